@@ -1,0 +1,44 @@
+# Shared compile settings and helpers for every target of the project.
+
+# Strict IEEE arithmetic: routes and battles are saved and replayed, so no contraction and no
+# fast-math anywhere.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(TM2_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our own code builds with warnings on and none left.
+function(tm2_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type)
+endfunction()
+
+# Collects the sources of a folder tree, new files are picked up on the next build.
+function(tm2_glob out)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A GoogleTest program from all *_test.cpp below the given folders.
+function(tm2_test_program name)
+  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  set(globs)
+  foreach(d ${T_DIRS})
+    list(APPEND globs ${d}/*_test.cpp)
+  endforeach()
+  tm2_glob(srcs ${globs})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  tm2_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TM2_TEST_HOME="${CMAKE_BINARY_DIR}/testhome/${name}"
+    TM2_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TM2_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TM2_GAMEDATA_DIR="${TM2_GAMEDATA_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
