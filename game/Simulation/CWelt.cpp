@@ -80,7 +80,7 @@ void CWelt::TimeStep()
     if ((m_time & 0xff) == 0) {
         const std::uint32_t weekday = (m_time / TICKS_PER_DAY) % 7;
         for (CHaendler* trader = g_Traders.GetFirst(); trader != nullptr;) {
-            Trace(EStep::TRADER, trader->GetHandle().GetSlotIndex());
+            Trace(EStep::TRADER, weekday);
             trader->UpdateDaily(weekday);
             trader = g_Traders.GetNext(trader->GetHandle());
         }

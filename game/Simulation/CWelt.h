@@ -24,7 +24,9 @@ public:
     static constexpr int NATIONS = 4;
     static constexpr int SPECIAL_NPCS = 6;
 
-    // The steps of a tick, for a trace of their order (tests and diagnostics).
+    // The steps of a tick, for a trace of their order (tests and diagnostics). The detail is the
+    // weekday for a trader, the time for the date and the events, the index for a nation and the
+    // slot for a convoy or storm.
     enum class EStep : std::uint8_t { TRADER, DATE, NATION, TOWN_CAPTAINS, LETTERS, EVENTS, CONVOY, STORM };
     using StepTrace = void (*)(EStep step, std::uint32_t detail);
 
