@@ -1,25 +1,18 @@
 // The ini reader on arbitrary bytes: loading, the section index, reads by key (active and
 // switched off) and the section lists must neither crash nor read outside the mapping.
-#include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzArchive.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <list>
 #include <string>
 
 namespace {
 
-std::filesystem::path g_folder;
-NVelLib::CArchiveManager* g_mgr = nullptr;
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
+NTestSupport::CFuzzArchive& Input()
 {
-    std::ofstream out(g_folder / "fuzz.ini", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return NTestSupport::CFuzzArchive::Get("inifile_fuzz", "fuzz.ini");
 }
 
 }  // namespace
@@ -33,19 +26,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                                 "[GOODS]\r\nk=12abc\r\n");
     NTestSupport::WriteFuzzSeed(seeds, "lf.ini", "[a]\nkey=1\n[ a b ]\n=\n[\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
-    g_folder = NTestSupport::FuzzFolder("inifile_fuzz_data");
-    WriteInput(nullptr, 0);
-    g_mgr = new NVelLib::CArchiveManager;
-    g_mgr->AddArchive(g_folder.c_str());
-    NVelLib::g_pArchiveMgr = g_mgr;
+    Input();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (!g_mgr)
-        LLVMFuzzerInitialize(nullptr, nullptr);
-    WriteInput(data, size);
+    Input().Put(data, size);
     NVelLib::CIniFile ini;
     ini.LoadRes("./fuzz.ini", nullptr);
     char buffer[16];

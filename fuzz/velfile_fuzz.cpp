@@ -1,24 +1,17 @@
 // The library data file reader on arbitrary bytes: the header check, every value type and
 // texts into fields and string objects must refuse bad bytes with a data-file exception only.
 #include "Src/CVelFile.h"
-#include "Support/CArchiveManager.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzArchive.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-std::filesystem::path g_folder;
-NVelLib::CArchiveManager* g_mgr = nullptr;
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
+NTestSupport::CFuzzArchive& Input()
 {
-    std::ofstream out(g_folder / "fuzz.dat", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return NTestSupport::CFuzzArchive::Get("velfile_fuzz", "fuzz.dat");
 }
 
 // A seed written by our own writer.
@@ -59,19 +52,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     });
     Seed(seeds, "empty.dat", [](NVelLib::CVelFile&) {});
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
-    g_folder = NTestSupport::FuzzFolder("velfile_fuzz_data");
-    WriteInput(nullptr, 0);
-    g_mgr = new NVelLib::CArchiveManager;
-    g_mgr->AddArchive(g_folder.c_str());
-    NVelLib::g_pArchiveMgr = g_mgr;
+    Input();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (!g_mgr)
-        LLVMFuzzerInitialize(nullptr, nullptr);
-    WriteInput(data, size);
+    Input().Put(data, size);
     NVelLib::CVelFile f;
     if (!f.Open("fuzz.dat", NVelLib::CVersionedFile::FileModeRead))
         return 0;
