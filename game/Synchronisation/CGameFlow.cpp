@@ -1,0 +1,7 @@
+#include "Synchronisation/CGameFlow.h"
+
+CGameFlow& GetGameFlow()
+{
+    static CGameFlow flow;
+    return flow;
+}
