@@ -1,7 +1,3 @@
 #include "Synchronisation/CGameFlow.h"
 
-CGameFlow& GetGameFlow()
-{
-    static CGameFlow flow;
-    return flow;
-}
+CGameFlow g_GameFlow;

@@ -6,10 +6,9 @@
 
 class CGameFlow {
 public:
-    // Play time in whole seconds (the milliseconds divided by 1000, cut to 32 bits).
-    std::uint32_t GetPlaySeconds() const { return static_cast<std::uint32_t>(m_playTime / 1000); }
     std::uint64_t GetPlayTime() const { return m_playTime; }
-    void SetPlayTime(std::uint64_t milliseconds) { m_playTime = milliseconds; }
+    void SetPlayTime(std::uint64_t ms) { m_playTime = ms; }
+    std::uint64_t GetPlaySeconds() const { return m_playTime / 1000; }
 
     // True while a new game's pre-run has not reached its length in ticks.
     bool IsPreRunning() const { return m_preRunning; }
@@ -20,5 +19,4 @@ private:
     bool m_preRunning = false;
 };
 
-// The process-wide game flow.
-CGameFlow& GetGameFlow();
+extern CGameFlow g_GameFlow;

@@ -32,7 +32,7 @@ void CRTEventSystem::AddCountdown(std::unique_ptr<CRTEventBase> object, std::uin
 {
     if (!object)
         return;
-    const std::uint32_t due = GetGameFlow().GetPlaySeconds() + delaySeconds;
+    const std::uint32_t due = std::uint32_t(g_GameFlow.GetPlaySeconds()) + delaySeconds;
     auto it = m_entries.begin();
     while (it != m_entries.end() && it->due > due)
         ++it;
@@ -42,7 +42,7 @@ void CRTEventSystem::AddCountdown(std::unique_ptr<CRTEventBase> object, std::uin
 void CRTEventSystem::Run()
 {
     while (!m_entries.empty()) {
-        if (m_entries.back().due > GetGameFlow().GetPlaySeconds())
+        if (m_entries.back().due > std::uint32_t(g_GameFlow.GetPlaySeconds()))
             return;
         // The entry leaves the list before it fires, so that what it does to the queue (queue
         // further countdowns, clear the queue) never meets its own node.

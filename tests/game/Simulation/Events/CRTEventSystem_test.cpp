@@ -29,7 +29,7 @@ std::unique_ptr<CRTEventBase> Countdown(const char* name)
 
 void SetPlaySeconds(std::uint32_t seconds)
 {
-    GetGameFlow().SetPlayTime(std::uint64_t(seconds) * 1000);
+    g_GameFlow.SetPlayTime(std::uint64_t(seconds) * 1000);
 }
 
 class RTEventSystem : public ::testing::Test {
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         GetRTEventSystem()->Clear();
-        GetGameFlow().SetPlayTime(0);
+        g_GameFlow.SetPlayTime(0);
     }
     CRTEventSystem& queue = *GetRTEventSystem();
 };
@@ -78,10 +78,10 @@ TEST_F(RTEventSystem, DelayZeroFiresOnTheNextRunAndNothingBeforeItsSecond)
     EXPECT_EQ(g_fired, (std::vector<std::string>{"now"}));
     EXPECT_EQ(queue.GetCount(), 1u);
     // 100.999 s is still second 100.
-    GetGameFlow().SetPlayTime(100999);
+    g_GameFlow.SetPlayTime(100999);
     queue.Run();
     EXPECT_EQ(g_fired.size(), 1u);
-    GetGameFlow().SetPlayTime(101000);
+    g_GameFlow.SetPlayTime(101000);
     queue.Run();
     EXPECT_EQ(g_fired, (std::vector<std::string>{"now", "next second"}));
 }
