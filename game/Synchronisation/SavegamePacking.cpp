@@ -1,0 +1,311 @@
+#include "Synchronisation/SavegamePacking.h"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t WINDOW = 510;
+constexpr std::uint16_t NO_RECORD = 0xffff;
+
+// The module name and check numbers of the unpacker's load faults.
+constexpr const char* UNPACK_SOURCE = ".\\Synchronisation\\savepack";
+enum : int {
+    LINE_NO_SIZE_WORD = 10,
+    LINE_STORED_SHORT = 11,
+    LINE_TOO_LARGE = 12,
+    LINE_BITS_END = 13,
+    LINE_DISTANCE = 14,
+    LINE_LENGTH = 15,
+    LINE_LENGTH_CODE = 16,
+};
+
+[[noreturn]] void Corrupt(int line)
+{
+    throw std::runtime_error(std::string(UNPACK_SOURCE) + " " + std::to_string(line));
+}
+
+void StoreWord(std::uint8_t* out, std::uint32_t w)
+{
+    out[0] = static_cast<std::uint8_t>(w);
+    out[1] = static_cast<std::uint8_t>(w >> 8);
+    out[2] = static_cast<std::uint8_t>(w >> 16);
+    out[3] = static_cast<std::uint8_t>(w >> 24);
+}
+
+std::uint32_t LoadWord(const std::uint8_t* in)
+{
+    return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+           static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
+}
+
+std::uint32_t StoredForm(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
+{
+    StoreWord(output, static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)));
+    if (n > 0)
+        std::memmove(output + 4, input, n);
+    return n + 4;
+}
+
+// Appends bit fields, least significant bit first, into 32-bit words. Reports when the words
+// stored so far have reached the size of the input: packing does not pay then.
+class CBitWriter {
+public:
+    CBitWriter(std::uint8_t* out, std::uint32_t giveUpAt) : m_out(out), m_giveUpAt(giveUpAt) {}
+
+    // k from 1 to 32. Returns false when packing must give up.
+    bool Put(std::uint32_t value, unsigned k)
+    {
+        if (k < 32)
+            value &= (1u << k) - 1;
+        m_acc |= static_cast<std::uint64_t>(value) << m_bits;
+        m_bits += k;
+        while (m_bits >= 32) {
+            StoreWord(m_out + m_stored, static_cast<std::uint32_t>(m_acc));
+            m_stored += 4;
+            m_acc >>= 32;
+            m_bits -= 32;
+            if (m_stored >= m_giveUpAt)
+                return false;
+        }
+        return true;
+    }
+
+    // Stores the partly filled word (its high bits 0) and answers the bytes written.
+    std::uint32_t Finish()
+    {
+        StoreWord(m_out + m_stored, static_cast<std::uint32_t>(m_acc));
+        m_stored += 4;
+        return m_stored;
+    }
+
+private:
+    std::uint8_t* m_out;
+    std::uint32_t m_giveUpAt;
+    std::uint32_t m_stored = 0;
+    std::uint64_t m_acc = 0;
+    unsigned m_bits = 0;
+};
+
+// The 510 most recent positions, chained by their two-byte key, newest first.
+class CWindow {
+public:
+    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NO_RECORD), m_records(WINDOW) {}
+
+    std::uint16_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
+    std::uint32_t Position(std::uint16_t r) const { return m_records[r].position; }
+    std::uint16_t Older(std::uint16_t r) const { return m_records[r].older; }
+
+    void Insert(std::uint32_t p)
+    {
+        SRecord& rec = m_records[m_next];
+        if (m_filled == WINDOW) {
+            if (rec.newer != NO_RECORD)
+                m_records[rec.newer].older = NO_RECORD;
+            else
+                m_head[Key(rec.position)] = NO_RECORD;
+        } else {
+            ++m_filled;
+        }
+        const std::uint16_t key = Key(p);
+        rec.position = p;
+        rec.older = m_head[key];
+        rec.newer = NO_RECORD;
+        if (rec.older != NO_RECORD)
+            m_records[rec.older].newer = m_next;
+        m_head[key] = m_next;
+        if (++m_next == WINDOW)
+            m_next = 0;
+    }
+
+private:
+    struct SRecord {
+        std::uint32_t position = 0;
+        std::uint16_t older = NO_RECORD;
+        std::uint16_t newer = NO_RECORD;
+    };
+
+    std::uint16_t Key(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
+
+    const std::uint8_t* m_in;
+    std::vector<std::uint16_t> m_head;
+    std::vector<SRecord> m_records;
+    std::uint16_t m_next = 0;
+    std::uint32_t m_filled = 0;
+};
+
+bool PutLiteral(CBitWriter& out, std::uint8_t byte)
+{
+    return out.Put(static_cast<std::uint32_t>(byte) << 1, 9);
+}
+
+// A back reference: distance 1 to 510, length 2 or more.
+bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
+{
+    const std::uint32_t d = distance - 1;
+    unsigned c = 0;
+    while (c < 7 && d >= (2u << (c + 1)) - 2)
+        ++c;
+    const std::uint32_t o = d - ((2u << c) - 2);
+    if (!out.Put(1u | c << 1 | o << 4, 4 + c + 1))
+        return false;
+    std::uint32_t l = length - 2;
+    unsigned k = 2;
+    while (l >= (1u << k) - 1) {
+        if (!out.Put((1u << k) - 1, k))
+            return false;
+        l -= (1u << k) - 1;
+        ++k;
+    }
+    return out.Put(l, k);
+}
+
+// Reads bit fields from the words of a packed stream; every read is bounded by its size.
+class CBitReader {
+public:
+    CBitReader(const std::uint8_t* in, std::size_t size) : m_in(in), m_size(size) {}
+
+    std::uint32_t Get(unsigned k)
+    {
+        while (m_bits < k) {
+            if (m_pos + 4 > m_size)
+                Corrupt(LINE_BITS_END);
+            m_acc |= static_cast<std::uint64_t>(LoadWord(m_in + m_pos)) << m_bits;
+            m_pos += 4;
+            m_bits += 32;
+        }
+        const std::uint32_t v = k == 32 ? static_cast<std::uint32_t>(m_acc)
+                                        : static_cast<std::uint32_t>(m_acc) & ((1u << k) - 1);
+        m_acc >>= k;
+        m_bits -= k;
+        return v;
+    }
+
+private:
+    const std::uint8_t* m_in;
+    std::size_t m_size;
+    std::size_t m_pos = 4;  // past the size word
+    std::uint64_t m_acc = 0;
+    unsigned m_bits = 0;
+};
+
+}  // namespace
+
+std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
+{
+    if (n < 16)
+        return StoredForm(input, output, n);
+
+    auto window = std::make_unique<CWindow>(input);
+    CBitWriter out(output, n);
+    bool going = out.Put(n, 32) && PutLiteral(out, input[0]);
+    window->Insert(0);
+    std::uint32_t p = 1;
+    while (going && p < n - 1) {
+        if (input[p + 1] == input[p]) {
+            std::uint32_t r = 0;
+            while (p + 1 + r < n && input[p + 1 + r] == input[p + r])
+                ++r;
+            if (r >= 2) {
+                going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
+                window->Insert(p);
+                for (std::uint32_t i = 1; i <= r; ++i)
+                    if (p + i < n - 1)
+                        window->Insert(p + i);
+                p += 1 + r;
+                continue;
+            }
+        }
+        std::uint16_t rec = window->Head(p);
+        if (rec == NO_RECORD) {
+            going = PutLiteral(out, input[p]);
+            window->Insert(p);
+            ++p;
+            continue;
+        }
+        std::uint32_t bestLength = 0, bestPos = 0;
+        for (; rec != NO_RECORD; rec = window->Older(rec)) {
+            const std::uint32_t q = window->Position(rec);
+            std::uint32_t k = 2;
+            while (p + k < n && input[p + k] == input[q + k])
+                ++k;
+            if (p + k == n) {
+                bestLength = k;
+                bestPos = q;
+                break;
+            }
+            if (k > bestLength) {
+                bestLength = k;
+                bestPos = q;
+            }
+        }
+        going = PutMatch(out, p - bestPos, bestLength);
+        for (std::uint32_t i = 0; i < bestLength; ++i)
+            if (p + i < n - 1)
+                window->Insert(p + i);
+        p += bestLength;
+    }
+    if (going && p == n - 1)
+        going = PutLiteral(out, input[p]);
+    if (!going)
+        return StoredForm(input, output, n);
+    return out.Finish();
+}
+
+std::uint32_t SavegameUnpackedSize(const std::uint8_t* input, std::size_t inputSize)
+{
+    if (!input || inputSize < 4)
+        Corrupt(LINE_NO_SIZE_WORD);
+    const std::int32_t h = static_cast<std::int32_t>(LoadWord(input));
+    if (h >= 0)
+        return static_cast<std::uint32_t>(h);
+    const std::uint32_t stored = static_cast<std::uint32_t>(-static_cast<std::int64_t>(h));
+    if (stored > inputSize - 4)
+        Corrupt(LINE_STORED_SHORT);
+    return stored;
+}
+
+std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                                 std::size_t capacity)
+{
+    const std::uint32_t size = SavegameUnpackedSize(input, inputSize);
+    if (size > capacity)
+        Corrupt(LINE_TOO_LARGE);
+    if (static_cast<std::int32_t>(LoadWord(input)) < 0) {
+        std::memcpy(output, input + 4, size);
+        return size;
+    }
+    CBitReader bits(input, inputSize);
+    std::uint32_t produced = 0;
+    while (produced < size) {
+        if (bits.Get(1) == 0) {
+            output[produced++] = static_cast<std::uint8_t>(bits.Get(8));
+            continue;
+        }
+        const unsigned c = bits.Get(3);
+        const std::uint32_t distance = (2u << c) - 2 + bits.Get(c + 1) + 1;
+        std::uint64_t length = 2;
+        for (unsigned k = 2;; ++k) {
+            if (k > 32)
+                Corrupt(LINE_LENGTH_CODE);
+            const std::uint32_t allOnes = k == 32 ? 0xffffffffu : (1u << k) - 1;
+            const std::uint32_t v = bits.Get(k);
+            length += v;
+            if (length > size)
+                Corrupt(LINE_LENGTH);
+            if (v != allOnes)
+                break;
+        }
+        if (distance > produced)
+            Corrupt(LINE_DISTANCE);
+        if (length > size - produced)
+            Corrupt(LINE_LENGTH);
+        const std::uint8_t* from = output + produced - distance;
+        for (std::uint32_t i = 0; i < length; ++i)
+            output[produced + i] = from[i];
+        produced += static_cast<std::uint32_t>(length);
+    }
+    return produced;
+}

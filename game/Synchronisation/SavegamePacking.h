@@ -1,0 +1,23 @@
+// The savegame coder: a small LZ77 scheme with a window of 510 positions whose tokens are bit
+// fields packed into 32-bit little-endian words, behind a signed 32-bit size word. Data that does
+// not pack smaller is kept in the stored form: a negative size word and the bytes unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Packs n bytes into output, which must hold n + 4 bytes. Returns the number of bytes written:
+// the packed size, or n + 4 for the stored form.
+std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n);
+
+// The number of bytes a packed stream unpacks to (the size word, or its negation for the stored
+// form). Throws CLoadExeption when the stream is shorter than its size word, or when the stored
+// form claims more bytes than follow.
+std::uint32_t SavegameUnpackedSize(const std::uint8_t* input, std::size_t inputSize);
+
+// Unpacks a packed stream of inputSize bytes into output (capacity bytes). Returns the number of
+// bytes produced. Every read and write is bounded: a stream that ends early, a size above the
+// capacity, a back reference before the start of the output or a match that runs past the size
+// throws CLoadExeption, and nothing beyond the capacity is ever written.
+std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                                 std::size_t capacity);

@@ -1,0 +1,147 @@
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CTraderAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class TraderAccountTest : public ::testing::Test {
+protected:
+    void SetUp() override { CAccountLedger::Get().Clear(); }
+    CAccountLedger& ledger = CAccountLedger::Get();
+};
+
+TEST_F(TraderAccountTest, BalanceSaturatesWhileTheLedgerCellTakesTheFullAmount)
+{
+    struct Case {
+        const char* label;
+        int32_t start, amount, balance;
+    } cases[] = {
+        {"+1 on the upper limit", 2000000000, 1, 2000000000},
+        {"-1 on the lower limit", -2000000000, -1, -2000000000},
+        {"large income", 1999999000, 2147483647, 2000000000},
+        {"large cost", -1999999000, -2147483647 - 1, -2000000000},
+        {"plain booking", 100, -250, -150},
+    };
+    for (const auto& c : cases) {
+        ledger.Clear();
+        CTraderAccount account;
+        account.Init(c.start, 1);
+        account.AddMoney(c.amount, 12);
+        EXPECT_EQ(account.GetBalance(), c.balance) << c.label;
+        EXPECT_EQ(ledger.bookings[12][0], c.amount) << c.label;
+    }
+}
+
+TEST_F(TraderAccountTest, InactiveAccountChangesNothing)
+{
+    CTraderAccount account;
+    account.Init(500, 0);
+    account.AddMoney(100, 7);
+    account.AddPending(100, 8);
+    account.NextPeriod();
+    account.AddShipsCaptured(3);
+    account.CountDuel(1);
+    account.AddBounty(2, 50);
+    account.PayBounty(2);
+    EXPECT_EQ(account.GetBalance(), 500);
+    EXPECT_EQ(account.GetDuelsWon(), 0);
+    const CAccountLedger empty;
+    EXPECT_EQ(0, std::memcmp(&empty.bookings, &ledger.bookings, sizeof empty.bookings));
+    EXPECT_EQ(ledger.currentPeriod, 0);
+    EXPECT_EQ(ledger.shipsCaptured, 0);
+    EXPECT_EQ(ledger.bounties[2], 0);
+}
+
+TEST_F(TraderAccountTest, PendingWaitsForTheNextPeriodAndSaturates)
+{
+    CTraderAccount account;
+    account.Init(-1999999990, 1);
+    account.AddPending(-100, 0);
+    EXPECT_EQ(account.GetBalance(), -1999999990);
+    EXPECT_EQ(ledger.pending, -100);
+    account.NextPeriod();
+    EXPECT_EQ(account.GetBalance(), -2000000000);
+    EXPECT_EQ(ledger.pending, 0);
+    EXPECT_EQ(ledger.currentPeriod, 1);
+    EXPECT_EQ(ledger.bookings[0][0], -100);  // the old column is kept
+}
+
+TEST_F(TraderAccountTest, NextPeriodZeroesTheNewColumnAndWraps)
+{
+    CTraderAccount account;
+    account.Init(0, 1);
+    for (unsigned p = 0; p < 11; ++p) {
+        account.AddMoney(static_cast<int32_t>(p + 1), 3);
+        account.NextPeriod();
+    }
+    EXPECT_EQ(ledger.currentPeriod, 0);
+    EXPECT_EQ(ledger.bookings[3][0], 0);  // period 0 was zeroed when the ring came round
+    EXPECT_EQ(ledger.bookings[3][10], 11);
+}
+
+TEST_F(TraderAccountTest, PastTotalsAndForecastFollowTheCategory)
+{
+    CTraderAccount account;
+    account.Init(0, 1);
+    for (unsigned c = 0; c < 13; ++c) {
+        for (unsigned p = 0; p < 11; ++p)
+            ledger.bookings[c][p] = static_cast<int32_t>(p + 1);  // sum 66
+    }
+    struct Case {
+        uint8_t period;
+        unsigned category;
+        int32_t past, forecast;
+    } cases[] = {
+        {0, 0, 66 - 1, 10 * 11},   // forecast of period 0 uses period 10
+        {10, 2, 66 - 1, 10 * 10},  // past total leaves out the next period, here period 0
+        {4, 5, 66 - 5, 0},
+        {4, 3, 66 - 6, 10 * 4},
+        {4, 7, 66, 66 - 5},
+        {4, 9, 66, 0},
+        {4, 8, 66 - 5, 10 * 4},
+    };
+    for (const auto& c : cases) {
+        ledger.currentPeriod = c.period;
+        EXPECT_EQ(account.GetPastTotal(c.category), c.past) << "category " << c.category;
+        EXPECT_EQ(account.GetForecast(c.category), c.forecast) << "category " << c.category;
+    }
+}
+
+TEST_F(TraderAccountTest, BadCategoriesAndIslandNumbersAreRefused)
+{
+    CTraderAccount account;
+    account.Init(100, 1);
+    account.AddMoney(50, 13);
+    account.AddPending(50, 200);
+    EXPECT_EQ(account.GetBalance(), 100);
+    EXPECT_EQ(ledger.pending, 0);
+    account.AddBounty(30, 500);
+    account.AddBounty(29, 500);
+    account.AddBounty(29, -5);
+    account.PayBounty(30);
+    EXPECT_EQ(account.GetBalance(), 100);
+    account.PayBounty(29);
+    EXPECT_EQ(account.GetBalance(), 600);
+    EXPECT_EQ(ledger.bounties[29], 0);
+    EXPECT_EQ(ledger.bookings[10][0], 500);
+}
+
+TEST_F(TraderAccountTest, ActivatingClearsTheLedgerAndTakeFromMovesTheFlag)
+{
+    ledger.bookings[4][4] = 9;
+    ledger.duelsWon = 3;
+    CTraderAccount a;
+    a.Init(70, 1);
+    EXPECT_EQ(ledger.bookings[4][4], 0);
+    EXPECT_EQ(ledger.duelsWon, 0);
+    CTraderAccount b;
+    b.TakeFrom(a);
+    EXPECT_TRUE(b.IsActive());
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_EQ(b.GetBalance(), 70);
+}
+
+}  // namespace
