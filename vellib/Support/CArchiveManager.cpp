@@ -1,0 +1,59 @@
+#include "Support/CArchiveManager.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+
+namespace NVelLib {
+
+CArchiveManager* g_pArchiveMgr = nullptr;
+
+arc_container ArchiveContainer()
+{
+    return g_pArchiveMgr ? reinterpret_cast<arc_container>(g_pArchiveMgr->ArchiveHandle()) : 0;
+}
+
+CArchiveManager::CArchiveManager() = default;
+
+CArchiveManager::~CArchiveManager()
+{
+    arc_ReleaseContainer(reinterpret_cast<arc_container>(m_pContainer));
+    m_pContainer = nullptr;
+}
+
+int CArchiveManager::ContainerMode() const
+{
+    if (!m_bDiscSearch)
+        return ARC_MODE_ARCHIVES_ONLY;
+    return m_bDiscFirst ? ARC_MODE_DISC_FIRST : ARC_MODE_DISC_LAST;
+}
+
+bool CArchiveManager::CreateContainer()
+{
+    const arc_container c = arc_CreateContainerEx(ContainerName, ContainerMode());
+    if (!c)
+        return false;
+    m_pContainer = reinterpret_cast<void*>(c);
+    // The engine's resource manager is handed the container here once the engine is bound, so
+    // that textures, fonts and data blocks are read through the same container.
+    return true;
+}
+
+bool CArchiveManager::AddArchive(const char* path)
+{
+    // Our archive library keeps its archives as folders, so what counts as an archive is its
+    // own check; here the path only has to exist.
+    struct stat st {};
+    if (!path || stat(path, &st) != 0)
+        return false;
+    if (arc_ValidateArchive(path) != 1)
+        return false;
+    if (!m_pContainer && !CreateContainer())
+        return false;
+    if (arc_AppendArchive(reinterpret_cast<arc_container>(m_pContainer), path) != 1)
+        return false;
+    m_sigArchiveAdded.emit();
+    return true;
+}
+
+}  // namespace NVelLib

@@ -1,0 +1,71 @@
+// Ini files read straight out of the data archives: the file is mapped through the archive
+// container, its sections are indexed once, and every read scans the section's bytes in place.
+// A switched-off ini (SetActive(false), or after Reset) answers reads from the profile file in
+// the user's folder and falls back to a one-off scan of the archive copy.
+#pragma once
+
+#include "Support/CManagedRes.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace NVelLib {
+
+class CIniFile : public CManagedRes {
+public:
+    CIniFile();
+    ~CIniFile() override;
+
+    // Maps and indexes the file of that name in the archive container; data is not used.
+    bool LoadRes(const char* name, const void* data) override;
+    // Ini files are never written back: false.
+    bool SaveRes(const char* name) override;
+    void Unload() override;
+
+    // Copies the value, or on a miss the default, into the buffer, cut to size - 1 characters
+    // and terminated; answers the number of characters the buffer then holds.
+    std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
+                                           char* buffer, std::uint32_t size) const;
+    // The value read as a C integer ("010" is 8, "0x10" is 16, "12abc" is 12); the default on a
+    // miss or when the value holds no number.
+    std::uint32_t GetPrivateProfileIntA(const char* section, const char* key, std::uint32_t defaultValue) const;
+    // Writes the value into the profile file of the same name in the user's folder (never to a
+    // path outside it); the mapped data do not change. True when it was written.
+    bool WritePrivateProfileStringA(const char* section, const char* key, const char* value) const;
+
+    // Number of indexed section names that begin with the prefix, compared with case.
+    int Count(const char* prefix) const;
+    // Appends, in ascending order, every section name that begins with the prefix compared
+    // without case (every name for a null prefix).
+    void rGetSections(const char* prefix, std::list<std::string>& sections) const;
+
+    // Switches the ini off and releases the mapping.
+    void Reset();
+    // Answers the previous flag; false resets first.
+    bool SetActive(bool active);
+    bool GetActive() const { return m_bActive; }
+
+    // The profile file on disc for this ini: the loaded name below the user's folder; empty
+    // when the name is absolute or climbs out with "..".
+    std::string ProfilePath() const;
+
+private:
+    void BuildIndex();
+    bool FindActive(const char* section, const char* key, char* buffer, std::uint32_t size,
+                    std::uint32_t* length) const;
+    bool FindInactive(const char* section, const char* key, char* buffer, std::uint32_t size,
+                      std::uint32_t* length) const;
+    void ReleaseMapping();
+
+    std::string m_sMappedName;
+    const char* m_pData = nullptr;
+    std::uint32_t m_uLength = 0;
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> m_mapSections;
+    bool m_bActive = true;
+    std::string m_sPath;
+};
+
+}  // namespace NVelLib
