@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Simulation/Battles/CBattleArray.h"
 #include "app/CQuestionStore.h"
 
 #include "Win32Compat.h"
@@ -143,6 +144,14 @@ void CGameFlow::RunBattleTicks()
 
 bool CGameFlow::StepBattles()
 {
+    for (CBattle* battle = g_BattleArray.First(); battle != nullptr;) {
+        // The next battle is looked up first: a battle may remove itself while it steps.
+        const CBattle* next = g_BattleArray.Next(battle->GetHandle());
+        const CBattleHandle nextHandle = next ? next->GetHandle() : CBattleHandle();
+        if (battle->Step())
+            return true;
+        battle = g_BattleArray.GetBattle(nextHandle);
+    }
     return false;
 }
 

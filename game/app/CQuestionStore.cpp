@@ -1,5 +1,6 @@
 #include "app/CQuestionStore.h"
 
+#include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 
 #include "OrvaneCore.h"
@@ -91,4 +92,34 @@ void CQuestionStore::Clear()
     m_popupOpen = false;
     m_nextId = 0;
     m_openDeferred = false;
+}
+
+void CQuestionStore::Write(CMemStream& stream) const
+{
+    stream.WriteU32(static_cast<std::uint32_t>(m_entries.size()));
+    stream.WriteU32(m_nextId);
+    for (const SQuestion& q : m_entries) {
+        stream.WriteU8(q.type);
+        stream.WriteU32(q.id);
+        stream.WriteU32(q.handle);
+        stream.WriteU32(q.p1);
+        stream.WriteU32(q.p2);
+    }
+}
+
+void CQuestionStore::Read(CMemStream& stream, std::uint32_t version)
+{
+    (void)version;
+    Clear();
+    const std::uint32_t n = stream.ReadU32();
+    m_nextId = stream.ReadU32();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SQuestion q;
+        q.type = stream.ReadU8();
+        q.id = stream.ReadU32();
+        q.handle = stream.ReadU32();
+        q.p1 = stream.ReadU32();
+        q.p2 = stream.ReadU32();
+        m_entries.push_back(q);
+    }
 }

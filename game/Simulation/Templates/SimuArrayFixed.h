@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 template <class T, class H>
 class SimuArrayFixed : public CSimuArrayBase {
@@ -130,10 +131,15 @@ protected:
     virtual void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot, const SNumbers& n)
     {
         T* object = nullptr;
-        try {
-            object = new T(HandleOf(slot));
-        } catch (const std::bad_alloc&) {
+        // An abstract T (the battles) is only ever read through SimuArrayPointer's override.
+        if constexpr (std::is_abstract_v<T>) {
             throw CLoadExeption(n.module, n.object);
+        } else {
+            try {
+                object = new T(HandleOf(slot));
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(n.module, n.object);
+            }
         }
         m_objects[slot] = object;
         object->MemoryRead(stream, version);
