@@ -1,44 +1,41 @@
-// The base of the battles and the battle array. A battle is created on loading by its kind byte
-// (1 harbour battle, 2 land battle, 3 automatic battle, 4 battle choice, 5 coast battle) through
-// the array's factory table, then reads its handle and its own block.
+// The interface of every battle kind, used by the game clock, the question popups, the interface
+// and the battles themselves.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
-#include "Simulation/Templates/CObjectHandle.h"
-#include "Simulation/Templates/SimuArrayPointer.h"
+#include "Simulation/Battles/CBaseElement.h"
 
 #include <cstdint>
 
-class CBattle {
+class CSeaBattle;
+
+class CBattle : public CBaseElement {
 public:
-    static constexpr std::uint8_t KIND_COUNT = 6;
+    // Type ids of the ten kinds (also the registry index and the type byte of the save block).
+    enum : std::uint8_t {
+        OCEAN = 0,
+        HARBOUR = 1,
+        LAND = 2,
+        AUTO = 3,
+        CHOOSE = 4,
+        COAST = 5,
+        DUEL = 6,
+        ISLAND_MAIN = 7,
+        ISLAND = 8,
+        MILITARY = 9,
+    };
 
-    CBattle() = default;
-    virtual ~CBattle() = default;
-
-    virtual std::uint8_t GetKind() const = 0;
-    virtual void MemoryWrite(CMemStream& stream) const = 0;
-    virtual void MemoryRead(CMemStream& stream, std::uint32_t version) = 0;
-    // Whether the game may be saved while this battle runs.
-    virtual bool AllowsSaving() const = 0;
-
-    CBattleHandle GetHandle() const { return m_handle; }
-    void SetHandle(CBattleHandle handle) { m_handle = handle; }
-
-private:
-    CBattleHandle m_handle;
+    // Advances the battle by one tick; true when it needs the player now and blocks the tick.
+    virtual bool Step() = 0;
+    virtual void OnAnswer(std::int32_t answer) { (void)answer; }
+    // A notice from a battle this battle started (or, for the duel, from the fencing view).
+    virtual void OnNotify(std::int32_t code) { (void)code; }
+    virtual CHaendlerHandle GetAttacker() const = 0;
+    virtual CHaendlerHandle GetDefender() const = 0;
+    virtual CIslandHandle GetIsland() const = 0;
+    // Side 0 the attacker, any other the defender.
+    virtual CConvoyHandle GetConvoy(std::int32_t side) const = 0;
+    virtual CStadtHandle GetTown() const { return CStadtHandle(); }
+    virtual CSeaBattle* GetSeaBattle() const { return nullptr; }
+    virtual bool IsStarting() const = 0;
+    virtual bool AllowsSave() const = 0;
 };
-
-// The battles of the world (handle type 13). The battle kinds register their factories in the
-// table by kind.
-class CBattleArray : public SimuArrayPointer<CBattle, CBattleHandle> {
-public:
-    CBattleArray();
-    // Registers the creator of an empty battle of a kind 1-5.
-    static void RegisterKind(std::uint8_t kind, Factory factory);
-
-    // The first used battle, or null.
-    CBattle* GetCurrent() const { return GetFirst(); }
-};
-
-extern CBattleArray g_Battles;
