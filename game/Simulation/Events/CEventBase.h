@@ -29,8 +29,9 @@ public:
     // Performs the event; the delay in ticks until it runs again, 0 when it is finished.
     virtual std::uint32_t Work() = 0;
 
+    // The start time changes only through Start, RunWork and the record readers, so the queue's
+    // order always follows it.
     std::uint32_t GetStartTime() const { return m_start; }
-    void SetStartTime(std::uint32_t start) { m_start = start; }
 
     // Sets the start time and hands the event to the event queue, which then owns it. Throws what
     // the queue's AddElement throws (the caller then still owns the event).

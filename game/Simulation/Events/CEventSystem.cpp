@@ -26,6 +26,16 @@ CEventSystem::~CEventSystem()
     Clear();
 }
 
+void CEventSystem::FreeArrays()
+{
+    delete[] m_slots;
+    delete[] m_links;
+    delete[] m_starts;
+    m_slots = nullptr;
+    m_links = nullptr;
+    m_starts = nullptr;
+}
+
 void CEventSystem::PushFree(std::uint16_t slot)
 {
     SetLink(slot, m_freeHead);
@@ -47,6 +57,7 @@ void CEventSystem::AddElement(CEventHandle& out, CEventBase* event)
     const std::uint32_t serial = (Serial(a) + 1) & 0x7ff;
     m_links[a] = (m_links[a] & 0xf800ffffu) | (serial << 16);
     m_slots[a] = event;
+    m_starts[a] = event->GetStartTime();
     LinkSorted();
     out = CEventHandle(CObjectHandle::Make(a, CEventHandle::TYPE_ID, serial).GetValue());
 }
@@ -58,32 +69,50 @@ void CEventSystem::LinkSorted()
         m_first = Link(empty);
         PushFree(empty);
     }
-    if (m_first >= m_count)
+    if (m_first >= m_count) {
+        m_last = NONE;
         return;
+    }
+    const std::uint16_t m = m_first;
+    const std::uint32_t t = m_starts[m];
+    if (Link(m) >= m_count) {
+        m_last = m;
+        return;
+    }
+    // Later than the last event: M goes to the end, where the walk below would put it too.
+    if (m_last != m && m_last < m_count && m_slots[m_last] != nullptr && m_starts[m_last] < t) {
+        m_first = Link(m);
+        SetLink(m, Link(m_last));
+        SetLink(m_last, m);
+        m_last = m;
+        return;
+    }
     // Take the head M out, walk past every event that starts earlier (dropping empty slots met on
     // the way onto the free chain) and put M back in front of the first that does not.
-    const std::uint16_t m = m_first;
-    const std::uint32_t t = m_slots[m]->GetStartTime();
-    std::uint16_t prev = 0xffff;
+    std::uint16_t prev = NONE;
     std::uint16_t s = Link(m);
     while (s < m_count) {
-        const CEventBase* event = m_slots[s];
         const std::uint16_t next = Link(s);
-        if (event == nullptr) {
-            SetLink(prev == 0xffff ? m : prev, next);
+        if (m_slots[s] == nullptr) {
+            SetLink(prev == NONE ? m : prev, next);
             PushFree(s);
-        } else if (event->GetStartTime() >= t) {
+        } else if (m_starts[s] >= t) {
             break;
         } else {
             prev = s;
         }
         s = next;
     }
-    if (prev == 0xffff)
+    if (prev == NONE) {
+        if (Link(m) >= m_count)
+            m_last = m;
         return;
+    }
     m_first = Link(m);
     SetLink(m, s);
     SetLink(prev, m);
+    if (s >= m_count)
+        m_last = m;
 }
 
 void CEventSystem::Grow()
@@ -93,25 +122,27 @@ void CEventSystem::Grow()
     if (newCount > MAX_SLOTS)
         throw CLoadExeption(MODULE, 301);
     std::unique_ptr<CEventBase*[]> slots;
-    std::unique_ptr<std::uint32_t[]> links;
+    std::unique_ptr<std::uint32_t[]> links, starts;
     try {
         slots.reset(new CEventBase*[newCount]);
         links.reset(new std::uint32_t[newCount]);
+        starts.reset(new std::uint32_t[newCount]());
     } catch (const std::bad_alloc&) {
         throw CLoadExeption(MODULE, 301);
     }
     for (std::uint32_t i = 0; i < m_count; ++i) {
         slots[i] = m_slots[i];
         links[i] = m_links[i];
+        starts[i] = m_starts[i];
     }
     for (std::uint32_t i = m_count; i < newCount; ++i) {
         slots[i] = nullptr;
         links[i] = i + 1;
     }
-    delete[] m_slots;
-    delete[] m_links;
+    FreeArrays();
     m_slots = slots.release();
     m_links = links.release();
+    m_starts = starts.release();
     m_freeHead = m_count;
     m_count = std::uint16_t(newCount);
 }
@@ -135,11 +166,14 @@ void CEventSystem::RunDue(std::uint32_t now)
         event->RunWork();
         // Events added during Work start after now and sort behind the head, so it is still E.
         const std::uint16_t head = m_first;
+        m_starts[head] = event->GetStartTime();
         if (now < event->GetStartTime()) {
             LinkSorted();
         } else {
             m_slots[head] = nullptr;
             m_first = Link(head);
+            if (m_first >= m_count)
+                m_last = NONE;
             PushFree(head);
             delete event;
         }
@@ -156,6 +190,8 @@ void CEventSystem::RemoveElement(CEventHandle h, CEventBase*& out)
         if (m_running != 0)
             return;
         m_first = Link(index);
+        if (m_last == index)
+            m_last = NONE;
     } else {
         std::uint16_t s = m_first;
         std::uint32_t steps = 0;
@@ -164,6 +200,8 @@ void CEventSystem::RemoveElement(CEventHandle h, CEventBase*& out)
         if (s >= m_count || Link(s) != index)
             return;
         SetLink(s, Link(index));
+        if (m_last == index)
+            m_last = s;
     }
     out = m_slots[index];
     m_slots[index] = nullptr;
@@ -196,13 +234,11 @@ void CEventSystem::Clear()
         m_slots[i] = nullptr;
         delete event;
     }
-    delete[] m_slots;
-    delete[] m_links;
-    m_slots = nullptr;
-    m_links = nullptr;
+    FreeArrays();
     m_count = 0;
     m_freeHead = 0;
     m_first = 0xffff;
+    m_last = NONE;
     m_running = 0;
 }
 
@@ -255,7 +291,7 @@ void CEventSystem::CheckLists()
 
 void CEventSystem::MemoryWrite(CMemStream& stream)
 {
-    if (m_count == 0 || m_slots == nullptr || m_links == nullptr)
+    if (m_count == 0 || m_slots == nullptr || m_links == nullptr || m_starts == nullptr)
         Clear();
     CheckLists();
     stream.WriteU16(m_count);
@@ -296,6 +332,7 @@ void CEventSystem::ReadBlock(CMemStream& stream, std::uint32_t version)
         try {
             m_slots = new CEventBase*[count]();
             m_links = new std::uint32_t[count]();
+            m_starts = new std::uint32_t[count]();
         } catch (const std::bad_alloc&) {
             Clear();
             throw CLoadExeption(MODULE, 93);
@@ -314,12 +351,16 @@ void CEventSystem::ReadBlock(CMemStream& stream, std::uint32_t version)
             CEventBase::MemoryReadOld(stream, version, m_slots[i], link, serial);
             m_links[i] = (std::uint32_t(serial & 0x7ff) << 16) | link;
         }
+        if (m_slots[i] != nullptr)
+            m_starts[i] = m_slots[i]->GetStartTime();
     }
     CheckLists();
     // A slot on the time-ordered list must hold an event.
-    for (std::uint16_t s = m_first; s < m_count; s = Link(s))
+    for (std::uint16_t s = m_first; s < m_count; s = Link(s)) {
         if (m_slots[s] == nullptr)
             throw CLoadExeption(MODULE, 564);
+        m_last = s;
+    }
     stream.ReadMarker(MARKER_EVENT, MODULE, 125);
     stream.ReadMarker(MARKER_EVENT, MODULE, 125);
 }

@@ -18,6 +18,7 @@ public:
     static constexpr std::uint32_t MAX_SLOTS = 65504;
     // The iterator's position in front of the first event.
     static constexpr std::uint32_t BEFORE_FIRST = 0x10fffe;
+    static constexpr std::uint16_t NONE = 0xffff;
 
     constexpr CEventSystem() = default;
     ~CEventSystem();
@@ -50,6 +51,7 @@ private:
     void SetLink(std::uint16_t slot, std::uint32_t link) { m_links[slot] = (m_links[slot] & 0xffff0000u) | (link & 0xffff); }
     std::uint32_t Serial(std::uint16_t slot) const { return (m_links[slot] >> 16) & 0x7ff; }
     void PushFree(std::uint16_t slot);
+    void FreeArrays();
     void LinkSorted();
     void Grow();
     void CheckLists();
@@ -57,11 +59,16 @@ private:
 
     CEventBase** m_slots = nullptr;
     std::uint32_t* m_links = nullptr;
+    // The start time of each slot's event, kept next to the links so that sorting walks two
+    // small arrays instead of the events themselves.
+    std::uint32_t* m_starts = nullptr;
     std::uint16_t m_count = 0;
     std::uint16_t m_freeHead = 0;
     std::uint16_t m_first = 0xffff;
     std::uint16_t m_growStep = GROW_STEP;
     std::uint8_t m_running = 0;
+    // The last event of the list (not saved): an event later than it is appended directly.
+    std::uint16_t m_last = NONE;
 };
 
 // The one event queue of the process.
