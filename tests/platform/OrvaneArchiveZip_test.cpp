@@ -76,6 +76,12 @@ TEST_F(ZipArchiveTest, FolderAndZipGiveTheSameBytes)
     EXPECT_EQ(ReadAll(fromZip, "evil.txt"), "<missing>");
     EXPECT_EQ(ReadAll(fromZip, "abs.txt"), "<missing>");
     EXPECT_EQ(arc_Exists(fromZip, "../evil.txt"), 0);
+    const arc_container disc = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_DISC_FIRST);
+    ASSERT_EQ(arc_SetDiscFolder(disc, (root / "folder").c_str()), 1);
+    EXPECT_EQ(ReadAll(disc, "Data\\Waren.INI"), waren);
+    EXPECT_EQ(arc_Exists(disc, "../x"), 0);
+    EXPECT_EQ(arc_Exists(disc, "/etc/passwd"), 0);
+    arc_ReleaseContainer(disc);
     const arc_iterator it = arc_GetFirstFileStart(fromZip);
     std::vector<std::string> names;
     char name[64];
