@@ -171,6 +171,39 @@ TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
     made->Release();
 }
 
+TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
+{
+    const fs::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(system))
+        GTEST_SKIP() << "no TrueType font on this machine";
+    fs::copy_file(system, root / "Fonts/sans.ttf");
+    ASSERT_EQ(arc_AppendArchive(container, root.c_str()), 1);  // index the folder again
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    TrueTypeParam param;
+    param.size = 16;
+    param.source = "fonts/SANS.TTF";
+    CResrcButtler<IResrcFont, RESRC_TRUETYPEFONT, 0> font;
+    ASSERT_TRUE(font.Load(in.res, "sans16", &param));
+    EXPECT_GT(font->Ascent(), 0);
+    EXPECT_LT(font->Descent(), 0);
+    const FontRect one = font->Measure(u"i", 1);
+    const FontRect many = font->Measure(u"iiii", 4);
+    EXPECT_EQ(many.right, 4 * one.right);
+    in.r2d->SelectFont(font.Get());
+    in.r2d->SetColor(0xFFFFFFFFu);
+    in.r2d->SetTextPos(0, 0);
+    in.r2d->TextOut("W", true, nullptr);
+    int w = 0;
+    int h = 0;
+    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+    bool lit = false;
+    for (int i = 0; i < w * 20 && !lit; ++i)
+        lit = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_TRUE(lit);
+    param.source = "fonts/missing.ttf";
+    EXPECT_FALSE(font.Load(in.res, "missing", &param));
+}
+
 TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
 {
     try {
