@@ -123,6 +123,17 @@ TEST(AddScriptDir, FolderGetsOneBackslash)
     RemoveScriptDir("scripts");
 }
 
+TEST(VelTraceFunc, FormatsIntoTheDebuggerOutputCutAt1023)
+{
+    NWin32::ClearDebugOutput();
+    VelTraceFunc("trace %d %s", 7, "x");
+    VelTraceFunc("%s", std::string(2000, 'y'));
+    const auto out = NWin32::DebugOutput();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "trace 7 x");
+    EXPECT_EQ(out[1].size(), 1023u);
+}
+
 TEST(VelLibInit, EngineObjectsAreCreatedByType)
 {
     std::ostringstream report;
