@@ -1,6 +1,7 @@
 #include "Src/VelLibIntern.h"
 
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneCore.h"
@@ -37,7 +38,7 @@ CTextparser* g_pTextparser = nullptr;
 namespace {
 
 int g_startCount = 0;
-constexpr const char* kPartMapFile = "Partmap.007";
+
 
 template <class T>
 void DeleteManager(T*& global)
@@ -164,7 +165,7 @@ void AddScriptDir(const char* folder, bool loadStrings)
     std::string form;
     if (!MakeScriptDirForm(folder, form))
         return;
-    const std::string partMap = form + kPartMapFile;
+    const std::string partMap = form + kPartMapFileName;
     (void)partMap;
     (void)loadStrings;
 #ifdef VELLIB_HAS_PART_MAPPER
