@@ -1,0 +1,140 @@
+// The byte stream the whole simulation is saved into and loaded from. Values are stored
+// little-endian, without alignment or padding. A write runs twice: first without a buffer (limit
+// 0), which only measures, then into a buffer of exactly that size. Every read checks first that
+// its bytes lie within the buffer and throws CLoadExeption otherwise.
+#pragma once
+
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "the save stream stores the machine's little-endian form");
+
+class CMemStream {
+public:
+    static constexpr const char* MODULE = "CMemStream";
+    static constexpr std::int32_t SHORT_STREAM = 111;
+
+    // The measuring pass: nothing is stored, the cursor only advances.
+    CMemStream() = default;
+    // Writing into (or reading from) a buffer of the given size.
+    CMemStream(std::uint8_t* buffer, std::uint32_t size) : m_begin(buffer), m_cursor(buffer), m_limit(size) {}
+    // Reading only.
+    CMemStream(const std::uint8_t* buffer, std::uint32_t size)
+        : CMemStream(const_cast<std::uint8_t*>(buffer), size)
+    {
+    }
+
+    bool IsMeasuring() const { return m_limit == 0; }
+    std::uint32_t GetPosition() const { return m_position; }
+    std::uint32_t GetLimit() const { return m_limit; }
+    std::uint32_t GetRemaining() const { return m_limit - m_position; }
+
+    // Writing (no bounds check; the measuring pass stores nothing).
+    void Write(const void* bytes, std::uint32_t n)
+    {
+        if (m_limit != 0 && n != 0) {
+            std::memcpy(m_cursor, bytes, n);
+            m_cursor += n;
+        }
+        m_position += n;
+    }
+    void WriteU8(std::uint8_t v) { WriteValue(v); }
+    void WriteU16(std::uint16_t v) { WriteValue(v); }
+    void WriteU32(std::uint32_t v) { WriteValue(v); }
+    void WriteU64(std::uint64_t v) { WriteValue(v); }
+    void WriteS8(std::int8_t v) { WriteValue(v); }
+    void WriteS16(std::int16_t v) { WriteValue(v); }
+    void WriteS32(std::int32_t v) { WriteValue(v); }
+    void WriteS64(std::int64_t v) { WriteValue(v); }
+    void WriteHandle(const CObjectHandle& h) { WriteValue(h.GetValue()); }
+
+    // Reading.
+    void CheckRead(std::uint32_t n) const
+    {
+        if (std::uint64_t(m_position) + n > m_limit)
+            throw CLoadExeption(MODULE, SHORT_STREAM);
+    }
+    void Read(void* buffer, std::uint32_t n)
+    {
+        CheckRead(n);
+        if (buffer != nullptr && n != 0)
+            std::memcpy(buffer, m_cursor, n);
+        m_cursor += n;
+        m_position += n;
+    }
+    std::uint8_t ReadU8() { return ReadValue<std::uint8_t>(); }
+    std::uint16_t ReadU16() { return ReadValue<std::uint16_t>(); }
+    std::uint32_t ReadU32() { return ReadValue<std::uint32_t>(); }
+    std::uint64_t ReadU64() { return ReadValue<std::uint64_t>(); }
+    std::int8_t ReadS8() { return ReadValue<std::int8_t>(); }
+    std::int16_t ReadS16() { return ReadValue<std::int16_t>(); }
+    std::int32_t ReadS32() { return ReadValue<std::int32_t>(); }
+    std::int64_t ReadS64() { return ReadValue<std::int64_t>(); }
+
+    // Reads a u32 into a handle. The expected type is the one the handle held before; a value of
+    // another type leaves the empty handle of the expected type.
+    void ReadHandle(CObjectHandle& handle)
+    {
+        const std::uint32_t v = ReadU32();
+        const std::uint8_t expected = handle.GetTypeId();
+        handle = CObjectHandle(((v >> 16) & 0x1f) == expected ? v : CObjectHandle::EmptyValue(expected));
+    }
+
+    // Reads one byte and throws CLoadExeption(module, number) when it is not the expected marker.
+    void ReadMarker(std::uint8_t expected, const char* module, std::int32_t number)
+    {
+        if (ReadU8() != expected)
+            throw CLoadExeption(module, number);
+    }
+
+private:
+    template <class V>
+    void WriteValue(V v)
+    {
+        if (m_limit != 0) {
+            std::memcpy(m_cursor, &v, sizeof v);
+            m_cursor += sizeof v;
+        }
+        m_position += sizeof v;
+    }
+    template <class V>
+    V ReadValue()
+    {
+        CheckRead(sizeof(V));
+        V v;
+        std::memcpy(&v, m_cursor, sizeof v);
+        m_cursor += sizeof v;
+        m_position += sizeof v;
+        return v;
+    }
+
+    std::uint8_t* m_begin = nullptr;
+    std::uint8_t* m_cursor = nullptr;
+    std::uint32_t m_limit = 0;
+    std::uint32_t m_position = 0;
+};
+
+// Marker bytes between blocks.
+constexpr std::uint8_t MARKER_GROUP = '{';
+constexpr std::uint8_t MARKER_ARRAY_END = 'e';
+constexpr std::uint8_t MARKER_EVENT = 'Q';
+
+// The two-pass write: measures with the writer, then runs it again into a buffer of that size.
+template <class Writer>
+std::vector<std::uint8_t> WriteTwoPass(Writer&& writer)
+{
+    CMemStream measure;
+    writer(measure);
+    std::vector<std::uint8_t> bytes(measure.GetPosition());
+    if (!bytes.empty()) {
+        CMemStream real(bytes.data(), std::uint32_t(bytes.size()));
+        writer(real);
+    }
+    return bytes;
+}

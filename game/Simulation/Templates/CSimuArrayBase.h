@@ -1,0 +1,76 @@
+// The slot bookkeeping that every slot array shares: the header, one slot word per slot (link in
+// the low 16 bits, the serial word in the high 16, of which 11 bits are the serial), a used chain
+// and a free chain. The object storage belongs to the templates built on it.
+#pragma once
+
+#include "Simulation/Templates/CMemStream.h"
+
+#include <cstdint>
+#include <memory>
+
+class CSimuArrayBase {
+public:
+    static constexpr std::uint16_t MAX_SLOTS = 0xfffe;
+    static constexpr std::uint16_t NONE = 0xffff;
+
+    std::uint16_t GetCount() const { return m_count; }
+    std::uint16_t GetFreeHead() const { return m_freeHead; }
+    std::uint16_t GetFirstUsed() const { return m_firstUsed; }
+    std::uint16_t GetGrowStep() const { return m_growStep; }
+    void SetGrowStep(std::uint16_t step) { m_growStep = step; }
+
+    std::uint16_t GetLink(std::uint16_t slot) const { return std::uint16_t(m_slots[slot] & 0xffff); }
+    std::uint32_t GetSerial(std::uint16_t slot) const { return (m_slots[slot] >> 16) & CObjectHandle::SERIAL_MASK; }
+
+protected:
+    CSimuArrayBase() = default;
+    ~CSimuArrayBase() = default;
+
+    void SetLink(std::uint16_t slot, std::uint16_t link) { m_slots[slot] = (m_slots[slot] & 0xffff0000u) | link; }
+
+    // The slot count after growing, or 0 when the array is full at MAX_SLOTS.
+    std::uint16_t NextCount();
+    // Replaces the slot table by one of the new count; new slots form the free chain.
+    void GrowSlots(std::uint16_t newCount);
+    // Takes the first free slot onto the used chain and advances its serial.
+    std::uint16_t Take();
+    // Whether a handle's slot is in range and carries its serial.
+    bool Matches(CObjectHandle h) const { return h.GetSlotIndex() < m_count && h.GetSerial() == GetSerial(h.GetSlotIndex()); }
+    // Unlinks the slot from the used chain; false when the walk does not reach it.
+    bool Unlink(std::uint16_t slot);
+    void PushFree(std::uint16_t slot);
+    void ResetSlots();
+
+    void WriteHeader(CMemStream& stream) const;
+    // Reads the header and the slot words; numbers for a bad header and a failed allocation.
+    void ReadHeader(CMemStream& stream, const char* module, std::int32_t badHeader, std::int32_t noMemory);
+    // Checks that every slot is on exactly one chain, that the used chain holds exactly the
+    // occupied slots and that no chain loops.
+    template <class Occupied>
+    void CheckChains(Occupied&& occupied, const char* module, std::int32_t number) const;
+
+    std::unique_ptr<std::uint32_t[]> m_slots;
+    std::uint16_t m_count = 0;
+    std::uint16_t m_freeHead = 0;
+    std::uint16_t m_firstUsed = NONE;
+    std::uint16_t m_growStep = 32;
+};
+
+template <class Occupied>
+void CSimuArrayBase::CheckChains(Occupied&& occupied, const char* module, std::int32_t number) const
+{
+    std::unique_ptr<std::uint8_t[]> marks(new std::uint8_t[m_count]());
+    for (std::uint16_t s = m_firstUsed; s < m_count; s = GetLink(s)) {
+        if (marks[s] != 0 || !occupied(s))
+            throw CLoadExeption(module, number);
+        marks[s] = 1;
+    }
+    for (std::uint16_t s = m_freeHead; s < m_count; s = GetLink(s)) {
+        if (marks[s] != 0 || occupied(s))
+            throw CLoadExeption(module, number);
+        marks[s] = 2;
+    }
+    for (std::uint32_t s = 0; s < m_count; ++s)
+        if (marks[s] == 0)
+            throw CLoadExeption(module, number);
+}

@@ -1,0 +1,174 @@
+// A slot array of pointers to objects of one class (towns, convoys, islands, offices, sea markers,
+// storms). An object is constructed with its handle, knows it (GetHandle) and reads and writes
+// its own block (MemoryWrite, MemoryRead with the save version).
+#pragma once
+
+#include "Simulation/Templates/CSimuArrayBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+template <class T, class H>
+class SimuArrayFixed : public CSimuArrayBase {
+public:
+    static constexpr const char* MODULE = "SimuArrayFixed";
+
+    SimuArrayFixed() = default;
+    ~SimuArrayFixed() { Clear(); }
+    SimuArrayFixed(const SimuArrayFixed&) = delete;
+    SimuArrayFixed& operator=(const SimuArrayFixed&) = delete;
+
+    // Takes a slot and constructs a new object with its handle. At 65534 slots with none free the
+    // allocation fails and the empty handle comes back.
+    H Alloc()
+    {
+        std::uint16_t b = 0;
+        if (!TakeSlot(b))
+            return H();
+        const H handle = HandleOf(b);
+        delete m_objects[b];
+        m_objects[b] = nullptr;
+        m_objects[b] = new T(handle);
+        return handle;
+    }
+
+    T* Get(H handle) const
+    {
+        if (!Matches(handle))
+            return nullptr;
+        return m_objects[handle.GetSlotIndex()];
+    }
+
+    void Free(H handle)
+    {
+        if (!Matches(handle))
+            return;
+        const std::uint16_t slot = handle.GetSlotIndex();
+        T* object = m_objects[slot];
+        m_objects[slot] = nullptr;
+        delete object;
+        if (Unlink(slot))
+            PushFree(slot);
+    }
+
+    T* GetFirst() const { return m_firstUsed < m_count ? m_objects[m_firstUsed] : nullptr; }
+    T* GetNext(H handle) const
+    {
+        const std::uint16_t slot = handle.GetSlotIndex();
+        if (slot >= m_count)
+            return nullptr;
+        const std::uint16_t next = GetLink(slot);
+        return next < m_count ? m_objects[next] : nullptr;
+    }
+
+    void Clear()
+    {
+        if (m_objects != nullptr) {
+            for (std::uint32_t i = 0; i < m_count; ++i) {
+                T* object = m_objects[i];
+                m_objects[i] = nullptr;
+                delete object;
+            }
+        }
+        m_objects.reset();
+        ResetSlots();
+    }
+
+    void MemoryWrite(CMemStream& stream)
+    {
+        if (m_count == 0 || m_objects == nullptr || m_slots == nullptr)
+            Clear();
+        WriteHeader(stream);
+        for (std::uint32_t i = 0; i < m_count; ++i)
+            WriteSlot(stream, m_objects[i]);
+        stream.WriteU8(MARKER_ARRAY_END);
+    }
+
+    void MemoryRead(CMemStream& stream, std::uint32_t version) { ReadArray(stream, version, Numbers()); }
+
+protected:
+    // The check numbers of one array kind's reader.
+    struct SNumbers {
+        const char* module;
+        std::int32_t slotTable, pointerTable, object, wrongSlot, badFlag, endMarker, chains;
+    };
+    static constexpr SNumbers Numbers() { return {MODULE, 80, 89, 105, 110, 114, 121, 125}; }
+
+    H HandleOf(std::uint16_t slot) const
+    {
+        return H(CObjectHandle::Make(slot, H::TYPE_ID, GetSerial(slot)).GetValue());
+    }
+
+    bool TakeSlot(std::uint16_t& b)
+    {
+        if (m_freeHead >= m_count) {
+            const std::uint16_t newCount = NextCount();
+            if (newCount == 0)
+                return false;
+            std::unique_ptr<T*[]> objects(new T*[newCount]());
+            for (std::uint32_t i = 0; i < m_count; ++i)
+                objects[i] = m_objects[i];
+            GrowSlots(newCount);
+            m_objects = std::move(objects);
+        }
+        b = Take();
+        return true;
+    }
+
+    virtual void WriteSlot(CMemStream& stream, T* object)
+    {
+        if (object == nullptr) {
+            stream.WriteU8(0);
+            return;
+        }
+        stream.WriteU8(1);
+        object->MemoryWrite(stream);
+    }
+
+    // Reads the object of an occupied slot and stores it there.
+    virtual void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot, const SNumbers& n)
+    {
+        if constexpr (std::is_abstract_v<T>) {
+            // Polymorphic objects come from their factories (SimuArrayPointer).
+            (void)stream, (void)version, (void)slot;
+            throw CLoadExeption(n.module, n.object);
+        } else {
+            T* object = nullptr;
+            try {
+                object = new T(HandleOf(slot));
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(n.module, n.object);
+            }
+            m_objects[slot] = object;
+            object->MemoryRead(stream, version);
+        }
+    }
+
+    void ReadArray(CMemStream& stream, std::uint32_t version, const SNumbers& n)
+    {
+        Clear();
+        ReadHeader(stream, n.module, n.chains, n.slotTable);
+        try {
+            m_objects.reset(m_count != 0 ? new T*[m_count]() : nullptr);
+        } catch (const std::bad_alloc&) {
+            ResetSlots();
+            throw CLoadExeption(n.module, n.pointerTable);
+        }
+        for (std::uint32_t i = 0; i < m_count; ++i) {
+            const std::uint8_t flag = stream.ReadU8();
+            if (flag == 0)
+                continue;
+            if (flag != 1)
+                throw CLoadExeption(n.module, n.badFlag);
+            ReadObject(stream, version, std::uint16_t(i), n);
+            if (m_objects[i]->GetHandle().GetSlotIndex() != i)
+                throw CLoadExeption(n.module, n.wrongSlot);
+        }
+        stream.ReadMarker(MARKER_ARRAY_END, n.module, n.endMarker);
+        CheckChains([this](std::uint16_t s) { return m_objects[s] != nullptr; }, n.module, n.chains);
+    }
+
+    std::unique_ptr<T*[]> m_objects;
+};

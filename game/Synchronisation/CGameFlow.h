@@ -1,0 +1,157 @@
+// The one object that runs a game: the game clock that turns real time into simulation ticks,
+// the player's queued orders, the play time, and the save and load of the whole game.
+#pragma once
+
+#include "Synchronisation/CActionQueue.h"
+
+#include <sigc++/sigc++.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMemStream;
+class CGameInfo;
+
+class CGameFlow : public sigc::trackable {
+public:
+    // Where the clock reads real time (ms, wrapping like timeGetTime). Tests drive it.
+    using TimeSource = std::function<std::uint32_t()>;
+
+    static constexpr std::uint16_t SPEED_PERIODS[5] = {8000, 800, 160, 80, 40};
+    static constexpr std::uint32_t FAST_FORWARD_PERIOD = 8;
+    static constexpr std::uint32_t BASE_BATTLE_STEP_PERIOD = 25;
+    static constexpr std::uint32_t MAX_TICKS_PER_FRAME = 8;
+    static constexpr std::uint32_t MAX_BATTLE_TICKS_PER_FRAME = 4;
+
+    CGameFlow();
+
+    // The time source; an empty one goes back to timeGetTime.
+    void SetTimeSource(TimeSource source);
+    std::uint32_t Now() const;
+
+    // Runs the clock, unless questions wait in the question queue.
+    void Start();
+    void Stop();
+    bool IsRunning() const { return m_running; }
+    bool IsInTick() const { return m_inTick; }
+
+    // Game speed 0-4; 5 or more is taken as 1. Returns the index used.
+    std::uint8_t SetSpeed(std::uint8_t speed);
+    void IncreaseSpeed();
+    void DecreaseSpeed();
+    void SetFastForward(bool on);
+    bool IsFastForward() const { return m_fastForward; }
+    std::uint32_t GetTickPeriod() const { return m_tickPeriod; }
+    // The period stored in a savegame: the one in force before fast-forward, while it is on.
+    std::uint32_t GetSavedTickPeriod() const;
+    void SetTickPeriod(std::uint32_t period) { m_tickPeriod = period; }
+
+    // Battle timing: set when a battle is added and by the battles, cleared by a tick that no
+    // battle blocks. The battles set their own step period (land 50 ms, sea its step time).
+    bool battleTiming = false;
+    std::uint32_t battleStepPeriod = BASE_BATTLE_STEP_PERIOD;
+    std::uint32_t baseBattleStepPeriod = BASE_BATTLE_STEP_PERIOD;
+
+    std::uint64_t GetPlayTime() const { return m_playTime; }
+    void SetPlayTime(std::uint64_t ms) { m_playTime = ms; }
+    std::uint64_t GetPlaySeconds() const { return m_playTime / 1000; }
+    // The play-time sample restarts from now (after a load).
+    void RestartPlayTimeSample() { m_lastPlaySample = Now(); }
+
+    // Once per logic step: ticks due by the clock, play time, then the queued orders.
+    void Frame();
+    void RunTicks();
+    void RunBattleTicks();
+    // One tick; last is true for the last tick of a frame.
+    void Tick(bool last);
+
+    void QueueAction(const CAction& action) { m_actions.Push(action); }
+    const CActionQueue& GetActionQueue() const { return m_actions; }
+
+    // Autosave timing (the autosave itself is set up when a new game begins).
+    std::uint32_t lastAutoSaveTime = 0;
+    std::uint32_t autoSavePeriod = 0;
+
+    // The world's tick and the map objects' visibility pass, which the tick calls.
+    struct SHooks {
+        std::function<void()> worldTimeStep;
+        std::function<void()> updateVisibility;
+    };
+    SHooks hooks;
+
+    // Back to the state after construction (clock part of the game reset).
+    void ResetClock();
+
+    // Savegame versions: the one written, the oldest read.
+    static constexpr std::uint32_t SAVE_VERSION = 1089;
+    static constexpr std::uint32_t OLDEST_VERSION = 1060;
+    // The largest unpacked savegame that is loaded.
+    static constexpr std::uint32_t MAX_UNPACKED_SIZE = 0x6400000;
+    static constexpr const char* SOURCE = ".\\Synchronisation\\synchronsub";
+
+    // Empties the whole game state; tests start from it.
+    void Reset();
+
+    // Writes the savegame of that name (a plain file name) into the save folder. The old file
+    // is replaced only once the new one is completely on disc; false on any failure.
+    bool SaveGame(const std::string& name);
+    // Serialises every block into the stream (a measuring stream only advances).
+    void WriteGame(CMemStream& stream);
+    // The packed savegame of the running game.
+    bool PackGame(std::vector<std::uint8_t>& packed);
+
+    // Loads a savegame. A file that cannot be loaded leaves the running game as it was.
+    bool LoadGame(const std::string& name);
+    // The same load split into progress steps: 10, 20, 30, 40 when done, -1 on failure.
+    int LoadGameStep(const std::string& name);
+    // Loads from the bytes of a savegame file (no file is written).
+    bool LoadGameFromBytes(const std::uint8_t* data, std::size_t size);
+    // Resets and reads every block; throws CLoadExeption.
+    void ReadGame(CMemStream& stream);
+
+private:
+    void RunTickBurst(std::uint32_t n);
+    // Steps the battles newest first; true when one blocks the tick.
+    bool StepBattles();
+
+    TimeSource m_time;
+    bool m_running = false;
+    bool m_inTick = false;
+    bool m_fastForward = false;
+    std::uint32_t m_tickPeriod = 800;
+    std::uint32_t m_savedPeriod = 0;
+    std::uint32_t m_lastTickTime = 0;
+    std::uint64_t m_playTime = 0;
+    std::uint32_t m_lastPlaySample = 0;
+    CActionQueue m_actions;
+
+    // Loads unpacked savegame bytes; on failure the game before the call is put back.
+    bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);
+    std::vector<std::uint8_t> Snapshot();
+    void Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning);
+    void WriteLoadedLogo();
+
+    int m_loadStep = 0;
+    std::vector<std::uint8_t> m_loadBuffer;
+    std::vector<std::uint8_t> m_loadSnapshot;
+    bool m_loadWasRunning = false;
+};
+
+// Maps, checks and unpacks a savegame of the save folder; false when it is missing, too large
+// or damaged.
+bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked);
+// Reads only the version and the game info of a savegame, for the save and load lists. Versions
+// outside 1060-1089 are not listed. Nothing is written to disc.
+bool ReadSavegameInfo(const std::string& name, CGameInfo& info);
+
+extern CGameFlow g_GameFlow;
+
+// The time read at the start of the frame routine.
+extern std::uint32_t g_FrameTime;
+// How far real time has advanced into the next tick, 16.16 fixed point (0 to 65535).
+extern std::uint32_t g_SubTickFraction;
+
+// (a << 16) / b in 64 bits.
+std::uint32_t FixedDiv16(std::uint32_t a, std::uint32_t b);

@@ -1,0 +1,189 @@
+#include "app/CQuestionStore.h"
+
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "OrvaneCore.h"
+#include "OrvaneLogging.h"
+
+#include <string>
+
+namespace {
+
+const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, nullptr, "QuestionStore");
+
+// The battle choice that a button of a battle question gives, or -1 when the button does not
+// answer a battle.
+int BattleChoice(std::uint8_t type, int button)
+{
+    switch (type) {
+    case 0: case 2: case 10: case 13:
+        if (button == 0)
+            return 1;
+        if (button == 1)
+            return 0;
+        return type == 2 ? 2 : -1;
+    case 9:
+        // The troops dialog's value; without the dialog it is 0.
+        return button == 0 ? 0 : button == 1 ? 1 : -1;
+    case 3: case 25: case 28:
+        return button == 0 ? 0 : -1;
+    case 1: case 4: case 5: case 6: case 7: case 8: case 11: case 12: case 14: case 15: case 16: case 17:
+    case 18: case 27: case 29: case 30: case 31: case 34: case 38:
+        return button == 0 ? 0 : button == 1 ? 1 : -1;
+    default:
+        return -1;
+    }
+}
+
+// The question types whose popup is built from their battle.
+bool PopupNeedsBattle(std::uint8_t type)
+{
+    switch (type) {
+    case 0: case 1: case 2: case 5: case 7: case 9: case 10: case 11: case 13: case 15: case 16: case 17:
+    case 18: case 27: case 28: case 31: case 34:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LogDropped(const char* what, const SQuestion& q)
+{
+    const std::string line = std::string(what) + " - Battle not found! (question type " + std::to_string(q.type) +
+                             ", id " + std::to_string(q.id) + " dropped)\n";
+    NOrvane::Log().Write(1, line.c_str());
+}
+
+void StopForQuestion()
+{
+    if (g_GameFlow.IsRunning()) {
+        g_GameFlow.Stop();
+        g_GameFlow.SetFastForward(false);
+    }
+}
+
+}  // namespace
+
+CQuestionStore& GetQuestionStore()
+{
+    static CQuestionStore store;
+    (void)g_registered;
+    return store;
+}
+
+std::uint32_t CQuestionStore::Add(std::uint8_t type, std::uint32_t handle, std::uint32_t p1, std::uint32_t p2)
+{
+    m_entries.push_back({type, m_nextId, handle, p1, p2});
+    ++m_nextId;
+    if (m_entries.size() == 1) {
+        m_openDeferred = true;
+        Open();
+    }
+    return m_nextId;
+}
+
+void CQuestionStore::Open()
+{
+    if (m_openDeferred) {
+        m_openDeferred = false;
+        StopForQuestion();
+        return;
+    }
+    // A question whose battle is gone (a stale click, a damaged save) is dropped, not shown.
+    while (!m_entries.empty() && !m_popupOpen && PopupNeedsBattle(m_entries.front().type) &&
+           g_BattleArray.GetBattle(CBattleHandle(m_entries.front().handle)) == nullptr) {
+        LogDropped("CQuestionStore::Open", m_entries.front());
+        m_entries.pop_front();
+        if (m_entries.empty())
+            g_GameFlow.Start();
+    }
+    if (m_entries.empty() || m_popupOpen)
+        return;
+    StopForQuestion();
+    if (m_showPopup && m_showPopup(m_entries.front()))
+        m_popupOpen = true;
+}
+
+void CQuestionStore::OnJa()
+{
+    Answer(0);
+}
+
+void CQuestionStore::OnNein()
+{
+    Answer(1);
+}
+
+void CQuestionStore::OnThird()
+{
+    Answer(2);
+}
+
+void CQuestionStore::Answer(int button)
+{
+    if (m_entries.empty())
+        return;
+    const SQuestion head = m_entries.front();
+    const int choice = BattleChoice(head.type, button);
+    if (choice >= 0) {
+        CBattle* battle = g_BattleArray.GetBattle(CBattleHandle(head.handle));
+        if (battle != nullptr)
+            battle->OnAnswer(choice);
+        else
+            LogDropped(button == 0 ? "CQuestionStore::OnJa" : button == 1 ? "CQuestionStore::OnNein" : "CQuestionStore::OnThird",
+                       head);
+    }
+    CloseCurrent();
+}
+
+void CQuestionStore::CloseCurrent()
+{
+    if (m_entries.empty())
+        return;
+    m_popupOpen = false;
+    m_entries.pop_front();
+    if (!m_entries.empty())
+        Open();
+    else
+        g_GameFlow.Start();
+}
+
+void CQuestionStore::Clear()
+{
+    m_entries.clear();
+    m_popupOpen = false;
+    m_nextId = 0;
+    m_openDeferred = false;
+}
+
+void CQuestionStore::Write(CMemStream& stream) const
+{
+    stream.WriteU32(static_cast<std::uint32_t>(m_entries.size()));
+    stream.WriteU32(m_nextId);
+    for (const SQuestion& q : m_entries) {
+        stream.WriteU8(q.type);
+        stream.WriteU32(q.id);
+        stream.WriteU32(q.handle);
+        stream.WriteU32(q.p1);
+        stream.WriteU32(q.p2);
+    }
+}
+
+void CQuestionStore::Read(CMemStream& stream, std::uint32_t version)
+{
+    (void)version;
+    Clear();
+    const std::uint32_t n = stream.ReadU32();
+    m_nextId = stream.ReadU32();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SQuestion q;
+        q.type = stream.ReadU8();
+        q.id = stream.ReadU32();
+        q.handle = stream.ReadU32();
+        q.p1 = stream.ReadU32();
+        q.p2 = stream.ReadU32();
+        m_entries.push_back(q);
+    }
+}

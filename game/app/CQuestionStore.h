@@ -1,0 +1,64 @@
+// The question queue: whatever needs the player's decision posts a question here. Only the head
+// is shown; while any question waits the game clock is stopped and cannot be started.
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+class CMemStream;
+
+struct SQuestion {
+    std::uint8_t type = 0;
+    std::uint32_t id = 0;
+    // The object asked about (a battle, mission, convoy, town, captain or trader, by type).
+    std::uint32_t handle = 0;
+    // Values by type. Types 31 and 34 (battle end) carry in p1 the index of the battle's convoy
+    // snapshot, never an address, so that they survive a savegame.
+    std::uint32_t p1 = 0;
+    std::uint32_t p2 = 0;
+};
+
+class CQuestionStore : public sigc::trackable {
+public:
+    static constexpr std::uint8_t TYPE_COUNT = 40;
+
+    // Builds and shows the popup of a question; true when it is on screen. Set by the popups.
+    using PopupFn = std::function<bool(const SQuestion&)>;
+
+    // Appends a question; returns the new entry's id + 1.
+    std::uint32_t Add(std::uint8_t type, std::uint32_t handle, std::uint32_t p1, std::uint32_t p2);
+    // Shows the head question (deferred once when it was just posted).
+    void Open();
+    // The first, second and third button of a popup.
+    void OnJa();
+    void OnNein();
+    void OnThird();
+    // Closes the head's popup, removes the head, opens the next or starts the game again.
+    void CloseCurrent();
+    void Clear();
+
+    void Write(CMemStream& stream) const;
+    void Read(CMemStream& stream, std::uint32_t version);
+
+    std::size_t Count() const { return m_entries.size(); }
+    const SQuestion* Head() const { return m_entries.empty() ? nullptr : &m_entries.front(); }
+    const std::deque<SQuestion>& Entries() const { return m_entries; }
+    bool IsPopupOpen() const { return m_popupOpen; }
+    std::uint32_t GetNextId() const { return m_nextId; }
+
+    void SetPopupFunction(PopupFn fn) { m_showPopup = std::move(fn); }
+
+private:
+    void Answer(int button);
+
+    std::deque<SQuestion> m_entries;
+    bool m_popupOpen = false;
+    std::uint32_t m_nextId = 0;
+    bool m_openDeferred = false;
+    PopupFn m_showPopup;
+};
+
+CQuestionStore& GetQuestionStore();

@@ -1,0 +1,46 @@
+#include "app/Helpers.h"
+
+#include <cmath>
+
+std::int32_t IntPow(std::int32_t a, std::int32_t n)
+{
+    const bool inverse = n < 0;
+    std::uint32_t e = inverse ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    std::uint32_t base = static_cast<std::uint32_t>(a), result = 1;
+    while (e) {
+        if (e & 1)
+            result *= base;
+        base *= base;
+        e >>= 1;
+    }
+    const std::int32_t power = static_cast<std::int32_t>(result);
+    if (!inverse)
+        return power;
+    // 1 / 0 would trap: a power of 0 (a = 0) gives 0.
+    return power == 0 ? 0 : 1 / power;
+}
+
+double RoundToDecimals(double x, std::int32_t n)
+{
+    const double scale = IntPow(10, n);
+    // A negative n gives a scale of 0, and the division would trap: x is kept then.
+    if (scale == 0)
+        return x;
+    return std::floor(x * scale + 0.5) / scale;
+}
+
+std::size_t NarrowWideString(const char16_t* wide, std::string& out)
+{
+    out.clear();
+    if (!wide)
+        return 0;
+    for (; *wide; ++wide)
+        out.push_back(static_cast<char>(*wide & 0xff));
+    return out.size();
+}
+
+bool RectCornerInRect(const NVelLib::CRect& a, const NVelLib::CRect& b)
+{
+    return a.Contains({b.left, b.top}) || a.Contains({b.right, b.top}) || a.Contains({b.left, b.bottom}) ||
+           a.Contains({b.right, b.bottom});
+}

@@ -1,0 +1,20 @@
+// Small helpers shared by several subsystems: integer powers, decimal rounding, a wide-to-narrow
+// copy and a rectangle test.
+#pragma once
+
+#include "Src/CRect.h"
+
+#include <cstdint>
+#include <string>
+
+// a to the power of n by repeated squaring; a negative n gives 1 / a^-n (integer division).
+std::int32_t IntPow(std::int32_t a, std::int32_t n);
+
+// floor(x * 10^n + 0.5) / 10^n.
+double RoundToDecimals(double x, std::int32_t n);
+
+// out gets the low byte of every 16-bit character; returns the count.
+std::size_t NarrowWideString(const char16_t* wide, std::string& out);
+
+// Whether a contains one of b's corners (top-left, top-right, bottom-left, bottom-right).
+bool RectCornerInRect(const NVelLib::CRect& a, const NVelLib::CRect& b);

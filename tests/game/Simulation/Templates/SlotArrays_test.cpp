@@ -1,0 +1,380 @@
+// The slot arrays and the object manager: slots, serials, chains, growth, their stream blocks
+// and the checks a damaged block meets on loading.
+#include "Simulation/Templates/SimuArrayDyn.h"
+#include "Simulation/Templates/SimuArrayFixed.h"
+#include "Simulation/Templates/SimuArrayPointer.h"
+#include "Simulation/Templates/THandler.h"
+
+#include "OrvaneException.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CThing;
+using CThingHandle = THandle<6, CThing>;
+
+struct CThing {
+    explicit CThing(CThingHandle h = CThingHandle()) : handle(h) {}
+    virtual ~CThing() = default;
+    CThingHandle GetHandle() const { return handle; }
+    void SetHandle(CThingHandle h) { handle = h; }
+    std::uint8_t GetKind() const { return 1; }
+    std::uint32_t GetTypeId() const { return typeId; }
+    void MemoryWrite(CMemStream& s) const { s.WriteU32(value); }
+    void MemoryRead(CMemStream& s, std::uint32_t) { value = s.ReadU32(); }
+
+    CThingHandle handle;
+    std::uint32_t value = 0;
+    std::uint32_t typeId = 7;
+};
+
+struct SRecord {
+    bool IsInUse() const { return inUse != 0; }
+    void SetInUse(CThingHandle h)
+    {
+        inUse = 1;
+        handle = h;
+    }
+    void ClearInUse() { inUse = 0; }
+    void MemoryWrite(CMemStream& s) const
+    {
+        s.WriteU8(inUse);
+        if (inUse != 0)
+            s.WriteU32(handle.GetValue());
+    }
+    void MemoryRead(CMemStream& s, std::uint32_t)
+    {
+        inUse = s.ReadU8();
+        if (inUse != 0)
+            s.ReadHandle(handle);
+    }
+    std::uint8_t inUse = 0;
+    CThingHandle handle;
+};
+
+using CFixed = SimuArrayFixed<CThing, CThingHandle>;
+using CDyn = SimuArrayDyn<SRecord, CThingHandle>;
+using CPointer = SimuArrayPointer<CThing, CThingHandle>;
+using CManager = THandler<CThing, CThingHandle>;
+
+template <class A>
+std::vector<std::uint8_t> Save(A& array)
+{
+    return WriteTwoPass([&](CMemStream& s) { array.MemoryWrite(s); });
+}
+
+template <class A>
+int LoadFailure(A& array, const std::vector<std::uint8_t>& bytes, std::string* module = nullptr)
+{
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    try {
+        array.MemoryRead(in, 1089);
+    } catch (const CLoadExeption& e) {
+        if (module != nullptr)
+            *module = e.GetFile();
+        return e.GetLine();
+    }
+    return 0;
+}
+
+void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v)
+{
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+
+}  // namespace
+
+TEST(SlotArray, FirstAllocGrowsTo32AndNewestIsVisitedFirst)
+{
+    CFixed array;
+    const CThingHandle a = array.Alloc();
+    const CThingHandle b = array.Alloc();
+    EXPECT_EQ(array.GetCount(), 32);
+    EXPECT_EQ(a.GetSlotIndex(), 0);
+    EXPECT_EQ(a.GetSerial(), 1u);
+    EXPECT_EQ(b.GetSlotIndex(), 1);
+    ASSERT_NE(array.GetFirst(), nullptr);
+    EXPECT_EQ(array.GetFirst()->GetHandle(), b);
+    EXPECT_EQ(array.GetNext(b)->GetHandle(), a);
+    EXPECT_EQ(array.GetNext(a), nullptr);
+}
+
+TEST(SlotArray, StaleHandleFailsAfterSlotReuse)
+{
+    CFixed array;
+    const CThingHandle first = array.Alloc();
+    array.Free(first);
+    const CThingHandle second = array.Alloc();
+    EXPECT_EQ(second.GetSlotIndex(), 0);
+    EXPECT_EQ(second.GetSerial(), 2u);
+    EXPECT_EQ(array.Get(first), nullptr);
+    ASSERT_NE(array.Get(second), nullptr);
+    array.Free(first);  // stale: the newer object stays
+    EXPECT_NE(array.Get(second), nullptr);
+}
+
+TEST(SlotArray, SerialWrapsFrom2047ToZero)
+{
+    CFixed array;
+    CThingHandle h = array.Alloc();
+    for (int i = 0; i < 2046; ++i) {
+        array.Free(h);
+        h = array.Alloc();
+    }
+    EXPECT_EQ(h.GetSerial(), 2047u);
+    array.Free(h);
+    h = array.Alloc();
+    EXPECT_EQ(h.GetSerial(), 0u);
+    EXPECT_NE(array.Get(h), nullptr);
+}
+
+TEST(SlotArray, FullArrayFailsTheAllocationCleanly)
+{
+    CDyn array;
+    array.SetGrowStep(4096);  // fewer regrowths; the cap is the same
+    for (int i = 0; i < 65534; ++i)
+        ASSERT_FALSE(array.Alloc().IsEmpty()) << i;
+    EXPECT_EQ(array.GetCount(), 65534);
+    EXPECT_TRUE(array.Alloc().IsEmpty());
+    EXPECT_EQ(array.GetCount(), 65534);
+    // A freed slot can be taken again.
+    const CThingHandle h = CThingHandle(CObjectHandle::Make(100, 6, 1).GetValue());
+    array.Free(h);
+    EXPECT_EQ(array.Alloc().GetSlotIndex(), 100);
+}
+
+TEST(SlotArray, EmptyArrayRoundTripsAsHeaderAndEndMarker)
+{
+    CFixed array;
+    const auto bytes = Save(array);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 0, 0, 0, 0xff, 0xff, 32, 0, 'e'}));
+    CFixed back;
+    EXPECT_EQ(LoadFailure(back, bytes), 0);
+    EXPECT_EQ(back.GetCount(), 0);
+    EXPECT_EQ(back.GetFirstUsed(), 0xffff);
+}
+
+TEST(SlotArray, SaveLoadSaveIsByteIdentical)
+{
+    CFixed fixed;
+    CDyn dyn;
+    for (int i = 0; i < 40; ++i) {
+        fixed.Get(fixed.Alloc())->value = std::uint32_t(i * 3);
+        dyn.Alloc();
+    }
+    fixed.Free(CThingHandle(CObjectHandle::Make(5, 6, 1).GetValue()));
+    dyn.Free(CThingHandle(CObjectHandle::Make(7, 6, 1).GetValue()));
+    const auto fixedBytes = Save(fixed);
+    const auto dynBytes = Save(dyn);
+    CFixed fixedBack;
+    CDyn dynBack;
+    ASSERT_EQ(LoadFailure(fixedBack, fixedBytes), 0);
+    ASSERT_EQ(LoadFailure(dynBack, dynBytes), 0);
+    EXPECT_EQ(Save(fixedBack), fixedBytes);
+    EXPECT_EQ(Save(dynBack), dynBytes);
+    EXPECT_EQ(fixedBack.Get(CThingHandle(CObjectHandle::Make(9, 6, 1).GetValue()))->value, 27u);
+    EXPECT_EQ(dynBack.Get(CThingHandle(CObjectHandle::Make(7, 6, 1).GetValue())), nullptr);
+}
+
+TEST(SlotArray, DamagedBlocksAreRefused)
+{
+    CFixed array;
+    array.Alloc();
+    array.Alloc();
+    array.Alloc();  // slots 2 -> 1 -> 0 on the used chain
+    const auto good = Save(array);
+    // Layout: 8 header bytes, 32 slot words, then per slot a flag (+4 payload bytes), then 'e'.
+    struct {
+        const char* label;
+        void (*damage)(std::vector<std::uint8_t>&);
+        int number;
+    } cases[] = {
+        {"slot flag 2", [](std::vector<std::uint8_t>& b) { b[8 + 32 * 4] = 2; }, 114},
+        {"end marker", [](std::vector<std::uint8_t>& b) { b.back() = 'x'; }, 121},
+        {"used chain loops", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 0 * 4, 2); }, 125},
+        {"used chain leaves an occupied slot out", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 1 * 4, 0xffff); }, 125},
+        {"first used out of range", [](std::vector<std::uint8_t>& b) { PutU16(b, 4, 40); }, 125},
+        {"free chain runs into the used chain", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 31 * 4, 0); }, 125},
+        {"count above 65534", [](std::vector<std::uint8_t>& b) { PutU16(b, 0, 0xffff); }, 125},
+        {"truncated", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 3); }, 111},
+    };
+    for (const auto& c : cases) {
+        auto bytes = good;
+        c.damage(bytes);
+        CFixed back;
+        std::string module;
+        const int number = LoadFailure(back, bytes, &module);
+        EXPECT_EQ(number, c.number) << c.label;
+        EXPECT_TRUE(module == "SimuArrayFixed" || module == "CMemStream") << c.label;
+    }
+}
+
+TEST(SlotArray, DynRecordNotInUseFailsTheLookup)
+{
+    CDyn array;
+    const CThingHandle h = array.Alloc();
+    ASSERT_NE(array.Get(h), nullptr);
+    array.Get(h)->ClearInUse();
+    EXPECT_EQ(array.Get(h), nullptr);
+    // On the used chain without its mark: refused on load.
+    std::string module;
+    CDyn back;
+    EXPECT_EQ(LoadFailure(back, Save(array), &module), CDyn::CHAINS);
+    EXPECT_EQ(module, "SimuArrayDyn");
+}
+
+TEST(SlotArray, PointerArrayCreatesObjectsByKind)
+{
+    static CPointer::Factory factories[3] = {nullptr, []() -> CThing* { return new CThing(); }, []() -> CThing* { return nullptr; }};
+    CPointer array(factories, 2);
+    CThing* thing = new CThing();
+    thing->value = 77;
+    const CThingHandle h = array.Add(thing);
+    const auto bytes = Save(array);
+    CPointer back(factories, 2);
+    ASSERT_EQ(LoadFailure(back, bytes), 0);
+    ASSERT_NE(back.Get(h), nullptr);
+    EXPECT_EQ(back.Get(h)->value, 77u);
+    EXPECT_EQ(Save(back), bytes);
+
+    CPointer noFactory(factories, 1);
+    EXPECT_EQ(LoadFailure(noFactory, bytes), 53);
+    auto nullKind = bytes;
+    nullKind[8 + 32 * 4 + 1] = 2;  // the kind byte of slot 0
+    CPointer nullResult(factories, 3);
+    EXPECT_EQ(LoadFailure(nullResult, nullKind), 68);
+}
+
+namespace {
+
+// The manager's objects write their own handle, so the reader can give it back.
+struct CNote : CThing {
+    using CThing::CThing;
+    void MemoryWrite(CMemStream& s) const
+    {
+        s.WriteHandle(handle);
+        s.WriteU32(value);
+    }
+};
+
+CNote* MakeNote(CThingHandle h, const void* data)
+{
+    std::uint32_t type = 0;
+    std::memcpy(&type, data, 4);
+    if (type == 9)
+        return nullptr;
+    CNote* t = new CNote(h);
+    t->typeId = type;
+    return t;
+}
+
+CNote* ReadNote(CMemStream& s, std::uint32_t)
+{
+    CNote* t = new CNote();
+    s.ReadHandle(t->handle);
+    t->value = s.ReadU32();
+    return t;
+}
+
+struct CNoteManager : THandler<CNote, CThingHandle> {
+    CNoteManager()
+    {
+        RegisterType(7, MakeNote, ReadNote);
+        RegisterType(9, MakeNote, ReadNote);
+    }
+};
+
+const std::uint32_t SEVEN = 7, NINE = 9;
+
+}  // namespace
+
+TEST(ObjectManager, RegistryRejectsDuplicatesAndUnknownTypes)
+{
+    CNoteManager manager;
+    try {
+        manager.RegisterType(7, MakeNote, ReadNote);
+        FAIL();
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "THandler::RegisterType : Trying to register duplicate typeid");
+    }
+    const std::uint32_t unknown = 3;
+    try {
+        manager.CreateElement(&unknown);
+        FAIL();
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "THandler::CreateElement - Unknown object type. Creation failed.");
+    }
+}
+
+TEST(ObjectManager, NullFromTheFactoryLeavesNoSlotLinked)
+{
+    CNoteManager manager;
+    const CThingHandle a = manager.CreateElement(&SEVEN);
+    try {
+        manager.CreateElement(&NINE);
+        FAIL();
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "THandler::CreateElement - Create function returned null pointer");
+    }
+    EXPECT_EQ(manager.GetLiveCount(), 1);
+    EXPECT_EQ(manager.GetFirst()->GetHandle(), a);
+    EXPECT_EQ(manager.GetNext(manager.GetFirst()), nullptr);
+    EXPECT_EQ(manager.CreateElement(&SEVEN).GetSlotIndex(), 1);
+}
+
+TEST(ObjectManager, EmptiedManagerStartsAtSlotZeroWithTheSerialGoingOn)
+{
+    CNoteManager manager;
+    const CThingHandle a = manager.CreateElement(&SEVEN);
+    const CThingHandle b = manager.CreateElement(&SEVEN);
+    EXPECT_EQ(a.GetSerial(), 0u);
+    EXPECT_EQ(b.GetSerial(), 1u);
+    EXPECT_EQ(manager.GetCount(), 10);
+    manager.Delete(a);
+    manager.Delete(a);  // stale: nothing
+    EXPECT_EQ(manager.Get(b), manager.GetFirst());
+    manager.Delete(b);
+    EXPECT_EQ(manager.GetCount(), 0);
+    const CThingHandle c = manager.CreateElement(&SEVEN);
+    EXPECT_EQ(c.GetSlotIndex(), 0);
+    EXPECT_EQ(c.GetSerial(), 2u);
+    EXPECT_EQ(manager.Get(a), nullptr);
+}
+
+TEST(ObjectManager, BlockRoundTripsAndDamageIsRefused)
+{
+    CNoteManager manager;
+    for (int i = 0; i < 4; ++i)
+        manager.CreateElement(&SEVEN);
+    manager.Delete(CThingHandle(CObjectHandle::Make(1, 6, 1).GetValue()));
+    const auto good = Save(manager);
+    CNoteManager back;
+    ASSERT_EQ(LoadFailure(back, good), 0);
+    EXPECT_EQ(Save(back), good);
+    EXPECT_EQ(back.GetLiveCount(), 3);
+
+    // Layout: 4 header words, u16 free count 1, free slot, 10 links.
+    struct {
+        const char* label;
+        std::size_t at;
+        std::uint16_t value;
+    } cases[] = {
+        {"live count wrong", 2, 5},
+        {"used head out of range", 4, 12},
+        {"free slot out of range", 10, 30},
+        {"free slot holds an object", 10, 2},
+        {"link out of range", 12 + 2 * 3, 11},
+        {"used chain loops", 12 + 2 * 0, 3},
+    };
+    for (const auto& c : cases) {
+        auto bytes = good;
+        PutU16(bytes, c.at, c.value);
+        CNoteManager damaged;
+        EXPECT_EQ(LoadFailure(damaged, bytes), CNoteManager::BAD_CHAINS) << c.label;
+    }
+}

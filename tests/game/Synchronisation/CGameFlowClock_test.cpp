@@ -1,0 +1,180 @@
+#include "Synchronisation/CGameFlow.h"
+#include "app/CQuestionStore.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class GameClock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetQuestionStore().Clear();
+        g_GameFlow.SetTimeSource([this] { return now; });
+        g_GameFlow.ResetClock();
+        g_GameFlow.SetSpeed(1);
+        g_GameFlow.hooks.worldTimeStep = [this] { ++worldTicks; };
+        g_GameFlow.hooks.updateVisibility = [this] { ++visibilityPasses; };
+    }
+
+    void TearDown() override
+    {
+        g_GameFlow.hooks = {};
+        g_GameFlow.SetTimeSource({});
+        g_GameFlow.ResetClock();
+        GetQuestionStore().Clear();
+    }
+
+    // Advances the fake clock and runs one frame; answers the world ticks it ran.
+    int FrameAfter(std::uint32_t ms)
+    {
+        now += ms;
+        const int before = worldTicks;
+        g_GameFlow.Frame();
+        return worldTicks - before;
+    }
+
+    std::uint32_t now = 100000;
+    int worldTicks = 0;
+    int visibilityPasses = 0;
+};
+
+}  // namespace
+
+TEST_F(GameClock, SpeedFourAndHundredMillisecondsGiveTwoTicksAndHalfATick)
+{
+    g_GameFlow.SetSpeed(4);
+    g_GameFlow.Start();
+    EXPECT_EQ(FrameAfter(100), 2);
+    EXPECT_EQ(g_SubTickFraction, 32768u);
+    EXPECT_EQ(visibilityPasses, 1);
+    // The 20 ms left over count towards the next tick.
+    EXPECT_EQ(FrameAfter(20), 1);
+    EXPECT_EQ(g_SubTickFraction, 0u);
+}
+
+TEST_F(GameClock, BacklogBeyondEightTicksIsDropped)
+{
+    g_GameFlow.SetSpeed(4);
+    g_GameFlow.Start();
+    EXPECT_EQ(FrameAfter(1000), 8);
+    EXPECT_EQ(g_SubTickFraction, 0u);
+    EXPECT_EQ(visibilityPasses, 1);
+    EXPECT_EQ(FrameAfter(0), 0);
+    EXPECT_EQ(FrameAfter(39), 0);
+    EXPECT_EQ(FrameAfter(1), 1);
+}
+
+TEST_F(GameClock, NoTicksWhileStoppedOrWhenTimeGoesBack)
+{
+    EXPECT_EQ(FrameAfter(5000), 0);
+    g_GameFlow.Start();
+    now -= 50;
+    EXPECT_EQ(FrameAfter(0), 0);
+    EXPECT_EQ(FrameAfter(850), 1);
+}
+
+TEST_F(GameClock, SpeedTableAndFastForward)
+{
+    EXPECT_EQ(g_GameFlow.SetSpeed(7), 1);
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 800u);
+    g_GameFlow.IncreaseSpeed();
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 160u);
+
+    g_GameFlow.SetFastForward(true);
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 8u);
+    EXPECT_EQ(g_GameFlow.GetSavedTickPeriod(), 160u);
+    g_GameFlow.IncreaseSpeed();
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 8u);
+    g_GameFlow.SetFastForward(false);
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 160u);
+
+    // A speed chosen during fast-forward stays when it ends.
+    g_GameFlow.SetFastForward(true);
+    g_GameFlow.SetSpeed(3);
+    g_GameFlow.SetFastForward(false);
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 80u);
+
+    g_GameFlow.SetFastForward(true);
+    g_GameFlow.DecreaseSpeed();
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 40u);
+    g_GameFlow.IncreaseSpeed();
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 40u);
+    g_GameFlow.SetSpeed(0);
+    g_GameFlow.DecreaseSpeed();
+    EXPECT_EQ(g_GameFlow.GetTickPeriod(), 8000u);
+}
+
+TEST_F(GameClock, WaitingQuestionStopsTheClockUntilTheLastAnswer)
+{
+    GetQuestionStore().Add(20, 0, 0, 0);
+    g_GameFlow.Start();
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    GetQuestionStore().OnJa();
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+
+    // Two questions posted while running: stopped once, running again after the second answer.
+    g_GameFlow.SetFastForward(true);
+    EXPECT_EQ(GetQuestionStore().Add(19, 0, 0, 0), 2u);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    EXPECT_FALSE(g_GameFlow.IsFastForward());
+    GetQuestionStore().Add(20, 0, 0, 0);
+    EXPECT_EQ(FrameAfter(5000), 0);
+    GetQuestionStore().OnJa();
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    EXPECT_EQ(GetQuestionStore().Count(), 1u);
+    GetQuestionStore().OnNein();
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+    EXPECT_EQ(FrameAfter(800), 1);
+}
+
+TEST_F(GameClock, PlayTimeCountsOnlyWhileRunning)
+{
+    g_GameFlow.Frame();
+    FrameAfter(3000);
+    EXPECT_EQ(g_GameFlow.GetPlayTime(), 0u);
+    g_GameFlow.Start();
+    FrameAfter(2500);
+    EXPECT_EQ(g_GameFlow.GetPlayTime(), 2500u);
+    EXPECT_EQ(g_GameFlow.GetPlaySeconds(), 2u);
+    g_GameFlow.Stop();
+    FrameAfter(10000);
+    EXPECT_EQ(g_GameFlow.GetPlayTime(), 2500u);
+}
+
+TEST_F(GameClock, FiftyThreeOrdersUseTwoChunksInArrivalOrder)
+{
+    for (std::uint32_t i = 0; i < 53; ++i) {
+        CAction a;
+        a.type = CAction::SAIL;
+        a.handleA = i;
+        a.Queue();
+    }
+    EXPECT_EQ(g_GameFlow.GetActionQueue().ChunkCount(), 2u);
+    std::vector<std::uint32_t> order;
+    g_GameFlow.GetActionQueue().ForEach([&order](const CAction& a) { order.push_back(a.handleA); });
+    ASSERT_EQ(order.size(), 53u);
+    for (std::uint32_t i = 0; i < 53; ++i)
+        EXPECT_EQ(order[i], i);
+    // Orders run also while the game is stopped; the queue is empty and one chunk afterwards.
+    g_GameFlow.Frame();
+    EXPECT_EQ(g_GameFlow.GetActionQueue().Size(), 0u);
+    EXPECT_EQ(g_GameFlow.GetActionQueue().ChunkCount(), 1u);
+}
+
+TEST_F(GameClock, BattleTimingRunsAtTheBattleStepPeriod)
+{
+    g_GameFlow.Start();
+    g_GameFlow.battleTiming = true;
+    EXPECT_EQ(FrameAfter(1000), 4);
+    EXPECT_FALSE(g_GameFlow.battleTiming);
+
+    g_GameFlow.SetFastForward(true);
+    g_GameFlow.battleTiming = true;
+    EXPECT_EQ(FrameAfter(50), 16);
+    g_GameFlow.battleTiming = true;
+    EXPECT_EQ(FrameAfter(1000), 24);
+    EXPECT_EQ(g_SubTickFraction, 0u);
+}

@@ -1,0 +1,71 @@
+#include "app/CLineCost.h"
+#include "app/CMatrix4.h"
+#include "app/Helpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(Helpers, IntPowAndRounding)
+{
+    const struct {
+        int a, n, expected;
+    } rows[] = {{2, 10, 1024}, {3, 0, 1}, {-2, 3, -8}, {2, -1, 0}, {1, -3, 1}, {0, -2, 0}, {10, 2, 100}};
+    for (const auto& r : rows)
+        EXPECT_EQ(IntPow(r.a, r.n), r.expected) << r.a << "^" << r.n;
+    EXPECT_DOUBLE_EQ(RoundToDecimals(2.345, 2), 2.35);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(-1.25, 1), -1.2);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(7.5, 0), 8.0);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(7.5, -1), 7.5);
+}
+
+TEST(Helpers, NarrowWideStringKeepsLowBytes)
+{
+    std::string out = "old";
+    EXPECT_EQ(NarrowWideString(u"Ab\u0143", out), 3u);
+    EXPECT_EQ(out, std::string("Ab\x43"));
+}
+
+TEST(Helpers, RectCornerInRect)
+{
+    const NVelLib::CRect a(0, 0, 10, 10);  // top, left, bottom, right
+    EXPECT_TRUE(RectCornerInRect(a, NVelLib::CRect(5, 5, 20, 20)));
+    EXPECT_TRUE(RectCornerInRect(a, NVelLib::CRect(10, -5, 20, 0)));
+    EXPECT_FALSE(RectCornerInRect(a, NVelLib::CRect(-5, -5, 20, 20)));
+}
+
+TEST(Helpers, MatrixProducts)
+{
+    CMatrix4 scale, move;
+    for (int i = 0; i < 4; ++i)
+        scale.m[i][i] = move.m[i][i] = 1;
+    scale.m[0][0] = 2;
+    move.m[3][0] = 5;
+    move.m[3][1] = 7;
+    move.m[1][3] = 9;  // not affine: ignored by the affine product
+    CMatrix4 r;
+    CMatrix4::Multiply(scale, move, r);
+    EXPECT_FLOAT_EQ(r.m[0][0], 2);
+    EXPECT_FLOAT_EQ(r.m[3][0], 5);
+    EXPECT_FLOAT_EQ(r.m[3][1], 7);
+    EXPECT_FLOAT_EQ(r.m[1][3], 0);
+    EXPECT_FLOAT_EQ(r.m[3][3], 1);
+    CMatrix4::MultiplyFull(scale, move, r);
+    EXPECT_FLOAT_EQ(r.m[1][3], 9);
+    CMatrix4::MultiplyFull(move, scale, move);  // in place
+    EXPECT_FLOAT_EQ(move.m[3][0], 10);
+}
+
+TEST(Helpers, LineCostSamplesAroundTheLine)
+{
+    // Value 2 everywhere, 0 on the column x = 6.
+    CLineCost cost([](int x, int) { return x == 6 ? 0u : 2u; });
+    cost.SetRadius(1);
+    double length = -1;
+    EXPECT_EQ(cost.Cost({0, 0}, {0, 0}, 1, &length), 0u);
+    EXPECT_DOUBLE_EQ(length, 0);
+    EXPECT_EQ(cost.Cost({0, 0}, {3, 0}, 1, &length), 6u);  // t = 0, 1, 2, each centre 2
+    EXPECT_DOUBLE_EQ(length, 3);
+    EXPECT_EQ(cost.Cost({0, 0}, {5, 0}, 1), 10u);
+    // At t = 5 the centre is at x 5.5 (cut to 5), but the sample at x + r reaches 6.
+    EXPECT_EQ(cost.Cost({0, 0}, {6, 0}, 1), 0u);
+    EXPECT_EQ(cost.Cost({0, 0}, {0, 4}, 0.5), 8u);
+}
