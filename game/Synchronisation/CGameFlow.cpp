@@ -154,13 +154,13 @@ void CGameFlow::RunBattleTicks()
 
 bool CGameFlow::StepBattles()
 {
-    for (CBattle* battle = g_BattleArray.First(); battle != nullptr;) {
+    for (CBattle* battle = g_Battles.First(); battle != nullptr;) {
         // The next battle is looked up first: a battle may remove itself while it steps.
-        const CBattle* next = g_BattleArray.Next(battle->GetHandle());
+        const CBattle* next = g_Battles.Next(battle->GetHandle());
         const CBattleHandle nextHandle = next ? next->GetHandle() : CBattleHandle();
         if (battle->Step())
             return true;
-        battle = g_BattleArray.GetBattle(nextHandle);
+        battle = g_Battles.GetBattle(nextHandle);
     }
     return false;
 }
@@ -282,7 +282,7 @@ void ReadEmptyPositionTable(CMemStream& s)
 
 void CGameFlow::Reset()
 {
-    g_BattleArray.Clear();
+    g_Battles.Clear();
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();
@@ -298,7 +298,7 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU64(m_playTime);
     s.WriteU8(MARKER_GROUP);
     // The world section; until the world's own block is built it holds the battle array alone.
-    g_BattleArray.Write(s);
+    g_Battles.Write(s);
     s.WriteU8(MARKER_GROUP);
     WriteEmptyEvents(s);
     s.WriteU8(MARKER_GROUP);
@@ -332,7 +332,7 @@ void CGameFlow::ReadGame(CMemStream& s)
     s.ReadU32();
     m_playTime = s.ReadU64();
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
-    g_BattleArray.Read(s, version);
+    g_Battles.Read(s, version);
     s.ReadMarker(MARKER_GROUP, SOURCE, 275);
     ReadEmptyEvents(s);
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);

@@ -27,7 +27,7 @@ public:
         m_log.push_back(m_name);
         if (finishOnStep) {
             finished = true;
-            g_BattleArray.RemoveIfFinished(GetHandle());
+            g_Battles.RemoveIfFinished(GetHandle());
             return false;  // nothing of the battle is touched after its removal
         }
         return blocking;
@@ -71,7 +71,7 @@ protected:
     CScriptedBattle* Add(const char* name)
     {
         auto* b = new CScriptedBattle(name, log);
-        g_BattleArray.Add(b);
+        g_Battles.Add(b);
         return b;
     }
 
@@ -88,7 +88,7 @@ TEST_F(Battles, AddedBattlesAreSteppedNewestFirstAndAddedOnce)
     EXPECT_TRUE(g_GameFlow.battleTiming);
     const CBattleHandle first = a->GetHandle();
     EXPECT_EQ(first.GetTypeId(), 13);
-    EXPECT_EQ(g_BattleArray.Add(a), first);
+    EXPECT_EQ(g_Battles.Add(a), first);
     Add("B");
     g_GameFlow.Tick(true);
     EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
@@ -125,7 +125,7 @@ TEST_F(Battles, BattleMayRemoveItselfDuringTheWalk)
     b->finishOnStep = true;
     g_GameFlow.Tick(true);
     EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
-    EXPECT_EQ(g_BattleArray.GetBattle(bh), nullptr);
+    EXPECT_EQ(g_Battles.GetBattle(bh), nullptr);
     log.clear();
     g_GameFlow.Tick(true);
     EXPECT_EQ(log, (std::vector<std::string>{"C", "A"}));
@@ -139,26 +139,26 @@ TEST_F(Battles, LookupsByKindAndTown)
     CScriptedBattle* harbour = Add("harbour");
     harbour->type = CBattle::HARBOUR;
     harbour->town = land->town;
-    EXPECT_EQ(g_BattleArray.GetLandBattle(land->GetHandle()), land);
-    EXPECT_EQ(g_BattleArray.GetLandBattle(harbour->GetHandle()), nullptr);
-    EXPECT_EQ(g_BattleArray.GetAutoBattle(land->GetHandle()), nullptr);
-    EXPECT_EQ(g_BattleArray.FindHarbourBattleForTown(land->town), harbour->GetHandle());
-    EXPECT_EQ(g_BattleArray.FindLandBattleForTown(land->town), land);
-    EXPECT_TRUE(g_BattleArray.HasBattleAtTown(land->town));
-    EXPECT_FALSE(g_BattleArray.HasBattleAtTown(CStadtHandle()));
-    EXPECT_EQ(g_BattleArray.GetSeaBattle(land->GetHandle()), nullptr);
+    EXPECT_EQ(g_Battles.GetLandBattle(land->GetHandle()), land);
+    EXPECT_EQ(g_Battles.GetLandBattle(harbour->GetHandle()), nullptr);
+    EXPECT_EQ(g_Battles.GetAutoBattle(land->GetHandle()), nullptr);
+    EXPECT_EQ(g_Battles.FindHarbourBattleForTown(land->town), harbour->GetHandle());
+    EXPECT_EQ(g_Battles.FindLandBattleForTown(land->town), land);
+    EXPECT_TRUE(g_Battles.HasBattleAtTown(land->town));
+    EXPECT_FALSE(g_Battles.HasBattleAtTown(CStadtHandle()));
+    EXPECT_EQ(g_Battles.GetSeaBattle(land->GetHandle()), nullptr);
     // Unfinished battles stay.
-    g_BattleArray.RemoveIfFinished(land->GetHandle());
-    EXPECT_EQ(g_BattleArray.GetBattle(land->GetHandle()), land);
+    g_Battles.RemoveIfFinished(land->GetHandle());
+    EXPECT_EQ(g_Battles.GetBattle(land->GetHandle()), land);
 }
 
 TEST_F(Battles, SaveBlockWithoutBattlesAndUnknownTypes)
 {
-    const std::vector<std::uint8_t> empty = WriteTwoPass([](CMemStream& s) { g_BattleArray.Write(s); });
+    const std::vector<std::uint8_t> empty = WriteTwoPass([](CMemStream& s) { g_Battles.Write(s); });
     EXPECT_EQ(empty, (std::vector<std::uint8_t>{0, 0, 0, 0, 0xff, 0xff, 32, 0, 'e'}));
 
     Add("A");
-    std::vector<std::uint8_t> one = WriteTwoPass([](CMemStream& s) { g_BattleArray.Write(s); });
+    std::vector<std::uint8_t> one = WriteTwoPass([](CMemStream& s) { g_Battles.Write(s); });
     // 4 header words, 32 link words, slot 0: present, type 3, handle, own byte; 31 empty; 'e'.
     ASSERT_EQ(one.size(), 8u + 32 * 4 + 1 + 1 + 4 + 1 + 31 + 1);
     const std::size_t typeAt = 8 + 32 * 4 + 1;
@@ -167,7 +167,7 @@ TEST_F(Battles, SaveBlockWithoutBattlesAndUnknownTypes)
         one[typeAt] = type;
         CMemStream s(one.data(), static_cast<std::uint32_t>(one.size()));
         try {
-            g_BattleArray.Read(s, 1089);
+            g_Battles.Read(s, 1089);
             ADD_FAILURE() << int(type);
         } catch (const CLoadExeption& e) {
             EXPECT_EQ(e.GetLine(), 53) << int(type);  // no factory for the kind
@@ -177,7 +177,7 @@ TEST_F(Battles, SaveBlockWithoutBattlesAndUnknownTypes)
 
 TEST_F(Battles, RegistryRefusesBadTypes)
 {
-    auto factory = []() -> CBaseElement* { return nullptr; };
+    auto factory = []() -> CBattle* { return nullptr; };
     try {
         CBaseElement::Register(10, factory);
         ADD_FAILURE();
@@ -201,7 +201,7 @@ TEST_F(Battles, AnswersReachTheBattleAndStaleOnesAreDropped)
     GetQuestionStore().Add(0, a->GetHandle().GetValue(), 0, 0);
     GetQuestionStore().Add(3, a->GetHandle().GetValue(), 0, 0);
     a->finished = true;
-    g_BattleArray.RemoveIfFinished(a->GetHandle());
+    g_Battles.RemoveIfFinished(a->GetHandle());
     GetQuestionStore().Open();  // the deferred open of the first question
     GetQuestionStore().Open();
     EXPECT_EQ(GetQuestionStore().Count(), 1u);
