@@ -1,4 +1,5 @@
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
@@ -59,7 +60,6 @@ protected:
     {
         g_GameFlow.SetTimeSource([this] { return now; });
         g_GameFlow.Reset();
-        g_GameFlow.hooks.worldTimeStep = [this] { ++worldTicks; };
     }
     void TearDown() override
     {
@@ -76,7 +76,6 @@ protected:
     }
 
     std::uint32_t now = 1000;
-    int worldTicks = 0;
     std::vector<std::string> log;
 };
 
@@ -93,7 +92,7 @@ TEST_F(Battles, AddedBattlesAreSteppedNewestFirstAndAddedOnce)
     g_GameFlow.Tick(true);
     EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
     EXPECT_FALSE(g_GameFlow.battleTiming);
-    EXPECT_EQ(worldTicks, 1);
+    EXPECT_EQ(g_Welt.GetTime(), 1u);
 }
 
 TEST_F(Battles, BlockingBattleFreezesTheRestOfTheTickAndWorldTime)
@@ -106,13 +105,13 @@ TEST_F(Battles, BlockingBattleFreezesTheRestOfTheTickAndWorldTime)
     now += 100;
     g_GameFlow.Frame();  // battle timing: 4 ticks at 25 ms
     EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "C", "B", "C", "B", "C", "B"}));
-    EXPECT_EQ(worldTicks, 0);
+    EXPECT_EQ(g_Welt.GetTime(), 0u);
     EXPECT_TRUE(g_GameFlow.battleTiming);
     b->blocking = false;
     log.clear();
     g_GameFlow.Tick(true);
     EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
-    EXPECT_EQ(worldTicks, 1);
+    EXPECT_EQ(g_Welt.GetTime(), 1u);
     (void)a;
 }
 
