@@ -79,6 +79,11 @@ public:
     // Back to the state after construction (clock part of the game reset).
     void ResetClock();
 
+    // True while a new game's pre-run has not reached its length in ticks; letters and
+    // chronicle entries stay silent then. Set by the new-game steps.
+    bool IsPreRunning() const { return preRunning; }
+    bool preRunning = false;
+
 private:
     void RunTickBurst(std::uint32_t n);
     // Steps the battles newest first; true when one blocks the tick.

@@ -1,0 +1,3 @@
+#include "Simulation/CWelt.h"
+
+CWelt g_Welt;
