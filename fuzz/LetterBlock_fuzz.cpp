@@ -16,7 +16,7 @@ const std::uint32_t VERSIONS[4] = {1089, 1027, 1026, 1007};
 
 std::vector<std::uint8_t> WriteBlock()
 {
-    return WriteTwoPass([](CMemStream& s) { GetLetterHandler()->MemoryWrite(s); });
+    return WriteTwoPass([](CMemStream& s) { GetLetterHandler().MemoryWrite(s); });
 }
 
 const std::vector<std::uint8_t>& GoodBlock()
@@ -34,7 +34,7 @@ const std::vector<std::uint8_t>& GoodBlock()
                 l->PostFromTrader(b, (i & 1) != 0 ? a : b);
         }
         for (CLetterHandle h : {CLetterHandle(CObjectHandle::Make(3, 15, 3)), CLetterHandle(CObjectHandle::Make(8, 15, 8))})
-            GetLetterHandler()->Delete(h);
+            GetLetterHandler().Delete(h);
         auto bytes = WriteBlock();
         ResetWorld(4000);
         return bytes;
@@ -46,9 +46,9 @@ void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
 {
     CMemStream stream(data, std::uint32_t(size));
     try {
-        GetLetterHandler()->MemoryRead(stream, version);
+        GetLetterHandler().MemoryRead(stream, version);
     } catch (...) {
-        if (GetLetterHandler()->GetCount() != 0 || !GetLetterHandler()->GetChronicleList().empty())
+        if (GetLetterHandler().GetCount() != 0 || !GetLetterHandler().GetChronicleList().empty())
             std::abort();
         return;
     }
@@ -56,7 +56,7 @@ void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
     // when written and read once more.
     const auto again = WriteBlock();
     CMemStream second(again.data(), std::uint32_t(again.size()));
-    GetLetterHandler()->MemoryRead(second, 1089);
+    GetLetterHandler().MemoryRead(second, 1089);
     if (WriteBlock() != again)
         std::abort();
 }

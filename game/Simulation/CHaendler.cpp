@@ -1,14 +1,25 @@
 #include "Simulation/CHaendler.h"
 
-SimuArrayDyn<CHaendler, CHaendlerHandle> g_Haendler;
+#include "Simulation/Events/CLetterHandler.h"
+
+SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;
 
 namespace {
+const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
+                           true);
+}  // namespace
 
-void* ResolveTrader(std::uint32_t value)
+void CHaendler::UpdateDaily(std::uint32_t /*weekday*/)
 {
-    return g_Haendler.Get(CHaendlerHandle(value));
+    GetLetterHandler().OnTrader(GetHandle());
 }
 
-[[maybe_unused]] const bool s_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID, &ResolveTrader), true);
+void CHaendler::MemoryWrite(CMemStream& stream) const
+{
+    WriteMark(stream);
+}
 
-}  // namespace
+void CHaendler::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+{
+    ReadMark(stream);
+}

@@ -1,27 +1,25 @@
-// A trader: the player or a computer trader, a record of the traders' slot array. So far only
-// what the letters use: the in-use mark, the own handle, the name bytes and the letter list; the
-// money, convoys, offices and the save block join it here.
+// A trader record (the player is a trader too). So far the record is its in-use byte and its
+// handle in the traders' slot array, its name bytes and its letter list; account, reputation,
+// offices and convoys join it here.
 #pragma once
 
 #include "Simulation/Templates/CHandleList.h"
+#include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayDyn.h"
+#include "Simulation/Templates/TSlotRecord.h"
 
 #include <cstdint>
 #include <memory>
 
-class CHaendler {
+class CHaendler : public TSlotRecord<CHaendlerHandle> {
 public:
-    CHaendler() = default;
+    // The trader's daily update with the weekday 0-6.
+    void UpdateDaily(std::uint32_t weekday);
 
-    bool IsInUse() const { return m_inUse != 0; }
-    void SetInUse(CHaendlerHandle handle)
-    {
-        m_inUse = 1;
-        m_handle = handle;
-    }
-    void ClearInUse() { m_inUse = 0; }
-    CHaendlerHandle GetHandle() const { return m_handle; }
+    // The in-use mark, and for a record in use its handle.
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, std::uint32_t version);
 
     // Indices into the name pools; 255 = none.
     std::uint8_t GetFirstNameId() const { return m_firstName; }
@@ -39,10 +37,8 @@ public:
 private:
     std::uint8_t m_firstName = 255;
     std::uint8_t m_lastName = 255;
-    CHaendlerHandle m_handle;
-    std::uint8_t m_inUse = 0;
     std::unique_ptr<CHandleList> m_letters = std::make_unique<CHandleList>(CLetterHandle::TYPE_ID);
 };
 
-// The traders' slot array.
-extern SimuArrayDyn<CHaendler, CHaendlerHandle> g_Haendler;
+// The traders of the world (handle type 9).
+extern SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;

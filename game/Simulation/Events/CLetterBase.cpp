@@ -78,7 +78,7 @@ void CLetterBase::Unfile()
     if (CHaendler* holder = m_recipient.Resolve())
         holder->GetLetters().Remove(m_handle);
     if (m_inChronicle != 0) {
-        GetLetterHandler()->RemoveFromChronicle(m_handle);
+        GetLetterHandler().RemoveFromChronicle(m_handle);
         m_inChronicle = 0;
     }
 }
@@ -152,9 +152,9 @@ bool CLetterBase::PostChronicle()
     if (CHaendler* holder = m_recipient.Resolve())
         holder->GetLetters().Remove(m_handle);
     m_recipient = CHaendlerHandle();
-    CLetterHandler* handler = GetLetterHandler();
-    if (!handler->IsInChronicle(m_handle))
-        handler->AppendToChronicle(m_handle);
+    CLetterHandler& handler = GetLetterHandler();
+    if (!handler.IsInChronicle(m_handle))
+        handler.AppendToChronicle(m_handle);
     SetSender(LETTER_SENDER_NONE, 0);
     m_date = g_Welt.GetTime();
     m_inChronicle = 1;
@@ -168,8 +168,8 @@ void CLetterBase::Refile()
         holder->GetLetters().Remove(m_handle);
         holder->GetLetters().Add(m_handle);
     } else if (m_inChronicle != 0) {
-        GetLetterHandler()->RemoveFromChronicle(m_handle);
-        GetLetterHandler()->AppendToChronicle(m_handle);
+        GetLetterHandler().RemoveFromChronicle(m_handle);
+        GetLetterHandler().AppendToChronicle(m_handle);
     }
 }
 

@@ -34,11 +34,11 @@ void ExitLetterHandler()
 
 }  // namespace
 
-CLetterHandler* GetLetterHandler()
+CLetterHandler& GetLetterHandler()
 {
     if (g_instance == nullptr)
         g_instance = new CLetterHandler;
-    return g_instance;
+    return *g_instance;
 }
 
 void CLetterHandler::DeleteAll()

@@ -63,4 +63,4 @@ private:
 };
 
 // The process-wide handler, created on first use and destroyed by the module's exit.
-CLetterHandler* GetLetterHandler();
+CLetterHandler& GetLetterHandler();

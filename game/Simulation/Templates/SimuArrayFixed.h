@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 template <class T, class H>
 class SimuArrayFixed : public CSimuArrayBase {
@@ -129,14 +130,20 @@ protected:
     // Reads the object of an occupied slot and stores it there.
     virtual void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot, const SNumbers& n)
     {
-        T* object = nullptr;
-        try {
-            object = new T(HandleOf(slot));
-        } catch (const std::bad_alloc&) {
+        if constexpr (std::is_abstract_v<T>) {
+            // Polymorphic objects come from their factories (SimuArrayPointer).
+            (void)stream, (void)version, (void)slot;
             throw CLoadExeption(n.module, n.object);
+        } else {
+            T* object = nullptr;
+            try {
+                object = new T(HandleOf(slot));
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(n.module, n.object);
+            }
+            m_objects[slot] = object;
+            object->MemoryRead(stream, version);
         }
-        m_objects[slot] = object;
-        object->MemoryRead(stream, version);
     }
 
     void ReadArray(CMemStream& stream, std::uint32_t version, const SNumbers& n)

@@ -66,7 +66,7 @@ TEST_F(LetterBase, PostToATraderThatDoesNotResolveChangesNothing)
 {
     const CHaendlerHandle a = MakeTrader();
     const CHaendlerHandle gone = MakeTrader();
-    g_Haendler.Free(gone);
+    g_Traders.Free(gone);
     CLetterBase* letter = Make(TYPE_LETTER);
     ASSERT_TRUE(letter->Post(a));
     g_Welt.SetTime(7000);
@@ -132,8 +132,8 @@ TEST_F(LetterBase, DeletingAnObjectTakesItOutOfItsList)
     letter->Post(a);
     entry->PostChronicle();
     const CLetterHandle lh = letter->GetHandle();
-    GetLetterHandler()->Delete(lh);
-    GetLetterHandler()->Delete(entry->GetHandle());
+    GetLetterHandler().Delete(lh);
+    GetLetterHandler().Delete(entry->GetHandle());
     EXPECT_TRUE(LetterValues(a).empty());
     EXPECT_TRUE(ChronicleValues().empty());
     EXPECT_EQ(lh.Resolve(), nullptr);
@@ -144,7 +144,7 @@ TEST_F(LetterBase, SenderForms)
     const CHaendlerHandle player = MakeTrader();
     const CHaendlerHandle sender = MakeTrader(0x12, 0x34);
     const CHaendlerHandle gone = MakeTrader();
-    g_Haendler.Free(gone);
+    g_Traders.Free(gone);
 
     CLetterBase* letter = Make(TYPE_LETTER);
     EXPECT_TRUE(letter->PostFromTrader(sender, player));

@@ -19,18 +19,18 @@ class LetterHandler : public ::testing::Test {
 protected:
     void SetUp() override { ResetWorld(1000); }
     void TearDown() override { ResetWorld(0); }
-    CLetterHandler& handler = *GetLetterHandler();
+    CLetterHandler& handler = GetLetterHandler();
 };
 
 std::vector<std::uint8_t> WriteBlock()
 {
-    return WriteTwoPass([](CMemStream& s) { GetLetterHandler()->MemoryWrite(s); });
+    return WriteTwoPass([](CMemStream& s) { GetLetterHandler().MemoryWrite(s); });
 }
 
 void ReadBlock(const std::vector<std::uint8_t>& bytes, std::uint32_t version = VERSION)
 {
     CMemStream stream(bytes.data(), std::uint32_t(bytes.size()));
-    GetLetterHandler()->MemoryRead(stream, version);
+    GetLetterHandler().MemoryRead(stream, version);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void FillHandler(CHaendlerHandle a, CHaendlerHandle b)
     closed->Post(a);
     closed->SetClosed(true);
     Make(TYPE_CHRONICLE, 17)->PostChronicle();
-    GetLetterHandler()->Delete(doomed->GetHandle());
+    GetLetterHandler().Delete(doomed->GetHandle());
 }
 
 }  // namespace
@@ -172,17 +172,17 @@ TEST_F(LetterHandler, BlockRoundTripsByteIdentically)
     handler.Clear();
     EXPECT_TRUE(LetterValues(a).empty());
     for (std::uint32_t v : lettersA)
-        g_Haendler.Get(a)->GetLetters().Add(CObjectHandle(v));
+        g_Traders.Get(a)->GetLetters().Add(CObjectHandle(v));
     for (std::uint32_t v : lettersB)
-        g_Haendler.Get(b)->GetLetters().Add(CObjectHandle(v));
+        g_Traders.Get(b)->GetLetters().Add(CObjectHandle(v));
     ReadBlock(bytes);
     EXPECT_EQ(WriteBlock(), bytes);
     EXPECT_EQ(handler.GetLiveCount(), 6u);
     EXPECT_EQ(ChronicleValues(), chronicle);
-    for (CObjectHandle h : g_Haendler.Get(a)->GetLetters())
+    for (CObjectHandle h : g_Traders.Get(a)->GetLetters())
         EXPECT_EQ(CLetterHandle(h).Resolve()->GetRecipient(), a);
     const CLetterBase* order = nullptr;
-    for (CObjectHandle h : g_Haendler.Get(a)->GetLetters())
+    for (CObjectHandle h : g_Traders.Get(a)->GetLetters())
         if (CLetterHandle(h).Resolve()->GetTypeId() == TYPE_ORDER && !CLetterHandle(h).Resolve()->IsClosed())
             order = CLetterHandle(h).Resolve();
     ASSERT_NE(order, nullptr);

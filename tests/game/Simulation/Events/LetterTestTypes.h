@@ -59,8 +59,8 @@ using CChronicle = CTestLetter<TYPE_CHRONICLE, LETTER_CATEGORY_CHRONICLE>;
 template <class T>
 void RegisterOne(std::uint32_t typeId)
 {
-    if (!GetLetterHandler()->IsRegistered(typeId))
-        GetLetterHandler()->RegisterType(typeId, &T::Create, &CLetterHandler::LoadLetter<T>);
+    if (!GetLetterHandler().IsRegistered(typeId))
+        GetLetterHandler().RegisterType(typeId, &T::Create, &CLetterHandler::LoadLetter<T>);
 }
 
 inline void RegisterTypes()
@@ -74,7 +74,7 @@ inline void RegisterTypes()
 inline CLetterBase* Make(std::uint32_t typeId, std::uint32_t value = 0)
 {
     const SCreateData data{typeId, value};
-    return GetLetterHandler()->CreateLetter(&data);
+    return GetLetterHandler().CreateLetter(&data);
 }
 
 }  // namespace NLetterTest
@@ -93,8 +93,8 @@ namespace NLetterTest {
 inline void ResetWorld(std::uint32_t time)
 {
     RegisterTypes();
-    GetLetterHandler()->Clear();
-    g_Haendler.Clear();
+    GetLetterHandler().Clear();
+    g_Traders.Clear();
     g_Welt.SetTime(time);
     g_GameFlow.preRunning = false;
     CLogbookMessagesPage::SetBellOn(false);
@@ -103,15 +103,15 @@ inline void ResetWorld(std::uint32_t time)
 
 inline CHaendlerHandle MakeTrader(std::uint8_t first = 1, std::uint8_t last = 2)
 {
-    const CHaendlerHandle h = g_Haendler.Alloc();
-    g_Haendler.Get(h)->SetNameIds(first, last);
+    const CHaendlerHandle h = g_Traders.Alloc();
+    g_Traders.Get(h)->SetNameIds(first, last);
     return h;
 }
 
 inline std::vector<std::uint32_t> LetterValues(CHaendlerHandle trader)
 {
     std::vector<std::uint32_t> out;
-    for (CObjectHandle h : g_Haendler.Get(trader)->GetLetters())
+    for (CObjectHandle h : g_Traders.Get(trader)->GetLetters())
         out.push_back(h.GetValue());
     return out;
 }
@@ -119,7 +119,7 @@ inline std::vector<std::uint32_t> LetterValues(CHaendlerHandle trader)
 inline std::vector<std::uint32_t> ChronicleValues()
 {
     std::vector<std::uint32_t> out;
-    for (const CLetterHandle& h : GetLetterHandler()->GetChronicleList())
+    for (const CLetterHandle& h : GetLetterHandler().GetChronicleList())
         out.push_back(h.GetValue());
     return out;
 }
