@@ -2,6 +2,12 @@
 
 #include "LetterTestTypes.h"
 
+#include "Simulation/CCaptain.h"
+#include "Simulation/CKonvoi.h"
+#include "npc/CNPC.h"
+
+#include "OrvaneException.h"
+
 #include <gtest/gtest.h>
 
 using namespace NLetterTest;
@@ -35,6 +41,23 @@ TEST_F(LetterBase, ANewObjectIsInNoListAndHasNoSender)
     EXPECT_FALSE(letter->IsClosed());
     EXPECT_FALSE(letter->IsInChronicleList());
     EXPECT_EQ(letter->GetHandle().Resolve(), letter);
+}
+
+TEST_F(LetterBase, LetterHandlesResolveOnlyTheirOwnObject)
+{
+    CLetterBase* letter = Make(TYPE_LETTER);
+    const CLetterHandle live = letter->GetHandle();
+    EXPECT_EQ(live.Fetch(), letter);
+    GetLetterHandler().Delete(live);
+    EXPECT_EQ(live.Resolve(), nullptr);
+    try {
+        live.Fetch();
+        FAIL();
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), NOrvane::Format("CLetterHandle::Fetch->() - object pointer is 0 at (%u || %u)",
+                                               unsigned(live.GetSlotIndex()), unsigned(live.GetSerial())));
+    }
+    EXPECT_THROW(live.operator->(), NOrvane::CException);
 }
 
 TEST_F(LetterBase, PostFilesWithTheRecipientAndMovesBetweenTraders)
@@ -172,6 +195,62 @@ TEST_F(LetterBase, SenderForms)
     EXPECT_EQ(other->GetRecipient(), CHaendlerHandle());
     EXPECT_EQ(other->GetSenderKind(), 0u);
     EXPECT_EQ(LetterValues(player), Values({letter}));
+}
+
+namespace {
+
+class CTestNPC : public CNPC {
+public:
+    CTestNPC(CNPCHandle handle, std::uint8_t first, std::uint8_t last) : CNPC(handle, 1000)
+    {
+        m_firstName = first;
+        m_lastName = last;
+    }
+    void MemoryWrite(CMemStream&) const override {}
+    static CNPC* Create(CNPCHandle handle, const void*) { return new CTestNPC(handle, 0x21, 0x43); }
+    static CNPC* Load(CMemStream&, std::uint32_t) { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(LetterBase, SendersFromCaptainsConvoysAndCharacters)
+{
+    g_Captains.Clear();
+    g_Convoys.Clear();
+    GetNPCHandler().Clear();
+    const CHaendlerHandle player = MakeTrader();
+
+    const CCaptainHandle captain = g_Captains.Alloc();
+    g_Captains.Get(captain)->FirstName = 0x0a;
+    g_Captains.Get(captain)->LastName = 0x0b;
+    CLetterBase* fromCaptain = Make(TYPE_LETTER);
+    EXPECT_TRUE(fromCaptain->PostFromCaptain(captain, player));
+    EXPECT_EQ(fromCaptain->GetSenderKind(), 3u);
+    EXPECT_EQ(fromCaptain->GetSenderValue(), 0x0a0bu);
+
+    // A convoy without a pooled name is named by its captain.
+    const CConvoyHandle convoy = g_Convoys.Alloc();
+    g_Convoys.Get(convoy)->Captain = captain;
+    CLetterBase* fromConvoy = Make(TYPE_LETTER);
+    EXPECT_TRUE(fromConvoy->PostFromConvoy(convoy, player));
+    EXPECT_EQ(fromConvoy->GetSenderKind(), 3u);
+    EXPECT_EQ(fromConvoy->GetSenderValue(), 0x0a0bu);
+
+    if (!GetNPCHandler().IsRegistered(1000))
+        GetNPCHandler().RegisterType(1000, &CTestNPC::Create, &CTestNPC::Load);
+    const std::uint32_t npcData[2] = {1000, 0};
+    const CNPCHandle npc = GetNPCHandler().CreateElement(npcData);
+    CLetterBase* fromNPC = Make(TYPE_LETTER);
+    EXPECT_TRUE(fromNPC->PostFromNPC(npc, player));
+    EXPECT_EQ(fromNPC->GetSenderKind(), 4u);
+    EXPECT_EQ(fromNPC->GetSenderValue(), 0x2143u);
+    std::u16string name = u"x";
+    fromNPC->GetSenderName(name);
+    EXPECT_EQ(name, u"");
+
+    GetNPCHandler().Clear();
+    g_Convoys.Clear();
+    g_Captains.Clear();
 }
 
 TEST_F(LetterBase, SenderNameIsEmptyForNoSenderCharactersAndTraders)
