@@ -75,12 +75,14 @@ void CLetterBase::MemoryRead(CMemStream& stream, std::uint32_t version)
 
 void CLetterBase::Unfile()
 {
-    if (CHaendler* holder = m_recipient.Resolve())
+    // Saves older than the in-chronicle byte hold chronicle entries with the byte clear, so the
+    // chronicle list is searched whenever no recipient holds the object.
+    CHaendler* holder = m_recipient.Resolve();
+    if (holder != nullptr)
         holder->GetLetters().Remove(m_handle);
-    if (m_inChronicle != 0) {
+    if (holder == nullptr || m_inChronicle != 0)
         GetLetterHandler().RemoveFromChronicle(m_handle);
-        m_inChronicle = 0;
-    }
+    m_inChronicle = 0;
 }
 
 bool CLetterBase::Post(CHaendlerHandle recipient)
@@ -167,8 +169,7 @@ void CLetterBase::Refile()
     if (CHaendler* holder = m_recipient.Resolve()) {
         holder->GetLetters().Remove(m_handle);
         holder->GetLetters().Add(m_handle);
-    } else if (m_inChronicle != 0) {
-        GetLetterHandler().RemoveFromChronicle(m_handle);
+    } else if (GetLetterHandler().RemoveFromChronicle(m_handle)) {
         GetLetterHandler().AppendToChronicle(m_handle);
     }
 }

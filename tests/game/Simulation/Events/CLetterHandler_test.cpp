@@ -207,25 +207,44 @@ TEST_F(LetterHandler, OlderVersionsReadNoSenderAndNoChronicleList)
 {
     const CHaendlerHandle a = MakeTrader();
     Make(TYPE_LETTER, 7)->PostFromNation(2, a);
-    // Drop the sender fields (9 bytes at offset 13 of the record) and the chronicle count.
+    const CLetterHandle entry = Make(TYPE_CHRONICLE, 8)->GetHandle();
+    entry.Resolve()->PostChronicle();
+    const auto lettersA = LetterValues(a);
+    // Version 1026 has no sender fields (9 bytes at offset 13 of each record).
     auto bytes = WriteBlock();
-    const std::size_t record = 2 * 5 + 2 * 10 + 1 + 4;
-    ASSERT_EQ(bytes[record + 13], 5);
-    bytes.erase(bytes.begin() + record + 13, bytes.begin() + record + 22);
+    const std::size_t first = 2 * 5 + 2 * 10 + 1 + 4;
+    const std::size_t second = first + CLetterBase::COMMON_RECORD_SIZE + 4 + 1 + 4;
+    ASSERT_EQ(bytes[first + 13], 5);
+    ASSERT_EQ(bytes[second + 21], 1);
+    for (std::size_t record : {second, first})
+        bytes.erase(bytes.begin() + std::ptrdiff_t(record + 13), bytes.begin() + std::ptrdiff_t(record + 22));
 
+    handler.Clear();
+    for (std::uint32_t v : lettersA)
+        g_Traders.Get(a)->GetLetters().Add(CObjectHandle(v));
     ReadBlock(bytes, 1026);
-    const CLetterBase* letter = handler.GetFirst();
+    const CLetterBase* letter = CLetterHandle(CObjectHandle(lettersA[0])).Resolve();
     ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->GetSenderKind(), 0u);
     EXPECT_EQ(letter->GetRecipient(), a);
     std::u16string name = u"x";
     letter->GetSenderName(name);
     EXPECT_EQ(name, u"");
+    // The entry is in the chronicle list without its byte; it is refiled and deleted there.
+    ASSERT_EQ(ChronicleValues(), (std::vector<std::uint32_t>{entry.GetValue()}));
+    EXPECT_FALSE(entry.Resolve()->IsInChronicleList());
+    entry.Resolve()->Refile();
+    EXPECT_EQ(ChronicleValues(), (std::vector<std::uint32_t>{entry.GetValue()}));
+    g_Welt.SetTime(1000 + CLetterBase::CHRONICLE_LIFETIME + 1);
+    handler.UpdateDaily();
+    EXPECT_EQ(entry.Resolve(), nullptr);
+    EXPECT_TRUE(ChronicleValues().empty());
 
-    bytes.resize(bytes.size() - 4);
+    // Version 1007 has no chronicle list at all.
+    bytes.resize(bytes.size() - 8);
     Make(TYPE_CHRONICLE)->PostChronicle();
     ReadBlock(bytes, 1007);
-    EXPECT_EQ(handler.GetLiveCount(), 1u);
+    EXPECT_EQ(handler.GetLiveCount(), 2u);
     EXPECT_TRUE(ChronicleValues().empty());
 }
 
