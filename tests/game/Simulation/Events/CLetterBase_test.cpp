@@ -4,6 +4,7 @@
 
 #include "Simulation/CCaptain.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
 
 #include "OrvaneException.h"
@@ -213,12 +214,19 @@ public:
 
 }  // namespace
 
-TEST_F(LetterBase, SendersFromCaptainsConvoysAndCharacters)
+TEST_F(LetterBase, SendersFromTownsCaptainsConvoysAndCharacters)
 {
+    g_Towns.Clear();
     g_Captains.Clear();
     g_Convoys.Clear();
     GetNPCHandler().Clear();
     const CHaendlerHandle player = MakeTrader();
+
+    const CStadtHandle town = g_Towns.Alloc();
+    CLetterBase* fromTown = Make(TYPE_LETTER);
+    EXPECT_TRUE(fromTown->PostFromTown(town, player));
+    EXPECT_EQ(fromTown->GetSenderKind(), 1u);
+    EXPECT_EQ(fromTown->GetSenderValue(), town.GetValue());
 
     const CCaptainHandle captain = g_Captains.Alloc();
     g_Captains.Get(captain)->FirstName = 0x0a;
@@ -251,6 +259,7 @@ TEST_F(LetterBase, SendersFromCaptainsConvoysAndCharacters)
     GetNPCHandler().Clear();
     g_Convoys.Clear();
     g_Captains.Clear();
+    g_Towns.Clear();
 }
 
 TEST_F(LetterBase, SenderNameIsEmptyForNoSenderCharactersAndTraders)
