@@ -74,9 +74,8 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The world's tick and the map objects' visibility pass, which the tick calls.
+    // The map objects' visibility pass, which the last tick of a frame calls.
     struct SHooks {
-        std::function<void()> worldTimeStep;
         std::function<void()> updateVisibility;
     };
     SHooks hooks;
@@ -110,6 +109,11 @@ public:
     bool LoadGameFromBytes(const std::uint8_t* data, std::size_t size);
     // Resets and reads every block; throws CLoadExeption.
     void ReadGame(CMemStream& stream);
+
+    // True while a new game's pre-run has not reached its length in ticks; letters and
+    // chronicle entries stay silent then. Set by the new-game steps.
+    bool IsPreRunning() const { return preRunning; }
+    bool preRunning = false;
 
 private:
     void RunTickBurst(std::uint32_t n);
