@@ -57,3 +57,43 @@ private:
 
     std::uint32_t m_start = 0;
 };
+
+// The shared forms of the event classes: no payload at all; one 32-bit payload field read as a
+// handle (a value of another handle type becomes the field type's empty handle) or as a plain
+// number; and a Work that only ends the event.
+class CEventWithoutPayload : public CEventBase {
+public:
+    void MemoryWrite(CMemStream& /*stream*/) const override {}
+    void MemoryRead(CMemStream& /*stream*/, std::uint32_t /*version*/) override {}
+};
+
+template <class H>
+class TEventWithHandle : public CEventBase {
+public:
+    explicit TEventWithHandle(H handle = H()) : m_handle(handle) {}
+    H GetHandle() const { return m_handle; }
+    void MemoryWrite(CMemStream& stream) const override { stream.WriteHandle(m_handle); }
+    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/) override { stream.ReadHandle(m_handle); }
+
+protected:
+    H m_handle;
+};
+
+class CEventWithNumber : public CEventBase {
+public:
+    explicit CEventWithNumber(std::uint32_t value = 0) : m_value(value) {}
+    std::uint32_t GetValue() const { return m_value; }
+    void MemoryWrite(CMemStream& stream) const override { stream.WriteU32(m_value); }
+    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/) override { m_value = stream.ReadU32(); }
+
+protected:
+    std::uint32_t m_value;
+};
+
+// The Work of events that only end when they come due.
+template <class Base>
+class TEventEndsAtOnce : public Base {
+public:
+    using Base::Base;
+    std::uint32_t Work() override { return 0; }
+};

@@ -46,12 +46,16 @@ public:
     std::function<void(CTestEvent&)> m_onWork;
 };
 
-class CBareEvent : public CEventBase {
+class CBareEvent : public TEventEndsAtOnce<CEventWithoutPayload> {
 public:
     std::uint8_t GetClassId() const override { return BARE_CLASS; }
-    void MemoryWrite(CMemStream&) const override {}
-    void MemoryRead(CMemStream&, std::uint32_t) override {}
-    std::uint32_t Work() override { return 0; }
+};
+
+// A town event of the one-handle form.
+class CTownEvent : public TEventEndsAtOnce<TEventWithHandle<CStadtHandle>> {
+public:
+    using TEventEndsAtOnce::TEventEndsAtOnce;
+    std::uint8_t GetClassId() const override { return TEST_CLASS; }
 };
 
 const bool g_registered = (CEventBase::RegisterClassId(TEST_CLASS, []() -> CEventBase* { return new CTestEvent(); }),
@@ -352,6 +356,21 @@ TEST_F(EventQueue, PoolPast65504SlotsThrows)
     }
     delete extra;
     EXPECT_EQ(g_EventSystem.GetCount(), CEventSystem::MAX_SLOTS);
+}
+
+TEST(EventPayloads, OneHandleFieldReadsAsItsType)
+{
+    CTownEvent event(CStadtHandle(0x00210004u));
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { event.MemoryWrite(s); });
+    ASSERT_EQ(bytes.size(), 4u);
+    CTownEvent back;
+    CMemStream in(bytes.data(), 4);
+    back.MemoryRead(in, 1089);
+    EXPECT_EQ(back.GetHandle().GetValue(), 0x00210004u);
+    const std::uint8_t convoy[4] = {4, 0, 0x22, 0};
+    CMemStream wrong(convoy, 4);
+    back.MemoryRead(wrong, 1089);
+    EXPECT_EQ(back.GetHandle().GetValue(), 0x1ffffu);
 }
 
 TEST(EventClassTable, RegistrationFaults)
