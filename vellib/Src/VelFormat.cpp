@@ -152,8 +152,10 @@ std::string FormatNumber(char conversion, const Spec& spec, const CFormatArg* ar
     }
     if (spec.width >= 0)
         f += std::to_string(spec.width);
-    if (precision >= 0)
-        f += "." + std::to_string(precision);
+    if (precision >= 0) {
+        f += '.';
+        f += std::to_string(precision);
+    }
 
     char buffer[512];
     std::string result;
