@@ -169,7 +169,7 @@ void AddScriptDir(const char* folder, bool loadStrings)
     (void)partMap;
     (void)loadStrings;
 #ifdef VELLIB_HAS_PART_MAPPER
-    if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap.c_str()) && g_pLogger)
+    if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 259, "AddScriptDir: Failed to load Partmap in %s", partMap);
 #endif
 #ifdef VELLIB_HAS_STRING_MANAGER
