@@ -19,7 +19,7 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vect
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
         png_image_free(&image);
         return false;
     }
