@@ -30,7 +30,14 @@ public:
         const H handle = HandleOf(b);
         delete m_objects[b];
         m_objects[b] = nullptr;
-        m_objects[b] = new T(handle);
+        try {
+            m_objects[b] = new T(handle);
+        } catch (...) {
+            // No object, no slot: the slot goes back to the free chain.
+            if (Unlink(b))
+                PushFree(b);
+            throw;
+        }
         return handle;
     }
 
