@@ -11,7 +11,7 @@
 
 namespace NVelLib {
 
-class CW32StringManager : public CStringManager {
+class CW32StringManager final : public CStringManager {
 public:
     CW32StringManager();
     ~CW32StringManager();

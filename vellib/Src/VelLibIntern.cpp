@@ -9,8 +9,8 @@
 #include "Win32System.h"
 
 // The managers built in other parts of the library join the start here as they come.
-#if __has_include("Src/CStringManager.h")
-#include "Src/CStringManager.h"
+#if __has_include("Src/CW32StringManager.h")
+#include "Src/CW32StringManager.h"
 #define VELLIB_HAS_STRING_MANAGER 1
 #endif
 #if __has_include("Support/CArchiveManager.h")
@@ -127,7 +127,9 @@ void VelLibExit(std::ostream& report)
 #endif
         DeleteManager(g_pContextMgr);
 #ifdef VELLIB_HAS_STRING_MANAGER
-        DeleteManager(g_pStringMgr);
+        // The string manager has no virtual destructor: it is deleted as what it is.
+        delete static_cast<CW32StringManager*>(g_pStringMgr);
+        g_pStringMgr = nullptr;
 #endif
         DeleteManager(g_pLogger);
         DeleteManager(g_pMsgProvider);

@@ -4,7 +4,7 @@
 #include "Support/CIniFile.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
-#include "Support/VelDataLog.h"
+#include "Src/CLogger.h"
 
 #include <cstring>
 #include <string>
@@ -70,10 +70,10 @@ CResManager::CResManager() = default;
 
 CResManager::~CResManager()
 {
-    if (!m_mapResources.empty())
-        VelDataLog(VELLOG_WARNING, ".\\Support\\VelResrcManager", 34,
-             NOrvane::Format("CResManager: Resourcemap isn't empty in ~CResManager! %i Resources are still open.\n",
-                             static_cast<int>(m_mapResources.size())));
+    if (!m_mapResources.empty() && g_pLogger)
+        g_pLogger->Add(CLogger::WARNING, ".\\Support\\VelResrcManager", 34,
+                       "CResManager: Resourcemap isn't empty in ~CResManager! %i Resources are still open.\n",
+                       static_cast<int>(m_mapResources.size()));
     // Deleting a resource may release others it holds (a texture its page), so take one at a
     // time from the map.
     while (!m_mapResources.empty()) {
