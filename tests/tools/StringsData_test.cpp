@@ -3,6 +3,7 @@
 #include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ NDemoData::EntryFunction StringsEntry()
 
 TEST(StringsData, TablesOfTheSourceAreReadByTheStringManager)
 {
+    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"strings_src"};
     NTestSupport::CTempFolder output{"strings_out"};
     source.Write("strings.ini", "; demo\r\n[scripts\\Global]\r\nID_A=Gr\xc3\xbc\xc3\x9f""e %1\\nzwei\r\nID_B=b\r\n");

@@ -11,6 +11,7 @@
 
 #include "datagen/VelDataWriters.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ SResults ReadDataSet()
 
 TEST(DataThroughArchive, SameResultsFromAnArchiveAndFromTheDataFolder)
 {
+    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder data{"dataset"};
     WriteDataSet(data);
     const SResults expected{u"Total: 3 of 7", "42", 8, "pages\\ui.tex", 1, "frame"};
