@@ -1,5 +1,6 @@
 #include "Support/CResManager.h"
 
+#include "Src/CLogger.h"
 #include "Src/HashName.h"
 #include "Support/CIniFile.h"
 #include "Support/CResPtr.h"
@@ -10,7 +11,10 @@
 #include "support/TestArchive.h"
 #include "support/VelErrorCheck.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "Win32System.h"
 
 #include <string>
 
@@ -165,7 +169,17 @@ TEST_F(ResManagerTest, ManagerEndDeletesWhatIsStillHeld)
     const int index = 0;
     own->CreateRes(RT_TEXTURE, CTexture::ResourceName("a.tex", 0).c_str(), &index);
     EXPECT_EQ(3u, own->Count());
+    CLogger logger;
+    logger.Init();
+    logger.EnableChannels(CLogger::WARNING, true);
+    g_pLogger = &logger;
+    NWin32::ClearDebugOutput();
     delete own;  // leaks would show under the sanitizer
+    g_pLogger = nullptr;
+    std::string all;
+    for (const std::string& line : NWin32::DebugOutput())
+        all += line;
+    EXPECT_THAT(all, ::testing::HasSubstr("CResManager: Resourcemap isn't empty in ~CResManager! 3 Resources are still open."));
     g_pResMgr = &mgr;
 }
 
