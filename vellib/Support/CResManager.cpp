@@ -6,6 +6,7 @@
 #include "Support/CTexturePage.h"
 #include "Src/CLogger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -75,7 +76,8 @@ CResManager::~CResManager()
                        "CResManager: Resourcemap isn't empty in ~CResManager! %i Resources are still open.\n",
                        static_cast<int>(m_mapResources.size()));
     // Deleting a resource may release others it holds (a texture its page), so take one at a
-    // time from the map.
+    // time from the map; a release of one already deleted is ignored.
+    m_bClosing = true;
     while (!m_mapResources.empty()) {
         CManagedRes* r = m_mapResources.begin()->second;
         for (auto it = m_mapResources.begin(); it != m_mapResources.end();)
@@ -161,6 +163,9 @@ int CResManager::IncRefCnt(CManagedRes* r)
 int CResManager::DecRefCnt(CManagedRes* r)
 {
     if (!r)
+        return 0;
+    if (m_bClosing && std::none_of(m_mapResources.begin(), m_mapResources.end(),
+                                   [r](const auto& entry) { return entry.second == r; }))
         return 0;
     if (r->m_iRefCount != 1)
         return --r->m_iRefCount;

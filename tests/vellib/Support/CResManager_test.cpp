@@ -169,6 +169,17 @@ TEST_F(ResManagerTest, ManagerEndDeletesWhatIsStillHeld)
     const int index = 0;
     own->CreateRes(RT_TEXTURE, CTexture::ResourceName("a.tex", 0).c_str(), &index);
     EXPECT_EQ(3u, own->Count());
+    // Textures whose pages come before and after them in the map, held by nobody else: the
+    // end deletes them in either order without touching a deleted page.
+    CTestArchive more{"res_end"};
+    for (int i = 0; i < 8; ++i)
+        more.Write("page" + std::to_string(i) + ".tex", Page(1));
+    ASSERT_TRUE(archive.Manager()->AddArchive(more.Folder().Path().c_str()));
+    for (int i = 0; i < 8; ++i) {
+        const std::string page = "page" + std::to_string(i) + ".tex";
+        own->CreateRes(RT_TEXTURE, CTexture::ResourceName(page.c_str(), 0).c_str(), &index);
+    }
+    EXPECT_EQ(19u, own->Count());
     CLogger logger;
     logger.Init();
     logger.EnableChannels(CLogger::WARNING, true);
@@ -179,7 +190,7 @@ TEST_F(ResManagerTest, ManagerEndDeletesWhatIsStillHeld)
     std::string all;
     for (const std::string& line : NWin32::DebugOutput())
         all += line;
-    EXPECT_THAT(all, ::testing::HasSubstr("CResManager: Resourcemap isn't empty in ~CResManager! 3 Resources are still open."));
+    EXPECT_THAT(all, ::testing::HasSubstr("CResManager: Resourcemap isn't empty in ~CResManager! 19 Resources are still open."));
     g_pResMgr = &mgr;
 }
 
