@@ -301,13 +301,19 @@ void CGameFlow::WriteGame(CMemStream& s)
     GetGameGlobals().Write(s);
 }
 
-void CGameFlow::ReadGame(CMemStream& s)
+void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 {
+    auto done = [&](const char* block) {
+        if (trace)
+            trace(block, s.GetPosition());
+    };
     Reset();
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
+    done("version");
     g_GameInfo.Read(s, version);
+    done("game info");
     const std::uint32_t period = s.ReadU32();
     const std::uint32_t battlePeriod = s.ReadU32();
     // A period of 0 would divide by zero in every frame.
@@ -317,23 +323,34 @@ void CGameFlow::ReadGame(CMemStream& s)
     baseBattleStepPeriod = battleStepPeriod = battlePeriod;
     s.ReadU32();
     m_playTime = s.ReadU64();
+    done("clock");
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
     g_Welt.MemoryRead(s, version);
+    done("world");
     s.ReadMarker(MARKER_GROUP, SOURCE, 275);
     g_EventSystem.MemoryRead(s, version);
+    done("events");
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);
     ReadEmptySlotArray(s);
     s.ReadU32();
+    done("pirate islands");
     g_Storms.MemoryRead(s, version);
+    done("storms");
     GetLetterHandler().MemoryRead(s, version);
+    done("letters");
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
     ReadEmptyPositionTable(s);
     ReadEmptyPositionTable(s);
+    done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
+    done("missions");
     s.ReadMarker(MARKER_GROUP, SOURCE, 316);
+    done("name pools");
     s.ReadMarker(MARKER_GROUP, SOURCE, 322);
     GetQuestionStore().Read(s, version);
+    done("questions");
     GetGameGlobals().Read(s);
+    done("globals");
 
     if (version < 1086) {
         if (g_GameInfo.gameKind != 9)

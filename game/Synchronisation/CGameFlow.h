@@ -107,8 +107,10 @@ public:
     int LoadGameStep(const std::string& name);
     // Loads from the bytes of a savegame file (no file is written).
     bool LoadGameFromBytes(const std::uint8_t* data, std::size_t size);
+    // Told the name of each block read and the stream position after it (for save dumps).
+    using BlockTrace = std::function<void(const char* block, std::uint32_t end)>;
     // Resets and reads every block; throws CLoadExeption.
-    void ReadGame(CMemStream& stream);
+    void ReadGame(CMemStream& stream, const BlockTrace& trace = {});
 
 private:
     void RunTickBurst(std::uint32_t n);
