@@ -1,5 +1,7 @@
 #include "Simulation/CHaendler.h"
 
+#include "Simulation/Events/CLetterHandler.h"
+
 SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;
 
 namespace {
@@ -7,7 +9,10 @@ const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID, [](s
                            true);
 }  // namespace
 
-void CHaendler::UpdateDaily(std::uint32_t /*weekday*/) {}
+void CHaendler::UpdateDaily(std::uint32_t /*weekday*/)
+{
+    GetLetterHandler().OnTrader(GetHandle());
+}
 
 void CHaendler::MemoryWrite(CMemStream& stream) const
 {

@@ -1,6 +1,6 @@
 #include "Simulation/CWelt.h"
 
-#include "Simulation/Battles/CBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -175,8 +175,8 @@ bool CWelt::FindBlockingBattle() const
 {
     if (m_time == 0)
         return false;
-    for (const CBattle* battle = g_Battles.GetFirst(); battle != nullptr; battle = g_Battles.GetNext(battle->GetHandle()))
-        if (!battle->AllowsSaving())
+    for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
+        if (!battle->AllowsSave())
             return false;
     return true;
 }

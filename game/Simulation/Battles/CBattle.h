@@ -38,10 +38,4 @@ public:
     virtual CSeaBattle* GetSeaBattle() const { return nullptr; }
     virtual bool IsStarting() const = 0;
     virtual bool AllowsSave() const = 0;
-
-    // The name the world's save guard asks by.
-    bool AllowsSaving() const { return AllowsSave(); }
 };
-
-// The world reaches the battle array through this header.
-#include "Simulation/Battles/CBattleArray.h"
