@@ -141,6 +141,9 @@ void CGameFlow::RunTicks()
 
     if (g_FrameTime < lastAutoSaveTime)
         lastAutoSaveTime = g_FrameTime;
+    else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming &&
+             hooks.autoSave)
+        hooks.autoSave();
 }
 
 void CGameFlow::RunBattleTicks()
