@@ -2,6 +2,7 @@
 // the player's queued orders, the play time, and the save and load of the whole game.
 #pragma once
 
+#include "Simulation/CRandom.h"
 #include "Synchronisation/CActionQueue.h"
 
 #include <sigc++/sigc++.h>
@@ -66,6 +67,10 @@ public:
     void RunBattleTicks();
     // One tick; last is true for the last tick of a frame.
     void Tick(bool last);
+
+    // The game flow's own random generator, beside the world's: unseeded (its first draw seeds
+    // it with 4357), never reseeded, not saved.
+    CRandom& GetRandom() { return m_random; }
 
     void QueueAction(const CAction& action) { m_actions.Push(action); }
     const CActionQueue& GetActionQueue() const { return m_actions; }
@@ -134,6 +139,7 @@ private:
     std::uint64_t m_playTime = 0;
     std::uint32_t m_lastPlaySample = 0;
     CActionQueue m_actions;
+    CRandom m_random;
 
     // Loads unpacked savegame bytes; on failure the game before the call is put back.
     bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);

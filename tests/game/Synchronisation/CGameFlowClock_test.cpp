@@ -201,3 +201,14 @@ TEST_F(GameClock, AutosaveIsDueAfterItsPeriodInNormalTimingOnly)
     EXPECT_EQ(g_GameFlow.lastAutoSaveTime, now);
     EXPECT_EQ(saves, 1);
 }
+
+TEST(GameFlowRandom, OwnGeneratorIsUnseededAndSurvivesTheReset)
+{
+    CGameFlow flow;
+    CRandom reference(4357);
+    const std::uint32_t first = flow.GetRandom().Next();
+    EXPECT_EQ(first, reference.Next());
+    flow.ResetClock();
+    EXPECT_EQ(flow.GetRandom().Next(), reference.Next());
+    EXPECT_NE(&g_GameFlow.GetRandom(), &g_Welt.GetRandom());
+}
