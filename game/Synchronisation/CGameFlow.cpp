@@ -379,20 +379,26 @@ bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
 
 bool CGameFlow::SaveGame(const std::string& name)
 {
-    const std::string path = NSavegameFile::SavePath(name);
-    if (path.empty()) {
-        LogLine("CGameFlow::SaveGame - refused savegame name '" + name + "'");
+    try {
+        const std::string path = NSavegameFile::SavePath(name);
+        if (path.empty()) {
+            LogLine("CGameFlow::SaveGame - refused savegame name '" + name + "'");
+            return false;
+        }
+        g_GameInfo.Capture();
+        std::vector<std::uint8_t> packed;
+        if (!PackGame(packed))
+            return false;
+        if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
+            LogLine("CGameFlow::SaveGame - could not write " + path);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // The save folder could not be made: the caller hears of the failure.
+        LogLine(std::string("CGameFlow::SaveGame - ") + e.what());
         return false;
     }
-    g_GameInfo.Capture();
-    std::vector<std::uint8_t> packed;
-    if (!PackGame(packed))
-        return false;
-    if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
-        LogLine("CGameFlow::SaveGame - could not write " + path);
-        return false;
-    }
-    return true;
 }
 
 std::vector<std::uint8_t> CGameFlow::Snapshot()
@@ -415,13 +421,19 @@ void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunni
 
 void CGameFlow::WriteLoadedLogo()
 {
-    const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
-    if (g_GameInfo.logoInLastRead)
-        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
-    std::vector<std::uint8_t> replacement;
-    if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
-        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
-        std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
+    // The logo of the loaded game, then a waiting replacement "1.bmp", over the player's logo;
+    // written only once the whole game has been read.
+    try {
+        const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
+        if (g_GameInfo.logoInLastRead)
+            NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
+        std::vector<std::uint8_t> replacement;
+        if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
+            NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
+            std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - logo not written: ") + e.what());
+    }
 }
 
 bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo)
@@ -520,11 +532,11 @@ int CGameFlow::LoadGameStep(const std::string& name)
 
 bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked)
 {
-    const std::string path = NSavegameFile::SavePath(name);
-    std::vector<std::uint8_t> file;
-    if (path.empty() || !NSavegameFile::ReadWhole(path, file))
-        return false;
     try {
+        const std::string path = NSavegameFile::SavePath(name);
+        std::vector<std::uint8_t> file;
+        if (path.empty() || !NSavegameFile::ReadWhole(path, file))
+            return false;
         const std::uint32_t n = SavegameUnpackedSize(file.data(), file.size());
         if (n > CGameFlow::MAX_UNPACKED_SIZE)
             return false;
