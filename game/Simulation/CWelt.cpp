@@ -57,7 +57,7 @@ void CWelt::Clear()
         office->Release();
     g_Kontors.Clear();
     g_Captains.Clear();
-    g_BattleArray.Clear();
+    g_Battles.Clear();
     GetNPCHandler().Clear();
     g_SeaMarkers.Clear();
     g_DistanceMap.Free();
@@ -175,7 +175,7 @@ bool CWelt::FindBlockingBattle() const
 {
     if (m_time == 0)
         return false;
-    for (const CBattle* battle = g_BattleArray.First(); battle != nullptr; battle = g_BattleArray.Next(battle->GetHandle()))
+    for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
         if (!battle->AllowsSave())
             return false;
     return true;
@@ -204,7 +204,7 @@ void CWelt::MemoryWrite(CMemStream& stream)
     g_Traders.MemoryWrite(stream);
     g_Kontors.MemoryWrite(stream);
     g_Captains.MemoryWrite(stream);
-    g_BattleArray.MemoryWrite(stream);
+    g_Battles.MemoryWrite(stream);
     GetNPCHandler().MemoryWrite(stream);
     stream.WriteU8(MARKER_GROUP);
     g_SeaMarkers.MemoryWrite(stream);
@@ -246,7 +246,7 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
     g_Traders.MemoryRead(stream, version);
     g_Kontors.MemoryRead(stream, version);
     g_Captains.MemoryRead(stream, version);
-    g_BattleArray.MemoryRead(stream, version);
+    g_Battles.MemoryRead(stream, version);
     GetNPCHandler().MemoryRead(stream, version);
     stream.ReadMarker(MARKER_GROUP, MODULE, 242);
     g_SeaMarkers.MemoryRead(stream, version);

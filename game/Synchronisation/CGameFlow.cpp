@@ -1,6 +1,11 @@
 #include "Synchronisation/CGameFlow.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CStorm.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -154,13 +159,13 @@ void CGameFlow::RunBattleTicks()
 
 bool CGameFlow::StepBattles()
 {
-    for (CBattle* battle = g_BattleArray.First(); battle != nullptr;) {
+    for (CBattle* battle = g_Battles.First(); battle != nullptr;) {
         // The next battle is looked up first: a battle may remove itself while it steps.
-        const CBattle* next = g_BattleArray.Next(battle->GetHandle());
+        const CBattle* next = g_Battles.Next(battle->GetHandle());
         const CBattleHandle nextHandle = next ? next->GetHandle() : CBattleHandle();
         if (battle->Step())
             return true;
-        battle = g_BattleArray.GetBattle(nextHandle);
+        battle = g_Battles.GetBattle(nextHandle);
     }
     return false;
 }
@@ -175,8 +180,7 @@ void CGameFlow::Tick(bool last)
     battleTiming = false;
     if (last && hooks.updateVisibility)
         hooks.updateVisibility();
-    if (hooks.worldTimeStep)
-        hooks.worldTimeStep();
+    g_Welt.TimeStep();
     m_inTick = false;
 }
 
@@ -214,8 +218,8 @@ void LogLine(const std::string& text)
     NOrvane::Log().Write(1, (text + "\n").c_str());
 }
 
-// The save form of a slot array whose elements this build does not hold yet (pirate islands,
-// storms): four header words, no slot words, 'e'.
+// The save form of a slot array whose elements this build does not hold yet (the pirate
+// islands): four header words, no slot words, 'e'.
 void WriteEmptySlotArray(CMemStream& s)
 {
     s.WriteU16(0);
@@ -242,28 +246,6 @@ void ReadEmptySlotArray(CMemStream& s)
     s.ReadMarker(MARKER_ARRAY_END, "SimuArrayFixed", 121);
 }
 
-// The empty event queue: four header words and the two closing 'Q'.
-void WriteEmptyEvents(CMemStream& s)
-{
-    s.WriteU16(0);
-    s.WriteU16(0);
-    s.WriteU16(0xffff);
-    s.WriteU16(EMPTY_ARRAY_GROW_STEP);
-    s.WriteU8(MARKER_EVENT);
-    s.WriteU8(MARKER_EVENT);
-}
-
-void ReadEmptyEvents(CMemStream& s)
-{
-    if (s.ReadU16() != 0)
-        throw CLoadExeption("CEventSystem", 1);
-    s.ReadU16();
-    s.ReadU16();
-    s.ReadU16();
-    s.ReadMarker(MARKER_EVENT, "CEventSystem", 2);
-    s.ReadMarker(MARKER_EVENT, "CEventSystem", 2);
-}
-
 // An empty hideout position table: no entries, '#'.
 void WriteEmptyPositionTable(CMemStream& s)
 {
@@ -282,7 +264,11 @@ void ReadEmptyPositionTable(CMemStream& s)
 
 void CGameFlow::Reset()
 {
-    g_BattleArray.Clear();
+    g_Welt.Clear();
+    g_EventSystem.Clear();
+    GetRTEventSystem()->Clear();
+    g_Storms.Clear();
+    GetLetterHandler().Clear();
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();
@@ -297,14 +283,14 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU32(0);
     s.WriteU64(m_playTime);
     s.WriteU8(MARKER_GROUP);
-    // The world section; until the world's own block is built it holds the battle array alone.
-    g_BattleArray.Write(s);
+    g_Welt.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptyEvents(s);
+    g_EventSystem.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
     WriteEmptySlotArray(s);  // pirate islands
     s.WriteU32(0);           // the pirate-island value
-    WriteEmptySlotArray(s);  // storms
+    g_Storms.MemoryWrite(s);
+    GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
     WriteEmptyPositionTable(s);
     WriteEmptyPositionTable(s);
@@ -332,13 +318,14 @@ void CGameFlow::ReadGame(CMemStream& s)
     s.ReadU32();
     m_playTime = s.ReadU64();
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
-    g_BattleArray.Read(s, version);
+    g_Welt.MemoryRead(s, version);
     s.ReadMarker(MARKER_GROUP, SOURCE, 275);
-    ReadEmptyEvents(s);
+    g_EventSystem.MemoryRead(s, version);
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);
     ReadEmptySlotArray(s);
     s.ReadU32();
-    ReadEmptySlotArray(s);
+    g_Storms.MemoryRead(s, version);
+    GetLetterHandler().MemoryRead(s, version);
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
     ReadEmptyPositionTable(s);
     ReadEmptyPositionTable(s);

@@ -74,9 +74,8 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The world's tick and the map objects' visibility pass, which the tick calls.
+    // The map objects' visibility pass, which the last tick of a frame calls.
     struct SHooks {
-        std::function<void()> worldTimeStep;
         std::function<void()> updateVisibility;
     };
     SHooks hooks;

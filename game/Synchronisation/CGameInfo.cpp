@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameInfo.h"
 
+#include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
@@ -89,6 +90,9 @@ void CGameInfo::Reset()
 
 void CGameInfo::Capture()
 {
+    day = g_Welt.GetDay();
+    month = g_Welt.GetMonth();
+    year = g_Welt.GetYear();
     playSeconds = static_cast<std::uint32_t>(g_GameFlow.GetPlaySeconds());
     std::vector<std::uint8_t> bytes;
     if (NSavegameFile::ReadWhole(GetUserFiles().FilePath(CUserFiles::RUN) + LOGO_FILE, bytes) &&

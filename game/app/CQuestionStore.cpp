@@ -93,7 +93,7 @@ void CQuestionStore::Open()
     }
     // A question whose battle is gone (a stale click, a damaged save) is dropped, not shown.
     while (!m_entries.empty() && !m_popupOpen && PopupNeedsBattle(m_entries.front().type) &&
-           g_BattleArray.GetBattle(CBattleHandle(m_entries.front().handle)) == nullptr) {
+           g_Battles.GetBattle(CBattleHandle(m_entries.front().handle)) == nullptr) {
         LogDropped("CQuestionStore::Open", m_entries.front());
         m_entries.pop_front();
         if (m_entries.empty())
@@ -128,7 +128,7 @@ void CQuestionStore::Answer(int button)
     const SQuestion head = m_entries.front();
     const int choice = BattleChoice(head.type, button);
     if (choice >= 0) {
-        CBattle* battle = g_BattleArray.GetBattle(CBattleHandle(head.handle));
+        CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
         if (battle != nullptr)
             battle->OnAnswer(choice);
         else

@@ -57,8 +57,14 @@ void CObject::OnChildEvent(CChildEvent*) {}
 
 bool CObject::EventHandler(CEvent* event)
 {
+    if (!m_pWalk)
+        m_pWalk = std::make_shared<WalkState>();
+    const std::shared_ptr<WalkState> walk = m_pWalk;
     if (FilterEvent(this, event))
         return true;
+    if (!walk->alive)
+        return false;  // a filter deleted this object: nothing of it may be touched
+
     switch (event->Type()) {
     case CEvent::EV_TIMER:
         OnTimer(static_cast<CTimerEvent*>(event));

@@ -1,6 +1,7 @@
 #include "Src/VelLibIntern.h"
 
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneCore.h"
@@ -8,23 +9,10 @@
 #include "OrvaneLogging.h"
 #include "Win32System.h"
 
-// The managers built in other parts of the library join the start here as they come.
-#if __has_include("Src/CStringManager.h")
-#include "Src/CStringManager.h"
-#define VELLIB_HAS_STRING_MANAGER 1
-#endif
-#if __has_include("Support/CArchiveManager.h")
+#include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
-#define VELLIB_HAS_ARCHIVE_MANAGER 1
-#endif
-#if __has_include("Support/CResManager.h")
-#include "Support/CResManager.h"
-#define VELLIB_HAS_RES_MANAGER 1
-#endif
-#if __has_include("Support/CPartMapper.h")
 #include "Support/CPartMapper.h"
-#define VELLIB_HAS_PART_MAPPER 1
-#endif
+#include "Support/CResManager.h"
 
 #include <ostream>
 #include <sstream>
@@ -37,7 +25,7 @@ CTextparser* g_pTextparser = nullptr;
 namespace {
 
 int g_startCount = 0;
-constexpr const char* kPartMapFile = "Partmap.007";
+
 
 template <class T>
 void DeleteManager(T*& global)
@@ -89,19 +77,11 @@ void VelLibInit(std::ostream& report)
         g_pLogger = new CLogger;
         if (!g_pLogger->Init())
             throw NOrvane::CException(0, "VELLib: Couldn't initialize Logging");
-#ifdef VELLIB_HAS_STRING_MANAGER
         g_pStringMgr = new CW32StringManager;
-#endif
         g_pContextMgr = new CContextManager;
-#ifdef VELLIB_HAS_ARCHIVE_MANAGER
         g_pArchiveMgr = new CArchiveManager;
-#endif
-#ifdef VELLIB_HAS_RES_MANAGER
         g_pResMgr = new CResManager;
-#endif
-#ifdef VELLIB_HAS_PART_MAPPER
         g_pPartMapper = new CPartMapper;
-#endif
         // Drawable factory (g_pDrawableFab) and text parser (g_pTextparser) are created here,
         // in this order, once they exist.
     }
@@ -116,19 +96,15 @@ void VelLibExit(std::ostream& report)
         // resource manager, text parser, archive manager, context manager, string manager,
         // logger, message provider, performance counters. The drawable factory and the text
         // parser join at their places once they exist.
-#ifdef VELLIB_HAS_PART_MAPPER
         DeleteManager(g_pPartMapper);
-#endif
-#ifdef VELLIB_HAS_RES_MANAGER
         DeleteManager(g_pResMgr);
-#endif
-#ifdef VELLIB_HAS_ARCHIVE_MANAGER
         DeleteManager(g_pArchiveMgr);
-#endif
         DeleteManager(g_pContextMgr);
-#ifdef VELLIB_HAS_STRING_MANAGER
-        DeleteManager(g_pStringMgr);
-#endif
+        // The string manager is deleted as the class it was created as.
+        if (g_pStringMgr) {
+            delete static_cast<CW32StringManager*>(g_pStringMgr);
+            g_pStringMgr = nullptr;
+        }
         DeleteManager(g_pLogger);
         DeleteManager(g_pMsgProvider);
         DeleteManager(g_pPerfCounterMgr);
@@ -164,18 +140,14 @@ void AddScriptDir(const char* folder, bool loadStrings)
     std::string form;
     if (!MakeScriptDirForm(folder, form))
         return;
-    const std::string partMap = form + kPartMapFile;
+    const std::string partMap = form + kPartMapFileName;
     (void)partMap;
     (void)loadStrings;
-#ifdef VELLIB_HAS_PART_MAPPER
     if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap.c_str()) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 259, "AddScriptDir: Failed to load Partmap in %s", partMap);
-#endif
-#ifdef VELLIB_HAS_STRING_MANAGER
     if (g_pStringMgr && !g_pStringMgr->AddScriptDir(form.c_str(), loadStrings) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 264, "AddScriptDir: Failed to add directory %s to StringManager.",
                        form);
-#endif
 }
 
 void RemoveScriptDir(const char* folder)
@@ -183,8 +155,6 @@ void RemoveScriptDir(const char* folder)
     std::string form;
     if (!MakeScriptDirForm(folder, form))
         return;
-#ifdef VELLIB_HAS_STRING_MANAGER
     if (g_pStringMgr)
         g_pStringMgr->RemoveScriptDir(form.c_str());
-#endif
 }

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+class CBattle;
 class CMemStream;
 
 class CBaseElement {
 public:
     static constexpr std::uint32_t TYPE_COUNT = 10;
     // Creates a battle of one kind in its empty initial state, or null.
-    using Factory = CBaseElement* (*)();
+    using Factory = CBattle* (*)();
 
     CBaseElement() = default;
     CBaseElement(const CBaseElement&) = delete;

@@ -2,21 +2,16 @@
 
 #include "Synchronisation/CGameFlow.h"
 
-CBattleArray g_BattleArray;
+CBattleArray g_Battles;
 
 namespace {
 
 void* ResolveBattle(std::uint32_t value)
 {
-    return g_BattleArray.GetBattle(CBattleHandle(value));
+    return g_Battles.GetBattle(CBattleHandle(value));
 }
 
 const bool g_resolverRegistered = (RegisterHandleResolver(CBattleHandle::TYPE_ID, ResolveBattle), true);
-
-CBattle* AsBattle(CBaseElement* element)
-{
-    return dynamic_cast<CBattle*>(element);
-}
 
 }  // namespace
 
@@ -25,7 +20,7 @@ CBattleArray::CBattleArray() : Base(CBaseElement::Factories(), static_cast<std::
     (void)g_resolverRegistered;
 }
 
-CBattleHandle CBattleArray::Add(CBaseElement* battle)
+CBattleHandle CBattleArray::Add(CBattle* battle)
 {
     if (battle == nullptr)
         return CBattleHandle();
@@ -38,14 +33,14 @@ CBattleHandle CBattleArray::Add(CBaseElement* battle)
 
 void CBattleArray::RemoveIfFinished(CBattleHandle handle)
 {
-    CBaseElement* battle = Get(handle);
+    CBattle* battle = Get(handle);
     if (battle != nullptr && battle->IsFinished())
         Free(handle);
 }
 
 CBattle* CBattleArray::GetBattle(CBattleHandle handle) const
 {
-    return AsBattle(Get(handle));
+    return Get(handle);
 }
 
 CSeaBattle* CBattleArray::GetSeaBattle(CBattleHandle handle) const
@@ -96,10 +91,10 @@ bool CBattleArray::HasBattleAtTown(CStadtHandle town) const
 
 CBattle* CBattleArray::First() const
 {
-    return AsBattle(GetFirst());
+    return GetFirst();
 }
 
 CBattle* CBattleArray::Next(CBattleHandle handle) const
 {
-    return AsBattle(GetNext(handle));
+    return GetNext(handle);
 }

@@ -1,19 +1,19 @@
 // The world's battles: a pointer slot array that owns them. Adding a battle puts it at the front,
-// so the battles are stepped newest first.
+// so the battles are stepped newest first. All ten kinds are CBattle, so the array holds those.
 #pragma once
 
 #include "Simulation/Battles/CBattle.h"
 #include "Simulation/Templates/SimuArrayPointer.h"
 
-class CBattleArray : public SimuArrayPointer<CBaseElement, CBattleHandle> {
-    using Base = SimuArrayPointer<CBaseElement, CBattleHandle>;
+class CBattleArray : public SimuArrayPointer<CBattle, CBattleHandle> {
+    using Base = SimuArrayPointer<CBattle, CBattleHandle>;
 
 public:
     CBattleArray();
 
     // Gives the battle a slot and its handle and switches the game flow's battle timing on. A
     // null battle and one that has a slot already are left as they are.
-    CBattleHandle Add(CBaseElement* battle);
+    CBattleHandle Add(CBattle* battle);
     // Deletes the battle and frees its slot when the handle is live and the battle finished.
     void RemoveIfFinished(CBattleHandle handle);
 
@@ -36,4 +36,4 @@ private:
     CBattle* OfType(CBattleHandle handle, std::uint8_t type) const;
 };
 
-extern CBattleArray g_BattleArray;
+extern CBattleArray g_Battles;

@@ -12,6 +12,13 @@ using HMODULE = void*;
 using FARPROC = void*;
 using WCHAR = char16_t;
 
+using LONG = std::int32_t;
+
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+
 struct LARGE_INTEGER {
     std::int64_t QuadPart = 0;
 };

@@ -7,12 +7,18 @@
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
 
+#include "support/SimulationFixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -303,4 +309,51 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
         ASSERT_TRUE(g_GameFlow.LoadGame("old"));
         EXPECT_EQ(GetGameGlobals().flags, row.flags) << row.version;
     }
+}
+
+namespace {
+
+constexpr const char* CHILD_ENV = "TM2_SAVEGAME_CHILD";
+
+}  // namespace
+
+// Run by WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical in a process of its own.
+TEST(SavegameChild, LoadsAndSavesAgain)
+{
+    // The parent's save folder; this process has user folders of its own.
+    const char* parentSaves = std::getenv(CHILD_ENV);
+    if (parentSaves == nullptr)
+        GTEST_SKIP() << "runs only as the child of the fresh-process test";
+    const std::string saves = GetUserFiles().FilePath(CUserFiles::SAVE);
+    fs::copy_file(std::string(parentSaves) + "fresh_first.tm2", saves + "fresh_first.tm2");
+    NSimFixtures::RegisterClasses();
+    ASSERT_TRUE(g_GameFlow.LoadGame("fresh_first"));
+    EXPECT_EQ(g_Welt.GetTime(), 308u);  // the 8 ticks of the game's first frame and 300 more
+    EXPECT_NE(g_Welt.GetTownHandle(2).Resolve(), nullptr);
+    ASSERT_TRUE(g_GameFlow.SaveGame("fresh_second"));
+    fs::copy_file(saves + "fresh_second.tm2", std::string(parentSaves) + "fresh_second.tm2");
+}
+
+TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
+{
+    NSimFixtures::BuildSmallWorld();
+    g_Storms.Alloc();
+    MakeGame();
+    for (int i = 0; i < 300; ++i)
+        g_Welt.TimeStep();
+    ASSERT_TRUE(g_GameFlow.SaveGame("fresh_first"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv(CHILD_ENV, saveDir.c_str(), 1);
+        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.LoadsAndSavesAgain", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(Path("fresh_second")));
+    EXPECT_EQ(FileBytes(Path("fresh_first")), FileBytes(Path("fresh_second")));
 }

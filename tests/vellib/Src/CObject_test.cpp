@@ -162,7 +162,8 @@ TEST(CObject, FilterThatDeletesItsObjectEndsTheWalk)
     };
     target->InstallEventFilter(&killer);
     target->InstallEventFilter(&after);
-    CEvent e(CEvent::EV_USER);
+    // A timer event would reach OnTimer of the deleted object if the handler went on.
+    CTimerEvent e(CEvent::EV_TIMER, nullptr, 0);
     EXPECT_FALSE(target->Deliver(&e));
     EXPECT_EQ(after.asked, 0);
 }

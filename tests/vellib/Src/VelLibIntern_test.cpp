@@ -1,3 +1,6 @@
+#include "Src/CObject.h"
+#include "Src/CVanAutoPtr.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Src/VelLibIntern.h"
@@ -118,4 +121,41 @@ TEST(AddScriptDir, FolderGetsOneBackslash)
     // Without the managers the calls do nothing.
     AddScriptDir("scripts", true);
     RemoveScriptDir("scripts");
+}
+
+TEST(VelTraceFunc, FormatsIntoTheDebuggerOutputCutAt1023)
+{
+    NWin32::ClearDebugOutput();
+    VelTraceFunc("trace %d %s", 7, "x");
+    VelTraceFunc("%s", std::string(2000, 'y'));
+    const auto out = NWin32::DebugOutput();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "trace 7 x");
+    EXPECT_EQ(out[1].size(), 1023u);
+}
+
+TEST(VelLibInit, EngineObjectsAreCreatedByType)
+{
+    std::ostringstream report;
+    VelLibInit(report);
+    NVantorra::CVanAutoPtr<NVantorra::ITransformationNode> node(NVantorra::OBJ_TRANSFORMATION);
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->IsOfType(NVantorra::OBJ_TRANSFORMATION));
+    NVantorra::CVanAutoPtr<NVantorra::ITransformationNode> unknown(99);
+    EXPECT_FALSE(unknown);
+    VelLibExit(report);
+}
+
+TEST(LibraryConstants, ValuesSetAtLoad)
+{
+    EXPECT_EQ(RESNAME_NONE, "-none-");
+    EXPECT_EQ(TEXTID_NONE, "ID_NONE");
+    EXPECT_TRUE(NONE.empty());
+    EXPECT_STREQ(kDefaultPartMapPath, "scripts\\Partmap.007");
+    EXPECT_EQ(kSpinnerForbiddenChars.size(), 78u);
+    EXPECT_NE(kSpinnerForbiddenChars.find(u'\u00a7'), std::u16string::npos);
+    CObject object;
+    EXPECT_EQ(object.ClassName(), "CObject");
+    EXPECT_EQ(CPoint::INVALID(), CPoint(-1, -1));
+    EXPECT_EQ(CPoint(POINT{3, 4}), CPoint(3, 4));
 }
