@@ -18,11 +18,6 @@ uint16_t SaturatedAddU16(uint16_t counter, uint32_t amount)
     const uint64_t v = static_cast<uint64_t>(counter) + amount;
     return static_cast<uint16_t>(v > 0xffff ? 0xffff : v);
 }
-
-void ReadHandleList(CHandleList& list, CMemStream& stream, uint32_t version)
-{
-    list.MemoryRead(stream, version);
-}
 }  // namespace
 
 CNation::CNation(uint8_t index) : m_index(index) {}
@@ -238,14 +233,14 @@ void CNation::MemoryWrite(CMemStream& s) const
 
 void CNation::MemoryRead(CMemStream& s, uint32_t version)
 {
-    ReadHandleList(m_towns, s, version);
+    m_towns.MemoryRead(s, version);
     for (uint8_t& r : m_relations)
         r = s.ReadU8();
-    ReadHandleList(m_traders, s, version);
-    ReadHandleList(m_militaryConvoys, s, version);
-    ReadHandleList(m_transports, s, version);
-    ReadHandleList(m_treasureFleets, s, version);
-    ReadHandleList(m_towns, s, version);
+    m_traders.MemoryRead(s, version);
+    m_militaryConvoys.MemoryRead(s, version);
+    m_transports.MemoryRead(s, version);
+    m_treasureFleets.MemoryRead(s, version);
+    m_towns.MemoryRead(s, version);
     m_index = s.ReadU8();
     m_totalPopulation = s.ReadS32();
     m_seatPopulation = s.ReadS32();

@@ -6,7 +6,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
-#include "support/SimulationFixtures.h"
+#include "support/EconomyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +15,9 @@
 
 namespace {
 
-class NationTest : public ::testing::Test {
+class NationTest : public NTestSupport::CEconomyTest {
 protected:
-    void SetUp() override
-    {
-        NSimFixtures::Reset();
-        g_Welt.Init();
-        SetFASS(1000);
-        auto& t = NProduction::Tables();
-        for (unsigned g = 0; g < 19; ++g)
-            t.consumptionRate[g] = 65536;
-    }
-    void TearDown() override
-    {
-        NSimFixtures::Reset();
-        SetFASS(BUILTIN_FASS);
-    }
     CNation& Nation(unsigned i) { return *g_Welt.GetNation(i); }
-    CStadt& NewTown(uint8_t nation)
-    {
-        CStadt* town = g_Towns.Get(g_Towns.Alloc());
-        town->AddToNation(nation);
-        return *town;
-    }
 };
 
 TEST_F(NationTest, StrengthRatingFollowsMilitaryConvoysAgainstTowns)

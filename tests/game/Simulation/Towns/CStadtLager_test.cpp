@@ -5,7 +5,7 @@
 #include "Simulation/Towns/ProductionData.h"
 
 #include "OrvaneException.h"
-#include "support/SimulationFixtures.h"
+#include "support/EconomyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +14,7 @@
 
 namespace {
 
-// A world with its four nations and no towns; FASS 1000 and consumption 1.0 for every good.
-class TownStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        NSimFixtures::Reset();
-        g_Welt.Init();
-        SetFASS(1000);
-        auto& t = NProduction::Tables();
-        for (unsigned g = 0; g < 19; ++g)
-            t.consumptionRate[g] = 65536;
-        t.consumptionRate[19] = 0;
-    }
-    void TearDown() override
-    {
-        NSimFixtures::Reset();
-        SetFASS(BUILTIN_FASS);
-    }
-
-    CStadt& NewTown(uint8_t nation = 255)
-    {
-        CStadt* town = g_Towns.Get(g_Towns.Alloc());
-        if (nation < 4)
-            town->AddToNation(nation);
-        return *town;
-    }
-};
+class TownStoreTest : public NTestSupport::CEconomyTest {};
 
 TEST_F(TownStoreTest, TownsJoinOneNationAndMoveBetweenThem)
 {
