@@ -41,6 +41,14 @@ struct Engine {
         arc_SetDiscFolder(container, folder.c_str());
         res->SetContainer(container);
     }
+    ~Engine()
+    {
+        if (container)
+            arc_ReleaseContainer(container);
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
 };
 
 void Write(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes)

@@ -1,4 +1,5 @@
-// A captain record. So far the record is its in-use byte and its handle in the captains' slot array; skills and assignment join it here.
+// A captain record. So far the record is its in-use byte, its handle in the captains' slot
+// array and its name bytes; skills and assignment join it here.
 #pragma once
 
 #include "Simulation/Templates/CMemStream.h"
@@ -13,6 +14,10 @@ public:
     // The in-use mark, and for a record in use its handle.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+
+    // First-name index (255 none) and last-name index.
+    std::uint8_t FirstName = 255;
+    std::uint8_t LastName = 255;
 };
 
 // The captains of the world (handle type 8).

@@ -5,6 +5,7 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CLetterHandler.h"
 
 #include <bit>
 #include <new>
@@ -58,8 +59,9 @@ CHaendler::~CHaendler()
 
 void CHaendler::UpdateDaily(uint32_t /*weekday*/)
 {
-    // The trader's day (upkeep, reputation drift, the account's next period and the weekly step)
-    // is built with the trader day.
+    // The letters' daily step; upkeep, reputation drift, the account's next period and the
+    // weekly step come with the trader day.
+    GetLetterHandler().OnTrader(GetHandle());
 }
 
 void CHaendler::SetInUse(CHaendlerHandle handle)

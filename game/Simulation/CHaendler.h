@@ -69,7 +69,9 @@ public:
     void ClearFlag(uint32_t mask) { m_flags &= ~mask; }
     CTraderAccount& GetAccount() { return m_account; }
     const CTraderAccount& GetAccount() const { return m_account; }
+    // The handles of the trader's letters, oldest first.
     CHandleList& GetLetters() { return m_letters; }
+    const CHandleList& GetLetters() const { return m_letters; }
     CHandleList& GetConvoys() { return m_convoys; }
     CHandleList& GetShips() { return m_ships; }
 
@@ -91,13 +93,14 @@ public:
     void SetWealth(int32_t w) { m_wealth = w; }
     int32_t GetRankPoints() const { return m_rankPoints; }
     void SetRankPoints(int32_t p) { m_rankPoints = p; }
-    void SetNames(uint8_t first, uint8_t last)
+    // Indices into the name pools; 255 = none.
+    void SetNameIds(uint8_t first, uint8_t last)
     {
         m_firstName = first;
         m_lastName = last;
     }
-    uint8_t GetFirstName() const { return m_firstName; }
-    uint8_t GetLastName() const { return m_lastName; }
+    uint8_t GetFirstNameId() const { return m_firstName; }
+    uint8_t GetLastNameId() const { return m_lastName; }
     uint8_t GetLetterOfMarque(unsigned nation) const { return nation < 4 ? m_lettersOfMarque[nation] : 0; }
     void SetLetterOfMarque(unsigned nation, uint8_t mask)
     {

@@ -1,13 +1,15 @@
-// A convoy. So far the convoy is its handle in the convoys' slot array; its ships, cargo, orders and voyage join it here.
+// A convoy. So far the convoy is its handle in the convoys' slot array and the little of its
+// data part the letters read; its ships, cargo, orders and voyage join it here.
 #pragma once
 
+#include "Simulation/CConvoy.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 
 #include <cstdint>
 
-class CKonvoi {
+class CKonvoi : public CConvoy {
 public:
     explicit CKonvoi(CConvoyHandle handle) : m_handle(handle) {}
     virtual ~CKonvoi() = default;

@@ -110,6 +110,11 @@ public:
     // Resets and reads every block; throws CLoadExeption.
     void ReadGame(CMemStream& stream);
 
+    // True while a new game's pre-run has not reached its length in ticks; letters and
+    // chronicle entries stay silent then. Set by the new-game steps.
+    bool IsPreRunning() const { return preRunning; }
+    bool preRunning = false;
+
 private:
     void RunTickBurst(std::uint32_t n);
     // Steps the battles newest first; true when one blocks the tick.

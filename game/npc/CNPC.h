@@ -1,5 +1,5 @@
-// The town characters (types 1-15) and their manager. So far a character is its handle, its type
-// and its town; the dialogs and the character kinds join it here.
+// The town characters (types 1-15) and their manager. So far a character is its handle, its type,
+// its town and its name ids; the dialogs and the character kinds join it here.
 #pragma once
 
 #include "Simulation/Templates/CMemStream.h"
@@ -23,6 +23,9 @@ public:
     std::uint32_t GetType() const { return m_type; }
     std::uint32_t GetTypeId() const { return m_type; }
     CStadtHandle GetTown() const { return m_town; }
+    std::uint8_t GetFirstNameId() const { return m_firstName; }
+    // 255 = none.
+    std::uint8_t GetLastNameId() const { return m_lastName; }
 
     virtual void MemoryWrite(CMemStream& stream) const = 0;
 
@@ -30,6 +33,8 @@ protected:
     CNPCHandle m_handle;
     std::uint32_t m_type;
     CStadtHandle m_town;
+    std::uint8_t m_firstName = 0;
+    std::uint8_t m_lastName = 255;
 };
 
 class CNPCHandler : public THandler<CNPC, CNPCHandle> {};

@@ -5,6 +5,7 @@
 #include "Src/HashName.h"
 
 #include <new>
+#include <vector>
 
 namespace NVelLib {
 
@@ -113,10 +114,13 @@ void CObject::SetDrawableObject(bool drawable)
 
 void CObject::RebuildFullName()
 {
+    std::vector<const std::string*> names;
+    for (const CObject* o = this; o; o = o->m_pParent)
+        names.push_back(&o->m_name);
     m_fullName.clear();
-    for (const CObject* o = this; o; o = o->m_pParent) {
-        m_fullName.insert(0, o->m_name);
-        m_fullName.insert(0, "/");
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        m_fullName += '/';
+        m_fullName += **it;
     }
     m_fullNameHash = HashName(m_fullName);
     FullNameRebuild(false);

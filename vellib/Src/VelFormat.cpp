@@ -73,7 +73,7 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -115,45 +115,47 @@ std::basic_string<Ch> TextOf(const CFormatArg* arg)
 }
 
 template <class Ch>
-void PutPadded(Sink<Ch>& sink, const std::basic_string<Ch>& body, const Spec& spec, bool zeroPadAllowed)
+void PutPadded(Sink<Ch>& sink, const std::basic_string<Ch>& body, const Conversion& conv, bool zeroPadAllowed)
 {
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     const std::size_t pad = width > body.size() ? width - body.size() : 0;
     if (pad > sink.limit) {
         sink.overflow = true;
         return;
     }
-    if (!spec.left)
-        sink.Fill(Ch(spec.zero && zeroPadAllowed ? '0' : ' '), pad);
+    if (!conv.left)
+        sink.Fill(Ch(conv.zero && zeroPadAllowed ? '0' : ' '), pad);
     for (Ch c : body)
         sink.Put(c);
-    if (spec.left)
+    if (conv.left)
         sink.Fill(Ch(' '), pad);
 }
 
 // Numbers go through the C library with one checked conversion at a time.
-std::string FormatNumber(char conversion, const Spec& spec, const CFormatArg* arg, std::size_t limit, bool& overflow)
+std::string FormatNumber(char conversion, const Conversion& conv, const CFormatArg* arg, std::size_t limit, bool& overflow)
 {
     std::string f = "%";
-    if (spec.left)
+    if (conv.left)
         f += '-';
-    if (spec.plus)
+    if (conv.plus)
         f += '+';
-    if (spec.space)
+    if (conv.space)
         f += ' ';
-    if (spec.alt)
+    if (conv.alt)
         f += '#';
-    if (spec.zero)
+    if (conv.zero)
         f += '0';
-    long precision = spec.precision;
-    if (static_cast<std::size_t>(precision < 0 ? 0 : precision) > limit || static_cast<std::size_t>(spec.width < 0 ? 0 : spec.width) > limit) {
+    long precision = conv.precision;
+    if (static_cast<std::size_t>(precision < 0 ? 0 : precision) > limit || static_cast<std::size_t>(conv.width < 0 ? 0 : conv.width) > limit) {
         overflow = true;
         return std::string();
     }
-    if (spec.width >= 0)
-        f += std::to_string(spec.width);
-    if (precision >= 0)
-        f += "." + std::to_string(precision);
+    if (conv.width >= 0)
+        f += std::to_string(conv.width);
+    if (precision >= 0) {
+        f += '.';
+        f += std::to_string(precision);
+    }
 
     char buffer[512];
     std::string result;
@@ -183,18 +185,18 @@ std::string FormatNumber(char conversion, const Spec& spec, const CFormatArg* ar
         f += conversion;
         std::int64_t sv = raw;
         std::uint64_t uv = static_cast<std::uint64_t>(raw);
-        switch (spec.length) {
-        case Spec::Length::hh:
+        switch (conv.length) {
+        case Conversion::Length::hh:
             sv = static_cast<std::int8_t>(raw);
             uv = static_cast<std::uint8_t>(raw);
             break;
-        case Spec::Length::h:
+        case Conversion::Length::h:
             sv = static_cast<std::int16_t>(raw);
             uv = static_cast<std::uint16_t>(raw);
             break;
-        case Spec::Length::ll:
-        case Spec::Length::I64:
-        case Spec::Length::Size:
+        case Conversion::Length::ll:
+        case Conversion::Length::I64:
+        case Conversion::Length::Size:
             break;
         default:  // int and long are 32-bit
             sv = static_cast<std::int32_t>(raw);
@@ -248,48 +250,48 @@ bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* 
             ++p;
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == Ch('-'))
-                spec.left = true;
+                conv.left = true;
             else if (*p == Ch('+'))
-                spec.plus = true;
+                conv.plus = true;
             else if (*p == Ch(' '))
-                spec.space = true;
+                conv.space = true;
             else if (*p == Ch('#'))
-                spec.alt = true;
+                conv.alt = true;
             else if (*p == Ch('0'))
-                spec.zero = true;
+                conv.zero = true;
             else
                 break;
         }
         if (*p == Ch('*')) {
-            spec.width = takeInt();
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = spec.width == -2147483647L - 1 ? 0 : -spec.width;
+            conv.width = takeInt();
+            if (conv.width < 0) {
+                conv.left = true;
+                conv.width = conv.width == -2147483647L - 1 ? 0 : -conv.width;
             }
             ++p;
         } else if (IsDigit(*p)) {
-            spec.width = 0;
+            conv.width = 0;
             while (IsDigit(*p)) {
-                spec.width = spec.width * 10 + (*p - Ch('0'));
-                if (spec.width > 1000000)
-                    spec.width = 1000000;
+                conv.width = conv.width * 10 + (*p - Ch('0'));
+                if (conv.width > 1000000)
+                    conv.width = 1000000;
                 ++p;
             }
         }
         if (*p == Ch('.')) {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == Ch('*')) {
-                spec.precision = takeInt();
+                conv.precision = takeInt();
                 ++p;
             } else {
                 while (IsDigit(*p)) {
-                    spec.precision = spec.precision * 10 + (*p - Ch('0'));
-                    if (spec.precision > 1000000)
-                        spec.precision = 1000000;
+                    conv.precision = conv.precision * 10 + (*p - Ch('0'));
+                    if (conv.precision > 1000000)
+                        conv.precision = 1000000;
                     ++p;
                 }
             }
@@ -297,38 +299,38 @@ bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* 
         // Length modifiers.
         if (*p == Ch('h')) {
             ++p;
-            spec.length = Spec::Length::h;
+            conv.length = Conversion::Length::h;
             if (*p == Ch('h')) {
                 ++p;
-                spec.length = Spec::Length::hh;
+                conv.length = Conversion::Length::hh;
             }
         } else if (*p == Ch('l')) {
             ++p;
-            spec.length = Spec::Length::l;
+            conv.length = Conversion::Length::l;
             if (*p == Ch('l')) {
                 ++p;
-                spec.length = Spec::Length::ll;
+                conv.length = Conversion::Length::ll;
             }
         } else if (*p == Ch('L')) {
             ++p;
-            spec.length = Spec::Length::L;
+            conv.length = Conversion::Length::L;
         } else if (*p == Ch('I')) {
             if (p[1] == Ch('6') && p[2] == Ch('4')) {
                 p += 3;
-                spec.length = Spec::Length::I64;
+                conv.length = Conversion::Length::I64;
             } else if (p[1] == Ch('3') && p[2] == Ch('2')) {
                 p += 3;
-                spec.length = Spec::Length::I32;
+                conv.length = Conversion::Length::I32;
             } else {
                 ++p;
-                spec.length = Spec::Length::Size;
+                conv.length = Conversion::Length::Size;
             }
         } else if (*p == Ch('z') || *p == Ch('j') || *p == Ch('t')) {
             ++p;
-            spec.length = Spec::Length::Size;
+            conv.length = Conversion::Length::Size;
         } else if (*p == Ch('w')) {
             ++p;
-            spec.length = Spec::Length::l;
+            conv.length = Conversion::Length::l;
         }
 
         const Ch c = *p;
@@ -344,9 +346,9 @@ bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* 
         case Ch('S'): {
             const CFormatArg* a = take();
             std::basic_string<Ch> text = TextOf<Ch>(a);
-            if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-                text.resize(static_cast<std::size_t>(spec.precision));
-            PutPadded(sink, text, spec, true);
+            if (conv.precision >= 0 && text.size() > static_cast<std::size_t>(conv.precision))
+                text.resize(static_cast<std::size_t>(conv.precision));
+            PutPadded(sink, text, conv, true);
             break;
         }
         case Ch('c'):
@@ -356,7 +358,7 @@ bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* 
             // A narrow result keeps the low byte; a UTF-16 "%c" takes a whole unit, "%C" a byte.
             const bool wholeUnit = sizeof(Ch) == 2 && c == Ch('c');
             const std::basic_string<Ch> text(1, static_cast<Ch>(wholeUnit ? (v & 0xFFFF) : (v & 0xFF)));
-            PutPadded(sink, text, spec, true);
+            PutPadded(sink, text, conv, true);
             break;
         }
         case Ch('n'):
@@ -379,7 +381,7 @@ bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* 
         case Ch('A'): {
             const CFormatArg* a = take();
             bool overflow = false;
-            const std::string number = FormatNumber(static_cast<char>(c), spec, a, limit, overflow);
+            const std::string number = FormatNumber(static_cast<char>(c), conv, a, limit, overflow);
             if (overflow) {
                 sink.overflow = true;
                 break;

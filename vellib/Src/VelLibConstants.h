@@ -12,9 +12,8 @@ extern const std::string RESNAME_NONE;
 // A text-id property holding it means no text.
 extern const std::string TEXTID_NONE;
 
-// The part map of a script folder and its default path.
+// The part map of a script folder, appended to the folder's made form.
 extern const char* const kPartMapFileName;
-extern const char* const kDefaultPartMapPath;
 
 // The characters a spinner's edit box refuses (letters and punctuation), UTF-16.
 extern const std::u16string kSpinnerForbiddenChars;

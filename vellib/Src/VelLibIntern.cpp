@@ -141,8 +141,6 @@ void AddScriptDir(const char* folder, bool loadStrings)
     if (!MakeScriptDirForm(folder, form))
         return;
     const std::string partMap = form + kPartMapFileName;
-    (void)partMap;
-    (void)loadStrings;
     if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap.c_str()) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 259, "AddScriptDir: Failed to load Partmap in %s", partMap);
     if (g_pStringMgr && !g_pStringMgr->AddScriptDir(form.c_str(), loadStrings) && g_pLogger)

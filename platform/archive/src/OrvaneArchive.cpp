@@ -176,17 +176,26 @@ std::optional<std::vector<unsigned char>> ReadZipEntry(ZipFile& z, zip_uint64_t 
     zip_file_t* f = zip_fopen_index(z.zip, index, 0);
     if (!f)
         return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(st.size));
-    zip_uint64_t done = 0;
-    while (done < st.size) {
-        const zip_int64_t n = zip_fread(f, bytes.data() + done, st.size - done);
-        if (n <= 0)
+    // Read in steps rather than trusting the size field for one allocation.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(st.size, 1u << 20)));
+    unsigned char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+        if (n < 0) {
+            ok = false;  // damaged data or a failed checksum
             break;
-        done += static_cast<zip_uint64_t>(n);
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > st.size) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    // A last read confirms the end and lets libzip check the entry's checksum.
-    char extra = 0;
-    const bool ok = done == st.size && zip_fread(f, &extra, 1) == 0;
+    ok = ok && bytes.size() == st.size;
     zip_fclose(f);
     if (!ok)
         return std::nullopt;

@@ -189,9 +189,17 @@ void CRenderer2D::SetZ(float z)
 void CRenderer2D::SelectTexture(IResrcTexture* texture)
 {
     m_texture = texture;
-    Record(std::string("SelectTexture ") + (texture ? texture->Name() : "-") +
-               (texture ? " " + std::to_string(texture->Width()) + "x" + std::to_string(texture->Height()) : std::string()),
-           false);
+    std::string call = "SelectTexture ";
+    if (texture) {
+        call += texture->Name();
+        call += ' ';
+        call += std::to_string(texture->Width());
+        call += 'x';
+        call += std::to_string(texture->Height());
+    } else {
+        call += '-';
+    }
+    Record(call, false);
 }
 
 void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)

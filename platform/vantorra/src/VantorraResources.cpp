@@ -19,7 +19,7 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vect
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
         png_image_free(&image);
         return false;
     }
@@ -40,7 +40,7 @@ namespace {
 class CBitmapFont final : public CFontBase {
 public:
     CBitmapFont(const std::string& name, int w, int h, std::vector<std::uint32_t> pixels)
-        : CFontBase(RESRC_BITMAPFONT, name), m_w(w), m_h(h), m_cellW(w / 16), m_cellH(h / 16), m_pixels(std::move(pixels))
+        : CFontBase(RESRC_BITMAPFONT, name), m_w(w), m_cellW(w / 16), m_cellH(h / 16), m_pixels(std::move(pixels))
     {
     }
     int CharHeight() const override { return m_cellH; }
@@ -69,7 +69,6 @@ public:
 
 private:
     int m_w;
-    int m_h;
     int m_cellW;
     int m_cellH;
     std::vector<std::uint32_t> m_pixels;

@@ -151,7 +151,7 @@ TEST(LibraryConstants, ValuesSetAtLoad)
     EXPECT_EQ(RESNAME_NONE, "-none-");
     EXPECT_EQ(TEXTID_NONE, "ID_NONE");
     EXPECT_TRUE(NONE.empty());
-    EXPECT_STREQ(kDefaultPartMapPath, "scripts\\Partmap.007");
+    EXPECT_STREQ(kPartMapFileName, "Partmap.007");
     EXPECT_EQ(kSpinnerForbiddenChars.size(), 78u);
     EXPECT_NE(kSpinnerForbiddenChars.find(u'\u00a7'), std::u16string::npos);
     CObject object;

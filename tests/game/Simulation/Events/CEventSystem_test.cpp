@@ -1,5 +1,6 @@
 // The event queue and the event base: due order, re-runs, removal, walking, the class table and
 // the save block with its checks.
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -369,4 +370,64 @@ TEST(EventClassTable, RegistrationFaults)
     } catch (const NOrvane::CException& e) {
         EXPECT_EQ(e.GetText(), "CEventBase: Class Id declared twice");
     }
+}
+
+TEST_F(EventQueue, OrderMatchesASortedListUnderRandomOperations)
+{
+    // The reference: a plain list in which an event stands behind every earlier one and in front
+    // of every one at the same or a later time.
+    struct SEntry {
+        std::uint32_t start, value, delay;
+        CEventHandle handle;
+    };
+    std::vector<SEntry> model;
+    auto place = [&](SEntry e) {
+        auto it = model.begin();
+        while (it != model.end() && it->start < e.start)
+            ++it;
+        model.insert(it, e);
+    };
+    CRandom random(7);
+    std::vector<std::uint32_t> expected;
+    std::uint32_t now = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const std::uint32_t op = random.Next(10);
+        if (op < 5) {
+            const std::uint32_t start = now + 1 + random.Next(op == 0 ? 3 : 300);
+            const std::uint32_t delay = random.Next(3) == 0 ? 0 : random.Next(400);
+            const std::uint32_t value = std::uint32_t(step);
+            place({start, value, delay, Schedule(start, value, delay)});
+        } else if (op < 7 && !model.empty()) {
+            const std::size_t i = random.Next(std::uint32_t(model.size()));
+            CEventBase* out = nullptr;
+            g_EventSystem.RemoveElement(model[i].handle, out);
+            ASSERT_NE(out, nullptr);
+            delete out;
+            model.erase(model.begin() + long(i));
+        } else {
+            now += random.Next(200);
+            g_Welt.SetTime(now);
+            while (!model.empty() && model.front().start <= now) {
+                SEntry e = model.front();
+                model.erase(model.begin());
+                expected.push_back(e.value);
+                e.start += e.delay;
+                if (now < e.start)
+                    place(e);
+            }
+            g_EventSystem.RunDue(now);
+            ASSERT_EQ(g_ran, expected) << step;
+        }
+    }
+    // The queue walks in the model's order and saves and loads without change.
+    CEventIterator it;
+    it.Reset(255);
+    for (const SEntry& e : model) {
+        ASSERT_NE(it.Next(), nullptr);
+        EXPECT_EQ(it.GetHandle(), e.handle);
+    }
+    EXPECT_EQ(it.Next(), nullptr);
+    const auto bytes = SaveQueue();
+    ASSERT_EQ(LoadQueue(bytes), 0);
+    EXPECT_EQ(SaveQueue(), bytes);
 }
