@@ -6,6 +6,7 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -157,6 +158,17 @@ void CNation::UpdateMilitaryNeed(bool afterLoss)
             pending = e + 1;
     }
     m_pendingMilitary = static_cast<uint32_t>(pending);
+}
+
+void CNation::TakeNewTownSlot()
+{
+    CNation* const nations[4] = {g_Welt.GetNation(0), g_Welt.GetNation(1), g_Welt.GetNation(2), g_Welt.GetNation(3)};
+    TakeNewTownSlot(nations);
+}
+
+CEventBase* CNation::GetAnnexationEvent() const
+{
+    return m_annexTimer.Resolve();
 }
 
 void CNation::TakeNewTownSlot(CNation* const (&nations)[4])

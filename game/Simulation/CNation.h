@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CEventBase;
 class CStadt;
 
 class CNation {
@@ -53,8 +54,11 @@ public:
     // the lost-towns allowance, and never more than the player's defeats of military convoys
     // allow. (The reinforcement event that creates them runs with the convoys.)
     void UpdateMilitaryNeed(bool afterLoss);
-    // Takes a new-town slot of another nation when this one has fewer than two.
+    // Takes a new-town slot of another nation of the world when this one has fewer than two.
+    void TakeNewTownSlot();
     void TakeNewTownSlot(CNation* const (&nations)[4]);
+    // The running annexation timer's event, or null.
+    CEventBase* GetAnnexationEvent() const;
 
     // Lists.
     CHandleList& GetTowns() { return m_towns; }

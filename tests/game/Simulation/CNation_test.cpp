@@ -138,17 +138,17 @@ TEST_F(NationTest, Sqrt64IsTheFlooredFixedPointRoot)
 
 TEST_F(NationTest, TakeNewTownSlotTakesFromTheRichestNation)
 {
-    CNation* all[4] = {&Nation(0), &Nation(1), &Nation(2), &Nation(3)};
     for (unsigned k = 0; k < 4; ++k)
         Nation(2).SetNewTownSlot(k, uint8_t(60 + k));
     Nation(1).SetNewTownSlot(0, 70);
     Nation(1).SetNewTownSlot(1, 71);
-    Nation(1).TakeNewTownSlot(all);  // still two slots: nothing
+    Nation(1).TakeNewTownSlot();  // still two slots: nothing
     EXPECT_EQ(Nation(1).GetNewTownSlot(2), 255);
     Nation(3).SetRelationValue(2, 1);
-    Nation(3).TakeNewTownSlot(all);
+    Nation(3).TakeNewTownSlot();
     EXPECT_EQ(Nation(3).GetNewTownSlot(0), 63);  // the last slot of nation 2
     EXPECT_EQ(Nation(2).GetNewTownSlot(3), 255);
+    EXPECT_EQ(Nation(3).GetAnnexationEvent(), nullptr);
 }
 
 TEST_F(NationTest, BlockRoundTripsAndOlderVersionsGetDefaultSlots)
