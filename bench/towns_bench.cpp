@@ -23,9 +23,9 @@ void BuildTowns()
         town.AddToNation(uint8_t(i % 4));
         if (i % 15 == 0)
             town.SetWarningFlags(WARN_GOVERNOR_SEAT);
+        town.InitRegion(uint32_t(i % 4), uint32_t(i % 8), uint16_t(0x7u << (i % 14)));
         town.SetPopulation(uint16_t(1000 + 97 * i));
-        for (uint8_t g = 0; g < 20; ++g)
-            town.GetGoods().SetBarrels(g, 1000);
+        town.SetUpStartStock();
     }
 }
 

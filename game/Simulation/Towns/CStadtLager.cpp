@@ -36,6 +36,24 @@ void CStadtLager::InitRegion(uint32_t region, uint32_t miniRegion, uint16_t prod
     m_productionMask = productionMask;
 }
 
+void CStadtLager::SetUpStartStock()
+{
+    for (uint8_t g = 0; g < kGoods; ++g) {
+        m_goods.SetBarrels(g, 1000);
+        m_goods.SetDailyRawMaterials(g, 0);
+        m_goods.SetDailyProduction(g, 0);
+    }
+    m_goods.SetBarrels(19, (m_flags & TOWN_PLAYER_TOWN) != 0 ? 0 : 5);
+    for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
+        m_goods.SetWeapAmmo(k, 0);
+    ConsumeDaily();
+    UpdateThresholds();
+    for (uint8_t g = 0; g < 19; ++g) {
+        const int32_t t = m_thresholds[g][(m_productionMask & (1u << g)) != 0 ? 1 : 0] / FASS;
+        m_goods.SetBarrels(g, static_cast<int16_t>(t > 32767 ? 32767 : (t < 0 ? 0 : t)));
+    }
+}
+
 int16_t CStadtLager::AlterGoodsAmount(uint8_t good, int16_t barrels)
 {
     const int16_t moved = m_goods.AlterBarrels(good, barrels);

@@ -80,6 +80,11 @@ public:
     // Only while the region is still 4 (none); a second call throws.
     void InitRegion(uint32_t region, uint32_t miniRegion, uint16_t productionMask);
 
+    // The stock of a new town: 1000 barrels of everything, settlers 5 (none in the player's own
+    // town), no arms; after a day's consumption and thresholds each good 0-18 stands at t1 when
+    // the town makes it, else at t0.
+    void SetUpStartStock();
+
     // Goods.
     int16_t AlterGoodsAmount(uint8_t good, int16_t barrels);
     int32_t GetDailyConsumption(uint8_t good) const;

@@ -147,6 +147,26 @@ TEST_F(TownStoreTest, WatchedGoodIsTheShortestUntilItsStockGrows)
     EXPECT_EQ(full.GetWatchedGood(), 20);
 }
 
+TEST_F(TownStoreTest, StartStockStandsAtTheFirstThresholdsOfWhatTheTownMakes)
+{
+    CStadt& town = NewTown(1);
+    town.InitRegion(0, 0, uint16_t(1u << 2));  // the town makes wood
+    town.SetPopulation(2500);
+    town.GetGoods().SetWeapAmmo(5, 4);
+    town.SetUpStartStock();
+    EXPECT_EQ(town.GetGoods().GetUnits(2), town.GetThreshold(2, 1) / 1000 * 1000);
+    EXPECT_EQ(town.GetGoods().GetUnits(3), town.GetThreshold(3, 0) / 1000 * 1000);
+    EXPECT_EQ(town.GetThreshold(3, 0), 25000);  // ten days of 2500 units
+    EXPECT_EQ(town.GetGoods().GetUnits(19), 5000);
+    EXPECT_EQ(town.GetGoods().GetWeapAmmo(5), 0);
+
+    CStadt& own = NewTown();
+    own.AddToNation(0, true);
+    own.MakePlayerTown();
+    own.SetUpStartStock();
+    EXPECT_EQ(own.GetGoods().GetUnits(19), 0);
+}
+
 TEST_F(TownStoreTest, SupplyLevelRisesThroughTheBands)
 {
     CStadt& town = NewTown();
