@@ -1,6 +1,11 @@
-// The library data file reader on arbitrary bytes: the header check, every value type and
-// texts into fields and string objects must refuse bad bytes with a data-file exception only.
+// The library data file readers on arbitrary bytes: the header check, every value type, texts
+// into fields and string objects, part maps and texture pages must refuse bad bytes with their
+// own exceptions only.
 #include "Src/CVelFile.h"
+#include "Support/CPartMapper.h"
+#include "Support/CResManager.h"
+#include "Support/CTexturePage.h"
+#include "datagen/VelDataWriters.h"
 #include "support/FuzzArchive.h"
 
 #include <cstddef>
@@ -51,6 +56,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
               << NVelLib::CRect(1, 2, 3, 4);
     });
     Seed(seeds, "empty.dat", [](NVelLib::CVelFile&) {});
+    {
+        NVelLib::CPartMapper map;
+        map.AddMappingCompat("pages\\ui.tex", "button", 0);
+        map.AddMappingCompat("pages\\ui.tex", "frame", 2);
+        map.SaveMap((seeds / "Partmap.007").string());
+    }
+    NTestSupport::WriteFuzzSeed(seeds, "page.tex",
+                                NVelData::TexturePageBytes("ui.png", 1, {{0, 0, 8, 8, "a"}, {8, 0, 8, 8, "b"}}));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     Input();
     return 0;
@@ -59,12 +72,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input().Put(data, size);
-    NVelLib::CVelFile f;
-    if (!f.Open("fuzz.dat", NVelLib::CVersionedFile::FileModeRead))
-        return 0;
+    {
+        NVelLib::CVelFile f;
+        if (!f.Open("fuzz.dat", NVelLib::CVersionedFile::FileModeRead))
+            return 0;
+        try {
+            ReadAll(f);
+        } catch (const NVelLib::CVFBaseException&) {
+        }
+    }
     try {
-        ReadAll(f);
+        NVelLib::CPartMapper map;
+        map.LoadMap("fuzz.dat");
     } catch (const NVelLib::CVFBaseException&) {
+    } catch (const NVelLib::CPMExceptionHashCollision&) {
+    }
+    NVelLib::CTexturePage page;
+    if (page.LoadRes("fuzz.dat", nullptr)) {
+        NVelLib::CRect r;
+        for (int i = 0; i < page.PartCount() && i < 64; ++i) {
+            page.GetPart(i, r);
+            page.PartFileName(i);
+        }
     }
     return 0;
 }

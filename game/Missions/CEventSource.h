@@ -1,15 +1,14 @@
-// The mission filters of one object (the world and every map object): which missions want which
-// of its events. Written and read inside its owner's block. The mission runtime installs the
-// delivery of a triggered event; without it a triggered event reaches nobody.
+// The mission filters of one object (the world and every map object): per entry an event mask,
+// the mission's handle and the script callback's name. The mission runtime installs the delivery
+// of a triggered event; without it a triggered event reaches nobody.
 #pragma once
 
+#include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CMemStream;
 
 // A mission event: the bit a filter must hold to receive it.
 class CMissionEvent {
@@ -25,24 +24,23 @@ private:
 class CEventSource {
 public:
     struct SFilter {
-        std::uint32_t mask = 0;
+        std::uint32_t eventMask;
         CMissionHandle mission;
         std::string name;
     };
 
-    // Hands an event to one mission's script function of that name.
-    using Delivery = void (*)(const SFilter& filter, const CMissionEvent& event);
-    static void SetDelivery(Delivery delivery);
-
-    void Add(std::uint32_t mask, CMissionHandle mission, const std::string& name);
     void Clear() { m_filters.clear(); }
-    const std::vector<SFilter>& Filters() const { return m_filters; }
+    void Add(std::uint32_t eventMask, CMissionHandle mission, std::string name);
+    const std::vector<SFilter>& GetFilters() const { return m_filters; }
 
     // u16 count, then per entry u32 mask, u32 mission handle and the zero-terminated name.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
-    // Delivers the event to every filter whose mask holds the event's bit.
+    // Hands an event to one mission's script function of the filter's name.
+    using Delivery = void (*)(const SFilter& filter, const CMissionEvent& event);
+    static void SetDelivery(Delivery delivery);
+    // Delivers the event to every filter of the source whose mask holds the event's bit.
     static void TriggerEvent(const CEventSource& source, const CMissionEvent& event);
 
 private:

@@ -1,6 +1,7 @@
 #include "Simulation/CTraderAccount.h"
 
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/Templates/CMemStream.h"
 
 namespace {
 CAccountLedger& Ledger()
@@ -178,4 +179,60 @@ void CTraderAccount::PayBounty(uint8_t number)
         return;
     AddMoney(Ledger().bounties[number], 10);
     Ledger().bounties[number] = 0;
+}
+
+void CTraderAccount::MemoryWrite(CMemStream& s) const
+{
+    s.WriteS32(m_balance);
+    s.WriteU8(m_active);
+    if (!m_active)
+        return;
+    const CAccountLedger& l = Ledger();
+    for (const auto& row : l.bookings) {
+        for (int32_t v : row)
+            s.WriteS32(v);
+    }
+    s.WriteS32(l.pending);
+    s.WriteU8(l.currentPeriod);
+    s.WriteU16(l.pirateConvoysDefeated);
+    s.WriteU16(l.pirateIslandsDestroyed);
+    s.WriteU16(l.shipsCaptured);
+    s.WriteU16(l.shipsPlundered);
+    s.WriteU16(l.shipsSunk);
+    s.WriteU16(l.militaryConvoysDefeated);
+    for (int32_t b : l.bounties)
+        s.WriteS32(b);
+    s.WriteS32(l.duelsWon);
+    s.WriteS32(l.duelsLost);
+}
+
+void CTraderAccount::MemoryRead(CMemStream& s, uint32_t version)
+{
+    m_balance = s.ReadS32();
+    m_active = s.ReadU8();
+    if (!m_active)
+        return;
+    // Read into a copy first: a short stream leaves the ledger as it was.
+    CAccountLedger l;
+    for (auto& row : l.bookings) {
+        for (int32_t& v : row)
+            v = s.ReadS32();
+    }
+    l.pending = s.ReadS32();
+    l.currentPeriod = s.ReadU8();
+    l.pirateConvoysDefeated = s.ReadU16();
+    l.pirateIslandsDestroyed = s.ReadU16();
+    l.shipsCaptured = s.ReadU16();
+    l.shipsPlundered = s.ReadU16();
+    l.shipsSunk = s.ReadU16();
+    l.militaryConvoysDefeated = s.ReadU16();
+    if (version >= 1061) {
+        for (int32_t& b : l.bounties)
+            b = s.ReadS32();
+    }
+    if (version >= 1081) {
+        l.duelsWon = s.ReadS32();
+        l.duelsLost = s.ReadS32();
+    }
+    Ledger() = l;
 }

@@ -1,8 +1,24 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CStorm.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegameFile.h"
+#include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
+#include "app/CUserFiles.h"
 
+#include "OrvaneLogging.h"
 #include "Win32Compat.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
 
 CGameFlow g_GameFlow;
 std::uint32_t g_FrameTime = 0;
@@ -143,6 +159,14 @@ void CGameFlow::RunBattleTicks()
 
 bool CGameFlow::StepBattles()
 {
+    for (CBattle* battle = g_Battles.First(); battle != nullptr;) {
+        // The next battle is looked up first: a battle may remove itself while it steps.
+        const CBattle* next = g_Battles.Next(battle->GetHandle());
+        const CBattleHandle nextHandle = next ? next->GetHandle() : CBattleHandle();
+        if (battle->Step())
+            return true;
+        battle = g_Battles.GetBattle(nextHandle);
+    }
     return false;
 }
 
@@ -156,8 +180,7 @@ void CGameFlow::Tick(bool last)
     battleTiming = false;
     if (last && hooks.updateVisibility)
         hooks.updateVisibility();
-    if (hooks.worldTimeStep)
-        hooks.worldTimeStep();
+    g_Welt.TimeStep();
     m_inTick = false;
 }
 
@@ -168,4 +191,345 @@ void CGameFlow::ResetClock()
     SetFastForward(false);
     Stop();
     battleTiming = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save and load
+
+namespace {
+
+constexpr std::uint16_t EMPTY_ARRAY_GROW_STEP = 32;
+
+std::uint32_t PeekVersion(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+           static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+}
+
+bool IsLoadableVersion(std::uint32_t version)
+{
+    return version >= CGameFlow::OLDEST_VERSION && version <= CGameFlow::SAVE_VERSION;
+}
+
+void LogLine(const std::string& text)
+{
+    NOrvane::Log().Write(1, (text + "\n").c_str());
+}
+
+// The save form of a slot array whose elements this build does not hold yet (the pirate
+// islands): four header words, no slot words, 'e'.
+void WriteEmptySlotArray(CMemStream& s)
+{
+    s.WriteU16(0);
+    s.WriteU16(0);
+    s.WriteU16(0xffff);
+    s.WriteU16(EMPTY_ARRAY_GROW_STEP);
+    s.WriteU8(MARKER_ARRAY_END);
+}
+
+void ReadEmptySlotArray(CMemStream& s)
+{
+    const std::uint16_t count = s.ReadU16();
+    s.ReadU16();
+    s.ReadU16();
+    s.ReadU16();
+    s.Read(nullptr, std::uint32_t(count) * 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t present = s.ReadU8();
+        if (present == 1)
+            throw CLoadExeption("SimuArrayFixed", 105);
+        if (present != 0)
+            throw CLoadExeption("SimuArrayFixed", 114);
+    }
+    s.ReadMarker(MARKER_ARRAY_END, "SimuArrayFixed", 121);
+}
+
+// An empty hideout position table: no entries, '#'.
+void WriteEmptyPositionTable(CMemStream& s)
+{
+    s.WriteU16(0);
+    s.WriteU8('#');
+}
+
+void ReadEmptyPositionTable(CMemStream& s)
+{
+    if (s.ReadU16() != 0)
+        throw CLoadExeption(CGameFlow::SOURCE, 175);
+    s.ReadMarker('#', CGameFlow::SOURCE, 192);
+}
+
+}  // namespace
+
+void CGameFlow::Reset()
+{
+    g_Welt.Clear();
+    g_EventSystem.Clear();
+    GetRTEventSystem()->Clear();
+    g_Storms.Clear();
+    GetLetterHandler().Clear();
+    GetGameGlobals().Reset();
+    ResetClock();
+    GetQuestionStore().Clear();
+}
+
+void CGameFlow::WriteGame(CMemStream& s)
+{
+    s.WriteU32(SAVE_VERSION);
+    g_GameInfo.Write(s);
+    s.WriteU32(GetSavedTickPeriod());
+    s.WriteU32(baseBattleStepPeriod);
+    s.WriteU32(0);
+    s.WriteU64(m_playTime);
+    s.WriteU8(MARKER_GROUP);
+    g_Welt.MemoryWrite(s);
+    s.WriteU8(MARKER_GROUP);
+    g_EventSystem.MemoryWrite(s);
+    s.WriteU8(MARKER_GROUP);
+    WriteEmptySlotArray(s);  // pirate islands
+    s.WriteU32(0);           // the pirate-island value
+    g_Storms.MemoryWrite(s);
+    GetLetterHandler().MemoryWrite(s);
+    s.WriteU8(MARKER_GROUP);
+    WriteEmptyPositionTable(s);
+    WriteEmptyPositionTable(s);
+    s.WriteU8(MARKER_GROUP);
+    s.WriteU8(MARKER_GROUP);
+    s.WriteU8(MARKER_GROUP);
+    GetQuestionStore().Write(s);
+    GetGameGlobals().Write(s);
+}
+
+void CGameFlow::ReadGame(CMemStream& s)
+{
+    Reset();
+    const std::uint32_t version = s.ReadU32();
+    if (version < OLDEST_VERSION)
+        throw CLoadExeption(SOURCE, 231);
+    g_GameInfo.Read(s, version);
+    const std::uint32_t period = s.ReadU32();
+    const std::uint32_t battlePeriod = s.ReadU32();
+    // A period of 0 would divide by zero in every frame.
+    if (period == 0 || battlePeriod == 0)
+        throw CLoadExeption(SOURCE, 240);
+    m_tickPeriod = period;
+    baseBattleStepPeriod = battleStepPeriod = battlePeriod;
+    s.ReadU32();
+    m_playTime = s.ReadU64();
+    s.ReadMarker(MARKER_GROUP, SOURCE, 269);
+    g_Welt.MemoryRead(s, version);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 275);
+    g_EventSystem.MemoryRead(s, version);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 281);
+    ReadEmptySlotArray(s);
+    s.ReadU32();
+    g_Storms.MemoryRead(s, version);
+    GetLetterHandler().MemoryRead(s, version);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 303);
+    ReadEmptyPositionTable(s);
+    ReadEmptyPositionTable(s);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 310);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 316);
+    s.ReadMarker(MARKER_GROUP, SOURCE, 322);
+    GetQuestionStore().Read(s, version);
+    GetGameGlobals().Read(s);
+
+    if (version < 1086) {
+        if (g_GameInfo.gameKind != 9)
+            GetGameGlobals().flags |= CGameGlobals::PUB_CARD_GAME;
+        else
+            GetGameGlobals().flags &= ~CGameGlobals::PUB_CARD_GAME;
+    }
+    RestartPlayTimeSample();
+}
+
+bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
+{
+    try {
+        const std::vector<std::uint8_t> bytes = WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+        packed.resize(bytes.size() + 4);
+        packed.resize(CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size())));
+        return true;
+    } catch (const std::bad_alloc&) {
+        packed.clear();
+        return false;
+    }
+}
+
+bool CGameFlow::SaveGame(const std::string& name)
+{
+    const std::string path = NSavegameFile::SavePath(name);
+    if (path.empty()) {
+        LogLine("CGameFlow::SaveGame - refused savegame name '" + name + "'");
+        return false;
+    }
+    g_GameInfo.Capture();
+    std::vector<std::uint8_t> packed;
+    if (!PackGame(packed))
+        return false;
+    if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
+        LogLine("CGameFlow::SaveGame - could not write " + path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> CGameFlow::Snapshot()
+{
+    return WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+}
+
+void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning)
+{
+    try {
+        CMemStream s(snapshot.data(), static_cast<std::uint32_t>(snapshot.size()));
+        ReadGame(s);
+    } catch (const std::exception&) {
+        Reset();
+        return;
+    }
+    if (wasRunning)
+        Start();
+}
+
+void CGameFlow::WriteLoadedLogo()
+{
+    const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
+    if (g_GameInfo.logoInLastRead)
+        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
+    std::vector<std::uint8_t> replacement;
+    if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
+        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
+        std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
+}
+
+bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo)
+{
+    // The version is checked before anything of the running game is touched.
+    const std::uint32_t version = PeekVersion(data, size);
+    if (!IsLoadableVersion(version)) {
+        LogLine("CGameFlow::LoadGame - savegame version " + std::to_string(version) + " refused");
+        return false;
+    }
+    const bool wasRunning = m_running;
+    const std::vector<std::uint8_t> snapshot = Snapshot();
+    try {
+        CMemStream s(data, static_cast<std::uint32_t>(size));
+        ReadGame(s);
+    } catch (const CLoadExeption& e) {
+        LogLine(std::string("CGameFlow::LoadGame - ") + e.GetFile() + " " + std::to_string(e.GetLine()));
+        Restore(snapshot, wasRunning);
+        return false;
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - ") + e.what());
+        Restore(snapshot, wasRunning);
+        return false;
+    }
+    if (writeLogo)
+        WriteLoadedLogo();
+    return true;
+}
+
+bool CGameFlow::LoadGame(const std::string& name)
+{
+    std::vector<std::uint8_t> unpacked;
+    if (!ReadSavegameFile(name, unpacked))
+        return false;
+    return LoadUnpacked(unpacked.data(), unpacked.size(), true);
+}
+
+bool CGameFlow::LoadGameFromBytes(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> unpacked;
+    try {
+        const std::uint32_t n = SavegameUnpackedSize(data, size);
+        if (n > MAX_UNPACKED_SIZE)
+            return false;
+        unpacked.resize(n);
+        DecompressSavegame(data, size, unpacked.data(), unpacked.size());
+    } catch (const CLoadExeption&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return LoadUnpacked(unpacked.data(), unpacked.size(), false);
+}
+
+int CGameFlow::LoadGameStep(const std::string& name)
+{
+    auto fail = [this] {
+        m_loadBuffer.clear();
+        m_loadSnapshot.clear();
+        m_loadStep = 0;
+        return -1;
+    };
+    switch (m_loadStep) {
+    case 0:
+        if (!ReadSavegameFile(name, m_loadBuffer))
+            return fail();
+        m_loadStep = 1;
+        return 10;
+    case 1: {
+        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())))
+            return fail();
+        m_loadWasRunning = m_running;
+        m_loadSnapshot = Snapshot();
+        Reset();
+        m_loadStep = 2;
+        return 20;
+    }
+    case 2:
+        try {
+            CMemStream s(m_loadBuffer.data(), static_cast<std::uint32_t>(m_loadBuffer.size()));
+            ReadGame(s);
+        } catch (const std::exception&) {
+            Restore(m_loadSnapshot, m_loadWasRunning);
+            return fail();
+        }
+        WriteLoadedLogo();
+        m_loadStep = 3;
+        return 30;
+    default:
+        m_loadBuffer.clear();
+        m_loadSnapshot.clear();
+        m_loadStep = 0;
+        return 40;
+    }
+}
+
+bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked)
+{
+    const std::string path = NSavegameFile::SavePath(name);
+    std::vector<std::uint8_t> file;
+    if (path.empty() || !NSavegameFile::ReadWhole(path, file))
+        return false;
+    try {
+        const std::uint32_t n = SavegameUnpackedSize(file.data(), file.size());
+        if (n > CGameFlow::MAX_UNPACKED_SIZE)
+            return false;
+        unpacked.resize(n);
+        DecompressSavegame(file.data(), file.size(), unpacked.data(), unpacked.size());
+        return true;
+    } catch (const std::exception&) {
+        unpacked.clear();
+        return false;
+    }
+}
+
+bool ReadSavegameInfo(const std::string& name, CGameInfo& info)
+{
+    std::vector<std::uint8_t> unpacked;
+    if (!ReadSavegameFile(name, unpacked))
+        return false;
+    try {
+        CMemStream s(unpacked.data(), static_cast<std::uint32_t>(unpacked.size()));
+        const std::uint32_t version = s.ReadU32();
+        if (!IsLoadableVersion(version))
+            return false;
+        info.Read(s, version);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+class CMemStream;
+class CGameInfo;
 
 class CGameFlow : public sigc::trackable {
 public:
@@ -69,15 +74,46 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The world's tick and the map objects' visibility pass, which the tick calls.
+    // The map objects' visibility pass, which the last tick of a frame calls.
     struct SHooks {
-        std::function<void()> worldTimeStep;
         std::function<void()> updateVisibility;
     };
     SHooks hooks;
 
     // Back to the state after construction (clock part of the game reset).
     void ResetClock();
+
+    // Savegame versions: the one written, the oldest read.
+    static constexpr std::uint32_t SAVE_VERSION = 1089;
+    static constexpr std::uint32_t OLDEST_VERSION = 1060;
+    // The largest unpacked savegame that is loaded.
+    static constexpr std::uint32_t MAX_UNPACKED_SIZE = 0x6400000;
+    static constexpr const char* SOURCE = ".\\Synchronisation\\synchronsub";
+
+    // Empties the whole game state; tests start from it.
+    void Reset();
+
+    // Writes the savegame of that name (a plain file name) into the save folder. The old file
+    // is replaced only once the new one is completely on disc; false on any failure.
+    bool SaveGame(const std::string& name);
+    // Serialises every block into the stream (a measuring stream only advances).
+    void WriteGame(CMemStream& stream);
+    // The packed savegame of the running game.
+    bool PackGame(std::vector<std::uint8_t>& packed);
+
+    // Loads a savegame. A file that cannot be loaded leaves the running game as it was.
+    bool LoadGame(const std::string& name);
+    // The same load split into progress steps: 10, 20, 30, 40 when done, -1 on failure.
+    int LoadGameStep(const std::string& name);
+    // Loads from the bytes of a savegame file (no file is written).
+    bool LoadGameFromBytes(const std::uint8_t* data, std::size_t size);
+    // Resets and reads every block; throws CLoadExeption.
+    void ReadGame(CMemStream& stream);
+
+    // True while a new game's pre-run has not reached its length in ticks; letters and
+    // chronicle entries stay silent then. Set by the new-game steps.
+    bool IsPreRunning() const { return preRunning; }
+    bool preRunning = false;
 
 private:
     void RunTickBurst(std::uint32_t n);
@@ -94,7 +130,25 @@ private:
     std::uint64_t m_playTime = 0;
     std::uint32_t m_lastPlaySample = 0;
     CActionQueue m_actions;
+
+    // Loads unpacked savegame bytes; on failure the game before the call is put back.
+    bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);
+    std::vector<std::uint8_t> Snapshot();
+    void Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning);
+    void WriteLoadedLogo();
+
+    int m_loadStep = 0;
+    std::vector<std::uint8_t> m_loadBuffer;
+    std::vector<std::uint8_t> m_loadSnapshot;
+    bool m_loadWasRunning = false;
 };
+
+// Maps, checks and unpacks a savegame of the save folder; false when it is missing, too large
+// or damaged.
+bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked);
+// Reads only the version and the game info of a savegame, for the save and load lists. Versions
+// outside 1060-1089 are not listed. Nothing is written to disc.
+bool ReadSavegameInfo(const std::string& name, CGameInfo& info);
 
 extern CGameFlow g_GameFlow;
 

@@ -1,8 +1,9 @@
 #include "Synchronisation/SavegamePacking.h"
 
+#include "Simulation/Templates/CLoadExeption.h"
+
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ enum : int {
 
 [[noreturn]] void Corrupt(int line)
 {
-    throw std::runtime_error(std::string(UNPACK_SOURCE) + " " + std::to_string(line));
+    throw CLoadExeption(UNPACK_SOURCE, line);
 }
 
 void StoreWord(std::uint8_t* out, std::uint32_t w)

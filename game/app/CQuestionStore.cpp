@@ -1,12 +1,60 @@
 #include "app/CQuestionStore.h"
 
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 
 #include "OrvaneCore.h"
+#include "OrvaneLogging.h"
+
+#include <string>
 
 namespace {
 
 const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, nullptr, "QuestionStore");
+
+// The battle choice that a button of a battle question gives, or -1 when the button does not
+// answer a battle.
+int BattleChoice(std::uint8_t type, int button)
+{
+    switch (type) {
+    case 0: case 2: case 10: case 13:
+        if (button == 0)
+            return 1;
+        if (button == 1)
+            return 0;
+        return type == 2 ? 2 : -1;
+    case 9:
+        // The troops dialog's value; without the dialog it is 0.
+        return button == 0 ? 0 : button == 1 ? 1 : -1;
+    case 3: case 25: case 28:
+        return button == 0 ? 0 : -1;
+    case 1: case 4: case 5: case 6: case 7: case 8: case 11: case 12: case 14: case 15: case 16: case 17:
+    case 18: case 27: case 29: case 30: case 31: case 34: case 38:
+        return button == 0 ? 0 : button == 1 ? 1 : -1;
+    default:
+        return -1;
+    }
+}
+
+// The question types whose popup is built from their battle.
+bool PopupNeedsBattle(std::uint8_t type)
+{
+    switch (type) {
+    case 0: case 1: case 2: case 5: case 7: case 9: case 10: case 11: case 13: case 15: case 16: case 17:
+    case 18: case 27: case 28: case 31: case 34:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LogDropped(const char* what, const SQuestion& q)
+{
+    const std::string line = std::string(what) + " - Battle not found! (question type " + std::to_string(q.type) +
+                             ", id " + std::to_string(q.id) + " dropped)\n";
+    NOrvane::Log().Write(1, line.c_str());
+}
 
 void StopForQuestion()
 {
@@ -43,6 +91,14 @@ void CQuestionStore::Open()
         StopForQuestion();
         return;
     }
+    // A question whose battle is gone (a stale click, a damaged save) is dropped, not shown.
+    while (!m_entries.empty() && !m_popupOpen && PopupNeedsBattle(m_entries.front().type) &&
+           g_Battles.GetBattle(CBattleHandle(m_entries.front().handle)) == nullptr) {
+        LogDropped("CQuestionStore::Open", m_entries.front());
+        m_entries.pop_front();
+        if (m_entries.empty())
+            g_GameFlow.Start();
+    }
     if (m_entries.empty() || m_popupOpen)
         return;
     StopForQuestion();
@@ -69,7 +125,16 @@ void CQuestionStore::Answer(int button)
 {
     if (m_entries.empty())
         return;
-    (void)button;
+    const SQuestion head = m_entries.front();
+    const int choice = BattleChoice(head.type, button);
+    if (choice >= 0) {
+        CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
+        if (battle != nullptr)
+            battle->OnAnswer(choice);
+        else
+            LogDropped(button == 0 ? "CQuestionStore::OnJa" : button == 1 ? "CQuestionStore::OnNein" : "CQuestionStore::OnThird",
+                       head);
+    }
     CloseCurrent();
 }
 
@@ -91,4 +156,34 @@ void CQuestionStore::Clear()
     m_popupOpen = false;
     m_nextId = 0;
     m_openDeferred = false;
+}
+
+void CQuestionStore::Write(CMemStream& stream) const
+{
+    stream.WriteU32(static_cast<std::uint32_t>(m_entries.size()));
+    stream.WriteU32(m_nextId);
+    for (const SQuestion& q : m_entries) {
+        stream.WriteU8(q.type);
+        stream.WriteU32(q.id);
+        stream.WriteU32(q.handle);
+        stream.WriteU32(q.p1);
+        stream.WriteU32(q.p2);
+    }
+}
+
+void CQuestionStore::Read(CMemStream& stream, std::uint32_t version)
+{
+    (void)version;
+    Clear();
+    const std::uint32_t n = stream.ReadU32();
+    m_nextId = stream.ReadU32();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SQuestion q;
+        q.type = stream.ReadU8();
+        q.id = stream.ReadU32();
+        q.handle = stream.ReadU32();
+        q.p1 = stream.ReadU32();
+        q.p2 = stream.ReadU32();
+        m_entries.push_back(q);
+    }
 }

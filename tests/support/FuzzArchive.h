@@ -35,6 +35,7 @@ private:
     CFuzzArchive(const std::string& target, const std::string& fileName)
         : m_folder(FuzzFolder(target + "_data")), m_fileName(fileName)
     {
+        std::filesystem::create_directories((m_folder / m_fileName).parent_path());
         Put(nullptr, 0);
         m_mgr.AddArchive(m_folder.c_str());
         NVelLib::g_pArchiveMgr = &m_mgr;

@@ -61,7 +61,7 @@ struct DemoSeaMap : ::testing::Test {
     void TearDown() override
     {
         CNavData::Destroy();
-        CDistanceMap::Get().Free();
+        g_DistanceMap.Free();
         NVelLib::g_pArchiveMgr = nullptr;
     }
 };
@@ -154,7 +154,7 @@ TEST_F(DemoSeaMap, TownsStandOnWaterAndTheDistancesFollowTheRoutes)
 
     // The shipped table is what the routes measure.
     nav.SetRouteCacheSize(59);
-    CDistanceMap& distances = CDistanceMap::Get();
+    CDistanceMap& distances = g_DistanceMap;
     distances.Load();
     ASSERT_EQ(distances.GetSize(), 60);
     for (std::uint16_t a = 0; a < 60; a += 7)

@@ -49,7 +49,7 @@ void WriteSeaMap(const SContext& context)
         {
             NVelLib::g_pArchiveMgr = previous;
             CNavData::Destroy();
-            CDistanceMap::Get().Free();
+            g_DistanceMap.Free();
         }
     } restore{previous};
     std::filesystem::remove(context.output / "Data" / "TownDistances.ini");
@@ -58,10 +58,10 @@ void WriteSeaMap(const SContext& context)
     if (!CNavData::Init())
         throw std::runtime_error("seamap: " + CNavData::LastError());
     CNavData::Get()->SetRouteCacheSize(std::uint8_t(SSeaMap::TOWNS - 1));
-    CDistanceMap::Get().Load();
-    if (CDistanceMap::Get().GetSize() != SSeaMap::TOWNS)
+    g_DistanceMap.Load();
+    if (g_DistanceMap.GetSize() != SSeaMap::TOWNS)
         throw std::runtime_error("seamap: the distance map does not cover the towns");
-    WriteBytes(context.output / "Data" / "TownDistances.ini", CDistanceMap::Get().FileBytes());
+    WriteBytes(context.output / "Data" / "TownDistances.ini", g_DistanceMap.FileBytes());
 }
 
 const bool reg = RegisterEntry("seamap", WriteSeaMap);

@@ -1,6 +1,8 @@
 // A point of the 2D library: x then y, each signed 32-bit.
 #pragma once
 
+#include "Win32System.h"
+
 #include <cstdint>
 
 namespace NVelLib {
@@ -11,6 +13,7 @@ struct CPoint {
 
     constexpr CPoint() = default;
     constexpr CPoint(std::int32_t px, std::int32_t py) : x(px), y(py) {}
+    constexpr CPoint(const POINT& p) : x(p.x), y(p.y) {}
 
     void Null() { x = y = 0; }
     static constexpr CPoint INVALID() { return CPoint(-1, -1); }

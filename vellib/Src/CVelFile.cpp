@@ -213,11 +213,25 @@ bool CVelFile::OpenRead(const char* name)
     return true;
 }
 
+namespace {
+
+// Files on disc are named with '/'; data names may use '\\'.
+std::string DiscName(const char* name)
+{
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+}  // namespace
+
 bool CVelFile::OpenWrite(const char* name)
 {
     m_bWritable = true;
     m_bAppend = false;
-    std::FILE* stream = std::fopen(name, "wb");
+    std::FILE* stream = std::fopen(DiscName(name).c_str(), "wb");
     if (!stream) {
         m_bWritable = false;
         return false;
@@ -241,10 +255,10 @@ bool CVelFile::OpenAppend(const char* name)
     m_bWritable = true;
     m_bAppend = true;
     // Only an existing file is appended to ("a+" alone would create it).
-    std::FILE* probe = std::fopen(name, "rb");
+    std::FILE* probe = std::fopen(DiscName(name).c_str(), "rb");
     if (probe)
         std::fclose(probe);
-    std::FILE* stream = probe ? std::fopen(name, "a+b") : nullptr;
+    std::FILE* stream = probe ? std::fopen(DiscName(name).c_str(), "a+b") : nullptr;
     unsigned char header[HeaderSize];
     if (!stream || std::fseek(stream, 0, SEEK_SET) != 0 || std::fread(header, 1, HeaderSize, stream) != HeaderSize ||
         std::memcmp(header, kMagic, sizeof kMagic) != 0) {

@@ -10,11 +10,7 @@
 #include <memory>
 #include <new>
 
-CDistanceMap& CDistanceMap::Get()
-{
-    static CDistanceMap map;
-    return map;
-}
+CDistanceMap g_DistanceMap;
 
 void CDistanceMap::Free()
 {
@@ -117,7 +113,7 @@ void CDistanceMap::Write(CMemStream& stream) const
     stream.WriteU8(MARKER_GROUP);
 }
 
-void CDistanceMap::Read(CMemStream& stream, std::uint32_t)
+void CDistanceMap::Read(CMemStream& stream)
 {
     Free();
     const std::uint8_t n = stream.ReadU8();

@@ -24,9 +24,6 @@ public:
     // Distances are kept below this, so that the signed reading never turns negative.
     static constexpr std::uint16_t MAX_DISTANCE = 0x7fff;
 
-    // The process-wide table.
-    static CDistanceMap& Get();
-
     // Fills the table: from the file when it is exactly 7200 bytes, else computed from the routes
     // of the navigation data for every town.
     void Load();
@@ -38,9 +35,13 @@ public:
     void AddTown(CStadtHandle town);
     void Free();
     std::uint8_t GetSize() const { return m_n; }
+    // Entry [a][b] as stored, 0 outside the table.
+    std::uint16_t GetEntry(std::uint32_t a, std::uint32_t b) const { return a < m_n && b < m_n ? m_table[a * m_n + b] : 0; }
 
     void Write(CMemStream& stream) const;
-    void Read(CMemStream& stream, std::uint32_t version);
+    // The table in the world block: u8 n (0 without a table), n x n u16 entries, '{'. The reader
+    // does not branch on the save version.
+    void Read(CMemStream& stream);
 
     // The bytes of "data/TownDistances.ini" for the first 60 slots of the table (zero where the
     // table has no entry).
@@ -50,3 +51,6 @@ private:
     std::vector<std::uint16_t> m_table;
     std::uint8_t m_n = 0;
 };
+
+// The one distance map of the process.
+extern CDistanceMap g_DistanceMap;

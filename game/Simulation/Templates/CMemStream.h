@@ -35,10 +35,12 @@ public:
     std::uint32_t GetLimit() const { return m_limit; }
     std::uint32_t GetRemaining() const { return m_limit - m_position; }
 
-    // Writing (no bounds check; the measuring pass stores nothing).
+    // Writing. The measuring pass stores nothing; the real pass must not write more than the
+    // measuring pass gave, and a writer that does throws instead of writing past the buffer.
     void Write(const void* bytes, std::uint32_t n)
     {
         if (m_limit != 0 && n != 0) {
+            CheckWrite(n);
             std::memcpy(m_cursor, bytes, n);
             m_cursor += n;
         }
@@ -94,10 +96,18 @@ public:
     }
 
 private:
+    void CheckWrite(std::uint32_t n) const
+    {
+        if (std::uint64_t(m_position) + n > m_limit)
+            ThrowWritePastEnd();
+    }
+    [[noreturn]] static void ThrowWritePastEnd();
+
     template <class V>
     void WriteValue(V v)
     {
         if (m_limit != 0) {
+            CheckWrite(sizeof v);
             std::memcpy(m_cursor, &v, sizeof v);
             m_cursor += sizeof v;
         }

@@ -85,8 +85,9 @@ void CSimuArrayBase::ReadHeader(CMemStream& stream, const char* module, std::int
     const std::uint16_t growStep = stream.ReadU16();
     if (count > MAX_SLOTS)
         throw CLoadExeption(module, badHeader);
-    // The slot words must be there before anything is allocated for them.
-    stream.CheckRead(std::uint32_t(count) * 4);
+    // The slot words and at least one byte per slot (its flag or record) must be there before
+    // anything is allocated for them.
+    stream.CheckRead(std::uint32_t(count) * 5);
     try {
         m_slots.reset(count != 0 ? new std::uint32_t[count] : nullptr);
     } catch (const std::bad_alloc&) {

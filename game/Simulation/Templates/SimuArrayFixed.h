@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 template <class T, class H>
 class SimuArrayFixed : public CSimuArrayBase {
@@ -29,7 +30,14 @@ public:
         const H handle = HandleOf(b);
         delete m_objects[b];
         m_objects[b] = nullptr;
-        m_objects[b] = new T(handle);
+        try {
+            m_objects[b] = new T(handle);
+        } catch (...) {
+            // No object, no slot: the slot goes back to the free chain.
+            if (Unlink(b))
+                PushFree(b);
+            throw;
+        }
         return handle;
     }
 
@@ -129,14 +137,20 @@ protected:
     // Reads the object of an occupied slot and stores it there.
     virtual void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot, const SNumbers& n)
     {
-        T* object = nullptr;
-        try {
-            object = new T(HandleOf(slot));
-        } catch (const std::bad_alloc&) {
+        if constexpr (std::is_abstract_v<T>) {
+            // Polymorphic objects come from their factories (SimuArrayPointer).
+            (void)stream, (void)version, (void)slot;
             throw CLoadExeption(n.module, n.object);
+        } else {
+            T* object = nullptr;
+            try {
+                object = new T(HandleOf(slot));
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(n.module, n.object);
+            }
+            m_objects[slot] = object;
+            object->MemoryRead(stream, version);
         }
-        m_objects[slot] = object;
-        object->MemoryRead(stream, version);
     }
 
     void ReadArray(CMemStream& stream, std::uint32_t version, const SNumbers& n)

@@ -176,7 +176,8 @@ public:
             marks[s] = 2;
             m_freeSlots.push_back(s);
         }
-        stream.CheckRead(std::uint32_t(count) * 2);
+        // The links and one flag byte per slot must be there before the tables are made.
+        stream.CheckRead(std::uint32_t(count) * 3);
         m_objects.assign(count, nullptr);
         m_links.assign(count, NONE);
         for (std::uint32_t i = 0; i < count; ++i) {

@@ -1,5 +1,10 @@
 #include "Simulation/Towns/CTownData.h"
 
+#include "Simulation/Towns/ProductionData.h"
+#include "Support/CIniFile.h"
+
+#include <cstdio>
+
 namespace NTownData {
 
 namespace {
@@ -102,4 +107,50 @@ bool CTownDataList::IsViceroySeat(unsigned town) const
 {
     const CTownData* r = GetRecord(town);
     return r && r->seat == 2;
+}
+
+void CTownDataList::LoadStaedteIni()
+{
+    ReadFrom(*NProduction::OpenDataIni(NTownData::kStaedteIni));
+}
+
+namespace {
+CTownData ReadTownRecord(const NVelLib::CIniFile& ini, const char* section)
+{
+    CTownData r;
+    const auto readInt = [&](const char* key, uint32_t def) { return ini.GetPrivateProfileIntA(section, key, def); };
+    const auto region = static_cast<int32_t>(readInt("R", 4));
+    r.region = region >= 0 && region <= 3 ? region : 4;
+    const auto mini = static_cast<int32_t>(readInt("M", 8));
+    r.miniRegion = mini >= 0 && mini <= 7 ? mini : 8;
+    for (unsigned i = 0; i < 5; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "Ware%u", i + 1);
+        char text[64] = {};
+        ini.GetPrivateProfileStringA(section, key, "", text, sizeof text);
+        r.goods[i] = NProduction::GoodIndexFromName(text);
+    }
+    r.tableIndex = static_cast<uint8_t>(readInt("TFKurs", 255));
+    char nation[64] = {};
+    ini.GetPrivateProfileStringA(section, "Nation", "", nation, sizeof nation);
+    r.nation = NProduction::NationIndexFromName(nation);
+    r.seaSide = static_cast<uint8_t>(readInt("SeaSide", 255) & 7);
+    const auto ship = static_cast<uint8_t>(readInt("ShipSide", r.seaSide) & 7);
+    const unsigned diff = (ship - r.seaSide + 8u) % 8u;
+    r.shipSide = (diff == 0 || diff == 1 || diff == 7) ? ship : r.seaSide;
+    if (readInt("Gouverneur", 0) != 0)
+        r.seat = 1;
+    else if (readInt("Vizekoenig", 0) != 0)
+        r.seat = 2;
+    return r;
+}
+}  // namespace
+
+void CTownDataList::ReadFrom(const NVelLib::CIniFile& ini)
+{
+    Free();
+    const unsigned count = NTownData::CountTownNames();
+    m_records.resize(count);
+    for (unsigned t = 0; t < count; ++t)
+        m_records[t] = ReadTownRecord(ini, NTownData::GetTownName(t));
 }

@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace NVelLib {
+class CIniFile;
+}
+
 namespace NTownData {
+
+constexpr const char* kStaedteIni = "Data/staedte.ini";
 
 // Town numbers 0-59 are created at a new game, 60-75 are the sites of towns founded later.
 constexpr unsigned kStartTowns = 60;
@@ -38,6 +44,8 @@ public:
     // Opens "Data/staedte.ini", frees any previous records and reads one record per town name.
     // Throws NVelLib::CRMExceptionResNotAdded when the file is missing or empty.
     void LoadStaedteIni();
+    // Reads one record per town name from an ini file already opened.
+    void ReadFrom(const NVelLib::CIniFile& ini);
 
     unsigned GetCount() const { return static_cast<unsigned>(m_records.size()); }
     const CTownData* GetRecord(unsigned town) const { return town < m_records.size() ? &m_records[town] : nullptr; }

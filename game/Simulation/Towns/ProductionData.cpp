@@ -60,3 +60,19 @@ uint8_t NationIndexFromName(const char* text)
 }
 
 }  // namespace NProduction
+
+#include "Support/CIniFile.h"
+
+#include "OrvaneException.h"
+
+namespace NProduction {
+
+std::unique_ptr<NVelLib::CIniFile> OpenDataIni(const char* name)
+{
+    auto ini = std::make_unique<NVelLib::CIniFile>();
+    if (!ini->LoadRes(name, nullptr))
+        throw NOrvane::CException(0, "CResManager::CreateRes - resource not added: %s", name);
+    return ini;
+}
+
+}  // namespace NProduction

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace NProduction {
 
@@ -21,5 +22,45 @@ const char* GetNationName(unsigned nation);
 uint8_t GoodIndexFromName(const char* text);
 // 0-3 or 255, the same matching over the four nation names.
 uint8_t NationIndexFromName(const char* text);
+
+}  // namespace NProduction
+
+namespace NVelLib {
+class CIniFile;
+}
+
+namespace NProduction {
+
+// The production tables, indexed by good 0-15 (see LoadWarenIni).
+struct SProductionTables {
+    uint8_t workersPerWorkshop[kWorkshopGoods];
+    uint16_t outputPerWorker[kWorkshopGoods];  // units per worker and day
+    uint16_t rawPerOutput[kWorkshopGoods];     // raw units per FASS units produced
+    uint8_t rawGood[kWorkshopGoods];           // 255: none
+    int32_t consumptionRate[kGoods];           // 16.16 units per inhabitant and day; good 19: 0
+};
+SProductionTables& Tables();
+
+// Reads "./Data/waren.ini": FASS, [Gewerbe] and [Rohstoff]. Values that would divide by zero
+// later are refused and leave the defaults: FASS below 1 keeps 1000, workers outside 1-255 or an
+// output of 0 or less keep the good's defaults.
+void LoadWarenIni();
+// Reads [Warenbedarf] of "./Data/waren.ini" into the consumption rates.
+void LoadConsumptionRates();
+// The same from an ini file already opened.
+void ReadWarenIni(const NVelLib::CIniFile& ini);
+void ReadConsumptionRates(const NVelLib::CIniFile& ini);
+
+// The data file's name as the game opens it.
+constexpr const char* kWarenIni = "./Data/waren.ini";
+
+// Opens a data ini file of the data archives; throws NOrvane::CException naming the file when it
+// is missing or empty.
+std::unique_ptr<NVelLib::CIniFile> OpenDataIni(const char* name);
+
+// The base stock of a good in units added to its thresholds (no extra base in this data set).
+int32_t GetBaseStock(unsigned good);
+// Daily output of one workshop of kind k in units (0 above 15).
+int32_t GetWorkshopOutput(unsigned kind);
 
 }  // namespace NProduction

@@ -24,7 +24,9 @@ void arc_ReleaseContainer(arc_container container);
 // Points the disc search of a container at another data folder.
 int arc_SetDiscFolder(arc_container container, const char* folder);
 
-// 1 when the path names an archive this library can read (a folder of files).
+// 1 when the path names an archive this library can read: a folder of files or a zip file
+// (stored or deflated entries; names inside are matched like all names, and entries whose
+// names are absolute or climb with ".." are left out).
 int arc_ValidateArchive(const char* path);
 
 // Adds an archive; archives added later are searched first. 1 when it was added.

@@ -1,6 +1,7 @@
 #include "OrvaneArchive.h"
 
 #include <dirent.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,10 +19,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Archive {
-    // Lower-cased name with '/' -> the file on disc and the name as found.
-    std::map<std::string, std::pair<fs::path, std::string>> files;
+// An open zip file, shared by the containers that hold it; libzip reads one entry at a time.
+struct ZipFile {
+    zip_t* zip = nullptr;
+    std::mutex mutex;
+    ~ZipFile()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
 };
+
+// Where a file's bytes are: a file on disc, or an entry of a zip file.
+struct Place {
+    fs::path disc;
+    std::shared_ptr<ZipFile> zip;
+    zip_uint64_t index = 0;
+};
+
+struct Archive {
+    // Lower-cased name with '/' -> where the file is and the name as found.
+    std::map<std::string, std::pair<Place, std::string>> files;
+};
+
+// Entries larger than this are not read (a damaged size field must not exhaust memory).
+constexpr zip_uint64_t kMaxEntrySize = 1u << 30;
 
 struct Mapping {
     std::vector<unsigned char> bytes;
@@ -144,6 +166,42 @@ std::optional<fs::path> FindOnDisc(const fs::path& folder, const std::vector<std
     return at;
 }
 
+std::optional<std::vector<unsigned char>> ReadZipEntry(ZipFile& z, zip_uint64_t index)
+{
+    std::lock_guard lock(z.mutex);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntrySize)
+        return std::nullopt;
+    zip_file_t* f = zip_fopen_index(z.zip, index, 0);
+    if (!f)
+        return std::nullopt;
+    // Read in steps rather than trusting the size field for one allocation.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(st.size, 1u << 20)));
+    unsigned char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+        if (n < 0) {
+            ok = false;  // damaged data or a failed checksum
+            break;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > st.size) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ok = ok && bytes.size() == st.size;
+    zip_fclose(f);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<std::vector<unsigned char>> ReadWhole(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -155,14 +213,21 @@ std::optional<std::vector<unsigned char>> ReadWhole(const fs::path& path)
     return bytes;
 }
 
+std::optional<std::vector<unsigned char>> ReadWhole(const Place& place)
+{
+    if (place.zip)
+        return ReadZipEntry(*place.zip, place.index);
+    return ReadWhole(place.disc);
+}
+
 // Where a name lives for this container, in its search order.
-std::optional<fs::path> Locate(const Container& c, const char* name)
+std::optional<Place> Locate(const Container& c, const char* name)
 {
     const auto parts = SplitName(name);
     if (!parts)
         return std::nullopt;
     const std::string key = Key(*parts);
-    auto inArchives = [&]() -> std::optional<fs::path> {
+    auto inArchives = [&]() -> std::optional<Place> {
         for (auto it = c.archives.rbegin(); it != c.archives.rend(); ++it) {
             const auto f = it->files.find(key);
             if (f != it->files.end())
@@ -170,10 +235,13 @@ std::optional<fs::path> Locate(const Container& c, const char* name)
         }
         return std::nullopt;
     };
-    auto onDisc = [&]() -> std::optional<fs::path> {
+    auto onDisc = [&]() -> std::optional<Place> {
         if (c.mode == ARC_MODE_ARCHIVES_ONLY)
             return std::nullopt;
-        return FindOnDisc(c.discFolder, *parts);
+        auto p = FindOnDisc(c.discFolder, *parts);
+        if (!p)
+            return std::nullopt;
+        return Place{*p, nullptr, 0};
     };
     if (c.mode == ARC_MODE_DISC_FIRST) {
         if (auto p = onDisc())
@@ -204,9 +272,55 @@ std::optional<Archive> IndexFolder(const char* path)
             continue;
         const auto parts = SplitName(rel.c_str());
         if (parts)
-            a.files.emplace(Key(*parts), std::make_pair(it->path(), rel));
+            a.files.emplace(Key(*parts), std::make_pair(Place{it->path(), nullptr, 0}, rel));
     }
     return a;
+}
+
+std::shared_ptr<ZipFile> OpenZip(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return nullptr;
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!z)
+        return nullptr;
+    auto file = std::make_shared<ZipFile>();
+    file->zip = z;
+    return file;
+}
+
+std::optional<Archive> IndexZip(const char* path)
+{
+    if (!path)
+        return std::nullopt;
+    auto zip = OpenZip(path);
+    if (!zip)
+        return std::nullopt;
+    Archive a;
+    const zip_int64_t count = zip_get_num_entries(zip->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entry = zip_get_name(zip->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!entry || !*entry)
+            continue;
+        std::string rel(entry);
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        if (rel.back() == '/')
+            continue;  // a folder entry
+        // Names that are absolute or climb with ".." are left out of the index.
+        const auto parts = SplitName(rel.c_str());
+        if (parts)
+            a.files.emplace(Key(*parts), std::make_pair(Place{fs::path(), zip, static_cast<zip_uint64_t>(i)}, rel));
+    }
+    return a;
+}
+
+std::optional<Archive> IndexArchive(const char* path)
+{
+    if (auto folder = IndexFolder(path))
+        return folder;
+    return IndexZip(path);
 }
 
 }  // namespace
@@ -248,13 +362,17 @@ int arc_SetDiscFolder(arc_container container, const char* folder)
 
 int arc_ValidateArchive(const char* path)
 {
+    if (!path)
+        return 0;
     std::error_code ec;
-    return (path && fs::is_directory(path, ec)) ? 1 : 0;
+    if (fs::is_directory(path, ec))
+        return 1;
+    return OpenZip(path) ? 1 : 0;
 }
 
 int arc_AppendArchive(arc_container container, const char* path)
 {
-    auto archive = IndexFolder(path);
+    auto archive = IndexArchive(path);
     if (!archive)
         return 0;
     std::lock_guard lock(g_mutex);
@@ -267,7 +385,7 @@ int arc_AppendArchive(arc_container container, const char* path)
 
 arc_file arc_CreateFile(arc_container container, const char* name)
 {
-    std::optional<fs::path> where;
+    std::optional<Place> where;
     {
         std::lock_guard lock(g_mutex);
         const Container* c = AsContainer(container);

@@ -1,9 +1,11 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CTraderAccount.h"
+#include "Simulation/Templates/CMemStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,75 @@ TEST_F(TraderAccountTest, ActivatingClearsTheLedgerAndTakeFromMovesTheFlag)
     EXPECT_TRUE(b.IsActive());
     EXPECT_FALSE(a.IsActive());
     EXPECT_EQ(b.GetBalance(), 70);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> WriteAccount(const CTraderAccount& account)
+{
+    return WriteTwoPass([&](CMemStream& s) { account.MemoryWrite(s); });
+}
+
+TEST_F(TraderAccountTest, ActiveAccountRoundTripsTheLedgerByteForByte)
+{
+    CTraderAccount account;
+    account.Init(1234, 1);
+    account.AddMoney(-50, 4);
+    account.AddPending(70, 8);
+    account.AddToGlobalCounter(3);
+    ledger.bounties[29] = 900;
+    ledger.duelsLost = 2;
+    const auto bytes = WriteAccount(account);
+    EXPECT_EQ(bytes.size(), 4u + 1 + 572 + 4 + 1 + 12 + 120 + 8);
+    ledger.Clear();
+    CTraderAccount read;
+    CMemStream in(bytes.data(), uint32_t(bytes.size()));
+    read.MemoryRead(in, 1089);
+    EXPECT_EQ(read.GetBalance(), 1234 - 50);
+    EXPECT_EQ(ledger.pending, 70);
+    EXPECT_EQ(WriteAccount(read), bytes);
+}
+
+TEST_F(TraderAccountTest, OlderLedgersLackBountiesAndDuels)
+{
+    // A 1060 block: balance, active, bookings, pending, period, six counters; nothing more.
+    const auto block = WriteTwoPass([](CMemStream& s) {
+        s.WriteS32(77);
+        s.WriteU8(1);
+        for (int i = 0; i < 13 * 11; ++i)
+            s.WriteS32(i);
+        s.WriteS32(5);
+        s.WriteU8(3);
+        for (int c = 0; c < 6; ++c)
+            s.WriteU16(uint16_t(c + 1));
+    });
+    ledger.bounties[0] = 11;
+    ledger.duelsWon = 4;
+    CTraderAccount account;
+    CMemStream in(block.data(), uint32_t(block.size()));
+    account.MemoryRead(in, 1060);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(account.GetBalance(), 77);
+    EXPECT_EQ(ledger.bookings[12][10], 142);
+    EXPECT_EQ(ledger.currentPeriod, 3);
+    EXPECT_EQ(ledger.militaryConvoysDefeated, 6);
+    EXPECT_EQ(ledger.bounties[0], 0);
+    EXPECT_EQ(ledger.duelsWon, 0);
+
+    // An inactive account is five bytes and leaves the ledger alone; a short one throws and
+    // leaves it alone too.
+    const auto inactive = WriteTwoPass([](CMemStream& s) {
+        s.WriteS32(-3);
+        s.WriteU8(0);
+    });
+    CMemStream in2(inactive.data(), uint32_t(inactive.size()));
+    account.MemoryRead(in2, 1089);
+    EXPECT_EQ(ledger.currentPeriod, 3);
+    CMemStream shortStream(block.data(), 40);
+    EXPECT_THROW(account.MemoryRead(shortStream, 1089), CLoadExeption);
+    EXPECT_EQ(ledger.bookings[12][10], 142);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Synchronisation/CGameFlow.h"
+#include "Simulation/CWelt.h"
 #include "app/CQuestionStore.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,8 @@ protected:
     {
         GetQuestionStore().Clear();
         g_GameFlow.SetTimeSource([this] { return now; });
-        g_GameFlow.ResetClock();
+        g_GameFlow.Reset();
         g_GameFlow.SetSpeed(1);
-        g_GameFlow.hooks.worldTimeStep = [this] { ++worldTicks; };
         g_GameFlow.hooks.updateVisibility = [this] { ++visibilityPasses; };
     }
 
@@ -23,21 +23,19 @@ protected:
     {
         g_GameFlow.hooks = {};
         g_GameFlow.SetTimeSource({});
-        g_GameFlow.ResetClock();
-        GetQuestionStore().Clear();
+        g_GameFlow.Reset();
     }
 
     // Advances the fake clock and runs one frame; answers the world ticks it ran.
     int FrameAfter(std::uint32_t ms)
     {
         now += ms;
-        const int before = worldTicks;
+        const std::uint32_t before = g_Welt.GetTime();
         g_GameFlow.Frame();
-        return worldTicks - before;
+        return static_cast<int>(g_Welt.GetTime() - before);
     }
 
     std::uint32_t now = 100000;
-    int worldTicks = 0;
     int visibilityPasses = 0;
 };
 

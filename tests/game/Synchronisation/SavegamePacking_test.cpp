@@ -1,5 +1,7 @@
 #include "Synchronisation/SavegamePacking.h"
 
+#include "Simulation/Templates/CLoadExeption.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -125,24 +127,24 @@ TEST(SavegamePacking, CorruptStreamsAreRefusedWithinTheirBounds)
 
     Bytes truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
     Bytes out(in.size());
-    EXPECT_ANY_THROW(DecompressSavegame(truncated.data(), truncated.size(), out.data(), out.size()));
+    EXPECT_THROW(DecompressSavegame(truncated.data(), truncated.size(), out.data(), out.size()), CLoadExeption);
 
     // A size word larger than the room given.
-    EXPECT_ANY_THROW(DecompressSavegame(packed.data(), packed.size(), out.data(), out.size() - 1));
+    EXPECT_THROW(DecompressSavegame(packed.data(), packed.size(), out.data(), out.size() - 1), CLoadExeption);
 
     // A match as the very first token reaches before the start of the output.
     Bytes backRef = {20, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_ANY_THROW(DecompressSavegame(backRef.data(), backRef.size(), out.data(), out.size()));
+    EXPECT_THROW(DecompressSavegame(backRef.data(), backRef.size(), out.data(), out.size()), CLoadExeption);
 
     // A literal, then a match longer than what is left of the size: 0 'A' then 1 c0 o0 len 5.
     Bytes longMatch = {3, 0, 0, 0, 0x82, 0xc2, 0, 0, 0, 0, 0, 0};
-    EXPECT_ANY_THROW(DecompressSavegame(longMatch.data(), longMatch.size(), out.data(), out.size()));
+    EXPECT_THROW(DecompressSavegame(longMatch.data(), longMatch.size(), out.data(), out.size()), CLoadExeption);
 
     // The stored form claiming more bytes than follow.
     Bytes stored = {0xf0, 0xff, 0xff, 0xff, 1, 2, 3};
-    EXPECT_ANY_THROW(SavegameUnpackedSize(stored.data(), stored.size()));
+    EXPECT_THROW(SavegameUnpackedSize(stored.data(), stored.size()), CLoadExeption);
     Bytes noWord = {1, 2};
-    EXPECT_ANY_THROW(SavegameUnpackedSize(noWord.data(), noWord.size()));
+    EXPECT_THROW(SavegameUnpackedSize(noWord.data(), noWord.size()), CLoadExeption);
 }
 
 TEST(SavegamePacking, EmptyAndStoredStreamsUnpack)

@@ -1,6 +1,7 @@
 #include "Src/CVelFile.h"
 
 #include "support/TestArchive.h"
+#include "support/VelErrorCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ using NVelLib::CVersionedFile;
 using NVelLib::tagVersionInfo;
 
 namespace {
-
-constexpr int Code(int n)
-{
-    return (0x564C << 16) | n;
-}
 
 std::string FileBytes(const std::string& path)
 {
@@ -38,24 +34,14 @@ std::string WriteVelFile(const std::string& path, F&& body, tagVersionInfo versi
     return FileBytes(path);
 }
 
-// Expects a data-file exception with the code and the "filename" detail.
+// Expects a data-file exception with the code and, when given, the "filename" detail.
 template <typename F>
 void ExpectFileError(int number, const char* text, const char* fileName, F&& f)
 {
-    try {
-        f();
-        ADD_FAILURE() << "no exception";
-    } catch (const NVelLib::CVFBaseException& e) {
-        EXPECT_EQ(Code(number), e.GetCode());
-        EXPECT_EQ(text, e.GetText());
-        if (fileName) {
-            ASSERT_FALSE(e.GetInfos().empty());
-            EXPECT_EQ("filename", e.GetInfos()[0].first);
-            EXPECT_EQ(fileName, e.GetInfos()[0].second);
-        } else {
-            EXPECT_TRUE(e.GetInfos().empty());
-        }
-    }
+    NTestSupport::VelErrorInfos infos;
+    if (fileName)
+        infos.emplace_back("filename", fileName);
+    NTestSupport::ExpectVelError<NVelLib::CVFBaseException>(f, number, text, infos);
 }
 
 TEST(VersionInfo, ThreeBytesAndComparisons)
@@ -213,7 +199,8 @@ TEST(VelFile, TextLengthsAreCheckedAgainstFieldAndFile)
     CVelFile f;
     ASSERT_TRUE(f.Open("texts.dat", CVersionedFile::FileModeRead));
     char small[8] = "keep";
-    ExpectFileError(74, "Invalid length in file", "texts.dat", [&] { f >> small; });
+    NTestSupport::ExpectVelError<NVelLib::CVFExceptionBadLength>([&] { f >> small; }, 74, "Invalid length in file",
+                                                                 {{"filename", "texts.dat"}, {"length", "8"}});
     EXPECT_STREQ("keep", small);
     f.Close();
     ASSERT_TRUE(f.Open("texts.dat", CVersionedFile::FileModeRead));
@@ -223,10 +210,11 @@ TEST(VelFile, TextLengthsAreCheckedAgainstFieldAndFile)
     f.Close();
 
     std::string s;
-    for (const char* bad : {"long.dat", "huge.dat"}) {
+    for (const auto& [bad, length] : {std::pair{"long.dat", "4095"}, std::pair{"huge.dat", "4096"}}) {
         SCOPED_TRACE(bad);
         ASSERT_TRUE(f.Open(bad, CVersionedFile::FileModeRead));
-        ExpectFileError(74, "Invalid length in file", bad, [&] { f >> s; });
+        NTestSupport::ExpectVelError<NVelLib::CVFExceptionBadLength>([&] { f >> s; }, 74, "Invalid length in file",
+                                                                     {{"filename", bad}, {"length", length}});
         f.Close();
     }
     ASSERT_TRUE(f.Open("max.dat", CVersionedFile::FileModeRead));

@@ -17,7 +17,7 @@ struct DistanceMapTest : ::testing::Test {
     void SetUp() override
     {
         Towns().clear();
-        CDistanceMap::Get().Free();
+        g_DistanceMap.Free();
         IslandSea().WriteFiles(archive.Folder().Path());
     }
     void Start()
@@ -29,7 +29,7 @@ struct DistanceMapTest : ::testing::Test {
     void TearDown() override
     {
         CNavData::Destroy();
-        CDistanceMap::Get().Free();
+        g_DistanceMap.Free();
         Towns().clear();
         NTownLocator::SetWalker(nullptr);
     }
@@ -51,7 +51,7 @@ TEST_F(DistanceMapTest, ComputedDistancesAreTheSummedSegmentsOfTheRoutes)
     const CStadtHandle a = AddTown(0, MapPos(20, 200));
     const CStadtHandle b = AddTown(2, MapPos(500, 200));
     AddTown(1, MapPos(20, 20));
-    CDistanceMap& map = CDistanceMap::Get();
+    CDistanceMap& map = g_DistanceMap;
     map.Load();
     ASSERT_EQ(map.GetSize(), 3);
     const CPosList* ab = CNavData::Get()->GetTownRoute(0, 2);
@@ -69,13 +69,13 @@ TEST_F(DistanceMapTest, ComputedDistancesAreTheSummedSegmentsOfTheRoutes)
     ASSERT_EQ(bytes.size(), 1u + 2 * 9 + 1);
     CDistanceMap back;
     CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
-    back.Read(in, 1089);
+    back.Read(in);
     EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { back.Write(s); }), bytes);
     auto bad = bytes;
     bad.back() = 'e';
     CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
     try {
-        back.Read(badIn, 1089);
+        back.Read(badIn);
         FAIL() << "a wrong marker must be refused";
     } catch (const CLoadExeption& e) {
         EXPECT_STREQ(e.GetFile(), "DistanceMap");
@@ -90,10 +90,10 @@ TEST_F(DistanceMapTest, TheFileIsUsedOnlyAtItsExactSize)
     file[2 * (60 * 3 + 4) + 1] = char(0x12);
     archive.Write("data/TownDistances.ini", file);
     Start();
-    CDistanceMap::Get().Load();
-    EXPECT_EQ(CDistanceMap::Get().GetSize(), 60);
-    EXPECT_EQ(CDistanceMap::Get().GetDistance(3, 4), 0x1234);
-    EXPECT_EQ(CDistanceMap::Get().FileBytes(), file);
+    g_DistanceMap.Load();
+    EXPECT_EQ(g_DistanceMap.GetSize(), 60);
+    EXPECT_EQ(g_DistanceMap.GetDistance(3, 4), 0x1234);
+    EXPECT_EQ(g_DistanceMap.FileBytes(), file);
 
     for (const std::size_t size : {std::size_t(7198), std::size_t(7202)}) {
         NTestSupport::CTestArchive other("distances_size");
@@ -104,9 +104,9 @@ TEST_F(DistanceMapTest, TheFileIsUsedOnlyAtItsExactSize)
         CNavData::Get()->SetRouteCacheSize(1);
         Towns().clear();
         AddTown(1, MapPos(20, 20));
-        CDistanceMap::Get().Load();
-        EXPECT_EQ(CDistanceMap::Get().GetSize(), 2) << size << " bytes: computed instead";
-        EXPECT_EQ(CDistanceMap::Get().GetDistance(1, 1), 0);
+        g_DistanceMap.Load();
+        EXPECT_EQ(g_DistanceMap.GetSize(), 2) << size << " bytes: computed instead";
+        EXPECT_EQ(g_DistanceMap.GetDistance(1, 1), 0);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(DistanceMapTest, GrowingKeepsEntriesAndAnEmptyTableIsTwoBytes)
 {
     Start();
     const CStadtHandle a = AddTown(0, MapPos(20, 20));
-    CDistanceMap& map = CDistanceMap::Get();
+    CDistanceMap& map = g_DistanceMap;
     map.AddTown(a);
     ASSERT_EQ(map.GetSize(), 1);
     const CStadtHandle b = AddTown(2, MapPos(420, 20));

@@ -1,6 +1,8 @@
 // The save stream: checked reads, the measuring pass, handle conversion and the load exception.
 #include "Simulation/Templates/CMemStream.h"
 
+#include "OrvaneException.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +45,16 @@ TEST(MemStream, MeasuringPassAdvancesLikeTheRealPass)
     EXPECT_EQ(bytes[7], 0xfe);
     EXPECT_EQ(bytes[14], 0xff);
     EXPECT_EQ(bytes[15], 'a');
+}
+
+TEST(MemStream, RealPassNeverWritesPastItsBuffer)
+{
+    std::uint8_t buffer[4] = {};
+    CMemStream out(buffer, 3);
+    out.WriteU16(1);
+    EXPECT_THROW(out.WriteU32(2), NOrvane::CException);
+    EXPECT_EQ(out.GetPosition(), 2u);
+    EXPECT_EQ(buffer[3], 0);
 }
 
 TEST(MemStream, ReadsPastTheEndThrow111)

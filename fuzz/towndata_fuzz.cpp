@@ -1,0 +1,80 @@
+// The town data and start distribution readers on arbitrary bytes: the same input is read as
+// "Data/staedte.ini" and as "Data/startverteilung.ini"; reading, the accessors and the start
+// distribution must neither crash nor hang, whatever the lengths and town numbers say.
+#include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/ProductionData.h"
+#include "Support/CIniFile.h"
+#include "datagen/IniText.h"
+#include "support/FuzzArchive.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+NTestSupport::CFuzzArchive& Input()
+{
+    // The mounted folder; each input is written below its Data/ folder under both names.
+    return NTestSupport::CFuzzArchive::Get("towndata_fuzz", "unused.ini");
+}
+
+std::string SeedTowns()
+{
+    NDemoData::CIniText t;
+    t.Section("CorpusChristi");
+    t.Key("R", 7);
+    t.Key("M", 2);
+    t.Key("Ware1", "Holz");
+    t.Key("Ware2", " früchte");
+    t.Key("Nation", "Spanien");
+    t.Key("SeaSide", 0);
+    t.Key("ShipSide", 7);
+    t.Key("Gouverneur", 1);
+    t.Section("Listen");
+    t.Key("Liste1", 300);
+    t.Key("Liste2", 0);
+    t.Section("Staedte");
+    t.Key("Stadt0", 0);
+    t.Key("Stadt1", 200);
+    return t.Bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    const auto seeds = NTestSupport::FuzzSeedFolder("towndata_fuzz");
+    NTestSupport::WriteFuzzSeed(seeds, "towns.ini", SeedTowns());
+    NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
+    Input();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& input = Input();
+    const auto folder = input.Folder() / "Data";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"staedte.ini", "startverteilung.ini"}) {
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CTownDataList list;
+    try {
+        list.LoadStaedteIni();
+    } catch (const std::exception&) {
+        return 0;  // an empty file is refused
+    }
+    const auto order = CStadtCreate::ReadStartOrder(*NProduction::OpenDataIni(CStadtCreate::kStartIni));
+    CStadtCreate::DistributeStartSites(list, order, CStadtCreate::StartSitesPerGood(81250));
+    for (unsigned t = 0; t < list.GetCount() + 2; ++t) {
+        for (unsigned i = 0; i < 6; ++i)
+            (void)list.GetStartSites(t, i);
+        (void)list.GetShipSide(t);
+    }
+    return 0;
+}

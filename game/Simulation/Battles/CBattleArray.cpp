@@ -1,0 +1,100 @@
+#include "Simulation/Battles/CBattleArray.h"
+
+#include "Synchronisation/CGameFlow.h"
+
+CBattleArray g_Battles;
+
+namespace {
+
+void* ResolveBattle(std::uint32_t value)
+{
+    return g_Battles.GetBattle(CBattleHandle(value));
+}
+
+const bool g_resolverRegistered = (RegisterHandleResolver(CBattleHandle::TYPE_ID, ResolveBattle), true);
+
+}  // namespace
+
+CBattleArray::CBattleArray() : Base(CBaseElement::Factories(), static_cast<std::uint8_t>(CBaseElement::TYPE_COUNT))
+{
+    (void)g_resolverRegistered;
+}
+
+CBattleHandle CBattleArray::Add(CBattle* battle)
+{
+    if (battle == nullptr)
+        return CBattleHandle();
+    if (battle->GetHandle().GetSlotIndex() != CObjectHandle::NO_SLOT)
+        return battle->GetHandle();
+    const CBattleHandle handle = Base::Add(battle);
+    g_GameFlow.battleTiming = true;
+    return handle;
+}
+
+void CBattleArray::RemoveIfFinished(CBattleHandle handle)
+{
+    CBattle* battle = Get(handle);
+    if (battle != nullptr && battle->IsFinished())
+        Free(handle);
+}
+
+CBattle* CBattleArray::GetBattle(CBattleHandle handle) const
+{
+    return Get(handle);
+}
+
+CSeaBattle* CBattleArray::GetSeaBattle(CBattleHandle handle) const
+{
+    const CBattle* battle = GetBattle(handle);
+    return battle ? battle->GetSeaBattle() : nullptr;
+}
+
+CBattle* CBattleArray::OfType(CBattleHandle handle, std::uint8_t type) const
+{
+    CBattle* battle = GetBattle(handle);
+    return battle && battle->GetType() == type ? battle : nullptr;
+}
+
+CBattle* CBattleArray::GetLandBattle(CBattleHandle handle) const
+{
+    return OfType(handle, CBattle::LAND);
+}
+
+CBattle* CBattleArray::GetAutoBattle(CBattleHandle handle) const
+{
+    return OfType(handle, CBattle::AUTO);
+}
+
+CBattleHandle CBattleArray::FindHarbourBattleForTown(CStadtHandle town) const
+{
+    for (CBattle* b = First(); b; b = Next(b->GetHandle()))
+        if (b->GetType() == CBattle::HARBOUR && b->GetTown() == town)
+            return b->GetHandle();
+    return CBattleHandle();
+}
+
+CBattle* CBattleArray::FindLandBattleForTown(CStadtHandle town) const
+{
+    for (CBattle* b = First(); b; b = Next(b->GetHandle()))
+        if (b->GetType() == CBattle::LAND && b->GetTown() == town)
+            return b;
+    return nullptr;
+}
+
+bool CBattleArray::HasBattleAtTown(CStadtHandle town) const
+{
+    for (CBattle* b = First(); b; b = Next(b->GetHandle()))
+        if (b->GetTown() == town)
+            return true;
+    return false;
+}
+
+CBattle* CBattleArray::First() const
+{
+    return GetFirst();
+}
+
+CBattle* CBattleArray::Next(CBattleHandle handle) const
+{
+    return GetNext(handle);
+}

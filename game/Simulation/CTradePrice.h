@@ -1,0 +1,102 @@
+// The price model of the economy. A town's price factor for a good falls as its stock rises,
+// piecewise linearly over five bands cut by the town's four stock thresholds; buying integrates
+// the buy factors over the stock taken away, selling the sell factors over the stock added, and
+// the money is base price x integrated factor / barrel size. Weapons and ammunition have their
+// own, population-based model. All price arithmetic is 32.32 fixed point.
+#pragma once
+
+#include "Simulation/CFixed16.h"
+#include "Simulation/CFixed64.h"
+#include "Simulation/CGoods.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <cstdint>
+
+namespace NVelLib {
+class CIniFile;
+}
+
+class CTradePrice {
+public:
+    // What the model reads of a town for one good.
+    struct SMarket {
+        std::int32_t stock = 0;             // units of the good
+        std::int32_t t[4] = {};              // the good's stock thresholds t0 <= t1 <= t2 <= t3, units
+        std::uint16_t population = 0;
+        std::int16_t transitBarrels = 0;     // barrels of the good on their way to the town
+        std::int32_t dailyConsumption = 0;   // units
+        std::int32_t dailyProduction = 0;    // units
+        std::int32_t dailyRawMaterials = 0;  // units
+        std::int16_t weapAmmo[WEAPAMMO_COUNT] = {};
+        std::uint8_t nation = 255;
+        CFixed16 traderFactor = CFixed16::FromRaw(CFixed16::ONE);  // for the trader and convoy asked
+    };
+    // The town store answers these; a town or trader they do not know does not resolve.
+    struct SSource {
+        bool (*readTown)(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
+                         SMarket& out) = nullptr;
+        bool (*readTraderBalance)(CHaendlerHandle trader, std::int32_t& balance) = nullptr;
+        // Every town, for the nation statistics: calls visit for each town handle.
+        void (*forEachTown)(void (*visit)(CStadtHandle town, void* context), void* context) = nullptr;
+    };
+    static void SetSource(const SSource& source);
+
+    static constexpr const char* INI_FILE = "./Data/waren.ini";
+    static constexpr const char* SECTION = "SWP";
+    static constexpr std::uint16_t DEFAULT_BASE_PRICE = 10;
+
+    // The buy (F) and sell (G) factors at stock 0, t0, t1, t2 and t3.
+    static constexpr CFixed64 F[5] = {CFixed64::FromWords(0x99999999u, 2), CFixed64::FromWords(0xCCCCCCCCu, 1),
+                                      CFixed64::FromWords(0x33333333u, 1), CFixed64::FromWords(0x33333333u, 1),
+                                      CFixed64::FromWords(0xE6666666u, 0)};
+    static constexpr CFixed64 G[5] = {CFixed64::FromWords(0x66666666u, 2), CFixed64::FromWords(0x99999999u, 1),
+                                      CFixed64::FromWords(0x19999999u, 1), CFixed64::FromWords(0x19999999u, 1),
+                                      CFixed64::FromWords(0xCCCCCCCCu, 0)};
+    static constexpr std::uint16_t WEAPAMMO_BASE_PRICE[WEAPAMMO_COUNT] = {40, 200, 4, 5, 6, 800};
+
+    // Base prices from the [SWP] section of "./Data/waren.ini"; a base price of 0 is taken as 1.
+    static void LoadBasePrices();
+    static void LoadBasePrices(const NVelLib::CIniFile& ini);
+    static std::uint16_t GetBasePrice(std::uint8_t good) { return good < GOODS_COUNT ? s_basePrice[good] : 0; }
+    static void SetBasePrice(std::uint8_t good, std::uint16_t price);
+
+    static std::int32_t GetBuyPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels, CHaendlerHandle trader,
+                                    CConvoyHandle convoy);
+    static std::int32_t GetSellPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels, CHaendlerHandle trader,
+                                     CConvoyHandle convoy);
+    // The price of one barrel at a stock of stockBarrels (negative: the town's current stock).
+    static CFixed64 GetUnitPrice(CStadtHandle town, std::uint8_t good, bool isBuy, CHaendlerHandle trader,
+                                 CConvoyHandle convoy, std::int16_t stockBarrels);
+    // Lowers barrels to the most the budget pays for and sets price to its cost.
+    static void GetMaxBuyBarrels(std::uint8_t good, CStadtHandle town, std::int32_t budget, std::int32_t& price,
+                                 std::int16_t& barrels, CHaendlerHandle trader, CConvoyHandle convoy);
+    static std::int16_t GetSellBarrelsForPrice(std::int16_t price, std::uint8_t good, CStadtHandle town);
+    static std::int16_t GetBuyBarrelsForPrice(std::int16_t price, std::uint8_t good, CStadtHandle town,
+                                              CHaendlerHandle trader, CConvoyHandle convoy);
+
+    static std::int32_t GetWeapAmmoBuyPrice(CStadtHandle town, std::uint8_t kind, std::int16_t amount);
+    static std::int32_t GetWeapAmmoSellPrice(CStadtHandle town, std::uint8_t kind, std::int16_t amount);
+    static void GetMaxWeapAmmoBarrels(CStadtHandle town, std::uint8_t kind, std::int32_t budget, std::int16_t& amount,
+                                      std::int32_t& price);
+
+    // Barrels to buy in fromTown for toTown, and toTown's rating for the good.
+    static std::int16_t RateTownForConvoy(CStadtHandle fromTown, CStadtHandle toTown, std::uint8_t good,
+                                          CFixed64& rating, std::int16_t days, std::int16_t limit,
+                                          CHaendlerHandle trader, CConvoyHandle convoy);
+    // One sell price per nation 0-3 for the nation statistics.
+    static void GetNationAveragePrices(std::uint8_t good, std::int16_t out[4]);
+
+    // The model on a town's figures.
+    static std::int32_t BuyPrice(const SMarket& m, std::uint8_t good, std::int16_t barrels);
+    static std::int32_t SellPrice(const SMarket& m, std::uint8_t good, std::int16_t barrels);
+    static CFixed64 UnitPrice(const SMarket& m, std::uint8_t good, bool isBuy, std::int16_t stockBarrels);
+    static CFixed64 SegmentSum(const SMarket& m, const CFixed64 (&table)[5], std::int32_t lo, std::int32_t hi);
+    static std::int32_t WeapAmmoBuyPrice(const SMarket& m, std::uint8_t kind, std::int16_t amount);
+    static std::int32_t WeapAmmoSellPrice(const SMarket& m, std::uint8_t kind, std::int16_t amount);
+
+private:
+    static bool ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy, SMarket& m);
+
+    static std::uint16_t s_basePrice[GOODS_COUNT];
+    static SSource s_source;
+};

@@ -1,0 +1,44 @@
+// A sea marker. So far the marker is its handle in the sea markers' slot array; its kind, position and life join it here.
+#pragma once
+
+#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SimuArrayFixed.h"
+
+#include <cstdint>
+
+class CSeaMarker {
+public:
+    explicit CSeaMarker(CSeaMarkerHandle handle) : m_handle(handle) {}
+    virtual ~CSeaMarker() = default;
+
+    CSeaMarkerHandle GetHandle() const { return m_handle; }
+
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, std::uint32_t version);
+
+private:
+    CSeaMarkerHandle m_handle;
+};
+
+// The sea markers of the world (handle type 11).
+extern SimuArrayFixed<CSeaMarker, CSeaMarkerHandle> g_SeaMarkers;
+
+// The treasure counters saved in the world block after the sea markers: the mask of artifact
+// positions in use and the current special position.
+struct STreasureState {
+    std::uint32_t artifactPosMask = 0;
+    std::uint16_t currentSpecialPos = 0;
+
+    void MemoryWrite(CMemStream& stream) const
+    {
+        stream.WriteU32(artifactPosMask);
+        stream.WriteU16(currentSpecialPos);
+    }
+    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+    {
+        artifactPosMask = stream.ReadU32();
+        currentSpecialPos = stream.ReadU16();
+    }
+};
+extern STreasureState g_TreasureState;

@@ -1,0 +1,90 @@
+// The settings of the game being played and the summary captured at each save: the savegame's
+// first block, which the save and load lists read alone to describe a file.
+#pragma once
+
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMemStream;
+
+class CGameInfo {
+public:
+    static constexpr const char* SOURCE = ".\\Simulation\\gameinfo";
+    static constexpr std::uint32_t MAX_PICTURE = 0x100000;
+    static constexpr std::uint32_t SECOND_PICTURE_MARKER = 2001;
+    static constexpr std::uint32_t RESET_START_TIME = 149504000;
+    static constexpr const char* DEFAULT_SCRIPT_PATH = "lua/config/default/";
+    // The player's logo in the run folder.
+    static constexpr const char* LOGO_FILE = "0.bmp";
+    // A logo that replaces it after a load.
+    static constexpr const char* NEW_LOGO_FILE = "1.bmp";
+    // Index of the setting lock that allows a change of difficulty (the one that is saved).
+    static constexpr int DIFFICULTY_LOCK = 4;
+
+    CGameInfo() { Reset(); }
+
+    void Reset();
+    // Before every save: the play time, and the logo read once from the run folder (so that
+    // both write passes write the same bytes). A logo above 1 MiB is not carried.
+    void Capture();
+    void Write(CMemStream& stream) const;
+    // Reads the block; nothing is written to disc here (the load writes the logo once the whole
+    // game has been read).
+    void Read(CMemStream& stream, std::uint32_t version);
+
+    CConvoyHandle GetCurrentConvoy() const { return convoy; }
+
+    std::uint8_t day = 0, month = 0;
+    std::uint16_t year = 0;
+    std::u16string firstName, lastName;
+    std::uint32_t gold = 0;
+    std::uint8_t level = 0, rank = 0, gameKind = 0, property = 0;
+    std::string text;
+    std::uint32_t startSettingA = 0;
+    std::uint32_t startSettingB = 0xffffffff;
+    std::uint32_t startTime = RESET_START_TIME;
+    std::string scriptPath = DEFAULT_SCRIPT_PATH;
+    std::uint32_t startFlag = 0;
+    std::uint16_t duelHelpCounter = 0;
+    std::vector<std::uint8_t> logo;
+    std::uint32_t playSeconds = 0;
+    std::uint16_t mapViewX = 0, mapViewY = 0;
+    CConvoyHandle convoy;
+    std::uint32_t townView = 0xffffffff;
+    std::uint8_t settingLocks[6] = {1, 1, 1, 1, 1, 1};
+    // Whether the block last read carried a logo (an empty one keeps the old logo).
+    bool logoInLastRead = false;
+};
+
+extern CGameInfo g_GameInfo;
+
+// Game-wide switches that scripts turn on and off; the savegame's last block.
+class CGameGlobals {
+public:
+    enum : std::uint32_t {
+        PIRATES = 1u << 0,
+        PIRATE_CREATION = 1u << 1,
+        PLAGUES = 1u << 2,
+        RESERVED_3 = 1u << 3,
+        MESSAGES_UNLOCKED = 1u << 4,
+        LEVEL_UP_MESSAGES = 1u << 5,
+        PUB_CARD_GAME = 1u << 6,
+    };
+    static constexpr std::uint32_t RESET_FLAGS = 127;
+
+    CGameGlobals() { Reset(); }
+
+    void Reset();
+    void Write(CMemStream& stream) const;
+    // Resets first, then reads the 16 bytes.
+    void Read(CMemStream& stream);
+
+    std::uint32_t flags = RESET_FLAGS;
+    // Three values that only travel with the savegame.
+    std::uint32_t values[3] = {};
+};
+
+CGameGlobals& GetGameGlobals();

@@ -1,0 +1,34 @@
+// The files of savegames: names that stay inside the save folder, the replacing write that
+// never leaves a half-written savegame behind, and reading a file of a user folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NSavegameFile {
+
+constexpr const char* EXTENSION = ".tm2";
+constexpr std::size_t MAX_NAME_BYTES = 200;
+
+// A savegame name is a plain file name: not empty, at most MAX_NAME_BYTES bytes, no separator
+// ('/' or '\'), no "..", no control character, not starting with '.'.
+bool IsValidName(const std::string& name);
+
+// The path of a savegame in the save folder, or "" when the name is not valid.
+std::string SavePath(const std::string& name);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disc and renames it
+// over the path. False (and the old file untouched) when any step fails.
+bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+// Tests simulate an interruption: called after the temporary file is written and flushed;
+// false abandons the save there.
+void SetInterruptForTest(std::function<bool()> beforeRename);
+
+// The whole file; false when it does not exist or cannot be read.
+bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace NSavegameFile

@@ -1,0 +1,43 @@
+// The town characters (types 1-15) and their manager. So far a character is its handle, its type,
+// its town and its name ids; the dialogs and the character kinds join it here.
+#pragma once
+
+#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/THandler.h"
+
+#include <cstdint>
+
+class CNPC {
+public:
+    // The create data of every character: its type, then a handle (mostly its town).
+    struct SCreateData {
+        std::uint32_t type;
+        std::uint32_t handle;
+    };
+
+    CNPC(CNPCHandle handle, std::uint32_t type) : m_handle(handle), m_type(type) {}
+    virtual ~CNPC() = default;
+
+    CNPCHandle GetHandle() const { return m_handle; }
+    std::uint32_t GetType() const { return m_type; }
+    std::uint32_t GetTypeId() const { return m_type; }
+    CStadtHandle GetTown() const { return m_town; }
+    std::uint8_t GetFirstNameId() const { return m_firstName; }
+    // 255 = none.
+    std::uint8_t GetLastNameId() const { return m_lastName; }
+
+    virtual void MemoryWrite(CMemStream& stream) const = 0;
+
+protected:
+    CNPCHandle m_handle;
+    std::uint32_t m_type;
+    CStadtHandle m_town;
+    std::uint8_t m_firstName = 0;
+    std::uint8_t m_lastName = 255;
+};
+
+class CNPCHandler : public THandler<CNPC, CNPCHandle> {};
+
+// The town-character manager, created on first use.
+CNPCHandler& GetNPCHandler();

@@ -1,0 +1,360 @@
+// The 3D engine "Vantorra": the stand-in module the 2D library and the game load at run time.
+// Its two exports fill seven interface pointers; everything else goes through them.
+//
+// Backends: a headless recording backend (every renderer call is logged with its arguments and
+// the renderer state; textures keep their size and pixels) and a software framebuffer backend
+// that draws into a 32-bit RGBA picture for a window to present.
+//
+// Files are read through the archive container the resource manager is given (the data
+// folder's container); the formats are ours and described in docs/ARCHITECTURE.md.
+#pragma once
+
+#include "OrvaneArchive.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NVantorra {
+
+// Values of the start export. start1 is the interface version; start2 picks the backend (the
+// first start decides; later starts keep it).
+constexpr std::uint32_t VANTORRA_INTERFACE_VERSION = 0x00010000u;
+constexpr std::uint32_t VANTORRA_BACKEND_DEFAULT = 0;  // TM2_VANTORRA_BACKEND=framebuffer, else recording
+constexpr std::uint32_t VANTORRA_BACKEND_RECORDING = 1;
+constexpr std::uint32_t VANTORRA_BACKEND_FRAMEBUFFER = 2;
+
+// Resource kinds of the resource manager.
+constexpr int RESRC_TEXTURE = 5;
+constexpr int RESRC_TRITEXTURE = 6;
+constexpr int RESRC_BITMAPFONT = 7;
+constexpr int RESRC_DATA = 8;
+constexpr int RESRC_CURSOR = 12;
+constexpr int RESRC_TRUETYPEFONT = 14;
+
+// Object types of the object factory.
+constexpr int OBJ_GEOMETRY = 11;
+constexpr int OBJ_TRANSFORMATION = 32;
+
+// Error codes.
+constexpr int ERR_GENERIC = 1;
+constexpr int ERR_NOT_FOUND = 2;
+constexpr int ERR_BAD_FORMAT = 3;
+constexpr int ERR_TYPE_MISMATCH = 12;
+
+class IBaseException {
+public:
+    virtual ~IBaseException() = default;
+    // Adds a source location to the exception's trace.
+    virtual void AddSourceLocation(const char* file, int line) = 0;
+    // Frees the exception object.
+    virtual void Release() = 0;
+    virtual int Code() const = 0;
+    virtual const char* Text() const = 0;
+};
+
+class IGenericException : public IBaseException {};
+
+class IErrorFactory {
+public:
+    virtual IGenericException* Create(int code, const char* source, int line) = 0;
+
+protected:
+    ~IErrorFactory() = default;
+};
+
+// Reference-counted resources.
+class IResource {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual int Kind() const = 0;
+    virtual const char* Name() const = 0;
+
+protected:
+    virtual ~IResource() = default;
+};
+
+// A picture: 32-bit pixels 0xAARRGGBB, rows top to bottom.
+class IResrcTexture : public IResource {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual const std::uint32_t* Pixels() const = 0;
+    // Keeps the texture resident; answers the number of pings so far.
+    virtual std::uint32_t Ping() = 0;
+};
+
+class IResrcData : public IResource {
+public:
+    virtual const std::uint8_t* Data() const = 0;
+    virtual std::uint32_t Size() const = 0;
+};
+
+struct FontRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+class IResrcFont : public IResource {
+public:
+    virtual int CharHeight() const = 0;
+    virtual int CharWidth() const = 0;
+    virtual int Ascent() const = 0;
+    // Negative: below the base line.
+    virtual int Descent() const = 0;
+    // Width of the text in pixels; rect = {0, 0, width, height}.
+    virtual FontRect Measure(const char16_t* text, std::size_t length) const = 0;
+};
+using IResrcBitmapFont = IResrcFont;
+using IResrcTrueTypeFont = IResrcFont;
+
+class IResrcCursor : public IResource {
+public:
+    virtual void* Icon() const = 0;
+};
+
+// Parameter of a TrueType font load (kind 14).
+struct TrueTypeParam {
+    std::uint32_t style = 0;
+    std::int32_t size = 0;
+    std::int16_t flag = 0;
+    const char* source = nullptr;
+    std::uint32_t extra = 0;
+};
+
+// Parameter of a cursor load (kind 12).
+struct CursorParam {
+    std::uint32_t hotX = 0;
+    std::uint32_t hotY = 0;
+    void* icon = nullptr;
+};
+
+class IResourceManager {
+public:
+    // All file access goes through this container.
+    virtual void SetContainer(arc_container container) = 0;
+    virtual arc_container Container() const = 0;
+    // A counted resource (one reference for the caller) or null. param: kind 7 the source
+    // file name (const char*), kind 14 a TrueTypeParam, kind 12 a CursorParam; else unused.
+    virtual IResource* Load(const char* name, int kind, const void* param, int reserved) = 0;
+
+protected:
+    ~IResourceManager() = default;
+};
+
+// A counted handle to an engine resource of a kind.
+template <class T, int Kind, int Flags>
+class CResrcButtler {
+public:
+    CResrcButtler() = default;
+    explicit CResrcButtler(T* resource) : m_p(resource) {}  // takes the caller's reference
+    CResrcButtler(const CResrcButtler& o) : m_p(o.m_p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
+    CResrcButtler& operator=(const CResrcButtler& o)
+    {
+        if (o.m_p)
+            o.m_p->AddRef();
+        Reset();
+        m_p = o.m_p;
+        return *this;
+    }
+    ~CResrcButtler() { Reset(); }
+
+    bool Load(IResourceManager* mgr, const char* name, const void* param = nullptr)
+    {
+        Reset();
+        if (mgr)
+            m_p = static_cast<T*>(mgr->Load(name, Kind, param, 0));
+        return m_p != nullptr;
+    }
+    void Reset()
+    {
+        if (m_p)
+            m_p->Release();
+        m_p = nullptr;
+    }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+class ICursorDevice {
+public:
+    virtual void Show(bool show) = 0;
+    virtual bool IsShown() const = 0;
+    virtual void SetImage(IResrcCursor* cursor) = 0;
+    // Follows the mouse in the window; safe from any thread.
+    virtual void UpdatePosition(void* window) = 0;
+
+protected:
+    ~ICursorDevice() = default;
+};
+
+class IDevice {
+public:
+    // 14 values: [0] width, [1] height, [7] windowed.
+    virtual bool SetPresentationParameters(const std::uint32_t* params) = 0;
+    virtual void GetPresentationParameters(std::uint32_t* params) const = 0;
+    virtual ICursorDevice* CursorDevice() = 0;
+
+protected:
+    ~IDevice() = default;
+};
+
+// Colour operations of the 2D renderer.
+enum R2D_COLOROPS : int {
+    R2D_COLOROP_NONE = 0,
+    R2D_COLOROP_MODULATE = 4,
+    R2D_COLOROP_MAX = 14,
+};
+
+// Clip modes of the 2D renderer.
+enum R2D_CLIPOPS : int {
+    R2D_CLIP_OFF = 0,
+    R2D_CLIP_ON = 1,
+};
+
+struct Vertex2D {
+    float x = 0;
+    float y = 0;
+    float u = 0;
+    float v = 0;
+    std::uint32_t colour = 0xFFFFFFFFu;
+};
+
+struct TEXTPOLY3D {
+    float x[4] = {};
+    float y[4] = {};
+};
+
+struct ClipRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+class IRenderer2D {
+public:
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+    virtual int GetClipMode() const = 0;
+    virtual void SetClipMode(int mode) = 0;
+    virtual ClipRect GetClipRect() const = 0;
+    virtual void SetClipRect(const ClipRect& rect) = 0;
+    // Answers the previous constant colour.
+    virtual std::uint32_t SetConstantColor(std::uint32_t colour) = 0;
+    virtual void SetColorOp(int op) = 0;
+    virtual void SetColor(std::uint32_t colour) = 0;
+    virtual void SetZ(float z) = 0;
+    virtual void SelectTexture(IResrcTexture* texture) = 0;
+    virtual void SelectTriangleTexture(IResrcTexture* texture) = 0;
+    virtual void Blit(int dx, int dy, int sx, int sy, int sw, int sh) = 0;
+    virtual void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) = 0;
+    virtual void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
+                                      int triangleCount) = 0;
+    virtual void SelectFont(IResrcFont* font) = 0;
+    virtual int GetTextAlign() const = 0;
+    virtual void SetTextAlign(int align) = 0;
+    virtual void GetTextPos(int& x, int& y) const = 0;
+    virtual void SetTextPos(int x, int y) = 0;
+    // Draws (when draw is true) at the text position and answers the measured rectangle.
+    virtual void TextOut(const char* text, bool draw, FontRect* measured) = 0;
+    virtual void TextOut(const char16_t* text, bool draw, FontRect* measured) = 0;
+    virtual void PolyText(const char* text, const TEXTPOLY3D* poly) = 0;
+    virtual void PolyText(const char16_t* text, const TEXTPOLY3D* poly) = 0;
+
+protected:
+    ~IRenderer2D() = default;
+};
+
+// Handed to the render data for 3D objects; the stand-in draws nothing in 3D.
+class IRenderer3D {
+public:
+    virtual int FrameCount() const = 0;
+
+protected:
+    ~IRenderer3D() = default;
+};
+
+// Engine objects and the in-memory scene graph.
+class IEngineObject {
+public:
+    virtual bool IsOfType(int type) const = 0;
+    virtual int Type() const = 0;
+    virtual const char* Name() const = 0;
+
+protected:
+    ~IEngineObject() = default;
+};
+
+class ITransformationNode : public IEngineObject {
+public:
+    virtual ITransformationNode* Parent() const = 0;
+    virtual ITransformationNode* FirstChild() const = 0;
+    virtual ITransformationNode* NextSibling() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void SetName(const char* name) = 0;
+    // 4x4 matrices, row-major; identity at creation.
+    virtual const float* LocalMatrix() const = 0;
+    virtual const float* WorldMatrix() const = 0;
+
+protected:
+    ~ITransformationNode() = default;
+};
+
+class IObjectFactory {
+public:
+    // A new object of the type (owned by the factory, attached below the world root for
+    // scene types), or null for an unknown type.
+    virtual IEngineObject* Create(int type) = 0;
+    virtual ITransformationNode* WorldRoot() = 0;
+    virtual ITransformationNode* Find(const char* name, int type, ITransformationNode* below) = 0;
+    // Loads a scene file (text, see docs) below the node; throws IGenericException* on failure.
+    virtual void LoadScene(const char* file, ITransformationNode* node) = 0;
+    virtual void DestroyNode(ITransformationNode* node) = 0;
+    virtual void ResetWorld() = 0;
+    virtual void Attach(ITransformationNode* node, ITransformationNode* parent) = 0;
+
+protected:
+    ~IObjectFactory() = default;
+};
+
+// The seventh interface: the library never uses it; tests and the window frame inspect the
+// backend through it.
+class IEngineSpare {
+public:
+    virtual std::uint32_t Backend() const = 0;
+    // Recording backend: the calls so far, one text each.
+    virtual std::vector<std::string> CallLog() const = 0;
+    virtual void ClearCallLog() = 0;
+    // Framebuffer backend: the picture (0xAARRGGBB), width x height; null for recording.
+    virtual const std::uint32_t* Framebuffer(int* width, int* height) const = 0;
+
+protected:
+    ~IEngineSpare() = default;
+};
+
+}  // namespace NVantorra
+
+// The exports, looked up by name.
+extern "C" {
+using EnterVantorraFn = int (*)(std::uint32_t start1, std::uint32_t start2, int flag1, int flag2,
+                                NVantorra::IErrorFactory** errorFactory, NVantorra::IDevice** device,
+                                NVantorra::IRenderer2D** renderer2D, NVantorra::IRenderer3D** renderer3D,
+                                NVantorra::IResourceManager** resMgr, NVantorra::IObjectFactory** objectFactory,
+                                NVantorra::IEngineSpare** spare, int flag3);
+using ExitVantorraFn = void (*)();
+// How often each export ran in this process (for tests).
+using VantorraCallCountFn = int (*)();
+}

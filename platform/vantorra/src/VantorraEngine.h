@@ -1,0 +1,269 @@
+// Inside the engine stand-in: the objects behind the seven interfaces.
+#pragma once
+
+#include "Vantorra.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace NVantorra::NEngine {
+
+class CGenericException final : public IGenericException {
+public:
+    CGenericException(int code, const char* source, int line);
+    void AddSourceLocation(const char* file, int line) override;
+    void Release() override { delete this; }
+    int Code() const override { return m_code; }
+    const char* Text() const override { return m_text.c_str(); }
+
+private:
+    int m_code;
+    std::string m_text;
+};
+
+[[noreturn]] void Throw(int code, const char* source, int line);
+
+class CErrorFactory final : public IErrorFactory {
+public:
+    IGenericException* Create(int code, const char* source, int line) override;
+};
+
+// Common reference counting.
+template <class Base>
+class CResourceBase : public Base {
+public:
+    CResourceBase(int kind, std::string name) : m_kind(kind), m_name(std::move(name)) {}
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    int Kind() const override { return m_kind; }
+    const char* Name() const override { return m_name.c_str(); }
+
+private:
+    std::atomic<int> m_refs{1};
+    int m_kind;
+    std::string m_name;
+};
+
+class CTexture final : public CResourceBase<IResrcTexture> {
+public:
+    CTexture(int kind, std::string name, int w, int h, std::vector<std::uint32_t> pixels)
+        : CResourceBase(kind, std::move(name)), m_w(w), m_h(h), m_pixels(std::move(pixels))
+    {
+    }
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    const std::uint32_t* Pixels() const override { return m_pixels.data(); }
+    std::uint32_t Ping() override { return ++m_pings; }
+
+private:
+    int m_w;
+    int m_h;
+    std::vector<std::uint32_t> m_pixels;
+    std::uint32_t m_pings = 0;
+};
+
+class CDataBlock final : public CResourceBase<IResrcData> {
+public:
+    CDataBlock(std::string name, std::vector<std::uint8_t> bytes) : CResourceBase(RESRC_DATA, std::move(name)), m_bytes(std::move(bytes)) {}
+    const std::uint8_t* Data() const override { return m_bytes.data(); }
+    std::uint32_t Size() const override { return static_cast<std::uint32_t>(m_bytes.size()); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class CCursor final : public CResourceBase<IResrcCursor> {
+public:
+    CCursor(std::string name, void* icon) : CResourceBase(RESRC_CURSOR, std::move(name)), m_icon(icon) {}
+    void* Icon() const override { return m_icon; }
+
+private:
+    void* m_icon;
+};
+
+// Fonts draw into a framebuffer through this.
+class CFontBase : public CResourceBase<IResrcFont> {
+public:
+    using CResourceBase::CResourceBase;
+    // Calls plot(x, y, coverage 0-255) for every covered pixel of the text drawn with its top
+    // left at (x, y).
+    virtual void Render(const char16_t* text, std::size_t length, int x, int y,
+                        void (*plot)(void* ctx, int x, int y, std::uint8_t coverage), void* ctx) const = 0;
+};
+
+std::unique_ptr<CFontBase> LoadBitmapFont(const std::string& name, const std::vector<std::uint8_t>& png);
+std::unique_ptr<CFontBase> LoadTrueTypeFont(const std::string& name, std::vector<std::uint8_t> bytes, int size);
+// 0xAARRGGBB pixels; false for a file that is not a PNG image.
+bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint32_t>& pixels);
+
+class CResourceManager final : public IResourceManager {
+public:
+    void SetContainer(arc_container container) override;
+    arc_container Container() const override;
+    IResource* Load(const char* name, int kind, const void* param, int reserved) override;
+
+private:
+    bool ReadFile(const char* name, std::vector<std::uint8_t>& bytes) const;
+    mutable std::mutex m_mutex;
+    arc_container m_container = 0;
+};
+
+class CCursorDevice final : public ICursorDevice {
+public:
+    CCursorDevice() = default;
+    CCursorDevice(const CCursorDevice&) = delete;
+    CCursorDevice& operator=(const CCursorDevice&) = delete;
+    ~CCursorDevice()
+    {
+        if (m_image)
+            m_image->Release();
+    }
+    void Show(bool show) override;
+    bool IsShown() const override;
+    void SetImage(IResrcCursor* cursor) override;
+    void UpdatePosition(void* window) override;
+    std::uint32_t Updates() const { return m_updates; }
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_shown = false;
+    IResrcCursor* m_image = nullptr;
+    std::atomic<std::uint32_t> m_updates{0};
+};
+
+class CDevice final : public IDevice {
+public:
+    CDevice();
+    bool SetPresentationParameters(const std::uint32_t* params) override;
+    void GetPresentationParameters(std::uint32_t* params) const override;
+    ICursorDevice* CursorDevice() override { return &m_cursor; }
+    int Width() const { return static_cast<int>(m_params[0]); }
+    int Height() const { return static_cast<int>(m_params[1]); }
+
+private:
+    std::uint32_t m_params[14] = {};
+    CCursorDevice m_cursor;
+};
+
+class CRenderer2D final : public IRenderer2D {
+public:
+    CRenderer2D(std::uint32_t backend, CDevice& device);
+    void BeginBatch() override;
+    void EndBatch() override;
+    int GetClipMode() const override { return m_clipMode; }
+    void SetClipMode(int mode) override;
+    ClipRect GetClipRect() const override { return m_clip; }
+    void SetClipRect(const ClipRect& rect) override;
+    std::uint32_t SetConstantColor(std::uint32_t colour) override;
+    void SetColorOp(int op) override;
+    void SetColor(std::uint32_t colour) override;
+    void SetZ(float z) override;
+    void SelectTexture(IResrcTexture* texture) override;
+    void SelectTriangleTexture(IResrcTexture* texture) override;
+    void Blit(int dx, int dy, int sx, int sy, int sw, int sh) override;
+    void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) override;
+    void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount) override;
+    void SelectFont(IResrcFont* font) override;
+    int GetTextAlign() const override { return m_align; }
+    void SetTextAlign(int align) override;
+    void GetTextPos(int& x, int& y) const override;
+    void SetTextPos(int x, int y) override;
+    void TextOut(const char* text, bool draw, FontRect* measured) override;
+    void TextOut(const char16_t* text, bool draw, FontRect* measured) override;
+    void PolyText(const char* text, const TEXTPOLY3D* poly) override;
+    void PolyText(const char16_t* text, const TEXTPOLY3D* poly) override;
+
+    std::vector<std::string> CallLog() const;
+    void ClearCallLog();
+    const std::uint32_t* Framebuffer(int* width, int* height);
+
+private:
+    void Record(const std::string& call, bool withState);
+    void EnsureFramebuffer();
+    void PutPixel(int x, int y, std::uint32_t argb);
+    void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
+    void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh);
+
+    std::uint32_t m_backend;
+    CDevice& m_device;
+    int m_clipMode = R2D_CLIP_OFF;
+    ClipRect m_clip;
+    std::uint32_t m_constant = 0xFFFFFFFFu;
+    int m_colorOp = R2D_COLOROP_MODULATE;
+    std::uint32_t m_colour = 0xFFFFFFFFu;
+    float m_z = 0.0f;
+    IResrcTexture* m_texture = nullptr;
+    IResrcTexture* m_triTexture = nullptr;
+    IResrcFont* m_font = nullptr;
+    int m_align = 0;
+    int m_textX = 0;
+    int m_textY = 0;
+    bool m_inBatch = false;
+    std::vector<std::string> m_log;
+    int m_fbW = 0;
+    int m_fbH = 0;
+    std::vector<std::uint32_t> m_fb;
+};
+
+class CRenderer3D final : public IRenderer3D {
+public:
+    int FrameCount() const override { return 0; }
+};
+
+class CNode final : public ITransformationNode {
+public:
+    CNode(int type, std::string name);
+    bool IsOfType(int type) const override { return type == m_type; }
+    int Type() const override { return m_type; }
+    const char* Name() const override { return m_name.c_str(); }
+    ITransformationNode* Parent() const override { return m_parent; }
+    ITransformationNode* FirstChild() const override { return m_children.empty() ? nullptr : m_children.front(); }
+    ITransformationNode* NextSibling() const override;
+    void SetVisible(bool visible) override { m_visible = visible; }
+    bool IsVisible() const override { return m_visible; }
+    void SetName(const char* name) override { m_name = name ? name : ""; }
+    const float* LocalMatrix() const override { return m_local; }
+    const float* WorldMatrix() const override { return m_world; }
+
+    CNode* m_parent = nullptr;
+    std::vector<CNode*> m_children;
+
+private:
+    int m_type;
+    std::string m_name;
+    bool m_visible = true;
+    float m_local[16];
+    float m_world[16];
+};
+
+class CObjectFactory final : public IObjectFactory {
+public:
+    CObjectFactory();
+    IEngineObject* Create(int type) override;
+    ITransformationNode* WorldRoot() override { return m_root; }
+    ITransformationNode* Find(const char* name, int type, ITransformationNode* below) override;
+    void LoadScene(const char* file, ITransformationNode* node) override;
+    void DestroyNode(ITransformationNode* node) override;
+    void ResetWorld() override;
+    void Attach(ITransformationNode* node, ITransformationNode* parent) override;
+
+    CResourceManager* m_resMgr = nullptr;
+
+private:
+    CNode* Own(int type, const std::string& name);
+    void Detach(CNode* node);
+    void DestroyTree(CNode* node);
+    std::map<CNode*, std::unique_ptr<CNode>> m_nodes;
+    CNode* m_root = nullptr;
+};
+
+}  // namespace NVantorra::NEngine

@@ -1,0 +1,136 @@
+// The two exports and the engine's lifetime.
+#include "VantorraEngine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace NVantorra::NEngine {
+
+CGenericException::CGenericException(int code, const char* source, int line) : m_code(code)
+{
+    m_text = "Vantorra error " + std::to_string(code) + " at " + (source ? source : "?") + "(" + std::to_string(line) + ")";
+}
+
+void CGenericException::AddSourceLocation(const char* file, int line)
+{
+    m_text += "\n  at " + std::string(file ? file : "?") + "(" + std::to_string(line) + ")";
+}
+
+void Throw(int code, const char* source, int line)
+{
+    throw static_cast<IBaseException*>(new CGenericException(code, source, line));
+}
+
+IGenericException* CErrorFactory::Create(int code, const char* source, int line)
+{
+    return new CGenericException(code, source, line);
+}
+
+namespace {
+
+class CSpare final : public IEngineSpare {
+public:
+    std::uint32_t Backend() const override;
+    std::vector<std::string> CallLog() const override;
+    void ClearCallLog() override;
+    const std::uint32_t* Framebuffer(int* width, int* height) const override;
+};
+
+struct Engine {
+    std::uint32_t backend;
+    CErrorFactory errors;
+    CDevice device;
+    CRenderer2D renderer2D;
+    CRenderer3D renderer3D;
+    CResourceManager resources;
+    CObjectFactory objects;
+    CSpare spare;
+
+    explicit Engine(std::uint32_t b) : backend(b), renderer2D(b, device) { objects.m_resMgr = &resources; }
+};
+
+std::unique_ptr<Engine> g_engine;
+int g_enterCalls = 0;
+int g_exitCalls = 0;
+
+std::uint32_t CSpare::Backend() const
+{
+    return g_engine ? g_engine->backend : 0;
+}
+
+std::vector<std::string> CSpare::CallLog() const
+{
+    return g_engine ? g_engine->renderer2D.CallLog() : std::vector<std::string>();
+}
+
+void CSpare::ClearCallLog()
+{
+    if (g_engine)
+        g_engine->renderer2D.ClearCallLog();
+}
+
+const std::uint32_t* CSpare::Framebuffer(int* width, int* height) const
+{
+    return g_engine ? g_engine->renderer2D.Framebuffer(width, height) : nullptr;
+}
+
+std::uint32_t ChooseBackend(std::uint32_t requested)
+{
+    if (requested == VANTORRA_BACKEND_RECORDING || requested == VANTORRA_BACKEND_FRAMEBUFFER)
+        return requested;
+    const char* env = std::getenv("TM2_VANTORRA_BACKEND");
+    if (env && std::strcmp(env, "framebuffer") == 0)
+        return VANTORRA_BACKEND_FRAMEBUFFER;
+    return VANTORRA_BACKEND_RECORDING;
+}
+
+}  // namespace
+
+}  // namespace NVantorra::NEngine
+
+using namespace NVantorra;
+using namespace NVantorra::NEngine;
+
+extern "C" __attribute__((visibility("default"))) int EnterVantorra(
+    std::uint32_t start1, std::uint32_t start2, int, int, IErrorFactory** errorFactory, IDevice** device,
+    IRenderer2D** renderer2D, IRenderer3D** renderer3D, IResourceManager** resMgr, IObjectFactory** objectFactory,
+    IEngineSpare** spare, int)
+{
+    ++g_enterCalls;
+    if (start1 != VANTORRA_INTERFACE_VERSION)
+        Throw(ERR_GENERIC, "EnterVantorra", __LINE__);
+    if (!g_engine)
+        g_engine = std::make_unique<Engine>(ChooseBackend(start2));
+    Engine& e = *g_engine;
+    if (errorFactory)
+        *errorFactory = &e.errors;
+    if (device)
+        *device = &e.device;
+    if (renderer2D)
+        *renderer2D = &e.renderer2D;
+    if (renderer3D)
+        *renderer3D = &e.renderer3D;
+    if (resMgr)
+        *resMgr = &e.resources;
+    if (objectFactory)
+        *objectFactory = &e.objects;
+    if (spare)
+        *spare = &e.spare;
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) void ExitVantorra()
+{
+    ++g_exitCalls;
+    g_engine.reset();
+}
+
+extern "C" __attribute__((visibility("default"))) int VantorraEnterCalls()
+{
+    return g_enterCalls;
+}
+
+extern "C" __attribute__((visibility("default"))) int VantorraExitCalls()
+{
+    return g_exitCalls;
+}

@@ -1,0 +1,353 @@
+// The 2D renderer of both backends: the recording backend logs every call with its arguments
+// and the state it draws with; the framebuffer backend draws into a 32-bit picture.
+#include "VantorraEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace NVantorra::NEngine {
+
+namespace {
+
+std::string Hex(std::uint32_t v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%08X", v);
+    return b;
+}
+
+std::string Num(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+std::u16string Widen(const char* text)
+{
+    std::u16string out;
+    for (const char* p = text ? text : ""; *p; ++p)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
+{
+    const std::uint32_t a = src >> 24;
+    if (a == 255)
+        return src;
+    if (a == 0)
+        return dst;
+    auto mix = [a](std::uint32_t d, std::uint32_t s) { return (s * a + d * (255 - a)) / 255; };
+    const std::uint32_t r = mix((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
+    const std::uint32_t g = mix((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
+    const std::uint32_t b = mix(dst & 0xFF, src & 0xFF);
+    const std::uint32_t da = std::max(dst >> 24, a);
+    return (da << 24) | (r << 16) | (g << 8) | b;
+}
+
+std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
+{
+    auto m = [](std::uint32_t x, std::uint32_t y) { return x * y / 255; };
+    return (m(p >> 24, c >> 24) << 24) | (m((p >> 16) & 0xFF, (c >> 16) & 0xFF) << 16) |
+           (m((p >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | m(p & 0xFF, c & 0xFF);
+}
+
+struct PlotContext {
+    CRenderer2D* renderer;
+    std::uint32_t colour;
+    void (*put)(CRenderer2D*, int, int, std::uint32_t);
+};
+
+}  // namespace
+
+CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device) : m_backend(backend), m_device(device)
+{
+    m_clip = ClipRect{0, 0, device.Width(), device.Height()};
+}
+
+void CRenderer2D::Record(const std::string& call, bool withState)
+{
+    if (m_backend != VANTORRA_BACKEND_RECORDING)
+        return;
+    std::string line = call;
+    if (withState) {
+        line += " | z=" + Num(m_z) + " op=" + std::to_string(m_colorOp) + " cc=" + Hex(m_constant) +
+                " clip=" + std::to_string(m_clipMode) + ":" + std::to_string(m_clip.left) + "," +
+                std::to_string(m_clip.top) + "," + std::to_string(m_clip.right) + "," + std::to_string(m_clip.bottom);
+    }
+    m_log.push_back(std::move(line));
+}
+
+std::vector<std::string> CRenderer2D::CallLog() const
+{
+    return m_log;
+}
+
+void CRenderer2D::ClearCallLog()
+{
+    m_log.clear();
+}
+
+void CRenderer2D::EnsureFramebuffer()
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return;
+    if (m_fbW != m_device.Width() || m_fbH != m_device.Height()) {
+        m_fbW = m_device.Width();
+        m_fbH = m_device.Height();
+        m_fb.assign(static_cast<std::size_t>(m_fbW) * m_fbH, 0xFF000000u);
+    }
+}
+
+const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    EnsureFramebuffer();
+    if (width)
+        *width = m_fbW;
+    if (height)
+        *height = m_fbH;
+    return m_fb.data();
+}
+
+void CRenderer2D::PutPixel(int x, int y, std::uint32_t argb)
+{
+    if (x < 0 || y < 0 || x >= m_fbW || y >= m_fbH)
+        return;
+    if (m_clipMode == R2D_CLIP_ON && (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom))
+        return;
+    if (m_colorOp == R2D_COLOROP_MODULATE)
+        argb = Modulate(argb, m_constant);
+    std::uint32_t& d = m_fb[static_cast<std::size_t>(y) * m_fbW + x];
+    d = Blend(d, argb);
+}
+
+void CRenderer2D::BeginBatch()
+{
+    m_inBatch = true;
+    EnsureFramebuffer();
+    Record("BeginBatch", false);
+}
+
+void CRenderer2D::EndBatch()
+{
+    m_inBatch = false;
+    Record("EndBatch", false);
+}
+
+void CRenderer2D::SetClipMode(int mode)
+{
+    m_clipMode = mode;
+    Record("SetClipMode " + std::to_string(mode), false);
+}
+
+void CRenderer2D::SetClipRect(const ClipRect& rect)
+{
+    m_clip = rect;
+    Record("SetClipRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) +
+               " " + std::to_string(rect.bottom),
+           false);
+}
+
+std::uint32_t CRenderer2D::SetConstantColor(std::uint32_t colour)
+{
+    const std::uint32_t old = m_constant;
+    m_constant = colour;
+    Record("SetConstantColor " + Hex(colour), false);
+    return old;
+}
+
+void CRenderer2D::SetColorOp(int op)
+{
+    m_colorOp = op;
+    Record("SetColorOp " + std::to_string(op), false);
+}
+
+void CRenderer2D::SetColor(std::uint32_t colour)
+{
+    m_colour = colour;
+    Record("SetColor " + Hex(colour), false);
+}
+
+void CRenderer2D::SetZ(float z)
+{
+    m_z = z;
+    Record("SetZ " + Num(z), false);
+}
+
+void CRenderer2D::SelectTexture(IResrcTexture* texture)
+{
+    m_texture = texture;
+    std::string call = "SelectTexture ";
+    if (texture) {
+        call += texture->Name();
+        call += ' ';
+        call += std::to_string(texture->Width());
+        call += 'x';
+        call += std::to_string(texture->Height());
+    } else {
+        call += '-';
+    }
+    Record(call, false);
+}
+
+void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
+{
+    m_triTexture = texture;
+    Record(std::string("SelectTriangleTexture ") + (texture ? texture->Name() : "-"), false);
+}
+
+void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !tex || dw <= 0 || dh <= 0)
+        return;
+    EnsureFramebuffer();
+    const int tw = tex->Width();
+    const int th = tex->Height();
+    const std::uint32_t* px = tex->Pixels();
+    const int x0 = std::max(dx, 0);
+    const int y0 = std::max(dy, 0);
+    const int x1 = std::min(dx + dw, m_fbW);
+    const int y1 = std::min(dy + dh, m_fbH);
+    for (int y = y0; y < y1; ++y) {
+        const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
+        if (ty < 0 || ty >= th)
+            continue;
+        for (int x = x0; x < x1; ++x) {
+            const int tx = static_cast<int>(std::floor(sx + (x - dx + 0.5) * sw / dw));
+            if (tx < 0 || tx >= tw)
+                continue;
+            PutPixel(x, y, px[static_cast<std::size_t>(ty) * tw + tx]);
+        }
+    }
+}
+
+void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
+{
+    Record("Blit " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(sx) + " " + std::to_string(sy) +
+               " " + std::to_string(sw) + " " + std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-"),
+           true);
+    StretchFrom(m_texture, dx, dy, sw, sh, sx, sy, sw, sh);
+}
+
+void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+{
+    Record("BlitScaled " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dw) + " " +
+               std::to_string(dh) + " " + std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sw) + " " +
+               std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-"),
+           true);
+    StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
+}
+
+void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount)
+{
+    if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0)
+        return;
+    std::string call = "DrawIndexedTriangles " + std::to_string(vertexCount) + " " + std::to_string(triangleCount);
+    for (int i = 0; i < vertexCount; ++i)
+        call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," + Num(vertices[i].v) + "," +
+                Hex(vertices[i].colour) + ")";
+    call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
+    Record(call, true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_triTexture)
+        return;
+    // The library draws axis-aligned quads: draw the bounding box with the spanned texels.
+    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+    float minU = vertices[0].u, maxU = minU, minV = vertices[0].v, maxV = minV;
+    for (int i = 1; i < vertexCount; ++i) {
+        minX = std::min(minX, vertices[i].x), maxX = std::max(maxX, vertices[i].x);
+        minY = std::min(minY, vertices[i].y), maxY = std::max(maxY, vertices[i].y);
+        minU = std::min(minU, vertices[i].u), maxU = std::max(maxU, vertices[i].u);
+        minV = std::min(minV, vertices[i].v), maxV = std::max(maxV, vertices[i].v);
+    }
+    const double tw = m_triTexture->Width();
+    const double th = m_triTexture->Height();
+    StretchFrom(m_triTexture, static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX - minX),
+                static_cast<int>(maxY - minY), minU * tw, minV * th, (maxU - minU) * tw, (maxV - minV) * th);
+}
+
+void CRenderer2D::SelectFont(IResrcFont* font)
+{
+    m_font = font;
+    Record(std::string("SelectFont ") + (font ? font->Name() : "-"), false);
+}
+
+void CRenderer2D::SetTextAlign(int align)
+{
+    m_align = align;
+    Record("SetTextAlign " + std::to_string(align), false);
+}
+
+void CRenderer2D::GetTextPos(int& x, int& y) const
+{
+    x = m_textX;
+    y = m_textY;
+}
+
+void CRenderer2D::SetTextPos(int x, int y)
+{
+    m_textX = x;
+    m_textY = y;
+    Record("SetTextPos " + std::to_string(x) + " " + std::to_string(y), false);
+}
+
+void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call)
+{
+    FontRect r;
+    if (m_font)
+        r = m_font->Measure(text.c_str(), text.size());
+    if (measured)
+        *measured = r;
+    Record(std::string(call) + " \"" + Narrow(text) + "\" at " + std::to_string(x) + " " + std::to_string(y) +
+               (draw ? " draw" : " measure") + " -> " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+               " font=" + (m_font ? m_font->Name() : "-") + " colour=" + Hex(m_colour),
+           draw);
+    if (!draw || m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_font)
+        return;
+    EnsureFramebuffer();
+    const auto* font = dynamic_cast<const CFontBase*>(m_font);
+    if (!font)
+        return;
+    PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
+    font->Render(text.c_str(), text.size(), x, y,
+                 [](void* p, int px, int py, std::uint8_t cov) {
+                     auto* c = static_cast<PlotContext*>(p);
+                     const std::uint32_t a = ((c->colour >> 24) * cov) / 255;
+                     c->put(c->renderer, px, py, (a << 24) | (c->colour & 0xFFFFFF));
+                 },
+                 &ctx);
+}
+
+void CRenderer2D::TextOut(const char* text, bool draw, FontRect* measured)
+{
+    DrawText(Widen(text), m_textX, m_textY, draw, measured, "TextOut");
+}
+
+void CRenderer2D::TextOut(const char16_t* text, bool draw, FontRect* measured)
+{
+    DrawText(text ? std::u16string(text) : std::u16string(), m_textX, m_textY, draw, measured, "TextOutW");
+}
+
+void CRenderer2D::PolyText(const char* text, const TEXTPOLY3D* poly)
+{
+    DrawText(Widen(text), poly ? static_cast<int>(poly->x[0]) : 0, poly ? static_cast<int>(poly->y[0]) : 0, true, nullptr, "PolyText");
+}
+
+void CRenderer2D::PolyText(const char16_t* text, const TEXTPOLY3D* poly)
+{
+    DrawText(text ? std::u16string(text) : std::u16string(), poly ? static_cast<int>(poly->x[0]) : 0,
+             poly ? static_cast<int>(poly->y[0]) : 0, true, nullptr, "PolyTextW");
+}
+
+}  // namespace NVantorra::NEngine

@@ -1,0 +1,282 @@
+// The resource manager and the formats it reads: PNG pictures, bitmap fonts (a PNG of 16 x 16
+// character cells), TrueType fonts through FreeType and raw data blocks.
+#include "VantorraEngine.h"
+
+#include <png.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstring>
+
+namespace NVantorra::NEngine {
+
+bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint32_t>& pixels)
+{
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
+        png_image_free(&image);
+        return false;
+    }
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
+    image.format = PNG_FORMAT_BGRA;
+    pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return true;
+}
+
+namespace {
+
+class CBitmapFont final : public CFontBase {
+public:
+    CBitmapFont(const std::string& name, int w, int h, std::vector<std::uint32_t> pixels)
+        : CFontBase(RESRC_BITMAPFONT, name), m_w(w), m_cellW(w / 16), m_cellH(h / 16), m_pixels(std::move(pixels))
+    {
+    }
+    int CharHeight() const override { return m_cellH; }
+    int CharWidth() const override { return m_cellW; }
+    int Ascent() const override { return m_cellH; }
+    int Descent() const override { return 0; }
+    FontRect Measure(const char16_t*, std::size_t length) const override
+    {
+        return FontRect{0, 0, static_cast<std::int32_t>(length) * m_cellW, m_cellH};
+    }
+    void Render(const char16_t* text, std::size_t length, int x, int y, void (*plot)(void*, int, int, std::uint8_t),
+                void* ctx) const override
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            const unsigned c = text[i] < 256 ? text[i] : '?';
+            const int cx = static_cast<int>(c % 16) * m_cellW;
+            const int cy = static_cast<int>(c / 16) * m_cellH;
+            for (int py = 0; py < m_cellH; ++py)
+                for (int px = 0; px < m_cellW; ++px) {
+                    const std::uint32_t p = m_pixels[static_cast<std::size_t>(cy + py) * m_w + cx + px];
+                    if (p >> 24)
+                        plot(ctx, x + static_cast<int>(i) * m_cellW + px, y + py, static_cast<std::uint8_t>(p >> 24));
+                }
+        }
+    }
+
+private:
+    int m_w;
+    int m_cellW;
+    int m_cellH;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+class CTrueTypeFont final : public CFontBase {
+public:
+    CTrueTypeFont(const std::string& name, std::vector<std::uint8_t> bytes, FT_Library lib, FT_Face face)
+        : CFontBase(RESRC_TRUETYPEFONT, name), m_bytes(std::move(bytes)), m_lib(lib), m_face(face)
+    {
+        m_ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+        m_descent = static_cast<int>(face->size->metrics.descender >> 6);
+    }
+    ~CTrueTypeFont() override
+    {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_lib);
+    }
+    int CharHeight() const override { return m_ascent - m_descent; }
+    int CharWidth() const override
+    {
+        return static_cast<int>(m_face->size->metrics.max_advance >> 6);
+    }
+    int Ascent() const override { return m_ascent; }
+    int Descent() const override { return m_descent; }
+    FontRect Measure(const char16_t* text, std::size_t length) const override
+    {
+        std::lock_guard lock(m_mutex);
+        long width = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            if (FT_Load_Char(m_face, text[i], FT_LOAD_DEFAULT) == 0)
+                width += m_face->glyph->advance.x >> 6;
+        return FontRect{0, 0, static_cast<std::int32_t>(width), CharHeight()};
+    }
+    void Render(const char16_t* text, std::size_t length, int x, int y, void (*plot)(void*, int, int, std::uint8_t),
+                void* ctx) const override
+    {
+        std::lock_guard lock(m_mutex);
+        int penX = x;
+        const int baseline = y + m_ascent;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (FT_Load_Char(m_face, text[i], FT_LOAD_RENDER) != 0)
+                continue;
+            const FT_GlyphSlot g = m_face->glyph;
+            const FT_Bitmap& bm = g->bitmap;
+            for (unsigned row = 0; row < bm.rows; ++row)
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    const std::uint8_t cov = bm.buffer[row * static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch) + col];
+                    if (cov)
+                        plot(ctx, penX + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row), cov);
+                }
+            penX += static_cast<int>(g->advance.x >> 6);
+        }
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    FT_Library m_lib;
+    FT_Face m_face;
+    int m_ascent = 0;
+    int m_descent = 0;
+    mutable std::mutex m_mutex;
+};
+
+}  // namespace
+
+std::unique_ptr<CFontBase> LoadBitmapFont(const std::string& name, const std::vector<std::uint8_t>& png)
+{
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!DecodePng(png, w, h, pixels) || w < 16 || h < 16)
+        return nullptr;
+    return std::make_unique<CBitmapFont>(name, w, h, std::move(pixels));
+}
+
+std::unique_ptr<CFontBase> LoadTrueTypeFont(const std::string& name, std::vector<std::uint8_t> bytes, int size)
+{
+    if (size <= 0 || size > 512 || bytes.empty())
+        return nullptr;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0)
+        return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+        FT_Done_FreeType(lib);
+        return nullptr;
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+        return nullptr;
+    }
+    // The face reads the bytes in place: they move into the font with it (the vector's buffer
+    // keeps its address when moved).
+    return std::make_unique<CTrueTypeFont>(name, std::move(bytes), lib, face);
+}
+
+void CResourceManager::SetContainer(arc_container container)
+{
+    std::lock_guard lock(m_mutex);
+    m_container = container;
+}
+
+arc_container CResourceManager::Container() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_container;
+}
+
+bool CResourceManager::ReadFile(const char* name, std::vector<std::uint8_t>& bytes) const
+{
+    const arc_file f = arc_CreateFile(Container(), name);
+    if (!f)
+        return false;
+    bytes.resize(arc_FileLength(f));
+    const std::uint32_t n = bytes.empty() ? 0 : arc_Read(f, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    arc_ReleaseFile(f);
+    return n == bytes.size();
+}
+
+IResource* CResourceManager::Load(const char* name, int kind, const void* param, int)
+{
+    const std::string n = name ? name : "";
+    std::vector<std::uint8_t> bytes;
+    switch (kind) {
+    case RESRC_TEXTURE:
+    case RESRC_TRITEXTURE: {
+        if (!ReadFile(name, bytes))
+            return nullptr;
+        int w = 0;
+        int h = 0;
+        std::vector<std::uint32_t> pixels;
+        if (!DecodePng(bytes, w, h, pixels))
+            return nullptr;
+        return new CTexture(kind, n, w, h, std::move(pixels));
+    }
+    case RESRC_DATA:
+        if (!ReadFile(name, bytes))
+            return nullptr;
+        return new CDataBlock(n, std::move(bytes));
+    case RESRC_BITMAPFONT: {
+        const char* source = static_cast<const char*>(param);
+        if (!ReadFile(source ? source : name, bytes))
+            return nullptr;
+        return LoadBitmapFont(n, bytes).release();
+    }
+    case RESRC_TRUETYPEFONT: {
+        const auto* p = static_cast<const TrueTypeParam*>(param);
+        if (!p || !p->source || !ReadFile(p->source, bytes))
+            return nullptr;
+        return LoadTrueTypeFont(n, std::move(bytes), p->size).release();
+    }
+    case RESRC_CURSOR: {
+        const auto* p = static_cast<const CursorParam*>(param);
+        return new CCursor(n, p ? p->icon : nullptr);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void CCursorDevice::Show(bool show)
+{
+    std::lock_guard lock(m_mutex);
+    m_shown = show;
+}
+
+bool CCursorDevice::IsShown() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
+}
+
+void CCursorDevice::SetImage(IResrcCursor* cursor)
+{
+    std::lock_guard lock(m_mutex);
+    if (cursor)
+        cursor->AddRef();
+    if (m_image)
+        m_image->Release();
+    m_image = cursor;
+}
+
+void CCursorDevice::UpdatePosition(void*)
+{
+    ++m_updates;
+}
+
+CDevice::CDevice()
+{
+    m_params[0] = 800;
+    m_params[1] = 600;
+    m_params[7] = 1;
+}
+
+bool CDevice::SetPresentationParameters(const std::uint32_t* params)
+{
+    if (!params || params[0] == 0 || params[1] == 0 || params[0] > 8192 || params[1] > 8192)
+        return false;
+    std::memcpy(m_params, params, sizeof m_params);
+    return true;
+}
+
+void CDevice::GetPresentationParameters(std::uint32_t* params) const
+{
+    if (params)
+        std::memcpy(params, m_params, sizeof m_params);
+}
+
+}  // namespace NVantorra::NEngine

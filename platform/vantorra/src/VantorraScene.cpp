@@ -1,0 +1,186 @@
+// The in-memory scene graph and its scene files.
+//
+// A scene file is text: one object a line, "node <name>" (transformation node) or
+// "geometry <name>" (visible geometry), indented by two spaces per level below the previous
+// object; empty lines and lines starting with '#' are skipped.
+#include "VantorraEngine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace NVantorra::NEngine {
+
+namespace {
+void Identity(float* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+}  // namespace
+
+CNode::CNode(int type, std::string name) : m_type(type), m_name(std::move(name))
+{
+    Identity(m_local);
+    Identity(m_world);
+}
+
+ITransformationNode* CNode::NextSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    const auto& s = m_parent->m_children;
+    const auto it = std::find(s.begin(), s.end(), this);
+    return (it == s.end() || it + 1 == s.end()) ? nullptr : *(it + 1);
+}
+
+CObjectFactory::CObjectFactory()
+{
+    m_root = Own(OBJ_TRANSFORMATION, "root");
+}
+
+CNode* CObjectFactory::Own(int type, const std::string& name)
+{
+    auto node = std::make_unique<CNode>(type, name);
+    CNode* p = node.get();
+    m_nodes.emplace(p, std::move(node));
+    return p;
+}
+
+IEngineObject* CObjectFactory::Create(int type)
+{
+    if (type != OBJ_TRANSFORMATION && type != OBJ_GEOMETRY)
+        return nullptr;
+    CNode* node = Own(type, std::string());
+    node->m_parent = m_root;
+    m_root->m_children.push_back(node);
+    return node;
+}
+
+ITransformationNode* CObjectFactory::Find(const char* name, int type, ITransformationNode* below)
+{
+    auto* start = static_cast<CNode*>(below ? below : m_root);
+    if (!name || !m_nodes.count(start))
+        return nullptr;
+    std::vector<CNode*> stack{start};
+    while (!stack.empty()) {
+        CNode* n = stack.back();
+        stack.pop_back();
+        if (n != start && n->IsOfType(type) && std::strcmp(n->Name(), name) == 0)
+            return n;
+        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
+{
+    auto* target = static_cast<CNode*>(node ? node : m_root);
+    if (!m_nodes.count(target))
+        Throw(ERR_NOT_FOUND, "LoadScene", __LINE__);
+    const arc_file f = arc_CreateFile(m_resMgr ? m_resMgr->Container() : 0, file);
+    if (!f)
+        Throw(ERR_NOT_FOUND, "LoadScene", __LINE__);
+    std::string text(arc_FileLength(f), '\0');
+    if (!text.empty())
+        arc_Read(f, text.data(), static_cast<std::uint32_t>(text.size()));
+    arc_ReleaseFile(f);
+
+    // Parse fully first, so that a bad file leaves the graph unchanged.
+    struct Entry {
+        std::size_t depth;
+        int type;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    std::istringstream in(text);
+    std::string line;
+    std::size_t previousDepth = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line[indent] == '#')
+            continue;
+        if (indent % 2 != 0)
+            Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+        const std::size_t depth = indent / 2;
+        if (depth > (entries.empty() ? 0 : previousDepth + 1))
+            Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+        std::istringstream words(line.substr(indent));
+        std::string kind, name, rest;
+        words >> kind >> name;
+        if (name.empty() || (words >> rest))
+            Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+        int type = 0;
+        if (kind == "node")
+            type = OBJ_TRANSFORMATION;
+        else if (kind == "geometry")
+            type = OBJ_GEOMETRY;
+        else
+            Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+        entries.push_back(Entry{depth, type, name});
+        previousDepth = depth;
+    }
+    std::vector<CNode*> parents{target};
+    for (const Entry& e : entries) {
+        parents.resize(e.depth + 1);
+        CNode* n = Own(e.type, e.name);
+        n->m_parent = parents.back();
+        parents.back()->m_children.push_back(n);
+        parents.push_back(n);
+    }
+}
+
+void CObjectFactory::Detach(CNode* node)
+{
+    if (!node->m_parent)
+        return;
+    auto& s = node->m_parent->m_children;
+    s.erase(std::remove(s.begin(), s.end(), node), s.end());
+    node->m_parent = nullptr;
+}
+
+void CObjectFactory::DestroyTree(CNode* node)
+{
+    for (CNode* child : node->m_children) {
+        child->m_parent = nullptr;
+        DestroyTree(child);
+    }
+    node->m_children.clear();
+    m_nodes.erase(node);
+}
+
+void CObjectFactory::DestroyNode(ITransformationNode* node)
+{
+    auto* n = static_cast<CNode*>(node);
+    if (!m_nodes.count(n) || n == m_root)
+        return;
+    Detach(n);
+    DestroyTree(n);
+}
+
+void CObjectFactory::ResetWorld()
+{
+    for (CNode* child : std::vector<CNode*>(m_root->m_children)) {
+        Detach(child);
+        DestroyTree(child);
+    }
+}
+
+void CObjectFactory::Attach(ITransformationNode* node, ITransformationNode* parent)
+{
+    auto* n = static_cast<CNode*>(node);
+    auto* p = static_cast<CNode*>(parent ? parent : m_root);
+    if (!m_nodes.count(n) || !m_nodes.count(p) || n == m_root)
+        return;
+    for (CNode* a = p; a; a = a->m_parent)
+        if (a == n)
+            return;  // no cycles
+    Detach(n);
+    n->m_parent = p;
+    p->m_children.push_back(n);
+}
+
+}  // namespace NVantorra::NEngine

@@ -1,0 +1,232 @@
+// The price model: the band integration, unit prices, the budget search, the limits by price,
+// weapon prices, the convoy rating and the base prices read from the ini.
+#include "Simulation/CTradePrice.h"
+
+#include "Support/CArchiveManager.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The markets of the test towns by slot, and one trader's balance.
+std::map<std::uint16_t, CTradePrice::SMarket> g_markets;
+std::int32_t g_balance = 0;
+
+CStadtHandle Town(std::uint16_t slot)
+{
+    return CStadtHandle(CObjectHandle::Make(slot, 1, 1).GetValue());
+}
+
+const CHaendlerHandle TRADER(CObjectHandle::Make(0, 9, 1).GetValue());
+
+class Prices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFASS(1000);
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            CTradePrice::SetBasePrice(g, 100);
+        g_markets.clear();
+        g_balance = 1000000;
+        CTradePrice::SSource source;
+        source.readTown = [](CStadtHandle town, std::uint8_t, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out) {
+            const auto it = g_markets.find(town.GetSlotIndex());
+            if (town.IsEmpty() || it == g_markets.end())
+                return false;
+            out = it->second;
+            return true;
+        };
+        source.readTraderBalance = [](CHaendlerHandle trader, std::int32_t& balance) {
+            balance = g_balance;
+            return trader == TRADER;
+        };
+        source.forEachTown = [](void (*visit)(CStadtHandle, void*), void* context) {
+            for (const auto& [slot, market] : g_markets)
+                visit(Town(slot), context);
+        };
+        CTradePrice::SetSource(source);
+    }
+    void TearDown() override
+    {
+        CTradePrice::SetSource({});
+        SetFASS(BUILTIN_FASS);
+    }
+    // A town with thresholds 10, 20, 30 and 40 barrels.
+    static CStadtHandle AddTown(std::uint16_t slot, std::int32_t stock, std::int32_t t0 = 10000, std::int32_t t1 = 20000,
+                                std::int32_t t2 = 30000, std::int32_t t3 = 40000)
+    {
+        CTradePrice::SMarket m;
+        m.stock = stock;
+        m.t[0] = t0;
+        m.t[1] = t1;
+        m.t[2] = t2;
+        m.t[3] = t3;
+        m.nation = 0;
+        g_markets[slot] = m;
+        return Town(slot);
+    }
+};
+
+std::int32_t Buy(CStadtHandle town, std::int16_t barrels, std::uint8_t good = 0)
+{
+    return CTradePrice::GetBuyPrice(good, town, barrels, TRADER, CConvoyHandle());
+}
+
+std::int32_t Sell(CStadtHandle town, std::int16_t barrels, std::uint8_t good = 0)
+{
+    return CTradePrice::GetSellPrice(good, town, barrels, TRADER, CConvoyHandle());
+}
+
+}  // namespace
+
+TEST_F(Prices, BandIntegrationOfBuyingAndSelling)
+{
+    const CStadtHandle full = AddTown(1, 50000);
+    const CStadtHandle empty = AddTown(2, 0);
+    const CStadtHandle flat = AddTown(3, 31000, 10000, 20000, 30000, 30000);
+    const CStadtHandle low = AddTown(4, 1000, 1000);
+    const struct {
+        const char* label;
+        std::int32_t got, want;
+    } cases[] = {
+        {"stock above t3 sells to the player at 0.9 x base", Buy(full, 1), 90},
+        {"stock above t3 buys at 0.8 x base", Sell(full, 1), 80},
+        {"missing units cost 2.6 x base", Buy(empty, 2), 520},
+        {"first barrel of band 0 then a missing one", Buy(low, 2), 480},
+        {"buying 0 barrels", Buy(full, 0), 0},
+        {"selling 0 barrels", Sell(full, 0), 0},
+        {"equal t2 and t3 leave only the neighbouring bands", Buy(flat, 2), 210},
+        {"settlers have no price", Buy(full, 3, GOOD_SETTLERS), 0},
+        {"an unknown town pays nothing", Buy(Town(99), 3), 0},
+        {"selling 10 barrels into band 0 from an empty store", Sell(empty, 10), 2000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.label;
+
+    // The trader's factor applies to buying only.
+    g_markets[1].traderFactor = CFixed16::FromRaw(0x18000);
+    EXPECT_EQ(Buy(full, 1), 135);
+    EXPECT_EQ(Sell(full, 1), 80);
+}
+
+TEST_F(Prices, UnitPriceAtTheThresholds)
+{
+    AddTown(1, 0);
+    auto unit = [](bool isBuy, std::int16_t barrels) {
+        return CTradePrice::GetUnitPrice(Town(1), 0, isBuy, TRADER, CConvoyHandle(), barrels).GetRaw();
+    };
+    EXPECT_EQ(unit(true, 0), CTradePrice::F[0].MulInt(100).GetRaw());
+    EXPECT_EQ(unit(true, 10), CTradePrice::F[1].MulInt(100).GetRaw());
+    EXPECT_EQ(unit(false, 10), CTradePrice::G[1].MulInt(100).GetRaw());
+    EXPECT_EQ(unit(true, 40), CTradePrice::F[4].MulInt(100).GetRaw());
+    EXPECT_EQ(unit(false, 25), CTradePrice::G[2].MulInt(100).GetRaw());  // the flat band
+    // Halfway through band 0: 2.2 x base.
+    EXPECT_NEAR(double(unit(true, 5)) / 4294967296.0, 220.0, 1e-6);
+}
+
+TEST_F(Prices, BudgetSearchNeverReturnsMoreThanAsked)
+{
+    const CStadtHandle low = AddTown(1, 1000, 1000);
+    std::int32_t price = 0;
+    std::int16_t barrels = 2;
+    // 2 x 239 / 480 is below 1: nothing, although one barrel (220) would be affordable.
+    CTradePrice::GetMaxBuyBarrels(0, low, 239, price, barrels, TRADER, CConvoyHandle());
+    EXPECT_EQ(barrels, 0);
+    EXPECT_EQ(price, 0);
+
+    const CStadtHandle full = AddTown(2, 50000);
+    barrels = 10;
+    CTradePrice::GetMaxBuyBarrels(0, full, 500, price, barrels, TRADER, CConvoyHandle());
+    EXPECT_EQ(barrels, 5);
+    EXPECT_EQ(price, 450);
+    barrels = 3;
+    CTradePrice::GetMaxBuyBarrels(0, full, 100000, price, barrels, TRADER, CConvoyHandle());
+    EXPECT_EQ(barrels, 3);
+    EXPECT_EQ(price, 270);
+}
+
+TEST_F(Prices, BarrelsUntilAPrice)
+{
+    AddTown(1, 0);
+    AddTown(2, 50000);
+    const struct {
+        const char* label;
+        std::int16_t got, want;
+    } cases[] = {
+        {"sell price at or below 0.8 x base: no limit", CTradePrice::GetSellBarrelsForPrice(80, 0, Town(1)), 32767},
+        {"sell price at or above 2.4 x base: none", CTradePrice::GetSellBarrelsForPrice(240, 0, Town(1)), 0},
+        {"exactly 1.1 x base adds the flat band", CTradePrice::GetSellBarrelsForPrice(110, 0, Town(1)), 30},
+        {"settlers sell without limit", CTradePrice::GetSellBarrelsForPrice(50, GOOD_SETTLERS, Town(1)), 32767},
+        {"buy price below 0.9 x base: none", CTradePrice::GetBuyBarrelsForPrice(89, 0, Town(2), TRADER, CConvoyHandle()), 0},
+        {"buy price at 2.6 x base: the whole stock", CTradePrice::GetBuyBarrelsForPrice(260, 0, Town(2), TRADER, CConvoyHandle()), 50},
+        {"buy price just below 1.2 x base", CTradePrice::GetBuyBarrelsForPrice(119, 0, Town(2), TRADER, CConvoyHandle()), 19},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.label;
+}
+
+TEST_F(Prices, WeaponPrices)
+{
+    CTradePrice::SMarket m;
+    m.population = 600;  // N = 10
+    m.weapAmmo[0] = 20;
+    g_markets[1] = m;
+    EXPECT_EQ(CTradePrice::GetWeapAmmoSellPrice(Town(1), 0, 10), 244);  // (0.6 x 40 + 0.5) x 10
+    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(1), 0, 10), 400);   // the surplus at 40 each
+    g_markets[2] = CTradePrice::SMarket();
+    // Grape shot in tens: 25 asks for 2 tens, at twice the base price of 5 without stock.
+    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(2), 3, 25), 20);
+    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(2), 3, 29), 20);
+    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(2), 6, 1), -1);
+    EXPECT_EQ(CTradePrice::GetWeapAmmoSellPrice(Town(99), 0, 1), -1);
+    EXPECT_EQ(CTradePrice::GetWeapAmmoSellPrice(Town(2), 3, 5), 0);  // less than one ten
+    std::int16_t amount = 100;
+    std::int32_t price = 0;
+    CTradePrice::GetMaxWeapAmmoBarrels(Town(2), 3, 75, amount, price);
+    EXPECT_EQ(amount, 70);  // 100 x 75 / 100 rounded down to tens; 80 would cost the whole budget
+    EXPECT_EQ(price, 70);
+}
+
+TEST_F(Prices, ConvoyRatingAndNationAverages)
+{
+    const CStadtHandle from = AddTown(1, 50000);
+    const CStadtHandle to = AddTown(2, 5000);
+    CFixed64 rating;
+    // 50 - 20 barrels to spare, room for 20 - 5 in the destination.
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(from, to, 0, rating, 3, 100, TRADER, CConvoyHandle()), 15);
+    EXPECT_TRUE(CTradePrice::F[2] < rating + CTradePrice::F[2]);  // the destination pays more than 1.2
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(from, to, 0, rating, 3, 4, TRADER, CConvoyHandle()), 4);
+    g_balance = 0;
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(from, to, 0, rating, 3, 100, TRADER, CConvoyHandle()), 0);
+    EXPECT_EQ(rating.GetRaw(), 0);
+    g_balance = 500;
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(from, to, 0, rating, 3, 100, TRADER, CConvoyHandle()), 5);
+
+    std::int16_t out[4] = {1, 1, 1, 1};
+    g_markets[2].nation = 2;
+    CTradePrice::GetNationAveragePrices(0, out);
+    EXPECT_EQ(out[0], 80);   // above the summed t3: 0.8 x base
+    EXPECT_EQ(out[1], 240);  // no towns: the sums are 1, 2, 3, 4 and the stock 0
+    EXPECT_EQ(out[2], 200);  // halfway through band 0: 2.0 x base
+    CTradePrice::GetNationAveragePrices(GOOD_SETTLERS, out);
+    EXPECT_EQ(out[0], 0);
+}
+
+TEST_F(Prices, BasePricesComeFromTheSwpSection)
+{
+    NTestSupport::CTempFolder folder("prices");
+    folder.Write("Data/waren.ini", "[Umrechnen]\r\nFASS=1000\r\n[SWP]\r\nWeizen=40\r\nFr\xFC" "chte=55\r\nHolz=0\r\n");
+    NVelLib::CArchiveManager archives;
+    ASSERT_TRUE(archives.AddArchive(folder.Path().c_str()));
+    NVelLib::g_pArchiveMgr = &archives;
+    CTradePrice::LoadBasePrices();
+    NVelLib::g_pArchiveMgr = nullptr;
+    EXPECT_EQ(CTradePrice::GetBasePrice(0), 40);
+    EXPECT_EQ(CTradePrice::GetBasePrice(1), 55);
+    EXPECT_EQ(CTradePrice::GetBasePrice(2), 1);   // 0 would divide
+    EXPECT_EQ(CTradePrice::GetBasePrice(3), 10);  // the default
+}

@@ -1,0 +1,215 @@
+#include "OrvaneArchive.h"
+#include "Vantorra.h"
+#include "Win32System.h"
+
+#include "support/PngWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace NVantorra;
+
+namespace {
+
+void PutBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Interfaces {
+    IErrorFactory* errors = nullptr;
+    IDevice* device = nullptr;
+    IRenderer2D* r2d = nullptr;
+    IRenderer3D* r3d = nullptr;
+    IResourceManager* res = nullptr;
+    IObjectFactory* objects = nullptr;
+    IEngineSpare* spare = nullptr;
+};
+
+struct VantorraTest : ::testing::Test {
+    HMODULE module = nullptr;
+    EnterVantorraFn enter = nullptr;
+    ExitVantorraFn exitFn = nullptr;
+    fs::path root;
+    arc_container container = 0;
+    Interfaces in;
+
+    void SetUp() override
+    {
+        module = LoadLibraryA("Vantorra.dll");
+        ASSERT_NE(module, nullptr) << NWin32::ModulePath("Vantorra.dll");
+        enter = reinterpret_cast<EnterVantorraFn>(GetProcAddress(module, "EnterVantorra"));
+        exitFn = reinterpret_cast<ExitVantorraFn>(GetProcAddress(module, "ExitVantorra"));
+        ASSERT_TRUE(enter && exitFn);
+        root = fs::temp_directory_path() / ("tm2van-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        // A 2x2 picture: red, green / blue, half-transparent white.
+        PutBytes(root / "Textures/Tiles.png", NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu}));
+        std::vector<std::uint32_t> glyphs(32 * 32, 0xFFFFFFFFu);  // 16 x 16 cells of 2 x 2
+        PutBytes(root / "Fonts/small.png", NFixture::WritePng(32, 32, glyphs));
+        const std::string scene = "# a scene\nnode ship\n  geometry hull\n  node mast\n    geometry sail\nnode buoy\n";
+        PutBytes(root / "Scenes/harbour.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+        PutBytes(root / "Scenes/bad.txt", {'n', 'o', 'd', 'e', '\n'});
+        container = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+        ASSERT_EQ(arc_AppendArchive(container, root.c_str()), 1);
+    }
+    void TearDown() override
+    {
+        if (exitFn)
+            exitFn();
+        arc_ReleaseContainer(container);
+        if (module)
+            FreeLibrary(module);
+        fs::remove_all(root);
+    }
+    void Start(std::uint32_t backend)
+    {
+        ASSERT_EQ(enter(VANTORRA_INTERFACE_VERSION, backend, 1, 0, &in.errors, &in.device, &in.r2d, &in.r3d, &in.res,
+                        &in.objects, &in.spare, 1),
+                  1);
+        in.res->SetContainer(container);
+    }
+};
+
+}  // namespace
+
+TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    EXPECT_EQ(in.spare->Backend(), VANTORRA_BACKEND_RECORDING);
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "textures\\TILES.PNG"));
+    EXPECT_EQ(tex->Width(), 2);
+    EXPECT_EQ(tex->Height(), 2);
+    EXPECT_EQ(tex->Pixels()[1], 0xFF00FF00u);
+    EXPECT_EQ(tex->Pixels()[3], 0x80FFFFFFu);
+    EXPECT_EQ(tex->Ping(), 1u);
+
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{10, 10, 100, 100});
+    EXPECT_EQ(in.r2d->SetConstantColor(0x80FFFFFFu), 0xFFFFFFFFu);
+    in.r2d->SetZ(0.5f);
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->Blit(20, 30, 0, 0, 2, 2);
+    const auto log = in.spare->CallLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Blit 20 30 0 0 2 2 tex=textures\\TILES.PNG | z=0.5 op=4 cc=80FFFFFF clip=1:10,10,100,100");
+
+    CResrcButtler<IResrcFont, RESRC_BITMAPFONT, 0> font;
+    ASSERT_TRUE(font.Load(in.res, "small", "fonts/small.png"));
+    EXPECT_EQ(font->CharWidth(), 2);
+    in.r2d->SelectFont(font.Get());
+    FontRect measured;
+    in.r2d->TextOut("abc", false, &measured);
+    EXPECT_EQ(measured.right, 6);
+    EXPECT_EQ(measured.bottom, 2);
+
+    CResrcButtler<IResrcData, RESRC_DATA, 0> data;
+    ASSERT_TRUE(data.Load(in.res, "scenes/bad.txt"));
+    EXPECT_EQ(data->Size(), 5u);
+    EXPECT_FALSE(data.Load(in.res, "missing.bin"));
+    EXPECT_EQ(in.spare->Framebuffer(nullptr, nullptr), nullptr);
+}
+
+TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    in.r2d->BeginBatch();
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->Blit(4, 2, 0, 0, 2, 2);
+    in.r2d->BlitScaled(10, 10, 4, 4, 0, 0, 1, 1);
+    in.r2d->EndBatch();
+    int w = 0;
+    int h = 0;
+    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 32);
+    EXPECT_EQ(fb[2 * 64 + 4], 0xFFFF0000u);
+    EXPECT_EQ(fb[3 * 64 + 4], 0xFF0000FFu);
+    EXPECT_EQ(fb[13 * 64 + 13], 0xFFFF0000u);  // the red texel stretched to 4 x 4
+    EXPECT_EQ(fb[0], 0xFF000000u);
+    EXPECT_TRUE(in.spare->CallLog().empty());
+}
+
+TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    auto* node = static_cast<ITransformationNode*>(in.objects->Create(OBJ_TRANSFORMATION));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsOfType(OBJ_TRANSFORMATION));
+    EXPECT_EQ(node->LocalMatrix()[0], 1.0f);
+    node->SetName("harbour_base");
+    in.objects->LoadScene("scenes/harbour.txt", node);
+    ITransformationNode* sail = in.objects->Find("sail", OBJ_GEOMETRY, node);
+    ASSERT_NE(sail, nullptr);
+    EXPECT_STREQ(sail->Parent()->Name(), "mast");
+    EXPECT_EQ(in.objects->Find("sail", OBJ_TRANSFORMATION, node), nullptr);
+    EXPECT_STREQ(node->FirstChild()->NextSibling()->Name(), "buoy");
+
+    try {
+        in.objects->LoadScene("scenes/bad.txt", node);
+        FAIL() << "no exception";
+    } catch (IBaseException* e) {
+        EXPECT_EQ(e->Code(), ERR_BAD_FORMAT);
+        e->Release();
+    }
+    in.objects->DestroyNode(node);
+    EXPECT_EQ(in.objects->Find("sail", OBJ_GEOMETRY, nullptr), nullptr);
+    EXPECT_EQ(in.objects->Create(99), nullptr);
+
+    IGenericException* made = in.errors->Create(ERR_TYPE_MISMATCH, "VanAutoPtr", 67);
+    EXPECT_EQ(made->Code(), 12);
+    made->Release();
+}
+
+TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
+{
+    const fs::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(system))
+        GTEST_SKIP() << "no TrueType font on this machine";
+    fs::copy_file(system, root / "Fonts/sans.ttf");
+    ASSERT_EQ(arc_AppendArchive(container, root.c_str()), 1);  // index the folder again
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    TrueTypeParam param;
+    param.size = 16;
+    param.source = "fonts/SANS.TTF";
+    CResrcButtler<IResrcFont, RESRC_TRUETYPEFONT, 0> font;
+    ASSERT_TRUE(font.Load(in.res, "sans16", &param));
+    EXPECT_GT(font->Ascent(), 0);
+    EXPECT_LT(font->Descent(), 0);
+    const FontRect one = font->Measure(u"i", 1);
+    const FontRect many = font->Measure(u"iiii", 4);
+    EXPECT_EQ(many.right, 4 * one.right);
+    in.r2d->SelectFont(font.Get());
+    in.r2d->SetColor(0xFFFFFFFFu);
+    in.r2d->SetTextPos(0, 0);
+    in.r2d->TextOut("W", true, nullptr);
+    int w = 0;
+    int h = 0;
+    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+    bool lit = false;
+    for (int i = 0; i < w * 20 && !lit; ++i)
+        lit = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_TRUE(lit);
+    param.source = "fonts/missing.ttf";
+    EXPECT_FALSE(font.Load(in.res, "missing", &param));
+}
+
+TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
+{
+    try {
+        enter(0x1234, 0, 1, 0, &in.errors, &in.device, &in.r2d, &in.r3d, &in.res, &in.objects, &in.spare, 1);
+        FAIL() << "no exception";
+    } catch (IBaseException* e) {
+        e->Release();
+    }
+}

@@ -1,0 +1,43 @@
+#include "Win32System.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(Win32System, CodePage1252RoundTripsItsCharacters)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    WCHAR wide[256];
+    ASSERT_EQ(MultiByteToWideChar(CP_1252, 0, all.data(), static_cast<int>(all.size()), wide, 256), 255);
+    EXPECT_EQ(wide[0x80 - 1], 0x20AC);
+    EXPECT_EQ(wide[0x9F - 1], 0x0178);
+    char back[256];
+    BOOL usedDefault = 1;
+    ASSERT_EQ(WideCharToMultiByte(CP_1252, 0, wide, 255, back, 256, nullptr, &usedDefault), 255);
+    EXPECT_EQ(std::string(back, 255), all);
+    EXPECT_EQ(usedDefault, 0);
+
+    // Sizes: -1 counts the terminator; output size 0 asks; a short buffer fails.
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, wide, 2), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(MultiByteToWideChar(437, 0, "abc", -1, wide, 4), 0);
+}
+
+TEST(Win32System, ErrorTextsAndDebugOutput)
+{
+    char text[512];
+    ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND, 0, text,
+                             sizeof text, nullptr),
+              0u);
+    EXPECT_STREQ(text, "The system cannot find the file specified.\r\n");
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr), 0u);
+
+    NWin32::ClearDebugOutput();
+    OutputDebugStringA("one");
+    EXPECT_EQ(NWin32::DebugOutput(), std::vector<std::string>{"one"});
+    EXPECT_EQ(LoadLibraryA("nonexistent.dll"), nullptr);
+    EXPECT_EQ(LoadLibraryA("sub/Vantorra.dll"), nullptr);
+}

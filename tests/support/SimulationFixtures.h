@@ -1,0 +1,102 @@
+// Small worlds for tests, fuzz seeds and benchmarks, made with the game's own writers: a world
+// with nations, a few objects of each container and scheduled events of a test class.
+#pragma once
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CStorm.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace NSimFixtures {
+
+// Class ids above the game's 0-34 are free for tests; this one is registered by RegisterClasses.
+constexpr std::uint8_t TICK_CLASS = 47;
+constexpr std::uint32_t VERSION = 1089;
+
+// An event that runs again after a fixed delay and counts its runs.
+class CTickEvent : public CEventBase {
+public:
+    explicit CTickEvent(std::uint32_t delay = 0) : m_delay(delay) {}
+    std::uint8_t GetClassId() const override { return TICK_CLASS; }
+    void MemoryWrite(CMemStream& s) const override
+    {
+        s.WriteU32(m_delay);
+        s.WriteU32(m_runs);
+    }
+    void MemoryRead(CMemStream& s, std::uint32_t) override
+    {
+        m_delay = s.ReadU32();
+        m_runs = s.ReadU32();
+    }
+    std::uint32_t Work() override
+    {
+        ++m_runs;
+        return m_delay;
+    }
+    std::uint32_t m_delay;
+    std::uint32_t m_runs = 0;
+};
+
+inline void RegisterClasses()
+{
+    if (CEventBase::GetFactory(TICK_CLASS) == nullptr)
+        CEventBase::RegisterClassId(TICK_CLASS, []() -> CEventBase* { return new CTickEvent(); });
+}
+
+inline void Reset()
+{
+    g_EventSystem.Clear();
+    g_Storms.Clear();
+    g_Welt.Clear();
+}
+
+// A new world with its four nations, a few objects and standing events.
+inline void BuildSmallWorld()
+{
+    RegisterClasses();
+    Reset();
+    g_Welt.Init();
+    for (int i = 0; i < 3; ++i)
+        g_Welt.SetTownAtIndex(g_Towns.Alloc(), std::uint32_t(i));
+    g_Convoys.Alloc();
+    g_Convoys.Alloc();
+    g_Ships.Alloc();
+    g_Traders.Alloc();
+    g_Traders.Alloc();
+    g_Welt.GetEventSource().Add(0x2000, CMissionHandle(0x00050001u), "OnConvoyEnterTown");
+    CEventHandle h;
+    (new CTickEvent(256))->Start(h, 10);
+    (new CTickEvent(0))->Start(h, 300);
+    (new CTickEvent(7))->Start(h, 10);
+}
+
+// The world's part of a savegame: the world block, then the event queue, each closed by '{'.
+inline void WriteWorldAndEvents(CMemStream& s)
+{
+    g_Welt.MemoryWrite(s);
+    s.WriteU8(MARKER_GROUP);
+    g_EventSystem.MemoryWrite(s);
+    s.WriteU8(MARKER_GROUP);
+}
+
+inline void ReadWorldAndEvents(CMemStream& s, std::uint32_t version = VERSION)
+{
+    g_Welt.MemoryRead(s, version);
+    s.ReadMarker(MARKER_GROUP, "synchronsub", 1);
+    g_EventSystem.MemoryRead(s, version);
+    s.ReadMarker(MARKER_GROUP, "synchronsub", 2);
+}
+
+inline std::vector<std::uint8_t> SaveWorldAndEvents()
+{
+    return WriteTwoPass(WriteWorldAndEvents);
+}
+
+}  // namespace NSimFixtures

@@ -1,0 +1,161 @@
+#include "Src/CObject.h"
+#include "Src/CVanAutoPtr.h"
+#include "Src/VelLibConstants.h"
+#include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
+#include "Src/VelLibIntern.h"
+
+#include "Win32System.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace NVelLib;
+
+namespace {
+
+// Holds the engine module loaded, so its export counters outlive the library's release.
+struct EngineCounters {
+    EngineCounters() : module(dlopen(NWin32::ModulePath(kEngineModule).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~EngineCounters()
+    {
+        if (module)
+            dlclose(module);
+    }
+    int Enter() const { return reinterpret_cast<VantorraCallCountFn>(dlsym(module, "VantorraEnterCalls"))(); }
+    int Exit() const { return reinterpret_cast<VantorraCallCountFn>(dlsym(module, "VantorraExitCalls"))(); }
+    void* module;
+};
+
+}  // namespace
+
+TEST(VelLibInit, CountedStartsKeepManagersUntilTheLastStop)
+{
+    EngineCounters counters;
+    ASSERT_NE(counters.module, nullptr) << NWin32::ModulePath(kEngineModule);
+    const int enterBefore = counters.Enter();
+    const int exitBefore = counters.Exit();
+
+    std::ostringstream report;
+    VelLibInit(report);
+    CLogger* logger = g_pLogger;
+    ASSERT_NE(logger, nullptr);
+    VelLibInit(report);
+    EXPECT_EQ(g_pLogger, logger);
+    EXPECT_EQ(EngineReferenceCount(), 2);
+    EXPECT_TRUE(IsKPXLoaded());
+    EXPECT_NE(g_pKPXSound, nullptr);
+    EXPECT_NE(g_pRenderer2D, nullptr);
+
+    VelLibExit(report);
+    EXPECT_NE(g_pPerfCounterMgr, nullptr);
+    EXPECT_NE(g_pMsgProvider, nullptr);
+    EXPECT_NE(g_pLogger, nullptr);
+    EXPECT_NE(g_pContextMgr, nullptr);
+    EXPECT_FALSE(IsKPXLoaded());  // the plug-in has no count
+    EXPECT_EQ(EngineReferenceCount(), 1);
+
+    VelLibExit(report);
+    EXPECT_EQ(g_pPerfCounterMgr, nullptr);
+    EXPECT_EQ(g_pMsgProvider, nullptr);
+    EXPECT_EQ(g_pLogger, nullptr);
+    EXPECT_EQ(g_pContextMgr, nullptr);
+    EXPECT_EQ(g_pDrawableFab, nullptr);
+    EXPECT_EQ(g_pTextparser, nullptr);
+    EXPECT_EQ(EngineReferenceCount(), 0);
+    EXPECT_FALSE(IsEngineLoaded());
+    EXPECT_EQ(VelLibStartCount(), 0);
+
+    EXPECT_EQ(counters.Enter() - enterBefore, 1);
+    EXPECT_EQ(counters.Exit() - exitBefore, 1);
+    EXPECT_EQ(report.str(),
+              "VELLIB Init...\nVELLIB Init done.\nVELLIB Init...\nVELLIB Init done.\n"
+              "VELLIB Exit...\nVELLIB Exit done.\nVELLIB Exit...\nVELLIB Exit done.\n");
+}
+
+TEST(VelLibInit, EngineIsOnlyLoadedFromTheProgramFolder)
+{
+    const std::filesystem::path empty = std::filesystem::path(TM2_TEST_HOME) / "no-modules";
+    std::filesystem::create_directories(empty);
+    NWin32::SetModuleFolder(empty.string());
+    NVantorra::IRenderer2D* r = nullptr;
+    EXPECT_EQ(EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, 0, 1, 0, nullptr, nullptr, &r, nullptr,
+                                  nullptr, nullptr, nullptr, 1),
+              0);
+    EXPECT_EQ(EngineReferenceCount(), 0);
+    EXPECT_FALSE(IsEngineLoaded());
+    EXPECT_FALSE(LoadKPXPlayer(&g_pKPXFirst, &g_pKPXSound, &g_pKPXThird));
+    NWin32::SetModuleFolder("");
+
+    // A bare name never reaches a search path, and a name with a folder part is refused.
+    EXPECT_EQ(NWin32::ModulePath("Vantorra.dll"), NWin32::ModuleFolder() + "/Vantorra.so");
+    EXPECT_EQ(NWin32::ModulePath("../Vantorra.dll"), "");
+
+    // A later start loads the module anew; a start the engine refuses gives its reference back.
+    EXPECT_EQ(EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, 0, 1, 0, nullptr, nullptr, &r, nullptr,
+                                  nullptr, nullptr, nullptr, 1),
+              1);
+    EXPECT_TRUE(IsEngineLoaded());
+    EXPECT_EQ(ReleaseVantorraEngine(), 0);
+    EXPECT_EQ(EnterVantorraEngine(0xBAD, 0, 1, 0, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(EngineReferenceCount(), 0);
+    EXPECT_FALSE(IsEngineLoaded());
+}
+
+TEST(AddScriptDir, FolderGetsOneBackslash)
+{
+    std::string form;
+    ASSERT_TRUE(MakeScriptDirForm("scripts", form));
+    EXPECT_EQ(form, "scripts\\");
+    ASSERT_TRUE(MakeScriptDirForm("scripts\\", form));
+    EXPECT_EQ(form, "scripts\\");
+    ASSERT_TRUE(MakeScriptDirForm("data/", form));
+    EXPECT_EQ(form, "data/");
+    ASSERT_TRUE(MakeScriptDirForm("", form));
+    EXPECT_EQ(form, "");
+    EXPECT_FALSE(MakeScriptDirForm(std::string(259, 'a').c_str(), form));
+    // Without the managers the calls do nothing.
+    AddScriptDir("scripts", true);
+    RemoveScriptDir("scripts");
+}
+
+TEST(VelTraceFunc, FormatsIntoTheDebuggerOutputCutAt1023)
+{
+    NWin32::ClearDebugOutput();
+    VelTraceFunc("trace %d %s", 7, "x");
+    VelTraceFunc("%s", std::string(2000, 'y'));
+    const auto out = NWin32::DebugOutput();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "trace 7 x");
+    EXPECT_EQ(out[1].size(), 1023u);
+}
+
+TEST(VelLibInit, EngineObjectsAreCreatedByType)
+{
+    std::ostringstream report;
+    VelLibInit(report);
+    NVantorra::CVanAutoPtr<NVantorra::ITransformationNode> node(NVantorra::OBJ_TRANSFORMATION);
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->IsOfType(NVantorra::OBJ_TRANSFORMATION));
+    NVantorra::CVanAutoPtr<NVantorra::ITransformationNode> unknown(99);
+    EXPECT_FALSE(unknown);
+    VelLibExit(report);
+}
+
+TEST(LibraryConstants, ValuesSetAtLoad)
+{
+    EXPECT_EQ(RESNAME_NONE, "-none-");
+    EXPECT_EQ(TEXTID_NONE, "ID_NONE");
+    EXPECT_TRUE(NONE.empty());
+    EXPECT_STREQ(kPartMapFileName, "Partmap.007");
+    EXPECT_EQ(kSpinnerForbiddenChars.size(), 78u);
+    EXPECT_NE(kSpinnerForbiddenChars.find(u'\u00a7'), std::u16string::npos);
+    CObject object;
+    EXPECT_EQ(object.ClassName(), "CObject");
+    EXPECT_EQ(CPoint::INVALID(), CPoint(-1, -1));
+    EXPECT_EQ(CPoint(POINT{3, 4}), CPoint(3, 4));
+}

@@ -1,0 +1,120 @@
+#include "datagen/VelDataWriters.h"
+
+#include "Src/CStringManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace NVelData {
+
+namespace {
+
+void PutU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutField(std::string& out, const std::string& text, std::size_t size)
+{
+    std::string field = text.substr(0, size - 1);
+    field.resize(size, '\0');
+    out += field;
+}
+
+std::string Header()
+{
+    std::string h("VELFILE", 7);
+    h.push_back('\0');
+    PutU32(h, 28);
+    PutU32(h, 14);
+    h.append(12, '\0');
+    return h;
+}
+
+}  // namespace
+
+std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags, const std::vector<STexturePart>& parts)
+{
+    std::string out = Header();
+    out += std::string("SH_TEXPG", 8);
+    PutU32(out, 284);
+    PutU32(out, static_cast<std::uint32_t>(parts.size()));
+    PutField(out, textureFile, 256);
+    PutU32(out, flags);
+    out.append(8, '\0');
+    for (const STexturePart& p : parts) {
+        PutU32(out, 284);
+        PutU32(out, static_cast<std::uint32_t>(p.x));
+        PutU32(out, static_cast<std::uint32_t>(p.y));
+        PutU32(out, static_cast<std::uint32_t>(p.width));
+        PutU32(out, static_cast<std::uint32_t>(p.height));
+        PutField(out, p.name, 256);
+        out.append(8, '\0');
+    }
+    return out;
+}
+
+std::string StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string>> texts)
+{
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return static_cast<std::int32_t>(a.first) < static_cast<std::int32_t>(b.first);
+    });
+    texts.erase(std::unique(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                texts.end());
+    std::string out;
+    PutU32(out, static_cast<std::uint32_t>(texts.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(16 * texts.size());
+    for (const auto& [id, text] : texts) {
+        PutU32(out, id);
+        PutU32(out, offset);
+        PutU32(out, 0);
+        PutU32(out, static_cast<std::uint32_t>(2 * text.size()));
+        offset += static_cast<std::uint32_t>(2 * text.size());
+    }
+    for (const auto& entry : texts)
+        for (char16_t c : entry.second) {
+            out.push_back(static_cast<char>(c & 0xFF));
+            out.push_back(static_cast<char>(c >> 8));
+        }
+    return out;
+}
+
+std::string StringTableBytes(const std::vector<std::pair<std::string, std::u16string>>& texts)
+{
+    std::vector<std::pair<std::uint32_t, std::u16string>> byId;
+    for (const auto& [key, text] : texts)
+        byId.emplace_back(NVelLib::HashTextId(key.c_str()), text);
+    return StringTableBytes(std::move(byId));
+}
+
+std::u16string Utf16(const std::string& utf8)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t cp = c;
+        std::size_t n = 1;
+        if (c >= 0xF0 && i + 3 < utf8.size()) {
+            cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
+            n = 4;
+        } else if (c >= 0xE0 && i + 2 < utf8.size()) {
+            cp = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+            n = 3;
+        } else if (c >= 0xC0 && i + 1 < utf8.size()) {
+            cp = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+            n = 2;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace NVelData

@@ -1,0 +1,111 @@
+// The base of every library object that takes part in the event system: a name, an optional
+// parent, owned children and a chain of event filters.
+#pragma once
+
+#include "Src/CContextObject.h"
+#include "Src/CEvent.h"
+
+#include <sigc++/sigc++.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace NVelLib {
+
+class CObject : public CContextObject, public sigc::trackable {
+public:
+    CObject();
+    CObject(const std::string& name, CObject* parent);
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+    // Leaves the parent, deletes the children in list order, emits signalDeleted.
+    ~CObject() override;
+
+    // Asked for every event posted to an object this one filters; true takes the event.
+    virtual bool EventFilter(CObject* target, CEvent* event);
+    virtual void OnTimer(CTimerEvent* event);
+    virtual void OnChildEvent(CChildEvent* event);
+
+protected:
+    // True when the event was handled. CObject's own: the filters, then timer and child events.
+    virtual bool EventHandler(CEvent* event);
+
+public:
+    virtual const std::string& ClassName() const;
+
+    // The "/"-separated path from the root, rebuilt first when marked.
+    const char* FullName();
+    std::uint32_t FullNameHash();
+
+    const std::string& GetName() const { return m_name; }
+    std::uint32_t GetNameHash() const { return m_nameHash; }
+    CObject* GetParent() const { return m_pParent; }
+    // The children in insertion order (empty when there are none).
+    std::list<CObject*> Children() const;
+    bool IsDrawableObject() const { return (m_flags & kFlagDrawable) != 0; }
+
+    // Takes the child over: a child of another parent leaves it first, so that every object
+    // has one owner. The object itself, an ancestor or a child already in the list is refused.
+    // Posts a child-added event (29) to this object. False when refused.
+    bool AddChild(CObject* child);
+    // Removes every entry of the child, posting a child-removed event (30) per entry. A child
+    // that was in the list is no longer owned and has no parent afterwards.
+    void RemoveChild(CObject* child);
+
+    void InstallEventFilter(CObject* filter);
+    // Clears every entry of the chain that holds the filter; the entries are pruned later.
+    void RemoveEventFilter(CObject* filter);
+
+    // Delivers an event to a target through the target's client; without a client straight
+    // to the target's handler.
+    static bool Post(CObject* target, CEvent* event);
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
+    static void* operator new(std::size_t size, void* where) noexcept;
+    static void operator delete(void* memory, void* where) noexcept;
+    static void* operator new(std::size_t size, const char* file, int line, int& extra);
+    static void operator delete(void* memory, const char* file, int line, int& extra) noexcept;
+
+    sigc::signal<void()> signalDeleted;
+
+protected:
+    // Null empties the name and sets its hash to 0. Marks the full name for rebuilding.
+    void Name(const char* name);
+    bool FullNameRebuild() const { return (m_flags & kFlagRebuildName) != 0; }
+    void FullNameRebuild(bool rebuild);
+    void SetDrawableObject(bool drawable);
+
+    // True when a filter took the event.
+    bool FilterEvent(CObject* target, CEvent* event);
+
+private:
+    friend class CVantorraClient;
+
+    static constexpr std::uint8_t kFlagDrawable = 0x01;
+    static constexpr std::uint8_t kFlagRebuildName = 0x02;
+
+    // Shared with running filter walks, so that a walk notices the death of its object.
+    struct WalkState {
+        bool alive = true;
+        int depth = 0;
+    };
+
+    void RebuildFullName();
+    bool IsAncestorOrSelf(const CObject* other) const;
+
+    std::uint8_t m_flags = 0;
+    std::unique_ptr<std::list<CObject*>> m_pChildren;
+    std::unique_ptr<std::list<CObject*>> m_pFilters;
+    CObject* m_pParent = nullptr;
+    std::string m_name;
+    std::uint32_t m_nameHash = 0;
+    std::string m_fullName;
+    std::uint32_t m_fullNameHash = 0;
+    std::shared_ptr<WalkState> m_pWalk;
+};
+
+}  // namespace NVelLib

@@ -1,0 +1,126 @@
+#include "Src/VelLibEngine.h"
+
+#include "Win32System.h"
+
+namespace NVelLib {
+
+NVantorra::IErrorFactory* g_pEngineErrorFactory = nullptr;
+NVantorra::IDevice* g_pEngineDevice = nullptr;
+NVantorra::IRenderer2D* g_pRenderer2D = nullptr;
+NVantorra::IRenderer3D* g_pRenderer3D = nullptr;
+NVantorra::IResourceManager* g_pEngineResMgr = nullptr;
+NVantorra::IObjectFactory* g_pEngineObjectFactory = nullptr;
+NVantorra::IEngineSpare* g_pEngineSpare = nullptr;
+NKPX::ISound* g_pKPXSound = nullptr;
+void* g_pKPXFirst = nullptr;
+void* g_pKPXThird = nullptr;
+
+namespace {
+HMODULE g_engineModule = nullptr;
+int g_engineRefs = 0;
+HMODULE g_kpxModule = nullptr;
+}  // namespace
+
+int EngineReferenceCount()
+{
+    return g_engineRefs;
+}
+
+bool IsEngineLoaded()
+{
+    return g_engineModule != nullptr;
+}
+
+bool IsKPXLoaded()
+{
+    return g_kpxModule != nullptr;
+}
+
+}  // namespace NVelLib
+
+using namespace NVelLib;
+
+int EnterVantorraEngine(std::uint32_t start1, std::uint32_t start2, int flag1, int flag2,
+                        NVantorra::IErrorFactory** errorFactory, NVantorra::IDevice** device,
+                        NVantorra::IRenderer2D** renderer2D, NVantorra::IRenderer3D** renderer3D,
+                        NVantorra::IResourceManager** resMgr, NVantorra::IObjectFactory** objectFactory,
+                        NVantorra::IEngineSpare** spare, int flag3)
+{
+    ++g_engineRefs;
+    if (g_engineModule)
+        return 1;
+    int result = 0;
+    g_engineModule = LoadLibraryA(kEngineModule);
+    if (g_engineModule) {
+        const auto enter = reinterpret_cast<EnterVantorraFn>(GetProcAddress(g_engineModule, "EnterVantorra"));
+        if (enter) {
+            try {
+                result = enter(start1, start2, flag1, flag2, errorFactory, device, renderer2D, renderer3D, resMgr,
+                               objectFactory, spare, flag3);
+            } catch (NVantorra::IBaseException* e) {
+                if (e)
+                    e->Release();
+                result = 0;
+            }
+        }
+    }
+    if (result == 0)
+        ReleaseVantorraEngine();
+    return result;
+}
+
+int ReleaseVantorraEngine()
+{
+    const int old = g_engineRefs;
+    g_engineRefs = old - 1;
+    if (old != 1 && g_engineRefs >= 0)
+        return g_engineRefs;
+    if (g_engineModule) {
+        const auto exitFn = reinterpret_cast<ExitVantorraFn>(GetProcAddress(g_engineModule, "ExitVantorra"));
+        if (exitFn) {
+            try {
+                exitFn();
+            } catch (NVantorra::IBaseException* e) {
+                if (e)
+                    e->Release();
+            }
+        }
+        FreeLibrary(g_engineModule);
+    }
+    g_engineRefs = 0;
+    g_engineModule = nullptr;
+    return 0;
+}
+
+bool LoadKPXPlayer(void** first, NKPX::ISound** sound, void** third)
+{
+    if (!g_kpxModule) {
+        // Found loaded already or loaded now: either way a reference of our own, so that the
+        // unload below never frees a module another user holds.
+        g_kpxModule = LoadLibraryA(kMediaModule);
+        if (!g_kpxModule) {
+            UnloadKPXPlayer(first, sound, third);
+            return false;
+        }
+    }
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(g_kpxModule, "InitKPXPlayer"));
+    if (init && init(first, sound, third))
+        return true;
+    UnloadKPXPlayer(first, sound, third);
+    return false;
+}
+
+bool UnloadKPXPlayer(void** first, NKPX::ISound** sound, void** third)
+{
+    if (!g_kpxModule)
+        return false;
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(g_kpxModule, "ExitKPXPlayer"));
+    if (!exitFn)
+        return false;
+    const bool answer = exitFn(first, sound, third);
+    if (!answer)
+        return answer;
+    const bool freed = FreeLibrary(g_kpxModule) != 0;
+    g_kpxModule = nullptr;
+    return freed;
+}
