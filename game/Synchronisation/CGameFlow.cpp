@@ -419,16 +419,16 @@ void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunni
         Start();
 }
 
-void CGameFlow::WriteLoadedLogo()
+void CGameFlow::WriteLoadedLogo(bool takeNewLogo)
 {
-    // The logo of the loaded game, then a waiting replacement "1.bmp", over the player's logo;
-    // written only once the whole game has been read.
+    // The logo of the loaded game, then (for the one-call load) a waiting replacement "1.bmp",
+    // over the player's logo; written only once the whole game has been read.
     try {
         const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
         if (g_GameInfo.logoInLastRead)
             NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
         std::vector<std::uint8_t> replacement;
-        if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
+        if (takeNewLogo && NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
             NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
             std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
     } catch (const std::exception& e) {
@@ -459,7 +459,7 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
         return false;
     }
     if (writeLogo)
-        WriteLoadedLogo();
+        WriteLoadedLogo(true);
     return true;
 }
 
@@ -519,7 +519,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
             Restore(m_loadSnapshot, m_loadWasRunning);
             return fail();
         }
-        WriteLoadedLogo();
+        WriteLoadedLogo(false);
         m_loadStep = 3;
         return 30;
     default:

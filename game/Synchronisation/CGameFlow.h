@@ -145,7 +145,7 @@ private:
     bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);
     std::vector<std::uint8_t> Snapshot();
     void Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning);
-    void WriteLoadedLogo();
+    void WriteLoadedLogo(bool takeNewLogo);
 
     int m_loadStep = 0;
     std::vector<std::uint8_t> m_loadBuffer;

@@ -292,6 +292,12 @@ TEST_F(Savegame, NewLogoReplacesThePlayersLogoAfterALoad)
     ASSERT_TRUE(g_GameFlow.LoadGame("nologo"));
     EXPECT_EQ(FileBytes(runDir + "0.bmp"), (Bytes{2, 2, 2}));
     EXPECT_FALSE(fs::exists(runDir + "1.bmp"));
+    // The step-wise load leaves a waiting "1.bmp" alone.
+    PutFile(runDir + "1.bmp", Bytes{3});
+    for (int expected : {10, 20, 30, 40})
+        EXPECT_EQ(g_GameFlow.LoadGameStep("nologo"), expected);
+    EXPECT_EQ(FileBytes(runDir + "0.bmp"), (Bytes{2, 2, 2}));
+    EXPECT_TRUE(fs::exists(runDir + "1.bmp"));
 }
 
 TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
