@@ -285,6 +285,7 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU32(baseBattleStepPeriod);
     s.WriteU32(0);
     s.WriteU64(m_playTime);
+    // (The map-object list's block stands here once the map objects are part of the build.)
     s.WriteU8(MARKER_GROUP);
     g_Welt.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
@@ -295,10 +296,12 @@ void CGameFlow::WriteGame(CMemStream& s)
     g_Storms.MemoryWrite(s);
     GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptyPositionTable(s);
+    WriteEmptyPositionTable(s);  // hideout tables 0 and 1
     WriteEmptyPositionTable(s);
     s.WriteU8(MARKER_GROUP);
+    // (The missions' block stands here once mission scripting is part of the build.)
     s.WriteU8(MARKER_GROUP);
+    // (The name pools' block stands here once the name pools are part of the build.)
     s.WriteU8(MARKER_GROUP);
     GetQuestionStore().Write(s);
     GetGameGlobals().Write(s);
