@@ -258,6 +258,10 @@ TEST_F(Savegame, NamesThatLeaveTheSaveFolderAreRefused)
         EXPECT_FALSE(g_GameFlow.SaveGame(name)) << name;
     EXPECT_FALSE(fs::exists(fs::path(saveDir).parent_path().parent_path() / "escape.tm2"));
     EXPECT_TRUE(g_GameFlow.SaveGame("Quick Save 1"));
+    // Another case names the same file.
+    EXPECT_TRUE(g_GameFlow.SaveGame("QUICK save 1"));
+    EXPECT_TRUE(g_GameFlow.LoadGame("quick SAVE 1"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(saveDir), fs::directory_iterator()), 1);
 }
 
 TEST_F(Savegame, ListingReadsTheInfoAndWritesNothing)
