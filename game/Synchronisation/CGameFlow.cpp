@@ -6,6 +6,7 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -181,8 +182,8 @@ void CGameFlow::Tick(bool last)
         return;
     }
     battleTiming = false;
-    if (last && hooks.updateVisibility)
-        hooks.updateVisibility();
+    if (last)
+        CMapObjectList::Get().UpdateVisibility();
     g_Welt.TimeStep();
     m_inTick = false;
 }
@@ -268,6 +269,7 @@ void ReadEmptyPositionTable(CMemStream& s)
 void CGameFlow::Reset()
 {
     g_Welt.Clear();
+    CMapObjectList::Get().Clear();
     g_EventSystem.Clear();
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
@@ -285,7 +287,7 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU32(baseBattleStepPeriod);
     s.WriteU32(0);
     s.WriteU64(m_playTime);
-    // (The map-object list's block stands here once the map objects are part of the build.)
+    CMapObjectList::Get().Write(s);
     s.WriteU8(MARKER_GROUP);
     g_Welt.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
@@ -314,6 +316,7 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
             trace(block, s.GetPosition());
     };
     Reset();
+    CMapObjectList::Get().Reset();
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
@@ -330,6 +333,8 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     s.ReadU32();
     m_playTime = s.ReadU64();
     done("clock");
+    CMapObjectList::Get().Read(s, version);
+    done("map objects");
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
     g_Welt.MemoryRead(s, version);
     done("world");

@@ -79,10 +79,8 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The map objects' visibility pass, which the last tick of a frame calls, and the autosave,
-    // which a frame in normal timing runs once the autosave period has passed.
+    // The autosave, which a frame in normal timing runs once the autosave period has passed.
     struct SHooks {
-        std::function<void()> updateVisibility;
         std::function<void()> autoSave;
     };
     SHooks hooks;

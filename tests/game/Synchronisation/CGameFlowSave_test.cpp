@@ -1,3 +1,4 @@
+#include "Missions/CEventSource.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -147,6 +148,10 @@ TEST_F(Savegame, UnpackedLayoutStartsWithVersionInfoAndClock)
     EXPECT_EQ(s.ReadU32(), 25u);
     EXPECT_EQ(s.ReadU32(), 0u);
     EXPECT_EQ(s.ReadU64(), 5000u);
+    // The map objects' anchor: its mission filters, position and two visibility bytes.
+    CEventSource filters;
+    filters.MemoryRead(s, 1089);
+    s.Read(nullptr, 4 + 4 + 2);
     EXPECT_EQ(s.ReadU8(), '{');
     // The globals close the stream.
     EXPECT_EQ(raw[raw.size() - 16], 0x55);
