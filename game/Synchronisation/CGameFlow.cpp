@@ -7,6 +7,7 @@
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -203,6 +204,8 @@ void CGameFlow::ResetClock()
 namespace {
 
 constexpr std::uint16_t EMPTY_ARRAY_GROW_STEP = 32;
+// The navigation data's junction table after a load: 68 x 68.
+constexpr std::uint8_t NAV_JUNCTIONS = 68;
 
 std::uint32_t PeekVersion(const std::uint8_t* data, std::size_t size)
 {
@@ -268,6 +271,7 @@ void ReadEmptyPositionTable(CMemStream& s)
 
 void CGameFlow::Reset()
 {
+    CNavData::Destroy();
     g_Welt.Clear();
     CMapObjectList::Get().Clear();
     g_EventSystem.Clear();
@@ -316,6 +320,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
             trace(block, s.GetPosition());
     };
     Reset();
+    // The tables that a savegame does not hold.
+    if (CNavData::Init())
+        CNavData::Get()->SetRouteCacheSize(NAV_JUNCTIONS);
+    else
+        LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
     CMapObjectList::Get().Reset();
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
