@@ -172,8 +172,9 @@ TEST_F(World, DamagedWorldBlockIsRefusedAndLeavesAnEmptyWorld)
         EXPECT_EQ(g_Towns.GetCount(), 0) << label;
         EXPECT_EQ(g_Traders.GetCount(), 0) << label;
     };
+    ASSERT_GT(good.size(), 20u);
     auto lastMarker = good;
-    lastMarker.back() = 'x';
+    lastMarker[good.size() - 1] = 'x';
     expectRefused(lastMarker, 269, "third marker");
     // The second marker stands before the empty sea-marker array (9 bytes), the treasure state
     // (6 bytes), the empty distance map and its marker (2 bytes) and the third marker.
