@@ -4,6 +4,11 @@
 # fast-math anywhere.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# libFuzzer needs coverage of the code under test, not only of the targets.
+if(TM2_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(TM2_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,9 +1,11 @@
-// The town data and start distribution readers on arbitrary bytes: the same input is read as
-// "Data/staedte.ini" and as "Data/startverteilung.ini"; reading, the accessors and the start
-// distribution must neither crash nor hang, whatever the lengths and town numbers say.
+// The production data, town data and start distribution readers on arbitrary bytes: the same
+// input is read as "./Data/waren.ini", "Data/staedte.ini" and "Data/startverteilung.ini"; reading,
+// the accessors and the start distribution must neither crash nor hang, whatever the lengths,
+// divisors and town numbers say.
 #include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "Simulation/CGoods.h"
 #include "Support/CIniFile.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
@@ -59,15 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& input = Input();
     const auto folder = input.Folder() / "Data";
     std::filesystem::create_directories(folder);
-    for (const char* name : {"staedte.ini", "startverteilung.ini"}) {
+    for (const char* name : {"staedte.ini", "startverteilung.ini", "waren.ini"}) {
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     CTownDataList list;
     try {
+        NProduction::LoadWarenIni();
+        NProduction::LoadConsumptionRates();
         list.LoadStaedteIni();
     } catch (const std::exception&) {
         return 0;  // an empty file is refused
+    }
+    // Every value that divides later is usable.
+    const auto& t = NProduction::Tables();
+    for (unsigned k = 0; k < NProduction::kWorkshopGoods; ++k) {
+        if (t.workersPerWorkshop[k] == 0 || FASS < 1)
+            __builtin_trap();
     }
     const auto order = CStadtCreate::ReadStartOrder(*NProduction::OpenDataIni(CStadtCreate::kStartIni));
     CStadtCreate::DistributeStartSites(list, order, CStadtCreate::StartSitesPerGood(81250));

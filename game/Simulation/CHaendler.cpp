@@ -1,25 +1,316 @@
 #include "Simulation/CHaendler.h"
 
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Events/CLetterHandler.h"
+
+#include <bit>
+#include <new>
 
 SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
+const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID,
+                                                  [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
                            true);
+CHaendlerHandle g_playerHandle;
+constexpr const char* kModule = "menschen";
 }  // namespace
 
-void CHaendler::UpdateDaily(std::uint32_t /*weekday*/)
+CHaendlerHandle GetPlayerHandle()
 {
+    return g_playerHandle;
+}
+
+void SetPlayerHandle(CHaendlerHandle handle)
+{
+    g_playerHandle = handle;
+}
+
+void MoveHandleList(CHandleList& target, CHandleList& source)
+{
+    for (CObjectHandle h : source)
+        target.Add(h);
+    source.RemoveAll();
+}
+
+CHaendler::CHaendler()
+{
+    m_account.Clear();
+}
+
+CHaendler::~CHaendler()
+{
+    // The ledger is the active account's: it ends with the record that holds it (the world is
+    // cleared at the end of every game), so no game inherits the last one's figures.
+    if (m_account.IsActive())
+        CAccountLedger::Get().Clear();
+    // Only the record that holds the player's own handle gives up the player handle; moved-from
+    // records have an empty handle.
+    if (!m_handle.IsEmpty() && m_handle == g_playerHandle)
+        g_playerHandle = CHaendlerHandle();
+    m_letters.Destroy();
+    m_convoys.Destroy();
+    m_ships.Destroy();
+}
+
+void CHaendler::UpdateDaily(uint32_t /*weekday*/)
+{
+    // The letters' daily step; upkeep, reputation drift, the account's next period and the
+    // weekly step come with the trader day.
     GetLetterHandler().OnTrader(GetHandle());
 }
 
-void CHaendler::MemoryWrite(CMemStream& stream) const
+void CHaendler::SetInUse(CHaendlerHandle handle)
 {
-    WriteMark(stream);
+    m_inUse = 1;
+    if (m_handle.IsEmpty())
+        m_handle = handle;
 }
 
-void CHaendler::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+void CHaendler::MoveFrom(CHaendler& o)
 {
-    ReadMark(stream);
+    if (&o == this)
+        return;
+    m_kind = o.m_kind;
+    m_reserved32 = o.m_reserved32;
+    m_reserved16 = o.m_reserved16;
+    m_reserved8 = o.m_reserved8;
+    m_reservedFlag = o.m_reservedFlag;
+    m_wealth = o.m_wealth;
+    m_secondTown = o.m_secondTown;
+    std::copy(std::begin(o.m_lettersOfMarque), std::end(o.m_lettersOfMarque), m_lettersOfMarque);
+    m_firstName = o.m_firstName;
+    m_lastName = o.m_lastName;
+    m_reservedName = o.m_reservedName;
+    m_homeTown = o.m_homeTown;
+    m_handle = o.m_handle;
+    m_nation = o.m_nation;
+    m_inUse = o.m_inUse;
+    m_letters.RemoveAll();
+    m_convoys.RemoveAll();
+    m_ships.RemoveAll();
+    MoveHandleList(m_letters, o.m_letters);
+    MoveHandleList(m_convoys, o.m_convoys);
+    MoveHandleList(m_ships, o.m_ships);
+    m_rankPoints = o.m_rankPoints;
+    m_flags = o.m_flags;
+    m_account.TakeFrom(o.m_account);
+    m_firstOffice = o.m_firstOffice;
+    std::copy(std::begin(o.m_reputation), std::end(o.m_reputation), m_reputation);
+    std::copy(std::begin(o.m_priceSurcharge), std::end(o.m_priceSurcharge), m_priceSurcharge);
+    std::copy(&o.m_weeklyCounters[0][0], &o.m_weeklyCounters[0][0] + 8, &m_weeklyCounters[0][0]);
+    std::copy(std::begin(o.m_townsEntered), std::end(o.m_townsEntered), m_townsEntered);
+    m_info = std::move(o.m_info);
+    m_tradingTalent = o.m_tradingTalent;
+    m_reserved1 = o.m_reserved1;
+    m_reserved2 = o.m_reserved2;
+    o.m_handle = CHaendlerHandle();
+    o.m_firstOffice = CKontorHandle();
+    o.m_info.reset();
+}
+
+void CHaendler::CreateInfo()
+{
+    if (m_kind != KIND_PLAYER || m_info)
+        return;
+    m_info = std::make_unique<CHaendlerInfo>();
+    m_info->Reset();
+}
+
+void CHaendler::EnsureInfo()
+{
+    if (!m_info)
+        m_info = std::make_unique<CHaendlerInfo>();
+    m_info->Reset();
+}
+
+void CHaendler::SetNation(uint8_t nation)
+{
+    if (nation > 3)
+        nation = 255;
+    if (nation == m_nation)
+        return;
+    if (m_nation <= 3) {
+        if (CNation* old = g_Welt.GetNation(m_nation))
+            old->GetTraders().Remove(m_handle);
+    }
+    m_nation = nation;
+    if (nation <= 3) {
+        if (CNation* now = g_Welt.GetNation(nation))
+            now->GetTraders().Add(m_handle);
+    }
+}
+
+uint16_t CHaendler::GetGoodsMark(unsigned good, unsigned mark) const
+{
+    if (!m_info)
+        return good < 20 ? static_cast<uint16_t>(CTradePrice::GetBasePrice(static_cast<uint8_t>(good))) : 0;
+    if (good > 19 || mark > 1)
+        return 0;
+    return m_info->goodsMarks[good][mark];
+}
+
+void CHaendler::SetGoodsMark(unsigned good, unsigned mark, uint16_t value)
+{
+    if (!m_info || good > 19 || mark > 1)
+        return;
+    m_info->goodsMarks[good][mark] = (value & 0x8000) != 0 ? 0 : value;
+}
+
+void CHaendler::IncMissionsDone()
+{
+    if (!m_info)
+        return;
+    ++m_info->missionsDone;
+    if (m_info->missionsDone > m_info->missionsAccepted)
+        --m_info->missionsDone;
+}
+
+void CHaendler::IncMissionCounter()
+{
+    if (m_info)
+        ++m_info->missionsAccepted;
+}
+
+void CHaendler::SetArtifact(unsigned bit)
+{
+    if (m_info && bit < 32)
+        m_info->artifacts |= 1u << bit;
+}
+
+unsigned CHaendler::CountFlags() const
+{
+    return static_cast<unsigned>(std::popcount(GetArtifacts() & 0xfffffu));
+}
+
+void CHaendler::MarkTownEntered(CStadtHandle town)
+{
+    const unsigned slot = town.GetSlotIndex();
+    if (slot < 128)
+        m_townsEntered[slot / 32] |= 1u << (slot % 32);
+}
+
+bool CHaendler::WasTownEntered(CStadtHandle town) const
+{
+    if (town.Resolve() == nullptr)
+        return true;
+    const unsigned slot = town.GetSlotIndex();
+    return slot < 128 && (m_townsEntered[slot / 32] & (1u << (slot % 32))) != 0;
+}
+
+void CHaendler::ClearTownsEntered()
+{
+    for (auto& w : m_townsEntered)
+        w = 0;
+}
+
+void CHaendler::MemoryWrite(CMemStream& s) const
+{
+    s.WriteHandle(m_handle);
+    s.WriteU16(m_kind);
+    m_ships.MemoryWrite(s);
+    m_convoys.MemoryWrite(s);
+    s.WriteU8(m_nation);
+    s.WriteHandle(m_homeTown);
+    m_letters.MemoryWrite(s);
+    s.WriteU32(m_reserved32);
+    s.WriteU16(m_reserved16);
+    s.WriteU8(m_reserved8);
+    s.WriteU8(m_reservedFlag);
+    for (uint8_t m : m_lettersOfMarque)
+        s.WriteU8(m);
+    s.WriteHandle(m_secondTown);
+    s.WriteU32(m_flags);
+    s.WriteU8(m_firstName);
+    s.WriteU8(m_lastName);
+    s.WriteU8(m_reservedName);
+    s.WriteS32(m_rankPoints);
+    s.WriteS32(m_wealth);
+    s.WriteU8(m_inUse);
+    m_account.MemoryWrite(s);
+    s.WriteHandle(m_firstOffice);
+    for (int32_t v : m_reputation)
+        s.WriteS32(v);
+    for (int32_t v : m_priceSurcharge)
+        s.WriteS32(v);
+    for (const auto& c : m_weeklyCounters) {
+        s.WriteU8(c[0]);
+        s.WriteU8(c[1]);
+    }
+    for (uint32_t w : m_townsEntered)
+        s.WriteU32(w);
+    s.WriteU8(m_tradingTalent);
+    s.WriteU8(m_reserved1);
+    s.WriteU8(m_reserved2);
+    s.WriteU8(m_info ? 1 : 0);
+    if (m_info)
+        m_info->MemoryWrite(s);
+}
+
+void CHaendler::MemoryRead(CMemStream& s, uint32_t version)
+{
+    m_handle = CHaendlerHandle();
+    s.ReadHandle(m_handle);
+    m_kind = s.ReadU16();
+    m_ships.MemoryRead(s, version);
+    m_convoys.MemoryRead(s, version);
+    m_nation = s.ReadU8();
+    m_homeTown = CStadtHandle();
+    s.ReadHandle(m_homeTown);
+    m_letters.MemoryRead(s, version);
+    m_reserved32 = s.ReadU32();
+    m_reserved16 = s.ReadU16();
+    m_reserved8 = s.ReadU8();
+    m_reservedFlag = s.ReadU8();
+    for (uint8_t& m : m_lettersOfMarque)
+        m = s.ReadU8();
+    m_secondTown = CStadtHandle();
+    s.ReadHandle(m_secondTown);
+    m_flags = s.ReadU32();
+    m_firstName = s.ReadU8();
+    m_lastName = s.ReadU8();
+    m_reservedName = s.ReadU8();
+    m_rankPoints = s.ReadS32();
+    m_wealth = s.ReadS32();
+    m_inUse = s.ReadU8();
+    m_account.MemoryRead(s, version);
+    m_firstOffice = CKontorHandle();
+    s.ReadHandle(m_firstOffice);
+    for (int32_t& v : m_reputation)
+        v = s.ReadS32();
+    for (int32_t& v : m_priceSurcharge)
+        v = s.ReadS32();
+    for (auto& c : m_weeklyCounters) {
+        c[0] = s.ReadU8();
+        c[1] = s.ReadU8();
+    }
+    if (version >= 1086) {
+        for (uint32_t& w : m_townsEntered)
+            w = s.ReadU32();
+    } else {
+        m_townsEntered[0] = s.ReadU32();
+        m_townsEntered[1] = s.ReadU32();
+        m_townsEntered[2] = m_townsEntered[3] = 0;
+    }
+    m_tradingTalent = s.ReadU8();
+    m_reserved1 = s.ReadU8();
+    m_reserved2 = s.ReadU8();
+    if (m_kind == KIND_PLAYER && !m_handle.IsEmpty())
+        g_playerHandle = m_handle;
+    const uint8_t infoPresent = s.ReadU8();
+    if (infoPresent > 1)
+        throw CLoadExeption(kModule, 1);
+    m_info.reset();
+    if (infoPresent == 1) {
+        try {
+            m_info = std::make_unique<CHaendlerInfo>();
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(kModule, 2);
+        }
+        m_info->MemoryRead(s, version);
+    }
 }

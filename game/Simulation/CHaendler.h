@@ -1,44 +1,172 @@
-// A trader record (the player is a trader too). So far the record is its in-use byte and its
-// handle in the traders' slot array, its name bytes and its letter list; account, reputation,
-// offices and convoys join it here.
+// A trader: the player (kind 0) or a computer trader. Owns convoys, ships, trading offices and
+// money; held inline in the world's trader slot array and reached through CHaendlerHandle.
 #pragma once
 
+#include "Simulation/CHaendlerInfo.h"
+#include "Simulation/CTraderAccount.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayDyn.h"
-#include "Simulation/Templates/TSlotRecord.h"
 
 #include <cstdint>
 #include <memory>
 
-class CHaendler : public TSlotRecord<CHaendlerHandle> {
+// The player's handle; empty while there is no player.
+CHaendlerHandle GetPlayerHandle();
+void SetPlayerHandle(CHaendlerHandle handle);
+
+class CHaendler {
 public:
-    // The trader's daily update with the weekday 0-6.
-    void UpdateDaily(std::uint32_t weekday);
+    static constexpr uint32_t TRADER_FLAG_NO_LAND_OFFER = 0x10;
+    static constexpr uint32_t FLAG_DESTROYED_ISLAND = 0x20;
+    static constexpr uint32_t FLAG_HOSTILE_LETTER_SENT = 0x40;
+    static constexpr uint32_t FLAG_TOWN_FULL_LETTER_SENT = 0x80;
+    static constexpr uint16_t KIND_PLAYER = 0;
+    static constexpr uint16_t KIND_OWN_NATION_REPUTATION = 1;
+    static constexpr uint16_t KIND_LOCAL_TRADER = 2;
+    static constexpr uint16_t KIND_NAMED = 4;
 
-    // The in-use mark, and for a record in use its handle.
-    void MemoryWrite(CMemStream& stream) const;
-    void MemoryRead(CMemStream& stream, std::uint32_t version);
+    CHaendler();
+    ~CHaendler();
+    CHaendler(const CHaendler&) = delete;
+    CHaendler& operator=(const CHaendler&) = delete;
+    // The slot array moves records while it grows.
+    CHaendler& operator=(CHaendler&& other) noexcept
+    {
+        MoveFrom(other);
+        return *this;
+    }
 
+    // Slot array bookkeeping.
+    bool IsInUse() const { return m_inUse != 0; }
+    void SetInUse(CHaendlerHandle handle);
+    void ClearInUse() { m_inUse = 0; }
+
+    // Takes over every field of the other record; the other's own handle, first office and info
+    // record are emptied.
+    void MoveFrom(CHaendler& other);
+
+    // The info record: created only for kind 0 when missing; EnsureInfo resets it in any case.
+    void CreateInfo();
+    void EnsureInfo();
+    CHaendlerInfo* GetInfo() const { return m_info.get(); }
+
+    // Joins the trader list of a nation 0-3 (above 3: none, 255).
+    void SetNation(uint8_t nation);
+
+    CHaendlerHandle GetHandle() const { return m_handle; }
+    CStadtHandle GetHomeTown() const { return m_homeTown; }
+    void SetHomeTown(CStadtHandle town) { m_homeTown = town; }
+    CKontorHandle GetFirstKontor() const { return m_firstOffice; }
+    void SetFirstKontor(CKontorHandle office) { m_firstOffice = office; }
+    uint16_t GetKind() const { return m_kind; }
+    void SetKind(uint16_t kind) { m_kind = kind; }
+    bool IsPlayer() const { return m_kind == KIND_PLAYER; }
+    uint8_t GetNation() const { return m_nation; }
+    uint32_t GetFlags() const { return m_flags; }
+    void SetFlag(uint32_t mask) { m_flags |= mask; }
+    void ClearFlag(uint32_t mask) { m_flags &= ~mask; }
+    CTraderAccount& GetAccount() { return m_account; }
+    const CTraderAccount& GetAccount() const { return m_account; }
+    // The handles of the trader's letters, oldest first.
+    CHandleList& GetLetters() { return m_letters; }
+    const CHandleList& GetLetters() const { return m_letters; }
+    CHandleList& GetConvoys() { return m_convoys; }
+    CHandleList& GetShips() { return m_ships; }
+
+    int32_t GetPriceSurcharge(unsigned nation) const { return nation < 4 ? m_priceSurcharge[nation] : 0; }
+    void SetPriceSurcharge(unsigned nation, int32_t v)
+    {
+        if (nation < 4)
+            m_priceSurcharge[nation] = v;
+    }
+    int32_t GetReputation(unsigned nation) const { return nation < 4 ? m_reputation[nation] : 0; }
+    void SetReputation(unsigned nation, int32_t v)
+    {
+        if (nation < 4)
+            m_reputation[nation] = v;
+    }
+    uint8_t GetTradingTalent() const { return m_tradingTalent; }
+    void SetTradingTalent(uint8_t t) { m_tradingTalent = t; }
+    int32_t GetWealth() const { return m_wealth; }
+    void SetWealth(int32_t w) { m_wealth = w; }
+    int32_t GetRankPoints() const { return m_rankPoints; }
+    void SetRankPoints(int32_t p) { m_rankPoints = p; }
     // Indices into the name pools; 255 = none.
-    std::uint8_t GetFirstNameId() const { return m_firstName; }
-    std::uint8_t GetLastNameId() const { return m_lastName; }
-    void SetNameIds(std::uint8_t first, std::uint8_t last)
+    void SetNameIds(uint8_t first, uint8_t last)
     {
         m_firstName = first;
         m_lastName = last;
     }
+    uint8_t GetFirstNameId() const { return m_firstName; }
+    uint8_t GetLastNameId() const { return m_lastName; }
+    uint8_t GetLetterOfMarque(unsigned nation) const { return nation < 4 ? m_lettersOfMarque[nation] : 0; }
+    void SetLetterOfMarque(unsigned nation, uint8_t mask)
+    {
+        if (nation < 4)
+            m_lettersOfMarque[nation] = mask;
+    }
 
-    // The handles of the trader's letters, oldest first.
-    CHandleList& GetLetters() { return *m_letters; }
-    const CHandleList& GetLetters() const { return *m_letters; }
+    // Goods marks of the info record; without one the good's base price.
+    uint16_t GetGoodsMark(unsigned good, unsigned mark) const;
+    void SetGoodsMark(unsigned good, unsigned mark, uint16_t value);
+    CNPCHandle GetWife() const { return m_info ? m_info->wife : CNPCHandle(); }
+    void ClearWife()
+    {
+        if (m_info)
+            m_info->wife = CNPCHandle();
+    }
+    void IncMissionsDone();
+    void IncMissionCounter();
+    void SetArtifact(unsigned bit);
+    uint32_t GetArtifacts() const { return m_info ? m_info->artifacts : 0; }
+    unsigned CountFlags() const;
+    void MarkTownEntered(CStadtHandle town);
+    bool WasTownEntered(CStadtHandle town) const;
+    void ClearTownsEntered();
+
+    // The trader's daily update with the weekday 0-6, run by the world on every new day.
+    void UpdateDaily(uint32_t weekday);
+
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, uint32_t version);
 
 private:
-    std::uint8_t m_firstName = 255;
-    std::uint8_t m_lastName = 255;
-    std::unique_ptr<CHandleList> m_letters = std::make_unique<CHandleList>(CLetterHandle::TYPE_ID);
+    uint16_t m_kind = KIND_PLAYER;
+    uint32_t m_reserved32 = 0;
+    uint16_t m_reserved16 = 0;
+    uint8_t m_reserved8 = 0;
+    uint8_t m_reservedFlag = 1;
+    int32_t m_wealth = 0;
+    CStadtHandle m_secondTown;
+    uint8_t m_lettersOfMarque[4] = {};
+    uint8_t m_firstName = 255;
+    uint8_t m_lastName = 255;
+    uint8_t m_reservedName = 255;
+    CStadtHandle m_homeTown;
+    CHaendlerHandle m_handle;
+    uint8_t m_nation = 255;
+    uint8_t m_inUse = 0;
+    CHandleList m_letters{CLetterHandle::TYPE_ID};
+    CHandleList m_convoys{CConvoyHandle::TYPE_ID};
+    CHandleList m_ships{CSchiffHandle::TYPE_ID};
+    int32_t m_rankPoints = 0;
+    uint32_t m_flags = 0;
+    CTraderAccount m_account;
+    CKontorHandle m_firstOffice;
+    int32_t m_reputation[4] = {};
+    int32_t m_priceSurcharge[4] = {65536, 65536, 65536, 65536};
+    uint8_t m_weeklyCounters[4][2] = {};
+    uint32_t m_townsEntered[4] = {};
+    std::unique_ptr<CHaendlerInfo> m_info;
+    uint8_t m_tradingTalent = 0;
+    uint8_t m_reserved1 = 0;
+    uint8_t m_reserved2 = 0;
 };
+
+// Moves every handle of one list to the end of another (the source is emptied).
+void MoveHandleList(CHandleList& target, CHandleList& source);
 
 // The traders of the world (handle type 9).
 extern SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;

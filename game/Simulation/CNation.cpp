@@ -1,70 +1,300 @@
 #include "Simulation/CNation.h"
 
-CNation::CNation(std::uint8_t index) : m_index(index) {}
+#include <algorithm>
 
-void CNation::UpdateDaily() {}
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
 
-void CNation::MemoryWrite(CMemStream& stream) const
+namespace {
+int32_t ClampToS32(int64_t v)
 {
-    m_towns.MemoryWrite(stream);
-    stream.Write(m_relations, 4);
-    m_traders.MemoryWrite(stream);
-    m_militaryConvoys.MemoryWrite(stream);
-    m_transports.MemoryWrite(stream);
-    m_treasureFleets.MemoryWrite(stream);
-    m_towns.MemoryWrite(stream);
-    stream.WriteU8(m_index);
-    stream.WriteS32(m_totalPopulation);
-    stream.WriteS32(m_seatPopulation);
-    for (std::int32_t v : m_production)
-        stream.WriteS32(v);
-    for (std::int32_t v : m_demand)
-        stream.WriteS32(v);
-    for (std::int32_t v : m_stock)
-        stream.WriteS32(v);
-    for (const auto* table : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear})
-        for (int i = 0; i < EXPORT_GOODS; ++i)
-            stream.WriteU16(table[i]);
-    stream.WriteU32(m_annexOutcome);
-    stream.Write(m_newTownSlots, 4);
-    stream.WriteHandle(m_annexTimer);
-    for (std::uint32_t v : m_lastBuccActionDates)
-        stream.WriteU32(v);
-    stream.WriteU32(m_pendingMilitary);
-    stream.WriteU16(m_lostTowns);
+    return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
 }
 
-void CNation::MemoryRead(CMemStream& stream, std::uint32_t version)
+uint16_t SaturatedAddU16(uint16_t counter, uint32_t amount)
 {
-    m_towns.MemoryRead(stream, version);
-    stream.Read(m_relations, 4);
-    m_traders.MemoryRead(stream, version);
-    m_militaryConvoys.MemoryRead(stream, version);
-    m_transports.MemoryRead(stream, version);
-    m_treasureFleets.MemoryRead(stream, version);
-    m_towns.MemoryRead(stream, version);
-    m_index = stream.ReadU8();
-    m_totalPopulation = stream.ReadS32();
-    m_seatPopulation = stream.ReadS32();
-    for (std::int32_t& v : m_production)
-        v = stream.ReadS32();
-    for (std::int32_t& v : m_demand)
-        v = stream.ReadS32();
-    for (std::int32_t& v : m_stock)
-        v = stream.ReadS32();
-    for (auto* table : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear})
-        for (int i = 0; i < EXPORT_GOODS; ++i)
-            table[i] = stream.ReadU16();
-    m_annexOutcome = stream.ReadU32();
-    stream.Read(m_newTownSlots, 4);
-    if (version <= 1085)
-        for (int k = 0; k < 4; ++k)
-            m_newTownSlots[k] = std::uint8_t(60 + 4 * k + m_index);
-    stream.ReadHandle(m_annexTimer);
-    for (std::uint32_t& v : m_lastBuccActionDates)
-        v = stream.ReadU32();
-    if (version >= 1060)
-        m_pendingMilitary = stream.ReadU32();
-    if (version > 1065)
-        m_lostTowns = stream.ReadU16();
+    const uint64_t v = static_cast<uint64_t>(counter) + amount;
+    return static_cast<uint16_t>(v > 0xffff ? 0xffff : v);
+}
+}  // namespace
+
+CNation::CNation(uint8_t index) : m_index(index) {}
+
+CNation::~CNation()
+{
+    m_traders.Destroy();
+    m_militaryConvoys.Destroy();
+    m_transports.Destroy();
+    m_treasureFleets.Destroy();
+    m_towns.Destroy();
+}
+
+uint8_t CNation::GetRelation(unsigned j) const
+{
+    return j < 4 ? static_cast<uint8_t>(m_relations[j] & 0x7f) : 255;
+}
+
+bool CNation::IsAtWar(unsigned j) const
+{
+    return j > 3 || (m_relations[j] & 0x7f) == 1;
+}
+
+int32_t CNation::CountGovernorSeats() const
+{
+    int32_t n = 0;
+    for (CObjectHandle h : m_towns) {
+        const CStadt* town = CStadtHandle(h).Resolve();
+        if (town != nullptr && town->IsGovernorSeat())
+            ++n;
+    }
+    return n;
+}
+
+int32_t CNation::MilitaryTarget() const
+{
+    bool war = false;
+    for (unsigned j = 0; j < 4; ++j)
+        war = war || (m_relations[j] & 0x7f) == 1;
+    return CountTowns() + (war ? 3 : 0);
+}
+
+uint8_t CNation::RateStrength() const
+{
+    const int64_t i = static_cast<int64_t>(CountList1()) + m_pendingMilitary;
+    const int64_t b = CountTowns();
+    const int64_t d = (2304 * b - 4864) / 10;
+    if (256 * i < d || i < b - 5 || i == 0)
+        return 0;
+    return i > b + 1 ? 2 : 1;
+}
+
+void CNation::AddExports(const uint32_t (&amounts)[kExportGoods])
+{
+    for (unsigned k = 0; k < kExportGoods; ++k) {
+        m_exportsMonth[k] = SaturatedAddU16(m_exportsMonth[k], amounts[k]);
+        m_exportsYear[k] = SaturatedAddU16(m_exportsYear[k], amounts[k]);
+    }
+}
+
+void CNation::AddTown(CStadtHandle town)
+{
+    for (CObjectHandle h : m_towns) {
+        if (h == town)
+            return;
+    }
+    m_towns.Add(town);
+}
+
+void CNation::UpdateDaily()
+{
+    UpdateDaily(g_Towns, g_Welt.GetDay(), g_Welt.GetDayOfYear());
+}
+
+void CNation::UpdateDaily(const SimuArrayFixed<CStadt, CStadtHandle>& towns, uint32_t dayOfMonth, uint32_t dayOfYear)
+{
+    int64_t demand[kGoods] = {}, production[kGoods] = {}, stock[kGoods] = {};
+    int64_t total = 0, seats = 0;
+    for (const CStadt* town = towns.GetFirst(); town != nullptr; town = towns.GetNext(town->GetHandle())) {
+        const CGoods& goods = town->GetGoods();
+        if (town->GetNation() == m_index) {
+            for (uint8_t g = 0; g < kGoods; ++g) {
+                stock[g] += goods.GetUnits(g);
+                production[g] += goods.GetDailyProduction(g);
+                demand[g] += town->GetTenDayNeed(g) / 10;
+            }
+            total += town->GetPopulation();
+            if (town->IsGovernorSeat())
+                seats += town->GetPopulation();
+        } else if (town->GetNation() == CStadtLager::kPlayerNation) {
+            for (uint8_t g = 0; g < kGoods; ++g) {
+                production[g] += goods.GetDailyProduction(g) / 4;
+                demand[g] += (town->GetTenDayNeed(g) / 10) / 4;
+            }
+        }
+    }
+    for (unsigned g = 0; g < kGoods; ++g) {
+        m_demand[g] = ClampToS32(demand[g]);
+        m_production[g] = ClampToS32(production[g]);
+        m_stock[g] = ClampToS32(stock[g]);
+    }
+    m_totalPopulation = ClampToS32(total);
+    m_seatPopulation = ClampToS32(seats);
+    if (dayOfMonth == 1) {
+        for (unsigned k = 0; k < kExportGoods; ++k) {
+            m_exportsLastMonth[k] = m_exportsMonth[k];
+            m_exportsMonth[k] = 0;
+        }
+    }
+    if (dayOfYear == 0) {
+        for (unsigned k = 0; k < kExportGoods; ++k) {
+            m_exportsLastYear[k] = m_exportsYear[k];
+            m_exportsYear[k] = 0;
+        }
+    }
+}
+
+void CNation::UpdateMilitaryNeed(bool afterLoss)
+{
+    const int64_t n = CountList1();
+    const int64_t t = MilitaryTarget();
+    if (n + m_pendingMilitary >= t)
+        return;
+    int64_t pending = t - n;
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    if (player != nullptr && player->IsInUse()) {
+        const int64_t defeats = player->GetAccount().IsActive() ? CAccountLedger::Get().militaryConvoysDefeated : 0;
+        int64_t e;
+        if (afterLoss) {
+            static constexpr int64_t kAllowance[5] = {0, 0, 1, 3, 6};
+            pending = std::min(pending, kAllowance[std::min<uint16_t>(m_lostTowns, 4)]);
+            e = defeats / 5;
+        } else {
+            e = defeats / 10;
+        }
+        if (e + 1 < pending)
+            pending = e + 1;
+    }
+    m_pendingMilitary = static_cast<uint32_t>(pending);
+}
+
+void CNation::TakeNewTownSlot()
+{
+    CNation* const nations[4] = {g_Welt.GetNation(0), g_Welt.GetNation(1), g_Welt.GetNation(2), g_Welt.GetNation(3)};
+    TakeNewTownSlot(nations);
+}
+
+CEventBase* CNation::GetAnnexationEvent() const
+{
+    return m_annexTimer.Resolve();
+}
+
+void CNation::TakeNewTownSlot(CNation* const (&nations)[4])
+{
+    int count[4] = {};
+    int last[4] = {-1, -1, -1, -1};
+    for (unsigned j = 0; j < 4; ++j) {
+        if (nations[j] == nullptr)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            if (nations[j]->m_newTownSlots[k] != kNoSlot) {
+                ++count[j];
+                last[j] = k;
+            }
+        }
+    }
+    const int own = m_index < 4 ? count[m_index] : 0;
+    if (own > 1)
+        return;
+    int chosen = -1, bestScore = 0;
+    for (unsigned j = 0; j < 4; ++j) {
+        if (nations[j] == nullptr || count[j] <= own + 1)
+            continue;
+        const int score = count[j] - own + (IsAtWar(j) ? 1 : 0);
+        if (chosen < 0 || score > bestScore) {
+            chosen = static_cast<int>(j);
+            bestScore = score;
+        }
+    }
+    if (chosen < 0)
+        return;
+    for (auto& slot : m_newTownSlots) {
+        if (slot == kNoSlot) {
+            uint8_t& taken = nations[chosen]->m_newTownSlots[last[chosen]];
+            slot = taken;
+            taken = kNoSlot;
+            return;
+        }
+    }
+}
+
+void CNation::MemoryWrite(CMemStream& s) const
+{
+    m_towns.MemoryWrite(s);
+    for (uint8_t r : m_relations)
+        s.WriteU8(r);
+    m_traders.MemoryWrite(s);
+    m_militaryConvoys.MemoryWrite(s);
+    m_transports.MemoryWrite(s);
+    m_treasureFleets.MemoryWrite(s);
+    m_towns.MemoryWrite(s);
+    s.WriteU8(m_index);
+    s.WriteS32(m_totalPopulation);
+    s.WriteS32(m_seatPopulation);
+    for (int32_t v : m_production)
+        s.WriteS32(v);
+    for (int32_t v : m_demand)
+        s.WriteS32(v);
+    for (int32_t v : m_stock)
+        s.WriteS32(v);
+    for (const auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
+        for (unsigned k = 0; k < kExportGoods; ++k)
+            s.WriteU16(counters[k]);
+    }
+    s.WriteU32(m_annexOutcome);
+    for (uint8_t slot : m_newTownSlots)
+        s.WriteU8(slot);
+    s.WriteHandle(m_annexTimer);
+    for (uint32_t d : m_lastBuccActionDates)
+        s.WriteU32(d);
+    s.WriteU32(m_pendingMilitary);
+    s.WriteU16(m_lostTowns);
+}
+
+void CNation::MemoryRead(CMemStream& s, uint32_t version)
+{
+    m_towns.MemoryRead(s, version);
+    for (uint8_t& r : m_relations)
+        r = s.ReadU8();
+    m_traders.MemoryRead(s, version);
+    m_militaryConvoys.MemoryRead(s, version);
+    m_transports.MemoryRead(s, version);
+    m_treasureFleets.MemoryRead(s, version);
+    m_towns.MemoryRead(s, version);
+    m_index = s.ReadU8();
+    m_totalPopulation = s.ReadS32();
+    m_seatPopulation = s.ReadS32();
+    for (int32_t& v : m_production)
+        v = s.ReadS32();
+    for (int32_t& v : m_demand)
+        v = s.ReadS32();
+    for (int32_t& v : m_stock)
+        v = s.ReadS32();
+    for (auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
+        for (unsigned k = 0; k < kExportGoods; ++k)
+            counters[k] = s.ReadU16();
+    }
+    m_annexOutcome = s.ReadU32();
+    for (uint8_t& slot : m_newTownSlots)
+        slot = s.ReadU8();
+    if (version <= 1085) {
+        for (unsigned k = 0; k < 4; ++k)
+            m_newTownSlots[k] = static_cast<uint8_t>(60 + 4 * k + m_index);
+    }
+    m_annexTimer = CEventHandle();
+    s.ReadHandle(m_annexTimer);
+    for (uint32_t& d : m_lastBuccActionDates)
+        d = s.ReadU32();
+    m_pendingMilitary = version >= 1060 ? s.ReadU32() : 0;
+    m_lostTowns = version > 1065 ? s.ReadU16() : 0;
+}
+
+uint64_t Sqrt64(uint64_t x)
+{
+    // floor(sqrt(x * 2^32)): the 96-bit radicand, two bits per step, 48 result bits.
+    unsigned __int128 rem = 0;
+    const unsigned __int128 radicand = static_cast<unsigned __int128>(x) << 32;
+    uint64_t root = 0;
+    for (int shift = 94; shift >= 0; shift -= 2) {
+        rem = (rem << 2) | ((radicand >> shift) & 3);
+        const unsigned __int128 trial = (static_cast<unsigned __int128>(root) << 2) | 1;
+        root <<= 1;
+        if (rem >= trial) {
+            rem -= trial;
+            root |= 1;
+        }
+    }
+    return root;
 }

@@ -1,59 +1,130 @@
-// One of the four nations: relations, the handle lists of its traders, convoys and towns, the
-// daily sums of its towns, export counters, the sites for towns the player may found and the
-// annexation state. The world owns the four nations and runs their daily update.
+// One of the four nations: relations, the lists of its traders, convoys and towns, the daily
+// sums of its towns' need, production and stock, the export counters of its transports, its
+// sites for new towns and the state of the annexation commissions.
 #pragma once
 
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SimuArrayFixed.h"
 
 #include <cstdint>
 
+class CEventBase;
+class CStadt;
+
 class CNation {
 public:
-    static constexpr int GOODS = 20;
-    static constexpr int EXPORT_GOODS = 5;
+    static constexpr unsigned kGoods = 20;
+    static constexpr unsigned kExportGoods = 5;  // goods 15, 14, 13, 5 and 6 in this order
+    static constexpr uint8_t kNoSlot = 255;
 
-    explicit CNation(std::uint8_t index);
+    explicit CNation(uint8_t index);
+    ~CNation();
+    CNation(const CNation&) = delete;
+    CNation& operator=(const CNation&) = delete;
 
-    std::uint8_t GetIndex() const { return m_index; }
-    // The 7-bit relation value to nation j (1 is war), 255 for j above 3.
-    std::uint8_t GetRelation(std::uint8_t j) const { return j < 4 ? std::uint8_t(m_relations[j] & 0x7f) : 255; }
-    void SetRelationValue(std::uint8_t j, std::uint8_t value)
+    // Queries.
+    uint8_t GetRelation(unsigned j) const;
+    bool IsAtWar(unsigned j) const;
+    void SetRelationValue(unsigned j, uint8_t value)
     {
         if (j < 4)
             m_relations[j] = value;
     }
-    bool IsAtWar(std::uint8_t j) const { return j > 3 || (m_relations[j] & 0x7f) == 1; }
+    int32_t CountTowns() const { return m_towns.GetCount(); }
+    int32_t CountList1() const { return m_militaryConvoys.GetCount(); }
+    int32_t CountGovernorSeats() const;
+    int32_t MilitaryTarget() const;
+    uint8_t RateStrength() const;
+    uint32_t GetLastBuccActionDate(unsigned j) const { return j < 4 ? m_lastBuccActionDates[j] : 0; }
+    void SetLastBuccActionDate(unsigned j, uint32_t date)
+    {
+        if (j < 4)
+            m_lastBuccActionDates[j] = date;
+    }
 
-    // The nation's daily update (the world runs it on every new day).
+    // Changes.
+    void AddExports(const uint32_t (&amounts)[kExportGoods]);
+    // The daily sums over the world's towns; on the first of a month and of a year the export
+    // counters move on.
     void UpdateDaily();
+    void UpdateDaily(const SimuArrayFixed<CStadt, CStadtHandle>& towns, uint32_t dayOfMonth, uint32_t dayOfYear);
+    // Sets the military convoys still to create: up to the target, after a lost town at most
+    // the lost-towns allowance, and never more than the player's defeats of military convoys
+    // allow. (The reinforcement event that creates them runs with the convoys.)
+    void UpdateMilitaryNeed(bool afterLoss);
+    // Takes a new-town slot of another nation of the world when this one has fewer than two.
+    void TakeNewTownSlot();
+    void TakeNewTownSlot(CNation* const (&nations)[4]);
+    // The running annexation timer's event, or null.
+    CEventBase* GetAnnexationEvent() const;
+
+    // Lists.
+    CHandleList& GetTowns() { return m_towns; }
+    const CHandleList& GetTowns() const { return m_towns; }
+    // Appends the town unless it is listed already.
+    void AddTown(CStadtHandle town);
+    CHandleList& GetTraders() { return m_traders; }
+    CHandleList& GetMilitaryConvoys() { return m_militaryConvoys; }
+    CHandleList& GetTransports() { return m_transports; }
+    CHandleList& GetTreasureFleets() { return m_treasureFleets; }
+
+    uint8_t GetIndex() const { return m_index; }
+    int32_t GetTotalPopulation() const { return m_totalPopulation; }
+    int32_t GetSeatPopulation() const { return m_seatPopulation; }
+    int32_t GetDemand(unsigned good) const { return good < kGoods ? m_demand[good] : 0; }
+    int32_t GetProduction(unsigned good) const { return good < kGoods ? m_production[good] : 0; }
+    int32_t GetStock(unsigned good) const { return good < kGoods ? m_stock[good] : 0; }
+    uint16_t GetExportsMonth(unsigned i) const { return i < kExportGoods ? m_exportsMonth[i] : 0; }
+    uint16_t GetExportsLastMonth(unsigned i) const { return i < kExportGoods ? m_exportsLastMonth[i] : 0; }
+    uint16_t GetExportsYear(unsigned i) const { return i < kExportGoods ? m_exportsYear[i] : 0; }
+    uint16_t GetExportsLastYear(unsigned i) const { return i < kExportGoods ? m_exportsLastYear[i] : 0; }
+    uint32_t GetAnnexOutcome() const { return m_annexOutcome; }
+    void SetAnnexOutcome(uint32_t v) { m_annexOutcome = v; }
+    uint8_t GetLuxuryShortage() const { return m_luxuryShortage; }
+    void SetLuxuryShortage(uint8_t v) { m_luxuryShortage = v; }
+    uint8_t GetNewTownSlot(unsigned k) const { return k < 4 ? m_newTownSlots[k] : kNoSlot; }
+    void SetNewTownSlot(unsigned k, uint8_t town)
+    {
+        if (k < 4)
+            m_newTownSlots[k] = town;
+    }
+    CEventHandle GetAnnexTimer() const { return m_annexTimer; }
+    void SetAnnexTimer(CEventHandle e) { m_annexTimer = e; }
+    uint32_t GetPendingMilitary() const { return m_pendingMilitary; }
+    void SetPendingMilitary(uint32_t n) { m_pendingMilitary = n; }
+    uint16_t GetLostTowns() const { return m_lostTowns; }
+    void SetLostTowns(uint16_t n) { m_lostTowns = n; }
 
     void MemoryWrite(CMemStream& stream) const;
-    void MemoryRead(CMemStream& stream, std::uint32_t version);
+    void MemoryRead(CMemStream& stream, uint32_t version);
 
 private:
-    std::uint8_t m_relations[4] = {};
+    uint8_t m_relations[4] = {};
     CHandleList m_traders{CHaendlerHandle::TYPE_ID};
     CHandleList m_militaryConvoys{CConvoyHandle::TYPE_ID};
     CHandleList m_transports{CConvoyHandle::TYPE_ID};
     CHandleList m_treasureFleets{CConvoyHandle::TYPE_ID};
     CHandleList m_towns{CStadtHandle::TYPE_ID};
-    std::uint8_t m_index;
-    std::int32_t m_totalPopulation = 0;
-    std::int32_t m_seatPopulation = 0;
-    std::int32_t m_demand[GOODS] = {};
-    std::int32_t m_production[GOODS] = {};
-    std::int32_t m_stock[GOODS] = {};
-    std::uint16_t m_exportsMonth[EXPORT_GOODS] = {};
-    std::uint16_t m_exportsLastMonth[EXPORT_GOODS] = {};
-    std::uint16_t m_exportsYear[EXPORT_GOODS] = {};
-    std::uint16_t m_exportsLastYear[EXPORT_GOODS] = {};
-    std::uint32_t m_annexOutcome = 0;
-    std::uint8_t m_luxuryShortage = 0;
-    std::uint8_t m_newTownSlots[4] = {255, 255, 255, 255};
+    uint8_t m_index;
+    int32_t m_totalPopulation = 0;
+    int32_t m_seatPopulation = 0;
+    int32_t m_demand[kGoods] = {};
+    int32_t m_production[kGoods] = {};
+    int32_t m_stock[kGoods] = {};
+    uint16_t m_exportsMonth[kExportGoods] = {};
+    uint16_t m_exportsLastMonth[kExportGoods] = {};
+    uint16_t m_exportsYear[kExportGoods] = {};
+    uint16_t m_exportsLastYear[kExportGoods] = {};
+    uint32_t m_annexOutcome = 0;
+    uint8_t m_luxuryShortage = 0;
+    uint8_t m_newTownSlots[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     CEventHandle m_annexTimer;
-    std::uint32_t m_lastBuccActionDates[4] = {};
-    std::uint32_t m_pendingMilitary = 0;
-    std::uint16_t m_lostTowns = 0;
+    uint32_t m_lastBuccActionDates[4] = {};
+    uint32_t m_pendingMilitary = 0;
+    uint16_t m_lostTowns = 0;
 };
+
+// The 32.32 square root: floor(sqrt(x)) in 32.32 for an unsigned 32.32 x, digit by digit.
+uint64_t Sqrt64(uint64_t x);

@@ -141,6 +141,9 @@ void CGameFlow::RunTicks()
 
     if (g_FrameTime < lastAutoSaveTime)
         lastAutoSaveTime = g_FrameTime;
+    else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming &&
+             hooks.autoSave)
+        hooks.autoSave();
 }
 
 void CGameFlow::RunBattleTicks()
@@ -301,13 +304,19 @@ void CGameFlow::WriteGame(CMemStream& s)
     GetGameGlobals().Write(s);
 }
 
-void CGameFlow::ReadGame(CMemStream& s)
+void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 {
+    auto done = [&](const char* block) {
+        if (trace)
+            trace(block, s.GetPosition());
+    };
     Reset();
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
+    done("version");
     g_GameInfo.Read(s, version);
+    done("game info");
     const std::uint32_t period = s.ReadU32();
     const std::uint32_t battlePeriod = s.ReadU32();
     // A period of 0 would divide by zero in every frame.
@@ -317,23 +326,34 @@ void CGameFlow::ReadGame(CMemStream& s)
     baseBattleStepPeriod = battleStepPeriod = battlePeriod;
     s.ReadU32();
     m_playTime = s.ReadU64();
+    done("clock");
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
     g_Welt.MemoryRead(s, version);
+    done("world");
     s.ReadMarker(MARKER_GROUP, SOURCE, 275);
     g_EventSystem.MemoryRead(s, version);
+    done("events");
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);
     ReadEmptySlotArray(s);
     s.ReadU32();
+    done("pirate islands");
     g_Storms.MemoryRead(s, version);
+    done("storms");
     GetLetterHandler().MemoryRead(s, version);
+    done("letters");
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
     ReadEmptyPositionTable(s);
     ReadEmptyPositionTable(s);
+    done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
+    done("missions");
     s.ReadMarker(MARKER_GROUP, SOURCE, 316);
+    done("name pools");
     s.ReadMarker(MARKER_GROUP, SOURCE, 322);
     GetQuestionStore().Read(s, version);
+    done("questions");
     GetGameGlobals().Read(s);
+    done("globals");
 
     if (version < 1086) {
         if (g_GameInfo.gameKind != 9)
@@ -359,20 +379,26 @@ bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
 
 bool CGameFlow::SaveGame(const std::string& name)
 {
-    const std::string path = NSavegameFile::SavePath(name);
-    if (path.empty()) {
-        LogLine("CGameFlow::SaveGame - refused savegame name '" + name + "'");
+    try {
+        const std::string path = NSavegameFile::SavePath(name);
+        if (path.empty()) {
+            LogLine("CGameFlow::SaveGame - refused savegame name '" + name + "'");
+            return false;
+        }
+        g_GameInfo.Capture();
+        std::vector<std::uint8_t> packed;
+        if (!PackGame(packed))
+            return false;
+        if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
+            LogLine("CGameFlow::SaveGame - could not write " + path);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // The save folder could not be made: the caller hears of the failure.
+        LogLine(std::string("CGameFlow::SaveGame - ") + e.what());
         return false;
     }
-    g_GameInfo.Capture();
-    std::vector<std::uint8_t> packed;
-    if (!PackGame(packed))
-        return false;
-    if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
-        LogLine("CGameFlow::SaveGame - could not write " + path);
-        return false;
-    }
-    return true;
 }
 
 std::vector<std::uint8_t> CGameFlow::Snapshot()
@@ -395,13 +421,19 @@ void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunni
 
 void CGameFlow::WriteLoadedLogo()
 {
-    const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
-    if (g_GameInfo.logoInLastRead)
-        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
-    std::vector<std::uint8_t> replacement;
-    if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
-        NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
-        std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
+    // The logo of the loaded game, then a waiting replacement "1.bmp", over the player's logo;
+    // written only once the whole game has been read.
+    try {
+        const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
+        if (g_GameInfo.logoInLastRead)
+            NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
+        std::vector<std::uint8_t> replacement;
+        if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
+            NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
+            std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - logo not written: ") + e.what());
+    }
 }
 
 bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo)
@@ -500,11 +532,11 @@ int CGameFlow::LoadGameStep(const std::string& name)
 
 bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked)
 {
-    const std::string path = NSavegameFile::SavePath(name);
-    std::vector<std::uint8_t> file;
-    if (path.empty() || !NSavegameFile::ReadWhole(path, file))
-        return false;
     try {
+        const std::string path = NSavegameFile::SavePath(name);
+        std::vector<std::uint8_t> file;
+        if (path.empty() || !NSavegameFile::ReadWhole(path, file))
+            return false;
         const std::uint32_t n = SavegameUnpackedSize(file.data(), file.size());
         if (n > CGameFlow::MAX_UNPACKED_SIZE)
             return false;

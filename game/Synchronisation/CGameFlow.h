@@ -2,6 +2,7 @@
 // the player's queued orders, the play time, and the save and load of the whole game.
 #pragma once
 
+#include "Simulation/CRandom.h"
 #include "Synchronisation/CActionQueue.h"
 
 #include <sigc++/sigc++.h>
@@ -67,6 +68,10 @@ public:
     // One tick; last is true for the last tick of a frame.
     void Tick(bool last);
 
+    // The game flow's own random generator, beside the world's: unseeded (its first draw seeds
+    // it with 4357), never reseeded, not saved.
+    CRandom& GetRandom() { return m_random; }
+
     void QueueAction(const CAction& action) { m_actions.Push(action); }
     const CActionQueue& GetActionQueue() const { return m_actions; }
 
@@ -74,9 +79,11 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The map objects' visibility pass, which the last tick of a frame calls.
+    // The map objects' visibility pass, which the last tick of a frame calls, and the autosave,
+    // which a frame in normal timing runs once the autosave period has passed.
     struct SHooks {
         std::function<void()> updateVisibility;
+        std::function<void()> autoSave;
     };
     SHooks hooks;
 
@@ -107,8 +114,10 @@ public:
     int LoadGameStep(const std::string& name);
     // Loads from the bytes of a savegame file (no file is written).
     bool LoadGameFromBytes(const std::uint8_t* data, std::size_t size);
+    // Told the name of each block read and the stream position after it (for save dumps).
+    using BlockTrace = std::function<void(const char* block, std::uint32_t end)>;
     // Resets and reads every block; throws CLoadExeption.
-    void ReadGame(CMemStream& stream);
+    void ReadGame(CMemStream& stream, const BlockTrace& trace = {});
 
     // True while a new game's pre-run has not reached its length in ticks; letters and
     // chronicle entries stay silent then. Set by the new-game steps.
@@ -130,6 +139,7 @@ private:
     std::uint64_t m_playTime = 0;
     std::uint32_t m_lastPlaySample = 0;
     CActionQueue m_actions;
+    CRandom m_random;
 
     // Loads unpacked savegame bytes; on failure the game before the call is put back.
     bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);

@@ -24,8 +24,8 @@ void ResetGlobals()
     GetGameGlobals().Reset();
 }
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, ResetGameInfo, "GameInfo") &&
-                          NOrvane::RegisterDelayedInitialization(nullptr, ResetGlobals, "Globals");
+const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, ResetGameInfo, "GameInfo:Application") &&
+                          NOrvane::RegisterDelayedInitialization(nullptr, ResetGlobals, "Globals:Application");
 
 void WriteWide(CMemStream& stream, const std::u16string& s)
 {

@@ -7,11 +7,19 @@
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
 
+#include <memory>
 #include <string>
 
 namespace {
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, nullptr, "QuestionStore");
+std::unique_ptr<CQuestionStore> g_store;
+
+void DestroyQuestionStore()
+{
+    g_store.reset();
+}
+
+const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, DestroyQuestionStore, "QuestionStore:Application");
 
 // The battle choice that a button of a battle question gives, or -1 when the button does not
 // answer a battle.
@@ -68,9 +76,10 @@ void StopForQuestion()
 
 CQuestionStore& GetQuestionStore()
 {
-    static CQuestionStore store;
     (void)g_registered;
-    return store;
+    if (!g_store)
+        g_store = std::make_unique<CQuestionStore>();
+    return *g_store;
 }
 
 std::uint32_t CQuestionStore::Add(std::uint8_t type, std::uint32_t handle, std::uint32_t p1, std::uint32_t p2)

@@ -31,7 +31,7 @@ std::string BaseFolder(int csidl, const char* failGet, const char* failCreate)
     return folder;
 }
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, DestroyUserFiles, "UserFiles: Application");
+const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, DestroyUserFiles, "UserFiles:Application");
 
 }  // namespace
 

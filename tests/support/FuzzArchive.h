@@ -5,6 +5,7 @@
 
 #include "Support/CArchiveManager.h"
 #include "support/FuzzSeeds.h"
+#include "support/TestEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
 
 private:
     CFuzzArchive(const std::string& target, const std::string& fileName)
-        : m_folder(FuzzFolder(target + "_data")), m_fileName(fileName)
+        : m_engine(), m_folder(FuzzFolder(target + "_data")), m_fileName(fileName)
     {
         std::filesystem::create_directories((m_folder / m_fileName).parent_path());
         Put(nullptr, 0);
@@ -41,6 +42,7 @@ private:
         NVelLib::g_pArchiveMgr = &m_mgr;
     }
 
+    CTestEngine m_engine;
     std::filesystem::path m_folder;
     std::string m_fileName;
     NVelLib::CArchiveManager m_mgr;

@@ -1,10 +1,12 @@
 // A data archive for one test: files are written into a folder of its own, then Mount() adds
 // the folder as the only archive of a fresh archive manager and makes that manager the
-// library's g_pArchiveMgr until the object ends.
+// library's g_pArchiveMgr until the object ends. The engine is bound meanwhile, so that it
+// reads through the same container.
 #pragma once
 
 #include "Support/CArchiveManager.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <memory>
 #include <string>
@@ -37,6 +39,7 @@ public:
     NVelLib::CArchiveManager* Manager() const { return m_mgr.get(); }
 
 private:
+    CTestEngine m_engine;
     CTempFolder m_folder;
     std::unique_ptr<NVelLib::CArchiveManager> m_mgr;
 };

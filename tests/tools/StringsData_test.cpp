@@ -1,8 +1,9 @@
-#include "datagen/DemoData.h"
+#include "support/DemoDataEntry.h"
 
 #include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,13 @@
 
 namespace {
 
-NDemoData::EntryFunction StringsEntry()
-{
-    for (const auto& e : NDemoData::Entries())
-        if (e.name == "strings")
-            return e.run;
-    return nullptr;
-}
-
 TEST(StringsData, TablesOfTheSourceAreReadByTheStringManager)
 {
+    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"strings_src"};
     NTestSupport::CTempFolder output{"strings_out"};
     source.Write("strings.ini", "; demo\r\n[scripts\\Global]\r\nID_A=Gr\xc3\xbc\xc3\x9f""e %1\\nzwei\r\nID_B=b\r\n");
-    const auto entry = StringsEntry();
+    const auto entry = NTestSupport::DemoDataEntry("strings");
     ASSERT_NE(nullptr, entry);
     entry({source.Path(), output.Path()});
 
@@ -44,7 +38,7 @@ TEST(StringsData, TextIdsWithOneStringIdAreRefused)
     ASSERT_EQ(NVelLib::HashTextId("ID_ZOUJYAFUW"), NVelLib::HashTextId("ID_HPELMSCEQ"));
     source.Write("strings.ini", "[t]\r\nID_ZOUJYAFUW=1\r\nID_HPELMSCEQ=2\r\n");
     try {
-        StringsEntry()({source.Path(), output.Path()});
+        NTestSupport::DemoDataEntry("strings")({source.Path(), output.Path()});
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ("strings.ini [t]: text ids 'ID_ZOUJYAFUW' and 'ID_HPELMSCEQ' have the same string id", e.what());

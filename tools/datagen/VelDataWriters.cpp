@@ -2,7 +2,10 @@
 
 #include "Src/CStringManager.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <stdexcept>
 #include <cstring>
 
 namespace NVelData {
@@ -86,6 +89,26 @@ std::string StringTableBytes(const std::vector<std::pair<std::string, std::u16st
     for (const auto& [key, text] : texts)
         byId.emplace_back(NVelLib::HashTextId(key.c_str()), text);
     return StringTableBytes(std::move(byId));
+}
+
+std::string PngBytes(int width, int height, std::uint32_t colour)
+{
+    if (width < 1 || height < 1)
+        throw std::runtime_error("PngBytes: empty picture");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("PngBytes: cannot encode");
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("PngBytes: cannot encode");
+    out.resize(size);
+    return out;
 }
 
 std::u16string Utf16(const std::string& utf8)

@@ -1,5 +1,5 @@
 // Writers of the 2D library's data formats that the library itself only reads: texture pages
-// (SH_TEXPG) and string tables (.res). The demo data generator and the tests make their files
+// (SH_TEXPG), their pictures and string tables (.res). The demo data generator and the tests make their files
 // with these, from a few readable values.
 #pragma once
 
@@ -28,6 +28,9 @@ std::string StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string
 
 // The same, keyed by text id (HashTextId of the key).
 std::string StringTableBytes(const std::vector<std::pair<std::string, std::u16string>>& texts);
+
+// A PNG picture (the engine's texture format) of one colour, 0xAARRGGBB.
+std::string PngBytes(int width, int height, std::uint32_t colour);
 
 // UTF-8 to UTF-16 (for readable sources).
 std::u16string Utf16(const std::string& utf8);

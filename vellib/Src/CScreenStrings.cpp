@@ -26,12 +26,7 @@ CScreenStrings::~CScreenStrings()
 
 void CScreenStrings::Clear()
 {
-    if (m_pMapped)
-        arc_ReleaseMemMapped(m_container, m_sMappedName.c_str());
-    m_container = 0;
-    m_sMappedName.clear();
-    m_pMapped = nullptr;
-    m_uMappedSize = 0;
+    m_resource.Reset();
     m_copy.clear();
     m_copy.shrink_to_fit();
 }
@@ -40,14 +35,14 @@ const unsigned char* CScreenStrings::Data() const
 {
     if (!m_copy.empty())
         return m_copy.data();
-    return m_pMapped;
+    return m_resource ? m_resource->Data() : nullptr;
 }
 
 std::uint32_t CScreenStrings::Size() const
 {
     if (!m_copy.empty())
         return static_cast<std::uint32_t>(m_copy.size());
-    return m_uMappedSize;
+    return m_resource ? m_resource->Size() : 0;
 }
 
 bool CScreenStrings::IsValidTable(const unsigned char* data, std::uint32_t size)
@@ -75,18 +70,17 @@ bool CScreenStrings::LoadScreenStrings(const char* fileName)
     const arc_container container = ArchiveContainer();
     if (!container || !fileName || !arc_Exists(container, fileName))
         return false;
-    const void* data = nullptr;
-    std::uint32_t size = 0;
-    if (!arc_CreateMemMapped(container, fileName, &data, &size))
-        return false;
-    if (!IsValidTable(static_cast<const unsigned char*>(data), size)) {
-        arc_ReleaseMemMapped(container, fileName);
+    try {
+        if (!m_resource.Load(EngineResourceManager(), fileName))
+            return false;
+    } catch (NVantorra::IBaseException* e) {
+        e->Release();
         return false;
     }
-    m_container = container;
-    m_sMappedName = fileName;
-    m_pMapped = static_cast<const unsigned char*>(data);
-    m_uMappedSize = size;
+    if (!IsValidTable(m_resource->Data(), m_resource->Size())) {
+        m_resource.Reset();
+        return false;
+    }
     return true;
 }
 

@@ -6,7 +6,7 @@
 // its bytes (or whose lengths are odd) is refused when it is loaded.
 #pragma once
 
-#include "OrvaneArchive.h"
+#include "Vantorra.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -25,7 +25,8 @@ public:
     CScreenStrings(const CScreenStrings&) = delete;
     CScreenStrings& operator=(const CScreenStrings&) = delete;
 
-    // The table file of that name in the library's archive container, searched in place.
+    // The table file of that name in the library's archive container, loaded by the engine as a
+    // data block and searched in place.
     bool LoadScreenStrings(const char* fileName);
     // A copy of the bytes.
     bool LoadBuffer(const void* data, std::uint32_t size);
@@ -48,11 +49,8 @@ private:
     const unsigned char* Data() const;
     std::uint32_t Size() const;
 
-    // The mapping of a table file.
-    arc_container m_container = 0;
-    std::string m_sMappedName;
-    const unsigned char* m_pMapped = nullptr;
-    std::uint32_t m_uMappedSize = 0;
+    // The engine's data block of a table file.
+    NVantorra::CResrcButtler<NVantorra::IResrcData, NVantorra::RESRC_DATA, 0> m_resource;
     // Or a copy.
     std::vector<unsigned char> m_copy;
 };

@@ -1,7 +1,7 @@
 #include "Src/CW32StringManager.h"
 
 #include "Support/CArchiveManager.h"
-#include "Support/VelDataLog.h"
+#include "Src/CLogger.h"
 
 #include "OrvaneException.h"
 
@@ -12,6 +12,11 @@ namespace NVelLib {
 namespace {
 
 constexpr const char* kSource = ".\\Src\\VelStringManager";
+// Library messages: "Stringresource %s doppelt geladen!", "Fehler beim Einlesen der
+// Stringresource-Datei %s!", "Konnte Stringresource-Datei %s nicht finden.".
+constexpr unsigned int kMsgTableTwice = 7;
+constexpr unsigned int kMsgTableNotRead = 8;
+constexpr unsigned int kMsgTableNotFound = 9;
 
 std::u16string Widen(const std::string& text)
 {
@@ -90,7 +95,8 @@ bool CW32StringManager::LoadStringRes(std::uint32_t id, char16_t* buffer, std::u
             break;
     if (!found) {
         text = m_bReportMissing ? HashMarker(id) : std::u16string();
-        VelDataLog(VELLOG_WARNING, kSource, __LINE__, NOrvane::Format("StringID not found. Id: %x.\n", id));
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, kSource, __LINE__, "StringID not found. Id: %x.\n", id);
     }
     CopyToStringBuffer(text, buffer, length);
     return found;
@@ -116,7 +122,8 @@ bool CW32StringManager::LoadStringResFill(std::uint32_t id, std::u16string* out,
             return true;
     if (m_bReportMissing)
         target = HashMarker(id);
-    VelDataLog(VELLOG_WARNING, kSource, __LINE__, NOrvane::Format("StringID not found. Hash: %x.\n", id));
+    if (g_pLogger)
+        g_pLogger->Add(CLogger::WARNING, kSource, __LINE__, "StringID not found. Hash: %x.\n", id);
     return false;
 }
 
@@ -262,11 +269,10 @@ bool CW32StringManager::AddStringRes(const char* name, const void* data, std::ui
     if (!tableName.empty() && container && arc_Exists(container, tableName.c_str())) {
         loaded = table->LoadScreenStrings(tableName.c_str());
     } else if (!data && size == 0) {
-        if (!tableName.empty())
-            VelDataLog(VELLOG_WARNING, kSource, __LINE__,
-                       NOrvane::Format("Konnte Stringresource-Datei %s nicht finden.", tableName.c_str()));
-        VelDataLog(VELLOG_WARNING, kSource, __LINE__,
-                   NOrvane::Format("Fehler beim Einlesen der Stringresource-Datei %s!", tableName.c_str()));
+        if (g_pLogger && !tableName.empty())
+            g_pLogger->Add(CLogger::WARNING, kSource, __LINE__, kMsgTableNotFound, tableName);
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, kSource, __LINE__, kMsgTableNotRead, tableName);
         return false;
     } else if (tableName.empty()) {
         // The name keys the table: a block without one is refused.
@@ -275,13 +281,13 @@ bool CW32StringManager::AddStringRes(const char* name, const void* data, std::ui
         loaded = table->LoadBuffer(data, size);
     }
     if (!loaded) {
-        VelDataLog(VELLOG_WARNING, kSource, __LINE__,
-                   NOrvane::Format("Fehler beim Einlesen der Stringresource-Datei %s!", tableName.c_str()));
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, kSource, __LINE__, kMsgTableNotRead, tableName);
         return false;
     }
     if (!m_mapTables.emplace(tableName, std::move(table)).second) {
-        VelDataLog(VELLOG_NOTIFY, kSource, __LINE__,
-                   NOrvane::Format("Stringresource %s doppelt geladen!", tableName.c_str()));
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::NOTIFY, kSource, __LINE__, kMsgTableTwice, tableName);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "Support/CArchiveManager.h"
 
+#include "Src/VelLibEngine.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -13,10 +15,19 @@ arc_container ArchiveContainer()
     return g_pArchiveMgr ? reinterpret_cast<arc_container>(g_pArchiveMgr->ArchiveHandle()) : 0;
 }
 
+NVantorra::IResourceManager* EngineResourceManager()
+{
+    return IsEngineLoaded() ? g_pEngineResMgr : nullptr;
+}
+
 CArchiveManager::CArchiveManager() = default;
 
 CArchiveManager::~CArchiveManager()
 {
+    // The engine must not keep reading through a released container.
+    if (NVantorra::IResourceManager* engine = EngineResourceManager())
+        if (m_pContainer && engine->Container() == reinterpret_cast<arc_container>(m_pContainer))
+            engine->SetContainer(0);
     arc_ReleaseContainer(reinterpret_cast<arc_container>(m_pContainer));
     m_pContainer = nullptr;
 }
@@ -34,8 +45,15 @@ bool CArchiveManager::CreateContainer()
     if (!c)
         return false;
     m_pContainer = reinterpret_cast<void*>(c);
-    // The engine's resource manager is handed the container here once the engine is bound, so
-    // that textures, fonts and data blocks are read through the same container.
+    // The engine reads its textures, fonts and data blocks through the same container.
+    if (NVantorra::IResourceManager* engine = EngineResourceManager()) {
+        try {
+            engine->SetContainer(c);
+        } catch (NVantorra::IBaseException* e) {
+            e->AddSourceLocation(".\\Src\\VelArchiveManager", 97);
+            throw;
+        }
+    }
     return true;
 }
 

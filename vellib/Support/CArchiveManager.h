@@ -52,3 +52,14 @@ extern CArchiveManager* g_pArchiveMgr;
 arc_container ArchiveContainer();
 
 }  // namespace NVelLib
+
+namespace NVantorra {
+class IResourceManager;
+}
+
+namespace NVelLib {
+
+// The engine's resource manager while the engine is bound, else null.
+NVantorra::IResourceManager* EngineResourceManager();
+
+}  // namespace NVelLib

@@ -4,8 +4,9 @@
 #include "Support/CIniFile.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
-#include "Support/VelDataLog.h"
+#include "Src/CLogger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -70,12 +71,13 @@ CResManager::CResManager() = default;
 
 CResManager::~CResManager()
 {
-    if (!m_mapResources.empty())
-        VelDataLog(VELLOG_WARNING, ".\\Support\\VelResrcManager", 34,
-             NOrvane::Format("CResManager: Resourcemap isn't empty in ~CResManager! %i Resources are still open.\n",
-                             static_cast<int>(m_mapResources.size())));
+    if (!m_mapResources.empty() && g_pLogger)
+        g_pLogger->Add(CLogger::WARNING, ".\\Support\\VelResrcManager", 34,
+                       "CResManager: Resourcemap isn't empty in ~CResManager! %i Resources are still open.\n",
+                       static_cast<int>(m_mapResources.size()));
     // Deleting a resource may release others it holds (a texture its page), so take one at a
-    // time from the map.
+    // time from the map; a release of one already deleted is ignored.
+    m_bClosing = true;
     while (!m_mapResources.empty()) {
         CManagedRes* r = m_mapResources.begin()->second;
         for (auto it = m_mapResources.begin(); it != m_mapResources.end();)
@@ -161,6 +163,9 @@ int CResManager::IncRefCnt(CManagedRes* r)
 int CResManager::DecRefCnt(CManagedRes* r)
 {
     if (!r)
+        return 0;
+    if (m_bClosing && std::none_of(m_mapResources.begin(), m_mapResources.end(),
+                                   [r](const auto& entry) { return entry.second == r; }))
         return 0;
     if (r->m_iRefCount != 1)
         return --r->m_iRefCount;

@@ -67,6 +67,8 @@ public:
 
 private:
     std::map<std::uint32_t, CManagedRes*> m_mapResources;
+    // Set while the manager's end deletes what is left.
+    bool m_bClosing = false;
 };
 
 // The process-wide resource manager, alive between the library's start and its stop.

@@ -1,10 +1,14 @@
 #include "Support/CTexturePage.h"
 
 #include "Src/CVelFile.h"
+#include "Support/CArchiveManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NVelLib {
+
+std::int32_t g_siTexDraw = 0;
 
 namespace {
 
@@ -66,6 +70,15 @@ bool CTexturePage::LoadRes(const char* fileName, const void* /*data*/)
     const std::int32_t count = GetI32(page + 12);
     m_bKind6 = (GetI32(page + 272) & FlagTriangles) != 0;
     m_sTextureFileName = FieldText(page + 16, NameFieldSize);
+    // The engine's exceptions pass to the requester.
+    NVantorra::IResourceManager* engine = EngineResourceManager();
+    if (m_bKind6) {
+        m_texture.Reset();
+        m_triTexture.Load(engine, m_sTextureFileName.c_str());
+    } else {
+        m_triTexture.Reset();
+        m_texture.Load(engine, m_sTextureFileName.c_str());
+    }
     if (count <= 0)
         return false;
     // The count comes from the file: it must fit the bytes that follow.
@@ -104,6 +117,55 @@ void CTexturePage::Reset()
     m_vecRects.clear();
     m_vecRects.shrink_to_fit();
     m_iPartCount = 0;
+}
+
+void CTexturePage::DrawPart(int index, NVantorra::IRenderer2D* r, int x, int y, int width, int height, int mode) const
+{
+    ++g_siTexDraw;
+    CheckIndex(index);
+    if (m_vecRects.empty() || !r)
+        return;
+    const CRect& part = m_vecRects[static_cast<std::size_t>(index)];
+    const int left = part.left;
+    const int top = part.top;
+    const int pw = part.Width();
+    const int ph = part.Height();
+    switch (mode) {
+    case DRAW_TILE:
+        if (m_bKind6) {
+            // The whole texture covers the rectangle, as one quad of two triangles.
+            const float x0 = static_cast<float>(x);
+            const float y0 = static_cast<float>(y);
+            const float x1 = static_cast<float>(x + width);
+            const float y1 = static_cast<float>(y + height);
+            const NVantorra::Vertex2D quad[4] = {
+                {x0, y0, 0.0f, 0.0f, 0xFFFFFFFFu},
+                {x1, y0, 1.0f, 0.0f, 0xFFFFFFFFu},
+                {x1, y1, 1.0f, 1.0f, 0xFFFFFFFFu},
+                {x0, y1, 0.0f, 1.0f, 0xFFFFFFFFu},
+            };
+            const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+            r->SelectTriangleTexture(m_triTexture.Get());
+            r->DrawIndexedTriangles(quad, indices, 4, 2);
+            return;
+        }
+        r->SelectTexture(m_texture.Get());
+        // A part without size would never fill anything.
+        if (width < 1 || height < 1 || pw < 1 || ph < 1)
+            return;
+        for (int xo = 0; xo < width; xo += pw)
+            for (int yo = 0; yo < height; yo += ph)
+                r->Blit(x + xo, y + yo, left, top, std::min(pw, width - xo), std::min(ph, height - yo));
+        return;
+    case DRAW_STRETCH:
+        r->SelectTexture(m_texture.Get());
+        r->BlitScaled(x, y, width == -1 ? pw : width, height == -1 ? ph : height, left, top, pw, ph);
+        return;
+    default:
+        r->SelectTexture(m_texture.Get());
+        r->Blit(x, y, left, top, pw, ph);
+        return;
+    }
 }
 
 void CTexturePage::CheckIndex(int index) const

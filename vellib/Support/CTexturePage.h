@@ -7,6 +7,7 @@
 #include "Src/CRect.h"
 
 #include "OrvaneException.h"
+#include "Vantorra.h"
 
 #include <cstdint>
 #include <string>
@@ -48,21 +49,33 @@ public:
     // Frees the part rectangles; the names and the texture stay.
     void Reset();
 
+    // Draw modes of DrawPart.
+    enum : int { DRAW_PLAIN = 0, DRAW_TILE = 1, DRAW_STRETCH = 2 };
+    // Draws part index into (x, y, width, height) of the renderer's screen: plain at its own
+    // size (width and height unused), tiled, or stretched (-1: the part's own width/height).
+    void DrawPart(int index, NVantorra::IRenderer2D* r, int x, int y, int width, int height, int mode) const;
+
     const char* PartFileName(int index) const;
     void GetPart(int index, CRect& out) const;
 
     int PartCount() const { return m_iPartCount; }
     bool IsTriangleTexture() const { return m_bKind6; }
     const std::string& TextureFileName() const { return m_sTextureFileName; }
+    NVantorra::IResrcTexture* Texture() const { return m_bKind6 ? m_triTexture.Get() : m_texture.Get(); }
 
 private:
     void CheckIndex(int index) const;
 
     bool m_bKind6 = false;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> m_texture;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TRITEXTURE, 0> m_triTexture;
     std::string m_sTextureFileName;
     std::int32_t m_iPartCount = 0;
     std::vector<CRect> m_vecRects;
     std::vector<std::string> m_vecNames;
 };
+
+// Texture draws so far: every DrawPart adds one, and the game one for each of its own.
+extern std::int32_t g_siTexDraw;
 
 }  // namespace NVelLib

@@ -1,5 +1,10 @@
 #include "Simulation/Towns/CStadt.h"
 
+#include "Simulation/CHaendler.h"
+#include "Simulation/CRandom.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+
 SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
 
 namespace {
@@ -8,6 +13,185 @@ const bool g_registered = (RegisterHandleResolver(CStadtHandle::TYPE_ID,
                            true);
 }  // namespace
 
-void CStadt::MemoryWrite(CMemStream& /*stream*/) const {}
+CStadt::CStadt(CStadtHandle handle) : m_handle(handle)
+{
+    // Towns of slots 0-59 always have church, shipyard and tavern: the town creation gives them
+    // and every load sets them, so a new town object starts as it would read back.
+    if (m_handle.GetSlotIndex() < 60)
+        m_flags |= TOWN_START_BUILDINGS;
+}
 
-void CStadt::MemoryRead(CMemStream& /*stream*/, std::uint32_t /*version*/) {}
+CStadt::~CStadt()
+{
+    m_npcs.Destroy();
+}
+
+void CStadt::AlterSailors(int32_t n)
+{
+    if (n == 0)
+        return;  // the growth step runs with the town day
+    // Kept within 0 and 65535 (the field is 16 bits; larger sums do not wrap).
+    const int64_t v = static_cast<int64_t>(m_sailors) + n;
+    m_sailors = static_cast<uint16_t>(v < 0 ? 0 : (v > 0xffff ? 0xffff : v));
+}
+
+void CStadt::HireSailors(uint16_t n)
+{
+    m_sailors = static_cast<uint16_t>(n > m_sailors ? 0 : m_sailors - n);
+}
+
+void CStadt::DismissSailors(uint16_t n)
+{
+    const uint32_t v = static_cast<uint32_t>(m_sailors) + n;
+    m_sailors = static_cast<uint16_t>(v > 0xffff ? 0xffff : v);
+}
+
+uint16_t CStadt::GetSettlers() const
+{
+    const int32_t barrels = m_goods.GetUnits(19) / FASS;
+    return static_cast<uint16_t>(barrels > 0xffff ? 0xffff : (barrels < 0 ? 0 : barrels));
+}
+
+uint16_t CStadt::GetWorkersNeeded() const
+{
+    if (m_wealth < 4)
+        return 0;
+    const int32_t need = static_cast<int32_t>(m_openJobs) - GetSettlers();
+    return static_cast<uint16_t>(need > 0 ? need : 0);
+}
+
+uint16_t CStadt::GetMissingWorkers() const
+{
+    return GetWorkersNeeded();
+}
+
+uint16_t CStadt::GetSettlersAvailable() const
+{
+    const uint16_t settlers = GetSettlers();
+    if (m_wealth < 4)
+        return settlers;
+    return static_cast<uint16_t>(settlers > m_openJobs ? settlers - m_openJobs : 0);
+}
+
+uint16_t CStadt::GetSettlerSurplus() const
+{
+    const auto diff = static_cast<int16_t>(GetSettlers() - m_openJobs);
+    return static_cast<uint16_t>(diff >= 0 ? diff : 0);
+}
+
+void CStadt::CheckSettlerBalance()
+{
+    const int32_t s = GetSettlers();
+    const int32_t j = m_openJobs;
+    if (m_wealth > 3 && j - s >= 5) {
+        SetWarningFlags(WARN_SETTLERS_MISSING);
+        ClearWarningFlags(WARN_SETTLER_SURPLUS);
+    } else if (s - j < 5) {
+        ClearWarningFlags(WARN_SETTLER_SURPLUS | WARN_SETTLERS_MISSING);
+    } else {
+        SetWarningFlags(WARN_SETTLER_SURPLUS);
+        ClearWarningFlags(WARN_SETTLERS_MISSING);
+    }
+}
+
+void CStadt::DestroyStock()
+{
+    for (uint8_t g = 0; g < 19; ++g) {
+        const uint32_t r = g_Welt.GetRandom().Next() % 4;
+        const int64_t share = r == 3 ? 100 : r * 30;
+        const int64_t lost = share * (m_goods.GetUnits(g) / FASS) / 100;
+        AlterGoodsAmount(g, static_cast<int16_t>(-(lost > 32767 ? 32767 : lost)));
+    }
+}
+
+void CStadt::FoodPoisoning()
+{
+    for (uint8_t g : {0, 1, 4, 8})
+        m_goods.SetBarrels(g, 0);
+}
+
+bool CStadt::IsBelowThreshold1(uint8_t good) const
+{
+    return IsShort(good);
+}
+
+void CStadt::MemoryWrite(CMemStream& s) const
+{
+    s.WriteU8('a');
+    s.WriteU8('b');
+    CStadtLager::MemoryWrite(s);
+    s.WriteU8('c');
+    s.WriteU8('d');
+    s.WriteHandle(m_savedTrader);
+    m_npcs.MemoryWrite(s);
+    s.WriteU16(m_sailors);
+    s.WriteU16(m_houseBuildDays);
+    s.WriteU32(m_lastStormDate);
+    s.WriteU32(m_gamblingDate);
+    s.WriteS32(m_gamblingBalance);
+}
+
+void CStadt::MemoryRead(CMemStream& s, uint32_t version)
+{
+    s.ReadMarker('a', MODULE, 143);
+    s.ReadMarker('b', MODULE, 148);
+    CStadtLager::MemoryRead(s, version);
+    s.ReadMarker('c', MODULE, 153);
+    s.ReadMarker('d', MODULE, 158);
+    m_savedTrader = CHaendlerHandle();
+    s.ReadHandle(m_savedTrader);
+    m_npcs.MemoryRead(s, version);
+    m_sailors = s.ReadU16();
+    m_houseBuildDays = s.ReadU16();
+    m_lastStormDate = s.ReadU32();
+    m_gamblingDate = s.ReadU32();
+    m_gamblingBalance = s.ReadS32();
+    if (m_handle.GetSlotIndex() < 60)
+        m_flags |= TOWN_START_BUILDINGS;
+}
+
+namespace {
+// The price model reads the towns through the town store.
+bool ReadTownMarket(CStadtHandle handle, uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
+                    CTradePrice::SMarket& out)
+{
+    const CStadt* town = handle.Resolve();
+    if (town == nullptr)
+        return false;
+    const CGoods& goods = town->GetGoods();
+    out.stock = goods.GetUnits(good);
+    for (uint8_t i = 0; i < 4; ++i)
+        out.t[i] = town->GetThreshold(good, i);
+    out.population = town->GetPopulation();
+    const uint32_t transit = town->GetInTransit(good) / static_cast<uint32_t>(FASS);
+    out.transitBarrels = static_cast<int16_t>(transit > 32767 ? 32767 : transit);
+    out.dailyConsumption = town->GetDailyConsumptionOf(good);
+    out.dailyProduction = goods.GetDailyProduction(good);
+    out.dailyRawMaterials = goods.GetDailyRawMaterials(good);
+    for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
+        out.weapAmmo[k] = goods.GetWeapAmmo(k);
+    out.nation = town->GetNation();
+    out.traderFactor = CFixed16::FromRaw(town->GetTraderPriceFactor(trader, convoy));
+    return true;
+}
+
+bool ReadTraderBalance(CHaendlerHandle handle, int32_t& balance)
+{
+    const CHaendler* trader = handle.Resolve();
+    if (trader == nullptr || !trader->IsInUse())
+        return false;
+    balance = trader->GetAccount().GetBalance();
+    return true;
+}
+
+void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
+{
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr;) {
+        CStadt* next = g_Towns.GetNext(town->GetHandle());
+        visit(town->GetHandle(), context);
+        town = next;
+    }
+}
+
+const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown}), true);
+}  // namespace

@@ -1,5 +1,12 @@
 #include "Simulation/Towns/ProductionData.h"
 
+#include "Simulation/CGoods.h"
+#include "Support/CIniFile.h"
+
+#include "OrvaneException.h"
+
+#include <cmath>
+#include <cstdio>
 namespace NProduction {
 
 namespace {
@@ -59,20 +66,107 @@ uint8_t NationIndexFromName(const char* text)
     return IndexFromName(text, kNationNames, 4);
 }
 
-}  // namespace NProduction
-
-#include "Support/CIniFile.h"
-
-#include "OrvaneException.h"
-
-namespace NProduction {
-
 std::unique_ptr<NVelLib::CIniFile> OpenDataIni(const char* name)
 {
     auto ini = std::make_unique<NVelLib::CIniFile>();
     if (!ini->LoadRes(name, nullptr))
         throw NOrvane::CException(0, "CResManager::CreateRes - resource not added: %s", name);
     return ini;
+}
+
+SProductionTables& Tables()
+{
+    static SProductionTables tables = [] {
+        SProductionTables t{};
+        for (unsigned k = 0; k < kWorkshopGoods; ++k) {
+            t.workersPerWorkshop[k] = 30;
+            t.outputPerWorker[k] = static_cast<uint16_t>(FASS / 30);
+            t.rawPerOutput[k] = static_cast<uint16_t>(FASS / 30);
+            t.rawGood[k] = kNoGood;
+        }
+        for (unsigned g = 0; g < 19; ++g)
+            t.consumptionRate[g] = 65536;
+        return t;
+    }();
+    return tables;
+}
+
+namespace {
+uint16_t TruncateToU16(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 65535.0f ? 0xffff : static_cast<uint16_t>(v);
+}
+}  // namespace
+
+void ReadWarenIni(const NVelLib::CIniFile& ini)
+{
+    const auto fass = static_cast<int32_t>(ini.GetPrivateProfileIntA("Umrechnen", "FASS", 1000));
+    // FASS divides every unit count into barrels: a value below 1 keeps the default.
+    SetFASS(fass >= 1 ? fass : 1000);
+    SProductionTables& t = Tables();
+    for (unsigned k = 0; k < kWorkshopGoods; ++k) {
+        char text[32] = {};
+        ini.GetPrivateProfileStringA("Gewerbe", kGoodKeys[k], "", text, sizeof text);
+        unsigned w = 0;
+        float o = 0.0f, i = 0.0f;
+        // Workers and output divide later: entries without workers 1-255 or without a positive
+        // output, or with a negative input, keep the defaults.
+        if (std::sscanf(text, "%u, %f, %f", &w, &o, &i) == 3 && w >= 1 && w <= 255 && std::isfinite(o) &&
+            o > 0.0f && std::isfinite(i) && i >= 0.0f) {
+            t.workersPerWorkshop[k] = static_cast<uint8_t>(w);
+            t.outputPerWorker[k] = TruncateToU16(static_cast<float>(FASS) * o / static_cast<float>(w));
+            t.rawPerOutput[k] = TruncateToU16(static_cast<float>(FASS) * i / o);
+        } else {
+            t.workersPerWorkshop[k] = 30;
+            t.outputPerWorker[k] = static_cast<uint16_t>(FASS / 30 > 0xffff ? 0xffff : FASS / 30);
+            t.rawPerOutput[k] = t.outputPerWorker[k];
+        }
+        char raw[32] = {};
+        ini.GetPrivateProfileStringA("Rohstoff", kGoodKeys[k], "", raw, sizeof raw);
+        t.rawGood[k] = GoodIndexFromName(raw);
+    }
+}
+
+void ReadConsumptionRates(const NVelLib::CIniFile& ini)
+{
+    SProductionTables& t = Tables();
+    for (unsigned g = 0; g < 19; ++g) {
+        char text[32] = {};
+        ini.GetPrivateProfileStringA("Warenbedarf", kGoodKeys[g], "", text, sizeof text);
+        float v = 0.0f;
+        if (std::sscanf(text, "%f", &v) == 1 && std::isfinite(v)) {
+            // A negative rate would make the population produce goods: it counts as 0.
+            const double rate = 1.1 * static_cast<double>(v) * 65536.0;
+            t.consumptionRate[g] = rate <= 0.0 ? 0 : (rate >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(rate));
+        } else {
+            t.consumptionRate[g] = 65536;
+        }
+    }
+    t.consumptionRate[19] = 0;
+}
+
+void LoadWarenIni()
+{
+    ReadWarenIni(*OpenDataIni(kWarenIni));
+}
+
+void LoadConsumptionRates()
+{
+    ReadConsumptionRates(*OpenDataIni(kWarenIni));
+}
+
+int32_t GetBaseStock(unsigned)
+{
+    return 0;
+}
+
+int32_t GetWorkshopOutput(unsigned kind)
+{
+    if (kind >= kWorkshopGoods)
+        return 0;
+    return static_cast<int32_t>(Tables().outputPerWorker[kind]) * Tables().workersPerWorkshop[kind];
 }
 
 }  // namespace NProduction

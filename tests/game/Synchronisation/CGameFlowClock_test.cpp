@@ -176,3 +176,39 @@ TEST_F(GameClock, BattleTimingRunsAtTheBattleStepPeriod)
     EXPECT_EQ(FrameAfter(1000), 24);
     EXPECT_EQ(g_SubTickFraction, 0u);
 }
+
+TEST_F(GameClock, AutosaveIsDueAfterItsPeriodInNormalTimingOnly)
+{
+    int saves = 0;
+    g_GameFlow.hooks.autoSave = [&saves] {
+        ++saves;
+        g_GameFlow.lastAutoSaveTime = g_FrameTime;
+    };
+    g_GameFlow.autoSavePeriod = 600000;
+    g_GameFlow.lastAutoSaveTime = now;
+    g_GameFlow.Start();
+    FrameAfter(600000);
+    EXPECT_EQ(saves, 0);
+    FrameAfter(1);
+    EXPECT_EQ(saves, 1);
+    g_GameFlow.battleTiming = true;
+    g_GameFlow.lastAutoSaveTime = 0;
+    FrameAfter(100);
+    EXPECT_EQ(saves, 1);
+    // A timer that went back (wrap, reset) only restarts the period.
+    g_GameFlow.lastAutoSaveTime = now + 5000;
+    FrameAfter(100);
+    EXPECT_EQ(g_GameFlow.lastAutoSaveTime, now);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(GameFlowRandom, OwnGeneratorIsUnseededAndSurvivesTheReset)
+{
+    CGameFlow flow;
+    CRandom reference(4357);
+    const std::uint32_t first = flow.GetRandom().Next();
+    EXPECT_EQ(first, reference.Next());
+    flow.ResetClock();
+    EXPECT_EQ(flow.GetRandom().Next(), reference.Next());
+    EXPECT_NE(&g_GameFlow.GetRandom(), &g_Welt.GetRandom());
+}

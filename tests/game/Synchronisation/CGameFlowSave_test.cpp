@@ -7,6 +7,7 @@
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
 
+#include "game/Simulation/Events/LetterTestTypes.h"
 #include "support/SimulationFixtures.h"
 
 #include <gtest/gtest.h>
@@ -327,7 +328,9 @@ TEST(SavegameChild, LoadsAndSavesAgain)
     const std::string saves = GetUserFiles().FilePath(CUserFiles::SAVE);
     fs::copy_file(std::string(parentSaves) + "fresh_first.tm2", saves + "fresh_first.tm2");
     NSimFixtures::RegisterClasses();
+    NLetterTest::RegisterTypes();
     ASSERT_TRUE(g_GameFlow.LoadGame("fresh_first"));
+    EXPECT_EQ(GetLetterHandler().GetLiveCount(), 2u);
     EXPECT_EQ(g_Welt.GetTime(), 308u);  // the 8 ticks of the game's first frame and 300 more
     EXPECT_NE(g_Welt.GetTownHandle(2).Resolve(), nullptr);
     ASSERT_TRUE(g_GameFlow.SaveGame("fresh_second"));
@@ -338,6 +341,9 @@ TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
 {
     NSimFixtures::BuildSmallWorld();
     g_Storms.Alloc();
+    NLetterTest::RegisterTypes();
+    ASSERT_NE(NLetterTest::Make(NLetterTest::TYPE_LETTER, 7), nullptr);
+    ASSERT_NE(NLetterTest::Make(NLetterTest::TYPE_MAP, 8), nullptr);
     MakeGame();
     for (int i = 0; i < 300; ++i)
         g_Welt.TimeStep();

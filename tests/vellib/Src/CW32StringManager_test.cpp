@@ -1,8 +1,13 @@
 #include "Src/CW32StringManager.h"
 
+#include "Src/CLogger.h"
+#include "Src/CMessageProvider.h"
+
+#include "Win32System.h"
 #include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -289,6 +294,45 @@ TEST_F(StringManagerTest, ShortOrGarbledTablesAreRefusedAndChangeNothing)
     ASSERT_TRUE(archive.Manager()->AddArchive(more.Folder().Path().c_str()));
     EXPECT_FALSE(mgr.AddScriptDir("broken", true));
     EXPECT_EQ(1u, mgr.TableCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StringManagerTest, TableFailuresAndMissesAreLoggedOnTheirChannels)
+{
+    NVelLib::CMessageProvider messages;
+    messages.Init();
+    NVelLib::CLogger logger;
+    logger.Init();
+    logger.EnableChannels(NVelLib::CLogger::WARNING | NVelLib::CLogger::NOTIFY, true);
+    NVelLib::CMessageProvider* savedMessages = NVelLib::g_pMsgProvider;
+    NVelLib::g_pMsgProvider = &messages;
+    NVelLib::g_pLogger = &logger;
+    NWin32::ClearDebugOutput();
+
+    const std::string table = StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_X", u"x"}});
+    mgr.Add("TWICE", table.data(), static_cast<std::uint32_t>(table.size()));
+    mgr.Add("TWICE", table.data(), static_cast<std::uint32_t>(table.size()));
+    EXPECT_FALSE(mgr.AddScriptDir("nowhere", true));
+    char16_t buffer[4];
+    std::uint32_t length = 4;
+    mgr.LoadStringRes(0x1234u, buffer, length);
+    std::u16string out;
+    mgr.LoadStringResFill(0x1234u, &out, nullptr);
+
+    std::string all;
+    for (const std::string& line : NWin32::DebugOutput())
+        all += line;
+    using ::testing::HasSubstr;
+    EXPECT_THAT(all, HasSubstr("Stringresource TWICE doppelt geladen!"));
+    EXPECT_THAT(all, HasSubstr("Konnte Stringresource-Datei nowhere\\Global.res nicht finden."));
+    EXPECT_THAT(all, HasSubstr("Fehler beim Einlesen der Stringresource-Datei nowhere\\Global.res!"));
+    EXPECT_THAT(all, HasSubstr("StringID not found. Id: 1234."));
+    EXPECT_THAT(all, HasSubstr("StringID not found. Hash: 1234."));
+    NVelLib::g_pLogger = nullptr;
+    NVelLib::g_pMsgProvider = savedMessages;
 }
 
 }  // namespace

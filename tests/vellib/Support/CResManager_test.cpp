@@ -1,5 +1,6 @@
 #include "Support/CResManager.h"
 
+#include "Src/CLogger.h"
 #include "Src/HashName.h"
 #include "Support/CIniFile.h"
 #include "Support/CResPtr.h"
@@ -10,7 +11,10 @@
 #include "support/TestArchive.h"
 #include "support/VelErrorCheck.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "Win32System.h"
 
 #include <string>
 
@@ -165,7 +169,28 @@ TEST_F(ResManagerTest, ManagerEndDeletesWhatIsStillHeld)
     const int index = 0;
     own->CreateRes(RT_TEXTURE, CTexture::ResourceName("a.tex", 0).c_str(), &index);
     EXPECT_EQ(3u, own->Count());
+    // Textures whose pages come before and after them in the map, held by nobody else: the
+    // end deletes them in either order without touching a deleted page.
+    CTestArchive more{"res_end"};
+    for (int i = 0; i < 8; ++i)
+        more.Write("page" + std::to_string(i) + ".tex", Page(1));
+    ASSERT_TRUE(archive.Manager()->AddArchive(more.Folder().Path().c_str()));
+    for (int i = 0; i < 8; ++i) {
+        const std::string page = "page" + std::to_string(i) + ".tex";
+        own->CreateRes(RT_TEXTURE, CTexture::ResourceName(page.c_str(), 0).c_str(), &index);
+    }
+    EXPECT_EQ(19u, own->Count());
+    CLogger logger;
+    logger.Init();
+    logger.EnableChannels(CLogger::WARNING, true);
+    g_pLogger = &logger;
+    NWin32::ClearDebugOutput();
     delete own;  // leaks would show under the sanitizer
+    g_pLogger = nullptr;
+    std::string all;
+    for (const std::string& line : NWin32::DebugOutput())
+        all += line;
+    EXPECT_THAT(all, ::testing::HasSubstr("CResManager: Resourcemap isn't empty in ~CResManager! 19 Resources are still open."));
     g_pResMgr = &mgr;
 }
 

@@ -3,6 +3,7 @@
 // "scripts\Partmap.007". The files as an archive and the same files found by the disc search
 // give the same results.
 #include "Src/CW32StringManager.h"
+#include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
 #include "Support/CPartMapper.h"
@@ -11,9 +12,11 @@
 
 #include "datagen/VelDataWriters.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 using namespace NVelLib;
@@ -26,6 +29,7 @@ void WriteDataSet(const NTestSupport::CTempFolder& folder)
                                             {"ID_TOTAL", u"Total: %1 of %2"}, {"ID_HELLO", u"Hello"}}));
     folder.Write("Data\\waren.ini",
                  "; goods\r\n[SWP]\r\nBasePrice=ignored\r\n[Goods Prices]\r\nFASS=010\r\n[swp]\r\nRum=42\r\n");
+    folder.Write("ui.png", NVelData::PngBytes(16, 8, 0xFFFF0000u));
     folder.Write("pages/ui.tex", NVelData::TexturePageBytes("ui.png", 0, {{0, 0, 8, 8, "button"}, {8, 0, 8, 8, "frame"}}));
     CPartMapper map;
     map.AddMappingCompat("pages\\ui.tex", "button", 0);
@@ -72,6 +76,7 @@ SResults ReadDataSet()
 
 TEST(DataThroughArchive, SameResultsFromAnArchiveAndFromTheDataFolder)
 {
+    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder data{"dataset"};
     WriteDataSet(data);
     const SResults expected{u"Total: 3 of 7", "42", 8, "pages\\ui.tex", 1, "frame"};
@@ -90,6 +95,37 @@ TEST(DataThroughArchive, SameResultsFromAnArchiveAndFromTheDataFolder)
     g_pArchiveMgr = &onDisc;
     EXPECT_EQ(expected, ReadDataSet());
     g_pArchiveMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own start: its managers serve the data set through AddScriptDir.
+TEST(DataThroughArchive, LibraryStartServesScriptFolders)
+{
+    NTestSupport::CTempFolder data{"dataset_lib"};
+    WriteDataSet(data);
+    std::ostringstream report;
+    VelLibInit(report);
+    ASSERT_NE(nullptr, g_pArchiveMgr);
+    ASSERT_TRUE(g_pArchiveMgr->AddArchive(data.Path().c_str()));
+    AddScriptDir("scripts", true);
+    EXPECT_EQ(u"Total: 3 of 7", g_pStringMgr->LoadStringResFillRet("ID_TOTAL", u"3", u"7", nullptr));
+    int index = -1;
+    {
+        auto page = g_pPartMapper->MapPartToTex("button", &index);
+        EXPECT_EQ(0, index);
+        EXPECT_STREQ("button", page->PartFileName(index));
+        ASSERT_NE(nullptr, page->Texture());
+        EXPECT_EQ(16, page->Texture()->Width());
+    }
+    CResPtr<RT_INIFILE, CIniFile> ini("Data/waren.ini", nullptr);
+    EXPECT_EQ(42u, ini->GetPrivateProfileIntA("SWP", "Rum", 0));
+    ini.Release();
+    VelLibExit(report);
+    EXPECT_EQ(nullptr, g_pResMgr);
+    EXPECT_EQ(nullptr, g_pStringMgr);
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "support/SimulationFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class TraderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        SetPlayerHandle(CHaendlerHandle());
+    }
+    void TearDown() override
+    {
+        NSimFixtures::Reset();
+        SetFASS(BUILTIN_FASS);
+    }
+    CHaendler& NewTrader(uint16_t kind)
+    {
+        CHaendler* t = g_Traders.Get(g_Traders.Alloc());
+        t->SetKind(kind);
+        return *t;
+    }
+    static std::vector<uint8_t> Write(const CHaendler& t)
+    {
+        return WriteTwoPass([&](CMemStream& s) { t.MemoryWrite(s); });
+    }
+};
+
+TEST_F(TraderTest, ReadingThePlayerSetsThePlayerHandleAndItsEndClearsIt)
+{
+    CHaendler& player = NewTrader(0);
+    player.EnsureInfo();
+    player.GetAccount().Init(5000, 1);
+    const auto bytes = Write(player);
+    const CHaendlerHandle handle = player.GetHandle();
+    EXPECT_TRUE(GetPlayerHandle().IsEmpty());
+    {
+        CHaendler copy;
+        CMemStream in(bytes.data(), uint32_t(bytes.size()));
+        copy.MemoryRead(in, 1089);
+        EXPECT_EQ(GetPlayerHandle(), handle);
+        EXPECT_EQ(Write(copy), bytes);
+    }
+    // The copy held the player's handle and the active account: both end with it.
+    EXPECT_TRUE(GetPlayerHandle().IsEmpty());
+    CAccountLedger::Get().bookings[0][0] = 3;
+    g_Welt.Clear();
+    EXPECT_EQ(CAccountLedger::Get().bookings[0][0], 0);
+}
+
+TEST_F(TraderTest, TradersWithoutInfoAnswerDefaults)
+{
+    CHaendler& t = NewTrader(3);
+    t.CreateInfo();  // only the player gets one
+    EXPECT_EQ(t.GetInfo(), nullptr);
+    EXPECT_EQ(t.GetGoodsMark(4, 1), CTradePrice::GetBasePrice(4));
+    EXPECT_TRUE(t.GetWife().IsEmpty());
+    t.IncMissionsDone();
+    CStadtHandle town = g_Towns.Alloc();
+    EXPECT_FALSE(t.WasTownEntered(town));
+    t.MarkTownEntered(town);
+    EXPECT_TRUE(t.WasTownEntered(town));
+    EXPECT_TRUE(t.WasTownEntered(CStadtHandle()));  // a town that does not resolve
+
+    CHaendler& p = NewTrader(0);
+    p.CreateInfo();
+    ASSERT_NE(p.GetInfo(), nullptr);
+    p.IncMissionsDone();
+    EXPECT_EQ(p.GetInfo()->missionsDone, 0);  // never above the missions accepted
+    p.IncMissionCounter();
+    p.IncMissionsDone();
+    EXPECT_EQ(p.GetInfo()->missionsDone, 1);
+    p.SetGoodsMark(3, 0, 0x8001);
+    EXPECT_EQ(p.GetGoodsMark(3, 0), 0);
+}
+
+TEST_F(TraderTest, SetNationMovesTheTraderBetweenNationLists)
+{
+    CHaendler& t = NewTrader(3);
+    t.SetNation(1);
+    EXPECT_EQ(g_Welt.GetNation(1)->GetTraders().GetCount(), 1);
+    t.SetNation(7);
+    EXPECT_EQ(t.GetNation(), 255);
+    EXPECT_EQ(g_Welt.GetNation(1)->GetTraders().GetCount(), 0);
+}
+
+TEST_F(TraderTest, GrowingTheArrayMovesRecordsWithTheirListsAndAccount)
+{
+    CHaendler& first = NewTrader(0);
+    first.EnsureInfo();
+    first.GetAccount().Init(777, 1);
+    first.GetShips().Add(CSchiffHandle(CObjectHandle::Make(4, CSchiffHandle::TYPE_ID, 1)));
+    const CHaendlerHandle handle = first.GetHandle();
+    SetPlayerHandle(handle);
+    for (int i = 0; i < 40; ++i)
+        NewTrader(3);
+    const CHaendler* moved = g_Traders.Get(handle);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetAccount().GetBalance(), 777);
+    EXPECT_TRUE(moved->GetAccount().IsActive());
+    EXPECT_NE(moved->GetInfo(), nullptr);
+    EXPECT_EQ(const_cast<CHaendler*>(moved)->GetShips().GetCount(), 1);
+    EXPECT_EQ(GetPlayerHandle(), handle);
+}
+
+// A record written as an older version wrote it: the fields of the versions it knows.
+std::vector<uint8_t> OldTraderBlock(uint32_t version)
+{
+    return WriteTwoPass([version](CMemStream& s) {
+        s.WriteU32(CObjectHandle::Make(0, CHaendlerHandle::TYPE_ID, 1).GetValue());
+        s.WriteU16(0);                        // kind: the player
+        for (int list = 0; list < 2; ++list)  // ships, convoys
+            s.WriteS32(0);
+        s.WriteU8(2);
+        s.WriteU32(CStadtHandle().GetValue());
+        s.WriteS32(0);  // letters
+        s.WriteU32(0);
+        s.WriteU16(0);
+        s.WriteU8(0);
+        s.WriteU8(1);
+        s.WriteU32(0);
+        s.WriteU32(CStadtHandle().GetValue());
+        s.WriteU32(0);
+        s.WriteU8(1);
+        s.WriteU8(2);
+        s.WriteU8(255);
+        s.WriteS32(100);
+        s.WriteS32(200);
+        s.WriteU8(1);
+        s.WriteS32(900);  // an inactive account
+        s.WriteU8(0);
+        s.WriteU32(CKontorHandle().GetValue());
+        for (int i = 0; i < 8; ++i)
+            s.WriteS32(65536);
+        for (int i = 0; i < 8; ++i)
+            s.WriteU8(0);
+        if (version >= 1086) {
+            for (int i = 0; i < 4; ++i)
+                s.WriteU32(0xffffffffu);
+        } else {
+            s.WriteU64(0xffffffffffffffffULL);
+        }
+        s.WriteU8(0);
+        s.WriteU8(0);
+        s.WriteU8(0);
+        s.WriteU8(1);  // info follows
+        for (int i = 0; i < 8; ++i)
+            s.WriteS32(0);
+        if (version >= 1087) {
+            for (int t = 0; t < 76; ++t)
+                s.WriteU16(7);
+        } else if (version >= 1071) {
+            for (int t = 0; t < 64; ++t)
+                s.WriteU16(7);
+        } else {
+            for (int t = 0; t < 64; ++t)
+                s.WriteU8(7);
+        }
+        for (int i = 0; i < 40; ++i)
+            s.WriteU16(50);
+        if (version >= 1071)
+            for (int i = 0; i < 40; ++i)
+                s.WriteU16(0);
+        s.WriteS32(0);
+        s.WriteS32(0);
+        s.WriteU32(0);
+        s.WriteU16(0);
+        s.WriteS32(0);
+        s.WriteS32(0);
+        s.WriteU16(0);
+        s.WriteU16(0);
+        s.WriteS32(0);
+        s.WriteU16(0);
+        s.WriteS32(0);
+        s.WriteU16(0);
+        s.WriteU8(0);
+        s.WriteU8(0);
+        s.WriteU8(255);
+        s.WriteU8(255);
+        s.WriteU8(5);  // the reserved flag: any non-zero value reads as set
+        s.WriteU16(0);
+        s.WriteU16(0);
+        s.WriteU16(0);
+        s.WriteU16(0);
+        s.WriteU32(CNPCHandle().GetValue());
+        s.WriteU32(0);
+        for (int i = 0; i < 4; ++i)
+            s.WriteU16(0);
+        s.WriteS32(0);  // captives
+        s.WriteS32(0);
+        if (version >= 1065)
+            for (int i = 0; i < 10; ++i)
+                s.WriteU32(CConvoyHandle().GetValue());
+        if (version >= 1086)
+            for (int i = 0; i < 4; ++i)
+                s.WriteU16(3);
+    });
+}
+
+TEST_F(TraderTest, OlderBlocksReadAsTheirVersionsSay)
+{
+    struct Case {
+        uint32_t version;
+        bool town64Entered;
+        uint16_t sailorsTown70;
+        uint16_t annexCounter;
+    } cases[] = {
+        {1089, true, 7, 3},
+        {1086, true, 0xffff, 3},
+        {1085, false, 0xffff, 0},
+        {1070, false, 0xffff, 0},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = OldTraderBlock(c.version);
+        CHaendler t;
+        CMemStream in(bytes.data(), uint32_t(bytes.size()));
+        t.MemoryRead(in, c.version);
+        EXPECT_EQ(in.GetRemaining(), 0u) << c.version;
+        ASSERT_NE(t.GetInfo(), nullptr);
+        const CStadtHandle town63(CObjectHandle::Make(63, CStadtHandle::TYPE_ID, 1));
+        const CStadtHandle town64(CObjectHandle::Make(64, CStadtHandle::TYPE_ID, 1));
+        const CStadtHandle town70(CObjectHandle::Make(70, CStadtHandle::TYPE_ID, 1));
+        g_Towns.Clear();
+        for (int i = 0; i < 71; ++i)
+            g_Towns.Alloc();
+        EXPECT_TRUE(t.WasTownEntered(town63)) << c.version;
+        EXPECT_EQ(t.WasTownEntered(town64), c.town64Entered) << c.version;
+        EXPECT_EQ(t.GetInfo()->GetTownCounter(town63), 7) << c.version;
+        EXPECT_EQ(t.GetInfo()->GetTownCounter(town70), c.sailorsTown70) << c.version;
+        EXPECT_EQ(t.GetInfo()->GetAnnexCounter(0), c.annexCounter) << c.version;
+        EXPECT_TRUE(t.GetInfo()->reservedFlag);
+        EXPECT_EQ(t.GetAccount().GetBalance(), 900);
+    }
+}
+
+TEST_F(TraderTest, InfoPresentByteAboveOneIsALoadFault)
+{
+    CHaendler& t = NewTrader(3);
+    auto bytes = Write(t);
+    bytes.back() = 2;  // the last byte of a trader without info record is its info-present byte
+    CHaendler copy;
+    CMemStream in(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_THROW(copy.MemoryRead(in, 1089), CLoadExeption);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The bytes of a game-info block with the given logo size, picture marker and second size.
+std::vector<std::uint8_t> Block(std::uint32_t logo, std::uint32_t marker, std::uint32_t second, std::uint32_t present)
+{
+    return WriteTwoPass([&](CMemStream& s) {
+        s.WriteU8(3);
+        s.WriteU8(4);
+        s.WriteU16(1601);
+        s.WriteU32(99);
+        for (int i = 0; i < 4; ++i)
+            s.WriteU8(1);
+        s.WriteU16('A');
+        s.WriteU16(0);
+        s.WriteU16(0);
+        s.WriteU8(0);
+        s.WriteU32(12);
+        s.WriteU32(marker);
+        s.WriteU16(10);
+        s.WriteU16(20);
+        s.WriteU32(0x20005);
+        s.WriteU32(0x1ffff);
+        s.WriteU8(1);
+        s.WriteU16(2);
+        s.WriteU8(0);
+        s.WriteU32(logo);
+        for (std::uint32_t i = 0; i < present; ++i)
+            s.WriteU8(0x42);
+        if (marker != 0)
+            s.WriteU32(second);
+    });
+}
+
+int ReadLine(const std::vector<std::uint8_t>& bytes, CGameInfo& info)
+{
+    CMemStream s(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    try {
+        info.Read(s, 1089);
+    } catch (const CLoadExeption& e) {
+        return e.GetLine();
+    }
+    return s.GetRemaining() == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+TEST(CGameInfo, ResetValues)
+{
+    CGameInfo info;
+    info.gold = 5;
+    info.logo = {1};
+    info.Reset();
+    EXPECT_EQ(info.startSettingB, 0xffffffffu);
+    EXPECT_EQ(info.startTime, 149504000u);
+    EXPECT_EQ(info.scriptPath, "lua/config/default/");
+    EXPECT_EQ(info.townView, 0xffffffffu);
+    EXPECT_TRUE(info.logo.empty());
+    EXPECT_EQ(info.gold, 0u);
+    CGameGlobals globals;
+    globals.flags = 0;
+    globals.Reset();
+    EXPECT_EQ(globals.flags, 127u);
+}
+
+TEST(CGameInfo, PictureSizesAreBounded)
+{
+    const struct {
+        const char* label;
+        std::uint32_t logo, marker, second, present;
+        int line;
+    } rows[] = {
+        {"logo and no second picture", 3, 2001, 0, 3, 0},
+        {"a foreign writer's marker 0 has no second size", 2, 0, 0, 2, 0},
+        {"logo above 1 MiB", 0x100001, 2001, 0, 0, 214},
+        {"second picture above 1 MiB", 0, 2001, 0x100001, 0, 239},
+        {"logo longer than the stream", 50, 2001, 0, 10, 111},
+    };
+    for (const auto& row : rows) {
+        CGameInfo info;
+        EXPECT_EQ(ReadLine(Block(row.logo, row.marker, row.second, row.present), info), row.line) << row.label;
+    }
+    CGameInfo info;
+    ASSERT_EQ(ReadLine(Block(3, 2001, 0, 3), info), 0);
+    EXPECT_EQ(info.logo, (std::vector<std::uint8_t>{0x42, 0x42, 0x42}));
+    EXPECT_EQ(info.firstName, u"A");
+    EXPECT_EQ(info.settingLocks[CGameInfo::DIFFICULTY_LOCK], 0);  // stored inverted
+    EXPECT_EQ(info.convoy.GetValue(), 0x20005u);
+}
+
+TEST(CGameInfo, ConvoyOfAnotherTypeBecomesTheEmptyConvoy)
+{
+    auto bytes = Block(0, 2001, 0, 0);
+    // The convoy handle follows 12 bytes of scalars, the names and text (4 + 2 + 1), the play
+    // seconds, the marker and the map view.
+    const std::size_t at = 12 + 4 + 2 + 1 + 4 + 4 + 4;
+    bytes[at + 2] = 0x01;  // type 1: a town handle
+    CGameInfo info;
+    ASSERT_EQ(ReadLine(bytes, info), 0);
+    EXPECT_EQ(info.convoy.GetValue(), 0x2ffffu);
+}

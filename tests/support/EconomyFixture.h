@@ -1,0 +1,44 @@
+// A test world for the economy: the world with its four nations and no towns, a barrel of 1000
+// units and a consumption of one unit per inhabitant and day for goods 0-18. Tear-down leaves
+// the process as it started (empty world, built-in barrel size).
+#pragma once
+
+#include "Simulation/CGoods.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
+#include "support/SimulationFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace NTestSupport {
+
+class CEconomyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        SetFASS(1000);
+        auto& t = NProduction::Tables();
+        for (unsigned g = 0; g < 19; ++g)
+            t.consumptionRate[g] = 65536;
+        t.consumptionRate[19] = 0;
+    }
+    void TearDown() override
+    {
+        NSimFixtures::Reset();
+        SetFASS(BUILTIN_FASS);
+    }
+
+    // A town in the world's town array, joined to nation 0-3 (none for another value).
+    static CStadt& NewTown(uint8_t nation = 255)
+    {
+        CStadt* town = g_Towns.Get(g_Towns.Alloc());
+        if (nation < 4)
+            town->AddToNation(nation);
+        return *town;
+    }
+};
+
+}  // namespace NTestSupport

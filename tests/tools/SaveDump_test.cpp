@@ -1,0 +1,33 @@
+#include "SaveDump.h"
+
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+TEST(SaveDump, PrintsHeaderAndBlockSizes)
+{
+    g_GameFlow.Reset();
+    g_GameInfo.Reset();
+    g_GameInfo.firstName = u"Anne";
+    g_GameInfo.gold = 4711;
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+
+    std::ostringstream out;
+    EXPECT_TRUE(DumpSavegame(packed.data(), packed.size(), out));
+    const std::string text = out.str();
+    for (const char* line : {"version: 1089\n", "player: Anne \n", "gold: 4711,", "block version: 4 bytes\n",
+                             "block questions: 9 bytes\n", "block globals: 16 bytes\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    packed.resize(packed.size() / 2);
+    std::ostringstream bad;
+    EXPECT_FALSE(DumpSavegame(packed.data(), packed.size(), bad));
+    EXPECT_NE(bad.str().find("unpack failed"), std::string::npos) << bad.str();
+    g_GameFlow.Reset();
+    g_GameInfo.Reset();
+}

@@ -1,0 +1,66 @@
+#include "SaveDump.h"
+
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegamePacking.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const std::u16string& s)
+{
+    std::string out;
+    for (const char16_t c : s)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+}  // namespace
+
+bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
+{
+    out << "file: " << size << " bytes\n";
+    std::vector<std::uint8_t> raw;
+    try {
+        raw.resize(SavegameUnpackedSize(data, size));
+        DecompressSavegame(data, size, raw.data(), raw.size());
+    } catch (const CLoadExeption& e) {
+        out << "unpack failed: " << e.GetFile() << " line " << e.GetLine() << "\n";
+        return false;
+    }
+    const bool stored = static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t(data[3]) << 24) < 0;
+    out << "form: " << (stored ? "stored" : "packed") << ", unpacked " << raw.size() << " bytes\n";
+
+    std::uint32_t last = 0;
+    bool ok = true;
+    try {
+        CMemStream s(raw.data(), static_cast<std::uint32_t>(raw.size()));
+        g_GameFlow.ReadGame(s, [&](const char* block, std::uint32_t end) {
+            out << "block " << block << ": " << (end - last) << " bytes\n";
+            last = end;
+        });
+    } catch (const CLoadExeption& e) {
+        out << "read failed after " << last << " bytes: " << e.GetFile() << " line " << e.GetLine() << "\n";
+        ok = false;
+    } catch (const std::exception& e) {
+        out << "read failed after " << last << " bytes: " << e.what() << "\n";
+        ok = false;
+    }
+    if (raw.size() >= 4)
+        out << "version: " << (raw[0] | raw[1] << 8 | raw[2] << 16 | std::uint32_t(raw[3]) << 24) << "\n";
+    if (last > 4) {
+        const CGameInfo& info = g_GameInfo;
+        out << "player: " << Narrow(info.firstName) << " " << Narrow(info.lastName) << "\n"
+            << "date: " << int(info.day) << "." << int(info.month) << "." << info.year << "\n"
+            << "gold: " << info.gold << ", level " << int(info.level) << ", rank " << int(info.rank) << ", kind "
+            << int(info.gameKind) << ", property " << int(info.property) << "\n"
+            << "play seconds: " << info.playSeconds << ", logo " << info.logo.size() << " bytes\n";
+    }
+    if (ok && last != raw.size())
+        out << "trailing bytes: " << (raw.size() - last) << "\n";
+    return ok;
+}
