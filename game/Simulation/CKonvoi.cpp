@@ -5,6 +5,7 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -17,6 +18,20 @@ const bool g_registered = (RegisterHandleResolver(CConvoyHandle::TYPE_ID, [](std
                            true);
 
 constexpr std::int32_t BAD_PACKET_COUNT = 239;
+
+// The player sees from his convoys on the map.
+const bool g_sight = (CMapObjectList::SetPlayerConvoys([](CMapObjectList::PlayerConvoyVisitor visit, void* context) {
+                          const CHaendler* player = GetPlayerHandle().Resolve();
+                          if (player == nullptr || !player->IsInUse())
+                              return;
+                          std::vector<CKonvoi*> convoys;
+                          for (const CObjectHandle h : const_cast<CHaendler*>(player)->GetConvoys())
+                              if (CKonvoi* k = CConvoyHandle(h).Resolve(); k != nullptr && k->IsOnMap())
+                                  convoys.push_back(k);
+                          for (CKonvoi* k : convoys)
+                              visit(context, *k);
+                      }),
+                      true);
 
 CHaendler* TraderInUse(CHaendlerHandle h)
 {
@@ -344,6 +359,10 @@ void CKonvoi::JoinBattle(CBattleHandle battle)
     UpdateDerived();
     if (IsLinked())
         TakeOffMap();
+    if (State == SHIPSTATE_BESIEGT) {
+        Battle = battle;  // a beaten convoy stays defeated in its battle
+        return;
+    }
     SetBattle(battle);
 }
 
