@@ -64,6 +64,16 @@ TEST(WorldCalendar, CalcDateAndDateToTime)
     };
     for (const auto& t : times)
         EXPECT_EQ(CWelt::DateToTime(t.day, t.month, t.year), t.ticks) << t.label;
+    const struct {
+        std::int16_t x, y;
+        std::int32_t fine, coarse;
+    } places[] = {{607, 639, 0, 0}, {608, 640, 9, 0}, {4863, 3839, 47, 11}, {-1, 0, 0, 0}};
+    for (const auto& p : places) {
+        std::int32_t fine = -1, coarse = -1;
+        CWelt::GetPosDescrIdx(p.x, p.y, fine, coarse);
+        EXPECT_EQ(fine, p.fine) << p.x << "," << p.y;
+        EXPECT_EQ(coarse, p.coarse) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(World, DayStepRunsOnlyWhenTheLowByteWraps)
@@ -162,8 +172,9 @@ TEST_F(World, DamagedWorldBlockIsRefusedAndLeavesAnEmptyWorld)
         EXPECT_EQ(g_Towns.GetCount(), 0) << label;
         EXPECT_EQ(g_Traders.GetCount(), 0) << label;
     };
+    ASSERT_GT(good.size(), 20u);
     auto lastMarker = good;
-    lastMarker.back() = 'x';
+    lastMarker[good.size() - 1] = 'x';
     expectRefused(lastMarker, 269, "third marker");
     // The second marker stands before the empty sea-marker array (9 bytes), the treasure state
     // (6 bytes), the empty distance map and its marker (2 bytes) and the third marker.
