@@ -265,3 +265,69 @@ TEST_F(Convoys, DamagedBlocksAreRefused)
         EXPECT_THROW(back.MemoryRead(in, 1089), CLoadExeption) << cut;
     }
 }
+
+// Older savegames, made from a block of today's layout by taking out and putting in the fields
+// the older versions lack or carry.
+TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)
+{
+    CKonvoi* sea = CConvoyCreate::NewKonvoiAtSea(21, 201, CreateSchiff(town, CHaendlerHandle(), 2), 8, 0);
+    ASSERT_NE(sea, nullptr);
+    sea->TownsVisited = 3;
+    sea->BattleGuns = 7;
+    sea->LastRaidTown = town;
+    const auto today = WriteTwoPass([&](CMemStream& m) { sea->MemoryWrite(m); });
+    const std::size_t mapPart = WriteTwoPass([&](CMemStream& m) { sea->CMoveableMapObject::Write(m); }).size();
+    const std::size_t townsVisited = mapPart + 6, battleGuns = mapPart + 8 + 67;
+    const std::size_t afterHistory = today.size() - 39, lastRaid = today.size() - 20;
+    const std::uint64_t oldSet = 0x8000000000000005ull;
+    std::vector<std::uint8_t> set(8);
+    for (int i = 0; i < 8; ++i)
+        set[std::size_t(i)] = std::uint8_t(oldSet >> (8 * i));
+
+    std::vector<std::uint8_t> v1085(today.begin(), today.begin() + std::ptrdiff_t(afterHistory));
+    v1085.insert(v1085.end(), set.begin(), set.end());
+    v1085.insert(v1085.end(), today.begin() + std::ptrdiff_t(afterHistory), today.end() - 16);
+    CKonvoi a(sea->GetHandle());
+    CMemStream in85(v1085.data(), std::uint32_t(v1085.size()));
+    ASSERT_NO_THROW(a.MemoryRead(in85, 1085));
+    EXPECT_EQ(in85.GetRemaining(), 0u);
+    EXPECT_EQ(a.TownSet[0], 5u);
+    EXPECT_EQ(a.TownSet[1], 0x80000000u);
+    EXPECT_EQ(a.TownSet[2], 0u);
+    EXPECT_EQ(a.TownSet[3], 0u);
+    EXPECT_EQ(a.LastRaidTown, town);
+
+    // 1068 still carries TownsVisited (from 1068 on); 1067 does not.
+    std::vector<std::uint8_t> v1068(today.begin(), today.begin() + std::ptrdiff_t(battleGuns));
+    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(battleGuns + 4), today.begin() + std::ptrdiff_t(afterHistory));
+    v1068.insert(v1068.end(), set.begin(), set.end());
+    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(afterHistory), today.begin() + std::ptrdiff_t(lastRaid));
+    CKonvoi b(sea->GetHandle());
+    CMemStream in68(v1068.data(), std::uint32_t(v1068.size()));
+    ASSERT_NO_THROW(b.MemoryRead(in68, 1068));
+    EXPECT_EQ(in68.GetRemaining(), 0u);
+    EXPECT_EQ(b.TownsVisited, 3);
+    EXPECT_EQ(b.BattleGuns, 100);
+    EXPECT_EQ(b.BattleGunPlaces, 250);
+    EXPECT_EQ(b.BattleCrew, b.MaxCrew);
+    EXPECT_TRUE(b.LastRaidTown.IsEmpty());
+    EXPECT_EQ(b.TownSet[0], 5u);
+    EXPECT_EQ(b.Type, std::uint32_t(CONVOY_MISSION));
+
+    std::vector<std::uint8_t> v1067(v1068.begin(), v1068.begin() + std::ptrdiff_t(townsVisited));
+    v1067.insert(v1067.end(), v1068.begin() + std::ptrdiff_t(townsVisited + 2), v1068.end());
+    CKonvoi d(sea->GetHandle());
+    CMemStream in67(v1067.data(), std::uint32_t(v1067.size()));
+    ASSERT_NO_THROW(d.MemoryRead(in67, 1067));
+    EXPECT_EQ(d.TownsVisited, 0);
+    EXPECT_EQ(d.Type, std::uint32_t(CONVOY_MISSION));
+
+    // A handle of the wrong type comes back as the field's empty handle.
+    auto wrong = today;
+    const std::size_t townField = mapPart + 8 + 67 + 4 + 4 + 1 + 4;  // Type, Nation, Owner, then Town
+    wrong[townField + 2] = CBattleHandle::TYPE_ID;
+    CKonvoi c(sea->GetHandle());
+    CMemStream inWrong(wrong.data(), std::uint32_t(wrong.size()));
+    ASSERT_NO_THROW(c.MemoryRead(inWrong, 1089));
+    EXPECT_TRUE(c.Town.IsEmpty());
+}
