@@ -5,6 +5,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CPlaceLists.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -52,6 +54,7 @@ struct Convoys : ::testing::Test {
         AddTown(town.GetSlotIndex(), MapPos(20, 200));
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
+        g_Traders.Get(player)->SetReputation(1, 50 << 16);
         SetPlayerHandle(player);
         trader = g_Traders.Alloc();
         g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
@@ -60,6 +63,7 @@ struct Convoys : ::testing::Test {
     void TearDown() override
     {
         CEventSource::SetDelivery(nullptr);
+        SetTownListsLookup(nullptr);
         SetPlayerHandle(CHaendlerHandle());
         NSimFixtures::Reset();
         CMapObjectList::Get().Clear();
@@ -330,4 +334,48 @@ TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)
     CMemStream inWrong(wrong.data(), std::uint32_t(wrong.size()));
     ASSERT_NO_THROW(c.MemoryRead(inWrong, 1089));
     EXPECT_TRUE(c.Town.IsEmpty());
+}
+
+TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
+{
+    static CPlaceLists places;
+    static CHandleList trade(CConvoyHandle::TYPE_ID);
+    places.Convoys.RemoveAll();
+    trade.RemoveAll();
+    SetTownListsLookup([](CStadtHandle) { return STownLists{&places, &trade}; });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> signals;
+    sigc::connection c = g_TownConvoySignal.connect([&](std::uint32_t t, std::uint32_t k) { signals.push_back({t, k}); });
+
+    CKonvoi* unwelcome = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 2), CCaptainHandle());
+    EXPECT_EQ(unwelcome->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the trader lacks the reputation";
+    EXPECT_EQ(unwelcome->Flags & CONVOY_FLAG_WELCOME, 0u);
+    EXPECT_TRUE(signals.empty());
+    CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_TOWN));
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0].second, mine->GetHandle().GetValue());
+    CKonvoi* own = CConvoyCreate::NewKonvoiMilitary(town);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_NE(own->Flags & CONVOY_FLAG_WELCOME, 0u);
+    CKonvoi* foreign = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 7), 4, 3);
+    foreign->SetTownHandle(town);
+    EXPECT_EQ(foreign->State, std::uint32_t(SHIPSTATE_LANDUNG));
+    EXPECT_EQ(places.Convoys.GetCount(), 4);
+
+    unwelcome->TradeDestTown = town;
+    CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town);
+    EXPECT_THROW(CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town), NOrvane::CException);
+    CConvoyEnlisted::AddToTradeConvoys(*mine, town);
+    EXPECT_EQ(trade.GetCount(), 1) << "a player convoy does not enlist";
+    EXPECT_NO_THROW(CConvoyEnlisted::RemoveFromTradeConvoys(*own, town)) << "only traders and transports enlist";
+    DestroyKonvoi(unwelcome->GetHandle());
+    EXPECT_EQ(trade.GetCount(), 0) << "a destroyed trader leaves the list";
+
+    const auto bytes = WriteTwoPass([&](CMemStream& m) { places.MemoryWrite(m); });
+    CPlaceLists back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    back.MemoryRead(in, 1089);
+    EXPECT_EQ(back.Convoys.GetCount(), 3);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& m) { back.MemoryWrite(m); }), bytes);
+    c.disconnect();
 }
