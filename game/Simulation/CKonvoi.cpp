@@ -7,6 +7,7 @@
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -134,6 +135,28 @@ std::uint32_t CKonvoi::GetSpeedFactor() const
     if (!IsLinked() || (GetStepX() == 0 && GetStepY() == 0))
         return 0;
     return (Speed + 128) / 256;
+}
+
+MapPos FindHarbourExit(MapPos centre)
+{
+    static constexpr std::int32_t v[8] = {128, 125, 118, 106, 90, 71, 49, 25};
+    CRandom& random = g_Welt.GetRandom();
+    const CNavData* nav = CNavData::Get();
+    const std::uint32_t r = random.Next() % 32;
+    for (std::uint32_t i = r + 1; i <= r + 33; ++i) {
+        const std::int32_t d = v[i % 8];
+        const std::int32_t offsets[4][2] = {{128 - d, -d}, {d, 128 - d}, {d - 128, d}, {-d, d - 128}};
+        const auto& o = offsets[(i / 8) % 4];
+        const MapPos p(centre.x + o[0], centre.y + o[1]);
+        if (nav != nullptr && nav->IsWater(p))
+            return p;
+    }
+    const std::int32_t dx = 50 - std::int32_t(random.Next() % 101);
+    const std::int32_t dy = 50 - std::int32_t(random.Next() % 101);
+    MapPos p(centre.x + dx, centre.y + dy);
+    if (nav != nullptr)
+        nav->SnapToWater(p);
+    return p;
 }
 
 // ---- ships ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CPlaceLists.h"
+#include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -378,4 +379,35 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     EXPECT_EQ(back.Convoys.GetCount(), 3);
     EXPECT_EQ(WriteTwoPass([&](CMemStream& m) { back.MemoryWrite(m); }), bytes);
     c.disconnect();
+}
+
+TEST_F(Convoys, ShipIteratorsSkipStaleSlotsAndSortForBattle)
+{
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(town, CHaendlerHandle(), 0), 8, 1);
+    for (std::uint8_t t : {std::uint8_t(15), std::uint8_t(3), std::uint8_t(7), std::uint8_t(16), std::uint8_t(1)})
+        convoy->AddShip(CreateSchiff(CStadtHandle(), CHaendlerHandle(), t));
+    ASSERT_EQ(convoy->ShipCount, 6);
+    EXPECT_EQ(convoy->LeadShipType, 16) << "the bonus ship ranks highest";
+
+    CSchiffIterator it(convoy->GetHandle());
+    g_Ships.Free(convoy->Ships[3]);  // slot 3 goes stale under the iterator's copy
+    int seen = 0;
+    while (it.Next() != nullptr)
+        ++seen;
+    EXPECT_EQ(seen, 5) << "the later slots still come";
+
+    CSchiffIterator byCapacity(convoy->GetHandle());
+    byCapacity.Sort(3, false);
+    std::vector<std::uint8_t> order;
+    while (const CSchiff* s = byCapacity.Next())
+        order.push_back(s->GetShipType());
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{16, 15, 3, 0, 1})) << "type 16 first, then by 2 x Fass";
+
+    CSchiffIterator fighting(convoy->GetHandle());
+    fighting.Sort(1, true);
+    EXPECT_EQ(fighting.Next(), nullptr) << "no battle ships, nothing to take";
+
+    const MapPos exit = FindHarbourExit(MapPos(156, 200));
+    EXPECT_TRUE(CNavData::Get()->IsWater(exit));
+    EXPECT_EQ(std::abs(exit.x - 156) + std::abs(exit.y - 200), 128);
 }
