@@ -2,6 +2,24 @@
 
 #include <utility>
 
+namespace {
+CEventSource::Delivery g_delivery = nullptr;
+}
+
+void CEventSource::SetDelivery(Delivery delivery)
+{
+    g_delivery = delivery;
+}
+
+void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent& event)
+{
+    if (g_delivery == nullptr)
+        return;
+    for (const SFilter& f : source.m_filters)
+        if ((f.eventMask & event.GetBit()) != 0)
+            g_delivery(f, event);
+}
+
 void CEventSource::Add(std::uint32_t eventMask, CMissionHandle mission, std::string name)
 {
     m_filters.push_back({eventMask, mission, std::move(name)});

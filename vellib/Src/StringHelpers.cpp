@@ -347,4 +347,45 @@ std::size_t std_replace(std::string& s, const std::string& what, const std::stri
     return s.size();
 }
 
+int BreakText(char* text, const TextWidthFunction& width, int maxWidth, char** lines, int maxLines, int maxChars)
+{
+    if (maxLines < 1 || maxChars < 2 || !lines || !text || !*text || !width)
+        return -1;
+    const std::size_t limit = static_cast<std::size_t>(maxChars);
+    auto fits = [&](const char* p, std::size_t length) { return length <= limit && width(p, length) <= maxWidth; };
+    auto copyLine = [&](int i, const char* p, std::size_t length) {
+        std::memcpy(lines[i], p, length);
+        lines[i][length] = '\0';
+    };
+
+    int i = 0;
+    char* p = text;
+    while (*p && i < maxLines) {
+        const std::size_t rest = std::strlen(p);
+        if (fits(p, rest)) {
+            copyLine(i++, p, rest);
+            break;
+        }
+        // q: the first length at which the prefix no longer fits (the whole rest at most).
+        std::size_t q = 1;
+        while (q < rest && fits(p, q))
+            ++q;
+        std::size_t candidate = q;
+        for (std::size_t r = 0; r < q; ++r)
+            if (p[r] == ' ' || (p[r] == '\t' && r != 0))
+                candidate = r;
+        if (candidate < q) {
+            p[candidate] = '\0';
+            copyLine(i, p, candidate);
+            p += candidate + 1;
+        } else {
+            const std::size_t length = q > 1 ? q - 1 : 1;
+            copyLine(i, p, length);
+            p += length;
+        }
+        ++i;
+    }
+    return i;
+}
+
 }  // namespace NVelLib

@@ -8,6 +8,7 @@
 #include "OrvaneException.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace NVelLib {
@@ -95,5 +96,15 @@ char* strtokA(char* text, const char* delimiters, bool quotes);
 // Replaces occurrences of what by with in place; answers the final length. An empty what
 // leaves s unchanged.
 std::size_t std_replace(std::string& s, const std::string& what, const std::string& with);
+
+// How wide the first length characters of a text are in pixels, as a font measures them.
+using TextWidthFunction = std::function<int(const char* text, std::size_t length)>;
+
+// Breaks a text into at most maxLines lines of at most maxWidth pixels and maxChars characters,
+// at the last space (or tab not at a line's start) that keeps a line within both; a word too
+// long for a line is cut. Each buffer of lines holds maxChars characters and a terminator. The
+// space a line is broken at becomes a zero byte in the text. Answers the number of lines, or -1
+// for unusable arguments. A font's measuring supplies width.
+int BreakText(char* text, const TextWidthFunction& width, int maxWidth, char** lines, int maxLines, int maxChars);
 
 }  // namespace NVelLib

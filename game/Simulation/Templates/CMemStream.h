@@ -17,7 +17,7 @@ static_assert(std::endian::native == std::endian::little, "the save stream store
 
 class CMemStream {
 public:
-    static constexpr const char* MODULE = "CMemStream";
+    static constexpr const char* MODULE = "simulation\\templates\\MemStream";
     static constexpr std::int32_t SHORT_STREAM = 111;
 
     // The measuring pass: nothing is stored, the cursor only advances.

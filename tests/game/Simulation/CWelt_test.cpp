@@ -64,6 +64,16 @@ TEST(WorldCalendar, CalcDateAndDateToTime)
     };
     for (const auto& t : times)
         EXPECT_EQ(CWelt::DateToTime(t.day, t.month, t.year), t.ticks) << t.label;
+    const struct {
+        std::int16_t x, y;
+        std::int32_t fine, coarse;
+    } places[] = {{607, 639, 0, 0}, {608, 640, 9, 0}, {4863, 3839, 47, 11}, {-1, 0, 0, 0}};
+    for (const auto& p : places) {
+        std::int32_t fine = -1, coarse = -1;
+        CWelt::GetPosDescrIdx(p.x, p.y, fine, coarse);
+        EXPECT_EQ(fine, p.fine) << p.x << "," << p.y;
+        EXPECT_EQ(coarse, p.coarse) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(World, DayStepRunsOnlyWhenTheLowByteWraps)

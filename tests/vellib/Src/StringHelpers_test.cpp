@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace NVelLib;
 
@@ -204,4 +207,70 @@ TEST(StringHelpers, WellFormedPathResolvesDotsAndFitsTheBuffer)
     char16_t wide[64];
     ASSERT_NE(MakeWellFormedPath(u"/x/../y", wide, 64), nullptr);
     EXPECT_EQ(std::u16string(wide), u"/y");
+}
+
+namespace {
+
+// A font of fixed advance: every character 7 pixels wide.
+int FixedWidth(const char*, std::size_t length)
+{
+    return static_cast<int>(length) * 7;
+}
+
+struct BrokenText {
+    int count;
+    std::vector<std::string> lines;
+    std::string text;  // the text afterwards, zero bytes shown as '|'
+};
+
+BrokenText Break(std::string text, int maxWidth, int maxLines, int maxChars)
+{
+    std::vector<std::vector<char>> buffers(static_cast<std::size_t>(std::max(maxLines, 0)),
+                                           std::vector<char>(static_cast<std::size_t>(maxChars) + 1, 'x'));
+    std::vector<char*> lines;
+    for (auto& b : buffers)
+        lines.push_back(b.data());
+    BrokenText out;
+    out.count = NVelLib::BreakText(text.data(), FixedWidth, maxWidth, lines.data(), maxLines, maxChars);
+    for (int i = 0; i < out.count; ++i)
+        out.lines.emplace_back(lines[static_cast<std::size_t>(i)]);
+    for (char c : text)
+        out.text += c ? c : '|';
+    return out;
+}
+
+}  // namespace
+
+TEST(BreakText, BreaksAtTheLastSpaceThatFitsAndMarksIt)
+{
+    const BrokenText r = Break("one two three", 1000, 5, 10);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(r.text, "one two|three");
+}
+
+TEST(BreakText, WidthLimitsLinesAndLongWordsAreCut)
+{
+    // 5 characters of 7 pixels fit into 35.
+    EXPECT_EQ(Break("ab cdefghij", 35, 5, 20).lines, (std::vector<std::string>{"ab", "cdefg", "hij"}));
+    // A tab at a line's start is no break candidate; the word is cut.
+    EXPECT_EQ(Break("\tabcdefg", 35, 5, 20).lines, (std::vector<std::string>{"\tabcd", "efg"}));
+    // The number of lines is bounded.
+    EXPECT_EQ(Break("aa bb cc dd", 14, 2, 20).lines, (std::vector<std::string>{"aa", "bb"}));
+    // A character wider than the line still makes progress.
+    EXPECT_EQ(Break("abc", 3, 5, 20).lines, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(BreakText, UnusableArgumentsGiveMinusOne)
+{
+    char text[] = "text";
+    char buffer[8];
+    char* lines[] = {buffer};
+    EXPECT_EQ(NVelLib::BreakText(text, FixedWidth, 100, lines, 0, 5), -1);
+    EXPECT_EQ(NVelLib::BreakText(text, FixedWidth, 100, lines, 1, 1), -1);
+    EXPECT_EQ(NVelLib::BreakText(text, FixedWidth, 100, nullptr, 1, 5), -1);
+    EXPECT_EQ(NVelLib::BreakText(nullptr, FixedWidth, 100, lines, 1, 5), -1);
+    char empty[] = "";
+    EXPECT_EQ(NVelLib::BreakText(empty, FixedWidth, 100, lines, 1, 5), -1);
+    EXPECT_EQ(NVelLib::BreakText(text, NVelLib::TextWidthFunction(), 100, lines, 1, 5), -1);
 }

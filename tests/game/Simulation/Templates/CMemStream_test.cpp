@@ -14,7 +14,7 @@ int ReadFailure(CMemStream& s, void (*read)(CMemStream&))
     try {
         read(s);
     } catch (const CLoadExeption& e) {
-        EXPECT_STREQ(e.GetFile(), CMemStream::MODULE);
+        EXPECT_STREQ(e.GetFile(), "simulation\\templates\\MemStream");
         return e.GetLine();
     }
     return 0;

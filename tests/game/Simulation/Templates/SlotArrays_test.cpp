@@ -210,7 +210,7 @@ TEST(SlotArray, DamagedBlocksAreRefused)
         std::string module;
         const int number = LoadFailure(back, bytes, &module);
         EXPECT_EQ(number, c.number) << c.label;
-        EXPECT_TRUE(module == "SimuArrayFixed" || module == "CMemStream") << c.label;
+        EXPECT_TRUE(module == "SimuArrayFixed" || module == CMemStream::MODULE) << c.label;
     }
 }
 

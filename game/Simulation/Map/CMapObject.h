@@ -1,0 +1,81 @@
+// Everything with a place on the sea map: towns, pirate islands, battles, sea markers, convoys
+// and storms. Map objects live in one chain sorted by x (16.16 fixed point), so that the
+// question of who is near a point is answered by walking outwards from an object until the x
+// distance exceeds the radius.
+#pragma once
+
+#include "Missions/CEventSource.h"
+#include "Simulation/Map/MapPos.h"
+
+#include <cstdint>
+
+class CMemStream;
+class CMoveableMapObject;
+
+class CMapObject {
+public:
+    CMapObject() = default;
+    virtual ~CMapObject();
+    CMapObject(const CMapObject&) = delete;
+    CMapObject& operator=(const CMapObject&) = delete;
+
+    // Another object acts on this one (storms on convoys).
+    virtual void OnTouch(std::uint32_t handle, std::int32_t amount);
+    virtual void MarkVisible() { m_visible = 1; }
+    virtual CMoveableMapObject* AsMoveable() { return nullptr; }
+    virtual bool IsConvoy() const { return false; }
+
+    // Unlinks the object and places it at (x, y) + 0x7fff in 16.16 (not linked again).
+    void SetPos(std::int32_t x, std::int32_t y);
+    // Links the object in x order, searching from the start object.
+    void InsertSorted(CMapObject* start);
+    // Takes the other object's position and links itself next to it.
+    void InsertNear(CMapObject* other);
+    // Moves to the packed map position (+ 0x8000) and restores the x order.
+    void MoveTo(std::uint32_t packed);
+    void Unlink();
+    // Marks this object and every object within the radius as visible.
+    void RevealAround(std::uint16_t radius);
+
+    MapPos GetPosition() const { return MapPos(m_x >> 16, m_y >> 16); }
+    std::int32_t GetX() const { return m_x; }
+    std::int32_t GetY() const { return m_y; }
+    CMapObject* GetNext() const { return m_next; }
+    CMapObject* GetPrevious() const { return m_previous; }
+    bool IsLinked() const { return m_next != nullptr || m_previous != nullptr; }
+    std::uint8_t IsVisible() const { return m_visible; }
+    std::uint8_t WasVisible() const { return m_visibleBefore; }
+    CEventSource& GetEventSource() { return m_events; }
+    const CEventSource& GetEventSource() const { return m_events; }
+
+    void Write(CMemStream& stream) const;
+    void Read(CMemStream& stream, std::uint32_t version);
+
+protected:
+    // Swaps with neighbours until the chain is sorted again around this object.
+    void RestoreOrder();
+    void SetRaw(std::int32_t x, std::int32_t y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+    void AddStep(std::int32_t dx, std::int32_t dy)
+    {
+        m_x = std::int32_t(std::uint32_t(m_x) + std::uint32_t(dx));
+        m_y = std::int32_t(std::uint32_t(m_y) + std::uint32_t(dy));
+    }
+
+    friend class CMapObjectList;
+    std::uint8_t m_visible = 0;
+    std::uint8_t m_visibleBefore = 0;
+
+private:
+    void LinkAfter(CMapObject* p);
+    void LinkBefore(CMapObject* p);
+
+    CEventSource m_events;
+    std::int32_t m_x = -1;
+    std::int32_t m_y = -1;
+    CMapObject* m_next = nullptr;
+    CMapObject* m_previous = nullptr;
+};

@@ -1,0 +1,84 @@
+// A map object that follows a way (convoys and storms): from point to point at the speed its
+// class supplies, with a per-tick step vector in 16.16 fixed point that is recomputed only when a
+// way point is reached. The way is its own, or a route of the town-route cache that it must not
+// free.
+#pragma once
+
+#include "Simulation/Map/CMapObject.h"
+#include "Simulation/Map/CPosList.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <cstdint>
+
+class CMoveableMapObject : public CMapObject {
+public:
+    static constexpr const char* MODULE = "MoveableMapObject";
+    static constexpr std::int32_t NO_WAY_LIST = 118;
+    static constexpr std::uint32_t FLAG_REPEAT = 1;
+    static constexpr std::uint32_t FLAG_REPLAN_FIRST_LEG = 2;
+
+    CMoveableMapObject() = default;
+    ~CMoveableMapObject() override;
+
+    CMoveableMapObject* AsMoveable() override { return this; }
+    virtual std::int32_t GetSpeed() const = 0;
+    virtual std::int32_t GetPlacementValue() const = 0;
+
+    void PlaceOnMap(CMapObject* neighbour = nullptr);
+    void AddToMap();
+    void RemoveFromMap();
+    void TakeOffMap();
+    void SetPosIfOffMap(std::int32_t x, std::int32_t y);
+    void SetPosIfOffMap(std::uint32_t packed);
+    void SetHeadingIfIdle(std::uint8_t direction);
+    void StopMoving();
+    // One tick of movement; true when the end of the way was reached.
+    bool Move();
+    void RecomputeStep();
+
+    void SetCourseTo(MapPos p);
+    void SetCourseVia(const CPosList& points);
+    void Pursue(CMoveableMapObject& target);
+    bool PatrolAround(MapPos centre, std::int32_t radius);
+    void AddWayPoint(MapPos p, bool append);
+    bool ShortenWay(std::int32_t distance);
+
+    MapPos GetCurrentWayPoint() const;
+    MapPos GetWayEnd() const;
+    // The position to draw between two ticks, at the game clock's fraction of the tick.
+    MapPos GetDrawPosition() const;
+
+    const CPosList* GetWay() const { return m_way; }
+    bool OwnsWay() const { return m_ownsWay != 0; }
+    std::uint16_t GetWayIndex() const { return m_wayIndex; }
+    std::uint8_t GetHeading() const { return m_heading; }
+    bool IsOnMap() const { return m_onMap != 0; }
+    std::uint32_t GetFlags() const { return m_flags; }
+    std::int32_t GetStepX() const { return m_stepX; }
+    std::int32_t GetStepY() const { return m_stepY; }
+    std::int32_t GetStoredPlacementValue() const { return m_placementValue; }
+    CStadtHandle GetStartTown() const { return m_startTown; }
+    CStadtHandle GetGoalTown() const { return m_goalTown; }
+
+    void Write(CMemStream& stream) const;
+    void Read(CMemStream& stream, std::uint32_t version);
+
+private:
+    void DropWay();
+    void ComputeStep(MapPos target, bool keepOnZero);
+    void ComputeHeading();
+    // Asks the navigation for the way through the points (the first is the current position).
+    void FindWay(const CPosList& points);
+
+    std::int32_t m_stepX = 0;
+    std::int32_t m_stepY = 0;
+    std::int32_t m_placementValue = 0;
+    CPosList* m_way = nullptr;
+    CStadtHandle m_startTown;
+    CStadtHandle m_goalTown;
+    std::uint16_t m_wayIndex = 0;
+    std::uint8_t m_heading = 0;
+    std::uint8_t m_onMap = 0;
+    std::uint8_t m_ownsWay = 0;
+    std::uint32_t m_flags = 0;
+};

@@ -1,0 +1,662 @@
+#include "Simulation/Map/CNavData.h"
+
+#include "Frontend2D/Drawables/CArchiveFile.h"
+#include "Simulation/Towns/TownLocator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+CNavData* g_pNavData = nullptr;
+std::string g_lastError;
+
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return std::uint16_t(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
+           (std::uint32_t(b[at + 3]) << 24);
+}
+
+// Distance between two grid cells, rounded by adding 0.5 and truncating.
+std::int32_t CellDistance(MapPos a, MapPos b)
+{
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+    return std::int32_t(std::sqrt(dx * dx + dy * dy) + 0.5);
+}
+
+bool ReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes)
+{
+    CArchiveFile file;
+    if (!file.Open(name))
+        return false;
+    bytes.resize(file.Length());
+    const std::uint32_t got = bytes.empty() ? 0 : file.Read(bytes.data(), std::uint32_t(bytes.size()));
+    bytes.resize(got);
+    return true;
+}
+
+}  // namespace
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+CNavData* CNavData::Get()
+{
+    return g_pNavData;
+}
+
+const std::string& CNavData::LastError()
+{
+    return g_lastError;
+}
+
+bool CNavData::Init()
+{
+    if (g_pNavData == nullptr)
+        g_pNavData = new CNavData();
+    if (g_pNavData->Load())
+        return true;
+    delete g_pNavData;
+    g_pNavData = nullptr;
+    return false;
+}
+
+void CNavData::Destroy()
+{
+    delete g_pNavData;
+    g_pNavData = nullptr;
+}
+
+bool CNavData::Fail(std::string text)
+{
+    Clear();
+    g_lastError = std::move(text);
+    return false;
+}
+
+void CNavData::Clear()
+{
+    m_nodePos.clear();
+    m_nodeLinks.clear();
+    m_nodeCapacity = 0;
+    m_firstFreeNode = 0;
+    m_firstUsedNode = NO_NODE;
+    m_nodeGrowStep = 32;
+    m_routeCache.clear();
+    m_cacheDimension = 0;
+    m_table.clear();
+    m_grid.clear();
+    m_junctions.clear();
+    m_width = m_height = 0;
+    m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
+    m_junctionsFromFile = false;
+}
+
+bool CNavData::Load()
+{
+    Clear();
+    std::vector<std::uint8_t> matrix, nodes, table, junctions;
+    if (!ReadWholeFile(MATRIX_FILE, matrix))
+        return Fail(std::string(MATRIX_FILE) + ": file missing");
+    if (!ReadWholeFile(NODES_FILE, nodes))
+        return Fail(std::string(NODES_FILE) + ": file missing");
+    if (!ReadWholeFile(TABLE_FILE, table))
+        return Fail(std::string(TABLE_FILE) + ": file missing");
+    SFiles files{matrix, nodes, table, {}, false};
+    if (ReadWholeFile(JUNCTIONS_FILE, junctions)) {
+        files.junctions = junctions;
+        files.hasJunctions = true;
+    }
+    return LoadFromBytes(files);
+}
+
+std::uint16_t CNavData::TakeNode()
+{
+    if (m_firstFreeNode >= m_nodeCapacity) {
+        const std::uint16_t grown = std::uint16_t(std::min<std::uint32_t>(std::uint32_t(m_nodeCapacity) + m_nodeGrowStep, MAX_NODES));
+        if (grown <= m_nodeCapacity)
+            return NO_NODE;
+        m_nodePos.resize(grown, MapPos::Invalid());
+        m_nodeLinks.resize(grown);
+        for (std::uint32_t i = m_nodeCapacity; i < grown; ++i)
+            m_nodeLinks[i] = std::uint16_t(i + 1);
+        m_nodeCapacity = grown;
+    }
+    const std::uint16_t index = m_firstFreeNode;
+    m_firstFreeNode = m_nodeLinks[index];
+    m_nodeLinks[index] = m_firstUsedNode;
+    m_firstUsedNode = index;
+    return index;
+}
+
+bool CNavData::LoadFromBytes(const SFiles& files)
+{
+    Clear();
+    g_lastError.clear();
+    try {
+        // The passability grid.
+        if (files.matrix.size() < 4)
+            return Fail(std::string(MATRIX_FILE) + ": shorter than its header");
+        const std::uint16_t w = U16(files.matrix, 0), h = U16(files.matrix, 2);
+        if (w == 0 || h == 0)
+            return Fail(std::string(MATRIX_FILE) + ": the grid is empty");
+        const std::size_t gridBytes = (std::size_t(w) * h + 7) / 8;
+        if (files.matrix.size() - 4 < gridBytes)
+            return Fail(std::string(MATRIX_FILE) + ": shorter than its grid of " + std::to_string(w) + " x " + std::to_string(h) + " cells");
+        m_width = w;
+        m_height = h;
+        m_grid.assign(files.matrix.begin() + 4, files.matrix.begin() + 4 + std::ptrdiff_t(gridBytes));
+
+        // The nodes, taken from the pool in file order.
+        if (files.nodes.size() < 4)
+            return Fail(std::string(NODES_FILE) + ": shorter than its header");
+        const std::uint16_t n = U16(files.nodes, 0);
+        if (n > MAX_NODES)
+            return Fail(std::string(NODES_FILE) + ": more nodes than the pool holds");
+        if (files.nodes.size() - 4 < std::size_t(n) * 4)
+            return Fail(std::string(NODES_FILE) + ": shorter than its " + std::to_string(n) + " nodes");
+        if (n > 0)
+            m_nodeGrowStep = n;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (TakeNode() != i)
+                return Fail(std::string(NODES_FILE) + ": node slots out of order");
+            const std::uint16_t x = U16(files.nodes, 4 + 4 * i), y = U16(files.nodes, 6 + 4 * i);
+            if (x >= m_width || y >= m_height)
+                return Fail(std::string(NODES_FILE) + ": node " + std::to_string(i) + " lies outside the grid");
+            m_nodePos[i] = MapPos(x, y);
+        }
+        if (m_nodeCapacity != n)
+            return Fail(std::string(NODES_FILE) + ": the node pool does not hold exactly the nodes");
+
+        // The next-node table.
+        const std::size_t entries = std::size_t(n) * n;
+        if (files.table.size() < entries * 6)
+            return Fail(std::string(TABLE_FILE) + ": shorter than " + std::to_string(n) + " rows of " + std::to_string(n) + " entries");
+        m_table.resize(entries);
+        for (std::size_t e = 0; e < entries; ++e) {
+            m_table[e].distance = U32(files.table, 6 * e);
+            m_table[e].next = U16(files.table, 6 * e + 4);
+            if (m_table[e].next >= n)
+                return Fail(std::string(TABLE_FILE) + ": entry " + std::to_string(e / n) + "," + std::to_string(e % n) + " names node " +
+                            std::to_string(m_table[e].next) + " of " + std::to_string(n));
+        }
+
+        // The junction table, or one that tests every line.
+        if (!files.hasJunctions) {
+            BuildDefaultJunctions();
+        } else {
+            if (files.junctions.size() < 6)
+                return Fail(std::string(JUNCTIONS_FILE) + ": shorter than its header");
+            const std::uint32_t cols = files.junctions[0], rows = files.junctions[1], rowSize = U32(files.junctions, 2);
+            if (cols * COARSE < m_width || rows * COARSE < m_height)
+                return Fail(std::string(JUNCTIONS_FILE) + ": the coarse cells do not cover the grid");
+            if (std::uint64_t(rowSize) * 8 < std::uint64_t(cols) * rows)
+                return Fail(std::string(JUNCTIONS_FILE) + ": rows too short for the coarse cells");
+            const std::uint64_t tableBytes = std::uint64_t(cols) * rows * rowSize;
+            if (files.junctions.size() - 6 < tableBytes)
+                return Fail(std::string(JUNCTIONS_FILE) + ": shorter than its table");
+            m_junctionCols = cols;
+            m_junctionRows = rows;
+            m_junctionRowSize = rowSize;
+            m_junctions.assign(files.junctions.begin() + 6, files.junctions.begin() + 6 + std::ptrdiff_t(tableBytes));
+            m_junctionsFromFile = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail("NavData: out of memory");
+    }
+    return true;
+}
+
+void CNavData::BuildDefaultJunctions()
+{
+    m_junctionCols = (std::uint32_t(m_width) + COARSE - 1) / COARSE;
+    m_junctionRows = (std::uint32_t(m_height) + COARSE - 1) / COARSE;
+    m_junctionRowSize = (m_junctionCols * m_junctionRows + 7) / 8;
+    m_junctions.assign(std::size_t(m_junctionCols) * m_junctionRows * m_junctionRowSize, 0xff);
+    m_junctionsFromFile = false;
+}
+
+void CNavData::SetRouteCacheSize(std::uint8_t n)
+{
+    if (n < m_cacheDimension)
+        return;
+    const std::uint32_t old = m_cacheDimension, dim = std::uint32_t(n) + 1;
+    std::vector<std::unique_ptr<CPosList>> grown(dim * dim);
+    for (std::uint32_t i = 0; i < old * old && i < m_routeCache.size(); ++i)
+        grown[(i % old) + dim * (i / old)] = std::move(m_routeCache[i]);
+    m_routeCache = std::move(grown);
+    m_cacheDimension = std::uint16_t(dim);
+}
+
+// ---- grid queries --------------------------------------------------------------------------
+
+bool CNavData::IsCellBlocked(MapPos cell) const
+{
+    if (cell.x < 0 || cell.y < 0 || cell.x >= m_width || cell.y >= m_height)
+        return true;
+    const std::size_t bit = std::size_t(cell.x) + std::size_t(m_width) * std::size_t(cell.y);
+    return (m_grid[bit >> 3] & (0x80 >> (bit & 7))) != 0;
+}
+
+bool CNavData::IsWater(MapPos p) const
+{
+    return !IsCellBlocked(p.ToGrid());
+}
+
+bool CNavData::JunctionAllows(MapPos a, MapPos b) const
+{
+    if (a.x < 0 || a.y < 0 || b.x < 0 || b.y < 0)
+        return false;
+    const std::uint32_t ca = m_junctionCols * std::uint32_t(a.y / COARSE) + std::uint32_t(a.x / COARSE);
+    const std::uint32_t cb = m_junctionCols * std::uint32_t(b.y / COARSE) + std::uint32_t(b.x / COARSE);
+    const std::uint32_t cells = m_junctionCols * m_junctionRows;
+    if (ca >= cells || cb >= cells)
+        return false;
+    return (m_junctions[std::size_t(ca) * m_junctionRowSize + cb / 8] >> (cb % 8)) & 1;
+}
+
+bool CNavData::IsLineFree(MapPos a, MapPos b) const
+{
+    if (a == b)
+        return true;
+    if (!JunctionAllows(a, b))
+        return false;
+    const std::int32_t dx = std::int32_t(b.x) - a.x, dy = std::int32_t(b.y) - a.y;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const std::int32_t majorDiff = majorX ? dx : dy, minorDiff = majorX ? dy : dx;
+    const std::int32_t steps = std::abs(majorDiff);
+    const std::int32_t dir = majorDiff >= 0 ? 1 : -1;
+    const std::int64_t step = (std::int64_t(minorDiff) * 65536) / steps;
+    std::int64_t minor = std::int64_t(majorX ? a.y : a.x) * 65536 + 0x8000;
+    std::int32_t major = majorX ? a.x : a.y;
+    for (std::int32_t i = 1; i < steps; ++i) {
+        major += dir;
+        minor += step;
+        const auto cell = [&](std::int64_t m) {
+            const std::int32_t mi = std::int32_t(m >> 16);
+            return majorX ? MapPos(major, mi) : MapPos(mi, major);
+        };
+        if (IsCellBlocked(cell(minor)) && IsCellBlocked(cell(minor - step)))
+            return false;
+    }
+    return true;
+}
+
+bool CNavData::FindNearestFree(MapPos& cell) const
+{
+    if (m_width == 0 || m_height == 0)
+        return false;
+    bool clamped = false;
+    std::int32_t x = cell.x, y = cell.y;
+    if (x < 0) {
+        x = 0;
+        clamped = true;
+    } else if (x >= m_width) {
+        x = m_width - 1;
+        clamped = true;
+    }
+    if (y < 0) {
+        y = 0;
+        clamped = true;
+    } else if (y >= m_height) {
+        y = m_height - 1;
+        clamped = true;
+    }
+    if (!IsCellBlocked(MapPos(x, y))) {
+        cell = MapPos(x, y);
+        return clamped;
+    }
+    // Rings around the cell, at most until one covers the whole grid.
+    const std::int32_t maxRing = std::max<std::int32_t>(m_width, m_height);
+    for (std::int32_t k = 1; k <= maxRing; ++k) {
+        const std::int32_t left = std::max(x - k, 0), right = std::min(x + k, m_width - 1);
+        const auto tryCell = [&](std::int32_t cx, std::int32_t cy) {
+            if (IsCellBlocked(MapPos(cx, cy)))
+                return false;
+            cell = MapPos(cx, cy);
+            return true;
+        };
+        if (y - k >= 0)
+            for (std::int32_t cx = left; cx <= right; ++cx)
+                if (tryCell(cx, y - k))
+                    return true;
+        if (y + k < m_height)
+            for (std::int32_t cx = left; cx <= right; ++cx)
+                if (tryCell(cx, y + k))
+                    return true;
+        const std::int32_t top = std::max(y - k + 1, 0), bottom = std::min(y + k - 1, m_height - 1);
+        if (x - k >= 0)
+            for (std::int32_t cy = top; cy <= bottom; ++cy)
+                if (tryCell(x - k, cy))
+                    return true;
+        if (x + k < m_width)
+            for (std::int32_t cy = top; cy <= bottom; ++cy)
+                if (tryCell(x + k, cy))
+                    return true;
+    }
+    // No water anywhere: the cell stays clamped into the grid.
+    cell = MapPos(x, y);
+    return clamped;
+}
+
+void CNavData::SnapToWater(MapPos& p) const
+{
+    MapPos c = p.ToGrid();
+    if (FindNearestFree(c))
+        p = c.FromGrid();
+}
+
+std::uint32_t CNavData::GetSeaRoom(MapPos p) const
+{
+    const MapPos c = p.ToGrid();
+    if (IsCellBlocked(c))
+        return 0;
+    const std::int32_t x = c.x, y = c.y;
+    std::int32_t left = x, right = x, top = y, bottom = y;
+    for (std::uint32_t i = 1; i <= 29; ++i) {
+        left = std::max(left - 1, 0);
+        top = std::max(top - 1, 0);
+        right = std::min(right + 1, m_width - 1);
+        bottom = std::min(bottom + 1, m_height - 1);
+        if (IsCellBlocked(MapPos(left, y)) || IsCellBlocked(MapPos(right, y)) || IsCellBlocked(MapPos(x, top)) ||
+            IsCellBlocked(MapPos(x, bottom)))
+            return 4 * i * i;
+        if (IsCellBlocked(MapPos(left, top)) || IsCellBlocked(MapPos(right, bottom)) || IsCellBlocked(MapPos(right, top)) ||
+            IsCellBlocked(MapPos(left, bottom)))
+            return 8 * i * i;
+    }
+    return OPEN_SEA_ROOM;
+}
+
+MapPos CNavData::GetNodeByIndex(std::uint32_t i) const
+{
+    if (m_nodeCapacity == 0)
+        return MapPos(4864, 3840);
+    return m_nodePos[i % m_nodeCapacity];
+}
+
+// ---- routes --------------------------------------------------------------------------------
+
+void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode, std::uint16_t& goalNode) const
+{
+    startNode = goalNode = NO_NODE;
+    const std::uint16_t n = m_nodeCapacity;
+    struct SCandidate {
+        std::uint16_t node;
+        std::int32_t distance;
+    };
+    std::vector<SCandidate> starts, goals;
+    starts.reserve(n);
+    goals.reserve(n);
+    for (std::int32_t k = std::int32_t(n) - 1; k >= 0; --k) {
+        const MapPos node = m_nodePos[k];
+        if (IsLineFree(from, node))
+            starts.push_back({std::uint16_t(k), CellDistance(from, node)});
+        if (IsLineFree(node, to))
+            goals.push_back({std::uint16_t(k), CellDistance(node, to)});
+    }
+    // Visit in ascending node order so that the lowest s, then the lowest g, wins a tie.
+    std::reverse(starts.begin(), starts.end());
+    std::reverse(goals.begin(), goals.end());
+    std::int32_t best = 0x7fffffff;
+    for (const SCandidate& s : starts) {
+        const SEntry* row = &m_table[std::size_t(s.node) * n];
+        for (const SCandidate& g : goals) {
+            const std::int32_t cost = std::int32_t(std::uint32_t(s.distance) + row[g.node].distance + std::uint32_t(g.distance));
+            if (cost < best) {
+                best = cost;
+                startNode = s.node;
+                goalNode = g.node;
+            }
+        }
+    }
+}
+
+void CNavData::RoundCorner(MapPos a, MapPos b, MapPos c, CPosList& out)
+{
+    const float m1x = (float(a.x) + float(b.x)) / 2.0f, m1y = (float(a.y) + float(b.y)) / 2.0f;
+    const float m2x = (float(b.x) + float(c.x)) / 2.0f, m2y = (float(b.y) + float(c.y)) / 2.0f;
+    const float d1x = float(b.x) - m1x, d1y = float(b.y) - m1y;
+    const float d2x = m2x - float(b.x), d2y = m2y - float(b.y);
+    const double len1 = std::sqrt(double(d1x) * d1x + double(d1y) * d1y);
+    const double len2 = std::sqrt(double(d2x) * d2x + double(d2y) * d2y);
+    if (len1 == 0.0 || len2 == 0.0)
+        return;
+    constexpr double DEGREES = 57.29577951308239;
+    const double angle = 180.0 - std::acos(d1x / len1) * DEGREES - std::acos(d2x / len2) * DEGREES;
+    if (std::fabs(angle) < 0.5) {
+        out.Add(b);
+        return;
+    }
+    const double r = std::min(std::fabs(angle) / 180.0 * (len1 < len2 ? len1 : len2), 10.0);
+    const auto offsets = [r](float dx, float dy, double& ox, double& oy) {
+        if (dx == 0.0f) {
+            ox = 0.0;
+            oy = r;
+            return;
+        }
+        const double s = double(dy) / double(dx);
+        ox = std::sqrt(r * r / (1.0 + s * s));
+        const double rest = r * r - ox * ox;
+        oy = rest < 0.0 ? 0.0 : std::sqrt(rest);
+    };
+    double ox1, oy1, ox2, oy2;
+    offsets(d1x, d1y, ox1, oy1);
+    offsets(d2x, d2y, ox2, oy2);
+    const auto place = [&b](float mx, float my, double ox, double oy) {
+        const double px = mx > float(b.x) ? b.x + ox : b.x - ox;
+        const double py = my > float(b.y) ? b.y + oy : b.y - oy;
+        return MapPos(std::int32_t(px + 0.5), std::int32_t(py + 0.5));
+    };
+    const MapPos p1 = place(m1x, m1y, ox1, oy1);
+    const MapPos p2 = place(m2x, m2y, ox2, oy2);
+    out.Add(p1);
+    if (!(p2 == p1))
+        out.Add(p2);
+}
+
+void CNavData::FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const
+{
+    // A consistent table reaches g in fewer than n steps; a damaged one must not loop.
+    for (std::uint32_t steps = 0; s != g && steps < m_nodeCapacity; ++steps) {
+        const std::uint16_t next = GetEntry(s, g).next;
+        RoundCorner(out.Back(), m_nodePos[s].FromGrid(), m_nodePos[next].FromGrid(), out);
+        s = next;
+    }
+}
+
+std::uint16_t CNavData::FindPathBetween(MapPos from, MapPos to, CPosList& out)
+{
+    MapPos f = from.ToGrid(), t = to.ToGrid();
+    out.Add(from);
+    if (FindNearestFree(f))
+        out.Add(f.FromGrid());
+    const bool goalMoved = FindNearestFree(t);
+    if (IsLineFree(f, t)) {
+        if (goalMoved)
+            out.Add(t.FromGrid());
+    } else {
+        std::uint16_t s, g;
+        FindNearestNodes(f, t, s, g);
+        if (s < m_nodeCapacity && g < m_nodeCapacity) {
+            if (s != g && f == m_nodePos[s])
+                s = GetEntry(s, g).next;
+            FollowNodes(s, g, out);
+            if (goalMoved) {
+                RoundCorner(out.Back(), m_nodePos[g].FromGrid(), t.FromGrid(), out);
+                out.Add(t.FromGrid());
+            } else {
+                RoundCorner(out.Back(), m_nodePos[g].FromGrid(), to, out);
+            }
+        }
+    }
+    out.Add(to);
+    out.RemoveDuplicates();
+    return out.ShrinkToFit();
+}
+
+std::uint16_t CNavData::FindPathVia(const CPosList& points, CPosList& out)
+{
+    if (points.Length() < 2) {
+        out.Free();
+        return 0;
+    }
+    out.Add(points[0]);
+    MapPos cur = points[0].ToGrid();
+    if (FindNearestFree(cur))
+        out.Add(cur.FromGrid());
+    for (std::uint16_t b = 1; b < points.Length(); ++b) {
+        const MapPos prev = cur;
+        cur = points[b].ToGrid();
+        FindNearestFree(cur);
+        if (!IsLineFree(prev, cur)) {
+            std::uint16_t s, g;
+            FindNearestNodes(prev, cur, s, g);
+            if (s < m_nodeCapacity && g < m_nodeCapacity) {
+                FollowNodes(s, g, out);
+                RoundCorner(out.Back(), m_nodePos[g].FromGrid(), cur.FromGrid(), out);
+            }
+        }
+        out.Add(cur.FromGrid());
+    }
+    out.RemoveDuplicates();
+    return out.ShrinkToFit();
+}
+
+bool CNavData::FindPath(const CPosList& points, CPosList*& out, CStadtHandle& startTown, CStadtHandle& goalTown)
+{
+    out = nullptr;
+    if (points.Length() == 0)
+        return false;
+    if (points.Length() == 1) {
+        out = new CPosList(1);
+        out->Add(points[0]);
+        return true;
+    }
+    if (points.Length() == 2) {
+        const bool fromTown = FindTownAt(points[0], startTown);
+        const bool toTown = FindTownAt(points[1], goalTown);
+        if (fromTown && toTown) {
+            out = GetTownRoute(startTown.GetSlotIndex(), goalTown.GetSlotIndex());
+            if (out == nullptr)
+                out = CreateTownRoute(startTown.GetSlotIndex(), goalTown.GetSlotIndex(), points[0], points[1]);
+            return false;
+        }
+        out = new CPosList(ROUTE_CAPACITY);
+        FindPathBetween(points[0], points[1], *out);
+        return true;
+    }
+    out = new CPosList(ROUTE_CAPACITY);
+    FindPathVia(points, *out);
+    return true;
+}
+
+void CNavData::CalcRoutePoint(MapPos from, MapPos to, std::uint8_t percent, MapPos& out)
+{
+    if (percent == 0) {
+        out = from;
+        return;
+    }
+    if (percent >= 100) {
+        out = to;
+        return;
+    }
+    CPosList own;
+    const CPosList* route = nullptr;
+    CStadtHandle a, b;
+    if (FindTownAt(from, a) && FindTownAt(to, b)) {
+        route = GetTownRoute(a.GetSlotIndex(), b.GetSlotIndex());
+        if (route == nullptr)
+            route = CreateTownRoute(a.GetSlotIndex(), b.GetSlotIndex(), from, to);
+        if (route == nullptr) {
+            own.Add(from);
+            own.Add(to);
+            route = &own;
+        }
+    } else {
+        own = CPosList(ROUTE_CAPACITY);
+        FindPathBetween(from, to, own);
+        route = &own;
+    }
+    out = to;
+    std::int64_t total = 0;
+    for (std::uint16_t i = 1; i < route->Length(); ++i)
+        total += std::int64_t(IntegerSqrt(std::uint64_t(std::int64_t((*route)[i - 1].SquaredDistance((*route)[i])))));
+    std::int64_t c = std::int64_t(percent) * total / 100;
+    for (std::uint16_t i = 1; i < route->Length(); ++i) {
+        const MapPos p = (*route)[i - 1], q = (*route)[i];
+        const std::int64_t d = std::int64_t(IntegerSqrt(std::uint64_t(std::int64_t(p.SquaredDistance(q)))));
+        if (c >= d) {
+            c -= d;
+            continue;
+        }
+        out = MapPos(std::int32_t(p.x + c * (q.x - p.x) / d), std::int32_t(p.y + (q.y - p.y) * c / d));
+        SnapToWater(out);
+        return;
+    }
+}
+
+// ---- towns ---------------------------------------------------------------------------------
+
+bool CNavData::FindTownAt(MapPos p, CStadtHandle& town) const
+{
+    town = CStadtHandle();
+    bool found = false;
+    NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+        if (!(t.pos == p))
+            return true;
+        town = t.handle;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+CPosList* CNavData::GetTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot) const
+{
+    if (fromSlot >= m_cacheDimension || toSlot >= m_cacheDimension)
+        return nullptr;
+    return m_routeCache[std::size_t(fromSlot) * m_cacheDimension + toSlot].get();
+}
+
+CPosList* CNavData::CreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot, MapPos fromPos, MapPos toPos)
+{
+    if (fromSlot >= m_cacheDimension || toSlot >= m_cacheDimension)
+        return nullptr;
+    auto& entry = m_routeCache[std::size_t(fromSlot) * m_cacheDimension + toSlot];
+    if (entry)
+        return nullptr;
+    entry = std::make_unique<CPosList>(ROUTE_CAPACITY);
+    FindPathBetween(fromPos, toPos, *entry);
+    return entry.get();
+}
+
+CPosList* CNavData::GetOrCreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot)
+{
+    if (fromSlot >= m_cacheDimension || toSlot >= m_cacheDimension)
+        return nullptr;
+    if (CPosList* cached = GetTownRoute(fromSlot, toSlot))
+        return cached;
+    int fromCount = 0, toCount = 0;
+    MapPos fromPos, toPos;
+    NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+        if (t.handle.GetSlotIndex() == fromSlot) {
+            ++fromCount;
+            fromPos = t.pos;
+        }
+        if (t.handle.GetSlotIndex() == toSlot) {
+            ++toCount;
+            toPos = t.pos;
+        }
+        return true;
+    });
+    if (fromCount != 1 || toCount != 1)
+        return nullptr;
+    return CreateTownRoute(fromSlot, toSlot, fromPos, toPos);
+}

@@ -1,0 +1,139 @@
+// The navigation data of the sea map: a passability grid (one bit per 4 x 4 map units), way-point
+// nodes with a precomputed all-pairs next-node table, a coarse junction table that rules out
+// long line tests quickly, and a cache of the sea routes between towns. One process-wide object,
+// loaded from the four "NavData/" files at every new game and load.
+//
+// A route is the straight line when it crosses only water; otherwise it leaves the start towards
+// the way-point node of least total cost, follows the next-node table and reaches the goal from
+// the last node, each corner of the node chain rounded off by two points.
+#pragma once
+
+#include "Simulation/Map/CPosList.h"
+#include "Simulation/Map/MapPos.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CNavData {
+public:
+    static constexpr const char* MATRIX_FILE = "NavData/nav_matrix.dat";
+    static constexpr const char* NODES_FILE = "NavData/nav_vec.dat";
+    static constexpr const char* TABLE_FILE = "NavData/matrix_int.dat";
+    static constexpr const char* JUNCTIONS_FILE = "NavData/nav_junctions.dat";
+
+    static constexpr int COARSE = 64;                  // grid cells per coarse cell and side
+    static constexpr std::uint16_t NO_NODE = 0xffff;
+    static constexpr std::uint16_t MAX_NODES = 0xfffe;
+    static constexpr std::uint16_t ROUTE_CAPACITY = 512;
+    static constexpr std::uint32_t OPEN_SEA_ROOM = 10800;
+
+    // One entry of the next-node table: the distance from s to g over the nodes (grid cells)
+    // and the node that follows s on the way to g.
+    struct SEntry {
+        std::uint32_t distance = 0;
+        std::uint16_t next = 0;
+    };
+
+    // The contents of the four files; no junction file when hasJunctions is false.
+    struct SFiles {
+        std::span<const std::uint8_t> matrix, nodes, table, junctions;
+        bool hasJunctions = false;
+    };
+
+    CNavData() = default;
+    ~CNavData() = default;
+    CNavData(const CNavData&) = delete;
+    CNavData& operator=(const CNavData&) = delete;
+
+    // The loaded navigation data, or null.
+    static CNavData* Get();
+    // Creates the object when none exists and loads it; on failure frees it again (Get() is then
+    // null) and keeps the reason for LastError().
+    static bool Init();
+    static void Destroy();
+    // Why the last Init or Load failed (empty after a success).
+    static const std::string& LastError();
+
+    // Reads the four files through the archive manager.
+    bool Load();
+    // Loads from the files' bytes, checking every count against the bytes that back it, node cells
+    // against the grid and next-node indexes against the node count. On failure nothing of the
+    // previous data is kept and LastError() names the fault.
+    bool LoadFromBytes(const SFiles& files);
+
+    // Grows the town-route cache to cover town slots 0 to n.
+    void SetRouteCacheSize(std::uint8_t n);
+    std::uint16_t GetRouteCacheSize() const { return m_cacheDimension; }
+
+    // Route finding. FindPath answers whether the caller owns the route (true) or the town-route
+    // cache does (false); out may be null.
+    bool FindPath(const CPosList& points, CPosList*& out, CStadtHandle& startTown, CStadtHandle& goalTown);
+    std::uint16_t FindPathBetween(MapPos from, MapPos to, CPosList& out);
+    std::uint16_t FindPathVia(const CPosList& points, CPosList& out);
+    void CalcRoutePoint(MapPos from, MapPos to, std::uint8_t percent, MapPos& out);
+
+    // Queries.
+    bool IsWater(MapPos p) const;
+    // A cell outside the grid counts as blocked.
+    bool IsCellBlocked(MapPos cell) const;
+    bool IsLineFree(MapPos a, MapPos b) const;
+    bool FindNearestFree(MapPos& cell) const;
+    void SnapToWater(MapPos& p) const;
+    std::uint32_t GetSeaRoom(MapPos p) const;
+    MapPos GetNodeByIndex(std::uint32_t i) const;
+    void FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode, std::uint16_t& goalNode) const;
+    // Appends the two points that round off the corner B between A and C (or B itself).
+    static void RoundCorner(MapPos a, MapPos b, MapPos c, CPosList& out);
+
+    // Towns and their routes.
+    bool FindTownAt(MapPos p, CStadtHandle& town) const;
+    CPosList* GetTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot) const;
+    CPosList* CreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot, MapPos fromPos, MapPos toPos);
+    CPosList* GetOrCreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot);
+
+    // The loaded data.
+    std::uint16_t GetWidth() const { return m_width; }
+    std::uint16_t GetHeight() const { return m_height; }
+    std::uint16_t GetNodeCount() const { return m_nodeCapacity; }
+    MapPos GetNode(std::uint16_t i) const { return m_nodePos[i]; }
+    const SEntry& GetEntry(std::uint16_t s, std::uint16_t g) const { return m_table[std::size_t(s) * m_nodeCapacity + g]; }
+    std::uint32_t GetJunctionColumns() const { return m_junctionCols; }
+    std::uint32_t GetJunctionRows() const { return m_junctionRows; }
+    std::uint32_t GetJunctionRowSize() const { return m_junctionRowSize; }
+    bool HasJunctionFile() const { return m_junctionsFromFile; }
+
+    // A table in which every line is tested, with partial coarse cells rounded up.
+    void BuildDefaultJunctions();
+
+private:
+    void Clear();
+    std::uint16_t TakeNode();
+    bool JunctionAllows(MapPos a, MapPos b) const;
+    bool Fail(std::string text);
+    // Appends the rounded node chain from s to g; at most n steps are taken.
+    void FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const;
+
+    // Node pool.
+    std::vector<MapPos> m_nodePos;
+    std::vector<std::uint16_t> m_nodeLinks;
+    std::uint16_t m_nodeCapacity = 0;
+    std::uint16_t m_firstFreeNode = 0;
+    std::uint16_t m_firstUsedNode = NO_NODE;
+    std::uint16_t m_nodeGrowStep = 32;
+
+    std::vector<std::unique_ptr<CPosList>> m_routeCache;
+    std::vector<SEntry> m_table;  // n rows of n entries
+    std::vector<std::uint8_t> m_grid;
+    std::vector<std::uint8_t> m_junctions;
+    std::uint16_t m_width = 0;
+    std::uint16_t m_height = 0;
+    std::uint32_t m_junctionRowSize = 0;
+    std::uint16_t m_cacheDimension = 0;
+    std::uint32_t m_junctionRows = 0;
+    std::uint32_t m_junctionCols = 0;
+    bool m_junctionsFromFile = false;
+};

@@ -1,0 +1,244 @@
+#include "Simulation/Map/CMapObject.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CMoveableMapObject.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "support/TestArchive.h"
+#include "NavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace NNavTest;
+
+namespace {
+
+struct CThing : CMapObject {
+    int sightings = 0;
+    void MarkVisible() override
+    {
+        CMapObject::MarkVisible();
+        ++sightings;
+    }
+};
+
+struct CShip : CMoveableMapObject {
+    std::int32_t speed = 100;
+    std::int32_t GetSpeed() const override { return speed; }
+    std::int32_t GetPlacementValue() const override { return 100; }
+};
+
+std::vector<CMapObject*> g_player;
+
+struct MapObjects : ::testing::Test {
+    NTestSupport::CTestArchive archive{"mapobjects"};
+    void SetUp() override
+    {
+        Towns().clear();
+        NTownLocator::SetWalker(WalkTowns);
+        CMapObjectList::Get().Clear();
+        CMapObjectList::Get().Reset();
+        IslandSea().WriteFiles(archive.Folder().Path());
+        ASSERT_TRUE(archive.Mount());
+        ASSERT_TRUE(CNavData::Init());
+        CNavData::Get()->SetRouteCacheSize(3);
+        g_player.clear();
+        CMapObjectList::SetPlayerConvoys([](CMapObjectList::PlayerConvoyVisitor visit, void* context) {
+            for (CMapObject* o : g_player)
+                visit(context, *o);
+        });
+    }
+    void TearDown() override
+    {
+        CMapObjectList::SetPlayerConvoys(nullptr);
+        CMapObjectList::Get().Clear();
+        CNavData::Destroy();
+        Towns().clear();
+        NTownLocator::SetWalker(nullptr);
+    }
+    // The chain's objects from its first, in order.
+    static std::vector<CMapObject*> Chain()
+    {
+        CMapObject* o = &CMapObjectList::Get();
+        while (o->GetPrevious() != nullptr)
+            o = o->GetPrevious();
+        std::vector<CMapObject*> all;
+        for (; o != nullptr; o = o->GetNext())
+            all.push_back(o);
+        return all;
+    }
+    static bool Sorted()
+    {
+        const auto all = Chain();
+        for (std::size_t i = 1; i < all.size(); ++i)
+            if (all[i - 1]->GetX() > all[i]->GetX())
+                return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapObjects, TheChainStaysSortedByX)
+{
+    CMapObjectList& anchor = CMapObjectList::Get();
+    EXPECT_EQ(anchor.GetPosition(), MapPos(2432, 1920));
+    CThing a, b, c;
+    EXPECT_EQ(a.GetX(), -1);
+    a.SetPos(100, 5);
+    a.InsertSorted(&anchor);
+    b.SetPos(100, 9);
+    b.InsertSorted(&a);  // equal x, start object not smaller: b goes before a
+    EXPECT_EQ(a.GetPrevious(), &b);
+    c.InsertNear(&a);
+    EXPECT_EQ(c.GetPosition(), MapPos(100, 5));
+    EXPECT_EQ(c.GetNext(), &a) << "an equal x stays on the side of the start object";
+    c.MoveTo(MapPos(3000, 7).Packed());
+    EXPECT_EQ(anchor.GetNext(), &c);
+    EXPECT_TRUE(Sorted());
+    b.Unlink();
+    EXPECT_EQ(c.GetPrevious(), &anchor);
+    EXPECT_TRUE(Sorted());
+}
+
+TEST_F(MapObjects, RevealAroundAndVisibilityPerFrame)
+{
+    CMapObjectList& anchor = CMapObjectList::Get();
+    CThing me, edge, corner, far;
+    me.SetPos(1000, 1000);
+    edge.SetPos(1060, 1080);    // distance exactly 100
+    corner.SetPos(1100, 1001);  // x distance 100, y distance 1
+    far.SetPos(1300, 1000);
+    for (CMapObject* o : {static_cast<CMapObject*>(&me), static_cast<CMapObject*>(&edge), static_cast<CMapObject*>(&corner),
+                          static_cast<CMapObject*>(&far)})
+        o->InsertSorted(&anchor);
+    g_player.push_back(&me);
+    anchor.UpdateVisibility();
+    EXPECT_EQ(me.IsVisible(), 1);
+    EXPECT_EQ(edge.IsVisible(), 1);
+    EXPECT_EQ(corner.IsVisible(), 0);
+    EXPECT_EQ(far.IsVisible(), 0);
+    g_player.clear();
+    anchor.UpdateVisibility();
+    EXPECT_EQ(edge.IsVisible(), 0);
+    EXPECT_EQ(edge.WasVisible(), 1);
+}
+
+TEST_F(MapObjects, MovingAlongAWay)
+{
+    CShip ship;
+    ship.SetPos(20, 20);
+    ship.SetCourseTo(MapPos(420, 20));
+    ASSERT_NE(ship.GetWay(), nullptr);
+    EXPECT_TRUE(ship.OwnsWay());
+    ship.PlaceOnMap();
+    EXPECT_TRUE(ship.IsOnMap());
+    EXPECT_EQ(ship.GetStoredPlacementValue(), 100);
+    EXPECT_FALSE(ship.Move()) << "the first point is where it stands";
+    EXPECT_EQ(ship.GetWayIndex(), 1);
+    EXPECT_EQ(ship.GetStepX(), 3900) << "speed 100 covers 3900 / 65536 map units per tick";
+    EXPECT_EQ(ship.GetStepY(), 0);
+    EXPECT_EQ(ship.GetHeading(), 9) << "east";
+    int ticks = 0;
+    while (!ship.Move() && ticks < 10000)
+        ++ticks;
+    EXPECT_EQ(ship.GetPosition(), MapPos(420, 20));
+    EXPECT_EQ(ship.GetWay(), nullptr);
+    EXPECT_NEAR(ticks, 400 * 65536 / 3900, 10) << "from the middle of its start unit";
+    EXPECT_TRUE(Sorted());
+
+    CShip still;
+    still.SetPos(50, 50);
+    still.AddWayPoint(MapPos(50, 50), true);
+    ASSERT_EQ(still.GetWay()->Length(), 1);
+    EXPECT_TRUE(still.Move()) << "a one-point way at the current position arrives at once";
+}
+
+TEST_F(MapObjects, HeadingsBySector)
+{
+    struct SCase {
+        MapPos to;
+        std::uint8_t heading;
+    };
+    const SCase cases[] = {{MapPos(0, 50), 1}, {MapPos(50, 0), 5}, {MapPos(100, 50), 9}, {MapPos(50, 100), 13}, {MapPos(100, 100), 11}};
+    for (const SCase& c : cases) {
+        CShip s;
+        s.SetPos(50, 50);
+        s.AddWayPoint(c.to, false);
+        s.Move();
+        EXPECT_EQ(s.GetHeading(), c.heading) << c.to.x << "," << c.to.y;
+    }
+}
+
+TEST_F(MapObjects, TownRoutesAreSharedAndSavedAsTwoHandles)
+{
+    const CStadtHandle a = AddTown(0, MapPos(20, 200));
+    const CStadtHandle b = AddTown(1, MapPos(500, 200));
+    CShip ship;
+    ship.SetPos(20, 200);
+    ship.SetCourseTo(MapPos(500, 200));
+    ASSERT_NE(ship.GetWay(), nullptr);
+    EXPECT_FALSE(ship.OwnsWay());
+    EXPECT_EQ(ship.GetWay(), CNavData::Get()->GetTownRoute(0, 1));
+    EXPECT_EQ(ship.GetStartTown(), a);
+    EXPECT_EQ(ship.GetGoalTown(), b);
+    ship.PlaceOnMap();
+    ship.Move();
+    ship.Move();
+
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { ship.Write(s); });
+    // event source 2, position 10, handles 8, w 1, on map 1, steps and value 12, index 2, heading 1, flags 4
+    EXPECT_EQ(bytes.size(), 2u + 10 + 8 + 1 + 1 + 12 + 2 + 1 + 4) << "no points for a cached route";
+    CShip back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    back.Read(in, 1089);
+    EXPECT_EQ(back.GetWay(), ship.GetWay());
+    EXPECT_TRUE(back.IsOnMap());
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { back.Write(s); }), bytes);
+
+    EXPECT_TRUE(back.ShortenWay(30));
+    EXPECT_TRUE(back.OwnsWay()) << "shortening copies the cached route";
+    EXPECT_TRUE(back.GetStartTown().IsEmpty());
+    EXPECT_EQ(CNavData::Get()->GetTownRoute(0, 1)->Back(), MapPos(500, 200));
+
+    CShip at;
+    at.SetPos(500, 200);
+    at.SetCourseTo(MapPos(500, 200));
+    ASSERT_EQ(at.GetWay()->Length(), 1);
+    EXPECT_TRUE(at.OwnsWay());
+    EXPECT_EQ(at.GetStartTown(), b);
+    EXPECT_EQ(at.GetGoalTown(), b);
+    const auto owned = WriteTwoPass([&](CMemStream& s) { back.Write(s); });
+    CShip again;
+    CMemStream in2(owned.data(), std::uint32_t(owned.size()));
+    again.Read(in2, 1089);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { again.Write(s); }), owned);
+}
+
+TEST_F(MapObjects, PatrolCirclesForEverAndPursuitAimsAtTheTarget)
+{
+    CShip guard;
+    guard.SetPos(60, 60);
+    ASSERT_TRUE(guard.PatrolAround(MapPos(100, 100), 30));
+    EXPECT_EQ(guard.GetFlags(), 3u);
+    guard.PlaceOnMap();
+    for (int i = 0; i < 5000; ++i)
+        EXPECT_FALSE(guard.Move());
+    EXPECT_NE(guard.GetWay(), nullptr);
+
+    CShip landlocked;
+    landlocked.SetPos(20, 20);
+    EXPECT_FALSE(landlocked.PatrolAround(MapPos(256, 256), 20)) << "no circle point on water";
+
+    CShip target, hunter;
+    target.SetPos(500, 200);
+    hunter.SetPos(20, 200);
+    hunter.Pursue(target);
+    ASSERT_NE(hunter.GetWay(), nullptr);
+    EXPECT_EQ(hunter.GetWayEnd(), MapPos(500, 200));
+    EXPECT_GT(hunter.GetWay()->Length(), 2) << "around the island";
+    const CPosList* before = hunter.GetWay();
+    hunter.Pursue(target);
+    EXPECT_EQ(hunter.GetWay(), before) << "already on the way to a target that stands still";
+}

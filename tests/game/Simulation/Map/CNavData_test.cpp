@@ -1,0 +1,318 @@
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CNavFileWriter.h"
+#include "support/TestArchive.h"
+#include "NavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace NNavTest;
+
+namespace {
+
+bool Near(MapPos p, MapPos q, int r)
+{
+    return p.SquaredDistance(q) <= r * r;
+}
+
+}  // namespace
+
+TEST(NavDataLoad, MalformedFilesAreRefused)
+{
+    struct SCase {
+        const char* label;
+        const char* file;
+        std::function<void(SFileSet&)> damage;
+    };
+    const SCase cases[] = {
+        {"header cut", "nav_matrix.dat", [](SFileSet& f) { f.matrix.resize(3); }},
+        {"grid short by a byte", "nav_matrix.dat", [](SFileSet& f) { f.matrix.resize(f.matrix.size() - 1); }},
+        {"empty grid", "nav_matrix.dat", [](SFileSet& f) { f.matrix[0] = f.matrix[1] = 0; }},
+        {"fewer nodes than counted", "nav_vec.dat", [](SFileSet& f) { f.nodes.resize(f.nodes.size() - 2); }},
+        {"node outside the grid", "nav_vec.dat", [](SFileSet& f) { f.nodes[4] = char(128); }},
+        {"count of 65535 nodes", "nav_vec.dat", [](SFileSet& f) { f.nodes[0] = f.nodes[1] = char(0xff); }},
+        {"table short by a byte", "matrix_int.dat", [](SFileSet& f) { f.table.resize(f.table.size() - 1); }},
+        {"next index equal to n", "matrix_int.dat", [](SFileSet& f) { f.table[6 * 1 + 4] = 4; }},
+        {"junctions too few columns", "nav_junctions.dat",
+         [](SFileSet& f) {
+             f.junctions = CNavFileWriter::JunctionBytes(1, 2, 1, {0xff, 0xff});
+             f.hasJunctions = true;
+         }},
+        {"junction table short", "nav_junctions.dat",
+         [](SFileSet& f) {
+             f.junctions = CNavFileWriter::JunctionBytes(2, 2, 1, {0xff, 0xff, 0xff});
+             f.hasJunctions = true;
+         }},
+    };
+    for (const SCase& c : cases) {
+        SFileSet files(IslandSea());
+        c.damage(files);
+        CNavData nav;
+        EXPECT_FALSE(nav.LoadFromBytes(files.Files())) << c.label;
+        EXPECT_NE(CNavData::LastError().find(c.file), std::string::npos) << c.label << ": " << CNavData::LastError();
+        EXPECT_EQ(nav.GetWidth(), 0) << c.label;
+        EXPECT_EQ(nav.GetNodeCount(), 0) << c.label;
+    }
+}
+
+TEST(NavDataLoad, InitReadsTheFilesAndLeavesNoDataWhenTheyAreBad)
+{
+    NTestSupport::CTestArchive archive("nav");
+    IslandSea().WriteFiles(archive.Folder().Path());
+    ASSERT_TRUE(archive.Mount());
+    ASSERT_TRUE(CNavData::Init()) << CNavData::LastError();
+    ASSERT_NE(CNavData::Get(), nullptr);
+    EXPECT_EQ(CNavData::Get()->GetNodeCount(), 4);
+    EXPECT_FALSE(CNavData::Get()->HasJunctionFile());
+    EXPECT_EQ(CNavData::Get()->GetJunctionColumns(), 2u);
+    CNavData::Destroy();
+    EXPECT_EQ(CNavData::Get(), nullptr);
+
+    NTestSupport::CTestArchive broken("navbad");
+    CNavFileWriter w = IslandSea();
+    w.Table()[1].next = 9;
+    w.WriteFiles(broken.Folder().Path());
+    ASSERT_TRUE(broken.Mount());
+    EXPECT_FALSE(CNavData::Init());
+    EXPECT_EQ(CNavData::Get(), nullptr);
+    EXPECT_NE(CNavData::LastError().find("matrix_int.dat"), std::string::npos);
+
+    NTestSupport::CTestArchive empty("navnone");
+    ASSERT_TRUE(empty.Mount());
+    EXPECT_FALSE(CNavData::Init());
+    EXPECT_EQ(CNavData::Get(), nullptr);
+}
+
+TEST(NavDataLoad, DefaultJunctionsRoundPartialCoarseCellsUp)
+{
+    CNavFileWriter w(100, 70);
+    w.AddNode(MapPos(1, 1));
+    w.ComputeTable();
+    const SFileSet files(w);
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes(files.Files()));
+    EXPECT_EQ(nav.GetJunctionColumns(), 2u);
+    EXPECT_EQ(nav.GetJunctionRows(), 2u);
+    EXPECT_EQ(nav.GetJunctionRowSize(), 1u);
+    // The far corner lies in the partial coarse cells.
+    EXPECT_TRUE(nav.IsLineFree(MapPos(0, 0), MapPos(99, 69)));
+}
+
+TEST_F(CNavTest, LineTestKeepsTheEndsAndTheSecondCell)
+{
+    CNavFileWriter w(128, 128);
+    w.SetBlocked(1, 1);
+    const SFileSet one(w);
+    CNavData a;
+    ASSERT_TRUE(a.LoadFromBytes(one.Files()));
+    EXPECT_TRUE(a.IsLineFree(MapPos(0, 0), MapPos(10, 5))) << "a land cell beside the path";
+    w.SetBlocked(1, 0);
+    const SFileSet two(w);
+    CNavData b;
+    ASSERT_TRUE(b.LoadFromBytes(two.Files()));
+    EXPECT_FALSE(b.IsLineFree(MapPos(0, 0), MapPos(10, 5))) << "both tested cells blocked";
+
+    EXPECT_TRUE(nav.IsLineFree(MapPos(45, 45), MapPos(46, 46))) << "a one-cell line tests no cell";
+    EXPECT_TRUE(nav.IsLineFree(MapPos(50, 50), MapPos(50, 50)));
+    EXPECT_FALSE(nav.IsLineFree(MapPos(10, 60), MapPos(120, 60)));
+    EXPECT_TRUE(nav.IsLineFree(MapPos(10, 20), MapPos(120, 20)));
+}
+
+TEST(NavDataLines, AJunctionBitOfZeroBlocksWithoutACellTest)
+{
+    CNavFileWriter w(128, 128);
+    w.AddNode(MapPos(1, 1));
+    w.ComputeTable();
+    SFileSet files(w);
+    // Only the coarse cells 0 and 1 see each other (row 0 bit 1, row 1 bit 0).
+    files.junctions = CNavFileWriter::JunctionBytes(2, 2, 1, {0x02, 0x01, 0x00, 0x00});
+    files.hasJunctions = true;
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes(files.Files()));
+    EXPECT_TRUE(nav.HasJunctionFile());
+    EXPECT_TRUE(nav.IsLineFree(MapPos(63, 10), MapPos(64, 10)));
+    EXPECT_FALSE(nav.IsLineFree(MapPos(63, 63), MapPos(63, 64))) << "neighbours in coarse cells 0 and 2";
+    EXPECT_FALSE(nav.IsLineFree(MapPos(10, 10), MapPos(20, 10))) << "within coarse cell 0, its bit is 0";
+}
+
+TEST_F(CNavTest, RoutesTakeTheStraightLineWhenItIsFree)
+{
+    CPosList route(CNavData::ROUTE_CAPACITY);
+    EXPECT_EQ(nav.FindPathBetween(MapPos(20, 20), MapPos(420, 20), route), 2);
+    EXPECT_EQ(route[0], MapPos(20, 20));
+    EXPECT_EQ(route[1], MapPos(420, 20));
+
+    CPosList land(CNavData::ROUTE_CAPACITY);
+    EXPECT_EQ(nav.FindPathBetween(MapPos(20, 20), MapPos(200, 200), land), 3) << "the goal on land";
+    EXPECT_EQ(land[1], MapPos(156, 156));
+    EXPECT_EQ(land[2], MapPos(200, 200));
+
+    CPosList same(CNavData::ROUTE_CAPACITY);
+    EXPECT_EQ(nav.FindPathBetween(MapPos(100, 100), MapPos(101, 102), same), 2);
+    CPosList equal(CNavData::ROUTE_CAPACITY);
+    EXPECT_EQ(nav.FindPathBetween(MapPos(100, 100), MapPos(100, 100), equal), 1);
+}
+
+TEST_F(CNavTest, RoutesAroundAnIslandRoundEveryNodeCorner)
+{
+    CPosList route(CNavData::ROUTE_CAPACITY);
+    ASSERT_EQ(nav.FindPathBetween(MapPos(20, 200), MapPos(500, 200), route), 6);
+    EXPECT_EQ(route[0], MapPos(20, 200));
+    EXPECT_TRUE(Near(route[1], MapPos(120, 120), 11) && Near(route[2], MapPos(120, 120), 11));
+    EXPECT_TRUE(Near(route[3], MapPos(388, 120), 11) && Near(route[4], MapPos(388, 120), 11));
+    EXPECT_EQ(route[5], MapPos(500, 200));
+    for (std::uint16_t i = 1; i < route.Length(); ++i)
+        EXPECT_TRUE(nav.IsLineFree(route[i - 1].ToGrid(), route[i].ToGrid())) << "segment " << i;
+    EXPECT_EQ(route.Capacity(), route.Length()) << "the route is shrunk to its points";
+
+    // Through several points: every point after the first ends on a grid corner.
+    const MapPos via[3] = {MapPos(20, 200), MapPos(21, 21), MapPos(502, 303)};
+    CPosList out;
+    const std::uint16_t n = nav.FindPathVia(CPosList(via, 3), out);
+    ASSERT_GE(n, 4);
+    EXPECT_EQ(out[0], MapPos(20, 200));
+    EXPECT_EQ(out[1], MapPos(20, 20));
+    EXPECT_EQ(out[n - 1], MapPos(500, 300));
+    EXPECT_TRUE(Near(out[2], MapPos(388, 120), 11));
+}
+
+TEST_F(CNavTest, ADamagedTableCannotTrapTheNodeWalk)
+{
+    CNavFileWriter w = IslandSea();
+    w.Table()[0 * 4 + 1].next = 3;  // 0 -> 3 -> 0 -> ... on the way to 1
+    w.Table()[3 * 4 + 1].next = 0;
+    const SFileSet files(w);
+    CNavData damaged;
+    ASSERT_TRUE(damaged.LoadFromBytes(files.Files()));
+    CPosList route(CNavData::ROUTE_CAPACITY);
+    const std::uint16_t n = damaged.FindPathBetween(MapPos(20, 200), MapPos(500, 200), route);
+    EXPECT_LE(n, 2 + 2 * 5 + 1);
+    EXPECT_EQ(route[n - 1], MapPos(500, 200));
+}
+
+TEST_F(CNavTest, CornersRoundedOrKept)
+{
+    // The angle as the corner rounding computes it: 180 on a straight course, 0 on a reversal.
+    CPosList straight;
+    CNavData::RoundCorner(MapPos(0, 0), MapPos(100, 0), MapPos(200, 0), straight);
+    ASSERT_EQ(straight.Length(), 2);
+    EXPECT_EQ(straight[0], MapPos(90, 0));
+    EXPECT_EQ(straight[1], MapPos(110, 0));
+    CPosList back;
+    CNavData::RoundCorner(MapPos(0, 0), MapPos(100, 0), MapPos(0, 0), back);
+    ASSERT_EQ(back.Length(), 1);
+    EXPECT_EQ(back[0], MapPos(100, 0));
+    CPosList none;
+    CNavData::RoundCorner(MapPos(100, 0), MapPos(100, 0), MapPos(200, 0), none);
+    EXPECT_EQ(none.Length(), 0);
+    CPosList turn;
+    CNavData::RoundCorner(MapPos(0, 0), MapPos(100, 0), MapPos(100, 100), turn);
+    ASSERT_EQ(turn.Length(), 2);
+    EXPECT_EQ(turn[0], MapPos(90, 0));
+    EXPECT_EQ(turn[1], MapPos(100, 10));
+}
+
+TEST_F(CNavTest, NearestFreeCellAndSnapping)
+{
+    MapPos c(50, 50);
+    EXPECT_TRUE(nav.FindNearestFree(c));
+    EXPECT_EQ(c, MapPos(39, 39));
+    MapPos out(-3, 200);
+    EXPECT_TRUE(nav.FindNearestFree(out));
+    EXPECT_EQ(out, MapPos(0, 127));
+    MapPos free(5, 5);
+    EXPECT_FALSE(nav.FindNearestFree(free));
+
+    MapPos p(21, 23);
+    nav.SnapToWater(p);
+    EXPECT_EQ(p, MapPos(21, 23)) << "water stays exactly where it is";
+    MapPos q(201, 203);
+    nav.SnapToWater(q);
+    EXPECT_EQ(q, MapPos(156, 156));
+
+    CNavFileWriter w(64, 64);
+    w.BlockRect(0, 0, 63, 63);
+    const SFileSet files(w);
+    CNavData land;
+    ASSERT_TRUE(land.LoadFromBytes(files.Files()));
+    MapPos nowhere(10, 10);
+    EXPECT_FALSE(land.FindNearestFree(nowhere)) << "a grid without water ends the search";
+    EXPECT_EQ(nowhere, MapPos(10, 10));
+}
+
+TEST_F(CNavTest, SeaRoomMeasuresTheOpenWater)
+{
+    struct SCase {
+        const char* label;
+        MapPos cell;
+        std::uint32_t room;
+    };
+    const SCase cases[] = {
+        {"land", MapPos(50, 50), 0},
+        {"land at an edge", MapPos(39, 60), 4},
+        {"land two cells off", MapPos(38, 60), 16},
+        {"land only diagonal", MapPos(39, 39), 8},
+        {"open sea", MapPos(8, 8), 10800},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(nav.GetSeaRoom(c.cell.FromGrid()), c.room) << c.label;
+}
+
+TEST_F(CNavTest, NodesByIndexWrap)
+{
+    EXPECT_EQ(nav.GetNodeByIndex(5), MapPos(97, 30));
+    CNavData empty;
+    EXPECT_EQ(empty.GetNodeByIndex(0), MapPos(4864, 3840));
+}
+
+TEST_F(CNavTest, TownRoutesComeFromTheCache)
+{
+    const CStadtHandle a = AddTown(0, MapPos(20, 200));
+    const CStadtHandle b = AddTown(1, MapPos(500, 200));
+    AddTown(7, MapPos(20, 20));
+    nav.SetRouteCacheSize(1);
+    const MapPos ends[2] = {MapPos(20, 200), MapPos(500, 200)};
+    CPosList *first = nullptr, *second = nullptr;
+    CStadtHandle from, to;
+    EXPECT_FALSE(nav.FindPath(CPosList(ends, 2), first, from, to));
+    EXPECT_EQ(from, a);
+    EXPECT_EQ(to, b);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Length(), 6);
+    EXPECT_FALSE(nav.FindPath(CPosList(ends, 2), second, from, to));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(nav.GetOrCreateTownRoute(0, 1), first);
+
+    nav.SetRouteCacheSize(8);
+    EXPECT_EQ(nav.GetTownRoute(0, 1), first) << "growing the cache keeps its routes";
+    EXPECT_EQ(nav.GetOrCreateTownRoute(1, 0)->Length(), 6);
+    EXPECT_EQ(nav.GetOrCreateTownRoute(1, 3), nullptr) << "no town in slot 3";
+
+    CNavData small;
+    const SFileSet files(IslandSea());
+    ASSERT_TRUE(small.LoadFromBytes(files.Files()));
+    CPosList* none = first;
+    EXPECT_FALSE(small.FindPath(CPosList(ends, 2), none, from, to));
+    EXPECT_EQ(none, nullptr) << "a town pair beyond the cache has no route";
+
+    const MapPos open[2] = {MapPos(20, 200), MapPos(24, 24)};
+    CPosList* own = nullptr;
+    EXPECT_TRUE(nav.FindPath(CPosList(open, 2), own, from, to));
+    EXPECT_EQ(from, a);
+    EXPECT_TRUE(to.IsEmpty());
+    delete own;
+}
+
+TEST_F(CNavTest, RoutePointsAlongTheWay)
+{
+    MapPos out;
+    nav.CalcRoutePoint(MapPos(20, 20), MapPos(420, 20), 0, out);
+    EXPECT_EQ(out, MapPos(20, 20));
+    nav.CalcRoutePoint(MapPos(20, 20), MapPos(420, 20), 100, out);
+    EXPECT_EQ(out, MapPos(420, 20));
+    nav.CalcRoutePoint(MapPos(20, 20), MapPos(420, 20), 50, out);
+    EXPECT_EQ(out, MapPos(220, 20));
+    nav.CalcRoutePoint(MapPos(20, 200), MapPos(500, 200), 50, out);
+    EXPECT_TRUE(nav.IsWater(out));
+}

@@ -1,0 +1,262 @@
+#include "datagen/SeaMapSource.h"
+
+#include "datagen/DemoData.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/TownLocator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+
+namespace NDemoData {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error("seamap.txt: " + what);
+}
+
+long Number(const std::string& text, long lo, long hi, const std::string& where)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < lo || v > hi)
+        Fail(where + ": '" + text + "' is not a whole number in " + std::to_string(lo) + ".." + std::to_string(hi));
+    return v;
+}
+
+MapPos MapPoint(const std::string& x, const std::string& y, const std::string& where)
+{
+    return MapPos(std::int32_t(Number(x, 0, 4863, where)), std::int32_t(Number(y, 0, 3839, where)));
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::stringstream in(line);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// Town number -> name, from towns.txt.
+std::map<unsigned, std::string> TownNames(const std::filesystem::path& source)
+{
+    std::map<unsigned, std::string> names;
+    std::stringstream in(ReadText(source / "towns.txt"));
+    for (std::string line; std::getline(in, line);) {
+        const auto w = Words(line);
+        if (w.size() >= 2 && w[0][0] != '#')
+            names[unsigned(std::strtoul(w[0].c_str(), nullptr, 10))] = w[1];
+    }
+    return names;
+}
+
+// Whether the grid cell's centre lies inside the polygon (even-odd rule on the cell's row).
+void DrawPolygon(CNavFileWriter& grid, const std::vector<MapPos>& poly)
+{
+    std::int32_t top = 0x7fffffff, bottom = -1;
+    for (const MapPos& p : poly) {
+        top = std::min<std::int32_t>(top, p.y);
+        bottom = std::max<std::int32_t>(bottom, p.y);
+    }
+    const std::size_t n = poly.size();
+    std::vector<double> xs;
+    for (std::int32_t cy = std::max(0, top / 4); cy <= std::min<std::int32_t>(grid.Height() - 1, bottom / 4); ++cy) {
+        const double py = cy * 4 + 2;
+        xs.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const MapPos a = poly[i], b = poly[(i + 1) % n];
+            if ((a.y <= py) != (b.y <= py))
+                xs.push_back(a.x + (py - a.y) * double(b.x - a.x) / double(b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2)
+            for (std::int32_t cx = 0; cx < grid.Width(); ++cx) {
+                const double px = cx * 4 + 2;
+                if (xs[k] <= px && px < xs[k + 1])
+                    grid.SetBlocked(cx, cy);
+            }
+    }
+}
+
+std::string Where(MapPos p)
+{
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+// Every cell within r cells of the cell, nearest first.
+template <class F>
+bool NearestWithin(MapPos c, std::int32_t r, F&& f)
+{
+    for (std::int32_t k = 1; k <= r; ++k) {
+        bool found = false;
+        std::int32_t best = 0x7fffffff;
+        MapPos bestCell;
+        for (std::int32_t dy = -k; dy <= k; ++dy)
+            for (std::int32_t dx = -k; dx <= k; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != k)
+                    continue;
+                const MapPos cell(c.x + dx, c.y + dy);
+                if (f(cell) && dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    bestCell = cell;
+                    found = true;
+                }
+            }
+        if (found)
+            return f(bestCell), true;
+    }
+    return false;
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& s)
+{
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+const std::vector<MapPos>* g_townPositions = nullptr;
+
+void WalkTowns(NTownLocator::Visitor visit, void* context)
+{
+    if (g_townPositions == nullptr)
+        return;
+    for (std::size_t i = 0; i < g_townPositions->size(); ++i) {
+        const NTownLocator::STown town{CStadtHandle(CObjectHandle::Make(std::uint16_t(i), 1, 1)), (*g_townPositions)[i]};
+        if (!visit(context, town))
+            return;
+    }
+}
+
+}  // namespace
+
+SSeaMap ReadSeaMap(const std::filesystem::path& source)
+{
+    const auto names = TownNames(source);
+    SSeaMap map;
+    map.points.resize(SSeaMap::SITES);
+    std::vector<bool> seen(SSeaMap::SITES, false);
+    std::stringstream in(ReadText(source / "seamap.txt"));
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        const auto w = Words(line);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        const std::string where = "line " + std::to_string(lineNo);
+        if (w[0] == "land") {
+            std::vector<MapPos> poly;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                const auto comma = w[i].find(',');
+                if (comma == std::string::npos)
+                    Fail(where + ": expected x,y");
+                poly.push_back(MapPos(std::int32_t(Number(w[i].substr(0, comma), 0, 4864, where)),
+                                      std::int32_t(Number(w[i].substr(comma + 1), 0, 3840, where))));
+            }
+            if (poly.size() < 3)
+                Fail(where + ": a land polygon needs three points");
+            map.land.push_back(std::move(poly));
+        } else if (w[0] == "node" && w.size() == 3) {
+            map.nodes.push_back(MapPoint(w[1], w[2], where));
+        } else if (w[0] == "town" && w.size() == 5) {
+            const unsigned nr = unsigned(Number(w[1], 0, SSeaMap::TOWNS - 1, where));
+            const auto name = names.find(nr);
+            if (name == names.end() || name->second != w[2])
+                Fail(where + ": town " + w[1] + " is not '" + w[2] + "' in towns.txt");
+            if (seen[nr])
+                Fail(where + ": town " + w[1] + " given twice");
+            seen[nr] = true;
+            map.points[nr] = {MapPoint(w[3], w[4], where), MapPos(), 0, w[2]};
+        } else if (w[0] == "site" && w.size() == 5) {
+            const unsigned nr = unsigned(Number(w[1], SSeaMap::TOWNS, SSeaMap::SITES - 1, where));
+            if (seen[nr])
+                Fail(where + ": site " + w[1] + " given twice");
+            seen[nr] = true;
+            map.points[nr] = {MapPoint(w[2], w[3], where), MapPos(), unsigned(Number(w[4], 1, 4, where)), "site " + w[1]};
+        } else {
+            Fail(where + ": expected land, node, town or site");
+        }
+    }
+    for (unsigned i = 0; i < SSeaMap::SITES; ++i)
+        if (!seen[i])
+            Fail((i < SSeaMap::TOWNS ? "town " : "site ") + std::to_string(i) + " missing");
+    if (map.nodes.size() < 10 || map.nodes.size() > 30)
+        Fail("expected 10 to 30 route nodes, found " + std::to_string(map.nodes.size()));
+    return map;
+}
+
+CNavFileWriter BuildNavFiles(SSeaMap& map)
+{
+    CNavFileWriter writer(SSeaMap::WIDTH, SSeaMap::HEIGHT);
+    for (const auto& poly : map.land)
+        DrawPolygon(writer, poly);
+    const auto water = [&](MapPos p) { return !writer.IsBlocked(p.x >> 2, p.y >> 2); };
+    for (const MapPos fixed : {MapPos(4862, 2), MapPos(2432, 1920)})
+        if (!water(fixed))
+            Fail("the point " + Where(fixed) + " must be water");
+    for (std::size_t i = 0; i < map.nodes.size(); ++i) {
+        if (!water(map.nodes[i]))
+            Fail("node " + std::to_string(i) + " at " + Where(map.nodes[i]) + " lies on land");
+        writer.AddNode(map.nodes[i].ToGrid());
+    }
+    for (std::size_t i = 0; i < map.points.size(); ++i) {
+        SSeaMapPoint& p = map.points[i];
+        const MapPos cell = p.approach.ToGrid();
+        if (!water(p.approach))
+            Fail(p.name + " at " + Where(p.approach) + " lies on land");
+        MapPos shore;
+        const bool coast = NearestWithin(cell, 4, [&](MapPos c) {
+            if (!writer.IsBlocked(c.x, c.y) || c.x < 0 || c.y < 0 || c.x >= writer.Width() || c.y >= writer.Height())
+                return false;
+            shore = c;
+            return true;
+        });
+        if (!coast)
+            Fail(p.name + " at " + Where(p.approach) + " has no coast within 16 map units");
+        p.button = MapPos(shore.x * 4 + 2, shore.y * 4 + 2);
+        for (std::size_t j = 0; j < i; ++j)
+            if (map.points[j].approach == p.approach)
+                Fail(p.name + " stands where " + map.points[j].name + " stands");
+    }
+    writer.ComputeTable();
+
+    // Every town must reach every other: straight over water or by the nodes (a route without
+    // a node in sight of both ends would cut across the land).
+    const std::string matrix = writer.MatrixBytes(), nodes = writer.NodeBytes(), table = writer.TableBytes();
+    CNavData nav;
+    if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), {}, false}))
+        Fail(CNavData::LastError());
+    for (unsigned a = 0; a < SSeaMap::TOWNS; ++a)
+        for (unsigned b = 0; b < SSeaMap::TOWNS; ++b) {
+            const MapPos from = map.points[a].approach.ToGrid(), to = map.points[b].approach.ToGrid();
+            if (a == b || nav.IsLineFree(from, to))
+                continue;
+            std::uint16_t s, g;
+            nav.FindNearestNodes(from, to, s, g);
+            if (s == CNavData::NO_NODE || g == CNavData::NO_NODE)
+                Fail("no route node in sight on the way from " + map.points[a].name + " to " + map.points[b].name);
+        }
+    return writer;
+}
+
+CTownTable::CTownTable(const SSeaMap& map)
+{
+    for (unsigned i = 0; i < SSeaMap::TOWNS; ++i)
+        m_positions.push_back(map.points[i].approach);
+    g_townPositions = &m_positions;
+    NTownLocator::SetWalker(WalkTowns);
+}
+
+CTownTable::~CTownTable()
+{
+    if (g_townPositions == &m_positions) {
+        g_townPositions = nullptr;
+        NTownLocator::SetWalker(nullptr);
+    }
+}
+
+}  // namespace NDemoData
