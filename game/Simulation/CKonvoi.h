@@ -12,9 +12,8 @@
 class CKonvoi : public CConvoy {
 public:
     explicit CKonvoi(CConvoyHandle handle) : m_handle(handle) {}
-    virtual ~CKonvoi() = default;
 
-    CConvoyHandle GetHandle() const { return m_handle; }
+    CConvoyHandle GetHandle() const override { return m_handle; }
 
     // The convoy's step of one world tick.
     void TimeStep();
