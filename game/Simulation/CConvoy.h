@@ -1,15 +1,52 @@
-// The data part of a convoy. So far only what the letters read: the captain and the index of
-// the convoy's name in the name pool; ships, cargo, crew and state join it here.
+// The data part of a convoy: its ships and their totals, its links by handle (type, nation,
+// owner, town, island, battle, captain, a second trader) and its cargo.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
 
+// Convoy types.
+enum EConvoyType : std::uint32_t {
+    CONVOY_NONE = 0,
+    CONVOY_PLAYER = 1,
+    CONVOY_AI_TRADER = 2,
+    CONVOY_PIRATE = 3,
+    CONVOY_MILITARY = 4,
+    CONVOY_TRANSPORT = 5,
+    CONVOY_TREASURE = 6,
+    CONVOY_PIRATE_SPARING = 7,
+    CONVOY_MISSION = 8,
+    CONVOY_BUCCANEER = 9,
+    CONVOY_SPLIT = 10,
+};
+
+// Script-visible convoy flags and the internal bits the creation sets.
+constexpr std::uint32_t CONVOY_FLAG_TREASURE_NEW = 0x2;
+constexpr std::uint32_t CONVOY_FLAG_DELAY_5 = 0x4;
+constexpr std::uint32_t CONVOY_FLAG_FENCING = 0x8;
+constexpr std::uint32_t CONVOY_FLAG_LEAVE_MAP = 0x10;
+constexpr std::uint32_t CONVOY_FLAG_PIRATE = 0x20;
+constexpr std::uint32_t CONVOY_FLAG_INACTIVE = 0x40;
+constexpr std::uint32_t CONVOY_FLAG_SPLIT = 0x80;
+constexpr std::uint32_t CONVOY_FLAG_WELCOME = 0x80000;
+constexpr std::uint32_t CONVOY_FLAG_FORCE_ATTACK = 0x100000;
+constexpr std::uint32_t CONVOY_FLAG_NO_FENCING = 0x200000;
+constexpr std::uint32_t CONVOY_FLAG_DELAYED_DESTRUCTION = 0x400000;
+constexpr std::uint32_t CONVOY_FLAG_SMUGGLE = 0x800000;
+constexpr std::uint32_t CONVOY_FLAG_PROTECTED = 0x1000000;
+
 class CCaptain;
 
 class CConvoy {
 public:
+    static constexpr int MAX_SHIPS = 10;
+    static constexpr int GOODS = 20;
+    static constexpr int ARMS = 6;
+    static constexpr std::uint8_t NO_NATION = 255;
+    static constexpr std::uint32_t NO_OWNER = 0xffffffff;
+
+    CConvoy() = default;
     virtual ~CConvoy() = default;
     virtual CConvoyHandle GetHandle() const = 0;
 
@@ -21,8 +58,36 @@ public:
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
 
+    CSchiffHandle Ships[MAX_SHIPS];
+    std::uint32_t Speed = 0;
+    std::uint32_t Flags = 0;
+    std::uint16_t Capacity = 0;
+    std::int16_t CrewShare = -1;
+    std::uint16_t GunPlaces = 0;
+    std::uint16_t Crew = 0;
+    std::uint16_t MaxCrew = 0;
+    std::uint16_t BattleCrew = 0;
+    std::uint16_t ShipValue = 0;
+    std::uint32_t State = 12;
+    std::uint8_t LeadShipType = 0;
+    std::uint8_t ShipCount = 0;
+    std::uint8_t Condition = 0;
+    std::uint8_t BattleGuns = 0;
+    std::uint8_t BattleGunPlaces = 0;
+    CStadtHandle Town;
+    CIslandHandle Island;
+    CBattleHandle Battle;
     // The convoy's captain.
     CCaptainHandle Captain;
+    CHaendlerHandle Trader;
+    std::uint32_t Owner = NO_OWNER;
+    std::uint32_t Type = CONVOY_NONE;
+    std::uint8_t Nation = NO_NATION;
+    std::uint16_t Load = 0;
+    std::int16_t Goods[GOODS] = {};
+    std::uint32_t GoodsValue[GOODS] = {};
+    std::int16_t Arms[ARMS] = {};
+    std::uint32_t ArmsValue[ARMS] = {};
     // Index of the convoy's name in the name lists (0xffff none).
     std::uint16_t NameIndex = 0xffff;
 };

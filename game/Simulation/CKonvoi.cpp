@@ -1,14 +1,579 @@
 #include "Simulation/CKonvoi.h"
 
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include <algorithm>
+
 SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
 
 namespace {
+
 const bool g_registered = (RegisterHandleResolver(CConvoyHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Convoys.Get(CConvoyHandle(v)); }),
                            true);
+
+constexpr std::int32_t BAD_PACKET_COUNT = 239;
+
+// The player sees from his convoys on the map.
+const bool g_sight = (CMapObjectList::SetPlayerConvoys([](CMapObjectList::PlayerConvoyVisitor visit, void* context) {
+                          const CHaendler* player = GetPlayerHandle().Resolve();
+                          if (player == nullptr || !player->IsInUse())
+                              return;
+                          std::vector<CKonvoi*> convoys;
+                          for (const CObjectHandle h : const_cast<CHaendler*>(player)->GetConvoys())
+                              if (CKonvoi* k = CConvoyHandle(h).Resolve(); k != nullptr && k->IsOnMap())
+                                  convoys.push_back(k);
+                          for (CKonvoi* k : convoys)
+                              visit(context, *k);
+                      }),
+                      true);
+
+CHaendler* TraderInUse(CHaendlerHandle h)
+{
+    CHaendler* t = h.Resolve();
+    return t != nullptr && t->IsInUse() ? t : nullptr;
+}
+
+template <class H>
+void ReadTyped(CMemStream& stream, H& handle)
+{
+    handle = H();
+    stream.ReadHandle(handle);
+}
+
 }  // namespace
 
-void CKonvoi::TimeStep() {}
+CKonvoi::CKonvoi(CConvoyHandle handle) : m_handle(handle)
+{
+    ResetRuntime();
+}
 
-void CKonvoi::MemoryWrite(CMemStream& /*stream*/) const {}
+CKonvoi::~CKonvoi() = default;
 
-void CKonvoi::MemoryRead(CMemStream& /*stream*/, std::uint32_t /*version*/) {}
+void CKonvoi::MarkVisible()
+{
+    // The first sighting is announced by the convoy's tick (convoy-sighted signal).
+    CMapObject::MarkVisible();
+}
+
+std::int32_t CKonvoi::GetSpeed() const
+{
+    std::uint32_t slowest = 0;
+    bool any = false;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* ship = h.Resolve();
+        if (ship == nullptr)
+            break;
+        const std::uint32_t v = ship->GetSpeedValue();
+        slowest = any ? std::min(slowest, v) : v;
+        any = true;
+    }
+    const_cast<CKonvoi*>(this)->Speed = slowest;
+    return std::int32_t(slowest);
+}
+
+void CKonvoi::TimeStep()
+{
+    if (IsOnMap())
+        Move();
+}
+
+void CKonvoi::ResetRuntime()
+{
+    std::fill(std::begin(Goods), std::end(Goods), std::int16_t(0));
+    std::fill(std::begin(GoodsValue), std::end(GoodsValue), 0u);
+    std::fill(std::begin(Arms), std::end(Arms), std::int16_t(0));
+    std::fill(std::begin(ArmsValue), std::end(ArmsValue), 0u);
+    Load = 0;
+    SpareValue = 0;
+    ArrivalTick = 0;
+    TypeData = 0;
+    Task = TASK_NONE;
+    WaitTicks = 255;
+    TradePhase = 255;
+    TradeGood = 255;
+    TaskNation = 255;
+    NameIndex = 0xffff;
+    TaskRadius = 100;
+    TaskUntil = 0;
+    m_packets.clear();
+    std::fill(std::begin(TownSet), std::end(TownSet), 0xffffffffu);
+    Flags = 0;
+    Target = CConvoyHandle();
+    TradeDestTown = CStadtHandle();
+    TaskTarget = CConvoyHandle();
+    TradeHistory = 0;
+}
+
+void CKonvoi::InitTradePhase()
+{
+    if (Type == CONVOY_AI_TRADER)
+        TradePhase = Town.Resolve() == nullptr ? 3 : 0;
+    else if (Type == CONVOY_PIRATE || Type == CONVOY_TREASURE || Type == CONVOY_PIRATE_SPARING)
+        TradePhase = 3;
+    else
+        TradePhase = 0;
+}
+
+std::uint32_t CKonvoi::GetSpeedFactor() const
+{
+    if (!IsLinked() || (GetStepX() == 0 && GetStepY() == 0))
+        return 0;
+    return (Speed + 128) / 256;
+}
+
+// ---- ships ---------------------------------------------------------------------------------
+
+bool CKonvoi::HoldsShip(CSchiffHandle ship) const
+{
+    return std::any_of(std::begin(Ships), std::end(Ships), [&](const CSchiffHandle& h) { return h == ship; });
+}
+
+bool CKonvoi::AddShip(CSchiffHandle ship)
+{
+    CSchiff* s = ship.Resolve();
+    if (s == nullptr)
+        return false;
+    if (!HoldsShip(ship)) {
+        auto free = std::find_if(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) { return h.IsEmpty(); });
+        if (free == std::end(Ships))
+            return false;
+        *free = ship;
+    }
+    s->MoveToConvoy(m_handle);
+    UpdateDerived();
+    return true;
+}
+
+void CKonvoi::RemoveShip(CSchiffHandle ship)
+{
+    auto end = std::remove(std::begin(Ships), std::end(Ships), ship);
+    std::fill(end, std::end(Ships), CSchiffHandle());
+    UpdateDerived();
+}
+
+void CKonvoi::UpdateDerived()
+{
+    std::uint32_t count = 0, capacity = 0, gunPlaces = 0, maxCrew = 0, value = 0, battleCrew = 0, battleGuns = 0, battleGunPlaces = 0;
+    std::int64_t hull = 0, maxHull = 0;
+    std::uint32_t bestRank = 0;
+    bool any = false;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            break;
+        const CBattleConst::SShipType& t = CBattleConst::Type(s->GetShipType());
+        ++count;
+        capacity += std::uint32_t(std::max(s->GetCapacity(), 0));
+        gunPlaces += t.guns;
+        maxCrew += t.crew;
+        value += t.gspt;
+        hull += s->GetHull();
+        maxHull += s->GetMaxHull();
+        if (s->IsBattleShip()) {
+            battleCrew += t.crew;
+            battleGuns += s->GetGuns();
+            battleGunPlaces += t.guns;
+        }
+        if (!any || s->GetRank() > bestRank) {
+            bestRank = s->GetRank();
+            LeadShipType = s->GetShipType();
+            any = true;
+        }
+    }
+    ShipCount = std::uint8_t(count);
+    Capacity = std::uint16_t(std::min<std::uint32_t>(capacity, 0xffff));
+    GunPlaces = std::uint16_t(gunPlaces);
+    MaxCrew = std::uint16_t(maxCrew);
+    ShipValue = std::uint16_t(value);
+    BattleCrew = std::uint16_t(battleCrew);
+    BattleGuns = std::uint8_t(std::min<std::uint32_t>(battleGuns, 255));
+    BattleGunPlaces = std::uint8_t(std::min<std::uint32_t>(battleGunPlaces, 255));
+    Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
+    GetSpeed();
+    std::int32_t load = 3 * std::int32_t(Arms[5]);
+    for (std::int16_t g : Goods)
+        load += g;
+    Load = std::uint16_t(std::clamp(load, 0, 0xffff));
+    if (Type == CONVOY_AI_TRADER || Type == CONVOY_TRANSPORT || Type == CONVOY_TREASURE)
+        HostileMask = 0;
+}
+
+void CKonvoi::RecountCrewFromShips()
+{
+    std::uint32_t crew = 0;
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve())
+            crew += s->GetSailors();
+    Crew = std::uint16_t(crew);
+}
+
+void CKonvoi::RemoveArms(int kind, std::int32_t n)
+{
+    if (kind < 0 || kind >= ARMS || n <= 0)
+        return;
+    Arms[kind] = std::int16_t(std::max<std::int32_t>(Arms[kind] - n, 0));
+    UpdateDerived();
+}
+
+// ---- links ---------------------------------------------------------------------------------
+
+CHaendlerHandle CKonvoi::GetOwnerTrader() const
+{
+    return CHaendlerHandle(CHaendlerHandle::Convert(Owner));
+}
+
+CIslandHandle CKonvoi::GetOwnerIsland() const
+{
+    return CIslandHandle(CIslandHandle::Convert(Owner));
+}
+
+void CKonvoi::LeaveOwner()
+{
+    CNation* nation = Nation < 4 ? g_Welt.GetNation(Nation) : nullptr;
+    switch (Type) {
+    case CONVOY_PLAYER:
+    case CONVOY_AI_TRADER:
+        if (CHaendler* t = GetOwnerTrader().Resolve())
+            t->GetConvoys().Remove(m_handle);
+        break;
+    case CONVOY_MILITARY:
+    case CONVOY_BUCCANEER:
+        if (nation != nullptr)
+            nation->GetMilitaryConvoys().Remove(m_handle);
+        break;
+    case CONVOY_TRANSPORT:
+        if (nation != nullptr)
+            nation->GetTransports().Remove(m_handle);
+        break;
+    case CONVOY_TREASURE:
+        if (nation != nullptr)
+            nation->GetTreasureFleets().Remove(m_handle);
+        break;
+    default:
+        break;  // pirate convoys leave their island's list with the islands
+    }
+    for (const CSchiffHandle& h : Ships)
+        if (CSchiff* s = h.Resolve())
+            s->DetachFromOwner();
+    Type = CONVOY_NONE;
+    Nation = NO_NATION;
+    Owner = NO_OWNER;
+    Trader = CHaendlerHandle();
+}
+
+void CKonvoi::SetOwnerTrader(CHaendlerHandle trader)
+{
+    LeaveOwner();
+    CHaendler* t = TraderInUse(trader);
+    if (t == nullptr)
+        return;
+    Owner = trader.GetValue();
+    t->GetConvoys().Add(m_handle);
+    Type = t->IsPlayer() ? CONVOY_PLAYER : CONVOY_AI_TRADER;
+    Nation = t->IsPlayer() ? 5 : t->GetNation();
+    for (const CSchiffHandle& h : Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SetOwner(trader);
+}
+
+void CKonvoi::AddToNationList(std::uint32_t kind, std::uint8_t nation)
+{
+    LeaveOwner();
+    Type = kind;
+    Owner = NO_OWNER;
+    CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;
+    Nation = n != nullptr ? nation : 4;
+    if (n == nullptr)
+        return;
+    if (kind == CONVOY_MILITARY || kind == CONVOY_BUCCANEER)
+        n->GetMilitaryConvoys().Add(m_handle);
+    else if (kind == CONVOY_TRANSPORT)
+        n->GetTransports().Add(m_handle);
+    else if (kind == CONVOY_TREASURE)
+        n->GetTreasureFleets().Add(m_handle);
+}
+
+void CKonvoi::SetMissionLink(CHaendlerHandle trader)
+{
+    LeaveOwner();
+    Type = CONVOY_PIRATE_SPARING;
+    Owner = NO_OWNER;
+    Nation = 4;
+    Trader = trader;
+}
+
+void CKonvoi::SetState(std::uint32_t state)
+{
+    State = state;
+    for (const CSchiffHandle& h : Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SyncState();
+}
+
+void CKonvoi::LeavePlace()
+{
+    Town = CStadtHandle();
+    Island = CIslandHandle();
+}
+
+void CKonvoi::SetTownHandle(CStadtHandle town)
+{
+    if (town.Resolve() == nullptr)
+        return;
+    LeavePlace();
+    Town = town;
+    Flags |= CONVOY_FLAG_WELCOME;
+    SetState(SHIPSTATE_TOWN);
+}
+
+void CKonvoi::SetBattle(CBattleHandle battle)
+{
+    LeavePlace();
+    Battle = battle;
+    SetState(SHIPSTATE_BATTLE);
+}
+
+void CKonvoi::ClearBattle()
+{
+    SetState(SHIPSTATE_ONSEA);
+    LeavePlace();
+    Battle = CBattleHandle();
+}
+
+void CKonvoi::SetDefeated()
+{
+    LeavePlace();
+    SetState(SHIPSTATE_BESIEGT);
+}
+
+void CKonvoi::JoinBattle(CBattleHandle battle)
+{
+    if (!Battle.IsEmpty())
+        return;
+    UpdateDerived();
+    if (IsLinked())
+        TakeOffMap();
+    if (State == SHIPSTATE_BESIEGT) {
+        Battle = battle;  // a beaten convoy stays defeated in its battle
+        return;
+    }
+    SetBattle(battle);
+}
+
+// ---- packets -------------------------------------------------------------------------------
+
+bool CKonvoi::AddPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b)
+{
+    if (m_packets.size() >= MAX_PACKETS)
+        return false;
+    for (const SPacket& p : m_packets)
+        if (p.key == key && p.b == b)
+            return false;
+    m_packets.insert(m_packets.begin(), {key, a, b});
+    return true;
+}
+
+bool CKonvoi::RemovePacket(CMissionHandle key, std::uint8_t b)
+{
+    const auto it = std::find_if(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.b == b; });
+    if (it == m_packets.end())
+        return false;
+    m_packets.erase(it);
+    return true;
+}
+
+bool CKonvoi::HasPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b) const
+{
+    return std::any_of(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.a == a && p.b == b; });
+}
+
+// ---- save block ----------------------------------------------------------------------------
+
+void CKonvoi::MemoryWrite(CMemStream& s) const
+{
+    CMoveableMapObject::Write(s);
+    s.WriteHandle(BaseTown);
+    s.WriteU16(HostileMask);
+    s.WriteS16(TownsVisited);
+
+    for (const CSchiffHandle& h : Ships)
+        s.WriteHandle(h);
+    s.WriteU16(Capacity);
+    s.WriteU32(Speed);
+    s.WriteU16(GunPlaces);
+    s.WriteS16(CrewShare);
+    s.WriteU16(Crew);
+    s.WriteU16(MaxCrew);
+    s.WriteU16(ShipValue);
+    s.WriteU32(State);
+    s.WriteU8(LeadShipType);
+    s.WriteU8(ShipCount);
+    s.WriteU8(Condition);
+    s.WriteU32(Flags);
+    s.WriteU8(BattleGuns);
+    s.WriteU8(BattleGunPlaces);
+    s.WriteU16(BattleCrew);
+
+    s.WriteU32(Type);
+    s.WriteU8(Nation);
+    s.WriteU32(Owner);
+    s.WriteHandle(Town);
+    s.WriteHandle(Island);
+    s.WriteHandle(Battle);
+    s.WriteHandle(Captain);
+    s.WriteHandle(Trader);
+
+    s.WriteU16(Load);
+    for (std::int16_t g : Goods)
+        s.WriteS16(g);
+    for (std::int16_t a : Arms)
+        s.WriteS16(a);
+    for (std::uint32_t v : GoodsValue)
+        s.WriteU32(v);
+    for (std::uint32_t v : ArmsValue)
+        s.WriteU32(v);
+    s.WriteU8(0);  // no automatic trade route
+
+    s.WriteS32(Morale);
+    s.WriteHandle(m_handle);
+    s.WriteHandle(Target);
+    SparePos.Write(s);
+    s.WriteU32(SpareValue);
+    s.WriteU32(TypeData);
+    s.WriteU32(ArrivalTick);
+    s.WriteU32(LastStormTick);
+    s.WriteU32(NextEncounterTick);
+    s.WriteU16(NameIndex);
+    s.WriteU32(WaitTicks);
+    s.WriteU8(TradePhase);
+    s.WriteU8(GoHome);
+
+    s.WriteU8(std::uint8_t(m_packets.size()));
+    for (const SPacket& p : m_packets) {
+        s.WriteU8(p.a);
+        s.WriteU8(p.b);
+        s.WriteHandle(p.key);
+    }
+    s.WriteU8(0);  // no trade-destination record
+
+    s.WriteHandle(TradeDestTown);
+    s.WriteU8(TradeGood);
+    s.WriteU8(TradeHistory);
+    s.WriteU32(Task);
+    s.WriteU8(TaskNation);
+    s.WriteU16(TaskRadius);
+    s.WriteU32(TaskUntil);
+    s.WriteHandle(TaskTarget);
+    TaskPos.Write(s);
+    s.WriteHandle(LastRaidTown);
+    for (std::uint32_t w : TownSet)
+        s.WriteU32(w);
+}
+
+void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
+{
+    CMoveableMapObject::Read(s, v);
+    ReadTyped(s, BaseTown);
+    HostileMask = s.ReadU16();
+    TownsVisited = v <= 1067 ? 0 : s.ReadS16();
+
+    for (CSchiffHandle& h : Ships)
+        ReadTyped(s, h);
+    Capacity = s.ReadU16();
+    Speed = s.ReadU32();
+    GunPlaces = s.ReadU16();
+    CrewShare = s.ReadS16();
+    Crew = s.ReadU16();
+    MaxCrew = s.ReadU16();
+    ShipValue = s.ReadU16();
+    State = s.ReadU32();
+    LeadShipType = s.ReadU8();
+    ShipCount = s.ReadU8();
+    Condition = s.ReadU8();
+    Flags = s.ReadU32();
+    BattleGuns = v < 1069 ? 100 : s.ReadU8();
+    if (v < 1070) {
+        BattleGunPlaces = 250;
+        BattleCrew = MaxCrew;
+    } else {
+        BattleGunPlaces = s.ReadU8();
+        BattleCrew = s.ReadU16();
+    }
+
+    Type = s.ReadU32();
+    Nation = s.ReadU8();
+    Owner = s.ReadU32();
+    ReadTyped(s, Town);
+    ReadTyped(s, Island);
+    ReadTyped(s, Battle);
+    ReadTyped(s, Captain);
+    ReadTyped(s, Trader);
+
+    Load = s.ReadU16();
+    for (std::int16_t& g : Goods)
+        g = s.ReadS16();
+    for (std::int16_t& a : Arms)
+        a = s.ReadS16();
+    for (std::uint32_t& val : GoodsValue)
+        val = s.ReadU32();
+    for (std::uint32_t& val : ArmsValue)
+        val = s.ReadU32();
+    if (s.ReadU8() != 0)
+        throw CLoadExeption(MODULE, UNREADABLE_RECORD);
+
+    Morale = s.ReadS32();
+    ReadTyped(s, m_handle);
+    ReadTyped(s, Target);
+    SparePos.Read(s);
+    SpareValue = s.ReadU32();
+    TypeData = s.ReadU32();
+    ArrivalTick = s.ReadU32();
+    LastStormTick = s.ReadU32();
+    NextEncounterTick = s.ReadU32();
+    NameIndex = s.ReadU16();
+    WaitTicks = s.ReadU32();
+    TradePhase = s.ReadU8();
+    GoHome = s.ReadU8();
+
+    std::fill(std::begin(TownSet), std::end(TownSet), 0u);
+    m_packets.clear();
+    const std::uint8_t packets = s.ReadU8();
+    if (packets > MAX_PACKETS)
+        throw CLoadExeption(MODULE, BAD_PACKET_COUNT);
+    for (std::uint8_t i = 0; i < packets; ++i) {
+        SPacket p;
+        p.a = s.ReadU8();
+        p.b = s.ReadU8();
+        ReadTyped(s, p.key);
+        m_packets.push_back(p);  // kept in their saved order
+    }
+    if (s.ReadU8() != 0)
+        throw CLoadExeption(MODULE, UNREADABLE_RECORD);
+
+    ReadTyped(s, TradeDestTown);
+    TradeGood = s.ReadU8();
+    TradeHistory = s.ReadU8();
+    if (v < 1086) {
+        const std::uint64_t old = s.ReadU64();
+        TownSet[0] = std::uint32_t(old);
+        TownSet[1] = std::uint32_t(old >> 32);
+    }
+    Task = s.ReadU32();
+    TaskNation = s.ReadU8();
+    TaskRadius = s.ReadU16();
+    TaskUntil = s.ReadU32();
+    ReadTyped(s, TaskTarget);
+    TaskPos.Read(s);
+    LastRaidTown = CStadtHandle();
+    if (v >= 1070)
+        ReadTyped(s, LastRaidTown);
+    if (v >= 1086)
+        for (std::uint32_t& w : TownSet)
+            w = s.ReadU32();
+}

@@ -1,28 +1,120 @@
-// A convoy. So far the convoy is its handle in the convoys' slot array and the little of its
-// data part the letters read; its ships, cargo, orders and voyage join it here.
+// A convoy: one to ten ships that move on the sea map as one object, dock in towns and at pirate
+// islands, carry cargo, crew and arms, and fight. It is a moving map object (with the three
+// fields of the convoy map-object base) and carries the convoy data part with its own fields.
 #pragma once
 
 #include "Simulation/CConvoy.h"
+#include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 
 #include <cstdint>
+#include <vector>
 
-class CKonvoi : public CConvoy {
+// The fields of the convoy map-object base.
+class CConvoyMapObject : public CMoveableMapObject {
 public:
-    explicit CKonvoi(CConvoyHandle handle) : m_handle(handle) {}
+    CStadtHandle BaseTown;
+    std::uint16_t HostileMask = 0;
+    std::int16_t TownsVisited = 0;
+};
+
+class CKonvoi : public CConvoyMapObject, public CConvoy {
+public:
+    static constexpr const char* MODULE = "konvoi";
+    static constexpr std::int32_t NO_PACKET_NODE = 237;
+    // A block that names a trade route or trade-destination record, which this build cannot read.
+    static constexpr std::int32_t UNREADABLE_RECORD = 238;
+    static constexpr std::int32_t MORALE_MAX = 5;
+    static constexpr int MAX_PACKETS = 5;
+    static constexpr std::uint32_t TASK_NONE = 0, TASK_ATTACK = 1, TASK_CIRCLE = 2, TASK_STAY = 3;
+
+    struct SPacket {
+        CMissionHandle key;
+        std::uint8_t a = 0;
+        std::uint8_t b = 0;
+    };
+
+    explicit CKonvoi(CConvoyHandle handle);
+    ~CKonvoi() override;
 
     CConvoyHandle GetHandle() const override { return m_handle; }
 
-    // The convoy's step of one world tick.
+    // Map object.
+    void MarkVisible() override;
+    bool IsConvoy() const override { return true; }
+    std::int32_t GetSpeed() const override;
+    std::int32_t GetPlacementValue() const override { return 100; }
+
+    // The convoy's step of one world tick: it moves along its way.
     void TimeStep();
+
+    void ResetRuntime();
+    void InitTradePhase();
+    std::uint32_t GetSpeedFactor() const;
+
+    // Ships.
+    bool HoldsShip(CSchiffHandle ship) const;
+    // Takes the ship into the first free slot; false when all ten are taken.
+    bool AddShip(CSchiffHandle ship);
+    void RemoveShip(CSchiffHandle ship);
+    // Recomputes the ship totals and the load from the ships and the cargo.
+    void UpdateDerived();
+    void RecountCrewFromShips();
+    void RemoveArms(int kind, std::int32_t n);
+
+    // Links.
+    CHaendlerHandle GetOwnerTrader() const;
+    CIslandHandle GetOwnerIsland() const;
+    void LeaveOwner();
+    void SetOwnerTrader(CHaendlerHandle trader);
+    void AddToNationList(std::uint32_t kind, std::uint8_t nation);
+    void SetMissionLink(CHaendlerHandle trader);
+    void SetTownHandle(CStadtHandle town);
+    void LeavePlace();
+    void SetBattle(CBattleHandle battle);
+    void ClearBattle();
+    void SetDefeated();
+    void SetState(std::uint32_t state);
+    void JoinBattle(CBattleHandle battle);
+
+    // Mission packets.
+    bool AddPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b);
+    bool RemovePacket(CMissionHandle key, std::uint8_t b);
+    bool HasPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b) const;
+    const std::vector<SPacket>& GetPackets() const { return m_packets; }
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    std::int32_t Morale = std::int32_t(MORALE_MAX) << 16;
+    CConvoyHandle Target;
+    std::uint32_t TypeData = 0;
+    std::uint32_t TownSet[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    CStadtHandle LastRaidTown;
+    std::uint32_t ArrivalTick = 0;
+    std::uint32_t LastStormTick = 0;
+    std::uint32_t NextEncounterTick = 0;
+    std::uint32_t WaitTicks = 255;
+    std::uint8_t TradePhase = 255;
+    std::uint32_t SpareValue = 0;
+    MapPos SparePos;
+    std::uint8_t GoHome = 0;
+    CStadtHandle TradeDestTown;
+    std::uint8_t TradeGood = 255;
+    std::uint8_t TradeHistory = 0;
+    std::uint32_t Task = TASK_NONE;
+    CConvoyHandle TaskTarget;
+    std::uint8_t TaskNation = 255;
+    MapPos TaskPos;
+    std::uint16_t TaskRadius = 100;
+    std::uint32_t TaskUntil = 0;
+
 private:
     CConvoyHandle m_handle;
+    // Front to back.
+    std::vector<SPacket> m_packets;
 };
 
 // The convoys of the world (handle type 2).

@@ -1,22 +1,331 @@
 #include "Simulation/CSchiff.h"
 
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
+
 SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
 namespace {
+
 const bool g_registered = (RegisterHandleResolver(CSchiffHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Ships.Get(CSchiffHandle(v)); }),
                            true);
+
+std::uint8_t TypeOf(std::uint32_t handle)
+{
+    return std::uint8_t((handle >> 16) & 0x1f);
+}
+
+CHaendler* TraderInUse(CHaendlerHandle h)
+{
+    CHaendler* t = h.Resolve();
+    return t != nullptr && t->IsInUse() ? t : nullptr;
+}
+
 }  // namespace
+
+void CSchiff::SetInUse(CSchiffHandle handle)
+{
+    *this = CSchiff();
+    m_flags = FLAG_IN_USE;
+    m_handle = handle;
+}
+
+void CSchiff::Init(CHaendlerHandle owner, std::uint8_t type)
+{
+    m_owner = CHaendlerHandle();
+    if (CHaendler* trader = TraderInUse(owner)) {
+        m_owner = owner;
+        trader->GetShips().Add(m_handle);
+    }
+    m_type = type;
+    m_flags = FLAG_IN_USE;
+    m_hull = m_sails = m_maxHull = std::int32_t(2u * CBattleConst::Type(type).heal) << 16;
+    m_guns = m_cutlasses = m_sailors = 0;
+    m_second = CSchiffHandle();
+    m_location = NO_LOCATION;
+}
+
+CSchiffHandle CreateSchiff(CStadtHandle town, CHaendlerHandle owner, std::uint8_t type)
+{
+    const CSchiffHandle h = g_Ships.Alloc();
+    CSchiff* ship = g_Ships.Get(h);
+    if (ship == nullptr)
+        return CSchiffHandle();
+    ship->Init(owner, type);
+    if (town.Resolve() != nullptr)
+        ship->AddToTown(town);
+    return h;
+}
+
+int PirateShipCandidates(std::uint32_t strength, std::uint8_t out[18])
+{
+    const std::uint8_t d = std::uint8_t(strength / 1000);
+    struct SRange {
+        std::uint8_t lo, hi;
+        bool never;
+    };
+    static constexpr SRange ranges[18] = {{0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 255, false}, {255, 255, false},
+                                          {0, 0, true},    {1, 255, false}, {1, 255, false}, {4, 255, false}, {4, 255, false}, {255, 255, false},
+                                          {2, 255, false}, {2, 255, false}, {4, 255, false}, {0, 0, true},    {0, 0, true},    {0, 0, true}};
+    int n = 0;
+    for (std::uint8_t t = 0; t < 18; ++t)
+        if (!ranges[t].never && ranges[t].lo <= d && d <= ranges[t].hi)
+            out[n++] = t;
+    for (int extra = 0; extra < 2 && n < 18; ++extra)
+        out[n++] = 4;
+    return n;
+}
+
+CSchiffHandle CreatePirateShip(CIslandHandle island, std::uint32_t strength)
+{
+    std::uint8_t candidates[18];
+    const int n = PirateShipCandidates(strength, candidates);
+    const std::uint8_t type = candidates[g_Welt.GetRandom().Next() % std::uint32_t(n)];
+    const CSchiffHandle h = g_Ships.Alloc();
+    CSchiff* ship = g_Ships.Get(h);
+    if (ship == nullptr)
+        return CSchiffHandle();
+    ship->Init(CHaendlerHandle(), type);
+    // The island's own lists join when the pirate islands are built; the ship lies there.
+    if (!island.IsEmpty()) {
+        ship->DetachFromConvoy();
+        ship->SetLocationRaw(island.GetValue(), SHIPSTATE_ISLAND);
+    }
+    return h;
+}
+
+void CSchiff::Destroy()
+{
+    DetachFromOwner();
+    DetachFromConvoy();
+    g_Ships.Free(m_handle);
+}
+
+void CSchiff::SetOwner(CHaendlerHandle trader)
+{
+    if (trader == m_owner)
+        return;
+    DetachFromOwner();
+    if (CHaendler* t = TraderInUse(trader)) {
+        t->GetShips().Add(m_handle);
+        m_owner = trader;
+    }
+}
+
+void CSchiff::DetachFromOwner()
+{
+    if (CHaendler* t = m_owner.Resolve())
+        t->GetShips().Remove(m_handle);
+    m_owner = CHaendlerHandle();
+}
+
+void CSchiff::DetachFromConvoy()
+{
+    if (TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION) {
+        if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
+            convoy->RemoveShip(m_handle);
+    }
+    // Towns and islands keep their ship lists with their place lists.
+    m_guns = m_cutlasses = m_sailors = 0;
+    m_flags &= std::uint8_t(~(FLAG_BIT1 | FLAG_BATTLE_SHIP));
+    m_location = NO_LOCATION;
+}
+
+void CSchiff::AddToTown(CStadtHandle town)
+{
+    DetachFromConvoy();
+    if (town.Resolve() == nullptr)
+        return;
+    m_location = town.GetValue();
+    m_state = SHIPSTATE_TOWN;
+}
+
+void CSchiff::MoveToConvoy(CConvoyHandle convoy)
+{
+    if (m_location == convoy.GetValue() && m_location != NO_LOCATION)
+        return;
+    CKonvoi* k = convoy.Resolve();
+    if (k == nullptr)
+        return;
+    if (!k->HoldsShip(m_handle)) {
+        k->AddShip(m_handle);  // takes the ship into its first free slot and calls back
+        return;
+    }
+    if (m_location != NO_LOCATION)
+        DetachFromConvoyKeepingSlot();
+    SetOwner(k->GetOwnerTrader());
+    m_location = convoy.GetValue();
+    m_state = k->State;
+}
+
+void CSchiff::DetachFromConvoyKeepingSlot()
+{
+    // Leaving the old place for a convoy that already holds the ship: only another convoy's slot
+    // is given up.
+    if (TypeOf(m_location) == CConvoyHandle::TYPE_ID) {
+        if (CKonvoi* old = CConvoyHandle(m_location).Resolve(); old != nullptr && old->HoldsShip(m_handle))
+            old->RemoveShip(m_handle);
+    }
+    m_location = NO_LOCATION;
+}
+
+void CSchiff::SetLocationRaw(std::uint32_t location, std::uint32_t state)
+{
+    m_location = location;
+    m_state = state;
+}
+
+void CSchiff::SyncState()
+{
+    if (const CKonvoi* k = GetConvoy().Resolve())
+        m_state = k->State;
+}
+
+void CSchiff::SetBattleShip(bool on)
+{
+    if (on)
+        m_flags |= FLAG_BATTLE_SHIP;
+    else
+        m_flags &= std::uint8_t(~FLAG_BATTLE_SHIP);
+}
+
+float CSchiff::GetBattleStrength() const
+{
+    const CBattleConst::SShipType& t = CBattleConst::Type(m_type);
+    return float((t.agil + 100) * t.vmax * t.vmin * 0.00018604651);
+}
+
+std::uint32_t CSchiff::GetRank() const
+{
+    if (m_type == 16)
+        return 0x3fffffff;
+    const CBattleConst::SShipType& t = CBattleConst::Type(m_type);
+    return std::uint32_t(t.fass) + t.heal + t.guns;
+}
+
+std::uint32_t CSchiff::GetSpeedPercent() const
+{
+    const std::int64_t h = std::int64_t(m_hull) * 10, max = m_maxHull;
+    std::uint32_t percent = h > 6 * max ? 100 : h > 4 * max ? 90 : h > 2 * max ? 80 : 70;
+    if (m_state == SHIPSTATE_BATTLE) {
+        if (m_sails == 0)
+            return 60;
+        const std::int64_t s = max > 0 ? std::int64_t(m_sails) * 4 / max : 0;
+        if (s == 0)
+            percent = 70;
+        else if (s == 1)
+            percent = std::min<std::uint32_t>(percent, 80);
+        else if (s == 2)
+            percent = std::min<std::uint32_t>(percent, 90);
+    }
+    return percent;
+}
+
+std::uint32_t CSchiff::GetSpeedValue() const
+{
+    return GetSpeedPercent() * CBattleConst::Type(m_type).vmax * 256 / 100;
+}
+
+std::int32_t CSchiff::GetCapacity() const
+{
+    return 2 * std::int32_t(CBattleConst::Type(m_type).fass) - 3 * std::int32_t(m_guns);
+}
+
+std::uint8_t CSchiff::GetNation() const
+{
+    if (const CHaendler* t = m_owner.Resolve())
+        return t->GetNation();
+    if (const CKonvoi* k = GetConvoy().Resolve())
+        return k->Nation;
+    if (TypeOf(m_location) == CStadtHandle::TYPE_ID) {
+        if (const CStadt* town = CStadtHandle(m_location).Resolve())
+            return town->GetNation();
+    }
+    return 4;
+}
+
+CConvoyHandle CSchiff::GetConvoy() const
+{
+    return TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION ? CConvoyHandle(m_location) : CConvoyHandle();
+}
+
+CStadtHandle CSchiff::GetTownOrConvoyPos() const
+{
+    return TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION ? CStadtHandle(m_location) : CStadtHandle();
+}
+
+void CSchiff::Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost)
+{
+    CKonvoi* k = GetConvoy().Resolve();
+    if (k == nullptr) {
+        m_sailors = m_cutlasses = 0;
+        return;
+    }
+    m_sailors = std::uint8_t(sailorsLost >= m_sailors ? 0 : m_sailors - sailorsLost);
+    k->RecountCrewFromShips();
+    if (cutlassesLost < m_cutlasses) {
+        k->RemoveArms(0, std::int32_t(cutlassesLost));
+        m_cutlasses = std::uint8_t(m_cutlasses - cutlassesLost);
+    } else {
+        k->RemoveArms(0, m_cutlasses);
+        m_cutlasses = 0;
+    }
+}
 
 void CSchiff::MemoryWrite(CMemStream& stream) const
 {
     stream.WriteU8(m_flags);
-    if (IsInUse())
-        stream.WriteHandle(m_handle);
+    if (!IsInUse())
+        return;
+    stream.WriteHandle(m_handle);
+    stream.WriteU8(m_type);
+    if (m_type == NO_TYPE)
+        return;
+    stream.WriteHandle(m_owner);
+    stream.WriteHandle(m_second);
+    stream.WriteU32(m_location);
+    stream.WriteS32(m_maxHull);
+    stream.WriteS32(m_hull);
+    stream.WriteS32(m_sails);
+    stream.WriteU32(m_state);
+    stream.WriteU8(m_guns);
+    stream.WriteU8(m_sailors);
+    stream.WriteU8(m_cutlasses);
 }
 
-void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t)
 {
     m_flags = stream.ReadU8();
-    if (IsInUse())
-        stream.ReadHandle(m_handle);
+    if (!IsInUse()) {
+        m_handle = CSchiffHandle();
+        m_type = NO_TYPE;
+        return;
+    }
+    m_handle = CSchiffHandle();
+    stream.ReadHandle(m_handle);
+    m_type = stream.ReadU8();
+    if (m_type == NO_TYPE) {
+        m_owner = CHaendlerHandle();
+        m_second = CSchiffHandle();
+        m_location = NO_LOCATION;
+        m_maxHull = m_hull = m_sails = 0;
+        m_state = SHIPSTATE_NONE;
+        m_guns = m_sailors = m_cutlasses = 0;
+        return;
+    }
+    m_owner = CHaendlerHandle();
+    stream.ReadHandle(m_owner);
+    m_second = CSchiffHandle();
+    stream.ReadHandle(m_second);
+    m_location = stream.ReadU32();
+    m_maxHull = stream.ReadS32();
+    m_hull = stream.ReadS32();
+    m_sails = stream.ReadS32();
+    m_state = stream.ReadU32();
+    m_guns = stream.ReadU8();
+    m_sailors = stream.ReadU8();
+    m_cutlasses = stream.ReadU8();
 }

@@ -1,4 +1,6 @@
-// A ship record. So far the record is its flags byte (bit 0: in use) and its handle in the ships' slot array; type, hull, cannons and owner join it here.
+// A ship record in the world's ship slot array. A ship sails in a convoy, lies in a town's
+// harbour, is for sale in a town or lies at a pirate island; its per-type values come from the
+// battle constants.
 #pragma once
 
 #include "Simulation/Templates/CMemStream.h"
@@ -7,26 +9,114 @@
 
 #include <cstdint>
 
+class CKonvoi;
+
+// Ship and convoy states.
+enum EShipState : std::uint32_t {
+    SHIPSTATE_ONSEA = 0,
+    SHIPSTATE_SUNKEN = 1,
+    SHIPSTATE_TOWN = 2,
+    SHIPSTATE_TOWNREP = 3,
+    SHIPSTATE_LANDUNG = 4,
+    SHIPSTATE_GUARD = 5,
+    SHIPSTATE_SALE = 6,
+    SHIPSTATE_ISLAND = 7,
+    SHIPSTATE_ISLANDREP = 8,
+    SHIPSTATE_BATTLE = 9,
+    SHIPSTATE_BESIEGT = 10,
+    SHIPSTATE_FLIEHEN = 11,
+    SHIPSTATE_NONE = 12,
+};
+
 class CSchiff {
 public:
+    static constexpr std::uint8_t NO_TYPE = 255;
+    static constexpr std::uint32_t NO_LOCATION = 0xffffffff;
+    static constexpr std::uint8_t FLAG_IN_USE = 1;
+    static constexpr std::uint8_t FLAG_BIT1 = 2;
+    static constexpr std::uint8_t FLAG_BATTLE_SHIP = 4;
+
     // Bit 0 of its flags byte.
-    bool IsInUse() const { return (m_flags & 1) != 0; }
-    void SetInUse(CSchiffHandle handle)
-    {
-        m_flags |= 1;
-        m_handle = handle;
-    }
-    void ClearInUse() { m_flags &= std::uint8_t(~1u); }
+    bool IsInUse() const { return (m_flags & FLAG_IN_USE) != 0; }
+    // A freshly taken slot: the record is reset and marked in use.
+    void SetInUse(CSchiffHandle handle);
+    void ClearInUse() { m_flags &= std::uint8_t(~FLAG_IN_USE); }
     CSchiffHandle GetHandle() const { return m_handle; }
 
-    // The flags byte, and for a record in use its handle.
+    void Init(CHaendlerHandle owner, std::uint8_t type);
+    void Destroy();
+
+    void SetOwner(CHaendlerHandle trader);
+    void DetachFromOwner();
+    void DetachFromConvoy();
+    void AddToTown(CStadtHandle town);
+    void MoveToConvoy(CConvoyHandle convoy);
+    void SyncState();
+    void SetBattleShip(bool on);
+    bool IsBattleShip() const { return (m_flags & FLAG_BATTLE_SHIP) != 0; }
+
+    // Values.
+    float GetBattleStrength() const;
+    std::uint32_t GetRank() const;
+    std::uint32_t GetSpeedPercent() const;
+    std::uint32_t GetSpeedValue() const;
+    // 2 x Fass barrels, less 3 per cannon aboard.
+    std::int32_t GetCapacity() const;
+    std::uint8_t GetNation() const;
+    CConvoyHandle GetConvoy() const;
+    CStadtHandle GetTownOrConvoyPos() const;
+    CHaendlerHandle GetOwner() const { return m_owner; }
+    std::uint8_t GetShipType() const { return m_type; }
+    std::uint32_t GetState() const { return m_state; }
+    void SetState(std::uint32_t state) { m_state = state; }
+    std::uint32_t GetLocation() const { return m_location; }
+    std::int32_t GetHull() const { return m_hull; }
+    std::int32_t GetMaxHull() const { return m_maxHull; }
+    std::int32_t GetSails() const { return m_sails; }
+    void SetHull(std::int32_t hull) { m_hull = hull; }
+    void SetSails(std::int32_t sails) { m_sails = sails; }
+    std::uint8_t GetGuns() const { return m_guns; }
+    std::uint8_t GetSailors() const { return m_sailors; }
+    std::uint8_t GetCutlasses() const { return m_cutlasses; }
+    void SetCrewDeal(std::uint8_t guns, std::uint8_t sailors, std::uint8_t cutlasses)
+    {
+        m_guns = guns;
+        m_sailors = sailors;
+        m_cutlasses = cutlasses;
+    }
+    // Losses in battle: sailors and cutlasses of this ship, taken from its convoy's counts.
+    void Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost);
+
+    // Places the ship without the place's lists (pirate islands keep their own).
+    void SetLocationRaw(std::uint32_t location, std::uint32_t state);
+
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
 private:
-    std::uint8_t m_flags = 0;
+    void DetachFromConvoyKeepingSlot();
+
+    std::int32_t m_hull = 0;
+    std::int32_t m_sails = 0;
+    std::int32_t m_maxHull = 0;
     CSchiffHandle m_handle;
+    CSchiffHandle m_second;
+    CHaendlerHandle m_owner;
+    std::uint32_t m_location = NO_LOCATION;
+    std::uint8_t m_type = NO_TYPE;
+    std::uint8_t m_guns = 0;
+    std::uint8_t m_cutlasses = 0;
+    std::uint8_t m_sailors = 0;
+    std::uint8_t m_flags = 0;
+    std::uint32_t m_state = SHIPSTATE_NONE;
 };
 
 // The ships of the world (handle type 3).
 extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
+
+// A new ship of the type, owned by the trader when it is one in use, in the town when it exists.
+CSchiffHandle CreateSchiff(CStadtHandle town, CHaendlerHandle owner, std::uint8_t type);
+// A ship without owner for a pirate island, its type drawn by the island's strength.
+CSchiffHandle CreatePirateShip(CIslandHandle island, std::uint32_t strength);
+// The candidate types of a pirate ship for a strength (type 4 three times).
+int PirateShipCandidates(std::uint32_t strength, std::uint8_t out[18]);

@@ -4,6 +4,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
 
+#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -86,7 +87,9 @@ void DrawPolygon(CNavFileWriter& grid, const std::vector<MapPos>& poly)
 
 std::string Where(MapPos p)
 {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d)", static_cast<int>(p.x), static_cast<int>(p.y));
+    return text;
 }
 
 // Every cell within r cells of the cell, nearest first.

@@ -9,6 +9,11 @@ void CMapObjectList::SetPlayerConvoys(PlayerConvoyWalker walker)
     g_playerConvoys = walker;
 }
 
+CMapObjectList::PlayerConvoyWalker CMapObjectList::GetPlayerConvoys()
+{
+    return g_playerConvoys;
+}
+
 CMapObjectList& CMapObjectList::Get()
 {
     static CMapObjectList anchor;

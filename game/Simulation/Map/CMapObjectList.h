@@ -18,6 +18,7 @@ public:
     using PlayerConvoyWalker = void (*)(PlayerConvoyVisitor visit, void* context);
     // Installed by the convoy code; without it nobody sees anything.
     static void SetPlayerConvoys(PlayerConvoyWalker walker);
+    static PlayerConvoyWalker GetPlayerConvoys();
 
     static CMapObjectList& Get();
 

@@ -127,6 +127,18 @@ TEST_F(World, EventsRunAfterTheDayStepOfTheirTick)
     EXPECT_EQ(g_EventSystem.GetStartTime(h), 256u * 4);
 }
 
+TEST_F(World, CanAffordComparesTheBalance)
+{
+    const CHaendlerHandle trader = g_Traders.Alloc();
+    g_Traders.Get(trader)->GetAccount().Init(500, 0);
+    EXPECT_TRUE(g_Welt.CanAfford(trader, 500));
+    EXPECT_TRUE(g_Welt.CanAfford(trader, -10));
+    EXPECT_FALSE(g_Welt.CanAfford(trader, 501));
+    EXPECT_FALSE(g_Welt.CanAfford(CHaendlerHandle(), 0));
+    g_Traders.Free(trader);
+    EXPECT_FALSE(g_Welt.CanAfford(trader, 0));
+}
+
 TEST_F(World, SaveLoadSaveWithEventsIsByteIdentical)
 {
     NSimFixtures::BuildSmallWorld();
@@ -172,8 +184,9 @@ TEST_F(World, DamagedWorldBlockIsRefusedAndLeavesAnEmptyWorld)
         EXPECT_EQ(g_Towns.GetCount(), 0) << label;
         EXPECT_EQ(g_Traders.GetCount(), 0) << label;
     };
+    ASSERT_GT(good.size(), 20u);
     auto lastMarker = good;
-    lastMarker.back() = 'x';
+    lastMarker[good.size() - 1] = 'x';
     expectRefused(lastMarker, 269, "third marker");
     // The second marker stands before the empty sea-marker array (9 bytes), the treasure state
     // (6 bytes), the empty distance map and its marker (2 bytes) and the third marker.

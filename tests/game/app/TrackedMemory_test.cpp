@@ -58,7 +58,9 @@ TEST(TrackedMemory, ReleasingTheOnlyBlockEmptiesTheList)
 // The point of this test is a mismatched release, which the compiler rightly warns about.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 TEST(TrackedMemory, ForeignAndNullPointersAreIgnored)
 {
     operator delete(nullptr);

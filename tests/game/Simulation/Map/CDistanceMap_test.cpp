@@ -2,7 +2,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "support/TestArchive.h"
-#include "NavFixture.h"
+#include "support/NavFixture.h"
 
 #include <gtest/gtest.h>
 

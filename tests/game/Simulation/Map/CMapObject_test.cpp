@@ -3,7 +3,7 @@
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "support/TestArchive.h"
-#include "NavFixture.h"
+#include "support/NavFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ struct CShip : CMoveableMapObject {
 std::vector<CMapObject*> g_player;
 
 struct MapObjects : ::testing::Test {
+    CMapObjectList::PlayerConvoyWalker m_sight = nullptr;
     NTestSupport::CTestArchive archive{"mapobjects"};
     void SetUp() override
     {
@@ -44,6 +45,7 @@ struct MapObjects : ::testing::Test {
         ASSERT_TRUE(CNavData::Init());
         CNavData::Get()->SetRouteCacheSize(3);
         g_player.clear();
+        m_sight = CMapObjectList::GetPlayerConvoys();
         CMapObjectList::SetPlayerConvoys([](CMapObjectList::PlayerConvoyVisitor visit, void* context) {
             for (CMapObject* o : g_player)
                 visit(context, *o);
@@ -51,7 +53,7 @@ struct MapObjects : ::testing::Test {
     }
     void TearDown() override
     {
-        CMapObjectList::SetPlayerConvoys(nullptr);
+        CMapObjectList::SetPlayerConvoys(m_sight);
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         Towns().clear();

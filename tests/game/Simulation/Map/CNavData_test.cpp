@@ -1,7 +1,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
 #include "support/TestArchive.h"
-#include "NavFixture.h"
+#include "support/NavFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,267 @@
+#include "Missions/CEventConvoyDestroy.h"
+#include "OrvaneException.h"
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCreate.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Towns/CStadt.h"
+#include "support/SimulationFixtures.h"
+#include "support/TestArchive.h"
+#include "support/NavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace NNavTest;
+
+namespace {
+
+bool Lists(const CHandleList& list, CObjectHandle h)
+{
+    for (const CObjectHandle v : list)
+        if (v == h)
+            return true;
+    return false;
+}
+
+struct Convoys : ::testing::Test {
+    NTestSupport::CTestArchive archive{"convoys"};
+    CStadtHandle town;
+    CHaendlerHandle player, trader;
+
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        CBattleConst::Reset();
+        g_Welt.Init();
+        CMapObjectList::Get().Clear();
+        CMapObjectList::Get().Reset();
+        Towns().clear();
+        IslandSea().WriteFiles(archive.Folder().Path());
+        ASSERT_TRUE(archive.Mount());
+        ASSERT_TRUE(CNavData::Init());
+        CNavData::Get()->SetRouteCacheSize(3);
+
+        town = g_Towns.Alloc();
+        g_Towns.Get(town)->AddToNation(1);
+        AddTown(town.GetSlotIndex(), MapPos(20, 200));
+        player = g_Traders.Alloc();
+        g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
+        SetPlayerHandle(player);
+        trader = g_Traders.Alloc();
+        g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
+        g_Traders.Get(trader)->SetNation(2);
+    }
+    void TearDown() override
+    {
+        CEventSource::SetDelivery(nullptr);
+        SetPlayerHandle(CHaendlerHandle());
+        NSimFixtures::Reset();
+        CMapObjectList::Get().Clear();
+        CNavData::Destroy();
+        Towns().clear();
+        NTownLocator::SetWalker(nullptr);
+    }
+    CNation& Nation(int i) { return *g_Welt.GetNation(std::uint32_t(i)); }
+};
+
+}  // namespace
+
+TEST(Ships, TypeDefaultsSpeedAndPirateTypes)
+{
+    g_Ships.Clear();
+    CBattleConst::Reset();
+    const CSchiffHandle h = CreateSchiff(CStadtHandle(), CHaendlerHandle(), 0);
+    CSchiff& s = *g_Ships.Get(h);
+    EXPECT_EQ(s.GetHull(), 50 << 16);
+    EXPECT_EQ(s.GetMaxHull(), 50 << 16);
+    EXPECT_EQ(s.GetSails(), 50 << 16);
+    EXPECT_EQ(s.GetCapacity(), 50);
+
+    // Hull x 10 against 6, 4 and 2 x the maximum: 55 % lies above 40 %.
+    s.SetHull(s.GetMaxHull() / 100 * 55);
+    EXPECT_EQ(s.GetSpeedPercent(), 90u);
+    s.SetHull(s.GetMaxHull() / 100 * 35);
+    EXPECT_EQ(s.GetSpeedPercent(), 80u);
+    s.SetState(SHIPSTATE_BATTLE);
+    s.SetHull(s.GetMaxHull());
+    s.SetSails(s.GetMaxHull() / 4 - 1);
+    EXPECT_EQ(s.GetSpeedPercent(), 70u);
+    s.SetSails(0);
+    EXPECT_EQ(s.GetSpeedPercent(), 60u);
+
+    std::uint8_t types[18];
+    const int weak = PirateShipCandidates(0, types);
+    EXPECT_EQ(std::vector<std::uint8_t>(types, types + weak), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 4, 4}));
+    const int strong = PirateShipCandidates(5000, types);
+    EXPECT_EQ(std::vector<std::uint8_t>(types, types + strong), (std::vector<std::uint8_t>{4, 7, 8, 9, 10, 12, 13, 14, 4, 4}));
+
+    const auto bytes = WriteTwoPass([&](CMemStream& m) { s.MemoryWrite(m); });
+    ASSERT_EQ(bytes.size(), 1u + 4 + 1 + 12 + 12 + 4 + 3);
+    CSchiff back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    back.MemoryRead(in, 1089);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& m) { back.MemoryWrite(m); }), bytes);
+
+    s.Destroy();
+    EXPECT_EQ(h.Resolve(), nullptr);
+    g_Ships.Clear();
+}
+
+TEST(Ships, NationShipTypes)
+{
+    EXPECT_EQ(GetNationShipType(2, 0), 8);
+    EXPECT_EQ(GetNationShipType(1, 1), 9);
+    EXPECT_EQ(GetNationShipType(3, 5), 14);
+    EXPECT_EQ(GetNationShipType(4, 0), 7);
+}
+
+TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
+{
+    struct SMade {
+        std::uint32_t type;
+        CKonvoi* convoy;
+        const CHandleList* list;
+    };
+    std::vector<SMade> made;
+    const auto ship = [&](CHaendlerHandle owner, std::uint8_t type = 2) { return CreateSchiff(town, owner, type); };
+
+    made.push_back({1, CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle()), &g_Traders.Get(player)->GetConvoys()});
+    made.push_back({2, CConvoyCreate::NewKonvoiFromShip(ship(trader), CCaptainHandle()), &g_Traders.Get(trader)->GetConvoys()});
+    made.push_back({3, CConvoyCreate::NewKonvoiAtSea(20, 20, ship(CHaendlerHandle(), 4), 3, 4), nullptr});
+    made.push_back({4, CConvoyCreate::NewKonvoiMilitary(0, 0, MapPos(400, 20)), &Nation(0).GetMilitaryConvoys()});
+    made.push_back({5, CConvoyCreate::NewKonvoiAtSea(30, 30, ship(CHaendlerHandle()), 5, 3), &Nation(3).GetTransports()});
+    made.push_back({6, CConvoyCreate::NewKonvoiAtSea(40, 40, ship(CHaendlerHandle()), 6, 2), &Nation(2).GetTreasureFleets()});
+    made.push_back({7, CConvoyCreate::NewKonvoiInTown(ship(trader), 7), nullptr});
+    made.push_back({8, CConvoyCreate::NewKonvoiAtSea(50, 50, ship(CHaendlerHandle()), 8, 1), nullptr});
+    made.push_back({9, CConvoyCreate::NewKonvoiInTown(ship(CHaendlerHandle()), 9), &Nation(1).GetMilitaryConvoys()});
+    made.push_back({10, CConvoyCreate::NewKonvoiSplit(60, 60, ship(CHaendlerHandle()), 0x000d0001u, 0), nullptr});
+    made.push_back({4, CConvoyCreate::NewKonvoiMilitary(town), &Nation(1).GetMilitaryConvoys()});
+
+    for (const SMade& m : made) {
+        ASSERT_NE(m.convoy, nullptr) << "type " << m.type;
+        EXPECT_EQ(m.convoy->Type, m.type);
+        EXPECT_EQ(m.convoy->ShipCount, 1) << "type " << m.type;
+        if (m.list != nullptr) {
+            EXPECT_TRUE(Lists(*m.list, m.convoy->GetHandle())) << "type " << m.type;
+        }
+    }
+    CKonvoi& mine = *made[0].convoy;
+    EXPECT_EQ(mine.Nation, 5);
+    EXPECT_EQ(mine.State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_EQ(mine.Town, town);
+    EXPECT_FALSE(mine.IsOnMap()) << "a docked convoy is off the map";
+    EXPECT_EQ(mine.GetPosition(), MapPos(20, 200));
+    EXPECT_EQ(made[1].convoy->GoHome, 1);
+    EXPECT_EQ(made[1].convoy->Nation, 2);
+    EXPECT_TRUE(made[2].convoy->IsOnMap());
+    EXPECT_EQ(made[3].convoy->LeadShipType, 15) << "nation 0's capital ship";
+    EXPECT_EQ(made[3].convoy->BattleCrew, CBattleConst::Type(15).crew) << "the leader is a battle ship";
+    EXPECT_NE(made[4].convoy->Flags & CONVOY_FLAG_TREASURE_NEW, 0u);
+    EXPECT_EQ(made[6].convoy->Trader, trader);
+    EXPECT_EQ(made[9].convoy->State, std::uint32_t(SHIPSTATE_BESIEGT));
+    EXPECT_EQ(made[9].convoy->Battle.GetValue(), 0x000d0001u);
+    EXPECT_TRUE(made[9].convoy->Captain.IsEmpty());
+
+    for (const SMade& m : made) {
+        const CConvoyHandle h = m.convoy->GetHandle();
+        const CSchiffHandle s = m.convoy->Ships[0];
+        DestroyKonvoi(h);
+        EXPECT_EQ(h.Resolve(), nullptr);
+        EXPECT_EQ(s.Resolve(), nullptr) << "its ships go with it";
+        if (m.list != nullptr) {
+            EXPECT_FALSE(Lists(*m.list, h)) << "type " << m.type;
+        }
+    }
+    EXPECT_EQ(g_Convoys.GetFirst(), nullptr);
+    EXPECT_TRUE(g_Traders.Get(player)->GetShips().IsEmpty());
+}
+
+TEST_F(Convoys, TheMissionHearsOfTheDestructionWhileTheConvoyStillExists)
+{
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(town, CHaendlerHandle(), 3), 8, 1);
+    ASSERT_NE(convoy, nullptr);
+    convoy->GetEventSource().Add(CEventConvoyDestroy::BIT, CMissionHandle(0x00050001u), CEventConvoyDestroy::CALLBACK);
+    convoy->GetEventSource().Add(0x2000, CMissionHandle(0x00050002u), "OnConvoyEnterTown");
+    static int heard;
+    static bool stillThere;
+    heard = 0;
+    stillThere = false;
+    CEventSource::SetDelivery([](const CEventSource::SFilter& f, const CMissionEvent& e) {
+        ++heard;
+        const auto& destroyed = static_cast<const CEventConvoyDestroy&>(e);
+        const CKonvoi* k = destroyed.GetConvoy().Resolve();
+        stillThere = f.name == "OnConvoyDestroy" && k != nullptr && k->Ships[0].Resolve() != nullptr;
+    });
+    int removed = 0;
+    sigc::connection connection = g_ConvoyRemovedSignal.connect([&](std::uint32_t) { ++removed; });
+    DestroyKonvoi(convoy->GetHandle());
+    connection.disconnect();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(removed, 1);
+}
+
+TEST_F(Convoys, AMilitaryConvoyThatCannotGetALeaderLeavesNoSlotBehind)
+{
+    EXPECT_THROW(CConvoyCreate::NewKonvoiMilitary(CStadtHandle(CObjectHandle::Make(9, 1, 1))), NOrvane::CException);
+    EXPECT_EQ(CConvoyCreate::NewKonvoiMilitary(4, 0, MapPos(10, 10)), nullptr);
+    EXPECT_EQ(g_Convoys.GetFirst(), nullptr);
+}
+
+TEST_F(Convoys, ConvoysSailTheirWaysAndTheWorldRoundTripsByteForByte)
+{
+    CKonvoi* sea = CConvoyCreate::NewKonvoiAtSea(21, 201, CreateSchiff(town, player, 2), 1, 0);
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->Type, std::uint32_t(CONVOY_PLAYER));
+    sea->SetCourseTo(MapPos(500, 200));
+    ASSERT_NE(sea->GetWay(), nullptr);
+    EXPECT_GT(sea->GetWay()->Length(), 2u) << "around the island";
+    EXPECT_TRUE(sea->AddPacket(CMissionHandle(0x00050001u), 1, 1));
+    EXPECT_TRUE(sea->AddPacket(CMissionHandle(0x00050001u), 2, 2));
+    EXPECT_TRUE(sea->AddPacket(CMissionHandle(0x00050002u), 3, 1));
+    EXPECT_FALSE(sea->AddPacket(CMissionHandle(0x00050001u), 9, 2)) << "same key and byte b";
+    EXPECT_TRUE(sea->AddPacket(CMissionHandle(0x00050003u), 4, 1));
+    EXPECT_TRUE(sea->AddPacket(CMissionHandle(0x00050004u), 5, 1));
+    EXPECT_FALSE(sea->AddPacket(CMissionHandle(0x00050005u), 6, 1)) << "a sixth packet";
+    EXPECT_EQ(sea->GetPackets().front().a, 5) << "a new packet goes to the front";
+    for (int i = 0; i < 100; ++i)
+        sea->TimeStep();
+    EXPECT_NE(sea->GetPosition(), MapPos(21, 201));
+
+    CKonvoi* other = CConvoyCreate::NewKonvoiAtSea(420, 20, CreateSchiff(town, CHaendlerHandle(), 7), 4, 1);
+    other->SetCourseTo(MapPos(20, 20));
+    other->TimeStep();
+    CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 5), CCaptainHandle());
+
+    const CConvoyHandle seaHandle = sea->GetHandle();
+    const auto first = NSimFixtures::SaveWorldAndEvents();
+    CMapObjectList::Get().Clear();
+    CMapObjectList::Get().Reset();
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    NSimFixtures::ReadWorldAndEvents(in);
+    const auto second = NSimFixtures::SaveWorldAndEvents();
+    EXPECT_EQ(first, second);
+
+    const CKonvoi* back = seaHandle.Resolve();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPackets().front().a, 5) << "packets keep their order";
+    EXPECT_TRUE(back->IsOnMap());
+    EXPECT_NE(back->GetWay(), nullptr);
+}
+
+TEST_F(Convoys, DamagedBlocksAreRefused)
+{
+    CKonvoi* sea = CConvoyCreate::NewKonvoiAtSea(21, 201, CreateSchiff(town, CHaendlerHandle(), 2), 8, 0);
+    const auto bytes = WriteTwoPass([&](CMemStream& m) { sea->MemoryWrite(m); });
+    CKonvoi back(sea->GetHandle());
+    for (std::size_t cut : {std::size_t(1), bytes.size() / 2, bytes.size() - 1}) {
+        CMemStream in(bytes.data(), std::uint32_t(cut));
+        EXPECT_THROW(back.MemoryRead(in, 1089), CLoadExeption) << cut;
+    }
+}
