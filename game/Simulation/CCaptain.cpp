@@ -215,6 +215,24 @@ void CCaptain::GoToTavern(CStadtHandle town)
     Convoy = CConvoyHandle();
 }
 
+int CCaptain::SetCaptive()
+{
+    if (GetNPCHandler().Get(NPC) != nullptr)
+        throw NOrvane::CException(0, "Cannot set tavern captain to be captive on a convoy!");
+    const CKonvoi* convoy = g_Convoys.Get(Convoy);
+    if (convoy == nullptr)
+        return 0;
+    CaptainNation = convoy->Nation;
+    TimeMark = g_Welt.GetTime() + (g_GameFlow.GetRandom().Next() % 20) * 256 + 7680;
+    LeaveConvoy();
+    if (CHandleList* captives = PlayerCaptives()) {
+        captives->Remove(OwnHandle);
+        captives->Add(OwnHandle);
+    }
+    Navigation |= CAPTIVE_BIT;
+    return 1;
+}
+
 void CCaptain::Destroy()
 {
     // The character is asked first, so that a refused destruction changes nothing.
@@ -307,5 +325,57 @@ CCaptain* CreateCaptain(CStadtHandle town, std::uint32_t points, std::uint32_t n
         captain->LastName = std::uint8_t(names & 0xff);
     }
     captain->GoToTavern(town);
+    return captain;
+}
+
+CCaptain* CreateConvoyCaptain(CConvoyHandle convoyHandle)
+{
+    const CKonvoi* convoy = g_Convoys.Get(convoyHandle);
+    if (convoy == nullptr)
+        return nullptr;
+    CCaptain* captain = g_Captains.Get(g_Captains.Alloc());
+    if (captain == nullptr)
+        return nullptr;
+    CRandom& random = g_GameFlow.GetRandom();
+    const std::uint32_t c = random.Next();
+    std::uint8_t d = convoy->Nation;
+    if (d > 3) {
+        const CStadt* town = convoy->Town.Resolve();
+        d = town != nullptr ? town->GetNation() : std::uint8_t(random.Next() & 3);
+    }
+    captain->Reset();
+    captain->TimeMark = g_Welt.GetTime();
+    const std::uint32_t kind = (convoy->Flags & CONVOY_FLAG_PIRATE) != 0 ? std::uint32_t(CONVOY_PIRATE) : convoy->Type;
+    // The names of kinds 1, 2, 5-8 come from the name lists once they keep their use counts.
+    switch (kind) {
+    case CONVOY_PIRATE:
+    case CONVOY_MILITARY:
+        captain->CaptainFlags |= CCaptain::FLAG_PIRATE_OR_MILITARY;
+        captain->Navigation = captain->Barter = captain->Combat = 3;
+        if (kind == CONVOY_MILITARY)
+            captain->CaptainNation = d;
+        break;
+    case CONVOY_PIRATE_SPARING:
+        captain->Barter = std::uint8_t(c % 6);
+        captain->Navigation = std::uint8_t((c >> 4) & 1);
+        captain->Combat = std::uint8_t((c >> 8) & 1);
+        captain->CaptainFlags |= CCaptain::FLAG_SPARING_PIRATE;
+        break;
+    case CONVOY_PLAYER:
+    case CONVOY_AI_TRADER:
+    case CONVOY_TRANSPORT:
+    case CONVOY_TREASURE:
+    case CONVOY_MISSION:
+        captain->CaptainNation = d;
+        captain->Navigation = std::uint8_t(c & 1);
+        captain->Barter = std::uint8_t((c >> 4) & 1);
+        captain->Combat = std::uint8_t((c >> 8) & 1);
+        break;
+    default:
+        // No captain for this kind: the record taken goes back.
+        g_Captains.Free(captain->GetHandle());
+        return nullptr;
+    }
+    captain->SetToConvoy(convoyHandle);
     return captain;
 }

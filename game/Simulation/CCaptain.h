@@ -95,3 +95,6 @@ extern SimuArrayDyn<CCaptain, CCaptainHandle> g_Captains;
 // A tavern captain in the town with min(points, 15) skill points; names 0xffff chooses them from
 // the name lists, else first name = names >> 8 and last name = names & 0xff.
 CCaptain* CreateCaptain(CStadtHandle town, std::uint32_t points, std::uint32_t nation, std::uint16_t names);
+// The captain of a new convoy, its skills drawn by the convoy's kind; null for a convoy that does
+// not resolve or a kind without captains.
+CCaptain* CreateConvoyCaptain(CConvoyHandle convoy);

@@ -9,6 +9,7 @@
 #include "Simulation/Towns/ProductionData.h"
 
 #include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,7 @@ protected:
 
     static CHaendler& NewTrader(std::uint16_t kind, std::int32_t balance, bool active)
     {
-        const CHaendlerHandle handle = g_Traders.Alloc();
-        CHaendler& trader = *g_Traders.Get(handle);
-        trader.SetKind(kind);
-        trader.GetAccount().Init(balance, active ? 1 : 0);
-        for (unsigned n = 0; n < 4; ++n)
-            trader.SetReputation(n, 50 << 16);
-        if (kind == CHaendler::KIND_PLAYER)
-            SetPlayerHandle(handle);
-        return trader;
+        return NTestSupport::NewTrader(kind, balance, active);
     }
     static CStadt& StockedTown(std::uint8_t nation = 0)
     {
