@@ -411,3 +411,36 @@ TEST_F(Convoys, ShipIteratorsSkipStaleSlotsAndSortForBattle)
     EXPECT_TRUE(CNavData::Get()->IsWater(exit));
     EXPECT_EQ(std::abs(exit.x - 156) + std::abs(exit.y - 200), 128);
 }
+
+TEST_F(Convoys, TasksRepairAndSingleFields)
+{
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(town, CHaendlerHandle(), 2), 8, 1);
+    EXPECT_EQ(convoy->GetSpeedFactor(), 0u) << "lying still";
+    convoy->SetTaskCircle(MapPos(100, 100), 0, CConvoyHandle(), 255, 500);
+    EXPECT_EQ(convoy->Task, CKonvoi::TASK_CIRCLE);
+    EXPECT_EQ(convoy->TaskRadius, 75);
+    convoy->Move();
+    convoy->Move();
+    EXPECT_EQ(convoy->GetSpeedFactor(), (convoy->Speed + 128) / 256);
+    EXPECT_TRUE(convoy->TaskHolds());
+    g_Welt.SetTime(501);
+    EXPECT_FALSE(convoy->TaskHolds()) << "the task has run out";
+    EXPECT_EQ(convoy->Task, CKonvoi::TASK_NONE);
+    EXPECT_EQ(convoy->GetWay(), nullptr);
+
+    convoy->SetTaskAttack(CConvoyHandle());
+    EXPECT_FALSE(convoy->TaskHolds()) << "an attack without a target ends";
+
+    convoy->Crew = 12;
+    convoy->DismissSailors(40);
+    EXPECT_EQ(convoy->Crew, 0) << "no more than the crew";
+    EXPECT_LT(convoy->Morale.Get(), CConvoyMorale::MAX);
+
+    convoy->SetTownHandle(town);
+    convoy->StartRepair(300);
+    EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
+    EXPECT_EQ(convoy->GetRepairTicksLeft(), 300u);
+    EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP)) << "ships follow the convoy's state";
+    g_Ships.Get(convoy->Ships[0])->SetHull(g_Ships.Get(convoy->Ships[0])->GetMaxHull() / 2);
+    EXPECT_TRUE(convoy->HasDamagedShip());
+}
