@@ -14,12 +14,6 @@ if(TM2_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# With libFuzzer, all our code carries coverage instrumentation, so the fuzzers are guided by the
-# readers they call, not only by the target file.
-if(TM2_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
-
 # Our own code builds with warnings on and none left.
 function(tm2_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type)

@@ -36,6 +36,8 @@ constexpr std::uint32_t CONVOY_FLAG_DELAYED_DESTRUCTION = 0x400000;
 constexpr std::uint32_t CONVOY_FLAG_SMUGGLE = 0x800000;
 constexpr std::uint32_t CONVOY_FLAG_PROTECTED = 0x1000000;
 
+class CCaptain;
+
 class CConvoy {
 public:
     static constexpr int MAX_SHIPS = 10;
@@ -47,6 +49,14 @@ public:
     CConvoy() = default;
     virtual ~CConvoy() = default;
     virtual CConvoyHandle GetHandle() const = 0;
+
+    // The captain record when the captain handle resolves to one in use.
+    CCaptain* GetCaptain() const;
+    // Empties the captain handle when its captain names another convoy.
+    void ValidateCaptainLink();
+    // Takes a captain whose convoy is this one; the former captain, when it still names this
+    // convoy, is destroyed.
+    void SetCaptain(CCaptainHandle captain);
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

@@ -4,6 +4,7 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CLetterHandler.h"
 
@@ -313,4 +314,30 @@ void CHaendler::MemoryRead(CMemStream& s, uint32_t version)
         }
         m_info->MemoryRead(s, version);
     }
+}
+
+bool CHaendler::HasMinReputation(unsigned nation) const
+{
+    return m_kind != KIND_PLAYER || nation > 3 || m_reputation[nation] > 0x18ffff;
+}
+
+namespace {
+bool IsBookable(CStadtHandle town, unsigned good, int32_t barrels)
+{
+    return town.Resolve() != nullptr && good < GOODS_COUNT && int64_t(barrels) * FASS > 0;
+}
+}  // namespace
+
+void CHaendler::BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+{
+    if (!IsBookable(town, good, barrels))
+        return;
+    m_account.AddMoney(-price, 6);
+}
+
+void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+{
+    if (!IsBookable(town, good, barrels))
+        return;
+    m_account.AddMoney(price, 7);
 }

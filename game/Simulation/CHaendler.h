@@ -126,6 +126,15 @@ public:
     bool WasTownEntered(CStadtHandle town) const;
     void ClearTownsEntered();
 
+    // Trade with towns. Computer traders and nations above 3 always pass; otherwise the
+    // reputation must be above 24.99.
+    bool HasMinReputation(unsigned nation) const;
+    // The booking of a purchase (category 6) and of a sale (category 7) in a town, made before
+    // the stores change. Nothing happens for a town that does not resolve, a good of 20 or more,
+    // or no units. The reputation effect of trade joins these bookings with the reputation rules.
+    void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
+    void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
+
     // The trader's daily update with the weekday 0-6, run by the world on every new day.
     void UpdateDaily(uint32_t weekday);
 

@@ -171,6 +171,12 @@ void CWelt::SetTownAtIndex(CObjectHandle handle, std::uint32_t i)
         m_townTable[i] = handle.GetValue();
 }
 
+bool CWelt::CanAfford(CHaendlerHandle trader, std::int32_t amount) const
+{
+    const CHaendler* record = g_Traders.Get(trader);
+    return record != nullptr && record->GetAccount().GetBalance() >= amount;
+}
+
 bool CWelt::FindBlockingBattle() const
 {
     if (m_time == 0)

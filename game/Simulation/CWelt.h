@@ -65,6 +65,10 @@ public:
     void SetTownAtIndex(CObjectHandle handle, std::uint32_t i);
     CNation* GetNation(std::uint32_t i) const { return i < NATIONS ? m_nations[i] : nullptr; }
 
+    // Whether the trader resolves and its balance is at least the amount; false for an unknown
+    // trader.
+    bool CanAfford(CHaendlerHandle trader, std::int32_t amount) const;
+
     // Whether the game may be saved now: not before a game runs, nor while a battle forbids it.
     bool FindBlockingBattle() const;
 

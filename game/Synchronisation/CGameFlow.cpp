@@ -6,6 +6,8 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -181,8 +183,8 @@ void CGameFlow::Tick(bool last)
         return;
     }
     battleTiming = false;
-    if (last && hooks.updateVisibility)
-        hooks.updateVisibility();
+    if (last)
+        CMapObjectList::Get().UpdateVisibility();
     g_Welt.TimeStep();
     m_inTick = false;
 }
@@ -202,6 +204,8 @@ void CGameFlow::ResetClock()
 namespace {
 
 constexpr std::uint16_t EMPTY_ARRAY_GROW_STEP = 32;
+// The navigation data's junction table after a load: 68 x 68.
+constexpr std::uint8_t NAV_JUNCTIONS = 68;
 
 std::uint32_t PeekVersion(const std::uint8_t* data, std::size_t size)
 {
@@ -267,7 +271,9 @@ void ReadEmptyPositionTable(CMemStream& s)
 
 void CGameFlow::Reset()
 {
+    CNavData::Destroy();
     g_Welt.Clear();
+    CMapObjectList::Get().Clear();
     g_EventSystem.Clear();
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
@@ -285,6 +291,7 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU32(baseBattleStepPeriod);
     s.WriteU32(0);
     s.WriteU64(m_playTime);
+    CMapObjectList::Get().Write(s);
     s.WriteU8(MARKER_GROUP);
     g_Welt.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
@@ -295,10 +302,12 @@ void CGameFlow::WriteGame(CMemStream& s)
     g_Storms.MemoryWrite(s);
     GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptyPositionTable(s);
+    WriteEmptyPositionTable(s);  // hideout tables 0 and 1
     WriteEmptyPositionTable(s);
     s.WriteU8(MARKER_GROUP);
+    // (The missions' block stands here once mission scripting is part of the build.)
     s.WriteU8(MARKER_GROUP);
+    // (The name pools' block stands here once the name pools are part of the build.)
     s.WriteU8(MARKER_GROUP);
     GetQuestionStore().Write(s);
     GetGameGlobals().Write(s);
@@ -311,6 +320,12 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
             trace(block, s.GetPosition());
     };
     Reset();
+    // The tables that a savegame does not hold.
+    if (CNavData::Init())
+        CNavData::Get()->SetRouteCacheSize(NAV_JUNCTIONS);
+    else
+        LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
+    CMapObjectList::Get().Reset();
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
@@ -327,6 +342,8 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     s.ReadU32();
     m_playTime = s.ReadU64();
     done("clock");
+    CMapObjectList::Get().Read(s, version);
+    done("map objects");
     s.ReadMarker(MARKER_GROUP, SOURCE, 269);
     g_Welt.MemoryRead(s, version);
     done("world");
@@ -419,16 +436,16 @@ void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunni
         Start();
 }
 
-void CGameFlow::WriteLoadedLogo()
+void CGameFlow::WriteLoadedLogo(bool takeNewLogo)
 {
-    // The logo of the loaded game, then a waiting replacement "1.bmp", over the player's logo;
-    // written only once the whole game has been read.
+    // The logo of the loaded game, then (for the one-call load) a waiting replacement "1.bmp",
+    // over the player's logo; written only once the whole game has been read.
     try {
         const std::string run = GetUserFiles().FilePath(CUserFiles::RUN);
         if (g_GameInfo.logoInLastRead)
             NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, g_GameInfo.logo.data(), g_GameInfo.logo.size());
         std::vector<std::uint8_t> replacement;
-        if (NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
+        if (takeNewLogo && NSavegameFile::ReadWhole(run + CGameInfo::NEW_LOGO_FILE, replacement) &&
             NSavegameFile::WriteReplacing(run + CGameInfo::LOGO_FILE, replacement.data(), replacement.size()))
             std::remove((run + CGameInfo::NEW_LOGO_FILE).c_str());
     } catch (const std::exception& e) {
@@ -459,7 +476,7 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
         return false;
     }
     if (writeLogo)
-        WriteLoadedLogo();
+        WriteLoadedLogo(true);
     return true;
 }
 
@@ -519,7 +536,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
             Restore(m_loadSnapshot, m_loadWasRunning);
             return fail();
         }
-        WriteLoadedLogo();
+        WriteLoadedLogo(false);
         m_loadStep = 3;
         return 30;
     default:

@@ -79,10 +79,8 @@ public:
     std::uint32_t lastAutoSaveTime = 0;
     std::uint32_t autoSavePeriod = 0;
 
-    // The map objects' visibility pass, which the last tick of a frame calls, and the autosave,
-    // which a frame in normal timing runs once the autosave period has passed.
+    // The autosave, which a frame in normal timing runs once the autosave period has passed.
     struct SHooks {
-        std::function<void()> updateVisibility;
         std::function<void()> autoSave;
     };
     SHooks hooks;
@@ -145,7 +143,7 @@ private:
     bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);
     std::vector<std::uint8_t> Snapshot();
     void Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning);
-    void WriteLoadedLogo();
+    void WriteLoadedLogo(bool takeNewLogo);
 
     int m_loadStep = 0;
     std::vector<std::uint8_t> m_loadBuffer;

@@ -5,6 +5,7 @@
 #include "OrvaneArchive.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,14 @@ namespace NSavegameFile {
 namespace {
 
 std::function<bool()> g_interrupt;
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 }  // namespace
 
@@ -33,7 +42,17 @@ std::string SavePath(const std::string& name)
 {
     if (!IsValidName(name))
         return "";
-    return GetUserFiles().FilePath(CUserFiles::SAVE) + name + EXTENSION;
+    const std::string folder = GetUserFiles().FilePath(CUserFiles::SAVE);
+    // Names match without regard to case, as on the original's file system: an existing file
+    // of that name in another case is the one meant.
+    const std::string wanted = Lower(name + EXTENSION);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (Lower(file) == wanted)
+            return folder + file;
+    }
+    return folder + name + EXTENSION;
 }
 
 bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size)

@@ -17,7 +17,8 @@ constexpr std::size_t MAX_NAME_BYTES = 200;
 // ('/' or '\'), no "..", no control character, not starting with '.'.
 bool IsValidName(const std::string& name);
 
-// The path of a savegame in the save folder, or "" when the name is not valid.
+// The path of a savegame in the save folder, or "" when the name is not valid. An existing file
+// whose name differs only in case is the one meant.
 std::string SavePath(const std::string& name);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disc and renames it

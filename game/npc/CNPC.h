@@ -27,6 +27,12 @@ public:
     // 255 = none.
     std::uint8_t GetLastNameId() const { return m_lastName; }
 
+    // A tavern captain (type 12) answers the captain it stands for; other characters none.
+    virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
+    // Moves the character into a town that resolves: it leaves the old town's character list and
+    // joins the new one's. False when the town does not resolve.
+    bool SetTown(CStadtHandle town);
+
     virtual void MemoryWrite(CMemStream& stream) const = 0;
 
 protected:

@@ -27,7 +27,9 @@ CBattleHandle CBattleArray::Add(CBattle* battle)
     if (battle->GetHandle().GetSlotIndex() != CObjectHandle::NO_SLOT)
         return battle->GetHandle();
     const CBattleHandle handle = Base::Add(battle);
-    g_GameFlow.battleTiming = true;
+    // A full array (65534 battles) takes nothing; the battle then stays its creator's.
+    if (!handle.IsEmpty())
+        g_GameFlow.battleTiming = true;
     return handle;
 }
 

@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CGewerbe.h"
 
 #include "Simulation/CGoods.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -141,6 +142,58 @@ int32_t CGewerbe::GetDailyAmount(uint8_t& rawGood, int32_t& rawUnits, bool plann
     const int32_t output = GetOutput(planned, full, withUnfinished);
     GetRawNeed(output, rawGood, rawUnits);
     return output;
+}
+
+void CGewerbe::Produce(CKontor& office)
+{
+    if (m_kind >= NProduction::kWorkshopGoods)
+        return;
+    m_shortage = m_workers == 0 ? 1 : 0;
+    int64_t p = static_cast<int64_t>(m_workers) * T().outputPerWorker[m_kind];
+    const int64_t wages = static_cast<int64_t>(GetDayFactor(m_town)) * m_workers / 256;
+    CStadt* town = m_town.Resolve();
+    if (town != nullptr) {
+        const uint32_t flags = town->GetFlags();
+        const bool field = m_kind <= 1 || (m_kind >= 4 && m_kind <= 7) || m_kind >= 12;
+        if ((flags & TOWN_STRIKE) != 0)
+            p = 0;
+        else if (field && (flags & TOWN_CROPS_LOST) != 0)
+            p = 0;
+        else if (field && town->GetStormDays() != 0)
+            p /= 2;  // halved while the storm's days last (once per day, not without end)
+    }
+    // The cost in 32.32.
+    int64_t cost = 0;
+    const uint8_t raw = T().rawGood[m_kind];
+    if (raw < GOODS_COUNT) {
+        const int64_t per = T().rawPerOutput[m_kind];
+        const int64_t need = p * per / FASS;
+        office.GetGoods().AlterDailyRawMaterials(raw, static_cast<int32_t>(need));
+        if (town != nullptr)
+            town->GetGoods().AlterDailyRawMaterials(raw, static_cast<int32_t>(need));
+        const int64_t held = office.GetGoods().GetUnits(raw);
+        int64_t used = need;
+        if (held < need) {
+            p = per > 0 ? held * FASS / per : 0;
+            office.SetShortage();
+            m_shortage = 1;
+            used = held;
+        }
+        office.RemoveUnits(raw, static_cast<int32_t>(used));
+        cost = (static_cast<int64_t>(office.GetRoundedGoodsValue(raw)) * used << 32) / FASS;
+    }
+    cost += wages << 32;
+    cost += (static_cast<int64_t>(50) * m_jobs << 32) / (Workers() > 0 ? Workers() : 1);
+    const int32_t units = static_cast<int32_t>(p > INT32_MAX ? INT32_MAX : p);
+    office.AddUnits(m_kind, units, static_cast<int32_t>(cost >> 32));
+    if (units > 0)
+        {
+        const __int128 perBarrel = (static_cast<__int128>(cost) * FASS / units) >> 32;
+        office.SetProductionCost(m_kind, static_cast<uint16_t>(perBarrel > 0xffff ? 0xffff : (perBarrel < 0 ? 0 : perBarrel)));
+    }
+    office.GetGoods().SetDailyProduction(m_kind, units);
+    if (town != nullptr)
+        town->GetGoods().AlterDailyProduction(m_kind, units);
 }
 
 void CGewerbe::PurgeList(CGewerbe*& head)

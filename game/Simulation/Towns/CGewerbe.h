@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CKontor;
+
 class CGewerbe {
 public:
     static constexpr uint8_t KIND_UNREAD = 16;
@@ -29,6 +31,9 @@ public:
     int32_t GetOutput(bool planned, bool full, bool withUnfinished) const;
     int32_t GetDailyAmount(uint8_t& rawGood, int32_t& rawUnits, bool planned, bool full, bool withUnfinished) const;
     void GetRawNeed(int32_t units, uint8_t& rawGood, int32_t& rawUnits) const;
+    // The day's production into the office's store: output from the workers and the town's
+    // state, raw material taken from the office, the production cost per barrel recorded.
+    void Produce(CKontor& office);
 
     // Removes every node of kind 16 or more or without jobs and unfinished workshops.
     static void PurgeList(CGewerbe*& head);

@@ -127,6 +127,18 @@ TEST_F(World, EventsRunAfterTheDayStepOfTheirTick)
     EXPECT_EQ(g_EventSystem.GetStartTime(h), 256u * 4);
 }
 
+TEST_F(World, CanAffordComparesTheBalance)
+{
+    const CHaendlerHandle trader = g_Traders.Alloc();
+    g_Traders.Get(trader)->GetAccount().Init(500, 0);
+    EXPECT_TRUE(g_Welt.CanAfford(trader, 500));
+    EXPECT_TRUE(g_Welt.CanAfford(trader, -10));
+    EXPECT_FALSE(g_Welt.CanAfford(trader, 501));
+    EXPECT_FALSE(g_Welt.CanAfford(CHaendlerHandle(), 0));
+    g_Traders.Free(trader);
+    EXPECT_FALSE(g_Welt.CanAfford(trader, 0));
+}
+
 TEST_F(World, SaveLoadSaveWithEventsIsByteIdentical)
 {
     NSimFixtures::BuildSmallWorld();

@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
 #include "app/CQuestionStore.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,13 @@
 #include <vector>
 
 namespace {
+
+// The visibility pass asks for the player's convoys once per pass.
+int g_visibilityPasses = 0;
+void CountPass(CMapObjectList::PlayerConvoyVisitor, void*)
+{
+    ++g_visibilityPasses;
+}
 
 class GameClock : public ::testing::Test {
 protected:
@@ -16,12 +24,14 @@ protected:
         g_GameFlow.SetTimeSource([this] { return now; });
         g_GameFlow.Reset();
         g_GameFlow.SetSpeed(1);
-        g_GameFlow.hooks.updateVisibility = [this] { ++visibilityPasses; };
+        g_visibilityPasses = 0;
+        CMapObjectList::SetPlayerConvoys(CountPass);
     }
 
     void TearDown() override
     {
         g_GameFlow.hooks = {};
+        CMapObjectList::SetPlayerConvoys(nullptr);
         g_GameFlow.SetTimeSource({});
         g_GameFlow.Reset();
     }
@@ -36,7 +46,6 @@ protected:
     }
 
     std::uint32_t now = 100000;
-    int visibilityPasses = 0;
 };
 
 }  // namespace
@@ -47,7 +56,7 @@ TEST_F(GameClock, SpeedFourAndHundredMillisecondsGiveTwoTicksAndHalfATick)
     g_GameFlow.Start();
     EXPECT_EQ(FrameAfter(100), 2);
     EXPECT_EQ(g_SubTickFraction, 32768u);
-    EXPECT_EQ(visibilityPasses, 1);
+    EXPECT_EQ(g_visibilityPasses, 1);
     // The 20 ms left over count towards the next tick.
     EXPECT_EQ(FrameAfter(20), 1);
     EXPECT_EQ(g_SubTickFraction, 0u);
@@ -59,7 +68,7 @@ TEST_F(GameClock, BacklogBeyondEightTicksIsDropped)
     g_GameFlow.Start();
     EXPECT_EQ(FrameAfter(1000), 8);
     EXPECT_EQ(g_SubTickFraction, 0u);
-    EXPECT_EQ(visibilityPasses, 1);
+    EXPECT_EQ(g_visibilityPasses, 1);
     EXPECT_EQ(FrameAfter(0), 0);
     EXPECT_EQ(FrameAfter(39), 0);
     EXPECT_EQ(FrameAfter(1), 1);

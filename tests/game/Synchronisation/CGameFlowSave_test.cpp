@@ -1,3 +1,4 @@
+#include "Missions/CEventSource.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -147,6 +148,10 @@ TEST_F(Savegame, UnpackedLayoutStartsWithVersionInfoAndClock)
     EXPECT_EQ(s.ReadU32(), 25u);
     EXPECT_EQ(s.ReadU32(), 0u);
     EXPECT_EQ(s.ReadU64(), 5000u);
+    // The map objects' anchor: its mission filters, position and two visibility bytes.
+    CEventSource filters;
+    filters.MemoryRead(s, 1089);
+    s.Read(nullptr, 4 + 4 + 2);
     EXPECT_EQ(s.ReadU8(), '{');
     // The globals close the stream.
     EXPECT_EQ(raw[raw.size() - 16], 0x55);
@@ -258,6 +263,10 @@ TEST_F(Savegame, NamesThatLeaveTheSaveFolderAreRefused)
         EXPECT_FALSE(g_GameFlow.SaveGame(name)) << name;
     EXPECT_FALSE(fs::exists(fs::path(saveDir).parent_path().parent_path() / "escape.tm2"));
     EXPECT_TRUE(g_GameFlow.SaveGame("Quick Save 1"));
+    // Another case names the same file.
+    EXPECT_TRUE(g_GameFlow.SaveGame("QUICK save 1"));
+    EXPECT_TRUE(g_GameFlow.LoadGame("quick SAVE 1"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(saveDir), fs::directory_iterator()), 1);
 }
 
 TEST_F(Savegame, ListingReadsTheInfoAndWritesNothing)
@@ -292,6 +301,12 @@ TEST_F(Savegame, NewLogoReplacesThePlayersLogoAfterALoad)
     ASSERT_TRUE(g_GameFlow.LoadGame("nologo"));
     EXPECT_EQ(FileBytes(runDir + "0.bmp"), (Bytes{2, 2, 2}));
     EXPECT_FALSE(fs::exists(runDir + "1.bmp"));
+    // The step-wise load leaves a waiting "1.bmp" alone.
+    PutFile(runDir + "1.bmp", Bytes{3});
+    for (int expected : {10, 20, 30, 40})
+        EXPECT_EQ(g_GameFlow.LoadGameStep("nologo"), expected);
+    EXPECT_EQ(FileBytes(runDir + "0.bmp"), (Bytes{2, 2, 2}));
+    EXPECT_TRUE(fs::exists(runDir + "1.bmp"));
 }
 
 TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
@@ -318,8 +333,9 @@ constexpr const char* CHILD_ENV = "TM2_SAVEGAME_CHILD";
 
 }  // namespace
 
-// Run by WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical in a process of its own.
-TEST(SavegameChild, LoadsAndSavesAgain)
+// Run by WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical in a process of its own (disabled,
+// so it is not run on its own).
+TEST(SavegameChild, DISABLED_LoadsAndSavesAgain)
 {
     // The parent's save folder; this process has user folders of its own.
     const char* parentSaves = std::getenv(CHILD_ENV);
@@ -353,7 +369,7 @@ TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv(CHILD_ENV, saveDir.c_str(), 1);
-        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.LoadsAndSavesAgain", nullptr);
+        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.DISABLED_LoadsAndSavesAgain", "--gtest_also_run_disabled_tests", nullptr);
         _exit(127);
     }
     int status = 0;

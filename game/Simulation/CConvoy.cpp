@@ -1,0 +1,29 @@
+#include "Simulation/CConvoy.h"
+
+#include "Simulation/CCaptain.h"
+
+CCaptain* CConvoy::GetCaptain() const
+{
+    return g_Captains.Get(Captain);
+}
+
+void CConvoy::ValidateCaptainLink()
+{
+    const CCaptain* captain = g_Captains.Get(Captain);
+    if (captain != nullptr && !(captain->GetConvoyHandle() == GetHandle()))
+        Captain = CCaptainHandle();
+}
+
+void CConvoy::SetCaptain(CCaptainHandle handle)
+{
+    const CCaptain* captain = g_Captains.Get(handle);
+    if (captain == nullptr || !(captain->GetConvoyHandle() == GetHandle()))
+        return;
+    const CCaptainHandle former = Captain;
+    Captain = handle;
+    if (former == handle)
+        return;
+    CCaptain* old = g_Captains.Get(former);
+    if (old != nullptr && old->GetConvoyHandle() == GetHandle())
+        old->Destroy();
+}

@@ -1,0 +1,427 @@
+// Trading offices: their chains, store, trade settings, trade with the town, the office day with
+// its enterprises, and the office block.
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/ProductionData.h"
+
+#include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class OfficeTest : public NTestSupport::CEconomyTest {
+protected:
+    void SetUp() override
+    {
+        CEconomyTest::SetUp();
+        CAccountLedger::Get().Clear();
+        saved = NProduction::Tables();
+        auto& t = NProduction::Tables();
+        for (unsigned k = 0; k < NProduction::kWorkshopGoods; ++k) {
+            t.workersPerWorkshop[k] = 10;
+            t.outputPerWorker[k] = 100;
+            t.rawGood[k] = 255;
+            t.rawPerOutput[k] = 0;
+        }
+        // Clothing (9) is made of cotton (6): 500 units of cotton per barrel.
+        t.rawGood[9] = 6;
+        t.rawPerOutput[9] = 500;
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            CTradePrice::SetBasePrice(g, 20);
+    }
+    void TearDown() override
+    {
+        NProduction::Tables() = saved;
+        SetPlayerHandle(CHaendlerHandle());
+        CAccountLedger::Get().Clear();
+        CEconomyTest::TearDown();
+    }
+
+    static CHaendler& NewTrader(std::uint16_t kind, std::int32_t balance, bool active)
+    {
+        return NTestSupport::NewTrader(kind, balance, active);
+    }
+    static CStadt& StockedTown(std::uint8_t nation = 0)
+    {
+        CStadt& town = NewTown(nation);
+        town.SetPopulation(2000);
+        town.UpdateThresholds();
+        for (std::uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 500);
+        return town;
+    }
+    static CKontor& NewOffice(CHaendler& trader, CStadt& town)
+    {
+        return *g_Kontors.Get(CreateKontor(trader.GetHandle(), town.GetHandle()));
+    }
+
+    NProduction::SProductionTables saved{};
+};
+
+std::vector<std::uint8_t> WriteOffice(const CKontor& office)
+{
+    return WriteTwoPass([&office](CMemStream& s) { office.MemoryWrite(s); });
+}
+
+TEST_F(OfficeTest, ChainsPerTownAndPerTrader)
+{
+    CStadt& a = StockedTown();
+    CStadt& b = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CHaendler& rival = NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false);
+
+    CKontor& first = NewOffice(player, a);
+    CKontor& second = NewOffice(rival, a);
+    CKontor& third = NewOffice(player, b);
+    EXPECT_TRUE(CreateKontor(player.GetHandle(), a.GetHandle()) == CKontorHandle()) << "one office per trader and town";
+
+    // Town chain in order of creation, trader chain newest first.
+    EXPECT_TRUE(a.GetFirstKontorHandle() == first.GetHandle());
+    EXPECT_TRUE(first.GetNextKontorInTown() == second.GetHandle());
+    EXPECT_TRUE(player.GetFirstKontor() == third.GetHandle());
+    EXPECT_TRUE(third.GetNextKontorOfTrader() == first.GetHandle());
+    EXPECT_EQ(FindKontor(rival.GetHandle(), a.GetHandle()), &second);
+    EXPECT_EQ(FindKontor(rival.GetHandle(), b.GetHandle()), nullptr);
+
+    // Found through the trader's chain when the town's chain has lost it.
+    first.GetLink().nextInTown = CKontorHandle();
+    EXPECT_EQ(FindKontor(rival.GetHandle(), a.GetHandle()), &second);
+    first.GetLink().nextInTown = second.GetHandle();
+
+    DestroyKontor(first.GetHandle());
+    EXPECT_TRUE(a.GetFirstKontorHandle() == second.GetHandle());
+    EXPECT_TRUE(player.GetFirstKontor() == third.GetHandle());
+    EXPECT_TRUE(third.GetNextKontorOfTrader() == CKontorHandle());
+    EXPECT_EQ(FindKontor(player.GetHandle(), a.GetHandle()), nullptr);
+    EXPECT_EQ(FindKontor(player.GetHandle(), b.GetHandle()), &third);
+}
+
+TEST_F(OfficeTest, StoreKeepsAverageValues)
+{
+    CStadt& town = StockedTown();
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 1000, true), town);
+
+    office.AddBarrelsWithValue(2, 5, 50);
+    office.AddBarrelsWithValue(2, 5, 100);
+    EXPECT_EQ(office.GetGoodsValue(2), 15 << 16);
+    EXPECT_EQ(office.GetRoundedGoodsValue(2), 15);
+    office.RemoveBarrels(2, 10);
+    EXPECT_EQ(office.GetGoods().GetBarrels(2), 0);
+    EXPECT_EQ(office.GetGoodsValue(2), 0);
+
+    office.AddBarrels(GOOD_SETTLERS, 3);
+    office.RemoveBarrels(GOOD_SETTLERS, 3);
+    EXPECT_EQ(office.GetGoods().GetBarrels(GOOD_SETTLERS), 3) << "settlers are not taken out of an office";
+
+    office.AddEquipment(0, 10, 400);
+    office.AddEquipment(0, 10, 500);
+    EXPECT_EQ(office.GetEquipmentValue(0), 45 << 16);
+    EXPECT_EQ(office.GetEquipmentValue(6), 0);
+}
+
+TEST_F(OfficeTest, OverflowBeyondTheStorageRoom)
+{
+    CStadt& town = StockedTown();
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    office.GetLink().warehouses = 2;
+    office.AddBarrels(0, 1700);
+    office.GetGoods().RecalcTotal();
+    EXPECT_EQ(office.GetLink().GetCapacity(), 1600);
+    EXPECT_EQ(office.GetOverflowBarrels(), 100);
+    office.GetLink().fixedStorage = 1;
+    EXPECT_EQ(office.GetOverflowBarrels(), 700);
+    office.RemoveBarrels(0, 800);
+    office.GetGoods().RecalcTotal();
+    EXPECT_EQ(office.GetOverflowBarrels(), 0);
+}
+
+TEST_F(OfficeTest, TradeSettings)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& office = NewOffice(player, town);
+    office.SetTradeFlag(0, 4, true);
+    EXPECT_FALSE(office.IsTradeFlagSet(0, 4)) << "no settings yet";
+
+    const std::uint16_t* settings = office.CreateTradeSettings();
+    EXPECT_EQ(office.CreateTradeSettings(), settings);
+    EXPECT_EQ(settings[20 + 4], player.GetGoodsMark(4, 0));
+    EXPECT_EQ(settings[60 + 4], player.GetGoodsMark(4, 1));
+    office.SetTradeFlag(1, 4, true);
+    EXPECT_TRUE(office.IsTradeFlagSet(1, 4));
+    EXPECT_FALSE(office.IsTradeFlagSet(0, 4));
+    office.SetTradeLimits(0, 4, 0x8000, 10);
+    EXPECT_EQ(settings[4], 0) << "a price with bit 15 stores nothing";
+    office.SetTradeLimits(0, 4, 30, 20);
+    EXPECT_EQ(settings[4], 20);
+    EXPECT_EQ(settings[24], 30);
+
+    office.AddBarrels(4, 25);
+    EXPECT_EQ(office.GetSellableBarrels(4), 25) << "keep amounts count only with settings flag bit 1";
+    office.SetSettingsFlags(CKontor::SETTINGS_LEAVE_KEEP_AMOUNTS);
+    EXPECT_EQ(office.GetSellableBarrels(4), 5);
+
+    office.SetTradeLimits(1, 4, 30, 40);
+    std::int16_t want = 100;
+    EXPECT_TRUE(office.LimitPurchase(want, 4));
+    EXPECT_EQ(want, 15);
+    player.SetReputation(0, 24 << 16);
+    want = 100;
+    EXPECT_FALSE(office.LimitPurchase(want, 4));
+    EXPECT_EQ(want, 0);
+    EXPECT_EQ(office.GetSellableBarrels(4), 0);
+}
+
+TEST_F(OfficeTest, TradeWithTheTownBooksOnTheActiveAccount)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = NewOffice(player, town);
+
+    const std::int32_t price = CTradePrice::GetBuyPrice(2, town.GetHandle(), 10, player.GetHandle(), CConvoyHandle());
+    EXPECT_EQ(office.BuyGoodsFromTown(2, 10, false), 10);
+    EXPECT_EQ(player.GetAccount().GetBalance(), 100000 - price);
+    EXPECT_EQ(CAccountLedger::Get().bookings[6][CAccountLedger::Get().currentPeriod], -price);
+    EXPECT_EQ(town.GetGoods().GetBarrels(2), 490);
+    EXPECT_EQ(office.GetGoods().GetBarrels(2), 10);
+    EXPECT_EQ(office.GetGoodsValue(2), std::int32_t((std::int64_t(price) << 16) / 10));
+
+    const std::int32_t sale = CTradePrice::GetSellPrice(2, town.GetHandle(), 4, player.GetHandle(), CConvoyHandle());
+    EXPECT_EQ(office.SellGoodsToTown(2, 4, false), 6);
+    EXPECT_EQ(CAccountLedger::Get().bookings[7][CAccountLedger::Get().currentPeriod], sale);
+    EXPECT_EQ(town.GetGoods().GetBarrels(2), 494);
+
+    EXPECT_EQ(office.BuyGoodsFromTown(GOOD_SETTLERS, 1, false), 0);
+    player.SetReputation(0, 24 << 16);
+    EXPECT_EQ(office.BuyGoodsFromTown(2, 10, false), 0);
+    EXPECT_EQ(office.SellGoodsToTown(2, 4, false), 0);
+    player.SetReputation(0, 25 << 16);
+    EXPECT_EQ(office.BuyGoodsFromTown(2, 1, false), 1);
+
+    // Too little money buys what it pays for.
+    player.GetAccount().Init(0, 1);
+    EXPECT_EQ(office.BuyGoodsFromTown(2, 10, false), 0);
+}
+
+TEST_F(OfficeTest, EquipmentTradeWithTheTown)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = NewOffice(player, town);
+    town.GetGoods().SetWeapAmmo(3, 100);
+    EXPECT_EQ(office.SellEquipmentToTown(6, 1), -1);
+    EXPECT_EQ(office.BuyEquipmentFromTown(3, 25), 20) << "ammunition in tens";
+    EXPECT_EQ(town.GetGoods().GetWeapAmmo(3), 80);
+    office.AddEquipment(3, 0, 0);
+    EXPECT_EQ(office.SellEquipmentToTown(3, 5), 15);
+    EXPECT_EQ(town.GetGoods().GetWeapAmmo(3), 85);
+}
+
+TEST_F(OfficeTest, EnterprisesRebuildHireAndDismiss)
+{
+    CStadt& town = StockedTown();
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    CKontorGewerbe& list = office.GetEnterprises();
+
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[4] = 2;
+    list.Rebuild(finished, unfinished);
+    EXPECT_EQ(list.GetFreeJobs(), 20);
+    std::int32_t people = 0;
+    list.Hire(people, 1, 1);
+    EXPECT_EQ(list.GetWorkers(), 0) << "nobody offered";
+    people = 50;
+    list.Hire(people, 1, 1);
+    EXPECT_EQ(list.GetWorkers(), 20);
+    EXPECT_EQ(people, 30);
+    list.Hire(people, 1, 1);
+    EXPECT_EQ(people, 30) << "no free jobs: the people stay";
+
+    // The workshop of kind 4 is gone, one of kind 7 came: its workers move over.
+    const std::int32_t settlers = town.GetGoods().GetBarrels(GOOD_SETTLERS);
+    finished[4] = 0;
+    finished[7] = 1;
+    list.Rebuild(finished, unfinished);
+    EXPECT_EQ(list.GetWorkers(), 10);
+    ASSERT_NE(list.GetFirst(), nullptr);
+    EXPECT_EQ(list.GetFirst()->GetKind(), 7);
+    EXPECT_EQ(list.GetFirst()->GetNext(), nullptr);
+    EXPECT_EQ(town.GetGoods().GetBarrels(GOOD_SETTLERS), settlers + 10) << "the rest go back to the town";
+
+    // A fraction of 0 dismisses nobody; a half dismisses half of them.
+    std::int32_t count = 100;
+    EXPECT_EQ(list.Dismiss(0, count), 0);
+    EXPECT_EQ(list.GetWorkers(), 10);
+    EXPECT_EQ(list.Dismiss(0x8000, count), 1);
+    EXPECT_EQ(list.GetWorkers(), 5);
+    EXPECT_EQ(count, 95);
+}
+
+TEST_F(OfficeTest, PlayerOfficeProducesIntoTheOffice)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = NewOffice(player, town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[0] = 1;
+    finished[9] = 1;
+    office.RebuildEnterprises(finished, unfinished);
+    std::int32_t people = 20;
+    office.GetEnterprises().Hire(people, 1, 1);
+    ASSERT_EQ(office.GetEnterprises().GetWorkers(), 20);
+    office.AddBarrelsWithValue(6, 1, 40);  // 1000 units of cotton worth 40
+
+    office.UpdateDaily();
+    // Wheat: 10 workers x 100 units; clothing: 1000 units need 500 of cotton.
+    EXPECT_EQ(office.GetGoods().GetUnits(0), 1000);
+    EXPECT_EQ(office.GetGoods().GetUnits(9), 1000);
+    EXPECT_EQ(office.GetGoods().GetUnits(6), 500);
+    EXPECT_EQ(office.GetGoods().GetDailyProduction(9), 1000);
+    EXPECT_EQ(office.GetGoods().GetDailyRawMaterials(6), 500);
+    EXPECT_EQ(office.GetShortage(), 0);
+    // Cost of a barrel of clothing: raw 40 x 500 / 1000 + wages 5 x 10 + 50 x 10 / 10.
+    EXPECT_EQ(office.GetProductionCount(9), 20 + 50 + 50);
+    EXPECT_EQ(office.GetRoundedGoodsValue(9), 120);
+
+    // The next day uses the last cotton; the day after, the clothiers lack it.
+    office.UpdateDaily();
+    EXPECT_EQ(office.GetGoods().GetUnits(9), 2000);
+    EXPECT_EQ(office.GetShortage(), 0);
+    EXPECT_EQ(office.GetGoods().GetUnits(6), 0);
+    office.UpdateDaily();
+    EXPECT_EQ(office.GetGoods().GetUnits(9), 2000);
+    EXPECT_EQ(office.GetShortage(), 1);
+    std::uint8_t levels[16];
+    EXPECT_TRUE(office.GetEnterprises().GetLevels(levels));
+    EXPECT_EQ(levels[9], 0);
+    EXPECT_EQ(levels[0], 100);
+}
+
+TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
+{
+    CStadt& town = StockedTown();
+    NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false), town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[2] = 1;
+    finished[8] = 1;
+    office.RebuildEnterprises(finished, unfinished);
+    std::int32_t people = 20;
+    office.GetEnterprises().Hire(people, 1, 1);
+    town.GetGoods().SetBarrels(2, 0);
+    town.GetGoods().SetBarrels(3, 0);
+    town.GetGoods().SetBarrels(8, 0);
+
+    office.AddBarrels(2, 70);
+    office.UpdateDaily();
+    EXPECT_EQ(office.GetGoods().GetBarrels(2), 60) << "wood is kept up to 60 barrels";
+    EXPECT_EQ(office.GetGoods().GetBarrels(8), 0) << "every other barrel made is sold";
+    EXPECT_EQ(town.GetGoods().GetBarrels(8), 1);
+    EXPECT_EQ(town.GetGoods().GetBarrels(2), 11);
+
+    // A well-supplied town: without idle workshops the productivity falls a point a day.
+    town.GetGoods().SetBarrels(8, 32000);
+    CGewerbe* meat = office.GetEnterprises().GetFirst();
+    ASSERT_EQ(meat->GetKind(), 8);
+    for (int day = 0; day < 10; ++day)
+        office.UpdateDaily();
+    EXPECT_EQ(meat->GetProductivity(), 90);
+    EXPECT_EQ(meat->GetWorkers(), 9);
+    // A whole idle workshop resets it to 100.
+    finished[8] = 2;
+    office.RebuildEnterprises(finished, unfinished);
+    office.UpdateDaily();
+    EXPECT_EQ(meat->GetProductivity(), 100);
+}
+
+TEST_F(OfficeTest, MergeMovesWorkersAndGoodsAndReturnsTheRestToTheTown)
+{
+    CStadt& town = StockedTown();
+    CKontor& source = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    CKontor& target = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[5] = 2;
+    source.RebuildEnterprises(finished, unfinished);
+    finished[5] = 1;
+    target.RebuildEnterprises(finished, unfinished);
+    std::int32_t people = 20;
+    source.GetEnterprises().Hire(people, 1, 1);
+    source.AddBarrels(3, 7);
+    const std::int32_t settlers = town.GetGoods().GetBarrels(GOOD_SETTLERS);
+
+    MergeKontor(target, source);
+    EXPECT_EQ(target.GetEnterprises().GetWorkers(), 10);
+    EXPECT_EQ(source.GetEnterprises().GetWorkers(), 0);
+    EXPECT_EQ(town.GetGoods().GetBarrels(GOOD_SETTLERS), settlers + 10) << "workers without jobs are not lost";
+    EXPECT_EQ(target.GetGoods().GetBarrels(3), 7);
+    EXPECT_EQ(source.GetGoods().GetBarrels(3), 0);
+}
+
+TEST_F(OfficeTest, TenantsShareTheFreeRoom)
+{
+    CKontorLink link;
+    link.houses = 2;
+    std::int32_t people = 500;
+    EXPECT_EQ(link.AddTenants(people, 1, 2), 120);
+    EXPECT_EQ(link.tenants, 120);
+    EXPECT_EQ(people, 380);
+    EXPECT_EQ(link.AddTenants(people, 1, 0), 120) << "a total of 0 moves nobody";
+    people = 10;
+    EXPECT_EQ(link.RemoveTenants(people, 1, 2), 130);
+    EXPECT_EQ(link.tenants, 110);
+}
+
+TEST_F(OfficeTest, OfficeBlockRoundTrips)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& office = NewOffice(player, town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[1] = 1;
+    unfinished[3] = 2;
+    office.RebuildEnterprises(finished, unfinished);
+    office.AddBarrelsWithValue(4, 12, 300);
+    office.AddEquipment(5, 2, 1600);
+    office.CreateTradeSettings();
+    office.SetTradeFlag(0, 7, true);
+    office.SetProductionCost(3, 77);
+    office.AddStatistic(2, 55);
+    office.GetLink().tenants = 9;
+    office.GetLink().houses = 1;
+    office.GetLink().warehouses = 1;
+
+    const std::vector<std::uint8_t> bytes = WriteOffice(office);
+    CKontor copy(office.GetHandle());
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    copy.MemoryRead(in, 1089);
+    EXPECT_EQ(in.GetPosition(), bytes.size());
+    EXPECT_EQ(WriteOffice(copy), bytes);
+    EXPECT_TRUE(copy.IsTradeFlagSet(0, 7));
+    EXPECT_EQ(copy.GetRoundedGoodsValue(4), 25);
+
+    // A settings byte other than 0 or 1 is refused; a short block too.
+    std::vector<std::uint8_t> bad = bytes;
+    const std::size_t settingsAt = bytes.size() - 1 - 160 - 4 - 4 - 1;
+    ASSERT_EQ(bad[settingsAt], 1);
+    bad[settingsAt] = 2;
+    CKontor victim(office.GetHandle());
+    CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
+    EXPECT_THROW(victim.MemoryRead(badIn, 1089), CLoadExeption);
+    CMemStream shortIn(bytes.data(), std::uint32_t(bytes.size() - 3));
+    EXPECT_THROW(victim.MemoryRead(shortIn, 1089), CLoadExeption);
+}
+
+}  // namespace
