@@ -576,6 +576,78 @@ std::uint8_t CKonvoi::GetFlagNation() const
     return owner != nullptr ? owner->GetNation() : 4;
 }
 
+void CKonvoi::SetDoneInTown()
+{
+    if (Type == CONVOY_PLAYER && State == SHIPSTATE_TOWN)
+        SetState(SHIPSTATE_LANDUNG);
+}
+
+std::uint32_t CKonvoi::FinishMilitaryStay()
+{
+    if (Type == CONVOY_MILITARY && State == SHIPSTATE_LANDUNG) {
+        SetState(SHIPSTATE_TOWN);
+        return SHIPSTATE_TOWN;
+    }
+    return SHIPSTATE_LANDUNG;
+}
+
+bool CKonvoi::HasBattleShip() const
+{
+    return std::any_of(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) {
+        const CSchiff* s = h.Resolve();
+        return s != nullptr && s->IsBattleShip();
+    });
+}
+
+namespace {
+
+// The owner, when a trader, still stands at reputation level 1 with the town's nation.
+bool OwnerMayGuard(const CKonvoi& convoy, const CStadt& town)
+{
+    const CHaendler* owner = TraderInUse(convoy.GetOwnerTrader());
+    return owner == nullptr || HasMinReputation(*owner, town.GetNation());
+}
+
+}  // namespace
+
+bool CKonvoi::CanGuard() const
+{
+    const CStadt* town = Town.Resolve();
+    const CPlaceLists* places = TownListsOf(Town).places;
+    if (town == nullptr || (places != nullptr && !places->Guard.IsEmpty()))
+        return false;
+    return State == SHIPSTATE_TOWN && HasBattleShip() && OwnerMayGuard(*this, *town);
+}
+
+void CKonvoi::SetGuard(bool on)
+{
+    CPlaceLists* places = TownListsOf(Town).places;
+    if (on) {
+        if (!CanGuard())
+            return;
+        SetState(SHIPSTATE_GUARD);
+        if (places != nullptr)
+            places->Guard = m_handle;  // the town's own choice among its guards joins with the town day
+        return;
+    }
+    if (State != SHIPSTATE_GUARD)
+        return;
+    SetState(SHIPSTATE_TOWN);
+    if (places != nullptr && places->Guard == m_handle)
+        places->Guard = CConvoyHandle();
+}
+
+void CKonvoi::CheckGuard()
+{
+    if (State != SHIPSTATE_GUARD)
+        return;
+    const CStadt* town = Town.Resolve();
+    const CPlaceLists* places = TownListsOf(Town).places;
+    const bool isGuard = places == nullptr || places->Guard == m_handle;
+    if (town == nullptr || !HasBattleShip() || !isGuard || !OwnerMayGuard(*this, *town))
+        SetGuard(false);
+}
+
 void CKonvoi::SetTaskAttack(CConvoyHandle convoy)
 {
     StopMoving();

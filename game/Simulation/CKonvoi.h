@@ -100,6 +100,14 @@ public:
     void DismissSailors(std::uint32_t n);
     std::uint8_t GetFlagNation() const;
 
+    // Town business and guard.
+    void SetDoneInTown();
+    std::uint32_t FinishMilitaryStay();
+    bool HasBattleShip() const;
+    bool CanGuard() const;
+    void SetGuard(bool on);
+    void CheckGuard();
+
     // Mission tasks.
     void SetTaskAttack(CConvoyHandle convoy);
     void SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation, std::uint32_t until);

@@ -358,6 +358,22 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     CKonvoi* own = CConvoyCreate::NewKonvoiMilitary(town);
     EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
     EXPECT_NE(own->Flags & CONVOY_FLAG_WELCOME, 0u);
+    own->SetGuard(true);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_GUARD));
+    EXPECT_EQ(places.Guard, own->GetHandle());
+    EXPECT_FALSE(mine->CanGuard()) << "the town has its guard, and the player's ship fights not";
+    own->SetGuard(false);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_TRUE(places.Guard.IsEmpty());
+
+    const CSchiffHandle spare = CreateSchiff(town, trader, 1);
+    EXPECT_EQ(places.HarbourShips.GetCount(), 1) << "ships of convoys are not in the harbour list";
+    g_Ships.Get(spare)->SetTown(town);
+    EXPECT_EQ(places.HarbourShips.GetCount(), 0);
+    EXPECT_EQ(places.ShipsForSale.GetCount(), 1);
+    EXPECT_TRUE(g_Ships.Get(spare)->GetOwner().IsEmpty());
+    g_Ships.Get(spare)->Destroy();
+    EXPECT_EQ(places.ShipsForSale.GetCount(), 0);
     CKonvoi* foreign = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 7), 4, 3);
     foreign->SetTownHandle(town);
     EXPECT_EQ(foreign->State, std::uint32_t(SHIPSTATE_LANDUNG));
