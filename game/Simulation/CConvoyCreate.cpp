@@ -3,6 +3,7 @@
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
 #include "Simulation/CCaptain.h"
+#include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchiff.h"
@@ -277,6 +278,8 @@ void DestroyKonvoi(CConvoyHandle handle)
     convoy = g_Convoys.Get(handle);  // a mission may have ended it already
     if (convoy == nullptr)
         return;
+    if ((convoy->Type == CONVOY_AI_TRADER || convoy->Type == CONVOY_TRANSPORT) && CConvoyEnlisted::IsEnlisted(*convoy, convoy->TradeDestTown))
+        CConvoyEnlisted::RemoveFromTradeConvoys(*convoy, convoy->TradeDestTown);
     CSchiffHandle ships[CConvoy::MAX_SHIPS];
     std::copy(std::begin(convoy->Ships), std::end(convoy->Ships), ships);
     for (const CSchiffHandle& h : ships)

@@ -3,14 +3,17 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CPlaceLists.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
 
 SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
+sigc::signal<void(std::uint32_t, std::uint32_t)> g_TownConvoySignal;
 
 namespace {
 
@@ -37,6 +40,13 @@ CHaendler* TraderInUse(CHaendlerHandle h)
 {
     CHaendler* t = h.Resolve();
     return t != nullptr && t->IsInUse() ? t : nullptr;
+}
+
+// Reputation level 1 or more with the nation (reputation / 25 in 16.16); towns of no nation
+// refuse nobody.
+bool HasMinReputation(const CHaendler& trader, std::uint8_t nation)
+{
+    return nation > 3 || trader.GetReputation(nation) >= (25 << 16);
 }
 
 template <class H>
@@ -125,6 +135,28 @@ std::uint32_t CKonvoi::GetSpeedFactor() const
     if (!IsLinked() || (GetStepX() == 0 && GetStepY() == 0))
         return 0;
     return (Speed + 128) / 256;
+}
+
+MapPos FindHarbourExit(MapPos centre)
+{
+    static constexpr std::int32_t v[8] = {128, 125, 118, 106, 90, 71, 49, 25};
+    CRandom& random = g_Welt.GetRandom();
+    const CNavData* nav = CNavData::Get();
+    const std::uint32_t r = random.Next() % 32;
+    for (std::uint32_t i = r + 1; i <= r + 33; ++i) {
+        const std::int32_t d = v[i % 8];
+        const std::int32_t offsets[4][2] = {{128 - d, -d}, {d, 128 - d}, {d - 128, d}, {-d, d - 128}};
+        const auto& o = offsets[(i / 8) % 4];
+        const MapPos p(centre.x + o[0], centre.y + o[1]);
+        if (nav != nullptr && nav->IsWater(p))
+            return p;
+    }
+    const std::int32_t dx = 50 - std::int32_t(random.Next() % 101);
+    const std::int32_t dy = 50 - std::int32_t(random.Next() % 101);
+    MapPos p(centre.x + dx, centre.y + dy);
+    if (nav != nullptr)
+        nav->SnapToWater(p);
+    return p;
 }
 
 // ---- ships ---------------------------------------------------------------------------------
@@ -318,18 +350,62 @@ void CKonvoi::SetState(std::uint32_t state)
 
 void CKonvoi::LeavePlace()
 {
+    if (Town.Resolve() != nullptr) {
+        if (CPlaceLists* places = TownListsOf(Town).places) {
+            places->Convoys.Remove(m_handle);
+            if (places->Guard == m_handle)
+                places->Guard = CConvoyHandle();  // the town's guard choice runs with the town day
+        }
+        g_TownConvoySignal.emit(Town.GetValue(), m_handle.GetValue());
+    }
+    // Islands keep their convoy lists with the pirate islands.
     Town = CStadtHandle();
     Island = CIslandHandle();
+    Battle = CBattleHandle();
 }
 
 void CKonvoi::SetTownHandle(CStadtHandle town)
 {
-    if (town.Resolve() == nullptr)
+    const CStadt* t = town.Resolve();
+    if (t == nullptr)
         return;
     LeavePlace();
     Town = town;
-    Flags |= CONVOY_FLAG_WELCOME;
-    SetState(SHIPSTATE_TOWN);
+    if (CPlaceLists* places = TownListsOf(town).places)
+        places->Convoys.Add(m_handle);
+    const auto admit = [&] {
+        Flags |= CONVOY_FLAG_WELCOME;
+        SetState(SHIPSTATE_TOWN);
+    };
+    switch (Type) {
+    case CONVOY_PLAYER:
+    case CONVOY_AI_TRADER:
+        if (const CHaendler* owner = TraderInUse(GetOwnerTrader()); owner != nullptr && HasMinReputation(*owner, t->GetNation())) {
+            admit();
+            g_TownConvoySignal.emit(town.GetValue(), m_handle.GetValue());
+        } else {
+            SetState(SHIPSTATE_LANDUNG);
+        }
+        break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        SetState(SHIPSTATE_LANDUNG);
+        break;
+    case CONVOY_MISSION:
+        admit();
+        break;
+    case CONVOY_MILITARY:
+    case CONVOY_TRANSPORT:
+    case CONVOY_TREASURE:
+    case CONVOY_BUCCANEER:
+        if (t->GetNation() == Nation)
+            admit();
+        else
+            SetState(SHIPSTATE_LANDUNG);
+        break;
+    default:
+        break;
+    }
 }
 
 void CKonvoi::SetBattle(CBattleHandle battle)
@@ -343,7 +419,6 @@ void CKonvoi::ClearBattle()
 {
     SetState(SHIPSTATE_ONSEA);
     LeavePlace();
-    Battle = CBattleHandle();
 }
 
 void CKonvoi::SetDefeated()

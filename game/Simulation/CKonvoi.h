@@ -9,6 +9,8 @@
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 
+#include <sigc++/sigc++.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -119,3 +121,10 @@ private:
 
 // The convoys of the world (handle type 2).
 extern SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
+
+// Open water next to a harbour: the first of 32 points 128 map units (in |dx| + |dy|) around the
+// centre, starting at a random one; else a random point near it moved onto water.
+MapPos FindHarbourExit(MapPos centre);
+
+// A convoy of a trader entered a town, or any convoy left one: (town, convoy).
+extern sigc::signal<void(std::uint32_t, std::uint32_t)> g_TownConvoySignal;

@@ -5,6 +5,9 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CPlaceLists.h"
+#include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -52,6 +55,7 @@ struct Convoys : ::testing::Test {
         AddTown(town.GetSlotIndex(), MapPos(20, 200));
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
+        g_Traders.Get(player)->SetReputation(1, 50 << 16);
         SetPlayerHandle(player);
         trader = g_Traders.Alloc();
         g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
@@ -60,6 +64,7 @@ struct Convoys : ::testing::Test {
     void TearDown() override
     {
         CEventSource::SetDelivery(nullptr);
+        SetTownListsLookup(nullptr);
         SetPlayerHandle(CHaendlerHandle());
         NSimFixtures::Reset();
         CMapObjectList::Get().Clear();
@@ -264,4 +269,145 @@ TEST_F(Convoys, DamagedBlocksAreRefused)
         CMemStream in(bytes.data(), std::uint32_t(cut));
         EXPECT_THROW(back.MemoryRead(in, 1089), CLoadExeption) << cut;
     }
+}
+
+// Older savegames, made from a block of today's layout by taking out and putting in the fields
+// the older versions lack or carry.
+TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)
+{
+    CKonvoi* sea = CConvoyCreate::NewKonvoiAtSea(21, 201, CreateSchiff(town, CHaendlerHandle(), 2), 8, 0);
+    ASSERT_NE(sea, nullptr);
+    sea->TownsVisited = 3;
+    sea->BattleGuns = 7;
+    sea->LastRaidTown = town;
+    const auto today = WriteTwoPass([&](CMemStream& m) { sea->MemoryWrite(m); });
+    const std::size_t mapPart = WriteTwoPass([&](CMemStream& m) { sea->CMoveableMapObject::Write(m); }).size();
+    const std::size_t townsVisited = mapPart + 6, battleGuns = mapPart + 8 + 67;
+    const std::size_t afterHistory = today.size() - 39, lastRaid = today.size() - 20;
+    const std::uint64_t oldSet = 0x8000000000000005ull;
+    std::vector<std::uint8_t> set(8);
+    for (int i = 0; i < 8; ++i)
+        set[std::size_t(i)] = std::uint8_t(oldSet >> (8 * i));
+
+    std::vector<std::uint8_t> v1085(today.begin(), today.begin() + std::ptrdiff_t(afterHistory));
+    v1085.insert(v1085.end(), set.begin(), set.end());
+    v1085.insert(v1085.end(), today.begin() + std::ptrdiff_t(afterHistory), today.end() - 16);
+    CKonvoi a(sea->GetHandle());
+    CMemStream in85(v1085.data(), std::uint32_t(v1085.size()));
+    ASSERT_NO_THROW(a.MemoryRead(in85, 1085));
+    EXPECT_EQ(in85.GetRemaining(), 0u);
+    EXPECT_EQ(a.TownSet[0], 5u);
+    EXPECT_EQ(a.TownSet[1], 0x80000000u);
+    EXPECT_EQ(a.TownSet[2], 0u);
+    EXPECT_EQ(a.TownSet[3], 0u);
+    EXPECT_EQ(a.LastRaidTown, town);
+
+    // 1068 still carries TownsVisited (from 1068 on); 1067 does not.
+    std::vector<std::uint8_t> v1068(today.begin(), today.begin() + std::ptrdiff_t(battleGuns));
+    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(battleGuns + 4), today.begin() + std::ptrdiff_t(afterHistory));
+    v1068.insert(v1068.end(), set.begin(), set.end());
+    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(afterHistory), today.begin() + std::ptrdiff_t(lastRaid));
+    CKonvoi b(sea->GetHandle());
+    CMemStream in68(v1068.data(), std::uint32_t(v1068.size()));
+    ASSERT_NO_THROW(b.MemoryRead(in68, 1068));
+    EXPECT_EQ(in68.GetRemaining(), 0u);
+    EXPECT_EQ(b.TownsVisited, 3);
+    EXPECT_EQ(b.BattleGuns, 100);
+    EXPECT_EQ(b.BattleGunPlaces, 250);
+    EXPECT_EQ(b.BattleCrew, b.MaxCrew);
+    EXPECT_TRUE(b.LastRaidTown.IsEmpty());
+    EXPECT_EQ(b.TownSet[0], 5u);
+    EXPECT_EQ(b.Type, std::uint32_t(CONVOY_MISSION));
+
+    std::vector<std::uint8_t> v1067(v1068.begin(), v1068.begin() + std::ptrdiff_t(townsVisited));
+    v1067.insert(v1067.end(), v1068.begin() + std::ptrdiff_t(townsVisited + 2), v1068.end());
+    CKonvoi d(sea->GetHandle());
+    CMemStream in67(v1067.data(), std::uint32_t(v1067.size()));
+    ASSERT_NO_THROW(d.MemoryRead(in67, 1067));
+    EXPECT_EQ(d.TownsVisited, 0);
+    EXPECT_EQ(d.Type, std::uint32_t(CONVOY_MISSION));
+
+    // A handle of the wrong type comes back as the field's empty handle.
+    auto wrong = today;
+    const std::size_t townField = mapPart + 8 + 67 + 4 + 4 + 1 + 4;  // Type, Nation, Owner, then Town
+    wrong[townField + 2] = CBattleHandle::TYPE_ID;
+    CKonvoi c(sea->GetHandle());
+    CMemStream inWrong(wrong.data(), std::uint32_t(wrong.size()));
+    ASSERT_NO_THROW(c.MemoryRead(inWrong, 1089));
+    EXPECT_TRUE(c.Town.IsEmpty());
+}
+
+TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
+{
+    static CPlaceLists places;
+    static CHandleList trade(CConvoyHandle::TYPE_ID);
+    places.Convoys.RemoveAll();
+    trade.RemoveAll();
+    SetTownListsLookup([](CStadtHandle) { return STownLists{&places, &trade}; });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> signals;
+    sigc::connection c = g_TownConvoySignal.connect([&](std::uint32_t t, std::uint32_t k) { signals.push_back({t, k}); });
+
+    CKonvoi* unwelcome = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 2), CCaptainHandle());
+    EXPECT_EQ(unwelcome->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the trader lacks the reputation";
+    EXPECT_EQ(unwelcome->Flags & CONVOY_FLAG_WELCOME, 0u);
+    EXPECT_TRUE(signals.empty());
+    CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_TOWN));
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0].second, mine->GetHandle().GetValue());
+    CKonvoi* own = CConvoyCreate::NewKonvoiMilitary(town);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_NE(own->Flags & CONVOY_FLAG_WELCOME, 0u);
+    CKonvoi* foreign = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 7), 4, 3);
+    foreign->SetTownHandle(town);
+    EXPECT_EQ(foreign->State, std::uint32_t(SHIPSTATE_LANDUNG));
+    EXPECT_EQ(places.Convoys.GetCount(), 4);
+
+    unwelcome->TradeDestTown = town;
+    CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town);
+    EXPECT_THROW(CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town), NOrvane::CException);
+    CConvoyEnlisted::AddToTradeConvoys(*mine, town);
+    EXPECT_EQ(trade.GetCount(), 1) << "a player convoy does not enlist";
+    EXPECT_NO_THROW(CConvoyEnlisted::RemoveFromTradeConvoys(*own, town)) << "only traders and transports enlist";
+    DestroyKonvoi(unwelcome->GetHandle());
+    EXPECT_EQ(trade.GetCount(), 0) << "a destroyed trader leaves the list";
+
+    const auto bytes = WriteTwoPass([&](CMemStream& m) { places.MemoryWrite(m); });
+    CPlaceLists back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    back.MemoryRead(in, 1089);
+    EXPECT_EQ(back.Convoys.GetCount(), 3);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& m) { back.MemoryWrite(m); }), bytes);
+    c.disconnect();
+}
+
+TEST_F(Convoys, ShipIteratorsSkipStaleSlotsAndSortForBattle)
+{
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(town, CHaendlerHandle(), 0), 8, 1);
+    for (std::uint8_t t : {std::uint8_t(15), std::uint8_t(3), std::uint8_t(7), std::uint8_t(16), std::uint8_t(1)})
+        convoy->AddShip(CreateSchiff(CStadtHandle(), CHaendlerHandle(), t));
+    ASSERT_EQ(convoy->ShipCount, 6);
+    EXPECT_EQ(convoy->LeadShipType, 16) << "the bonus ship ranks highest";
+
+    CSchiffIterator it(convoy->GetHandle());
+    g_Ships.Free(convoy->Ships[3]);  // slot 3 goes stale under the iterator's copy
+    int seen = 0;
+    while (it.Next() != nullptr)
+        ++seen;
+    EXPECT_EQ(seen, 5) << "the later slots still come";
+
+    CSchiffIterator byCapacity(convoy->GetHandle());
+    byCapacity.Sort(3, false);
+    std::vector<std::uint8_t> order;
+    while (const CSchiff* s = byCapacity.Next())
+        order.push_back(s->GetShipType());
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{16, 15, 3, 0, 1})) << "type 16 first, then by 2 x Fass";
+
+    CSchiffIterator fighting(convoy->GetHandle());
+    fighting.Sort(1, true);
+    EXPECT_EQ(fighting.Next(), nullptr) << "no battle ships, nothing to take";
+
+    const MapPos exit = FindHarbourExit(MapPos(156, 200));
+    EXPECT_TRUE(CNavData::Get()->IsWater(exit));
+    EXPECT_EQ(std::abs(exit.x - 156) + std::abs(exit.y - 200), 128);
 }

@@ -333,8 +333,9 @@ constexpr const char* CHILD_ENV = "TM2_SAVEGAME_CHILD";
 
 }  // namespace
 
-// Run by WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical in a process of its own.
-TEST(SavegameChild, LoadsAndSavesAgain)
+// Run by WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical in a process of its own (disabled,
+// so it is not run on its own).
+TEST(SavegameChild, DISABLED_LoadsAndSavesAgain)
 {
     // The parent's save folder; this process has user folders of its own.
     const char* parentSaves = std::getenv(CHILD_ENV);
@@ -368,7 +369,7 @@ TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv(CHILD_ENV, saveDir.c_str(), 1);
-        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.LoadsAndSavesAgain", nullptr);
+        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.DISABLED_LoadsAndSavesAgain", "--gtest_also_run_disabled_tests", nullptr);
         _exit(127);
     }
     int status = 0;
