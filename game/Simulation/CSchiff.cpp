@@ -1,5 +1,7 @@
 #include "Simulation/CSchiff.h"
 
+#include "Simulation/CConvoyCrew.h"
+
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -199,10 +201,34 @@ void CSchiff::SyncState()
 
 void CSchiff::SetBattleShip(bool on)
 {
-    if (on)
-        m_flags |= FLAG_BATTLE_SHIP;
-    else
-        m_flags &= std::uint8_t(~FLAG_BATTLE_SHIP);
+    if (IsBattleShip() == on)
+        return;
+    CKonvoi* convoy = GetConvoy().Resolve();
+    if (convoy == nullptr) {
+        SetBattleShipFlag(false);
+        return;
+    }
+    if (convoy->Type != CONVOY_SPLIT) {
+        if (convoy->State > SHIPSTATE_ISLANDREP)
+            return;
+        if (on) {
+            int marked = 0;
+            for (const CSchiffHandle& h : convoy->Ships) {
+                const CSchiff* s = h.Resolve();
+                if (s == nullptr)
+                    break;
+                marked += s->IsBattleShip() ? 1 : 0;
+            }
+            if (marked > 4)
+                return;
+        }
+    }
+    SetBattleShipFlag(on);
+    CConvoyCrew crew(*convoy);
+    crew.DealOutSailors();
+    crew.DealOutCannons(convoy->Arms[5]);
+    crew.DealOutCutlasses(convoy->Arms[0]);
+    convoy->UpdateDerived();
 }
 
 float CSchiff::GetBattleStrength() const

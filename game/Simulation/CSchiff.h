@@ -54,7 +54,17 @@ public:
     void SetTown(CStadtHandle town);
     void MoveToConvoy(CConvoyHandle convoy);
     void SyncState();
+    // Marks or unmarks the ship as a battle ship of its convoy: at most five per convoy, no change
+    // in a battle, the convoy recomputed.
     void SetBattleShip(bool on);
+    // The flag alone, for the convoy's own choice of battle ships.
+    void SetBattleShipFlag(bool on)
+    {
+        if (on)
+            m_flags |= FLAG_BATTLE_SHIP;
+        else
+            m_flags &= std::uint8_t(~FLAG_BATTLE_SHIP);
+    }
     bool IsBattleShip() const { return (m_flags & FLAG_BATTLE_SHIP) != 0; }
 
     // Values.
