@@ -1,6 +1,7 @@
 #include "Simulation/CKonvoi.h"
 
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CPlaceLists.h"
@@ -362,6 +363,18 @@ void CKonvoi::LeavePlace()
     Town = CStadtHandle();
     Island = CIslandHandle();
     Battle = CBattleHandle();
+}
+
+void CKonvoi::LeavePlaceAndSink()
+{
+    const CBattleHandle battle = Battle;
+    LeavePlace();
+    Battle = battle;
+    if (Type == CONVOY_PLAYER) {
+        SetState(SHIPSTATE_SUNKEN);
+        return;
+    }
+    DestroyKonvoi(m_handle);
 }
 
 void CKonvoi::SetTownHandle(CStadtHandle town)

@@ -76,6 +76,9 @@ public:
     void SetMissionLink(CHaendlerHandle trader);
     void SetTownHandle(CStadtHandle town);
     void LeavePlace();
+    // A storm sank the last ship: a player convoy stays as sunk (state 1), any other is destroyed
+    // (the object is gone afterwards).
+    void LeavePlaceAndSink();
     void SetBattle(CBattleHandle battle);
     void ClearBattle();
     void SetDefeated();

@@ -459,4 +459,12 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP)) << "ships follow the convoy's state";
     g_Ships.Get(convoy->Ships[0])->SetHull(g_Ships.Get(convoy->Ships[0])->GetMaxHull() / 2);
     EXPECT_TRUE(convoy->HasDamagedShip());
+
+    const CConvoyHandle h = convoy->GetHandle();
+    convoy->LeavePlaceAndSink();
+    EXPECT_EQ(h.Resolve(), nullptr) << "only the player's convoy stays when it sinks";
+    CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    mine->LeavePlaceAndSink();
+    EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_SUNKEN));
+    EXPECT_TRUE(mine->Town.IsEmpty());
 }
