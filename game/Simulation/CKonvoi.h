@@ -101,6 +101,8 @@ public:
     void AdjustCrewToShips();
     void EstimateArrival();
     void DismissSailors(std::uint32_t n);
+    // Up to n sailors from the town, at most its sailors and the free crew places.
+    void HireSailors(std::uint32_t n);
     std::uint8_t GetFlagNation() const;
 
     // Town business and guard.

@@ -453,6 +453,12 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     EXPECT_LT(convoy->Morale.Get(), CConvoyMorale::MAX);
 
     convoy->SetTownHandle(town);
+    g_Towns.Get(town)->AlterSailors(30);
+    convoy->HireSailors(100);
+    EXPECT_EQ(convoy->Crew, 30) << "no more than the town has";
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 0);
+    convoy->DismissSailors(10);
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 10) << "the town takes them back";
     convoy->StartRepair(300);
     EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
     EXPECT_EQ(convoy->GetRepairTicksLeft(), 300u);
