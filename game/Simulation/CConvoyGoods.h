@@ -12,6 +12,7 @@
 class CKonvoi;
 class CHaendler;
 class CStadt;
+class CSchiff;
 
 class CConvoyGoods {
 public:
@@ -63,6 +64,14 @@ public:
     std::int16_t GiveToTown(CStadtHandle town, std::uint8_t good, std::int16_t n);
     std::int16_t TakeEquipmentFromTown(CStadtHandle town, std::uint8_t kind, std::int16_t n);
     std::int16_t GiveEquipmentToTown(CStadtHandle town, std::uint8_t kind, std::int16_t n);
+
+    // The cargo one ship carries: 20 goods, then the six equipment kinds, added to out (cleared
+    // first with reset). False when the ship is not in the convoy.
+    static constexpr int SHARE_COUNTS = 26;
+    bool GetShipShare(const CSchiff& ship, std::int32_t (&out)[SHARE_COUNTS], bool reset) const;
+    // Takes the ship's share off the convoy before the ship is lost: adds the barrels lost to the
+    // first total and sets the second to the cannons lost.
+    void RemoveShipShare(CSchiff& ship, std::int32_t* totalsOut);
 
     // The other convoy's cargo folds into this one and the other ends empty.
     void MergeFrom(CKonvoi& other);
