@@ -7,6 +7,7 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -175,6 +176,50 @@ std::int16_t CConvoyGoods::RemoveEquipment(std::uint8_t kind, std::int16_t n)
         DealOutCutlasses();
     }
     return removed;
+}
+
+std::int16_t CConvoyGoods::GetEquipment(std::uint8_t kind) const
+{
+    return kind < ARMS ? m_convoy.Arms[kind] : 0;
+}
+
+void CConvoyGoods::SetAmmunition(bool random)
+{
+    const std::int32_t cannons = std::max<std::int16_t>(m_convoy.Arms[CANNONS], 0);
+    for (std::uint8_t k = 2; k <= 4; ++k) {
+        const std::int32_t v = random ? std::int32_t(g_Welt.GetRandom().Next() & 15) : 54;
+        m_convoy.Arms[k] = Clamp16((v + 6) * cannons / 4);
+    }
+}
+
+void CConvoyGoods::ClearCargo()
+{
+    m_convoy.Load = 0;
+    std::fill(std::begin(m_convoy.Goods), std::end(m_convoy.Goods), std::int16_t(0));
+    std::fill(std::begin(m_convoy.GoodsValue), std::end(m_convoy.GoodsValue), 0u);
+    std::fill(std::begin(m_convoy.Arms), std::end(m_convoy.Arms), std::int16_t(0));
+    std::fill(std::begin(m_convoy.ArmsValue), std::end(m_convoy.ArmsValue), 0u);
+}
+
+void CConvoyGoods::Equip()
+{
+    CConvoyCrew crew(m_convoy);
+    crew.RemoveCrew(m_convoy.Crew);
+    crew.AddCrew(m_convoy.MaxCrew);
+    const std::int32_t cannons = m_convoy.Arms[CANNONS];
+    const std::int32_t room = (std::int32_t(m_convoy.Capacity) - m_convoy.Load) / CANNON_ROOM;
+    const std::int32_t e = std::max(std::min(room, std::int32_t(m_convoy.GunPlaces) - cannons), -cannons);
+    m_convoy.Arms[CANNONS] = Clamp16(cannons + e);
+    m_convoy.Load = std::uint16_t(std::max<std::int32_t>(std::int32_t(m_convoy.Load) + CANNON_ROOM * e, 0));
+    DealOutCannons();
+    const std::int32_t sailors = m_convoy.Crew;
+    m_convoy.Arms[0] = Clamp16(sailors);
+    m_convoy.Arms[1] = Clamp16(sailors <= 10 ? 2 : sailors / 10 + std::int32_t(g_Welt.GetRandom().Next() % std::uint32_t(sailors / 10)));
+    const std::int32_t placed = m_convoy.Arms[CANNONS];
+    m_convoy.Arms[2] = Clamp16(50 * placed);
+    m_convoy.Arms[3] = Clamp16(30 * placed);
+    m_convoy.Arms[4] = Clamp16(30 * placed);
+    DealOutCutlasses();
 }
 
 // Common preconditions.

@@ -42,6 +42,16 @@ public:
     void AddEquipment(std::uint8_t kind, std::int16_t n) { AddEquipmentPriced(kind, n, 0); }
     std::int16_t RemoveEquipment(std::uint8_t kind, std::int16_t n);
 
+    // The count of an equipment kind (0 for kind 6 or more).
+    std::int16_t GetEquipment(std::uint8_t kind) const;
+    // Shot of kinds 2-4 from the cannons carried: (v + 6) x cannons / 4, v drawn (& 15) or 54.
+    void SetAmmunition(bool random);
+    // Load, goods, equipment and values all 0.
+    void ClearCargo();
+    // The automatic outfit of a computer convoy: full crew, cannons topped up, cutlasses for the
+    // crew, muskets and shot by crew and cannons.
+    void Equip();
+
     // The market of the town the convoy lies in.
     std::int16_t BuyFromTown(std::uint8_t good, std::int16_t n);
     std::int16_t SellToTown(std::uint8_t good, std::int16_t n);

@@ -424,4 +424,23 @@ TEST_F(OfficeTest, OfficeBlockRoundTrips)
     EXPECT_THROW(victim.MemoryRead(shortIn, 1089), CLoadExeption);
 }
 
+TEST_F(OfficeTest, TraderSumsAndLargestOffice)
+{
+    CStadt& a = StockedTown(0);
+    CStadt& b = StockedTown(1);
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& first = NewOffice(player, a);
+    CKontor& second = NewOffice(player, b);
+    first.AddBarrelsWithValue(2, 10, 150);
+    second.AddBarrelsWithValue(4, 3, 30);
+    second.AddEquipment(5, 2, 1000);
+    EXPECT_EQ(player.GetKontorGoodsValue(), 150 + 30 + 1000);
+
+    first.GetLink().houses = 2;
+    second.GetLink().workshops = 1;
+    EXPECT_EQ(player.FindLargestKontor(9), &first);
+    EXPECT_EQ(player.FindLargestKontor(1), &second);
+    EXPECT_EQ(player.FindLargestKontor(2), nullptr);
+}
+
 }  // namespace
