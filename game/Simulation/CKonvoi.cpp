@@ -515,7 +515,7 @@ void CKonvoi::MemoryWrite(CMemStream& s) const
         s.WriteU32(v);
     s.WriteU8(0);  // no automatic trade route
 
-    s.WriteS32(Morale);
+    Morale.Write(s);
     s.WriteHandle(m_handle);
     s.WriteHandle(Target);
     SparePos.Write(s);
@@ -602,7 +602,7 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
     if (s.ReadU8() != 0)
         throw CLoadExeption(MODULE, UNREADABLE_RECORD);
 
-    Morale = s.ReadS32();
+    Morale.Read(s);
     ReadTyped(s, m_handle);
     ReadTyped(s, Target);
     SparePos.Read(s);

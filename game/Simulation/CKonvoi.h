@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Simulation/CConvoy.h"
+#include "Simulation/CConvoyMorale.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -90,7 +91,7 @@ public:
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
-    std::int32_t Morale = std::int32_t(MORALE_MAX) << 16;
+    CConvoyMorale Morale;
     CConvoyHandle Target;
     std::uint32_t TypeData = 0;
     std::uint32_t TownSet[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
