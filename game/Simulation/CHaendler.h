@@ -16,6 +16,8 @@
 CHaendlerHandle GetPlayerHandle();
 void SetPlayerHandle(CHaendlerHandle handle);
 
+class CKontor;
+
 class CHaendler {
 public:
     static constexpr uint32_t TRADER_FLAG_NO_LAND_OFFER = 0x10;
@@ -134,6 +136,13 @@ public:
     // or no units. The reputation effect of trade joins these bookings with the reputation rules.
     void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
     void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
+
+    // Over all the trader's offices: the rounded value x barrels of every good plus the equipment
+    // values x amounts, whole part.
+    int32_t GetKontorGoodsValue() const;
+    // The office with the most buildings among those in towns of the nation (any town above 3);
+    // the first found wins ties.
+    CKontor* FindLargestKontor(unsigned nation) const;
 
     // The trader's daily update with the weekday 0-6, run by the world on every new day.
     void UpdateDaily(uint32_t weekday);
