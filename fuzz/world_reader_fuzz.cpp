@@ -3,6 +3,7 @@
 // must save, load and save again to the same bytes, and tick.
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
+#include "support/TradingWorld.h"
 
 #include "OrvaneException.h"
 
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (int i = 0; i < 300; ++i)
         g_Welt.TimeStep();
     put("small_world_day_2");
+    NSimFixtures::BuildTradingWorld();
+    put("trading_world");
     NSimFixtures::Reset();
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;

@@ -93,3 +93,166 @@ void CConvoyCrew::DealOutCannons(std::int32_t cannons)
 {
     Deal(m_convoy, EDeal::CANNONS, cannons);
 }
+
+// Battle ships.
+
+namespace {
+const CBattleConst::SShipType& TypeOf(const CSchiff& ship)
+{
+    return CBattleConst::Type(ship.GetShipType());
+}
+
+// Guns x Hull / MaxHull, in integer arithmetic.
+std::int64_t GunStrength(const CSchiff& ship)
+{
+    return ship.GetMaxHull() > 0 ? std::int64_t(TypeOf(ship).guns) * ship.GetHull() / ship.GetMaxHull() : 0;
+}
+}  // namespace
+
+void CConvoyCrew::UnmarkAll()
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    for (int i = 0; i < count; ++i)
+        ships[i]->SetBattleShipFlag(false);
+}
+
+void CConvoyCrew::Recompute()
+{
+    DealOutSailors();
+    DealOutCannons(m_convoy.Arms[5]);
+    DealOutCutlasses(m_convoy.Arms[0]);
+    m_convoy.UpdateDerived();
+}
+
+bool CConvoyCrew::HasBattleShip() const
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    return std::any_of(ships, ships + count, [](const CSchiff* s) { return s->IsBattleShip(); });
+}
+
+bool CConvoyCrew::IsStrongMilitary() const
+{
+    const CKonvoi& k = m_convoy;
+    return k.Type == CONVOY_MILITARY && k.ShipCount > 2 && k.BattleGunPlaces > 0 && k.BattleGunPlaces < 2 * k.BattleGuns &&
+           k.BattleCrew < 4 * k.Crew && k.Condition > 45;
+}
+
+void CConvoyCrew::LimitBattleShips()
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    int marked = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!ships[i]->IsBattleShip())
+            continue;
+        if (++marked > 5)
+            ships[i]->SetBattleShipFlag(false);
+    }
+    Recompute();
+}
+
+void CConvoyCrew::ChooseTraderBattleShips()
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    UnmarkAll();
+    std::stable_sort(ships, ships + count, [](const CSchiff* a, const CSchiff* b) { return TypeOf(*a).guns > TypeOf(*b).guns; });
+    for (int i = 0; i < (count + 2) / 3; ++i)
+        ships[i]->SetBattleShipFlag(true);
+    Recompute();
+}
+
+void CConvoyCrew::ChooseBattleShipsByGuns(std::int32_t cannons, std::uint32_t keep)
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    int count = CollectShips(m_convoy, ships);
+    UnmarkAll();
+    std::int64_t a = cannons;
+    for (int round = 0; round < 5 && count > 0; ++round) {
+        // One bubble pass: the strongest ends last.
+        for (int i = 0; i + 1 < count; ++i)
+            if (GunStrength(*ships[i]) > GunStrength(*ships[i + 1]))
+                std::swap(ships[i], ships[i + 1]);
+        CSchiff* strongest = ships[--count];
+        strongest->SetBattleShipFlag(true);
+        a -= TypeOf(*strongest).guns;
+        if (a <= 0 || std::uint32_t(count) <= keep)
+            break;
+    }
+    Recompute();
+}
+
+void CConvoyCrew::ChooseBattleShipsByValue(std::uint32_t n, std::int32_t cannons)
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    UnmarkAll();
+    std::int64_t values[CConvoyDeal::MAX_SHIPS] = {};
+    for (int i = 0; i < count; ++i) {
+        const CBattleConst::SShipType& t = TypeOf(*ships[i]);
+        values[i] = GunStrength(*ships[i]) * t.crew * t.agil;
+    }
+    int order[CConvoyDeal::MAX_SHIPS] = {};
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order, order + count, [&values](int a, int b) { return values[a] > values[b]; });
+    const int best = std::min(count, 6);
+    std::uint32_t marked = 0;
+    std::int64_t guns = 0;
+    for (int i = 0; i < best && marked < n && guns < cannons; ++i) {
+        CSchiff* ship = ships[order[i]];
+        ship->SetBattleShipFlag(true);
+        ++marked;
+        guns += TypeOf(*ship).guns;
+    }
+    Recompute();
+}
+
+void CConvoyCrew::EnsureBattleShip()
+{
+    CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
+    const int count = CollectShips(m_convoy, ships);
+    if (count == 0 || HasBattleShip())
+        return;
+    CSchiff* best = ships[0];
+    for (int i = 1; i < count; ++i)
+        if (TypeOf(*ships[i]).guns > TypeOf(*best).guns)
+            best = ships[i];
+    best->SetBattleShipFlag(true);
+    Recompute();
+}
+
+void CConvoyCrew::ChooseBattleShipsForFight()
+{
+    const std::int32_t cannons = m_convoy.Arms[5];
+    switch (m_convoy.Type) {
+    case CONVOY_PLAYER: LimitBattleShips(); break;
+    case CONVOY_AI_TRADER: ChooseTraderBattleShips(); break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING: ChooseBattleShipsByGuns(cannons, m_convoy.ShipCount > 2 ? 1 : 0); break;
+    case CONVOY_MILITARY:
+    case CONVOY_TREASURE:
+    case CONVOY_BUCCANEER: ChooseBattleShipsByGuns(cannons, 0); break;
+    case CONVOY_TRANSPORT: EnsureBattleShip(); break;
+    default: break;
+    }
+}
+
+void CConvoyCrew::ChooseBattleShips()
+{
+    const std::int32_t cannons = m_convoy.Arms[5];
+    const std::uint32_t ships = m_convoy.ShipCount;
+    switch (m_convoy.Type) {
+    case CONVOY_AI_TRADER: ChooseTraderBattleShips(); break;
+    case CONVOY_PIRATE: ChooseBattleShipsByValue(ships >= 3 ? ships - 1 : 5, cannons); break;
+    case CONVOY_TRANSPORT: ChooseBattleShipsByValue((ships + 1) / 2, cannons); break;
+    case CONVOY_MILITARY:
+    case CONVOY_TREASURE:
+    case CONVOY_PIRATE_SPARING:
+    case CONVOY_MISSION:
+    case CONVOY_BUCCANEER: ChooseBattleShipsByValue(5, cannons); break;
+    default: break;
+    }
+}

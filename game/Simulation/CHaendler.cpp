@@ -4,6 +4,7 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventLoan.h"
@@ -404,4 +405,48 @@ CEventLoan* CHaendler::FindLoanInTown(CStadtHandle town) const
             return loan;
     }
     return nullptr;
+}
+
+namespace {
+// The trader's offices, newest first; the walk is bounded by the number of slots.
+template <class Fn>
+void ForEachKontor(CKontorHandle first, Fn&& fn)
+{
+    CKontor* office = g_Kontors.Get(first);
+    for (std::uint32_t steps = 0; office != nullptr && steps < 0x10000; ++steps) {
+        fn(*office);
+        office = g_Kontors.Get(office->GetNextKontorOfTrader());
+    }
+}
+}  // namespace
+
+int32_t CHaendler::GetKontorGoodsValue() const
+{
+    int64_t sum = 0;  // 16.16
+    ForEachKontor(m_firstOffice, [&sum](const CKontor& office) {
+        for (uint8_t g = 0; g < GOODS_COUNT; ++g)
+            sum += (int64_t(office.GetRoundedGoodsValue(g)) << 16) * office.GetGoods().GetBarrels(g);
+        for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
+            sum += int64_t(office.GetEquipmentValue(k)) * office.GetGoods().GetWeapAmmo(k);
+    });
+    const int64_t whole = sum >> 16;
+    return int32_t(whole > INT32_MAX ? INT32_MAX : (whole < INT32_MIN ? INT32_MIN : whole));
+}
+
+CKontor* CHaendler::FindLargestKontor(unsigned nation) const
+{
+    CKontor* best = nullptr;
+    int32_t most = -1;
+    ForEachKontor(m_firstOffice, [&](CKontor& office) {
+        const CStadt* town = g_Towns.Get(office.GetTown());
+        if (nation <= 3 && (town == nullptr || town->GetNation() != nation))
+            return;
+        const CKontorLink& link = office.GetLink();
+        const int32_t buildings = int32_t(link.workshops) + link.houses + link.warehouses;
+        if (buildings > most) {
+            most = buildings;
+            best = &office;
+        }
+    });
+    return best;
 }

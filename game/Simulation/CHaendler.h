@@ -18,6 +18,8 @@ class CEventLoan;
 CHaendlerHandle GetPlayerHandle();
 void SetPlayerHandle(CHaendlerHandle handle);
 
+class CKontor;
+
 class CHaendler {
 public:
     static constexpr uint32_t TRADER_FLAG_NO_LAND_OFFER = 0x10;
@@ -147,6 +149,12 @@ public:
     void SellShip(CStadtHandle town, CSchiffHandle ship, int32_t price);
     // The first loan event (in queue order) of this town in which the trader lends or borrows.
     CEventLoan* FindLoanInTown(CStadtHandle town) const;
+    // Over all the trader's offices: the rounded value x barrels of every good plus the equipment
+    // values x amounts, whole part.
+    int32_t GetKontorGoodsValue() const;
+    // The office with the most buildings among those in towns of the nation (any town above 3);
+    // the first found wins ties.
+    CKontor* FindLargestKontor(unsigned nation) const;
 
     // The trader's daily update with the weekday 0-6, run by the world on every new day.
     void UpdateDaily(uint32_t weekday);

@@ -1,8 +1,11 @@
 #include "Simulation/CSchiff.h"
 
+#include "Simulation/CConvoyCrew.h"
+
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CPlaceLists.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -122,25 +125,48 @@ void CSchiff::DetachFromOwner()
     m_owner = CHaendlerHandle();
 }
 
-void CSchiff::DetachFromConvoy()
+void CSchiff::LeavePlace()
 {
     if (TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION) {
         if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
             convoy->RemoveShip(m_handle);
+    } else if (TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION) {
+        if (CPlaceLists* places = TownListsOf(CStadtHandle(m_location)).places)
+            if (!places->HarbourShips.Remove(m_handle))
+                places->ShipsForSale.Remove(m_handle);
     }
-    // Towns and islands keep their ship lists with their place lists.
+    // Islands keep their ship lists with the pirate islands.
+    m_location = NO_LOCATION;
+}
+
+void CSchiff::DetachFromConvoy()
+{
+    LeavePlace();
     m_guns = m_cutlasses = m_sailors = 0;
     m_flags &= std::uint8_t(~(FLAG_BIT1 | FLAG_BATTLE_SHIP));
-    m_location = NO_LOCATION;
+}
+
+void CSchiff::EnterTown(CStadtHandle town, std::uint32_t state, bool forSale)
+{
+    if (town.Resolve() == nullptr)
+        return;
+    m_location = town.GetValue();
+    m_state = state;
+    if (CPlaceLists* places = TownListsOf(town).places)
+        (forSale ? places->ShipsForSale : places->HarbourShips).Add(m_handle);
 }
 
 void CSchiff::AddToTown(CStadtHandle town)
 {
     DetachFromConvoy();
-    if (town.Resolve() == nullptr)
-        return;
-    m_location = town.GetValue();
-    m_state = SHIPSTATE_TOWN;
+    EnterTown(town, SHIPSTATE_TOWN, false);
+}
+
+void CSchiff::SetTown(CStadtHandle town)
+{
+    DetachFromConvoy();
+    DetachFromOwner();
+    EnterTown(town, SHIPSTATE_SALE, true);
 }
 
 void CSchiff::MoveToConvoy(CConvoyHandle convoy)
@@ -155,21 +181,10 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
         return;
     }
     if (m_location != NO_LOCATION)
-        DetachFromConvoyKeepingSlot();
+        LeavePlace();  // another convoy's slot or a town's list
     SetOwner(k->GetOwnerTrader());
     m_location = convoy.GetValue();
     m_state = k->State;
-}
-
-void CSchiff::DetachFromConvoyKeepingSlot()
-{
-    // Leaving the old place for a convoy that already holds the ship: only another convoy's slot
-    // is given up.
-    if (TypeOf(m_location) == CConvoyHandle::TYPE_ID) {
-        if (CKonvoi* old = CConvoyHandle(m_location).Resolve(); old != nullptr && old->HoldsShip(m_handle))
-            old->RemoveShip(m_handle);
-    }
-    m_location = NO_LOCATION;
 }
 
 void CSchiff::SetLocationRaw(std::uint32_t location, std::uint32_t state)
@@ -186,10 +201,34 @@ void CSchiff::SyncState()
 
 void CSchiff::SetBattleShip(bool on)
 {
-    if (on)
-        m_flags |= FLAG_BATTLE_SHIP;
-    else
-        m_flags &= std::uint8_t(~FLAG_BATTLE_SHIP);
+    if (IsBattleShip() == on)
+        return;
+    CKonvoi* convoy = GetConvoy().Resolve();
+    if (convoy == nullptr) {
+        SetBattleShipFlag(false);
+        return;
+    }
+    if (convoy->Type != CONVOY_SPLIT) {
+        if (convoy->State > SHIPSTATE_ISLANDREP)
+            return;
+        if (on) {
+            int marked = 0;
+            for (const CSchiffHandle& h : convoy->Ships) {
+                const CSchiff* s = h.Resolve();
+                if (s == nullptr)
+                    break;
+                marked += s->IsBattleShip() ? 1 : 0;
+            }
+            if (marked > 4)
+                return;
+        }
+    }
+    SetBattleShipFlag(on);
+    CConvoyCrew crew(*convoy);
+    crew.DealOutSailors();
+    crew.DealOutCannons(convoy->Arms[5]);
+    crew.DealOutCutlasses(convoy->Arms[0]);
+    convoy->UpdateDerived();
 }
 
 float CSchiff::GetBattleStrength() const

@@ -50,9 +50,21 @@ public:
     void DetachFromOwner();
     void DetachFromConvoy();
     void AddToTown(CStadtHandle town);
+    // Puts the ship up for sale in the town, without owner.
+    void SetTown(CStadtHandle town);
     void MoveToConvoy(CConvoyHandle convoy);
     void SyncState();
+    // Marks or unmarks the ship as a battle ship of its convoy: at most five per convoy, no change
+    // in a battle, the convoy recomputed.
     void SetBattleShip(bool on);
+    // The flag alone, for the convoy's own choice of battle ships.
+    void SetBattleShipFlag(bool on)
+    {
+        if (on)
+            m_flags |= FLAG_BATTLE_SHIP;
+        else
+            m_flags &= std::uint8_t(~FLAG_BATTLE_SHIP);
+    }
     bool IsBattleShip() const { return (m_flags & FLAG_BATTLE_SHIP) != 0; }
 
     // Values.
@@ -94,7 +106,9 @@ public:
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
 private:
-    void DetachFromConvoyKeepingSlot();
+    // Gives up the slot of another convoy or the place in a town's lists.
+    void LeavePlace();
+    void EnterTown(CStadtHandle town, std::uint32_t state, bool forSale);
 
     std::int32_t m_hull = 0;
     std::int32_t m_sails = 0;

@@ -1,0 +1,185 @@
+#include "Simulation/CConvoyRepair.h"
+
+#include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyGoods.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CRepairCost.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include <algorithm>
+
+namespace {
+
+// The town's byte that shortens repairs. The towns keep no such value, so repairs are not
+// shortened.
+constexpr std::uint8_t REPAIR_BYTE = 0;
+
+template <class Fn>
+void ForEachShip(const CKonvoi& convoy, Fn&& fn)
+{
+    for (const CSchiffHandle& handle : convoy.Ships) {
+        CSchiff* ship = handle.Resolve();
+        if (ship == nullptr)
+            break;
+        fn(*ship);
+    }
+}
+
+std::uint8_t ReputationLevel(const CHaendler& owner, std::uint8_t nation)
+{
+    if (nation > 3)
+        return 0;
+    return std::uint8_t(std::min((owner.GetReputation(nation) >> 16) / 25, 3));
+}
+
+// The shared rules of a town repair for a damage D and the worst damage of one ship.
+bool TownRepairCost(CStadtHandle townHandle, CHaendlerHandle ownerHandle, std::uint64_t damage, std::uint32_t worst,
+                    std::uint32_t worstMax, bool needTwoPercent, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    const CStadt* town = townHandle.Resolve();
+    if (town == nullptr || (town->GetFlags() & TOWN_SHIPYARD_FINISHED) == 0 || worst == 0 || worstMax == 0)
+        return false;
+    const std::uint32_t percent = CRepairCost::DamagePercent(worst, worstMax);
+    if (needTwoPercent && percent < (2u << 16))
+        return false;
+    CRepairCost::TownDuration(percent, REPAIR_BYTE, ticks, days);
+    const CHaendler* owner = ownerHandle.Resolve();
+    if (owner == nullptr || !owner->IsInUse() ||
+        ((town->GetFlags() & CConvoyRepair::TOWN_FREE_REPAIR) != 0 && ownerHandle == GetPlayerHandle()))
+        return true;
+    cost = CRepairCost::Price(damage, ReputationLevel(*owner, town->GetNation()));
+    return std::int64_t(cost) <= owner->GetAccount().GetBalance() && days >= 1;
+}
+
+}  // namespace
+
+int CConvoyRepair::ApplyHullDamage(std::int32_t d)
+{
+    int wrecks = 0;
+    std::int64_t hull = 0;
+    std::int64_t maxHull = 0;
+    ForEachShip(m_convoy, [&](CSchiff& ship) {
+        const std::int64_t fall = std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
+        const std::int64_t left = std::int64_t(ship.GetHull()) - fall;
+        if (left <= 0) {
+            ship.SetHull(0);
+            ++wrecks;
+            return;
+        }
+        ship.SetHull(std::int32_t(std::min<std::int64_t>(left, INT32_MAX)));
+        hull += left;
+        maxHull += ship.GetMaxHull();
+    });
+    m_convoy.Condition = maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
+    return wrecks;
+}
+
+int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
+{
+    const int wrecks = ApplyHullDamage(d);
+    int lost = 0;
+    for (int i = 0; i < wrecks; ++i) {
+        CSchiff* wreck = nullptr;
+        ForEachShip(m_convoy, [&wreck](CSchiff& ship) {
+            if (wreck == nullptr && ship.GetHull() == 0)
+                wreck = &ship;
+        });
+        if (wreck == nullptr)
+            break;
+        std::int32_t totals[2] = {};
+        CConvoyGoods(m_convoy).RemoveShipShare(*wreck, totals);
+        const std::int32_t sailors = wreck->GetSailors();
+        // Destroying the record takes the ship out of the convoy.
+        wreck->Destroy();
+        CConvoyCrew(m_convoy).RemoveCrew(sailors);
+        ++lost;
+    }
+    if (wrecks > 0)
+        m_convoy.UpdateDerived();
+    return lost;
+}
+
+void CConvoyRepair::StartRepairWait()
+{
+    switch (m_convoy.State) {
+    case SHIPSTATE_TOWN:
+    case SHIPSTATE_GUARD: m_convoy.SetState(SHIPSTATE_TOWNREP); break;
+    case SHIPSTATE_ISLAND: m_convoy.SetState(SHIPSTATE_ISLANDREP); break;
+    default: break;
+    }
+}
+
+void CConvoyRepair::EndRepairWait()
+{
+    if (m_convoy.State == SHIPSTATE_TOWNREP) {
+        m_convoy.SetState(SHIPSTATE_TOWN);
+        m_convoy.Flags &= ~FLAG_REPAIRING;
+    }
+}
+
+void CConvoyRepair::RepairStep(std::uint32_t n)
+{
+    if (n == 0)
+        return;
+    std::int64_t hull = 0;
+    std::int64_t maxHull = 0;
+    ForEachShip(m_convoy, [&](CSchiff& ship) {
+        const std::int64_t missing = std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0);
+        ship.SetHull(std::int32_t(ship.GetHull() + (missing + n - 1) / n));
+        hull += ship.GetHull();
+        maxHull += ship.GetMaxHull();
+    });
+    m_convoy.Condition = maxHull == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / maxHull, 255));
+}
+
+bool CConvoyRepair::StepRepair(std::uint32_t& counter)
+{
+    if (counter > 0) {
+        const std::uint32_t n = counter--;
+        RepairStep(n);
+    }
+    if (counter != 0)
+        return false;
+    if (m_convoy.State == SHIPSTATE_TOWNREP)
+        m_convoy.SetState(SHIPSTATE_TOWN);
+    else if (m_convoy.State == SHIPSTATE_ISLANDREP)
+        m_convoy.SetState(SHIPSTATE_ISLAND);
+    m_convoy.Flags &= ~FLAG_REPAIRING;
+    return true;
+}
+
+bool CConvoyRepair::CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    cost = ticks = days = 0;
+    if (g_Convoys.Get(convoy.GetHandle()) != &convoy || (convoy.State != SHIPSTATE_TOWN && convoy.State != SHIPSTATE_GUARD) ||
+        convoy.Condition > MAX_REPAIRED_CONDITION)
+        return false;
+    std::uint64_t damage = 0;
+    std::uint32_t worst = 0;
+    std::uint32_t worstMax = 0;
+    ForEachShip(convoy, [&](CSchiff& ship) {
+        const std::uint32_t d = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+        damage += d;
+        if (d > worst) {
+            worst = d;
+            worstMax = std::uint32_t(std::max(ship.GetMaxHull(), 0));
+        }
+    });
+    return TownRepairCost(convoy.Town, convoy.GetOwnerTrader(), damage, worst, worstMax, false, cost, ticks, days);
+}
+
+bool CConvoyRepair::CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    cost = ticks = days = 0;
+    const std::uint32_t damage = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+    const std::uint32_t maxHull = std::uint32_t(std::max(ship.GetMaxHull(), 0));
+    if (ship.GetState() == SHIPSTATE_TOWN)
+        return TownRepairCost(ship.GetTownOrConvoyPos(), ship.GetOwner(), damage, damage, maxHull, true, cost, ticks, days);
+    if (ship.GetState() == SHIPSTATE_ISLAND && ship.GetConvoy().Resolve() == nullptr && ship.GetHull() < ship.GetMaxHull()) {
+        CRepairCost::IslandDuration(damage, maxHull, ticks, days);
+        return days >= 1;
+    }
+    return false;
+}

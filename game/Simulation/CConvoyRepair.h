@@ -1,0 +1,43 @@
+// What wears a convoy's ships down and builds them up again: hull damage, the repair steps in a
+// town with a shipyard or at a pirate island, and the price and duration of a repair. It works on
+// the convoy's own fields and ships.
+#pragma once
+
+#include <cstdint>
+
+class CKonvoi;
+class CSchiff;
+
+class CConvoyRepair {
+public:
+    // Cleared when a repair ends.
+    static constexpr std::uint32_t FLAG_REPAIRING = 0x800;
+    static constexpr std::uint32_t TOWN_FREE_REPAIR = 0x400000;
+    static constexpr std::uint8_t MAX_REPAIRED_CONDITION = 98;
+
+    explicit CConvoyRepair(CKonvoi& convoy) : m_convoy(convoy) {}
+
+    // Each hull falls by d x (MaxHull >> 10) / 256; returns the ships wrecked (hull 0).
+    int ApplyHullDamage(std::int32_t d);
+    // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
+    // lost.
+    int ApplyBattleLosses(std::int32_t d);
+    // In town 2 -> 3, on guard 5 -> 3, at an island 7 -> 8.
+    void StartRepairWait();
+    // 3 -> 2; the repair flag is cleared.
+    void EndRepairWait();
+    // One tick of a repair: the counter falls by one and every hull gains its share; true when
+    // the repair is over.
+    bool StepRepair(std::uint32_t& counter);
+    // Each ship gains ceil((MaxHull - Hull) / n).
+    void RepairStep(std::uint32_t n);
+
+    // Price, ticks and days of repairing the convoy in its town; false when it cannot be repaired
+    // there (or the owner cannot pay).
+    static bool CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days);
+    // The same for one ship lying in a town, or at a pirate island (free).
+    static bool CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days);
+
+private:
+    CKonvoi& m_convoy;
+};
