@@ -488,6 +488,32 @@ int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle 
     return kOne + surcharge - bonus;
 }
 
+void CStadtLager::UpdateTransAmounts()
+{
+    for (auto& units : m_inTransit)
+        units = 0;
+    const CStadtHandle own = GetHandle();
+    for (const CObjectHandle h : m_incomingConvoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        if (convoy == nullptr)
+            continue;
+        if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
+            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
+        // Computer traders and transports sail without automatic routes: the whole cargo is for
+        // the town they are bound for.
+        if (!(convoy->GetDestTown() == own))
+            throw NOrvane::CException(0,
+                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
+                                      "CState: %u, TState: %u )!",
+                                      unsigned(own.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()),
+                                      unsigned(convoy->Type), unsigned(convoy->State), unsigned(convoy->TradePhase));
+        for (uint8_t g = 0; g < kGoods; ++g) {
+            const int64_t units = static_cast<int64_t>(m_inTransit[g]) + static_cast<int64_t>(std::max<int16_t>(convoy->Goods[g], 0)) * FASS;
+            m_inTransit[g] = static_cast<uint32_t>(std::min<int64_t>(units, UINT32_MAX));
+        }
+    }
+}
+
 void CStadtLager::AddToNation(uint8_t nation, bool mark)
 {
     if (mark) {
