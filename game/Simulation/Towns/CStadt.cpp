@@ -5,6 +5,7 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "npc/CNPC.h"
 
@@ -208,9 +209,11 @@ void CStadt::MemoryRead(CMemStream& s, uint32_t version)
     m_lastStormDate = s.ReadU32();
     m_gamblingDate = s.ReadU32();
     m_gamblingBalance = s.ReadS32();
+    if (CNavData* nav = CNavData::Get(); nav != nullptr && m_handle.GetSlotIndex() <= 0xff)
+        nav->SetRouteCacheSize(static_cast<uint8_t>(m_handle.GetSlotIndex()));
+    InsertSorted(&CMapObjectList::Get());
     if (m_handle.GetSlotIndex() < 60)
         m_flags |= TOWN_START_BUILDINGS;
-    InsertSorted(&CMapObjectList::Get());
 }
 
 namespace {

@@ -340,3 +340,20 @@ TEST_F(WorldServices, CharacterInDialogIsNotDestroyed)
     EXPECT_EQ(GetNPCHandler().Get(h), nullptr);
     EXPECT_EQ(town.GetNPCs().GetCount(), 0);
 }
+
+TEST_F(WorldServices, TownBlockKeepsItsPlaceAndListsAndRejoinsTheMap)
+{
+    CStadt& town = NewTown(300, 120);
+    town.GetPlaceLists().ShipsForSale.Add(CSchiffHandle(0x00030005u));
+    town.GetPlaceLists().Guard = CConvoyHandle(0x00020007u);
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { town.MemoryWrite(s); });
+    CStadt copy(town.GetHandle());
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    copy.MemoryRead(in, 1089);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(copy.GetPosition(), MapPos(300, 120));
+    EXPECT_TRUE(copy.IsLinked());
+    EXPECT_EQ(copy.GetPlaceLists().ShipsForSale.GetCount(), 1);
+    EXPECT_EQ(copy.GetPlaceLists().Guard, CConvoyHandle(0x00020007u));
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { copy.MemoryWrite(s); }), bytes);
+}
