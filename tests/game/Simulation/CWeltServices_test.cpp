@@ -357,3 +357,32 @@ TEST_F(WorldServices, TownBlockKeepsItsPlaceAndListsAndRejoinsTheMap)
     EXPECT_EQ(copy.GetPlaceLists().Guard, CConvoyHandle(0x00020007u));
     EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { copy.MemoryWrite(s); }), bytes);
 }
+
+TEST_F(WorldServices, PlayerPiratesMoveTwoIdlePiratesOnRelocation)
+{
+    std::vector<CStadtHandle> first;
+    for (std::int16_t i = 0; i < 5; ++i)
+        first.push_back(NewTown(i, 0, 100).GetHandle());
+    NewPlayer(150000);
+    g_Welt.UpdatePlayerPirates(false);
+    ASSERT_EQ(CountPirates(), 5u);
+    for (std::int16_t i = 0; i < 5; ++i)
+        NewTown(std::int16_t(100 + i), 0, 200);
+
+    g_Welt.UpdatePlayerPirates(true);
+    EXPECT_EQ(CountPirates(), 5u);
+    int stayed = 0;
+    for (const CStadtHandle h : first)
+        stayed += g_Towns.Get(h)->FindNPCOfType(CPirateNPC::TYPE) != nullptr ? 1 : 0;
+    EXPECT_EQ(stayed, 3);
+
+    // The monthly event runs the relocation and comes back 30 days later.
+    CEventIterator it;
+    it.Reset(CEventPlayerPirates::CLASS_ID);
+    CEventBase* event = it.Next();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetStartTime(), 7680u);
+    EXPECT_EQ(it.Next(), nullptr);
+    EXPECT_EQ(event->Work(), 7680u);
+    EXPECT_EQ(CountPirates(), 5u);
+}
