@@ -5,6 +5,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
 
 #include <algorithm>
 #include <new>
@@ -582,5 +583,34 @@ void MergeKontor(CKontor& target, CKontor& source)
             continue;
         target.GetGoods().AlterUnits(g, units);
         source.GetGoods().AlterUnits(g, -units);
+    }
+}
+
+void CKontorSummary::Set(CStadtHandle townHandle)
+{
+    *this = CKontorSummary();
+    town = townHandle;
+    const CStadt* t = g_Towns.Get(townHandle);
+    if (t == nullptr)
+        return;
+    wealth = t->GetWealth();
+    const CKontor* office = FindKontor(GetPlayerHandle(), townHandle);
+    if (office == nullptr)
+        return;
+    hasOffice = 1;
+    overflowBarrels = office->GetOverflowBarrels();
+    workshops = office->GetLink().workshops;
+    freeJobs = office->GetEnterprises().GetFreeJobs();
+    const CGewerbe* first = office->GetEnterprises().GetFirst();
+    enterprisesInPoorTown = first != nullptr && wealth < 4 ? 1 : 0;
+    for (const CGewerbe* node = first; node != nullptr; node = node->GetNext()) {
+        unfinishedWorkshops = std::uint16_t(unfinishedWorkshops + node->GetUnfinished());
+        if (node->GetProductivity() < 100)
+            belowFullProductivity = 1;
+        if (node->GetKind() >= NProduction::kWorkshopGoods)
+            continue;
+        const std::uint8_t raw = NProduction::Tables().rawGood[node->GetKind()];
+        if (raw < GOODS_COUNT && office->GetGoods().GetUnits(raw) < office->GetGoods().GetDailyRawMaterials(raw))
+            rawMaterialShort = 1;
     }
 }

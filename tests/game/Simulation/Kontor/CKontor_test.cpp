@@ -466,4 +466,28 @@ TEST_F(OfficeTest, PlayerOfficeTradesByItsRules)
     EXPECT_EQ(office.GetGoods().GetBarrels(4), 30);
 }
 
+TEST_F(OfficeTest, ProductionSummaryOfATown)
+{
+    CStadt& town = StockedTown();
+    CKontorSummary summary;
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 0);
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[9] = 1;
+    unfinished[9] = 2;
+    office.RebuildEnterprises(finished, unfinished);
+    office.GetLink().workshops = 3;
+    std::int32_t people = 10;
+    office.GetEnterprises().Hire(people, 1, 1);
+    office.UpdateDaily();  // no cotton: short of raw material
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 1);
+    EXPECT_EQ(summary.workshops, 3);
+    EXPECT_EQ(summary.unfinishedWorkshops, 2);
+    EXPECT_EQ(summary.rawMaterialShort, 1);
+    EXPECT_EQ(summary.wealth, town.GetWealth());
+}
+
 }  // namespace
