@@ -52,7 +52,11 @@ void CKontor::Init(CHaendlerHandle trader, CStadtHandle town)
     m_enterprises.Init(town, owner != nullptr && trader == GetPlayerHandle());
     m_link.LinkIntoChains(trader, town);
     const CStadt* t = g_Towns.Get(town);
-    m_link.fixedStorage = t != nullptr && (t->GetFlags() & TOWN_PLAYER_TOWN) != 0 ? 1 : 0;
+    // An office without warehouses has the fixed storage room: the same as loading it would give
+    // (the reader sets it for an office with no warehouse), so that saving and loading do not
+    // change its room.
+    const bool playerTown = t != nullptr && (t->GetFlags() & TOWN_PLAYER_TOWN) != 0;
+    m_link.fixedStorage = playerTown || (m_link.warehouses == 0 && m_link.warehousesUnfinished == 0) ? 1 : 0;
     Reset();
 }
 

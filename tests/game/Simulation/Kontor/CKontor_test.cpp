@@ -131,7 +131,9 @@ TEST_F(OfficeTest, OverflowBeyondTheStorageRoom)
 {
     CStadt& town = StockedTown();
     CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    EXPECT_EQ(office.GetLink().fixedStorage, 1) << "an office without warehouses has the fixed room";
     office.GetLink().warehouses = 2;
+    office.GetLink().fixedStorage = 0;
     office.AddBarrels(0, 1700);
     office.GetGoods().RecalcTotal();
     EXPECT_EQ(office.GetLink().GetCapacity(), 1600);
