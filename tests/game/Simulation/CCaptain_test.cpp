@@ -27,12 +27,11 @@ public:
     {
         const auto* d = static_cast<const std::uint32_t*>(data);
         auto* npc = new CTavernCaptain(handle, CCaptainHandle(d[2]));
-        npc->m_pendingTown = CStadtHandle(d[1]);
+        npc->m_town = CStadtHandle(d[1]);
         return npc;
     }
     static CNPC* Load(CMemStream&, std::uint32_t) { return nullptr; }
     void Forget() { m_captain = CCaptainHandle(); }
-    CStadtHandle m_pendingTown;
 
 private:
     CCaptainHandle m_captain;
@@ -195,11 +194,22 @@ TEST_F(CaptainTest, TavernCharacterProtectsItsCaptain)
         EXPECT_STREQ(e.what(), "Cannot set captain to convoy while an NPC holds reference to handle");
     }
 
-    // Once the character has let go, the captain is hired onto the convoy.
+    // Once the character has let go, the captain is hired onto the convoy; the convoy's old
+    // captain goes to the tavern it came from.
+    CCaptain& old = NewCaptain();
+    old.SetToConvoy(convoy.GetHandle());
+    c = g_Captains.Get(handle);
+    const CCaptainHandle oldHandle = old.GetHandle();
     static_cast<CTavernCaptain*>(GetNPCHandler().Get(c->GetNPCHandle()))->Forget();
     c->SetToConvoy(convoy.GetHandle());
     EXPECT_EQ(convoy.GetCaptain(), c);
     EXPECT_TRUE(c->GetNPCHandle() == CNPCHandle());
+    const CCaptain* inTavern = g_Captains.Get(oldHandle);
+    ASSERT_NE(inTavern, nullptr);
+    EXPECT_TRUE(inTavern->GetConvoyHandle() == CConvoyHandle());
+    const CNPC* character = GetNPCHandler().Get(inTavern->GetNPCHandle());
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->GetCaptain() == oldHandle);
     c->Destroy();
     EXPECT_EQ(g_Captains.Get(handle), nullptr);
     EXPECT_EQ(convoy.GetCaptain(), nullptr);
