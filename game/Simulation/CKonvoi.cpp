@@ -1,6 +1,7 @@
 #include "Simulation/CKonvoi.h"
 
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CPlaceLists.h"
@@ -364,6 +365,18 @@ void CKonvoi::LeavePlace()
     Battle = CBattleHandle();
 }
 
+void CKonvoi::LeavePlaceAndSink()
+{
+    const CBattleHandle battle = Battle;
+    LeavePlace();
+    Battle = battle;
+    if (Type == CONVOY_PLAYER) {
+        SetState(SHIPSTATE_SUNKEN);
+        return;
+    }
+    DestroyKonvoi(m_handle);
+}
+
 void CKonvoi::SetTownHandle(CStadtHandle town)
 {
     const CStadt* t = town.Resolve();
@@ -439,6 +452,291 @@ void CKonvoi::JoinBattle(CBattleHandle battle)
         return;
     }
     SetBattle(battle);
+}
+
+void CKonvoi::LeaveBattle()
+{
+    AdjustCrewToShips();
+    Target = CConvoyHandle();
+    // The pirate protection after a battle that named another convoy needs the battles.
+    if (Type != CONVOY_PIRATE_SPARING)
+        NextEncounterTick = g_Welt.GetTime() + 512;
+    AddToMap();
+    Battle = CBattleHandle();
+    SetState(SHIPSTATE_ONSEA);
+}
+
+void CKonvoi::SetTown(CStadtHandle town)
+{
+    AdjustCrewToShips();
+    Target = CConvoyHandle();
+    NextEncounterTick = g_Welt.GetTime() + 512;
+    SetTownHandle(town);
+    if (Type == CONVOY_AI_TRADER)
+        TradePhase = 0;
+}
+
+std::uint8_t CKonvoi::GetTransitPhase() const
+{
+    return Type == CONVOY_TRANSPORT || Type == CONVOY_TREASURE ? TradePhase : 255;
+}
+
+void CKonvoi::ClearTradeDestTown()
+{
+    // Convoys keep no trade-destination record yet, so no record can still name a town.
+    TradeDestTown = CStadtHandle();
+}
+
+void CKonvoi::StartRepair(std::uint32_t ticks)
+{
+    if (State != SHIPSTATE_TOWN && State != SHIPSTATE_GUARD)
+        return;
+    WaitTicks = ticks;
+    SetState(SHIPSTATE_TOWNREP);
+}
+
+std::uint32_t CKonvoi::GetRepairTicksLeft() const
+{
+    return State == SHIPSTATE_TOWNREP || State == SHIPSTATE_ISLANDREP ? WaitTicks : 0;
+}
+
+void CKonvoi::ClearEncounterTime()
+{
+    if (Type == CONVOY_PLAYER)
+        NextEncounterTick = 0;
+}
+
+bool CKonvoi::HasDamagedShip() const
+{
+    std::int64_t share;
+    switch (Type) {
+    case CONVOY_PLAYER:
+        share = 217;  // 26 while an automatic trade route runs; routes join later
+        break;
+    case CONVOY_AI_TRADER:
+        share = 26;
+        break;
+    case CONVOY_MILITARY:
+    case CONVOY_MISSION:
+    case CONVOY_BUCCANEER:
+        share = 217;
+        break;
+    case CONVOY_TRANSPORT:
+        share = 230;
+        break;
+    case CONVOY_TREASURE:
+        share = 256;
+        break;
+    default:
+        return false;
+    }
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve(); s != nullptr && s->GetHull() < share * (s->GetMaxHull() / 256))
+            return true;
+    return false;
+}
+
+int CKonvoi::CountTradeHistory() const
+{
+    if (Type != CONVOY_AI_TRADER)
+        return 0;
+    int n = 0;
+    for (int bit = 0; bit < 5; ++bit)
+        n += (TradeHistory >> bit) & 1;
+    return n;
+}
+
+void CKonvoi::AdjustCrewToShips()
+{
+    if (Crew > MaxCrew)
+        Crew = MaxCrew;
+    if (Arms[5] > std::int32_t(GunPlaces))
+        Arms[5] = std::int16_t(GunPlaces);
+    UpdateDerived();
+    // A load above the capacity is brought down by the cargo part.
+}
+
+void CKonvoi::EstimateArrival()
+{
+    const std::uint64_t length = GetWay() != nullptr ? std::uint64_t(std::max(GetWay()->GetLength(), 0)) : 0;
+    const std::uint64_t speed = std::uint64_t(std::max(GetSpeed(), 0)) * 39;
+    const std::uint64_t ticks = speed != 0 ? length * 65536 / speed : length * 65536;
+    ArrivalTick = g_Welt.GetTime() + std::uint32_t(std::min<std::uint64_t>(ticks, 0xffffffffu));
+}
+
+void CKonvoi::DismissSailors(std::uint32_t n)
+{
+    const std::uint32_t gone = std::min<std::uint32_t>(n, Crew);
+    if (gone == 0)
+        return;
+    Morale.ReduceByDismissal(std::int32_t(gone), std::int32_t(Crew) + 10);
+    Crew = std::uint16_t(Crew - gone);
+    if (CStadt* town = Town.Resolve())
+        town->DismissSailors(std::uint16_t(gone));
+}
+
+void CKonvoi::HireSailors(std::uint32_t n)
+{
+    CStadt* town = Town.Resolve();
+    if (town == nullptr || Crew >= MaxCrew)
+        return;
+    const std::uint32_t taken = std::min<std::uint32_t>({n, town->GetSailors(), std::uint32_t(MaxCrew - Crew)});
+    town->HireSailors(std::uint16_t(taken));
+    Crew = std::uint16_t(Crew + taken);
+}
+
+std::uint8_t CKonvoi::GetFlagNation() const
+{
+    if (Nation <= 4) {
+        if (Type == CONVOY_MILITARY) {
+            const CKonvoi* target = Target.Resolve();
+            if (target != nullptr && target->Type == CONVOY_PLAYER)
+                return 4;
+        }
+        return Nation;
+    }
+    const CHaendler* owner = TraderInUse(GetOwnerTrader());
+    return owner != nullptr ? owner->GetNation() : 4;
+}
+
+void CKonvoi::SetDoneInTown()
+{
+    if (Type == CONVOY_PLAYER && State == SHIPSTATE_TOWN)
+        SetState(SHIPSTATE_LANDUNG);
+}
+
+std::uint32_t CKonvoi::FinishMilitaryStay()
+{
+    if (Type == CONVOY_MILITARY && State == SHIPSTATE_LANDUNG) {
+        SetState(SHIPSTATE_TOWN);
+        return SHIPSTATE_TOWN;
+    }
+    return SHIPSTATE_LANDUNG;
+}
+
+bool CKonvoi::HasBattleShip() const
+{
+    return std::any_of(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) {
+        const CSchiff* s = h.Resolve();
+        return s != nullptr && s->IsBattleShip();
+    });
+}
+
+namespace {
+
+// The owner, when a trader, still stands at reputation level 1 with the town's nation.
+bool OwnerMayGuard(const CKonvoi& convoy, const CStadt& town)
+{
+    const CHaendler* owner = TraderInUse(convoy.GetOwnerTrader());
+    return owner == nullptr || HasMinReputation(*owner, town.GetNation());
+}
+
+}  // namespace
+
+bool CKonvoi::CanGuard() const
+{
+    const CStadt* town = Town.Resolve();
+    const CPlaceLists* places = TownListsOf(Town).places;
+    if (town == nullptr || (places != nullptr && !places->Guard.IsEmpty()))
+        return false;
+    return State == SHIPSTATE_TOWN && HasBattleShip() && OwnerMayGuard(*this, *town);
+}
+
+void CKonvoi::SetGuard(bool on)
+{
+    CPlaceLists* places = TownListsOf(Town).places;
+    if (on) {
+        if (!CanGuard())
+            return;
+        SetState(SHIPSTATE_GUARD);
+        if (places != nullptr)
+            places->Guard = m_handle;  // the town's own choice among its guards joins with the town day
+        return;
+    }
+    if (State != SHIPSTATE_GUARD)
+        return;
+    SetState(SHIPSTATE_TOWN);
+    if (places != nullptr && places->Guard == m_handle)
+        places->Guard = CConvoyHandle();
+}
+
+void CKonvoi::CheckGuard()
+{
+    if (State != SHIPSTATE_GUARD)
+        return;
+    const CStadt* town = Town.Resolve();
+    const CPlaceLists* places = TownListsOf(Town).places;
+    const bool isGuard = places == nullptr || places->Guard == m_handle;
+    if (town == nullptr || !HasBattleShip() || !isGuard || !OwnerMayGuard(*this, *town))
+        SetGuard(false);
+}
+
+void CKonvoi::SetTaskAttack(CConvoyHandle convoy)
+{
+    StopMoving();
+    Task = TASK_ATTACK;
+    if (const CKonvoi* other = convoy.Resolve(); other != nullptr && IsOnMap() && other->IsOnMap() && GetPosition().SquaredDistance(other->GetPosition()) <= 10201)
+        Target = convoy;
+    TaskUntil = 0xffffffffu;
+}
+
+void CKonvoi::SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation, std::uint32_t until)
+{
+    StopMoving();
+    if (!PatrolAround(pos, radius)) {
+        Task = TASK_NONE;
+        return;
+    }
+    Task = TASK_CIRCLE;
+    TaskPos = pos;
+    TaskTarget = target;
+    TaskNation = nation;
+    TaskRadius = radius < 1 ? 75 : radius;
+    TaskUntil = until;
+}
+
+void CKonvoi::SetTaskStay(MapPos pos, CConvoyHandle target, std::uint8_t nation, std::uint32_t until)
+{
+    StopMoving();
+    SetCourseTo(pos);
+    if (GetWay() == nullptr) {
+        Task = TASK_NONE;
+        return;
+    }
+    Task = TASK_STAY;
+    TaskPos = pos;
+    TaskTarget = target;
+    TaskNation = nation;
+    TaskUntil = until;
+}
+
+void CKonvoi::ClearTask()
+{
+    if (Task != TASK_NONE)
+        StopMoving();
+    Task = TASK_NONE;
+}
+
+bool CKonvoi::TaskHolds()
+{
+    bool holds = true;
+    if (Task == TASK_ATTACK)
+        holds = !Target.IsEmpty();
+    else if (Task == TASK_CIRCLE || Task == TASK_STAY)
+        holds = g_Welt.GetTime() <= TaskUntil;
+    if (!holds) {
+        StopMoving();
+        Target = CConvoyHandle();
+        Task = TASK_NONE;
+    }
+    return holds;
+}
+
+bool CKonvoi::InTaskArea() const
+{
+    if (Task != TASK_CIRCLE && Task != TASK_STAY)
+        return true;
+    return GetPosition().SquaredDistance(TaskPos) <= std::int32_t(TaskRadius) * TaskRadius;
 }
 
 // ---- packets -------------------------------------------------------------------------------

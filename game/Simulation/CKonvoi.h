@@ -76,11 +76,50 @@ public:
     void SetMissionLink(CHaendlerHandle trader);
     void SetTownHandle(CStadtHandle town);
     void LeavePlace();
+    // A storm sank the last ship: a player convoy stays as sunk (state 1), any other is destroyed
+    // (the object is gone afterwards).
+    void LeavePlaceAndSink();
     void SetBattle(CBattleHandle battle);
     void ClearBattle();
     void SetDefeated();
     void SetState(std::uint32_t state);
     void JoinBattle(CBattleHandle battle);
+    void LeaveBattle();
+    void SetTown(CStadtHandle town);
+
+    // Single fields.
+    CStadtHandle GetDestTown() const { return GetGoalTown(); }
+    CStadtHandle GetNextTFTown() const { return TradeDestTown; }
+    CIslandHandle GetIsland() const { return Island; }
+    std::uint8_t GetTransitPhase() const;
+    void ClearTradeDestTown();
+    void StartRepair(std::uint32_t ticks);
+    std::uint32_t GetRepairTicksLeft() const;
+    void ClearEncounterTime();
+    bool HasDamagedShip() const;
+    int CountTradeHistory() const;
+    void AdjustCrewToShips();
+    void EstimateArrival();
+    void DismissSailors(std::uint32_t n);
+    // Up to n sailors from the town, at most its sailors and the free crew places.
+    void HireSailors(std::uint32_t n);
+    std::uint8_t GetFlagNation() const;
+
+    // Town business and guard.
+    void SetDoneInTown();
+    std::uint32_t FinishMilitaryStay();
+    bool HasBattleShip() const;
+    bool CanGuard() const;
+    void SetGuard(bool on);
+    void CheckGuard();
+
+    // Mission tasks.
+    void SetTaskAttack(CConvoyHandle convoy);
+    void SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation, std::uint32_t until);
+    void SetTaskStay(MapPos pos, CConvoyHandle target, std::uint8_t nation, std::uint32_t until);
+    void ClearTask();
+    bool TaskHolds();
+    bool InTaskArea() const;
 
     // Mission packets.
     bool AddPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b);

@@ -5,6 +5,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CPlaceLists.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -124,25 +125,48 @@ void CSchiff::DetachFromOwner()
     m_owner = CHaendlerHandle();
 }
 
-void CSchiff::DetachFromConvoy()
+void CSchiff::LeavePlace()
 {
     if (TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION) {
         if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
             convoy->RemoveShip(m_handle);
+    } else if (TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION) {
+        if (CPlaceLists* places = TownListsOf(CStadtHandle(m_location)).places)
+            if (!places->HarbourShips.Remove(m_handle))
+                places->ShipsForSale.Remove(m_handle);
     }
-    // Towns and islands keep their ship lists with their place lists.
+    // Islands keep their ship lists with the pirate islands.
+    m_location = NO_LOCATION;
+}
+
+void CSchiff::DetachFromConvoy()
+{
+    LeavePlace();
     m_guns = m_cutlasses = m_sailors = 0;
     m_flags &= std::uint8_t(~(FLAG_BIT1 | FLAG_BATTLE_SHIP));
-    m_location = NO_LOCATION;
+}
+
+void CSchiff::EnterTown(CStadtHandle town, std::uint32_t state, bool forSale)
+{
+    if (town.Resolve() == nullptr)
+        return;
+    m_location = town.GetValue();
+    m_state = state;
+    if (CPlaceLists* places = TownListsOf(town).places)
+        (forSale ? places->ShipsForSale : places->HarbourShips).Add(m_handle);
 }
 
 void CSchiff::AddToTown(CStadtHandle town)
 {
     DetachFromConvoy();
-    if (town.Resolve() == nullptr)
-        return;
-    m_location = town.GetValue();
-    m_state = SHIPSTATE_TOWN;
+    EnterTown(town, SHIPSTATE_TOWN, false);
+}
+
+void CSchiff::SetTown(CStadtHandle town)
+{
+    DetachFromConvoy();
+    DetachFromOwner();
+    EnterTown(town, SHIPSTATE_SALE, true);
 }
 
 void CSchiff::MoveToConvoy(CConvoyHandle convoy)
@@ -157,21 +181,10 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
         return;
     }
     if (m_location != NO_LOCATION)
-        DetachFromConvoyKeepingSlot();
+        LeavePlace();  // another convoy's slot or a town's list
     SetOwner(k->GetOwnerTrader());
     m_location = convoy.GetValue();
     m_state = k->State;
-}
-
-void CSchiff::DetachFromConvoyKeepingSlot()
-{
-    // Leaving the old place for a convoy that already holds the ship: only another convoy's slot
-    // is given up.
-    if (TypeOf(m_location) == CConvoyHandle::TYPE_ID) {
-        if (CKonvoi* old = CConvoyHandle(m_location).Resolve(); old != nullptr && old->HoldsShip(m_handle))
-            old->RemoveShip(m_handle);
-    }
-    m_location = NO_LOCATION;
 }
 
 void CSchiff::SetLocationRaw(std::uint32_t location, std::uint32_t state)

@@ -50,6 +50,8 @@ public:
     void DetachFromOwner();
     void DetachFromConvoy();
     void AddToTown(CStadtHandle town);
+    // Puts the ship up for sale in the town, without owner.
+    void SetTown(CStadtHandle town);
     void MoveToConvoy(CConvoyHandle convoy);
     void SyncState();
     // Marks or unmarks the ship as a battle ship of its convoy: at most five per convoy, no change
@@ -104,7 +106,9 @@ public:
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
 private:
-    void DetachFromConvoyKeepingSlot();
+    // Gives up the slot of another convoy or the place in a town's lists.
+    void LeavePlace();
+    void EnterTown(CStadtHandle town, std::uint32_t state, bool forSale);
 
     std::int32_t m_hull = 0;
     std::int32_t m_sails = 0;

@@ -358,6 +358,22 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     CKonvoi* own = CConvoyCreate::NewKonvoiMilitary(town);
     EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
     EXPECT_NE(own->Flags & CONVOY_FLAG_WELCOME, 0u);
+    own->SetGuard(true);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_GUARD));
+    EXPECT_EQ(places.Guard, own->GetHandle());
+    EXPECT_FALSE(mine->CanGuard()) << "the town has its guard, and the player's ship fights not";
+    own->SetGuard(false);
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_TRUE(places.Guard.IsEmpty());
+
+    const CSchiffHandle spare = CreateSchiff(town, trader, 1);
+    EXPECT_EQ(places.HarbourShips.GetCount(), 1) << "ships of convoys are not in the harbour list";
+    g_Ships.Get(spare)->SetTown(town);
+    EXPECT_EQ(places.HarbourShips.GetCount(), 0);
+    EXPECT_EQ(places.ShipsForSale.GetCount(), 1);
+    EXPECT_TRUE(g_Ships.Get(spare)->GetOwner().IsEmpty());
+    g_Ships.Get(spare)->Destroy();
+    EXPECT_EQ(places.ShipsForSale.GetCount(), 0);
     CKonvoi* foreign = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 7), 4, 3);
     foreign->SetTownHandle(town);
     EXPECT_EQ(foreign->State, std::uint32_t(SHIPSTATE_LANDUNG));
@@ -410,4 +426,51 @@ TEST_F(Convoys, ShipIteratorsSkipStaleSlotsAndSortForBattle)
     const MapPos exit = FindHarbourExit(MapPos(156, 200));
     EXPECT_TRUE(CNavData::Get()->IsWater(exit));
     EXPECT_EQ(std::abs(exit.x - 156) + std::abs(exit.y - 200), 128);
+}
+
+TEST_F(Convoys, TasksRepairAndSingleFields)
+{
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(town, CHaendlerHandle(), 2), 8, 1);
+    EXPECT_EQ(convoy->GetSpeedFactor(), 0u) << "lying still";
+    convoy->SetTaskCircle(MapPos(100, 100), 0, CConvoyHandle(), 255, 500);
+    EXPECT_EQ(convoy->Task, CKonvoi::TASK_CIRCLE);
+    EXPECT_EQ(convoy->TaskRadius, 75);
+    convoy->Move();
+    convoy->Move();
+    EXPECT_EQ(convoy->GetSpeedFactor(), (convoy->Speed + 128) / 256);
+    EXPECT_TRUE(convoy->TaskHolds());
+    g_Welt.SetTime(501);
+    EXPECT_FALSE(convoy->TaskHolds()) << "the task has run out";
+    EXPECT_EQ(convoy->Task, CKonvoi::TASK_NONE);
+    EXPECT_EQ(convoy->GetWay(), nullptr);
+
+    convoy->SetTaskAttack(CConvoyHandle());
+    EXPECT_FALSE(convoy->TaskHolds()) << "an attack without a target ends";
+
+    convoy->Crew = 12;
+    convoy->DismissSailors(40);
+    EXPECT_EQ(convoy->Crew, 0) << "no more than the crew";
+    EXPECT_LT(convoy->Morale.Get(), CConvoyMorale::MAX);
+
+    convoy->SetTownHandle(town);
+    g_Towns.Get(town)->AlterSailors(30);
+    convoy->HireSailors(100);
+    EXPECT_EQ(convoy->Crew, 30) << "no more than the town has";
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 0);
+    convoy->DismissSailors(10);
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 10) << "the town takes them back";
+    convoy->StartRepair(300);
+    EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
+    EXPECT_EQ(convoy->GetRepairTicksLeft(), 300u);
+    EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP)) << "ships follow the convoy's state";
+    g_Ships.Get(convoy->Ships[0])->SetHull(g_Ships.Get(convoy->Ships[0])->GetMaxHull() / 2);
+    EXPECT_TRUE(convoy->HasDamagedShip());
+
+    const CConvoyHandle h = convoy->GetHandle();
+    convoy->LeavePlaceAndSink();
+    EXPECT_EQ(h.Resolve(), nullptr) << "only the player's convoy stays when it sinks";
+    CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    mine->LeavePlaceAndSink();
+    EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_SUNKEN));
+    EXPECT_TRUE(mine->Town.IsEmpty());
 }
