@@ -7,7 +7,10 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/CSchiff.h"
 
 #include <bit>
 #include <new>
@@ -341,6 +344,67 @@ void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_
     if (!IsBookable(town, good, barrels))
         return;
     m_account.AddMoney(price, 7);
+}
+
+uint8_t CHaendler::GetRank() const
+{
+    static constexpr int32_t kThresholds[17] = {0,        100000,   150000,   250000,   400000,   800000,
+                                                1500000,  2500000,  4000000,  6000000,  9000000,  13000000,
+                                                20000000, 30000000, 40000000, 50000000, 60000000};
+    uint8_t rank = 0;
+    for (uint8_t r = 1; r < 17; ++r)
+        if (m_rankPoints >= kThresholds[r])
+            rank = r;
+    return rank;
+}
+
+void CHaendler::BuyShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
+{
+    CSchiff* ship = g_Ships.Get(shipHandle);
+    CStadt* town = g_Towns.Get(townHandle);
+    if (ship == nullptr || !ship->IsInUse() || town == nullptr || m_account.GetBalance() < price)
+        return;
+    CHandleList& forSale = town->GetPlaceLists().ShipsForSale;
+    if (!forSale.Remove(shipHandle))
+        return;
+    ship->SetOwner(m_handle);
+    ship->AddToTown(townHandle);
+    town->GetPlaceLists().HarbourShips.Remove(shipHandle);
+    town->GetPlaceLists().HarbourShips.Add(shipHandle);
+    m_account.AddMoney(-price, 5);
+}
+
+void CHaendler::SellShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
+{
+    CSchiff* ship = g_Ships.Get(shipHandle);
+    CStadt* town = g_Towns.Get(townHandle);
+    if (ship == nullptr || !ship->IsInUse() || town == nullptr || !(ship->GetTownOrConvoyPos() == townHandle))
+        return;
+    // Only the owner sells, and only a ship lying in the harbour: not one already for sale or
+    // under repair.
+    if (!(ship->GetOwner() == m_handle) || ship->GetState() != SHIPSTATE_TOWN)
+        return;
+    ship->DetachFromConvoy();
+    ship->DetachFromOwner();
+    town->GetPlaceLists().HarbourShips.Remove(shipHandle);
+    m_account.AddMoney(price, 5);
+    ship->SetLocationRaw(townHandle.GetValue(), SHIPSTATE_SALE);
+    town->GetPlaceLists().ShipsForSale.Remove(shipHandle);
+    town->GetPlaceLists().ShipsForSale.Add(shipHandle);
+}
+
+CEventLoan* CHaendler::FindLoanInTown(CStadtHandle town) const
+{
+    if (g_Towns.Get(town) == nullptr)
+        return nullptr;
+    CEventIterator events;
+    events.Reset(CEventLoan::CLASS_ID);
+    while (CEventBase* event = events.Next()) {
+        auto* loan = static_cast<CEventLoan*>(event);
+        if (loan->Involves(m_handle) && loan->town == town)
+            return loan;
+    }
+    return nullptr;
 }
 
 namespace {

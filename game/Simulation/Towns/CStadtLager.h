@@ -144,6 +144,9 @@ public:
             m_inTransit[good] = units;
     }
     CHandleList& GetIncomingConvoys() { return m_incomingConvoys; }
+    // Recomputes the goods in transit from the convoys bound for the town (computer traders and
+    // transports); a convoy of another type, or one that is not bound here, is a fault.
+    void UpdateTransAmounts();
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);

@@ -64,13 +64,13 @@ struct Convoys : ::testing::Test {
     void TearDown() override
     {
         CEventSource::SetDelivery(nullptr);
-        SetTownListsLookup(nullptr);
+        InstallTownLookups();
         SetPlayerHandle(CHaendlerHandle());
         NSimFixtures::Reset();
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         Towns().clear();
-        NTownLocator::SetWalker(nullptr);
+        InstallTownLookups();
     }
     CNation& Nation(int i) { return *g_Welt.GetNation(std::uint32_t(i)); }
 };
