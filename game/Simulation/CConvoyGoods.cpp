@@ -288,9 +288,9 @@ std::int16_t CConvoyGoods::BuyFromTown(std::uint8_t good, std::int16_t n)
 std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
 {
     CStadt* town = m_convoy.Town.Resolve();
-    if (town == nullptr || good >= GOODS || m_convoy.Goods[good] <= 0 || !IsDocked() || n <= 0)
+    if (town == nullptr || good >= GOODS || m_convoy.Goods[good] <= 0 || !IsDocked())
         return 0;
-    n = town->GetGoods().GetRoomBarrels(good, std::min(n, m_convoy.Goods[good]));
+    n = town->GetGoods().GetRoomBarrels(good, std::max<std::int16_t>(std::min(n, m_convoy.Goods[good]), 0));
     if (n <= 0)
         return m_convoy.Goods[good];
     CHaendler* owner = Owner();

@@ -131,7 +131,9 @@ TEST_F(OfficeTest, OverflowBeyondTheStorageRoom)
 {
     CStadt& town = StockedTown();
     CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    EXPECT_EQ(office.GetLink().fixedStorage, 1) << "an office without warehouses has the fixed room";
     office.GetLink().warehouses = 2;
+    office.GetLink().fixedStorage = 0;
     office.AddBarrels(0, 1700);
     office.GetGoods().RecalcTotal();
     EXPECT_EQ(office.GetLink().GetCapacity(), 1600);
@@ -464,6 +466,30 @@ TEST_F(OfficeTest, PlayerOfficeTradesByItsRules)
     office.SetTradeLimits(CKontor::MODE_SELL, 4, 30000, 20);
     office.UpdateDaily();
     EXPECT_EQ(office.GetGoods().GetBarrels(4), 30);
+}
+
+TEST_F(OfficeTest, ProductionSummaryOfATown)
+{
+    CStadt& town = StockedTown();
+    CKontorSummary summary;
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 0);
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[9] = 1;
+    unfinished[9] = 2;
+    office.RebuildEnterprises(finished, unfinished);
+    office.GetLink().workshops = 3;
+    std::int32_t people = 10;
+    office.GetEnterprises().Hire(people, 1, 1);
+    office.UpdateDaily();  // no cotton: short of raw material
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 1);
+    EXPECT_EQ(summary.workshops, 3);
+    EXPECT_EQ(summary.unfinishedWorkshops, 2);
+    EXPECT_EQ(summary.rawMaterialShort, 1);
+    EXPECT_EQ(summary.wealth, town.GetWealth());
 }
 
 }  // namespace
