@@ -3,11 +3,12 @@
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "Simulation/Towns/CStadt.h"
-#include "Simulation/Towns/ProductionData.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
 #include "support/NavFixture.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -175,4 +176,16 @@ TEST_F(TransitAmounts, ConvoysThatDoNotBelongInTheListAreFaults)
                                    " is not destination of this convoy ( ID: " + std::to_string(elsewhere.GetHandle().GetSlotIndex()) +
                                    ", Type: 2, CState: 0, TState: 3 )!");
     }
+}
+
+TEST_F(TransitAmounts, TravelTimeOfAPathAtASpeed)
+{
+    // 100 map units of open water take 100 x 65536 / (39 x speed) ticks; speed 0 counts as 256.
+    const MapPos a(20, 200), b(20, 300);
+    const std::uint32_t atDefault = CWelt::GetTravelTime(a, b, 256);
+    EXPECT_GE(atDefault, 100u * 65536 / 9984);
+    EXPECT_EQ(CWelt::GetTravelTime(a, b, 0), atDefault);
+    EXPECT_NEAR(double(CWelt::GetTravelTime(a, b, 512)), atDefault / 2.0, 1.0);
+    CNavData::Destroy();
+    EXPECT_EQ(CWelt::GetTravelTime(a, b, 256), 0u);
 }
