@@ -1,5 +1,6 @@
 // The town store's figures that depend on offices and convoys: the enterprise output in the
-// thresholds and the price factor for a convoy of another owner.
+// thresholds, the price factor for a convoy of another owner and the goods in transit; and the
+// world's travel time over the same small sea.
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
