@@ -1,11 +1,14 @@
 #include "Simulation/Towns/CStadtLager.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Simulation/CWelt.h"
 
 #include "OrvaneException.h"
+
+#include <algorithm>
 
 sigc::signal<void(CStadtHandle)> TownChangedSignal;
 sigc::signal<void(CStadtHandle)> PlayerTownSignal;
@@ -25,6 +28,30 @@ CStadtLager::CStadtLager()
 CStadtLager::~CStadtLager()
 {
     m_incomingConvoys.Destroy();
+}
+
+void CStadtLager::UpdateTransAmounts()
+{
+    std::fill(std::begin(m_inTransit), std::end(m_inTransit), 0u);
+    const CStadtHandle self = GetHandle();
+    for (const CObjectHandle h : m_incomingConvoys) {
+        const CKonvoi* convoy = CConvoyHandle(h).Resolve();
+        if (convoy == nullptr)
+            continue;
+        if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
+            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
+        // Trade-destination records and automatic routes, which keep back or unload parts of the
+        // cargo, come with the convoys' trading.
+        if (!(convoy->GetDestTown() == self))
+            throw NOrvane::CException(0,
+                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
+                                      "CState: %u, TState: %u )!",
+                                      unsigned(self.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()), unsigned(convoy->Type),
+                                      unsigned(convoy->State), unsigned(convoy->TradePhase));
+        for (unsigned g = 0; g < kGoods; ++g)
+            if (convoy->Goods[g] > 0)
+                m_inTransit[g] += static_cast<uint32_t>(convoy->Goods[g]) * static_cast<uint32_t>(FASS);
+    }
 }
 
 void CStadtLager::InitRegion(uint32_t region, uint32_t miniRegion, uint16_t productionMask)

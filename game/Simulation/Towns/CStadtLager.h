@@ -144,6 +144,10 @@ public:
             m_inTransit[good] = units;
     }
     CHandleList& GetIncomingConvoys() { return m_incomingConvoys; }
+    // Counts the goods in transit again from the computer traders and transports bound for the
+    // town (their cargo in units). Throws NOrvane::CException for another convoy type in the
+    // list and for a convoy whose way ends elsewhere.
+    void UpdateTransAmounts();
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
