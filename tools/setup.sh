@@ -8,7 +8,7 @@ packages=(
   liblua5.4-dev libsigc++-3.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
-  python3
+  fonts-dejavu-core python3
 )
 
 missing=()

@@ -1,11 +1,13 @@
 #include "Simulation/CConvoyGoods.h"
 
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -176,6 +178,50 @@ std::int16_t CConvoyGoods::RemoveEquipment(std::uint8_t kind, std::int16_t n)
     return removed;
 }
 
+std::int16_t CConvoyGoods::GetEquipment(std::uint8_t kind) const
+{
+    return kind < ARMS ? m_convoy.Arms[kind] : 0;
+}
+
+void CConvoyGoods::SetAmmunition(bool random)
+{
+    const std::int32_t cannons = std::max<std::int16_t>(m_convoy.Arms[CANNONS], 0);
+    for (std::uint8_t k = 2; k <= 4; ++k) {
+        const std::int32_t v = random ? std::int32_t(g_Welt.GetRandom().Next() & 15) : 54;
+        m_convoy.Arms[k] = Clamp16((v + 6) * cannons / 4);
+    }
+}
+
+void CConvoyGoods::ClearCargo()
+{
+    m_convoy.Load = 0;
+    std::fill(std::begin(m_convoy.Goods), std::end(m_convoy.Goods), std::int16_t(0));
+    std::fill(std::begin(m_convoy.GoodsValue), std::end(m_convoy.GoodsValue), 0u);
+    std::fill(std::begin(m_convoy.Arms), std::end(m_convoy.Arms), std::int16_t(0));
+    std::fill(std::begin(m_convoy.ArmsValue), std::end(m_convoy.ArmsValue), 0u);
+}
+
+void CConvoyGoods::Equip()
+{
+    CConvoyCrew crew(m_convoy);
+    crew.RemoveCrew(m_convoy.Crew);
+    crew.AddCrew(m_convoy.MaxCrew);
+    const std::int32_t cannons = m_convoy.Arms[CANNONS];
+    const std::int32_t room = (std::int32_t(m_convoy.Capacity) - m_convoy.Load) / CANNON_ROOM;
+    const std::int32_t e = std::max(std::min(room, std::int32_t(m_convoy.GunPlaces) - cannons), -cannons);
+    m_convoy.Arms[CANNONS] = Clamp16(cannons + e);
+    m_convoy.Load = std::uint16_t(std::max<std::int32_t>(std::int32_t(m_convoy.Load) + CANNON_ROOM * e, 0));
+    DealOutCannons();
+    const std::int32_t sailors = m_convoy.Crew;
+    m_convoy.Arms[0] = Clamp16(sailors);
+    m_convoy.Arms[1] = Clamp16(sailors <= 10 ? 2 : sailors / 10 + std::int32_t(g_Welt.GetRandom().Next() % std::uint32_t(sailors / 10)));
+    const std::int32_t placed = m_convoy.Arms[CANNONS];
+    m_convoy.Arms[2] = Clamp16(50 * placed);
+    m_convoy.Arms[3] = Clamp16(30 * placed);
+    m_convoy.Arms[4] = Clamp16(30 * placed);
+    DealOutCutlasses();
+}
+
 // Common preconditions.
 
 bool CConvoyGoods::IsDocked() const
@@ -242,9 +288,9 @@ std::int16_t CConvoyGoods::BuyFromTown(std::uint8_t good, std::int16_t n)
 std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
 {
     CStadt* town = m_convoy.Town.Resolve();
-    if (town == nullptr || good >= GOODS || m_convoy.Goods[good] <= 0 || !IsDocked() || n <= 0)
+    if (town == nullptr || good >= GOODS || m_convoy.Goods[good] <= 0 || !IsDocked())
         return 0;
-    n = town->GetGoods().GetRoomBarrels(good, std::min(n, m_convoy.Goods[good]));
+    n = town->GetGoods().GetRoomBarrels(good, std::max<std::int16_t>(std::min(n, m_convoy.Goods[good]), 0));
     if (n <= 0)
         return m_convoy.Goods[good];
     CHaendler* owner = Owner();
@@ -591,5 +637,92 @@ void CConvoyGoods::ShedToCapacity()
         }
         if (!shed)
             break;
+    }
+}
+
+// The share of one ship.
+
+bool CConvoyGoods::GetShipShare(const CSchiff& ship, std::int32_t (&out)[SHARE_COUNTS], bool reset) const
+{
+    if (reset)
+        std::fill(std::begin(out), std::end(out), 0);
+    const bool inConvoy = m_convoy.HoldsShip(ship.GetHandle());
+    if (m_convoy.ShipCount <= 1) {
+        if (!inConvoy)
+            return false;
+        for (std::uint8_t g = 0; g < GOODS; ++g)
+            out[g] += std::max<std::int16_t>(m_convoy.Goods[g], 0);
+        for (std::uint8_t k = 0; k < ARMS; ++k)
+            out[GOODS + k] += std::max<std::int16_t>(m_convoy.Arms[k], 0);
+        return true;
+    }
+    std::int64_t battle = 0;
+    std::int64_t other = 0;
+    for (const CSchiffHandle& handle : m_convoy.Ships) {
+        const CSchiff* s = handle.Resolve();
+        if (s == nullptr)
+            break;
+        (s->IsBattleShip() ? battle : other) += s->GetCapacity();
+    }
+    if (!inConvoy)
+        return false;
+    std::int64_t carried = 0;
+    for (std::int16_t g : m_convoy.Goods)
+        carried += std::max<std::int16_t>(g, 0);
+    const std::int64_t share = ship.GetCapacity();
+    // m barrels at the ratio r, both 32.32.
+    CFixed64 m;
+    CFixed64 r;
+    if (carried > 0) {
+        if (ship.IsBattleShip()) {
+            if (other < carried && battle > 0) {
+                m = CFixed64::FromRaw((share << 32) / battle).MulInt(std::int32_t(carried - other));
+                r = m.DivInt64(carried);
+            }
+        } else if (other < carried) {
+            r = CFixed64::FromRaw((share << 32) / carried);
+            m = CFixed64::FromInt(std::int32_t(share));
+        } else if (other > 0) {
+            r = CFixed64::FromRaw((share << 32) / other);
+            m = r.MulInt(std::int32_t(carried));
+        }
+    }
+    const CFixed64 almostOne = CFixed64::FromWords(0xFD70A3D7u, 0);
+    for (std::uint8_t g = 0; g < GOODS && !(m < CFixed64::FromInt(1)); ++g) {
+        const std::int16_t t = m_convoy.Goods[g];
+        if (t < 1)
+            continue;
+        const std::int32_t w = std::min<std::int32_t>(t, (r.MulInt(t) + almostOne).GetInteger());
+        out[g] += w;
+        m = m - CFixed64::FromInt(w);
+    }
+    if (ship.IsBattleShip() && m_convoy.Capacity > 0) {
+        const std::int64_t fass2 = 2 * std::int64_t(CBattleConst::Type(ship.GetShipType()).fass);
+        for (std::uint8_t k = 1; k <= 4; ++k)
+            out[GOODS + k] += std::int32_t(fass2 * std::max<std::int16_t>(m_convoy.Arms[k], 0) / m_convoy.Capacity);
+    }
+    out[GOODS] += ship.GetCutlasses();
+    out[GOODS + CANNONS] += ship.GetGuns();
+    return true;
+}
+
+void CConvoyGoods::RemoveShipShare(CSchiff& ship, std::int32_t* totalsOut)
+{
+    std::int32_t share[SHARE_COUNTS] = {};
+    if (!GetShipShare(ship, share, true))
+        return;
+    std::int32_t barrels = 0;
+    for (std::uint8_t g = 0; g < GOODS; ++g)
+        barrels += RemoveGoods(g, Clamp16(share[g]));
+    for (std::uint8_t k = 0; k <= 4; ++k)
+        RemoveEquipment(k, Clamp16(share[GOODS + k]));
+    // The ship's guns go with it: the convoy's cannons are recounted without them.
+    const std::int16_t guns = std::min<std::int16_t>(ship.GetGuns(), std::max<std::int16_t>(m_convoy.Arms[CANNONS], 0));
+    ship.SetCrewDeal(0, ship.GetSailors(), ship.GetCutlasses());
+    m_convoy.Arms[CANNONS] = std::int16_t(m_convoy.Arms[CANNONS] - guns);
+    m_convoy.Load = std::uint16_t(std::max<std::int32_t>(std::int32_t(m_convoy.Load) - CANNON_ROOM * guns, 0));
+    if (totalsOut != nullptr) {
+        totalsOut[0] += barrels;
+        totalsOut[1] = guns;
     }
 }

@@ -12,6 +12,7 @@
 class CKonvoi;
 class CHaendler;
 class CStadt;
+class CSchiff;
 
 class CConvoyGoods {
 public:
@@ -41,6 +42,16 @@ public:
     void AddEquipment(std::uint8_t kind, std::int16_t n) { AddEquipmentPriced(kind, n, 0); }
     std::int16_t RemoveEquipment(std::uint8_t kind, std::int16_t n);
 
+    // The count of an equipment kind (0 for kind 6 or more).
+    std::int16_t GetEquipment(std::uint8_t kind) const;
+    // Shot of kinds 2-4 from the cannons carried: (v + 6) x cannons / 4, v drawn (& 15) or 54.
+    void SetAmmunition(bool random);
+    // Load, goods, equipment and values all 0.
+    void ClearCargo();
+    // The automatic outfit of a computer convoy: full crew, cannons topped up, cutlasses for the
+    // crew, muskets and shot by crew and cannons.
+    void Equip();
+
     // The market of the town the convoy lies in.
     std::int16_t BuyFromTown(std::uint8_t good, std::int16_t n);
     std::int16_t SellToTown(std::uint8_t good, std::int16_t n);
@@ -63,6 +74,14 @@ public:
     std::int16_t GiveToTown(CStadtHandle town, std::uint8_t good, std::int16_t n);
     std::int16_t TakeEquipmentFromTown(CStadtHandle town, std::uint8_t kind, std::int16_t n);
     std::int16_t GiveEquipmentToTown(CStadtHandle town, std::uint8_t kind, std::int16_t n);
+
+    // The cargo one ship carries: 20 goods, then the six equipment kinds, added to out (cleared
+    // first with reset). False when the ship is not in the convoy.
+    static constexpr int SHARE_COUNTS = 26;
+    bool GetShipShare(const CSchiff& ship, std::int32_t (&out)[SHARE_COUNTS], bool reset) const;
+    // Takes the ship's share off the convoy before the ship is lost: adds the barrels lost to the
+    // first total and sets the second to the cannons lost.
+    void RemoveShipShare(CSchiff& ship, std::int32_t* totalsOut);
 
     // The other convoy's cargo folds into this one and the other ends empty.
     void MergeFrom(CKonvoi& other);

@@ -1,5 +1,7 @@
 #include "Simulation/CConvoyRepair.h"
 
+#include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CRepairCost.h"
@@ -72,6 +74,31 @@ int CConvoyRepair::ApplyHullDamage(std::int32_t d)
     });
     m_convoy.Condition = maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
     return wrecks;
+}
+
+int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
+{
+    const int wrecks = ApplyHullDamage(d);
+    int lost = 0;
+    for (int i = 0; i < wrecks; ++i) {
+        CSchiff* wreck = nullptr;
+        ForEachShip(m_convoy, [&wreck](CSchiff& ship) {
+            if (wreck == nullptr && ship.GetHull() == 0)
+                wreck = &ship;
+        });
+        if (wreck == nullptr)
+            break;
+        std::int32_t totals[2] = {};
+        CConvoyGoods(m_convoy).RemoveShipShare(*wreck, totals);
+        const std::int32_t sailors = wreck->GetSailors();
+        // Destroying the record takes the ship out of the convoy.
+        wreck->Destroy();
+        CConvoyCrew(m_convoy).RemoveCrew(sailors);
+        ++lost;
+    }
+    if (wrecks > 0)
+        m_convoy.UpdateDerived();
+    return lost;
 }
 
 void CConvoyRepair::StartRepairWait()

@@ -19,6 +19,9 @@ public:
 
     // Each hull falls by d x (MaxHull >> 10) / 256; returns the ships wrecked (hull 0).
     int ApplyHullDamage(std::int32_t d);
+    // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
+    // lost.
+    int ApplyBattleLosses(std::int32_t d);
     // In town 2 -> 3, on guard 5 -> 3, at an island 7 -> 8.
     void StartRepairWait();
     // 3 -> 2; the repair flag is cleared.

@@ -4,9 +4,13 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/CSchiff.h"
 
 #include <bit>
 #include <new>
@@ -349,4 +353,109 @@ void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_
     if (!IsBookable(town, good, barrels))
         return;
     m_account.AddMoney(price, 7);
+}
+
+uint8_t CHaendler::GetRank() const
+{
+    static constexpr int32_t kThresholds[17] = {0,        100000,   150000,   250000,   400000,   800000,
+                                                1500000,  2500000,  4000000,  6000000,  9000000,  13000000,
+                                                20000000, 30000000, 40000000, 50000000, 60000000};
+    uint8_t rank = 0;
+    for (uint8_t r = 1; r < 17; ++r)
+        if (m_rankPoints >= kThresholds[r])
+            rank = r;
+    return rank;
+}
+
+void CHaendler::BuyShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
+{
+    CSchiff* ship = g_Ships.Get(shipHandle);
+    CStadt* town = g_Towns.Get(townHandle);
+    if (ship == nullptr || !ship->IsInUse() || town == nullptr || m_account.GetBalance() < price)
+        return;
+    CHandleList& forSale = town->GetPlaceLists().ShipsForSale;
+    if (!forSale.Remove(shipHandle))
+        return;
+    ship->SetOwner(m_handle);
+    ship->AddToTown(townHandle);
+    town->GetPlaceLists().HarbourShips.Remove(shipHandle);
+    town->GetPlaceLists().HarbourShips.Add(shipHandle);
+    m_account.AddMoney(-price, 5);
+}
+
+void CHaendler::SellShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
+{
+    CSchiff* ship = g_Ships.Get(shipHandle);
+    CStadt* town = g_Towns.Get(townHandle);
+    if (ship == nullptr || !ship->IsInUse() || town == nullptr || !(ship->GetTownOrConvoyPos() == townHandle))
+        return;
+    // Only the owner sells, and only a ship lying in the harbour: not one already for sale or
+    // under repair.
+    if (!(ship->GetOwner() == m_handle) || ship->GetState() != SHIPSTATE_TOWN)
+        return;
+    ship->DetachFromConvoy();
+    ship->DetachFromOwner();
+    town->GetPlaceLists().HarbourShips.Remove(shipHandle);
+    m_account.AddMoney(price, 5);
+    ship->SetLocationRaw(townHandle.GetValue(), SHIPSTATE_SALE);
+    town->GetPlaceLists().ShipsForSale.Remove(shipHandle);
+    town->GetPlaceLists().ShipsForSale.Add(shipHandle);
+}
+
+CEventLoan* CHaendler::FindLoanInTown(CStadtHandle town) const
+{
+    if (g_Towns.Get(town) == nullptr)
+        return nullptr;
+    CEventIterator events;
+    events.Reset(CEventLoan::CLASS_ID);
+    while (CEventBase* event = events.Next()) {
+        auto* loan = static_cast<CEventLoan*>(event);
+        if (loan->Involves(m_handle) && loan->town == town)
+            return loan;
+    }
+    return nullptr;
+}
+
+namespace {
+// The trader's offices, newest first; the walk is bounded by the number of slots.
+template <class Fn>
+void ForEachKontor(CKontorHandle first, Fn&& fn)
+{
+    CKontor* office = g_Kontors.Get(first);
+    for (std::uint32_t steps = 0; office != nullptr && steps < 0x10000; ++steps) {
+        fn(*office);
+        office = g_Kontors.Get(office->GetNextKontorOfTrader());
+    }
+}
+}  // namespace
+
+int32_t CHaendler::GetKontorGoodsValue() const
+{
+    int64_t sum = 0;  // 16.16
+    ForEachKontor(m_firstOffice, [&sum](const CKontor& office) {
+        for (uint8_t g = 0; g < GOODS_COUNT; ++g)
+            sum += (int64_t(office.GetRoundedGoodsValue(g)) << 16) * office.GetGoods().GetBarrels(g);
+        for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
+            sum += int64_t(office.GetEquipmentValue(k)) * office.GetGoods().GetWeapAmmo(k);
+    });
+    const int64_t whole = sum >> 16;
+    return int32_t(whole > INT32_MAX ? INT32_MAX : (whole < INT32_MIN ? INT32_MIN : whole));
+}
+
+CKontor* CHaendler::FindLargestKontor(unsigned nation) const
+{
+    CKontor* best = nullptr;
+    int32_t most = -1;
+    ForEachKontor(m_firstOffice, [&](CKontor& office) {
+        const CStadt* town = g_Towns.Get(office.GetTown());
+        if (nation <= 3 && (town == nullptr || town->GetNation() != nation))
+            return;
+        const CKontorLink& link = office.GetLink();
+        const int32_t buildings = int32_t(link.workshops) + link.houses + link.warehouses;
+        if (buildings > most) {
+            most = buildings;
+            best = &office;
+        }
+    });
+    return best;
 }

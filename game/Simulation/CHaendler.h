@@ -13,9 +13,13 @@
 #include <cstdint>
 #include <memory>
 
+class CEventLoan;
+
 // The player's handle; empty while there is no player.
 CHaendlerHandle GetPlayerHandle();
 void SetPlayerHandle(CHaendlerHandle handle);
+
+class CKontor;
 
 class CHaendler {
 public:
@@ -135,6 +139,23 @@ public:
     // or no units. The reputation effect of trade joins these bookings with the reputation rules.
     void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
     void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
+
+    // The rank 0-16: the highest row of the rank table whose threshold the rank points reach.
+    uint8_t GetRank() const;
+
+    // Ships. BuyShip takes a ship offered for sale in the town when the balance covers the
+    // price (category 5); SellShip puts one of the trader's own ships lying in the town's
+    // harbour up for sale there and books the price (category 5).
+    void BuyShip(CStadtHandle town, CSchiffHandle ship, int32_t price);
+    void SellShip(CStadtHandle town, CSchiffHandle ship, int32_t price);
+    // The first loan event (in queue order) of this town in which the trader lends or borrows.
+    CEventLoan* FindLoanInTown(CStadtHandle town) const;
+    // Over all the trader's offices: the rounded value x barrels of every good plus the equipment
+    // values x amounts, whole part.
+    int32_t GetKontorGoodsValue() const;
+    // The office with the most buildings among those in towns of the nation (any town above 3);
+    // the first found wins ties.
+    CKontor* FindLargestKontor(unsigned nation) const;
 
     // The way points the player collects on the sea map, and the convoy they are meant for (not
     // saved). Naming another convoy cuts the list to 0 points.

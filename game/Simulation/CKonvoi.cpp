@@ -4,6 +4,7 @@
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CCaptain.h"
+#include "Simulation/CConvoyCreate.h"
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CHaendler.h"
@@ -374,6 +375,18 @@ void CKonvoi::LeavePlace()
     Battle = CBattleHandle();
 }
 
+void CKonvoi::LeavePlaceAndSink()
+{
+    const CBattleHandle battle = Battle;
+    LeavePlace();
+    Battle = battle;
+    if (Type == CONVOY_PLAYER) {
+        SetState(SHIPSTATE_SUNKEN);
+        return;
+    }
+    DestroyKonvoi(m_handle);
+}
+
 void CKonvoi::SetTownHandle(CStadtHandle town)
 {
     const CStadt* t = town.Resolve();
@@ -569,7 +582,17 @@ void CKonvoi::DismissSailors(std::uint32_t n)
     Morale.ReduceByDismissal(std::int32_t(gone), std::int32_t(Crew) + 10);
     Crew = std::uint16_t(Crew - gone);
     if (CStadt* town = Town.Resolve())
-        town->AlterSailors(std::int32_t(gone));
+        town->DismissSailors(std::uint16_t(gone));
+}
+
+void CKonvoi::HireSailors(std::uint32_t n)
+{
+    CStadt* town = Town.Resolve();
+    if (town == nullptr || Crew >= MaxCrew)
+        return;
+    const std::uint32_t taken = std::min<std::uint32_t>({n, town->GetSailors(), std::uint32_t(MaxCrew - Crew)});
+    town->HireSailors(std::uint16_t(taken));
+    Crew = std::uint16_t(Crew + taken);
 }
 
 std::uint8_t CKonvoi::GetFlagNation() const

@@ -76,6 +76,9 @@ public:
     void SetMissionLink(CHaendlerHandle trader);
     void SetTownHandle(CStadtHandle town);
     void LeavePlace();
+    // A storm sank the last ship: a player convoy stays as sunk (state 1), any other is destroyed
+    // (the object is gone afterwards).
+    void LeavePlaceAndSink();
     void SetBattle(CBattleHandle battle);
     void ClearBattle();
     void SetDefeated();
@@ -98,6 +101,8 @@ public:
     void AdjustCrewToShips();
     void EstimateArrival();
     void DismissSailors(std::uint32_t n);
+    // Up to n sailors from the town, at most its sailors and the free crew places.
+    void HireSailors(std::uint32_t n);
     std::uint8_t GetFlagNation() const;
 
     // Town business and guard.

@@ -7,15 +7,39 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CStorm.h"
+#include "Simulation/Events/CChronicleNationRelations.h"
+#include "Simulation/Events/CEventPlayerPirates.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CPosList.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
+#include "npc/CPirateNPC.h"
+
+#include <algorithm>
+#include <vector>
 
 constinit CWelt g_Welt;
+
+namespace {
+std::uint8_t g_gameLevel = 0;
+CWelt::TownSiteLookup g_townSites = nullptr;
+}  // namespace
+
+std::uint8_t GetGameLevel()
+{
+    return g_gameLevel;
+}
+
+void SetGameLevel(std::uint8_t level)
+{
+    g_gameLevel = level;
+}
 
 namespace {
 
@@ -115,7 +139,25 @@ void CWelt::TimeStep()
 
 void CWelt::CleanupTownCaptains()
 {
-    // The towns keep no character lists yet, so there are no stale tavern captains to remove.
+    constexpr std::uint32_t TAVERN_CAPTAIN = 12;
+    for (const std::uint32_t k : {0u, 30u}) {
+        const CStadt* town = g_Towns.Get(GetTownByIndex(m_time % 30 + k));
+        if (town == nullptr)
+            continue;
+        CNPC* stale = nullptr;
+        for (const CObjectHandle h : town->GetNPCs()) {
+            CNPC* npc = GetNPCHandler().Get(h);
+            if (npc == nullptr || npc->GetType() != TAVERN_CAPTAIN)
+                continue;
+            const CHaendler* trader = g_Traders.Get(npc->GetTrader());
+            if (trader == nullptr || !trader->IsInUse()) {
+                stale = npc;
+                break;
+            }
+        }
+        if (stale != nullptr)
+            stale->Destroy();
+    }
 }
 
 void CWelt::UpdateDate()
@@ -169,6 +211,246 @@ void CWelt::SetTownAtIndex(CObjectHandle handle, std::uint32_t i)
 {
     if (i < TOWN_TABLE_SIZE && (m_townTable[i] & 0xffff) == 0xffff)
         m_townTable[i] = handle.GetValue();
+}
+
+std::uint32_t CWelt::GetTravelTime(MapPos from, MapPos to, std::uint32_t speed)
+{
+    std::int64_t length = 0;
+    if (CNavData* nav = CNavData::Get()) {
+        CPosList path;
+        nav->FindPathBetween(from, to, path);
+        length = path.GetLength();
+    }
+    std::uint32_t divisor = speed * 39;
+    if (divisor == 0)
+        divisor = 9984;
+    return std::uint32_t((std::uint64_t(length) * 65536) / divisor);
+}
+
+std::int32_t CWelt::GetTownTravelTime(CStadtHandle a, CStadtHandle b, CConvoyHandle convoy)
+{
+    const CStadt* from = g_Towns.Get(a);
+    const CStadt* to = g_Towns.Get(b);
+    if (from == nullptr || to == nullptr)
+        return 0xff0000;
+    const CKonvoi* k = g_Convoys.Get(convoy);
+    std::int64_t v = k != nullptr ? std::int64_t(k->Speed) * 39 : 99840;
+    if (v == 0)
+        v = 99840;  // a convoy without speed travels as the default one
+    const std::int64_t d = g_DistanceMap.GetDistance(a.GetSlotIndex(), b.GetSlotIndex());
+    return std::int32_t(((d << 32) / v) / 256 + 0x8000);
+}
+
+CStadtHandle CWelt::FindTownAtPos(MapPos point)
+{
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        if (town->GetPosition() == point)
+            return town->GetHandle();
+    return CStadtHandle();
+}
+
+void CWelt::SetTownSiteLookup(TownSiteLookup lookup)
+{
+    g_townSites = lookup;
+}
+
+CStadtHandle CWelt::GetTownByIndex(std::uint32_t i)
+{
+    MapPos site;
+    if (g_townSites == nullptr || !g_townSites(i, site))
+        return CStadtHandle();
+    return FindTownAtPos(site);
+}
+
+std::uint8_t CWelt::CountGovernorTowns()
+{
+    std::uint32_t n = 0;
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        n += town->IsGovernorSeat() ? 1 : 0;
+    return std::uint8_t(std::min<std::uint32_t>(n, 255));
+}
+
+void CWelt::SetRelation(std::uint8_t a, std::uint8_t b, std::uint8_t value)
+{
+    if (a == b || a >= NATIONS || b >= NATIONS || m_nations[a] == nullptr || m_nations[b] == nullptr)
+        return;
+    const std::uint8_t old = m_nations[a]->GetRelation(b);
+    m_nations[a]->SetRelationValue(b, value);
+    m_nations[b]->SetRelationValue(a, value);
+    if (old != value) {
+        FileNationRelationsChronicle(a, b);
+        GetMessageSystem().PostMessage(value == 1 ? 17 : 18, -1, a, b);
+        // The player's letters of marque are revised with the reputation rules.
+    }
+    for (const std::uint8_t n : {a, b}) {
+        bool atWar = false;
+        for (std::uint32_t j = 0; j < NATIONS; ++j)
+            atWar = atWar || m_nations[n]->IsAtWar(j);
+        if (!atWar)
+            m_nations[n]->SetLostTowns(0);
+    }
+}
+
+void CWelt::UpdateTownConvoyFlag(CStadtHandle handle)
+{
+    CStadt* town = g_Towns.Get(handle);
+    if (town == nullptr)
+        return;
+    bool treasure = false;
+    for (const CObjectHandle h : town->GetPlaceLists().Convoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        if (convoy != nullptr && convoy->Type == CONVOY_TREASURE && (convoy->Flags & CONVOY_FLAG_PIRATE) == 0) {
+            treasure = true;
+            break;
+        }
+    }
+    if (treasure)
+        town->SetWarningFlags(WARN_CONVOY);
+    else
+        town->ClearWarningFlags(WARN_CONVOY);
+}
+
+void CWelt::TransferKontor(CHaendlerHandle giver, CStadtHandle town, CHaendlerHandle receiver)
+{
+    if (g_Towns.Get(town) == nullptr || g_Traders.Get(giver) == nullptr || g_Traders.Get(receiver) == nullptr)
+        return;
+    CKontor* source = FindKontor(giver, town);
+    if (source == nullptr)
+        return;
+    CKontor* target = FindKontor(receiver, town);
+    if (target == nullptr)
+        target = g_Kontors.Get(CreateKontor(receiver, town));
+    if (target == nullptr || target == source)
+        return;
+    MergeKontor(*target, *source);
+    DestroyKontor(source->GetHandle());
+}
+
+void CWelt::SetDifficulty(std::uint8_t level)
+{
+    if (level == GetGameLevel())
+        return;
+    const std::int64_t oldMax = GetTradeCounterMax();
+    std::vector<std::int64_t> shares;
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        shares.push_back(oldMax != 0 ? (std::int64_t(town->GetPlayerTradeCounter()) << 16) / oldMax : 0);
+    SetGameLevel(level);
+    const std::int64_t newMax = GetTradeCounterMax();
+    std::size_t i = 0;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        town->AddTradeCounter(-town->GetPlayerTradeCounter());
+        const std::int64_t target = (shares[i++] * newMax) >> 16;
+        town->AddTradeCounter(std::int32_t(std::clamp<std::int64_t>(target, INT32_MIN, INT32_MAX)));
+    }
+}
+
+CNPC* CWelt::GetSpecialNPC(std::uint32_t type, CStadtHandle townHandle)
+{
+    int slot = -1;
+    for (int i = 0; i < SPECIAL_NPCS; ++i)
+        if (SPECIAL_TYPES[i] == type)
+            slot = i;
+    if (slot < 0)
+        return nullptr;
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (type == 5 && town != nullptr && (town->GetFlags() & TOWN_PLAYER_TOWN) != 0)
+        return nullptr;
+    CNPCHandler& npcs = GetNPCHandler();
+    if (m_specialNPCs[slot] == nullptr) {
+        // The character kinds register with the town-character manager; an unknown kind is
+        // not created.
+        if (!npcs.IsRegistered(type))
+            return nullptr;
+        const CNPC::SCreateData data{type, townHandle.GetValue()};
+        m_specialNPCs[slot] = npcs.CreateAndGet(&data);
+        if (m_specialNPCs[slot] == nullptr)
+            return nullptr;
+    }
+    m_specialNPCs[slot]->SetTown(townHandle);
+    return m_specialNPCs[slot];
+}
+
+void CWelt::UpdatePlayerPirates(bool relocate)
+{
+    constexpr std::size_t WANTED = 5;
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr || !player->IsInUse() || player->GetRank() < 2)
+        return;
+    CNPCHandler& npcs = GetNPCHandler();
+    std::vector<CNPCHandle> idle;
+    std::size_t engaged = 0;
+    std::vector<CStadt*> candidates;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->IsGovernorSeat())
+            continue;
+        CNPC* pirate = town->FindNPCOfType(CPirateNPC::TYPE);
+        if (pirate == nullptr) {
+            if (town->IsTavernFree() != 0 && candidates.size() < 76)
+                candidates.push_back(town);
+            continue;
+        }
+        const auto* hired = dynamic_cast<const CPirateNPC*>(pirate);
+        if (hired != nullptr && hired->IsHired()) {
+            ++engaged;
+            if (!idle.empty() && idle.size() + engaged > WANTED) {
+                const CNPCHandle last = idle.back();
+                idle.pop_back();
+                if (CNPC* npc = npcs.Get(last))
+                    npc->Destroy();
+            }
+        } else if (idle.size() + engaged < WANTED) {
+            idle.push_back(pirate->GetHandle());
+        } else {
+            pirate->Destroy();
+        }
+    }
+    // Too few taverns to spread the pirates over is a legal state of the game: nothing to do.
+    if (candidates.size() < WANTED)
+        return;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const CStadt* x, const CStadt* y) { return x->GetPopulation() < y->GetPopulation(); });
+    if (candidates.size() > 10)
+        candidates.resize(10);
+    CEventIterator events;
+    events.Reset(CEventPlayerPirates::CLASS_ID);
+    if (events.Next() == nullptr)
+        CreatePlayerPiratesEvent();
+    const auto destroyIdle = [&]() {
+        for (const CNPCHandle h : idle)
+            if (CNPC* npc = npcs.Get(h))
+                npc->Destroy();
+        idle.clear();
+    };
+    if (relocate && idle.size() >= 2) {
+        if (engaged >= 3) {
+            destroyIdle();
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t c = m_random.Next() % idle.size();
+            const std::size_t t = m_random.Next() % candidates.size();
+            const CNPCHandle moved = idle[c];
+            CStadt* town = candidates[t];
+            idle[c] = idle.back();
+            idle.pop_back();
+            candidates[t] = candidates.back();
+            candidates.pop_back();
+            CNPC* npc = npcs.Get(moved);
+            if (npc != nullptr && g_Traders.Get(npc->GetTrader()) == nullptr)
+                npc->SetTown(town->GetHandle());
+        }
+        return;
+    }
+    if (engaged >= 3) {
+        destroyIdle();
+        return;
+    }
+    if (!npcs.IsRegistered(CPirateNPC::TYPE))
+        return;
+    for (std::size_t i = 0; i < candidates.size() && idle.size() + engaged < WANTED; ++i) {
+        const CNPC::SCreateData data{CPirateNPC::TYPE, candidates[i]->GetHandle().GetValue()};
+        idle.push_back(npcs.CreateElement(&data));
+    }
 }
 
 bool CWelt::CanAfford(CHaendlerHandle trader, std::int32_t amount) const

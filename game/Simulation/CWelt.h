@@ -6,6 +6,7 @@
 
 #include "Missions/CEventSource.h"
 #include "Simulation/CRandom.h"
+#include "Simulation/Map/MapPos.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -60,10 +61,34 @@ public:
     CRandom& GetRandom() { return m_random; }
     CEventSource& GetEventSource() { return m_eventSource; }
 
+    // The ticks a path between two points takes at a speed (256 when the speed is 0).
+    static std::uint32_t GetTravelTime(MapPos from, MapPos to, std::uint32_t speed);
+    // The days (16.16) from one town to another at the convoy's speed (at 2560 without one),
+    // half a day added; 255.0 when a town does not resolve.
+    static std::int32_t GetTownTravelTime(CStadtHandle a, CStadtHandle b, CConvoyHandle convoy);
+
     // Towns and nations.
     CStadtHandle GetTownHandle(std::uint32_t i) const;
     void SetTownAtIndex(CObjectHandle handle, std::uint32_t i);
     CNation* GetNation(std::uint32_t i) const { return i < NATIONS ? m_nations[i] : nullptr; }
+    // The first town of the town array standing at the point.
+    static CStadtHandle FindTownAtPos(MapPos point);
+    // The town standing at site i of the town sites.
+    static CStadtHandle GetTownByIndex(std::uint32_t i);
+    // The list of town sites, kept by the position tables that the game flow saves: the site of
+    // an index, false outside the list. Without a list installed there are no sites.
+    using TownSiteLookup = bool (*)(std::uint32_t i, MapPos& out);
+    static void SetTownSiteLookup(TownSiteLookup lookup);
+    static std::uint8_t CountGovernorTowns();
+    // Sets the relation of two nations both ways; a change is filed and posted to the player.
+    void SetRelation(std::uint8_t a, std::uint8_t b, std::uint8_t value);
+    // Warning 0x2 of the town: set while a treasure fleet (not a pirate) lies in it.
+    static void UpdateTownConvoyFlag(CStadtHandle town);
+    // The giver's office in the town passes to the receiver (joined with the receiver's office).
+    static void TransferKontor(CHaendlerHandle giver, CStadtHandle town, CHaendlerHandle receiver);
+    // Changes the game's level, keeping each town's trade counter at the same share of the
+    // counters' maximum.
+    static void SetDifficulty(std::uint8_t level);
 
     // Whether the trader resolves and its balance is at least the amount; false for an unknown
     // trader.
@@ -75,8 +100,19 @@ public:
     // The special character of a slot 0-5 (types 4, 5, 7, 6, 8, 3), kept by the world but owned
     // by the town-character manager.
     CNPC* GetSpecialNPCSlot(int slot) const { return slot >= 0 && slot < SPECIAL_NPCS ? m_specialNPCs[slot] : nullptr; }
+    // The single character of a type 3-8, created on first use and moved into the town. Null for
+    // a building master (5) in a player town, for another type, and while the character's kind
+    // is not registered with the town-character manager.
+    CNPC* GetSpecialNPC(std::uint32_t type, CStadtHandle town);
+
+    // Keeps up to five pirate characters in the taverns of towns that are no governor seats
+    // while the player has rank 2 or more; with relocate two idle ones may change town.
+    void UpdatePlayerPirates(bool relocate);
 
     void SetStepTrace(StepTrace trace) { m_trace = trace; }
+
+    // The daily removal of tavern captains whose trader is gone (two town sites a day).
+    void CleanupTownCaptains();
 
 private:
     void Trace(EStep step, std::uint32_t detail = 0) const
@@ -84,7 +120,6 @@ private:
         if (m_trace != nullptr)
             m_trace(step, detail);
     }
-    void CleanupTownCaptains();
     void UpdateDate();
     void DeleteNations();
     void ReadWorldBlock(CMemStream& stream, std::uint32_t version);
@@ -105,3 +140,8 @@ private:
 
 // The one world of the process.
 extern CWelt g_Welt;
+
+// The game's level (difficulty, 0-2), set from the new-game settings or a scenario; a running
+// game changes it through CWelt::SetDifficulty.
+std::uint8_t GetGameLevel();
+void SetGameLevel(std::uint8_t level);

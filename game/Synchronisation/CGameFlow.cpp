@@ -489,10 +489,24 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
     return true;
 }
 
+namespace {
+
+// A game cannot run without its navigation data: a load is refused before the running game is
+// touched when the data cannot be read.
+bool NavigationAvailable()
+{
+    if (CNavData::Init())
+        return true;
+    LogLine("CGameFlow::LoadGame - no navigation data: " + CNavData::LastError());
+    return false;
+}
+
+}  // namespace
+
 bool CGameFlow::LoadGame(const std::string& name)
 {
     std::vector<std::uint8_t> unpacked;
-    if (!ReadSavegameFile(name, unpacked))
+    if (!ReadSavegameFile(name, unpacked) || !NavigationAvailable())
         return false;
     return LoadUnpacked(unpacked.data(), unpacked.size(), true);
 }
@@ -529,7 +543,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         m_loadStep = 1;
         return 10;
     case 1: {
-        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())))
+        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !NavigationAvailable())
             return fail();
         m_loadWasRunning = m_running;
         m_loadSnapshot = Snapshot();

@@ -1,6 +1,9 @@
 #include "npc/CNPC.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/Towns/CStadt.h"
+
+#include "OrvaneException.h"
 
 namespace {
 const bool g_registered = (RegisterHandleResolver(CNPCHandle::TYPE_ID,
@@ -25,4 +28,14 @@ bool CNPC::SetTown(CStadtHandle town)
     target->GetNPCs().Add(m_handle);
     m_town = town;
     return true;
+}
+
+void CNPC::Destroy()
+{
+    // Asked first, so that a refused destruction leaves the character in its town.
+    if (const CHaendler* trader = g_Traders.Get(m_trader); trader != nullptr && trader->IsInUse())
+        throw NOrvane::CException(0, "CNPC::Destroy - NPC is talking to someone!");
+    if (CStadt* town = g_Towns.Get(m_town))
+        town->GetNPCs().Remove(m_handle);
+    GetNPCHandler().Delete(m_handle);
 }

@@ -27,11 +27,21 @@ public:
     // 255 = none.
     std::uint8_t GetLastNameId() const { return m_lastName; }
 
+    // The trader in dialog with the character; empty while nobody talks to it.
+    CHaendlerHandle GetTrader() const { return m_trader; }
+    void SetTrader(CHaendlerHandle trader) { m_trader = trader; }
+    // 1 palace, 2 market, 3 tavern, 4 church; 0 before the character is placed.
+    std::uint32_t GetPlaceKind() const { return m_placeKind; }
+    void SetPlaceKind(std::uint32_t kind) { m_placeKind = kind; }
+
     // A tavern captain (type 12) answers the captain it stands for; other characters none.
     virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
     // Moves the character into a town that resolves: it leaves the old town's character list and
     // joins the new one's. False when the town does not resolve.
     bool SetTown(CStadtHandle town);
+    // Removes the character from its town and deletes it from the manager. Throws while a trader
+    // in use talks to it; the character then stays as it was.
+    void Destroy();
 
     virtual void MemoryWrite(CMemStream& stream) const = 0;
 
@@ -39,6 +49,8 @@ protected:
     CNPCHandle m_handle;
     std::uint32_t m_type;
     CStadtHandle m_town;
+    CHaendlerHandle m_trader;
+    std::uint32_t m_placeKind = 0;
     std::uint8_t m_firstName = 0;
     std::uint8_t m_lastName = 255;
 };

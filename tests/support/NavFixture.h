@@ -5,6 +5,7 @@
 
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ struct CNavTest : ::testing::Test {
     void TearDown() override
     {
         Towns().clear();
-        NTownLocator::SetWalker(nullptr);
+        InstallTownLookups();
     }
 };
 

@@ -42,7 +42,9 @@ inline void BuildTradingWorld()
     office.CreateTradeSettings();
     office.SetTradeFlag(1, 5, true);
     office.SetTradeLimits(1, 5, 25, 60);
-    office.GetLink().warehouses = 1;
+    CKontor& rivalOffice = *g_Kontors.Get(CreateKontor(g_Traders.Alloc(), townHandle));
+    rivalOffice.GetLink().warehouses = 2;
+    rivalOffice.GetLink().fixedStorage = 0;
 
     const CConvoyHandle convoyHandle = g_Convoys.Alloc();
     CKonvoi& convoy = *g_Convoys.Get(convoyHandle);

@@ -1,6 +1,6 @@
 // A world for convoy voyages and player orders: four nations, the player and a computer trader
-// (both in good standing with nation 1), towns of nation 1 on a sea map, and that map's navigation
-// data. The sea is the small island sea of the navigation tests or the demo world's generated map.
+// (both in good standing with nation 1), towns of nation 1 placed on a sea map, and that map's
+// navigation data: the small island sea of the navigation tests or the demo world's map.
 #pragma once
 
 #include "SeaBattle/CBattleConst.h"
@@ -22,13 +22,6 @@
 
 namespace NVoyageTest {
 
-// The towns' trade-convoy lists are their lists of incoming convoys.
-inline STownLists TradeListsOf(CStadtHandle handle)
-{
-    CStadt* town = handle.Resolve();
-    return town != nullptr ? STownLists{nullptr, &town->GetIncomingConvoys()} : STownLists{};
-}
-
 struct CVoyageWorld : ::testing::Test {
     NTestSupport::CTestArchive archive{"voyages"};
     NVelLib::CArchiveManager demo;
@@ -42,9 +35,7 @@ struct CVoyageWorld : ::testing::Test {
         g_Welt.Init();
         CMapObjectList::Get().Clear();
         CMapObjectList::Get().Reset();
-        NNavTest::Towns().clear();
-        NTownLocator::SetWalker(NNavTest::WalkTowns);
-        SetTownListsLookup(TradeListsOf);
+        InstallTownLookups();
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
         g_Traders.Get(player)->SetReputation(1, 50 << 16);
@@ -58,15 +49,12 @@ struct CVoyageWorld : ::testing::Test {
     {
         CEventSource::SetDelivery(nullptr);
         GetQuestionStore().Clear();
-        SetTownListsLookup(nullptr);
         SetPlayerHandle(CHaendlerHandle());
         NSimFixtures::Reset();
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         if (NVelLib::g_pArchiveMgr == &demo)
             NVelLib::g_pArchiveMgr = nullptr;
-        NNavTest::Towns().clear();
-        NTownLocator::SetWalker(nullptr);
     }
 
     // The 128 x 128 cell sea (512 x 512 map units) with land on map units 160-351 both ways.
@@ -90,7 +78,7 @@ struct CVoyageWorld : ::testing::Test {
     {
         const CStadtHandle town = g_Towns.Alloc();
         g_Towns.Get(town)->AddToNation(1);
-        NNavTest::Towns().push_back({town, pos});
+        g_Towns.Get(town)->PlaceAt(std::int16_t(pos.x), std::int16_t(pos.y));
         return town;
     }
     // A convoy of one ship of the type lying in the town (docked, state 2, for the player).

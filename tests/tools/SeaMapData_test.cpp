@@ -146,6 +146,11 @@ TEST_F(DemoSeaMap, TownsStandOnWaterAndTheDistancesFollowTheRoutes)
             EXPECT_EQ(nav.GetEntry(s, g).distance, nav.GetEntry(s, next).distance + rest) << s << "->" << g;
         }
 
+    // With no towns to measure, only the shipped file can fill the table.
+    g_DistanceMap.Load();
+    EXPECT_EQ(g_DistanceMap.GetSize(), 60) << "data/TownDistances.ini is found in the data folder";
+    const std::string shipped = g_DistanceMap.FileBytes();
+
     NDemoData::SSeaMap map = NDemoData::ReadSeaMap(std::filesystem::path(TM2_SOURCE_DIR) / "data");
     NDemoData::BuildNavFiles(map);
     NDemoData::CTownTable towns(map);
@@ -157,6 +162,7 @@ TEST_F(DemoSeaMap, TownsStandOnWaterAndTheDistancesFollowTheRoutes)
     CDistanceMap& distances = g_DistanceMap;
     distances.Load();
     ASSERT_EQ(distances.GetSize(), 60);
+    EXPECT_EQ(distances.FileBytes(), shipped);
     for (std::uint16_t a = 0; a < 60; a += 7)
         for (std::uint16_t b = 0; b < 60; b += 5) {
             const CPosList* route = a == b ? nullptr : nav.GetOrCreateTownRoute(a, b);

@@ -5,6 +5,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
 
 #include <algorithm>
 #include <new>
@@ -51,7 +52,11 @@ void CKontor::Init(CHaendlerHandle trader, CStadtHandle town)
     m_enterprises.Init(town, owner != nullptr && trader == GetPlayerHandle());
     m_link.LinkIntoChains(trader, town);
     const CStadt* t = g_Towns.Get(town);
-    m_link.fixedStorage = t != nullptr && (t->GetFlags() & TOWN_PLAYER_TOWN) != 0 ? 1 : 0;
+    // An office without warehouses has the fixed storage room: the same as loading it would give
+    // (the reader sets it for an office with no warehouse), so that saving and loading do not
+    // change its room.
+    const bool playerTown = t != nullptr && (t->GetFlags() & TOWN_PLAYER_TOWN) != 0;
+    m_link.fixedStorage = playerTown || (m_link.warehouses == 0 && m_link.warehousesUnfinished == 0) ? 1 : 0;
     Reset();
 }
 
@@ -582,5 +587,34 @@ void MergeKontor(CKontor& target, CKontor& source)
             continue;
         target.GetGoods().AlterUnits(g, units);
         source.GetGoods().AlterUnits(g, -units);
+    }
+}
+
+void CKontorSummary::Set(CStadtHandle townHandle)
+{
+    *this = CKontorSummary();
+    town = townHandle;
+    const CStadt* t = g_Towns.Get(townHandle);
+    if (t == nullptr)
+        return;
+    wealth = t->GetWealth();
+    const CKontor* office = FindKontor(GetPlayerHandle(), townHandle);
+    if (office == nullptr)
+        return;
+    hasOffice = 1;
+    overflowBarrels = office->GetOverflowBarrels();
+    workshops = office->GetLink().workshops;
+    freeJobs = office->GetEnterprises().GetFreeJobs();
+    const CGewerbe* first = office->GetEnterprises().GetFirst();
+    enterprisesInPoorTown = first != nullptr && wealth < 4 ? 1 : 0;
+    for (const CGewerbe* node = first; node != nullptr; node = node->GetNext()) {
+        unfinishedWorkshops = std::uint16_t(unfinishedWorkshops + node->GetUnfinished());
+        if (node->GetProductivity() < 100)
+            belowFullProductivity = 1;
+        if (node->GetKind() >= NProduction::kWorkshopGoods)
+            continue;
+        const std::uint8_t raw = NProduction::Tables().rawGood[node->GetKind()];
+        if (raw < GOODS_COUNT && office->GetGoods().GetUnits(raw) < office->GetGoods().GetDailyRawMaterials(raw))
+            rawMaterialShort = 1;
     }
 }

@@ -150,3 +150,20 @@ CKontorHandle CreateKontor(CHaendlerHandle trader, CStadtHandle town);
 void DestroyKontor(CKontorHandle office);
 // The source's enterprises' workers and goods go to the target (an office changing hands).
 void MergeKontor(CKontor& target, CKontor& source);
+
+// What the production screens show of the player's office in one town.
+struct CKontorSummary {
+    // All 0 but the town; without a town nothing more.
+    void Set(CStadtHandle town);
+
+    CStadtHandle town;
+    std::int32_t overflowBarrels = 0;
+    std::uint16_t workshops = 0;
+    std::uint16_t unfinishedWorkshops = 0;
+    std::uint16_t freeJobs = 0;
+    std::uint8_t wealth = 0;
+    std::uint8_t rawMaterialShort = 0;
+    std::uint8_t belowFullProductivity = 0;
+    std::uint8_t hasOffice = 0;
+    std::uint8_t enterprisesInPoorTown = 0;
+};

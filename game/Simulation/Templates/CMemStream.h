@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the save stream stores the machine's little-endian form");
@@ -23,7 +24,7 @@ public:
     // The measuring pass: nothing is stored, the cursor only advances.
     CMemStream() = default;
     // Writing into (or reading from) a buffer of the given size.
-    CMemStream(std::uint8_t* buffer, std::uint32_t size) : m_begin(buffer), m_cursor(buffer), m_limit(size) {}
+    CMemStream(std::uint8_t* buffer, std::uint32_t size) : m_cursor(buffer), m_limit(size) {}
     // Reading only.
     CMemStream(const std::uint8_t* buffer, std::uint32_t size)
         : CMemStream(const_cast<std::uint8_t*>(buffer), size)
@@ -108,7 +109,10 @@ private:
     {
         if (m_limit != 0) {
             CheckWrite(sizeof v);
-            std::memcpy(m_cursor, &v, sizeof v);
+            // Little-endian, byte by byte, whatever the host's order.
+            const auto u = static_cast<std::make_unsigned_t<V>>(v);
+            for (std::size_t i = 0; i < sizeof v; ++i)
+                m_cursor[i] = static_cast<std::uint8_t>(u >> (8 * i));
             m_cursor += sizeof v;
         }
         m_position += sizeof v;
@@ -117,14 +121,15 @@ private:
     V ReadValue()
     {
         CheckRead(sizeof(V));
-        V v;
-        std::memcpy(&v, m_cursor, sizeof v);
+        std::make_unsigned_t<V> u = 0;
+        for (std::size_t i = 0; i < sizeof(V); ++i)
+            u = static_cast<std::make_unsigned_t<V>>(u | (static_cast<std::make_unsigned_t<V>>(m_cursor[i]) << (8 * i)));
+        const V v = static_cast<V>(u);
         m_cursor += sizeof v;
         m_position += sizeof v;
         return v;
     }
 
-    std::uint8_t* m_begin = nullptr;
     std::uint8_t* m_cursor = nullptr;
     std::uint32_t m_limit = 0;
     std::uint32_t m_position = 0;

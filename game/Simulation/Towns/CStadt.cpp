@@ -4,6 +4,10 @@
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/TownLocator.h"
+#include "npc/CNPC.h"
 
 SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
 
@@ -11,7 +15,30 @@ namespace {
 const bool g_registered = (RegisterHandleResolver(CStadtHandle::TYPE_ID,
                                                   [](std::uint32_t v) -> void* { return g_Towns.Get(CStadtHandle(v)); }),
                            true);
+
+void WalkTowns(NTownLocator::Visitor visit, void* context)
+{
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        if (!visit(context, {town->GetHandle(), town->GetPosition()}))
+            return;
+}
+
+STownLists ListsOfTown(CStadtHandle handle)
+{
+    CStadt* town = g_Towns.Get(handle);
+    if (town == nullptr)
+        return {};
+    return {&town->GetPlaceLists(), &town->GetIncomingConvoys()};
+}
+
+const bool g_lookups = (InstallTownLookups(), true);
 }  // namespace
+
+void InstallTownLookups()
+{
+    NTownLocator::SetWalker(WalkTowns);
+    SetTownListsLookup(ListsOfTown);
+}
 
 CStadt::CStadt(CStadtHandle handle) : m_handle(handle)
 {
@@ -115,9 +142,43 @@ bool CStadt::IsBelowThreshold1(uint8_t good) const
     return IsShort(good);
 }
 
+void CStadt::PlaceAt(std::int16_t x, std::int16_t y)
+{
+    SetPos(x, y);
+    InsertSorted(&CMapObjectList::Get());
+}
+
+CNPC* CStadt::FindNPCOfType(uint32_t type) const
+{
+    for (const CObjectHandle h : m_npcs)
+        if (CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->GetType() == type)
+            return npc;
+    return nullptr;
+}
+
+uint8_t CStadt::IsTavernFree() const
+{
+    if ((m_flags & TOWN_TAVERN_FINISHED) == 0)
+        return 0;
+    int32_t inTavern = 0;
+    for (const CObjectHandle h : m_npcs)
+        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->GetPlaceKind() == 3)
+            ++inTavern;
+    return static_cast<uint8_t>(inTavern >= 3 ? 0 : 3 - inTavern);
+}
+
+CNPC* CStadt::GetBuildingMasterNPC() const { return g_Welt.GetSpecialNPC(5, m_handle); }
+CNPC* CStadt::GetTreasurerNPC() const { return g_Welt.GetSpecialNPC(4, m_handle); }
+CNPC* CStadt::GetGeneralNPC() const { return g_Welt.GetSpecialNPC(3, m_handle); }
+CNPC* CStadt::GetChurchBlessNPC() const { return g_Welt.GetSpecialNPC(7, m_handle); }
+CNPC* CStadt::GetChurchPrayNPC() const { return g_Welt.GetSpecialNPC(6, m_handle); }
+CNPC* CStadt::GetChurchDonateNPC() const { return g_Welt.GetSpecialNPC(8, m_handle); }
+
 void CStadt::MemoryWrite(CMemStream& s) const
 {
+    CMapObject::Write(s);
     s.WriteU8('a');
+    m_places.MemoryWrite(s);
     s.WriteU8('b');
     CStadtLager::MemoryWrite(s);
     s.WriteU8('c');
@@ -133,7 +194,9 @@ void CStadt::MemoryWrite(CMemStream& s) const
 
 void CStadt::MemoryRead(CMemStream& s, uint32_t version)
 {
+    CMapObject::Read(s, version);
     s.ReadMarker('a', MODULE, 143);
+    m_places.MemoryRead(s, version);
     s.ReadMarker('b', MODULE, 148);
     CStadtLager::MemoryRead(s, version);
     s.ReadMarker('c', MODULE, 153);
@@ -146,6 +209,9 @@ void CStadt::MemoryRead(CMemStream& s, uint32_t version)
     m_lastStormDate = s.ReadU32();
     m_gamblingDate = s.ReadU32();
     m_gamblingBalance = s.ReadS32();
+    if (CNavData* nav = CNavData::Get(); nav != nullptr && m_handle.GetSlotIndex() <= 0xff)
+        nav->SetRouteCacheSize(static_cast<uint8_t>(m_handle.GetSlotIndex()));
+    InsertSorted(&CMapObjectList::Get());
     if (m_handle.GetSlotIndex() < 60)
         m_flags |= TOWN_START_BUILDINGS;
 }

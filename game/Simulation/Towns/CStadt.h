@@ -1,15 +1,20 @@
-// A town: its market and economy (CStadtLager), its own counters (sailors, house building days,
-// storm and tavern dates), the town characters present in it, and its block of the save stream.
-// The buildings, place lists, map object and areas join the town as their parts are built; their
-// blocks sit between the markers 'a' to 'd'.
+// A town: a place on the sea map (its map object), the lists of what lies at it (convoys, harbour
+// ships, ships for sale, guard), its market and economy (CStadtLager), its own counters (sailors,
+// house building days, storm and tavern dates), the town characters present in it, and its block
+// of the save stream. The buildings and areas join the town as their parts are built; their
+// blocks sit between the markers 'b' to 'd'.
 #pragma once
 
+#include "Simulation/CPlaceLists.h"
+#include "Simulation/Map/CMapObject.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
-#include "Simulation/Towns/CStadtLager.h"
+#include "Simulation/Towns/CStadtGebaeude.h"
 
 #include <cstdint>
 
-class CStadt : public CStadtLager {
+class CNPC;
+
+class CStadt : public CMapObject, public CStadtGebaeude {
 public:
     static constexpr const char* MODULE = "stadt";
 
@@ -37,7 +42,28 @@ public:
     void FoodPoisoning();
     bool IsBelowThreshold1(uint8_t good) const;
 
+    // Places the town on the sea map at (x, y) and links it into the map objects in x order.
+    void PlaceAt(std::int16_t x, std::int16_t y);
+
+    CPlaceLists& GetPlaceLists() { return m_places; }
+    const CPlaceLists& GetPlaceLists() const { return m_places; }
+
+    // Characters: the first character of a type in the town's list (stale handles skipped).
+    CNPC* FindNPCOfType(uint32_t type) const;
+    // How many more tavern characters the tavern takes: 0 without a tavern, else 3 less the
+    // characters standing in the tavern, not below 0.
+    uint8_t IsTavernFree() const;
+    // The world's single characters, moved into this town (none for a building master in the
+    // player's own town).
+    CNPC* GetBuildingMasterNPC() const;
+    CNPC* GetTreasurerNPC() const;
+    CNPC* GetGeneralNPC() const;
+    CNPC* GetChurchBlessNPC() const;
+    CNPC* GetChurchPrayNPC() const;
+    CNPC* GetChurchDonateNPC() const;
+
     CHandleList& GetNPCs() { return m_npcs; }
+    const CHandleList& GetNPCs() const { return m_npcs; }
     uint16_t GetHouseBuildDays() const { return m_houseBuildDays; }
     void SetHouseBuildDays(uint16_t d) { m_houseBuildDays = d; }
     uint32_t GetLastStormDate() const { return m_lastStormDate; }
@@ -49,6 +75,7 @@ public:
 
 private:
     CStadtHandle m_handle;
+    CPlaceLists m_places;
     CHaendlerHandle m_savedTrader;
     CHandleList m_npcs{CNPCHandle::TYPE_ID};
     uint16_t m_houseBuildDays = 0;
@@ -60,3 +87,7 @@ private:
 
 // The towns of the world (handle type 1).
 extern SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
+
+// Lets the sea map and the convoys find the towns: the town walk with positions and each town's
+// place lists and trade-convoy list. Installed at start; tests that install their own restore it.
+void InstallTownLookups();

@@ -2,13 +2,13 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Simulation/CWelt.h"
 
 #include "OrvaneException.h"
-
-#include <algorithm>
 
 sigc::signal<void(CStadtHandle)> TownChangedSignal;
 sigc::signal<void(CStadtHandle)> PlayerTownSignal;
@@ -28,30 +28,6 @@ CStadtLager::CStadtLager()
 CStadtLager::~CStadtLager()
 {
     m_incomingConvoys.Destroy();
-}
-
-void CStadtLager::UpdateTransAmounts()
-{
-    std::fill(std::begin(m_inTransit), std::end(m_inTransit), 0u);
-    const CStadtHandle self = GetHandle();
-    for (const CObjectHandle h : m_incomingConvoys) {
-        const CKonvoi* convoy = CConvoyHandle(h).Resolve();
-        if (convoy == nullptr)
-            continue;
-        if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
-            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
-        // Trade-destination records and automatic routes, which keep back or unload parts of the
-        // cargo, come with the convoys' trading.
-        if (!(convoy->GetDestTown() == self))
-            throw NOrvane::CException(0,
-                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
-                                      "CState: %u, TState: %u )!",
-                                      unsigned(self.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()), unsigned(convoy->Type),
-                                      unsigned(convoy->State), unsigned(convoy->TradePhase));
-        for (unsigned g = 0; g < kGoods; ++g)
-            if (convoy->Goods[g] > 0)
-                m_inTransit[g] += static_cast<uint32_t>(convoy->Goods[g]) * static_cast<uint32_t>(FASS);
-    }
 }
 
 void CStadtLager::InitRegion(uint32_t region, uint32_t miniRegion, uint16_t productionMask)
@@ -245,10 +221,26 @@ void CStadtLager::UpdateThresholds()
     }
 }
 
-void CStadtLager::CollectOfficeProduction(int64_t (&)[kGoods])
+void CStadtLager::CollectOfficeProduction(int64_t (&produced)[kGoods])
 {
-    // The enterprise nodes of the town's offices add their daily output to the sums and their raw
-    // material to the ten-day need here; a town without offices produces nothing.
+    // Computer traders' offices count at their planned capacity, the player's at its workers.
+    int guard = 0;
+    for (const CKontor* office = g_Kontors.Get(m_firstOffice); office != nullptr && guard < 0x10000;
+         office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+        const CHaendler* owner = g_Traders.Get(office->GetOwner());
+        const bool planned = owner == nullptr || !owner->IsPlayer();
+        for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
+            uint8_t raw = NProduction::kNoGood;
+            int32_t rawUnits = 0;
+            const int32_t amount = node->GetDailyAmount(raw, rawUnits, planned, true, false);
+            if (node->GetKind() < kGoods)
+                produced[node->GetKind()] += amount;
+            if (raw < kGoods) {
+                const int64_t need = static_cast<int64_t>(m_tenDayNeed[raw]) + rawUnits;
+                m_tenDayNeed[raw] = static_cast<int32_t>(need > INT32_MAX ? INT32_MAX : need);
+            }
+        }
+    }
 }
 
 void CStadtLager::UpdateWatchedGood(uint8_t changed)
@@ -487,12 +479,39 @@ int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle 
     const CHaendler* t = trader.Resolve();
     if (t == nullptr || !t->IsInUse() || !t->IsPlayer())
         return kOne;
-    // A convoy of another owner, and the trading value of the captain of a convoy on an active
-    // route, come in with the convoys; without a convoy the talent's discount applies.
-    (void)convoy;
+    // Another owner's convoy trades at the plain price. (A convoy on an active automatic route
+    // takes its captain's trading value instead of the discount once the routes exist.)
+    if (const CKonvoi* k = g_Convoys.Get(convoy); k != nullptr && !(k->GetOwnerTrader() == trader))
+        return kOne;
     const int32_t bonus = t->GetTradingTalent() != 0 ? 0 : kOne * 5 / 100;
     const int32_t surcharge = m_nation <= 3 ? t->GetPriceSurcharge(m_nation) : 0;
     return kOne + surcharge - bonus;
+}
+
+void CStadtLager::UpdateTransAmounts()
+{
+    for (auto& units : m_inTransit)
+        units = 0;
+    const CStadtHandle own = GetHandle();
+    for (const CObjectHandle h : m_incomingConvoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        if (convoy == nullptr)
+            continue;
+        if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
+            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
+        // Computer traders and transports sail without automatic routes: the whole cargo is for
+        // the town they are bound for.
+        if (!(convoy->GetDestTown() == own))
+            throw NOrvane::CException(0,
+                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
+                                      "CState: %u, TState: %u )!",
+                                      unsigned(own.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()),
+                                      unsigned(convoy->Type), unsigned(convoy->State), unsigned(convoy->TradePhase));
+        for (uint8_t g = 0; g < kGoods; ++g) {
+            const int64_t units = static_cast<int64_t>(m_inTransit[g]) + static_cast<int64_t>(std::max<int16_t>(convoy->Goods[g], 0)) * FASS;
+            m_inTransit[g] = static_cast<uint32_t>(std::min<int64_t>(units, UINT32_MAX));
+        }
+    }
 }
 
 void CStadtLager::AddToNation(uint8_t nation, bool mark)

@@ -144,9 +144,8 @@ public:
             m_inTransit[good] = units;
     }
     CHandleList& GetIncomingConvoys() { return m_incomingConvoys; }
-    // Counts the goods in transit again from the computer traders and transports bound for the
-    // town (their cargo in units). Throws NOrvane::CException for another convoy type in the
-    // list and for a convoy whose way ends elsewhere.
+    // Recomputes the goods in transit from the convoys bound for the town (computer traders and
+    // transports); a convoy of another type, or one that is not bound here, is a fault.
     void UpdateTransAmounts();
 
     void MemoryWrite(CMemStream& stream) const;

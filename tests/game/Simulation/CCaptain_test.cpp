@@ -1,6 +1,7 @@
 // Captains: wage and experience, their moves between convoys and taverns, and their block.
 #include "Simulation/CCaptain.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CLoadExeption.h"
@@ -26,12 +27,11 @@ public:
     {
         const auto* d = static_cast<const std::uint32_t*>(data);
         auto* npc = new CTavernCaptain(handle, CCaptainHandle(d[2]));
-        npc->m_pendingTown = CStadtHandle(d[1]);
+        npc->m_town = CStadtHandle(d[1]);
         return npc;
     }
     static CNPC* Load(CMemStream&, std::uint32_t) { return nullptr; }
     void Forget() { m_captain = CCaptainHandle(); }
-    CStadtHandle m_pendingTown;
 
 private:
     CCaptainHandle m_captain;
@@ -194,11 +194,22 @@ TEST_F(CaptainTest, TavernCharacterProtectsItsCaptain)
         EXPECT_STREQ(e.what(), "Cannot set captain to convoy while an NPC holds reference to handle");
     }
 
-    // Once the character has let go, the captain is hired onto the convoy.
+    // Once the character has let go, the captain is hired onto the convoy; the convoy's old
+    // captain goes to the tavern it came from.
+    CCaptain& old = NewCaptain();
+    old.SetToConvoy(convoy.GetHandle());
+    c = g_Captains.Get(handle);
+    const CCaptainHandle oldHandle = old.GetHandle();
     static_cast<CTavernCaptain*>(GetNPCHandler().Get(c->GetNPCHandle()))->Forget();
     c->SetToConvoy(convoy.GetHandle());
     EXPECT_EQ(convoy.GetCaptain(), c);
     EXPECT_TRUE(c->GetNPCHandle() == CNPCHandle());
+    const CCaptain* inTavern = g_Captains.Get(oldHandle);
+    ASSERT_NE(inTavern, nullptr);
+    EXPECT_TRUE(inTavern->GetConvoyHandle() == CConvoyHandle());
+    const CNPC* character = GetNPCHandler().Get(inTavern->GetNPCHandle());
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->GetCaptain() == oldHandle);
     c->Destroy();
     EXPECT_EQ(g_Captains.Get(handle), nullptr);
     EXPECT_EQ(convoy.GetCaptain(), nullptr);
@@ -246,6 +257,56 @@ TEST_F(CaptainTest, CaptainBlockRoundTrips)
     } catch (const CLoadExeption& e) {
         EXPECT_EQ(e.GetLine(), CCaptain::BAD_IN_USE);
     }
+}
+
+TEST_F(CaptainTest, ConvoyCaptainsByKindAndCaptives)
+{
+    CKonvoi& pirate = NewConvoy();
+    pirate.Type = CONVOY_AI_TRADER;
+    pirate.Flags = CONVOY_FLAG_PIRATE;
+    CCaptain* p = CreateConvoyCaptain(pirate.GetHandle());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Navigation, 3);
+    EXPECT_EQ(p->Combat, 3);
+    EXPECT_EQ(p->FirstName, 255);
+    EXPECT_EQ(p->CaptainFlags, CCaptain::FLAG_PIRATE_OR_MILITARY);
+    EXPECT_EQ(pirate.GetCaptain(), p);
+
+    CKonvoi& trader = NewConvoy();
+    trader.Type = CONVOY_AI_TRADER;
+    trader.Nation = 2;
+    CCaptain* t = CreateConvoyCaptain(trader.GetHandle());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->CaptainNation, 2);
+    EXPECT_LE(t->Navigation + t->Barter + t->Combat, 3);
+
+    CKonvoi& split = NewConvoy();
+    split.Type = CONVOY_SPLIT;
+    auto used = [] {
+        int n = 0;
+        for (CCaptain* c = g_Captains.GetFirst(); c != nullptr; c = g_Captains.GetNext(c->GetHandle()))
+            ++n;
+        return n;
+    };
+    const int before = used();
+    EXPECT_EQ(CreateConvoyCaptain(split.GetHandle()), nullptr);
+    EXPECT_EQ(used(), before) << "no record is left taken";
+
+    // A captain taken in a fight goes to the player's list of captives once.
+    const CHaendlerHandle playerHandle = g_Traders.Alloc();
+    g_Traders.Get(playerHandle)->CreateInfo();
+    SetPlayerHandle(playerHandle);
+    g_Welt.SetTime(1000);
+    EXPECT_EQ(t->SetCaptive(), 1);
+    EXPECT_TRUE(t->IsCaptive());
+    EXPECT_EQ(trader.GetCaptain(), nullptr);
+    EXPECT_GE(t->TimeMark, 1000u + 7680u);
+    EXPECT_LT(t->TimeMark, 1000u + 7680u + 20u * 256u);
+    EXPECT_EQ(g_Traders.Get(playerHandle)->GetInfo()->captives.GetCount(), 1);
+    EXPECT_EQ(t->SetCaptive(), 0) << "no convoy any more";
+    t->Destroy();
+    EXPECT_EQ(g_Traders.Get(playerHandle)->GetInfo()->captives.GetCount(), 0);
+    SetPlayerHandle(CHaendlerHandle());
 }
 
 }  // namespace

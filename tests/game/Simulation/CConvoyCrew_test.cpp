@@ -110,4 +110,25 @@ TEST_F(CrewTest, ChoosingBattleShipsByType)
     EXPECT_EQ(marked, 4);
 }
 
+TEST_F(CrewTest, OutfitOfAComputerConvoy)
+{
+    CKonvoi& k = NewConvoy({2, 8}, CONVOY_AI_TRADER);
+    CConvoyGoods cargo(k);
+    cargo.Equip();
+    EXPECT_EQ(k.Crew, k.MaxCrew);
+    const std::int16_t cannons = cargo.GetEquipment(5);
+    EXPECT_EQ(cannons, std::min<std::int32_t>(k.GunPlaces, k.Capacity / 3));
+    EXPECT_EQ(cargo.GetEquipment(0), k.Crew);
+    EXPECT_GE(cargo.GetEquipment(1), k.Crew / 10);
+    EXPECT_EQ(cargo.GetEquipment(2), 50 * cannons);
+    EXPECT_EQ(cargo.GetEquipment(3), 30 * cannons);
+    EXPECT_EQ(k.Load, 3 * cannons);
+    cargo.SetAmmunition(false);
+    EXPECT_EQ(cargo.GetEquipment(4), 60 * cannons / 4);
+    EXPECT_EQ(cargo.GetEquipment(6), 0);
+    cargo.ClearCargo();
+    EXPECT_EQ(k.Load, 0);
+    EXPECT_EQ(cargo.GetEquipment(5), 0);
+}
+
 }  // namespace

@@ -78,6 +78,13 @@ TEST_F(CargoTest, TheRoadOfOneRequest)
     EXPECT_EQ(convoy->Load, 10);
     EXPECT_EQ(convoy->GoodsValue[2], std::uint32_t((std::int64_t(price) << 16) / 10));
 
+    // A computer trader's inactive account pays nothing and books nothing.
+    CHaendler& computer = NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    EXPECT_EQ(CConvoyGoods(NewConvoy(computer, 50)).BuyFromTown(2, 5), 5);
+    EXPECT_EQ(computer.GetAccount().GetBalance(), 100000);
+    EXPECT_EQ(Booked(6), -price);
+    town->GetGoods().SetBarrels(2, 490);
+
     const std::int32_t sale = CTradePrice::GetSellPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
     EXPECT_EQ(cargo.SellToTown(2, 10), 10);
     EXPECT_EQ(Booked(7), sale);

@@ -1,6 +1,9 @@
 // Hull damage and repair of a convoy's ships, and the repair's price and duration.
 #include "Simulation/CConvoyRepair.h"
 
+#include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyGoods.h"
+
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CRepairCost.h"
 #include "Simulation/CSchiff.h"
@@ -121,6 +124,32 @@ TEST_F(RepairTest, HullDamageCountsWrecks)
     EXPECT_EQ(Ship(1).GetHull(), 0);
     EXPECT_EQ(Ship(0).GetHull(), max - max / 4);
     EXPECT_EQ(convoy->Condition, 75);
+}
+
+TEST_F(RepairTest, ALostShipTakesItsShareOfTheCargoAndItsSailors)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(0, 40, 400);
+    cargo.AddGoods(1, 20);
+    CConvoyCrew(*convoy).AddCrew(1000);
+    const std::int32_t crew = convoy->Crew;
+    const std::int32_t sailors = Ship(1).GetSailors();
+
+    // Two equal ships share the cargo half and half.
+    std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+    ASSERT_TRUE(cargo.GetShipShare(Ship(1), share, true));
+    EXPECT_EQ(share[0], 20);
+    EXPECT_EQ(share[1], 10);
+
+    Ship(1).SetHull(1);
+    EXPECT_EQ(CConvoyRepair(*convoy).ApplyBattleLosses(65536), 1);
+    EXPECT_EQ(convoy->ShipCount, 1);
+    EXPECT_EQ(convoy->Goods[0], 20);
+    EXPECT_EQ(convoy->Goods[1], 10);
+    EXPECT_EQ(cargo.GetGoodsValue(0), 10) << "the rest keeps its value";
+    EXPECT_EQ(convoy->Crew, crew - sailors);
+    ASSERT_TRUE(cargo.GetShipShare(Ship(0), share, true));
+    EXPECT_EQ(share[0], 20) << "the only ship carries everything";
 }
 
 }  // namespace

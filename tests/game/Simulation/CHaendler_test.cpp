@@ -1,5 +1,8 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
@@ -256,3 +259,111 @@ TEST_F(TraderTest, InfoPresentByteAboveOneIsALoadFault)
 }
 
 }  // namespace
+
+namespace {
+
+class TraderShips : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        SetPlayerHandle(CHaendlerHandle());
+        InstallTownLookups();
+        town = g_Towns.Get(g_Towns.Alloc());
+        seller = g_Traders.Get(g_Traders.Alloc());
+        seller->SetKind(CHaendler::KIND_LOCAL_TRADER);
+        seller->GetAccount().Init(0, 1);
+    }
+    void TearDown() override { NSimFixtures::Reset(); }
+    CSchiff& NewShip(CHaendler& owner)
+    {
+        return *g_Ships.Get(CreateSchiff(town->GetHandle(), owner.GetHandle(), 2));
+    }
+    CStadt* town = nullptr;
+    CHaendler* seller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TraderShips, OnlyTheOwnerSellsAShipLyingInTheHarbour)
+{
+    CHaendler& other = *g_Traders.Get(g_Traders.Alloc());
+    CSchiff& ship = NewShip(*seller);
+    const CSchiffHandle h = ship.GetHandle();
+    const CHandleList& forSale = town->GetPlaceLists().ShipsForSale;
+
+    other.SellShip(town->GetHandle(), h, 500);  // not the owner
+    EXPECT_EQ(ship.GetOwner(), seller->GetHandle());
+    ship.SetState(SHIPSTATE_TOWNREP);
+    seller->SellShip(town->GetHandle(), h, 500);  // under repair
+    EXPECT_EQ(forSale.GetCount(), 0);
+    ship.SetState(SHIPSTATE_TOWN);
+
+    seller->SellShip(town->GetHandle(), h, 500);
+    EXPECT_EQ(ship.GetState(), SHIPSTATE_SALE);
+    EXPECT_TRUE(ship.GetOwner().IsEmpty());
+    EXPECT_EQ(seller->GetShips().GetCount(), 0);
+    EXPECT_EQ(forSale.GetCount(), 1);
+    EXPECT_EQ(seller->GetAccount().GetBalance(), 500);
+
+    // A ship already for sale is not paid for again, not even to a former owner.
+    seller->SellShip(town->GetHandle(), h, 500);
+    EXPECT_EQ(seller->GetAccount().GetBalance(), 500);
+    EXPECT_EQ(forSale.GetCount(), 1);
+}
+
+TEST_F(TraderShips, BuyShipNeedsTheBalanceAndAShipForSaleHere)
+{
+    CSchiff& ship = NewShip(*seller);
+    const CSchiffHandle h = ship.GetHandle();
+    CHaendler& buyer = *g_Traders.Get(g_Traders.Alloc());
+    buyer.GetAccount().Init(1000, 1);
+    buyer.BuyShip(town->GetHandle(), h, 1000);  // not for sale
+    EXPECT_EQ(ship.GetOwner(), seller->GetHandle());
+
+    seller->SellShip(town->GetHandle(), h, 800);
+    buyer.BuyShip(town->GetHandle(), h, 1001);
+    EXPECT_TRUE(ship.GetOwner().IsEmpty());
+    buyer.BuyShip(town->GetHandle(), h, 1000);
+    EXPECT_EQ(ship.GetOwner(), buyer.GetHandle());
+    EXPECT_EQ(ship.GetState(), SHIPSTATE_TOWN);
+    EXPECT_EQ(buyer.GetAccount().GetBalance(), 0);
+    EXPECT_EQ(town->GetPlaceLists().ShipsForSale.GetCount(), 0);
+    EXPECT_EQ(town->GetPlaceLists().HarbourShips.GetCount(), 1);
+}
+
+TEST_F(TraderShips, FindLoanInTownTakesTheFirstLoanOfTheTraderThere)
+{
+    const CStadtHandle other = g_Towns.Alloc();
+    CHaendler& player = *g_Traders.Get(g_Traders.Alloc());
+    const auto loan = [&](CStadtHandle where, bool lends, std::uint32_t due) {
+        auto* event = new CEventLoan();
+        event->town = where;
+        (lends ? event->lender : event->debtor) = player.GetHandle();
+        CEventHandle h;
+        event->Start(h, due);
+        return event;
+    };
+    EXPECT_EQ(player.FindLoanInTown(town->GetHandle()), nullptr);
+    loan(other, true, 100);
+    const CEventLoan* borrowed = loan(town->GetHandle(), false, 300);
+    loan(town->GetHandle(), true, 500);
+    EXPECT_EQ(player.FindLoanInTown(town->GetHandle()), borrowed);
+    EXPECT_EQ(seller->FindLoanInTown(town->GetHandle()), nullptr);
+    EXPECT_EQ(player.FindLoanInTown(CStadtHandle()), nullptr);
+    g_EventSystem.Clear();
+}
+
+TEST(TraderRank, RankFollowsTheThresholds)
+{
+    CHaendler trader;
+    const struct {
+        std::int32_t points;
+        std::uint8_t rank;
+    } cases[] = {{0, 0}, {99999, 0}, {100000, 1}, {149999, 1}, {150000, 2}, {59999999, 15}, {60000000, 16}, {2000000000, 16}};
+    for (const auto& c : cases) {
+        trader.SetRankPoints(c.points);
+        EXPECT_EQ(trader.GetRank(), c.rank) << c.points;
+    }
+}

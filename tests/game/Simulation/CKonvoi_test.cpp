@@ -64,13 +64,13 @@ struct Convoys : ::testing::Test {
     void TearDown() override
     {
         CEventSource::SetDelivery(nullptr);
-        SetTownListsLookup(nullptr);
+        InstallTownLookups();
         SetPlayerHandle(CHaendlerHandle());
         NSimFixtures::Reset();
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         Towns().clear();
-        NTownLocator::SetWalker(nullptr);
+        InstallTownLookups();
     }
     CNation& Nation(int i) { return *g_Welt.GetNation(std::uint32_t(i)); }
 };
@@ -453,10 +453,24 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     EXPECT_LT(convoy->Morale.Get(), CConvoyMorale::MAX);
 
     convoy->SetTownHandle(town);
+    g_Towns.Get(town)->AlterSailors(30);
+    convoy->HireSailors(100);
+    EXPECT_EQ(convoy->Crew, 30) << "no more than the town has";
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 0);
+    convoy->DismissSailors(10);
+    EXPECT_EQ(g_Towns.Get(town)->GetSailors(), 10) << "the town takes them back";
     convoy->StartRepair(300);
     EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
     EXPECT_EQ(convoy->GetRepairTicksLeft(), 300u);
     EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP)) << "ships follow the convoy's state";
     g_Ships.Get(convoy->Ships[0])->SetHull(g_Ships.Get(convoy->Ships[0])->GetMaxHull() / 2);
     EXPECT_TRUE(convoy->HasDamagedShip());
+
+    const CConvoyHandle h = convoy->GetHandle();
+    convoy->LeavePlaceAndSink();
+    EXPECT_EQ(h.Resolve(), nullptr) << "only the player's convoy stays when it sinks";
+    CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    mine->LeavePlaceAndSink();
+    EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_SUNKEN));
+    EXPECT_TRUE(mine->Town.IsEmpty());
 }

@@ -18,7 +18,7 @@ TEST(TradingWorld, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(convoy->Goods[2], 30);
     ASSERT_NE(convoy->GetCaptain(), nullptr);
     EXPECT_EQ(convoy->GetCaptain()->LastName, 17);
-    const CKontor* office = g_Kontors.GetFirst();
+    const CKontor* office = g_Kontors.Get(g_Towns.GetFirst()->GetFirstKontorHandle());
     ASSERT_NE(office, nullptr);
     EXPECT_EQ(office->GetRoundedGoodsValue(3), 23);
     EXPECT_TRUE(office->IsTradeFlagSet(1, 5));

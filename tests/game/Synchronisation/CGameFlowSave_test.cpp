@@ -11,7 +11,11 @@
 #include "game/Simulation/Events/LetterTestTypes.h"
 #include "support/SimulationFixtures.h"
 
+#include "support/DataFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,8 @@ class Savegame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A game loads only with its navigation data at hand.
+        data = std::make_unique<NTestSupport::CDataFolder>();
         g_GameFlow.SetTimeSource([this] { return now; });
         g_GameFlow.Reset();
         g_GameInfo.Reset();
@@ -75,7 +81,10 @@ protected:
         g_GameFlow.Reset();
         g_GameInfo.Reset();
         g_GameFlow.SetTimeSource({});
+        data.reset();
     }
+
+    std::unique_ptr<NTestSupport::CDataFolder> data;
 
     // A small game: names, settings, a clock, questions, switches and a logo.
     void MakeGame()
@@ -229,6 +238,18 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 40);
 }
 
+TEST_F(Savegame, WithoutNavigationDataALoadIsRefusedAndTheRunningGameStays)
+{
+    MakeGame();
+    ASSERT_TRUE(g_GameFlow.SaveGame("good"));
+    data.reset();  // no data folder: the navigation files cannot be read
+    EXPECT_FALSE(g_GameFlow.LoadGame("good"));
+    EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 10);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("good"), -1);
+    EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    EXPECT_EQ(g_GameInfo.gold, 123456u);
+}
+
 TEST_F(Savegame, StoredFormFilesLoad)
 {
     MakeGame();
@@ -345,6 +366,7 @@ TEST(SavegameChild, DISABLED_LoadsAndSavesAgain)
     fs::copy_file(std::string(parentSaves) + "fresh_first.tm2", saves + "fresh_first.tm2");
     NSimFixtures::RegisterClasses();
     NLetterTest::RegisterTypes();
+    NTestSupport::CDataFolder data;
     ASSERT_TRUE(g_GameFlow.LoadGame("fresh_first"));
     EXPECT_EQ(GetLetterHandler().GetLiveCount(), 2u);
     EXPECT_EQ(g_Welt.GetTime(), 308u);  // the 8 ticks of the game's first frame and 300 more

@@ -131,7 +131,9 @@ TEST_F(OfficeTest, OverflowBeyondTheStorageRoom)
 {
     CStadt& town = StockedTown();
     CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+    EXPECT_EQ(office.GetLink().fixedStorage, 1) << "an office without warehouses has the fixed room";
     office.GetLink().warehouses = 2;
+    office.GetLink().fixedStorage = 0;
     office.AddBarrels(0, 1700);
     office.GetGoods().RecalcTotal();
     EXPECT_EQ(office.GetLink().GetCapacity(), 1600);
@@ -422,6 +424,72 @@ TEST_F(OfficeTest, OfficeBlockRoundTrips)
     EXPECT_THROW(victim.MemoryRead(badIn, 1089), CLoadExeption);
     CMemStream shortIn(bytes.data(), std::uint32_t(bytes.size() - 3));
     EXPECT_THROW(victim.MemoryRead(shortIn, 1089), CLoadExeption);
+}
+
+TEST_F(OfficeTest, TraderSumsAndLargestOffice)
+{
+    CStadt& a = StockedTown(0);
+    CStadt& b = StockedTown(1);
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& first = NewOffice(player, a);
+    CKontor& second = NewOffice(player, b);
+    first.AddBarrelsWithValue(2, 10, 150);
+    second.AddBarrelsWithValue(4, 3, 30);
+    second.AddEquipment(5, 2, 1000);
+    EXPECT_EQ(player.GetKontorGoodsValue(), 150 + 30 + 1000);
+
+    first.GetLink().houses = 2;
+    second.GetLink().workshops = 1;
+    EXPECT_EQ(player.FindLargestKontor(9), &first);
+    EXPECT_EQ(player.FindLargestKontor(1), &second);
+    EXPECT_EQ(player.FindLargestKontor(2), nullptr);
+}
+
+TEST_F(OfficeTest, PlayerOfficeTradesByItsRules)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = NewOffice(player, town);
+    office.CreateTradeSettings();
+    office.AddBarrels(4, 25);
+    office.SetTradeFlag(CKontor::MODE_SELL, 4, true);
+    office.SetTradeLimits(CKontor::MODE_SELL, 4, 1, 20);
+    office.SetTradeFlag(CKontor::MODE_BUY, 6, true);
+    office.SetTradeLimits(CKontor::MODE_BUY, 6, 1000, 15);
+    office.UpdateDaily();
+    EXPECT_EQ(office.GetGoods().GetBarrels(4), 20) << "only the barrels above the keep amount are sold";
+    EXPECT_EQ(town.GetGoods().GetBarrels(4), 505);
+    EXPECT_EQ(office.GetGoods().GetBarrels(6), 15) << "bought up to the largest stock";
+
+    // A lowest price above the market sells nothing.
+    office.AddBarrels(4, 10);
+    office.SetTradeLimits(CKontor::MODE_SELL, 4, 30000, 20);
+    office.UpdateDaily();
+    EXPECT_EQ(office.GetGoods().GetBarrels(4), 30);
+}
+
+TEST_F(OfficeTest, ProductionSummaryOfATown)
+{
+    CStadt& town = StockedTown();
+    CKontorSummary summary;
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 0);
+    CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), town);
+    std::uint8_t finished[16] = {};
+    std::uint8_t unfinished[16] = {};
+    finished[9] = 1;
+    unfinished[9] = 2;
+    office.RebuildEnterprises(finished, unfinished);
+    office.GetLink().workshops = 3;
+    std::int32_t people = 10;
+    office.GetEnterprises().Hire(people, 1, 1);
+    office.UpdateDaily();  // no cotton: short of raw material
+    summary.Set(town.GetHandle());
+    EXPECT_EQ(summary.hasOffice, 1);
+    EXPECT_EQ(summary.workshops, 3);
+    EXPECT_EQ(summary.unfinishedWorkshops, 2);
+    EXPECT_EQ(summary.rawMaterialShort, 1);
+    EXPECT_EQ(summary.wealth, town.GetWealth());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/CStadt.h"
 #include "support/TestArchive.h"
 #include "support/NavFixture.h"
 
@@ -31,7 +32,7 @@ struct DistanceMapTest : ::testing::Test {
         CNavData::Destroy();
         g_DistanceMap.Free();
         Towns().clear();
-        NTownLocator::SetWalker(nullptr);
+        InstallTownLookups();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/CStadt.h"
 #include "support/TestArchive.h"
 #include "support/NavFixture.h"
 
@@ -57,7 +58,7 @@ struct MapObjects : ::testing::Test {
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         Towns().clear();
-        NTownLocator::SetWalker(nullptr);
+        InstallTownLookups();
     }
     // The chain's objects from its first, in order.
     static std::vector<CMapObject*> Chain()

@@ -6,6 +6,7 @@
 #include "Support/CIniFile.h"
 
 #include "OrvaneException.h"
+#include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,7 @@ using NTestSupport::CTempFolder;
 
 namespace {
 
-// Reads data files from one folder: the generated demo data or a test's own fixtures.
-class DataFolder {
-public:
-    explicit DataFolder(const std::string& path)
-    {
-        EXPECT_TRUE(m_mgr.AddArchive(path.c_str()));
-        NVelLib::g_pArchiveMgr = &m_mgr;
-    }
-    ~DataFolder() { NVelLib::g_pArchiveMgr = nullptr; }
-
-private:
-    NVelLib::CArchiveManager m_mgr;
-};
+using DataFolder = NTestSupport::CDataFolder;
 
 TEST(GoodNames, MatchLeadingNamesWithoutCaseForLettersOnly)
 {

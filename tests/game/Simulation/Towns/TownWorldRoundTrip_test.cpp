@@ -94,7 +94,9 @@ TEST(TownWorld, DamagedTownMarkersAreLoadFaults)
     const struct {
         size_t offset;
         int32_t check;
-    } cases[] = {{0, 143}, {1, 148}};
+    // 'a' follows the map-object block (no filters: 2, position 8, visibility 2); 'b' follows
+    // the empty place lists (three counts and the guard).
+    } cases[] = {{12, 143}, {29, 148}};
     for (const auto& c : cases) {
         auto broken = bytes;
         broken[c.offset] = 'x';
