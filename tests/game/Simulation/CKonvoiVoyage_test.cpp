@@ -268,3 +268,15 @@ TEST_F(Voyages, AConvoyIsAnnouncedOnlyWhenItComesIntoSight)
     EXPECT_EQ(sighted.size(), 1u) << "seen in the previous tick";
     c.disconnect();
 }
+
+TEST_F(Voyages, ShipsCarryingMoreThanTheirPlacesAreDealtAnewBeforeSailing)
+{
+    CKonvoi* convoy = DockedConvoy(home, player);
+    CSchiff* ship = convoy->Ships[0].Resolve();
+    const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
+    convoy->Crew = type.crew;
+    ship->SetCrewDeal(std::uint8_t(type.guns + 1), std::uint8_t(type.crew + 1), 0);
+    EXPECT_TRUE(convoy->CheckBeforeSailing());
+    EXPECT_EQ(ship->GetSailors(), type.crew);
+    EXPECT_LE(ship->GetGuns(), type.guns);
+}
