@@ -86,8 +86,8 @@ void CWelt::Clear()
     g_SeaMarkers.Clear();
     g_DistanceMap.Free();
     m_spareByte = 0;
-    for (CNPC*& npc : m_specialNPCs)
-        npc = nullptr;
+    for (CNPCHandle& npc : m_specialNPCs)
+        npc = CNPCHandle();
     UpdateDate();
 }
 
@@ -356,18 +356,25 @@ CNPC* CWelt::GetSpecialNPC(std::uint32_t type, CStadtHandle townHandle)
     if (type == 5 && town != nullptr && (town->GetFlags() & TOWN_PLAYER_TOWN) != 0)
         return nullptr;
     CNPCHandler& npcs = GetNPCHandler();
-    if (m_specialNPCs[slot] == nullptr) {
+    CNPC* npc = npcs.Get(m_specialNPCs[slot]);
+    if (npc == nullptr) {
         // The character kinds register with the town-character manager; an unknown kind is
         // not created.
         if (!npcs.IsRegistered(type))
             return nullptr;
         const CNPC::SCreateData data{type, townHandle.GetValue()};
-        m_specialNPCs[slot] = npcs.CreateAndGet(&data);
-        if (m_specialNPCs[slot] == nullptr)
+        npc = npcs.CreateAndGet(&data);
+        if (npc == nullptr)
             return nullptr;
+        m_specialNPCs[slot] = npc->GetHandle();
     }
-    m_specialNPCs[slot]->SetTown(townHandle);
-    return m_specialNPCs[slot];
+    npc->SetTown(townHandle);
+    return npc;
+}
+
+CNPC* CWelt::GetSpecialNPCSlot(int slot) const
+{
+    return slot >= 0 && slot < SPECIAL_NPCS ? GetNPCHandler().Get(m_specialNPCs[slot]) : nullptr;
 }
 
 void CWelt::UpdatePlayerPirates(bool relocate)
@@ -547,6 +554,6 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
     for (CNPC* npc = npcs.GetFirst(); npc != nullptr; npc = npcs.GetNext(npc)) {
         for (int slot = 0; slot < SPECIAL_NPCS; ++slot)
             if (npc->GetType() == SPECIAL_TYPES[slot])
-                m_specialNPCs[slot] = npc;
+                m_specialNPCs[slot] = npc->GetHandle();
     }
 }

@@ -99,7 +99,8 @@ public:
 
     // The special character of a slot 0-5 (types 4, 5, 7, 6, 8, 3), kept by the world but owned
     // by the town-character manager.
-    CNPC* GetSpecialNPCSlot(int slot) const { return slot >= 0 && slot < SPECIAL_NPCS ? m_specialNPCs[slot] : nullptr; }
+    // Null once the character is gone.
+    CNPC* GetSpecialNPCSlot(int slot) const;
     // The single character of a type 3-8, created on first use and moved into the town. Null for
     // a building master (5) in a player town, for another type, and while the character's kind
     // is not registered with the town-character manager.
@@ -134,7 +135,8 @@ private:
     std::uint8_t m_day = 0;
     std::uint8_t m_month = 0;
     std::uint8_t m_spareByte = 0;
-    CNPC* m_specialNPCs[SPECIAL_NPCS] = {};
+    // Kept by handle, so that a character the manager has deleted is never reached.
+    CNPCHandle m_specialNPCs[SPECIAL_NPCS];
     StepTrace m_trace = nullptr;
 };
 

@@ -252,6 +252,13 @@ TEST_F(WorldServices, SpecialCharactersAreMadeOnceAndFollowTheTown)
     EXPECT_EQ(a.GetNPCs().GetCount(), 0);
     EXPECT_EQ(b.GetNPCs().GetCount(), 1);
     EXPECT_EQ(g_Welt.GetSpecialNPCSlot(0), treasurer);
+    // A character deleted by its manager is made anew on the next call.
+    const CNPCHandle first = treasurer->GetHandle();
+    treasurer->Destroy();
+    EXPECT_EQ(g_Welt.GetSpecialNPCSlot(0), nullptr);
+    treasurer = b.GetTreasurerNPC();
+    ASSERT_NE(treasurer, nullptr);
+    EXPECT_FALSE(treasurer->GetHandle() == first);
 
     // No building master in the player's own town; a kind nobody registered is not made.
     b.MakePlayerTown();
