@@ -76,6 +76,12 @@ void CHaendler::SetInUse(CHaendlerHandle handle)
         m_handle = handle;
 }
 
+void CHaendler::SetWayPointConvoy(CConvoyHandle convoy)
+{
+    m_wayPointConvoy = convoy;
+    m_wayPoints.SetLength(0);
+}
+
 void CHaendler::MoveFrom(CHaendler& o)
 {
     if (&o == this)
@@ -113,6 +119,9 @@ void CHaendler::MoveFrom(CHaendler& o)
     m_tradingTalent = o.m_tradingTalent;
     m_reserved1 = o.m_reserved1;
     m_reserved2 = o.m_reserved2;
+    m_wayPoints = o.m_wayPoints;
+    o.m_wayPoints.Free();
+    m_wayPointConvoy = o.m_wayPointConvoy;
     o.m_handle = CHaendlerHandle();
     o.m_firstOffice = CKontorHandle();
     o.m_info.reset();

@@ -4,6 +4,7 @@
 
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CTraderAccount.h"
+#include "Simulation/Map/CPosList.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -156,6 +157,12 @@ public:
     // the first found wins ties.
     CKontor* FindLargestKontor(unsigned nation) const;
 
+    // The way points the player collects on the sea map, and the convoy they are meant for (not
+    // saved). Naming another convoy cuts the list to 0 points.
+    CPosList& GetWayPoints() { return m_wayPoints; }
+    CConvoyHandle GetWayPointConvoy() const { return m_wayPointConvoy; }
+    void SetWayPointConvoy(CConvoyHandle convoy);
+
     // The trader's daily update with the weekday 0-6, run by the world on every new day.
     void UpdateDaily(uint32_t weekday);
 
@@ -193,6 +200,8 @@ private:
     uint8_t m_tradingTalent = 0;
     uint8_t m_reserved1 = 0;
     uint8_t m_reserved2 = 0;
+    CPosList m_wayPoints;
+    CConvoyHandle m_wayPointConvoy;
 };
 
 // Moves every handle of one list to the end of another (the source is emptied).

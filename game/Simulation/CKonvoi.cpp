@@ -1,7 +1,12 @@
 #include "Simulation/CKonvoi.h"
 
+#include "Missions/CEventConvoyLeaveTown.h"
+#include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
+#include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CPlaceLists.h"
@@ -10,11 +15,15 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/TownLocator.h"
+#include "Synchronisation/CGameFlow.h"
+#include "app/CQuestionStore.h"
 
 #include <algorithm>
 
 SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
 sigc::signal<void(std::uint32_t, std::uint32_t)> g_TownConvoySignal;
+sigc::signal<void(std::uint32_t)> g_ConvoySightedSignal;
 
 namespace {
 
@@ -68,8 +77,9 @@ CKonvoi::~CKonvoi() = default;
 
 void CKonvoi::MarkVisible()
 {
-    // The first sighting is announced by the convoy's tick (convoy-sighted signal).
     CMapObject::MarkVisible();
+    if (WasVisible() == 0)
+        g_ConvoySightedSignal.emit(m_handle.GetValue());
 }
 
 std::int32_t CKonvoi::GetSpeed() const
@@ -764,6 +774,188 @@ bool CKonvoi::RemovePacket(CMissionHandle key, std::uint8_t b)
 bool CKonvoi::HasPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b) const
 {
     return std::any_of(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.a == a && p.b == b; });
+}
+
+// ---- voyages ------------------------------------------------------------------------------
+
+namespace {
+
+// Where a pirate island lets its visitors anchor. The pirate islands are not part of the world
+// yet, so no island handle names one.
+bool IslandAnchor(CIslandHandle island, MapPos& anchor)
+{
+    (void)island;
+    (void)anchor;
+    return false;
+}
+
+// A ship whose hull is below 26/256 of its maximum must not sail.
+bool HullTooWeak(const CSchiff& ship)
+{
+    return ship.GetHull() < 26 * (ship.GetMaxHull() / 256);
+}
+
+bool CrewOrGunsAboveTypePlaces(const CSchiff& ship)
+{
+    const CBattleConst::SShipType& t = CBattleConst::Type(ship.GetShipType());
+    return ship.GetSailors() > t.crew || ship.GetGuns() > t.guns;
+}
+
+// The goods in transit of the town are counted again from the convoys bound for it.
+void RecountTransit(CStadtHandle town)
+{
+    if (CStadt* t = town.Resolve())
+        t->UpdateTransAmounts();
+}
+
+}  // namespace
+
+bool CKonvoi::CheckBeforeSailing()
+{
+    if (State == SHIPSTATE_ONSEA || State == SHIPSTATE_LANDUNG)
+        return true;
+    std::uint32_t warnings = 0;
+    if (Morale.Get() <= CConvoyMorale::ONE)
+        warnings |= WARN_MORALE;
+    bool dealt = false;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* ship = h.Resolve();
+        if (ship == nullptr)
+            break;
+        if (!dealt && CrewOrGunsAboveTypePlaces(*ship)) {
+            CConvoyCrew crew(*this);
+            crew.DealOutSailors();
+            crew.DealOutCannons(Arms[5]);
+            dealt = true;
+        }
+        if (HullTooWeak(*ship))
+            warnings |= (warnings & WARN_HULL) != 0 ? WARN_HULLS : WARN_HULL;
+    }
+    if (Crew > MaxCrew)
+        warnings |= WARN_CREW;
+    if (Arms[5] > std::int32_t(GunPlaces))
+        warnings |= WARN_CANNONS;
+    if (Load > Capacity)
+        warnings |= WARN_LOAD;
+    if (warnings == 0)
+        return true;
+    // A player's convoy never has an active automatic trade route before the routes exist.
+    const CHaendlerHandle player = GetPlayerHandle();
+    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && GetOwnerTrader() == player)
+        GetQuestionStore().Add(QUESTION_SAIL_WARNINGS, m_handle.GetValue(), warnings, 0xffffffffu);
+    return false;
+}
+
+bool CKonvoi::StartVoyage(MapPos position)
+{
+    const CStadtHandle fromTown = Town;
+    bool left = false;
+    MapPos place = GetPosition();
+    switch (State) {
+    case SHIPSTATE_ONSEA:
+        break;
+    case SHIPSTATE_TOWN:
+    case SHIPSTATE_TOWNREP:
+    case SHIPSTATE_GUARD:
+        AdjustCrewToShips();
+        if (!CheckBeforeSailing())
+            return false;
+        [[fallthrough]];
+    case SHIPSTATE_LANDUNG: {
+        NTownLocator::STown town;
+        if (NTownLocator::Find(fromTown, town))
+            place = town.pos;
+        left = true;
+        break;
+    }
+    case SHIPSTATE_ISLANDREP:
+        if (!CheckBeforeSailing())
+            return false;
+        [[fallthrough]];
+    case SHIPSTATE_ISLAND:
+        if (!IslandAnchor(Island, place))
+            return false;
+        left = true;
+        break;
+    default:
+        return false;
+    }
+    if (left) {
+        ClearBattle();
+        SetPos(place.x, place.y);
+        PlaceOnMap();
+        AdjustCrewToShips();
+    }
+    Target = CConvoyHandle();
+    SetCourseTo(position);
+    if (left && Type == CONVOY_PLAYER)
+        if (CCaptain* captain = GetCaptain())
+            captain->AddBarterExperience();
+    EstimateArrival();
+    if (left)
+        CEventSource::TriggerEvent(GetEventSource(), CEventConvoyLeaveTown(fromTown, m_handle));
+    return true;
+}
+
+bool CKonvoi::StarteFahrtZu(CStadtHandle town)
+{
+    NTownLocator::STown destination;
+    if (town.Resolve() == nullptr || !NTownLocator::Find(town, destination))
+        throw NOrvane::CException(0, "CKonvoi::StarteFahrtZu - Bad city handle");
+    if (Town == town) {
+        TradePhase = 0;
+        SetTownHandle(town);
+        return false;
+    }
+    if (!StartVoyage(destination.pos))
+        return false;
+    if (Type == CONVOY_AI_TRADER) {
+        // Convoys keep no trade-destination record yet: the planned town is TradeDestTown.
+        if (!(TradeDestTown == town))
+            throw NOrvane::CException(0, "CKonvoi::StarteFahrtZu - Invalid destination town for CONVOY_AI_TRADER!");
+        if ((Flags & FLAG_TRANSIT_REGISTERED) == 0) {
+            CConvoyEnlisted::AddToTradeConvoys(*this, TradeDestTown);
+            RecountTransit(TradeDestTown);
+            Flags |= FLAG_TRANSIT_REGISTERED;
+        }
+    } else if (Type == CONVOY_TRANSPORT) {
+        TradeDestTown = town;
+        CConvoyEnlisted::AddToTradeConvoys(*this, town);
+        RecountTransit(town);
+    }
+    return true;
+}
+
+bool CKonvoi::SailToIsland(CIslandHandle island)
+{
+    if (Type == CONVOY_PIRATE || Type == CONVOY_PIRATE_SPARING)
+        TradePhase = 0;
+    MapPos anchor;
+    if (!IslandAnchor(island, anchor))
+        return false;
+    return StartVoyage(anchor);
+}
+
+void CKonvoi::SetWayPoints(const CPosList& points)
+{
+    if (points.Length() == 0)
+        return;
+    if (State == SHIPSTATE_TOWN || State == SHIPSTATE_TOWNREP)
+        StartVoyage(points[0]);
+    if (State != SHIPSTATE_ONSEA)
+        return;
+    SetCourseVia(points);
+    EstimateArrival();
+    // The automatic trade route restarts here once convoys carry routes.
+}
+
+void CKonvoi::SetChaseTarget(CConvoyHandle target)
+{
+    const CKonvoi* other = target.Resolve();
+    if (other == nullptr || other->IsVisible() == 0 || other->Owner == Owner)
+        return;
+    StopMoving();
+    Target = target;
 }
 
 // ---- save block ----------------------------------------------------------------------------

@@ -127,6 +127,29 @@ public:
     bool HasPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b) const;
     const std::vector<SPacket>& GetPackets() const { return m_packets; }
 
+    // Voyages: leaving a town or an island and setting out on a way.
+    static constexpr std::uint8_t QUESTION_SAIL_WARNINGS = 19;
+    static constexpr std::uint32_t WARN_MORALE = 0x2, WARN_CREW = 0x4, WARN_HULL = 0x8, WARN_HULLS = 0x10, WARN_LOAD = 0x20,
+                                   WARN_CANNONS = 0x40;
+    static constexpr std::uint32_t FLAG_TRANSIT_REGISTERED = 0x1000;
+    // True at sea, when done in town, and when nothing is wrong with ships, crew and cargo;
+    // otherwise false, and the player is asked about his own convoy (question 19 with the
+    // warning bits) unless a tick is running.
+    bool CheckBeforeSailing();
+    // Leaves the town or island the convoy lies at and sets the way to the position; false when
+    // the convoy may not sail.
+    bool StartVoyage(MapPos position);
+    // Sails to a town; false when the convoy lies there already. Throws NOrvane::CException for
+    // a town that does not exist and for a computer trader sent elsewhere than its planned town.
+    bool StarteFahrtZu(CStadtHandle town);
+    // Sails to the island's anchor position; false when the island does not exist.
+    bool SailToIsland(CIslandHandle island);
+    // The player's way points: a docked convoy first leaves its town towards the first of them;
+    // at sea the convoy takes the way through all of them.
+    void SetWayPoints(const CPosList& points);
+    // A player's chase order: a visible target of another owner is kept, the way is dropped.
+    void SetChaseTarget(CConvoyHandle target);
+
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
@@ -165,6 +188,9 @@ extern SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
 // Open water next to a harbour: the first of 32 points 128 map units (in |dx| + |dy|) around the
 // centre, starting at a random one; else a random point near it moved onto water.
 MapPos FindHarbourExit(MapPos centre);
+
+// A convoy came into the player's sight: (convoy).
+extern sigc::signal<void(std::uint32_t)> g_ConvoySightedSignal;
 
 // A convoy of a trader entered a town, or any convoy left one: (town, convoy).
 extern sigc::signal<void(std::uint32_t, std::uint32_t)> g_TownConvoySignal;

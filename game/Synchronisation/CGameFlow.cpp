@@ -15,6 +15,7 @@
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
 
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
@@ -114,9 +115,17 @@ void CGameFlow::Frame()
         m_playTime += sample - m_lastPlaySample;
     m_lastPlaySample = sample;
 
+    // An order that cannot be carried out (a stale click, a point on land) is dropped; the
+    // game goes on.
     m_actions.ForEach([](const CAction& a) {
-        if (a.type < 0x10000)
+        if (a.type >= 0x10000)
+            return;
+        try {
             a.Execute();
+        } catch (const NOrvane::CException& e) {
+            const std::string line = "CGameFlow::Frame - order of type " + std::to_string(a.type) + " dropped: " + e.GetText() + "\n";
+            NOrvane::Log().Write(1, line.c_str());
+        }
     });
     m_actions.Clear();
 }
