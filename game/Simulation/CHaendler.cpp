@@ -10,6 +10,7 @@
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/CSchiff.h"
 
 #include <bit>
@@ -353,6 +354,28 @@ void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_
     if (!IsBookable(town, good, barrels))
         return;
     m_account.AddMoney(price, 7);
+}
+
+void CHaendler::CheckLoMs()
+{
+    if (!IsPlayer())
+        return;
+    for (unsigned issuer = 0; issuer < 4; ++issuer) {
+        uint8_t& letters = m_lettersOfMarque[issuer];
+        if (letters == 0)
+            continue;
+        if (m_reputation[issuer] < (25 << 16)) {
+            letters = 0;
+            continue;
+        }
+        const CNation* nation = g_Welt.GetNation(issuer);
+        for (unsigned target = 0; target < 8; ++target) {
+            if ((letters & (1u << target)) == 0 || (nation != nullptr && nation->IsAtWar(target)))
+                continue;
+            letters = static_cast<uint8_t>(letters & ~(1u << target));
+            GetMessageSystem().PostMessage(51, static_cast<int32_t>(target), -1, -1);
+        }
+    }
 }
 
 uint8_t CHaendler::GetRank() const

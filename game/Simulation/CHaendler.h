@@ -140,6 +140,11 @@ public:
     void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
     void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
 
+    // The player's letters of marque after a change: an issuer the player's reputation has
+    // fallen below 25 with takes back all of its letters; a letter against a nation the issuer
+    // is no longer at war with expires, and the player is told (message 51).
+    void CheckLoMs();
+
     // The rank 0-16: the highest row of the rank table whose threshold the rank points reach.
     uint8_t GetRank() const;
 

@@ -280,7 +280,9 @@ void CWelt::SetRelation(std::uint8_t a, std::uint8_t b, std::uint8_t value)
     if (old != value) {
         FileNationRelationsChronicle(a, b);
         GetMessageSystem().PostMessage(value == 1 ? 17 : 18, -1, a, b);
-        // The player's letters of marque are revised with the reputation rules.
+        if (value != 1)
+            if (CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse())
+                player->CheckLoMs();
     }
     for (const std::uint8_t n : {a, b}) {
         bool atWar = false;

@@ -393,3 +393,24 @@ TEST_F(WorldServices, PlayerPiratesMoveTwoIdlePiratesOnRelocation)
     EXPECT_EQ(event->Work(), 7680u);
     EXPECT_EQ(CountPirates(), 5u);
 }
+
+TEST_F(WorldServices, PeaceEndsThePlayersLettersOfMarqueAgainstTheFormerEnemy)
+{
+    CHaendler& player = NewPlayer(0);
+    g_Welt.SetRelation(0, 1, 1);
+    g_Welt.SetRelation(0, 2, 1);
+    g_Welt.SetRelation(3, 1, 1);
+    player.SetLetterOfMarque(0, 0x2 | 0x4);  // nation 0 against 1 and 2
+    player.SetLetterOfMarque(3, 0x2);        // nation 3 against 1, but reputation 10 with 3
+    player.SetReputation(3, 10 << 16);
+    GetMessageSystem().Clear();
+
+    g_Welt.SetRelation(1, 0, 0);
+    EXPECT_EQ(player.GetLetterOfMarque(0), 0x4);
+    EXPECT_EQ(player.GetLetterOfMarque(3), 0);
+    const auto& messages = GetMessageSystem().GetMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].type, 18u);
+    EXPECT_EQ(messages[1].type, 51u);
+    EXPECT_EQ(messages[1].subject, 1);
+}
