@@ -142,6 +142,16 @@ bool CStadt::IsBelowThreshold1(uint8_t good) const
     return IsShort(good);
 }
 
+void CStadt::OnTouch(std::uint32_t, std::int32_t)
+{
+    HitByStorm();
+}
+
+void CStadt::MarkVisible()
+{
+    Discover();
+}
+
 void CStadt::PlaceAt(std::int16_t x, std::int16_t y)
 {
     SetPos(x, y);

@@ -23,6 +23,11 @@ public:
 
     CStadtHandle GetHandle() const override { return m_handle; }
 
+    // As a map object: a storm's touch puts the town under the storm; being seen by the player's
+    // convoys discovers it.
+    void OnTouch(std::uint32_t handle, std::int32_t amount) override;
+    void MarkVisible() override;
+
     // Sailors.
     void AlterSailors(int32_t n);
     uint16_t GetSailors() const { return m_sailors; }

@@ -414,3 +414,14 @@ TEST_F(WorldServices, PeaceEndsThePlayersLettersOfMarqueAgainstTheFormerEnemy)
     EXPECT_EQ(messages[1].type, 51u);
     EXPECT_EQ(messages[1].subject, 1);
 }
+
+TEST_F(WorldServices, TownsAreStruckByStormsAndDiscoveredBySight)
+{
+    CStadt& town = NewTown(500, 500);
+    town.OnTouch(0x000e0001u, 100);
+    EXPECT_EQ(town.GetStormDays(), 6);
+    EXPECT_EQ(town.GetFlags() & TOWN_KNOWN, 0u);
+    CMapObject& asMapObject = town;
+    asMapObject.MarkVisible();
+    EXPECT_NE(town.GetFlags() & TOWN_KNOWN, 0u);
+}
