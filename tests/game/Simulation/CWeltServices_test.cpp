@@ -425,3 +425,21 @@ TEST_F(WorldServices, TownsAreStruckByStormsAndDiscoveredBySight)
     asMapObject.MarkVisible();
     EXPECT_NE(town.GetFlags() & TOWN_KNOWN, 0u);
 }
+
+TEST_F(WorldServices, TavernTakesThreeCharacters)
+{
+    CStadt& town = NewTown(0, 0);
+    EXPECT_EQ(town.IsTavernFree(), 3);
+    for (int i = 0; i < 2; ++i)
+        NewCharacter(CPirateNPC::TYPE, town.GetHandle());
+    NewCharacter(TREASURER, town.GetHandle());  // not in the tavern
+    EXPECT_EQ(town.IsTavernFree(), 1);
+    NewCharacter(CPirateNPC::TYPE, town.GetHandle());
+    NewCharacter(CPirateNPC::TYPE, town.GetHandle());
+    EXPECT_EQ(town.IsTavernFree(), 0);
+    town.ClearFlags(TOWN_TAVERN_FINISHED);
+    EXPECT_EQ(town.IsTavernFree(), 0);
+    CStadt& empty = NewTown(10, 0);
+    empty.ClearFlags(TOWN_TAVERN_FINISHED);
+    EXPECT_EQ(empty.IsTavernFree(), 0);
+}
