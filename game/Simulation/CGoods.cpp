@@ -141,26 +141,18 @@ std::int16_t CGoods::AlterWeapAmmo(std::uint8_t kind, std::int16_t n)
 
 void CGoods::MemoryWrite(CMemStream& stream) const
 {
-    for (std::int32_t v : m_units)
-        stream.WriteS32(v);
-    for (std::int32_t v : m_dailyRawMaterials)
-        stream.WriteS32(v);
-    for (std::int32_t v : m_dailyProduction)
-        stream.WriteS32(v);
-    for (std::int16_t v : m_weapAmmo)
-        stream.WriteS16(v);
+    stream.WriteArray<std::int32_t>(m_units);
+    stream.WriteArray<std::int32_t>(m_dailyRawMaterials);
+    stream.WriteArray<std::int32_t>(m_dailyProduction);
+    stream.WriteArray<std::int16_t>(m_weapAmmo);
     stream.WriteS64(m_total);
 }
 
 void CGoods::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
 {
-    for (std::int32_t& v : m_units)
-        v = stream.ReadS32();
-    for (std::int32_t& v : m_dailyRawMaterials)
-        v = stream.ReadS32();
-    for (std::int32_t& v : m_dailyProduction)
-        v = stream.ReadS32();
-    for (std::int16_t& v : m_weapAmmo)
-        v = stream.ReadS16();
+    stream.ReadArray<std::int32_t>(m_units);
+    stream.ReadArray<std::int32_t>(m_dailyRawMaterials);
+    stream.ReadArray<std::int32_t>(m_dailyProduction);
+    stream.ReadArray<std::int16_t>(m_weapAmmo);
     m_total = stream.ReadS64();
 }

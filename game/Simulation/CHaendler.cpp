@@ -236,8 +236,7 @@ void CHaendler::MemoryWrite(CMemStream& s) const
     s.WriteU16(m_reserved16);
     s.WriteU8(m_reserved8);
     s.WriteU8(m_reservedFlag);
-    for (uint8_t m : m_lettersOfMarque)
-        s.WriteU8(m);
+    s.WriteArray<std::uint8_t>(m_lettersOfMarque);
     s.WriteHandle(m_secondTown);
     s.WriteU32(m_flags);
     s.WriteU8(m_firstName);
@@ -248,16 +247,13 @@ void CHaendler::MemoryWrite(CMemStream& s) const
     s.WriteU8(m_inUse);
     m_account.MemoryWrite(s);
     s.WriteHandle(m_firstOffice);
-    for (int32_t v : m_reputation)
-        s.WriteS32(v);
-    for (int32_t v : m_priceSurcharge)
-        s.WriteS32(v);
+    s.WriteArray<std::int32_t>(m_reputation);
+    s.WriteArray<std::int32_t>(m_priceSurcharge);
     for (const auto& c : m_weeklyCounters) {
         s.WriteU8(c[0]);
         s.WriteU8(c[1]);
     }
-    for (uint32_t w : m_townsEntered)
-        s.WriteU32(w);
+    s.WriteArray<std::uint32_t>(m_townsEntered);
     s.WriteU8(m_tradingTalent);
     s.WriteU8(m_reserved1);
     s.WriteU8(m_reserved2);
@@ -281,8 +277,7 @@ void CHaendler::MemoryRead(CMemStream& s, uint32_t version)
     m_reserved16 = s.ReadU16();
     m_reserved8 = s.ReadU8();
     m_reservedFlag = s.ReadU8();
-    for (uint8_t& m : m_lettersOfMarque)
-        m = s.ReadU8();
+    s.ReadArray<std::uint8_t>(m_lettersOfMarque);
     m_secondTown = CStadtHandle();
     s.ReadHandle(m_secondTown);
     m_flags = s.ReadU32();
@@ -295,17 +290,14 @@ void CHaendler::MemoryRead(CMemStream& s, uint32_t version)
     m_account.MemoryRead(s, version);
     m_firstOffice = CKontorHandle();
     s.ReadHandle(m_firstOffice);
-    for (int32_t& v : m_reputation)
-        v = s.ReadS32();
-    for (int32_t& v : m_priceSurcharge)
-        v = s.ReadS32();
+    s.ReadArray<std::int32_t>(m_reputation);
+    s.ReadArray<std::int32_t>(m_priceSurcharge);
     for (auto& c : m_weeklyCounters) {
         c[0] = s.ReadU8();
         c[1] = s.ReadU8();
     }
     if (version >= 1086) {
-        for (uint32_t& w : m_townsEntered)
-            w = s.ReadU32();
+        s.ReadArray<std::uint32_t>(m_townsEntered);
     } else {
         m_townsEntered[0] = s.ReadU32();
         m_townsEntered[1] = s.ReadU32();

@@ -129,12 +129,9 @@ void CHaendlerInfo::MoveFrom(CHaendlerInfo& o)
 
 void CHaendlerInfo::MemoryWrite(CMemStream& s) const
 {
-    for (int32_t v : weekGain)
-        s.WriteS32(v);
-    for (int32_t v : weekReserve)
-        s.WriteS32(v);
-    for (uint16_t v : sailorsPerTown)
-        s.WriteU16(v);
+    s.WriteArray<std::int32_t>(weekGain);
+    s.WriteArray<std::int32_t>(weekReserve);
+    s.WriteArray<std::uint16_t>(sailorsPerTown);
     for (const auto& m : goodsMarks) {
         s.WriteU16(m[0]);
         s.WriteU16(m[1]);
@@ -166,27 +163,22 @@ void CHaendlerInfo::MemoryWrite(CMemStream& s) const
     s.WriteU16(missionsAccepted);
     s.WriteHandle(wife);
     s.WriteU32(artifacts);
-    for (uint16_t v : townsAnnexed)
-        s.WriteU16(v);
+    s.WriteArray<std::uint16_t>(townsAnnexed);
     captives.MemoryWrite(s);
     s.WriteS32(statisticsWealth);
     for (const auto& c : convoyGroups)
         s.WriteHandle(c);
-    for (uint16_t v : annexCounters)
-        s.WriteU16(v);
+    s.WriteArray<std::uint16_t>(annexCounters);
 }
 
 void CHaendlerInfo::MemoryRead(CMemStream& s, uint32_t version)
 {
-    for (int32_t& v : weekGain)
-        v = s.ReadS32();
-    for (int32_t& v : weekReserve)
-        v = s.ReadS32();
+    s.ReadArray<std::int32_t>(weekGain);
+    s.ReadArray<std::int32_t>(weekReserve);
     for (auto& v : sailorsPerTown)
         v = 0xffff;
     if (version >= 1087) {
-        for (uint16_t& v : sailorsPerTown)
-            v = s.ReadU16();
+        s.ReadArray<std::uint16_t>(sailorsPerTown);
     } else if (version >= 1071) {
         for (unsigned t = 0; t < 64; ++t)
             sailorsPerTown[t] = s.ReadU16();
@@ -226,8 +218,7 @@ void CHaendlerInfo::MemoryRead(CMemStream& s, uint32_t version)
     wife = CNPCHandle();
     s.ReadHandle(wife);
     artifacts = s.ReadU32();
-    for (uint16_t& v : townsAnnexed)
-        v = s.ReadU16();
+    s.ReadArray<std::uint16_t>(townsAnnexed);
     captives.MemoryRead(s, version);
     statisticsWealth = s.ReadS32();
     for (auto& c : convoyGroups) {

@@ -995,14 +995,10 @@ void CKonvoi::MemoryWrite(CMemStream& s) const
     s.WriteHandle(Trader);
 
     s.WriteU16(Load);
-    for (std::int16_t g : Goods)
-        s.WriteS16(g);
-    for (std::int16_t a : Arms)
-        s.WriteS16(a);
-    for (std::uint32_t v : GoodsValue)
-        s.WriteU32(v);
-    for (std::uint32_t v : ArmsValue)
-        s.WriteU32(v);
+    s.WriteArray<std::int16_t>(Goods);
+    s.WriteArray<std::int16_t>(Arms);
+    s.WriteArray<std::uint32_t>(GoodsValue);
+    s.WriteArray<std::uint32_t>(ArmsValue);
     s.WriteU8(0);  // no automatic trade route
 
     Morale.Write(s);
@@ -1037,8 +1033,7 @@ void CKonvoi::MemoryWrite(CMemStream& s) const
     s.WriteHandle(TaskTarget);
     TaskPos.Write(s);
     s.WriteHandle(LastRaidTown);
-    for (std::uint32_t w : TownSet)
-        s.WriteU32(w);
+    s.WriteArray<std::uint32_t>(TownSet);
 }
 
 void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
@@ -1081,14 +1076,10 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
     ReadTyped(s, Trader);
 
     Load = s.ReadU16();
-    for (std::int16_t& g : Goods)
-        g = s.ReadS16();
-    for (std::int16_t& a : Arms)
-        a = s.ReadS16();
-    for (std::uint32_t& val : GoodsValue)
-        val = s.ReadU32();
-    for (std::uint32_t& val : ArmsValue)
-        val = s.ReadU32();
+    s.ReadArray<std::int16_t>(Goods);
+    s.ReadArray<std::int16_t>(Arms);
+    s.ReadArray<std::uint32_t>(GoodsValue);
+    s.ReadArray<std::uint32_t>(ArmsValue);
     if (s.ReadU8() != 0)
         throw CLoadExeption(MODULE, UNREADABLE_RECORD);
 
@@ -1139,6 +1130,5 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
     if (v >= 1070)
         ReadTyped(s, LastRaidTown);
     if (v >= 1086)
-        for (std::uint32_t& w : TownSet)
-            w = s.ReadU32();
+        s.ReadArray<std::uint32_t>(TownSet);
 }

@@ -213,8 +213,7 @@ void CNation::TakeNewTownSlot(CNation* const (&nations)[4])
 void CNation::MemoryWrite(CMemStream& s) const
 {
     m_towns.MemoryWrite(s);
-    for (uint8_t r : m_relations)
-        s.WriteU8(r);
+    s.WriteArray<std::uint8_t>(m_relations);
     m_traders.MemoryWrite(s);
     m_militaryConvoys.MemoryWrite(s);
     m_transports.MemoryWrite(s);
@@ -223,22 +222,17 @@ void CNation::MemoryWrite(CMemStream& s) const
     s.WriteU8(m_index);
     s.WriteS32(m_totalPopulation);
     s.WriteS32(m_seatPopulation);
-    for (int32_t v : m_production)
-        s.WriteS32(v);
-    for (int32_t v : m_demand)
-        s.WriteS32(v);
-    for (int32_t v : m_stock)
-        s.WriteS32(v);
+    s.WriteArray<std::int32_t>(m_production);
+    s.WriteArray<std::int32_t>(m_demand);
+    s.WriteArray<std::int32_t>(m_stock);
     for (const auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
         for (unsigned k = 0; k < kExportGoods; ++k)
             s.WriteU16(counters[k]);
     }
     s.WriteU32(m_annexOutcome);
-    for (uint8_t slot : m_newTownSlots)
-        s.WriteU8(slot);
+    s.WriteArray<std::uint8_t>(m_newTownSlots);
     s.WriteHandle(m_annexTimer);
-    for (uint32_t d : m_lastBuccActionDates)
-        s.WriteU32(d);
+    s.WriteArray<std::uint32_t>(m_lastBuccActionDates);
     s.WriteU32(m_pendingMilitary);
     s.WriteU16(m_lostTowns);
 }
@@ -246,8 +240,7 @@ void CNation::MemoryWrite(CMemStream& s) const
 void CNation::MemoryRead(CMemStream& s, uint32_t version)
 {
     m_towns.MemoryRead(s, version);
-    for (uint8_t& r : m_relations)
-        r = s.ReadU8();
+    s.ReadArray<std::uint8_t>(m_relations);
     m_traders.MemoryRead(s, version);
     m_militaryConvoys.MemoryRead(s, version);
     m_transports.MemoryRead(s, version);
@@ -256,27 +249,22 @@ void CNation::MemoryRead(CMemStream& s, uint32_t version)
     m_index = s.ReadU8();
     m_totalPopulation = s.ReadS32();
     m_seatPopulation = s.ReadS32();
-    for (int32_t& v : m_production)
-        v = s.ReadS32();
-    for (int32_t& v : m_demand)
-        v = s.ReadS32();
-    for (int32_t& v : m_stock)
-        v = s.ReadS32();
+    s.ReadArray<std::int32_t>(m_production);
+    s.ReadArray<std::int32_t>(m_demand);
+    s.ReadArray<std::int32_t>(m_stock);
     for (auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
         for (unsigned k = 0; k < kExportGoods; ++k)
             counters[k] = s.ReadU16();
     }
     m_annexOutcome = s.ReadU32();
-    for (uint8_t& slot : m_newTownSlots)
-        slot = s.ReadU8();
+    s.ReadArray<std::uint8_t>(m_newTownSlots);
     if (version <= 1085) {
         for (unsigned k = 0; k < 4; ++k)
             m_newTownSlots[k] = static_cast<uint8_t>(60 + 4 * k + m_index);
     }
     m_annexTimer = CEventHandle();
     s.ReadHandle(m_annexTimer);
-    for (uint32_t& d : m_lastBuccActionDates)
-        d = s.ReadU32();
+    s.ReadArray<std::uint32_t>(m_lastBuccActionDates);
     m_pendingMilitary = version >= 1060 ? s.ReadU32() : 0;
     m_lostTowns = version > 1065 ? s.ReadU16() : 0;
 }

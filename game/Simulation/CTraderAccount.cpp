@@ -189,8 +189,7 @@ void CTraderAccount::MemoryWrite(CMemStream& s) const
         return;
     const CAccountLedger& l = Ledger();
     for (const auto& row : l.bookings) {
-        for (int32_t v : row)
-            s.WriteS32(v);
+        s.WriteArray<std::int32_t>(row);
     }
     s.WriteS32(l.pending);
     s.WriteU8(l.currentPeriod);
@@ -200,8 +199,7 @@ void CTraderAccount::MemoryWrite(CMemStream& s) const
     s.WriteU16(l.shipsPlundered);
     s.WriteU16(l.shipsSunk);
     s.WriteU16(l.militaryConvoysDefeated);
-    for (int32_t b : l.bounties)
-        s.WriteS32(b);
+    s.WriteArray<std::int32_t>(l.bounties);
     s.WriteS32(l.duelsWon);
     s.WriteS32(l.duelsLost);
 }
@@ -215,8 +213,7 @@ void CTraderAccount::MemoryRead(CMemStream& s, uint32_t version)
     // Read into a copy first: a short stream leaves the ledger as it was.
     CAccountLedger l;
     for (auto& row : l.bookings) {
-        for (int32_t& v : row)
-            v = s.ReadS32();
+        s.ReadArray<std::int32_t>(row);
     }
     l.pending = s.ReadS32();
     l.currentPeriod = s.ReadU8();
@@ -227,8 +224,7 @@ void CTraderAccount::MemoryRead(CMemStream& s, uint32_t version)
     l.shipsSunk = s.ReadU16();
     l.militaryConvoysDefeated = s.ReadU16();
     if (version >= 1061) {
-        for (int32_t& b : l.bounties)
-            b = s.ReadS32();
+        s.ReadArray<std::int32_t>(l.bounties);
     }
     if (version >= 1081) {
         l.duelsWon = s.ReadS32();

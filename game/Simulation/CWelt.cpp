@@ -483,8 +483,7 @@ void CWelt::MemoryWrite(CMemStream& stream)
     m_eventSource.MemoryWrite(stream);
     stream.WriteU32(m_time);
     stream.WriteU8(m_spareByte);
-    for (std::uint32_t town : m_townTable)
-        stream.WriteU32(town);
+    stream.WriteArray<std::uint32_t>(m_townTable);
     for (CNation* nation : m_nations) {
         // A world without its nations (never initialised) writes fresh ones.
         if (nation != nullptr) {

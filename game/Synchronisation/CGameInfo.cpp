@@ -178,16 +178,14 @@ void CGameGlobals::Reset()
 void CGameGlobals::Write(CMemStream& stream) const
 {
     stream.WriteU32(flags);
-    for (const std::uint32_t v : values)
-        stream.WriteU32(v);
+    stream.WriteArray<std::uint32_t>(values);
 }
 
 void CGameGlobals::Read(CMemStream& stream)
 {
     Reset();
     flags = stream.ReadU32();
-    for (std::uint32_t& v : values)
-        v = stream.ReadU32();
+    stream.ReadArray<std::uint32_t>(values);
 }
 
 CGameGlobals& GetGameGlobals()

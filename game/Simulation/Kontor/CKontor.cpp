@@ -450,12 +450,9 @@ void CKontor::MemoryWrite(CMemStream& s) const
     s.WriteU8(m_shortage);
     s.WriteU8(m_reserved3);
     s.WriteU32(m_reservedWord);
-    for (std::int32_t v : m_goodsValue)
-        s.WriteS32(v);
-    for (std::int32_t v : m_equipmentValue)
-        s.WriteS32(v);
-    for (std::uint16_t v : m_productionCost)
-        s.WriteU16(v);
+    s.WriteArray<std::int32_t>(m_goodsValue);
+    s.WriteArray<std::int32_t>(m_equipmentValue);
+    s.WriteArray<std::uint16_t>(m_productionCost);
     for (const auto& pair : m_statistics) {
         s.WriteS32(pair[0]);
         s.WriteS32(pair[1]);
@@ -497,12 +494,9 @@ void CKontor::MemoryRead(CMemStream& s, std::uint32_t version)
     m_shortage = s.ReadU8();
     m_reserved3 = s.ReadU8();
     m_reservedWord = s.ReadU32();
-    for (std::int32_t& v : m_goodsValue)
-        v = s.ReadS32();
-    for (std::int32_t& v : m_equipmentValue)
-        v = s.ReadS32();
-    for (std::uint16_t& v : m_productionCost)
-        v = s.ReadU16();
+    s.ReadArray<std::int32_t>(m_goodsValue);
+    s.ReadArray<std::int32_t>(m_equipmentValue);
+    s.ReadArray<std::uint16_t>(m_productionCost);
     for (auto& pair : m_statistics) {
         pair[0] = s.ReadS32();
         pair[1] = s.ReadS32();

@@ -57,6 +57,14 @@ public:
     void WriteS64(std::int64_t v) { WriteValue(v); }
     void WriteHandle(const CObjectHandle& h) { WriteValue(h.GetValue()); }
 
+    // A run of values, each written as the width W.
+    template <class W, class Range>
+    void WriteArray(const Range& values)
+    {
+        for (const auto& v : values)
+            WriteValue(static_cast<W>(v));
+    }
+
     // Reading.
     void CheckRead(std::uint32_t n) const
     {
@@ -94,6 +102,14 @@ public:
     {
         if (ReadU8() != expected)
             throw CLoadExeption(module, number);
+    }
+
+    // A run of values, each read as the width W.
+    template <class W, class Range>
+    void ReadArray(Range& values)
+    {
+        for (auto& v : values)
+            v = static_cast<std::remove_reference_t<decltype(v)>>(ReadValue<W>());
     }
 
 private:

@@ -142,10 +142,8 @@ public:
         stream.WriteU16(m_usedHead);
         stream.WriteU16(m_nextSerial);
         stream.WriteU16(std::uint16_t(m_freeSlots.size()));
-        for (std::uint16_t s : m_freeSlots)
-            stream.WriteU16(s);
-        for (std::uint16_t link : m_links)
-            stream.WriteU16(link);
+        stream.WriteArray<std::uint16_t>(m_freeSlots);
+        stream.WriteArray<std::uint16_t>(m_links);
         for (const T* object : m_objects) {
             if (object == nullptr) {
                 stream.WriteU8(0);

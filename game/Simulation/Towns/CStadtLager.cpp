@@ -570,18 +570,15 @@ void CStadtLager::MemoryWrite(CMemStream& s) const
     s.WriteU16(m_housingCapacity);
     s.WriteU16(m_freeHousing);
     for (const auto& row : m_thresholds) {
-        for (int32_t t : row)
-            s.WriteS32(t);
+        s.WriteArray<std::int32_t>(row);
     }
     for (uint32_t units : m_inTransit)
         s.WriteU16(static_cast<uint16_t>(units > 0xffff ? 0xffff : units));
-    for (int32_t c : m_dailyConsumption)
-        s.WriteS32(c);
+    s.WriteArray<std::int32_t>(m_dailyConsumption);
     s.WriteU8(m_spareByte);
     s.WriteU32(m_capitalFactor);
     m_incomingConvoys.MemoryWrite(s);
-    for (int32_t n : m_tenDayNeed)
-        s.WriteS32(n);
+    s.WriteArray<std::int32_t>(m_tenDayNeed);
     s.WriteU32(m_settlerGrowth);
 }
 
@@ -615,17 +612,14 @@ void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
     m_housingCapacity = s.ReadU16();
     m_freeHousing = s.ReadU16();
     for (auto& row : m_thresholds) {
-        for (int32_t& t : row)
-            t = s.ReadS32();
+        s.ReadArray<std::int32_t>(row);
     }
     for (uint32_t& units : m_inTransit)
         units = s.ReadU16();
-    for (int32_t& c : m_dailyConsumption)
-        c = s.ReadS32();
+    s.ReadArray<std::int32_t>(m_dailyConsumption);
     m_spareByte = s.ReadU8();
     m_capitalFactor = s.ReadU32();
     m_incomingConvoys.MemoryRead(s, version);
-    for (int32_t& n : m_tenDayNeed)
-        n = s.ReadS32();
+    s.ReadArray<std::int32_t>(m_tenDayNeed);
     m_settlerGrowth = s.ReadU32();
 }
