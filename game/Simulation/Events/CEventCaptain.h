@@ -7,5 +7,6 @@
 class CEventCaptain : public TEventEndsAtOnce<TEventWithHandle<CCaptainHandle>> {
 public:
     static constexpr std::uint8_t CLASS_ID = 4;
+    using TEventEndsAtOnce::TEventEndsAtOnce;
     std::uint8_t GetClassId() const override { return CLASS_ID; }
 };

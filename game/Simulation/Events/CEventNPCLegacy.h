@@ -7,5 +7,6 @@
 class CEventNPCLegacy : public TEventEndsAtOnce<TEventWithHandle<CNPCHandle>> {
 public:
     static constexpr std::uint8_t CLASS_ID = 18;
+    using TEventEndsAtOnce::TEventEndsAtOnce;
     std::uint8_t GetClassId() const override { return CLASS_ID; }
 };
