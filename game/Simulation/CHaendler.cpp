@@ -477,8 +477,9 @@ CKontor* CHaendler::FindLargestKontor(unsigned nation) const
 
 int32_t CHaendler::GetRepLevel(unsigned nation) const
 {
-    const int32_t level = GetReputation(nation) / 25;
-    return level > 3 ? 3 : level;
+    // The reputation is 16.16.
+    const int32_t level = (GetReputation(nation) >> 16) / 25;
+    return level > 3 ? 3 : (level < 0 ? 0 : level);
 }
 
 CKontor* CHaendler::PickOfficeInNation(unsigned nation) const

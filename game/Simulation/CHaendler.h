@@ -209,7 +209,7 @@ private:
     CConvoyHandle m_wayPointConvoy;
 
 public:
-    // min(reputation / 25, 3), and 0 for a nation above 3.
+    // min(reputation / 25, 3) of the whole reputation, and 0 for a nation above 3.
     int32_t GetRepLevel(unsigned nation) const;
     // One of the trader's offices in a town of the nation (the first in its chain), or null.
     CKontor* PickOfficeInNation(unsigned nation) const;
