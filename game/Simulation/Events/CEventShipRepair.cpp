@@ -34,8 +34,9 @@ std::uint16_t CEventShipRepair::StepFor(std::uint32_t duration, std::int64_t mis
     if (runs == 0 || runs < missing / 65536)
         return 0xFFFF;
     if (missing >= runs) {
+        // 65536 per run (runs = missing / 65536) would wrap the 16 bits to a step of 0.
         const std::int64_t per = missing / runs;
-        return std::uint16_t(per < MIN_STEP ? MIN_STEP : per);
+        return std::uint16_t(per < MIN_STEP ? MIN_STEP : (per > 0xFFFF ? 0xFFFF : per));
     }
     return std::uint16_t(missing > 0 ? missing : 0);
 }
