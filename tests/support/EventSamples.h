@@ -39,7 +39,9 @@
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Events/CEventWedding.h"
 #include "Simulation/Events/CEventWelcome.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "app/CQuestionStore.h"
 
 #include <memory>
 #include <vector>
@@ -56,6 +58,8 @@ H Handle(std::uint16_t slot, std::uint32_t serial = 3)
 
 inline void Reset()
 {
+    GetQuestionStore().Clear();
+    GetMessageSystem().Clear();
     g_EventSystem.Clear();
     g_Welt.Clear();
     DestroyEvent(CEventExpropriation::GetExisting());

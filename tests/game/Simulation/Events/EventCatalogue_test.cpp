@@ -268,3 +268,33 @@ TEST_F(EventCatalogue, StatisticRecordsBeyondTheirTablesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Every class's default event run in a world without the objects it names: no crash and the
+// delay its class gives for that case.
+TEST_F(EventCatalogue, EveryClassRunsQuietlyWithoutItsObjects)
+{
+    g_Welt.Init();
+    g_Welt.SetTime(1000);
+    struct {
+        std::uint8_t id;
+        std::uint32_t low;
+        std::uint32_t high;
+    } const cases[] = {
+        {0, 0, 0},    {1, 0, 0},    {2, 0, 0},        {3, 0, 0},         {4, 0, 0},      {5, 0, 0},
+        {6, 0, 0},    {7, 0, 0},    {8, 0, 0},        {9, 12800, 38399}, {11, 0, 0},     {12, 0, 0},
+        {13, 0, 0},   {14, 0, 0},   {15, 25600, 50944}, {16, 0, 0},      {17, 0, 0},     {18, 0, 0},
+        {19, 0, 0},   {20, 1, 93440}, {21, 24, 24},   {22, 0, 0},        {23, 0, 0},     {24, 7680, 7680},
+        {25, 0, 0},   {26, 0, 0},   {27, 2304, 2815}, {28, 0, 0},        {29, 0, 0},     {30, 2560, 2560},
+        {31, 0, 0},   {32, 0, 0},   {33, 0, 0},       {34, 2560, 2560},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CEventBase> event(CEventBase::GetFactory(c.id)());
+        const std::uint32_t delay = event->Work();
+        EXPECT_GE(delay, c.low) << int(c.id);
+        EXPECT_LE(delay, c.high) << int(c.id);
+    }
+}
+
+}  // namespace

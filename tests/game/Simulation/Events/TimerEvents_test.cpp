@@ -2,6 +2,9 @@
 #include "Missions/CEventMissionTimer.h"
 #include "Missions/CMission.h"
 #include "Simulation/Events/CEventMission.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventPlayerTowns.h"
 #include "Simulation/Events/CEventRealTimeTimer.h"
@@ -171,6 +174,57 @@ TEST_F(TimerEvents, ASecondPiratesEventEndsAtItsFirstRunAndTheWelcomeAsksItsQues
     CreateWelcomeEvent();
     RunTo(6);
     EXPECT_EQ(GetQuestionStore().Count(), 1u);
+}
+
+TEST_F(TimerEvents, OfficeScanWalksTheTownsAndEndsForAPlayerWhoseScanIsDone)
+{
+    AddTown(0);
+    AddTown(1);
+    CEventOfficeScan scan;
+    EXPECT_EQ(scan.Work(), CEventOfficeScan::NO_PLAYER_DELAY);
+    CHaendler& player = AddPlayer(0);
+    // Neither town qualifies: the scan moves on town by town in the towns' order, then starts
+    // again at the first.
+    CStadt& first = *g_Towns.GetFirst();
+    const CStadtHandle second = g_Towns.GetNext(first.GetHandle())->GetHandle();
+    EXPECT_EQ(scan.Work(), (second.GetValue() & 0x3F) + 128);
+    EXPECT_EQ(scan.GetHandle(), second);
+    EXPECT_EQ(scan.Work(), (CStadtHandle().GetValue() & 0x3F) + 128);
+    EXPECT_TRUE(scan.GetHandle().IsEmpty());
+    // A known town of more than 9000 without the player's office is the player's chance.
+    first.SetFlags(TOWN_KNOWN);
+    first.SetPopulation(9001);
+    EXPECT_EQ(scan.Work(), 0u);
+    first.SetPopulation(9000);
+    EXPECT_GT(scan.Work(), 0u);
+    player.SetFlag(0x80);
+    EXPECT_EQ(scan.Work(), 0u);
+}
+
+CPiratesIsland g_island;
+const CIslandHandle ISLAND(CObjectHandle::Make(2, CIslandHandle::TYPE_ID, 1));
+
+void* ResolveTestIsland(std::uint32_t value)
+{
+    return value == ISLAND.GetValue() ? &g_island : nullptr;
+}
+
+TEST_F(TimerEvents, PirateIslandHasOneDailyEventWhileItStands)
+{
+    RegisterHandleResolver(CIslandHandle::TYPE_ID, &ResolveTestIsland);
+    g_Welt.SetTime(10);
+    CreatePirateIslandEvent(ISLAND);
+    CreatePirateIslandEvent(ISLAND);
+    CreatePirateIslandEvent(CIslandHandle());
+    const auto events = Queued(CEventPirateIsland::CLASS_ID);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_GE(events[0]->GetStartTime(), 20u);
+    EXPECT_LT(events[0]->GetStartTime(), 20u + 6400);
+    auto* event = static_cast<CEventPirateIsland*>(events[0]);
+    EXPECT_EQ(event->Work(), 256u);
+    RegisterHandleResolver(CIslandHandle::TYPE_ID, nullptr);
+    EXPECT_EQ(event->Work(), 0u);
+    EXPECT_TRUE(event->GetHandle().IsEmpty());
 }
 
 }  // namespace
