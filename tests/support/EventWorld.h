@@ -15,6 +15,33 @@
 
 namespace NEventWorld {
 
+// Stands in for the owner of a handle type that is not built (houses, islands, missions): while
+// it lives, the one handle resolves to the one object.
+template <class H>
+class TTestOwner {
+public:
+    TTestOwner(H handle, void* object)
+    {
+        s_handle = handle;
+        s_object = object;
+        RegisterHandleResolver(H::TYPE_ID, &Resolve);
+    }
+    ~TTestOwner()
+    {
+        RegisterHandleResolver(H::TYPE_ID, nullptr);
+        s_object = nullptr;
+    }
+    TTestOwner(const TTestOwner&) = delete;
+    TTestOwner& operator=(const TTestOwner&) = delete;
+    // The object is gone.
+    void Forget() { s_object = nullptr; }
+
+private:
+    static void* Resolve(std::uint32_t value) { return s_object != nullptr && value == s_handle.GetValue() ? s_object : nullptr; }
+    static inline H s_handle;
+    static inline void* s_object = nullptr;
+};
+
 class EventWorld : public ::testing::Test {
 protected:
     void SetUp() override

@@ -36,29 +36,10 @@ public:
     std::vector<CEventHandle> timers;
 };
 
-CTestMission* g_mission = nullptr;
-
-void* ResolveTestMission(std::uint32_t value)
-{
-    return g_mission != nullptr && value == g_mission->handle.GetValue() ? g_mission : nullptr;
-}
-
 class TimerEvents : public EventWorld {
 protected:
-    void SetUp() override
-    {
-        EventWorld::SetUp();
-        g_mission = &mission;
-        RegisterHandleResolver(CMissionHandle::TYPE_ID, &ResolveTestMission);
-    }
-    void TearDown() override
-    {
-        RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
-        g_mission = nullptr;
-        GetQuestionStore().Clear();
-        EventWorld::TearDown();
-    }
     CTestMission mission;
+    NEventWorld::TTestOwner<CMissionHandle> missions{mission.handle, &mission};
 };
 
 TEST_F(TimerEvents, MissionTimerCallsOnTimerWithItsOwnHandleAndEndsWhenTheMissionIsGone)
@@ -75,7 +56,7 @@ TEST_F(TimerEvents, MissionTimerCallsOnTimerWithItsOwnHandleAndEndsWhenTheMissio
     EXPECT_EQ(mission.bits[0], CEventMissionTimer::BIT);
     EXPECT_FALSE(mission.timers[0] == handle);
     // The mission goes: the second timer ends with a report instead of throwing every tick.
-    g_mission = nullptr;
+    missions.Forget();
     EXPECT_NO_THROW(RunTo(70));
     EXPECT_TRUE(Queued(CEventMission::CLASS_ID).empty());
 }
@@ -201,17 +182,11 @@ TEST_F(TimerEvents, OfficeScanWalksTheTownsAndEndsForAPlayerWhoseScanIsDone)
     EXPECT_EQ(scan.Work(), 0u);
 }
 
-CPiratesIsland g_island;
-const CIslandHandle ISLAND(CObjectHandle::Make(2, CIslandHandle::TYPE_ID, 1));
-
-void* ResolveTestIsland(std::uint32_t value)
-{
-    return value == ISLAND.GetValue() ? &g_island : nullptr;
-}
-
 TEST_F(TimerEvents, PirateIslandHasOneDailyEventWhileItStands)
 {
-    RegisterHandleResolver(CIslandHandle::TYPE_ID, &ResolveTestIsland);
+    const CIslandHandle ISLAND(CObjectHandle::Make(2, CIslandHandle::TYPE_ID, 1));
+    CPiratesIsland island;
+    NEventWorld::TTestOwner<CIslandHandle> islands(ISLAND, &island);
     g_Welt.SetTime(10);
     CreatePirateIslandEvent(ISLAND);
     CreatePirateIslandEvent(ISLAND);
@@ -222,7 +197,7 @@ TEST_F(TimerEvents, PirateIslandHasOneDailyEventWhileItStands)
     EXPECT_LT(events[0]->GetStartTime(), 20u + 6400);
     auto* event = static_cast<CEventPirateIsland*>(events[0]);
     EXPECT_EQ(event->Work(), 256u);
-    RegisterHandleResolver(CIslandHandle::TYPE_ID, nullptr);
+    islands.Forget();
     EXPECT_EQ(event->Work(), 0u);
     EXPECT_TRUE(event->GetHandle().IsEmpty());
 }

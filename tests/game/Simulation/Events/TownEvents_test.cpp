@@ -43,19 +43,11 @@ TEST_F(EventWorld, TownDailyEventRunsAtTheTownsBitReversedTickOfTheDay)
     EXPECT_EQ(Queued(CEventTownDaily::CLASS_ID).size(), 3u);
 }
 
-// The construction a test house stands for, found through handle type 14.
-CHouse g_house;
-const CGebaeudeHandle HOUSE(CObjectHandle::Make(12, CGebaeudeHandle::TYPE_ID, 1));
-
-void* ResolveTestHouse(std::uint32_t value)
-{
-    return value == HOUSE.GetValue() ? &g_house : nullptr;
-}
-
 TEST_F(EventWorld, BuildingMaterialsAreAskedForEveryDayUntilBothGoodsAreThere)
 {
-    RegisterHandleResolver(CGebaeudeHandle::TYPE_ID, &ResolveTestHouse);
-    g_house = CHouse();
+    const CGebaeudeHandle HOUSE(CObjectHandle::Make(12, CGebaeudeHandle::TYPE_ID, 1));
+    CHouse g_house;
+    NEventWorld::TTestOwner<CGebaeudeHandle> houses(HOUSE, &g_house);
     g_house.SetKind(0xd2);
     SetBuildingMaterials(0xd2, {5, 3});
     CStadt& town = AddTown(1);
@@ -84,7 +76,6 @@ TEST_F(EventWorld, BuildingMaterialsAreAskedForEveryDayUntilBothGoodsAreThere)
     g_house.SetKind(0xd8);
     CreateBuildingMaterialsEvent(town.GetHandle(), HOUSE);
     EXPECT_TRUE(Queued(CEventBuildingMaterials::CLASS_ID).empty());
-    RegisterHandleResolver(CGebaeudeHandle::TYPE_ID, nullptr);
 }
 
 TEST_F(EventWorld, TownGoodsMoveTowardTheThresholdUntilTheAmountIsUsed)
