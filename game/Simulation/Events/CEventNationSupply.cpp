@@ -27,7 +27,7 @@ std::uint32_t CEventNationSupply::Work()
             const std::int64_t stock = t->GetGoods().GetBarrels(g);
             const std::int64_t threshold = t->GetLimitBarrels(g, 1);
             if (stock < threshold)
-                deficit[g] += threshold - stock - t->GetInTransit(g);
+                deficit[g] += threshold - stock - std::int64_t(t->GetInTransit(g)) / FASS;
         }
     }
     CRandom& random = g_Welt.GetRandom();
@@ -46,7 +46,8 @@ std::uint32_t CEventNationSupply::Work()
                 const std::uint8_t g = node->GetKind();
                 if (g >= GOODS)
                     continue;
-                const std::int64_t d = std::int64_t(t->GetGoods().GetBarrels(g)) - t->GetLimitBarrels(g, 1);
+                // What the office holds of the good beyond the town's threshold 1.
+                const std::int64_t d = std::int64_t(office->GetGoods().GetBarrels(g)) - t->GetLimitBarrels(g, 1);
                 if (d > 5 && d < deficit[g])
                     surplus += d;
                 production += node->GetOutput(false, false, false);
