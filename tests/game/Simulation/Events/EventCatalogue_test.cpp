@@ -62,7 +62,7 @@ TEST_F(EventCatalogue, ThirtyFiveClassesAreRegisteredAndASecondRegistrationIsRef
         std::unique_ptr<CEventBase> event(CEventBase::GetFactory(id)());
         EXPECT_EQ(event->GetClassId(), id);
     }
-    for (std::uint8_t id = 35; id < 45; ++id)
+    for (std::uint8_t id = 35; id < 44; ++id)  // tests use 44-47
         EXPECT_EQ(CEventBase::GetFactory(id), nullptr) << int(id);
     try {
         CEventBase::RegisterClassId(7, &NewEvent<CEventTownDaily>);
