@@ -367,7 +367,7 @@ void CHaendler::CheckLoMs()
             if ((letters & (1u << target)) == 0 || (nation != nullptr && nation->IsAtWar(target)))
                 continue;
             letters = static_cast<uint8_t>(letters & ~(1u << target));
-            GetMessageSystem().PostMessage(51, static_cast<int32_t>(target), -1, -1);
+            GetMessageSystem().PostMessage(51, 0, static_cast<int32_t>(target), -1);
         }
     }
 }
