@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CEventLoan;
 
@@ -147,6 +148,14 @@ public:
 
     // The rank 0-16: the highest row of the rank table whose threshold the rank points reach.
     uint8_t GetRank() const;
+    // The rank table's limits of a rank (convoys, building licences); ranks above 16 use 16's.
+    static uint16_t GetRankConvoyLimit(uint32_t rank);
+    static uint8_t GetRankLicenceLimit(uint32_t rank);
+
+    // The display name: the player's (kind 0) first and last name through
+    // "ID_FORMAT_NAME_GLOBAL_TRADER", a computer trader's through "ID_FORMAT_NAME_LOCAL_TRADER"
+    // with its home town's name.
+    void FormatName(std::u16string& out) const;
 
     // Ships. BuyShip takes a ship offered for sale in the town when the balance covers the
     // price (category 5); SellShip puts one of the trader's own ships lying in the town's

@@ -279,7 +279,7 @@ void CWelt::SetRelation(std::uint8_t a, std::uint8_t b, std::uint8_t value)
     m_nations[b]->SetRelationValue(a, value);
     if (old != value) {
         FileNationRelationsChronicle(a, b);
-        GetMessageSystem().PostMessage(value == 1 ? 17 : 18, -1, a, b);
+        GetMessageSystem().PostMessage(value == 1 ? 17 : 18, 0, a, b);
         if (value != 1)
             if (CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse())
                 player->CheckLoMs();
