@@ -509,3 +509,39 @@ CKontor* CHaendler::FindLargestKontor(unsigned nation) const
     });
     return best;
 }
+
+int32_t CHaendler::GetRepLevel(unsigned nation) const
+{
+    // The reputation is 16.16.
+    const int32_t level = (GetReputation(nation) >> 16) / 25;
+    return level > 3 ? 3 : (level < 0 ? 0 : level);
+}
+
+CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
+{
+    for (CKontor* office = m_firstOffice.Resolve(); office != nullptr; office = office->GetNextKontorOfTrader().Resolve()) {
+        const CStadt* town = office->GetTown().Resolve();
+        if (town != nullptr && town->GetNation() == nation)
+            return office;
+    }
+    return nullptr;
+}
+
+void CHaendler::SetWife(CNPCHandle wife)
+{
+    CreateInfo();
+    if (m_info)
+        m_info->wife = wife;
+}
+
+// Least forms of the traders' life.
+void CHaendler::StartLocalConvoy() {}
+
+void CHaendler::OfficeStep(CStadtHandle /*town*/) {}
+
+void CHaendler::CelebrationEffect(CStadtHandle /*town*/, uint8_t /*kind*/) {}
+
+uint8_t CHaendler::CountMarkedTowns() const
+{
+    return 0;
+}

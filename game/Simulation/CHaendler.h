@@ -216,6 +216,18 @@ private:
     uint8_t m_reserved2 = 0;
     CPosList m_wayPoints;
     CConvoyHandle m_wayPointConvoy;
+
+public:
+    // min(reputation / 25, 3) of the whole reputation, and 0 for a nation above 3.
+    int32_t GetRepLevel(unsigned nation) const;
+    // One of the trader's offices in a town of the nation (the first in its chain), or null.
+    CKontor* PickOfficeInNation(unsigned nation) const;
+    void SetWife(CNPCHandle wife);
+    // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
+    void StartLocalConvoy();
+    void OfficeStep(CStadtHandle town);
+    void CelebrationEffect(CStadtHandle town, uint8_t kind);
+    uint8_t CountMarkedTowns() const;
 };
 
 // Moves every handle of one list to the end of another (the source is emptied).

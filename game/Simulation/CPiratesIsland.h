@@ -1,6 +1,8 @@
-// A pirates' base on the sea map. So far it is what the letters and chronicle entries read of an
-// island: its pirate's name index, its position, its own convoys and the convoys lying at it;
-// the island's life (growth, buildings, convoys, its save block) joins it here.
+// A pirates' base on the sea map. So far it is what the letters, chronicle entries and the
+// scheduled island event ask of an island: its pirate's name index, its position, its own convoys
+// and the convoys lying at it, its flags, its growth steps and whether it still stands; the
+// island's life (growth, buildings, convoys, its save block) joins it here. Islands are found
+// through their handle (type 7), whose owner is the islands' slot array.
 #pragma once
 
 #include "Simulation/Map/MapPos.h"
@@ -13,9 +15,21 @@
 
 class CPiratesIsland {
 public:
+    static constexpr std::uint32_t FLAG_BESIEGED = 0x10;
+
+    CPiratesIsland() = default;
     explicit CPiratesIsland(CIslandHandle handle) : m_handle(handle) {}
+    virtual ~CPiratesIsland() = default;
 
     CIslandHandle GetHandle() const { return m_handle; }
+
+    std::uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint32_t flags) { m_flags = flags; }
+    void AddStrength(std::uint32_t n);
+    void UnloadConvoys();
+    void GrowthStepA();
+    void GrowthStepB();
+    bool StillStands() const;
 
     // The island's record is not part of the savegame yet: the game flow writes the empty
     // island array, so these are never reached.
@@ -32,7 +46,11 @@ public:
 
 private:
     CIslandHandle m_handle;
+    std::uint32_t m_flags = 0;
 };
 
 // The pirate islands of the world (handle type 7).
 extern SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
+
+// Tops the world's pirate islands up to the number a level asks for.
+void EnsurePirateIslandCount(std::uint32_t level);

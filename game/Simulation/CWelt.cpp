@@ -558,3 +558,12 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
                 m_specialNPCs[slot] = npc->GetHandle();
     }
 }
+
+std::uint32_t CWelt::CountTypeOneTowns()
+{
+    std::uint32_t count = 0;
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        if ((town->GetTypeFlags() & 0x1) != 0)
+            ++count;
+    return count;
+}
