@@ -27,3 +27,9 @@ void CConvoy::SetCaptain(CCaptainHandle handle)
     if (old != nullptr && old->GetConvoyHandle() == GetHandle())
         old->Destroy();
 }
+
+bool CConvoy::HasActiveAutoTrade() const
+{
+    // Convoys carry no automatic trade route in this build, so none is active.
+    return false;
+}

@@ -57,6 +57,8 @@ public:
     // Takes a captain whose convoy is this one; the former captain, when it still names this
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
+    // Whether the convoy sails an active automatic trade route.
+    bool HasActiveAutoTrade() const;
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

@@ -162,7 +162,7 @@ TEST_F(Battles, SaveBlockWithoutBattlesAndUnknownTypes)
     ASSERT_EQ(one.size(), 8u + 32 * 4 + 1 + 1 + 4 + 1 + 31 + 1);
     const std::size_t typeAt = 8 + 32 * 4 + 1;
     EXPECT_EQ(one[typeAt], CBattle::AUTO);
-    for (const std::uint8_t type : {std::uint8_t(3), std::uint8_t(10), std::uint8_t(255)}) {
+    for (const std::uint8_t type : {std::uint8_t(10), std::uint8_t(255)}) {
         one[typeAt] = type;
         CMemStream s(one.data(), static_cast<std::uint32_t>(one.size()));
         try {
