@@ -28,8 +28,18 @@ void CConvoy::SetCaptain(CCaptainHandle handle)
         old->Destroy();
 }
 
+namespace {
+
+CConvoy::AutoTradeQuery g_autoTradeQuery = nullptr;
+
+}  // namespace
+
+void CConvoy::SetAutoTradeQuery(AutoTradeQuery query)
+{
+    g_autoTradeQuery = query;
+}
+
 bool CConvoy::HasActiveAutoTrade() const
 {
-    // Convoys carry no automatic trade route in this build, so none is active.
-    return false;
+    return g_autoTradeQuery != nullptr && g_autoTradeQuery(*this);
 }

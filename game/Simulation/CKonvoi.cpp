@@ -1181,14 +1181,15 @@ CConvoyHandle CKonvoi::SplitBeatenShips()
 {
     CKonvoi* split = nullptr;
     std::int32_t sailors = 0;
-    for (const CSchiffHandle h : Ships) {
+    // Over a copy: moving a ship closes the gap in the slots.
+    const std::vector<CSchiffHandle> ships(std::begin(Ships), std::end(Ships));
+    for (const CSchiffHandle h : ships) {
         const CSchiff* s = h.Resolve();
         if (s == nullptr || s->GetHull() <= 0 || s->GetState() == SHIPSTATE_FLIEHEN)
             continue;
         sailors += s->GetSailors();
         if (split == nullptr) {
             // The first intact ship founds the new convoy beside this one, in this battle.
-            const std::int16_t guns = s->GetGuns();
             std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
             CConvoyGoods goods(*this);
             goods.GetShipShare(*s, share, true);
@@ -1197,7 +1198,6 @@ CConvoyHandle CKonvoi::SplitBeatenShips()
                 moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
             for (std::uint8_t k = 0; k < ARMS; ++k)
                 moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
-            (void)guns;
             const bool battleShip = s->IsBattleShip();
             RemoveShip(h);
             h.Resolve()->DetachFromConvoy();
@@ -1238,7 +1238,8 @@ void CKonvoi::TakeOverConvoy(CConvoyHandle& other)
     const std::int32_t crew = k->Crew;
     CConvoyCrew(*k).RemoveCrew(crew);
     CConvoyCrew(*this).AddCrew(crew);
-    for (const CSchiffHandle h : k->Ships) {
+    const std::vector<CSchiffHandle> ships(std::begin(k->Ships), std::end(k->Ships));
+    for (const CSchiffHandle h : ships) {
         if (h.Resolve() == nullptr)
             continue;
         if (!k->GiveShip(h, *this))
