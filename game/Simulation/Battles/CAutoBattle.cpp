@@ -664,7 +664,7 @@ void CAutoBattle::Read(CMemStream& stream, std::uint32_t version)
     stream.ReadHandle(m_parent);
     m_state = stream.ReadS32();
     if (m_state < 0 || m_state > 8)
-        throw CLoadExeption(MODULE, BAD_SNAPSHOT_PRESENCE + 1);
+        throw CLoadExeption(MODULE, BAD_STATE);
     if (version < 1057)
         stream.Read(nullptr, 3 * 2);
     for (auto& row : m_counters)

@@ -18,6 +18,7 @@ class CAutoBattle : public CBattle, public CMapObject {
 public:
     static constexpr const char* MODULE = "Simulation\\Battles\\AutoBattle";
     static constexpr std::int32_t BAD_SNAPSHOT_PRESENCE = 1;
+    static constexpr std::int32_t BAD_STATE = 2;
 
     // The rows and columns of the result counters.
     enum ERow : int { IN_FIGHT = 0, SUNK = 1, FLED = 2, PLUNDERED = 3, TAKEN = 4, ROWS = 5 };
