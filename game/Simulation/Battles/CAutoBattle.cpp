@@ -356,8 +356,15 @@ void CAutoBattle::FightRound()
             pairs[p].side[k].Join(longer[i]);
     }
     std::uint8_t result = 0;
-    for (SPair& pair : pairs)
+    bool anyCannons = false;
+    for (SPair& pair : pairs) {
+        anyCannons = anyCannons || pair.side[0].cannons != 0 || pair.side[1].cannons != 0;
         result |= FightPair(pair);
+    }
+    // Pairs without a single cannon can never decide the fight: it ends without a winner
+    // instead of going on for ever.
+    if (!anyCannons)
+        result = 0;
     m_result = result;
     if (result < 3)
         m_state = result == 1 ? 2 : 6;

@@ -275,3 +275,41 @@ TEST_F(FleetBattles, ComputerConvoyDockingBesideTheMilitaryEndsWithoutQuestion)
     EXPECT_EQ(g_Battles.First(), nullptr);
     EXPECT_EQ(GetQuestionStore().Count(), 0u);
 }
+
+TEST_F(FleetBattles, FightWithoutCannonsEndsWithoutWinner)
+{
+    CKonvoi* a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1);
+    CKonvoi* b = AtSea(trader, CONVOY_AI_TRADER, 1, 1);
+    for (CKonvoi* k : {a, b}) {
+        CConvoyGoods(*k).RemoveEquipment(5, 30000);
+        for (const CSchiffHandle h : k->Ships)
+            if (CSchiff* s = h.Resolve())
+                s->SetCrewDeal(0, s->GetSailors(), s->GetCutlasses());
+    }
+    const CBattleHandle battle = NewAutoBattle(a->GetHandle(), b->GetHandle(), CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_NE(g_Battles.GetAutoBattle(battle), nullptr);
+    EXPECT_EQ(static_cast<const CAutoBattle*>(g_Battles.GetBattle(battle))->GetState(), 6);
+    EXPECT_LE(RunUntilGone(battle), 40);
+}
+
+TEST_F(FleetBattles, ParentIsToldTheResultEvenWhenAConvoyVanished)
+{
+    CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+    Arm(*military, 1);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 0);
+    own->SetTown(town);
+    const CConvoyHandle p = own->GetHandle();
+    NewMilitaryEncounter(p);
+    const CBattleHandle handle = g_Battles.First()->GetHandle();
+    RunUntilQuestion(CMilitaryEncounter::QUESTION_ENCOUNTER, 5);
+    GetQuestionStore().OnJa();  // evade
+    g_GameFlow.Tick(true);
+    const std::size_t events = Delivered().size();
+    DestroyKonvoi(p);  // the player's convoy is gone during the fight
+    RunUntilGone(handle, 200);
+    EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+    EXPECT_EQ(g_Battles.First(), nullptr);
+    EXPECT_EQ(Delivered().size(), events);  // no end event without both convoys
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+}
