@@ -8,7 +8,11 @@
 #include "Missions/CEventSource.h"
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CMilitaryEncounter.h"
+#include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CConvoyGoods.h"
@@ -168,6 +172,28 @@ struct CWorld {
         CConvoyGoods(k).AddEquipment(5, std::int16_t(8 * armed));
         CConvoyCrew(k).AddCrew(20 * std::max(armed, 1));
         k.UpdateDerived();
+    }
+
+    // One battle of every kind this build makes, each at a point of its course.
+    void MakeOneOfEach()
+    {
+        // An automatic battle a few rounds in.
+        NewAutoBattle(AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle(), AtSea(trader, CONVOY_AI_TRADER, 2, 1)->GetHandle(),
+                      CBattleHandle());
+        for (int i = 0; i < 3; ++i)
+            g_GameFlow.Tick(true);
+        // A military encounter and the choice and ocean battles, as they stand when made.
+        CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+        Arm(*military, 1);
+        CKonvoi* docked = AtSea(player, CONVOY_PLAYER, 1, 0);
+        docked->SetTown(town);
+        ::NewMilitaryEncounter(docked->GetHandle());
+        NewChooseBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
+                        CBattleHandle());
+        NewShipBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
+                      CBattleHandle());
+        // An island attack as the factory makes it.
+        g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]());
     }
 
     // Ticks until the battle is gone or the limit is reached; the number of ticks run.

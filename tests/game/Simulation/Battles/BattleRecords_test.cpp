@@ -40,28 +40,6 @@ std::vector<std::uint8_t> SaveGame()
 struct BattleRecords : ::testing::Test, CWorld {
     void SetUp() override { CWorld::SetUp(); }
     void TearDown() override { CWorld::TearDown(); }
-
-    // One battle of every kind this build makes, each at a point of its course.
-    void MakeOneOfEach()
-    {
-        // An automatic battle a few rounds in.
-        NewAutoBattle(AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle(), AtSea(trader, CONVOY_AI_TRADER, 2, 1)->GetHandle(),
-                      CBattleHandle());
-        for (int i = 0; i < 3; ++i)
-            g_GameFlow.Tick(true);
-        // A military encounter and the choice and ocean battles, as they stand when made.
-        CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
-        Arm(*military, 1);
-        CKonvoi* docked = AtSea(player, CONVOY_PLAYER, 1, 0);
-        docked->SetTown(town);
-        NewMilitaryEncounter(docked->GetHandle());
-        NewChooseBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
-                        CBattleHandle());
-        NewShipBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
-                      CBattleHandle());
-        // An island attack as the factory makes it.
-        g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]());
-    }
 };
 
 }  // namespace
@@ -86,6 +64,19 @@ TEST_F(BattleRecords, EveryKindIsRegisteredAndReadsBackWhatItWrote)
     g_Battles.Read(in, CGameFlow::SAVE_VERSION);
     EXPECT_EQ(in.GetPosition(), first.size());
     EXPECT_EQ(SaveBattles(), first);
+}
+
+TEST_F(BattleRecords, SavegameWithEveryKindLoads)
+{
+    MakeOneOfEach();
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    g_Battles.Clear();
+    ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()));
+    int count = 0;
+    for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
+        ++count;
+    EXPECT_EQ(count, 5);
 }
 
 TEST_F(BattleRecords, GameSavedDuringABattleThatAllowsItLoadsAndSavesAgainIdentically)
