@@ -313,3 +313,38 @@ TEST_F(FleetBattles, ParentIsToldTheResultEvenWhenAConvoyVanished)
     EXPECT_EQ(Delivered().size(), events);  // no end event without both convoys
     EXPECT_EQ(GetQuestionStore().Count(), 0u);
 }
+
+TEST_F(FleetBattles, PlayerWhoAttackedAndCancelsSailsOnAtOnce)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    CKonvoi* other = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
+    CConvoy::SetAutoTradeQuery(&OnRoute);  // the attacker is asked whatever its route
+    const CBattleHandle choice = NewChooseBattle(own->GetHandle(), other->GetHandle(), CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(GetQuestionStore().Head()->handle, choice.GetValue());
+    GetQuestionStore().OnJa();  // cancel
+    EXPECT_TRUE(own->Battle.IsEmpty());
+    EXPECT_TRUE(other->Battle.IsEmpty());
+    EXPECT_EQ(own->NextEncounterTick, 0u);
+    EXPECT_EQ(other->NextEncounterTick, g_Welt.GetTime() + 512);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Battles.First(), nullptr);  // nothing was fought
+}
+
+TEST_F(FleetBattles, ChoiceStartedAtATownReleasesTheConvoysIntoIt)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    CKonvoi* other = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
+    g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+    // A battle at the town that starts the choice.
+    auto* parent = new CMilitaryEncounter();
+    const CBattleHandle parentHandle = g_Battles.Add(parent);
+    parent->Setup(CConvoyHandle(), CConvoyHandle(), town, CHaendlerHandle());
+    NewChooseBattle(own->GetHandle(), other->GetHandle(), parentHandle);
+    g_GameFlow.Tick(true);
+    GetQuestionStore().OnJa();  // cancel
+    EXPECT_EQ(own->State, SHIPSTATE_TOWN);
+    EXPECT_EQ(own->Town, town);
+    EXPECT_EQ(other->State, SHIPSTATE_TOWN);
+    EXPECT_EQ(other->Town, town);
+}
