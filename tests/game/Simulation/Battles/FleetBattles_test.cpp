@@ -348,3 +348,28 @@ TEST_F(FleetBattles, ChoiceStartedAtATownReleasesTheConvoysIntoIt)
     EXPECT_EQ(other->State, SHIPSTATE_TOWN);
     EXPECT_EQ(other->Town, town);
 }
+
+TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
+{
+    CKonvoi* pirate = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 2, 0);
+    CConvoyGoods(*own).AddGoods(3, 10);
+    const CConvoyHandle a = pirate->GetHandle(), b = own->GetHandle();
+    const CBattleHandle ocean = NewShipBattle(a, b, CBattleHandle());
+    std::vector<std::uint8_t> asked;
+    for (int i = 0; i < 50 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
+        if (const auto* o = static_cast<const COceanBattle*>(g_Battles.GetBattle(ocean)); o != nullptr && o->GetState() == 13) {
+            EXPECT_EQ(o->GetWinner(), 0);  // the armed attacker won
+        }
+        g_GameFlow.Tick(true);
+        if (const SQuestion* q = GetQuestionStore().Head()) {
+            asked.push_back(q->type);
+            EXPECT_EQ(q->p1, COceanBattle::SNAPSHOT_B);  // the player's losses
+            GetQuestionStore().OnJa();
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{31}));
+    ASSERT_NE(a.Resolve(), nullptr);
+    EXPECT_EQ(a.Resolve()->ShipCount, 4);  // the pirate took the player's beaten ships
+    EXPECT_EQ(b.Resolve(), nullptr);        // and the player's convoy is gone
+}
