@@ -538,6 +538,8 @@ void COceanBattle::ApplyResult()
         if (k->Type == CONVOY_AI_TRADER || k->Type == CONVOY_TRANSPORT) {
             if (CStadt* t = k->GetDestTown().Resolve())
                 t->UpdateTransAmounts();
+            if (CStadt* t = k->GetNextTFTown().Resolve(); t != nullptr && k->GetNextTFTown() != k->GetDestTown())
+                t->UpdateTransAmounts();
         }
         if (k->Type == CONVOY_PIRATE || k->Type == CONVOY_MILITARY || k->Type == CONVOY_PIRATE_SPARING)
             k->StopMoving();
