@@ -1,5 +1,6 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Events/CMessageSystem.h"
@@ -372,4 +373,30 @@ TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
     ASSERT_NE(a.Resolve(), nullptr);
     EXPECT_EQ(a.Resolve()->ShipCount, 4);  // the pirate took the player's beaten ships
     EXPECT_EQ(b.Resolve(), nullptr);        // and the player's convoy is gone
+}
+
+TEST_F(FleetBattles, IslandAttackAsksAndEndsWhenTheIslandIsGone)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    EXPECT_EQ(TestIslandMainBattle(own), nullptr);  // no island stands at the convoy's position
+    EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0)), nullptr);
+    for (const bool attack : {true, false}) {
+        auto* battle = new CIslandMainBattle();
+        const CBattleHandle handle = g_Battles.Add(battle);
+        battle->Setup(*own, CIslandHandle(CObjectHandle::Make(0, 7, 1).GetValue()));
+        EXPECT_EQ(own->Battle, handle);
+        g_GameFlow.Tick(true);
+        ASSERT_NE(GetQuestionStore().Head(), nullptr);
+        EXPECT_EQ(GetQuestionStore().Head()->type, CIslandMainBattle::QUESTION_ATTACK);
+        EXPECT_TRUE(battle->AllowsSave());
+        if (attack)
+            GetQuestionStore().OnNein();  // the popup's second button gives answer 0, attack
+        else
+            GetQuestionStore().OnJa();
+        EXPECT_EQ(battle->GetState(), attack ? 2 : 4);
+        RunUntilGone(handle, 10);
+        EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+        EXPECT_TRUE(own->Battle.IsEmpty());
+        EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
+    }
 }
