@@ -48,7 +48,7 @@ inline void Deliver(const CEventSource::SFilter&, const CMissionEvent& event)
         Delivered().push_back(CEventSeaBattleEnd::CALLBACK);
 }
 
-// A letter type for the battle report while the letter classes are not registered.
+// A letter type for the battle reports (42, 49) while the letter classes are not registered.
 class CRecordedLetter : public CLetterBase {
 public:
     CRecordedLetter(CLetterHandle h, std::uint32_t type) : CLetterBase(h, type) {}
@@ -136,8 +136,9 @@ struct CWorld {
         Delivered().clear();
         g_Welt.GetEventSource().Add(0xffffffffu, CMissionHandle(), "watch");
         CEventSource::SetDelivery(&Deliver);
-        if (!GetLetterHandler().IsRegistered(42))
-            GetLetterHandler().RegisterType(42, &CRecordedLetter::Create, &CRecordedLetter::Load);
+        for (const std::uint32_t type : {42u, 49u})
+            if (!GetLetterHandler().IsRegistered(type))
+                GetLetterHandler().RegisterType(type, &CRecordedLetter::Create, &CRecordedLetter::Load);
         CSeaBattle::SetFactory(&MakeScripted);
         CScriptedSeaBattle::s_steps = 3;
         CScriptedSeaBattle::s_loserSide = 1;

@@ -5,6 +5,7 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
@@ -560,8 +561,7 @@ void CAutoBattle::ApplyResult()
                 captain->AddExperience();
         } else {
             doomed[side] = true;
-            // The chronicle's entry of a buccaneer convoy sunk in an automatic battle (kind 49)
-            // is filed by the buccaneers' own code once buccaneers sail.
+            FileBuccaneerDestroyed(handles[side], handles[side ^ 1]);
         }
     }
     m_fleetA.ComputeLosses();
@@ -622,12 +622,7 @@ void CAutoBattle::WriteReportLetter(const CKonvoi& b, bool hadWinner, std::uint8
     report.crewLost = std::int16_t(m_fleetB.crew);
     report.hadWinner = hadWinner ? 1 : 0;
     report.valueLost = m_fleetB.TotalValue();
-    try {
-        GetLetterHandler().CreateLetter(&report);
-    } catch (const NOrvane::CException& e) {
-        // A report that cannot be filed must not end the fight's tick.
-        NOrvane::Log().Write(1, (std::string("CAutoBattle: battle report not filed: ") + e.what() + "\n").c_str());
-    }
+    FileBattleReport(&report, "CAutoBattle");
 }
 
 void CAutoBattle::Write(CMemStream& stream)

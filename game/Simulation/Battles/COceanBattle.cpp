@@ -4,6 +4,7 @@
 #include "Missions/CEventSeaBattleStart.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
@@ -319,8 +320,10 @@ void COceanBattle::OnNotify(std::int32_t code)
         return;
     }
     if (buccaneer != nullptr) {
-        if (CCaptain* c = buccaneer->GetCaptain())
+        if (CCaptain* c = buccaneer->GetCaptain()) {
+            FileBuccaneerDestroyed(buccaneer->GetHandle(), buccaneer->GetHandle() == m_convoyA ? m_convoyB : m_convoyA);
             c->SetCaptive();
+        }
         buccaneer->EndBuccaneer();
         buccaneer->Flags &= ~std::uint32_t(0x10000);
         CreateConvoyCaptain(buccaneer->GetHandle());
@@ -546,6 +549,7 @@ void COceanBattle::ApplyResult()
         if (k->Type == CONVOY_BUCCANEER) {
             const CSchiff* duel = m_duelShip.Resolve();
             if (duel == nullptr || duel->GetConvoy() != k->GetHandle() || duel->GetHull() <= 0 || m_duelAsked || k->ShipCount == 0) {
+                FileBuccaneerDestroyed(k->GetHandle(), order[i ^ 1]);
                 k->EndBuccaneer();
                 k->Flags &= ~std::uint32_t(0x10000);
             }

@@ -400,3 +400,17 @@ TEST_F(FleetBattles, IslandAttackAsksAndEndsWhenTheIslandIsGone)
         EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
     }
 }
+
+TEST_F(FleetBattles, BuccaneerLeftWithoutShipsIsReportedAndDestroyed)
+{
+    const CConvoyHandle a = AtSea(CHaendlerHandle(), CONVOY_MILITARY, 1, 1)->GetHandle();
+    CKonvoi* buccaneer = AtSea(CHaendlerHandle(), CONVOY_BUCCANEER, 1, 1);
+    const CConvoyHandle b = buccaneer->GetHandle();
+    const CBattleHandle battle = NewAutoBattle(a, b, CBattleHandle());
+    ASSERT_FALSE(battle.IsEmpty());
+    buccaneer->Ships[0].Resolve()->SetHull(0);
+    RunUntilGone(battle, 100);
+    EXPECT_EQ(b.Resolve(), nullptr);
+    EXPECT_EQ(CountLetters(49), 1);
+    EXPECT_NE(a.Resolve(), nullptr);
+}
