@@ -414,3 +414,38 @@ TEST_F(FleetBattles, BuccaneerLeftWithoutShipsIsReportedAndDestroyed)
     EXPECT_EQ(CountLetters(49), 1);
     EXPECT_NE(a.Resolve(), nullptr);
 }
+
+TEST_F(FleetBattles, PlayersLootIsScaledByHisRank)
+{
+    struct SCase {
+        const char* label;
+        std::int32_t rankPoints;
+        bool active;
+        std::int16_t loot;
+    } const cases[] = {
+        {"rank 10: the whole loot", 9000000, true, 40},
+        {"rank 5: half of it", 800000, true, 20},
+        {"no active record: rank 1 (a tenth in 16.16, cut)", 9000000, false, 3},
+    };
+    for (const SCase& c : cases) {
+        CHaendler& me = *g_Traders.Get(player);
+        me.SetRankPoints(c.rankPoints);
+        me.GetAccount().Init(100000, c.active ? 1 : 0);
+        CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(500, 500), 14);
+        // A defender that keeps no battle ship (the player's convoys keep the marks he gave)
+        // is plundered without a fight.
+        CKonvoi* merchant = AtSea(player, CONVOY_PLAYER, 1, 0, MapPos(500, 500), 6);  // weaker than the warship
+        CConvoyGoods(*merchant).AddGoods(3, 40);
+        ASSERT_EQ(merchant->Goods[3], 40) << c.label;
+        const std::int16_t before = own->Goods[3];
+        const CBattleHandle battle = NewAutoBattle(own->GetHandle(), merchant->GetHandle(), CBattleHandle());
+        const auto* b = static_cast<const CAutoBattle*>(g_Battles.GetBattle(battle));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetState(), 3) << c.label;
+        RunUntilQuestion(CAutoBattle::QUESTION_REPORT, 100);
+        GetQuestionStore().OnJa();
+        RunUntilGone(battle, 5);
+        EXPECT_EQ(own->Goods[3] - before, c.loot) << c.label;
+        EXPECT_EQ(merchant->Goods[3], 40 - c.loot) << c.label;
+    }
+}
