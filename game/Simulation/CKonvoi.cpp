@@ -1263,3 +1263,19 @@ void CKonvoi::EndBuccaneer()
     if (Type == CONVOY_BUCCANEER)
         Flags &= ~std::uint32_t(0x10000);
 }
+
+// Least forms of the convoys at work.
+std::uint32_t CKonvoi::GetStrengthValue() const
+{
+    return 0;
+}
+
+void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
+
+void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}
+
+bool CKonvoi::IsAtMapExit() const
+{
+    const MapPos p = GetPosition();
+    return p.x >= 4862 && p.y <= 2;
+}

@@ -3,6 +3,7 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/Events/CChronicleBuccaneerDestroyed.h"
 #include "Simulation/Events/CLetterHandler.h"
 
 #include <string>
@@ -21,8 +22,8 @@ void FileBuccaneerDestroyed(CConvoyHandle buccaneer, CConvoyHandle destroyer)
     const CKonvoi* k = buccaneer.Resolve();
     if (k == nullptr || k->Type != CONVOY_BUCCANEER)
         return;
-    SBuccaneerDestroyedReport report;
-    report.convoy = buccaneer.GetValue();
+    CChronicleBuccaneerDestroyed::CreateData report;
+    report.convoy = buccaneer;
     const CKonvoi* other = destroyer.Resolve();
     report.destroyer = other != nullptr && other->Type != CONVOY_PLAYER && other->Nation < 4 ? other->Nation : 4;
     FileBattleReport(&report, "battle");

@@ -5,14 +5,6 @@
 
 #include <cstdint>
 
-// The create data of the chronicle entry of a buccaneer convoy destroyed in a battle: the
-// destroyer is the nation 0-3 that sank it, 4 or more the player.
-struct SBuccaneerDestroyedReport {
-    std::uint32_t typeId = 49;
-    std::uint32_t convoy = 0;
-    std::uint8_t destroyer = 4;
-};
-
 // Files a letter or chronicle entry from its create data. A report that cannot be filed (its
 // type not registered, its data refused) is logged: it never ends the battle's tick.
 void FileBattleReport(const void* createData, const char* battle);

@@ -3,7 +3,6 @@
 #include "Missions/CEventSeaBattleEnd.h"
 #include "Missions/CEventSeaBattleStart.h"
 #include "OrvaneException.h"
-#include "OrvaneLogging.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -16,7 +15,7 @@
 #include "Simulation/CSchiff.h"
 #include "Simulation/CSchiffIterator.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CLetterAutoTradeAttacked.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
@@ -36,7 +35,7 @@ const bool g_registered = (CBaseElement::Register(CBattle::AUTO, []() -> CBattle
 
 constexpr std::uint8_t ARMS_CUTLASSES = 0, ARMS_MUSKETS = 1, ARMS_CANNONS = 5;
 constexpr std::uint8_t SETTLERS = 19;
-constexpr std::uint32_t MESSAGE_PIRATES = 23, MESSAGE_MILITARY = 24;
+constexpr std::int32_t MESSAGE_PIRATES = 23, MESSAGE_MILITARY = 24;
 
 bool IsBusy(const CKonvoi& k)
 {
@@ -580,8 +579,7 @@ void CAutoBattle::ApplyResult()
                                    CEventSeaBattleEnd(aWon ? handles[0] : handles[1], aWon ? handles[1] : handles[0], m_closed,
                                                       aWon ? m_fleetA : m_fleetB, aWon ? m_fleetB : m_fleetA));
         if (b->HasActiveAutoTrade() && (a->Type == CONVOY_PIRATE || a->Type == CONVOY_MILITARY))
-            GetMessageSystem().PostMessage(a->Type == CONVOY_PIRATE ? MESSAGE_PIRATES : MESSAGE_MILITARY,
-                                           std::int32_t(handles[1].GetValue()), -1, -1);
+            GetMessageSystem().PostMessage(a->Type == CONVOY_PIRATE ? MESSAGE_PIRATES : MESSAGE_MILITARY, handles[1].GetValue(), -1, -1);
         if (b->Type == CONVOY_PLAYER) {
             if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr && player->GetAccount().IsActive()) {
                 player->GetAccount().AddToGlobalCounter(m_counters[SUNK][COL_A]);
@@ -604,11 +602,11 @@ void CAutoBattle::ApplyResult()
 
 void CAutoBattle::WriteReportLetter(const CKonvoi& b, bool hadWinner, std::uint8_t pirate, std::uint8_t nation)
 {
-    SAutoBattleReport report;
-    report.convoy = b.GetHandle().GetValue();
+    CLetterAutoTradeAttacked::CreateData report;
+    report.convoy = b.GetHandle();
+    report.byPirates = pirate;
+    report.attacker = nation;
     std::uint8_t* c = report.counts;
-    *c++ = pirate;
-    *c++ = nation;
     for (int row = 0; row < ROWS; ++row)
         *c++ = m_counters[row][COL_A];
     *c++ = m_counters[IN_FIGHT][COL_B_BATTLE];
@@ -617,11 +615,11 @@ void CAutoBattle::WriteReportLetter(const CKonvoi& b, bool hadWinner, std::uint8
         *c++ = m_counters[row][COL_B_BATTLE];
     for (int row = SUNK; row < ROWS; ++row)
         *c++ = m_counters[row][COL_B_OTHER];
-    report.goodsLost = std::int16_t(std::min<std::uint32_t>(m_fleetB.TotalGoods(), 0xffff));
-    report.cannonsLost = std::int16_t(m_fleetB.cannons);
-    report.crewLost = std::int16_t(m_fleetB.crew);
-    report.hadWinner = hadWinner ? 1 : 0;
-    report.valueLost = m_fleetB.TotalValue();
+    report.losses[0] = std::int16_t(std::min<std::uint32_t>(m_fleetB.TotalGoods(), 0x7fff));
+    report.losses[1] = std::int16_t(std::min<std::uint16_t>(m_fleetB.cannons, 0x7fff));
+    report.losses[2] = std::int16_t(std::min<std::uint16_t>(m_fleetB.crew, 0x7fff));
+    report.lost = hadWinner ? 1 : 0;
+    report.goldLost = m_fleetB.TotalValue();
     FileBattleReport(&report, "CAutoBattle");
 }
 

@@ -82,18 +82,3 @@ CBattleHandle NewAutoBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle pare
 // The sea map is told when an automatic battle becomes visible and when it disappears.
 extern sigc::signal<void(CBattleHandle)> SignalBattleShown;
 extern sigc::signal<void(CBattleHandle)> SignalBattleRemoved;
-
-// The create data of the battle-report letter of a player's convoy on an automatic trade route.
-struct SAutoBattleReport {
-    std::uint32_t typeId = 42;
-    std::uint32_t convoy = 0;
-    // Attacker was a pirate, the attacker's nation, then the result counters: A's column (in the
-    // fight, sunk, fled, plundered, taken), B's battle and other ships in the fight, B's
-    // battle-ship column and B's other-ship column (sunk, fled, plundered, taken each).
-    std::uint8_t counts[17] = {};
-    std::int16_t goodsLost = 0;
-    std::int16_t cannonsLost = 0;
-    std::int16_t crewLost = 0;
-    std::uint8_t hadWinner = 0;
-    std::int32_t valueLost = 0;
-};

@@ -66,8 +66,8 @@ TEST_F(FleetBattles, PlayersRouteConvoyGetsTheReportLetterAndMessageWithoutQuest
     EXPECT_EQ(CountLetters(42), 1);
     EXPECT_EQ(GetQuestionStore().Count(), 0u);
     ASSERT_FALSE(GetMessageSystem().GetMessages().empty());
-    EXPECT_EQ(GetMessageSystem().GetMessages().back().type, 23u);
-    EXPECT_EQ(GetMessageSystem().GetMessages().back().subject, std::int32_t(b.GetValue()));
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetType(), 23);
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetHandle(), b.GetValue());
 }
 
 TEST_F(FleetBattles, AttackedPlayerEvadesIntoAnAutomaticBattleAndGetsItsReport)
