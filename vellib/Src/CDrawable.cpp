@@ -88,6 +88,16 @@ CTTipManager* CDrawable::ToolTipManager() const
     return client ? client->ToolTipManager() : nullptr;
 }
 
+std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> CDrawable::DrawableChildren() const
+{
+    // Each with its token: a child's handler may delete a later sibling during the walk.
+    std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> out;
+    for (CObject* child : Children())
+        if (child->IsDrawableObject())
+            out.emplace_back(static_cast<CDrawable*>(child), static_cast<CDrawable*>(child)->AliveToken());
+    return out;
+}
+
 bool CDrawable::Send(CEvent* event)
 {
     return Post(this, event);
@@ -177,14 +187,11 @@ void CDrawable::Create()
         return;
     if (wm)
         wm->AddDrawable(m_drawableId);
-    for (CObject* child : Children()) {
+    for (const auto& [child, childAlive] : DrawableChildren()) {
         if (alive.expired())
             return;
-        if (!child->IsDrawableObject())
-            continue;
-        auto* d = static_cast<CDrawable*>(child);
-        if (!d->IsCreated())
-            d->Create();
+        if (!childAlive.expired() && !child->IsCreated())
+            child->Create();
     }
     if (alive.expired())
         return;
@@ -199,11 +206,11 @@ void CDrawable::Destroy()
     const std::weak_ptr<void> alive = m_alive;
     if (CTTipManager* tips = ToolTipManager())
         tips->RemoveAllTTips(this);
-    for (CObject* child : Children()) {
+    for (const auto& [child, childAlive] : DrawableChildren()) {
         if (alive.expired())
             return;
-        if (child != this && child->IsDrawableObject())
-            static_cast<CDrawable*>(child)->Destroy();
+        if (!childAlive.expired() && child != this)
+            child->Destroy();
     }
     if (alive.expired())
         return;

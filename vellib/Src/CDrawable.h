@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace NVelLib {
 
@@ -218,6 +220,7 @@ private:
 
     void DrawableId(unsigned id) { m_drawableId = id; }
     bool Send(CEvent* event);
+    std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> DrawableChildren() const;
     CWindowManager* WindowManager() const;
     CTTipManager* ToolTipManager() const;
     void PlaySound(ESoundEvents event);

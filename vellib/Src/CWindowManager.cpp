@@ -694,16 +694,21 @@ void CWindowManager::ButtonDown(std::uint32_t bit, std::uint32_t value, CPoint& 
     if (m_capture >= 0 && m_capture != m_hover)
         ReleaseCapture();
     CDrawable* hovered = At(m_hover);
-    if (hovered && hovered->IsEnabled())
+    const bool toDrawable = hovered && hovered->IsEnabled();
+    const Ref target = RefOf(toDrawable ? hovered : nullptr);
+    if (toDrawable)
         SendMouse(hovered, CEvent::EV_MOUSEDOWN, value, 0, true);
     else
         SendMouse(Client(), CEvent::EV_MOUSEDOWN, value, 0, false);
+    // A press that went to the client (nothing hovered, or a disabled drawable) leaves nothing
+    // pressed, so that the release and the double click go to the client as well.
+    const int pressed = toDrawable ? IndexOf(target) : -1;
     if (bit == 0x1) {
-        m_leftPressed = m_hover;
+        m_leftPressed = pressed;
         if (m_hover != m_focus)
             SetFocusIndex(m_hover);
     } else {
-        m_otherPressed = m_hover;
+        m_otherPressed = pressed;
         if (m_focus >= 0 && m_focus != m_hover) {
             CFocusEvent lost(CEvent::EV_KILLFOCUS);
             PostTo(At(m_focus), &lost);
