@@ -118,17 +118,25 @@ private:
         auto it = names.find(event->Type());
         if (it == names.end())
             return;
-        std::string line = m_label + ":" + it->second;
+        // Appended piece by piece (GCC 12 warns falsely on "text" + std::string).
+        std::string line = m_label;
+        line += ':';
+        line += it->second;
+        auto number = [&line](const char* before, long long value) {
+            line += before;
+            line += std::to_string(value);
+        };
         if (event->Type() == E::EV_ORDERCHANGED)
-            line += " " + std::to_string(static_cast<NVelLib::COrderEvent*>(event)->Order());
+            number(" ", static_cast<NVelLib::COrderEvent*>(event)->Order());
         if (event->Type() >= E::EV_MOUSEMOVE && event->Type() <= E::EV_MOUSEDBLCLICK) {
             auto* m = static_cast<NVelLib::CMouseEvent*>(event);
-            line += " " + std::to_string(m->Pos().x) + "," + std::to_string(m->Pos().y);
+            number(" ", m->Pos().x);
+            number(",", m->Pos().y);
             if (event->Type() == E::EV_MOUSEWHEEL)
-                line += " w" + std::to_string(m->Wheel());
+                number(" w", m->Wheel());
         }
         if (event->Type() == E::EV_KEYDOWN || event->Type() == E::EV_KEYUP)
-            line += " " + std::to_string(static_cast<NVelLib::CKeyboardEvent*>(event)->Key());
+            number(" ", static_cast<NVelLib::CKeyboardEvent*>(event)->Key());
         m_log->push_back(line);
     }
 

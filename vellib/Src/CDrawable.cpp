@@ -92,10 +92,17 @@ std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> CDrawable::DrawableChild
 {
     // Each with its token: a child's handler may delete a later sibling during the walk.
     std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> out;
-    for (CObject* child : Children())
-        if (child->IsDrawableObject())
-            out.emplace_back(static_cast<CDrawable*>(child), static_cast<CDrawable*>(child)->AliveToken());
+    CollectDrawableChildren(out);
     return out;
+}
+
+void CDrawable::CollectDrawableChildren(std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& out) const
+{
+    if (!m_pChildren)
+        return;
+    for (CObject* child : *m_pChildren)
+        if (child && child->IsDrawableObject())
+            out.emplace_back(static_cast<CDrawable*>(child), static_cast<CDrawable*>(child)->m_alive);
 }
 
 bool CDrawable::Send(CEvent* event)
@@ -112,11 +119,13 @@ void CDrawable::OnTimer(CTimerEvent*) {}
 
 bool CDrawable::EventHandler(CEvent* event)
 {
-    const std::weak_ptr<void> alive = m_alive;
-    if (FilterEvent(this, event))
-        return true;
-    if (alive.expired())
-        return false;  // a filter deleted this drawable
+    if (m_pFilters) {
+        const std::weak_ptr<void> alive = m_alive;
+        if (FilterEvent(this, event))
+            return true;
+        if (alive.expired())
+            return false;  // a filter deleted this drawable
+    }
     switch (event->Type()) {
     case CEvent::EV_TIMER: OnTimer(static_cast<CTimerEvent*>(event)); return true;
     case CEvent::EV_MOUSEMOVE: OnMouseMove(static_cast<CMouseEvent*>(event)); return true;
@@ -365,10 +374,15 @@ void CDrawable::BeginDrawFrame(CRenderData* data)
 void CDrawable::Draw(CRenderData* data)
 {
     const std::weak_ptr<void> alive = m_alive;
-    CDrawEvent event(CEvent::EV_DRAW, data);
-    Send(&event);
+    PostDrawEvent(data);
     if (!alive.expired())
         Validate();
+}
+
+void CDrawable::PostDrawEvent(CRenderData* data)
+{
+    CDrawEvent event(CEvent::EV_DRAW, data);
+    Send(&event);
 }
 
 void CDrawable::FinishDrawFrame(CRenderData* data)

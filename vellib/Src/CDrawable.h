@@ -219,8 +219,12 @@ private:
     friend class CWindowManager;
 
     void DrawableId(unsigned id) { m_drawableId = id; }
+    // The draw event alone (Draw without the validation that follows it).
+    void PostDrawEvent(CRenderData* data);
     bool Send(CEvent* event);
     std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> DrawableChildren() const;
+    // Appends the drawable children with their tokens (no copy of the child list).
+    void CollectDrawableChildren(std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& out) const;
     CWindowManager* WindowManager() const;
     CTTipManager* ToolTipManager() const;
     void PlaySound(ESoundEvents event);

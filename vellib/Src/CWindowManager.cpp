@@ -258,13 +258,9 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
     if (!drawable)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_drawLock);
-    if (m_idMap.count(drawable->DrawableId()) && m_idMap[drawable->DrawableId()] == drawable)
+    auto registered = m_idMap.find(drawable->DrawableId());
+    if (registered != m_idMap.end() && registered->second == drawable)
         UnregisterDrawable(drawable->DrawableId());
-    // Entries of another drawable that share the id never exist; any other trace goes.
-    for (auto it = m_idMap.begin(); it != m_idMap.end();)
-        it = it->second == drawable ? m_idMap.erase(it) : std::next(it);
-    for (auto it = m_pNames->names.begin(); it != m_pNames->names.end();)
-        it = it->second == drawable ? m_pNames->names.erase(it) : std::next(it);
     m_pendingAdd.remove(drawable);
     for (std::vector<Reorder>* list : {&m_pendingReorder, &m_reorderWork})
         for (Reorder& r : *list) {
@@ -472,17 +468,18 @@ bool CWindowManager::DrawLoop()
         CRenderData frame(data);
         frame.ResetZBufferValue();
         ++m_walkDepth;
+        m_drawDepth = 0;
         try {
             for (std::size_t i = 0; i < m_table.size(); ++i) {
                 CDrawable* d = m_table[i];
                 if (!d || !d->IsVisible() || !d->IsTopLevel())
                     continue;
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, d);
+                DrawDrawable(frame, d, d->AliveToken());
             }
             if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, m_pTTipDrawable);
+                DrawDrawable(frame, m_pTTipDrawable, static_cast<CDrawable*>(m_pTTipDrawable)->AliveToken());
             }
         } catch (...) {
             --m_walkDepth;
@@ -507,10 +504,10 @@ bool CWindowManager::DrawLoop()
     return !m_table.empty();
 }
 
-void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d)
+void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::weak_ptr<void>& alive)
 {
     CVantorraClient* client = Client();
-    const Ref self = RefOf(d);
+    const Ref self{d, alive};
     if (d->Is3DObject()) {
         if (client && !client->m_b3DPassActive) {
             client->m_b3DPassActive = true;
@@ -542,8 +539,11 @@ void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d)
         data.m_pClipper->PushClipRect(r);
         pushed = true;
     }
-    if (self.Alive())
-        d->Draw(&data);
+    if (self.Alive()) {
+        d->PostDrawEvent(&data);
+        if (self.Alive())
+            d->Validate();
+    }
     if (is3D && client) {
         client->m_b3DPassActive = false;
         if (client->m_b2DSuspended && g_pRenderer2D) {
@@ -553,20 +553,25 @@ void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d)
     }
     if (self.Alive()) {
         // The children as they are now; each is checked before it is drawn, since an earlier
-        // sibling's handler may delete it.
-        std::vector<Ref> children;
-        for (CObject* child : d->Children())
-            if (child->IsDrawableObject())
-                children.push_back(RefOf(static_cast<CDrawable*>(child)));
-        for (const Ref& child : children) {
-            if (!child.Alive() || !self.Alive())
+        // sibling's handler may delete it. One buffer per nesting depth, kept between frames.
+        if (m_childBuffers.size() <= static_cast<std::size_t>(m_drawDepth))
+            m_childBuffers.resize(static_cast<std::size_t>(m_drawDepth) + 1);
+        std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& children = m_childBuffers[static_cast<std::size_t>(m_drawDepth)];
+        children.clear();
+        d->CollectDrawableChildren(children);
+        ++m_drawDepth;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            CDrawable* child = children[i].first;
+            if (children[i].second.expired() || !self.Alive())
                 continue;
-            if (!child.p->IsVisible() || child.p->IsTopLevel())
+            if (!child->IsVisible() || child->IsTopLevel())
                 continue;
             CRenderData copy(data);
-            DrawDrawable(copy, child.p);
+            DrawDrawable(copy, child, children[i].second);
             data.m_z = copy.m_z;
         }
+        --m_drawDepth;
+        children.clear();
     }
     if (pushed)
         data.m_pClipper->PopClipRect();

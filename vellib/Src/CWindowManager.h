@@ -15,6 +15,7 @@
 #include "Src/CRect.h"
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -187,7 +188,7 @@ private:
     void MoveTo(int from, int to);
     void ApplyReorder(const Reorder& r);
     void ProcessPendingDeletions();
-    void DrawDrawable(CRenderData& data, CDrawable* drawable);
+    void DrawDrawable(CRenderData& data, CDrawable* drawable, const std::weak_ptr<void>& alive);
     CDrawable* HitTestTree(const CPoint& point, CDrawable* drawable, const CRect& bounds, const CPoint& parentOrigin);
     void SetFocusIndex(int index);
     void SendMouse(CObject* target, CEvent::EventType type, std::uint32_t buttons, short wheel, bool flag);
@@ -235,6 +236,9 @@ private:
     bool m_profiling = false;
     // Above 0 while the frame walks the drawing table: removals blank their entry.
     int m_walkDepth = 0;
+    // The children of the drawables being drawn, one buffer per nesting depth.
+    std::deque<std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>> m_childBuffers;  // stable references
+    int m_drawDepth = 0;
     bool m_needsCompact = false;
 };
 
