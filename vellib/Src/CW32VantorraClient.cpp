@@ -1,6 +1,6 @@
 #include "Src/CW32VantorraClient.h"
 
-#include "Src/CIMHandler.h"
+#include "Src/CW32IMHandler.h"
 #include "Src/CKeyboardInputQuery.h"
 #include "Src/CMouseInputQuery.h"
 #include "Src/IVantorraServer.h"
