@@ -114,7 +114,14 @@ void CTimeScale::Reset()
 
 tagTimeEntry* CTimeScale::AddEntry(unsigned long duration, unsigned long param, tagTimeEntry* jump)
 {
-    return InsertEntry(Duration(), duration, param, jump);
+    // Inserting at the end of the time line appends; linked directly, so that an endless entry
+    // or durations summing past 32 bits (from a blob) cannot make the walk miss the end.
+    auto* entry = new tagTimeEntry;
+    entry->duration = static_cast<std::uint32_t>(duration);
+    entry->param = static_cast<std::uint32_t>(param);
+    entry->jump = jump && Contains(jump) ? jump : nullptr;
+    Link(entry, &m_end);
+    return entry;
 }
 
 tagTimeEntry* CTimeScale::InsertEntry(unsigned long start, unsigned long duration, unsigned long param, tagTimeEntry* jump)
@@ -122,13 +129,16 @@ tagTimeEntry* CTimeScale::InsertEntry(unsigned long start, unsigned long duratio
     const auto at = static_cast<std::uint32_t>(start);
     const auto length = static_cast<std::uint32_t>(duration);
     tagTimeEntry* p = m_head;
-    std::uint32_t pStart = 0;
+    std::uint64_t pStart64 = 0;
     int index = 0;
-    while (p != &m_end && pStart <= at) {
-        pStart += p->duration;
+    while (p != &m_end && pStart64 <= at) {
+        pStart64 += p->duration;
         p = p->next;
         ++index;
     }
+    if (pStart64 > 0xFFFFFFFFu)
+        throw CTSExceptionDurationTooLong(index, at, p->duration);
+    const auto pStart = static_cast<std::uint32_t>(pStart64);
     // Inside an entry, the new one must end no later than the following entry starts (also
     // inside the last entry, where the filler behind it would otherwise get a wrapped length).
     if (at < pStart && length > pStart - at)

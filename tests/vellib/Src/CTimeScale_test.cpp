@@ -226,3 +226,26 @@ TEST_F(TimeScale, RemovingTheCurrentOrAJumpTargetLeavesNoDanglingEntry)
     EXPECT_EQ(ts.Head(), second);
     h.Frame(200);
 }
+
+TEST_F(TimeScale, ABlobWithAnEndlessEntryLoadsInItsOrder)
+{
+    // Two entries: the first without end, the second behind it (durations past 32 bits).
+    std::uint8_t blob[24 + 64] = {};
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            blob[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(0, 24);
+    put(4, 2);
+    put(8, 1);
+    put(24 + 4, 0xFFFFFFFFu);
+    put(24 + 8, 1);
+    put(24 + 20, 0xFFFFFFFFu);
+    put(56 + 4, 100);
+    put(56 + 8, 2);
+    put(56 + 20, 0xFFFFFFFFu);
+    ASSERT_EQ(ts.LoadFromMem(blob, sizeof blob), blob + sizeof blob);
+    EXPECT_EQ(ts.Head()->param, 1u);
+    EXPECT_EQ(ts.Head()->next->param, 2u);
+    EXPECT_EQ(ts.Duration(), 100u);
+}
