@@ -2,6 +2,7 @@
 // WndProc and frames through Render, on the recording engine.
 #include "support/VelHarness.h"
 
+#include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
 
 #include <gtest/gtest.h>
@@ -322,4 +323,38 @@ TEST(WindowManager, DeviceEventsReachEveryDrawable)
     h.client.OnExitResources();
     h.client.OnInitResources();
     EXPECT_EQ(h.Take(), (EventLog{"A:lost", "B:lost", "A:restored", "B:restored"}));
+}
+
+namespace {
+
+// A tool-tip drawable that sizes itself to 10 pixels per character and 30 high.
+class CTipProbe : public CTTipDrawable {
+public:
+    void RecalcSize() override { SetSize(static_cast<int>(TTipText().size()) * 10, 30); }
+};
+
+}  // namespace
+
+TEST(WindowManager, ToolTipShowsAfterTheDelayAndFloatsInsideTheDisplay)
+{
+    CVelHarness h;
+    CTipProbe tip;
+    h.Wm().ToolTipDrawable(&tip);
+    EXPECT_FALSE(tip.IsVisible());
+    CProbe button("B", nullptr, &h.log, 600, 0, 200, 50);
+    button.SetTTip(u"Sail to Lubeck now");  // 18 characters: 180 wide
+    button.Create();
+    h.Frame();
+    h.Move(700, 10);
+    h.Frame(1000);
+    EXPECT_FALSE(tip.IsVisible());
+    h.Frame(1000);
+    ASSERT_TRUE(tip.IsVisible());
+    EXPECT_EQ(tip.TTipText(), u"Sail to Lubeck now");
+    CPoint at;
+    tip.Pos(at);
+    EXPECT_EQ(at, CPoint(620, 0));  // 700 + 180 passes 800: moved left; 10 - 30 below 0: 0
+    // Moving to another drawable hides it again.
+    h.Move(10, 500);
+    EXPECT_FALSE(tip.IsVisible());
 }
