@@ -20,8 +20,7 @@ namespace {
 void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
-    CNavFileWriter writer = BuildNavFiles(map);
-    writer.WriteFiles(context.output);
+    BuildNavFiles(map).WriteFiles(context.output);
 
     CIniText ini;
     ini.Section("AnfahrPos");
