@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     NSimFixtures::Reset();
     GetQuestionStore().Clear();
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
     return 0;
 }

@@ -59,7 +59,7 @@ H Handle(std::uint16_t slot, std::uint32_t serial = 3)
 inline void Reset()
 {
     GetQuestionStore().Clear();
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
     g_EventSystem.Clear();
     g_Welt.Clear();
     DestroyEvent(CEventExpropriation::GetExisting());

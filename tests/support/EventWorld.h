@@ -48,14 +48,14 @@ protected:
     {
         NEventSamples::Reset();
         SetPlayerHandle(CHaendlerHandle());
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
         g_Welt.Init();
     }
     void TearDown() override
     {
         NEventSamples::Reset();
         SetPlayerHandle(CHaendlerHandle());
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
     }
 
     CStadt& AddTown(std::uint8_t nation)

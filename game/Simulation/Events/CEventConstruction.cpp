@@ -1,4 +1,5 @@
 #include "Simulation/Events/CEventConstruction.h"
+#include "Simulation/Events/CChronicleLowPrice.h"
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CMessageSystem.h"
@@ -10,12 +11,6 @@
 namespace {
 const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConstruction::CLASS_ID, &NewEvent<CEventConstruction>);
 
-struct SLowPriceCreateData {
-    std::uint32_t type = CHRONICLE_LOW_PRICE;
-    CStadtHandle town;
-    std::uint8_t good = 0;
-    std::uint8_t flag = 0;
-};
 }  // namespace
 
 void CEventConstruction::MemoryWrite(CMemStream& s) const
@@ -55,10 +50,10 @@ std::uint32_t CEventConstruction::Work()
     if (testAgain)
         t = house->TestPlot(2) ? 1 : 0;
     if (notify != 0) {
-        SLowPriceCreateData data;
+        CChronicleLowPrice::CreateData data;
         data.town = townHandle;
         data.good = good;
-        data.flag = t;
+        data.addition = t;
         FileLetter(&data);
         GetMessageSystem().PostMessage(MESSAGE_BUILDING_DONE, std::int32_t(townHandle.GetValue()), -1, -1);
     }

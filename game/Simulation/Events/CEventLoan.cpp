@@ -33,7 +33,7 @@ std::int32_t Scale(std::int32_t principal, std::int64_t factor)
 
 void FileLoanLetter(std::uint32_t type, const CEventLoan& loan)
 {
-    SLoanLetterCreateData data{type, CEventLoan(loan)};
+    SLoanLetterCreateData data{type, &loan};
     FileLetter(&data);
 }
 }  // namespace

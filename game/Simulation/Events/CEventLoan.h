@@ -40,10 +40,11 @@ public:
     std::uint32_t dueTime = 0;
 };
 
-// The create data of the two loan letters (types 4 and 3): the type id, then a copy of the loan.
+// The create data of the two loan letters (types 4 and 3): the type id, then the loan, which the
+// letter copies whole.
 struct SLoanLetterCreateData {
     std::uint32_t type;
-    CEventLoan loan;
+    const CEventLoan* loan;
 };
 
 // The offers of the day (the generator is seeded with the day's first tick): a loan in which the

@@ -1,4 +1,5 @@
 #include "Simulation/Events/CEventStormGenerator.h"
+#include "Simulation/Events/CChronicleNewStorm.h"
 
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
@@ -6,11 +7,6 @@
 
 namespace {
 const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventStormGenerator::CLASS_ID, &NewEvent<CEventStormGenerator>);
-
-struct SNewStormCreateData {
-    std::uint32_t type = CHRONICLE_NEW_STORM;
-    std::uint8_t flag = 0;
-};
 
 std::int32_t DrawIn(std::int32_t from, std::int32_t to)
 {
@@ -37,8 +33,8 @@ std::uint32_t CEventStormGenerator::Work()
     const std::uint32_t b = a >= 2 ? (r2 & 1) : (r2 & 1) + 2;
     const MapPos end = DrawPoint(b);
     CStorm::Create(start, end);
-    SNewStormCreateData data;
-    data.flag = b >= 2 ? 1 : 0;
+    CChronicleNewStorm::CreateData data;
+    data.region = b >= 2 ? 1 : 0;
     FileLetter(&data);
     lastStart = std::uint8_t(a);
     lastEnd = std::uint8_t(b);

@@ -19,15 +19,15 @@ TEST_F(EventWorld, PeacePairsDueOnOneTickToggleInPairOrder)
     for (int pair : {5, 1, 3})
         peace->dates[pair] = 10000;
     g_Welt.SetRelation(1, 2, 1);
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
     const std::uint32_t delay = peace->Work();
-    const auto& messages = GetMessageSystem().GetMessages();
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 3u);
     const std::int32_t expected[3][3] = {{17, 0, 2}, {18, 1, 2}, {17, 2, 3}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(messages[i].type, std::uint32_t(expected[i][0])) << i;
-        EXPECT_EQ(messages[i].value1, expected[i][1]) << i;
-        EXPECT_EQ(messages[i].value2, expected[i][2]) << i;
+        EXPECT_EQ(messages[i].GetType(), expected[i][0]) << i;
+        EXPECT_EQ(messages[i].GetValue(), expected[i][1]) << i;
+        EXPECT_EQ(messages[i].GetSecondValue(), expected[i][2]) << i;
     }
     for (int pair : {1, 3, 5}) {
         EXPECT_GE(peace->dates[pair], 10000u + 2 * 6400) << pair;

@@ -47,7 +47,7 @@ TEST_F(EventWorld, RepairOfEightyTicksAddsTenThousandPerRunUntilTheHullIsWhole)
     EXPECT_EQ(ship.GetState(), SHIPSTATE_TOWN);
     EXPECT_TRUE(Queued(CEventShipRepair::CLASS_ID).empty());
     ASSERT_FALSE(GetMessageSystem().GetMessages().empty());
-    EXPECT_EQ(GetMessageSystem().GetMessages().back().type, 40u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetType(), 40);
 }
 
 // The first world time of a day whose offer generator draws a number with the low bits wanted.
@@ -113,8 +113,8 @@ TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
     EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
     EXPECT_EQ(player.GetAccount().GetBalance(), 0);
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
-    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 9u);
-    EXPECT_EQ(GetMessageSystem().GetMessages()[0].value1, 16800);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 9);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 16800);
 }
 
 TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
@@ -128,7 +128,7 @@ TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
     EXPECT_EQ(loan.Work(), 0u);
     EXPECT_EQ(player.GetAccount().GetBalance(), 48850);
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
-    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 10u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 10);
     // Without either trader the loan simply ends.
     CEventLoan orphan;
     EXPECT_EQ(orphan.Work(), 0u);
