@@ -1,6 +1,7 @@
 // A small program of the 2D library for people and for the window test: a few raw drawables in
 // the game's window, drawn by the software framebuffer and shown through the window stand-in.
-// Drawables light up under the mouse; a click gives one the focus (it gets a frame).
+// Drawables light up under the mouse; a click gives one the focus (it gets a frame), and the
+// Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
 //
@@ -56,6 +57,11 @@ public:
     }
 
 protected:
+    void OnKeyDown(CKeyboardEvent* e) override
+    {
+        if (e->Key() == VK_TAB && m_next)
+            m_next->SetFocus();
+    }
     void OnEnter(CMouseEvent* e) override
     {
         m_lit = true;
@@ -92,6 +98,7 @@ protected:
 
 public:
     const Texture* m_frame = nullptr;
+    CTile* m_next = nullptr;
 
 private:
     Texture m_texture;
@@ -200,6 +207,9 @@ int main(int argc, char** argv)
         auto* sail = new CTile("Sail", sea, "sail.png", 540, 180, 80, 110);
         for (CTile* t : {sea, island, ship, sail})
             t->m_frame = &frame;
+        island->m_next = ship;
+        ship->m_next = sail;
+        sail->m_next = island;
         sea->Create();
         island->SetFocus();
 
