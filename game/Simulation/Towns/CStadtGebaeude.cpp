@@ -31,3 +31,12 @@ void CStadtGebaeude::AddTradeCounter(int32_t delta)
 }
 
 void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle /*house*/) {}
+
+std::uint32_t CStadtGebaeude::CreateBuilding(CHaendlerHandle /*owner*/, std::uint8_t /*type*/, bool /*pay*/)
+{
+    return 0;
+}
+
+void CStadtGebaeude::UpdateCompletedFlags() {}
+
+void CStadtGebaeude::DailyBuildingStep() {}

@@ -21,8 +21,13 @@ protected:
     uint8_t m_hasLicence = 0;
 
 public:
-    // Least form: turns an ordered production building into a real one on its plot.
+    // Least forms of the buildings part, called by the town day: turns an ordered production
+    // building into a real one on its plot; creates a building of a type for an owner (non-zero
+    // on success); the completion step and the daily building step.
     void PlaceBuilding(CGebaeudeHandle house);
+    std::uint32_t CreateBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);
+    void UpdateCompletedFlags();
+    void DailyBuildingStep();
 };
 
 // The maximum of every town's trade counter (16.16): (level + 1) x (2 x licences + 3) for the
