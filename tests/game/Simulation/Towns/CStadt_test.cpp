@@ -277,8 +277,9 @@ TEST_F(TownDayTest, SailorsDriftTowardTheTownsShare)
     for (int d = 0; d < 30; ++d) {
         town.SailorsStep();
         EXPECT_LE(town.GetSailors(), goal);
-        if (d >= 12)
+        if (d >= 12) {
             EXPECT_GE(town.GetSailors(), goal - 11);
+        }
     }
     town.DismissSailors(200);
     const uint16_t many = town.GetSailors();
