@@ -190,8 +190,9 @@ void CStadt::MemoryWrite(CMemStream& s) const
     s.WriteU8('a');
     m_places.MemoryWrite(s);
     s.WriteU8('b');
-    CStadtLager::MemoryWrite(s);
+    CStadtGebaeude::MemoryWrite(s);
     s.WriteU8('c');
+    m_funds.Write(s);
     s.WriteU8('d');
     s.WriteHandle(m_savedTrader);
     m_npcs.MemoryWrite(s);
@@ -208,8 +209,9 @@ void CStadt::MemoryRead(CMemStream& s, uint32_t version)
     s.ReadMarker('a', MODULE, 143);
     m_places.MemoryRead(s, version);
     s.ReadMarker('b', MODULE, 148);
-    CStadtLager::MemoryRead(s, version);
+    CStadtGebaeude::MemoryRead(s, version);
     s.ReadMarker('c', MODULE, 153);
+    m_funds.Read(s);
     s.ReadMarker('d', MODULE, 158);
     m_savedTrader = CHaendlerHandle();
     s.ReadHandle(m_savedTrader);
