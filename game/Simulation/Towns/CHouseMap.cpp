@@ -125,6 +125,9 @@ void CHouseMap::LoadLayout(unsigned townIndex, const CTownDataList* towns)
     if (!loaded) {
         MakeDefaultGrid();
         MakeDefaultSites(true, townIndex, towns);
+        // Every read of a map block marks the gates; the built-in layout gets them too, so that a
+        // saved and loaded town keeps its grid.
+        MarkGates();
     }
     m_dirty = 0xff;
     siteSearchFailed = 0;

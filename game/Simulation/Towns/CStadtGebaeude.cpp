@@ -100,6 +100,16 @@ CHouse* CStadtGebaeude::AddWithFootprint(CKontorHandle office, std::uint8_t type
 
 std::uint32_t CStadtGebaeude::CreateBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay)
 {
+    const std::uint32_t made = MakeBuilding(owner, type, pay);
+    // A public building without building days is complete at once: its town flag follows now,
+    // as the completion step and a load would set it.
+    if (made != 0 && type >= TYPE_SCHOOL && Table().days[type] == 0)
+        SetSpecialFlags(m_houseList.GetSpecialBuildings());
+    return made;
+}
+
+std::uint32_t CStadtGebaeude::MakeBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay)
+{
     if (type > TYPE_CHURCH)
         return 0;
     const CStadtHandle town = GetHandle();

@@ -99,6 +99,7 @@ protected:
 private:
     // Frees a record's footprint, removes it and lays the street rings around it again.
     void ClearRecord(CHouse& record);
+    std::uint32_t MakeBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);
     CHouse* AddWithFootprint(CKontorHandle office, std::uint8_t type, std::uint8_t x, std::uint8_t y,
                              std::uint8_t stage, bool full);
     void SetSpecialFlags(std::uint32_t bits);
