@@ -104,6 +104,8 @@ private:
                              std::uint8_t stage, bool full);
     void SetSpecialFlags(std::uint32_t bits);
     void StreetToNewBuilding(int x, int y);
+    // The parts of a plantation (1 for any other building).
+    std::int32_t PartsOf(const CHouse& h) const;
 
     CHouseMap m_houseMap;
     CHouseList m_houseList;
