@@ -3,6 +3,7 @@
 #include "Frontend2D/Drawables/CArchiveFile.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CTownData.h"
+#include "townview/CWalkGrid.h"
 
 #include <cstring>
 #include <memory>
@@ -1009,4 +1010,89 @@ void CHouseMap::MakeSquareMask(std::uint8_t* buffer)
                 set(e + o);
     }
     ClearDirty(DIRTY_SQUARE_MASK);
+}
+
+// The walk grid.
+
+namespace {
+const std::uint8_t kWalkOpen[16] = {3, 2, 3, 2, 3, 2, 0, 0, 7, 7, 3, 8, 8, 8, 9, 9};
+const std::uint8_t kWalkClosed[16] = {3, 7, 3, 7, 3, 7, 0, 7, 7, 7, 4, 7, 7, 7, 9, 9};
+}  // namespace
+
+SGridPos CHouseMap::WalkPos(int x, int y)
+{
+    return {std::int16_t(x + (y + 1) / 2), std::int16_t(y / 2 - x + 127)};
+}
+
+void CHouseMap::ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]) const
+{
+    // The whole grid starts closed (the last row too, so no code of an earlier town stays).
+    for (int wy = 0; wy < CWalkGrid::SIZE; ++wy)
+        for (int wx = 0; wx < CWalkGrid::SIZE; ++wx)
+            grid.SetCode(wx, wy, 9);
+    for (int x = 1; x <= 126; ++x)
+        for (int y = 2; y <= 223; ++y) {
+            const std::uint8_t cell = m_grid[x * H + y];
+            std::uint8_t kind = cell & 0x0f;
+            if ((cell & 0x10) != 0)
+                kind = OUTSIDE;
+            else if (kind <= 7 && (cell >> 5) != 0)
+                kind = GATE_APPROACH;
+            const SGridPos w = WalkPos(x, y);
+            grid.SetCode(w.x, w.y, codes[kind]);
+        }
+}
+
+void CHouseMap::CloseGates(CWalkGrid& grid) const
+{
+    auto close = [&grid](int x, int y) {
+        if (Index(x, y) >= 0) {
+            const SGridPos w = WalkPos(x, y);
+            grid.SetCode(w.x, w.y, 7);
+        }
+    };
+    auto clear0 = [this](int x, int y) { return Index(x, y) >= 0 && (m_grid[Index(x, y)] & 1) == 0; };
+    for (const auto& g : gates) {
+        if (!ValidPos(g))
+            continue;
+        const int gx = g.x, gy = g.y, e = gy & 1;
+        const int l = e ? gx + 1 : gx - 1;
+        close(gx, gy - 2);
+        close(gx, gy - 3);
+        close(gx, gy - 4);
+        close(l, gy - 3);
+        if (clear0(gx + 1, gy)) {
+            close(gx + e - 1, gy - 5);
+            close(gx - 1, gy - 4);
+        } else if (clear0(gx - 1, gy)) {
+            close(gx + e, gy - 5);
+            close(gx + 1, gy - 4);
+        } else if (clear0(gx + 1, gy - 6)) {
+            close(gx + e - 1, gy - 1);
+            close(gx - 1, gy - 2);
+        } else if (clear0(gx - 1, gy - 6)) {
+            close(gx + e, gy - 1);
+            close(gx + 1, gy - 2);
+        } else {
+            close(gx, gy);
+        }
+    }
+}
+
+void CHouseMap::ExportWalkPoints(CWalkGrid& grid) const
+{
+    const SMapPos points[4] = {battlefield, centre, gates[0], gates[1]};
+    for (unsigned i = 0; i < 4; ++i)
+        grid.SetPathPoint(i, WalkPos(points[i].x, points[i].y));
+}
+
+void CHouseMap::ExportWalkGrid(CWalkGrid& grid, bool gatesClosed)
+{
+    ExportWalkCodes(grid, gatesClosed ? kWalkClosed : kWalkOpen);
+    if (gatesClosed)
+        CloseGates(grid);
+    else
+        ClearDirty(DIRTY_WALK_GRID);
+    ClearDirty(DIRTY_WALK_CODES);
+    ExportWalkPoints(grid);
 }

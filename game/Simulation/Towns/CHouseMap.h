@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Simulation/Templates/CMemStream.h"
+#include "app/CPathSearch.h"
 
 #include <cstdint>
 #include <string>
@@ -110,6 +111,14 @@ public:
     void MakePlotMask(std::uint8_t* buffer, bool loose);
     void MakeTreeMask(std::uint8_t* buffer);
     void MakeSquareMask(std::uint8_t* buffer);
+
+    // The walk grid of the citizens: house-map cell (x, y) is walk cell (x + (y + 1) / 2,
+    // y / 2 - x + 127).
+    static SGridPos WalkPos(int x, int y);
+    void ExportWalkGrid(CWalkGrid& grid, bool gatesClosed);
+    void ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]) const;
+    void CloseGates(CWalkGrid& grid) const;
+    void ExportWalkPoints(CWalkGrid& grid) const;
 
     std::uint8_t GetTowerSiteX(unsigned i) const { return towerSites[i < 10 ? i : 0].x; }
     std::uint8_t GetTowerSiteY(unsigned i) const { return towerSites[i < 10 ? i : 0].y; }

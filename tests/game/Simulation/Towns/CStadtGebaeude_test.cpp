@@ -103,8 +103,9 @@ TEST_F(TownBuildingsTest, EveryTypeIsBuiltThroughTheOffices)
     EXPECT_NE(town.GetFlags() & TOWN_SCHOOL_FINISHED, 0u) << "without building days the school is finished at once";
     // Records built over plots, each with its street ring.
     list.ForEach([&town](const CHouse& h) {
-        if (h.GetType() < TYPE_MARKET || h.GetType() == TYPE_TAVERN)
+        if (h.GetType() < TYPE_MARKET || h.GetType() == TYPE_TAVERN) {
             EXPECT_EQ(town.GetHouseMap().GetKindAt(h.GetX(), h.GetY()), CHouseMap::BUILDING) << int(h.GetType());
+        }
     });
     // A second tavern, shipyard or church is never made.
     for (std::uint8_t t : {TYPE_TAVERN, TYPE_SHIPYARD, TYPE_CHURCH})
