@@ -1132,3 +1132,19 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
     if (v >= 1086)
         s.ReadArray<std::uint32_t>(TownSet);
 }
+
+// Least forms of the convoys at work.
+std::uint32_t CKonvoi::GetStrengthValue() const
+{
+    return 0;
+}
+
+void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
+
+void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}
+
+bool CKonvoi::IsAtMapExit() const
+{
+    const MapPos p = GetPosition();
+    return p.x >= 4862 && p.y <= 2;
+}

@@ -180,6 +180,25 @@ private:
     CConvoyHandle m_handle;
     // Front to back.
     std::vector<SPacket> m_packets;
+
+public:
+    // Least forms of the convoys at work, which the scheduled events call; their owners fill them
+    // in: the strength value, the military order against a nation, the course state, the linked
+    // convoy, the mode bits, the convoy byte the follow event compares, and the map exit.
+    std::uint32_t GetStrengthValue() const;
+    void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
+    void SetCourseState(std::uint8_t state);
+    CConvoyHandle GetLinkedConvoy() const { return m_linked; }
+    void LinkConvoy(CConvoyHandle target) { m_linked = target; }
+    std::uint8_t GetModeBits() const { return m_modeBits; }
+    void SetModeBits(std::uint8_t bits) { m_modeBits = bits; }
+    std::uint8_t GetConvoyByte() const { return m_convoyByte; }
+    bool IsAtMapExit() const;
+
+private:
+    CConvoyHandle m_linked;
+    std::uint8_t m_modeBits = 0;
+    std::uint8_t m_convoyByte = 0;
 };
 
 // The convoys of the world (handle type 2).

@@ -662,3 +662,14 @@ void CKontorSummary::Set(CStadtHandle townHandle)
             rawMaterialShort = 1;
     }
 }
+
+// The office's buildings under the names the scheduled events call.
+void CKontor::GetEnterpriseBuilding(std::uint8_t good, CGebaeudeHandle& house, std::uint8_t& value) const
+{
+    m_link.FindBuildingToRaze(good, house, value);
+}
+
+bool CKontor::Expropriate()
+{
+    return LoseBuildingsToRival();
+}

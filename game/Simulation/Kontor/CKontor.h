@@ -143,6 +143,12 @@ private:
     std::int32_t m_equipmentValue[WEAPAMMO_COUNT] = {};
     std::uint16_t m_productionCost[16] = {};
     std::int32_t m_statistics[6][2] = {};
+
+public:
+    // The production building of a good the razing event takes (FindBuildingToRaze), and the
+    // expropriation (LoseBuildingsToRival).
+    void GetEnterpriseBuilding(std::uint8_t good, CGebaeudeHandle& house, std::uint8_t& value) const;
+    bool Expropriate();
 };
 
 // The trading offices of the world (handle type 10).

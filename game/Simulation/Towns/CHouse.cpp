@@ -350,3 +350,33 @@ void CHouse::MemoryRead(CMemStream& s, std::uint32_t)
     m_state = std::uint8_t(ks >> 8);
     s.ReadHandle(m_nextInGroup);
 }
+
+void CHouse::MarkWaiting()
+{
+    m_waiting = 1;
+    if (GetType() == NBuildings::TYPE_TOWER && !IsComplete())
+        m_completionTime = g_Welt.GetTime() + std::uint32_t(NBuildings::Table().days[NBuildings::TYPE_TOWER]) * 256 + 256;
+}
+
+bool CHouse::TestPlot(std::uint8_t /*mode*/) const
+{
+    return true;
+}
+
+CHouse* ResolveHouse(CGebaeudeHandle house)
+{
+    return static_cast<CHouse*>(ResolveHandleValue(CGebaeudeHandle::TYPE_ID, house.GetValue()));
+}
+
+SBuildingMaterials GetBuildingMaterials(std::uint8_t kind)
+{
+    const unsigned type = kind >> 3;
+    return {NBuildings::Table().wood[type], NBuildings::Table().bricks[type]};
+}
+
+void SetBuildingMaterials(std::uint8_t kind, SBuildingMaterials materials)
+{
+    const unsigned type = kind >> 3;
+    NBuildings::Table().wood[type] = std::uint8_t(std::clamp(materials.wood, 0, 255));
+    NBuildings::Table().bricks[type] = std::uint8_t(std::clamp(materials.bricks, 0, 255));
+}

@@ -18,6 +18,7 @@ public:
     static constexpr const char* MODULE = "House";
     static constexpr std::uint8_t STATE_SHOWN_COMPLETE = 0x40;
     static constexpr std::uint8_t STATE_COMPLETE = 0x80;
+    static constexpr std::uint8_t STATE_FINISHED = STATE_COMPLETE;
     enum EOwnerClass : std::uint8_t { OWNER_TOWN = 0, OWNER_TRADER = 1, OWNER_PLAYER = 2 };
 
     // The slot array's in-use mark (kind bit 0).
@@ -72,6 +73,19 @@ public:
     // The variant bits of the kind byte ((kind >> 1) & 3), the owner class.
     std::uint8_t GetVariantBits() const { return GetOwnerClass(); }
 
+    // The names the scheduled events use.
+    bool IsFinished() const { return IsComplete(); }
+    CKontorHandle GetOwnerOffice() const { return m_owner; }
+    void SetKind(std::uint8_t kind) { m_kind = kind; }
+    void SetState(std::uint8_t state) { m_state = state; }
+    void SetOwnerOffice(CKontorHandle office) { m_owner = office; }
+    // A harbour tower waiting for its goods: its completion moves to a day after a full
+    // construction time from now; the mark stays until the record is read again.
+    void MarkWaiting();
+    bool IsWaiting() const { return m_waiting != 0; }
+    // The town's plot test the construction event asks (mode 2); it passes.
+    bool TestPlot(std::uint8_t mode) const;
+
 private:
     // Owner class of an office: 0 when it does not resolve, 2 for the player's, else 1.
     static std::uint8_t OwnerClassOf(CKontorHandle office);
@@ -85,4 +99,18 @@ private:
     std::uint8_t m_state = 0;
     std::uint8_t m_x = 0;
     std::uint8_t m_y = 0;
+    std::uint8_t m_waiting = 0;  // not saved
 };
+
+// The house of a handle through the owner of handle type 14, when one is installed (building
+// handles belong to their town's house list; CStadt::GetHouseByHandle asks the town first).
+CHouse* ResolveHouse(CGebaeudeHandle house);
+
+// The wood (good 2) and brick (good 3) barrels a building of a kind byte (type x 8 + owner class
+// x 2 + in use) needs: HOLZ and ZIEGEL of its type.
+struct SBuildingMaterials {
+    std::int32_t wood = 0;
+    std::int32_t bricks = 0;
+};
+SBuildingMaterials GetBuildingMaterials(std::uint8_t kind);
+void SetBuildingMaterials(std::uint8_t kind, SBuildingMaterials materials);

@@ -1,5 +1,7 @@
 #include "Simulation/Towns/CStadt.h"
 
+#include "Simulation/Towns/CHouse.h"
+
 #include "Simulation/CHaendler.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
@@ -273,3 +275,54 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
 
 const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown}), true);
 }  // namespace
+
+// Least forms of the town's day and buildings.
+void CStadt::DailyUpdate() {}
+
+void CStadt::ShipStep() {}
+
+uint32_t CStadt::GetTypeFlags() const
+{
+    return 0;
+}
+
+uint32_t CStadt::GetSupplyInterval() const
+{
+    return 0;
+}
+
+int32_t CStadt::GetHomeTradeValue(uint8_t /*good*/) const
+{
+    return 0;
+}
+
+uint8_t CStadt::GetSizeByte() const
+{
+    return 0;
+}
+
+CHouse* CStadt::GetHouseByHandle(CGebaeudeHandle house) const
+{
+    // The town's own building records; a handle they do not hold goes to the owner of the
+    // handle type, when one is installed.
+    if (CHouse* h = GetHouseList().Get(house))
+        return h;
+    return ResolveHouse(house);
+}
+
+const std::vector<CGebaeudeHandle>& CStadt::GetHouseHandles() const
+{
+    m_houseHandles.clear();
+    GetHouseList().ForEach([this](const CHouse& h) { m_houseHandles.push_back(h.GetHandle()); });
+    return m_houseHandles;
+}
+
+bool CStadt::HasBuildingArea() const
+{
+    return false;
+}
+
+uint8_t CStadt::GetBuildingGridCell(uint32_t cell) const
+{
+    return cell < uint32_t(CHouseMap::CELLS) ? GetHouseMap().GetCell(int(cell)) : uint8_t(CHouseMap::OUTSIDE);
+}

@@ -985,3 +985,8 @@ bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
         t->GetAccount().AddMoney(price, 0);
     return true;
 }
+
+void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle house)
+{
+    RemoveBuilding(house);
+}

@@ -43,6 +43,8 @@ public:
     // non-zero on success.
     std::uint32_t CreateBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);
     void RemoveBuilding(CGebaeudeHandle handle);
+    // The same demolition under the name the razing event calls.
+    void PlaceBuilding(CGebaeudeHandle house);
     void DailyBuildingStep();
     void UpdateCompletedFlags();
     void UpdateMarkets();
