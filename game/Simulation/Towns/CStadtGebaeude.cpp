@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
 #include "Missions/CEventGameMenu.h"
+#include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -197,8 +198,13 @@ std::uint32_t CStadtGebaeude::MakeBuilding(CHaendlerHandle owner, std::uint8_t t
             const SMapPos& site = m_houseMap.towerSites[i];
             if ((m_houseList.towerSiteMask >> i & 1) != 0 || site.x >= CHouseMap::W || site.y >= CHouseMap::H)
                 continue;
-            if (m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, std::uint8_t(i), IsShown()) == nullptr)
+            CHouse* tower = m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, std::uint8_t(i), IsShown());
+            if (tower == nullptr)
                 return 0;
+            // From the second tower on, the town's store pays its wood and bricks, day by day
+            // until it has them.
+            if (m_houseList.towers >= 2)
+                CreateBuildingMaterialsEvent(GetHandle(), tower->GetHandle());
             return 1;
         }
         return 0;

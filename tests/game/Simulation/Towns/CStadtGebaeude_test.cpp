@@ -4,6 +4,9 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/Events/CEventConstruction.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -349,6 +352,42 @@ TEST_F(TownBuildingsTest, HarbourTowersOnTheirSites)
     EXPECT_EQ(list.finishedTowers, finished - (finished > 0 ? 0 : 0)) << "an unfinished tower leaves the finished count";
     town.DestroyRandomTower();
     EXPECT_EQ(list.towers, 8);
+}
+
+TEST_F(TownBuildingsTest, TheScheduledEventsActOnTheBuildings)
+{
+    Table().days[TYPE_TOWER] = 4;
+    CStadt& town = LaidOutTown();
+    g_Welt.SetTime(1000);
+    // From the second tower on, the town pays the tower's goods through the materials event.
+    ASSERT_NE(town.CreateBuilding(CHaendlerHandle(), TYPE_TOWER, false), 0u);
+    auto queued = [] {
+        unsigned n = 0;
+        CEventIterator it;
+        it.Reset(CEventBuildingMaterials::CLASS_ID);
+        while (it.Next() != nullptr)
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(queued(), 0u);
+    ASSERT_NE(town.CreateBuilding(CHaendlerHandle(), TYPE_TOWER, false), 0u);
+    EXPECT_EQ(queued(), 1u);
+    const std::int32_t wood = town.GetGoods().GetBarrels(2);
+    g_Welt.SetTime(1001);
+    g_EventSystem.RunDue(1001);
+    EXPECT_EQ(town.GetGoods().GetBarrels(2), wood - 2) << "the store gives the tower's wood";
+
+    // The razing event takes down the office's workshop of the kind.
+    CHaendler& trader = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    CKontor& office = OfficeOf(trader, town);
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 3, false), 0u);
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 3, false), 0u);
+    ASSERT_EQ(office.GetLink().workshops, 2);
+    CreateConstructionEvent(office.GetHandle(), 3, 0);
+    g_Welt.SetTime(1001 + 12);
+    g_EventSystem.RunDue(1001 + 12);
+    EXPECT_EQ(office.GetLink().workshops, 1);
+    EXPECT_EQ(Count(town.GetHouseList(), 3), 1u);
 }
 
 TEST_F(TownBuildingsTest, OfficeOperationsOnBuildings)
