@@ -3,6 +3,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CLetterBuildingLost.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -472,8 +474,11 @@ bool CKontor::LoseBuildingsToRival()
     m_link.HandOverBuildings(rival->GetHandle(), give[0], give[1], give[2]);
     Recount();
     rival->Recount();
-    // The letter of the lost buildings comes with the letter classes; the message goes now.
-    GetMessageSystem().PostMessage(16, std::int32_t(m_link.town.GetValue()), lost, -1);
+    CLetterBuildingLost::CreateData letter;
+    letter.town = m_link.town;
+    letter.count = std::uint16_t(lost);
+    FileLetter(&letter);
+    GetMessageSystem().PostMessage(16, m_link.town.GetValue(), -1, -1);
     return true;
 }
 

@@ -134,7 +134,7 @@ bool CHouse::CheckCompletion(bool)
     SetComplete();
     if (CKontor* office = g_Kontors.Get(m_owner); office != nullptr) {
         if (office->GetOwner() == GetPlayerHandle())
-            GetMessageSystem().PostMessage(6, std::int32_t(office->GetTown().GetValue()), GetType(), -1);
+            GetMessageSystem().PostMessage(6, office->GetTown().GetValue(), GetType(), -1);
         office->Recount();
     }
     return true;
