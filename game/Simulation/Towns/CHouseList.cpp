@@ -250,18 +250,31 @@ void CHouseList::DailyUpdate(std::uint8_t wealth, std::uint32_t visible)
         --marketCountdown;
     std::uint16_t quota[6];
     ComputeHouseLevelTargets(wealth, houses, quota);
+    Count([&](CHouse& h) {
+        unsigned level = 0;
+        while (level < 5 && quota[level] == 0)
+            ++level;
+        h.StepHouseLevel(std::uint8_t(level), visible != 0);
+        if (quota[level] != kUnlimited && quota[level] > 0)
+            --quota[level];
+    });
+}
+
+void CHouseList::Recount()
+{
+    Count([](CHouse&) {});
+}
+
+template <class F>
+void CHouseList::Count(F&& house)
+{
     houses = warehouses = production = 0;
     towers = finishedTowers = markets = 0;
     ForEach([&](CHouse& h) {
         const std::uint8_t t = h.GetType();
         if (IsHouse(t)) {
-            unsigned level = 0;
-            while (level < 5 && quota[level] == 0)
-                ++level;
-            h.StepHouseLevel(std::uint8_t(level), visible != 0);
+            house(h);
             ++houses;
-            if (quota[level] != kUnlimited && quota[level] > 0)
-                --quota[level];
         } else if (t == TYPE_WAREHOUSE) {
             ++warehouses;
         } else if (t == TYPE_MARKET) {

@@ -42,6 +42,8 @@ public:
     // quota of 0xffff is unlimited.
     static void ComputeHouseLevelTargets(std::uint8_t wealth, std::uint16_t h, std::uint16_t (&quota)[6]);
     void DailyUpdate(std::uint8_t wealth, std::uint32_t visible);
+    // The counters by kind from the records, without the house levels' step.
+    void Recount();
     void CheckTrees(CHouseMap& map);
     void RelayStreets(CHouseMap& map, std::uint8_t x, std::uint8_t y);
 
@@ -68,6 +70,13 @@ public:
     std::uint8_t tavernY = 255;
     std::uint8_t treeCheck = 0;
     std::uint8_t finishedTowers = 0;
+
+private:
+    // Clears and recounts the counters; house runs on every house before it is counted.
+    template <class F>
+    void Count(F&& house);
+
+public:
 
     // Walks the records in list order; the next record is fetched before visit runs, so visit
     // may remove its own record.

@@ -400,8 +400,12 @@ void CHouseMap::Read(CMemStream& s)
     *this = *next;
     m_dirty = 0xff;
     MarkGates();
-    if (version < 9)
+    if (version < 9) {
         NormaliseBorder();
+        // The gates once more after the border pass, so that a converted layout reads back
+        // unchanged once it is saved as version 9 (a later read marks the gates again).
+        MarkGates();
+    }
 }
 
 // Grid changes.

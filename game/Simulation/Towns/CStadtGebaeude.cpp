@@ -410,7 +410,7 @@ void CStadtGebaeude::DestroyRandomTower()
 
 void CStadtGebaeude::RecountOffices()
 {
-    m_houseList.DailyUpdate(GetPopulation() == 0 ? 255 : GetWealth(), 0);
+    m_houseList.Recount();
     ForEachOffice(GetFirstKontorHandle(), [](CKontor& office) { office.Recount(); });
 }
 

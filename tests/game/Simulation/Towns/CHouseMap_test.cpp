@@ -211,6 +211,22 @@ TEST(HouseMap, Version3LayoutConverts)
     EXPECT_EQ(map->GetKindAt(0, 100), CHouseMap::OUTSIDE);
 }
 
+TEST(HouseMap, AConvertedLayoutReadsBackUnchanged)
+{
+    // A gate next to the top edge: the border pass takes cells the gate marking set.
+    auto old = Version3();
+    const std::size_t gate0 = 1 + CHouseMap::CELLS + 4 + 4 + 2 + 2 + 4 + 4 + 32 + 6;
+    old.bytes[gate0] = 40;
+    old.bytes[gate0 + 1] = 4;
+    auto map = BuiltInMap();
+    ReadMap(*map, old.bytes);
+    EXPECT_EQ(map->gates[0].y, 4);
+    const auto once = WriteMap(*map);
+    auto back = std::make_unique<CHouseMap>();
+    ReadMap(*back, once);
+    EXPECT_EQ(WriteMap(*back), once);
+}
+
 TEST(HouseMap, Version2LayoutConverts)
 {
     auto map = BuiltInMap();
