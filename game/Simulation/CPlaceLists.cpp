@@ -1,5 +1,7 @@
 #include "Simulation/CPlaceLists.h"
 
+#include "Simulation/CSchiff.h"
+
 namespace {
 TownListsLookup g_lookup = nullptr;
 }
@@ -29,4 +31,23 @@ void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
     ShipsForSale.MemoryRead(stream, version);
     Guard = CConvoyHandle();
     stream.ReadHandle(Guard);
+}
+
+CSchiffHandle CPlaceLists::FindSoundShip(std::uint8_t type) const
+{
+    for (const CObjectHandle h : ShipsForSale)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve(); s != nullptr && s->GetShipType() == type && s->GetHull() >= s->GetMaxHull())
+            return s->GetHandle();
+    return CSchiffHandle();
+}
+
+bool CPlaceLists::HasShip(CSchiffHandle ship) const
+{
+    for (const CObjectHandle h : HarbourShips)
+        if (h == ship)
+            return true;
+    for (const CObjectHandle h : ShipsForSale)
+        if (h == ship)
+            return true;
+    return false;
 }

@@ -16,6 +16,10 @@ public:
     CHandleList ShipsForSale{CSchiffHandle::TYPE_ID};
     CConvoyHandle Guard;
 
+    // The first ship of the type offered for sale whose hull is whole; empty when none.
+    CSchiffHandle FindSoundShip(std::uint8_t type) const;
+    bool HasShip(CSchiffHandle ship) const;
+
     // The three lists, then the guard as u32 (a handle of another type reads as no guard).
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);

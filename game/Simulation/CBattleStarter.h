@@ -1,0 +1,23 @@
+// Where a convoy's step starts a fight: the creators of the battles (a meeting at sea, the attack
+// on a town from the sea, the attack on a pirate island, the encounter with a military convoy in
+// a town). The battles install their creators at start; until one is installed nothing starts.
+#pragma once
+
+#include "Simulation/Templates/CObjectHandle.h"
+
+class CBattleStarter {
+public:
+    struct SCreators {
+        void (*choose)(CConvoyHandle attacker, CConvoyHandle defender, CBattleHandle parent) = nullptr;
+        void (*coast)(CConvoyHandle convoy) = nullptr;
+        void (*islandMain)(CConvoyHandle convoy) = nullptr;
+        void (*militaryEncounter)(CConvoyHandle convoy) = nullptr;
+    };
+    static void SetCreators(const SCreators& creators);
+    static const SCreators& GetCreators();
+
+    static void NewChooseBattle(CConvoyHandle attacker, CConvoyHandle defender, CBattleHandle parent);
+    static void NewCoastBattle(CConvoyHandle convoy);
+    static void TestIslandMainBattle(CConvoyHandle convoy);
+    static void NewMilitaryEncounter(CConvoyHandle convoy);
+};
