@@ -980,6 +980,7 @@ void CKonvoi::SetChaseTarget(CConvoyHandle target)
     const CKonvoi* other = target.Resolve();
     if (other == nullptr || other->IsVisible() == 0 || other->Owner == Owner)
         return;
+    ResetAutoTradeRoute();
     StopMoving();
     Target = target;
 }

@@ -1,6 +1,7 @@
 #include "Simulation/CWelt.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CAutoTradeRoute.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -557,4 +558,11 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
             if (npc->GetType() == SPECIAL_TYPES[slot])
                 m_specialNPCs[slot] = npc->GetHandle();
     }
+    // Older games let captains without experience run routes: those routes are restarted.
+    if (version <= 1088)
+        for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle())) {
+            const CCaptain* captain = convoy->GetCaptain();
+            if (convoy->HasActiveAutoTrade() && captain != nullptr && !captain->IsExperienced())
+                convoy->GetAutoTradeRoute()->Restart(1, 0);
+        }
 }
