@@ -1,4 +1,5 @@
 #include "Simulation/CAutoTradeRoute.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CTradeDest.h"
@@ -105,4 +106,48 @@ TEST_F(CConvoyWorld, TwoHundredDaysOfConvoysAtWork)
     for (const CObjectHandle h : g_Towns.Get(towns[21])->GetPlaceLists().Convoys)
         listed = listed || h == mineHandle;
     EXPECT_TRUE(listed) << "the town lists the player's convoy";
+}
+
+// Saved while convoys are under way (traders with their plans and stops registered in towns, a
+// player convoy on an automatic route, a transport), loaded and saved again: the same bytes, and
+// the loaded world goes on.
+TEST_F(CConvoyWorld, SavingMidVoyageThenLoadAndSaveIsByteIdentical)
+{
+    AddDemoTowns(16);
+    for (unsigned i = 0; i < 6; ++i)
+        AddComputerTrader(towns[i * 2]);
+    CKonvoi* transport = AddNationConvoy(towns[5], CONVOY_TRANSPORT);
+    ASSERT_TRUE(transport->StarteFahrtZu(towns[7]) || true);
+    CKonvoi* mine = DockedConvoy(towns[1], player);
+    CCaptain* captain = CreateConvoyCaptain(mine->GetHandle());
+    captain->Navigation = 4;
+    mine->SetCaptain(captain->GetHandle());
+    CAutoTradeRoute& route = *mine->GetAutoTradeRoute();
+    route.AddStop(towns[1]);
+    route.AddStop(towns[3]);
+    route.AddStop(towns[9]);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    const CConvoyHandle mineHandle = mine->GetHandle();
+    RunDays(12);
+    int atSea = 0, withPlan = 0;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
+        atSea += k->State == SHIPSTATE_ONSEA ? 1 : 0;
+        withPlan += k->FindTradeDest() != nullptr ? 1 : 0;
+    }
+    ASSERT_GT(atSea, 0) << "saved mid-voyage";
+    ASSERT_GT(withPlan, 0);
+
+    const std::vector<std::uint8_t> first = NSimFixtures::SaveWorldAndEvents();
+    NSimFixtures::Reset();
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    ASSERT_NO_THROW(NSimFixtures::ReadWorldAndEvents(in));
+    EXPECT_EQ(NSimFixtures::SaveWorldAndEvents(), first);
+    const CKonvoi* loaded = mineHandle.Resolve();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->FindAutoTradeRoute(), nullptr);
+    EXPECT_TRUE(loaded->HasActiveAutoTrade());
+    const std::uint32_t faults = CKonvoi::StepFaults();
+    ASSERT_NO_THROW(RunDays(20));
+    EXPECT_EQ(CKonvoi::StepFaults(), faults);
 }

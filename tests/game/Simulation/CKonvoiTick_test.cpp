@@ -1,0 +1,285 @@
+#include "OrvaneException.h"
+#include "Simulation/CBattleStarter.h"
+#include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CConvoyGoods.h"
+#include "Simulation/CTradeDest.h"
+#include "support/ConvoyWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using NConvoyWorld::CConvoyWorld;
+
+namespace {
+
+// The battles as these tests see them: every fight started is recorded, and both convoys join a
+// battle of the array so that they leave the sea as a real fight would take them.
+std::vector<std::pair<CConvoyHandle, CConvoyHandle>> g_fights;
+std::vector<CConvoyHandle> g_coastAttacks;
+
+void RecordFight(CConvoyHandle a, CConvoyHandle b, CBattleHandle)
+{
+    g_fights.emplace_back(a, b);
+}
+
+void RecordCoastAttack(CConvoyHandle convoy)
+{
+    g_coastAttacks.push_back(convoy);
+}
+
+struct Encounters : CConvoyWorld {
+    void SetUp() override
+    {
+        CConvoyWorld::SetUp();
+        AddDemoTowns(4);
+        g_fights.clear();
+        g_coastAttacks.clear();
+        CBattleStarter::SCreators creators;
+        creators.choose = RecordFight;
+        creators.coast = RecordCoastAttack;
+        CBattleStarter::SetCreators(creators);
+        g_Welt.SetTime(1000);
+    }
+    void TearDown() override
+    {
+        CBattleStarter::SetCreators({});
+        CConvoyWorld::TearDown();
+    }
+    // A convoy of one ship at a sea position of the demo map (open water south of the towns).
+    CKonvoi* AtSea(std::uint32_t type, MapPos p, std::uint8_t nation = 1)
+    {
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, nation);
+        k->Type = type;
+        return k;
+    }
+};
+
+}  // namespace
+
+TEST_F(Encounters, AChaseFightsAt8UnitsAndEndsBeyond101)
+{
+    const MapPos p(2000, 1800);
+    struct SCase {
+        const char* label;
+        std::int32_t dx, dy;
+        bool fights, chases;
+    } cases[] = {
+        {"8 units apart: squared 64, they fight", 8, 0, true, true},
+        {"9 units apart: the chase goes on", 9, 0, false, true},
+        {"101 units apart: squared 10201, still chased", 101, 0, false, true},
+        {"squared 10202: the chase ends", 101, 1, false, false},
+    };
+    for (const SCase& c : cases) {
+        g_fights.clear();
+        CKonvoi* hunter = AtSea(CONVOY_MILITARY, p);
+        CKonvoi* prey = AtSea(CONVOY_AI_TRADER, MapPos(p.x + c.dx, p.y + c.dy));
+        hunter->Target = prey->GetHandle();
+        const bool chasing = hunter->ChaseTarget();
+        EXPECT_EQ(!g_fights.empty(), c.fights) << c.label;
+        EXPECT_EQ(chasing, c.chases) << c.label;
+        if (c.fights) {
+            EXPECT_EQ(g_fights[0], std::make_pair(hunter->GetHandle(), prey->GetHandle())) << c.label;
+        }
+        if (!c.chases) {
+            EXPECT_TRUE(hunter->Target.IsEmpty()) << c.label;
+        }
+        DestroyKonvoi(hunter->GetHandle());
+        DestroyKonvoi(prey->GetHandle());
+    }
+}
+
+TEST_F(Encounters, APirateMeetingAMilitaryConvoyFleesAndIsHuntedAfterwards)
+{
+    CKonvoi* pirate = AtSea(CONVOY_PIRATE, MapPos(2000, 1800), 4);
+    CKonvoi* navy = AtSea(CONVOY_MILITARY, MapPos(2040, 1800));
+    EXPECT_TRUE(pirate->CanAttack(*navy));
+    EXPECT_EQ(pirate->NextEncounterTick, g_Welt.GetTime() + 256);
+    EXPECT_NE(pirate->Flags & 0x8000000u, 0u);
+    EXPECT_TRUE(pirate->Target.IsEmpty());
+    ASSERT_NE(pirate->GetWay(), nullptr) << "it sails away";
+    EXPECT_LT(pirate->GetWayEnd().x, 2000);
+}
+
+TEST_F(Encounters, APirateAttacksOnlyAPlayerConvoyWithFewerGuns)
+{
+    CKonvoi* pirate = AtSea(CONVOY_PIRATE, MapPos(2000, 1800), 4);
+    CKonvoi* mine = AtSea(CONVOY_PLAYER, MapPos(2030, 1800), 5);
+    mine->Owner = player.GetValue();
+    pirate->BattleGuns = 10;
+    for (std::uint8_t guns : {11, 10, 9}) {
+        mine->BattleGuns = guns;
+        pirate->Target = CConvoyHandle();
+        EXPECT_EQ(pirate->CanAttack(*mine), guns < 10) << int(guns) << " guns";
+    }
+    EXPECT_EQ(pirate->Target, mine->GetHandle());
+    pirate->Type = CONVOY_PIRATE_SPARING;
+    pirate->Target = CConvoyHandle();
+    EXPECT_FALSE(pirate->CanAttack(*mine)) << "a pirate that spares the player";
+}
+
+TEST_F(Encounters, AMilitaryConvoyScansForTradersOfNationsItFights)
+{
+    CKonvoi* navy = AtSea(CONVOY_MILITARY, MapPos(2000, 1800));
+    CKonvoi* trader = AtSea(CONVOY_AI_TRADER, MapPos(2060, 1830), 0);
+    navy->MarkVisible();
+    navy->ScanForEncounters();
+    EXPECT_TRUE(navy->Target.IsEmpty()) << "not hostile to nation 0";
+    navy->HostileMask = 0x1;
+    trader->Flags |= CONVOY_FLAG_PROTECTED;
+    navy->ScanForEncounters();
+    EXPECT_TRUE(navy->Target.IsEmpty()) << "a protected convoy is passed over";
+    trader->Flags &= ~CONVOY_FLAG_PROTECTED;
+    navy->ScanForEncounters();
+    EXPECT_EQ(navy->Target, trader->GetHandle());
+}
+
+TEST_F(Encounters, ATransportAtTheMapExitDeliversItsExportsAndIsGone)
+{
+    CKonvoi* transport = AtSea(CONVOY_TRANSPORT, MapPos(4862, 2), 0);
+    CConvoyGoods cargo(*transport);
+    for (std::uint8_t g : {5, 6, 13, 14, 15, 7})
+        cargo.AddGoods(g, 3);
+    const CConvoyHandle h = transport->GetHandle();
+    transport->OnArrival();
+    EXPECT_EQ(h.Resolve(), nullptr);
+    const CNation& nation = *g_Welt.GetNation(0);
+    for (unsigned i = 0; i < CNation::kExportGoods; ++i)
+        EXPECT_EQ(nation.GetExportsYear(i), 3000u) << "export " << i;
+}
+
+TEST_F(Encounters, MapExitsAndEdgePoints)
+{
+    struct SExit {
+        MapPos p;
+        bool exit;
+    } exits[] = {{{2600, 0}, true}, {{4862, 3000}, true}, {{2599, 0}, false}, {{4862, 3001}, false}, {{2600, 2}, false}};
+    CKonvoi* k = AtSea(CONVOY_TRANSPORT, MapPos(4000, 100));
+    for (const SExit& e : exits) {
+        k->SetPos(e.p.x, e.p.y);
+        EXPECT_EQ(k->IsAtMapExit(), e.exit) << e.p.x << "," << e.p.y;
+    }
+    for (int i = 0; i < 50; ++i) {
+        const MapPos a = PickMapEdgePos(MapPos(1000, 1000));
+        EXPECT_TRUE(a.y == 0 && a.x >= 2600 && a.x <= 3731);
+        const MapPos b = PickMapEdgePos(MapPos(4000, 3000));
+        EXPECT_TRUE(b.x == 4863 && b.y >= 1500 && b.y <= 2999);
+        const MapPos c = PickMapEdgePos(MapPos(2300, 100));
+        EXPECT_TRUE(c.y == 0 && c.x >= 3732 && c.x <= 4863);
+        const MapPos d = PickMapEdgePos(MapPos(2300, 2500));
+        EXPECT_TRUE(d.x == 4863 && d.y >= 0 && d.y <= 1299);
+    }
+}
+
+TEST_F(Encounters, TheTickByState)
+{
+    // In town: a wait of 5 ticks, then the harbour tasks in the sixth.
+    CKonvoi* trader = AddComputerTrader(towns[1]);
+    trader->TradePhase = 0;
+    trader->WaitTicks = 5;
+    for (int i = 0; i < 5; ++i)
+        trader->TimeStep();
+    EXPECT_EQ(trader->TradePhase, 0);
+    trader->TimeStep();
+    EXPECT_EQ(trader->TradePhase, 1);
+    EXPECT_EQ(trader->WaitTicks, 16u);
+
+    // Morale at sea never falls below 0, in town never rises above 5.0.
+    CKonvoi* sailor = AtSea(CONVOY_TRANSPORT, MapPos(2000, 1800), 0);
+    sailor->Morale.Set(4);
+    sailor->TimeStep();
+    EXPECT_EQ(sailor->Morale.Get(), 0);
+    trader->Morale.Set(CConvoyMorale::MAX);
+    trader->WaitTicks = 100;
+    trader->TimeStep();
+    EXPECT_EQ(trader->Morale.Get(), CConvoyMorale::MAX);
+
+    // A transport lying still at sea heads for the map exit.
+    EXPECT_EQ(sailor->GetWayEnd(), MapPos(4862, 2));
+
+    // A storm's touch leaves a mission convoy as it was.
+    CKonvoi* mission = AtSea(CONVOY_MISSION, MapPos(2100, 1800));
+    mission->LastStormTick = 7;
+    mission->OnTouch(0, 100);
+    EXPECT_EQ(mission->LastStormTick, 7u);
+
+    // Delayed destruction waits for a tick in which the player does not see the convoy, and
+    // never ends a convoy in battle.
+    CKonvoi* seen = AtSea(CONVOY_TRANSPORT, MapPos(2200, 1800), 0);
+    seen->Flags |= CONVOY_FLAG_DELAYED_DESTRUCTION;
+    seen->MarkVisible();
+    const CConvoyHandle seenHandle = seen->GetHandle();
+    seen->TimeStep();
+    ASSERT_NE(seenHandle.Resolve(), nullptr);
+    CKonvoi* fighting = AtSea(CONVOY_TRANSPORT, MapPos(2300, 1800), 0);
+    fighting->Flags |= CONVOY_FLAG_DELAYED_DESTRUCTION;
+    fighting->SetState(SHIPSTATE_BATTLE);
+    const CConvoyHandle fightingHandle = fighting->GetHandle();
+    fighting->TimeStep();
+    EXPECT_NE(fightingHandle.Resolve(), nullptr);
+    CMapObjectList::Get().UpdateVisibility();
+    seen->TimeStep();
+    EXPECT_EQ(seenHandle.Resolve(), nullptr);
+}
+
+TEST_F(Encounters, AComputerTraderChoosesTheTownWithTheBestGainAndRegistersItsCargoThere)
+{
+    CKonvoi* trader = AddComputerTrader(towns[0]);
+    trader->TradePhase = 2;
+    ASSERT_TRUE(trader->AI_TradeInTown());
+    ASSERT_NE(trader->TradeDestTown.Resolve(), nullptr);
+    EXPECT_NE(trader->TradeDestTown, towns[0]);
+    EXPECT_LT(trader->TradeGood, 19);
+    EXPECT_GT(trader->Load, 0);
+    trader->TradePhase = 3;
+    trader->WaitTicks = 0;
+    trader->TimeStep();
+    EXPECT_EQ(trader->State, std::uint32_t(SHIPSTATE_ONSEA));
+    const CStadtHandle bound = trader->FindTradeDest() != nullptr && trader->FindTradeDest()->NamesTown() ? trader->FindTradeDest()->GetTown()
+                                                                                                           : trader->TradeDestTown;
+    EXPECT_TRUE(CConvoyEnlisted::IsEnlisted(*trader, bound));
+    std::uint32_t transit = 0;
+    for (std::uint8_t g = 0; g < 20; ++g)
+        transit += g_Towns.Get(bound)->GetInTransit(g);
+    EXPECT_GT(transit, 0u);
+}
+
+TEST_F(Encounters, AStayAwayTownIsNeverChosenAndTripsLoseWorthWithTheirLength)
+{
+    CKonvoi* trader = AddComputerTrader(towns[0]);
+    CKonvoi::SRating items[19];
+    for (const CStadtHandle t : towns)
+        if (!(t == towns[0]))
+            g_Towns.Get(t)->SetFlags(TOWN_STAY_AWAY);
+    EXPECT_EQ(CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 5, false), CKonvoi::NO_GOOD);
+    trader->TradePhase = 2;
+    ASSERT_TRUE(trader->AI_TradeInTown()) << "the trip the other way round still pays";
+    EXPECT_EQ(trader->TradeGood, 254) << "it sails without buying";
+    EXPECT_EQ(trader->Load, 0);
+    trader->TradeDestTown = CStadtHandle();
+    trader->FindTradeDest()->Reset();
+    g_Towns.Get(towns[0])->SetFlags(TOWN_STAY_AWAY);
+    EXPECT_FALSE(trader->AI_TradeInTown()) << "no town to go to: the trader stays";
+    EXPECT_EQ(trader->TradeGood, 255);
+    try {
+        CKonvoi::AI_CalcSingleExVec(CConvoyHandle(), towns[0], towns[1], items, 5, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
+    }
+}
+
+TEST_F(Encounters, RatingsSortByGainThenGood)
+{
+    CKonvoi::SRating items[4];
+    items[0] = {7, CFixed64::FromInt(2), 5};
+    items[1] = {3, CFixed64::FromInt(2), 1};
+    items[2] = {255, CFixed64::FromInt(9), 0};
+    items[3] = {9, CFixed64::FromInt(4), 2};
+    CKonvoi::SortRatings(items, 4);
+    EXPECT_EQ(items[0].good, 9);
+    EXPECT_EQ(items[1].good, 3) << "equal gains: the lower good first";
+    EXPECT_EQ(items[2].good, 7);
+    EXPECT_EQ(items[3].good, 255) << "empty items last";
+}
