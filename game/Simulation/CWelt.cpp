@@ -124,11 +124,18 @@ void CWelt::TimeStep()
     }
     Trace(EStep::EVENTS, m_time);
     g_EventSystem.RunDue(m_time);
-    for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr;) {
-        CKonvoi* next = g_Convoys.GetNext(convoy->GetHandle());
-        Trace(EStep::CONVOY, convoy->GetHandle().GetSlotIndex());
+    // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
+    // the convoys as they were at its start and steps each that still exists.
+    static std::vector<CConvoyHandle> walk;
+    walk.clear();
+    for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle()))
+        walk.push_back(convoy->GetHandle());
+    for (const CConvoyHandle handle : walk) {
+        CKonvoi* convoy = g_Convoys.Get(handle);
+        if (convoy == nullptr)
+            continue;
+        Trace(EStep::CONVOY, handle.GetSlotIndex());
         convoy->TimeStep();
-        convoy = next;
     }
     for (CStorm* storm = g_Storms.GetFirst(); storm != nullptr;) {
         CStorm* next = g_Storms.GetNext(storm->GetHandle());

@@ -283,3 +283,92 @@ TEST_F(Encounters, RatingsSortByGainThenGood)
     EXPECT_EQ(items[2].good, 7);
     EXPECT_EQ(items[3].good, 255) << "empty items last";
 }
+
+namespace {
+
+void FightToTheEnd(CConvoyHandle a, CConvoyHandle b, CBattleHandle)
+{
+    g_fights.emplace_back(a, b);
+    DestroyKonvoi(b);
+    DestroyKonvoi(a);
+}
+
+}  // namespace
+
+// A fight started in one convoy's step may end both convoys, the next one of the tick's walk
+// among them: the tick goes on with the convoys that are left.
+TEST_F(Encounters, AFightThatEndsConvoysInsideTheTickLeavesTheWalkSound)
+{
+    CBattleStarter::SCreators creators;
+    creators.choose = FightToTheEnd;
+    CBattleStarter::SetCreators(creators);
+    std::vector<CConvoyHandle> handles;
+    for (int pair = 0; pair < 3; ++pair) {
+        CKonvoi* prey = AtSea(CONVOY_AI_TRADER, MapPos(2000 + 300 * pair, 1804));
+        CKonvoi* hunter = AtSea(CONVOY_MILITARY, MapPos(2000 + 300 * pair, 1800));
+        hunter->Target = prey->GetHandle();
+        prey->Target = hunter->GetHandle();
+        prey->Type = CONVOY_MILITARY;
+        handles.push_back(hunter->GetHandle());
+        handles.push_back(prey->GetHandle());
+    }
+    CKonvoi* bystander = AtSea(CONVOY_TRANSPORT, MapPos(3000, 2400), 0);
+    const std::uint32_t before = g_Welt.GetTime();
+    g_Welt.TimeStep();
+    EXPECT_EQ(g_fights.size(), 3u);
+    for (const CConvoyHandle h : handles)
+        EXPECT_EQ(h.Resolve(), nullptr);
+    EXPECT_NE(bystander->GetWay(), nullptr) << "the convoy after them still took its step";
+    EXPECT_EQ(g_Welt.GetTime(), before + 1);
+}
+
+TEST_F(Encounters, TheHarbourKeepsOneGuardAndCaresForTheShipsItOffers)
+{
+    CPlaceLists& places = g_Towns.Get(towns[1])->GetPlaceLists();
+    CKonvoi* a = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    CKonvoi* b = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    a->SetState(SHIPSTATE_GUARD);
+    b->SetState(SHIPSTATE_GUARD);
+    places.Guard = b->GetHandle();
+    places.UpdateGuard();
+    EXPECT_EQ(places.Guard, b->GetHandle()) << "the named guard stays";
+    EXPECT_EQ(a->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_EQ(b->State, std::uint32_t(SHIPSTATE_GUARD));
+    b->SetState(SHIPSTATE_TOWN);
+    places.UpdateGuard();
+    EXPECT_TRUE(places.Guard.IsEmpty());
+
+    const auto offer = [&](std::uint8_t type, std::int32_t hull) {
+        CSchiff* s = CreateSchiff(towns[1], CHaendlerHandle(), type).Resolve();
+        s->SetTown(towns[1]);
+        if (hull >= 0)
+            s->SetHull(hull);
+        return s->GetHandle();
+    };
+    const CSchiffHandle tooBig = offer(17, -1);
+    const CSchiffHandle first = offer(3, -1);
+    const CSchiffHandle second = offer(3, -1);
+    const CSchiffHandle damaged = offer(5, 100);
+    const std::int32_t max = damaged.Resolve()->GetMaxHull();
+    places.DailyShipCare();
+    EXPECT_EQ(tooBig.Resolve(), nullptr);
+    EXPECT_NE(first.Resolve(), nullptr);
+    EXPECT_EQ(second.Resolve(), nullptr) << "one sound ship of a type is enough";
+    EXPECT_EQ(damaged.Resolve()->GetHull(), std::min(max, 100 + max / 50));
+    EXPECT_EQ(places.FindSoundShip(3), first);
+    EXPECT_TRUE(places.FindSoundShip(5).IsEmpty());
+    places.OfferShip(towns[1], 3);
+    EXPECT_EQ(places.ShipsForSale.GetCount(), 2) << "a sound ship of the type is offered already";
+    places.OfferShip(towns[1], 5);
+    EXPECT_FALSE(places.FindSoundShip(5).IsEmpty());
+}
+
+TEST_F(Encounters, DamageClassesByFifths)
+{
+    const struct {
+        std::int32_t value, maximum;
+        std::uint8_t cls;
+    } cases[] = {{100, 100, 0}, {99, 100, 0}, {80, 100, 0}, {79, 100, 1}, {40, 100, 2}, {39, 100, 3}, {20, 100, 3}, {19, 100, 4}, {0, 100, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetDamageClass(c.value, c.maximum), c.cls) << c.value << "/" << c.maximum;
+}
