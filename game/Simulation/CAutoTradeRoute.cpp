@@ -493,27 +493,6 @@ bool CAutoTradeRoute::IsTradeVolumeLow() const
     return m_roundDone != 0 && m_stats[BARRELS_IN][1] * 8 / 10 < m_stats[LOAD_SUM][1];
 }
 
-std::int32_t CAutoTradeRoute::GetUnloadBarrels(CStadtHandle town, std::uint8_t good) const
-{
-    const CKonvoi* convoy = Convoy();
-    if (convoy == nullptr || good >= CAutoTradeStop::GOODS)
-        return 0;
-    const std::int32_t carried = std::max<std::int16_t>(convoy->Goods[good], 0);
-    for (const auto& stop : m_stops) {
-        if (!(stop->GetTown() == town))
-            continue;
-        const std::uint32_t kind = stop->GetOrderKind(good);
-        if (kind == CAutoTradeStop::KIND_AUTO)
-            return carried;
-        if (kind == CAutoTradeStop::KIND_MANUAL) {
-            const std::int32_t amount = stop->GetOrder(good).sellAmount < 0 ? 32767 : stop->GetOrder(good).sellAmount;
-            return std::min(carried, amount);
-        }
-        return 0;
-    }
-    return 0;
-}
-
 // ---- at a stop ----------------------------------------------------------------------------
 
 void CAutoTradeRoute::SellInMarket(CKonvoi& convoy, std::uint8_t good, std::int32_t n)

@@ -78,9 +78,6 @@ public:
     std::uint8_t GetStopsVisited() const { return m_stopsVisited[0]; }
     bool IsTradeVolumeLow() const;
     std::int32_t GetLastProfit() const;
-    // What the goods still aboard come to at one town of the route: the barrels this stop
-    // unloads (automatic goods and sell orders), and the barrels kept for later stops.
-    std::int32_t GetUnloadBarrels(CStadtHandle town, std::uint8_t good) const;
 
     // Route files: a bare file name in the user's route folder (".ahr" added when missing).
     bool WriteFile(const std::string& name) const;

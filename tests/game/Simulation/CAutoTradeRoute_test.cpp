@@ -2,6 +2,7 @@
 #include "Simulation/CCaptain.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Synchronisation/CAction.h"
 #include "app/CUserFiles.h"
 #include "support/ConvoyWorld.h"
 
@@ -275,4 +276,62 @@ TEST_F(Routes, ARouteNeedsAnExperiencedCaptain)
     convoy->GetCaptain()->Combat = 1;
     route.Restart(1, 0);
     EXPECT_TRUE(route.IsActive());
+}
+
+// Games of version 1088 and older let captains without experience run routes: loading one
+// restarts such a route, which switches it off; a newer game keeps it running.
+TEST_F(Routes, LoadingAnOlderGameStopsRoutesOfInexperiencedCaptains)
+{
+    CAutoTradeRoute& route = Route();
+    route.AddStop(towns[0]);
+    route.AddStop(towns[2]);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    convoy->GetCaptain()->Combat = 0;
+    const CConvoyHandle handle = convoy->GetHandle();
+    const std::vector<std::uint8_t> saved = NSimFixtures::SaveWorldAndEvents();
+    for (const std::uint32_t version : {1089u, 1088u}) {
+        NSimFixtures::Reset();
+        CMemStream in(saved.data(), std::uint32_t(saved.size()));
+        ASSERT_NO_THROW(NSimFixtures::ReadWorldAndEvents(in, version)) << version;
+        ASSERT_NE(handle.Resolve(), nullptr);
+        EXPECT_EQ(handle.Resolve()->HasActiveAutoTrade(), version == 1089u) << version;
+    }
+}
+
+TEST_F(Routes, ASailOrderSwitchesTheRouteOff)
+{
+    CAutoTradeRoute& route = Route();
+    route.AddStop(towns[0]);
+    route.AddStop(towns[2]);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    CAction order;
+    order.type = CAction::SAIL;
+    order.handleA = convoy->GetHandle().GetValue();
+    order.handleB = towns[4].GetValue();
+    order.Execute();
+    EXPECT_FALSE(route.IsActive());
+    EXPECT_EQ(RouteStoppedMessages(), 1);
+}
+
+TEST_F(Routes, AWornConvoyCallsAtTheNextRepairStopEvenWithNothingToTrade)
+{
+    CAutoTradeRoute& route = Route();
+    route.AddStop(towns[0]);
+    route.AddStop(towns[2]);
+    route.AddStop(towns[4]);
+    for (std::uint8_t g = 0; g < 20; ++g) {
+        route.GetStop(1)->SetOrderKind(g, CAutoTradeStop::KIND_NONE, route.GetGoodsMask());
+        route.GetStop(2)->SetOrderKind(g, CAutoTradeStop::KIND_NONE, route.GetGoodsMask());
+    }
+    route.GetStop(1)->SetAction(1);
+    route.Restart(1, 0);
+    ASSERT_EQ(route.GetCurrentStop(), 0);
+    convoy->Condition = 85;
+    EXPECT_EQ(route.NextStop(), 0) << "sound enough: only the stop with goods to trade";
+    convoy->Condition = 84;
+    EXPECT_EQ(route.NextStop(), 1) << "worn: the repair stop";
+    route.GetStop(1)->SetAction(2);
+    EXPECT_EQ(route.NextStop(), 0) << "a skipped stop is never chosen";
 }
