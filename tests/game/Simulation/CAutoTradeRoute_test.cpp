@@ -44,6 +44,14 @@ struct Routes : CConvoyWorld {
         CConvoyWorld::TearDown();
     }
     CAutoTradeRoute& Route() { return *convoy->GetAutoTradeRoute(); }
+    // The convoy's route through the towns of the given numbers.
+    CAutoTradeRoute& RouteThrough(std::initializer_list<unsigned> stops)
+    {
+        CAutoTradeRoute& route = Route();
+        for (const unsigned i : stops)
+            route.AddStop(towns[i]);
+        return route;
+    }
     int RouteStoppedMessages() const
     {
         int n = 0;
@@ -99,9 +107,7 @@ TEST_F(Routes, AStopIsServedOnlyAboveAReputationOf25)
 
 TEST_F(Routes, ARouteWhoseStopsCannotBeServedDoesNotSwitchOnAndTellsNothing)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[1]);
-    route.AddStop(towns[3]);
+    CAutoTradeRoute& route = RouteThrough({1, 3});
     g_Traders.Get(player)->SetReputation(1, 20 << 16);
     EXPECT_EQ(route.Restart(1, 0), 0u);
     EXPECT_FALSE(route.IsActive());
@@ -110,10 +116,7 @@ TEST_F(Routes, ARouteWhoseStopsCannotBeServedDoesNotSwitchOnAndTellsNothing)
 
 TEST_F(Routes, RouteFilesHoldTheStopsAndReadBack)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
-    route.AddStop(towns[4]);
+    CAutoTradeRoute& route = RouteThrough({0, 2, 4});
     route.GetStop(1)->SetSellOrder(6, 30, 90);
     route.GetStop(2)->SetAction(1);
     route.SetGoodAuto(9, false);
@@ -143,8 +146,7 @@ TEST_F(Routes, RouteFilesHoldTheStopsAndReadBack)
 
 TEST_F(Routes, OfficeOrdersWithoutAnOfficeBecomeAutomatic)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[1]);
+    CAutoTradeRoute& route = RouteThrough({1});
     route.GetStop(0)->SetOfficeStoreOrder(4, 10);
     route.GetStop(0)->SetOfficeLoadOrder(8, 10);
     route.GetStop(0)->SetBuyOrder(9, 10, 40);
@@ -157,8 +159,7 @@ TEST_F(Routes, OfficeOrdersWithoutAnOfficeBecomeAutomatic)
 
 TEST_F(Routes, RouteFileNamesStayInsideTheRouteFolder)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[1]);
+    CAutoTradeRoute& route = RouteThrough({1});
     for (const char* name : {"../escape", "a/b", "a\\b", "/tmp/abs", "", ".hidden", ".."}) {
         EXPECT_FALSE(route.WriteFile(name)) << name;
         EXPECT_EQ(route.ReadFile(name), CAutoTradeRoute::READ_FAILED) << name;
@@ -168,9 +169,7 @@ TEST_F(Routes, RouteFileNamesStayInsideTheRouteFolder)
 
 TEST_F(Routes, MalformedRouteFilesAreRefusedAndChangeNothing)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[1]);
-    route.AddStop(towns[3]);
+    CAutoTradeRoute& route = RouteThrough({1, 3});
     const std::vector<std::uint8_t> good = route.FileBytes();
     const std::size_t stop0 = 4 + 7;
     struct SCase {
@@ -215,10 +214,7 @@ TEST_F(Routes, MalformedRouteFilesAreRefusedAndChangeNothing)
 // stop can be served any more it switches itself off and tells the player (message 1).
 TEST_F(Routes, AThreeStopRouteRunsRoundsAndSwitchesItselfOff)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
-    route.AddStop(towns[4]);
+    CAutoTradeRoute& route = RouteThrough({0, 2, 4});
     route.Restart(1, 0);
     ASSERT_TRUE(route.IsActive());
     int rounds = 0;
@@ -255,9 +251,7 @@ TEST_F(Routes, AThreeStopRouteRunsRoundsAndSwitchesItselfOff)
 
 TEST_F(Routes, APlayerOrderSwitchesTheRouteOff)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
+    CAutoTradeRoute& route = RouteThrough({0, 2});
     route.Restart(1, 0);
     ASSERT_TRUE(route.IsActive());
     convoy->ResetAutoTradeRoute();
@@ -267,9 +261,7 @@ TEST_F(Routes, APlayerOrderSwitchesTheRouteOff)
 
 TEST_F(Routes, ARouteNeedsAnExperiencedCaptain)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
+    CAutoTradeRoute& route = RouteThrough({0, 2});
     convoy->GetCaptain()->Combat = 0;  // 3 in all
     route.Restart(1, 0);
     EXPECT_FALSE(route.IsActive());
@@ -282,9 +274,7 @@ TEST_F(Routes, ARouteNeedsAnExperiencedCaptain)
 // restarts such a route, which switches it off; a newer game keeps it running.
 TEST_F(Routes, LoadingAnOlderGameStopsRoutesOfInexperiencedCaptains)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
+    CAutoTradeRoute& route = RouteThrough({0, 2});
     route.Restart(1, 0);
     ASSERT_TRUE(route.IsActive());
     convoy->GetCaptain()->Combat = 0;
@@ -301,9 +291,7 @@ TEST_F(Routes, LoadingAnOlderGameStopsRoutesOfInexperiencedCaptains)
 
 TEST_F(Routes, ASailOrderSwitchesTheRouteOff)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
+    CAutoTradeRoute& route = RouteThrough({0, 2});
     route.Restart(1, 0);
     ASSERT_TRUE(route.IsActive());
     CAction order;
@@ -317,10 +305,7 @@ TEST_F(Routes, ASailOrderSwitchesTheRouteOff)
 
 TEST_F(Routes, AWornConvoyCallsAtTheNextRepairStopEvenWithNothingToTrade)
 {
-    CAutoTradeRoute& route = Route();
-    route.AddStop(towns[0]);
-    route.AddStop(towns[2]);
-    route.AddStop(towns[4]);
+    CAutoTradeRoute& route = RouteThrough({0, 2, 4});
     for (std::uint8_t g = 0; g < 20; ++g) {
         route.GetStop(1)->SetOrderKind(g, CAutoTradeStop::KIND_NONE, route.GetGoodsMask());
         route.GetStop(2)->SetOrderKind(g, CAutoTradeStop::KIND_NONE, route.GetGoodsMask());
