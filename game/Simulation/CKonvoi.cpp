@@ -1654,12 +1654,43 @@ void CKonvoi::TimeStepHarbourTasks()
     case CONVOY_MISSION:
         WaitTicks = 255;
         break;
-    case CONVOY_BUCCANEER:
-        // Raids are the buccaneers' own work; until it joins, a buccaneer stays a military
-        // convoy's stay in town.
-        Morale.FillUp();
-        BuccaneerNextTown();
+    case CONVOY_BUCCANEER: {
+        const bool atBase = Town == BaseTown;
+        switch (TradePhase) {
+        case 0:
+            if (!atBase) {
+                if (TradeDestTown == Town) {
+                    WaitTicks = 128;
+                    TradePhase = 1;
+                } else {
+                    TradePhase = 3;
+                }
+                return;
+            }
+            if (RepairAndCrew())
+                return;
+            break;
+        case 1:
+            if (!atBase) {
+                BuccaneerRaid();
+                WaitTicks = 10;
+                TradePhase = 3;
+                return;
+            }
+            CConvoyGoods(*this).SellAllToTown();
+            break;
+        case 2:
+            ArmUp();
+            break;
+        default:
+            BuccaneerNextTown();
+            Morale.FillUp();
+            return;
+        }
+        WaitTicks = 256;
+        ++TradePhase;
         break;
+    }
     case CONVOY_PIRATE:
     case CONVOY_PIRATE_SPARING:
     default:
@@ -2601,11 +2632,22 @@ void CKonvoi::OnArrival()
                 WaitTicks = 64;
             break;
         case CONVOY_BUCCANEER:
-            TradeDestTown = CStadtHandle();
-            if (State == SHIPSTATE_LANDUNG)
-                MilitaryNextMove();
-            else
+            if (!BuccaneerCanRaid()) {
+                BuccaneerReset();
+                TradeDestTown = CStadtHandle();
+                if (State == SHIPSTATE_LANDUNG)
+                    MilitaryNextMove();
+                else
+                    WaitTicks = 0;
+            } else if (!BuccaneerChooseAction() && !(goal == BaseTown)) {
+                BuccaneerNextTown();
+            } else if (GetBuccaneerAction() == 1) {
+                WaitTicks = 0;
+                CBattleStarter::NewCoastBattle(m_handle);
+                ClearTradeDestTown();
+            } else {
                 WaitTicks = 64;
+            }
             break;
         default:
             break;
@@ -2675,6 +2717,146 @@ void CKonvoi::EnterNationService()
     WaitTicks = 3840;
     CConvoyRepair(*this).StartRepairWait();
     Flags |= FLAG_NATION_SERVICE;
+}
+
+// ---- buccaneers ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t FLAG_BUCCANEER_RAIDING = 0x20000;
+constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
+constexpr std::uint32_t MESSAGE_BUCCANEER_RAID = 43;
+constexpr std::uint8_t CHRONICLE_BUCCANEER_RAID = 48;
+constexpr std::uint16_t COAST_ATTACK = 0x40;
+
+bool NationsAtWar(std::uint8_t a, std::uint8_t b)
+{
+    const CNation* n = a <= 3 ? g_Welt.GetNation(a) : nullptr;
+    return n != nullptr && b <= 3 && n->IsAtWar(b);
+}
+
+std::uint8_t PlayerRank()
+{
+    const CHaendler* player = TraderInUse(GetPlayerHandle());
+    return player != nullptr ? player->GetRank() : 0;
+}
+
+}  // namespace
+
+void CKonvoi::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
+{
+    if (Type != CONVOY_MILITARY || nation > 3 || nation == Nation || PlayerRank() <= 1 || State == SHIPSTATE_BATTLE)
+        return;
+    AddToNationList(CONVOY_BUCCANEER, Nation);
+    TypeData = std::uint32_t(readiness) | (std::uint32_t(nation) << 16);
+    // The captain's buccaneer name (unless named before) and the base town choice come with the
+    // captains' names and the military fleets.
+    if (State == SHIPSTATE_ONSEA) {
+        Target = CConvoyHandle();
+        ClearTradeDestTown();
+        BuccaneerNextTown();
+    }
+}
+
+bool CKonvoi::BuccaneerCanRaid() const
+{
+    return (TypeData & 0xff) != 0 && ShipCount > 1 && NationsAtWar(Nation, GetBuccaneerTarget());
+}
+
+void CKonvoi::BuccaneerReset()
+{
+    Flags = (Flags & ~FLAG_BUCCANEER_RAIDING) | FLAG_BUCCANEER_NAMED;
+    const CStadtHandle base = BaseTown;
+    AddToNationList(CONVOY_MILITARY, Nation);
+    BaseTown = base;
+    std::fill(std::begin(TownSet), std::end(TownSet), 0xffffffffu);
+    LastRaidTown = CStadtHandle();
+}
+
+bool CKonvoi::BuccaneerChooseAction()
+{
+    TypeData &= ~0xff00u;
+    CStadt* town = TradeDestTown.Resolve();
+    // A destination that is gone leaves the buccaneer without a raid (the check that would throw
+    // here is a state the play reaches when a town is lost).
+    if (town == nullptr || town->GetNation() != GetBuccaneerTarget())
+        return false;
+    const bool raidable = NationsAtWar(Nation, town->GetNation()) && town->GetWealth() > 3 &&
+                          (0 < std::int32_t(Arms[5]) || std::int32_t(town->GetUnemployed()) < std::int32_t(Crew));
+    HostileMask = std::uint16_t(raidable ? HostileMask | COAST_ATTACK : HostileMask & ~COAST_ATTACK);
+    const std::uint8_t r = PlayerRank();
+    const std::uint32_t flags = town->GetFlags();
+    const CKontor* office = FindKontor(GetPlayerHandle(), TradeDestTown);
+    std::vector<std::uint8_t> possible;
+    const auto allow = [&](std::uint8_t action, bool condition) {
+        if (condition)
+            possible.push_back(action);
+    };
+    allow(1, (HostileMask & COAST_ATTACK) != 0 && r > 1);
+    allow(2, office != nullptr && office->GetTotalBarrels() > 50 && r > 5);
+    allow(3, r > 2);
+    allow(4, r > 3);
+    allow(5, r > 1);
+    allow(6, town->GetWealth() > 3 && (flags & (TOWN_PLAGUE | TOWN_PLAGUE_PROTECTION)) == 0 && r > 6);
+    allow(7, (flags & TOWN_STAY_AWAY) == 0 && r > 3);
+    allow(8, (flags & TOWN_STRIKE) == 0 && r > 7);
+    allow(9, (flags & TOWN_RATS) == 0 && r > 2);
+    allow(10, r > 4);
+    allow(11, (flags & TOWN_CROPS_LOST) == 0 && r > 8);
+    if (possible.empty())
+        return false;
+    const std::uint8_t action = possible[g_Welt.GetRandom().Next() % possible.size()];
+    TypeData = (TypeData & ~0xff00u) | (std::uint32_t(action) << 8);
+    return true;
+}
+
+void CKonvoi::BuccaneerRaid()
+{
+    CStadt* town = Town.Resolve();
+    const std::uint8_t target = GetBuccaneerTarget();
+    if (town == nullptr || !(Town == TradeDestTown) || town->GetNation() != target || !NationsAtWar(Nation, target))
+        return;
+    const std::uint8_t action = GetBuccaneerAction();
+    if (action >= 2 && action <= 11) {
+        // The town conditions and the raids on offices, settlers and goods come with the town's
+        // own work; the raids that exist are carried out.
+        switch (action) {
+        case 3:
+            town->DestroyStock();
+            break;
+        case 7:
+            town->SetStayAway();
+            break;
+        case 10:
+            town->FoodPoisoning();
+            break;
+        default:
+            break;
+        }
+        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, std::int32_t(Town.GetValue()), NameIndex, -1);
+        CLetterHandler& letters = GetLetterHandler();
+        if (letters.IsRegistered(CHRONICLE_BUCCANEER_RAID)) {
+#pragma pack(push, 1)
+            struct {
+                std::uint32_t kind;
+                std::uint32_t town;
+                std::uint32_t convoy;
+                std::uint8_t action;
+                std::uint8_t zero;
+                std::uint8_t one;
+                std::uint32_t settlers;
+            } data{CHRONICLE_BUCCANEER_RAID, Town.GetValue(), m_handle.GetValue(), action, 0, 1, 0};
+#pragma pack(pop)
+            letters.CreateLetter(&data);
+        }
+        if (CNation* own = Nation <= 3 ? g_Welt.GetNation(Nation) : nullptr)
+            own->SetLastBuccActionDate(target, g_Welt.GetTime());
+        LastRaidTown = Town;
+    }
+    ClearTradeDestTown();
+    const std::uint32_t i = Town.GetSlotIndex();
+    if (i < 128)
+        TownSet[i / 32] &= ~(1u << (i % 32));
 }
 
 // The moves of pirates, military convoys and buccaneers are decided with the pirate islands and

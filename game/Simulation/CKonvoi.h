@@ -112,6 +112,15 @@ public:
     bool IsApproaching(const CMoveableMapObject& other) const;
     bool IsAtMapExit() const;
     void EnterNationService();
+    // Buccaneers: a military convoy with a raiding commission against a target nation (TypeData:
+    // byte 0 readiness, byte 1 the chosen action, byte 2 the target nation).
+    void BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness);
+    bool BuccaneerCanRaid() const;
+    void BuccaneerReset();
+    bool BuccaneerChooseAction();
+    void BuccaneerRaid();
+    std::uint8_t GetBuccaneerAction() const { return std::uint8_t(TypeData >> 8); }
+    std::uint8_t GetBuccaneerTarget() const { return std::uint8_t(TypeData >> 16); }
     // The moves of pirates, military convoys and buccaneers that lie still or arrive; pirates and
     // military fleets decide them with their own work (their least forms stop here).
     void PirateDecide();

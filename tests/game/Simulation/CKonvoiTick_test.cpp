@@ -3,6 +3,7 @@
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CTradeDest.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "support/ConvoyWorld.h"
 
 #include <gtest/gtest.h>
@@ -371,4 +372,46 @@ TEST_F(Encounters, DamageClassesByFifths)
     } cases[] = {{100, 100, 0}, {99, 100, 0}, {80, 100, 0}, {79, 100, 1}, {40, 100, 2}, {39, 100, 3}, {20, 100, 3}, {19, 100, 4}, {0, 100, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(GetDamageClass(c.value, c.maximum), c.cls) << c.value << "/" << c.maximum;
+}
+
+TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot)
+{
+    g_Traders.Get(player)->SetRankPoints(1500000);  // rank 6
+    g_Welt.GetNation(1)->SetRelationValue(0, 1);
+    g_Welt.GetNation(0)->SetRelationValue(1, 1);
+    CKonvoi* navy = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    ASSERT_EQ(navy->Nation, 1);
+    navy->BecomeBuccaneer(1, 1);
+    EXPECT_EQ(navy->Type, std::uint32_t(CONVOY_MILITARY)) << "not against its own nation";
+    navy->BecomeBuccaneer(0, 1);
+    ASSERT_EQ(navy->Type, std::uint32_t(CONVOY_BUCCANEER));
+    EXPECT_EQ(navy->GetBuccaneerTarget(), 0);
+    EXPECT_FALSE(navy->BuccaneerCanRaid()) << "a single ship does not raid";
+    navy->AddShip(CreateSchiff(towns[1], CHaendlerHandle(), 3));
+    EXPECT_TRUE(navy->BuccaneerCanRaid());
+
+    // In a town of nation 0 that it is bound for, it chooses a raid and carries it out.
+    navy->TradeDestTown = towns[0];
+    ASSERT_TRUE(navy->BuccaneerChooseAction());
+    const std::uint8_t action = navy->GetBuccaneerAction();
+    EXPECT_TRUE(action >= 1 && action <= 10) << int(action);
+    navy->SetTownHandle(towns[0]);
+    navy->TypeData = (navy->TypeData & ~0xff00u) | (3u << 8);
+    GetMessageSystem().Clear();
+    navy->BuccaneerRaid();
+    ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
+    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 43u);
+    EXPECT_EQ(navy->LastRaidTown, towns[0]);
+    EXPECT_TRUE(navy->TradeDestTown.IsEmpty());
+    EXPECT_EQ(navy->TownSet[0] & 1u, 0u) << "the town is not raided twice";
+    EXPECT_EQ(g_Welt.GetNation(1)->GetLastBuccActionDate(0), g_Welt.GetTime());
+
+    // Peace ends the commission: the convoy becomes a military convoy again.
+    g_Welt.GetNation(1)->SetRelationValue(0, 0);
+    EXPECT_FALSE(navy->BuccaneerCanRaid());
+    navy->BuccaneerReset();
+    EXPECT_EQ(navy->Type, std::uint32_t(CONVOY_MILITARY));
+    EXPECT_NE(navy->Flags & 0x10000u, 0u);
+    EXPECT_EQ(navy->TownSet[0], 0xffffffffu);
+    EXPECT_TRUE(navy->LastRaidTown.IsEmpty());
 }
