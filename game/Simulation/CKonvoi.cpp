@@ -1593,8 +1593,6 @@ void CKonvoi::TimeStepHarbourTasks()
                     letters.CreateLetter(&data);
                 }
                 GetMessageSystem().PostMessage(MESSAGE_TREASURE_FLEET, std::int32_t(Town.GetValue()), -1, -1);
-                // The letter and the message tell of the fleet; its treasure is loaded anew below.
-                Flags |= CONVOY_FLAG_TREASURE_NEW;
             }
             TradeDestTown = NextTreasureTown(Nation, Town);
             break;
@@ -1609,7 +1607,6 @@ void CKonvoi::TimeStepHarbourTasks()
             TradePhase = 3;
             ArmUp();
             LoadTreasure();
-            Flags &= ~CONVOY_FLAG_TREASURE_NEW;
             break;
         default:
             if (TradeDestTown.Resolve() != nullptr) {

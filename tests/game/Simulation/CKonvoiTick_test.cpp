@@ -415,3 +415,29 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     EXPECT_EQ(navy->TownSet[0], 0xffffffffu);
     EXPECT_TRUE(navy->LastRaidTown.IsEmpty());
 }
+
+TEST_F(Encounters, ATreasureFleetAnnouncesItselfLoadsTreasureAndWaitsBeforeItLeaves)
+{
+    CKonvoi* fleet = AddNationConvoy(towns[0], CONVOY_TREASURE);
+    ASSERT_EQ(fleet->State, std::uint32_t(SHIPSTATE_TOWN));
+    fleet->Flags |= CONVOY_FLAG_TREASURE_NEW;
+    fleet->TradePhase = 0;
+    fleet->TypeData = 0;
+    GetMessageSystem().Clear();
+    fleet->TimeStepHarbourTasks();
+    ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
+    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 26u);
+    EXPECT_EQ(fleet->Flags & CONVOY_FLAG_TREASURE_NEW, 0u);
+    EXPECT_EQ(fleet->TradePhase, 1);
+    fleet->TimeStepHarbourTasks();
+    EXPECT_EQ(fleet->TradePhase, 2);
+    fleet->TimeStepHarbourTasks();
+    EXPECT_EQ(fleet->TradePhase, 3);
+    EXPECT_GE(fleet->WaitTicks, 256u);
+    EXPECT_LE(fleet->WaitTicks, 383u);
+    EXPECT_EQ(fleet->TypeData % 2500, 0u);
+    EXPECT_GE(fleet->TypeData, 5u * 2500);
+    EXPECT_LE(fleet->TypeData, 10u * 2500) << "no player rank: 5 + 0..5 shares";
+    fleet->TimeStepHarbourTasks();
+    EXPECT_EQ(fleet->State, std::uint32_t(SHIPSTATE_ONSEA)) << "it leaves for its next town or the map edge";
+}
