@@ -933,7 +933,8 @@ bool CKonvoi::StarteFahrtZu(CStadtHandle town)
             ReplanTradeDest(town);
         }
         if ((Flags & FLAG_TRANSIT_REGISTERED) == 0 && TradeDestTown.Resolve() != nullptr) {
-            CConvoyEnlisted::AddToTradeConvoys(*this, TradeDestTown);
+            if (!CConvoyEnlisted::IsEnlisted(*this, TradeDestTown))
+                CConvoyEnlisted::AddToTradeConvoys(*this, TradeDestTown);
             RecountTransit(TradeDestTown);
             Flags |= FLAG_TRANSIT_REGISTERED;
         }
@@ -1243,7 +1244,7 @@ void CKonvoi::TimeStep()
     switch (State) {
     case SHIPSTATE_ONSEA:
         Morale.DecayTick();
-        if (Move())
+        if (IsOnMap() && Move())
             Guarded(*this, "arrival", [&] { OnArrival(); });
         else
             Guarded(*this, "sea step", [&] { TimeStepSea(); });
