@@ -441,3 +441,40 @@ TEST_F(Encounters, ATreasureFleetAnnouncesItselfLoadsTreasureAndWaitsBeforeItLea
     fleet->TimeStepHarbourTasks();
     EXPECT_EQ(fleet->State, std::uint32_t(SHIPSTATE_ONSEA)) << "it leaves for its next town or the map edge";
 }
+
+TEST_F(Encounters, HarbourPhasesOfTradersAndTransports)
+{
+    // A computer trader with morale below 1.0 still trades in phase 2 but waits 128 ticks.
+    CKonvoi* trader = AddComputerTrader(towns[0]);
+    trader->Morale.Set(CConvoyMorale::ONE * 9 / 10);
+    trader->TradePhase = 2;
+    trader->WaitTicks = 0;
+    trader->TimeStepHarbourTasks();
+    EXPECT_EQ(trader->TradePhase, 3) << "it chose its trip";
+    EXPECT_EQ(trader->WaitTicks, 128u);
+
+    // A transport sells in its destination, buys, and leaves from phase 3 without waiting.
+    CKonvoi* transport = AddNationConvoy(towns[2], CONVOY_TRANSPORT);
+    transport->TradeDestTown = towns[2];
+    CConvoyEnlisted::AddToTradeConvoys(*transport, towns[2]);
+    transport->TradePhase = 0;
+    transport->TimeStepHarbourTasks();
+    EXPECT_EQ(transport->TradePhase, 1);
+    EXPECT_EQ(transport->WaitTicks, 16u);
+    transport->TimeStepHarbourTasks();
+    EXPECT_EQ(transport->TradePhase, 2);
+    EXPECT_FALSE(CConvoyEnlisted::IsEnlisted(*transport, towns[2])) << "its sale ends its stay on the town's list";
+    EXPECT_TRUE(transport->TradeDestTown.IsEmpty());
+    transport->TimeStepHarbourTasks();
+    EXPECT_EQ(transport->TradePhase, 3);
+    transport->TimeStepHarbourTasks();
+    EXPECT_EQ(transport->State, std::uint32_t(SHIPSTATE_ONSEA));
+
+    // A computer trader whose town is gone is a fault of the step, not of the game.
+    CKonvoi* lost = AddComputerTrader(towns[3]);
+    lost->Town = CStadtHandle();
+    lost->WaitTicks = 0;
+    const std::uint32_t faults = CKonvoi::StepFaults();
+    EXPECT_NO_THROW(lost->TimeStep());
+    EXPECT_EQ(CKonvoi::StepFaults(), faults + 1);
+}
