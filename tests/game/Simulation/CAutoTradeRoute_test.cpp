@@ -320,3 +320,14 @@ TEST_F(Routes, AWornConvoyCallsAtTheNextRepairStopEvenWithNothingToTrade)
     route.GetStop(1)->SetAction(2);
     EXPECT_EQ(route.NextStop(), 0) << "a skipped stop is never chosen";
 }
+
+TEST_F(Routes, OnAnActiveRouteTheCaptainsBarterSetsThePriceBonus)
+{
+    const CStadt& town = *g_Towns.Get(towns[2]);
+    EXPECT_EQ(town.GetTraderPriceFactor(player, convoy->GetHandle()), 65536 - 65536 * 5 / 100) << "the trader's own discount";
+    CAutoTradeRoute& route = RouteThrough({0, 2});
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    convoy->GetCaptain()->Barter = 3;
+    EXPECT_EQ(town.GetTraderPriceFactor(player, convoy->GetHandle()), 65536 - 65536 * 3 / 100);
+}
