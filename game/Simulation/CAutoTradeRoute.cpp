@@ -457,6 +457,12 @@ void CAutoTradeRoute::CloseRound()
     m_totalTicks += ticks;
 }
 
+std::int32_t CAutoTradeRoute::GetLastCosts() const
+{
+    const std::int64_t c = std::int64_t(m_maintenanceCostsLast) + m_runningCostsLast + (m_extraCostsLast > 0 ? m_extraCostsLast : 0);
+    return std::int32_t(std::clamp<std::int64_t>(c, INT32_MIN, INT32_MAX));
+}
+
 std::int32_t CAutoTradeRoute::GetLastProfit() const
 {
     const std::int64_t r = std::int64_t(m_stats[OFFICE_STORED_VALUE][1]) + m_stats[MARKET_RECEIVED][1] - m_stats[OFFICE_LOADED_VALUE][1] -

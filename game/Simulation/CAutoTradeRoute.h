@@ -77,6 +77,11 @@ public:
     std::uint8_t GetRoundStartStop() const { return m_roundStartStop; }
     std::uint8_t GetStopsVisited() const { return m_stopsVisited[0]; }
     bool IsTradeVolumeLow() const;
+    // What the route panel shows of the last round: the market's and the offices' results, the
+    // costs, and the profit.
+    std::int32_t GetLastMarketResult() const { return GetLast(MARKET_RECEIVED) - GetLast(MARKET_PAID); }
+    std::int32_t GetLastOfficeResult() const { return GetLast(OFFICE_STORED_VALUE) - GetLast(OFFICE_LOADED_VALUE); }
+    std::int32_t GetLastCosts() const;
     std::int32_t GetLastProfit() const;
 
     // Route files: a bare file name in the user's route folder (".ahr" added when missing).

@@ -228,6 +228,7 @@ TEST_F(Routes, AThreeStopRouteRunsRoundsAndSwitchesItselfOff)
             ASSERT_GT(ticks, 0);
             const std::int64_t expected = totalTicks == 0 ? r * 256 / ticks : r * 128 / ticks + profitPerDay / 2;
             EXPECT_EQ(route.GetProfitPerDay(), expected) << "round " << rounds;
+            EXPECT_EQ(r, std::int64_t(route.GetLastMarketResult()) + route.GetLastOfficeResult() - route.GetLastCosts());
             EXPECT_EQ(route.GetTotalTicks(), totalTicks + ticks);
             EXPECT_EQ(route.GetRoundStartStop(), CAutoTradeRoute::NO_STOP);
             totalTicks = route.GetTotalTicks();
