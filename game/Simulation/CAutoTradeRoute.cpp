@@ -378,7 +378,7 @@ std::uint32_t CAutoTradeRoute::Restart(std::uint8_t activate, std::uint8_t reaso
     m_active = 0;
     if (wasActive) {
         m_messageFlags |= reasons;
-        GetMessageSystem().PostMessage(MESSAGE_ROUTE_STOPPED, std::int32_t(m_convoy.GetValue()), m_messageFlags, -1);
+        GetMessageSystem().PostMessage(MESSAGE_ROUTE_STOPPED, m_convoy.GetValue(), m_messageFlags, -1);
     }
     m_messageFlags = 0;
     return 0;

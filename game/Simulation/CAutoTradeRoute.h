@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t MAX_FILE_BYTES = 4 + 7 + 255 * CAutoTradeStop::STREAM_SIZE;
     static constexpr std::uint8_t NO_STOP = 255;
     static constexpr std::uint8_t BAD_STOP = 20;
-    static constexpr std::uint32_t MESSAGE_ROUTE_STOPPED = 1;
+    static constexpr std::int32_t MESSAGE_ROUTE_STOPPED = 1;
     // Route states.
     enum : std::uint32_t { OFF = 0, SAILING = 1, LOADING = 2, ARRIVED = 3, REPAIR_WAIT = 4, DONE = 5, REPAIR_REQUESTED = 6 };
     // Reasons posted with message 1.

@@ -57,6 +57,9 @@ public:
     // Takes a captain whose convoy is this one; the former captain, when it still names this
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
+    // Whether the convoy's automatic trade route is switched on; false while convoys have no
+    // routes.
+    bool HasActiveAutoTrade() const { return false; }
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

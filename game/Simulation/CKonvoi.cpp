@@ -15,6 +15,8 @@
 #include "Simulation/CConvoyRepair.h"
 #include "Simulation/CTradeDest.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Events/CChronicleBuccaneerAttackTown.h"
+#include "Simulation/Events/CChronicleTreasureFleetTown.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -1186,10 +1188,9 @@ constexpr std::uint32_t FLAG_FLED = 0x8000000;
 constexpr std::uint32_t FLAG_PLAN_EXCHANGE = 0x400;
 constexpr std::uint32_t FLAG_EXCHANGE_TRIP = 0x1;
 constexpr std::uint32_t FLAG_NATION_SERVICE = 0x800;
-constexpr std::uint32_t MESSAGE_REPAIR_DONE = 12;
-constexpr std::uint32_t MESSAGE_TREASURE_FLEET = 26;
-constexpr std::uint32_t MESSAGE_LANDED = 49;
-constexpr std::uint8_t LETTER_TREASURE_FLEET_TOWN = 18;
+constexpr std::int32_t MESSAGE_REPAIR_DONE = 12;
+constexpr std::int32_t MESSAGE_TREASURE_FLEET = 26;
+constexpr std::int32_t MESSAGE_LANDED = 49;
 constexpr std::uint32_t ENCOUNTER_RANGE_SQ = 10000;
 constexpr std::int32_t CHASE_RANGE_SQ = 10201;
 constexpr std::int32_t FIGHT_RANGE_SQ = 64;
@@ -1264,7 +1265,7 @@ void CKonvoi::TimeStep()
         if (done) {
             const CHaendler* owner = TraderInUse(GetOwnerTrader());
             if (owner != nullptr && owner->IsPlayer() && !HasActiveAutoTrade())
-                GetMessageSystem().PostMessage(MESSAGE_REPAIR_DONE, std::int32_t(m_handle.GetValue()), -1, -1);
+                GetMessageSystem().PostMessage(MESSAGE_REPAIR_DONE, m_handle.GetValue(), -1, -1);
         }
         break;
     }
@@ -1585,15 +1586,10 @@ void CKonvoi::TimeStepHarbourTasks()
             TradePhase = 1;
             if ((Flags & CONVOY_FLAG_TREASURE_NEW) != 0) {
                 Flags &= ~CONVOY_FLAG_TREASURE_NEW;
-                CLetterHandler& letters = GetLetterHandler();
-                if (letters.IsRegistered(LETTER_TREASURE_FLEET_TOWN)) {
-                    struct {
-                        std::uint32_t kind;
-                        std::uint32_t town;
-                    } data{LETTER_TREASURE_FLEET_TOWN, Town.GetValue()};
-                    letters.CreateLetter(&data);
-                }
-                GetMessageSystem().PostMessage(MESSAGE_TREASURE_FLEET, std::int32_t(Town.GetValue()), -1, -1);
+                CChronicleTreasureFleetTown::CreateData data;
+                data.town = Town;
+                GetLetterHandler().CreateLetter(&data);
+                GetMessageSystem().PostMessage(MESSAGE_TREASURE_FLEET, Town.GetValue(), -1, -1);
             }
             TradeDestTown = NextTreasureTown(Nation, Town);
             break;
@@ -2579,7 +2575,7 @@ void CKonvoi::OnArrival()
             }
             WaitTicks = 0;
             if (State == SHIPSTATE_LANDUNG)
-                GetMessageSystem().PostMessage(MESSAGE_LANDED, std::int32_t(goal.GetValue()), -1, -1);
+                GetMessageSystem().PostMessage(MESSAGE_LANDED, goal.GetValue(), -1, -1);
             if ((Flags & CONVOY_FLAG_SMUGGLE) != 0)
                 CBattleStarter::NewMilitaryEncounter(m_handle);
             return;
@@ -2723,8 +2719,7 @@ namespace {
 
 constexpr std::uint32_t FLAG_BUCCANEER_RAIDING = 0x20000;
 constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
-constexpr std::uint32_t MESSAGE_BUCCANEER_RAID = 43;
-constexpr std::uint8_t CHRONICLE_BUCCANEER_RAID = 48;
+constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
 constexpr std::uint16_t COAST_ATTACK = 0x40;
 
 bool NationsAtWar(std::uint8_t a, std::uint8_t b)
@@ -2831,22 +2826,15 @@ void CKonvoi::BuccaneerRaid()
         default:
             break;
         }
-        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, std::int32_t(Town.GetValue()), NameIndex, -1);
-        CLetterHandler& letters = GetLetterHandler();
-        if (letters.IsRegistered(CHRONICLE_BUCCANEER_RAID)) {
-#pragma pack(push, 1)
-            struct {
-                std::uint32_t kind;
-                std::uint32_t town;
-                std::uint32_t convoy;
-                std::uint8_t action;
-                std::uint8_t zero;
-                std::uint8_t one;
-                std::uint32_t settlers;
-            } data{CHRONICLE_BUCCANEER_RAID, Town.GetValue(), m_handle.GetValue(), action, 0, 1, 0};
-#pragma pack(pop)
-            letters.CreateLetter(&data);
-        }
+        const CCaptain* captain = GetCaptain();
+        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, Town.GetValue(), captain != nullptr ? captain->LastName : NameIndex, -1);
+        CChronicleBuccaneerAttackTown::CreateData data;
+        data.town = Town;
+        data.convoy = m_handle;
+        data.kind = action;
+        data.land = 0;
+        data.success = 1;
+        GetLetterHandler().CreateLetter(&data);
         if (CNation* own = Nation <= 3 ? g_Welt.GetNation(Nation) : nullptr)
             own->SetLastBuccActionDate(target, g_Welt.GetTime());
         LastRaidTown = Town;
@@ -2897,3 +2885,14 @@ CTradeDest& CKonvoi::GetTradeDest()
         m_tradeDest = std::make_unique<CTradeDest>();
     return *m_tradeDest;
 }
+
+// Least forms of the convoys at work that the scheduled events call: their owners (the military
+// fleets and the mission convoys) fill them in.
+std::uint32_t CKonvoi::GetStrengthValue() const
+{
+    return 0;
+}
+
+void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
+
+void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}

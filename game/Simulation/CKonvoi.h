@@ -274,6 +274,24 @@ private:
     std::vector<SPacket> m_packets;
     std::unique_ptr<CAutoTradeRoute> m_route;
     std::unique_ptr<CTradeDest> m_tradeDest;
+
+public:
+    // Least forms of the convoys at work, which the scheduled events call; their owners fill them
+    // in: the strength value, the military order against a nation, the course state, the linked
+    // convoy, the mode bits, and the convoy byte the follow event compares.
+    std::uint32_t GetStrengthValue() const;
+    void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
+    void SetCourseState(std::uint8_t state);
+    CConvoyHandle GetLinkedConvoy() const { return m_linked; }
+    void LinkConvoy(CConvoyHandle target) { m_linked = target; }
+    std::uint8_t GetModeBits() const { return m_modeBits; }
+    void SetModeBits(std::uint8_t bits) { m_modeBits = bits; }
+    std::uint8_t GetConvoyByte() const { return m_convoyByte; }
+
+private:
+    CConvoyHandle m_linked;
+    std::uint8_t m_modeBits = 0;
+    std::uint8_t m_convoyByte = 0;
 };
 
 // The point where a convoy leaves or enters the sea map, chosen from its position.

@@ -377,3 +377,11 @@ std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
     const std::uint32_t column = g_Welt.GetRandom().Next() % 4;
     return smallOnly ? std::uint8_t(column) : large[level][column];
 }
+
+void CSchiff::EndRepair()
+{
+    if (m_state == SHIPSTATE_TOWNREP)
+        m_state = SHIPSTATE_TOWN;
+    else if (m_state == SHIPSTATE_ISLANDREP)
+        m_state = SHIPSTATE_ISLAND;
+}

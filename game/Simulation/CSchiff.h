@@ -102,6 +102,8 @@ public:
     // Places the ship without the place's lists (pirate islands keep their own).
     void SetLocationRaw(std::uint32_t location, std::uint32_t state);
 
+    // Ends a ship's repair in a town (back to lying in the town) or at a pirate island.
+    void EndRepair();
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 

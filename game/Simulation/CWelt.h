@@ -138,6 +138,10 @@ private:
     // Kept by handle, so that a character the manager has deleted is never reached.
     CNPCHandle m_specialNPCs[SPECIAL_NPCS];
     StepTrace m_trace = nullptr;
+
+public:
+    // The number of towns whose type flag 0x1 is set.
+    static std::uint32_t CountTypeOneTowns();
 };
 
 // The one world of the process.

@@ -4,7 +4,9 @@
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
@@ -287,6 +289,8 @@ void CGameFlow::Reset()
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
     GetLetterHandler().Clear();
+    GetMessageSystem().Reset();
+    g_Islands.Clear();
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();

@@ -624,3 +624,22 @@ void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
     s.ReadArray<std::int32_t>(m_tenDayNeed);
     m_settlerGrowth = s.ReadU32();
 }
+
+// Least forms of the town's life.
+CHaendlerHandle CStadtLager::GetLocalTrader() const
+{
+    return CHaendlerHandle();
+}
+
+bool CStadtLager::ClearStateByte()
+{
+    return false;
+}
+
+void CStadtLager::SetPlague(uint8_t /*on*/) {}
+
+void CStadtLager::RunPlayerOfficeEvent(uint8_t /*on*/) {}
+
+void CStadtLager::TownEventA() {}
+
+void CStadtLager::SettlersLeave() {}

@@ -36,11 +36,11 @@ struct Routes : CConvoyWorld {
         convoy->SetCaptain(captain->GetHandle());
         for (unsigned n = 0; n < 4; ++n)
             g_Traders.Get(player)->SetPriceSurcharge(n, 0);
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
     }
     void TearDown() override
     {
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
         CConvoyWorld::TearDown();
     }
     CAutoTradeRoute& Route() { return *convoy->GetAutoTradeRoute(); }
@@ -56,7 +56,7 @@ struct Routes : CConvoyWorld {
     {
         int n = 0;
         for (const auto& m : GetMessageSystem().GetMessages())
-            n += m.type == CAutoTradeRoute::MESSAGE_ROUTE_STOPPED && std::uint32_t(m.subject) == convoy->GetHandle().GetValue() ? 1 : 0;
+            n += m.GetType() == CAutoTradeRoute::MESSAGE_ROUTE_STOPPED && m.GetHandle() == convoy->GetHandle().GetValue() ? 1 : 0;
         return n;
     }
 };

@@ -1,8 +1,10 @@
 #include "OrvaneException.h"
 #include "Simulation/CBattleStarter.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CTradeDest.h"
+#include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "support/ConvoyWorld.h"
 
@@ -381,6 +383,10 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     g_Welt.GetNation(0)->SetRelationValue(1, 1);
     CKonvoi* navy = AddNationConvoy(towns[1], CONVOY_MILITARY);
     ASSERT_EQ(navy->Nation, 1);
+    CCaptain* captain = CreateConvoyCaptain(navy->GetHandle());
+    ASSERT_NE(captain, nullptr);
+    captain->LastName = 7;
+    navy->SetCaptain(captain->GetHandle());
     navy->BecomeBuccaneer(1, 1);
     EXPECT_EQ(navy->Type, std::uint32_t(CONVOY_MILITARY)) << "not against its own nation";
     navy->BecomeBuccaneer(0, 1);
@@ -397,10 +403,13 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     EXPECT_TRUE(action >= 1 && action <= 10) << int(action);
     navy->SetTownHandle(towns[0]);
     navy->TypeData = (navy->TypeData & ~0xff00u) | (3u << 8);
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
+    const std::size_t entries = GetLetterHandler().GetChronicleList().size();
     navy->BuccaneerRaid();
+    EXPECT_EQ(GetLetterHandler().GetChronicleList().size(), entries + 1) << "the raid is written in the chronicle";
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
-    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 43u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 43);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 7) << "the captain's name";
     EXPECT_EQ(navy->LastRaidTown, towns[0]);
     EXPECT_TRUE(navy->TradeDestTown.IsEmpty());
     EXPECT_EQ(navy->TownSet[0] & 1u, 0u) << "the town is not raided twice";
@@ -423,10 +432,12 @@ TEST_F(Encounters, ATreasureFleetAnnouncesItselfLoadsTreasureAndWaitsBeforeItLea
     fleet->Flags |= CONVOY_FLAG_TREASURE_NEW;
     fleet->TradePhase = 0;
     fleet->TypeData = 0;
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
+    const std::size_t entries = GetLetterHandler().GetChronicleList().size();
     fleet->TimeStepHarbourTasks();
+    EXPECT_EQ(GetLetterHandler().GetChronicleList().size(), entries + 1) << "the chronicle tells of the fleet";
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
-    EXPECT_EQ(GetMessageSystem().GetMessages()[0].type, 26u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 26);
     EXPECT_EQ(fleet->Flags & CONVOY_FLAG_TREASURE_NEW, 0u);
     EXPECT_EQ(fleet->TradePhase, 1);
     fleet->TimeStepHarbourTasks();
