@@ -1,14 +1,38 @@
 #include "Simulation/CBattleStarter.h"
 
+#include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CIslandMainBattle.h"
+#include "Simulation/Battles/CMilitaryEncounter.h"
+#include "Simulation/CKonvoi.h"
+
 namespace {
 
-CBattleStarter::SCreators g_creators;
+// The battles' own creators. The coast battle is not among the battles yet, so a coast attack
+// starts nothing.
+CBattleStarter::SCreators Defaults()
+{
+    CBattleStarter::SCreators c;
+    c.choose = [](CConvoyHandle a, CConvoyHandle b, CBattleHandle parent) { ::NewChooseBattle(a, b, parent); };
+    c.islandMain = [](CConvoyHandle convoy) {
+        if (CKonvoi* k = convoy.Resolve())
+            ::TestIslandMainBattle(k);
+    };
+    c.militaryEncounter = [](CConvoyHandle convoy) { ::NewMilitaryEncounter(convoy); };
+    return c;
+}
+
+CBattleStarter::SCreators g_creators = Defaults();
 
 }  // namespace
 
 void CBattleStarter::SetCreators(const SCreators& creators)
 {
     g_creators = creators;
+}
+
+void CBattleStarter::ResetCreators()
+{
+    g_creators = Defaults();
 }
 
 const CBattleStarter::SCreators& CBattleStarter::GetCreators()

@@ -1,6 +1,7 @@
 // Where a convoy's step starts a fight: the creators of the battles (a meeting at sea, the attack
 // on a town from the sea, the attack on a pirate island, the encounter with a military convoy in
-// a town). The battles install their creators at start; until one is installed nothing starts.
+// a town). The table starts with the battles' own creators; a kind without one starts nothing.
+// Tests put recording creators in its place and reset it afterwards.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -14,6 +15,7 @@ public:
         void (*militaryEncounter)(CConvoyHandle convoy) = nullptr;
     };
     static void SetCreators(const SCreators& creators);
+    static void ResetCreators();
     static const SCreators& GetCreators();
 
     static void NewChooseBattle(CConvoyHandle attacker, CConvoyHandle defender, CBattleHandle parent);

@@ -57,9 +57,11 @@ public:
     // Takes a captain whose convoy is this one; the former captain, when it still names this
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
-    // Whether the convoy's automatic trade route is switched on; false while convoys have no
-    // routes.
-    bool HasActiveAutoTrade() const { return false; }
+    // Whether the convoy sails an active automatic trade route. The convoy answers from its route;
+    // a query installed here (tests of the battles) can mark further convoys as on a route.
+    virtual bool HasActiveAutoTrade() const;
+    using AutoTradeQuery = bool (*)(const CConvoy& convoy);
+    static void SetAutoTradeQuery(AutoTradeQuery query);
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

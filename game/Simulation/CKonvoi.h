@@ -134,7 +134,7 @@ public:
     // trade-destination record (created on first use).
     CAutoTradeRoute* GetAutoTradeRoute();
     CAutoTradeRoute* FindAutoTradeRoute() const { return m_route.get(); }
-    bool HasActiveAutoTrade() const;
+    bool HasActiveAutoTrade() const override;
     // A player order: the route switches off.
     void ResetAutoTradeRoute();
     CTradeDest& GetTradeDest();
@@ -173,6 +173,23 @@ public:
     void JoinBattle(CBattleHandle battle);
     void LeaveBattle();
     void SetTown(CStadtHandle town);
+
+    // What the battles ask of a convoy.
+    // Marks the battle ships by the convoy's type before a fight.
+    void SelectBattleShips();
+    // Moves a ship with its share of goods and arms to the other convoy; false when this convoy
+    // does not hold the ship or the other has no free slot.
+    bool GiveShip(CSchiffHandle ship, CKonvoi& other);
+    // Moves the ships that are afloat and did not flee, with their share of the cargo, into a
+    // new convoy of the same owner and nation; its handle, or empty when no ship moved.
+    CConvoyHandle SplitBeatenShips();
+    // Takes over the other convoy's crew, ships, goods and arms kinds 2-5 and destroys it; the
+    // caller's handle is emptied.
+    void TakeOverConvoy(CConvoyHandle& other);
+    void RecalcAll() { UpdateDerived(); }
+    void ClearEncounterWait() { ClearEncounterTime(); }
+    // Ends a buccaneer's buccaneer state.
+    void EndBuccaneer();
 
     // Single fields.
     CStadtHandle GetDestTown() const { return GetGoalTown(); }

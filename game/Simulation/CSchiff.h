@@ -81,6 +81,17 @@ public:
     std::uint8_t GetShipType() const { return m_type; }
     std::uint32_t GetState() const { return m_state; }
     void SetState(std::uint32_t state) { m_state = state; }
+    // In battle to fled; in battle or fled to defeated.
+    void SetFled()
+    {
+        if (m_state == 9)
+            m_state = 11;
+    }
+    void SetDefeated()
+    {
+        if (m_state == 9 || m_state == 11)
+            m_state = 10;
+    }
     std::uint32_t GetLocation() const { return m_location; }
     std::int32_t GetHull() const { return m_hull; }
     std::int32_t GetMaxHull() const { return m_maxHull; }

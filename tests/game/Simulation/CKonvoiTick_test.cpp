@@ -1,4 +1,5 @@
 #include "OrvaneException.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleStarter.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
@@ -47,7 +48,7 @@ struct Encounters : CConvoyWorld {
     }
     void TearDown() override
     {
-        CBattleStarter::SetCreators({});
+        CBattleStarter::ResetCreators();
         CConvoyWorld::TearDown();
     }
     // A convoy of one ship at a sea position of the demo map (open water south of the towns).
@@ -488,4 +489,20 @@ TEST_F(Encounters, HarbourPhasesOfTradersAndTransports)
     const std::uint32_t faults = CKonvoi::StepFaults();
     EXPECT_NO_THROW(lost->TimeStep());
     EXPECT_EQ(CKonvoi::StepFaults(), faults + 1);
+}
+
+// With the battles' own creators, two computer convoys that close in fight an automatic battle.
+TEST_F(Encounters, AChaseStartsTheBattlesOwnFight)
+{
+    CBattleStarter::ResetCreators();
+    CKonvoi* hunter = AtSea(CONVOY_MILITARY, MapPos(2000, 1800));
+    CKonvoi* prey = AtSea(CONVOY_AI_TRADER, MapPos(2005, 1800), 0);
+    prey->Owner = g_Traders.Alloc().GetValue();
+    g_Traders.Get(prey->GetOwnerTrader())->SetKind(CHaendler::KIND_LOCAL_TRADER);
+    hunter->Target = prey->GetHandle();
+    EXPECT_TRUE(hunter->ChaseTarget());
+    ASSERT_NE(g_Battles.First(), nullptr);
+    EXPECT_EQ(hunter->Battle, g_Battles.First()->GetHandle());
+    EXPECT_EQ(prey->Battle, hunter->Battle);
+    EXPECT_EQ(hunter->State, std::uint32_t(SHIPSTATE_BATTLE));
 }
