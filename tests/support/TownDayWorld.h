@@ -28,6 +28,19 @@ inline CKontor& AddHousingOffice(CStadt& town, CHaendler& trader, std::uint16_t 
     return office;
 }
 
+// The offices' houses take the people in (the counts stand in for buildings of the town's
+// house list, which this world does not lay out).
+inline void HouseThePeople(CStadt& town, std::int32_t people)
+{
+    std::int32_t room = 0;
+    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown())) {
+        o->GetLink().tenants = 0;
+        room += o->GetLink().GetFreeRoom();
+    }
+    town.SetHousing(std::uint16_t(room), std::uint16_t(room));
+    town.SetPopulationTarget(people);
+}
+
 inline void BuildTownDayWorld(int towns, bool dailyEvents = true)
 {
     Reset();
@@ -69,7 +82,7 @@ inline void BuildTownDayWorld(int towns, bool dailyEvents = true)
         if (i == 0)
             AddHousingOffice(town, player, 3, 0, 9);
         town.SetUnemployed(people);
-        town.RecountOffices();
+        HouseThePeople(town, people);
         town.AlterSailors(50);
         if (dailyEvents)
             CreateTownDailyEvent(h);

@@ -416,7 +416,7 @@ void CStadt::RecountOffices()
     bool any = false;
     ForEachOffice(m_firstOffice, [&](CKontor& office) {
         any = true;
-        office.GetEnterprises().Recount();
+        office.Recount();
         AddOpenJobs(office.GetEnterprises().GetFreeJobs());
         workers += 4 * int32_t(office.GetEnterprises().GetWorkers());
         room += int64_t(office.GetLink().houses) * PEOPLE_PER_HOUSE;

@@ -39,6 +39,13 @@ protected:
             tenants += o->GetLink().tenants;
         return tenants;
     }
+    // The town's open jobs are the free jobs of its offices' workshops.
+    static void OfferJobs(CStadt& town)
+    {
+        town.ClearOpenJobs();
+        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+            town.AddOpenJobs(o->GetEnterprises().GetFreeJobs());
+    }
     static void FillStock(CStadt& town, int16_t barrels)
     {
         for (uint8_t g = 0; g < 19; ++g)
@@ -183,7 +190,7 @@ TEST_F(TownDayTest, DeclineOfAPoorTownByWealth)
         town.SetALQ(70 * 256);
         town.UpdateWealth(town.GetPopulation());
         int32_t target = town.GetUnemployed();
-        town.RecountOffices();
+        OfferJobs(town);
         town.HireSettlers(target);
         town.SetPopulationTarget(target);
         const int32_t workers = Workers(town);
@@ -229,7 +236,7 @@ TEST_F(TownDayTest, IndianRaidRemovesATwentiethAtMostFiveHundred)
         CKontor& office = *g_Kontors.Get(town.GetFirstKontorHandle());
         office.GetLink().houses = 120;
         town.SetUnemployed(uint16_t(people));
-        town.RecountOffices();
+        NSimFixtures::HouseThePeople(town, people);
         ASSERT_EQ(town.GetPopulation(), people);
         town.GetGoods().SetBarrels(17, 40);
         town.SetALQ(55 * 256);
@@ -251,17 +258,17 @@ TEST_F(TownDayTest, PlayerTownWithoutTavernStopsAtFiveHundred)
     CKontor& office = *g_Kontors.Get(town.GetFirstKontorHandle());
     office.GetLink().houses = 40;
     town.SetUnemployed(480);
-    town.RecountOffices();
+    NSimFixtures::HouseThePeople(town, 480);
     town.GetGoods().SetBarrels(19, 200);
     town.SetALQ(70 * 256);
     town.UpdateWealth(town.GetPopulation());
     int32_t target = town.GetUnemployed();
-    town.RecountOffices();
+    OfferJobs(town);
     town.HireSettlers(target);
     EXPECT_EQ(target, 500) << "five settlers (20 people) fill it to the cap";
     town.SetPopulationTarget(target);
     EXPECT_EQ(town.GetPopulation(), 500);
-    town.RecountOffices();
+    OfferJobs(town);
     town.HireSettlers(target);
     EXPECT_EQ(target, 500);
 }
@@ -298,6 +305,37 @@ TEST_F(TownDayTest, WeaponsOfAGovernorSeatApproachTheirTargets)
     EXPECT_NEAR(seat.GetGoods().GetWeapAmmo(2), target, 20);
     EXPECT_GT(seat.GetGoods().GetWeapAmmo(5), 0) << "only seats keep kind 5";
     EXPECT_EQ(Town(1).GetGoods().GetWeapAmmo(5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The recount reads the offices' buildings from the town's house list.
+TEST(TownRecount, OfficesCountTheirHousesFromTheHouseList)
+{
+    NSimFixtures::Reset();
+    g_Welt.Init();
+    const CStadtHandle h = g_Towns.Alloc();
+    g_Welt.SetTownAtIndex(h, 0);
+    CStadt& town = *g_Towns.Get(h);
+    town.InitLayout(0, false);
+    CHaendler& trader = *g_Traders.Get(g_Traders.Alloc());
+    trader.SetKind(CHaendler::KIND_LOCAL_TRADER);
+    CreateKontor(trader.GetHandle(), h);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 16, false), 0u);
+    town.SetUnemployed(300);
+    town.RecountOffices();
+    EXPECT_EQ(town.GetHousingCapacity(), 360);
+    EXPECT_EQ(town.GetPopulation(), 300);
+    EXPECT_EQ(town.GetFreeHousing(), 60);
+    // More people than room: the houses hold what they can.
+    town.SetUnemployed(500);
+    town.RecountOffices();
+    EXPECT_EQ(town.GetPopulation(), 360);
+    EXPECT_EQ(town.GetFreeHousing(), 0);
+    NSimFixtures::Reset();
 }
 
 }  // namespace

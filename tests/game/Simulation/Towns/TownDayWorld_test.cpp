@@ -60,7 +60,11 @@ std::vector<uint8_t> SaveLoadSave()
     EXPECT_EQ(in.GetRemaining(), 0u);
     SetPlayerHandle(player);
     const auto second = NSimFixtures::SaveWorldAndEvents();
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), second.size());
+    size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at])
+        ++at;
+    EXPECT_EQ(at, first.size()) << "first difference";
     return second;
 }
 
@@ -69,6 +73,7 @@ std::vector<uint8_t> SaveLoadSave()
 TEST(TownDayWorld, SixtyTownsLiveTwoYears)
 {
     NSimFixtures::BuildTownDayWorld(60);
+    SaveLoadSave();
     CStadt& plagueTown = *g_Welt.GetTownHandle(7).Resolve();
     CStadt& goldTown = *g_Welt.GetTownHandle(11).Resolve();
     bool plagueSeen = false;
