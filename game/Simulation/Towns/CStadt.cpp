@@ -340,6 +340,7 @@ void CStadt::UpdateDaily()
     m_freeHousing = Clamp16u(free);
 
     if (!g_Battles.HasBattleAtTown(m_handle)) {
+        m_funds.DailyUpdate(target, *this, m_wealth);
         if ((m_flags & TOWN_PLAYER_TOWN) == 0 && (m_wealth >= 4 || m_housingCapacity == 0))
             BuildHouseIfFull();
     }
@@ -455,6 +456,7 @@ void CStadt::RemoveCitizens(int32_t n)
     if (n > 0) {
         n = std::min<int32_t>(n, m_unemployed);
         RemoveUnemployed(static_cast<uint16_t>(n));
+        m_funds.AddFund(uint64_t(n) * 1000);
     }
     SetPopulationTarget(int32_t(m_unemployed) + kept);
 }
