@@ -92,6 +92,21 @@ TEST(TownDayWorld, SixtyTownsLiveTwoYears)
             plagueSeen = (plagueTown.GetFlags() & TOWN_PLAGUE) != 0 && (goldTown.GetFlags() & TOWN_GOLD) != 0;
         if (day == 71)
             plagueEnded = (plagueTown.GetFlags() & TOWN_PLAGUE) == 0 && (goldTown.GetFlags() & TOWN_GOLD) == 0;
+        if (day == 200) {
+            CStadt& half = *g_Welt.GetTownHandle(9).Resolve();
+            half.AddTradeCounter(GetTradeCounterMax() / 2);
+            g_Welt.GetTownHandle(5).Resolve()->GrantLicence(0, 1);
+            EXPECT_EQ(half.GetPlayerTradeCounter(), GetTradeCounterMax() / 2) << "a grant keeps the share";
+        }
+        if (day == 400) {
+            // The player has no office in town 5 (this world's offices count their buildings
+            // without laying them out, so an office changing hands would lose them).
+            CStadt& home = *g_Welt.GetTownHandle(5).Resolve();
+            RevokeLicence(home, GetOfficeValue(home));
+            EXPECT_FALSE(home.HasLicence());
+            EXPECT_EQ(g_Welt.GetTownHandle(9).Resolve()->GetPlayerTradeCounter(), GetTradeCounterMax() / 2)
+                << "a return keeps the share";
+        }
         if (day == 30)
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
                 peopleDay30 += t->GetPopulation();
