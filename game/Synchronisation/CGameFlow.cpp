@@ -13,6 +13,7 @@
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
+#include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
 #include "OrvaneException.h"
@@ -290,6 +291,7 @@ void CGameFlow::Reset()
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();
+    GetSfxManager().ClearRequestedRows();
 }
 
 void CGameFlow::WriteGame(CMemStream& s)
@@ -427,22 +429,51 @@ bool CGameFlow::SaveGame(const std::string& name)
     }
 }
 
-std::vector<std::uint8_t> CGameFlow::Snapshot()
-{
-    return WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
-}
-
-void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning)
+bool CGameFlow::Snapshot(SSnapshot& snapshot)
 {
     try {
-        CMemStream s(snapshot.data(), static_cast<std::uint32_t>(snapshot.size()));
+        snapshot.game = WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+        snapshot.info = g_GameInfo;
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - the running game cannot be kept: ") + e.what());
+        return false;
+    }
+    snapshot.clock = {m_running,        m_fastForward, battleTiming,     preRunning,       m_tickPeriod,
+                      m_savedPeriod,    m_lastTickTime, m_lastPlaySample, battleStepPeriod, baseBattleStepPeriod,
+                      lastAutoSaveTime, autoSavePeriod, m_playTime};
+    snapshot.questions = GetQuestionStore().GetState();
+    snapshot.countdowns.Swap(*GetRTEventSystem());
+    return true;
+}
+
+void CGameFlow::Restore(SSnapshot& snapshot)
+{
+    try {
+        CMemStream s(snapshot.game.data(), static_cast<std::uint32_t>(snapshot.game.size()));
         ReadGame(s);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - the running game could not be put back: ") + e.what());
         Reset();
         return;
     }
-    if (wasRunning)
-        Start();
+    const SClock& c = snapshot.clock;
+    m_running = c.running;
+    m_fastForward = c.fastForward;
+    battleTiming = c.battleTiming;
+    preRunning = c.preRunning;
+    m_tickPeriod = c.tickPeriod;
+    m_savedPeriod = c.savedPeriod;
+    m_lastTickTime = c.lastTickTime;
+    m_lastPlaySample = c.lastPlaySample;
+    battleStepPeriod = c.battleStepPeriod;
+    baseBattleStepPeriod = c.baseBattleStepPeriod;
+    lastAutoSaveTime = c.lastAutoSaveTime;
+    autoSavePeriod = c.autoSavePeriod;
+    m_playTime = c.playTime;
+    g_GameInfo = snapshot.info;
+    GetQuestionStore().SetState(snapshot.questions);
+    GetRTEventSystem()->Clear();
+    GetRTEventSystem()->Swap(snapshot.countdowns);
 }
 
 void CGameFlow::WriteLoadedLogo(bool takeNewLogo)
@@ -470,18 +501,19 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
         LogLine("CGameFlow::LoadGame - savegame version " + std::to_string(version) + " refused");
         return false;
     }
-    const bool wasRunning = m_running;
-    const std::vector<std::uint8_t> snapshot = Snapshot();
+    SSnapshot snapshot;
+    if (!Snapshot(snapshot))
+        return false;
     try {
         CMemStream s(data, static_cast<std::uint32_t>(size));
         ReadGame(s);
     } catch (const CLoadExeption& e) {
         LogLine(std::string("CGameFlow::LoadGame - ") + e.GetFile() + " " + std::to_string(e.GetLine()));
-        Restore(snapshot, wasRunning);
+        Restore(snapshot);
         return false;
     } catch (const std::exception& e) {
         LogLine(std::string("CGameFlow::LoadGame - ") + e.what());
-        Restore(snapshot, wasRunning);
+        Restore(snapshot);
         return false;
     }
     if (writeLogo)
@@ -532,7 +564,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
 {
     auto fail = [this] {
         m_loadBuffer.clear();
-        m_loadSnapshot.clear();
+        m_loadSnapshot.reset();
         m_loadStep = 0;
         return -1;
     };
@@ -545,8 +577,9 @@ int CGameFlow::LoadGameStep(const std::string& name)
     case 1: {
         if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !NavigationAvailable())
             return fail();
-        m_loadWasRunning = m_running;
-        m_loadSnapshot = Snapshot();
+        m_loadSnapshot = std::make_unique<SSnapshot>();
+        if (!Snapshot(*m_loadSnapshot))
+            return fail();
         Reset();
         m_loadStep = 2;
         return 20;
@@ -556,7 +589,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
             CMemStream s(m_loadBuffer.data(), static_cast<std::uint32_t>(m_loadBuffer.size()));
             ReadGame(s);
         } catch (const std::exception&) {
-            Restore(m_loadSnapshot, m_loadWasRunning);
+            Restore(*m_loadSnapshot);
             return fail();
         }
         WriteLoadedLogo(false);
@@ -564,7 +597,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         return 30;
     default:
         m_loadBuffer.clear();
-        m_loadSnapshot.clear();
+        m_loadSnapshot.reset();
         m_loadStep = 0;
         return 40;
     }

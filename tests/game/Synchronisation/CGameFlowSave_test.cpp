@@ -5,6 +5,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
+#include "Simulation/Events/CRTEventSystem.h"
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
 
@@ -236,6 +237,116 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 20);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 30);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 40);
+}
+
+namespace {
+
+class CCountdown : public CRTEventBase {
+public:
+    void Fire() override {}
+};
+
+}  // namespace
+
+// What a savegame does not keep survives a refused load as well: fast-forward with the period
+// before it, the real-time countdowns, the popup on screen, the new-game settings and the
+// autosave timing.
+TEST_F(Savegame, RefusedLoadKeepsWhatTheSavegameDoesNotHold)
+{
+    // Version 1089, then too few bytes for the game info.
+    const Bytes bad = Packed(Bytes{0x41, 0x04, 0, 0, 1, 2, 3});
+    PutFile(Path("bad"), bad);
+    for (const bool withQuestion : {false, true}) {
+        SCOPED_TRACE(withQuestion ? "question shown" : "running");
+        g_GameFlow.Reset();
+        GetQuestionStore().SetPopupFunction([](const SQuestion&) { return true; });
+        g_GameFlow.SetSpeed(2);
+        if (withQuestion) {
+            GetQuestionStore().Add(22, 500, 0, 0);
+            GetQuestionStore().Open();
+            ASSERT_TRUE(GetQuestionStore().IsPopupOpen());
+        } else {
+            g_GameFlow.Start();
+        }
+        g_GameFlow.SetFastForward(true);
+        GetRTEventSystem()->AddCountdown(std::make_unique<CCountdown>(), 30);
+        g_GameFlow.autoSavePeriod = 600000;
+        g_GameInfo.startTime = 1234;
+        g_GameInfo.scriptPath = "lua/config/scenario/x/";
+
+        for (int step = 0; step < 3; ++step) {
+            if (step == 0)
+                EXPECT_FALSE(g_GameFlow.LoadGame("bad"));
+            else if (step == 1)
+                EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(bad.data(), bad.size()));
+            else {
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 10);
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 20);
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
+            }
+            EXPECT_EQ(g_GameFlow.IsRunning(), !withQuestion);
+            EXPECT_TRUE(g_GameFlow.IsFastForward());
+            EXPECT_EQ(g_GameFlow.GetTickPeriod(), CGameFlow::FAST_FORWARD_PERIOD);
+            EXPECT_EQ(g_GameFlow.GetSavedTickPeriod(), 160u);
+            EXPECT_EQ(GetRTEventSystem()->GetCount(), 1u);
+            EXPECT_EQ(GetQuestionStore().Count(), withQuestion ? 1u : 0u);
+            EXPECT_EQ(GetQuestionStore().IsPopupOpen(), withQuestion);
+            EXPECT_EQ(g_GameFlow.autoSavePeriod, 600000u);
+            EXPECT_EQ(g_GameInfo.startTime, 1234u);
+            EXPECT_EQ(g_GameInfo.scriptPath, "lua/config/scenario/x/");
+        }
+        g_GameFlow.SetFastForward(false);
+        EXPECT_EQ(g_GameFlow.GetTickPeriod(), 160u);
+    }
+    GetQuestionStore().SetPopupFunction({});
+    g_GameFlow.autoSavePeriod = 0;
+}
+
+// A loaded game is stopped; a loaded question whose battle is gone is dropped without starting
+// it. A question that stopped a running game starts it again when it is dropped.
+TEST_F(Savegame, DroppedBattleQuestionStartsOnlyAGameItStopped)
+{
+    GetQuestionStore().Add(31, 0x70005, 0, 0);
+    ASSERT_TRUE(g_GameFlow.SaveGame("battle"));
+    g_GameFlow.Reset();
+    ASSERT_TRUE(g_GameFlow.LoadGame("battle"));
+    ASSERT_EQ(GetQuestionStore().Count(), 1u);
+    GetQuestionStore().Open();
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+
+    g_GameFlow.Start();
+    GetQuestionStore().Add(31, 0x70005, 0, 0);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    GetQuestionStore().Open();
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+}
+
+// A link planted where the save writes its temporary file is removed, not followed: its target
+// keeps its bytes. A 4-byte file that claims 100 MiB is refused by the list, the info and both
+// loads.
+TEST_F(Savegame, PlantedLinkIsNotFollowedAndTinyFilesCannotClaimMuch)
+{
+    MakeGame();
+    const std::string victim = runDir + "victim.txt";
+    PutFile(victim, Bytes{'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, Path("linked") + ".part");
+    ASSERT_TRUE(g_GameFlow.SaveGame("linked"));
+    EXPECT_EQ(FileBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::is_symlink(Path("linked")));
+    EXPECT_FALSE(fs::exists(Path("linked") + ".part"));
+    std::vector<std::uint8_t> unpacked;
+    EXPECT_TRUE(ReadSavegameFile("linked", unpacked));
+
+    PutFile(Path("tiny"), Bytes{0x00, 0x00, 0x40, 0x06});
+    CGameInfo info;
+    EXPECT_FALSE(ReadSavegameFile("tiny", unpacked));
+    EXPECT_FALSE(ReadSavegameInfo("tiny", info));
+    EXPECT_FALSE(g_GameFlow.LoadGame("tiny"));
+    EXPECT_EQ(g_GameFlow.LoadGameStep("tiny"), -1);
+    EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    fs::remove(victim);
 }
 
 TEST_F(Savegame, WithoutNavigationDataALoadIsRefusedAndTheRunningGameStays)
