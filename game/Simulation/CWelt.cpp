@@ -77,7 +77,10 @@ void CWelt::Clear()
     g_Convoys.Clear();
     g_Ships.Clear();
     g_Traders.Clear();
-    for (CKontor* office = g_Kontors.GetFirst(); office != nullptr; office = g_Kontors.GetNext(office->GetHandle()))
+    // Bounded by the slot count, like every walk over a chain that may have come from a file.
+    std::uint32_t steps = 0;
+    for (CKontor* office = g_Kontors.GetFirst(); office != nullptr && steps++ < g_Kontors.GetCount();
+         office = g_Kontors.GetNext(office->GetHandle()))
         office->Release();
     g_Kontors.Clear();
     g_Captains.Clear();

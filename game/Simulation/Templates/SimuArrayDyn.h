@@ -80,7 +80,19 @@ public:
         stream.WriteU8(MARKER_ARRAY_END);
     }
 
+    // A block that fails leaves an empty array: its chains came from the file and are checked
+    // only at the end, so nobody may walk them before.
     void MemoryRead(CMemStream& stream, std::uint32_t version)
+    {
+        try {
+            ReadChecked(stream, version);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+
+    void ReadChecked(CMemStream& stream, std::uint32_t version)
     {
         Clear();
         ReadHeader(stream, MODULE, CHAINS, 75);

@@ -378,3 +378,31 @@ TEST(ObjectManager, BlockRoundTripsAndDamageIsRefused)
         EXPECT_EQ(LoadFailure(damaged, bytes), CNoteManager::BAD_CHAINS) << c.label;
     }
 }
+
+// A block whose input ends inside a record leaves an empty array: its chains are not checked
+// yet, and one slot linking to itself must never be walked (the world's clear walks them).
+TEST(SlotArray, BlockEndingInsideARecordLeavesNoUncheckedChain)
+{
+    // One slot, first used 0, its slot word linking to itself (serial 1), flag 1, then the
+    // record cut short.
+    const std::vector<std::uint8_t> fixedBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 7, 7};
+    CFixed fixed;
+    fixed.Alloc();
+    EXPECT_EQ(LoadFailure(fixed, fixedBlock), 111);
+    EXPECT_EQ(fixed.GetCount(), 0u);
+    EXPECT_EQ(fixed.GetFirst(), nullptr);
+
+    // The pointer array's record starts with its kind and handle.
+    static CPointer::Factory factories[2] = {nullptr, []() -> CThing* { return new CThing(); }};
+    const std::vector<std::uint8_t> pointerBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0x26, 0x00, 9};
+    CPointer pointer(factories, 2);
+    EXPECT_EQ(LoadFailure(pointer, pointerBlock), 111);
+    EXPECT_EQ(pointer.GetCount(), 0u);
+    EXPECT_EQ(pointer.GetFirst(), nullptr);
+
+    const std::vector<std::uint8_t> dynBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 7};
+    CDyn dyn;
+    EXPECT_EQ(LoadFailure(dyn, dynBlock), 111);
+    EXPECT_EQ(dyn.GetCount(), 0u);
+    EXPECT_EQ(dyn.GetFirst(), nullptr);
+}
