@@ -2,9 +2,7 @@
 // holds them, and an accepted input then runs three game days. Every figure that the day's
 // arithmetic relies on must have been checked on load, so nothing overflows, divides by zero,
 // indexes out of range or loops.
-#include "support/FuzzSeeds.h"
-#include "support/SimulationFixtures.h"
-#include "support/TradingWorld.h"
+#include "support/WorldFuzzSeeds.h"
 
 #include "OrvaneException.h"
 
@@ -21,20 +19,8 @@ constexpr int DAYS = 3;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    NSimFixtures::RegisterClasses();
     const auto folder = NTestSupport::FuzzSeedFolder("world_days_fuzz");
-    auto put = [&](const char* name) {
-        const auto bytes = NSimFixtures::SaveWorldAndEvents();
-        NTestSupport::WriteFuzzSeed(folder, name, std::string(bytes.begin(), bytes.end()));
-    };
-    NSimFixtures::BuildSmallWorld();
-    put("small_world");
-    NSimFixtures::BuildTradingWorld();
-    put("trading_world");
-    for (int i = 0; i < TICKS_PER_DAY; ++i)
-        g_Welt.TimeStep();
-    put("trading_world_day_2");
-    NSimFixtures::Reset();
+    NTestSupport::WriteWorldSeeds(folder);
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }
