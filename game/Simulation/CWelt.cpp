@@ -401,6 +401,9 @@ void CWelt::UpdatePlayerPirates(bool relocate)
                 candidates.push_back(town);
             continue;
         }
+        // A pirate the player is talking to stays where it is, as it is.
+        if (pirate->IsInConversation())
+            continue;
         const auto* hired = dynamic_cast<const CPirateNPC*>(pirate);
         if (hired != nullptr && hired->IsHired()) {
             ++engaged;
