@@ -1,6 +1,8 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -288,7 +290,9 @@ void CGameFlow::Reset()
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
     GetLetterHandler().Clear();
+    GetMissionHandler().Reset();
     GetGameGlobals().Reset();
+    g_Names.Clear();
     ResetClock();
     GetQuestionStore().Clear();
     GetSfxManager().ClearRequestedRows();
@@ -316,9 +320,9 @@ void CGameFlow::WriteGame(CMemStream& s)
     WriteEmptyPositionTable(s);  // hideout tables 0 and 1
     WriteEmptyPositionTable(s);
     s.WriteU8(MARKER_GROUP);
-    // (The missions' block stands here once mission scripting is part of the build.)
+    GetMissionHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    // (The name pools' block stands here once the name pools are part of the build.)
+    g_Names.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
     GetQuestionStore().Write(s);
     GetGameGlobals().Write(s);
@@ -374,8 +378,10 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     ReadEmptyPositionTable(s);
     done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
+    GetMissionHandler().MemoryRead(s, version);
     done("missions");
     s.ReadMarker(MARKER_GROUP, SOURCE, 316);
+    g_Names.MemoryRead(s, version);
     done("name pools");
     s.ReadMarker(MARKER_GROUP, SOURCE, 322);
     GetQuestionStore().Read(s, version);

@@ -42,14 +42,6 @@ std::u16string ReadWide(CMemStream& stream)
     return s;
 }
 
-std::string ReadNarrow(CMemStream& stream)
-{
-    std::string s;
-    for (std::uint8_t c = stream.ReadU8(); c != 0; c = stream.ReadU8())
-        s.push_back(static_cast<char>(c));
-    return s;
-}
-
 // A picture of n bytes; the reader checks the size before it allocates anything.
 std::vector<std::uint8_t> ReadPicture(CMemStream& stream, std::uint32_t n, std::int32_t noMemoryLine)
 {
@@ -114,7 +106,7 @@ void CGameInfo::Write(CMemStream& stream) const
     stream.WriteU8(property);
     WriteWide(stream, firstName);
     WriteWide(stream, lastName);
-    stream.Write(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    stream.WriteText(text);
     stream.WriteU32(playSeconds);
     stream.WriteU32(SECOND_PICTURE_MARKER);
     stream.WriteU16(mapViewX);
@@ -143,7 +135,7 @@ void CGameInfo::Read(CMemStream& stream, std::uint32_t version)
     property = stream.ReadU8();
     firstName = ReadWide(stream);
     lastName = ReadWide(stream);
-    text = ReadNarrow(stream);
+    text = stream.ReadText();
     playSeconds = stream.ReadU32();
     const std::uint32_t marker = stream.ReadU32();
     mapViewX = stream.ReadU16();

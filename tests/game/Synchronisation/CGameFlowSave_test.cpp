@@ -7,6 +7,7 @@
 #include "Synchronisation/SavegamePacking.h"
 #include "Simulation/Events/CRTEventSystem.h"
 #include "app/CQuestionStore.h"
+#include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
 #include "game/Simulation/Events/LetterTestTypes.h"
@@ -19,6 +20,8 @@
 #include <memory>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -349,6 +352,58 @@ TEST_F(Savegame, PlantedLinkIsNotFollowedAndTinyFilesCannotClaimMuch)
     fs::remove(victim);
 }
 
+// A new world's save holds, for every owner whose part of the game is not built yet, the exact
+// empty form of its block, each with the marker before it.
+TEST_F(Savegame, OwnersNotBuiltYetWriteTheirEmptyForms)
+{
+    NSimFixtures::BuildSmallWorld();
+    Bytes packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    const Bytes raw = Unpacked(packed);
+    std::map<std::string, Bytes> blocks;
+    std::uint32_t last = 0;
+    CMemStream s(raw.data(), static_cast<std::uint32_t>(raw.size()));
+    g_GameFlow.ReadGame(s, [&](const char* block, std::uint32_t end) {
+        blocks[block] = Bytes(raw.begin() + last, raw.begin() + end);
+        last = end;
+    });
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t) + 1); };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Bytes noTownNames = [] {
+        Bytes b(16 * 2, 0);
+        b.push_back(255);
+        return b;
+    }();
+    const std::map<std::string, Bytes> expected = {
+        // The slot array of no islands (count, free head, first used, grow step, 'e'), then the
+        // islands' value.
+        {"pirate islands", {'{', 0, 0, 0, 0, 0xff, 0xff, 32, 0, 'e', 0, 0, 0, 0}},
+        // Two position tables of no entries, each closed by '#'.
+        {"hideout tables", {'{', 0, 0, '#', 0, 0, '#'}},
+        // The default script path, the empty GLOBALS table and an object manager of no
+        // missions (slots, used, first used, serial, released count).
+        {"missions", join({{'{'}, text("lua/config/default/"), text("GLOBALS = {\n\n}"), {0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0}})},
+        // No custom or convoy names (count, capacity, count), the four counters, sixteen empty
+        // founded-town names and 255.
+        {"name pools", join({{'{', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, noTownNames})},
+    };
+    for (const auto& [block, bytes] : expected)
+        EXPECT_EQ(blocks[block], bytes) << block;
+}
+
+// The game flow's reset empties the sound requests that no one played.
+TEST_F(Savegame, ResetEmptiesTheSoundRequests)
+{
+    GetSfxManager().Play(3);
+    g_GameFlow.Reset();
+    EXPECT_TRUE(GetSfxManager().GetRequestedRows().empty());
+}
+
 TEST_F(Savegame, WithoutNavigationDataALoadIsRefusedAndTheRunningGameStays)
 {
     MakeGame();
@@ -446,6 +501,11 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
     g_GameInfo.gameKind = 9;
     ASSERT_TRUE(g_GameFlow.SaveGame("old"));
     Bytes raw = Unpacked(FileBytes(Path("old")));
+    // Before 1088 the name pools end with the founded towns as pairs closed by 255, not with 16
+    // names: the block's last 33 bytes (16 empty names and 255) stand before '{', the empty
+    // question block (8 bytes) and the globals (16).
+    const std::size_t namesEnd = raw.size() - 16 - 8 - 1;
+    raw.erase(raw.begin() + static_cast<long>(namesEnd - 33), raw.begin() + static_cast<long>(namesEnd - 1));
     const struct {
         std::uint32_t version;
         std::uint32_t flags;
