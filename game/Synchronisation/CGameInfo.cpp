@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameInfo.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -13,6 +14,8 @@
 CGameInfo g_GameInfo;
 
 namespace {
+
+CGameInfo::ScreenViewFn g_screenView;
 
 void ResetGameInfo()
 {
@@ -80,12 +83,31 @@ void CGameInfo::Reset()
     townView = 0xffffffff;
 }
 
+void CGameInfo::SetScreenView(ScreenViewFn view)
+{
+    g_screenView = std::move(view);
+}
+
 void CGameInfo::Capture()
 {
+    if (const CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse()) {
+        // The save list shows the balance as it stands (a debt as its 32-bit pattern).
+        gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
+        rank = player->GetRank();
+    }
     day = g_Welt.GetDay();
     month = g_Welt.GetMonth();
     year = g_Welt.GetYear();
     playSeconds = static_cast<std::uint32_t>(g_GameFlow.GetPlaySeconds());
+    const SScreenView view = g_screenView ? g_screenView() : SScreenView();
+    if (view.townViewOpen) {
+        townView = view.town.GetValue();  // the map view keeps its values
+    } else {
+        townView = 0xffffffff;
+        mapViewX = view.seaMapExists ? view.scrollX : 0;
+        mapViewY = view.seaMapExists ? view.scrollY : 0;
+    }
+    convoy = view.convoy;
     std::vector<std::uint8_t> bytes;
     if (NSavegameFile::ReadWhole(GetUserFiles().FilePath(CUserFiles::RUN) + LOGO_FILE, bytes) &&
         bytes.size() <= MAX_PICTURE)
