@@ -1,5 +1,8 @@
 #include "Simulation/CPlaceLists.h"
 
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchiff.h"
+
 namespace {
 TownListsLookup g_lookup = nullptr;
 }
@@ -29,4 +32,22 @@ void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
     ShipsForSale.MemoryRead(stream, version);
     Guard = CConvoyHandle();
     stream.ReadHandle(Guard);
+}
+
+void CPlaceLists::UpdateGuard()
+{
+    const auto guarding = [](CConvoyHandle h) -> CKonvoi* {
+        CKonvoi* convoy = g_Convoys.Get(h);
+        return convoy != nullptr && convoy->State == SHIPSTATE_GUARD ? convoy : nullptr;
+    };
+    CKonvoi* guard = guarding(Guard);
+    for (const CObjectHandle h : Convoys) {
+        if (guard != nullptr)
+            break;
+        guard = guarding(CConvoyHandle(h));
+    }
+    for (const CObjectHandle h : Convoys)
+        if (CKonvoi* other = guarding(CConvoyHandle(h)); other != nullptr && other != guard)
+            other->State = SHIPSTATE_TOWN;
+    Guard = guard != nullptr ? guard->GetHandle() : CConvoyHandle();
 }

@@ -16,6 +16,11 @@ public:
     CHandleList ShipsForSale{CSchiffHandle::TYPE_ID};
     CConvoyHandle Guard;
 
+    // Keeps at most one guard (a convoy in state 5 at the place): the guard named stays when it
+    // still guards, else the first guarding convoy becomes it; every other guarding convoy goes
+    // back to state 2. Without a guarding convoy there is no guard.
+    void UpdateGuard();
+
     // The three lists, then the guard as u32 (a handle of another type reads as no guard).
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);

@@ -10,6 +10,7 @@
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -389,6 +390,9 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     GetGameGlobals().Read(s);
     done("globals");
 
+    // Repairs after the blocks. Every town keeps at most one guard convoy.
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        town->GetPlaceLists().UpdateGuard();
     if (version < 1086) {
         if (g_GameInfo.gameKind != 9)
             GetGameGlobals().flags |= CGameGlobals::PUB_CARD_GAME;

@@ -396,6 +396,28 @@ TEST_F(Savegame, OwnersNotBuiltYetWriteTheirEmptyForms)
         EXPECT_EQ(blocks[block], bytes) << block;
 }
 
+// After a load every town keeps at most one guard: the first guarding convoy of its list
+// (the guard it named is gone), the others go back to lying in the town.
+TEST_F(Savegame, LoadLeavesATownOneGuard)
+{
+    NSimFixtures::BuildSmallWorld();
+    CStadt& town = *g_Welt.GetTownHandle(0).Resolve();
+    std::vector<CConvoyHandle> convoys;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr; c = g_Convoys.GetNext(c->GetHandle())) {
+        c->State = SHIPSTATE_GUARD;
+        town.GetPlaceLists().Convoys.Add(c->GetHandle());
+        convoys.push_back(c->GetHandle());
+    }
+    ASSERT_EQ(convoys.size(), 2u);
+    town.GetPlaceLists().Guard = CConvoyHandle(0x00020777u);
+    ASSERT_TRUE(g_GameFlow.SaveGame("guards"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("guards"));
+    const CPlaceLists& lists = g_Welt.GetTownHandle(0).Resolve()->GetPlaceLists();
+    EXPECT_EQ(lists.Guard, convoys[0]);
+    EXPECT_EQ(g_Convoys.Get(convoys[0])->State, SHIPSTATE_GUARD);
+    EXPECT_EQ(g_Convoys.Get(convoys[1])->State, SHIPSTATE_TOWN);
+}
+
 // The game flow's reset empties the sound requests that no one played.
 TEST_F(Savegame, ResetEmptiesTheSoundRequests)
 {
