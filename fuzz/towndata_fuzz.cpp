@@ -1,11 +1,12 @@
-// The production data, town data and start distribution readers on arbitrary bytes: the same
-// input is read as "./Data/waren.ini", "Data/staedte.ini" and "Data/startverteilung.ini"; reading,
-// the accessors and the start distribution must neither crash nor hang, whatever the lengths,
-// divisors and town numbers say.
+// The production data, base prices, town data and start distribution readers on arbitrary
+// bytes: the same input is read as "./Data/waren.ini", "Data/staedte.ini" and
+// "Data/startverteilung.ini"; reading, the accessors and the start distribution must neither
+// crash nor hang, whatever the lengths, divisors and town numbers say.
 #include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Simulation/CGoods.h"
+#include "Simulation/CTradePrice.h"
 #include "Support/CIniFile.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
@@ -62,11 +63,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+// Every input reads three data files and distributes the start sites: the test run keeps to 500 of them.
+extern "C" int TM2FuzzGeneratedInputs()
+{
+    return 500;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input().Put(data, size);
     CTownDataList list;
     try {
+        CTradePrice::LoadBasePrices();
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            if (CTradePrice::GetBasePrice(g) == 0)
+                __builtin_trap();  // the base price divides
         NProduction::LoadWarenIni();
         NProduction::LoadConsumptionRates();
         list.LoadStaedteIni();
