@@ -1,11 +1,13 @@
 // The whole savegame load from the bytes of a file: unpacking, every block reader and the
 // restore of the game that ran before. The seeds are savegames of a small world, packed and in
-// the stored form, written by the game's own save.
+// the stored form, and a world in the middle of battles of every kind, written by the game's
+// own save.
 #include "Simulation/CStorm.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
+#include "support/BattleWorld.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
 
@@ -35,6 +37,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                                         static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 24)};
     stored.insert(stored.end(), raw.begin(), raw.end());
     NTestSupport::WriteFuzzSeed(folder, "small_world_stored.tm2", std::string(stored.begin(), stored.end()));
+
+    // A world in the middle of battles of every kind.
+    static NBattleWorld::CWorld battles;
+    battles.SetUp();
+    battles.MakeOneOfEach();
+    CSeaBattle::SetFactory(nullptr);
+    CEventSource::SetDelivery(nullptr);
+    g_GameFlow.SetTimeSource([] { return 1000u; });
+    packed.clear();
+    g_GameFlow.PackGame(packed);
+    NTestSupport::WriteFuzzSeed(folder, "battles.tm2", std::string(packed.begin(), packed.end()));
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }

@@ -1,6 +1,10 @@
 // The event queue reader on arbitrary bytes, in the current record layout and in the one of
 // saves up to version 1062 (chosen by the first byte). A refused input must leave an empty
-// queue; an accepted one must run its due events and save again.
+// queue; an accepted one must run its due events and save again. The seeds hold a record of
+// every event class, alone and all together.
+#include "Simulation/Events/CMessageSystem.h"
+#include "app/CQuestionStore.h"
+#include "support/EventSamples.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
 
@@ -31,7 +35,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_EventSystem.RemoveElement(h, removed);
     delete removed;
     put("grown_pool");
+    for (std::uint8_t id = 0; id < 35; ++id) {
+        NEventSamples::Reset();
+        NEventSamples::MakeSample(id).release()->Start(h, 100);
+        put(("class_" + std::to_string(id)).c_str());
+    }
+    NEventSamples::Reset();
+    for (std::uint8_t id = 0; id < 35; ++id)
+        NEventSamples::MakeSample(id).release()->Start(h, 100 + id % 7);
+    put("every_class");
     NSimFixtures::Reset();
+    // Saves up to 1062: per slot start, link, serial, class id, payload, 'Q'; here the classes
+    // that only old savegames hold.
+    std::string old = {char(1), 3, 0, 3, 0, 0, 0, 32, 0};
+    const std::string slots[3] = {
+        std::string("\x20\0\0\0\x01\0\x01\0\x04\xff\xff\x08\0Q", 14),
+        std::string("\x20\0\0\0\x02\0\x01\0\x0b\x01Q", 11),
+        std::string("\x20\0\0\0\x03\0\x01\0\x12\xff\xff\x04\0Q", 14)};
+    for (const std::string& slot : slots)
+        old += slot;
+    old += "QQ";
+    NTestSupport::WriteFuzzSeed(folder, "old_layout_legacy_classes", old);
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }
@@ -62,5 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             g_EventSystem.RunDue(now * 4096);
     }
     NSimFixtures::Reset();
+    GetQuestionStore().Clear();
+    GetMessageSystem().Reset();
     return 0;
 }

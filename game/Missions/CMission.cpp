@@ -1,6 +1,29 @@
 #include "Missions/CMission.h"
 
-void CMission::MemoryWrite(CMemStream& stream) const
+#include "OrvaneException.h"
+
+#include <vector>
+
+namespace {
+std::vector<CMission*> g_called;
+}  // namespace
+
+CMission& CMission::CalledMission()
 {
-    stream.WriteHandle(m_handle);
+    if (g_called.empty())
+        throw NOrvane::CException(0, "CMission::CalledMission - No mission on call stack!");
+    return *g_called.back();
 }
+
+void CMission::PushCalled(CMission* mission)
+{
+    g_called.push_back(mission);
+}
+
+void CMission::PopCalled()
+{
+    if (!g_called.empty())
+        g_called.pop_back();
+}
+
+void CMission::OnScriptTimer(const std::string& /*typeName*/) {}

@@ -1,24 +1,27 @@
-// A running mission of the mission runtime. So far only what the mission handler's save block
-// needs of it: its handle and its type id (always 0 for missions). The script side (the
-// instance and type tables, events, timers) joins it here.
+// A running mission (a Lua script). So far the mission is what the scheduled timer events ask of
+// it: its handle, its script name, the call of its handler function for a mission event, the
+// mission on call, and the per-type script timers; the runtime joins it here. Missions are found
+// through their handle (type 5), whose owner the mission handler is.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
+#include "Missions/CEventSource.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
-#include <cstdint>
+#include <string>
 
 class CMission {
 public:
-    explicit CMission(CMissionHandle handle = CMissionHandle()) : m_handle(handle) {}
     virtual ~CMission() = default;
-    CMission(const CMission&) = delete;
-    CMission& operator=(const CMission&) = delete;
 
-    CMissionHandle GetHandle() const { return m_handle; }
-    std::uint8_t GetTypeId() const { return 0; }
-    virtual void MemoryWrite(CMemStream& stream) const;
+    virtual CMissionHandle GetHandle() const = 0;
+    virtual const std::string& GetScriptName() const = 0;
+    // Runs the mission's handler function for the event (such as OnTimer).
+    virtual void Call(const CMissionEvent& event) = 0;
 
-private:
-    CMissionHandle m_handle;
+    // The mission on the call stack; throws "CMission::CalledMission - No mission on call stack!".
+    static CMission& CalledMission();
+    static void PushCalled(CMission* mission);
+    static void PopCalled();
+    // One timer of the named mission type has run out.
+    static void OnScriptTimer(const std::string& typeName);
 };

@@ -4,8 +4,8 @@
 // a savegame with a running mission is refused ("THandler::MemoryRead : Unknown type!").
 #pragma once
 
-#include "Missions/CMission.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/THandler.h"
 
 #include <cstdint>
@@ -29,11 +29,23 @@ public:
     const std::string& GetGlobalsText() const { return m_globals; }
 
 private:
+    // A slot of the object manager. No mission type is registered, so none is ever made: the
+    // running missions (CMission) join the manager with the mission runtime.
+    class CSlot {
+    public:
+        CMissionHandle GetHandle() const { return m_handle; }
+        std::uint8_t GetTypeId() const { return 0; }
+        void MemoryWrite(CMemStream& stream) const { stream.WriteHandle(m_handle); }
+
+    private:
+        CMissionHandle m_handle;
+    };
+
     void ReadBlock(CMemStream& stream, std::uint32_t version);
 
     std::string m_scriptPath = DEFAULT_SCRIPT_PATH;
     std::string m_globals = EMPTY_GLOBALS;
-    THandler<CMission, CMissionHandle, std::uint8_t> m_missions;
+    THandler<CSlot, CMissionHandle, std::uint8_t> m_missions;
 };
 
 // The process-wide mission handler.

@@ -2,6 +2,9 @@
 
 #include "Support/CIniFile.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 constexpr CBattleConst::SShipType DEFAULTS[CBattleConst::SHIP_TYPES] = {
@@ -14,6 +17,18 @@ constexpr CBattleConst::SShipType DEFAULTS[CBattleConst::SHIP_TYPES] = {
 };
 constexpr std::uint32_t BOOTY_VALUE = 1000;
 constexpr std::uint32_t PL_PI_PROTEC = 3840;
+constexpr CBattleConst::SAutoBattle AUTO_BATTLE = {1.5f, 0.5f, 1.1f, 0.5f, 65536, 65536, 65536, 32};
+
+// A float key; a missing or unreadable one keeps the default.
+float ReadFloat(const NVelLib::CIniFile& ini, const char* section, const char* key, float v)
+{
+    char text[64];
+    if (ini.GetPrivateProfileStringA(section, key, "", text, sizeof text) == 0)
+        return v;
+    char* end = nullptr;
+    const float f = std::strtof(text, &end);
+    return end != text && std::isfinite(f) ? f : v;
+}
 
 }  // namespace
 
@@ -26,6 +41,7 @@ CBattleConst::SShipType CBattleConst::s_types[SHIP_TYPES] = {
     DEFAULTS[9],  DEFAULTS[10], DEFAULTS[11], DEFAULTS[12], DEFAULTS[13], DEFAULTS[14], DEFAULTS[15], DEFAULTS[16], DEFAULTS[17]};
 std::uint32_t CBattleConst::s_bootyValue = BOOTY_VALUE;
 std::uint32_t CBattleConst::s_plPiProtec = PL_PI_PROTEC;
+CBattleConst::SAutoBattle CBattleConst::s_autoBattle = AUTO_BATTLE;
 
 const CBattleConst::SShipType& CBattleConst::Type(std::uint8_t type)
 {
@@ -38,6 +54,7 @@ void CBattleConst::Reset()
         s_types[t] = DEFAULTS[t];
     s_bootyValue = BOOTY_VALUE;
     s_plPiProtec = PL_PI_PROTEC;
+    s_autoBattle = AUTO_BATTLE;
 }
 
 void CBattleConst::Load()
@@ -66,4 +83,13 @@ void CBattleConst::Load()
     }
     s_bootyValue = ini.GetPrivateProfileIntA("PiratesIsland", "BootyValue", BOOTY_VALUE);
     s_plPiProtec = ini.GetPrivateProfileIntA("PiratesIsland", "PlPiProtec", PL_PI_PROTEC);
+    SAutoBattle& a = s_autoBattle;
+    a.fleeCond = ReadFloat(ini, "AutoBattle", "AFleeCond", a.fleeCond);
+    a.fleeProp = ReadFloat(ini, "AutoBattle", "AFleeProp", a.fleeProp);
+    a.entCond = ReadFloat(ini, "AutoBattle", "AEntCond", a.entCond);
+    a.entProp = ReadFloat(ini, "AutoBattle", "AEntProp", a.entProp);
+    a.hull = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "AHull", std::uint32_t(a.hull)));
+    a.crew = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ACrew", std::uint32_t(a.crew)));
+    a.sail = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ASail", std::uint32_t(a.sail)));
+    a.time = std::uint16_t(ini.GetPrivateProfileIntA("AutoBattle", "ATime", a.time));
 }

@@ -27,3 +27,19 @@ void CConvoy::SetCaptain(CCaptainHandle handle)
     if (old != nullptr && old->GetConvoyHandle() == GetHandle())
         old->Destroy();
 }
+
+namespace {
+
+CConvoy::AutoTradeQuery g_autoTradeQuery = nullptr;
+
+}  // namespace
+
+void CConvoy::SetAutoTradeQuery(AutoTradeQuery query)
+{
+    g_autoTradeQuery = query;
+}
+
+bool CConvoy::HasActiveAutoTrade() const
+{
+    return g_autoTradeQuery != nullptr && g_autoTradeQuery(*this);
+}

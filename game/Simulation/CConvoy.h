@@ -57,6 +57,11 @@ public:
     // Takes a captain whose convoy is this one; the former captain, when it still names this
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
+    // Whether the convoy sails an active automatic trade route: the routes answer it through the
+    // query they install; without one no route is active.
+    bool HasActiveAutoTrade() const;
+    using AutoTradeQuery = bool (*)(const CConvoy& convoy);
+    static void SetAutoTradeQuery(AutoTradeQuery query);
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

@@ -296,3 +296,14 @@ void DestroyKonvoi(CConvoyHandle handle)
             t->CreateInfo();
     g_ConvoyRemovedSignal.emit(handle.GetValue());
 }
+
+// Least forms of the convoys at work.
+MapPos PickMapEdgePos(std::int16_t x, std::int16_t y)
+{
+    return x > y ? MapPos(4862, std::int16_t(y < 2 ? 2 : y)) : MapPos(std::int16_t(x < 2 ? 2 : x), 2);
+}
+
+CStadtHandle PickTreasureFleetTown(std::uint8_t /*nation*/)
+{
+    return CStadtHandle();
+}

@@ -45,3 +45,8 @@ void DestroyKonvoi(CConvoyHandle handle);
 
 // Emitted with a convoy's handle once it is gone.
 extern sigc::signal<void(std::uint32_t)> g_ConvoyRemovedSignal;
+
+// Least forms of the convoys at work: a position on the right or top edge of the sea map near the
+// given one, and a town of the nation for the treasure fleet (empty without one).
+MapPos PickMapEdgePos(std::int16_t x, std::int16_t y);
+CStadtHandle PickTreasureFleetTown(std::uint8_t nation);

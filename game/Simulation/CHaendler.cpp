@@ -11,6 +11,8 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/CNames.h"
+#include "Frontend2D/Drawables/TextFormat.h"
 #include "Simulation/CSchiff.h"
 
 #include <bit>
@@ -365,7 +367,7 @@ void CHaendler::CheckLoMs()
             if ((letters & (1u << target)) == 0 || (nation != nullptr && nation->IsAtWar(target)))
                 continue;
             letters = static_cast<uint8_t>(letters & ~(1u << target));
-            GetMessageSystem().PostMessage(51, static_cast<int32_t>(target), -1, -1);
+            GetMessageSystem().PostMessage(51, 0, static_cast<int32_t>(target), -1);
         }
     }
 }
@@ -380,6 +382,39 @@ uint8_t CHaendler::GetRank() const
         if (m_rankPoints >= kThresholds[r])
             rank = r;
     return rank;
+}
+
+namespace {
+
+// The rank table's convoy and building-licence limits per rank 0-16.
+constexpr uint16_t kRankConvoys[17] = {1, 2, 3, 4, 6, 8, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+constexpr uint8_t kRankLicences[17] = {1, 1, 2, 2, 3, 4, 5, 6, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+
+}  // namespace
+
+uint16_t CHaendler::GetRankConvoyLimit(uint32_t rank)
+{
+    return kRankConvoys[rank < 17 ? rank : 16];
+}
+
+uint8_t CHaendler::GetRankLicenceLimit(uint32_t rank)
+{
+    return kRankLicences[rank < 17 ? rank : 16];
+}
+
+void CHaendler::FormatName(std::u16string& out) const
+{
+    if (m_kind == KIND_PLAYER) {
+        std::u16string first;
+        std::u16string last;
+        g_Names.FormatName(CNames::KIND_FIRST_NAME, m_firstName, first);
+        g_Names.FormatName(CNames::KIND_LAST_NAME, m_lastName, last);
+        out = FillText("ID_FORMAT_NAME_GLOBAL_TRADER", {first, last});
+        return;
+    }
+    std::u16string town;
+    g_Names.GetTownName(m_homeTown, town);
+    out = FillText("ID_FORMAT_NAME_LOCAL_TRADER", {town});
 }
 
 void CHaendler::BuyShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
@@ -473,4 +508,40 @@ CKontor* CHaendler::FindLargestKontor(unsigned nation) const
         }
     });
     return best;
+}
+
+int32_t CHaendler::GetRepLevel(unsigned nation) const
+{
+    // The reputation is 16.16.
+    const int32_t level = (GetReputation(nation) >> 16) / 25;
+    return level > 3 ? 3 : (level < 0 ? 0 : level);
+}
+
+CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
+{
+    for (CKontor* office = m_firstOffice.Resolve(); office != nullptr; office = office->GetNextKontorOfTrader().Resolve()) {
+        const CStadt* town = office->GetTown().Resolve();
+        if (town != nullptr && town->GetNation() == nation)
+            return office;
+    }
+    return nullptr;
+}
+
+void CHaendler::SetWife(CNPCHandle wife)
+{
+    CreateInfo();
+    if (m_info)
+        m_info->wife = wife;
+}
+
+// Least forms of the traders' life.
+void CHaendler::StartLocalConvoy() {}
+
+void CHaendler::OfficeStep(CStadtHandle /*town*/) {}
+
+void CHaendler::CelebrationEffect(CStadtHandle /*town*/, uint8_t /*kind*/) {}
+
+uint8_t CHaendler::CountMarkedTowns() const
+{
+    return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CEventLoan;
 
@@ -147,6 +148,14 @@ public:
 
     // The rank 0-16: the highest row of the rank table whose threshold the rank points reach.
     uint8_t GetRank() const;
+    // The rank table's limits of a rank (convoys, building licences); ranks above 16 use 16's.
+    static uint16_t GetRankConvoyLimit(uint32_t rank);
+    static uint8_t GetRankLicenceLimit(uint32_t rank);
+
+    // The display name: the player's (kind 0) first and last name through
+    // "ID_FORMAT_NAME_GLOBAL_TRADER", a computer trader's through "ID_FORMAT_NAME_LOCAL_TRADER"
+    // with its home town's name.
+    void FormatName(std::u16string& out) const;
 
     // Ships. BuyShip takes a ship offered for sale in the town when the balance covers the
     // price (category 5); SellShip puts one of the trader's own ships lying in the town's
@@ -207,6 +216,18 @@ private:
     uint8_t m_reserved2 = 0;
     CPosList m_wayPoints;
     CConvoyHandle m_wayPointConvoy;
+
+public:
+    // min(reputation / 25, 3) of the whole reputation, and 0 for a nation above 3.
+    int32_t GetRepLevel(unsigned nation) const;
+    // One of the trader's offices in a town of the nation (the first in its chain), or null.
+    CKontor* PickOfficeInNation(unsigned nation) const;
+    void SetWife(CNPCHandle wife);
+    // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
+    void StartLocalConvoy();
+    void OfficeStep(CStadtHandle town);
+    void CelebrationEffect(CStadtHandle town, uint8_t kind);
+    uint8_t CountMarkedTowns() const;
 };
 
 // Moves every handle of one list to the end of another (the source is emptied).

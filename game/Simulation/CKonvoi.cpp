@@ -6,6 +6,7 @@
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyGoods.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
@@ -1131,4 +1132,150 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
         ReadTyped(s, LastRaidTown);
     if (v >= 1086)
         s.ReadArray<std::uint32_t>(TownSet);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the battles ask of a convoy
+
+void CKonvoi::SelectBattleShips()
+{
+    CConvoyCrew(*this).ChooseBattleShipsForFight();
+}
+
+bool CKonvoi::GiveShip(CSchiffHandle ship, CKonvoi& other)
+{
+    CSchiff* s = ship.Resolve();
+    if (s == nullptr || !HoldsShip(ship) || &other == this || other.ShipCount >= MAX_SHIPS)
+        return false;
+    std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+    CConvoyGoods goods(*this);
+    goods.GetShipShare(*s, share, true);
+    std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
+    for (std::uint8_t g = 0; g < GOODS; ++g)
+        moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
+    for (std::uint8_t k = 0; k < ARMS; ++k)
+        moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
+    const bool battleShip = s->IsBattleShip();
+    RemoveShip(ship);
+    s->DetachFromConvoy();
+    if (!other.AddShip(ship)) {
+        AddShip(ship);  // the other convoy refused: the ship and its cargo come back
+        for (std::uint8_t g = 0; g < GOODS; ++g)
+            goods.AddGoods(g, moved[g]);
+        for (std::uint8_t k = 0; k < ARMS; ++k)
+            goods.AddEquipment(k, moved[GOODS + k]);
+        return false;
+    }
+    s->SetBattleShipFlag(battleShip);
+    CConvoyGoods to(other);
+    for (std::uint8_t g = 0; g < GOODS; ++g)
+        to.AddGoods(g, moved[g]);
+    for (std::uint8_t k = 0; k < ARMS; ++k)
+        to.AddEquipment(k, moved[GOODS + k]);
+    UpdateDerived();
+    other.UpdateDerived();
+    return true;
+}
+
+CConvoyHandle CKonvoi::SplitBeatenShips()
+{
+    CKonvoi* split = nullptr;
+    std::int32_t sailors = 0;
+    // Over a copy: moving a ship closes the gap in the slots.
+    const std::vector<CSchiffHandle> ships(std::begin(Ships), std::end(Ships));
+    for (const CSchiffHandle h : ships) {
+        const CSchiff* s = h.Resolve();
+        if (s == nullptr || s->GetHull() <= 0 || s->GetState() == SHIPSTATE_FLIEHEN)
+            continue;
+        sailors += s->GetSailors();
+        if (split == nullptr) {
+            // The first intact ship founds the new convoy beside this one, in this battle.
+            std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+            CConvoyGoods goods(*this);
+            goods.GetShipShare(*s, share, true);
+            std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
+            for (std::uint8_t g = 0; g < GOODS; ++g)
+                moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
+            for (std::uint8_t k = 0; k < ARMS; ++k)
+                moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
+            const bool battleShip = s->IsBattleShip();
+            RemoveShip(h);
+            h.Resolve()->DetachFromConvoy();
+            const MapPos p = GetPosition();
+            split = CConvoyCreate::NewKonvoiSplit(p.x, p.y, h, Battle.GetValue(), Nation);
+            if (split == nullptr)
+                return CConvoyHandle();
+            if (CSchiff* moved0 = h.Resolve())
+                moved0->SetBattleShipFlag(battleShip);
+            split->SetOwnerTrader(GetOwnerTrader());
+            split->Type = Type;
+            CConvoyGoods to(*split);
+            for (std::uint8_t g = 0; g < GOODS; ++g)
+                to.AddGoods(g, moved[g]);
+            for (std::uint8_t k = 0; k < ARMS; ++k)
+                to.AddEquipment(k, moved[GOODS + k]);
+            continue;
+        }
+        GiveShip(h, *split);
+    }
+    if (split == nullptr) {
+        UpdateDerived();
+        return CConvoyHandle();
+    }
+    CConvoyCrew(*this).RemoveCrew(sailors);
+    CConvoyCrew(*split).AddCrew(sailors);
+    split->UpdateDerived();
+    UpdateDerived();
+    return split->GetHandle();
+}
+
+void CKonvoi::TakeOverConvoy(CConvoyHandle& other)
+{
+    CKonvoi* k = other.Resolve();
+    other = CConvoyHandle();
+    if (k == nullptr || k == this)
+        return;
+    const std::int32_t crew = k->Crew;
+    CConvoyCrew(*k).RemoveCrew(crew);
+    CConvoyCrew(*this).AddCrew(crew);
+    const std::vector<CSchiffHandle> ships(std::begin(k->Ships), std::end(k->Ships));
+    for (const CSchiffHandle h : ships) {
+        if (h.Resolve() == nullptr)
+            continue;
+        if (!k->GiveShip(h, *this))
+            if (CSchiff* s = h.Resolve())
+                s->Destroy();
+    }
+    CConvoyGoods from(*k), to(*this);
+    for (std::uint8_t g = 0; g < GOODS; ++g)
+        to.AddGoods(g, from.RemoveGoods(g, 30000));
+    for (std::uint8_t a = 2; a < ARMS; ++a)
+        to.AddEquipment(a, from.RemoveEquipment(a, 30000));
+    k->LeaveBattle();
+    DestroyKonvoi(k->GetHandle());
+    UpdateDerived();
+}
+
+void CKonvoi::EndBuccaneer()
+{
+    // The buccaneers' own state lives with their autonomous moves; a convoy here only stops
+    // being a buccaneer's fencing target.
+    if (Type == CONVOY_BUCCANEER)
+        Flags &= ~std::uint32_t(0x10000);
+}
+
+// Least forms of the convoys at work.
+std::uint32_t CKonvoi::GetStrengthValue() const
+{
+    return 0;
+}
+
+void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
+
+void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}
+
+bool CKonvoi::IsAtMapExit() const
+{
+    const MapPos p = GetPosition();
+    return p.x >= 4862 && p.y <= 2;
 }

@@ -87,6 +87,23 @@ public:
     void LeaveBattle();
     void SetTown(CStadtHandle town);
 
+    // What the battles ask of a convoy.
+    // Marks the battle ships by the convoy's type before a fight.
+    void SelectBattleShips();
+    // Moves a ship with its share of goods and arms to the other convoy; false when this convoy
+    // does not hold the ship or the other has no free slot.
+    bool GiveShip(CSchiffHandle ship, CKonvoi& other);
+    // Moves the ships that are afloat and did not flee, with their share of the cargo, into a
+    // new convoy of the same owner and nation; its handle, or empty when no ship moved.
+    CConvoyHandle SplitBeatenShips();
+    // Takes over the other convoy's crew, ships, goods and arms kinds 2-5 and destroys it; the
+    // caller's handle is emptied.
+    void TakeOverConvoy(CConvoyHandle& other);
+    void RecalcAll() { UpdateDerived(); }
+    void ClearEncounterWait() { ClearEncounterTime(); }
+    // Ends a buccaneer's buccaneer state.
+    void EndBuccaneer();
+
     // Single fields.
     CStadtHandle GetDestTown() const { return GetGoalTown(); }
     CStadtHandle GetNextTFTown() const { return TradeDestTown; }
@@ -180,6 +197,25 @@ private:
     CConvoyHandle m_handle;
     // Front to back.
     std::vector<SPacket> m_packets;
+
+public:
+    // Least forms of the convoys at work, which the scheduled events call; their owners fill them
+    // in: the strength value, the military order against a nation, the course state, the linked
+    // convoy, the mode bits, the convoy byte the follow event compares, and the map exit.
+    std::uint32_t GetStrengthValue() const;
+    void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
+    void SetCourseState(std::uint8_t state);
+    CConvoyHandle GetLinkedConvoy() const { return m_linked; }
+    void LinkConvoy(CConvoyHandle target) { m_linked = target; }
+    std::uint8_t GetModeBits() const { return m_modeBits; }
+    void SetModeBits(std::uint8_t bits) { m_modeBits = bits; }
+    std::uint8_t GetConvoyByte() const { return m_convoyByte; }
+    bool IsAtMapExit() const;
+
+private:
+    CConvoyHandle m_linked;
+    std::uint8_t m_modeBits = 0;
+    std::uint8_t m_convoyByte = 0;
 };
 
 // The convoys of the world (handle type 2).

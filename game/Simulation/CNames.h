@@ -1,7 +1,8 @@
-// Turns name indexes into displayed text and keeps the game's name pools. So far what the
-// letters ask (the number of names of a kind and the texts, which stay empty until the names
-// are read from the string tables) and the pools' save block, kept as read; the use counts,
-// the drawing of names and the renaming join it here.
+// Turns name indexes into displayed text and keeps the game's name pools. So far the number of
+// names of a kind, the texts of the names the string tables hold (first and last names,
+// buccaneers, buildings, nations, ship types, ranks, goods, pirates, artifacts, towns and map
+// places) and the pools' save block, kept as read; the use counts, the drawing of names and the
+// renaming join it here.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -22,6 +23,11 @@ public:
         KIND_BUCCANEER = 3,
         KIND_BUILDING = 4,
         KIND_NATION = 5,
+        KIND_SHIP_TYPE = 6,
+        KIND_RANK = 7,
+        KIND_GOOD = 8,
+        KIND_PIRATE = 9,
+        KIND_ARTIFACT = 10,
     };
 
     static constexpr std::uint16_t MAX_CUSTOM_NAMES = 16;
@@ -34,6 +40,13 @@ public:
     void FormatName(std::uint8_t kind, std::uint16_t index, std::u16string& text) const;
     // The town's name; empty for a town that does not resolve.
     void GetTownName(CStadtHandle town, std::u16string& text) const;
+    // "ID_TOWN_%02d" of a town's name index.
+    bool GetTownNameByIndex(std::uint16_t index, std::u16string& text) const;
+    // The name of a map cell 0-47 (its place text filled with the name of the cell's town, or
+    // with "X" when withoutTown is set); empty above 47.
+    void GetMapPosName(std::uint32_t cell, std::u16string& text, bool withoutTown = false) const;
+    // A convoy's displayed name by its type; empty for a convoy that does not resolve.
+    void FormatConvoyName(CConvoyHandle convoy, std::u16string& text) const;
 
     static constexpr const char* MODULE = "names";
     static constexpr unsigned CUSTOM_NAME_CHARS = 32;

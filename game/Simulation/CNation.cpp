@@ -286,3 +286,30 @@ uint64_t Sqrt64(uint64_t x)
     }
     return root;
 }
+
+// Least forms of the nation's life.
+uint32_t CNation::GetWarCounter() const
+{
+    return 0;
+}
+
+void CNation::StartWar(uint8_t /*how*/) {}
+
+void CNation::WarStep() {}
+
+uint32_t CNation::PeriodicStep()
+{
+    return 6400;
+}
+
+void CNation::AnnexationStep() {}
+
+int32_t CNation::GetMilitaryLimit() const
+{
+    return 0;
+}
+
+CStadtHandle UpdateMilitaryConvoys(uint8_t /*nation*/)
+{
+    return CStadtHandle();
+}

@@ -124,7 +124,28 @@ private:
     uint32_t m_lastBuccActionDates[4] = {};
     uint32_t m_pendingMilitary = 0;
     uint16_t m_lostTowns = 0;
+
+public:
+    // Least forms of the nation's life, which the scheduled events call; their owners fill them
+    // in. The settler base and the supply switch are kept (not saved) until their owner saves them.
+    uint32_t GetSettlerBase() const { return m_settlerBase; }
+    void SetSettlerBase(uint32_t base) { m_settlerBase = base; }
+    uint8_t GetSupplySwitch() const { return m_supplySwitch; }
+    void SetSupplySwitch(uint8_t s) { m_supplySwitch = s; }
+    uint32_t GetWarCounter() const;
+    void StartWar(uint8_t how);
+    void WarStep();
+    uint32_t PeriodicStep();
+    void AnnexationStep();
+    int32_t GetMilitaryLimit() const;
+
+private:
+    uint32_t m_settlerBase = 0;
+    uint8_t m_supplySwitch = 0;
 };
+
+// Least form: the town that should receive a military convoy of the nation.
+CStadtHandle UpdateMilitaryConvoys(uint8_t nation);
 
 // The 32.32 square root: floor(sqrt(x)) in 32.32 for an unsigned 32.32 x, digit by digit.
 uint64_t Sqrt64(uint64_t x);

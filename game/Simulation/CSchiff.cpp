@@ -368,3 +368,11 @@ void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t)
     m_sailors = stream.ReadU8();
     m_cutlasses = stream.ReadU8();
 }
+
+void CSchiff::EndRepair()
+{
+    if (m_state == SHIPSTATE_TOWNREP)
+        m_state = SHIPSTATE_TOWN;
+    else if (m_state == SHIPSTATE_ISLANDREP)
+        m_state = SHIPSTATE_ISLAND;
+}

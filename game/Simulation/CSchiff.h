@@ -81,6 +81,17 @@ public:
     std::uint8_t GetShipType() const { return m_type; }
     std::uint32_t GetState() const { return m_state; }
     void SetState(std::uint32_t state) { m_state = state; }
+    // In battle to fled; in battle or fled to defeated.
+    void SetFled()
+    {
+        if (m_state == 9)
+            m_state = 11;
+    }
+    void SetDefeated()
+    {
+        if (m_state == 9 || m_state == 11)
+            m_state = 10;
+    }
     std::uint32_t GetLocation() const { return m_location; }
     std::int32_t GetHull() const { return m_hull; }
     std::int32_t GetMaxHull() const { return m_maxHull; }
@@ -102,6 +113,8 @@ public:
     // Places the ship without the place's lists (pirate islands keep their own).
     void SetLocationRaw(std::uint32_t location, std::uint32_t state);
 
+    // Ends a ship's repair in a town (back to lying in the town) or at a pirate island.
+    void EndRepair();
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 

@@ -12,3 +12,5 @@ void CStorm::TimeStep() {}
 void CStorm::MemoryWrite(CMemStream& /*stream*/) const {}
 
 void CStorm::MemoryRead(CMemStream& /*stream*/, std::uint32_t /*version*/) {}
+
+void CStorm::Create(MapPos /*start*/, MapPos /*end*/) {}

@@ -282,7 +282,7 @@ void CWelt::SetRelation(std::uint8_t a, std::uint8_t b, std::uint8_t value)
     m_nations[b]->SetRelationValue(a, value);
     if (old != value) {
         FileNationRelationsChronicle(a, b);
-        GetMessageSystem().PostMessage(value == 1 ? 17 : 18, -1, a, b);
+        GetMessageSystem().PostMessage(value == 1 ? 17 : 18, 0, a, b);
         if (value != 1)
             if (CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse())
                 player->CheckLoMs();
@@ -563,4 +563,13 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
             if (npc->GetType() == SPECIAL_TYPES[slot])
                 m_specialNPCs[slot] = npc->GetHandle();
     }
+}
+
+std::uint32_t CWelt::CountTypeOneTowns()
+{
+    std::uint32_t count = 0;
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        if ((town->GetTypeFlags() & 0x1) != 0)
+            ++count;
+    return count;
 }

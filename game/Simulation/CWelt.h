@@ -96,6 +96,7 @@ public:
 
     // Whether the game may be saved now: not before a game runs, nor while a battle forbids it.
     bool FindBlockingBattle() const;
+    bool IsSavingAllowed() const { return FindBlockingBattle(); }
 
     // The special character of a slot 0-5 (types 4, 5, 7, 6, 8, 3), kept by the world but owned
     // by the town-character manager.
@@ -138,6 +139,10 @@ private:
     // Kept by handle, so that a character the manager has deleted is never reached.
     CNPCHandle m_specialNPCs[SPECIAL_NPCS];
     StepTrace m_trace = nullptr;
+
+public:
+    // The number of towns whose type flag 0x1 is set.
+    static std::uint32_t CountTypeOneTowns();
 };
 
 // The one world of the process.

@@ -5,8 +5,12 @@
 #include "Simulation/CNames.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
@@ -177,13 +181,17 @@ void CGameFlow::RunBattleTicks()
 
 bool CGameFlow::StepBattles()
 {
-    for (CBattle* battle = g_Battles.First(); battle != nullptr;) {
-        // The next battle is looked up first: a battle may remove itself while it steps.
-        const CBattle* next = g_Battles.Next(battle->GetHandle());
-        const CBattleHandle nextHandle = next ? next->GetHandle() : CBattleHandle();
-        if (battle->Step())
+    // The walk runs over the handles of the battles that exist when the tick begins, newest
+    // first. A battle may remove itself, or end another one, while it steps: a removed battle's
+    // handle no longer resolves and is passed over, and the walk goes on with the battles after
+    // it. Battles started during the walk are stepped from the next tick on.
+    std::vector<CBattleHandle> walk;
+    for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
+        walk.push_back(battle->GetHandle());
+    for (const CBattleHandle handle : walk) {
+        CBattle* battle = g_Battles.GetBattle(handle);
+        if (battle != nullptr && battle->Step())
             return true;
-        battle = g_Battles.GetBattle(nextHandle);
     }
     return false;
 }
@@ -292,6 +300,8 @@ void CGameFlow::Reset()
     g_Storms.Clear();
     GetLetterHandler().Clear();
     GetMissionHandler().Reset();
+    GetMessageSystem().Reset();
+    g_Islands.Clear();
     GetGameGlobals().Reset();
     g_Names.Clear();
     ResetClock();
@@ -399,6 +409,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
         else
             GetGameGlobals().flags &= ~CGameGlobals::PUB_CARD_GAME;
     }
+    // Older saves hold neither the pirates' event nor the office scan: both start soon.
+    if (version < 1082)
+        CreatePiratesEvent(1);
+    if (version < 1080)
+        ScheduleOfficeEvent(1);
     RestartPlayTimeSample();
 }
 

@@ -46,6 +46,9 @@ public:
     void Destroy();
 
     virtual void MemoryWrite(CMemStream& stream) const = 0;
+    // The character's reaction to its timer event, which it reads as the queue's running event.
+    // A least form until the character kinds fill it in.
+    virtual void OnNPCEvent() {}
 
 protected:
     CNPCHandle m_handle;

@@ -1,6 +1,7 @@
 #include "Simulation/Events/CEventBase.h"
 
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CLetterHandler.h"
 
 #include "OrvaneException.h"
 
@@ -93,4 +94,46 @@ void CEventBase::MemoryReadOld(CMemStream& stream, std::uint32_t version, CEvent
     out->m_start = start;
     out->MemoryRead(stream, version);
     stream.ReadMarker(MARKER_EVENT, MODULE, 102);
+}
+
+void WriteEventString(CMemStream& stream, const std::string& text)
+{
+    stream.Write(text.c_str(), std::uint32_t(text.size() + 1));
+}
+
+std::string ReadEventString(CMemStream& stream)
+{
+    std::string text;
+    for (;;) {
+        const char c = char(stream.ReadU8());
+        if (c == 0)
+            return text;
+        text.push_back(c);
+    }
+}
+
+void FileLetter(const void* createData)
+{
+    CLetterHandler& letters = GetLetterHandler();
+    if (letters.IsRegistered(*static_cast<const std::uint32_t*>(createData)))
+        letters.CreateLetter(createData);
+}
+
+bool DestroyEvent(CEventBase* event)
+{
+    if (event == nullptr)
+        return true;
+    CEventIterator it;
+    it.Reset(event->GetClassId());
+    while (CEventBase* e = it.Next()) {
+        if (e != event)
+            continue;
+        CEventBase* out = nullptr;
+        g_EventSystem.RemoveElement(it.GetHandle(), out);
+        if (out == nullptr)
+            return false;
+        break;
+    }
+    delete event;
+    return true;
 }

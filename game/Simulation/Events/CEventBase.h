@@ -3,10 +3,14 @@
 // 48 factories maps the one-byte class id of a saved record to its class.
 #pragma once
 
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
 
 class CEventBase {
 public:
@@ -100,3 +104,44 @@ public:
     using Base::Base;
     std::uint32_t Work() override { return 0; }
 };
+
+// The factory of a class with a default payload: null when memory is missing.
+template <class T>
+CEventBase* NewEvent()
+{
+    return new (std::nothrow) T();
+}
+
+// Starts an event the caller holds; the queue owns it once Start has returned, and the caller
+// still owns it when Start throws.
+template <class T>
+CEventHandle StartEvent(std::unique_ptr<T>& event, std::uint32_t startTime)
+{
+    CEventHandle handle;
+    event->Start(handle, startTime);
+    event.release();
+    return handle;
+}
+
+// The script names of the payloads: zero-terminated 8-bit strings written with their terminator.
+void WriteEventString(CMemStream& stream, const std::string& text);
+std::string ReadEventString(CMemStream& stream);
+
+// Files a letter or chronicle entry from its create data when the letter handler knows its type.
+void FileLetter(const void* createData);
+
+// Takes an event out of the queue and destroys it; one that is not queued is only destroyed.
+// False, changing nothing, for the event the queue is running.
+bool DestroyEvent(CEventBase* event);
+
+// The first queued event of class T that the test accepts, in queue order; null when none does.
+template <class T, class Test>
+T* FindQueuedEvent(Test test)
+{
+    CEventIterator it;
+    it.Reset(T::CLASS_ID);
+    while (CEventBase* e = it.Next())
+        if (test(*static_cast<T*>(e)))
+            return static_cast<T*>(e);
+    return nullptr;
+}

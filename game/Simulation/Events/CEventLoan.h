@@ -1,6 +1,5 @@
-// A loan between a trader and a town's treasurer (event class 2), due at a world tick. The loan
-// object also serves as the treasurer's offers and as the copy inside the loan letters. Its
-// settlement when due comes with the treasurer's loan operations; until then a due loan ends.
+// A loan between a trader and a town's treasurer (event class 2), settled on its due day. The
+// loan object also serves as the treasurer's offers and as the copy inside the loan letters.
 #pragma once
 
 #include "Simulation/Events/CEventBase.h"
@@ -8,15 +7,28 @@
 class CEventLoan : public CEventBase {
 public:
     static constexpr std::uint8_t CLASS_ID = 2;
+    static constexpr std::uint32_t RETRY = 256;
+    static constexpr unsigned LOAN_CATEGORY = 12;
+    static constexpr std::int32_t MESSAGE_DEBTOR_PAID = 9;
+    static constexpr std::int32_t MESSAGE_LENDER_REPAID = 10;
+
+    CEventLoan() = default;
+    // Copies every field of the loan (not its place in the queue).
+    CEventLoan(const CEventLoan& other) : CEventBase() { CopyFrom(other); }
+    void CopyFrom(const CEventLoan& other);
 
     std::uint8_t GetClassId() const override { return CLASS_ID; }
     // The 27-byte payload: town, debtor, lender, principal, amount due, term, overdue, due time.
     void MemoryWrite(CMemStream& stream) const override;
     void MemoryRead(CMemStream& stream, std::uint32_t version) override;
-    std::uint32_t Work() override { return 0; }
+    // Pays the loan back; a debtor short of money is asked again every day.
+    std::uint32_t Work() override;
 
     // Whether the trader lends or borrows in this loan.
     bool Involves(CHaendlerHandle trader) const { return lender == trader || debtor == trader; }
+
+    // The treasurer's dialog: starts a copy of the loan at the due time when it lies after now.
+    static void Accept(const CEventLoan& loan, std::uint32_t dueTime);
 
     CStadtHandle town;
     CHaendlerHandle debtor;
@@ -27,3 +39,16 @@ public:
     std::uint8_t overdue = 0;
     std::uint32_t dueTime = 0;
 };
+
+// The create data of the two loan letters (types 4 and 3): the type id, then the loan, which the
+// letter copies whole.
+struct SLoanLetterCreateData {
+    std::uint32_t type;
+    const CEventLoan* loan;
+};
+
+// The offers of the day (the generator is seeded with the day's first tick): a loan in which the
+// player borrows, of size 0-2, never of the previous offer's amount; and one in which the player
+// lends (false: no offer).
+void CreateBorrowOffer(CEventLoan& loan, CStadtHandle town, std::uint32_t size, std::int32_t previousAmount);
+bool CreateLendOffer(CEventLoan& loan, CStadtHandle town, bool rich);

@@ -28,7 +28,10 @@ std::uint32_t NameBytes(std::uint8_t first, std::uint8_t last)
 
 }  // namespace
 
-CLetterBase::CLetterBase(CLetterHandle own, std::uint32_t typeId) : m_handle(own), m_typeId(typeId) {}
+CLetterBase::CLetterBase(CLetterHandle own, std::uint32_t typeId)
+    : m_handle(CLetterHandle::Convert(own.GetValue())), m_typeId(typeId)
+{
+}
 
 CLetterBase::~CLetterBase()
 {

@@ -17,6 +17,8 @@ public:
     static constexpr std::int32_t BAD_FREE_SLOTS = 10;
     static constexpr std::int32_t BAD_CHRONICLE_COUNT = 11;
     static constexpr std::int32_t BAD_RECORD_TYPE = 12;
+    // A record's own field holds a value its class cannot use.
+    static constexpr std::int32_t BAD_RECORD_VALUE = 13;
 
     CLetterHandler() = default;
     ~CLetterHandler();

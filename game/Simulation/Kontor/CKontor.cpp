@@ -612,3 +612,15 @@ void CKontorSummary::Set(CStadtHandle townHandle)
             rawMaterialShort = 1;
     }
 }
+
+// Least forms of the office's buildings.
+void CKontor::GetEnterpriseBuilding(std::uint8_t /*good*/, CGebaeudeHandle& house, std::uint8_t& value) const
+{
+    house = CGebaeudeHandle();
+    value = 0;
+}
+
+bool CKontor::Expropriate()
+{
+    return false;
+}

@@ -138,6 +138,12 @@ private:
     std::int32_t m_equipmentValue[WEAPAMMO_COUNT] = {};
     std::uint16_t m_productionCost[16] = {};
     std::int32_t m_statistics[6][2] = {};
+
+public:
+    // Least forms of the office's buildings: the production building an enterprise order names
+    // for a good, and the expropriation (true when the office was taken away).
+    void GetEnterpriseBuilding(std::uint8_t good, CGebaeudeHandle& house, std::uint8_t& value) const;
+    bool Expropriate();
 };
 
 // The trading offices of the world (handle type 10).

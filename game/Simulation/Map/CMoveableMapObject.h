@@ -35,6 +35,8 @@ public:
     // One tick of movement; true when the end of the way was reached.
     bool Move();
     void RecomputeStep();
+    // Takes up the course toward the current way point again.
+    void ResumeToWayPoint() { RecomputeStep(); }
 
     void SetCourseTo(MapPos p);
     void SetCourseVia(const CPosList& points);

@@ -13,6 +13,8 @@ public:
     virtual ~CSeaMarker() = default;
 
     CSeaMarkerHandle GetHandle() const { return m_handle; }
+    // The marker's deletion event; a least form until the markers' life fills it in.
+    void OnDelete() {}
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);

@@ -1,5 +1,7 @@
 #include "Simulation/Towns/CStadt.h"
 
+#include "Simulation/Towns/CHouse.h"
+
 #include "Simulation/CHaendler.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
@@ -271,3 +273,49 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
 
 const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown}), true);
 }  // namespace
+
+// Least forms of the town's day and buildings.
+void CStadt::DailyUpdate() {}
+
+void CStadt::ShipStep() {}
+
+uint32_t CStadt::GetTypeFlags() const
+{
+    return 0;
+}
+
+uint32_t CStadt::GetSupplyInterval() const
+{
+    return 0;
+}
+
+int32_t CStadt::GetHomeTradeValue(uint8_t /*good*/) const
+{
+    return 0;
+}
+
+uint8_t CStadt::GetSizeByte() const
+{
+    return 0;
+}
+
+CHouse* CStadt::GetHouseByHandle(CGebaeudeHandle house) const
+{
+    return ResolveHouse(house);
+}
+
+const std::vector<CGebaeudeHandle>& CStadt::GetHouseHandles() const
+{
+    static const std::vector<CGebaeudeHandle> none;
+    return none;
+}
+
+bool CStadt::HasBuildingArea() const
+{
+    return false;
+}
+
+uint8_t CStadt::GetBuildingGridCell(uint32_t /*cell*/) const
+{
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
 #include <cstdint>
+#include <vector>
 
 class CNPC;
 
@@ -88,6 +89,23 @@ private:
     uint32_t m_lastStormDate = 0;
     uint32_t m_gamblingDate = 0;
     int32_t m_gamblingBalance = 0;
+
+public:
+    // Least forms of the town's day and buildings, which the scheduled events call; their owners
+    // fill them in.
+    void DailyUpdate();
+    void ShipStep();
+    // Type flags: 0x1 takes part in the home-country supply, 0x2 convoy warning.
+    uint32_t GetTypeFlags() const;
+    uint32_t GetSupplyInterval() const;
+    // The home-country trade value for goods 12-18, 0 for other goods.
+    int32_t GetHomeTradeValue(uint8_t good) const;
+    uint8_t GetSizeByte() const;
+    class CHouse* GetHouseByHandle(CGebaeudeHandle house) const;
+    const std::vector<CGebaeudeHandle>& GetHouseHandles() const;
+    bool HasBuildingArea() const;
+    // The kind value of a cell of the town's building grid.
+    uint8_t GetBuildingGridCell(uint32_t cell) const;
 };
 
 // The towns of the world (handle type 1).

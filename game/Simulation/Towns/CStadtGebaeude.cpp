@@ -29,3 +29,5 @@ void CStadtGebaeude::AddTradeCounter(int32_t delta)
     const int64_t v = static_cast<int64_t>(m_licenceProgress) + delta;
     m_licenceProgress = static_cast<int32_t>(v < 0 ? 0 : (v > max ? max : v));
 }
+
+void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle /*house*/) {}

@@ -19,6 +19,10 @@ public:
 protected:
     int32_t m_licenceProgress = 0;
     uint8_t m_hasLicence = 0;
+
+public:
+    // Least form: turns an ordered production building into a real one on its plot.
+    void PlaceBuilding(CGebaeudeHandle house);
 };
 
 // The maximum of every town's trade counter (16.16): (level + 1) x (2 x licences + 3) for the

@@ -644,3 +644,22 @@ void CStadtLager::CheckLoaded() const
             throw CLoadExeption(MODULE, LINE_NEEDS);
     }
 }
+
+// Least forms of the town's life.
+CHaendlerHandle CStadtLager::GetLocalTrader() const
+{
+    return CHaendlerHandle();
+}
+
+bool CStadtLager::ClearStateByte()
+{
+    return false;
+}
+
+void CStadtLager::SetPlague(uint8_t /*on*/) {}
+
+void CStadtLager::RunPlayerOfficeEvent(uint8_t /*on*/) {}
+
+void CStadtLager::TownEventA() {}
+
+void CStadtLager::SettlersLeave() {}

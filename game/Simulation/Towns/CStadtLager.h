@@ -249,4 +249,14 @@ protected:
     uint8_t m_shareFactor = 127;
     uint32_t m_settlerGrowth = 0;
     uint8_t m_spareByte = 0;
+
+public:
+    // Least forms of the town's life, which the scheduled events call; their owners fill them in.
+    CHaendlerHandle GetLocalTrader() const;
+    // Ends the town's state byte; whether it was set.
+    bool ClearStateByte();
+    void SetPlague(uint8_t on);
+    void RunPlayerOfficeEvent(uint8_t on);
+    void TownEventA();
+    void SettlersLeave();
 };

@@ -154,7 +154,8 @@ TEST_F(Goods, LoadedValuesOutsideTheirRangesAreRefused)
             EXPECT_STREQ(e.GetFile(), CGoods::MODULE) << c.label;
         }
         EXPECT_EQ(line, c.line) << c.label;
-        if (c.line != 0)
+        if (c.line != 0) {
             EXPECT_EQ(back.GetUnits(0), 77) << c.label;
+        }
     }
 }

@@ -113,7 +113,8 @@ TEST(Names, BlockRoundTripsAndDamageIsRefused)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Load(names, c.bytes, c.version), c.line) << c.label;
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_EQ(names.GetNameCount(CNames::KIND_CONVOY), 0) << c.label;
+        }
     }
 }

@@ -67,7 +67,7 @@ protected:
     {
         NSimFixtures::Reset();
         GetNPCHandler().Clear();
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
         g_Welt.Init();
         SetPlayerHandle(CHaendlerHandle());
         SetGameLevel(0);
@@ -85,7 +85,7 @@ protected:
     {
         CWelt::SetTownSiteLookup(nullptr);
         GetNPCHandler().Clear();
-        GetMessageSystem().Clear();
+        GetMessageSystem().Reset();
         SetPlayerHandle(CHaendlerHandle());
         SetGameLevel(0);
         NSimFixtures::Reset();
@@ -173,13 +173,12 @@ TEST_F(WorldServices, RelationChangesAreFiledAndPeaceEndsTheWarLevel)
     g_Welt.SetRelation(0, 1, 0);
     EXPECT_EQ(g_Welt.GetNation(0)->GetLostTowns(), 0);
 
-    const auto& messages = GetMessageSystem().GetMessages();
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].type, 17u);
-    EXPECT_EQ(messages[0].subject, -1);
-    EXPECT_EQ(messages[0].value1, 0);
-    EXPECT_EQ(messages[0].value2, 1);
-    EXPECT_EQ(messages[1].type, 18u);
+    EXPECT_EQ(messages[0].GetType(), 17);
+    EXPECT_EQ(messages[0].GetValue(), 0);
+    EXPECT_EQ(messages[0].GetSecondValue(), 1);
+    EXPECT_EQ(messages[1].GetType(), 18);
 }
 
 TEST_F(WorldServices, TreasureFleetWarningFollowsTheTownsConvoys)
@@ -433,16 +432,16 @@ TEST_F(WorldServices, PeaceEndsThePlayersLettersOfMarqueAgainstTheFormerEnemy)
     player.SetLetterOfMarque(0, 0x2 | 0x4);  // nation 0 against 1 and 2
     player.SetLetterOfMarque(3, 0x2);        // nation 3 against 1, but reputation 10 with 3
     player.SetReputation(3, 10 << 16);
-    GetMessageSystem().Clear();
+    GetMessageSystem().Reset();
 
     g_Welt.SetRelation(1, 0, 0);
     EXPECT_EQ(player.GetLetterOfMarque(0), 0x4);
     EXPECT_EQ(player.GetLetterOfMarque(3), 0);
-    const auto& messages = GetMessageSystem().GetMessages();
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].type, 18u);
-    EXPECT_EQ(messages[1].type, 51u);
-    EXPECT_EQ(messages[1].subject, 1);
+    EXPECT_EQ(messages[0].GetType(), 18);
+    EXPECT_EQ(messages[1].GetType(), 51);
+    EXPECT_EQ(messages[1].GetValue(), 1);
 }
 
 TEST_F(WorldServices, TownsAreStruckByStormsAndDiscoveredBySight)

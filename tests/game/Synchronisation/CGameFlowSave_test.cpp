@@ -1,4 +1,6 @@
 #include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -60,6 +62,23 @@ Bytes Packed(const Bytes& raw)
     Bytes out(raw.size() + 4);
     out.resize(CompressSavegame(raw.data(), out.data(), static_cast<std::uint32_t>(raw.size())));
     return out;
+}
+
+// The unpacked save of a game without questions as an older version writes it: the version
+// word, and before 1088 the name pools' founded towns as pairs closed by 255 instead of 16 names
+// (the block's last 33 bytes, 16 empty names and 255, stand before '{', the empty question block
+// of 8 bytes and the globals of 16).
+Bytes AsVersion(Bytes raw, std::uint32_t version)
+{
+    raw[0] = static_cast<std::uint8_t>(version);
+    raw[1] = static_cast<std::uint8_t>(version >> 8);
+    if (version < 1088) {
+        const std::size_t namesEnd = raw.size() - 16 - 8 - 1;
+        EXPECT_EQ(raw[namesEnd], '{');
+        EXPECT_EQ(raw[namesEnd - 1], 255);
+        raw.erase(raw.begin() + static_cast<long>(namesEnd - 33), raw.begin() + static_cast<long>(namesEnd - 1));
+    }
+    return raw;
 }
 
 class Savegame : public ::testing::Test {
@@ -522,22 +541,44 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
 {
     g_GameInfo.gameKind = 9;
     ASSERT_TRUE(g_GameFlow.SaveGame("old"));
-    Bytes raw = Unpacked(FileBytes(Path("old")));
-    // Before 1088 the name pools end with the founded towns as pairs closed by 255, not with 16
-    // names: the block's last 33 bytes (16 empty names and 255) stand before '{', the empty
-    // question block (8 bytes) and the globals (16).
-    const std::size_t namesEnd = raw.size() - 16 - 8 - 1;
-    raw.erase(raw.begin() + static_cast<long>(namesEnd - 33), raw.begin() + static_cast<long>(namesEnd - 1));
+    const Bytes raw = Unpacked(FileBytes(Path("old")));
     const struct {
         std::uint32_t version;
         std::uint32_t flags;
     } rows[] = {{1085, 127 & ~CGameGlobals::PUB_CARD_GAME}, {1086, 127}};
     for (const auto& row : rows) {
-        raw[0] = static_cast<std::uint8_t>(row.version);
-        raw[1] = static_cast<std::uint8_t>(row.version >> 8);
-        PutFile(Path("old"), Packed(raw));
+        PutFile(Path("old"), Packed(AsVersion(raw, row.version)));
         ASSERT_TRUE(g_GameFlow.LoadGame("old"));
         EXPECT_EQ(GetGameGlobals().flags, row.flags) << row.version;
+    }
+}
+
+TEST_F(Savegame, OldVersionsStartThePiratesEventAndTheOfficeScanSoon)
+{
+    ASSERT_TRUE(g_GameFlow.SaveGame("old"));
+    const Bytes raw = Unpacked(FileBytes(Path("old")));
+    const struct {
+        std::uint32_t version;
+        std::size_t pirates;
+        std::size_t scans;
+    } rows[] = {{1079, 1, 1}, {1080, 1, 0}, {1081, 1, 0}, {1082, 0, 0}};
+    for (const auto& row : rows) {
+        PutFile(Path("old"), Packed(AsVersion(raw, row.version)));
+        ASSERT_TRUE(g_GameFlow.LoadGame("old"));
+        std::size_t counts[2] = {};
+        CEventIterator it;
+        while (const CEventBase* e = it.Next()) {
+            counts[0] += e->GetClassId() == CEventPirates::CLASS_ID ? 1 : 0;
+            counts[1] += e->GetClassId() == CEventOfficeScan::CLASS_ID ? 1 : 0;
+            if (e->GetClassId() == CEventPirates::CLASS_ID) {
+                EXPECT_EQ(e->GetStartTime(), g_Welt.GetTime() + 2560);
+            }
+            if (e->GetClassId() == CEventOfficeScan::CLASS_ID) {
+                EXPECT_EQ(e->GetStartTime(), g_Welt.GetTime() + 10);
+            }
+        }
+        EXPECT_EQ(counts[0], row.pirates) << row.version;
+        EXPECT_EQ(counts[1], row.scans) << row.version;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     bool Step() override
     {
         m_log.push_back(m_name);
+        if (onStep)
+            onStep();
         if (finishOnStep) {
             finished = true;
             g_Battles.RemoveIfFinished(GetHandle());
@@ -48,6 +51,8 @@ public:
     bool blocking = false;
     CStadtHandle town;
     std::vector<std::int32_t> answers;
+    // Run inside the step: may end other battles or start new ones.
+    std::function<void()> onStep;
 
 private:
     std::string m_name;
@@ -130,6 +135,25 @@ TEST_F(Battles, BattleMayRemoveItselfDuringTheWalk)
     EXPECT_EQ(log, (std::vector<std::string>{"C", "A"}));
 }
 
+TEST_F(Battles, BattleMayEndTheNextOneOrStartANewOneDuringTheWalk)
+{
+    Add("A");
+    CScriptedBattle* b = Add("B");
+    CScriptedBattle* c = Add("C");
+    const CBattleHandle bh = b->GetHandle();
+    c->onStep = [&] {
+        b->finished = true;
+        g_Battles.RemoveIfFinished(bh);  // the battle the walk would step next
+        Add("D");                        // stepped from the next tick on
+        c->onStep = nullptr;
+    };
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"C", "A"}));
+    log.clear();
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"D", "C", "A"}));
+}
+
 TEST_F(Battles, LookupsByKindAndTown)
 {
     CScriptedBattle* land = Add("land");
@@ -162,7 +186,7 @@ TEST_F(Battles, SaveBlockWithoutBattlesAndUnknownTypes)
     ASSERT_EQ(one.size(), 8u + 32 * 4 + 1 + 1 + 4 + 1 + 31 + 1);
     const std::size_t typeAt = 8 + 32 * 4 + 1;
     EXPECT_EQ(one[typeAt], CBattle::AUTO);
-    for (const std::uint8_t type : {std::uint8_t(3), std::uint8_t(10), std::uint8_t(255)}) {
+    for (const std::uint8_t type : {std::uint8_t(10), std::uint8_t(255)}) {
         one[typeAt] = type;
         CMemStream s(one.data(), static_cast<std::uint32_t>(one.size()));
         try {

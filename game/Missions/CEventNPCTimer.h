@@ -1,0 +1,17 @@
+// The mission event of a mission's play-time timer (callback OnTimer), carrying the timer's handle.
+#pragma once
+
+#include "Missions/CEventSource.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+class CEventNPCTimer : public CMissionEvent {
+public:
+    static constexpr std::uint32_t BIT = 0x100000;
+    static constexpr const char* CALLBACK = "OnTimer";
+
+    explicit CEventNPCTimer(CEventHandle timer) : CMissionEvent(BIT), m_timer(timer) {}
+    CEventHandle GetTimer() const { return m_timer; }
+
+private:
+    CEventHandle m_timer;
+};

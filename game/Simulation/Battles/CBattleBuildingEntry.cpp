@@ -1,0 +1,42 @@
+#include "Simulation/Battles/CBattleBuildingEntry.h"
+
+bool CBattleBuildingEntry::Set(CGebaeudeHandle handle, std::uint32_t ownerHandle, std::uint8_t kind, std::uint8_t c, std::uint8_t r)
+{
+    if (!IsDefenceKind(kind) || handle.IsEmpty())
+        return false;
+    building = handle;
+    owner = ownerHandle;
+    column = c;
+    row = r;
+    slot = NO_SLOT;
+    return true;
+}
+
+float CBattleBuildingEntry::GetX() const
+{
+    return float(column * 34 + ((row & 1) ? 34 : 17));
+}
+
+float CBattleBuildingEntry::GetY() const
+{
+    return float((2373.0 - (row * 0.5 - 0.1) * 21.0) * 1.6190476);
+}
+
+void CBattleBuildingEntry::Write(CMemStream& stream) const
+{
+    stream.WriteHandle(building);
+    stream.WriteU32(owner);
+    stream.WriteU8(column);
+    stream.WriteU8(row);
+    stream.WriteU8(slot);
+}
+
+void CBattleBuildingEntry::Read(CMemStream& stream, std::uint32_t)
+{
+    building = CGebaeudeHandle();
+    stream.ReadHandle(building);
+    owner = stream.ReadU32();
+    column = stream.ReadU8();
+    row = stream.ReadU8();
+    slot = stream.ReadU8();
+}

@@ -1,0 +1,3 @@
+#include "Simulation/CShipyard.h"
+
+void CShipyard::NotifyRepair(CSchiffHandle /*ship*/) {}

@@ -1,0 +1,35 @@
+#include "Simulation/Events/CEventAnnexation.h"
+
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventAnnexation::CLASS_ID, &NewEvent<CEventAnnexation>);
+}  // namespace
+
+void CEventAnnexation::MemoryWrite(CMemStream& s) const
+{
+    s.WriteU8(nation);
+    s.WriteU8(value);
+}
+
+void CEventAnnexation::MemoryRead(CMemStream& s, std::uint32_t)
+{
+    nation = s.ReadU8();
+    value = s.ReadU8();
+}
+
+std::uint32_t CEventAnnexation::Work()
+{
+    if (CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr)
+        n->AnnexationStep();
+    return 0;
+}
+
+void CreateAnnexationEvent(CEventHandle& out, std::uint8_t nation, std::uint8_t value, std::uint32_t startTime)
+{
+    out = CEventHandle();
+    std::unique_ptr<CEventAnnexation> event(new (std::nothrow) CEventAnnexation(nation, value));
+    if (event != nullptr)
+        out = StartEvent(event, startTime);
+}

@@ -1,0 +1,23 @@
+// A nation's annexation timer (event class 23): when it comes due the nation's annexation step
+// runs; the step finds this event as the queue's first and reads its second byte.
+#pragma once
+
+#include "Simulation/Events/CEventBase.h"
+
+class CEventAnnexation : public CEventBase {
+public:
+    static constexpr std::uint8_t CLASS_ID = 23;
+
+    CEventAnnexation(std::uint8_t nation = 255, std::uint8_t value = 0) : nation(nation), value(value) {}
+    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    // Nation, the creator's byte: 2 bytes.
+    void MemoryWrite(CMemStream& stream) const override;
+    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    std::uint32_t Work() override;
+
+    std::uint8_t nation;
+    std::uint8_t value;
+};
+
+// Starts the timer; the empty event handle when memory is missing.
+void CreateAnnexationEvent(CEventHandle& out, std::uint8_t nation, std::uint8_t value, std::uint32_t startTime);

@@ -1,0 +1,70 @@
+#include "Simulation/Events/CEventConstruction.h"
+#include "Simulation/Events/CChronicleLowPrice.h"
+
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/LetterTypes.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CStadt.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConstruction::CLASS_ID, &NewEvent<CEventConstruction>);
+
+}  // namespace
+
+void CEventConstruction::MemoryWrite(CMemStream& s) const
+{
+    s.WriteHandle(office);
+    s.WriteU8(good);
+    s.WriteU8(notify);
+}
+
+void CEventConstruction::MemoryRead(CMemStream& s, std::uint32_t)
+{
+    s.ReadHandle(office);
+    good = s.ReadU8();
+    notify = s.ReadU8();
+}
+
+std::uint32_t CEventConstruction::Work()
+{
+    CKontor* o = office.Resolve();
+    if (o == nullptr)
+        return 0;
+    const CStadtHandle townHandle = o->GetTown();
+    CStadt* town = townHandle.Resolve();
+    if (town == nullptr)
+        return 0;
+    CGebaeudeHandle building;
+    std::uint8_t spare = 0;
+    o->GetEnterpriseBuilding(good, building, spare);
+    CHouse* house = town->GetHouseByHandle(building);
+    if (house == nullptr || (house->GetKind() >> 3) != good || !(house->GetOwnerOffice() == office))
+        return 0;
+    std::uint8_t t = 0;
+    bool testAgain = false;
+    if (notify != 0 && town->HasBuildingArea() && !house->TestPlot(2))
+        testAgain = true;
+    town->PlaceBuilding(building);
+    if (testAgain)
+        t = house->TestPlot(2) ? 1 : 0;
+    if (notify != 0) {
+        CChronicleLowPrice::CreateData data;
+        data.town = townHandle;
+        data.good = good;
+        data.addition = t;
+        FileLetter(&data);
+        GetMessageSystem().PostMessage(MESSAGE_BUILDING_DONE, std::int32_t(townHandle.GetValue()), -1, -1);
+    }
+    return 0;
+}
+
+void CreateConstructionEvent(CKontorHandle office, std::uint8_t good, std::uint8_t notify)
+{
+    auto event = std::make_unique<CEventConstruction>();
+    event->office = office;
+    event->good = good;
+    event->notify = notify;
+    StartEvent(event, g_Welt.GetTime() + 9 + good);
+}

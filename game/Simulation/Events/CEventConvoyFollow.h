@@ -1,0 +1,34 @@
+// A convoy that follows another and leaves the map (event class 1, created by the patrol event of
+// older savegames): the convoy joins its target while both sail; once its time is over it sails
+// to the map exit and is gone.
+#pragma once
+
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Map/MapPos.h"
+
+class CEventConvoyFollow : public CEventBase {
+public:
+    static constexpr std::uint8_t CLASS_ID = 1;
+    static constexpr MapPos MAP_EXIT = MapPos(4862, 2);
+    static constexpr std::int32_t NEAR_EXIT_X = 4464;
+    static constexpr std::int32_t NEAR_EXIT_Y = 400;
+
+    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    // End time, convoy, target, owner, convoy byte, convoy kind: 18 bytes.
+    void MemoryWrite(CMemStream& stream) const override;
+    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    std::uint32_t Work() override;
+
+    std::uint32_t endTime = 0;
+    CConvoyHandle convoy;
+    CConvoyHandle target;
+    CHaendlerHandle owner;
+    std::uint8_t convoyByte = 0;
+    std::uint8_t convoyKind = 0;
+};
+
+// The kind the follow event keeps of a convoy: 3 with the convoy's flag 0x20, else its kind.
+std::uint8_t ConvoyFollowKind(const class CKonvoi& convoy);
+// For an existing convoy, a follow event started next tick.
+void CreateConvoyFollow(std::uint32_t endTime, CConvoyHandle convoy, CConvoyHandle target, CHaendlerHandle owner,
+                        std::uint8_t convoyByte);

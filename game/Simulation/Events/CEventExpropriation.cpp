@@ -1,0 +1,86 @@
+#include "Simulation/Events/CEventExpropriation.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Kontor/CKontor.h"
+
+#include "OrvaneException.h"
+
+namespace {
+CEventExpropriation* g_instance = nullptr;
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventExpropriation::CLASS_ID, &CEventExpropriation::Factory);
+
+bool IsQueued(const CEventExpropriation* event)
+{
+    return FindQueuedEvent<CEventExpropriation>([&](const CEventExpropriation& e) { return &e == event; }) != nullptr;
+}
+}  // namespace
+
+CEventExpropriation::~CEventExpropriation()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+CEventExpropriation* CEventExpropriation::GetExisting()
+{
+    return g_instance;
+}
+
+CEventExpropriation& CEventExpropriation::GetInstance()
+{
+    if (g_instance == nullptr) {
+        g_instance = new (std::nothrow) CEventExpropriation();
+        if (g_instance == nullptr)
+            throw NOrvane::CException(0, "CEventExpropriation: cannot create event");
+    }
+    return *g_instance;
+}
+
+CEventBase* CEventExpropriation::Factory()
+{
+    if (g_instance != nullptr)
+        return IsQueued(g_instance) ? nullptr : g_instance;
+    g_instance = new (std::nothrow) CEventExpropriation();
+    return g_instance;
+}
+
+void CEventExpropriation::MemoryWrite(CMemStream& s) const
+{
+    s.WriteArray<std::uint8_t>(counters);
+}
+
+void CEventExpropriation::MemoryRead(CMemStream& s, std::uint32_t)
+{
+    s.ReadArray<std::uint8_t>(counters);
+}
+
+std::uint32_t CEventExpropriation::Work()
+{
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player != nullptr) {
+        bool taken = false;
+        for (std::uint8_t n = 0; n < 4; ++n) {
+            if (player->GetRepLevel(n) > 0) {
+                counters[n] = 0;
+            } else if (counters[n] >= PATIENCE && !taken) {
+                counters[n] = 0;
+                if (CKontor* office = player->PickOfficeInNation(n))
+                    taken = office->Expropriate();
+            } else if (counters[n] < 255) {
+                ++counters[n];
+            }
+        }
+    }
+    return (g_Welt.GetRandom().Next() & 0x1FF) + 2304;
+}
+
+void CreateExpropriationEvent()
+{
+    CEventExpropriation& event = CEventExpropriation::GetInstance();
+    if (IsQueued(&event))
+        return;
+    CEventHandle handle;
+    event.Start(handle, g_Welt.GetTime() + 256);
+}

@@ -1,0 +1,54 @@
+#include "Simulation/Events/CEventMission.h"
+
+#include "Missions/CEventMissionTimer.h"
+#include "Missions/CMission.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventMission::CLASS_ID, &NewEvent<CEventMission>);
+}  // namespace
+
+void CEventMission::MemoryWrite(CMemStream& s) const
+{
+    s.WriteHandle(ownHandle);
+    s.WriteHandle(mission);
+    WriteEventString(s, scriptName);
+}
+
+void CEventMission::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    s.ReadHandle(ownHandle);
+    s.ReadHandle(mission);
+    scriptName = version >= VERSION_SCRIPT_NAME ? ReadEventString(s) : std::string();
+}
+
+std::uint32_t CEventMission::Work()
+{
+    CMission* m = mission.Resolve();
+    if (m != nullptr && m->GetHandle() == mission) {
+        m->Call(CEventMissionTimer(ownHandle));
+        return 0;
+    }
+    // The mission is gone. Thrown out of the queue, the same error would come back every tick
+    // with the timer still in place; it is reported and the timer ends.
+    NOrvane::CException error(0, "CEventMission::Work - mission not found!");
+    error.AddInfo("script", "%s", scriptName.c_str());
+    NOrvane::Log().Write(1, (error.ReportText() + "\n").c_str());
+    return 0;
+}
+
+void CreateScriptTimer(CEventHandle& out, CMissionHandle mission, std::uint32_t startTime)
+{
+    CMission::CalledMission();
+    out = CEventHandle();
+    std::unique_ptr<CEventMission> event(new (std::nothrow) CEventMission());
+    if (event == nullptr)
+        return;
+    event->mission = mission;
+    event->scriptName = mission->GetScriptName();
+    CEventMission* timer = event.get();
+    out = StartEvent(event, startTime);
+    timer->ownHandle = out;
+}

@@ -1,0 +1,39 @@
+#include "Simulation/Events/CEventNPC.h"
+
+#include "npc/CNPC.h"
+
+#include "OrvaneException.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNPC::CLASS_ID, &NewEvent<CEventNPC>);
+}  // namespace
+
+void CEventNPC::MemoryWrite(CMemStream& s) const
+{
+    s.WriteU32(value);
+    s.WriteHandle(character);
+}
+
+void CEventNPC::MemoryRead(CMemStream& s, std::uint32_t)
+{
+    value = s.ReadU32();
+    s.ReadHandle(character);
+}
+
+std::uint32_t CEventNPC::Work()
+{
+    CNPC* npc = GetNPCHandler().Get(character);
+    if (npc != nullptr && npc->GetHandle() == character)
+        npc->OnNPCEvent();
+    return 0;
+}
+
+void CreateEventNPC(CEventHandle& out, std::uint32_t value, CNPCHandle character, std::uint32_t startTime)
+{
+    std::unique_ptr<CEventNPC> event(new (std::nothrow) CEventNPC());
+    if (event == nullptr)
+        throw NOrvane::CException(0, "Could not create EventNPC");
+    event->value = value;
+    event->character = character;
+    out = StartEvent(event, startTime);
+}

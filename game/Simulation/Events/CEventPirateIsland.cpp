@@ -1,0 +1,34 @@
+#include "Simulation/Events/CEventPirateIsland.h"
+
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventSystem.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPirateIsland::CLASS_ID, &NewEvent<CEventPirateIsland>);
+}  // namespace
+
+std::uint32_t CEventPirateIsland::Work()
+{
+    CPiratesIsland* island = m_handle.Resolve();
+    if (island == nullptr || ((island->GetFlags() & CPiratesIsland::FLAG_BESIEGED) != 0 && !island->StillStands())) {
+        m_handle = CIslandHandle();
+        return 0;
+    }
+    if ((island->GetFlags() & CPiratesIsland::FLAG_BESIEGED) == 0)
+        island->AddStrength(2);
+    island->UnloadConvoys();
+    island->GrowthStepA();
+    island->GrowthStepB();
+    return PERIOD;
+}
+
+void CreatePirateIslandEvent(CIslandHandle island)
+{
+    if (island.Resolve() == nullptr)
+        return;
+    if (FindQueuedEvent<CEventPirateIsland>([&](const CEventPirateIsland& e) { return e.GetHandle() == island; }) != nullptr)
+        return;
+    auto event = std::make_unique<CEventPirateIsland>(island);
+    StartEvent(event, g_Welt.GetTime() + 10 + g_Welt.GetRandom().Next(6400));
+}

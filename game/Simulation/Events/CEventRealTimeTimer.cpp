@@ -1,0 +1,64 @@
+#include "Simulation/Events/CEventRealTimeTimer.h"
+
+#include "Missions/CEventNPCTimer.h"
+#include "Missions/CMission.h"
+#include "Simulation/CWelt.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventRealTimeTimer::CLASS_ID, &NewEvent<CEventRealTimeTimer>);
+}  // namespace
+
+void CEventRealTimeTimer::MemoryWrite(CMemStream& s) const
+{
+    s.WriteHandle(ownHandle);
+    s.WriteU32(dueSecond);
+    s.WriteU32(period);
+    WriteEventString(s, scriptName);
+    s.WriteHandle(mission);
+}
+
+void CEventRealTimeTimer::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    if (version >= VERSION_OWN_HANDLE)
+        s.ReadHandle(ownHandle);
+    dueSecond = s.ReadU32();
+    period = s.ReadU32();
+    if (version >= VERSION_SCRIPT_NAME) {
+        scriptName = ReadEventString(s);
+        s.ReadHandle(mission);
+    }
+}
+
+std::uint32_t CEventRealTimeTimer::Work()
+{
+    if (g_GameFlow.GetPlaySeconds() < dueSecond)
+        return period;
+    period = 0;
+    try {
+        mission->Call(CEventNPCTimer(ownHandle));
+    } catch (const NOrvane::CException& error) {
+        // A vanished mission would throw again every tick: the timer ends with a report.
+        NOrvane::Log().Write(1, (error.ReportText() + "\n").c_str());
+    }
+    return 0;
+}
+
+void CreateRTTimer(CEventHandle& out, CMissionHandle mission, std::uint32_t dueSecond, std::uint32_t period)
+{
+    out = CEventHandle();
+    std::unique_ptr<CEventRealTimeTimer> event(new (std::nothrow) CEventRealTimeTimer());
+    if (event == nullptr)
+        return;
+    event->dueSecond = dueSecond;
+    event->period = period > 1 ? period : 1;
+    event->mission = mission;
+    if (const CMission* m = mission.Resolve())
+        event->scriptName = m->GetScriptName();
+    CEventRealTimeTimer* timer = event.get();
+    out = StartEvent(event, g_Welt.GetTime() + timer->period);
+    timer->ownHandle = out;
+}

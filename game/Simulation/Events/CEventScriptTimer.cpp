@@ -1,0 +1,20 @@
+#include "Simulation/Events/CEventScriptTimer.h"
+
+#include "Missions/CMission.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventScriptTimer::CLASS_ID, &NewEvent<CEventScriptTimer>);
+}  // namespace
+
+std::uint32_t CEventScriptTimer::Work()
+{
+    CMission::OnScriptTimer(typeName);
+    return 0;
+}
+
+void SetScriptTimer(const std::string& typeName, std::uint32_t startTime)
+{
+    auto event = std::make_unique<CEventScriptTimer>();
+    event->typeName = typeName;
+    StartEvent(event, startTime);
+}

@@ -1,0 +1,16 @@
+// The timed end of a sea marker (event class 25): the marker is handed its deletion.
+#pragma once
+
+#include "Simulation/Events/CEventBase.h"
+
+class CEventSeaMarker : public TEventWithHandle<CSeaMarkerHandle> {
+public:
+    static constexpr std::uint8_t CLASS_ID = 25;
+
+    using TEventWithHandle::TEventWithHandle;
+    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    std::uint32_t Work() override;
+};
+
+// Sea markers: the marker's end at the start time; the empty event handle when memory is missing.
+void CreateSeaMarkerEvent(CEventHandle& out, CSeaMarkerHandle marker, std::uint32_t startTime);

@@ -1,0 +1,81 @@
+#include "Simulation/Events/CEventShipRepair.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CShipyard.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CMessageSystem.h"
+
+#include "OrvaneException.h"
+
+namespace {
+const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventShipRepair::CLASS_ID, &NewEvent<CEventShipRepair>);
+}  // namespace
+
+void CEventShipRepair::MemoryWrite(CMemStream& s) const
+{
+    s.WriteHandle(ship);
+    s.WriteU32(endTime);
+    s.WriteU16(step);
+}
+
+void CEventShipRepair::MemoryRead(CMemStream& s, std::uint32_t)
+{
+    s.ReadHandle(ship);
+    endTime = s.ReadU32();
+    step = s.ReadU16();
+    if (step < MIN_STEP)
+        step = MIN_STEP;
+}
+
+std::uint16_t CEventShipRepair::StepFor(std::uint32_t duration, std::int64_t missing)
+{
+    const std::int64_t runs = (std::int64_t(duration) + 7) / 8;
+    if (runs == 0 || runs < missing / 65536)
+        return 0xFFFF;
+    if (missing >= runs) {
+        // 65536 per run (runs = missing / 65536) would wrap the 16 bits to a step of 0.
+        const std::int64_t per = missing / runs;
+        return std::uint16_t(per < MIN_STEP ? MIN_STEP : (per > 0xFFFF ? 0xFFFF : per));
+    }
+    return std::uint16_t(missing > 0 ? missing : 0);
+}
+
+std::uint32_t CEventShipRepair::Work()
+{
+    CSchiff* s = ship.Resolve();
+    if (s == nullptr || (s->GetState() != SHIPSTATE_TOWNREP && s->GetState() != SHIPSTATE_ISLANDREP))
+        return 0;
+    const CStadtHandle town = s->GetTownOrConvoyPos();
+    const std::uint32_t now = g_Welt.GetTime();
+    if (endTime > now) {
+        const std::int64_t hull = std::int64_t(s->GetHull()) + step;
+        s->SetHull(std::int32_t(hull < s->GetMaxHull() ? hull : s->GetMaxHull()));
+        if (hull < s->GetMaxHull()) {
+            CShipyard::NotifyRepair(ship);
+            return endTime - now < RUN ? endTime - now : RUN;
+        }
+    }
+    s->SetHull(s->GetMaxHull());
+    s->EndRepair();
+    if (s->GetOwner() == GetPlayerHandle() && !GetPlayerHandle().IsEmpty()) {
+        GetMessageSystem().PostMessage(MESSAGE_REPAIRED, std::int32_t(town.GetValue()), -1, -1);
+        CShipyard::NotifyRepair(ship);
+    }
+    return 0;
+}
+
+void CEventShipRepair::CreateEvent(CSchiffHandle ship, std::uint32_t duration)
+{
+    const CSchiff* s = ship.Resolve();
+    if (s == nullptr)
+        return;
+    std::unique_ptr<CEventShipRepair> event(new (std::nothrow) CEventShipRepair());
+    if (event == nullptr)
+        throw NOrvane::CException(0, "CEventShipRepair::CreateEvent cannot create event");
+    const std::uint32_t now = g_Welt.GetTime();
+    event->ship = ship;
+    event->step = StepFor(duration, std::int64_t(s->GetMaxHull()) - s->GetHull());
+    event->endTime = now + duration;
+    StartEvent(event, now + RUN);
+}

@@ -1,0 +1,8 @@
+#include "Simulation/Events/CMessageTownFlagExpiry.h"
+
+#include "Simulation/Events/CMessageSystem.h"
+
+void CMessageTownFlagExpiry::Fire()
+{
+    GetMessageSystem().ClearTownFlag(m_town, m_type);
+}

@@ -1,0 +1,451 @@
+#include "Simulation/Battles/CAutoBattle.h"
+#include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CIslandMainBattle.h"
+#include "Simulation/Battles/CMilitaryEncounter.h"
+#include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "support/BattleWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace NBattleWorld;
+
+namespace {
+
+struct FleetBattles : ::testing::Test, CWorld {
+    void SetUp() override { CWorld::SetUp(); }
+    void TearDown() override { CWorld::TearDown(); }
+};
+
+bool OnRoute(const CConvoy& c)
+{
+    return c.Type == CONVOY_PLAYER;
+}
+
+}  // namespace
+
+TEST_F(FleetBattles, TwoComputerConvoysFightAnAutomaticBattleOfAtLeastATimeTicks)
+{
+    CKonvoi* pirate = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2);
+    CKonvoi* merchant = AtSea(trader, CONVOY_AI_TRADER, 3, 1);
+    const CConvoyHandle a = pirate->GetHandle(), b = merchant->GetHandle();
+    const std::uint32_t start = g_Welt.GetTime();
+
+    const CBattleHandle battle = NewChooseBattle(a, b, CBattleHandle());
+    ASSERT_NE(g_Battles.GetAutoBattle(battle), nullptr);
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);  // computer convoys are never asked
+    EXPECT_EQ(pirate->Battle, battle);
+    EXPECT_EQ(merchant->Battle, battle);
+    EXPECT_EQ(Delivered(), (std::vector<std::string>{"OnSeaBattleStart"}));
+
+    const int ticks = RunUntilGone(battle);
+    EXPECT_GE(ticks, 32);
+    EXPECT_LT(ticks, 5000);
+    EXPECT_EQ(Delivered(), (std::vector<std::string>{"OnSeaBattleStart", "OnSeaBattleEnd"}));
+    // The automatic battle never blocks: the world went on all the while.
+    EXPECT_EQ(g_Welt.GetTime(), start + std::uint32_t(ticks));
+    for (const CConvoyHandle h : {a, b}) {
+        if (const CKonvoi* k = h.Resolve()) {
+            EXPECT_TRUE(k->Battle.IsEmpty());
+        }
+    }
+    EXPECT_EQ(g_Battles.First(), nullptr);
+}
+
+TEST_F(FleetBattles, PlayersRouteConvoyGetsTheReportLetterAndMessageWithoutQuestion)
+{
+    CConvoy::SetAutoTradeQuery(&OnRoute);
+    const CConvoyHandle a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle();
+    const CConvoyHandle b = AtSea(player, CONVOY_PLAYER, 2, 0)->GetHandle();
+
+    const CBattleHandle battle = NewChooseBattle(a, b, CBattleHandle());
+    ASSERT_NE(g_Battles.GetAutoBattle(battle), nullptr);  // a convoy on its route is not asked
+    EXPECT_EQ(static_cast<CAutoBattle*>(g_Battles.GetBattle(battle))->GetState(), 3);  // plundered, not fought
+
+    RunUntilGone(battle);
+    EXPECT_EQ(CountLetters(42), 1);
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    ASSERT_FALSE(GetMessageSystem().GetMessages().empty());
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetType(), 23);
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetHandle(), b.GetValue());
+}
+
+TEST_F(FleetBattles, AttackedPlayerEvadesIntoAnAutomaticBattleAndGetsItsReport)
+{
+    const CConvoyHandle a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle();
+    const CConvoyHandle b = AtSea(player, CONVOY_PLAYER, 2, 0)->GetHandle();
+    const CBattleHandle choice = NewChooseBattle(a, b, CBattleHandle());
+    ASSERT_EQ(g_Battles.GetBattle(choice)->GetType(), CBattle::CHOOSE);
+    EXPECT_FALSE(g_Battles.GetBattle(choice)->AllowsSave());
+
+    const std::uint32_t time = g_Welt.GetTime();
+    g_GameFlow.Tick(true);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Welt.GetTime(), time);  // the choice holds the world
+    ASSERT_EQ(GetQuestionStore().Count(), 1u);  // asked once, however often stepped
+    EXPECT_EQ(GetQuestionStore().Head()->type, 0);
+    EXPECT_EQ(GetQuestionStore().Head()->handle, choice.GetValue());
+    EXPECT_EQ(GetQuestionStore().Head()->p1, 0u);  // no battle ship in the player's convoy
+
+    GetQuestionStore().OnJa();  // evade
+    EXPECT_TRUE(g_Battles.GetBattle(choice)->IsFinished());
+    const CBattle* newest = g_Battles.First();
+    ASSERT_NE(newest, nullptr);
+    ASSERT_EQ(newest->GetType(), CBattle::AUTO);
+    const CBattleHandle autoBattle = newest->GetHandle();
+
+    RunUntilQuestion(CAutoBattle::QUESTION_REPORT);
+    ASSERT_NE(GetQuestionStore().Head(), nullptr);
+    EXPECT_EQ(GetQuestionStore().Head()->handle, autoBattle.GetValue());
+    EXPECT_EQ(GetQuestionStore().Head()->p1, CAutoBattle::SNAPSHOT_B);
+    EXPECT_EQ(g_Battles.GetBattle(choice), nullptr);
+    // The report holds the world while the clock stands.
+    const std::uint32_t held = g_Welt.GetTime();
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Welt.GetTime(), held);
+    GetQuestionStore().OnJa();
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Battles.GetBattle(autoBattle), nullptr);
+    EXPECT_EQ(CountLetters(42), 0);  // no route, no letter
+}
+
+TEST_F(FleetBattles, PlayerFightsAnOceanBattleThroughItsQuestionsAndTheWorldResumes)
+{
+    CKonvoi* pk = AtSea(player, CONVOY_PLAYER, 2, 2);
+    CKonvoi* ek = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 3, 2);
+    const CConvoyHandle a = pk->GetHandle(), b = ek->GetHandle();
+    const CBattleHandle choice = NewChooseBattle(a, b, CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(GetQuestionStore().Head()->type, 0);
+    EXPECT_EQ(GetQuestionStore().Head()->p1, 1u);
+    GetQuestionStore().OnNein();  // fight
+    const CBattle* newest = g_Battles.First();
+    ASSERT_EQ(newest->GetType(), CBattle::OCEAN);
+    const CBattleHandle ocean = newest->GetHandle();
+    auto* battle = static_cast<COceanBattle*>(g_Battles.GetBattle(ocean));
+    EXPECT_EQ(battle->GetState(), 1);
+    ASSERT_NE(g_Battles.GetSeaBattle(ocean), nullptr);
+
+    const std::uint32_t time = g_Welt.GetTime();
+    g_GameFlow.Tick(true);  // the sea battle is set up and the clock stopped
+    EXPECT_EQ(battle->GetState(), 2);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    EXPECT_EQ(Delivered().back(), "OnSeaBattleStart");
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(battle->GetState(), 2);  // waits for the player's ship while the clock stands
+    g_GameFlow.Start();
+    std::vector<std::uint8_t> asked;
+    for (int i = 0; i < 100 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
+        g_GameFlow.Tick(true);
+        if (const SQuestion* q = GetQuestionStore().Head()) {
+            asked.push_back(q->type);
+            if (q->type == COceanBattle::QUESTION_TRANSFER) {
+                EXPECT_EQ(q->p1, a.GetValue());
+                EXPECT_EQ(q->p2, battle->GetPrize().GetValue());
+            }
+            if (q->type == COceanBattle::QUESTION_SINK)
+                GetQuestionStore().OnNein();  // let the beaten ships sail on
+            else
+                GetQuestionStore().OnJa();
+        }
+        if (g_Battles.GetBattle(ocean) != nullptr) {
+            EXPECT_EQ(g_Welt.GetTime(), time);  // every tick of the ocean battle is blocked
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{30, 1, 38}));
+    EXPECT_EQ(g_Battles.GetBattle(ocean), nullptr);
+    EXPECT_EQ(Delivered().back(), "OnSeaBattleEnd");
+    // In the tick the ocean battle removed itself the choice battle behind it went too, and
+    // the world moved on.
+    EXPECT_EQ(g_Battles.GetBattle(choice), nullptr);
+    EXPECT_EQ(g_Welt.GetTime(), time + 1);
+    // The beaten ships sail on with the pirate, who took his prize back.
+    const CKonvoi* pirate = b.Resolve();
+    ASSERT_NE(pirate, nullptr);
+    EXPECT_EQ(pirate->ShipCount, 3);
+    EXPECT_TRUE(pirate->Battle.IsEmpty());
+    EXPECT_TRUE(a.Resolve()->Battle.IsEmpty());
+}
+
+TEST_F(FleetBattles, PlayerMeetingAConvoyWithoutBattleShipsIsAskedWithoutASeaBattle)
+{
+    const CConvoyHandle a = AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle();
+    const CConvoyHandle b = AtSea(CHaendlerHandle(), CONVOY_MISSION, 2, 0)->GetHandle();
+    const CBattleHandle ocean = NewShipBattle(a, b, CBattleHandle());
+    const int made = CScriptedSeaBattle::s_made;
+    std::vector<std::uint8_t> asked;
+    for (int i = 0; i < 50 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
+        g_GameFlow.Tick(true);
+        if (const SQuestion* q = GetQuestionStore().Head()) {
+            asked.push_back(q->type);
+            GetQuestionStore().OnJa();  // and sink it
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{29, 1, 38}));
+    EXPECT_EQ(CScriptedSeaBattle::s_made, made);  // no sea battle was started
+    EXPECT_EQ(b.Resolve(), nullptr);  // sunk, and destroyed with its last ship
+}
+
+TEST_F(FleetBattles, MilitaryEncounterFightReturnsTheWinnerToTheTown)
+{
+    CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+    Arm(*military, 1);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 2, 2);
+    own->SetTown(town);
+    ASSERT_EQ(military->State, SHIPSTATE_TOWN);
+    ASSERT_EQ(own->State, SHIPSTATE_TOWN);
+    const CConvoyHandle m = military->GetHandle(), p = own->GetHandle();
+    CScriptedSeaBattle::s_loserSide = 0;  // the military convoy attacks and loses
+
+    NewMilitaryEncounter(p);
+    const CBattle* encounter = g_Battles.First();
+    ASSERT_NE(encounter, nullptr);
+    ASSERT_EQ(encounter->GetType(), CBattle::MILITARY);
+    const CBattleHandle handle = encounter->GetHandle();
+    RunUntilQuestion(CMilitaryEncounter::QUESTION_ENCOUNTER, 5);
+    ASSERT_NE(GetQuestionStore().Head(), nullptr);
+    EXPECT_FALSE(g_Battles.GetBattle(handle)->AllowsSave());
+    GetQuestionStore().OnNein();  // fight
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(g_Battles.First()->GetType(), CBattle::OCEAN);
+    EXPECT_EQ(g_Battles.First()->GetConvoy(0), m);  // the military convoy attacks
+    g_GameFlow.Tick(true);
+    g_GameFlow.Start();
+    for (int i = 0; i < 200 && g_Battles.GetBattle(handle) != nullptr; ++i) {
+        g_GameFlow.Tick(true);
+        if (GetQuestionStore().Head() != nullptr)
+            GetQuestionStore().OnNein();
+    }
+    EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+    const CKonvoi* back = p.Resolve();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->State, SHIPSTATE_TOWN);  // the player won and stays
+    EXPECT_EQ(back->Town, town);
+}
+
+TEST_F(FleetBattles, MilitaryEncounterEvadeDamagesTheSailsAndPutsThePlayerToSea)
+{
+    CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+    Arm(*military, 1);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 2, 0);
+    own->SetTown(town);
+    const CConvoyHandle m = military->GetHandle(), p = own->GetHandle();
+    NewMilitaryEncounter(p);
+    const CBattleHandle handle = g_Battles.First()->GetHandle();
+    RunUntilQuestion(CMilitaryEncounter::QUESTION_ENCOUNTER, 5);
+    GetQuestionStore().OnJa();  // evade
+    auto* encounter = static_cast<CMilitaryEncounter*>(g_Battles.GetBattle(handle));
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(encounter->GetState(), 5);
+    const CBattleHandle autoBattle = encounter->GetAutoBattle();
+    ASSERT_NE(g_Battles.GetAutoBattle(autoBattle), nullptr);
+    // The sails stay whole until the automatic battle comes to its plunder.
+    for (const CSchiffHandle h : p.Resolve()->Ships) {
+        if (const CSchiff* s = h.Resolve()) {
+            EXPECT_EQ(s->GetSails(), s->GetMaxHull());
+        }
+    }
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(encounter->GetState(), 6);
+    for (const CSchiffHandle h : p.Resolve()->Ships) {
+        if (const CSchiff* s = h.Resolve()) {
+            EXPECT_LE(s->GetSails(), s->GetMaxHull() - s->GetMaxHull() / 4);
+        }
+    }
+    for (int i = 0; i < 200 && g_Battles.GetBattle(handle) != nullptr; ++i) {
+        g_GameFlow.Tick(true);
+        if (GetQuestionStore().Head() != nullptr)
+            GetQuestionStore().OnJa();
+    }
+    EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+    EXPECT_EQ(m.Resolve()->State, SHIPSTATE_TOWN);  // the military convoy keeps the town
+    EXPECT_EQ(p.Resolve()->State, SHIPSTATE_ONSEA);
+}
+
+TEST_F(FleetBattles, ComputerConvoyDockingBesideTheMilitaryEndsWithoutQuestion)
+{
+    CConvoyCreate::NewKonvoiMilitary(town);
+    CKonvoi* merchant = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
+    g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+    merchant->SetTown(town);
+    NewMilitaryEncounter(merchant->GetHandle());
+    ASSERT_NE(g_Battles.First(), nullptr);
+    g_GameFlow.Tick(true);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Battles.First(), nullptr);
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+}
+
+TEST_F(FleetBattles, FightWithoutCannonsEndsWithoutWinner)
+{
+    CKonvoi* a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1);
+    CKonvoi* b = AtSea(trader, CONVOY_AI_TRADER, 1, 1);
+    for (CKonvoi* k : {a, b}) {
+        CConvoyGoods(*k).RemoveEquipment(5, 30000);
+        for (const CSchiffHandle h : k->Ships)
+            if (CSchiff* s = h.Resolve())
+                s->SetCrewDeal(0, s->GetSailors(), s->GetCutlasses());
+    }
+    const CBattleHandle battle = NewAutoBattle(a->GetHandle(), b->GetHandle(), CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_NE(g_Battles.GetAutoBattle(battle), nullptr);
+    EXPECT_EQ(static_cast<const CAutoBattle*>(g_Battles.GetBattle(battle))->GetState(), 6);
+    EXPECT_LE(RunUntilGone(battle), 40);
+}
+
+TEST_F(FleetBattles, ParentIsToldTheResultEvenWhenAConvoyVanished)
+{
+    CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+    Arm(*military, 1);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 0);
+    own->SetTown(town);
+    const CConvoyHandle p = own->GetHandle();
+    NewMilitaryEncounter(p);
+    const CBattleHandle handle = g_Battles.First()->GetHandle();
+    RunUntilQuestion(CMilitaryEncounter::QUESTION_ENCOUNTER, 5);
+    GetQuestionStore().OnJa();  // evade
+    g_GameFlow.Tick(true);
+    const std::size_t events = Delivered().size();
+    DestroyKonvoi(p);  // the player's convoy is gone during the fight
+    RunUntilGone(handle, 200);
+    EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+    EXPECT_EQ(g_Battles.First(), nullptr);
+    EXPECT_EQ(Delivered().size(), events);  // no end event without both convoys
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+}
+
+TEST_F(FleetBattles, PlayerWhoAttackedAndCancelsSailsOnAtOnce)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    CKonvoi* other = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
+    CConvoy::SetAutoTradeQuery(&OnRoute);  // the attacker is asked whatever its route
+    const CBattleHandle choice = NewChooseBattle(own->GetHandle(), other->GetHandle(), CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(GetQuestionStore().Head()->handle, choice.GetValue());
+    GetQuestionStore().OnJa();  // cancel
+    EXPECT_TRUE(own->Battle.IsEmpty());
+    EXPECT_TRUE(other->Battle.IsEmpty());
+    EXPECT_EQ(own->NextEncounterTick, 0u);
+    EXPECT_EQ(other->NextEncounterTick, g_Welt.GetTime() + 512);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(g_Battles.First(), nullptr);  // nothing was fought
+}
+
+TEST_F(FleetBattles, ChoiceStartedAtATownReleasesTheConvoysIntoIt)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    CKonvoi* other = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
+    g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+    // A battle at the town that starts the choice.
+    auto* parent = new CMilitaryEncounter();
+    const CBattleHandle parentHandle = g_Battles.Add(parent);
+    parent->Setup(CConvoyHandle(), CConvoyHandle(), town, CHaendlerHandle());
+    NewChooseBattle(own->GetHandle(), other->GetHandle(), parentHandle);
+    g_GameFlow.Tick(true);
+    GetQuestionStore().OnJa();  // cancel
+    EXPECT_EQ(own->State, SHIPSTATE_TOWN);
+    EXPECT_EQ(own->Town, town);
+    EXPECT_EQ(other->State, SHIPSTATE_TOWN);
+    EXPECT_EQ(other->Town, town);
+}
+
+TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
+{
+    CKonvoi* pirate = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 2, 0);
+    CConvoyGoods(*own).AddGoods(3, 10);
+    const CConvoyHandle a = pirate->GetHandle(), b = own->GetHandle();
+    const CBattleHandle ocean = NewShipBattle(a, b, CBattleHandle());
+    std::vector<std::uint8_t> asked;
+    for (int i = 0; i < 50 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
+        if (const auto* o = static_cast<const COceanBattle*>(g_Battles.GetBattle(ocean)); o != nullptr && o->GetState() == 13) {
+            EXPECT_EQ(o->GetWinner(), 0);  // the armed attacker won
+        }
+        g_GameFlow.Tick(true);
+        if (const SQuestion* q = GetQuestionStore().Head()) {
+            asked.push_back(q->type);
+            EXPECT_EQ(q->p1, COceanBattle::SNAPSHOT_B);  // the player's losses
+            GetQuestionStore().OnJa();
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{31}));
+    ASSERT_NE(a.Resolve(), nullptr);
+    EXPECT_EQ(a.Resolve()->ShipCount, 4);  // the pirate took the player's beaten ships
+    EXPECT_EQ(b.Resolve(), nullptr);        // and the player's convoy is gone
+}
+
+TEST_F(FleetBattles, IslandAttackAsksAndEndsWhenTheIslandIsGone)
+{
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    EXPECT_EQ(TestIslandMainBattle(own), nullptr);  // no island stands at the convoy's position
+    EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0)), nullptr);
+    for (const bool attack : {true, false}) {
+        auto* battle = new CIslandMainBattle();
+        const CBattleHandle handle = g_Battles.Add(battle);
+        battle->Setup(*own, CIslandHandle(CObjectHandle::Make(0, 7, 1).GetValue()));
+        EXPECT_EQ(own->Battle, handle);
+        g_GameFlow.Tick(true);
+        ASSERT_NE(GetQuestionStore().Head(), nullptr);
+        EXPECT_EQ(GetQuestionStore().Head()->type, CIslandMainBattle::QUESTION_ATTACK);
+        EXPECT_TRUE(battle->AllowsSave());
+        if (attack)
+            GetQuestionStore().OnNein();  // the popup's second button gives answer 0, attack
+        else
+            GetQuestionStore().OnJa();
+        EXPECT_EQ(battle->GetState(), attack ? 2 : 4);
+        RunUntilGone(handle, 10);
+        EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
+        EXPECT_TRUE(own->Battle.IsEmpty());
+        EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
+    }
+}
+
+TEST_F(FleetBattles, BuccaneerLeftWithoutShipsIsReportedAndDestroyed)
+{
+    const CConvoyHandle a = AtSea(CHaendlerHandle(), CONVOY_MILITARY, 1, 1)->GetHandle();
+    CKonvoi* buccaneer = AtSea(CHaendlerHandle(), CONVOY_BUCCANEER, 1, 1);
+    const CConvoyHandle b = buccaneer->GetHandle();
+    const CBattleHandle battle = NewAutoBattle(a, b, CBattleHandle());
+    ASSERT_FALSE(battle.IsEmpty());
+    buccaneer->Ships[0].Resolve()->SetHull(0);
+    RunUntilGone(battle, 100);
+    EXPECT_EQ(b.Resolve(), nullptr);
+    EXPECT_EQ(CountLetters(49), 1);
+    EXPECT_NE(a.Resolve(), nullptr);
+}
+
+TEST_F(FleetBattles, PlayersLootIsScaledByHisRank)
+{
+    struct SCase {
+        const char* label;
+        std::int32_t rankPoints;
+        bool active;
+        std::int16_t loot;
+    } const cases[] = {
+        {"rank 10: the whole loot", 9000000, true, 40},
+        {"rank 5: half of it", 800000, true, 20},
+        {"no active record: rank 1 (a tenth in 16.16, cut)", 9000000, false, 3},
+    };
+    for (const SCase& c : cases) {
+        CHaendler& me = *g_Traders.Get(player);
+        me.SetRankPoints(c.rankPoints);
+        me.GetAccount().Init(100000, c.active ? 1 : 0);
+        CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(500, 500), 14);
+        // A defender that keeps no battle ship (the player's convoys keep the marks he gave)
+        // is plundered without a fight.
+        CKonvoi* merchant = AtSea(player, CONVOY_PLAYER, 1, 0, MapPos(500, 500), 6);  // weaker than the warship
+        CConvoyGoods(*merchant).AddGoods(3, 40);
+        ASSERT_EQ(merchant->Goods[3], 40) << c.label;
+        const std::int16_t before = own->Goods[3];
+        const CBattleHandle battle = NewAutoBattle(own->GetHandle(), merchant->GetHandle(), CBattleHandle());
+        const auto* b = static_cast<const CAutoBattle*>(g_Battles.GetBattle(battle));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetState(), 3) << c.label;
+        RunUntilQuestion(CAutoBattle::QUESTION_REPORT, 100);
+        GetQuestionStore().OnJa();
+        RunUntilGone(battle, 5);
+        EXPECT_EQ(own->Goods[3] - before, c.loot) << c.label;
+        EXPECT_EQ(merchant->Goods[3], 40 - c.loot) << c.label;
+    }
+}

@@ -1,0 +1,300 @@
+// The catalogue of event classes: registration, the records of every class (save -> load -> save
+// byte for byte, truncated and damaged records refused) and the older records of the version
+// branches.
+#include "Simulation/Events/CEventAnnexation.h"
+#include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/Events/CEventCaptain.h"
+#include "Simulation/Events/CEventConstruction.h"
+#include "Simulation/Events/CEventConvoyFollow.h"
+#include "Simulation/Events/CEventConvoyPatrol.h"
+#include "Simulation/Events/CEventExpropriation.h"
+#include "Simulation/Events/CEventFinal.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventMission.h"
+#include "Simulation/Events/CEventNationStatistic.h"
+#include "Simulation/Events/CEventNationSupply.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/CEventNationWar.h"
+#include "Simulation/Events/CEventNPC.h"
+#include "Simulation/Events/CEventNPCLegacy.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Events/CEventPirateIsland.h"
+#include "Simulation/Events/CEventPirates.h"
+#include "Simulation/Events/CEventPlayerStatistic.h"
+#include "Simulation/Events/CEventPlayerTowns.h"
+#include "Simulation/Events/CEventRealTimeTimer.h"
+#include "Simulation/Events/CEventScriptTimer.h"
+#include "Simulation/Events/CEventSeaMarker.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CEventTownCelebration.h"
+#include "Simulation/Events/CEventTownDaily.h"
+#include "Simulation/Events/CEventTownGoods.h"
+#include "Simulation/Events/CEventTownState.h"
+#include "Simulation/Events/CEventTownView.h"
+#include "Simulation/Events/CEventWedding.h"
+#include "Simulation/CWelt.h"
+#include "support/EventSamples.h"
+
+#include "OrvaneException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using NEventSamples::MakeSample;
+using NEventSamples::Record;
+
+class EventCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override { NEventSamples::Reset(); }
+    void TearDown() override { NEventSamples::Reset(); }
+};
+
+TEST_F(EventCatalogue, ThirtyFiveClassesAreRegisteredAndASecondRegistrationIsRefused)
+{
+    for (std::uint8_t id = 0; id < 35; ++id) {
+        ASSERT_NE(CEventBase::GetFactory(id), nullptr) << int(id);
+        std::unique_ptr<CEventBase> event(CEventBase::GetFactory(id)());
+        EXPECT_EQ(event->GetClassId(), id);
+    }
+    for (std::uint8_t id = 35; id < 44; ++id)  // tests use 44-47
+        EXPECT_EQ(CEventBase::GetFactory(id), nullptr) << int(id);
+    try {
+        CEventBase::RegisterClassId(7, &NewEvent<CEventTownDaily>);
+        FAIL() << "a second registration of 7 passed";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "CEventBase: Class Id declared twice");
+    }
+    try {
+        CEventBase::RegisterClassId(48, &NewEvent<CEventTownDaily>);
+        FAIL() << "id 48 passed";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "CEventBase: Invalid Class Id");
+    }
+}
+
+TEST_F(EventCatalogue, EveryClassRoundTripsByteForByteAndHasItsPayloadSize)
+{
+    // Payload sizes of the catalogue; -1 for the variable ones.
+    constexpr int SIZES[35] = {16, 18, 27, 10, 4, 18, 6, 13, 16, 32, 36, 1, 4, 4, 3, 0, 4, 8,
+                               4,  5,  -1, -1, -1, 2, 0, 4,  -1, 4,  4, -1, 4, 8, 10, 0, 0};
+    for (std::uint8_t id = 0; id < 35; ++id) {
+        std::unique_ptr<CEventBase> sample = MakeSample(id);
+        const std::vector<std::uint8_t> bytes = Record(sample.get());
+        if (SIZES[id] >= 0) {
+            EXPECT_EQ(bytes.size(), std::size_t(6 + SIZES[id])) << int(id);
+        }
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        CEventBase* loaded = nullptr;
+        CEventBase::MemoryRead(in, NEventSamples::VERSION, loaded);
+        std::unique_ptr<CEventBase> owned(loaded);
+        ASSERT_NE(loaded, nullptr) << int(id);
+        EXPECT_EQ(in.GetPosition(), bytes.size()) << int(id);
+        EXPECT_EQ(Record(loaded), bytes) << int(id);
+    }
+}
+
+TEST_F(EventCatalogue, TruncatedOrDamagedRecordsOfEveryClassAreRefusedAndLeaveTheQueueEmpty)
+{
+    for (std::uint8_t id = 0; id < 35; ++id) {
+        NEventSamples::Reset();
+        const std::vector<std::uint8_t> block = NEventSamples::QueueWith(MakeSample(id));
+        for (std::size_t cut = 0; cut < block.size(); ++cut) {
+            CMemStream in(block.data(), std::uint32_t(cut));
+            EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption) << int(id) << " cut " << cut;
+            EXPECT_EQ(g_EventSystem.GetCount(), 0) << int(id);
+        }
+        // The record's closing 'Q' (the byte before the slot's link word) damaged.
+        std::vector<std::uint8_t> damaged = block;
+        damaged[damaged.size() - 2 - 4 - 1] = 'X';
+        CMemStream in(damaged.data(), std::uint32_t(damaged.size()));
+        EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption) << int(id);
+        EXPECT_EQ(g_EventSystem.GetCount(), 0) << int(id);
+        NEventSamples::Reset();
+        CMemStream good(block.data(), std::uint32_t(block.size()));
+        g_EventSystem.MemoryRead(good, NEventSamples::VERSION);
+        EXPECT_EQ(g_EventSystem.GetCount(), 32) << int(id);
+    }
+}
+
+// The payload of one record written by hand after the class id and start time, in the layout a
+// save of the given version holds.
+std::unique_ptr<CEventBase> ReadHandMade(std::uint8_t id, std::uint32_t version, const std::vector<std::uint8_t>& payload)
+{
+    std::vector<std::uint8_t> bytes = {id, 0x10, 0, 0, 0};
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    bytes.push_back('Q');
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    CEventBase* event = nullptr;
+    CEventBase::MemoryRead(in, version, event);
+    EXPECT_EQ(in.GetPosition(), bytes.size());
+    return std::unique_ptr<CEventBase>(event);
+}
+
+TEST_F(EventCatalogue, OlderRecordsOfTheVersionBranchesLoad)
+{
+    // A mission timer of 1027 has no script name.
+    auto mission = ReadHandMade(22, 1027, {0xff, 0xff, 0x10, 0, 0x01, 0, 0x05, 0});
+    EXPECT_EQ(static_cast<CEventMission&>(*mission).mission.GetValue(), 0x50001u);
+    EXPECT_TRUE(static_cast<CEventMission&>(*mission).scriptName.empty());
+    // A play-time timer of 1076 has no own handle; one of 1027 neither name nor mission.
+    auto rt1076 = ReadHandMade(29, 1076, {5, 0, 0, 0, 3, 0, 0, 0, 'm', 0, 0x01, 0, 0x05, 0});
+    auto& t1076 = static_cast<CEventRealTimeTimer&>(*rt1076);
+    EXPECT_TRUE(t1076.ownHandle.IsEmpty());
+    EXPECT_EQ(t1076.dueSecond, 5u);
+    EXPECT_EQ(t1076.period, 3u);
+    EXPECT_EQ(t1076.scriptName, "m");
+    auto rt1027 = ReadHandMade(29, 1027, {5, 0, 0, 0, 3, 0, 0, 0});
+    EXPECT_TRUE(static_cast<CEventRealTimeTimer&>(*rt1027).mission.IsEmpty());
+    // Player towns of 1005 held five timers and five towns: the third of each is skipped.
+    std::vector<std::uint8_t> five;
+    for (std::uint8_t t : {1, 2, 3, 4, 5})
+        five.insert(five.end(), {t, 0, 0, 0});
+    for (std::uint16_t slot : {11, 12, 13, 14, 15})
+        five.insert(five.end(), {std::uint8_t(slot), 0, 0x01, 0});
+    auto towns = ReadHandMade(9, 1005, five);
+    auto& pt = static_cast<CEventPlayerTowns&>(*towns);
+    EXPECT_EQ(pt.timers[0], 1u);
+    EXPECT_EQ(pt.timers[1], 2u);
+    EXPECT_EQ(pt.timers[2], 4u);
+    EXPECT_EQ(pt.timers[3], 5u);
+    EXPECT_EQ(pt.towns[2].GetSlotIndex(), 14);
+    EXPECT_EQ(pt.towns[3].GetSlotIndex(), 15);
+    // A repair step below 2048 becomes 2048.
+    auto repair = ReadHandMade(3, NEventSamples::VERSION, {0xff, 0xff, 3, 0, 0, 1, 0, 0, 100, 0});
+    EXPECT_EQ(static_cast<CEventShipRepair&>(*repair).step, 2048);
+    // A handle of another type becomes the field's empty handle.
+    auto view = ReadHandMade(28, NEventSamples::VERSION, {7, 0, 0x02, 0});
+    EXPECT_TRUE(static_cast<CEventTownView&>(*view).GetHandle().IsEmpty());
+}
+
+TEST_F(EventCatalogue, LegacyClassesLoadInTheOlderQueueLayoutAndRun)
+{
+    // The queue of a 1062 save: per slot start, u16 link, u16 serial, class id, payload, 'Q'.
+    std::vector<std::uint8_t> block = {5, 0, 5, 0, 0, 0, 32, 0};
+    auto slot = [&](std::uint8_t id, std::uint16_t link, std::vector<std::uint8_t> payload) {
+        block.insert(block.end(), {0x20, 0, 0, 0, std::uint8_t(link), 0, 1, 0, id});
+        block.insert(block.end(), payload.begin(), payload.end());
+        block.push_back('Q');
+    };
+    slot(0, 1, {0xff, 0xff, 0x02, 0, 0xff, 0xff, 0x01, 0, 9, 0, 0, 0, 0, 0, 1, 2});
+    slot(1, 2, {1, 0, 0, 0, 0xff, 0xff, 0x02, 0, 0xff, 0xff, 0x02, 0, 0xff, 0xff, 0x09, 0, 0, 0});
+    slot(4, 3, {0xff, 0xff, 0x08, 0});
+    slot(11, 4, {0});
+    slot(18, 5, {0xff, 0xff, 0x04, 0});
+    block.insert(block.end(), {'Q', 'Q'});
+    g_Welt.SetTime(0x10);
+    CMemStream in(block.data(), std::uint32_t(block.size()));
+    g_EventSystem.MemoryRead(in, 1062);
+    ASSERT_EQ(g_EventSystem.GetCount(), 5);
+    std::vector<std::uint8_t> ids;
+    CEventIterator it;
+    while (CEventBase* e = it.Next())
+        ids.push_back(e->GetClassId());
+    EXPECT_EQ(ids, (std::vector<std::uint8_t>{0, 1, 4, 11, 18}));
+    EXPECT_EQ(static_cast<CEventFinal*>(g_EventSystem.GetEvent(CObjectHandle::Make(3, 16, 1)))->flag, 0);
+    // Their objects are gone: every one ends at its first run, and nothing follows them.
+    g_Welt.SetTime(0x20);
+    g_EventSystem.RunDue(0x20);
+    CEventIterator after;
+    EXPECT_EQ(after.Next(), nullptr);
+}
+
+TEST_F(EventCatalogue, FinalFlagOtherThanZeroOrOneIsRefused)
+{
+    for (std::uint8_t flag : {0, 1, 2}) {
+        std::vector<std::uint8_t> bytes = {11, 0x10, 0, 0, 0, flag, 'Q'};
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        CEventBase* event = nullptr;
+        if (flag <= 1) {
+            CEventBase::MemoryRead(in, NEventSamples::VERSION, event);
+            EXPECT_EQ(static_cast<CEventFinal*>(event)->flag, flag);
+            delete event;
+            continue;
+        }
+        try {
+            CEventBase::MemoryRead(in, NEventSamples::VERSION, event);
+            FAIL();
+        } catch (const CLoadExeption& e) {
+            EXPECT_EQ(e.GetLine(), 49);
+            EXPECT_STREQ(e.GetFile(), "Simulation\\Events\\EventFinal");
+        }
+        delete event;
+    }
+}
+
+TEST_F(EventCatalogue, StatisticRecordsBeyondTheirTablesAreRefused)
+{
+    // A nation statistic block with 13 months, and a player statistic with 42 history records.
+    auto nation = MakeSample(20);
+    auto& stat = static_cast<CEventNationStatistic&>(*nation);
+    std::vector<std::uint8_t> bytes = Record(nation.get());
+    // The newest block's month count sits before the start time and 'Q'.
+    bytes[bytes.size() - 1 - 4 - 1] = 13;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    CEventBase* event = nullptr;
+    try {
+        CEventBase::MemoryRead(in, NEventSamples::VERSION, event);
+        FAIL();
+    } catch (const CLoadExeption& e) {
+        EXPECT_EQ(e.GetLine(), 254);
+    }
+    delete event;
+    (void)stat;
+    std::vector<std::uint8_t> player = {21, 0x10, 0, 0, 0, 42, 0, 1, 0, 0, 0, 0};
+    CMemStream pin(player.data(), std::uint32_t(player.size()));
+    event = nullptr;
+    try {
+        CEventBase::MemoryRead(pin, NEventSamples::VERSION, event);
+        FAIL();
+    } catch (const CLoadExeption& e) {
+        EXPECT_EQ(e.GetLine(), 226);
+    }
+    delete event;
+    // With the flag byte 0 the records are allocated and zeroed.
+    std::vector<std::uint8_t> empty = {21, 0x10, 0, 0, 0, 3, 0, 1, 0, 0, 0, 0, 'Q'};
+    CMemStream ein(empty.data(), std::uint32_t(empty.size()));
+    event = nullptr;
+    CEventBase::MemoryRead(ein, NEventSamples::VERSION, event);
+    std::unique_ptr<CEventBase> owned(event);
+    auto& ps = static_cast<CEventPlayerStatistic&>(*event);
+    EXPECT_TRUE(ps.HasRecords());
+    EXPECT_EQ(ps.GetWealth(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every class's default event run in a world without the objects it names: no crash and the
+// delay its class gives for that case.
+TEST_F(EventCatalogue, EveryClassRunsQuietlyWithoutItsObjects)
+{
+    g_Welt.Init();
+    g_Welt.SetTime(1000);
+    struct {
+        std::uint8_t id;
+        std::uint32_t low;
+        std::uint32_t high;
+    } const cases[] = {
+        {0, 0, 0},    {1, 0, 0},    {2, 0, 0},        {3, 0, 0},         {4, 0, 0},      {5, 0, 0},
+        {6, 0, 0},    {7, 0, 0},    {8, 0, 0},        {9, 12800, 38399}, {11, 0, 0},     {12, 0, 0},
+        {13, 0, 0},   {14, 0, 0},   {15, 25600, 50944}, {16, 0, 0},      {17, 0, 0},     {18, 0, 0},
+        {19, 0, 0},   {20, 1, 93440}, {21, 24, 24},   {22, 0, 0},        {23, 0, 0},     {24, 7680, 7680},
+        {25, 0, 0},   {26, 0, 0},   {27, 2304, 2815}, {28, 0, 0},        {29, 0, 0},     {30, 2560, 2560},
+        {31, 0, 0},   {32, 0, 0},   {33, 0, 0},       {34, 2560, 2560},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CEventBase> event(CEventBase::GetFactory(c.id)());
+        const std::uint32_t delay = event->Work();
+        EXPECT_GE(delay, c.low) << int(c.id);
+        EXPECT_LE(delay, c.high) << int(c.id);
+    }
+}
+
+}  // namespace

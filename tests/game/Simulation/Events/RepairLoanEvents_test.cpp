@@ -1,0 +1,137 @@
+// Ship repairs, the treasurer's loan offers and the settlement of loans.
+#include "Simulation/CSchiff.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "support/EventWorld.h"
+
+namespace {
+
+using NEventWorld::EventWorld;
+
+TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
+{
+    struct {
+        std::uint32_t duration;
+        std::int64_t missing;
+        std::uint16_t step;
+    } const cases[] = {
+        {80, 100000, 10000},      // ten runs of 10000
+        {80, 100, 2048},          // at least 2048: done at once
+        {80, 5, 5},               // less than one point per run
+        {0, 100, 0xFFFF},         // no run at all
+        {8, 2 * 65536, 0xFFFF},   // one run below missing / 65536
+        {16, 2 * 65536, 65535},   // two runs of 65536 each: the 16 bits stay full, never 0
+        {16, 2 * 65536 - 1, 65535},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CEventShipRepair::StepFor(c.duration, c.missing), c.step) << c.duration << " " << c.missing;
+}
+
+TEST_F(EventWorld, RepairOfEightyTicksAddsTenThousandPerRunUntilTheHullIsWhole)
+{
+    CHaendler& player = AddPlayer(0);
+    CStadt& town = AddTown(1);
+    const CSchiffHandle handle = CreateSchiff(town.GetHandle(), player.GetHandle(), 2);
+    CSchiff& ship = *handle.Resolve();
+    const std::int32_t full = ship.GetMaxHull();
+    ship.SetHull(full - 100000);
+    ship.SetState(SHIPSTATE_TOWNREP);
+    g_Welt.SetTime(1000);
+    CEventShipRepair::CreateEvent(handle, 80);
+    for (int run = 1; run <= 9; ++run) {
+        RunTo(1000 + 8 * std::uint32_t(run));
+        EXPECT_EQ(ship.GetHull(), full - 100000 + 10000 * run) << run;
+    }
+    RunTo(1080);
+    EXPECT_EQ(ship.GetHull(), full);
+    EXPECT_EQ(ship.GetState(), SHIPSTATE_TOWN);
+    EXPECT_TRUE(Queued(CEventShipRepair::CLASS_ID).empty());
+    ASSERT_FALSE(GetMessageSystem().GetMessages().empty());
+    EXPECT_EQ(GetMessageSystem().GetMessages().back().GetType(), 40);
+}
+
+// The first world time of a day whose offer generator draws a number with the low bits wanted.
+std::uint32_t DayWithDraw(std::uint32_t low2)
+{
+    for (std::uint32_t t = 256;; t += 256)
+        if ((CRandom(t & 0xFF00).Next() & 3) == low2)
+            return t;
+}
+
+TEST_F(EventWorld, OffersOfTheTreasurer)
+{
+    CStadt& town = AddTown(0);
+    g_Welt.SetTime(DayWithDraw(1) + 17);
+    CHaendler& player = AddPlayer(50000);
+    CEventLoan borrow;
+    CreateBorrowOffer(borrow, town.GetHandle(), 1, 0);
+    EXPECT_EQ(borrow.principal, 12000);
+    EXPECT_EQ(borrow.amountDue, 16800);
+    EXPECT_EQ(borrow.termDays, 120);
+    EXPECT_EQ(borrow.debtor, player.GetHandle());
+    EXPECT_TRUE(borrow.lender.IsEmpty());
+    CEventLoan again;
+    CreateBorrowOffer(again, town.GetHandle(), 1, 12000);
+    EXPECT_EQ(again.principal, 13000);
+
+    SetPlayerHandle(CHaendlerHandle());
+    g_Welt.SetTime(DayWithDraw(0));
+    CEventLoan lend;
+    ASSERT_TRUE(CreateLendOffer(lend, town.GetHandle(), false));
+    EXPECT_EQ(lend.principal, 37500);
+    EXPECT_EQ(lend.amountDue, 48750);
+    EXPECT_EQ(lend.termDays, 180);
+    EXPECT_TRUE(lend.debtor.IsEmpty());
+    // A player without money gets no offer to lend.
+    AddPlayer(0);
+    EXPECT_FALSE(CreateLendOffer(lend, town.GetHandle(), false));
+}
+
+TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
+{
+    CStadt& town = AddTown(0);
+    CHaendler& player = AddPlayer(16799);
+    g_Welt.SetTime(100);
+    CEventLoan offer;
+    offer.town = town.GetHandle();
+    offer.debtor = player.GetHandle();
+    offer.principal = 12000;
+    offer.amountDue = 16800;
+    CEventLoan::Accept(offer, 100);  // not after now: nothing
+    EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
+    CEventLoan::Accept(offer, 500);
+    ASSERT_EQ(Queued(CEventLoan::CLASS_ID).size(), 1u);
+    auto* loan = static_cast<CEventLoan*>(Queued(CEventLoan::CLASS_ID)[0]);
+    EXPECT_EQ(loan->dueTime, 500u);
+    RunTo(500 + 256);
+    EXPECT_EQ(loan->overdue, 1);
+    EXPECT_EQ(loan->GetStartTime(), 500u + 512);
+    EXPECT_EQ(player.GetAccount().GetBalance(), 16799);
+    EXPECT_TRUE(GetMessageSystem().GetMessages().empty());
+    player.GetAccount().AddMoney(1, 0);
+    RunTo(500 + 512);
+    EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
+    EXPECT_EQ(player.GetAccount().GetBalance(), 0);
+    ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 9);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 16800);
+}
+
+TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
+{
+    CStadt& town = AddTown(0);
+    CHaendler& player = AddPlayer(100);
+    CEventLoan loan;
+    loan.town = town.GetHandle();
+    loan.lender = player.GetHandle();
+    loan.amountDue = 48750;
+    EXPECT_EQ(loan.Work(), 0u);
+    EXPECT_EQ(player.GetAccount().GetBalance(), 48850);
+    ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 10);
+    // Without either trader the loan simply ends.
+    CEventLoan orphan;
+    EXPECT_EQ(orphan.Work(), 0u);
+}
+
+}  // namespace
