@@ -3,6 +3,7 @@
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CNames.h"
+#include "Simulation/CSchiff.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventOfficeScan.h"
@@ -400,7 +401,9 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     GetGameGlobals().Read(s);
     done("globals");
 
-    // Repairs after the blocks. Every town keeps at most one guard convoy.
+    // Repairs after the blocks. Ships under repair without their repair event get one; every
+    // town keeps at most one guard convoy.
+    RestoreRepairEvents();
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
         town->GetPlaceLists().UpdateGuard();
     if (version < 1086) {

@@ -7,6 +7,8 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CRTEventSystem.h"
 #include "app/CQuestionStore.h"
 #include "app/CSfxManager.h"
@@ -435,6 +437,32 @@ TEST_F(Savegame, LoadLeavesATownOneGuard)
     EXPECT_EQ(lists.Guard, convoys[0]);
     EXPECT_EQ(g_Convoys.Get(convoys[0])->State, SHIPSTATE_GUARD);
     EXPECT_EQ(g_Convoys.Get(convoys[1])->State, SHIPSTATE_TOWN);
+}
+
+// After a load a ship under repair whose repair event is missing gets one of 2560 ticks; one that
+// has its event keeps it alone.
+TEST_F(Savegame, LoadRestoresMissingRepairEvents)
+{
+    NSimFixtures::BuildSmallWorld();
+    CSchiff* first = g_Ships.GetFirst();
+    ASSERT_NE(first, nullptr);
+    const CSchiffHandle bare = first->GetHandle();
+    first->Init(CHaendlerHandle(), 2);
+    first->SetState(SHIPSTATE_TOWNREP);
+    const CSchiffHandle kept = g_Ships.Alloc();
+    g_Ships.Get(kept)->Init(CHaendlerHandle(), 2);
+    g_Ships.Get(kept)->SetState(SHIPSTATE_ISLANDREP);
+    CEventShipRepair::CreateEvent(kept, 800);
+    ASSERT_TRUE(g_GameFlow.SaveGame("repairs"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("repairs"));
+    std::map<std::uint32_t, std::vector<std::uint32_t>> ends;
+    CEventIterator it;
+    it.Reset(CEventShipRepair::CLASS_ID);
+    while (const CEventBase* e = it.Next())
+        ends[static_cast<const CEventShipRepair*>(e)->ship.GetValue()].push_back(static_cast<const CEventShipRepair*>(e)->endTime);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[bare.GetValue()], (std::vector<std::uint32_t>{g_Welt.GetTime() + 2560}));
+    EXPECT_EQ(ends[kept.GetValue()].size(), 1u);
 }
 
 // The game flow's reset empties the sound requests that no one played.
