@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,6 +35,7 @@ struct CThing {
 
 struct SRecord {
     bool IsInUse() const { return inUse != 0; }
+    CThingHandle GetHandle() const { return handle; }
     void SetInUse(CThingHandle h)
     {
         inUse = 1;
@@ -405,4 +407,22 @@ TEST(SlotArray, BlockEndingInsideARecordLeavesNoUncheckedChain)
     EXPECT_EQ(LoadFailure(dyn, dynBlock), 111);
     EXPECT_EQ(dyn.GetCount(), 0u);
     EXPECT_EQ(dyn.GetFirst(), nullptr);
+}
+
+// The array's walks go on from each record's own handle: a record naming another slot would send
+// them round in a loop, so it is refused; one naming no slot of the array ends a walk.
+TEST(SlotArray, DynRecordNamingAnotherSlotIsRefused)
+{
+    CDyn array;
+    const CThingHandle a = array.Alloc();
+    const CThingHandle b = array.Alloc();
+    const auto good = Save(array);
+    CDyn back;
+    ASSERT_EQ(LoadFailure(back, good), 0);
+    for (const auto& [label, named, number] : {std::tuple{"own slot", a.GetValue(), 0},
+                                              std::tuple{"the other record's slot", b.GetValue(), CDyn::WRONG_SLOT},
+                                              std::tuple{"no slot of the array", CThingHandle().GetValue(), 0}}) {
+        array.Get(a)->handle = CThingHandle(named);
+        EXPECT_EQ(LoadFailure(back, Save(array)), number) << label;
+    }
 }
