@@ -3,6 +3,9 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchiff.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 TownListsLookup g_lookup = nullptr;
 }
@@ -34,20 +37,79 @@ void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
     stream.ReadHandle(Guard);
 }
 
+CSchiffHandle CPlaceLists::FindSoundShip(std::uint8_t type) const
+{
+    for (const CObjectHandle h : ShipsForSale)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve(); s != nullptr && s->GetShipType() == type && s->GetHull() >= s->GetMaxHull())
+            return s->GetHandle();
+    return CSchiffHandle();
+}
+
+bool CPlaceLists::HasShip(CSchiffHandle ship) const
+{
+    for (const CObjectHandle h : HarbourShips)
+        if (h == ship)
+            return true;
+    for (const CObjectHandle h : ShipsForSale)
+        if (h == ship)
+            return true;
+    return false;
+}
+
 void CPlaceLists::UpdateGuard()
 {
-    const auto guarding = [](CConvoyHandle h) -> CKonvoi* {
-        CKonvoi* convoy = g_Convoys.Get(h);
-        return convoy != nullptr && convoy->State == SHIPSTATE_GUARD ? convoy : nullptr;
-    };
-    CKonvoi* guard = guarding(Guard);
-    for (const CObjectHandle h : Convoys) {
-        if (guard != nullptr)
-            break;
-        guard = guarding(CConvoyHandle(h));
-    }
+    std::vector<CKonvoi*> guards;
     for (const CObjectHandle h : Convoys)
-        if (CKonvoi* other = guarding(CConvoyHandle(h)); other != nullptr && other != guard)
-            other->State = SHIPSTATE_TOWN;
-    Guard = guard != nullptr ? guard->GetHandle() : CConvoyHandle();
+        if (CKonvoi* k = CConvoyHandle(h).Resolve(); k != nullptr && k->State == SHIPSTATE_GUARD)
+            guards.push_back(k);
+    if (guards.empty()) {
+        Guard = CConvoyHandle();
+        return;
+    }
+    const bool kept = std::any_of(guards.begin(), guards.end(), [&](const CKonvoi* k) { return k->GetHandle() == Guard; });
+    if (!kept)
+        Guard = guards.front()->GetHandle();
+    for (CKonvoi* k : guards)
+        if (!(k->GetHandle() == Guard))
+            k->SetState(SHIPSTATE_TOWN);
+}
+
+void CPlaceLists::DailyShipCare()
+{
+    std::vector<CSchiffHandle> offered;
+    for (const CObjectHandle h : ShipsForSale)
+        offered.push_back(CSchiffHandle(h));
+    bool sound[32] = {};
+    for (const CSchiffHandle h : offered) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            continue;
+        const std::uint8_t type = s->GetShipType();
+        if (type > 16 || sound[type]) {
+            s->Destroy();
+            continue;
+        }
+        if (s->GetHull() < s->GetMaxHull())
+            s->SetHull(std::min(s->GetMaxHull(), s->GetHull() + s->GetMaxHull() / 50));
+        else
+            sound[type] = true;
+    }
+}
+
+void CPlaceLists::OfferShip(CStadtHandle town, std::uint8_t type)
+{
+    if (!FindSoundShip(type).IsEmpty())
+        return;
+    if (CSchiff* s = CreateSchiff(town, CHaendlerHandle(), type).Resolve())
+        s->SetTown(town);
+}
+
+std::uint8_t GetDamageClass(std::int32_t value, std::int32_t maximum)
+{
+    if (value >= maximum)
+        return 0;
+    if (maximum <= 0)
+        return 4;
+    const std::int64_t fifth = std::int64_t(std::max(value, 0)) * 5 / maximum;
+    return std::uint8_t(4 - std::min<std::int64_t>(fifth, 4));
 }

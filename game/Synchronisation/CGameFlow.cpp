@@ -4,6 +4,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventOfficeScan.h"
@@ -308,6 +309,7 @@ void CGameFlow::Reset()
     ResetClock();
     GetQuestionStore().Clear();
     GetSfxManager().ClearRequestedRows();
+    NBuildings::SetHouseLevelDelay(1);
 }
 
 void CGameFlow::WriteGame(CMemStream& s)
