@@ -19,6 +19,7 @@
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/Events/CChroniclePlayerLevelup.h"
 #include "Simulation/Events/CLetterRep.h"
+#include "Simulation/Events/CLetterHostile.h"
 #include "Simulation/Events/CEventBase.h"
 #include "SeaBattle/CBattleConst.h"
 
@@ -621,18 +622,118 @@ bool IsBookable(CStadtHandle town, unsigned good, int32_t barrels)
 }
 }  // namespace
 
-void CHaendler::BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
 {
-    if (!IsBookable(town, good, barrels))
+    if (!IsBookable(townHandle, good, barrels))
         return;
+    CStadt* town = townHandle.Resolve();
+    const uint8_t nation = town->GetNation();
+    if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
+        const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;
+        const int64_t stock = town->GetGoods().GetUnits(uint8_t(good));
+        const int64_t units = int64_t(barrels) * FASS;
+        const int64_t below = stock <= need ? units : units - (stock - need);
+        if (need > 0 && below > 0) {
+            int64_t loss = (std::min(below, need) << 16) / need;
+            const int64_t above25 = int64_t(m_reputation[nation]) - (25 << 16);
+            if (above25 > 0) {
+                loss = std::min(loss, above25);
+                LoseReputation(nation, int32_t(loss));
+            }
+            town->AddTradeCounter(-int32_t(loss));
+        }
+    }
     m_account.AddMoney(-price, 6);
 }
 
-void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+void CHaendler::BookSale(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
 {
-    if (!IsBookable(town, good, barrels))
+    if (!IsBookable(townHandle, good, barrels))
         return;
+    CStadt* town = townHandle.Resolve();
+    const uint8_t nation = town->GetNation();
+    if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
+        const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;
+        const int64_t stock = town->GetGoods().GetUnits(uint8_t(good));
+        if (need > 0 && stock < need) {
+            const int64_t units = int64_t(barrels) * FASS;
+            const int32_t gain = int32_t((std::min(units, need - stock) << 16) / need);
+            AddReputation(nation, gain);
+            town->AddTradeCounter(gain);
+        }
+    }
     m_account.AddMoney(price, 7);
+}
+
+void CHaendler::ClampReputation(unsigned nation)
+{
+    if (nation < 4)
+        m_reputation[nation] = std::clamp(m_reputation[nation], 0, 100 << 16);
+}
+
+void CHaendler::AlterReputation(unsigned nation, int32_t delta)
+{
+    if (nation >= 4)
+        return;
+    // Whole points, kept within -100 and 100 (not wrapped to 8 bits).
+    const int64_t v = int64_t(m_reputation[nation]) + (int64_t(std::clamp(delta, -100, 100)) << 16);
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(v, 0, 100 << 16));
+}
+
+void CHaendler::OnLevelChange(unsigned nation, int32_t oldLevel, bool tell)
+{
+    const int32_t newLevel = GetRepLevel(nation);
+    if (oldLevel > 0 && newLevel == 0) {
+        GetMessageSystem().PostMessage(13, nation, -1, -1);
+        if ((m_flags & FLAG_HOSTILE_LETTER_SENT) == 0) {
+            m_flags |= FLAG_HOSTILE_LETTER_SENT;
+            CLetterHostile::CreateData data;
+            data.nation = uint8_t(nation);
+            FileLetter(&data);
+        }
+        MarkHostileTowns(nation, true);
+    } else if (oldLevel == 0 && newLevel > 0) {
+        if (tell)
+            GetMessageSystem().PostMessage(14, nation, -1, -1);
+        MarkHostileTowns(nation, false);
+    }
+}
+
+void CHaendler::MarkHostileTowns(unsigned nation, bool on)
+{
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->GetNation() != nation)
+            continue;
+        if (on)
+            town->SetWarningFlags(WARN_REPUTATION_0);
+        else
+            town->ClearWarningFlags(WARN_REPUTATION_0);
+    }
+}
+
+void CHaendler::AddReputation(unsigned nation, int32_t amount)
+{
+    if (nation >= 4 || m_kind != KIND_PLAYER || m_info == nullptr)
+        return;
+    if (m_tradingTalent == 2)
+        amount = int32_t(int64_t(amount) * 68812 / 65536);
+    const int32_t oldLevel = GetRepLevel(nation);
+    const int32_t oldGain = m_info->weekGain[nation];
+    const int32_t newGain = int32_t(std::clamp<int64_t>(int64_t(oldGain) + amount, 0, 10 << 16));
+    m_info->weekGain[nation] = newGain;
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) + newGain - oldGain, 0, 100 << 16));
+    OnLevelChange(nation, oldLevel, true);
+}
+
+void CHaendler::LoseReputation(unsigned nation, int32_t amount)
+{
+    if (nation >= 4 || m_kind != KIND_PLAYER || m_info == nullptr)
+        return;
+    if (m_tradingTalent == 2)
+        amount = int32_t(int64_t(amount) * 68812 / 65536);
+    const int32_t oldLevel = GetRepLevel(nation);
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) - amount, 0, 100 << 16));
+    OnLevelChange(nation, oldLevel, false);
 }
 
 void CHaendler::CheckLoMs()

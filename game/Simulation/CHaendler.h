@@ -141,6 +141,14 @@ public:
     void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
     void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
 
+    // Reputation (16.16, 0-100). AddReputation gains at most 10 points a nation and week;
+    // LoseReputation has no weekly limit; both act for the player only and tell the player when
+    // a nation turns hostile (level 0) or friendly again. AlterReputation adds whole points.
+    void AddReputation(unsigned nation, int32_t amount);
+    void LoseReputation(unsigned nation, int32_t amount);
+    void AlterReputation(unsigned nation, int32_t delta);
+    void ClampReputation(unsigned nation);
+
     // The player's letters of marque after a change: an issuer the player's reputation has
     // fallen below 25 with takes back all of its letters; a letter against a nation the issuer
     // is no longer at war with expires, and the player is told (message 51).
@@ -206,6 +214,8 @@ public:
 
 private:
     void DriftReputation(const int32_t (&presence)[4]);
+    void OnLevelChange(unsigned nation, int32_t oldLevel, bool tell);
+    static void MarkHostileTowns(unsigned nation, bool on);
     void BookConvoyCosts();
     void GrowHireableSailors();
 

@@ -166,3 +166,75 @@ TEST_F(TraderDayTest, SuccessLevelThresholds)
 }
 
 }  // namespace
+
+namespace {
+
+class ReputationTest : public TraderDayTest {};
+
+TEST_F(ReputationTest, WeeklyGainIsCappedAtTenPoints)
+{
+    CHaendler& p = Player();
+    p.SetReputation(1, 40 << 16);
+    p.GetInfo()->SetWeekGain(1, 8 << 16);
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 42 << 16) << "only 2.0 of 4.0 this week";
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 42 << 16);
+    p.WeeklyStep();
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 46 << 16);
+    p.SetTradingTalent(2);
+    p.AddReputation(1, 1 << 16);
+    EXPECT_EQ(p.GetReputation(1), (46 << 16) + 68812);
+}
+
+TEST_F(ReputationTest, LosingTheLastLevelMarksTheNationsTowns)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    p.SetReputation(1, 25 << 16);
+    EXPECT_TRUE(p.HasMinReputation(1));
+    p.LoseReputation(1, 1 << 16);
+    EXPECT_EQ(p.GetReputation(1), 24 << 16);
+    EXPECT_FALSE(p.HasMinReputation(1));
+    EXPECT_NE(town.GetWarnings() & WARN_REPUTATION_0, 0u);
+    EXPECT_NE(p.GetFlags() & CHaendler::FLAG_HOSTILE_LETTER_SENT, 0u);
+    p.AddReputation(1, 1 << 16);
+    EXPECT_EQ(town.GetWarnings() & WARN_REPUTATION_0, 0u);
+    p.LoseReputation(1, 200 << 16);
+    EXPECT_EQ(p.GetReputation(1), 0) << "clamped at 0";
+}
+
+TEST_F(ReputationTest, AlterReputationTakesWholePointsWithoutWrapping)
+{
+    CHaendler& p = Player();
+    p.SetReputation(2, 50 << 16);
+    p.AlterReputation(2, 200);
+    EXPECT_EQ(p.GetReputation(2), 100 << 16) << "200 is not taken as -56";
+    p.AlterReputation(2, -30);
+    EXPECT_EQ(p.GetReputation(2), 70 << 16);
+}
+
+TEST_F(ReputationTest, PurchasesBelowTheNeedCostReputationDownToTwentyFive)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();
+    town.UpdateThresholds();
+    const int32_t need = town.GetThreshold(0, 1) * 3 / 4;
+    ASSERT_GT(need, 0);
+    town.GetGoods().SetBarrels(0, 0);
+    // Buying the whole need costs 1.0; at 25.5 it stops at 25.
+    p.SetReputation(1, (25 << 16) + 32768);
+    town.AddTradeCounter(3 << 16);
+    p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_EQ(p.GetReputation(1), 25 << 16);
+    EXPECT_EQ(town.GetPlayerTradeCounter(), (3 << 16) - 32768);
+    p.SetReputation(1, 20 << 16);
+    p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_EQ(p.GetReputation(1), 20 << 16) << "at 25 or below trade takes nothing";
+    // A sale into the lack gains.
+    p.BookSale(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_GT(p.GetReputation(1), 20 << 16);
+}
+
+}  // namespace
