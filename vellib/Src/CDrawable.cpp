@@ -680,13 +680,12 @@ void CDrawable::Copy(CDrawable* target) const
 
 CDrawable* CDrawable::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)
 {
-    auto* d = new CDrawable(name, parent, ID_NONE);
-    if (!d->LoadProperties(file)) {
-        delete d;
+    // A file exception while reading deletes the drawable on its way to the caller.
+    std::unique_ptr<CDrawable> d(new CDrawable(name, parent, ID_NONE));
+    if (!d->LoadProperties(file))
         return nullptr;
-    }
     d->Initialized(true);
-    return d;
+    return d.release();
 }
 
 CDrawable* CDrawable::CreateDrawableRaw(const std::string& name, CObject* parent)

@@ -9,6 +9,7 @@
 #include "OrvaneLogging.h"
 #include "Win32System.h"
 
+#include "Src/CDrawableFactory.h"
 #include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
@@ -83,8 +84,8 @@ void VelLibInit(std::ostream& report)
         g_pArchiveMgr = new CArchiveManager;
         g_pResMgr = new CResManager;
         g_pPartMapper = new CPartMapper;
-        // Drawable factory (g_pDrawableFab) and text parser (g_pTextparser) are created here,
-        // in this order, once they exist.
+        g_pDrawableFab = new CDrawableFactory;
+        // The text parser (g_pTextparser) is created here once it exists.
     }
     report << "VELLIB Init done.\n";
 }
@@ -95,8 +96,9 @@ void VelLibExit(std::ostream& report)
     if (g_startCount-- == 1) {
         // Deletion order (not the reverse of the creation): drawable factory, part mapper,
         // resource manager, text parser, archive manager, context manager, string manager,
-        // logger, message provider, performance counters. The drawable factory and the text
-        // parser join at their places once they exist.
+        // logger, message provider, performance counters. The text parser joins at its place
+        // once it exists.
+        DeleteManager(g_pDrawableFab);
         DeleteManager(g_pPartMapper);
         DeleteManager(g_pResMgr);
         DeleteManager(g_pArchiveMgr);
