@@ -10,6 +10,7 @@
 #include "Win32System.h"
 
 #include "Src/CDrawableFactory.h"
+#include "Src/CTextparser.h"
 #include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
@@ -85,7 +86,7 @@ void VelLibInit(std::ostream& report)
         g_pResMgr = new CResManager;
         g_pPartMapper = new CPartMapper;
         g_pDrawableFab = new CDrawableFactory;
-        // The text parser (g_pTextparser) is created here once it exists.
+        g_pTextparser = new CTextparser;
     }
     report << "VELLIB Init done.\n";
 }
@@ -96,11 +97,11 @@ void VelLibExit(std::ostream& report)
     if (g_startCount-- == 1) {
         // Deletion order (not the reverse of the creation): drawable factory, part mapper,
         // resource manager, text parser, archive manager, context manager, string manager,
-        // logger, message provider, performance counters. The text parser joins at its place
-        // once it exists.
+        // logger, message provider, performance counters.
         DeleteManager(g_pDrawableFab);
         DeleteManager(g_pPartMapper);
         DeleteManager(g_pResMgr);
+        DeleteManager(g_pTextparser);
         DeleteManager(g_pArchiveMgr);
         DeleteManager(g_pContextMgr);
         // The string manager is deleted as the class it was created as.
