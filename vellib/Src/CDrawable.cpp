@@ -70,7 +70,7 @@ CDrawable::~CDrawable()
     if (IsCreated() && !IsDestroyed())
         Destroy();
     if (CTTipManager* tips = ToolTipManager())
-        tips->RemoveAllTTips(this);
+        tips->DropTTips(this);
     if (CWindowManager* wm = WindowManager())
         wm->ForceRemoveDrawable(this);
     m_alive.reset();

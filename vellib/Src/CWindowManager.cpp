@@ -1083,7 +1083,7 @@ void CWindowManager::ShowToolTip()
         CPoint at;
         if (question.m_hasPosition) {
             at = question.m_position;
-        } else if (!tip->IsFloating()) {
+        } else if (!tip->Floating()) {
             at = m_defaultTTipPos;
         } else {
             at = CPoint(m_mouse.x, std::max(0, m_mouse.y - h));
