@@ -1,6 +1,7 @@
 #include "Support/CResManager.h"
 
 #include "Src/HashName.h"
+#include "Support/CFont.h"
 #include "Support/CIniFile.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
@@ -97,9 +98,10 @@ CManagedRes* CResManager::NewResource(EResourceType type)
     case RT_TEXTURE:
         return new CTexture;
     case RT_FONT:
+        return new CFont;
     case RT_SOUNDEFFECT:
     case RT_CURSOR:
-        // Fonts, sound effects and cursors join here with their classes.
+        // Sound effects and cursors join here with their classes.
         return nullptr;
     }
     throw CRMExceptionUnknownType(static_cast<int>(type));
