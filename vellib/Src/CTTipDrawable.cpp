@@ -9,18 +9,6 @@
 
 namespace NVelLib {
 
-namespace {
-
-CWindowManager* CurrentWindowManager()
-{
-    if (!g_pContextMgr)
-        return nullptr;
-    CVantorraClient* client = g_pContextMgr->CurrentContext().Get();
-    return client ? client->WindowManager() : nullptr;
-}
-
-}  // namespace
-
 CTTipDrawable::CTTipDrawable() : CTTipDrawable(std::string(), nullptr, ID_NONE) {}
 
 CTTipDrawable::CTTipDrawable(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
@@ -62,19 +50,19 @@ void CTTipDrawable::DefaultProperties()
 
 void CTTipDrawable::TTipDelay(unsigned long ms)
 {
-    if (CWindowManager* wm = CurrentWindowManager())
+    if (CWindowManager* wm = CWindowManager::Current())
         wm->SetToolTipDelay(ms);
 }
 
 unsigned long CTTipDrawable::TTipDelay()
 {
-    CWindowManager* wm = CurrentWindowManager();
+    CWindowManager* wm = CWindowManager::Current();
     return wm ? wm->GetToolTipDelay() : 0xFFFFFFFFul;
 }
 
 void CTTipDrawable::MoveTTip(const CPoint& p)
 {
-    if (CWindowManager* wm = CurrentWindowManager())
+    if (CWindowManager* wm = CWindowManager::Current())
         wm->SetToolTipPos(p);
 }
 
@@ -85,7 +73,7 @@ void CTTipDrawable::MoveTTip(int x, int y)
 
 void CTTipDrawable::ShowTTip(bool show)
 {
-    CWindowManager* wm = CurrentWindowManager();
+    CWindowManager* wm = CWindowManager::Current();
     if (!wm)
         return;
     if (show)
