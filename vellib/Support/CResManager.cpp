@@ -3,6 +3,7 @@
 #include "Src/HashName.h"
 #include "Support/CFont.h"
 #include "Support/CIniFile.h"
+#include "Support/CSoundEffect.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
 #include "Src/CLogger.h"
@@ -100,8 +101,9 @@ CManagedRes* CResManager::NewResource(EResourceType type)
     case RT_FONT:
         return new CFont;
     case RT_SOUNDEFFECT:
+        return new CSoundEffect;
     case RT_CURSOR:
-        // Sound effects and cursors join here with their classes.
+        // Cursors join here with their class.
         return nullptr;
     }
     throw CRMExceptionUnknownType(static_cast<int>(type));
