@@ -1,9 +1,8 @@
 #include "KPXAudio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "KPXAudioOutput.h"
+#include "Win32System.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +10,25 @@ namespace NKPXAudio {
 
 namespace {
 
+struct SOutput {
+    HMODULE module = nullptr;
+    decltype(&KPXAudioOpen) open = nullptr;
+    decltype(&KPXAudioClose) close = nullptr;
+    decltype(&KPXAudioLoad) load = nullptr;
+    decltype(&KPXAudioFree) free = nullptr;
+    decltype(&KPXAudioPlay) play = nullptr;
+    decltype(&KPXAudioHalt) halt = nullptr;
+    decltype(&KPXAudioPlaying) playing = nullptr;
+};
+
+SOutput g_output;
 bool g_open = false;
+
+template <class F>
+void Bind(F& f, const char* name)
+{
+    f = reinterpret_cast<F>(GetProcAddress(g_output.module, name));
+}
 
 }  // namespace
 
@@ -22,24 +39,30 @@ bool Open()
     const char* wanted = std::getenv("TM2_AUDIO");
     if (!wanted || std::strcmp(wanted, "sdl") != 0)
         return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    // From the program's folder only (LoadLibraryA never searches elsewhere).
+    if (!g_output.module) {
+        g_output.module = LoadLibraryA("KPXAudio.dll");
+        if (!g_output.module)
+            return false;
+        Bind(g_output.open, "KPXAudioOpen");
+        Bind(g_output.close, "KPXAudioClose");
+        Bind(g_output.load, "KPXAudioLoad");
+        Bind(g_output.free, "KPXAudioFree");
+        Bind(g_output.play, "KPXAudioPlay");
+        Bind(g_output.halt, "KPXAudioHalt");
+        Bind(g_output.playing, "KPXAudioPlaying");
     }
-    Mix_AllocateChannels(32);
-    g_open = true;
-    return true;
+    if (!g_output.open || !g_output.close || !g_output.load || !g_output.free || !g_output.play || !g_output.halt ||
+        !g_output.playing)
+        return false;
+    g_open = g_output.open();
+    return g_open;
 }
 
 void Close()
 {
-    if (!g_open)
-        return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (g_open)
+        g_output.close();
     g_open = false;
 }
 
@@ -50,50 +73,29 @@ bool IsOpen()
 
 std::uintptr_t Load(const std::string& bytes)
 {
-    if (!g_open || bytes.empty() || bytes.size() > 0x7FFFFFFFu)
-        return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw)
-        return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    return reinterpret_cast<std::uintptr_t>(chunk);
+    return g_open ? g_output.load(bytes.data(), bytes.size()) : 0;
 }
 
 void Free(std::uintptr_t chunk)
 {
-    if (!chunk)
-        return;
-    // A chunk must not be freed while a channel plays it.
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-        if (Mix_GetChunk(c) == reinterpret_cast<Mix_Chunk*>(chunk))
-            Mix_HaltChannel(c);
-    Mix_FreeChunk(reinterpret_cast<Mix_Chunk*>(chunk));
+    if (g_open && chunk)
+        g_output.free(chunk);
 }
 
 int Play(std::uintptr_t chunk, int volume, int pan)
 {
-    if (!g_open || !chunk)
-        return -1;
-    const int channel = Mix_PlayChannel(-1, reinterpret_cast<Mix_Chunk*>(chunk), 0);
-    if (channel < 0)
-        return -1;
-    Mix_Volume(channel, std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255);
-    const int p = std::clamp(pan, -255, 255);
-    const auto left = static_cast<Uint8>(p > 0 ? 255 - p : 255);
-    const auto right = static_cast<Uint8>(p < 0 ? 255 + p : 255);
-    Mix_SetPanning(channel, left, right);
-    return channel;
+    return g_open && chunk ? g_output.play(chunk, volume, pan) : -1;
 }
 
 void Halt(int channel)
 {
     if (g_open && channel >= 0)
-        Mix_HaltChannel(channel);
+        g_output.halt(channel);
 }
 
 bool Playing(int channel)
 {
-    return g_open && channel >= 0 && Mix_Playing(channel) != 0;
+    return g_open && channel >= 0 && g_output.playing(channel);
 }
 
 }  // namespace NKPXAudio
