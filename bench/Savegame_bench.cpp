@@ -1,68 +1,140 @@
-// Save and load of a late-game sized world: 60 towns with their traders and 200 convoys at sea.
-// Targets: each under 50 ms. The file size is reported as a counter.
-#include "Simulation/CStorm.h"
+// Save and load of a late-game world on the demo data, loaded through the archive manager as the
+// game loads it: the navigation data of the demo sea map, the 60 towns at their approach points
+// ("./Data/verstecke.ini"), a trader for each, and 200 or 1,000 convoys under way between towns
+// (each sent off by StarteFahrtZu, so its way is a cached town route). A load resets the game,
+// reads the navigation data again and rebuilds every convoy's town route. Targets: save and load
+// each under 20 ms with 1,000 convoys. The file size is reported as a counter.
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCreate.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Support/CArchiveManager.h"
+#include "Support/CIniFile.h"
 #include "Synchronisation/CGameFlow.h"
-#include "Synchronisation/CGameInfo.h"
 #include "app/CUserFiles.h"
 #include "support/SimulationFixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-void BuildWorld()
+NVelLib::CArchiveManager& Archives()
 {
+    static NVelLib::CArchiveManager archives;
+    static const bool mounted = archives.AddArchive(TM2_GAMEDATA_DIR);
+    (void)mounted;
+    return archives;
+}
+
+// Builds the world; false (with the reason) when the demo data cannot be read.
+bool BuildWorld(int convoys, std::string& error)
+{
+    NVelLib::g_pArchiveMgr = &Archives();
     NSimFixtures::RegisterClasses();
     g_GameFlow.Reset();
+    CBattleConst::Reset();
     g_Welt.Init();
+    CMapObjectList::Get().Clear();
+    CMapObjectList::Get().Reset();
+    InstallTownLookups();
+    if (!CNavData::Init()) {
+        error = "no demo navigation data: " + CNavData::LastError();
+        return false;
+    }
+    NVelLib::CIniFile ini;
+    if (!ini.LoadRes("./Data/verstecke.ini", nullptr)) {
+        error = "no ./Data/verstecke.ini";
+        return false;
+    }
+    const CHaendlerHandle player = g_Traders.Alloc();
+    g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
+    SetPlayerHandle(player);
+    std::vector<CStadtHandle> towns;
     for (std::uint32_t i = 0; i < 60; ++i) {
-        g_Welt.SetTownAtIndex(g_Towns.Alloc(), i);
+        char key[16], text[32];
+        std::snprintf(key, sizeof key, "Pos%u", i);
+        ini.GetPrivateProfileStringA("AnfahrPos", key, "", text, sizeof text);
+        int x, y;
+        if (std::sscanf(text, "%d,%d", &x, &y) != 2) {
+            error = "no approach point for town " + std::to_string(i);
+            return false;
+        }
+        const CStadtHandle town = g_Towns.Alloc();
+        g_Welt.SetTownAtIndex(town, i);
+        g_Towns.Get(town)->AddToNation(std::uint8_t(i % 4));
+        g_Towns.Get(town)->PlaceAt(std::int16_t(x), std::int16_t(y));
+        g_Traders.Get(player)->SetReputation(std::uint8_t(i % 4), 50 << 16);
         g_Traders.Alloc();
+        towns.push_back(town);
     }
-    for (int i = 0; i < 200; ++i) {
-        g_Convoys.Alloc();
-        g_Ships.Alloc();
+    CNavData::Get()->SetRouteCacheSize(59);
+    // Convoys between pairs of towns spread over the map.
+    for (int k = 0; k < convoys; ++k) {
+        const std::size_t from = std::size_t(k) % 60, to = (from + 1 + (std::size_t(k) / 60 * 7 + std::size_t(k) % 13) % 59) % 60;
+        CKonvoi* convoy = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[from], player, 2), CCaptainHandle());
+        if (convoy == nullptr || to == from || !convoy->StarteFahrtZu(towns[to])) {
+            error = "convoy " + std::to_string(k) + " did not set sail";
+            return false;
+        }
     }
-    CEventHandle h;
-    for (std::uint32_t i = 0; i < 300; ++i)
-        (new NSimFixtures::CTickEvent(256))->Start(h, 10 + i);
-    for (int i = 0; i < 1000; ++i)
-        g_Welt.TimeStep();
+    return true;
 }
 
 void BM_SaveGame(benchmark::State& state)
 {
-    BuildWorld();
+    std::string error;
+    if (!BuildWorld(int(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(g_GameFlow.SaveGame("bench"));
     const std::string path = GetUserFiles().FilePath(CUserFiles::SAVE) + "bench.tm2";
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGame)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGame(benchmark::State& state)
 {
-    BuildWorld();
+    std::string error;
+    if (!BuildWorld(int(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     g_GameFlow.SaveGame("bench");
+    bool ok = true;
     for (auto _ : state)
-        benchmark::DoNotOptimize(g_GameFlow.LoadGame("bench"));
-    std::vector<std::uint8_t> packed;
-    g_GameFlow.PackGame(packed);
-    state.counters["file_bytes"] = static_cast<double>(packed.size());
+        ok = g_GameFlow.LoadGame("bench") && ok;
+    if (!ok)
+        state.SkipWithError("the savegame did not load");
+    std::size_t underWay = 0;
+    for (const CKonvoi* c = g_Convoys.GetFirst(); c != nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        underWay += c->GetWay() != nullptr ? 1 : 0;
+    state.counters["under_way"] = double(underWay);
 }
-BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGame)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PackOnly(benchmark::State& state)
 {
-    BuildWorld();
+    std::string error;
+    if (!BuildWorld(int(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     std::vector<std::uint8_t> packed;
     for (auto _ : state)
         benchmark::DoNotOptimize(g_GameFlow.PackGame(packed));
     state.counters["packed_bytes"] = static_cast<double>(packed.size());
 }
-BENCHMARK(BM_PackOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackOnly)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The letter handler's savegame block on outside bytes. Odd first bytes read the rest as a block;
-// even ones take a well-formed block with letters of every category, free slots and chronicle
-// entries, damage it at places the input chooses and read that, so that deep faults are reached
-// without seeds. A block that loads must write back to the same bytes and load again.
+// even ones take a well-formed block, damage it at places the input chooses and read that, so
+// that deep faults are reached without seeds: bit 3 of the first byte chooses the block of the
+// frame's test letters (every category, free slots, chronicle entries) or the block holding
+// every letter and chronicle type of the game. A block that loads must write back to the same
+// bytes and load again.
+#include "game/Simulation/Events/LetterCases.h"
 #include "game/Simulation/Events/LetterTestTypes.h"
 
 #include <cstdint>
@@ -42,6 +45,26 @@ const std::vector<std::uint8_t>& GoodBlock()
     return block;
 }
 
+// Every game type filed in the letter world, one slot freed.
+const std::vector<std::uint8_t>& GameTypesBlock()
+{
+    static const std::vector<std::uint8_t> block = [] {
+        const NLetterWorld::SWorld w = NLetterWorld::BuildWorld();
+        for (const NLetterWorld::SCase& c : NLetterWorld::AllTypes())
+            c.create(w);
+        GetLetterHandler().Delete(GetLetterHandler().GetChronicleList().back());
+        auto bytes = WriteBlock();
+        g_GameFlow.Reset();
+        GetNPCHandler().Clear();
+        g_Captains.Clear();
+        g_Traders.Clear();
+        SetPlayerHandle(CHaendlerHandle());
+        ResetWorld(4000);
+        return bytes;
+    }();
+    return block;
+}
+
 void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
 {
     CMemStream stream(data, std::uint32_t(size));
@@ -66,6 +89,7 @@ void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     GoodBlock();
+    GameTypesBlock();
     return 0;
 }
 
@@ -79,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) {
         Load(data + 1, size - 1, version);
     } else {
-        std::vector<std::uint8_t> block = GoodBlock();
+        std::vector<std::uint8_t> block = (data[0] & 8) != 0 ? GameTypesBlock() : GoodBlock();
         for (std::size_t i = 1; i + 1 < size && i < 16; i += 2)
             block[data[i] * 7u % block.size()] ^= data[i + 1];
         if (size > 17)

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
   fonts-dejavu-core python3
+  xvfb x11-apps xdotool
 )
 
 missing=()

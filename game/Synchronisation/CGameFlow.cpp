@@ -3,6 +3,8 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/Events/CLetterHandler.h"
@@ -395,6 +397,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
         else
             GetGameGlobals().flags &= ~CGameGlobals::PUB_CARD_GAME;
     }
+    // Older saves hold neither the pirates' event nor the office scan: both start soon.
+    if (version < 1082)
+        CreatePiratesEvent(1);
+    if (version < 1080)
+        ScheduleOfficeEvent(1);
     RestartPlayTimeSample();
 }
 

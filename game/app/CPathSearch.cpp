@@ -1,53 +1,154 @@
 #include "app/CPathSearch.h"
 
-#include <deque>
-#include <set>
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The process-wide node pool, emptied at the start of every search. A deque keeps the address
-// of every node while the search grows it.
-std::deque<SPathNode>& NodePool()
-{
-    static std::deque<SPathNode> pool;
-    return pool;
-}
+// A search node with what the open and closed sets keep of it: its place in the open heap and
+// which set holds it.
+struct SSearchNode : SPathNode {
+    enum EState : std::uint8_t { NONE, OPEN, CLOSED };
+    std::uint32_t heapIndex = 0;
+    EState state = NONE;
+};
 
-// The open set: a binary min-heap of nodes ordered by g + h.
+// The process-wide node pool, emptied at the start of every search. Nodes live in blocks that
+// are never moved or freed, so parent pointers stay valid while a search grows the pool, and
+// a later search reuses the blocks without allocating.
+class CNodePool {
+public:
+    static constexpr std::size_t BLOCK = 4096;
+
+    void Clear() { m_used = 0; }
+    std::size_t Size() const { return m_used; }
+    void Reserve(std::size_t n)
+    {
+        while (m_blocks.size() * BLOCK < n)
+            m_blocks.push_back(std::make_unique<SSearchNode[]>(BLOCK));
+    }
+    SSearchNode* New(SGridPos pos, std::uint32_t g, std::uint32_t h, SPathNode* parent)
+    {
+        Reserve(m_used + 1);
+        SSearchNode* n = &m_blocks[m_used / BLOCK][m_used % BLOCK];
+        ++m_used;
+        n->pos = pos;
+        n->g = g;
+        n->h = h;
+        n->parent = parent;
+        n->state = SSearchNode::NONE;
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<SSearchNode[]>> m_blocks;
+    std::size_t m_used = 0;
+};
+
+// The nodes by position: a flat open-addressing table, emptied in constant time by a search
+// stamp (an entry of an older search counts as free).
+class CPositionIndex {
+public:
+    void Clear()
+    {
+        if (++m_stamp == 0) {
+            std::fill(m_entries.begin(), m_entries.end(), SEntry{});
+            m_stamp = 1;
+        }
+        m_count = 0;
+        if (m_entries.empty())
+            m_entries.resize(1024);
+    }
+    SSearchNode* Find(std::uint32_t key) const
+    {
+        const std::size_t mask = m_entries.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const SEntry& e = m_entries[i];
+            if (e.stamp != m_stamp)
+                return nullptr;
+            if (e.key == key)
+                return e.node;
+        }
+    }
+    void Put(std::uint32_t key, SSearchNode* node)
+    {
+        if (2 * (m_count + 1) > m_entries.size())
+            Grow();
+        const std::size_t mask = m_entries.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            SEntry& e = m_entries[i];
+            if (e.stamp != m_stamp) {
+                e = {key, m_stamp, node};
+                ++m_count;
+                return;
+            }
+            if (e.key == key) {
+                e.node = node;
+                return;
+            }
+        }
+    }
+
+private:
+    struct SEntry {
+        std::uint32_t key = 0;
+        std::uint32_t stamp = 0;
+        SSearchNode* node = nullptr;
+    };
+    static std::size_t Hash(std::uint32_t key) { return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)); }
+    void Grow()
+    {
+        std::vector<SEntry> old(m_entries.size() * 2);
+        old.swap(m_entries);
+        const std::uint32_t stamp = m_stamp;
+        m_count = 0;
+        for (const SEntry& e : old)
+            if (e.stamp == stamp)
+                Put(e.key, e.node);
+    }
+
+    std::vector<SEntry> m_entries;
+    std::uint32_t m_stamp = 0;
+    std::size_t m_count = 0;
+};
+
+// The open set: a binary min-heap of nodes ordered by g + h; every node knows its place, so a
+// node found again by position moves up without a search of the heap.
 class COpenHeap {
 public:
+    void Clear() { m_nodes.clear(); }
     bool Empty() const { return m_nodes.empty(); }
 
-    void Push(SPathNode* node)
+    void Push(SSearchNode* node)
     {
+        node->state = SSearchNode::OPEN;
         m_nodes.push_back(node);
+        node->heapIndex = std::uint32_t(m_nodes.size() - 1);
         SiftUp(m_nodes.size() - 1);
     }
 
-    SPathNode* Pop()
+    SSearchNode* Pop()
     {
-        SPathNode* top = m_nodes.front();
-        m_nodes.front() = m_nodes.back();
+        SSearchNode* top = m_nodes.front();
+        Place(0, m_nodes.back());
         m_nodes.pop_back();
-        SiftDown(0);
+        if (!m_nodes.empty())
+            SiftDown(0);
+        top->state = SSearchNode::NONE;
         return top;
     }
 
-    // Linear search by position; the heap index, or -1.
-    long Find(SGridPos pos) const
-    {
-        for (std::size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i]->pos == pos)
-                return static_cast<long>(i);
-        return -1;
-    }
-
-    SPathNode* At(long i) const { return m_nodes[static_cast<std::size_t>(i)]; }
-    void Decreased(long i) { SiftUp(static_cast<std::size_t>(i)); }
+    void Decreased(SSearchNode* node) { SiftUp(node->heapIndex); }
 
 private:
-    static std::uint64_t Key(const SPathNode* n) { return static_cast<std::uint64_t>(n->g) + n->h; }
+    static std::uint64_t Key(const SSearchNode* n) { return static_cast<std::uint64_t>(n->g) + n->h; }
+    void Place(std::size_t i, SSearchNode* n)
+    {
+        m_nodes[i] = n;
+        n->heapIndex = std::uint32_t(i);
+    }
 
     void SiftUp(std::size_t i)
     {
@@ -55,7 +156,9 @@ private:
             const std::size_t parent = (i - 1) / 2;
             if (Key(m_nodes[parent]) <= Key(m_nodes[i]))
                 break;
-            std::swap(m_nodes[parent], m_nodes[i]);
+            SSearchNode* p = m_nodes[parent];
+            Place(parent, m_nodes[i]);
+            Place(i, p);
             i = parent;
         }
     }
@@ -71,22 +174,28 @@ private:
                 best = r;
             if (best == i)
                 return;
-            std::swap(m_nodes[best], m_nodes[i]);
+            SSearchNode* b = m_nodes[best];
+            Place(best, m_nodes[i]);
+            Place(i, b);
             i = best;
         }
     }
 
-    std::vector<SPathNode*> m_nodes;
+    std::vector<SSearchNode*> m_nodes;
 };
 
-// The closed set is ordered by position, y first, then x.
-struct ByPosition {
-    using is_transparent = void;
-    static std::pair<int, int> K(SGridPos p) { return {p.y, p.x}; }
-    bool operator()(const SPathNode* a, const SPathNode* b) const { return K(a->pos) < K(b->pos); }
-    bool operator()(const SPathNode* a, SGridPos b) const { return K(a->pos) < K(b); }
-    bool operator()(SGridPos a, const SPathNode* b) const { return K(a) < K(b->pos); }
+// Reused by every search, so a search allocates only while the pool, index or heap grow.
+struct SSearchState {
+    CNodePool pool;
+    CPositionIndex index;
+    COpenHeap open;
 };
+
+SSearchState& State()
+{
+    static SSearchState state;
+    return state;
+}
 
 }  // namespace
 
@@ -103,18 +212,20 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
     const std::uint16_t directions = m_graph.GetDirectionCount();
     const std::uint32_t nodeLimit = m_graph.GetNodeLimit();
     const std::uint32_t expansionLimit = m_graph.GetExpansionLimit(start, goal);
-    std::deque<SPathNode>& pool = NodePool();
-    pool.clear();
+    SSearchState& s = State();
+    s.pool.Clear();
+    s.pool.Reserve(std::size_t(directions) + nodeLimit);
+    s.index.Clear();
+    s.open.Clear();
 
-    COpenHeap open;
-    std::set<SPathNode*, ByPosition> closed;
-    pool.push_back({start, 0, m_estimate(start, goal), nullptr});
-    open.Push(&pool.back());
+    SSearchNode* first = s.pool.New(start, 0, m_estimate(start, goal), nullptr);
+    s.index.Put(start.Packed(), first);
+    s.open.Push(first);
 
     std::uint32_t result = 0;
     std::uint32_t expansions = 0;
-    while (!open.Empty()) {
-        SPathNode* v = open.Pop();
+    while (!s.open.Empty()) {
+        SSearchNode* v = s.open.Pop();
         if (v->pos == goal) {
             result = v->g;
             for (const SPathNode* n = v; n->parent; n = n->parent)
@@ -122,7 +233,7 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
             break;
         }
         ++expansions;
-        if ((expansionLimit != 0 && expansions >= expansionLimit) || (nodeLimit != 0 && pool.size() >= nodeLimit))
+        if ((expansionLimit != 0 && expansions >= expansionLimit) || (nodeLimit != 0 && s.pool.Size() >= nodeLimit))
             break;
         for (int i = 0; i < directions; ++i) {
             const SGridPos d = m_graph.GetDirectionOffset(i);
@@ -130,31 +241,29 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
             if (!m_graph.IsStepAllowed(n, i))
                 continue;
             const std::uint32_t cost = v->g + m_stepCost(*v, n);
-            const auto inClosed = closed.find(n);
-            if (inClosed != closed.end()) {
-                SPathNode* c = *inClosed;
-                if (cost < c->g) {
-                    c->g = cost;
-                    c->parent = v;
-                    closed.erase(inClosed);
-                    open.Push(c);
+            SSearchNode* known = s.index.Find(n.Packed());
+            if (known != nullptr && known->state == SSearchNode::CLOSED) {
+                // Found cheaper after it was closed: open again.
+                if (cost < known->g) {
+                    known->g = cost;
+                    known->parent = v;
+                    s.open.Push(known);
                 }
                 continue;
             }
-            const long at = open.Find(n);
-            if (at >= 0) {
-                SPathNode* o = open.At(at);
-                if (cost < o->g) {
-                    o->g = cost;
-                    o->parent = v;
-                    open.Decreased(at);
+            if (known != nullptr && known->state == SSearchNode::OPEN) {
+                if (cost < known->g) {
+                    known->g = cost;
+                    known->parent = v;
+                    s.open.Decreased(known);
                 }
                 continue;
             }
-            pool.push_back({n, cost, m_estimate(n, goal), v});
-            open.Push(&pool.back());
+            SSearchNode* created = s.pool.New(n, cost, m_estimate(n, goal), v);
+            s.index.Put(n.Packed(), created);
+            s.open.Push(created);
         }
-        closed.insert(v);
+        v->state = SSearchNode::CLOSED;
     }
     return result;
 }

@@ -68,6 +68,37 @@ struct DemoSeaMap : ::testing::Test {
 
 }  // namespace
 
+// Two basins of a 512 x 256 map unit sea, parted by a wall of land with one channel; a town on
+// either side of the wall.
+NDemoData::SSeaMap TwoBasins(bool channelBlocked)
+{
+    NDemoData::SSeaMap map;
+    map.width = 128;
+    map.height = 64;
+    map.towns = 2;
+    map.land = {{MapPos(240, 0), MapPos(272, 0), MapPos(272, 112), MapPos(240, 112)},
+                {MapPos(240, 144), MapPos(272, 144), MapPos(272, 256), MapPos(240, 256)}};
+    if (channelBlocked)
+        map.land.push_back({MapPos(240, 104), MapPos(272, 104), MapPos(272, 152), MapPos(240, 152)});
+    map.points = {{MapPos(232, 60), {}, 0, "West"}, {MapPos(280, 200), {}, 0, "East"}};
+    return map;
+}
+
+TEST(SeaMapChecks, PassWithTheChannelOpenAndNameThePairWhenItIsBlocked)
+{
+    NDemoData::SSeaMap open = TwoBasins(false);
+    const CNavFileWriter files = NDemoData::BuildNavFiles(open);
+    EXPECT_GE(files.Nodes().size(), 2u) << "nodes off the channel's corners";
+
+    NDemoData::SSeaMap blocked = TwoBasins(true);
+    try {
+        NDemoData::BuildNavFiles(blocked);
+        ADD_FAILURE() << "a sea without a way between its towns was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no way by water from West to East"), std::string::npos) << e.what();
+    }
+}
+
 TEST(RouteTool, StraightLineAroundAnIslandAndTheCachedTownRoute)
 {
     const SRun clear = RunNavTool(Data() + "route 1000 1000 1400 1100");
@@ -101,7 +132,7 @@ TEST(RouteTool, RefusesMalformedNavigationFiles)
     };
     const SCase cases[] = {
         {"short file", "NavData/matrix_int.dat", std::string::npos, 0},
-        {"next index >= n", "NavData/matrix_int.dat", 4, char(0x7f)},
+        {"next index >= n", "NavData/matrix_int.dat", 5, char(0x7f)},
         {"node outside the grid", "NavData/nav_vec.dat", 5, char(0x7f)},
     };
     for (const SCase& c : cases) {
@@ -131,8 +162,7 @@ TEST_F(DemoSeaMap, TownsStandOnWaterAndTheDistancesFollowTheRoutes)
     CNavData& nav = *CNavData::Get();
     EXPECT_EQ(nav.GetWidth(), 1216);
     EXPECT_EQ(nav.GetHeight(), 960);
-    EXPECT_GE(nav.GetNodeCount(), 10);
-    EXPECT_LE(nav.GetNodeCount(), 30);
+    EXPECT_GT(nav.GetNodeCount(), 24) << "a node off every convex corner of the coast";
 
     // The next-node table is consistent: every walk reaches its goal, and the distances add up.
     const std::uint16_t n = nav.GetNodeCount();
@@ -151,8 +181,9 @@ TEST_F(DemoSeaMap, TownsStandOnWaterAndTheDistancesFollowTheRoutes)
     EXPECT_EQ(g_DistanceMap.GetSize(), 60) << "data/TownDistances.ini is found in the data folder";
     const std::string shipped = g_DistanceMap.FileBytes();
 
+    // The generator's checks pass on the demo map (they throw naming the fault otherwise).
     NDemoData::SSeaMap map = NDemoData::ReadSeaMap(std::filesystem::path(TM2_SOURCE_DIR) / "data");
-    NDemoData::BuildNavFiles(map);
+    ASSERT_NO_THROW(NDemoData::BuildNavFiles(map));
     NDemoData::CTownTable towns(map);
     for (unsigned t = 0; t < NDemoData::SSeaMap::TOWNS; ++t)
         EXPECT_TRUE(nav.IsWater(map.points[t].approach)) << map.points[t].name;

@@ -20,8 +20,9 @@ namespace {
 void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
-    CNavFileWriter writer = BuildNavFiles(map);
-    writer.WriteFiles(context.output);
+    BuildNavFiles(map).WriteFiles(context.output);
+    // No junction table: every line is tested (one left from an older build would rule lines out).
+    std::filesystem::remove(context.output / CNavData::JUNCTIONS_FILE);
 
     CIniText ini;
     ini.Section("AnfahrPos");

@@ -1,5 +1,7 @@
 #include "datagen/SeaMapSource.h"
 
+#include "datagen/CRouteNodePlacer.h"
+#include "datagen/CSeaRouteCheck.h"
 #include "datagen/DemoData.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
@@ -87,9 +89,7 @@ void DrawPolygon(CNavFileWriter& grid, const std::vector<MapPos>& poly)
 
 std::string Where(MapPos p)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "(%d, %d)", static_cast<int>(p.x), static_cast<int>(p.y));
-    return text;
+    return CSeaRouteCheck::Where(p);
 }
 
 // Every cell within r cells of the cell, nearest first.
@@ -187,68 +187,163 @@ SSeaMap ReadSeaMap(const std::filesystem::path& source)
     for (unsigned i = 0; i < SSeaMap::SITES; ++i)
         if (!seen[i])
             Fail((i < SSeaMap::TOWNS ? "town " : "site ") + std::to_string(i) + " missing");
-    if (map.nodes.size() < 10 || map.nodes.size() > 30)
-        Fail("expected 10 to 30 route nodes, found " + std::to_string(map.nodes.size()));
+    map.open = {MapPos(4862, 2), MapPos(2432, 1920)};
     return map;
 }
 
+namespace {
+
+// Rounds of growing clipped corners before the checks decide.
+constexpr int MAX_ROUNDS = 12;
+// How far a clipped corner grows (grid cells).
+constexpr std::int32_t GROWTH = 1;
+
+// Water that must stay as it is: around the towns' and sites' approach points, the open points
+// and the given nodes.
+bool NearKeptWater(const SSeaMap& map, const CNavFileWriter& grid, MapPos cell)
+{
+    const auto near = [&](MapPos p, std::int32_t r) { return std::abs(p.x - cell.x) <= r && std::abs(p.y - cell.y) <= r; };
+    for (const SSeaMapPoint& p : map.points)
+        if (near(p.approach.ToGrid(), 2))
+            return true;
+    for (const MapPos& p : map.open)
+        if (near(p.ToGrid(), 2))
+            return true;
+    for (const MapPos& p : map.nodes)
+        if (near(p.ToGrid(), 2))
+            return true;
+    for (const MapPos& p : grid.Nodes())
+        if (near(p, 2))
+            return true;
+    return false;
+}
+
+// The cells at the first step where the game's line test from a to b finds land in both cells
+// it looks at, or nothing.
+std::vector<MapPos> ClippedCells(const CNavFileWriter& grid, MapPos a, MapPos b)
+{
+    const std::int32_t dx = std::int32_t(b.x) - a.x, dy = std::int32_t(b.y) - a.y;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const std::int32_t majorDiff = majorX ? dx : dy, minorDiff = majorX ? dy : dx;
+    const std::int32_t steps = std::abs(majorDiff), dir = majorDiff >= 0 ? 1 : -1;
+    if (steps == 0)
+        return {};
+    const std::int64_t step = (std::int64_t(minorDiff) * 65536) / steps;
+    std::int64_t minor = std::int64_t(majorX ? a.y : a.x) * 65536 + 0x8000;
+    std::int32_t major = majorX ? a.x : a.y;
+    for (std::int32_t i = 1; i < steps; ++i) {
+        major += dir;
+        minor += step;
+        const auto cell = [&](std::int64_t m) {
+            const std::int32_t mi = std::int32_t(m >> 16);
+            return majorX ? MapPos(major, mi) : MapPos(mi, major);
+        };
+        const MapPos c = cell(minor), p = cell(minor - step);
+        if (grid.IsBlocked(c.x, c.y) && grid.IsBlocked(p.x, p.y))
+            return {c, p};
+    }
+    return {};
+}
+
+}  // namespace
+
 CNavFileWriter BuildNavFiles(SSeaMap& map)
 {
-    CNavFileWriter writer(SSeaMap::WIDTH, SSeaMap::HEIGHT);
-    for (const auto& poly : map.land)
-        DrawPolygon(writer, poly);
-    const auto water = [&](MapPos p) { return !writer.IsBlocked(p.x >> 2, p.y >> 2); };
-    for (const MapPos fixed : {MapPos(4862, 2), MapPos(2432, 1920)})
-        if (!water(fixed))
-            Fail("the point " + Where(fixed) + " must be water");
-    for (std::size_t i = 0; i < map.nodes.size(); ++i) {
-        if (!water(map.nodes[i]))
-            Fail("node " + std::to_string(i) + " at " + Where(map.nodes[i]) + " lies on land");
-        writer.AddNode(map.nodes[i].ToGrid());
-    }
-    for (std::size_t i = 0; i < map.points.size(); ++i) {
-        SSeaMapPoint& p = map.points[i];
-        const MapPos cell = p.approach.ToGrid();
-        if (!water(p.approach))
-            Fail(p.name + " at " + Where(p.approach) + " lies on land");
-        MapPos shore;
-        const bool coast = NearestWithin(cell, 4, [&](MapPos c) {
-            if (!writer.IsBlocked(c.x, c.y) || c.x < 0 || c.y < 0 || c.x >= writer.Width() || c.y >= writer.Height())
-                return false;
-            shore = c;
-            return true;
-        });
-        if (!coast)
-            Fail(p.name + " at " + Where(p.approach) + " has no coast within 16 map units");
-        p.button = MapPos(shore.x * 4 + 2, shore.y * 4 + 2);
-        for (std::size_t j = 0; j < i; ++j)
-            if (map.points[j].approach == p.approach)
-                Fail(p.name + " stands where " + map.points[j].name + " stands");
-    }
-    writer.ComputeTable();
+    std::vector<SSeaTown> towns;
+    for (unsigned t = 0; t < map.towns && t < map.points.size(); ++t)
+        towns.push_back({map.points[t].approach, map.points[t].name});
 
-    // Every town must reach every other: straight over water or by the nodes (a route without
-    // a node in sight of both ends would cut across the land).
-    const std::string matrix = writer.MatrixBytes(), nodes = writer.NodeBytes(), table = writer.TableBytes();
-    CNavData nav;
-    if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), {}, false}))
-        Fail(CNavData::LastError());
-    for (unsigned a = 0; a < SSeaMap::TOWNS; ++a)
-        for (unsigned b = 0; b < SSeaMap::TOWNS; ++b) {
-            const MapPos from = map.points[a].approach.ToGrid(), to = map.points[b].approach.ToGrid();
-            if (a == b || nav.IsLineFree(from, to))
-                continue;
-            std::uint16_t s, g;
-            nav.FindNearestNodes(from, to, s, g);
-            if (s == CNavData::NO_NODE || g == CNavData::NO_NODE)
-                Fail("no route node in sight on the way from " + map.points[a].name + " to " + map.points[b].name);
+    // Water cells that become land: where a route clipped a corner of the land so narrowly that
+    // the line from its rounded corner point no longer passes, the corner grows by a cell, so
+    // that the routes go round it by its node instead.
+    std::vector<MapPos> grown;
+    for (int round = 0;; ++round) {
+        CNavFileWriter writer(map.width, map.height);
+        for (const auto& poly : map.land)
+            DrawPolygon(writer, poly);
+        for (const MapPos& cell : grown)
+            writer.SetBlocked(cell.x, cell.y);
+        const auto water = [&](MapPos p) { return !writer.IsBlocked(p.x >> 2, p.y >> 2); };
+        for (const MapPos fixed : map.open)
+            if (!water(fixed))
+                Fail("the point " + Where(fixed) + " must be water");
+        for (std::size_t i = 0; i < map.points.size(); ++i) {
+            SSeaMapPoint& p = map.points[i];
+            const MapPos cell = p.approach.ToGrid();
+            if (!water(p.approach))
+                Fail(p.name + " at " + Where(p.approach) + " lies on land");
+            MapPos shore;
+            const bool coast = NearestWithin(cell, 4, [&](MapPos c) {
+                if (!writer.IsBlocked(c.x, c.y) || c.x < 0 || c.y < 0 || c.x >= writer.Width() || c.y >= writer.Height())
+                    return false;
+                shore = c;
+                return true;
+            });
+            if (!coast)
+                Fail(p.name + " at " + Where(p.approach) + " has no coast within 16 map units");
+            p.button = MapPos(shore.x * 4 + 2, shore.y * 4 + 2);
+            for (std::size_t j = 0; j < i; ++j)
+                if (map.points[j].approach == p.approach)
+                    Fail(p.name + " stands where " + map.points[j].name + " stands");
         }
-    return writer;
+
+        // The grid alone, as the game reads it: every town must reach the others, and the nodes
+        // go where the towns' water is.
+        {
+            const std::string matrix = writer.MatrixBytes(), none = CNavFileWriter(1, 1).NodeBytes();
+            CNavData grid;
+            if (!grid.LoadFromBytes({Bytes(matrix), Bytes(none), {}, {}, false}))
+                Fail(CNavData::LastError());
+            const CSeaRouteCheck water(grid, towns);
+            const auto unconnected = water.Unconnected();
+            if (!unconnected.empty())
+                Fail("no way by water from " + towns[unconnected[0].from].name + " to " + towns[unconnected[0].to].name);
+            CRouteNodePlacer placer(water.Grid());
+            for (std::size_t i = 0; i < map.nodes.size(); ++i)
+                if (!placer.Add(map.nodes[i].ToGrid()) && !water.Grid().IsWater(map.nodes[i].x >> 2, map.nodes[i].y >> 2))
+                    Fail("node " + std::to_string(i) + " at " + Where(map.nodes[i]) + " lies on land");
+            for (const auto& poly : map.land)
+                placer.AddCorners(poly);
+            for (const MapPos& cell : placer.Nodes())
+                if (towns.empty() || water.IsReachable(cell))
+                    writer.AddNode(cell);
+        }
+        if (writer.Nodes().empty())
+            Fail("the land has no corners for route nodes");
+        writer.ComputeTable();
+
+        // The written files, checked with the game's own route code.
+        const std::string matrix = writer.MatrixBytes(), nodes = writer.NodeBytes(), table = writer.TableBytes();
+        CNavData nav;
+        if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), {}, false}))
+            Fail(CNavData::LastError());
+        const CSeaRouteCheck check(nav, towns);
+        const auto routes = check.WalkRoutes();
+        if (round < MAX_ROUNDS) {
+            std::size_t before = grown.size();
+            for (const auto& r : routes)
+                if (!r.landFrom.IsInvalid())
+                for (const MapPos& clipped : ClippedCells(writer, r.landFrom.ToGrid(), r.landTo.ToGrid()))
+                    for (std::int32_t y = clipped.y - GROWTH; y <= clipped.y + GROWTH; ++y)
+                        for (std::int32_t x = clipped.x - GROWTH; x <= clipped.x + GROWTH; ++x)
+                            if (!writer.IsBlocked(x, y) && !NearKeptWater(map, writer, MapPos(x, y)) &&
+                                std::find(grown.begin(), grown.end(), MapPos(x, y)) == grown.end())
+                                grown.push_back(MapPos(x, y));
+            if (grown.size() > before)
+                continue;
+        }
+        try {
+            check.Verify(routes);
+        } catch (const std::runtime_error& e) {
+            Fail(e.what());
+        }
+        return writer;
+    }
 }
 
 CTownTable::CTownTable(const SSeaMap& map)
 {
-    for (unsigned i = 0; i < SSeaMap::TOWNS; ++i)
+    for (unsigned i = 0; i < map.towns && i < map.points.size(); ++i)
         m_positions.push_back(map.points[i].approach);
     g_townPositions = &m_positions;
     NTownLocator::SetWalker(WalkTowns);

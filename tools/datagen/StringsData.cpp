@@ -1,6 +1,7 @@
 // Demo data entry for the string tables: every section of data/strings.ini becomes one table
 // ("[scripts\Global]" -> "scripts/Global.res"). Two text ids of one table with the same
-// HashTextId are refused, since the table could hold only one of them.
+// HashTextId are refused, since the table could hold only one of them. In a text "\n" is a line
+// break and "\s" a blank (values are trimmed, so a text that starts with a blank writes "\s").
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 #include "datagen/VelDataWriters.h"
@@ -18,8 +19,8 @@ std::u16string Unescape(const std::u16string& text)
 {
     std::u16string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
-            out.push_back(u'\n');
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'n' || text[i + 1] == u's')) {
+            out.push_back(text[i + 1] == u'n' ? u'\n' : u' ');
             ++i;
         } else {
             out.push_back(text[i]);

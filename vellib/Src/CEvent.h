@@ -6,6 +6,8 @@
 #include "Src/CRect.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace NVelLib {
 
@@ -261,6 +263,14 @@ public:
     std::uint32_t RepeatCnt() const { return m_repeat; }
     std::uint32_t Flags() const { return m_flags; }
 
+    // The character(s) of a key message under the current keyboard state: sets out to 0 and
+    // answers the keyboard layout's result (0 none, 1 or 2 bytes written into out, negative for
+    // a dead key). The scan code is the low byte of the flags; the repeat count is not used.
+    static int TranslateKeyMessage(unsigned vk, unsigned repeat, unsigned flags, unsigned short& out);
+    // The same conversion; a positive result sets out to one UTF-16 unit per byte (value 0-255,
+    // no code page); out is left as it was otherwise.
+    static int ToUnicode(unsigned vk, unsigned repeat, unsigned flags, std::u16string& out);
+
 private:
     std::uint32_t m_key;
     std::uint32_t m_repeat;
@@ -309,6 +319,76 @@ private:
     CPoint m_fromRight;
     std::int16_t m_wheel = 0;
     bool m_flag = false;
+};
+
+// The question put to the drawable under the mouse when the tool-tip delay has run out. The
+// drawable answers by marking the event processed and filling the text or the text id.
+class CToolTipEvent : public CEvent {
+public:
+    explicit CToolTipEvent(unsigned textId = 0) : CEvent(EV_TOOLTIP), m_textId(textId) {}
+    ~CToolTipEvent() override;
+
+    std::u16string m_text;
+    std::uint32_t m_textId;
+    // True: the text is fetched from the string manager by the text id.
+    bool m_useTextId = true;
+    bool m_hasPosition = false;
+    // True: after showing, the delay is armed again without hiding the tip.
+    bool m_refresh = false;
+    // Set by the window manager when this question follows a shown tip that asked for refresh.
+    bool m_refreshing = false;
+    CPoint m_position;
+};
+
+struct tagIMComposition {
+    std::u16string composition;
+    std::int32_t cursor = 0;
+    std::u16string reading;
+    bool hasResult = false;
+    std::u16string result;
+    std::u16string resultReading;
+};
+
+struct tagIMCandidates {
+    std::uint32_t reserved[2] = {0, 0};
+    std::uint32_t pageSize = 0;
+    std::uint32_t pageStart = 0;
+    // 0xFFFFFFFF when the list is invalid.
+    std::uint32_t selection = 0;
+    std::vector<std::u16string> candidates;
+};
+
+// Input-method events (types 41-46): composition events carry a composition, candidate events
+// a candidate list.
+class CIMEvent : public CEvent {
+public:
+    explicit CIMEvent(EventType type) : CEvent(type) {}
+    CIMEvent(EventType type, const tagIMComposition& composition) : CEvent(type), m_composition(composition), m_flags(kComposition) {}
+    CIMEvent(EventType type, const tagIMCandidates& candidates) : CEvent(type), m_candidates(candidates), m_flags(kCandidates) {}
+    CIMEvent(EventType type, const tagIMComposition& composition, const tagIMCandidates& candidates, bool hasComposition,
+             bool hasCandidates)
+        : CEvent(type), m_composition(composition), m_candidates(candidates),
+          m_flags(static_cast<std::uint8_t>((hasComposition ? kComposition : 0) | (hasCandidates ? kCandidates : 0)))
+    {
+    }
+    ~CIMEvent() override;
+
+    void Accept() { m_flags |= kAccepted; }
+    void Ignore() { m_flags &= static_cast<std::uint8_t>(~kAccepted); }
+    bool Accepted() const { return (m_flags & kAccepted) != 0; }
+    bool HasComposition() const { return (m_flags & kComposition) != 0; }
+    bool HasCandidates() const { return (m_flags & kCandidates) != 0; }
+    const tagIMComposition& Composition() const { return m_composition; }
+    const tagIMCandidates& Candidates() const { return m_candidates; }
+
+private:
+    static constexpr std::uint8_t kComposition = 0x01;
+    static constexpr std::uint8_t kCandidates = 0x02;
+    static constexpr std::uint8_t kAccepted = 0x04;
+
+    tagIMComposition m_composition;
+    tagIMCandidates m_candidates;
+    std::uint8_t m_flags = 0;
 };
 
 }  // namespace NVelLib

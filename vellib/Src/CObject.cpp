@@ -1,6 +1,7 @@
 #include "Src/CObject.h"
 
 #include "Src/CLogger.h"
+#include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
 #include "Src/HashName.h"
 
@@ -43,7 +44,11 @@ CObject::~CObject()
         }
     }
     m_pFilters.reset();
-    // The client's timer manager drops this object's timers here once clients own one.
+    // No timer event may reach the object after its end. A client ending itself has dropped
+    // its managers already.
+    if (CVantorraClient* client = Context().Get(); client && static_cast<CObject*>(client) != this)
+        if (CTimerManager* timers = client->TimerManager())
+            timers->RemoveObjectTimers(this);
     signalDeleted.emit();
 }
 

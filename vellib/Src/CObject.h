@@ -84,6 +84,7 @@ protected:
 
 private:
     friend class CVantorraClient;
+    friend class CDrawable;  // reorders its siblings in the parent's list
 
     static constexpr std::uint8_t kFlagDrawable = 0x01;
     static constexpr std::uint8_t kFlagRebuildName = 0x02;

@@ -13,6 +13,7 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
 #include "Support/CResManager.h"
+#include "Vantorra/DXWrapper.h"
 
 #include <ostream>
 #include <sstream>
@@ -108,6 +109,7 @@ void VelLibExit(std::ostream& report)
         DeleteManager(g_pLogger);
         DeleteManager(g_pMsgProvider);
         DeleteManager(g_pPerfCounterMgr);
+        ReleaseSharedDirectInput();
     }
     if (g_startCount < 0)
         g_startCount = 0;

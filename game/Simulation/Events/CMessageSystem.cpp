@@ -178,8 +178,9 @@ std::u16string Gold(std::int32_t amount)
 std::u16string ReputationLevel(std::int32_t nation)
 {
     const CHaendler* player = GetPlayerHandle().Resolve();
-    const std::int32_t reputation = player != nullptr ? player->GetReputation(unsigned(nation)) : 0;
-    const std::int32_t level = reputation / 25 < 3 ? reputation / 25 : 3;
+    // The reputation is 16.16; its level is the whole part / 25, at most 3.
+    const std::int32_t whole = player != nullptr ? player->GetReputation(unsigned(nation)) >> 16 : 0;
+    const std::int32_t level = whole / 25 < 3 ? whole / 25 : 3;
     return FormatReputation(level);
 }
 

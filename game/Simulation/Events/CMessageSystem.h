@@ -40,6 +40,8 @@ public:
     // Zeroes the town flags and the clocks and deletes every queued message (the last header
     // town is kept).
     void Reset();
+    // The same as Reset.
+    void Clear() { Reset(); }
 
     // The oldest message or null; PopFront deletes it.
     const CMessage* GetFront() const { return m_queue.empty() ? nullptr : &m_queue.front(); }

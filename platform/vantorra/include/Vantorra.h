@@ -205,6 +205,9 @@ public:
     virtual bool SetPresentationParameters(const std::uint32_t* params) = 0;
     virtual void GetPresentationParameters(std::uint32_t* params) const = 0;
     virtual ICursorDevice* CursorDevice() = 0;
+    // Shows the finished frame in the window (the framebuffer backend's picture, scaled to the
+    // window's client area); true when there was a picture to show.
+    virtual bool Present(void* window) = 0;
 
 protected:
     ~IDevice() = default;
@@ -340,6 +343,11 @@ public:
     virtual void ClearCallLog() = 0;
     // Framebuffer backend: the picture (0xAARRGGBB), width x height; null for recording.
     virtual const std::uint32_t* Framebuffer(int* width, int* height) const = 0;
+    // Recording backend: true keeps only the number of renderer calls, no texts (for
+    // measurements of the library's own work).
+    virtual void SetCountOnly(bool countOnly) = 0;
+    // Renderer calls since the engine started, in both backends.
+    virtual std::uint64_t CallCount() const = 0;
 
 protected:
     ~IEngineSpare() = default;

@@ -146,6 +146,9 @@ public:
     bool SetPresentationParameters(const std::uint32_t* params) override;
     void GetPresentationParameters(std::uint32_t* params) const override;
     ICursorDevice* CursorDevice() override { return &m_cursor; }
+    bool Present(void* window) override;
+    // The picture Present shows (the framebuffer backend's renderer); null for none.
+    const std::uint32_t* (*m_picture)(int* width, int* height) = nullptr;
     int Width() const { return static_cast<int>(m_params[0]); }
     int Height() const { return static_cast<int>(m_params[1]); }
 
@@ -184,10 +187,20 @@ public:
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
+    void SetCountOnly(bool countOnly) { m_countOnly = countOnly; }
+    std::uint64_t CallCount() const { return m_callCount; }
     const std::uint32_t* Framebuffer(int* width, int* height);
 
 private:
-    void Record(const std::string& call, bool withState);
+    // Counts every call; the recording backend also logs its text unless switched to counting.
+    template <class Text>
+    void Record(Text&& text, bool withState)
+    {
+        ++m_callCount;
+        if (m_backend == VANTORRA_BACKEND_RECORDING && !m_countOnly)
+            RecordLine(text(), withState);
+    }
+    void RecordLine(std::string line, bool withState);
     void EnsureFramebuffer();
     void PutPixel(int x, int y, std::uint32_t argb);
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
@@ -209,6 +222,9 @@ private:
     int m_textY = 0;
     bool m_inBatch = false;
     std::vector<std::string> m_log;
+    bool m_countOnly = false;
+    std::uint64_t m_callCount = 0;
+    std::vector<int> m_columns;
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;

@@ -34,6 +34,8 @@ public:
     std::vector<std::string> CallLog() const override;
     void ClearCallLog() override;
     const std::uint32_t* Framebuffer(int* width, int* height) const override;
+    void SetCountOnly(bool countOnly) override;
+    std::uint64_t CallCount() const override;
 };
 
 struct Engine {
@@ -46,10 +48,22 @@ struct Engine {
     CObjectFactory objects;
     CSpare spare;
 
-    explicit Engine(std::uint32_t b) : backend(b), renderer2D(b, device) { objects.m_resMgr = &resources; }
+    explicit Engine(std::uint32_t b);
 };
 
 std::unique_ptr<Engine> g_engine;
+
+const std::uint32_t* EnginePicture(int* width, int* height)
+{
+    return g_engine ? g_engine->renderer2D.Framebuffer(width, height) : nullptr;
+}
+
+Engine::Engine(std::uint32_t b) : backend(b), renderer2D(b, device)
+{
+    objects.m_resMgr = &resources;
+    if (b == VANTORRA_BACKEND_FRAMEBUFFER)
+        device.m_picture = EnginePicture;
+}
 int g_enterCalls = 0;
 int g_exitCalls = 0;
 
@@ -72,6 +86,17 @@ void CSpare::ClearCallLog()
 const std::uint32_t* CSpare::Framebuffer(int* width, int* height) const
 {
     return g_engine ? g_engine->renderer2D.Framebuffer(width, height) : nullptr;
+}
+
+void CSpare::SetCountOnly(bool countOnly)
+{
+    if (g_engine)
+        g_engine->renderer2D.SetCountOnly(countOnly);
+}
+
+std::uint64_t CSpare::CallCount() const
+{
+    return g_engine ? g_engine->renderer2D.CallCount() : 0;
 }
 
 std::uint32_t ChooseBackend(std::uint32_t requested)

@@ -75,11 +75,8 @@ CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device) : m_backend(bac
     m_clip = ClipRect{0, 0, device.Width(), device.Height()};
 }
 
-void CRenderer2D::Record(const std::string& call, bool withState)
+void CRenderer2D::RecordLine(std::string line, bool withState)
 {
-    if (m_backend != VANTORRA_BACKEND_RECORDING)
-        return;
-    std::string line = call;
     if (withState) {
         line += " | z=" + Num(m_z) + " op=" + std::to_string(m_colorOp) + " cc=" + Hex(m_constant) +
                 " clip=" + std::to_string(m_clipMode) + ":" + std::to_string(m_clip.left) + "," +
@@ -137,53 +134,52 @@ void CRenderer2D::BeginBatch()
 {
     m_inBatch = true;
     EnsureFramebuffer();
-    Record("BeginBatch", false);
+    Record([&] { return std::string("BeginBatch"); }, false);
 }
 
 void CRenderer2D::EndBatch()
 {
     m_inBatch = false;
-    Record("EndBatch", false);
+    Record([&] { return std::string("EndBatch"); }, false);
 }
 
 void CRenderer2D::SetClipMode(int mode)
 {
     m_clipMode = mode;
-    Record("SetClipMode " + std::to_string(mode), false);
+    Record([&] { return std::string("SetClipMode " + std::to_string(mode)); }, false);
 }
 
 void CRenderer2D::SetClipRect(const ClipRect& rect)
 {
     m_clip = rect;
-    Record("SetClipRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) +
-               " " + std::to_string(rect.bottom),
-           false);
+    Record([&] { return std::string("SetClipRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) +
+               " " + std::to_string(rect.bottom)); }, false);
 }
 
 std::uint32_t CRenderer2D::SetConstantColor(std::uint32_t colour)
 {
     const std::uint32_t old = m_constant;
     m_constant = colour;
-    Record("SetConstantColor " + Hex(colour), false);
+    Record([&] { return std::string("SetConstantColor " + Hex(colour)); }, false);
     return old;
 }
 
 void CRenderer2D::SetColorOp(int op)
 {
     m_colorOp = op;
-    Record("SetColorOp " + std::to_string(op), false);
+    Record([&] { return std::string("SetColorOp " + std::to_string(op)); }, false);
 }
 
 void CRenderer2D::SetColor(std::uint32_t colour)
 {
     m_colour = colour;
-    Record("SetColor " + Hex(colour), false);
+    Record([&] { return std::string("SetColor " + Hex(colour)); }, false);
 }
 
 void CRenderer2D::SetZ(float z)
 {
     m_z = z;
-    Record("SetZ " + Num(z), false);
+    Record([&] { return std::string("SetZ " + Num(z)); }, false);
 }
 
 void CRenderer2D::SelectTexture(IResrcTexture* texture)
@@ -199,13 +195,13 @@ void CRenderer2D::SelectTexture(IResrcTexture* texture)
     } else {
         call += '-';
     }
-    Record(call, false);
+    Record([&] { return std::string(call); }, false);
 }
 
 void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
 {
     m_triTexture = texture;
-    Record(std::string("SelectTriangleTexture ") + (texture ? texture->Name() : "-"), false);
+    Record([&] { return std::string(std::string("SelectTriangleTexture ") + (texture ? texture->Name() : "-")); }, false);
 }
 
 void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh)
@@ -216,37 +212,56 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const int tw = tex->Width();
     const int th = tex->Height();
     const std::uint32_t* px = tex->Pixels();
-    const int x0 = std::max(dx, 0);
-    const int y0 = std::max(dy, 0);
-    const int x1 = std::min(dx + dw, m_fbW);
-    const int y1 = std::min(dy + dh, m_fbH);
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    if (m_clipMode == R2D_CLIP_ON) {
+        cx0 = std::max(cx0, m_clip.left);
+        cy0 = std::max(cy0, m_clip.top);
+        cx1 = std::min(cx1, m_clip.right);
+        cy1 = std::min(cy1, m_clip.bottom);
+    }
+    const int x0 = std::max(dx, cx0);
+    const int y0 = std::max(dy, cy0);
+    const int x1 = std::min(dx + dw, cx1);
+    const int y1 = std::min(dy + dh, cy1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // The texel column of every target column, computed once per call.
+    m_columns.resize(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        const int tx = static_cast<int>(std::floor(sx + (x - dx + 0.5) * sw / dw));
+        m_columns[static_cast<std::size_t>(x - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
+    }
+    const bool modulate = m_colorOp == R2D_COLOROP_MODULATE && m_constant != 0xFFFFFFFFu;
     for (int y = y0; y < y1; ++y) {
         const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
         if (ty < 0 || ty >= th)
             continue;
+        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
+        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
         for (int x = x0; x < x1; ++x) {
-            const int tx = static_cast<int>(std::floor(sx + (x - dx + 0.5) * sw / dw));
-            if (tx < 0 || tx >= tw)
+            const int tx = m_columns[static_cast<std::size_t>(x - x0)];
+            if (tx < 0)
                 continue;
-            PutPixel(x, y, px[static_cast<std::size_t>(ty) * tw + tx]);
+            std::uint32_t argb = row[tx];
+            if (modulate)
+                argb = Modulate(argb, m_constant);
+            out[x] = Blend(out[x], argb);
         }
     }
 }
 
 void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
 {
-    Record("Blit " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(sx) + " " + std::to_string(sy) +
-               " " + std::to_string(sw) + " " + std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-"),
-           true);
+    Record([&] { return std::string("Blit " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(sx) + " " + std::to_string(sy) +
+               " " + std::to_string(sw) + " " + std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-")); }, true);
     StretchFrom(m_texture, dx, dy, sw, sh, sx, sy, sw, sh);
 }
 
 void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
 {
-    Record("BlitScaled " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dw) + " " +
+    Record([&] { return std::string("BlitScaled " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dw) + " " +
                std::to_string(dh) + " " + std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sw) + " " +
-               std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-"),
-           true);
+               std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-")); }, true);
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
@@ -259,7 +274,7 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
         call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," + Num(vertices[i].v) + "," +
                 Hex(vertices[i].colour) + ")";
     call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
-    Record(call, true);
+    Record([&] { return std::string(call); }, true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_triTexture)
         return;
     // The library draws axis-aligned quads: draw the bounding box with the spanned texels.
@@ -280,13 +295,13 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
 void CRenderer2D::SelectFont(IResrcFont* font)
 {
     m_font = font;
-    Record(std::string("SelectFont ") + (font ? font->Name() : "-"), false);
+    Record([&] { return std::string(std::string("SelectFont ") + (font ? font->Name() : "-")); }, false);
 }
 
 void CRenderer2D::SetTextAlign(int align)
 {
     m_align = align;
-    Record("SetTextAlign " + std::to_string(align), false);
+    Record([&] { return std::string("SetTextAlign " + std::to_string(align)); }, false);
 }
 
 void CRenderer2D::GetTextPos(int& x, int& y) const
@@ -299,7 +314,7 @@ void CRenderer2D::SetTextPos(int x, int y)
 {
     m_textX = x;
     m_textY = y;
-    Record("SetTextPos " + std::to_string(x) + " " + std::to_string(y), false);
+    Record([&] { return std::string("SetTextPos " + std::to_string(x) + " " + std::to_string(y)); }, false);
 }
 
 void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call)
@@ -309,10 +324,9 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
         r = m_font->Measure(text.c_str(), text.size());
     if (measured)
         *measured = r;
-    Record(std::string(call) + " \"" + Narrow(text) + "\" at " + std::to_string(x) + " " + std::to_string(y) +
+    Record([&] { return std::string(std::string(call) + " \"" + Narrow(text) + "\" at " + std::to_string(x) + " " + std::to_string(y) +
                (draw ? " draw" : " measure") + " -> " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
-               " font=" + (m_font ? m_font->Name() : "-") + " colour=" + Hex(m_colour),
-           draw);
+               " font=" + (m_font ? m_font->Name() : "-") + " colour=" + Hex(m_colour)); }, draw);
     if (!draw || m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_font)
         return;
     EnsureFramebuffer();

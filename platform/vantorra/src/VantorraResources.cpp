@@ -1,6 +1,7 @@
 // The resource manager and the formats it reads: PNG pictures, bitmap fonts (a PNG of 16 x 16
 // character cells), TrueType fonts through FreeType and raw data blocks.
 #include "VantorraEngine.h"
+#include "Win32Window.h"
 
 #include <png.h>
 #include <ft2build.h>
@@ -256,6 +257,18 @@ void CCursorDevice::SetImage(IResrcCursor* cursor)
 void CCursorDevice::UpdatePosition(void*)
 {
     ++m_updates;
+}
+
+bool CDevice::Present(void* window)
+{
+    if (!m_picture)
+        return false;
+    int width = 0, height = 0;
+    const std::uint32_t* pixels = m_picture(&width, &height);
+    if (!pixels)
+        return false;
+    NWin32::PresentFramebuffer(window, pixels, width, height);
+    return true;
 }
 
 CDevice::CDevice()

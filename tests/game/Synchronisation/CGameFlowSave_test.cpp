@@ -1,4 +1,6 @@
 #include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -345,6 +347,37 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
         PutFile(Path("old"), Packed(raw));
         ASSERT_TRUE(g_GameFlow.LoadGame("old"));
         EXPECT_EQ(GetGameGlobals().flags, row.flags) << row.version;
+    }
+}
+
+TEST_F(Savegame, OldVersionsStartThePiratesEventAndTheOfficeScanSoon)
+{
+    ASSERT_TRUE(g_GameFlow.SaveGame("old"));
+    Bytes raw = Unpacked(FileBytes(Path("old")));
+    const struct {
+        std::uint32_t version;
+        std::size_t pirates;
+        std::size_t scans;
+    } rows[] = {{1079, 1, 1}, {1080, 1, 0}, {1081, 1, 0}, {1082, 0, 0}};
+    for (const auto& row : rows) {
+        raw[0] = static_cast<std::uint8_t>(row.version);
+        raw[1] = static_cast<std::uint8_t>(row.version >> 8);
+        PutFile(Path("old"), Packed(raw));
+        ASSERT_TRUE(g_GameFlow.LoadGame("old"));
+        std::size_t counts[2] = {};
+        CEventIterator it;
+        while (const CEventBase* e = it.Next()) {
+            counts[0] += e->GetClassId() == CEventPirates::CLASS_ID ? 1 : 0;
+            counts[1] += e->GetClassId() == CEventOfficeScan::CLASS_ID ? 1 : 0;
+            if (e->GetClassId() == CEventPirates::CLASS_ID) {
+                EXPECT_EQ(e->GetStartTime(), g_Welt.GetTime() + 2560);
+            }
+            if (e->GetClassId() == CEventOfficeScan::CLASS_ID) {
+                EXPECT_EQ(e->GetStartTime(), g_Welt.GetTime() + 10);
+            }
+        }
+        EXPECT_EQ(counts[0], row.pirates) << row.version;
+        EXPECT_EQ(counts[1], row.scans) << row.version;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <set>
 #include <string>
 #include <utility>
@@ -126,4 +128,137 @@ TEST(CPathSearch, CompressPathKeepsTurns)
     const std::vector<SGridPos> one = {{5, 5}};
     EXPECT_FALSE(CompressPath({0, 0}, one, out));
     EXPECT_EQ(out, one);
+}
+
+namespace {
+
+// The search as first written: the open heap searched entry by entry, the closed set ordered by
+// position. The heap and flat sets must give the same cost and path, ties included.
+std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCost& stepCost, const CPathSearch::Estimate& estimate,
+                              SGridPos start, SGridPos goal, std::vector<SGridPos>& path)
+{
+    path.clear();
+    if (!graph.IsGoalAllowed(goal))
+        return 0;
+    const std::uint32_t nodeLimit = graph.GetNodeLimit(), expansionLimit = graph.GetExpansionLimit(start, goal);
+    std::deque<SPathNode> pool;
+    std::vector<SPathNode*> open;
+    std::vector<SPathNode*> closed;
+    const auto key = [](const SPathNode* n) { return std::uint64_t(n->g) + n->h; };
+    const auto siftUp = [&](std::size_t i) {
+        while (i > 0 && key(open[(i - 1) / 2]) > key(open[i])) {
+            std::swap(open[(i - 1) / 2], open[i]);
+            i = (i - 1) / 2;
+        }
+    };
+    const auto pop = [&] {
+        SPathNode* top = open.front();
+        open.front() = open.back();
+        open.pop_back();
+        for (std::size_t i = 0;;) {
+            std::size_t best = i, l = 2 * i + 1, r = l + 1;
+            if (l < open.size() && key(open[l]) < key(open[best]))
+                best = l;
+            if (r < open.size() && key(open[r]) < key(open[best]))
+                best = r;
+            if (best == i)
+                break;
+            std::swap(open[best], open[i]);
+            i = best;
+        }
+        return top;
+    };
+    const auto find = [](std::vector<SPathNode*>& set, SGridPos p) {
+        return std::find_if(set.begin(), set.end(), [p](const SPathNode* n) { return n->pos == p; });
+    };
+    pool.push_back({start, 0, estimate(start, goal), nullptr});
+    open.push_back(&pool.back());
+    std::uint32_t expansions = 0;
+    while (!open.empty()) {
+        SPathNode* v = pop();
+        if (v->pos == goal) {
+            for (const SPathNode* n = v; n->parent; n = n->parent)
+                path.push_back(n->pos);
+            return v->g;
+        }
+        if ((expansionLimit != 0 && ++expansions >= expansionLimit) || (nodeLimit != 0 && pool.size() >= nodeLimit))
+            return 0;
+        for (int i = 0; i < graph.GetDirectionCount(); ++i) {
+            const SGridPos d = graph.GetDirectionOffset(i);
+            const SGridPos n{std::int16_t(v->pos.x + d.x), std::int16_t(v->pos.y + d.y)};
+            if (!graph.IsStepAllowed(n, i))
+                continue;
+            const std::uint32_t cost = v->g + stepCost(*v, n);
+            if (auto c = find(closed, n); c != closed.end()) {
+                if (cost < (*c)->g) {
+                    (*c)->g = cost;
+                    (*c)->parent = v;
+                    open.push_back(*c);
+                    closed.erase(c);
+                    siftUp(open.size() - 1);
+                }
+            } else if (auto o = find(open, n); o != open.end()) {
+                if (cost < (*o)->g) {
+                    (*o)->g = cost;
+                    (*o)->parent = v;
+                    siftUp(std::size_t(o - open.begin()));
+                }
+            } else {
+                pool.push_back({n, cost, estimate(n, goal), v});
+                open.push_back(&pool.back());
+                siftUp(open.size() - 1);
+            }
+        }
+        closed.push_back(v);
+    }
+    return 0;
+}
+
+class CRandomGrid : public CTextGrid {
+public:
+    using CTextGrid::CTextGrid;
+    std::uint16_t GetDirectionCount() const override { return 8; }
+    SGridPos GetDirectionOffset(int i) const override
+    {
+        static const SGridPos d[8] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        return d[i];
+    }
+};
+
+}  // namespace
+
+TEST(CPathSearch, GivesTheSameCostsAndPathsAsTheSearchByListsAndSets)
+{
+    std::uint32_t seed = 12345;
+    const auto draw = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    // An estimate that is not always a lower bound reopens closed nodes, so that path is taken too.
+    const CPathSearch::StepCost step = [](const SPathNode& from, SGridPos to) {
+        return (from.pos.x != to.x && from.pos.y != to.y) ? 14u : 10u;
+    };
+    const CPathSearch::Estimate estimate = [](SGridPos a, SGridPos b) {
+        return std::uint32_t(12 * (std::abs(a.x - b.x) + std::abs(a.y - b.y)));
+    };
+    int found = 0;
+    for (int map = 0; map < 30; ++map) {
+        std::vector<std::string> rows(24, std::string(24, '.'));
+        for (auto& row : rows)
+            for (char& c : row)
+                c = draw(100) < 30 ? '#' : '.';
+        CRandomGrid grid(rows);
+        grid.expansionLimit = map % 3 == 0 ? 150 : 0;
+        grid.nodeLimit = map % 5 == 0 ? 300 : 0;
+        const CPathSearch search(grid, step, estimate);
+        for (int k = 0; k < 20; ++k) {
+            const SGridPos a{std::int16_t(draw(24)), std::int16_t(draw(24))}, b{std::int16_t(draw(24)), std::int16_t(draw(24))};
+            std::vector<SGridPos> path, expected;
+            const std::uint32_t cost = search.FindPath(a, b, path);
+            EXPECT_EQ(cost, ReferenceSearch(grid, step, estimate, a, b, expected)) << "map " << map << " pair " << k;
+            EXPECT_EQ(path, expected) << "map " << map << " pair " << k;
+            found += cost != 0;
+        }
+    }
+    EXPECT_GT(found, 100) << "most pairs have a path";
 }

@@ -1,0 +1,130 @@
+// The window side of the Windows interface on Linux: window messages and their numbers, the
+// default window procedure, the system cursor's display count, the keyboard state and its
+// character conversion, and the game's window. The window is a real SDL2 window when a display
+// is there and a headless stand-in otherwise (always headless when TM2_WINDOW=headless); both
+// turn what happens to them into the window messages below.
+#pragma once
+
+#include "Win32System.h"
+
+#include <cstdint>
+#include <functional>
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using HICON = void*;
+using HINSTANCE = void*;
+
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_IME_SETCONTEXT = 0x0281;
+constexpr UINT WM_IME_NOTIFY = 0x0282;
+constexpr UINT WM_IME_CONTROL = 0x0283;
+constexpr UINT WM_IME_COMPOSITIONFULL = 0x0284;
+constexpr UINT WM_IME_SELECT = 0x0285;
+constexpr UINT WM_IME_CHAR = 0x0286;
+constexpr UINT WM_IME_KEYDOWN = 0x0290;
+constexpr UINT WM_IME_KEYUP = 0x0291;
+
+// Button flags in the wParam of mouse messages.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr int WHEEL_DELTA = 120;
+
+// Virtual keys the stand-in produces besides '0'-'9' and 'A'-'Z'.
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_CAPITAL = 0x14;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F1 = 0x70;
+
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
+                                                         static_cast<std::uint32_t>(low & 0xFFFF)));
+}
+
+// WM_CLOSE marks the window as asked to close (WindowCloseRequested); every other message is
+// answered with 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The system cursor's display count: shown while it is 0 or above. Answers the new count.
+int ShowCursor(BOOL show);
+
+// The keyboard state the window keeps from its key messages: bit 7 held, bit 0 toggled.
+BOOL GetKeyboardState(BYTE* state);
+// Characters of a key under a keyboard state, for a US layout: letters, digits, space and the
+// usual punctuation (shift applies), return, tab, backspace and escape. Answers the number of
+// bytes written into chars (0 for a key without a character).
+int ToAscii(UINT vk, UINT scanCode, const BYTE* state, WORD* chars, UINT flags);
+
+namespace NWin32 {
+
+// Sets a key of the keyboard state (tests and the window's key messages).
+void SetKeyState(UINT vk, bool down);
+void ResetKeyboardState();
+
+using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// A window of width x height client pixels at the top left of the screen. A real window when a
+// display is there (and TM2_WINDOW is not "headless"), else a headless one. Null only when no
+// window can be made at all.
+HWND CreateGameWindow(const char* title, int width, int height);
+void DestroyGameWindow(HWND window);
+bool IsRealWindow(HWND window);
+void GetClientSize(HWND window, int& width, int& height);
+
+// Hands every message that arrived since the last call to the procedure: WM_SIZE first after
+// the window was made, then mouse, key, character (one WM_CHAR per UTF-16 unit of typed text),
+// focus and close messages in their order. A headless window has none but those queued by
+// PostWindowMessage. Answers false once the window was asked to close.
+bool DispatchWindowMessages(HWND window, const WindowProc& proc);
+// Queues a message for the next dispatch (tests drive headless windows with it).
+void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool WindowCloseRequested(HWND window);
+
+// Shows a 32-bit 0xAARRGGBB picture, scaled to the client area. Nothing for a headless window.
+void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);
+
+}  // namespace NWin32

@@ -1,0 +1,471 @@
+#include "Win32DirectInput.h"
+#include "Win32Window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex g_keyMutex;
+BYTE g_keys[256] = {};
+std::atomic<int> g_cursorCount{0};
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct GameWindow {
+    bool real = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0;
+    int textureH = 0;
+    int width = 0;
+    int height = 0;
+    bool sizeSent = false;
+    bool closeRequested = false;
+    std::deque<Message> queue;
+};
+
+int g_sdlUsers = 0;
+
+GameWindow* Get(HWND window)
+{
+    return static_cast<GameWindow*>(window);
+}
+
+bool WantRealWindow()
+{
+    const char* mode = std::getenv("TM2_WINDOW");
+    if (mode && std::strcmp(mode, "headless") == 0)
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+UINT VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<UINT>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<UINT>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS: return 0xBB;
+    default: return 0;
+    }
+}
+
+WPARAM ButtonFlags()
+{
+    const std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    WPARAM flags = 0;
+    if (buttons & SDL_BUTTON_LMASK)
+        flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK)
+        flags |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK)
+        flags |= MK_MBUTTON;
+    const SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT)
+        flags |= MK_SHIFT;
+    if (mods & KMOD_CTRL)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void PushUtf8Text(GameWindow& w, const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        std::uint32_t cp = 0;
+        int extra = 0;
+        if (*p < 0x80) {
+            cp = *p;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F, extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F, extra = 2;
+        } else if ((*p & 0xF8) == 0xF0) {
+            cp = *p & 0x07, extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
+            cp = (cp << 6) | (*p & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(0xD800 + (cp >> 10)), 1});
+            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(0xDC00 + (cp & 0x3FF)), 1});
+        } else {
+            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(cp), 1});
+        }
+    }
+}
+
+// Turns the SDL events of a real window into messages.
+void Translate(GameWindow& w, const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        w.queue.push_back({WM_CLOSE, 0, 0});
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            w.queue.push_back({WM_CLOSE, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            w.queue.push_back({WM_SETFOCUS, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            w.queue.push_back({WM_KILLFOCUS, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w.width = e.window.data1;
+            w.height = e.window.data2;
+            w.queue.push_back({WM_SIZE, 0, MAKELPARAM(w.width, w.height)});
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        w.queue.push_back({WM_MOUSEMOVE, ButtonFlags(), MAKELPARAM(e.motion.x, e.motion.y)});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT base = 0;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            base = WM_LBUTTONDOWN;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            base = WM_RBUTTONDOWN;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            base = WM_MBUTTONDOWN;
+        else
+            break;
+        // Windows sends the second press of a double click as the double-click message.
+        const UINT message = !down ? base + 1 : (e.button.clicks == 2 ? base + 2 : base);
+        w.queue.push_back({message, ButtonFlags(), MAKELPARAM(e.button.x, e.button.y)});
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0, wx = 0, wy = 0;
+        SDL_GetMouseState(&mx, &my);
+        if (w.window)
+            SDL_GetWindowPosition(w.window, &wx, &wy);
+        const int delta = e.wheel.y * WHEEL_DELTA;
+        const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | ButtonFlags();
+        // The wheel's point is in screen coordinates, as on Windows.
+        w.queue.push_back({WM_MOUSEWHEEL, wParam, MAKELPARAM(wx + mx, wy + my)});
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const UINT vk = VirtualKey(e.key.keysym.sym);
+        if (!vk)
+            break;
+        const bool down = e.type == SDL_KEYDOWN;
+        NWin32::SetKeyState(vk, down);
+        const std::uint32_t scan = static_cast<std::uint32_t>(e.key.keysym.scancode) & 0xFF;
+        std::uint32_t lParam = 1 | (scan << 16);
+        if (!down)
+            lParam |= 0xC0000000u;
+        else if (e.key.repeat)
+            lParam |= 0x40000000u;
+        w.queue.push_back({down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))});
+        break;
+    }
+    case SDL_TEXTINPUT:
+        PushUtf8Text(w, e.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+char Shifted(char c)
+{
+    static const char* from = "1234567890-=,./;'[]\\`";
+    static const char* to = "!@#$%^&*()_+<>?:\"{}|~";
+    const char* at = std::strchr(from, c);
+    return at ? to[at - from] : c;
+}
+
+class CDirectInput final : public IDirectInput8A {
+public:
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    CDirectInput() { ++s_alive; }
+    ~CDirectInput() { --s_alive; }
+    static std::atomic<int> s_alive;
+
+private:
+    std::uint32_t m_refs = 1;
+};
+std::atomic<int> CDirectInput::s_alive{0};
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CLOSE && window)
+        Get(window)->closeRequested = true;
+    return 0;
+}
+
+int ShowCursor(BOOL show)
+{
+    const int count = show ? ++g_cursorCount : --g_cursorCount;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
+}
+
+BOOL GetKeyboardState(BYTE* state)
+{
+    if (!state)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_keyMutex);
+    std::memcpy(state, g_keys, sizeof g_keys);
+    return 1;
+}
+
+int ToAscii(UINT vk, UINT, const BYTE* state, WORD* chars, UINT)
+{
+    if (!chars)
+        return 0;
+    const bool shift = state && (state[VK_SHIFT] & 0x80);
+    const bool caps = state && (state[VK_CAPITAL] & 0x01);
+    const bool control = state && (state[VK_CONTROL] & 0x80);
+    char c = 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        c = static_cast<char>((shift != caps) ? vk : vk - 'A' + 'a');
+        if (control)
+            c = static_cast<char>(vk - 'A' + 1);
+    } else if (vk >= '0' && vk <= '9') {
+        c = shift ? Shifted(static_cast<char>(vk)) : static_cast<char>(vk);
+    } else {
+        switch (vk) {
+        case VK_SPACE: c = ' '; break;
+        case VK_RETURN: c = '\r'; break;
+        case VK_TAB: c = '\t'; break;
+        case VK_BACK: c = '\b'; break;
+        case VK_ESCAPE: c = 0x1B; break;
+        case 0xBA: c = shift ? ':' : ';'; break;
+        case 0xBB: c = shift ? '+' : '='; break;
+        case 0xBC: c = shift ? '<' : ','; break;
+        case 0xBD: c = shift ? '_' : '-'; break;
+        case 0xBE: c = shift ? '>' : '.'; break;
+        case 0xBF: c = shift ? '?' : '/'; break;
+        default: return 0;
+        }
+    }
+    *chars = static_cast<WORD>(static_cast<unsigned char>(c));
+    return 1;
+}
+
+HRESULT DirectInput8Create(HINSTANCE, DWORD version, const GUID& iid, void** out, void*)
+{
+    if (!out)
+        return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (version != DIRECTINPUT_VERSION)
+        return DIERR_OLDDIRECTINPUTVERSION;
+    if (!(iid == IID_IDirectInput8A))
+        return DIERR_INVALIDPARAM;
+    *out = static_cast<IDirectInput8A*>(new CDirectInput);
+    return S_OK;
+}
+
+namespace NWin32 {
+
+int DirectInputObjects()
+{
+    return CDirectInput::s_alive;
+}
+
+void SetKeyState(UINT vk, bool down)
+{
+    if (vk >= 256)
+        return;
+    std::lock_guard<std::mutex> lock(g_keyMutex);
+    if (down) {
+        if (!(g_keys[vk] & 0x80))
+            g_keys[vk] ^= 0x01;
+        g_keys[vk] |= 0x80;
+    } else {
+        g_keys[vk] &= 0x7F;
+    }
+}
+
+void ResetKeyboardState()
+{
+    std::lock_guard<std::mutex> lock(g_keyMutex);
+    std::memset(g_keys, 0, sizeof g_keys);
+}
+
+HWND CreateGameWindow(const char* title, int width, int height)
+{
+    auto* w = new GameWindow;
+    w->width = width;
+    w->height = height;
+    if (WantRealWindow()) {
+        if (g_sdlUsers > 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
+            if (w->window)
+                w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+            if (w->window && w->renderer) {
+                w->real = true;
+                ++g_sdlUsers;
+                SDL_StartTextInput();
+            } else {
+                if (w->renderer)
+                    SDL_DestroyRenderer(w->renderer);
+                if (w->window)
+                    SDL_DestroyWindow(w->window);
+                w->renderer = nullptr;
+                w->window = nullptr;
+                if (g_sdlUsers == 0)
+                    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            }
+        }
+    }
+    return w;
+}
+
+void DestroyGameWindow(HWND window)
+{
+    GameWindow* w = Get(window);
+    if (!w)
+        return;
+    if (w->real) {
+        if (w->texture)
+            SDL_DestroyTexture(w->texture);
+        SDL_DestroyRenderer(w->renderer);
+        SDL_DestroyWindow(w->window);
+        if (--g_sdlUsers == 0)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    delete w;
+}
+
+bool IsRealWindow(HWND window)
+{
+    return window && Get(window)->real;
+}
+
+void GetClientSize(HWND window, int& width, int& height)
+{
+    width = height = 0;
+    if (GameWindow* w = Get(window)) {
+        if (w->real)
+            SDL_GetWindowSize(w->window, &w->width, &w->height);
+        width = w->width;
+        height = w->height;
+    }
+}
+
+void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (GameWindow* w = Get(window))
+        w->queue.push_back({message, wParam, lParam});
+}
+
+bool DispatchWindowMessages(HWND window, const WindowProc& proc)
+{
+    GameWindow* w = Get(window);
+    if (!w)
+        return false;
+    if (!w->sizeSent) {
+        w->sizeSent = true;
+        int cw = 0, ch = 0;
+        GetClientSize(window, cw, ch);
+        w->queue.push_front({WM_SIZE, 0, MAKELPARAM(cw, ch)});
+    }
+    if (w->real) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            Translate(*w, e);
+    }
+    while (!w->queue.empty()) {
+        const Message m = w->queue.front();
+        w->queue.pop_front();
+        if (proc)
+            proc(window, m.message, m.wParam, m.lParam);
+        else
+            DefWindowProcA(window, m.message, m.wParam, m.lParam);
+    }
+    return !w->closeRequested;
+}
+
+bool WindowCloseRequested(HWND window)
+{
+    return window && Get(window)->closeRequested;
+}
+
+void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height)
+{
+    GameWindow* w = Get(window);
+    if (!w || !w->real || !pixels || width <= 0 || height <= 0)
+        return;
+    if (!w->texture || w->textureW != width || w->textureH != height) {
+        if (w->texture)
+            SDL_DestroyTexture(w->texture);
+        w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        w->textureW = width;
+        w->textureH = height;
+        if (!w->texture)
+            return;
+    }
+    SDL_UpdateTexture(w->texture, nullptr, pixels, width * 4);
+    SDL_RenderClear(w->renderer);
+    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    SDL_RenderPresent(w->renderer);
+}
+
+}  // namespace NWin32

@@ -1,0 +1,67 @@
+#include "Win32DirectInput.h"
+#include "Win32Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Seen&) const = default;
+};
+
+}  // namespace
+
+TEST(GameWindow, HeadlessWindowHandsOverSizeThenQueuedMessagesAndCloses)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("test", 400, 300);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(NWin32::IsRealWindow(window));
+    NWin32::PostWindowMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(10, -16));
+    NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    std::vector<Seen> seen;
+    const bool open = NWin32::DispatchWindowMessages(window, [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        seen.push_back({m, wp, lp});
+        return DefWindowProcA(w, m, wp, lp);
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(seen, (std::vector<Seen>{{WM_SIZE, 0, MAKELPARAM(400, 300)}, {WM_MOUSEMOVE, 0, MAKELPARAM(10, -16)}, {WM_CLOSE, 0, 0}}));
+    // The point's halves are signed 16-bit values.
+    EXPECT_EQ(static_cast<std::int16_t>((static_cast<std::uint32_t>(seen[1].lParam) >> 16) & 0xFFFF), -16);
+    NWin32::PresentFramebuffer(window, nullptr, 0, 0);  // nothing to show headless
+    NWin32::DestroyGameWindow(window);
+}
+
+TEST(GameWindow, CursorCountAndKeyboardState)
+{
+    const int start = ShowCursor(1) - 1;
+    EXPECT_EQ(ShowCursor(0), start);
+    NWin32::ResetKeyboardState();
+    NWin32::SetKeyState(VK_CAPITAL, true);
+    NWin32::SetKeyState(VK_CAPITAL, false);
+    BYTE state[256];
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[VK_CAPITAL], 0x01);  // toggled, not held
+    WORD c = 0;
+    EXPECT_EQ(ToAscii('Q', 0x10, state, &c, 0), 1);
+    EXPECT_EQ(c, 'Q');
+    NWin32::ResetKeyboardState();
+}
+
+TEST(DirectInput, OnlyVersion8OfTheAnsiInterface)
+{
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8A, &out, nullptr), DIERR_OLDDIRECTINPUTVERSION);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, GUID{}, &out, nullptr), DIERR_INVALIDPARAM);
+    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &out, nullptr), S_OK);
+    EXPECT_EQ(NWin32::DirectInputObjects(), 1);
+    static_cast<IDirectInput8A*>(out)->Release();
+    EXPECT_EQ(NWin32::DirectInputObjects(), 0);
+}

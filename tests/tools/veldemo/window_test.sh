@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starts the library's demo program in a real window on a virtual X display of its own, moves the
+# mouse onto a drawable and clicks it (real X input, through SDL into the window messages), then
+# takes a screenshot of the window and compares it with the framebuffer the program drew.
+#   window_test.sh <veldemo> <work folder>
+# Exit 77 (skipped) only when Xvfb is not installed.
+set -euo pipefail
+demo=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+xvfb_pid=
+demo_pid=
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+display=":$(head -n1 "$work/display")"
+echo "window test: display $display"
+
+# X and SDL keep some allocations for the life of the process.
+DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
+  "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 \
+  >"$work/demo.log" 2>&1 &
+demo_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/framebuffer.ppm" ] && break
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
+grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+# The picture the program draws now, taken when asked for.
+snapshot() {
+  rm -f "$work/framebuffer.ppm"
+  touch "$work/framebuffer.ppm.request"
+  for _ in $(seq 100); do
+    [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer ($1)"; cat "$work/demo.log"; exit 1; }
+}
+
+# The pointer off every drawable but the sea first; then onto the ship and a click: the ship
+# lights up and takes the focus frame from the island.
+DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 10 10
+sleep 0.5
+snapshot "before the click"
+mv "$work/framebuffer.ppm" "$work/before.ppm"
+DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 580 345 sleep 0.3 click 1
+sleep 0.5
+snapshot "after the click"
+sleep 0.3
+DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
+touch "$work/done"
+wait "$demo_pid"
+demo_pid=
+python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png" \
+  --changed-from "$work/before.ppm" 580,345 481,345 81,200

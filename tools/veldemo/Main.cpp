@@ -1,0 +1,241 @@
+// A small program of the 2D library for people and for the window test: a few raw drawables in
+// the game's window, drawn by the software framebuffer and shown through the window stand-in.
+// Drawables light up under the mouse; a click gives one the focus (it gets a frame).
+//
+//   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N]
+//
+// --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
+// program drawing after that until the file exists (or the timeout ends), and writes the dump
+// again whenever "<dump>.request" appears (removing the request).
+#include "Src/CDrawable.h"
+#include "Src/CRenderData.h"
+#include "Src/CW32VantorraClient.h"
+#include "Src/CWindowManager.h"
+#include "Src/IVantorraServer.h"
+#include "Src/VelLibEngine.h"
+#include "Src/VelLibIntern.h"
+#include "Support/CArchiveManager.h"
+#include "datagen/VelDataWriters.h"
+
+#include "OrvaneCore.h"
+#include "Win32Window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace NVelLib;
+
+namespace {
+
+using Texture = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0>;
+
+// A drawable that fills its rectangle with a texture; lit while the mouse is over it.
+class CTile : public CDrawable {
+public:
+    CTile(const std::string& name, CObject* parent, const char* texture, int x, int y, int w, int h)
+        : CDrawable(name, parent, ID_NONE)
+    {
+        m_texture.Load(g_pEngineResMgr, texture);
+        SetPos(x, y);
+        SetSize(w, h);
+    }
+
+protected:
+    void OnEnter(CMouseEvent* e) override
+    {
+        m_lit = true;
+        CDrawable::OnEnter(e);
+    }
+    void OnLeave(CMouseEvent* e) override
+    {
+        m_lit = false;
+        CDrawable::OnLeave(e);
+    }
+    void OnDraw(CDrawEvent* e) override
+    {
+        CDrawable::OnDraw(e);
+        CRenderData* data = e->RenderData();
+        if (!data || !data->m_pRenderer2D || !m_texture)
+            return;
+        NVantorra::IRenderer2D* r = data->m_pRenderer2D;
+        int w = 0, h = 0;
+        Size(w, h);
+        r->SetColorOp(NVantorra::R2D_COLOROP_MODULATE);
+        const std::uint32_t old = data->SetConstantColor(m_lit ? 0xFFFFFFFFu : 0xFFB0B0B0u);
+        r->SelectTexture(m_texture.Get());
+        r->BlitScaled(data->m_origin.x, data->m_origin.y, w, h, 0, 0, m_texture->Width(), m_texture->Height());
+        data->SetConstantColor(old);
+        if (HasFocus() && m_frame) {
+            r->SelectTexture(m_frame->Get());
+            const int x = data->m_origin.x, y = data->m_origin.y;
+            r->BlitScaled(x, y, w, 3, 0, 0, 1, 1);
+            r->BlitScaled(x, y + h - 3, w, 3, 0, 0, 1, 1);
+            r->BlitScaled(x, y, 3, h, 0, 0, 1, 1);
+            r->BlitScaled(x + w - 3, y, 3, h, 0, 0, 1, 1);
+        }
+    }
+
+public:
+    const Texture* m_frame = nullptr;
+
+private:
+    Texture m_texture;
+    bool m_lit = false;
+};
+
+class CDemoClient : public CW32VantorraClient {
+public:
+    void AppInit() override {}
+    void AppExit() override {}
+};
+
+class CDemoServer : public IVantorraServer {
+public:
+    explicit CDemoServer(HWND window) : m_window(window) {}
+    HWND GetWindow() override { return m_window; }
+
+private:
+    HWND m_window;
+};
+
+bool WritePpm(const std::string& path)
+{
+    int w = 0, h = 0;
+    const std::uint32_t* px = g_pEngineSpare ? g_pEngineSpare->Framebuffer(&w, &h) : nullptr;
+    if (!px)
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (int i = 0; i < w * h; ++i) {
+        const char rgb[3] = {static_cast<char>((px[i] >> 16) & 0xFF), static_cast<char>((px[i] >> 8) & 0xFF),
+                             static_cast<char>(px[i] & 0xFF)};
+        out.write(rgb, 3);
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = -1;
+    std::string dump;
+    std::string waitFile;
+    int timeoutMs = 20000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (a == "--dump" && i + 1 < argc)
+            dump = argv[++i];
+        else if (a == "--wait-file" && i + 1 < argc)
+            waitFile = argv[++i];
+        else if (a == "--timeout-ms" && i + 1 < argc)
+            timeoutMs = std::atoi(argv[++i]);
+        else {
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N]\n";
+            return 2;
+        }
+    }
+
+    // The pictures of the tiles, in a data folder of the demo's own.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("veldemo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    const std::pair<const char*, std::uint32_t> pictures[] = {
+        {"sea.png", 0xFF1E5A96u}, {"sand.png", 0xFFE6C88Cu}, {"hull.png", 0xFF8C4B23u},
+        {"sail.png", 0xC0F0F0F0u}, {"frame.png", 0xFFFFD700u}};
+    for (const auto& [name, colour] : pictures)
+        std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
+
+    // The software framebuffer is the engine's backend for this program.
+    NVantorra::IErrorFactory* errors = nullptr;
+    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &errors,
+                        &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D, &g_pEngineResMgr, &g_pEngineObjectFactory,
+                        &g_pEngineSpare, 1);
+    std::ostringstream report;
+    VelLibInit(report);
+    g_pArchiveMgr->AddArchive(data.string().c_str());
+
+    HWND window = NWin32::CreateGameWindow("VelLib demo", 800, 600);
+    std::cerr << "veldemo: " << (NWin32::IsRealWindow(window) ? "window" : "headless") << "\n";
+    CDemoServer server(window);
+    NOrvane::PluginManager().Register<IVantorraServer>(kVantorraServerName, &server);
+
+    int exitCode = 0;
+    {
+        CDemoClient client;
+        client.Init();
+        CVantorraClient::PresentationParameters params = {};
+        client.Setup(params);
+        client.SetupChange(params);
+        g_pEngineDevice->SetPresentationParameters(params);
+        client.Enter();
+
+        Texture frame;
+        frame.Load(g_pEngineResMgr, "frame.png");
+        auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
+        auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);
+        auto* ship = new CTile("Ship", sea, "hull.png", 480, 300, 200, 90);
+        auto* sail = new CTile("Sail", sea, "sail.png", 540, 180, 80, 110);
+        for (CTile* t : {sea, island, ship, sail})
+            t->m_frame = &frame;
+        sea->Create();
+        island->SetFocus();
+
+        auto proc = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_SIZE)
+                client.OnSizeChange(static_cast<int>(lp & 0xFFFF), static_cast<int>((lp >> 16) & 0xFFFF));
+            return client.WndProc(w, m, wp, lp);
+        };
+        auto frame1 = [&] {
+            const bool open = NWin32::DispatchWindowMessages(window, proc);
+            client.Render();
+            g_pEngineDevice->Present(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            return open;
+        };
+        bool open = true;
+        for (int n = 0; open && (frames < 0 || n < frames); ++n)
+            open = frame1();
+        if (!dump.empty() && !WritePpm(dump)) {
+            std::cerr << "veldemo: cannot write " << dump << "\n";
+            exitCode = 1;
+        }
+        if (!waitFile.empty()) {
+            const std::string request = dump + ".request";
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            while (open && !std::filesystem::exists(waitFile) && std::chrono::steady_clock::now() < end) {
+                open = frame1();
+                if (!dump.empty() && std::filesystem::exists(request)) {
+                    if (!WritePpm(dump))
+                        exitCode = 1;
+                    std::filesystem::remove(request);
+                }
+            }
+        }
+        sea->Destroy();
+        client.Render();
+        client.Leave();
+        client.Exit();
+    }
+    NOrvane::PluginManager().Unregister(kVantorraServerName);
+    NWin32::DestroyGameWindow(window);
+    VelLibExit(report);
+    ReleaseVantorraEngine();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return exitCode;
+}

@@ -1,0 +1,1176 @@
+#include "Src/CWindowManager.h"
+
+#include "Src/CClipper.h"
+#include "Src/CDrawable.h"
+#include "Src/CLogger.h"
+#include "Src/CPerformanceCounterManager.h"
+#include "Src/CRenderData.h"
+#include "Src/CStringManager.h"
+#include "Src/CTTipDrawable.h"
+#include "Src/CTimerManager.h"
+#include "Src/CVantorraClient.h"
+#include "Src/HashName.h"
+#include "Src/VelLibEngine.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace NVelLib {
+
+namespace {
+
+std::atomic<std::uint32_t> g_nextDrawableId{1};
+
+const char* const kCounterNames[CWindowManager::kCounterCount] = {
+    "AddDrawable",     "AddDrawable2",      "RemoveDrawable", "RemoveDrawable2",       "ForceRemoveDrawable",
+    "DrawLoopAdd",     "DrawLoop_Remove",   "DrawLoop_Order", "DrawLoop_Draw",         "DrawLoop_CheckHitTime",
+    "InternRemoveDrawable", "RegisterDrawable", "UnregisterDrawable", "UnregisterDrawable2"};
+
+}  // namespace
+
+CWindowManager::tagTProfilingValues::tagTProfilingValues() = default;
+CWindowManager::tagTProfilingValues::~tagTProfilingValues() = default;
+
+std::uint32_t CWindowManager::NextDrawableId()
+{
+    std::uint32_t id = g_nextDrawableId.load();
+    std::uint32_t next;
+    do {
+        next = id == 0xFFFFFFFFu ? 1u : id + 1;
+    } while (!g_nextDrawableId.compare_exchange_weak(id, next));
+    return id;
+}
+
+void CWindowManager::SetNextDrawableId(std::uint32_t id)
+{
+    g_nextDrawableId = id == 0 ? 1 : id;
+}
+
+CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>())
+{
+    if (g_pPerfCounterMgr)
+        for (int i = 0; i < kCounterCount; ++i)
+            m_counters[i] = g_pPerfCounterMgr->GetCounter(kCounterNames[i]);
+    if (CVantorraClient* client = Client())
+        client->InstallEventFilter(this);
+}
+
+CWindowManager::~CWindowManager()
+{
+    CVantorraClient* client = Client();
+    if (client && client->TimerManager() && m_ttipTimer)
+        client->TimerManager()->RemoveTimer(m_ttipTimer);
+    m_ttipTimer = nullptr;
+    ProcessPendingDeletions();
+    if (g_pLogger) {
+        for (CDrawable* d : m_pendingAdd)
+            g_pLogger->Add(CLogger::ERROR, ".\\Src\\VelWindowManager", 3069, "Drawable %s ist noch im Windowmanager.\n",
+                           d->GetName());
+        for (CDrawable* d : m_table)
+            if (d)
+                g_pLogger->Add(CLogger::ERROR, ".\\Src\\VelWindowManager", 3077, "Drawable %s ist noch im Windowmanager.\n",
+                               d->GetName());
+    }
+    if (client)
+        client->RemoveEventFilter(this);
+}
+
+bool CWindowManager::Init()
+{
+    return true;
+}
+
+void CWindowManager::DeInit() {}
+
+CVantorraClient* CWindowManager::Client() const
+{
+    return Context().Get();
+}
+
+bool CWindowManager::PostTo(CObject* target, CEvent* event)
+{
+    if (CVantorraClient* client = Client())
+        return client->PostEvent(target, event);
+    return Post(target, event);
+}
+
+CDrawable* CWindowManager::At(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_table.size())
+        return nullptr;
+    return m_table[static_cast<std::size_t>(index)];
+}
+
+CWindowManager::Ref CWindowManager::RefOf(CDrawable* d)
+{
+    Ref r;
+    if (d) {
+        r.p = d;
+        r.alive = d->AliveToken();
+    }
+    return r;
+}
+
+CWindowManager::Ref CWindowManager::RefAt(int index) const
+{
+    return RefOf(At(index));
+}
+
+int CWindowManager::IndexOf(const CDrawable* d) const
+{
+    if (!d)
+        return -1;
+    for (std::size_t i = 0; i < m_table.size(); ++i)
+        if (m_table[i] == d)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CWindowManager::IndexOf(const Ref& r) const
+{
+    return r.Alive() ? IndexOf(r.p) : -1;
+}
+
+// ---- Registry ----------------------------------------------------------------------------
+
+std::uint32_t CWindowManager::RegisterDrawable(unsigned long nameHash, const std::string&, CDrawable* drawable)
+{
+    const std::uint32_t id = NextDrawableId();
+    drawable->DrawableId(id);
+    auto nameEntry = m_pNames->names.emplace(static_cast<std::uint32_t>(nameHash), drawable);
+    if (!m_idMap.emplace(id, drawable).second) {
+        m_pNames->names.erase(nameEntry);
+        return 0;
+    }
+    return id;
+}
+
+void CWindowManager::UnregisterDrawable(std::uint32_t id)
+{
+    auto it = m_idMap.find(id);
+    if (it == m_idMap.end()) {
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::NOTIFY, ".\\Src\\VelWindowManager", 369,
+                           "UnregisterDrawable: Drawable Id %d not found in Drawable Id Map.\n", id);
+        return;
+    }
+    CDrawable* d = it->second;
+    auto range = m_pNames->names.equal_range(d->GetNameHash());
+    bool found = false;
+    for (auto n = range.first; n != range.second; ++n)
+        if (n->second->DrawableId() == id) {
+            m_pNames->names.erase(n);
+            found = true;
+            break;
+        }
+    if (!found) {
+        // The name may have changed since the registration: drop the entry wherever it is, so
+        // that no lookup by name reaches the drawable after its end.
+        for (auto n = m_pNames->names.begin(); n != m_pNames->names.end(); ++n)
+            if (n->second == d) {
+                m_pNames->names.erase(n);
+                break;
+            }
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, ".\\Src\\VelWindowManager", 362,
+                           "UnregisterDrawable: Drawable Id %d not found in Hash to Drawable Map.\n", id);
+    }
+    m_idMap.erase(it);
+}
+
+bool CWindowManager::IsRegisteredDrawable(std::uint32_t id) const
+{
+    return m_idMap.count(id) != 0;
+}
+
+CDrawable* CWindowManager::FindDrawable(const unsigned int& id)
+{
+    for (CDrawable* d : m_table)
+        if (d && d->DrawableId() == id)
+            return d;
+    for (CDrawable* d : m_pendingAdd)
+        if (d->DrawableId() == id)
+            return d;
+    return nullptr;
+}
+
+CDrawable* CWindowManager::FindDrawable(const std::string& name, unsigned long nameHash)
+{
+    if (nameHash == 0) {
+        const std::size_t slash = name.rfind('/');
+        nameHash = HashName(slash == std::string::npos ? name : name.substr(slash + 1));
+    }
+    auto range = m_pNames->names.equal_range(static_cast<std::uint32_t>(nameHash));
+    if (range.first == range.second)
+        return nullptr;
+    if (std::next(range.first) == range.second)
+        return range.first->second;
+    for (auto it = range.first; it != range.second; ++it)
+        if (name == it->second->FullName())
+            return it->second;
+    CDrawable* only = nullptr;
+    int count = 0;
+    for (auto it = range.first; it != range.second; ++it)
+        if (std::string(it->second->FullName()).find(name) != std::string::npos) {
+            only = it->second;
+            ++count;
+        }
+    return count == 1 ? only : nullptr;
+}
+
+CDrawable* CWindowManager::FindDrawable(const char* name, unsigned long nameHash)
+{
+    return FindDrawable(std::string(name ? name : ""), nameHash);
+}
+
+// ---- Pending changes ---------------------------------------------------------------------
+
+void CWindowManager::AddDrawable(unsigned int id)
+{
+    auto it = m_idMap.find(id);
+    if (it == m_idMap.end())
+        return;
+    m_pendingAdd.push_back(it->second);
+    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+}
+
+void CWindowManager::AddDrawableByHash(unsigned long nameHash)
+{
+    auto it = m_pNames->names.find(static_cast<std::uint32_t>(nameHash));
+    if (it == m_pNames->names.end())
+        return;
+    m_pendingAdd.push_back(it->second);
+    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+}
+
+void CWindowManager::RemoveDrawable(unsigned int id)
+{
+    m_pendingDelete.insert(id);
+}
+
+void CWindowManager::ReorderWindow(CDrawable* drawable, CDrawable* reference, enWindowOrder order)
+{
+    m_pendingReorder.push_back({drawable, reference, order});
+}
+
+void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
+{
+    if (!drawable)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_drawLock);
+    auto registered = m_idMap.find(drawable->DrawableId());
+    if (registered != m_idMap.end() && registered->second == drawable)
+        UnregisterDrawable(drawable->DrawableId());
+    m_pendingAdd.remove(drawable);
+    for (std::vector<Reorder>* list : {&m_pendingReorder, &m_reorderWork})
+        for (Reorder& r : *list) {
+            if (r.drawable == drawable)
+                r.drawable = nullptr;
+            if (r.reference == drawable)
+                r.drawable = nullptr;  // a reference gone from the table makes the reorder do nothing
+        }
+    if (m_pPendingFocus == drawable)
+        m_pPendingFocus = nullptr;
+    if (m_pNames->ttipOwner == drawable)
+        m_pNames->ttipOwner = nullptr;
+    if (static_cast<CDrawable*>(m_pTTipDrawable) == drawable)
+        m_pTTipDrawable = nullptr;
+    for (int i = static_cast<int>(m_table.size()) - 1; i >= 0; --i)
+        if (m_table[static_cast<std::size_t>(i)] == drawable)
+            RemoveAt(i);
+}
+
+void CWindowManager::RemoveAt(int index)
+{
+    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture, &m_dropCandidate})
+        if (*remembered == index)
+            *remembered = -1;
+    if (m_acceptingDropTarget == index)
+        m_acceptingDropTarget = -1;  // the drag ends with its target
+    CDrawable* removed = m_table[static_cast<std::size_t>(index)];
+    if (removed && removed == m_pNames->ttipOwner)
+        RestartToolTipTimer(false);
+    if (m_walkDepth > 0) {
+        // The frame walks the table by index: blank the entry, compact after the walk.
+        m_table[static_cast<std::size_t>(index)] = nullptr;
+        m_needsCompact = true;
+        return;
+    }
+    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture, &m_dropCandidate,
+                            &m_acceptingDropTarget})
+        if (*remembered > index)
+            --*remembered;
+    m_table.erase(m_table.begin() + index);
+}
+
+void CWindowManager::CompactTable()
+{
+    if (!m_needsCompact || m_walkDepth > 0)
+        return;
+    m_needsCompact = false;
+    for (int i = static_cast<int>(m_table.size()) - 1; i >= 0; --i)
+        if (!m_table[static_cast<std::size_t>(i)])
+            RemoveAt(i);
+}
+
+void CWindowManager::MoveTo(int from, int to)
+{
+    if (from == to || from < 0 || to < 0)
+        return;
+    if (from < to)
+        std::rotate(m_table.begin() + from, m_table.begin() + from + 1, m_table.begin() + to + 1);
+    else
+        std::rotate(m_table.begin() + to, m_table.begin() + from, m_table.begin() + from + 1);
+    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture,
+                            &m_acceptingDropTarget, &m_dropCandidate}) {
+        int& i = *remembered;
+        if (i < 0)
+            continue;
+        if (i == from)
+            i = to;
+        else if (from < to && i > from && i <= to)
+            --i;
+        else if (from > to && i >= to && i < from)
+            ++i;
+    }
+}
+
+void CWindowManager::ApplyReorder(const Reorder& r)
+{
+    const int from = IndexOf(r.drawable);
+    if (from < 0)
+        return;
+    const int last = static_cast<int>(m_table.size()) - 1;
+    // The final index of a drawable placed right after (or right before) the entry at p.
+    auto after = [from](int p) { return from < p ? p : p + 1; };
+    auto before = [from](int p) { return from < p ? p - 1 : p; };
+    auto toBack = [&]() {
+        CObject* parent = r.drawable->GetParent();
+        const int p = parent && parent->IsDrawableObject() ? IndexOf(static_cast<CDrawable*>(parent)) : -1;
+        return p >= 0 ? after(p) : 0;
+    };
+    int to = -1;
+    switch (r.order) {
+    case WO_TOP:
+        to = last;
+        break;
+    case WO_BOTTOM:
+        to = toBack();
+        break;
+    case WO_AFTER:
+        if (r.reference) {
+            const int p = IndexOf(r.reference);
+            if (p < 0)
+                return;
+            to = before(p);
+        } else {
+            to = toBack();
+        }
+        break;
+    case WO_BEFORE:
+        if (r.reference) {
+            const int p = IndexOf(r.reference);
+            if (p < 0)
+                return;
+            to = after(p);
+        } else {
+            to = last;
+        }
+        break;
+    default:
+        return;
+    }
+    MoveTo(from, std::clamp(to, 0, last));
+    COrderEvent event(static_cast<enWindowOrder>(r.order), r.reference);
+    PostTo(r.drawable, &event);
+    m_hoverDirty = true;
+}
+
+void CWindowManager::ProcessPendingDeletions()
+{
+    ++m_pNames->deletionPass;
+    // Destructors may queue further deletions (through events to parents): take the queue
+    // as it stands and go on until it stays empty.
+    while (!m_pendingDelete.empty()) {
+        std::set<std::uint32_t> ids;
+        ids.swap(m_pendingDelete);
+        for (std::uint32_t id : ids) {
+            for (bool again = true; again;) {
+                again = false;
+                for (std::size_t i = 0; i < m_table.size(); ++i) {
+                    CDrawable* d = m_table[i];
+                    if (d && d->DrawableId() == id) {
+                        RemoveAt(static_cast<int>(i));
+                        delete d;
+                        again = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    --m_pNames->deletionPass;
+}
+
+// ---- Drawing -----------------------------------------------------------------------------
+
+bool CWindowManager::DrawLoop()
+{
+    CVantorraClient* client = Client();
+    CClipper* clipper = client ? client->Clipper() : nullptr;
+    CRenderData data(g_pRenderer2D, g_pRenderer3D, clipper, 0, 0);
+
+    if (m_profiling) {
+        m_profile.tableSize = static_cast<std::uint32_t>(m_table.size());
+        m_profile.pendingAdditions = static_cast<std::uint32_t>(m_pendingAdd.size());
+        m_profile.pendingDeletions = static_cast<std::uint32_t>(m_pendingDelete.size());
+        m_profile.pendingReorders = static_cast<std::uint32_t>(m_pendingReorder.size());
+        m_profile.idMapSize = static_cast<std::uint32_t>(m_idMap.size());
+        m_profile.nameRegistrySize = static_cast<std::uint32_t>(m_pNames->names.size());
+    }
+
+    // Additions.
+    for (CDrawable* d : m_pendingAdd) {
+        m_table.push_back(d);
+        if (d == m_pPendingFocus) {
+            m_pPendingFocus = nullptr;
+            m_focus = static_cast<int>(m_table.size()) - 1;
+        }
+    }
+    m_pendingAdd.clear();
+
+    ProcessPendingDeletions();
+
+    // Reorders, in order of request; a handler's new requests wait for the next frame.
+    m_reorderWork.swap(m_pendingReorder);
+    m_pendingReorder.clear();
+    for (std::size_t i = 0; i < m_reorderWork.size(); ++i) {
+        const Reorder r = m_reorderWork[i];
+        if (r.drawable && r.order != kOrderAddition)
+            ApplyReorder(r);
+    }
+    m_reorderWork.clear();
+
+    if (m_hoverDirty)
+        ReevaluateHover();
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_drawLock);
+        if (clipper && client)
+            clipper->ResetClipRect(0, 0, client->DisplayXSize(), client->DisplayYSize());
+        if (client) {
+            client->m_b3DPassActive = false;
+            if (client->m_b2DSuspended && g_pRenderer2D) {
+                g_pRenderer2D->BeginBatch();
+                client->m_b2DSuspended = false;
+            }
+        }
+        CRenderData frame(data);
+        frame.ResetZBufferValue();
+        ++m_walkDepth;
+        m_drawDepth = 0;
+        try {
+            for (std::size_t i = 0; i < m_table.size(); ++i) {
+                CDrawable* d = m_table[i];
+                if (!d || !d->IsVisible() || !d->IsTopLevel())
+                    continue;
+                frame.m_origin = CPoint(0, 0);
+                DrawDrawable(frame, d, d->AliveToken());
+            }
+            if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
+                frame.m_origin = CPoint(0, 0);
+                DrawDrawable(frame, m_pTTipDrawable, static_cast<CDrawable*>(m_pTTipDrawable)->AliveToken());
+            }
+        } catch (...) {
+            --m_walkDepth;
+            CompactTable();
+            throw;
+        }
+        --m_walkDepth;
+        CompactTable();
+    }
+
+    if (client && !client->m_b3DPassActive) {
+        client->m_b3DPassActive = true;
+        if (g_pRenderer2D)
+            g_pRenderer2D->EndBatch();
+        client->m_b2DSuspended = true;
+    }
+
+    if (m_profiling)
+        for (int i = 0; i < kCounterCount; ++i)
+            if (m_counters[i])
+                m_profile.counters[i] = {m_counters[i]->m_callCount, m_counters[i]->m_overallTime, m_counters[i]->m_lastTime};
+    return !m_table.empty();
+}
+
+void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::weak_ptr<void>& alive)
+{
+    CVantorraClient* client = Client();
+    const Ref self{d, alive};
+    if (d->Is3DObject()) {
+        if (client && !client->m_b3DPassActive) {
+            client->m_b3DPassActive = true;
+            if (g_pRenderer2D)
+                g_pRenderer2D->EndBatch();
+            client->m_b2DSuspended = true;
+        }
+    } else {
+        if (client) {
+            client->m_b3DPassActive = false;
+            if (client->m_b2DSuspended && g_pRenderer2D) {
+                g_pRenderer2D->BeginBatch();
+                client->m_b2DSuspended = false;
+            }
+        }
+        data.PrepareNextDraw();
+    }
+    const bool is3D = d->Is3DObject();
+    data.m_origin = data.m_origin + d->m_pos;
+    d->BeginDrawFrame(&data);
+    if (!self.Alive())
+        return;
+    bool pushed = false;
+    CClipEvent clip(CEvent::EV_CLIP, d->Rect());
+    PostTo(d, &clip);
+    if (self.Alive() && clip.Accepted() && data.m_pClipper) {
+        CRect r = clip.ClipRect();
+        r.Offset(data.m_origin);
+        data.m_pClipper->PushClipRect(r);
+        pushed = true;
+    }
+    if (self.Alive()) {
+        d->PostDrawEvent(&data);
+        if (self.Alive())
+            d->Validate();
+    }
+    if (is3D && client) {
+        client->m_b3DPassActive = false;
+        if (client->m_b2DSuspended && g_pRenderer2D) {
+            g_pRenderer2D->BeginBatch();
+            client->m_b2DSuspended = false;
+        }
+    }
+    if (self.Alive()) {
+        // The children as they are now; each is checked before it is drawn, since an earlier
+        // sibling's handler may delete it. One buffer per nesting depth, kept between frames.
+        if (m_childBuffers.size() <= static_cast<std::size_t>(m_drawDepth))
+            m_childBuffers.resize(static_cast<std::size_t>(m_drawDepth) + 1);
+        std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& children = m_childBuffers[static_cast<std::size_t>(m_drawDepth)];
+        children.clear();
+        d->CollectDrawableChildren(children);
+        ++m_drawDepth;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            CDrawable* child = children[i].first;
+            if (children[i].second.expired() || !self.Alive())
+                continue;
+            if (!child->IsVisible() || child->IsTopLevel())
+                continue;
+            CRenderData copy(data);
+            DrawDrawable(copy, child, children[i].second);
+            data.m_z = copy.m_z;
+        }
+        --m_drawDepth;
+        children.clear();
+    }
+    if (pushed)
+        data.m_pClipper->PopClipRect();
+    if (self.Alive())
+        d->FinishDrawFrame(&data);
+}
+
+// ---- Hit testing -------------------------------------------------------------------------
+
+int CWindowManager::FindHitIndex(const CPoint& point)
+{
+    CVantorraClient* client = Client();
+    const CRect display(0, 0, client ? client->DisplayYSize() : 0x7FFFFFFF, client ? client->DisplayXSize() : 0x7FFFFFFF);
+    std::vector<Ref> tops;
+    for (auto it = m_table.rbegin(); it != m_table.rend(); ++it)
+        if (*it && (*it)->IsTopLevel())
+            tops.push_back(RefOf(*it));
+    for (const Ref& top : tops) {
+        if (!top.Alive())
+            continue;
+        CRect area = top.p->Rect();
+        area.Offset(top.p->m_pos);
+        if (!(area.top <= point.y && point.y <= area.bottom && area.left <= point.x && point.x <= area.right))
+            continue;
+        CDrawable* hit = HitTestTree(point, top.p, display, CPoint(0, 0));
+        if (hit)
+            return IndexOf(hit);
+    }
+    return -1;
+}
+
+CDrawable* CWindowManager::HitTestTree(const CPoint& point, CDrawable* d, const CRect& bounds, const CPoint& parentOrigin)
+{
+    if (!d || d == static_cast<CDrawable*>(m_pTTipDrawable))
+        return nullptr;
+    if (!d->IsCreated() || !d->IsVisible() || !d->IsEnabled())
+        return nullptr;
+    const Ref self = RefOf(d);
+    const CPoint origin = parentOrigin + d->m_pos;
+    CRect area = d->Rect();
+    area.Offset(origin);
+    area.left = std::clamp(area.left, bounds.left, std::max(bounds.left, bounds.right));
+    area.right = std::clamp(area.right, bounds.left, std::max(bounds.left, bounds.right));
+    area.top = std::clamp(area.top, bounds.top, std::max(bounds.top, bounds.bottom));
+    area.bottom = std::clamp(area.bottom, bounds.top, std::max(bounds.top, bounds.bottom));
+    if (!(area.top <= point.y && point.y <= area.bottom && area.left <= point.x && point.x <= area.right))
+        return nullptr;
+    std::vector<Ref> children;
+    for (CObject* child : d->Children())
+        if (child->IsDrawableObject())
+            children.push_back(RefOf(static_cast<CDrawable*>(child)));
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!it->Alive())
+            continue;
+        if (CDrawable* hit = HitTestTree(point, it->p, area, origin))
+            return hit;
+        if (!self.Alive())
+            return nullptr;
+    }
+    if (d->IsHit(point - origin) && self.Alive())
+        return d;
+    return nullptr;
+}
+
+void CWindowManager::ReevaluateHover()
+{
+    m_hoverDirty = false;
+    const Ref hit = RefAt(FindHitIndex(m_mouse));
+    if (IndexOf(hit) == m_hover)
+        return;
+    if (m_capture < 0) {
+        const Ref old = RefAt(m_hover);
+        if (old.Alive())
+            SendMouse(old.p, CEvent::EV_LEAVE, m_buttons, 0, false);
+        if (hit.Alive())
+            SendMouse(hit.p, CEvent::EV_ENTER, m_buttons, 0, true);
+        m_hover = IndexOf(hit);
+        RestartToolTipTimer(false);
+    } else {
+        RestartToolTipTimer(false);
+        m_hover = IndexOf(hit);
+    }
+}
+
+// ---- Mouse and keys ----------------------------------------------------------------------
+
+void CWindowManager::SendMouse(CObject* target, CEvent::EventType type, std::uint32_t buttons, short wheel, bool flag)
+{
+    CMouseEvent event(type, buttons, m_mouse, m_mouse - m_leftPress, m_mouse - m_rightPress, m_mouse - m_middlePress, wheel, flag);
+    PostTo(target, &event);
+}
+
+void CWindowManager::MouseMove(const CPoint& pos)
+{
+    const Ref hit = RefAt(FindHitIndex(pos));
+    m_mouse = pos;
+    const int index = IndexOf(hit);
+    if (m_capture < 0) {
+        if (index != m_hover) {
+            RestartToolTipTimer(false);
+            const Ref old = RefAt(m_hover);
+            if (old.Alive())
+                SendMouse(old.p, CEvent::EV_LEAVE, m_buttons, 0, false);
+            if (hit.Alive())
+                SendMouse(hit.p, CEvent::EV_ENTER, m_buttons, 0, true);
+            m_hover = IndexOf(hit);
+        }
+        CDrawable* hovered = At(m_hover);
+        SendMouse(hovered ? static_cast<CObject*>(hovered) : Client(), CEvent::EV_MOUSEMOVE, m_buttons, 0, true);
+    } else {
+        SendMouse(At(m_capture), CEvent::EV_MOUSEMOVE, m_buttons, 0, m_hover == m_capture);
+        const int now = IndexOf(hit);
+        if (now != m_hover)
+            RestartToolTipTimer(false);
+        m_hover = now;
+    }
+}
+
+void CWindowManager::ButtonDown(std::uint32_t bit, std::uint32_t value, CPoint& press)
+{
+    if (m_mouseDisabled)
+        return;
+    m_buttons |= bit;
+    press = m_mouse;
+    if (m_capture >= 0 && m_capture != m_hover)
+        ReleaseCapture();
+    CDrawable* hovered = At(m_hover);
+    const bool toDrawable = hovered && hovered->IsEnabled();
+    const Ref target = RefOf(toDrawable ? hovered : nullptr);
+    if (toDrawable)
+        SendMouse(hovered, CEvent::EV_MOUSEDOWN, value, 0, true);
+    else
+        SendMouse(Client(), CEvent::EV_MOUSEDOWN, value, 0, false);
+    // A press that went to the client (nothing hovered, or a disabled drawable) leaves nothing
+    // pressed, so that the release and the double click go to the client as well.
+    const int pressed = toDrawable ? IndexOf(target) : -1;
+    if (bit == 0x1) {
+        m_leftPressed = pressed;
+        if (m_hover != m_focus)
+            SetFocusIndex(m_hover);
+    } else {
+        m_otherPressed = pressed;
+        if (m_focus >= 0 && m_focus != m_hover) {
+            CFocusEvent lost(CEvent::EV_KILLFOCUS);
+            PostTo(At(m_focus), &lost);
+        }
+    }
+}
+
+void CWindowManager::LButtonDown()
+{
+    ButtonDown(0x1, 1, m_leftPress);
+}
+
+void CWindowManager::RButtonDown()
+{
+    ButtonDown(0x4, 4, m_rightPress);
+}
+
+void CWindowManager::MButtonDown()
+{
+    ButtonDown(0x2, 2, m_middlePress);
+}
+
+void CWindowManager::LButtonUp()
+{
+    if (m_mouseDisabled)
+        return;
+    if (m_capture >= 0) {
+        if (m_acceptingDropTarget < 0)
+            SendMouse(At(m_capture), CEvent::EV_MOUSEUP, 1, 0, m_capture == m_hover);
+    } else if (m_leftPressed >= 0) {
+        if (m_acceptingDropTarget < 0)
+            SendMouse(At(m_leftPressed), CEvent::EV_MOUSEUP, 1, 0, m_leftPressed == m_hover);
+    } else {
+        SendMouse(Client(), CEvent::EV_MOUSEUP, 1, 0, m_hover < 0);
+    }
+    m_buttons &= ~0x1u;
+}
+
+void CWindowManager::OtherButtonUp(std::uint32_t bit, std::uint32_t value)
+{
+    if (m_mouseDisabled)
+        return;
+    if (m_capture >= 0)
+        SendMouse(At(m_capture), CEvent::EV_MOUSEUP, value, 0, m_capture == m_hover);
+    else if (m_otherPressed >= 0)
+        SendMouse(At(m_otherPressed), CEvent::EV_MOUSEUP, value, 0, m_otherPressed == m_hover);
+    else
+        SendMouse(Client(), CEvent::EV_MOUSEUP, value, 0, false);
+    m_buttons &= ~bit;
+}
+
+void CWindowManager::RButtonUp()
+{
+    OtherButtonUp(0x4, 4);
+}
+
+void CWindowManager::MButtonUp()
+{
+    OtherButtonUp(0x2, 2);
+}
+
+void CWindowManager::LButtonDblClick()
+{
+    if (m_mouseDisabled)
+        return;
+    if (m_leftPressed < 0)
+        SendMouse(Client(), CEvent::EV_MOUSEDBLCLICK, 1, 0, false);
+    else if (m_leftPressed == m_hover && m_acceptingDropTarget < 0)
+        SendMouse(At(m_leftPressed), CEvent::EV_MOUSEDBLCLICK, 1, 0, true);
+}
+
+void CWindowManager::OtherButtonDblClick(std::uint32_t value)
+{
+    if (m_mouseDisabled)
+        return;
+    if (m_otherPressed < 0)
+        SendMouse(Client(), CEvent::EV_MOUSEDBLCLICK, value, 0, m_hover < 0);
+    else if (m_otherPressed == m_hover && m_acceptingDropTarget < 0)
+        SendMouse(At(m_otherPressed), CEvent::EV_MOUSEDBLCLICK, value, 0, true);
+}
+
+void CWindowManager::RButtonDblClick()
+{
+    OtherButtonDblClick(4);
+}
+
+void CWindowManager::MButtonDblClick()
+{
+    OtherButtonDblClick(2);
+}
+
+void CWindowManager::MouseWheel(short delta)
+{
+    if (m_capture >= 0)
+        SendMouse(At(m_capture), CEvent::EV_MOUSEWHEEL, m_buttons, delta, false);
+    else if (m_focus >= 0)
+        SendMouse(At(m_focus), CEvent::EV_MOUSEWHEEL, m_buttons, delta, m_focus == m_hover);
+    else
+        SendMouse(Client(), CEvent::EV_MOUSEWHEEL, m_buttons, delta, m_hover < 0);
+}
+
+void CWindowManager::KeyDown(unsigned vk, unsigned repeat, unsigned flags)
+{
+    CKeyboardEvent event(CEvent::EV_KEYDOWN, vk, repeat, flags);
+    CDrawable* focused = At(m_focus);
+    PostTo(focused ? static_cast<CObject*>(focused) : Client(), &event);
+}
+
+void CWindowManager::KeyUp(unsigned vk, unsigned repeat, unsigned flags)
+{
+    CKeyboardEvent event(CEvent::EV_KEYUP, vk, repeat, flags);
+    CDrawable* focused = At(m_focus);
+    PostTo(focused ? static_cast<CObject*>(focused) : Client(), &event);
+}
+
+// ---- Input methods -----------------------------------------------------------------------
+
+bool CWindowManager::IMStartComposition(CIMEvent* event)
+{
+    RestartToolTipTimer(false);
+    const Ref focused = RefAt(m_focus);
+    PostTo(focused.p ? static_cast<CObject*>(focused.p) : Client(), event);
+    if (focused.Alive() && event->Accepted())
+        m_imTarget = IndexOf(focused);
+    return event->Accepted();
+}
+
+void CWindowManager::IMCompose(CIMEvent* event)
+{
+    RestartToolTipTimer(false);
+    CDrawable* target = At(m_imTarget);
+    PostTo(target ? static_cast<CObject*>(target) : Client(), event);
+}
+
+void CWindowManager::IMEndComposition(CIMEvent* event)
+{
+    RestartToolTipTimer(false);
+    CDrawable* target = At(m_imTarget);
+    PostTo(target ? static_cast<CObject*>(target) : Client(), event);
+    m_imTarget = -1;
+}
+
+void CWindowManager::IMOpenCandidates(CIMEvent* event)
+{
+    IMCompose(event);
+}
+
+void CWindowManager::IMUpdateCandidates(CIMEvent* event)
+{
+    IMCompose(event);
+}
+
+void CWindowManager::IMCloseCandidates(CIMEvent* event)
+{
+    IMCompose(event);
+}
+
+// ---- Focus and capture -------------------------------------------------------------------
+
+void CWindowManager::SetFocusIndex(int index)
+{
+    if (index < 0) {
+        if (m_focus >= 0) {
+            CFocusEvent lost(CEvent::EV_KILLFOCUS);
+            PostTo(At(m_focus), &lost);
+            if (lost.m_accepted)
+                m_focus = -1;
+        }
+        return;
+    }
+    const Ref d = RefAt(index);
+    if (!d.p || !d.p->IsEnabled() || index == m_focus)
+        return;
+    if (m_focus >= 0) {
+        CFocusEvent lost(CEvent::EV_KILLFOCUS);
+        PostTo(At(m_focus), &lost);
+        if (!lost.m_accepted)
+            return;
+        if (m_focus >= 0 && !At(m_focus))
+            m_focus = -1;
+    }
+    if (!d.Alive())
+        return;
+    CFocusEvent gained(CEvent::EV_SETFOCUS);
+    PostTo(d.p, &gained);
+    if (gained.m_accepted && d.Alive())
+        m_focus = IndexOf(d);
+}
+
+void CWindowManager::SetFocus(CDrawable* drawable)
+{
+    if (!drawable) {
+        SetFocusIndex(-1);
+        return;
+    }
+    const Ref d = RefOf(drawable);
+    for (int i = 0; d.Alive() && i < static_cast<int>(m_table.size()); ++i)
+        if (m_table[static_cast<std::size_t>(i)] == drawable)
+            SetFocusIndex(i);
+    if (!d.Alive())
+        return;
+    if (std::find(m_pendingAdd.begin(), m_pendingAdd.end(), drawable) != m_pendingAdd.end()) {
+        SetFocusIndex(-1);
+        if (!d.Alive())
+            return;
+        CFocusEvent gained(CEvent::EV_SETFOCUS);
+        PostTo(drawable, &gained);
+        if (gained.m_accepted && d.Alive())
+            m_pPendingFocus = drawable;
+    }
+}
+
+CDrawable* CWindowManager::GetFocus() const
+{
+    return At(m_focus);
+}
+
+CDrawable* CWindowManager::GetHover() const
+{
+    return At(m_hover);
+}
+
+void CWindowManager::SetCapture(CDrawable* drawable)
+{
+    if (!drawable)
+        return;
+    const Ref d = RefOf(drawable);
+    for (int i = 0; d.Alive() && i < static_cast<int>(m_table.size()); ++i)
+        if (m_table[static_cast<std::size_t>(i)] == drawable) {
+            CEvent captured(CEvent::EV_SETCAPTURE);
+            PostTo(drawable, &captured);
+        }
+    const int index = IndexOf(d);
+    if (m_capture >= 0 && At(m_capture) != drawable)
+        ReleaseCapture();
+    m_capture = IndexOf(d) >= 0 ? IndexOf(d) : index;
+}
+
+void CWindowManager::ReleaseCapture()
+{
+    if (m_capture >= 0) {
+        const Ref old = RefAt(m_capture);
+        m_capture = -1;
+        CEvent released(CEvent::EV_RELEASECAPTURE);
+        PostTo(old.p, &released);
+        if (old.Alive())
+            SendMouse(old.p, CEvent::EV_LEAVE, m_buttons, 0, false);
+        if (CDrawable* hovered = At(m_hover))
+            SendMouse(hovered, CEvent::EV_ENTER, m_buttons, 0, true);
+    }
+    m_hoverDirty = true;
+}
+
+CDrawable* CWindowManager::GetCapture() const
+{
+    return At(m_capture);
+}
+
+// ---- Event filter and timer --------------------------------------------------------------
+
+bool CWindowManager::EventFilter(CObject* target, CEvent* event)
+{
+    switch (event->Type()) {
+    case CEvent::EV_DESTROY:
+        if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible() && m_pNames->ttipOwner) {
+            for (CObject* o = m_pNames->ttipOwner; o; o = o->GetParent())
+                if (o == target) {
+                    RestartToolTipTimer(false);
+                    break;
+                }
+        }
+        m_hoverDirty = true;
+        break;
+    case CEvent::EV_RESIZE:
+    case CEvent::EV_MOVE:
+        if (target && target->IsDrawableObject() && static_cast<CDrawable*>(target)->IsVisible())
+            m_hoverDirty = true;
+        break;
+    case CEvent::EV_CREATE:
+    case CEvent::EV_SHOW:
+    case CEvent::EV_HIDE:
+    case CEvent::EV_ENABLE:
+    case CEvent::EV_DISABLE:
+        m_hoverDirty = true;
+        break;
+    case CEvent::EV_DEVICELOST:
+    case CEvent::EV_DEVICERESTORED:
+        if (!target) {
+            std::vector<Ref> all;
+            for (CDrawable* d : m_table)
+                if (d)
+                    all.push_back(RefOf(d));
+            for (CDrawable* d : m_pendingAdd)
+                all.push_back(RefOf(d));
+            for (const Ref& r : all)
+                if (r.Alive())
+                    PostTo(r.p, event);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CWindowManager::OnTimer(CTimerEvent* event)
+{
+    if (!event || event->Timer() != m_ttipTimer || !m_ttipTimer)
+        return;
+    m_ttipTimer = nullptr;
+    if (m_ttipsEnabled)
+        ShowToolTip();
+}
+
+// ---- Tool tips ---------------------------------------------------------------------------
+
+void CWindowManager::SetToolTipTimer()
+{
+    CVantorraClient* client = Client();
+    CTimerManager* timers = client ? client->TimerManager() : nullptr;
+    if (!timers)
+        return;
+    if (!m_ttipTimer || !timers->Timeout(m_ttipTimer, m_ttipDelay))
+        m_ttipTimer = timers->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
+}
+
+void CWindowManager::HideToolTip()
+{
+    if (m_pTTipDrawable)
+        static_cast<CDrawable*>(m_pTTipDrawable)->Show(false);
+}
+
+void CWindowManager::RestartToolTipTimer(bool keep)
+{
+    if (m_pTTipDrawable) {
+        m_pNames->ttipOwner = nullptr;
+        SetToolTipTimer();
+        if (!keep)
+            HideToolTip();
+    }
+    m_keepTip = keep;
+}
+
+void CWindowManager::ShowToolTip()
+{
+    const Ref hovered = RefAt(m_hover);
+    if (!hovered.p || !m_pTTipDrawable)
+        return;
+    if (m_capture >= 0 && m_capture != m_hover)
+        return;
+    CToolTipEvent question(0);
+    question.m_refreshing = m_keepTip;
+    PostTo(hovered.p, &question);
+    if (!hovered.Alive() || !m_pTTipDrawable)
+        return;
+    CTTipDrawable* tip = m_pTTipDrawable;
+    auto* tipDrawable = static_cast<CDrawable*>(tip);
+    if (question.IsProcessed()) {
+        m_pNames->ttipOwner = hovered.p;
+        std::u16string text = question.m_text;
+        if (question.m_useTextId && g_pStringMgr)
+            text = g_pStringMgr->LoadStringRes(question.m_textId);
+        tip->TTipText(text);
+        tip->RecalcSize();
+        int w = 0, h = 0;
+        tipDrawable->Size(w, h);
+        CPoint at;
+        if (question.m_hasPosition) {
+            at = question.m_position;
+        } else if (!tip->IsFloating()) {
+            at = m_defaultTTipPos;
+        } else {
+            at = CPoint(m_mouse.x, std::max(0, m_mouse.y - h));
+            CVantorraClient* client = Client();
+            const int displayWidth = client ? client->DisplayXSize() : 0;
+            if (client && at.x + w > displayWidth)
+                at.x = displayWidth - w;
+        }
+        tipDrawable->SetPos(at);
+        tipDrawable->Show(true);
+    } else {
+        RestartToolTipTimer(false);
+    }
+    if (question.m_refresh)
+        RestartToolTipTimer(true);
+}
+
+void CWindowManager::EnableToolTips()
+{
+    RestartToolTipTimer(false);
+    CVantorraClient* client = Client();
+    if (client && client->TimerManager()) {
+        client->TimerManager()->RemoveTimer(m_ttipTimer);
+        m_ttipTimer = client->TimerManager()->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
+    }
+    m_ttipsEnabled = true;
+}
+
+void CWindowManager::DisableToolTips()
+{
+    RestartToolTipTimer(false);
+    CVantorraClient* client = Client();
+    if (client && client->TimerManager() && m_ttipTimer)
+        client->TimerManager()->RemoveTimer(m_ttipTimer);
+    m_ttipTimer = nullptr;
+    m_ttipsEnabled = false;
+}
+
+bool CWindowManager::ToolTipDrawable(CTTipDrawable* tip)
+{
+    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
+        HideToolTip();
+    m_pTTipDrawable = tip;
+    m_keepTip = false;
+    RestartToolTipTimer(false);
+    return true;
+}
+
+void CWindowManager::RefreshToolTip()
+{
+    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
+        ShowToolTip();
+}
+
+void CWindowManager::RefreshToolTipFor(CDrawable* drawable)
+{
+    if (drawable && drawable == At(m_hover) && m_pTTipDrawable)
+        ShowToolTip();
+}
+
+void CWindowManager::SetToolTipDelay(unsigned long ms)
+{
+    m_ttipDelay = static_cast<std::uint32_t>(ms);
+    RestartToolTipTimer(false);
+}
+
+void CWindowManager::SetToolTipPos(const CPoint& p)
+{
+    if (m_pTTipDrawable)
+        static_cast<CDrawable*>(m_pTTipDrawable)->SetPos(p);
+}
+
+void CWindowManager::SetToolTipPos(int x, int y)
+{
+    SetToolTipPos(CPoint(x, y));
+}
+
+bool CWindowManager::ShowCursor(bool show)
+{
+    // No software cursor resource can be set yet: the cursor class brings it.
+    (void)show;
+    return false;
+}
+
+bool CWindowManager::IsCursorShown() const
+{
+    return m_pNames->cursorShown;
+}
+
+}  // namespace NVelLib
