@@ -39,6 +39,7 @@
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Events/CEventWedding.h"
 #include "Simulation/Events/CEventWelcome.h"
+#include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "app/CQuestionStore.h"
@@ -61,6 +62,7 @@ inline void Reset()
     GetQuestionStore().Clear();
     GetMessageSystem().Reset();
     g_EventSystem.Clear();
+    GetLetterHandler().Clear();
     g_Welt.Clear();
     DestroyEvent(CEventExpropriation::GetExisting());
 }

@@ -56,7 +56,7 @@ public:
     std::map<int, std::function<void(CProbe*)>> actions;
     bool refuseFocus = false;
     bool keepFocus = false;
-    // Colour the probe fills its rectangle with when it draws (textured drawables use it).
+    // When set, the probe blits this texture at its origin as it draws.
     NVantorra::IResrcTexture* texture = nullptr;
 
     bool Handle(NVelLib::CEvent* event) { return EventHandler(event); }

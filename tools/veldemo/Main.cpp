@@ -1,8 +1,12 @@
 // A small program of the 2D library for people and for the window test: a few raw drawables in
 // the game's window, drawn by the software framebuffer and shown through the window stand-in.
-// Drawables light up under the mouse; a click gives one the focus (it gets a frame).
+// Drawables light up under the mouse; a click gives one the focus (it gets a frame), and the
+// Tab key hands the focus on to the next one.
 //
-//   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N]
+//   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
+//
+// The display stays 800 x 600; a window of another size shows it scaled, and the mouse is
+// scaled back from the window to the display.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -53,6 +57,11 @@ public:
     }
 
 protected:
+    void OnKeyDown(CKeyboardEvent* e) override
+    {
+        if (e->Key() == VK_TAB && m_next)
+            m_next->SetFocus();
+    }
     void OnEnter(CMouseEvent* e) override
     {
         m_lit = true;
@@ -89,6 +98,7 @@ protected:
 
 public:
     const Texture* m_frame = nullptr;
+    CTile* m_next = nullptr;
 
 private:
     Texture m_texture;
@@ -134,6 +144,8 @@ int main(int argc, char** argv)
     std::string dump;
     std::string waitFile;
     int timeoutMs = 20000;
+    int windowWidth = 800;
+    int windowHeight = 600;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc)
@@ -144,8 +156,11 @@ int main(int argc, char** argv)
             waitFile = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
+        else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 &&
+                 windowWidth > 0 && windowHeight > 0)
+            ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]\n";
             return 2;
         }
     }
@@ -169,7 +184,7 @@ int main(int argc, char** argv)
     VelLibInit(report);
     g_pArchiveMgr->AddArchive(data.string().c_str());
 
-    HWND window = NWin32::CreateGameWindow("VelLib demo", 800, 600);
+    HWND window = NWin32::CreateGameWindow("VelLib demo", windowWidth, windowHeight);
     std::cerr << "veldemo: " << (NWin32::IsRealWindow(window) ? "window" : "headless") << "\n";
     CDemoServer server(window);
     NOrvane::PluginManager().Register<IVantorraServer>(kVantorraServerName, &server);
@@ -192,6 +207,9 @@ int main(int argc, char** argv)
         auto* sail = new CTile("Sail", sea, "sail.png", 540, 180, 80, 110);
         for (CTile* t : {sea, island, ship, sail})
             t->m_frame = &frame;
+        island->m_next = ship;
+        ship->m_next = sail;
+        sail->m_next = island;
         sea->Create();
         island->SetFocus();
 

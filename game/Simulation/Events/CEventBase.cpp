@@ -4,6 +4,7 @@
 #include "Simulation/Events/CLetterHandler.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 namespace {
 
@@ -109,6 +110,17 @@ std::string ReadEventString(CMemStream& stream)
         if (c == 0)
             return text;
         text.push_back(c);
+    }
+}
+
+bool RunReported(void (*step)(void*), void* context)
+{
+    try {
+        step(context);
+        return true;
+    } catch (const NOrvane::CException& error) {
+        NOrvane::Log().Write(1, (error.ReportText() + "\n").c_str());
+        return false;
     }
 }
 

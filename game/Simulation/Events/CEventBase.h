@@ -124,6 +124,16 @@ CEventHandle StartEvent(std::unique_ptr<T>& event, std::uint32_t startTime)
 void WriteEventString(CMemStream& stream, const std::string& text);
 std::string ReadEventString(CMemStream& stream);
 
+// Runs a step of an event's work that may throw NOrvane::CException; the error goes to the log
+// and false comes back. Thrown out of the queue it would leave the event at its start time, to
+// fail again on every tick.
+bool RunReported(void (*step)(void*), void* context);
+template <class F>
+bool RunReported(F&& step)
+{
+    return RunReported([](void* c) { (*static_cast<F*>(c))(); }, &step);
+}
+
 // Files a letter or chronicle entry from its create data when the letter handler knows its type.
 void FileLetter(const void* createData);
 

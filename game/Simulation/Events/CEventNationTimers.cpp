@@ -122,7 +122,7 @@ std::uint32_t CEventNationTimers::TreasureFleetStep()
             CConvoyCrew(*convoy).AddCrew(crew);
             for (std::uint8_t good : {1, 8, 11, 17})
                 goods.AddGoods(good, std::int16_t(random.Next(21)));
-            convoy->StarteFahrtZu(townHandle);
+            RunReported([&] { convoy->StarteFahrtZu(townHandle); });
         }
     }
     return random.Next(25600) + 38400;
@@ -133,9 +133,10 @@ std::uint32_t CEventNationTimers::MilitaryControlStep()
     CNation* n = g_Welt.GetNation(nation);
     if (std::int64_t(n->GetWarCounter()) + n->CountList1() < n->GetMilitaryLimit()) {
         const CStadtHandle townHandle = UpdateMilitaryConvoys(nation);
-        if (const CStadt* town = townHandle.Resolve())
-            CConvoyCreate::NewKonvoiMilitary(nation, townHandle.GetValue(),
-                                             PickMapEdgePos(town->GetPosition().x, town->GetPosition().y));
+        if (const CStadt* town = townHandle.Resolve()) {
+            const MapPos edge = PickMapEdgePos(town->GetPosition().x, town->GetPosition().y);
+            RunReported([&] { CConvoyCreate::NewKonvoiMilitary(nation, townHandle.GetValue(), edge); });
+        }
     }
     return MILITARY_PERIOD;
 }

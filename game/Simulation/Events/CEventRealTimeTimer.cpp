@@ -5,9 +5,6 @@
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 
-#include "OrvaneException.h"
-#include "OrvaneLogging.h"
-
 namespace {
 const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventRealTimeTimer::CLASS_ID, &NewEvent<CEventRealTimeTimer>);
 }  // namespace
@@ -38,12 +35,8 @@ std::uint32_t CEventRealTimeTimer::Work()
     if (g_GameFlow.GetPlaySeconds() < dueSecond)
         return period;
     period = 0;
-    try {
-        mission->Call(CEventNPCTimer(ownHandle));
-    } catch (const NOrvane::CException& error) {
-        // A vanished mission would throw again every tick: the timer ends with a report.
-        NOrvane::Log().Write(1, (error.ReportText() + "\n").c_str());
-    }
+    // A vanished mission ends the timer with a report.
+    RunReported([&] { mission->Call(CEventNPCTimer(ownHandle)); });
     return 0;
 }
 

@@ -188,7 +188,7 @@ CKonvoi* CEventTownDaily::SendSupplyConvoy(CStadt& t, std::uint8_t nation)
         for (int i = 0; i < 4; ++i)
             goods.AddGoods(std::uint8_t(16 + i), std::int16_t(amounts[i] > INT16_MAX ? INT16_MAX : amounts[i]));
     }
-    convoy->StarteFahrtZu(t.GetHandle());
+    RunReported([&] { convoy->StarteFahrtZu(t.GetHandle()); });
     return convoy;
 }
 

@@ -365,6 +365,15 @@ void CMessageSystem::ClearTownFlag(CStadtHandle town, std::int32_t type)
         m_townFlags[type - FIRST_TOWN_FLAG_TYPE] &= ~(std::uint64_t(1) << slot);
 }
 
+void CMessageSystem::ExpireTownFlag(CStadtHandle town, std::int32_t type)
+{
+    if (type < FIRST_TOWN_FLAG_TYPE || type > LAST_TOWN_FLAG_TYPE)
+        return;
+    const std::uint16_t slot = town.GetSlotIndex();
+    if (slot < FLAG_TOWNS)
+        m_townFlags[type - FIRST_TOWN_FLAG_TYPE] &= ~(std::uint64_t(1) << slot);
+}
+
 void CMessageSystem::FormatMessage(const CMessage& message, std::u16string& text) const
 {
     const std::int32_t type = message.GetType();

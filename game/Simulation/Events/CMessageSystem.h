@@ -56,6 +56,9 @@ public:
     bool TestTownFlag(CStadtHandle town, std::int32_t type) const;
     void SetTownFlag(CStadtHandle town, std::int32_t type);
     void ClearTownFlag(CStadtHandle town, std::int32_t type);
+    // The expiry of a flag: clears the bit of the town's slot even when the town is gone, so
+    // that a town founded later in that slot is not held back for ever.
+    void ExpireTownFlag(CStadtHandle town, std::int32_t type);
 
     CStadtHandle GetLastHeaderTown() const { return m_lastHeaderTown; }
 

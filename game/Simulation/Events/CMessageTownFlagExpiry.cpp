@@ -4,5 +4,5 @@
 
 void CMessageTownFlagExpiry::Fire()
 {
-    GetMessageSystem().ClearTownFlag(m_town, m_type);
+    GetMessageSystem().ExpireTownFlag(m_town, m_type);
 }

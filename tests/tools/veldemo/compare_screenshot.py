@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compares an X window dump (xwd, 24/32-bit TrueColor) with a binary PPM picture of the same
-size at the window's top left, writes the screenshot as a PNG for people to look at, and fails
-when more than a few pixels differ.
+size at the window's top left (or, for a smaller window, the picture scaled down to it: each
+window pixel must match one of the picture pixels it covers), writes the screenshot as a PNG for
+people to look at, and fails when more than a few pixels differ.
 
   compare_screenshot.py shot.xwd frame.ppm shot.png [--changed-from before.ppm x,y ...]
 
@@ -75,15 +76,23 @@ def main():
     sw, sh, shot = read_xwd(shot_path)
     fw, fh, frame = read_ppm(ppm_path)
     write_png(png_path, sw, sh, shot)
+    ww, wh = min(sw, fw), min(sh, fh)
     if sw < fw or sh < fh:
-        raise SystemExit('window %dx%d smaller than the framebuffer %dx%d' % (sw, sh, fw, fh))
+        # The window shows the picture scaled: its size is the one the window was asked for.
+        ww, wh = sw, sh
+
+    def close(a, b):
+        return max(abs(a[i] - b[i]) for i in range(3)) <= 2
+
     differing = 0
-    for y in range(fh):
-        for x in range(fw):
-            a, b = shot[y][x], frame[y][x]
-            if max(abs(a[i] - b[i]) for i in range(3)) > 2:
+    for y in range(wh):
+        y0, y1 = y * fh // wh, max(y * fh // wh, (y + 1) * fh // wh - 1)
+        for x in range(ww):
+            x0, x1 = x * fw // ww, max(x * fw // ww, (x + 1) * fw // ww - 1)
+            a = shot[y][x]
+            if not any(close(a, frame[fy][fx]) for fy in (y0, y1) for fx in (x0, x1)):
                 differing += 1
-    total = fw * fh
+    total = ww * wh
     colours = len({px for row in frame for px in row})
     print('window test: %d of %d pixels differ; the framebuffer has %d colours' % (differing, total, colours))
     if colours < 4:

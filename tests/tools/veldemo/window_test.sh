@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Starts the library's demo program in a real window on a virtual X display of its own, moves the
-# mouse onto a drawable and clicks it (real X input, through SDL into the window messages), then
-# takes a screenshot of the window and compares it with the framebuffer the program drew.
-#   window_test.sh <veldemo> <work folder>
+# mouse onto a drawable, clicks it and presses Tab (real X input, through SDL into the window
+# messages), then takes a screenshot of the window and compares it with the framebuffer the
+# program drew.
+#   window_test.sh <veldemo> <work folder> [window WxH]
+# A window smaller than the 800 x 600 display shows it scaled down, and the pointer positions are
+# scaled back up: the click lands on the same drawable.
 # Exit 77 (skipped) only when Xvfb is not installed.
 set -euo pipefail
 demo=$1
 work=$2
+size=${3:-800x600}
+width=${size%x*}
+height=${size#*x}
+# A display position in the window's coordinates.
+wx() { echo $(( $1 * width / 800 )); }
+wy() { echo $(( $1 * height / 600 )); }
 here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
@@ -38,7 +47,7 @@ echo "window test: display $display"
 
 # X and SDL keep some allocations for the life of the process.
 DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-  "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 \
+  "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 --window "$size" \
   >"$work/demo.log" 2>&1 &
 demo_pid=$!
 for _ in $(seq 300); do
@@ -60,12 +69,12 @@ snapshot() {
 }
 
 # The pointer off every drawable but the sea first; then onto the ship and a click: the ship
-# lights up and takes the focus frame from the island.
-DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 10 10
+# lights up and takes the focus frame from the island; Tab hands the focus on to the sail.
+DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 "$(wx 10)" "$(wy 10)"
 sleep 0.5
 snapshot "before the click"
 mv "$work/framebuffer.ppm" "$work/before.ppm"
-DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 580 345 sleep 0.3 click 1
+DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$(wx 580)" "$(wy 345)" sleep 0.3 click 1 sleep 0.3 key Tab
 sleep 0.5
 snapshot "after the click"
 sleep 0.3
@@ -74,4 +83,4 @@ touch "$work/done"
 wait "$demo_pid"
 demo_pid=
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png" \
-  --changed-from "$work/before.ppm" 580,345 481,345 81,200
+  --changed-from "$work/before.ppm" 580,345 81,200 541,181

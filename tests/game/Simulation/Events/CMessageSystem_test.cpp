@@ -153,6 +153,22 @@ TEST_F(MessageSystem, TownMessagesComeUnderHeadersOncePerThirtySeconds)
     EXPECT_EQ(std::prev(Messages().GetMessages().end(), 2)->GetType(), 70);
 }
 
+TEST_F(MessageSystem, AFlagOfAGoneTownExpiresForTheNextTownInItsSlot)
+{
+    const CStadtHandle gone = w.towns[2];
+    Messages().PostMessage(61, gone.GetValue(), 0, 0);
+    g_Towns.Free(gone);
+    CStadtHandle next;
+    while (next.GetSlotIndex() != gone.GetSlotIndex())
+        next = g_Towns.Alloc();
+    g_GameFlow.SetPlayTime(100000 + 30000);
+    GetRTEventSystem()->Run();
+    const std::size_t before = Queue().size();
+    Messages().PostMessage(61, next.GetValue(), 0, 0);
+    EXPECT_EQ(Queue().size(), before + 2);  // the header and the message
+    EXPECT_EQ(Queue().back(), (std::pair<std::int32_t, std::uint32_t>{61, next.GetValue()}));
+}
+
 TEST_F(MessageSystem, TownsBeyondTheFlagSetsAreNotHeldBack)
 {
     CStadtHandle far;

@@ -1,6 +1,8 @@
 // Ship repairs, the treasurer's loan offers and the settlement of loans.
 #include "Simulation/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CLetterAutoLoanPayoff.h"
+#include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CEventShipRepair.h"
 #include "support/EventWorld.h"
 
@@ -115,6 +117,13 @@ TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
     EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 9);
     EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 16800);
+    // The payoff letter carries a copy of the settled loan.
+    ASSERT_EQ(player.GetLetters().GetCount(), 1);
+    const auto* letter = dynamic_cast<const CLetterAutoLoanPayoff*>(GetLetterHandler().Get(*player.GetLetters().begin()));
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->GetLoan().amountDue, 16800);
+    EXPECT_EQ(letter->GetLoan().principal, 12000);
+    EXPECT_EQ(letter->GetLoan().debtor, player.GetHandle());
 }
 
 TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
@@ -129,6 +138,10 @@ TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
     EXPECT_EQ(player.GetAccount().GetBalance(), 48850);
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
     EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 10);
+    ASSERT_EQ(player.GetLetters().GetCount(), 1);
+    const CLetterBase* letter = GetLetterHandler().Get(*player.GetLetters().begin());
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->GetTypeId(), std::uint32_t(LETTER_TOWN_LOAN_PAYOFF));
     // Without either trader the loan simply ends.
     CEventLoan orphan;
     EXPECT_EQ(orphan.Work(), 0u);

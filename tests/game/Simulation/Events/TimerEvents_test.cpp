@@ -11,6 +11,7 @@
 #include "Simulation/Events/CEventStormGenerator.h"
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Events/CLetterHandler.h"
 #include "app/CQuestionStore.h"
 #include "support/EventWorld.h"
 
@@ -95,6 +96,8 @@ TEST_F(TimerEvents, StormsStartAndEndInStripsOnOppositeSides)
     }
     for (int strip = 0; strip < 4; ++strip)
         EXPECT_GT(starts[strip], 0) << strip;
+    // Every storm is told in the chronicle.
+    EXPECT_EQ(GetLetterHandler().GetChronicleList().size(), 200u);
     for (int i = 0; i < 50; ++i) {
         const MapPos p = CEventStormGenerator::DrawPoint(1);
         EXPECT_EQ(p.y, 4200);

@@ -1,5 +1,6 @@
 // The events that act on towns: the town's day and its supply convoy, building materials, goods
 // adjustments and the end of timed town states.
+#include "Simulation/CKonvoi.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventTownDaily.h"
 #include "Simulation/Events/CEventTownGoods.h"
@@ -41,6 +42,20 @@ TEST_F(EventWorld, TownDailyEventRunsAtTheTownsBitReversedTickOfTheDay)
     g_Towns.Free(g_Welt.GetTownHandle(3));
     RunTo(1024 + 512 + 192);
     EXPECT_EQ(Queued(CEventTownDaily::CLASS_ID).size(), 3u);
+}
+
+TEST_F(EventWorld, ASupplyConvoyThatCannotSetSailDoesNotStopTheTownsDay)
+{
+    // Without navigation data the convoy's voyage fails with an exception; the day goes on.
+    CStadt& town = AddTown(0);
+    town.PlaceAt(1000, 1000);
+    g_Welt.SetTime(5000);
+    CEventTownDaily event;
+    event.town = town.GetHandle();
+    event.supplyTime = 5000;
+    EXPECT_EQ(event.Work(), 256u);
+    EXPECT_NE(g_Convoys.GetFirst(), nullptr);
+    EXPECT_EQ(event.supplyTime, 5000 + town.GetSupplyInterval());
 }
 
 TEST_F(EventWorld, BuildingMaterialsAreAskedForEveryDayUntilBothGoodsAreThere)
