@@ -1,6 +1,7 @@
 #include "Synchronisation/CGameFlow.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventOfficeScan.h"
@@ -300,6 +301,7 @@ void CGameFlow::Reset()
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();
+    NBuildings::SetHouseLevelDelay(1);
 }
 
 void CGameFlow::WriteGame(CMemStream& s)
