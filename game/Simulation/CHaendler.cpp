@@ -711,12 +711,22 @@ void CHaendler::MarkHostileTowns(unsigned nation, bool on)
     }
 }
 
+bool CHaendler::TakesReputation(unsigned nation) const
+{
+    return nation < 4 && m_kind == KIND_PLAYER && m_info != nullptr;
+}
+
+int32_t CHaendler::ByTalent(int32_t amount) const
+{
+    // A trading talent of 2 makes every change 5 % larger.
+    return m_tradingTalent == 2 ? int32_t(int64_t(amount) * 68812 / 65536) : amount;
+}
+
 void CHaendler::AddReputation(unsigned nation, int32_t amount)
 {
-    if (nation >= 4 || m_kind != KIND_PLAYER || m_info == nullptr)
+    if (!TakesReputation(nation))
         return;
-    if (m_tradingTalent == 2)
-        amount = int32_t(int64_t(amount) * 68812 / 65536);
+    amount = ByTalent(amount);
     const int32_t oldLevel = GetRepLevel(nation);
     const int32_t oldGain = m_info->weekGain[nation];
     const int32_t newGain = int32_t(std::clamp<int64_t>(int64_t(oldGain) + amount, 0, 10 << 16));
@@ -727,10 +737,9 @@ void CHaendler::AddReputation(unsigned nation, int32_t amount)
 
 void CHaendler::LoseReputation(unsigned nation, int32_t amount)
 {
-    if (nation >= 4 || m_kind != KIND_PLAYER || m_info == nullptr)
+    if (!TakesReputation(nation))
         return;
-    if (m_tradingTalent == 2)
-        amount = int32_t(int64_t(amount) * 68812 / 65536);
+    amount = ByTalent(amount);
     const int32_t oldLevel = GetRepLevel(nation);
     m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) - amount, 0, 100 << 16));
     OnLevelChange(nation, oldLevel, false);

@@ -215,6 +215,8 @@ public:
 private:
     void DriftReputation(const int32_t (&presence)[4]);
     void OnLevelChange(unsigned nation, int32_t oldLevel, bool tell);
+    bool TakesReputation(unsigned nation) const;
+    int32_t ByTalent(int32_t amount) const;
     static void MarkHostileTowns(unsigned nation, bool on);
     void BookConvoyCosts();
     void GrowHireableSailors();
