@@ -2,6 +2,7 @@
 // restore of the game that ran before. The seeds are savegames of a small world, packed and in
 // the stored form, and a world in the middle of battles of every kind, written by the game's
 // own save.
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -20,6 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_GameFlow.SetTimeSource([] { return 1000u; });
     NSimFixtures::BuildSmallWorld();
     g_Storms.Alloc();
+    // A storm on its way and the saved position tables with entries in use.
+    CStorm::Create(MapPos(800, 900), MapPos(2800, 1900));
+    for (std::uint32_t type : {0u, 1u}) {
+        CSchatzPosTable& table = CSchatzPosTable::Of(type);
+        table.Add(MapPos(400, 440), 2);
+        table.Add(MapPos(1200, 1600), 0);
+        table.AddUse(1);
+    }
     g_GameInfo.firstName = u"Fuzz";
     g_GameInfo.logo = {'B', 'M', 0, 1, 2, 3};
     GetQuestionStore().Add(20, 0x20001, 1, 2);

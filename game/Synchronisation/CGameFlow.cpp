@@ -2,6 +2,7 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventOfficeScan.h"
@@ -271,20 +272,6 @@ void ReadEmptySlotArray(CMemStream& s)
     s.ReadMarker(MARKER_ARRAY_END, "SimuArrayFixed", 121);
 }
 
-// An empty hideout position table: no entries, '#'.
-void WriteEmptyPositionTable(CMemStream& s)
-{
-    s.WriteU16(0);
-    s.WriteU8('#');
-}
-
-void ReadEmptyPositionTable(CMemStream& s)
-{
-    if (s.ReadU16() != 0)
-        throw CLoadExeption(CGameFlow::SOURCE, 175);
-    s.ReadMarker('#', CGameFlow::SOURCE, 192);
-}
-
 }  // namespace
 
 void CGameFlow::Reset()
@@ -298,6 +285,7 @@ void CGameFlow::Reset()
     GetLetterHandler().Clear();
     GetMessageSystem().Reset();
     g_Islands.Clear();
+    CSchatzPosTable::ResetAll();
     GetGameGlobals().Reset();
     ResetClock();
     GetQuestionStore().Clear();
@@ -323,8 +311,8 @@ void CGameFlow::WriteGame(CMemStream& s)
     g_Storms.MemoryWrite(s);
     GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptyPositionTable(s);  // hideout tables 0 and 1
-    WriteEmptyPositionTable(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Write(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Write(s);
     s.WriteU8(MARKER_GROUP);
     // (The missions' block stands here once mission scripting is part of the build.)
     s.WriteU8(MARKER_GROUP);
@@ -380,8 +368,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     GetLetterHandler().MemoryRead(s, version);
     done("letters");
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
-    ReadEmptyPositionTable(s);
-    ReadEmptyPositionTable(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
+    // The button and pirate tables are not saved: they come from the data files again.
+    for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)
+        CSchatzPosTable::Load(type);
     done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
     done("missions");
