@@ -11,7 +11,8 @@
 
 namespace {
 
-CSchatzPosTable g_tables[CSchatzPosTable::TYPES];
+// Never destroyed: islands that release their positions may outlive any static order.
+CSchatzPosTable* const g_tables = new CSchatzPosTable[CSchatzPosTable::TYPES];
 
 const char* FileOf(std::uint32_t type)
 {
@@ -43,8 +44,8 @@ CSchatzPosTable& CSchatzPosTable::Of(std::uint32_t type)
 
 void CSchatzPosTable::ResetAll()
 {
-    for (CSchatzPosTable& t : g_tables)
-        t.Clear();
+    for (std::uint32_t t = 0; t < TYPES; ++t)
+        g_tables[t].Clear();
 }
 
 bool CSchatzPosTable::ParseEntry(std::uint32_t type, const char* text, SEntry& out)

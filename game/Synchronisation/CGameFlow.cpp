@@ -222,7 +222,6 @@ void CGameFlow::ResetClock()
 
 namespace {
 
-constexpr std::uint16_t EMPTY_ARRAY_GROW_STEP = 32;
 // The navigation data's junction table after a load: 68 x 68.
 constexpr std::uint8_t NAV_JUNCTIONS = 68;
 
@@ -244,34 +243,6 @@ void LogLine(const std::string& text)
     NOrvane::Log().Write(1, (text + "\n").c_str());
 }
 
-// The save form of a slot array whose elements this build does not hold yet (the pirate
-// islands): four header words, no slot words, 'e'.
-void WriteEmptySlotArray(CMemStream& s)
-{
-    s.WriteU16(0);
-    s.WriteU16(0);
-    s.WriteU16(0xffff);
-    s.WriteU16(EMPTY_ARRAY_GROW_STEP);
-    s.WriteU8(MARKER_ARRAY_END);
-}
-
-void ReadEmptySlotArray(CMemStream& s)
-{
-    const std::uint16_t count = s.ReadU16();
-    s.ReadU16();
-    s.ReadU16();
-    s.ReadU16();
-    s.Read(nullptr, std::uint32_t(count) * 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t present = s.ReadU8();
-        if (present == 1)
-            throw CLoadExeption("SimuArrayFixed", 105);
-        if (present != 0)
-            throw CLoadExeption("SimuArrayFixed", 114);
-    }
-    s.ReadMarker(MARKER_ARRAY_END, "SimuArrayFixed", 121);
-}
-
 }  // namespace
 
 void CGameFlow::Reset()
@@ -284,7 +255,7 @@ void CGameFlow::Reset()
     g_Storms.Clear();
     GetLetterHandler().Clear();
     GetMessageSystem().Reset();
-    g_Islands.Clear();
+    ResetPirateIslands();
     CSchatzPosTable::ResetAll();
     GetGameGlobals().Reset();
     ResetClock();
@@ -306,8 +277,7 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU8(MARKER_GROUP);
     g_EventSystem.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptySlotArray(s);  // pirate islands
-    s.WriteU32(0);           // the pirate-island value
+    WritePirateIslands(s);
     g_Storms.MemoryWrite(s);
     GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
@@ -335,6 +305,10 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     else
         LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
     CMapObjectList::Get().Reset();
+    // The button and pirate position tables are not saved: they come from the data files again,
+    // before the islands take their positions from them.
+    for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)
+        CSchatzPosTable::Load(type);
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
@@ -360,8 +334,7 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     g_EventSystem.MemoryRead(s, version);
     done("events");
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);
-    ReadEmptySlotArray(s);
-    s.ReadU32();
+    ReadPirateIslands(s, version);
     done("pirate islands");
     g_Storms.MemoryRead(s, version);
     done("storms");
@@ -370,9 +343,6 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
     CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
     CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
-    // The button and pirate tables are not saved: they come from the data files again.
-    for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)
-        CSchatzPosTable::Load(type);
     done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
     done("missions");
