@@ -131,3 +131,17 @@ TEST_F(ScrollObject, OnlyRememberedChildrenMoveAndHandlersMayDeleteChildrenOrThe
     self->OnDraw(nullptr);  // reaches the end, and the stopped handler deletes the area
     EXPECT_EQ(area, nullptr);
 }
+
+TEST_F(ScrollObject, TheDrawLoopMovesACreatedArea)
+{
+    area->Create();
+    h.Frame();
+    area->Setup(CScrollObject::ORIENT_VERTICAL, 100, 0, 100);
+    area->StartMove(CScrollObject::MOTION_DOWN);
+    h.Frame(100);  // 100 ms at 100 px/s
+    EXPECT_EQ(area->Position(), 10);
+    EXPECT_EQ(PosOf(a), CPoint(10, 10));
+    h.Frame(1000);
+    EXPECT_EQ(area->Position(), 99);
+    EXPECT_EQ(area->Motion(), CScrollObject::MOTION_REST);
+}
