@@ -3,6 +3,7 @@
 #include "Win32Compat.h"
 
 #include <algorithm>
+#include <memory>
 
 CScrollObject::CScrollObject(const std::string& name, NVelLib::CObject* parent, int id)
     : NVelLib::CDrawable(name, parent, id)
@@ -10,6 +11,24 @@ CScrollObject::CScrollObject(const std::string& name, NVelLib::CObject* parent, 
 }
 
 CScrollObject::~CScrollObject() = default;
+
+NVelLib::CDrawable* CScrollObject::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                  NVelLib::CVelFile& file)
+{
+    // A file exception while reading deletes the drawable on its way to the caller.
+    std::unique_ptr<CScrollObject> d(new CScrollObject(name, parent, ID_NONE));
+    if (!d->LoadProperties(file))
+        return nullptr;
+    d->Initialized(true);
+    return d.release();
+}
+
+NVelLib::CDrawable* CScrollObject::CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent)
+{
+    auto* d = new CScrollObject(name, parent, ID_NONE);
+    d->Initialized(true);
+    return d;
+}
 
 void CScrollObject::OnTimer(NVelLib::CTimerEvent*) {}
 
