@@ -148,6 +148,9 @@ int RunProgram(const SEntryOptions& options)
                                  &NVelLib::g_pRenderer2D, &NVelLib::g_pRenderer3D, &NVelLib::g_pEngineResMgr,
                                  &NVelLib::g_pEngineObjectFactory, &NVelLib::g_pEngineSpare, 1))
             throw NOrvane::CException(0, "could not initialize 3D engine");
+        // A long headless run keeps no text of every renderer call, only their number.
+        if (!onScreen && NVelLib::g_pEngineSpare)
+            NVelLib::g_pEngineSpare->SetCountOnly(true);
 
         // 7. Every module.
         std::ostringstream report;
