@@ -1,6 +1,7 @@
 #include "app/CMainGame.h"
 
 #include "app/CApplication.h"
+#include "app/CQuestionPopups.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
 
@@ -45,6 +46,7 @@ CMainGame& GetMainGame()
 void CMainGame::Init()
 {
     CW32VantorraClient::Init();
+    GetQuestionPopups().Install(GetQuestionStore());
     ShowCursor(true);
 }
 

@@ -50,6 +50,10 @@ public:
     std::uint32_t GetNextId() const { return m_nextId; }
 
     void SetPopupFunction(PopupFn fn) { m_showPopup = std::move(fn); }
+    // The work of an answer besides the battle choice (button 0 first, 1 second, 2 third); runs
+    // before the question is closed.
+    using AnswerFn = std::function<void(const SQuestion&, int button)>;
+    void SetAnswerFunction(AnswerFn fn) { m_onAnswer = std::move(fn); }
 
 private:
     void Answer(int button);
@@ -59,6 +63,7 @@ private:
     std::uint32_t m_nextId = 0;
     bool m_openDeferred = false;
     PopupFn m_showPopup;
+    AnswerFn m_onAnswer;
 };
 
 CQuestionStore& GetQuestionStore();
