@@ -419,11 +419,10 @@ void CQuestionPopups::OnAnswer(const SQuestion& q, int button)
     CKonvoi* convoy = CConvoyHandle(q.handle).Resolve();
     if (!convoy || convoy->State != SHIPSTATE_TOWNREP)
         return;
-    convoy->State = SHIPSTATE_TOWN;
-    if (!convoy->CheckBeforeSailing()) {
-        convoy->State = SHIPSTATE_TOWNREP;
+    // The repair wait ends either way; a convoy that may not sail stays in town.
+    convoy->SetState(SHIPSTATE_TOWN);
+    if (!convoy->CheckBeforeSailing())
         return;
-    }
     bool started = false;
     if (CStadtHandle(q.p1).Resolve())
         started = convoy->StarteFahrtZu(CStadtHandle(q.p1));
