@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -12,6 +13,9 @@ namespace NTrackedMemory {
 
 namespace {
 SHeader* g_newest = nullptr;
+// The chain is shared by every thread that allocates (the cursor thread, the sound and video
+// back ends), so it is changed only under this lock.
+std::mutex g_chainLock;
 
 // A pointer that did not come from TrackedMalloc may sit at the very start of a block of its
 // own; under AddressSanitizer the bytes before it are a red zone, so ask before reading them.
@@ -47,13 +51,14 @@ void* TrackedMalloc(std::size_t size)
     h->size = size > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                                 : static_cast<std::uint32_t>(size);
     h->line = 0;
+    h->mark1 = NTrackedMemory::MARK1;
+    h->mark2 = NTrackedMemory::MARK2;
+    const std::lock_guard<std::mutex> lock(NTrackedMemory::g_chainLock);
     if (NTrackedMemory::g_newest) {
         NTrackedMemory::g_newest->newer = h;
         h->older = NTrackedMemory::g_newest;
     }
     NTrackedMemory::g_newest = h;
-    h->mark1 = NTrackedMemory::MARK1;
-    h->mark2 = NTrackedMemory::MARK2;
     return h + 1;
 }
 
@@ -66,16 +71,19 @@ void TrackedFree(void* pointer)
         return;
     if (h->mark1 != NTrackedMemory::MARK1 || h->mark2 != NTrackedMemory::MARK2)
         return;
-    h->mark1 = 0;
-    h->mark2 = 0;
-    if (NTrackedMemory::g_newest == h)
-        NTrackedMemory::g_newest = h->older;
-    if (h->newer)
-        h->newer->older = h->older;
-    if (h->older)
-        h->older->newer = h->newer;
-    h->newer = nullptr;
-    h->older = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(NTrackedMemory::g_chainLock);
+        h->mark1 = 0;
+        h->mark2 = 0;
+        if (NTrackedMemory::g_newest == h)
+            NTrackedMemory::g_newest = h->older;
+        if (h->newer)
+            h->newer->older = h->older;
+        if (h->older)
+            h->older->newer = h->newer;
+        h->newer = nullptr;
+        h->older = nullptr;
+    }
     std::free(h);
 }
 

@@ -1,8 +1,10 @@
 // The demo sea map as generated into the game data folder, and the route tool over it.
+#include "datagen/CSeaRouteCheck.h"
 #include "datagen/SeaMapSource.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CNavData.h"
 #include "Support/CArchiveManager.h"
+#include "support/NavFixture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,51 @@ TEST(SeaMapChecks, PassWithTheChannelOpenAndNameThePairWhenItIsBlocked)
         ADD_FAILURE() << "a sea without a way between its towns was accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("no way by water from West to East"), std::string::npos) << e.what();
+    }
+}
+
+// Each check of the generator on a small sea that fails it alone, named in its message.
+TEST(SeaMapChecks, EachCheckNamesItsFault)
+{
+    struct SCase {
+        const char* label;
+        CNavFileWriter sea;
+        std::vector<NDemoData::SSeaTown> towns;
+        const char* expected;
+    };
+    // 128 x 64 cells: a wall at cells 60-67 with a channel at rows 28-35, nodes only in the west.
+    CNavFileWriter halfBlind(128, 64);
+    halfBlind.BlockRect(60, 0, 67, 27);
+    halfBlind.BlockRect(60, 36, 67, 63);
+    halfBlind.AddNode(MapPos(30, 10));
+    halfBlind.AddNode(MapPos(30, 50));
+    halfBlind.ComputeTable();
+    // The island sea with its legs round the island blocked after the table was made.
+    CNavFileWriter blockedLegs = NNavTest::IslandSea();
+    blockedLegs.BlockRect(64, 28, 64, 32);
+    blockedLegs.BlockRect(64, 95, 64, 99);
+    // The island sea with its nodes far out in the corners.
+    CNavFileWriter farNodes(128, 128);
+    farNodes.BlockRect(40, 40, 87, 87);
+    for (const MapPos node : {MapPos(2, 2), MapPos(125, 2), MapPos(125, 125), MapPos(2, 125)})
+        farNodes.AddNode(node);
+    farNodes.ComputeTable();
+    const std::vector<NDemoData::SSeaTown> westEast = {{MapPos(100, 256), "West"}, {MapPos(412, 256), "East"}};
+    SCase cases[] = {
+        {"water without a node in sight", halfBlind, {{MapPos(120, 40), "North"}, {MapPos(120, 200), "South"}}, "sees no route node"},
+        {"a route over land", blockedLegs, westEast, "the route from West to East crosses land"},
+        {"a route too long", farNodes, westEast, "the route from West to East is "},
+    };
+    for (SCase& c : cases) {
+        const NNavTest::SFileSet files(c.sea);
+        CNavData nav;
+        ASSERT_TRUE(nav.LoadFromBytes(files.Files())) << c.label << ": " << CNavData::LastError();
+        try {
+            NDemoData::CSeaRouteCheck(nav, c.towns).Verify();
+            ADD_FAILURE() << c.label << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.label << ": " << e.what();
+        }
     }
 }
 

@@ -43,6 +43,7 @@ public:
     double Reference(unsigned from, unsigned to) const;
     // Whether a town reaches the cell by water.
     bool IsReachable(MapPos cell) const { return m_reachable[m_grid.Index(cell)] != 0; }
+    const std::vector<std::uint8_t>& Reachable() const { return m_reachable; }
 
     // The first town paired with each town that it has no water way to.
     std::vector<SRoute> Unconnected() const;

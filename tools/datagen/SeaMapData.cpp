@@ -1,5 +1,5 @@
-// Demo data entry for the sea map: the navigation files "NavData/nav_matrix.dat", "nav_vec.dat"
-// and "matrix_int.dat", the towns' approach and button points in "./Data/verstecke.ini"
+// Demo data entry for the sea map: the navigation files "NavData/nav_matrix.dat", "nav_vec.dat",
+// "matrix_int.dat" and "nav_junctions.dat", the towns' approach and button points in "./Data/verstecke.ini"
 // (sections "AnfahrPos" and "ButtonPos") and the town distances "data/TownDistances.ini", all
 // from data/seamap.txt. The distances are computed by the game's own distance map over the
 // routes of the written navigation files.
@@ -21,8 +21,6 @@ void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
     BuildNavFiles(map).WriteFiles(context.output);
-    // No junction table: every line is tested (one left from an older build would rule lines out).
-    std::filesystem::remove(context.output / CNavData::JUNCTIONS_FILE);
 
     CIniText ini;
     ini.Section("AnfahrPos");

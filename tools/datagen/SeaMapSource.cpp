@@ -218,6 +218,24 @@ bool NearKeptWater(const SSeaMap& map, const CNavFileWriter& grid, MapPos cell)
     return false;
 }
 
+// The junction table: lines are tested between coarse cells at most SIGHT coarse cells apart
+// in either direction; longer ways go by the nodes. This keeps a route search to the nodes
+// near its ends, where a line test walks at most a few hundred cells.
+constexpr std::int32_t SIGHT = 3;
+
+std::string NearJunctions(const CNavFileWriter& grid)
+{
+    const std::int32_t cols = (grid.Width() + CNavData::COARSE - 1) / CNavData::COARSE;
+    const std::int32_t rows = (grid.Height() + CNavData::COARSE - 1) / CNavData::COARSE;
+    const std::uint32_t cells = std::uint32_t(cols * rows), rowSize = (cells + 7) / 8;
+    std::vector<std::uint8_t> table(std::size_t(cells) * rowSize, 0);
+    for (std::int32_t a = 0; a < std::int32_t(cells); ++a)
+        for (std::int32_t b = 0; b < std::int32_t(cells); ++b)
+            if (std::abs(a % cols - b % cols) <= SIGHT && std::abs(a / cols - b / cols) <= SIGHT)
+                table[std::size_t(a) * rowSize + std::size_t(b) / 8] |= std::uint8_t(1u << (b % 8));
+    return CNavFileWriter::JunctionBytes(std::uint8_t(cols), std::uint8_t(rows), rowSize, table);
+}
+
 // The cells at the first step where the game's line test from a to b finds land in both cells
 // it looks at, or nothing.
 std::vector<MapPos> ClippedCells(const CNavFileWriter& grid, MapPos a, MapPos b)
@@ -304,18 +322,21 @@ CNavFileWriter BuildNavFiles(SSeaMap& map)
                     Fail("node " + std::to_string(i) + " at " + Where(map.nodes[i]) + " lies on land");
             for (const auto& poly : map.land)
                 placer.AddCorners(poly);
+            if (!towns.empty())
+                placer.AddOpenSea(water.Reachable());
             for (const MapPos& cell : placer.Nodes())
                 if (towns.empty() || water.IsReachable(cell))
                     writer.AddNode(cell);
         }
         if (writer.Nodes().empty())
             Fail("the land has no corners for route nodes");
+        writer.SetJunctions(NearJunctions(writer));
         writer.ComputeTable();
 
         // The written files, checked with the game's own route code.
         const std::string matrix = writer.MatrixBytes(), nodes = writer.NodeBytes(), table = writer.TableBytes();
         CNavData nav;
-        if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), {}, false}))
+        if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), Bytes(writer.Junctions()), true}))
             Fail(CNavData::LastError());
         const CSeaRouteCheck check(nav, towns);
         const auto routes = check.WalkRoutes();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -74,14 +75,20 @@ std::uint16_t CNavFileWriter::AddNode(MapPos cell)
     return std::uint16_t(m_nodes.size() - 1);
 }
 
+void CNavFileWriter::SetJunctions(std::string bytes)
+{
+    m_junctions = std::move(bytes);
+    m_table.clear();
+}
+
 void CNavFileWriter::ComputeTable()
 {
     const std::size_t n = m_nodes.size();
-    // The line test of the game itself, over this grid without a junction file.
+    // The line test of the game itself, over this grid and junction table.
     m_table.assign(n * n, {});
     const std::string matrix = MatrixBytes(), nodes = NodeBytes(), table = TableBytes();
     CNavData nav;
-    if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), {}, false}))
+    if (!nav.LoadFromBytes({Bytes(matrix), Bytes(nodes), Bytes(table), Bytes(m_junctions), !m_junctions.empty()}))
         throw std::runtime_error("navigation grid: " + CNavData::LastError());
     for (std::size_t i = 0; i < n; ++i)
         if (nav.IsCellBlocked(m_nodes[i]))
@@ -173,4 +180,8 @@ void CNavFileWriter::WriteFiles(const std::filesystem::path& folder) const
     WriteFile(folder / "NavData" / "nav_matrix.dat", MatrixBytes());
     WriteFile(folder / "NavData" / "nav_vec.dat", NodeBytes());
     WriteFile(folder / "NavData" / "matrix_int.dat", TableBytes());
+    if (!m_junctions.empty())
+        WriteFile(folder / "NavData" / "nav_junctions.dat", m_junctions);
+    else
+        std::filesystem::remove(folder / "NavData" / "nav_junctions.dat");
 }

@@ -1,7 +1,8 @@
 // Writes the navigation files from a grid and a set of way-point nodes: the grid as it stands,
 // the nodes in order and the all-pairs next-node table, computed over the node graph whose edges
-// are the straight lines that the game's own line test lets through. Used by the data generator
-// and by tests that need navigation files.
+// are the straight lines that the game's own line test lets through (with the junction table,
+// when one is given, as the game will read it). Used by the data generator and by tests that
+// need navigation files.
 #pragma once
 
 #include "Simulation/Map/CNavData.h"
@@ -28,6 +29,11 @@ public:
     std::uint16_t Height() const { return m_height; }
     const std::vector<MapPos>& Nodes() const { return m_nodes; }
 
+    // A junction table to write beside the other files and to test the node graph's lines
+    // with (the bytes of "nav_junctions.dat"); empty for none.
+    void SetJunctions(std::string bytes);
+    const std::string& Junctions() const { return m_junctions; }
+
     // Computes the next-node table. Throws std::runtime_error naming a node on land or a pair of
     // nodes that no chain of free lines joins.
     void ComputeTable();
@@ -40,7 +46,8 @@ public:
     std::string TableBytes() const;
     static std::string JunctionBytes(std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize, const std::vector<std::uint8_t>& table);
 
-    // Writes the three required files below folder/NavData/.
+    // Writes the three required files below folder/NavData/, and the junction table when one
+    // is given (else removes one left there).
     void WriteFiles(const std::filesystem::path& folder) const;
 
 private:
@@ -49,4 +56,5 @@ private:
     std::vector<std::uint8_t> m_bits;
     std::vector<MapPos> m_nodes;
     std::vector<CNavData::SEntry> m_table;
+    std::string m_junctions;
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 using NTrackedMemory::SHeader;
 
@@ -98,4 +100,38 @@ TEST(TrackedMemory, NewAndDeleteGoThroughTheTracker)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(newest + 1), reinterpret_cast<std::uintptr_t>(value));
     EXPECT_EQ(newest->size, sizeof(int));
     delete value;
+}
+
+TEST(TrackedMemory, ThreadsAllocatingAtOnceKeepTheChainWhole)
+{
+    // Four threads each allocate and free in interleaved order; a chain changed by two threads
+    // at once loses or doubles links, which the walk below (or AddressSanitizer) sees.
+    SHeader* const before = NTrackedMemory::Newest();
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([] {
+                std::vector<void*> blocks;
+                for (int i = 0; i < 20000; ++i) {
+                    blocks.push_back(TrackedMalloc(16 + std::size_t(i % 64)));
+                    if (i % 3 == 2) {
+                        TrackedFree(blocks[blocks.size() / 2]);
+                        blocks.erase(blocks.begin() + std::ptrdiff_t(blocks.size() / 2));
+                    }
+                }
+                for (void* p : blocks)
+                    TrackedFree(p);
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(NTrackedMemory::Newest(), before);
+    std::size_t walked = 0;
+    for (SHeader* h = NTrackedMemory::Newest(); h != nullptr && walked < 1000000; h = h->older) {
+        if (h->older != nullptr) {
+            EXPECT_EQ(h->older->newer, h);
+        }
+        ++walked;
+    }
+    EXPECT_LT(walked, 1000000u);
 }
