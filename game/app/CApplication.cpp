@@ -21,9 +21,6 @@ namespace {
 
 CApplication* g_application = nullptr;
 
-constexpr UINT VK_PRINT = 0x2A;
-constexpr UINT VK_SNAPSHOT = 0x2C;
-
 void InitModule(std::ostream& stream)
 {
     stream << "Tidemark2 init...\n";

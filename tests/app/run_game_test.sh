@@ -24,7 +24,7 @@ grep -qx "Game started..." "$log" || fail "no start line in $log"
 grep -qx "VantorraManager: state Intro from frame 1" "$log" || fail "intro not entered at frame 1"
 grep -qx "VantorraManager: state StartMenu from frame 6" "$log" || { cat "$log"; fail "start menu not at frame 6"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run"
-[ -f "$home/data/Tidemark2/Save/options.dat" ] || [ -n "$(find "$home" -name options.dat)" ] || fail "options.dat not written"
+[ -f "$home/data/Orvane Entertainment/Tidemark 2/Save/options.dat" ] || fail "options.dat not written"
 echo "ok: start-up, intro, start menu, shutdown"
 
 # "/novideo" starts in the start menu.

@@ -49,6 +49,15 @@ sleep 1
 DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/screenshot.xwd"
 python3 "$here/check_screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png"
 
+# Print Screen writes the picture into the player's "Screenshots" folder.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Print
+shots="$home/data/Orvane Entertainment/Tidemark 2/Screenshots"
+for _ in $(seq 50); do
+  ls "$shots"/screen_dump_*.png >/dev/null 2>&1 && break
+  sleep 0.1
+done
+ls "$shots"/screen_dump_*.png >/dev/null 2>&1 || { echo "window test: no screenshot from Print Screen"; exit 1; }
+
 # Closing the window ends the program with status 0.
 DISPLAY=$display python3 "$here/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
 for _ in $(seq 200); do
