@@ -2,6 +2,7 @@
 
 #include "app/CApplication.h"
 #include "app/CGameOptions.h"
+#include "app/CSfxManager.h"
 #include "app/CStartMenuBackdrop.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
@@ -10,6 +11,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
+#include "Win32Compat.h"
 
 #include <cstdio>
 #include <ostream>
@@ -88,6 +90,7 @@ void CStartMenu::Exit()
         m_backdrop->Destroy();
         m_backdrop = nullptr;
     }
+    GetSfxManager().Reset();
     DeleteRunPicture();
     CW32VantorraClient::Exit();
 }
@@ -116,6 +119,9 @@ void CStartMenu::Leave()
 
 void CStartMenu::Logic()
 {
+    const std::uint32_t now = timeGetTime();
+    GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
+    m_lastSfxUpdate = now == 0 ? 1 : now;
     CW32VantorraClient::Logic();
 }
 
