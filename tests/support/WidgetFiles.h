@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace NTestSupport {
 
@@ -34,11 +36,16 @@ inline void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h
     f.Write(r.Data(), r.Size());
 }
 
-// One file written by `write` at a version, then opened for reading.
+// One file written by `write` at a version, then opened for reading; further files (name,
+// bytes) go into the same archive.
 class CWidgetFile {
 public:
-    CWidgetFile(std::uint32_t version, const std::function<void(NVelLib::CVelFile&)>& write) : m_archive("widget")
+    CWidgetFile(std::uint32_t version, const std::function<void(NVelLib::CVelFile&)>& write,
+                const std::vector<std::pair<std::string, std::string>>& files = {})
+        : m_archive("widget")
     {
+        for (const auto& [name, bytes] : files)
+            m_archive.Write(name, bytes);
         {
             NVelLib::CVelFile out{NVelLib::tagVersionInfo(version)};
             EXPECT_TRUE(out.Open(m_archive.Path("w.vel").c_str(), NVelLib::CVersionedFile::FileModeWrite));
