@@ -1,13 +1,17 @@
 #include "Simulation/CSchiff.h"
 
-#include "Simulation/CConvoyCrew.h"
-
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCrew.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPlaceLists.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
+
+#include <algorithm>
+#include <vector>
 
 SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
@@ -369,10 +373,35 @@ void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t)
     m_cutlasses = stream.ReadU8();
 }
 
+std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
+{
+    static constexpr std::uint8_t large[4][4] = {{5, 7, 8, 10}, {5, 7, 8, 9}, {5, 7, 6, 8}, {5, 7, 8, 11}};
+    if (level >= 4)
+        return 1;
+    const std::uint32_t column = g_Welt.GetRandom().Next() % 4;
+    return smallOnly ? std::uint8_t(column) : large[level][column];
+}
+
 void CSchiff::EndRepair()
 {
     if (m_state == SHIPSTATE_TOWNREP)
         m_state = SHIPSTATE_TOWN;
     else if (m_state == SHIPSTATE_ISLANDREP)
         m_state = SHIPSTATE_ISLAND;
+}
+
+void RestoreRepairEvents()
+{
+    constexpr std::uint32_t REPAIR_TICKS = 2560;
+    std::vector<CSchiffHandle> repaired;
+    CEventIterator events;
+    events.Reset(CEventShipRepair::CLASS_ID);
+    while (const CEventBase* e = events.Next())
+        repaired.push_back(static_cast<const CEventShipRepair*>(e)->ship);
+    for (CSchiff* ship = g_Ships.GetFirst(); ship != nullptr; ship = g_Ships.GetNext(ship->GetHandle())) {
+        const bool underRepair = ship->GetState() == SHIPSTATE_ISLANDREP ||
+                                 (ship->GetState() == SHIPSTATE_TOWNREP && g_Convoys.Get(ship->GetConvoy()) == nullptr);
+        if (underRepair && std::find(repaired.begin(), repaired.end(), ship->GetHandle()) == repaired.end())
+            CEventShipRepair::CreateEvent(ship->GetHandle(), REPAIR_TICKS);
+    }
 }

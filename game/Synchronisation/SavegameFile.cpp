@@ -40,25 +40,33 @@ bool IsValidName(const std::string& name)
 
 std::string SavePath(const std::string& name)
 {
+    return UserFilePath(CUserFiles::SAVE, name, EXTENSION);
+}
+
+std::string UserFilePath(int folderKind, const std::string& name, const char* extension)
+{
     if (!IsValidName(name))
         return "";
-    const std::string folder = GetUserFiles().FilePath(CUserFiles::SAVE);
+    const std::string folder = GetUserFiles().FilePath(folderKind);
     // Names match without regard to case, as on the original's file system: an existing file
     // of that name in another case is the one meant.
-    const std::string wanted = Lower(name + EXTENSION);
+    const std::string wanted = Lower(name + extension);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         if (Lower(file) == wanted)
             return folder + file;
     }
-    return folder + name + EXTENSION;
+    return folder + name + extension;
 }
 
 bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     const std::string temp = path + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A left-over temporary file goes first; whatever stands there (a link planted to make us
+    // truncate its target) is removed, never followed, and a new file is created exclusively.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -74,8 +82,18 @@ bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size
     if (ok && g_interrupt)
         ok = g_interrupt();
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is on disc only once the folder is.
+    const auto cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    ok = ::fsync(dir) == 0;
+    ::close(dir);
     return ok;
 }
 

@@ -2,6 +2,10 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CLetterBuildingLost.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
@@ -427,6 +431,57 @@ void CKontor::RebuildEnterprises(const std::uint8_t (&finished)[16], const std::
     m_enterprises.Rebuild(finished, unfinished);
 }
 
+void CKontor::Recount()
+{
+    std::uint8_t finished[16];
+    std::uint8_t unfinished[16];
+    m_link.CountBuildings(finished, unfinished);
+    RebuildEnterprises(finished, unfinished);
+}
+
+bool CKontor::LoseBuildingsToRival()
+{
+    CStadt* town = g_Towns.Get(m_link.town);
+    if (town == nullptr)
+        return false;
+    CKontor* rival = g_Kontors.Get(town->GetFirstKontorHandle());
+    for (std::uint32_t n = 0; rival != nullptr && n < 65536; ++n) {
+        if (rival->GetOwner() != m_link.owner && rival->GetOwner() != GetPlayerHandle())
+            break;
+        rival = g_Kontors.Get(rival->GetNextKontorInTown());
+    }
+    if (rival == nullptr)
+        return false;
+    const std::int32_t n = std::int32_t(m_link.workshops) + m_link.houses + m_link.warehouses + m_link.warehousesUnfinished;
+    if (n <= 1)
+        return false;
+    std::int32_t left = (n + 8) / 10;
+    const std::int32_t lost = left;
+    std::int32_t have[3] = {m_link.workshops, m_link.houses, std::int32_t(m_link.warehouses) + m_link.warehousesUnfinished};
+    // One warehouse always stays.
+    have[2] = std::max(have[2] - 1, 0);
+    std::int32_t give[3] = {0, 0, 0};
+    CRandom& random = g_Welt.GetRandom();
+    while (left > 0 && (have[0] > 0 || have[1] > 0 || have[2] > 0)) {
+        for (unsigned c = 0; c < 3 && left > 0; ++c) {
+            std::int32_t k = std::int32_t(random.Next() % std::uint32_t(left)) + 1;
+            k = std::min(k, have[c]);
+            give[c] += k;
+            have[c] -= k;
+            left -= k;
+        }
+    }
+    m_link.HandOverBuildings(rival->GetHandle(), give[0], give[1], give[2]);
+    Recount();
+    rival->Recount();
+    CLetterBuildingLost::CreateData letter;
+    letter.town = m_link.town;
+    letter.count = std::uint16_t(lost);
+    FileLetter(&letter);
+    GetMessageSystem().PostMessage(16, m_link.town.GetValue(), -1, -1);
+    return true;
+}
+
 // Save block.
 
 void CKontor::MemoryWrite(CMemStream& s) const
@@ -569,11 +624,10 @@ void MergeKontor(CKontor& target, CKontor& source)
 {
     if (&target == &source)
         return;
-    // The buildings change owner with the town's buildings; the tenants follow here.
-    CKontorLink& to = target.GetLink();
-    CKontorLink& from = source.GetLink();
-    to.tenants = std::uint16_t(std::min<std::int32_t>(std::int32_t(to.tenants) + from.tenants, 0xffff));
-    from.tenants = 0;
+    // The buildings and their tenants change to the target, which recounts first so that its
+    // enterprises have the jobs for the source's workers.
+    target.GetLink().TakeBuildings(source.GetLink());
+    target.Recount();
     source.GetEnterprises().MoveWorkersTo(target.GetEnterprises());
     for (std::uint8_t g = 0; g < GOODS_COUNT; ++g) {
         const std::int32_t units = source.GetGoods().GetUnits(g);
@@ -582,6 +636,7 @@ void MergeKontor(CKontor& target, CKontor& source)
         target.GetGoods().AlterUnits(g, units);
         source.GetGoods().AlterUnits(g, -units);
     }
+    source.Recount();
 }
 
 void CKontorSummary::Set(CStadtHandle townHandle)
@@ -613,14 +668,13 @@ void CKontorSummary::Set(CStadtHandle townHandle)
     }
 }
 
-// Least forms of the office's buildings.
-void CKontor::GetEnterpriseBuilding(std::uint8_t /*good*/, CGebaeudeHandle& house, std::uint8_t& value) const
+// The office's buildings under the names the scheduled events call.
+void CKontor::GetEnterpriseBuilding(std::uint8_t good, CGebaeudeHandle& house, std::uint8_t& value) const
 {
-    house = CGebaeudeHandle();
-    value = 0;
+    m_link.FindBuildingToRaze(good, house, value);
 }
 
 bool CKontor::Expropriate()
 {
-    return false;
+    return LoseBuildingsToRival();
 }

@@ -97,6 +97,11 @@ public:
     void BuyBuildingMaterial();
     // Rebuilds the enterprises from per-kind counts of finished and unfinished workshops.
     void RebuildEnterprises(const std::uint8_t (&finished)[16], const std::uint8_t (&unfinished)[16]);
+    // Counts the office's buildings in its town and rebuilds the enterprises from them.
+    void Recount();
+    // A rival office of the town takes a tenth of this office's buildings; false when there is
+    // no rival or the office has one building or none.
+    bool LoseBuildingsToRival();
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
@@ -140,8 +145,8 @@ private:
     std::int32_t m_statistics[6][2] = {};
 
 public:
-    // Least forms of the office's buildings: the production building an enterprise order names
-    // for a good, and the expropriation (true when the office was taken away).
+    // The production building of a good the razing event takes (FindBuildingToRaze), and the
+    // expropriation (LoseBuildingsToRival).
     void GetEnterpriseBuilding(std::uint8_t good, CGebaeudeHandle& house, std::uint8_t& value) const;
     bool Expropriate();
 };

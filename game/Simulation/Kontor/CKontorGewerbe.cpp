@@ -1,6 +1,7 @@
 #include "Simulation/Kontor/CKontorGewerbe.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/Events/CEventConstruction.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -200,9 +201,10 @@ std::int32_t CKontorGewerbe::ProduceDaily(CKontor& office)
             if (GetPlayerHandle().Resolve() == nullptr) {
                 node->SetProductivity(100);
             } else if (node->GetProductivity() < 100 && node->GetJobs() >= perWorkshop + node->GetWorkers()) {
-                // A whole workshop stands idle in a well-supplied town. Its razing (an event that
-                // tears the workshop down) joins with the town's buildings.
+                // A whole workshop stands idle in a well-supplied town: the razing event tears
+                // one down kind + 9 ticks from now.
                 node->SetProductivity(100);
+                CreateConstructionEvent(office.GetHandle(), kind, 1);
             } else if (node->GetProductivity() > 5) {
                 node->SetProductivity(std::uint8_t(node->GetProductivity() - 1));
             }

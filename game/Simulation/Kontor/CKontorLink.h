@@ -28,6 +28,16 @@ public:
     std::int32_t RemoveTenants(std::int32_t& people, std::int32_t share, std::int32_t total);
     std::int32_t GetFreeRoom() const { return std::int32_t(houses) * PEOPLE_PER_HOUSE - tenants; }
 
+    // The office's buildings in its town's house list: recounts the classes and fills per
+    // production type 0-15 the complete and the incomplete buildings; tenants cut to the houses.
+    void CountBuildings(std::uint8_t (&finished)[16], std::uint8_t (&unfinished)[16]);
+    // Every building of the source office names this one as owner; its tenants move here.
+    void TakeBuildings(CKontorLink& source);
+    // Gives the receiver buildings of this office while the count of their class lasts.
+    void HandOverBuildings(CKontorHandle receiver, std::int32_t workshops, std::int32_t houses, std::int32_t warehouses);
+    // The office's building of a production type to raze first; single when it is the only one.
+    bool FindBuildingToRaze(std::uint8_t type, CGebaeudeHandle& building, std::uint8_t& single) const;
+
     CKontorHandle own;
     CKontorHandle nextOfTrader;
     CKontorHandle nextInTown;

@@ -192,8 +192,9 @@ void CStadt::MemoryWrite(CMemStream& s) const
     s.WriteU8('a');
     m_places.MemoryWrite(s);
     s.WriteU8('b');
-    CStadtLager::MemoryWrite(s);
+    CStadtGebaeude::MemoryWrite(s);
     s.WriteU8('c');
+    m_funds.Write(s);
     s.WriteU8('d');
     s.WriteHandle(m_savedTrader);
     m_npcs.MemoryWrite(s);
@@ -210,8 +211,9 @@ void CStadt::MemoryRead(CMemStream& s, uint32_t version)
     s.ReadMarker('a', MODULE, 143);
     m_places.MemoryRead(s, version);
     s.ReadMarker('b', MODULE, 148);
-    CStadtLager::MemoryRead(s, version);
+    CStadtGebaeude::MemoryRead(s, version);
     s.ReadMarker('c', MODULE, 153);
+    m_funds.Read(s);
     s.ReadMarker('d', MODULE, 158);
     m_savedTrader = CHaendlerHandle();
     s.ReadHandle(m_savedTrader);
@@ -301,13 +303,18 @@ uint8_t CStadt::GetSizeByte() const
 
 CHouse* CStadt::GetHouseByHandle(CGebaeudeHandle house) const
 {
+    // The town's own building records; a handle they do not hold goes to the owner of the
+    // handle type, when one is installed.
+    if (CHouse* h = GetHouseList().Get(house))
+        return h;
     return ResolveHouse(house);
 }
 
 const std::vector<CGebaeudeHandle>& CStadt::GetHouseHandles() const
 {
-    static const std::vector<CGebaeudeHandle> none;
-    return none;
+    m_houseHandles.clear();
+    GetHouseList().ForEach([this](const CHouse& h) { m_houseHandles.push_back(h.GetHandle()); });
+    return m_houseHandles;
 }
 
 bool CStadt::HasBuildingArea() const
@@ -315,7 +322,7 @@ bool CStadt::HasBuildingArea() const
     return false;
 }
 
-uint8_t CStadt::GetBuildingGridCell(uint32_t /*cell*/) const
+uint8_t CStadt::GetBuildingGridCell(uint32_t cell) const
 {
-    return 0;
+    return cell < uint32_t(CHouseMap::CELLS) ? GetHouseMap().GetCell(int(cell)) : uint8_t(CHouseMap::OUTSIDE);
 }

@@ -1,14 +1,15 @@
 // A town: a place on the sea map (its map object), the lists of what lies at it (convoys, harbour
 // ships, ships for sale, guard), its market and economy (CStadtLager), its own counters (sailors,
 // house building days, storm and tavern dates), the town characters present in it, and its block
-// of the save stream. The buildings and areas join the town as their parts are built; their
-// blocks sit between the markers 'b' to 'd'.
+// of the save stream. The buildings part's block sits between the markers 'b' and 'c', the
+// town's funds between 'c' and 'd'.
 #pragma once
 
 #include "Simulation/CPlaceLists.h"
 #include "Simulation/Map/CMapObject.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 #include "Simulation/Towns/CStadtGebaeude.h"
+#include "Simulation/Towns/CTownFunds.h"
 
 #include <cstdint>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     CNPC* GetChurchPrayNPC() const;
     CNPC* GetChurchDonateNPC() const;
 
+    CTownFunds& GetFunds() { return m_funds; }
+    const CTownFunds& GetFunds() const { return m_funds; }
+
     CHandleList& GetNPCs() { return m_npcs; }
     const CHandleList& GetNPCs() const { return m_npcs; }
     uint16_t GetHouseBuildDays() const { return m_houseBuildDays; }
@@ -82,6 +86,7 @@ public:
 private:
     CStadtHandle m_handle;
     CPlaceLists m_places;
+    CTownFunds m_funds;
     CHaendlerHandle m_savedTrader;
     CHandleList m_npcs{CNPCHandle::TYPE_ID};
     uint16_t m_houseBuildDays = 0;
@@ -106,6 +111,9 @@ public:
     bool HasBuildingArea() const;
     // The kind value of a cell of the town's building grid.
     uint8_t GetBuildingGridCell(uint32_t cell) const;
+
+private:
+    mutable std::vector<CGebaeudeHandle> m_houseHandles;
 };
 
 // The towns of the world (handle type 1).

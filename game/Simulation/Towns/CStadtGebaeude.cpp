@@ -1,8 +1,48 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
+#include "Missions/CEventGameMenu.h"
+#include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CConvoyGoods.h"
+#include "Simulation/CFixed64.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CBuildCost.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+
+#include "OrvaneException.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace NBuildings;
+
+sigc::signal<void(std::uint32_t, CGebaeudeHandle)> HouseClickedSignal;
+
+namespace {
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
+
+// Walks the offices of a town in chain order (bounded by the office array).
+template <class F>
+void ForEachOffice(CKontorHandle first, F&& visit)
+{
+    CKontor* office = g_Kontors.Get(first);
+    for (std::uint32_t n = 0; office != nullptr && n < 65536; ++n) {
+        CKontor* next = g_Kontors.Get(office->GetNextKontorInTown());
+        visit(*office);
+        office = next;
+    }
+}
+}  // namespace
 
 int32_t GetTradeCounterMax()
 {
@@ -30,4 +70,929 @@ void CStadtGebaeude::AddTradeCounter(int32_t delta)
     m_licenceProgress = static_cast<int32_t>(v < 0 ? 0 : (v > max ? max : v));
 }
 
-void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle /*house*/) {}
+CStadtGebaeude::CStadtGebaeude() = default;
+CStadtGebaeude::~CStadtGebaeude() = default;
+
+void CStadtGebaeude::InitLayout(std::uint8_t index, bool withZones, const CTownDataList* towns)
+{
+    m_layoutIndex = index;
+    m_houseMap.LoadLayout(index, towns);
+    m_districts.Build(m_houseMap);
+    if (withZones) {
+        try {
+            m_zones = std::make_unique<CExpansionZones>();
+            m_zones->Build(m_houseMap);
+        } catch (const std::bad_alloc&) {
+            m_zones.reset();
+        }
+    } else {
+        m_zones.reset();
+    }
+}
+
+CHouse* CStadtGebaeude::AddWithFootprint(CKontorHandle office, std::uint8_t type, std::uint8_t x, std::uint8_t y,
+                                         std::uint8_t stage, bool full)
+{
+    CHouse* h = m_houseList.AddBuilding(office, type, x, y, stage, IsShown());
+    if (h != nullptr)
+        m_houseMap.MarkFootprint(x, y, 6, 6, full);
+    return h;
+}
+
+std::uint32_t CStadtGebaeude::CreateBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay)
+{
+    const std::uint32_t made = MakeBuilding(owner, type, pay);
+    // A public building without building days is complete at once: its town flag follows now,
+    // as the completion step and a load would set it.
+    if (made != 0 && type >= TYPE_SCHOOL && Table().days[type] == 0)
+        SetSpecialFlags(m_houseList.GetSpecialBuildings());
+    return made;
+}
+
+std::uint32_t CStadtGebaeude::MakeBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay)
+{
+    if (type > TYPE_CHURCH)
+        return 0;
+    const CStadtHandle town = GetHandle();
+    CRandom& random = g_Welt.GetRandom();
+    std::uint8_t x = 0, y = 0;
+    if (type < 16 || IsHouse(type)) {
+        CKontor* office = FindKontor(owner, town);
+        if (office == nullptr)
+            return 0;
+        CGebaeudeHandle main;
+        if (IsPlantation(type))
+            main = m_houseList.FindFieldSite(office->GetHandle(), type, m_houseMap, x, y);
+        if (m_houseList.Get(main) == nullptr && !m_districts.FindBuildingPlot(x, y, m_houseMap, type))
+            return 0;  // the town is full
+        const std::uint8_t stage = IsHouse(type) ? GetHouseVariant(x, y) : 0;
+        CHouse* h = m_houseList.AddBuilding(office->GetHandle(), type, x, y, stage, IsShown());
+        if (h == nullptr)
+            return 0;
+        const bool field = m_houseList.Get(main) != nullptr && h->AttachToGroup(m_houseList, main);
+        m_houseMap.MarkFootprint(x, y, 6, 6, !field);
+        office->Recount();
+        if (pay)
+            PayBuildingGoods(office->GetHandle(), type);
+        return 1;
+    }
+    switch (type) {
+    case TYPE_WAREHOUSE: {
+        CHaendler* trader = g_Traders.Get(owner);
+        if (trader == nullptr)
+            return 0;
+        CKontor* office = FindKontor(owner, town);
+        if (office == nullptr)
+            office = g_Kontors.Get(CreateKontor(owner, town));
+        if (office == nullptr)
+            return 0;
+        const std::uint8_t search = owner == GetPlayerHandle() ? TYPE_TAVERN : TYPE_WAREHOUSE;
+        if (!m_districts.FindBuildingPlot(x, y, m_houseMap, search))
+            return 0;
+        const std::uint8_t stage = std::uint8_t(random.Next());
+        if (AddWithFootprint(office->GetHandle(), type, x, y, stage, true) == nullptr)
+            return 0;
+        office->Recount();
+        return 1;
+    }
+    case TYPE_SCHOOL:
+    case TYPE_HOSPITAL: {
+        int px = int(m_houseMap.centre.x) + int(random.Next() % 32) - 16;
+        int py = int(m_houseMap.centre.y) + int(random.Next() % 32) - 16;
+        int qx = px, qy = py;
+        if (!m_houseMap.FindPlot(qx, qy, true)) {
+            qx = px;
+            qy = py;
+            if (!m_houseMap.FindPlot(qx, qy, false))
+                return 0;
+        }
+        if (AddWithFootprint(CKontorHandle(), type, std::uint8_t(qx), std::uint8_t(qy), 0, true) == nullptr)
+            return 0;
+        if (type == TYPE_SCHOOL)
+            MarkSchool(false);
+        else
+            MarkHospital(false);
+        return 1;
+    }
+    case TYPE_MARKET: {
+        if (m_houseList.marketCountdown != 0 || m_houseList.markets >= 8)
+            return 0;
+        for (unsigned n = random.Next() % 8, k = 0; k < 8 && n <= 15; ++n, ++k) {
+            const unsigned i = n % 8;
+            const SMapSite& site = m_houseMap.marketSites[i];
+            if ((m_houseList.marketSiteMask >> i & 1) != 0 || site.x >= CHouseMap::W || site.y >= CHouseMap::H)
+                continue;
+            if (m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, IsShown()) == nullptr)
+                return 0;
+            m_houseMap.MarkFootprint(site.x, site.y, 3, 3, true);
+            m_houseList.marketSiteMask = std::uint8_t(m_houseList.marketSiteMask | (1u << i));
+            return 1;
+        }
+        return 0;
+    }
+    case TYPE_TOWER: {
+        if (m_houseList.towers >= 10)
+            return 0;
+        for (unsigned n = random.Next() % 10, k = 0; k < 10 && n <= 19; ++n, ++k) {
+            const unsigned i = n % 10;
+            const SMapPos& site = m_houseMap.towerSites[i];
+            if ((m_houseList.towerSiteMask >> i & 1) != 0 || site.x >= CHouseMap::W || site.y >= CHouseMap::H)
+                continue;
+            CHouse* tower = m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, std::uint8_t(i), IsShown());
+            if (tower == nullptr)
+                return 0;
+            // From the second tower on, the town's store pays its wood and bricks, day by day
+            // until it has them.
+            if (m_houseList.towers >= 2)
+                CreateBuildingMaterialsEvent(GetHandle(), tower->GetHandle());
+            return 1;
+        }
+        return 0;
+    }
+    case TYPE_TAVERN: {
+        const SMapPos site = m_houseMap.tavernSite;
+        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) != nullptr || site.x >= CHouseMap::W || site.y >= CHouseMap::H)
+            return 0;
+        if (AddWithFootprint(CKontorHandle(), type, site.x, site.y, 0, true) == nullptr)
+            return 0;
+        SetFlags(TOWN_TAVERN_PLACED);
+        return 1;
+    }
+    case TYPE_SHIPYARD:
+    case TYPE_CHURCH: {
+        const SMapSite& site = type == TYPE_SHIPYARD ? m_houseMap.shipyardSite : m_houseMap.churchSite;
+        if (m_houseList.FindBuilding(type, 255) != nullptr || site.x >= CHouseMap::W || site.y >= CHouseMap::H)
+            return 0;
+        if (m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, IsShown()) == nullptr)
+            return 0;
+        SetFlags(type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CStadtGebaeude::PayBuildingGoods(CKontorHandle officeHandle, std::uint8_t type)
+{
+    CKontor* office = g_Kontors.Get(officeHandle);
+    if (type >= kTypes)
+        return;
+    for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
+        const std::int32_t need = good == 2 ? Table().wood[type] : Table().bricks[type];
+        const std::int32_t held = office != nullptr ? office->GetGoods().GetBarrels(good) : 0;
+        if (held <= 0) {
+            AlterGoodsAmount(good, std::int16_t(-need));
+        } else if (held < need) {
+            office->RemoveBarrels(good, held);
+            AlterGoodsAmount(good, std::int16_t(-(need - held)));
+        } else {
+            office->RemoveBarrels(good, need);
+        }
+    }
+}
+
+void CStadtGebaeude::ClearRecord(CHouse& record)
+{
+    const std::uint8_t x = record.GetX(), y = record.GetY();
+    m_houseMap.ClearFootprint(x, y, true);
+    m_houseList.RemoveBuilding(record.GetHandle());
+    m_houseList.RelayStreets(m_houseMap, x, y);
+}
+
+void CStadtGebaeude::RemoveCitizens(std::uint16_t n)
+{
+    const std::uint16_t p = GetPopulation();
+    SetPopulation(std::uint16_t(n > p ? 0 : p - n));
+    const std::uint16_t u = GetUnemployed();
+    SetUnemployed(std::uint16_t(n > u ? 0 : u - n));
+}
+
+void CStadtGebaeude::RemoveBuilding(CGebaeudeHandle handle)
+{
+    CHouse* record = m_houseList.Get(handle);
+    if (record == nullptr)
+        return;
+    const std::uint8_t type = record->GetType();
+    CKontor* office = g_Kontors.Get(record->GetOwner());
+    if (IsPlantation(type)) {
+        if (record->GetOwnerClass() == CHouse::OWNER_PLAYER) {
+            const CGebaeudeHandle mainHandle = record->GetGroupMain(m_houseList);
+            for (unsigned n = 0; n < 4; ++n) {
+                CHouse* main = m_houseList.Get(mainHandle);
+                CHouse* other = main != nullptr ? m_houseList.Get(main->GetNextInGroup()) : nullptr;
+                if (other == nullptr || other == main)
+                    break;
+                ClearRecord(*other);
+            }
+            if (CHouse* main = m_houseList.Get(mainHandle); main != nullptr)
+                ClearRecord(*main);
+        } else {
+            CHouse* main = m_houseList.Get(record->GetGroupMain(m_houseList));
+            CHouse* part = main != nullptr ? m_houseList.Get(main->ChooseRemovablePart(m_houseList)) : record;
+            ClearRecord(part != nullptr ? *part : *record);
+        }
+        if (office != nullptr)
+            office->Recount();
+    } else if (type < 16 || type == TYPE_WAREHOUSE) {
+        ClearRecord(*record);
+        if (office != nullptr)
+            office->Recount();
+    } else if (IsHouse(type)) {
+        ClearRecord(*record);
+        std::int32_t capacity = GetHousingCapacity();
+        if (office != nullptr) {
+            capacity -= CHouseList::HOUSE_CAPACITY * office->GetLink().houses;
+            office->Recount();
+            capacity += CHouseList::HOUSE_CAPACITY * office->GetLink().houses;
+        }
+        capacity = std::clamp(capacity, 0, 0xffff);
+        const std::int32_t population = GetPopulation();
+        if (capacity < population) {
+            SetHousing(std::uint16_t(capacity), 0);
+            RemoveCitizens(std::uint16_t(population - capacity));
+        } else {
+            SetHousing(std::uint16_t(capacity), std::uint16_t(capacity - population));
+        }
+    } else if (type == TYPE_MARKET) {
+        m_houseMap.MarkMarketPlace(record->GetX(), record->GetY());
+        for (unsigned i = 0; i < 8; ++i)
+            if (m_houseMap.marketSites[i].x == record->GetX() && m_houseMap.marketSites[i].y == record->GetY())
+                m_houseList.marketSiteMask = std::uint8_t(m_houseList.marketSiteMask & ~(1u << i));
+        m_houseList.RemoveBuilding(handle);
+    } else if (type == TYPE_TOWER || type == TYPE_TREE) {
+        m_houseList.RemoveBuilding(handle);
+    }
+}
+
+void CStadtGebaeude::DailyBuildingStep()
+{
+    m_houseList.DailyUpdate(GetPopulation() == 0 ? 255 : GetWealth(), IsShown() ? 1 : 0);
+    UpdateMarkets();
+    if (m_districts.IsFull())
+        ExtendStreets();
+}
+
+void CStadtGebaeude::SetSpecialFlags(std::uint32_t bits)
+{
+    if (bits & (1u << TYPE_SCHOOL))
+        MarkSchool(true);
+    if (bits & (1u << TYPE_HOSPITAL))
+        MarkHospital(true);
+    if (bits & (1u << TYPE_TAVERN))
+        SetFlags(TOWN_TAVERN_PLACED | TOWN_TAVERN_FINISHED);
+    if (bits & (1u << TYPE_SHIPYARD))
+        SetFlags(TOWN_SHIPYARD_PLACED | TOWN_SHIPYARD_FINISHED);
+    if (bits & (1u << TYPE_CHURCH))
+        SetFlags(TOWN_CHURCH_PLACED | TOWN_CHURCH_FINISHED);
+}
+
+void CStadtGebaeude::UpdateCompletedFlags()
+{
+    SetSpecialFlags(m_houseList.CompleteDueBuildings(IsShown()));
+}
+
+void CStadtGebaeude::UpdateMarkets()
+{
+    const unsigned m = m_houseList.markets;
+    const unsigned p = GetPopulation();
+    if (m == 0) {
+        if (p > 1000)
+            CreateBuilding(CHaendlerHandle(), TYPE_MARKET, true);
+        return;
+    }
+    const unsigned a = p / 1024 + 1;
+    if (a < m) {
+        unsigned k = g_Welt.GetRandom().Next() % m;
+        CGebaeudeHandle chosen;
+        m_houseList.ForEach([&](const CHouse& h) {
+            if (h.GetType() == TYPE_MARKET && chosen.GetValue() == CGebaeudeHandle().GetValue()) {
+                if (k == 0)
+                    chosen = h.GetHandle();
+                else
+                    --k;
+            }
+        });
+        RemoveBuilding(chosen);
+    } else if (a > m) {
+        CreateBuilding(CHaendlerHandle(), TYPE_MARKET, true);
+    }
+}
+
+void CStadtGebaeude::ExtendStreets()
+{
+    std::uint8_t x = 0, y = 0;
+    if (!m_districts.TakeFullDistrict(x, y) || m_streetExtensions >= 16)
+        return;
+    if (m_streets.LayStreetToGate(m_houseMap, x, y))
+        ++m_streetExtensions;
+}
+
+void CStadtGebaeude::DestroyRandomTower()
+{
+    const unsigned t = m_houseList.towers;
+    if (t == 0)
+        return;
+    unsigned k = g_Welt.GetRandom().Next() % t;
+    CGebaeudeHandle chosen;
+    bool found = false;
+    m_houseList.ForEach([&](const CHouse& h) {
+        if (found || h.GetType() != TYPE_TOWER)
+            return;
+        if (k-- == 0) {
+            chosen = h.GetHandle();
+            found = true;
+        }
+    });
+    if (found)
+        m_houseList.RemoveBuilding(chosen);
+}
+
+void CStadtGebaeude::RecountOffices()
+{
+    m_houseList.Recount();
+    ForEachOffice(GetFirstKontorHandle(), [](CKontor& office) { office.Recount(); });
+}
+
+std::uint8_t CStadtGebaeude::GetPlagueMask() const
+{
+    if ((GetFlags() & TOWN_PLAGUE) == 0)
+        return 0;
+    const unsigned p = GetPopulation();
+    const unsigned n = p < 1000 ? 1 : (p < 3000 ? 2 : (p < 9000 ? 3 : 4));
+    std::uint32_t s = GetHandle().GetSlotIndex() + g_Welt.GetTime() / 1024;
+    std::uint8_t left[4] = {1, 2, 4, 8};
+    unsigned e = 4;
+    std::uint8_t mask = 0;
+    for (unsigned k = 0; k < n; ++k, --e) {
+        const unsigned pos = s % e;
+        mask = std::uint8_t(mask | left[pos]);
+        for (unsigned j = pos; j + 1 < e; ++j)
+            left[j] = left[j + 1];
+        s /= e;
+    }
+    return mask;
+}
+
+std::uint8_t CStadtGebaeude::GetHouseVariant(int x, int y) const
+{
+    const int v = x + (y + 1) / 2;
+    const int d = v / 8;
+    const int r = int(g_Welt.GetRandom().Next() % 2);
+    return std::uint8_t(FloorMod(d + FloorDiv(r + x + d - y / 2, 8), 8));
+}
+
+void CStadtGebaeude::ReleaseNextZone()
+{
+    if (m_zones)
+        m_zones->ReleaseNextLevel();
+}
+
+std::uint8_t CStadtGebaeude::GetZoneLevel() const
+{
+    return m_zones ? m_zones->GetLevel() : 255;
+}
+
+// Save block.
+
+void CStadtGebaeude::MemoryWrite(CMemStream& s) const
+{
+    CStadtLager::MemoryWrite(s);
+    m_houseMap.Write(s);
+    m_houseList.Write(s);
+    m_districts.Write(s);
+    s.WriteU8(m_hasLicence);
+    s.WriteS32(m_licenceProgress);
+    m_streets.Write(s);
+    s.WriteU8(m_layoutIndex);
+    s.WriteU8(m_streetExtensions);
+    s.WriteU8(m_zones ? 1 : 0);
+    if (m_zones)
+        m_zones->Write(s);
+}
+
+void CStadtGebaeude::MemoryRead(CMemStream& s, uint32_t version)
+{
+    CStadtLager::MemoryRead(s, version);
+    m_houseMap.Read(s);
+    m_houseList.Read(s, version);
+    m_districts.Read(s);
+    m_hasLicence = s.ReadU8();
+    m_licenceProgress = s.ReadS32();
+    m_streets.Read(s);
+    m_layoutIndex = s.ReadU8();
+    m_streetExtensions = s.ReadU8();
+    const std::uint8_t zones = s.ReadU8();
+    if (zones > 1)
+        throw CLoadExeption(MODULE, 130);
+    if (zones == 1) {
+        if (!m_zones) {
+            try {
+                m_zones = std::make_unique<CExpansionZones>();
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(MODULE, 120);
+            }
+        }
+        m_zones->Read(s);
+    } else {
+        m_zones.reset();
+    }
+    SetSpecialFlags(m_houseList.GetSpecialBuildings());
+}
+
+// The player's building.
+
+namespace {
+// Cells along two steps from an anchor: rows along the first, cells along the second.
+template <class F>
+void ForEachBlockCell(int anchor, int rows, int cells, int (*rowStep)(int), int (*cellStep)(int), F&& visit)
+{
+    int start = anchor;
+    for (int r = 0; r < rows && start >= 0; ++r, start = rowStep(start)) {
+        int c = start;
+        for (int k = 0; k < cells && c >= 0; ++k, c = cellStep(c))
+            visit(c);
+    }
+}
+
+void ChargePlayer(std::int32_t amount, unsigned category)
+{
+    if (CHaendler* player = g_Traders.Get(GetPlayerHandle()))
+        player->GetAccount().AddMoney(-amount, category);
+}
+
+bool IsTowerSite(const CHouseMap& map, std::uint16_t mask, int x, int y, unsigned& site)
+{
+    for (unsigned i = 0; i < 10; ++i)
+        if (map.towerSites[i].x == x && map.towerSites[i].y == y && (mask >> i & 1) == 0) {
+            site = i;
+            return true;
+        }
+    return false;
+}
+
+bool AtSite(const SMapSite& site, int x, int y)
+{
+    return site.x == x && site.y == y;
+}
+}  // namespace
+
+bool CStadtGebaeude::CanPlaceAt(std::uint8_t type, int x, int y)
+{
+    if (m_zones && m_zones->IsHeld(x, y))
+        return false;
+    const std::uint8_t kind = m_houseMap.GetKindAt(x, y);
+    const std::uint32_t flags = GetFlags();
+    if (IsPlantation(type)) {
+        if (kind == CHouseMap::PLOT)
+            return true;
+        CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
+        std::uint8_t px = std::uint8_t(x), py = std::uint8_t(y);
+        return office != nullptr && m_houseMap.CanPlaceField(x, y) &&
+               m_houseList.CanExtendPlantation(office->GetHandle(), type, px, py);
+    }
+    if (IsWorkshop(type) || IsHouse(type) || type == TYPE_WAREHOUSE)
+        return kind == CHouseMap::PLOT;
+    if (type == TYPE_SCHOOL || type == TYPE_HOSPITAL) {
+        const std::uint32_t placed = type == TYPE_SCHOOL ? TOWN_SCHOOL_PLACED : TOWN_HOSPITAL_PLACED;
+        return (flags & placed) == 0 && (kind == CHouseMap::PLOT || kind == CHouseMap::PLOT_MARKED);
+    }
+    unsigned site = 0;
+    switch (type) {
+    case TYPE_TOWER: return IsTowerSite(m_houseMap, m_houseList.towerSiteMask, x, y, site);
+    case TYPE_TAVERN:
+        return (flags & TOWN_PLAYER_TOWN) != 0 && (flags & TOWN_TAVERN_PLACED) == 0 && m_houseMap.tavernSite.x == x &&
+               m_houseMap.tavernSite.y == y;
+    case TYPE_SHIPYARD: return AtSite(m_houseMap.shipyardSite, x, y);
+    case TYPE_CHURCH: return AtSite(m_houseMap.churchSite, x, y);
+    case TYPE_SQUARE:
+        return CHouseMap::Index(x, y) >= 0 && kind < 8 && !m_houseMap.HasSquareTile(x, y) && !m_houseMap.IsNearWater(x, y) &&
+               !m_houseMap.CoversGate(x, y);
+    case TYPE_TREE: return m_houseMap.CanPlantTree(CHouseMap::Index(x, y));
+    default: return false;
+    }
+}
+
+std::uint32_t CStadtGebaeude::GetPlacementState(int x, int y, std::uint8_t code)
+{
+    const std::uint8_t type = GetTypeOfViewCode(code);
+    CBuildCost cost;
+    cost.Check(GetHandle(), type);
+    std::uint32_t state = cost.result;
+    unsigned site = 0;
+    bool allowed;
+    if (x >= CHouseMap::W || y >= CHouseMap::H || x < 0 || y < 0)
+        allowed = false;
+    else if (type == TYPE_MARKET || type == TYPE_TOWER)
+        allowed = IsTowerSite(m_houseMap, m_houseList.towerSiteMask, x, y, site);
+    else if (type == TYPE_TAVERN)
+        allowed = m_houseMap.tavernSite.x == x && m_houseMap.tavernSite.y == y;
+    else if (type == TYPE_SHIPYARD)
+        allowed = AtSite(m_houseMap.shipyardSite, x, y);
+    else if (type == TYPE_CHURCH)
+        allowed = AtSite(m_houseMap.churchSite, x, y);
+    else
+        allowed = CanPlaceAt(type, x, y);
+    return allowed ? state : state | 0x100;
+}
+
+void CStadtGebaeude::StreetToNewBuilding(int x, int y)
+{
+    if (m_streets.LayStreetToGate(m_houseMap, x, y))
+        ++m_streetExtensions;
+}
+
+void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
+{
+    const std::uint8_t type = GetTypeOfViewCode(code);
+    if (type == kNoType)
+        return;
+    CBuildCost cost;
+    cost.Check(GetHandle(), type);
+    CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr || cost.result != 0 || !CanPlaceAt(type, x, y))
+        return;
+    CKontor* office = FindKontor(player->GetHandle(), GetHandle());
+    if (office == nullptr) {
+        if (type != TYPE_WAREHOUSE)
+            return;
+        office = g_Kontors.Get(CreateKontor(player->GetHandle(), GetHandle()));
+        if (office == nullptr)
+            throw NOrvane::CException(0, "CStadtGebaeude: cannot create office");
+    }
+    // Payment: the money, the goods bought from the market, the rest from the office or from
+    // the player's docked convoys.
+    player->GetAccount().AddMoney(-cost.GetTotal(), 5);
+    AlterGoodsAmount(2, std::int16_t(-cost.woodToBuy));
+    AlterGoodsAmount(3, std::int16_t(-cost.bricksToBuy));
+    for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
+        std::int32_t rest = good == 2 ? cost.woodNeeded - cost.woodToBuy : cost.bricksNeeded - cost.bricksToBuy;
+        if (rest <= 0)
+            continue;
+        if (cost.fromConvoys == 0) {
+            office->RemoveBarrels(good, std::min<std::int32_t>(rest, office->GetGoods().GetBarrels(good)));
+            continue;
+        }
+        for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && rest > 0; k = g_Convoys.GetNext(k->GetHandle())) {
+            if (k->GetOwnerTrader() != player->GetHandle() || k->State != 2 || k->Town != GetHandle())
+                continue;
+            const std::int16_t take = std::int16_t(std::min<std::int32_t>(rest, std::max<std::int16_t>(k->Goods[good], 0)));
+            if (take > 0) {
+                CConvoyGoods(*k).RemoveGoods(good, take);
+                rest -= take;
+            }
+        }
+    }
+    const std::uint8_t px = std::uint8_t(x), py = std::uint8_t(y);
+    const bool own = (GetFlags() & TOWN_PLAYER_TOWN) != 0;
+    bool made = false;
+    CRandom& random = g_Welt.GetRandom();
+    if (type < 16) {
+        CGebaeudeHandle main;
+        if (IsPlantation(type))
+            main = m_houseList.FindAdjacentPlantation(office->GetHandle(), type, px, py);
+        CHouse* h = m_houseList.AddBuilding(office->GetHandle(), type, px, py, 0, true);
+        if (h != nullptr) {
+            const bool field = m_houseList.Get(main) != nullptr && h->AttachToGroup(m_houseList, main);
+            m_houseMap.MarkFootprint(px, py, 6, 6, !field);
+            office->Recount();
+            made = true;
+        }
+    } else if (type == TYPE_WAREHOUSE || IsHouse(type)) {
+        const bool house = IsHouse(type);
+        const std::uint8_t stage = house ? std::uint8_t(random.Next()) : 0;
+        if (AddWithFootprint(office->GetHandle(), house ? std::uint8_t(TYPE_HOUSE) : type, px, py, stage, true) != nullptr) {
+            office->Recount();
+            made = true;
+            if (house && own &&
+                unsigned(m_layoutIndex + GetHandle().GetSlotIndex()) % 8 + 8 == unsigned(m_houseList.houses % 16))
+                StreetToNewBuilding(px, py);
+        }
+    } else if (type == TYPE_SCHOOL || type == TYPE_HOSPITAL) {
+        if (AddWithFootprint(CKontorHandle(), type, px, py, 0, true) != nullptr) {
+            if (type == TYPE_SCHOOL)
+                MarkSchool(false);
+            else
+                MarkHospital(false);
+            made = true;
+            if (own)
+                StreetToNewBuilding(px, py);
+        }
+    } else if (type == TYPE_TOWER) {
+        unsigned site = 10;
+        if (!IsTowerSite(m_houseMap, m_houseList.towerSiteMask, px, py, site))
+            for (unsigned i = 0; i < 10 && site == 10; ++i)
+                if ((m_houseList.towerSiteMask >> i & 1) == 0 && m_houseMap.towerSites[i].x < CHouseMap::W)
+                    site = i;
+        // The stage is the site number, as the tower's bit in the site mask needs it.
+        if (site < 10) {
+            const SMapPos& p = m_houseMap.towerSites[site];
+            made = m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), true) != nullptr;
+        }
+    } else if (type == TYPE_TAVERN) {
+        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) == nullptr && AddWithFootprint(CKontorHandle(), type, px, py, 0, true)) {
+            SetFlags(TOWN_TAVERN_PLACED);
+            made = true;
+        }
+    } else if (type == TYPE_SHIPYARD || type == TYPE_CHURCH) {
+        const SMapSite& site = type == TYPE_SHIPYARD ? m_houseMap.shipyardSite : m_houseMap.churchSite;
+        if (m_houseList.FindBuilding(type, 255) == nullptr &&
+            m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, true) != nullptr) {
+            SetFlags(type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+            if (type == TYPE_CHURCH)
+                return;
+            made = true;
+        }
+    } else if (type == TYPE_SQUARE) {
+        m_houseMap.SetSquareTile(px, py);
+        return;
+    } else if (type == TYPE_TREE) {
+        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, true) != nullptr)
+            m_houseMap.SetTreePair(px, py);
+        buildingsChanged.emit();
+        return;
+    }
+    if (made)
+        if (CStadt* town = g_Towns.Get(GetHandle()))
+            CEventSource::TriggerEvent(town->GetEventSource(),
+                                       CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
+    buildingsChanged.emit();
+}
+
+void CStadtGebaeude::MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, bool force)
+{
+    const std::uint8_t type = GetTypeOfViewCode(code);
+    std::uint8_t bit = CHouseMap::DIRTY_PLOT_MASK;
+    if (type == TYPE_SQUARE)
+        bit = CHouseMap::DIRTY_SQUARE_MASK;
+    else if (type == TYPE_TREE)
+        bit = CHouseMap::DIRTY_TREE_MASK;
+    if (!force && (m_houseMap.GetDirty() & bit) == 0)
+        return;
+    const int cells = CHouseMap::CELLS;
+    auto fill = [buffer, cells](std::uint8_t v) { std::memset(buffer, v, std::size_t(cells)); };
+    const std::uint32_t flags = GetFlags();
+    const bool schoolFree = type == TYPE_SCHOOL && (flags & TOWN_SCHOOL_PLACED) == 0;
+    const bool hospitalFree = type == TYPE_HOSPITAL && (flags & TOWN_HOSPITAL_PLACED) == 0;
+    if (type < 16 || IsHouse(type) || type == TYPE_WAREHOUSE || schoolFree || hospitalFree) {
+        std::vector<std::uint8_t> plots(std::size_t(cells), 1);
+        m_houseMap.MakePlotMask(plots.data(), false);
+        if (IsPlantation(type))
+            m_houseList.GrowPlantations(m_houseMap, type, plots.data());
+        if (m_zones)
+            m_zones->MarkHeld(plots.data());
+        fill(1);
+        for (int i = 1130; i < cells; ++i) {
+            if (plots[std::size_t(i)] != 0)
+                continue;
+            auto clear = [buffer](int c) { buffer[c] = 0; };
+            if (plots[std::size_t(i - 2)] == 0 || plots[std::size_t(i - 1)] == 0) {
+                buffer[i] = 0;
+                int c = i;
+                for (int k = 0; k < 5 && (c = CHouseMap::StepNE(c)) >= 0; ++k)
+                    buffer[c] = 0;
+                c = i;
+                for (int k = 0; k < 5 && (c = CHouseMap::StepNW(c)) >= 0; ++k)
+                    buffer[c] = 0;
+            } else {
+                ForEachBlockCell(i, 6, 6, CHouseMap::StepNE, CHouseMap::StepNW, clear);
+            }
+        }
+        return;
+    }
+    switch (type) {
+    case TYPE_TOWER: {
+        fill(1);
+        auto mark = [buffer](int e, std::uint8_t v) {
+            for (const int c : {e, e - 1, e - 2, (e & 1) ? e + 225 : e - 227})
+                if (CHouseMap::In(c))
+                    buffer[c] = v;
+        };
+        for (const SMapPos& p : m_houseMap.towerSites)
+            if (CHouseMap::Index(p.x, p.y) >= 0)
+                mark(CHouseMap::Index(p.x, p.y), 0);
+        m_houseList.ForEach([buffer](const CHouse& h) {
+            const int r = CHouseMap::Index(h.GetX(), h.GetY());
+            if (h.GetType() != TYPE_TOWER || r < 0)
+                return;
+            for (const int c : {r, r - 1, (r & 1) ? r + 225 : r - 227})
+                if (CHouseMap::In(c))
+                    buffer[c] = 1;
+        });
+        return;
+    }
+    case TYPE_TAVERN:
+    case TYPE_SHIPYARD:
+    case TYPE_CHURCH: {
+        fill(1);
+        const std::uint32_t placed = type == TYPE_TAVERN ? TOWN_TAVERN_PLACED : (type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+        if ((flags & placed) != 0)
+            return;
+        const SMapPos p = type == TYPE_TAVERN ? m_houseMap.tavernSite
+                          : type == TYPE_SHIPYARD ? SMapPos{m_houseMap.shipyardSite.x, m_houseMap.shipyardSite.y}
+                                                  : SMapPos{m_houseMap.churchSite.x, m_houseMap.churchSite.y};
+        const int anchor = CHouseMap::Index(p.x, p.y);
+        if (anchor < 0)
+            return;
+        auto clear = [buffer](int c) { buffer[c] = 0; };
+        if (type == TYPE_TAVERN)
+            ForEachBlockCell(anchor, 6, 6, CHouseMap::StepNE, CHouseMap::StepNW, clear);
+        else if (type == TYPE_SHIPYARD)
+            ForEachBlockCell(anchor, 8, 8, CHouseMap::StepNW, CHouseMap::StepNE, clear);
+        else
+            ForEachBlockCell(anchor, 9, 10, CHouseMap::StepNW, CHouseMap::StepNE, clear);
+        return;
+    }
+    case TYPE_SQUARE:
+        fill(0);
+        if (m_zones)
+            m_zones->MarkHeld(buffer);
+        m_houseMap.MakeSquareMask(buffer);
+        return;
+    case TYPE_TREE:
+        fill(1);
+        m_houseMap.MakeTreeMask(buffer);
+        if (m_zones)
+            m_zones->MarkHeld(buffer);
+        return;
+    default:
+        fill(1);
+        return;
+    }
+}
+
+bool CStadtGebaeude::OnViewClick(int x, int y, std::uint8_t code)
+{
+    const std::uint8_t cx = std::uint8_t(x), cy = std::uint8_t(y);
+    CHouse* record = nullptr;
+    if (code >= 90 && code <= 99) {
+        static const std::uint8_t kFieldTypes[10] = {0, 1, 4, 5, 6, 7, 12, 13, 14, 15};
+        record = m_houseList.FindCovering(cx, cy, kFieldTypes[code - 90]);
+    } else if (code >= 63 && code <= 70) {
+        record = m_houseList.FindHouseAt(cx, cy);
+    } else if (code == 40) {
+        record = m_houseList.FindAt(cx, cy, TYPE_TOWER);
+    } else if (code == 30 || code == 33 || code == 34 || code == 39 || code == 41 || (code >= 59 && code <= 61) ||
+               (code >= 71 && code <= 86)) {
+        record = m_houseList.FindAt(cx, cy, GetTypeOfViewCode(code));
+    } else {
+        std::uint32_t kind;
+        switch (code) {
+        case 31:
+        case 46: kind = (GetFlags() & TOWN_PLAYER_TOWN) != 0 ? 35 : 32; break;
+        case 36: kind = 34; break;
+        case 37:
+        case 42:
+        case 45: kind = 33; break;
+        case 47: kind = 37; break;
+        case 62: kind = 36; break;
+        default: return false;
+        }
+        HouseClickedSignal.emit(kind, CGebaeudeHandle());
+        return true;
+    }
+    if (record == nullptr)
+        return false;
+    HouseClickedSignal.emit(record->GetType(), record->GetHandle());
+    return true;
+}
+
+bool CStadtGebaeude::FindPlantationMainAt(int& x, int& y) const
+{
+    const int v = x + (y + 1) / 2, u = x - y / 2;
+    for (CHouse* h = m_houseList.GetFirst(); h != nullptr; h = m_houseList.GetNext(h->GetHandle())) {
+        if (!h->IsField())
+            continue;
+        const int rv = h->GetX() + (h->GetY() + 1) / 2, ru = h->GetX() - h->GetY() / 2;
+        if (v <= rv && rv <= v + 5 && u - 5 <= ru && ru <= u) {
+            const CHouse* main = m_houseList.Get(h->GetGroupMain(m_houseList));
+            if (main == nullptr)
+                return false;
+            x = main->GetX();
+            y = main->GetY();
+            return true;
+        }
+    }
+    return false;
+}
+
+CGebaeudeHandle CStadtGebaeude::GetPlayerWarehouse() const
+{
+    const CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
+    return office != nullptr ? m_houseList.FindOfficeWarehouse(office->GetHandle()) : CGebaeudeHandle();
+}
+
+std::int32_t CStadtGebaeude::GetSellValue(std::uint8_t type) const
+{
+    if (g_Traders.Get(GetPlayerHandle()) == nullptr || (GetFlags() & TOWN_PLAYER_TOWN) != 0)
+        return 0;
+    const std::int64_t r = GetPlayerRepLevel(GetNation());
+    if (IsHouse(type)) {
+        const std::int64_t capacity = m_houseList.GetHousingCapacity();
+        return capacity == 0 ? 0 : std::int32_t(std::int64_t(GetPopulation()) * (r + 1) * 1000 / capacity);
+    }
+    if (type < 16) {
+        const std::int64_t price = CTradePrice::GetBuyPrice(type, GetHandle(), 1, GetPlayerHandle(), CConvoyHandle());
+        const std::int64_t base = std::max<std::uint16_t>(CTradePrice::GetBasePrice(type), 1);
+        return std::int32_t(price * (r + 1) * 2000 / base);
+    }
+    return 0;
+}
+
+std::int32_t CStadtGebaeude::GetBuyValue(std::uint8_t type) const
+{
+    const CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
+    if (g_Traders.Get(GetPlayerHandle()) == nullptr || office == nullptr)
+        return 0;
+    const std::int64_t r = GetPlayerRepLevel(GetNation());
+    if (IsHouse(type)) {
+        const std::int64_t h = office->GetLink().houses;
+        std::int64_t g = 0;
+        ForEachOffice(GetFirstKontorHandle(), [&g](const CKontor& k) { g += k.GetLink().houses; });
+        if (g == 0)
+            return 0;
+        const std::int64_t ratio = ((100 * (h + 1)) << 16) / g;  // 16.16
+        return std::int32_t(((4 - r) * 1500 * (ratio + ((h + 5) << 16))) >> 16);
+    }
+    if (type < 16) {
+        const std::int64_t price = CTradePrice::GetBuyPrice(type, GetHandle(), 1, GetPlayerHandle(), CConvoyHandle());
+        const std::int64_t base = std::max<std::uint16_t>(CTradePrice::GetBasePrice(type), 1);
+        const std::int64_t f = (price * (4 - r) << 32) / base;  // 32.32
+        std::int64_t a = 0, b = 0;
+        const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+        CKontor* k = g_Kontors.Get(player->GetFirstKontor());
+        for (std::uint32_t n = 0; k != nullptr && n < 65536; ++n, k = g_Kontors.Get(k->GetNextKontorOfTrader())) {
+            const CStadt* town = g_Towns.Get(k->GetTown());
+            if (town == nullptr)
+                continue;
+            std::int64_t count = 0;
+            town->GetHouseList().ForEach([&](const CHouse& hs) { count += hs.GetOwner() == k->GetHandle() && hs.GetType() == type; });
+            a += count;
+            if (k->GetTown() == GetHandle())
+                b += count;
+        }
+        const std::int64_t factor = 200000 + 1250 * a + 5000 * b;
+        return std::int32_t((f * factor + (std::int64_t(1) << 31)) >> 32);
+    }
+    return 0;
+}
+
+std::int32_t CStadtGebaeude::PartsOf(const CHouse& h) const
+{
+    const CHouse* main = m_houseList.Get(h.GetGroupMain(m_houseList));
+    return main != nullptr && IsPlantation(h.GetType()) && main->GetStage() > 1 ? main->GetStage() : 1;
+}
+
+std::int32_t CStadtGebaeude::GetBuildingSellValue(CGebaeudeHandle handle) const
+{
+    const CHouse* h = m_houseList.Get(handle);
+    return h != nullptr ? GetSellValue(h->GetType()) * PartsOf(*h) : 0;
+}
+
+std::int32_t CStadtGebaeude::GetBuildingBuyValue(CGebaeudeHandle handle) const
+{
+    const CHouse* h = m_houseList.Get(handle);
+    return h != nullptr ? GetBuyValue(h->GetType()) * PartsOf(*h) : 0;
+}
+
+bool CStadtGebaeude::SellBuilding(CGebaeudeHandle handle, std::int32_t price)
+{
+    CHouse* h = m_houseList.Get(handle);
+    CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
+    if (h == nullptr || office == nullptr || h->GetOwner() != office->GetHandle())
+        return false;
+    CKontor* buyer = g_Kontors.Get(GetFirstKontorHandle());
+    if (buyer == office)
+        buyer = g_Kontors.Get(office->GetNextKontorInTown());
+    // Without a buyer nothing is sold, and the sale reports it.
+    if (buyer == nullptr || !h->ChangeOwner(m_houseList, buyer->GetHandle(), true))
+        return false;
+    ChargePlayer(-price, 5);
+    return true;
+}
+
+bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
+{
+    CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    CHouse* h = m_houseList.Get(handle);
+    if (player == nullptr || h == nullptr || player->GetAccount().GetBalance() < price || h->GetType() >= TYPE_WAREHOUSE)
+        return false;
+    CKontor* office = FindKontor(player->GetHandle(), GetHandle());
+    if (office == nullptr)
+        return false;
+    CKontor* seller = g_Kontors.Get(h->GetOwner());
+    const CHaendlerHandle sellerTrader = seller != nullptr ? seller->GetOwner() : CHaendlerHandle();
+    if (!h->ChangeOwner(m_houseList, office->GetHandle(), true))
+        return false;
+    if (IsPlantation(h->GetType()))
+        m_houseMap.SetDirty(CHouseMap::DIRTY_PLOT_MASK);
+    player->GetAccount().AddMoney(-price, 5);
+    if (CHaendler* t = g_Traders.Get(sellerTrader))
+        t->GetAccount().AddMoney(price, 0);
+    return true;
+}
+
+void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle house)
+{
+    RemoveBuilding(house);
+}

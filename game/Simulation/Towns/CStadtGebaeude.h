@@ -1,14 +1,35 @@
-// The buildings part of a town, on top of its store. So far it is the town's building licence:
-// the player's trade counter in the town and whether the player holds the licence here. The
-// layout, the buildings and their block join it here.
+// The buildings part of a town, on top of its store: the house map, the building records in the
+// house list, the districts, the player's building licence (the trade counter in the town and
+// whether the player holds the licence here), the laid streets and the optional expansion
+// zones. It sets the layout up, creates and demolishes buildings of every type, runs the daily
+// building step and the completions, and saves all of it in the town's block.
 #pragma once
 
+#include "Simulation/Towns/CExpansionZones.h"
+#include "Simulation/Towns/CHouseList.h"
+#include "Simulation/Towns/CHouseMap.h"
+#include "Simulation/Towns/CStadtGebiete.h"
 #include "Simulation/Towns/CStadtLager.h"
+#include "Simulation/Towns/CStreetSystem.h"
+
+#include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <memory>
+
+class CTownDataList;
+
+// Emitted with the building type (or a kind 32-37 of the fixed objects) and the record's handle
+// when the player clicks a building in the town view.
+extern sigc::signal<void(std::uint32_t, CGebaeudeHandle)> HouseClickedSignal;
 
 class CStadtGebaeude : public CStadtLager {
 public:
+    static constexpr const char* MODULE = "StadtGebaeude";
+
+    CStadtGebaeude();
+    ~CStadtGebaeude() override;
+
     // The player's trade counter (16.16): the maximum while the licence is held.
     int32_t GetPlayerTradeCounter() const;
     // Adds delta (16.16) within 0 and the maximum; with the licence the counter is the maximum.
@@ -16,13 +37,85 @@ public:
     bool HasLicence() const { return m_hasLicence != 0; }
     void SetHasLicence(bool on) { m_hasLicence = on ? 1 : 0; }
 
+    // Set-up at town creation: the layout of the town-data index, the districts, the zones.
+    void InitLayout(std::uint8_t index, bool withZones, const CTownDataList* towns = nullptr);
+    // A building of the type for the owner (the empty trader handle for the town itself);
+    // non-zero on success.
+    std::uint32_t CreateBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);
+    void RemoveBuilding(CGebaeudeHandle handle);
+    // The same demolition under the name the razing event calls.
+    void PlaceBuilding(CGebaeudeHandle house);
+    void DailyBuildingStep();
+    void UpdateCompletedFlags();
+    void UpdateMarkets();
+    void ExtendStreets();
+    void DestroyRandomTower();
+    void RecountOffices();
+    std::uint8_t GetPlagueMask() const;
+    std::uint8_t GetHouseVariant(int x, int y) const;
+    void PayBuildingGoods(CKontorHandle office, std::uint8_t type);
+    void ReleaseNextZone();
+    std::uint8_t GetZoneLevel() const;
+
+    // The player's building through the town view.
+    bool CanPlaceAt(std::uint8_t type, int x, int y);
+    std::uint32_t GetPlacementState(int x, int y, std::uint8_t code);
+    void PlaceBuildingForPlayer(std::uint8_t code, int x, int y);
+    void MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, bool force);
+    bool OnViewClick(int x, int y, std::uint8_t code);
+    bool FindPlantationMainAt(int& x, int& y) const;
+    CGebaeudeHandle GetPlayerWarehouse() const;
+    std::int32_t GetSellValue(std::uint8_t type) const;
+    std::int32_t GetBuyValue(std::uint8_t type) const;
+    std::int32_t GetBuildingSellValue(CGebaeudeHandle handle) const;
+    std::int32_t GetBuildingBuyValue(CGebaeudeHandle handle) const;
+    bool SellBuilding(CGebaeudeHandle handle, std::int32_t price);
+    bool BuyBuilding(CGebaeudeHandle handle, std::int32_t price);
+
+    // Store block, map block, house list, districts, licence, streets, layout index, street
+    // extensions, zones.
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, uint32_t version);
+
+    CHouseMap& GetHouseMap() { return m_houseMap; }
+    const CHouseMap& GetHouseMap() const { return m_houseMap; }
+    CHouseList& GetHouseList() { return m_houseList; }
+    const CHouseList& GetHouseList() const { return m_houseList; }
+    CStadtGebiete& GetDistricts() { return m_districts; }
+    CStreetSystem& GetStreets() { return m_streets; }
+    const CExpansionZones* GetZones() const { return m_zones.get(); }
+    std::uint8_t GetLayoutIndex() const { return m_layoutIndex; }
+    std::uint8_t GetStreetExtensions() const { return m_streetExtensions; }
+
+    sigc::signal<void()> buildingsChanged;
+
 protected:
+    // The town loses citizens beyond its housing.
+    virtual void RemoveCitizens(std::uint16_t n);
+    // Whether the town view shows this town (no view: never).
+    bool IsShown() const { return false; }
+
     int32_t m_licenceProgress = 0;
     uint8_t m_hasLicence = 0;
 
-public:
-    // Least form: turns an ordered production building into a real one on its plot.
-    void PlaceBuilding(CGebaeudeHandle house);
+private:
+    // Frees a record's footprint, removes it and lays the street rings around it again.
+    void ClearRecord(CHouse& record);
+    std::uint32_t MakeBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);
+    CHouse* AddWithFootprint(CKontorHandle office, std::uint8_t type, std::uint8_t x, std::uint8_t y,
+                             std::uint8_t stage, bool full);
+    void SetSpecialFlags(std::uint32_t bits);
+    void StreetToNewBuilding(int x, int y);
+    // The parts of a plantation (1 for any other building).
+    std::int32_t PartsOf(const CHouse& h) const;
+
+    CHouseMap m_houseMap;
+    CHouseList m_houseList;
+    CStadtGebiete m_districts;
+    CStreetSystem m_streets;
+    std::unique_ptr<CExpansionZones> m_zones;
+    std::uint8_t m_layoutIndex = 255;
+    std::uint8_t m_streetExtensions = 0;
 };
 
 // The maximum of every town's trade counter (16.16): (level + 1) x (2 x licences + 3) for the

@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CStadtLager.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -153,7 +154,9 @@ int64_t CStadtLager::DaysOfStock(uint8_t good, int64_t perDay) const
     const int64_t s = m_goods.GetUnits(good);
     if (s >= 1)
         return perDay > 0 ? (s << 32) / perDay : INT64_MAX;
-    return -(static_cast<int64_t>(m_goods.GetDailyRawMaterials(good)) + m_dailyConsumption[good]) * (int64_t(1) << 32);
+    // Two 31-bit figures: their sum times 2^32 must not leave 64 bits.
+    const int64_t need = static_cast<int64_t>(m_goods.GetDailyRawMaterials(good)) + m_dailyConsumption[good];
+    return need >= (int64_t(1) << 31) ? INT64_MIN : -need * (int64_t(1) << 32);
 }
 
 int32_t CStadtLager::GetCapitalDemand(uint8_t good) const
@@ -479,11 +482,16 @@ int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle 
     const CHaendler* t = trader.Resolve();
     if (t == nullptr || !t->IsInUse() || !t->IsPlayer())
         return kOne;
-    // Another owner's convoy trades at the plain price. (A convoy on an active automatic route
-    // takes its captain's trading value instead of the discount once the routes exist.)
-    if (const CKonvoi* k = g_Convoys.Get(convoy); k != nullptr && !(k->GetOwnerTrader() == trader))
+    // Another owner's convoy trades at the plain price; a convoy on an active automatic route
+    // trades with its captain's barter skill in hundredths instead of the trader's discount.
+    const CKonvoi* k = g_Convoys.Get(convoy);
+    if (k != nullptr && !(k->GetOwnerTrader() == trader))
         return kOne;
-    const int32_t bonus = t->GetTradingTalent() != 0 ? 0 : kOne * 5 / 100;
+    int32_t bonus = t->GetTradingTalent() != 0 ? 0 : kOne * 5 / 100;
+    if (k != nullptr && k->HasActiveAutoTrade()) {
+        const CCaptain* captain = k->GetCaptain();
+        bonus = captain != nullptr ? kOne * int32_t(captain->Barter) / 100 : 0;
+    }
     const int32_t surcharge = m_nation <= 3 ? t->GetPriceSurcharge(m_nation) : 0;
     return kOne + surcharge - bonus;
 }
@@ -494,23 +502,18 @@ void CStadtLager::UpdateTransAmounts()
         units = 0;
     const CStadtHandle own = GetHandle();
     for (const CObjectHandle h : m_incomingConvoys) {
-        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
         if (convoy == nullptr)
             continue;
+        // A convoy that changed its kind or its plan while it was listed brings nothing here: the
+        // list is corrected when it leaves, so the count goes on without it.
         if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
-            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
-        // Computer traders and transports sail without automatic routes: the whole cargo is for
-        // the town they are bound for.
-        if (!(convoy->GetDestTown() == own))
-            throw NOrvane::CException(0,
-                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
-                                      "CState: %u, TState: %u )!",
-                                      unsigned(own.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()),
-                                      unsigned(convoy->Type), unsigned(convoy->State), unsigned(convoy->TradePhase));
-        for (uint8_t g = 0; g < kGoods; ++g) {
-            const int64_t units = static_cast<int64_t>(m_inTransit[g]) + static_cast<int64_t>(std::max<int16_t>(convoy->Goods[g], 0)) * FASS;
-            m_inTransit[g] = static_cast<uint32_t>(std::min<int64_t>(units, UINT32_MAX));
-        }
+            continue;
+        uint32_t units[kGoods] = {};
+        if (!convoy->GetTransitUnitsFor(own, units))
+            continue;
+        for (uint8_t g = 0; g < kGoods; ++g)
+            m_inTransit[g] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_inTransit[g]) + units[g], UINT32_MAX));
     }
 }
 
@@ -622,6 +625,25 @@ void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
     m_incomingConvoys.MemoryRead(s, version);
     s.ReadArray<std::int32_t>(m_tenDayNeed);
     m_settlerGrowth = s.ReadU32();
+    CheckLoaded();
+}
+
+void CStadtLager::CheckLoaded() const
+{
+    // The values that later arithmetic and lookups rely on, in the ranges the store keeps them.
+    if ((m_nation > 3 && m_nation != kPlayerNation && m_nation != kNoNation) || (m_originNation > 3 && m_originNation != kNoNation))
+        throw CLoadExeption(MODULE, LINE_NATION);
+    if (m_watchedGood > kGoods && m_watchedGood != kNoGood)
+        throw CLoadExeption(MODULE, LINE_WATCHED_GOOD);
+    if (m_capitalFactor > kMaxCapitalFactor)
+        throw CLoadExeption(MODULE, LINE_CAPITAL_FACTOR);
+    for (unsigned g = 0; g < kGoods; ++g) {
+        for (const int32_t t : m_thresholds[g])
+            if (t < 0)
+                throw CLoadExeption(MODULE, LINE_THRESHOLDS);
+        if (m_dailyConsumption[g] < 0 || m_tenDayNeed[g] < 0)
+            throw CLoadExeption(MODULE, LINE_NEEDS);
+    }
 }
 
 // Least forms of the town's life.

@@ -347,26 +347,32 @@ TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
     EXPECT_EQ(meat->GetProductivity(), 100);
 }
 
-TEST_F(OfficeTest, MergeMovesWorkersAndGoodsAndReturnsTheRestToTheTown)
+TEST_F(OfficeTest, MergeMovesBuildingsWorkersAndGoods)
 {
     CStadt& town = StockedTown();
     CKontor& source = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
     CKontor& target = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
-    std::uint8_t finished[16] = {};
-    std::uint8_t unfinished[16] = {};
-    finished[5] = 2;
-    source.RebuildEnterprises(finished, unfinished);
-    finished[5] = 1;
-    target.RebuildEnterprises(finished, unfinished);
+    // Two sugar workshops of the source and one of the target, complete at once (no building days).
+    CHouseList& list = town.GetHouseList();
+    list.AddBuilding(source.GetHandle(), 5, 20, 40, 0, false);
+    list.AddBuilding(source.GetHandle(), 5, 40, 40, 0, false);
+    list.AddBuilding(target.GetHandle(), 5, 60, 40, 0, false);
+    source.Recount();
+    target.Recount();
     std::int32_t people = 20;
     source.GetEnterprises().Hire(people, 1, 1);
+    ASSERT_EQ(source.GetEnterprises().GetWorkers(), 20);
     source.AddBarrels(3, 7);
+    source.GetLink().tenants = 0;
     const std::int32_t settlers = town.GetGoods().GetBarrels(GOOD_SETTLERS);
 
     MergeKontor(target, source);
-    EXPECT_EQ(target.GetEnterprises().GetWorkers(), 10);
+    EXPECT_EQ(target.GetLink().workshops, 3);
+    EXPECT_EQ(source.GetLink().workshops, 0);
+    list.ForEach([&target](const CHouse& h) { EXPECT_EQ(h.GetOwner(), target.GetHandle()); });
+    EXPECT_EQ(target.GetEnterprises().GetWorkers(), 20) << "the workers keep their jobs in the moved workshops";
     EXPECT_EQ(source.GetEnterprises().GetWorkers(), 0);
-    EXPECT_EQ(town.GetGoods().GetBarrels(GOOD_SETTLERS), settlers + 10) << "workers without jobs are not lost";
+    EXPECT_EQ(town.GetGoods().GetBarrels(GOOD_SETTLERS), settlers);
     EXPECT_EQ(target.GetGoods().GetBarrels(3), 7);
     EXPECT_EQ(source.GetGoods().GetBarrels(3), 0);
 }

@@ -1,0 +1,27 @@
+#include "townview/CWalkGrid.h"
+
+namespace {
+const SGridPos kDirections[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+}
+
+CWalkGrid::CWalkGrid() : m_cells(std::size_t(SIZE) * SIZE, 9)
+{
+    // Streets are cheapest, open ground dearer; the walker's own table prefers streets more.
+    for (unsigned code = 0; code < 16; ++code) {
+        m_costs[0][code] = code == 0 ? 1 : 4 + code;
+        m_costs[1][code] = code == 0 ? 2 : 3;
+    }
+}
+
+void CWalkGrid::SetOccupied(int x, int y, bool on)
+{
+    if (!In(x, y))
+        return;
+    std::uint8_t& c = m_cells[std::size_t(y * SIZE + x)];
+    c = std::uint8_t(on ? c | OCCUPIED : c & ~OCCUPIED);
+}
+
+SGridPos CWalkGrid::GetDirectionOffset(int direction) const
+{
+    return kDirections[direction & 7];
+}

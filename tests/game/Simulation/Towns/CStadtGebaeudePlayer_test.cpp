@@ -1,0 +1,220 @@
+// The player's building through the town view: placing with its payment and its mission event,
+// the cell tests and masks, and buying and selling buildings with their prices.
+#include "Missions/CEventGameMenu.h"
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CBuildCost.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace NBuildings;
+
+std::vector<std::uint32_t> g_menuCodes;
+
+class PlayerBuildingTest : public NTestSupport::CEconomyTest {
+protected:
+    void SetUp() override
+    {
+        CEconomyTest::SetUp();
+        CAccountLedger::Get().Clear();
+        Table() = SBuildingGoods{};
+        for (unsigned t = 0; t < kTypes; ++t) {
+            Table().wood[t] = 4;
+            Table().bricks[t] = 2;
+            Table().cost[t] = 1000;
+        }
+        for (std::uint8_t g = 0; g < 20; ++g)
+            CTradePrice::SetBasePrice(g, 20);
+        g_menuCodes.clear();
+        CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
+            if (e.GetBit() == CEventGameMenu::BIT)
+                g_menuCodes.push_back(static_cast<const CEventGameMenu&>(e).GetCode());
+        });
+        town = &NewTown(0);
+        town->InitLayout(0, false);
+        town->SetPopulation(2000);
+        town->InitRegion(0, 0, 0xffff);
+        town->UpdateThresholds();
+        for (std::uint8_t g = 0; g < 19; ++g)
+            town->GetGoods().SetBarrels(g, 500);
+        town->GetEventSource().Add(CEventGameMenu::BIT, CMissionHandle(0x00050001u), CEventGameMenu::CALLBACK);
+        player = &NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    }
+    void TearDown() override
+    {
+        CEventSource::SetDelivery(nullptr);
+        Table() = SBuildingGoods{};
+        SetPlayerHandle(CHaendlerHandle());
+        CAccountLedger::Get().Clear();
+        CEconomyTest::TearDown();
+    }
+    CKontor& PlayerOffice() { return *g_Kontors.Get(CreateKontor(player->GetHandle(), town->GetHandle())); }
+    static std::int32_t Booked(unsigned category)
+    {
+        std::int32_t sum = 0;
+        for (const std::int32_t v : CAccountLedger::Get().bookings[category])
+            sum += v;
+        return sum;
+    }
+
+    CStadt* town = nullptr;
+    CHaendler* player = nullptr;
+};
+
+TEST_F(PlayerBuildingTest, PlacingChargesCategory5AndRaisesTheMenuEvent)
+{
+    PlayerOffice();
+    int x = 64, y = 113;
+    ASSERT_TRUE(town->GetHouseMap().FindPlot(x, y, false));
+
+    // Without a licence the check reports 2: nothing is built or charged.
+    town->PlaceBuildingForPlayer(GetViewCode(TYPE_HOUSE + 2), x, y);
+    EXPECT_EQ(town->GetHouseList().houses, 0);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000);
+    EXPECT_TRUE(g_menuCodes.empty());
+
+    town->SetHasLicence(true);
+    CBuildCost cost;
+    cost.Check(town->GetHandle(), TYPE_HOUSE);
+    ASSERT_EQ(cost.result, 0);
+    EXPECT_EQ(cost.fromConvoys, 1) << "an office without warehouses counts the docked convoys";
+    EXPECT_EQ(cost.woodToBuy, 4);
+    unsigned changed = 0;
+    town->buildingsChanged.connect([&changed] { ++changed; });
+    town->PlaceBuildingForPlayer(GetViewCode(TYPE_HOUSE + 2), x, y);
+    ASSERT_EQ(town->GetHouseList().houses, 1);
+    const CHouse* house = town->GetHouseList().FindHouseAt(std::uint8_t(x), std::uint8_t(y));
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->GetType(), TYPE_HOUSE) << "a house placed through the view is always of level 1";
+    EXPECT_EQ(house->GetOwnerClass(), CHouse::OWNER_PLAYER);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000 - cost.GetTotal());
+    EXPECT_EQ(Booked(5), -cost.GetTotal());
+    EXPECT_EQ(town->GetGoods().GetBarrels(2), 496);
+    EXPECT_EQ(g_menuCodes, std::vector<std::uint32_t>{27});
+    EXPECT_EQ(changed, 1u);
+    EXPECT_EQ(town->GetPlacementState(x, y, GetViewCode(TYPE_HOUSE)), 0x100u) << "the cell is taken now";
+}
+
+TEST_F(PlayerBuildingTest, CheckResultsByType)
+{
+    struct SCase {
+        const char* label;
+        std::uint8_t type;
+        bool office, licence;
+        std::uint8_t result;
+    };
+    const SCase cases[] = {
+        {"house, no office, no licence", TYPE_HOUSE, false, false, 2},
+        {"school, no office, no licence", TYPE_SCHOOL, false, false, 4},
+        {"warehouse without office", TYPE_WAREHOUSE, false, true, 0},
+        {"market", TYPE_MARKET, true, true, 1},
+        {"tower outside the own town", TYPE_TOWER, true, true, 16},
+        {"tavern present outside the own town", TYPE_TAVERN, true, true, 8 | 16},
+        {"workshop of a good the town makes", 2, true, true, 0},
+    };
+    for (const SCase& c : cases) {
+        NSimFixtures::Reset();
+        SetUp();
+        town->SetFlags(TOWN_TAVERN_PLACED);
+        if (c.office)
+            PlayerOffice();
+        town->SetHasLicence(c.licence);
+        CBuildCost cost;
+        cost.Check(town->GetHandle(), c.type);
+        EXPECT_EQ(cost.result, c.result) << c.label;
+    }
+    CBuildCost cost;
+    cost.Check(town->GetHandle(), 32);
+    EXPECT_EQ(cost.result, 1);
+}
+
+TEST_F(PlayerBuildingTest, SellingAndBuying)
+{
+    town->SetHasLicence(true);
+    CKontor& office = PlayerOffice();
+    CHaendler& other = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 50000, false);
+    CHouseList& list = town->GetHouseList();
+    CHouse* plantation = list.AddBuilding(office.GetHandle(), 0, 40, 80, 0, false);
+    ASSERT_NE(plantation, nullptr);
+    const CGebaeudeHandle ph = plantation->GetHandle();
+    for (const auto& [fx, fy] : {std::pair{37, 74}, std::pair{43, 74}}) {
+        CHouse* field = list.AddBuilding(office.GetHandle(), 0, std::uint8_t(fx), std::uint8_t(fy), 0, false);
+        ASSERT_TRUE(field->AttachToGroup(list, ph)) << fx << "," << fy;
+    }
+    ASSERT_EQ(list.Get(ph)->GetStage(), 3);
+    EXPECT_EQ(town->GetBuildingSellValue(ph), 3 * town->GetSellValue(0));
+    EXPECT_EQ(town->GetBuildingBuyValue(ph), 3 * town->GetBuyValue(0));
+    EXPECT_GT(town->GetSellValue(0), 0);
+
+    // The player's office is the only one: nobody buys, nothing changes.
+    EXPECT_FALSE(town->SellBuilding(ph, 5000));
+    EXPECT_EQ(list.Get(ph)->GetOwner(), office.GetHandle());
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000);
+
+    CKontor& buyer = *g_Kontors.Get(CreateKontor(other.GetHandle(), town->GetHandle()));
+    ASSERT_TRUE(town->SellBuilding(ph, 5000));
+    list.ForEach([&buyer](const CHouse& h) { EXPECT_EQ(h.GetOwner(), buyer.GetHandle()); });
+    EXPECT_EQ(list.Get(ph)->GetOwnerClass(), CHouse::OWNER_TRADER);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 105000);
+    EXPECT_EQ(Booked(5), 5000);
+
+    ASSERT_TRUE(town->BuyBuilding(ph, 7000));
+    EXPECT_EQ(list.Get(ph)->GetOwner(), office.GetHandle());
+    EXPECT_EQ(player->GetAccount().GetBalance(), 98000);
+    EXPECT_EQ(other.GetAccount().GetBalance(), 50000) << "an inactive account books nothing";
+    CHouse* warehouse = list.AddBuilding(buyer.GetHandle(), TYPE_WAREHOUSE, 80, 80, 0, false);
+    EXPECT_FALSE(town->BuyBuilding(warehouse->GetHandle(), 10)) << "warehouses are not for sale";
+    EXPECT_FALSE(town->BuyBuilding(ph, 1000000)) << "more than the player's money";
+}
+
+TEST_F(PlayerBuildingTest, TowerMaskOpensOnlyFreeSites)
+{
+    town->SetFlags(TOWN_PLAYER_TOWN);
+    town->SetHasLicence(true);
+    PlayerOffice();
+    const CHouseMap& map = town->GetHouseMap();
+    town->PlaceBuildingForPlayer(GetViewCode(TYPE_TOWER), map.towerSites[2].x, map.towerSites[2].y);
+    ASSERT_EQ(town->GetHouseList().towers, 1);
+    const CHouse* tower = town->GetHouseList().FindBuilding(TYPE_TOWER, 255);
+    EXPECT_EQ(tower->GetStage(), 2) << "the stage is the site number";
+    EXPECT_EQ(town->GetHouseList().towerSiteMask, 1u << 2);
+    std::vector<std::uint8_t> mask(CHouseMap::CELLS, 7);
+    town->MakePlacementMask(mask.data(), GetViewCode(TYPE_TOWER), true);
+    const int free = CHouseMap::Index(map.towerSites[3].x, map.towerSites[3].y);
+    const int taken = CHouseMap::Index(map.towerSites[2].x, map.towerSites[2].y);
+    EXPECT_EQ(mask[std::size_t(free)], 0);
+    EXPECT_EQ(mask[std::size_t(taken)], 1);
+    EXPECT_EQ(mask[std::size_t(CHouseMap::Index(64, 113))], 1);
+    EXPECT_TRUE(town->CanPlaceAt(TYPE_TOWER, map.towerSites[3].x, map.towerSites[3].y));
+    EXPECT_FALSE(town->CanPlaceAt(TYPE_TOWER, map.towerSites[2].x, map.towerSites[2].y));
+}
+
+TEST_F(PlayerBuildingTest, ClicksFindTheirBuilding)
+{
+    CKontor& office = PlayerOffice();
+    CHouse* h = town->GetHouseList().AddBuilding(office.GetHandle(), 9, 40, 80, 0, false);
+    std::vector<std::pair<std::uint32_t, CGebaeudeHandle>> clicks;
+    auto conn = HouseClickedSignal.connect([&clicks](std::uint32_t kind, CGebaeudeHandle b) { clicks.emplace_back(kind, b); });
+    EXPECT_TRUE(town->OnViewClick(40, 80, GetViewCode(9)));
+    EXPECT_TRUE(town->OnViewClick(1, 1, 62));
+    EXPECT_FALSE(town->OnViewClick(41, 80, GetViewCode(9)));
+    EXPECT_FALSE(town->OnViewClick(1, 1, 200));
+    conn.disconnect();
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].first, 9u);
+    EXPECT_EQ(clicks[0].second, h->GetHandle());
+    EXPECT_EQ(clicks[1].first, 36u);
+}
+
+}  // namespace
