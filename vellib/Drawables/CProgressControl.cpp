@@ -3,6 +3,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CWidgetRecord.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
@@ -112,11 +113,34 @@ CDrawable* CProgressControl::CreateDrawableRaw(const std::string& name, CObject*
 
 namespace NVelLib {
 
-bool CProgressControl::LoadChildren(CVelFile&)
+bool CProgressControl::LoadChildren(CVelFile& file)
 {
-    // The children are read through the drawable factory.
-    Log(130, "(%s): Couldn't load ProgressControl Element DecreaseButton!\n", GetName());
-    return false;
+    auto next = [&](auto* kind) -> decltype(kind) {
+        CDrawable* d = g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr;
+        auto* typed = dynamic_cast<decltype(kind)>(d);
+        if (d && !typed)
+            delete d;
+        return typed;
+    };
+    auto fail = [&](unsigned line, const char* text) {
+        Log(line, text, GetName());
+        for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_bar})
+            delete d;
+        m_inc = m_dec = nullptr;
+        m_bar = nullptr;
+        return false;
+    };
+    try {
+        if (!(m_dec = next(static_cast<CButton*>(nullptr))))
+            return fail(130, "(%s): Couldn't load ProgressControl Element DecreaseButton!\n");
+        if (!(m_bar = next(static_cast<CProgressBar*>(nullptr))))
+            return fail(135, "(%s): Couldn't load ProgressControl Element ProgressBar!\n");
+        if (!(m_inc = next(static_cast<CButton*>(nullptr))))
+            return fail(140, "(%s): Couldn't load ProgressControl Element IncreaseButton!\n");
+    } catch (const NOrvane::CException&) {
+        return fail(145, "(%s): Couldn't load ProgressControl Element IncreaseButton!\n");
+    }
+    return true;
 }
 
 }  // namespace NVelLib

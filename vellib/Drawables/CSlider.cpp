@@ -3,6 +3,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CWidgetRecord.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CTimerManager.h"
 #include "Src/CVelFile.h"
@@ -623,11 +624,43 @@ void CSlider::OnLeave(CMouseEvent* event)
 
 namespace NVelLib {
 
-bool CSlider::LoadChildren(CVelFile&)
+bool CSlider::LoadChildren(CVelFile& file)
 {
-    // The children are read through the drawable factory.
-    Log(440, "(%s): Couldn't load Slider Element Background!\n", GetName());
-    return false;
+    // A child of another class counts as missing.
+    auto next = [&](auto* kind) -> decltype(kind) {
+        CDrawable* d = g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr;
+        auto* typed = dynamic_cast<decltype(kind)>(d);
+        if (d && !typed)
+            delete d;
+        return typed;
+    };
+    auto fail = [&](unsigned line, const char* text) {
+        Log(line, text, GetName());
+        Unhook();
+        for (CDrawable* d : std::initializer_list<CDrawable*>{m_back, m_inc, m_dec, m_knob})
+            delete d;
+        m_back = nullptr;
+        m_inc = m_dec = m_knob = nullptr;
+        return false;
+    };
+    try {
+        if (file.Version().value >= 6) {
+            if (!(m_back = next(static_cast<CStatic*>(nullptr))))
+                return fail(440, "(%s): Couldn't load Slider Element Background!\n");
+        }
+        if (!(m_inc = next(static_cast<CButton*>(nullptr))))
+            return fail(445, "(%s): Couldn't load Slider Element IncreaseButton!\n");
+        if (!(m_dec = next(static_cast<CButton*>(nullptr))))
+            return fail(450, "(%s): Couldn't load Slider Element DecreaseButton!\n");
+        if (!(m_knob = next(static_cast<CButton*>(nullptr))))
+            return fail(455, "(%s): Couldn't load Slider Element DragButton!\n");
+        if (!m_back && !(m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(GetName() + "_back", this))))
+            return fail(460, "(%s): Couldn't create Slider Element Background!\n");
+    } catch (const NOrvane::CException&) {
+        fail(465, "(%s): Couldn't load Slider Element Background!\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace NVelLib

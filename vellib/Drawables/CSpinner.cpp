@@ -3,6 +3,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CWidgetRecord.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
@@ -155,11 +156,53 @@ CDrawable* CSpinner::CreateDrawableRaw(const std::string& name, CObject* parent)
     return s.release();
 }
 
-bool CSpinner::LoadChildren(CVelFile&)
+bool CSpinner::LoadChildren(CVelFile& file)
 {
-    // The children (with the edit box) are read through the drawable factory.
-    Log(200, "(%s): Couldn't load Spinner Element DecreaseButton!\n", GetName());
-    return false;
+    auto next = [&]() -> CDrawable* { return g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr; };
+    auto button = [&]() -> CButton* {
+        CDrawable* d = next();
+        auto* b = dynamic_cast<CButton*>(d);
+        if (d && !b)
+            delete d;
+        return b;
+    };
+    auto fail = [&](unsigned line, const char* text) {
+        Log(line, text, GetName());
+        for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_back})
+            delete d;
+        m_inc = m_dec = nullptr;
+        m_back = nullptr;
+        return false;
+    };
+    try {
+        const bool v7 = file.Version().value >= 7;
+        if (!(m_dec = button()))
+            return fail(200, "(%s): Couldn't load Spinner Element DecreaseButton!\n");
+        if (v7) {
+            if (!(m_inc = button()))
+                return fail(205, "(%s): Couldn't load Spinner Element IncreaseButton!\n");
+            CDrawable* back = next();
+            if (!(m_back = dynamic_cast<CStatic*>(back))) {
+                delete back;
+                return fail(210, "(%s): Couldn't create Spinner Element Background!\n");
+            }
+        }
+        // The edit box (its class belongs to the edit-box work) must follow.
+        CDrawable* edit = next();
+        if (!edit || edit->ClassName() != ClassNames::CEditBox) {
+            delete edit;
+            return fail(215, "(%s): Couldn't load Spinner Element Editbox!\n");
+        }
+        if (!v7) {
+            if (!(m_inc = button()))
+                return fail(220, "(%s): Couldn't load Spinner Element IncreaseButton!\n");
+            if (!(m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(GetName() + "_back", this))))
+                return fail(225, "(%s): Couldn't create Spinner Element Background!\n");
+        }
+    } catch (const NOrvane::CException&) {
+        return fail(230, "(%s): Couldn't load Spinner Element Editbox!\n");
+    }
+    return true;
 }
 
 }  // namespace NVelLib

@@ -200,14 +200,14 @@ TEST_F(DrawableFactory, AClassThatCannotBuildThrowsWithTheRecordsNames)
     using NTestSupport::VelErrorInfos;
     const std::string header = OldHeader(0, 0, 8, 8);
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("a.dwb", 11, Record("CButton", "Ok") + header); }, 92, "Drawable loading failed",
-        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}});
+        [&] { Load("a.dwb", 11, Record("CWindmill", "Ok") + header); }, 92, "Drawable loading failed",
+        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}});
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("b.dwb", 11, Record("CButton", "Ok", "CIconButton") + header); }, 92, "Drawable loading failed",
-        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}, {"subtype", "CIconButton"}});
+        [&] { Load("b.dwb", 11, Record("CWindmill", "Ok", "CIconButton") + header); }, 92, "Drawable loading failed",
+        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CIconButton"}});
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("c.dwb", 11, Record("CButton", "Ok") + header, nullptr, "CFancy"); }, 92,
-        "Drawable loading failed", VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}, {"subtype", "CFancy"}});
+        [&] { Load("c.dwb", 11, Record("CWindmill", "Ok") + header, nullptr, "CFancy"); }, 92,
+        "Drawable loading failed", VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CFancy"}});
     // A record that breaks off ends the creation with null.
     EXPECT_EQ(nullptr, Load("d.dwb", 11, Record("CDrawable", "Short").substr(0, 415)));
 }
