@@ -115,13 +115,6 @@ namespace NVelLib {
 
 bool CProgressControl::LoadChildren(CVelFile& file)
 {
-    auto next = [&](auto* kind) -> decltype(kind) {
-        CDrawable* d = g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr;
-        auto* typed = dynamic_cast<decltype(kind)>(d);
-        if (d && !typed)
-            delete d;
-        return typed;
-    };
     auto fail = [&](unsigned line, const char* text) {
         Log(line, text, GetName());
         for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_bar})
@@ -131,11 +124,11 @@ bool CProgressControl::LoadChildren(CVelFile& file)
         return false;
     };
     try {
-        if (!(m_dec = next(static_cast<CButton*>(nullptr))))
+        if (!(m_dec = CreateChildOf<CButton>(this, file)))
             return fail(130, "(%s): Couldn't load ProgressControl Element DecreaseButton!\n");
-        if (!(m_bar = next(static_cast<CProgressBar*>(nullptr))))
+        if (!(m_bar = CreateChildOf<CProgressBar>(this, file)))
             return fail(135, "(%s): Couldn't load ProgressControl Element ProgressBar!\n");
-        if (!(m_inc = next(static_cast<CButton*>(nullptr))))
+        if (!(m_inc = CreateChildOf<CButton>(this, file)))
             return fail(140, "(%s): Couldn't load ProgressControl Element IncreaseButton!\n");
     } catch (const NOrvane::CException&) {
         return fail(145, "(%s): Couldn't load ProgressControl Element IncreaseButton!\n");

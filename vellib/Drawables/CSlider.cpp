@@ -627,13 +627,6 @@ namespace NVelLib {
 bool CSlider::LoadChildren(CVelFile& file)
 {
     // A child of another class counts as missing.
-    auto next = [&](auto* kind) -> decltype(kind) {
-        CDrawable* d = g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr;
-        auto* typed = dynamic_cast<decltype(kind)>(d);
-        if (d && !typed)
-            delete d;
-        return typed;
-    };
     auto fail = [&](unsigned line, const char* text) {
         Log(line, text, GetName());
         Unhook();
@@ -645,14 +638,14 @@ bool CSlider::LoadChildren(CVelFile& file)
     };
     try {
         if (file.Version().value >= 6) {
-            if (!(m_back = next(static_cast<CStatic*>(nullptr))))
+            if (!(m_back = CreateChildOf<CStatic>(this, file)))
                 return fail(440, "(%s): Couldn't load Slider Element Background!\n");
         }
-        if (!(m_inc = next(static_cast<CButton*>(nullptr))))
+        if (!(m_inc = CreateChildOf<CButton>(this, file)))
             return fail(445, "(%s): Couldn't load Slider Element IncreaseButton!\n");
-        if (!(m_dec = next(static_cast<CButton*>(nullptr))))
+        if (!(m_dec = CreateChildOf<CButton>(this, file)))
             return fail(450, "(%s): Couldn't load Slider Element DecreaseButton!\n");
-        if (!(m_knob = next(static_cast<CButton*>(nullptr))))
+        if (!(m_knob = CreateChildOf<CButton>(this, file)))
             return fail(455, "(%s): Couldn't load Slider Element DragButton!\n");
         if (!m_back && !(m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(GetName() + "_back", this))))
             return fail(460, "(%s): Couldn't create Slider Element Background!\n");

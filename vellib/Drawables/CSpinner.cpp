@@ -158,14 +158,6 @@ CDrawable* CSpinner::CreateDrawableRaw(const std::string& name, CObject* parent)
 
 bool CSpinner::LoadChildren(CVelFile& file)
 {
-    auto next = [&]() -> CDrawable* { return g_pDrawableFab ? g_pDrawableFab->CreateType(this, file, nullptr, nullptr) : nullptr; };
-    auto button = [&]() -> CButton* {
-        CDrawable* d = next();
-        auto* b = dynamic_cast<CButton*>(d);
-        if (d && !b)
-            delete d;
-        return b;
-    };
     auto fail = [&](unsigned line, const char* text) {
         Log(line, text, GetName());
         for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_back})
@@ -176,25 +168,22 @@ bool CSpinner::LoadChildren(CVelFile& file)
     };
     try {
         const bool v7 = file.Version().value >= 7;
-        if (!(m_dec = button()))
+        if (!(m_dec = CreateChildOf<CButton>(this, file)))
             return fail(200, "(%s): Couldn't load Spinner Element DecreaseButton!\n");
         if (v7) {
-            if (!(m_inc = button()))
+            if (!(m_inc = CreateChildOf<CButton>(this, file)))
                 return fail(205, "(%s): Couldn't load Spinner Element IncreaseButton!\n");
-            CDrawable* back = next();
-            if (!(m_back = dynamic_cast<CStatic*>(back))) {
-                delete back;
+            if (!(m_back = CreateChildOf<CStatic>(this, file)))
                 return fail(210, "(%s): Couldn't create Spinner Element Background!\n");
-            }
         }
         // The edit box (its class belongs to the edit-box work) must follow.
-        CDrawable* edit = next();
+        CDrawable* edit = CreateChild(this, file);
         if (!edit || edit->ClassName() != ClassNames::CEditBox) {
             delete edit;
             return fail(215, "(%s): Couldn't load Spinner Element Editbox!\n");
         }
         if (!v7) {
-            if (!(m_inc = button()))
+            if (!(m_inc = CreateChildOf<CButton>(this, file)))
                 return fail(220, "(%s): Couldn't load Spinner Element IncreaseButton!\n");
             if (!(m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(GetName() + "_back", this))))
                 return fail(225, "(%s): Couldn't create Spinner Element Background!\n");

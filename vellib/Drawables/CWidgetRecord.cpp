@@ -1,5 +1,6 @@
 #include "Drawables/CWidgetRecord.h"
 
+#include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CObject.h"
 #include "Src/CTimerManager.h"
@@ -17,6 +18,11 @@ constexpr unsigned kMsgEof = 1;
 constexpr unsigned kMsgSize = 2;
 constexpr unsigned kMsgSave = 6;
 }  // namespace
+
+CDrawable* CreateChild(CDrawable* parent, CVelFile& file)
+{
+    return g_pDrawableFab ? g_pDrawableFab->CreateType(parent, file, nullptr, nullptr) : nullptr;
+}
 
 CTimerManager* WidgetTimers(const CObject& object)
 {

@@ -6,6 +6,8 @@
 // this one class.
 #pragma once
 
+#include "Src/CDrawable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +20,21 @@ class CTimerManager;
 
 // The timer manager of the object's client; null without a client.
 CTimerManager* WidgetTimers(const CObject& object);
+
+// The next drawable of the file, made by the drawable factory under the parent; null without a
+// factory or when it cannot be made.
+CDrawable* CreateChild(CDrawable* parent, CVelFile& file);
+
+// The same for a child of the class T: one of another class is deleted and counts as missing.
+template <class T>
+T* CreateChildOf(CDrawable* parent, CVelFile& file)
+{
+    CDrawable* d = CreateChild(parent, file);
+    auto* typed = dynamic_cast<T*>(d);
+    if (d && !typed)
+        delete d;
+    return typed;
+}
 
 class CWidgetRecord {
 public:

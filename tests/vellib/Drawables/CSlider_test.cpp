@@ -3,7 +3,10 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
 #include "support/VelHarness.h"
+#include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -227,5 +230,51 @@ TEST(Slider, ASlotMayDeleteItsSliderInsideEverySignal)
         EXPECT_TRUE(deleted);
         if (!deleted)
             delete s;
+    }
+}
+
+TEST(Slider, AFileGivesTheRecordAndTheFourChildrenThroughTheFactory)
+{
+    CVelHarness h;
+    ASSERT_NE(g_pDrawableFab, nullptr);
+    auto write = [](std::uint32_t version, bool withKnob) {
+        return [=](CVelFile& f) {
+            WriteDrawableHeader(f, 0, 0, 200, 20);
+            CWidgetRecord r(CSlider::RecordSize);
+            r.I32(4, 3);     // increase button step
+            r.I32(8, 0);
+            r.I32(12, 50);
+            r.I32(16, 2);    // decrease button step (before 8: both page steps)
+            r.I32(20, static_cast<std::int32_t>(CSlider::SF_VERTICAL));
+            r.I32(536, 5);
+            r.I32(540, 6);
+            f.Write(r.Data(), r.Size());
+            CStatic back("S_back");
+            CButton inc("S_bin"), dec("S_bde"), knob("S_bdr");
+            if (version >= 6)
+                g_pDrawableFab->SaveType("CStatic", &back, f);
+            g_pDrawableFab->SaveType("CButton", &inc, f);
+            g_pDrawableFab->SaveType("CButton", &dec, f);
+            if (withKnob)
+                g_pDrawableFab->SaveType("CButton", &knob, f);
+        };
+    };
+    {
+        CWidgetFile file(14, write(14, true));
+        std::unique_ptr<CDrawable> d(CSlider::CreateDrawable("S", nullptr, file.in));
+        ASSERT_NE(d, nullptr);
+        auto* s = static_cast<CSlider*>(d.get());
+        EXPECT_EQ(s->Max(), 50);
+        EXPECT_EQ(s->ButtonIncStep(), 3);
+        EXPECT_EQ(s->ButtonDecStep(), 2);
+        EXPECT_EQ(s->PageDecStep(), 5);
+        EXPECT_EQ(s->PageIncStep(), 6);
+        EXPECT_TRUE(s->TestFlag(CSlider::SF_VERTICAL));
+        ASSERT_NE(s->Background(), nullptr);
+        EXPECT_EQ(s->DragButton()->GetName(), "S_bdr");
+    }
+    {
+        CWidgetFile file(14, write(14, false));  // no knob
+        EXPECT_EQ(CSlider::CreateDrawable("S", nullptr, file.in), nullptr);
     }
 }
