@@ -109,12 +109,13 @@ bool CDiagram::LoadProperties(CVelFile& file)
     LineWidth(r.I32(4));
     m_fontName = r.Text(8);
     m_backgroundName = r.Text(264);
-    if (m_fontName != RESNAME_NONE && g_pResMgr) {
+    // The diagram's own save leaves the name fields empty: an empty name is no font either.
+    if (m_fontName != RESNAME_NONE && !m_fontName.empty() && g_pResMgr) {
         // A refused font ends the load with the resource manager's exception.
         HoldFont(g_pResMgr->CreateRes(RT_FONT, m_fontName.c_str(), nullptr));
         m_fontLoaded = m_font != nullptr;
     }
-    if (m_backgroundName != RESNAME_NONE) {
+    if (m_backgroundName != RESNAME_NONE && !m_backgroundName.empty()) {
         m_backgroundLoaded = m_background.Load(m_backgroundName);
         int w = 0, h = 0;
         Size(w, h);

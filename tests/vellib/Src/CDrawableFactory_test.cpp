@@ -129,7 +129,7 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ(17u, factory.StringToTypeId("CDrawable"));
     EXPECT_EQ(NVelLib::TYPEID_INVALID, factory.StringToTypeId("CIconButton"));
     const unsigned int next = factory.NextTypeId();
-    EXPECT_EQ(1u, next);  // the widget ids stay free until their classes register
+    EXPECT_EQ(2u, next);  // the first id no class holds (CScreen 0 and CStatic 1 are taken)
 
     EXPECT_TRUE(factory.RegisterType("CIconButton", 99, &CIconLike::FromFile, &MakeRaw));
     EXPECT_FALSE(factory.RegisterType("CStretchBg", 99, nullptr, &MakeRaw));
@@ -142,7 +142,7 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ("CIconButton", name);
     EXPECT_EQ(next, factory.NextTypeId());
     EXPECT_TRUE(factory.RegisterType("CStretchBg", next, nullptr, &MakeRaw));
-    EXPECT_EQ(2u, factory.NextTypeId());
+    EXPECT_EQ(3u, factory.NextTypeId());
 
     // A class registered without a file creator is made raw but not from a file.
     std::unique_ptr<CDrawable> raw(factory.CreateTypeRaw("CStretchBg", "Bg", nullptr));
