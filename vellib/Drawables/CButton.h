@@ -3,7 +3,7 @@
 // optionally repeating its click while held.
 #pragma once
 
-#include "Src/CAnimation.h"
+#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
 
 #include <sigc++/sigc++.h>

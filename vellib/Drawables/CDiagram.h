@@ -3,7 +3,7 @@
 // owner fills it in one batch; the band's corners are computed once, when the batch ends.
 #pragma once
 
-#include "Src/CAnimation.h"
+#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
 
 #include <array>

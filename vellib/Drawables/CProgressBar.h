@@ -2,7 +2,7 @@
 // animation clipped to the filled width from the left.
 #pragma once
 
-#include "Src/CAnimation.h"
+#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // the slider and the spinner.
 #pragma once
 
-#include "Src/CAnimation.h"
+#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
 
 #include <string>

@@ -41,7 +41,7 @@ public:
     };
     using SFrame = std::array<SPart, PartsPerFrame>;
 
-    CAnimation(const std::string& name, CObject* parent);
+    explicit CAnimation(const std::string& name = std::string(), CObject* parent = nullptr);
     ~CAnimation() override;
     CAnimation(const CAnimation&) = delete;
     CAnimation& operator=(const CAnimation&) = delete;
@@ -52,6 +52,7 @@ public:
     // not parse; a failed parse leaves the animation empty. A part missing from the part map
     // throws the part map's exception (and leaves the animation empty as well).
     bool Load(const char* name);
+    bool Load(const std::string& name) { return Load(name.c_str()); }
     // Parses a block of size bytes (Load's second half); the bytes must outlive the animation.
     bool LoadBlock(const std::uint8_t* data, std::size_t size);
     // Drops the texture entries, the frame records and every frame-change handler.

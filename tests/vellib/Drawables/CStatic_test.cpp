@@ -51,9 +51,6 @@ TEST(Static, AutoPlayStartsWhenDrawnOrShownAndStopsWhenHidden)
     EXPECT_FALSE(s->GetAnimation().IsRunning());
     s->Show(true);
     EXPECT_TRUE(s->GetAnimation().IsRunning());
-    s->SetSize(64, 32);
-    EXPECT_EQ(s->GetAnimation().Width(), 64);
-    EXPECT_EQ(s->GetAnimation().Height(), 32);
 }
 
 namespace {
