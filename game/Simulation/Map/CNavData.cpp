@@ -267,17 +267,26 @@ bool CNavData::JunctionAllows(MapPos a, MapPos b) const
 
 void CNavData::BuildWaterBlocks()
 {
+    static_assert(BLOCK == 8, "a block's row is read as one byte of the grid");
     m_blockColumns = (std::uint32_t(m_width) + BLOCK - 1) / BLOCK;
     const std::uint32_t rows = (std::uint32_t(m_height) + BLOCK - 1) / BLOCK;
     m_waterBlocks.assign(std::size_t(m_blockColumns) * rows, 0);
     // A block cut by the grid's edge holds cells outside the grid, which count as land.
-    for (std::uint32_t by = 0; by < m_height / BLOCK; ++by)
-        for (std::uint32_t bx = 0; bx < m_width / BLOCK; ++bx) {
-            bool water = true;
-            for (std::uint32_t y = by * BLOCK; water && y < (by + 1) * BLOCK; ++y)
-                for (std::uint32_t x = bx * BLOCK; water && x < (bx + 1) * BLOCK; ++x)
-                    water = !IsCellBlocked(MapPos(std::int32_t(x), std::int32_t(y)));
-            m_waterBlocks[std::size_t(by) * m_blockColumns + bx] = water ? 1 : 0;
+    const std::uint32_t fullColumns = m_width / BLOCK, fullRows = m_height / BLOCK;
+    for (std::uint32_t by = 0; by < fullRows; ++by)
+        for (std::uint32_t bx = 0; bx < fullColumns; ++bx)
+            m_waterBlocks[std::size_t(by) * m_blockColumns + bx] = 1;
+    for (std::uint32_t y = 0; y < fullRows * BLOCK; ++y)
+        for (std::uint32_t bx = 0; bx < fullColumns; ++bx) {
+            // The block's eight cells of row y, the first one in the high bit.
+            const std::size_t bit = std::size_t(bx) * BLOCK + std::size_t(m_width) * y;
+            const std::size_t byte = bit >> 3;
+            const std::uint32_t shift = std::uint32_t(bit & 7);
+            std::uint32_t cells = std::uint32_t(m_grid[byte]) << shift;
+            if (shift != 0)
+                cells |= std::uint32_t(m_grid[byte + 1]) >> (8 - shift);
+            if ((cells & 0xff) != 0)
+                m_waterBlocks[std::size_t(y / BLOCK) * m_blockColumns + bx] = 0;
         }
 }
 
@@ -320,11 +329,12 @@ bool CNavData::IsLineFree(MapPos a, MapPos b) const
                 blocks[std::size_t(std::uint32_t(y) / BLOCK) * blockColumns + std::uint32_t(x) / BLOCK] != 0) {
                 const std::int32_t majorStart = major - major % std::int32_t(BLOCK);
                 const std::int64_t minorStart = std::int64_t(m - m % std::int32_t(BLOCK)) * 65536;
-                std::int64_t more = dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart;
+                // Both the room left in the block and the step are below 2^20: a 32-bit division.
+                std::uint32_t more = std::uint32_t(dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart);
                 if (step > 0)
-                    more = std::min(more, (minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) / step);
+                    more = std::min(more, std::uint32_t(minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) / std::uint32_t(step));
                 else if (step < 0)
-                    more = std::min(more, (minor - minorStart) / -step);
+                    more = std::min(more, std::uint32_t(minor - minorStart) / std::uint32_t(-step));
                 i += std::int32_t(more) + 1;
                 continue;
             }
