@@ -1,7 +1,10 @@
 #include "Support/CResManager.h"
 
 #include "Src/HashName.h"
+#include "Support/CFont.h"
 #include "Support/CIniFile.h"
+#include "Support/CCursor.h"
+#include "Support/CSoundEffect.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
 #include "Src/CLogger.h"
@@ -97,10 +100,11 @@ CManagedRes* CResManager::NewResource(EResourceType type)
     case RT_TEXTURE:
         return new CTexture;
     case RT_FONT:
+        return new CFont;
     case RT_SOUNDEFFECT:
+        return new CSoundEffect;
     case RT_CURSOR:
-        // Fonts, sound effects and cursors join here with their classes.
-        return nullptr;
+        return new CCursor;
     }
     throw CRMExceptionUnknownType(static_cast<int>(type));
 }
