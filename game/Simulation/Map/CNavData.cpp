@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -92,6 +93,8 @@ void CNavData::Clear()
     m_cacheDimension = 0;
     m_table.clear();
     m_grid.clear();
+    m_waterBlocks.clear();
+    m_blockColumns = 0;
     m_junctions.clear();
     m_width = m_height = 0;
     m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
@@ -152,6 +155,7 @@ bool CNavData::LoadFromBytes(const SFiles& files)
         m_width = w;
         m_height = h;
         m_grid.assign(files.matrix.begin() + 4, files.matrix.begin() + 4 + std::ptrdiff_t(gridBytes));
+        BuildWaterBlocks();
 
         // The nodes, taken from the pool in file order.
         if (files.nodes.size() < 4)
@@ -261,6 +265,31 @@ bool CNavData::JunctionAllows(MapPos a, MapPos b) const
     return (m_junctions[std::size_t(ca) * m_junctionRowSize + cb / 8] >> (cb % 8)) & 1;
 }
 
+void CNavData::BuildWaterBlocks()
+{
+    static_assert(BLOCK == 8, "a block's row is read as one byte of the grid");
+    m_blockColumns = (std::uint32_t(m_width) + BLOCK - 1) / BLOCK;
+    const std::uint32_t rows = (std::uint32_t(m_height) + BLOCK - 1) / BLOCK;
+    m_waterBlocks.assign(std::size_t(m_blockColumns) * rows, 0);
+    // A block cut by the grid's edge holds cells outside the grid, which count as land.
+    const std::uint32_t fullColumns = m_width / BLOCK, fullRows = m_height / BLOCK;
+    for (std::uint32_t by = 0; by < fullRows; ++by)
+        for (std::uint32_t bx = 0; bx < fullColumns; ++bx)
+            m_waterBlocks[std::size_t(by) * m_blockColumns + bx] = 1;
+    for (std::uint32_t y = 0; y < fullRows * BLOCK; ++y)
+        for (std::uint32_t bx = 0; bx < fullColumns; ++bx) {
+            // The block's eight cells of row y, the first one in the high bit.
+            const std::size_t bit = std::size_t(bx) * BLOCK + std::size_t(m_width) * y;
+            const std::size_t byte = bit >> 3;
+            const std::uint32_t shift = std::uint32_t(bit & 7);
+            std::uint32_t cells = std::uint32_t(m_grid[byte]) << shift;
+            if (shift != 0)
+                cells |= std::uint32_t(m_grid[byte + 1]) >> (8 - shift);
+            if ((cells & 0xff) != 0)
+                m_waterBlocks[std::size_t(y / BLOCK) * m_blockColumns + bx] = 0;
+        }
+}
+
 bool CNavData::IsLineFree(MapPos a, MapPos b) const
 {
     if (a == b)
@@ -273,19 +302,50 @@ bool CNavData::IsLineFree(MapPos a, MapPos b) const
     const std::int32_t steps = std::abs(majorDiff);
     const std::int32_t dir = majorDiff >= 0 ? 1 : -1;
     const std::int64_t step = (std::int64_t(minorDiff) * 65536) / steps;
-    std::int64_t minor = std::int64_t(majorX ? a.y : a.x) * 65536 + 0x8000;
-    std::int32_t major = majorX ? a.x : a.y;
-    for (std::int32_t i = 1; i < steps; ++i) {
-        major += dir;
-        minor += step;
-        const auto cell = [&](std::int64_t m) {
-            const std::int32_t mi = std::int32_t(m >> 16);
-            return majorX ? MapPos(major, mi) : MapPos(mi, major);
-        };
-        if (IsCellBlocked(cell(minor)) && IsCellBlocked(cell(minor - step)))
-            return false;
-    }
-    return true;
+    const std::int64_t minor0 = std::int64_t(majorX ? a.y : a.x) * 65536 + 0x8000;
+    const std::int32_t major0 = majorX ? a.x : a.y;
+    // Step i enters the cell (major0 + i * dir, (minor0 + i * step) >> 16) for i = 1 .. steps - 1;
+    // the line is stopped where that cell and the cell beside it (at the previous minor position)
+    // are both land. Every cell lies between a and b, so its coordinates fit 16 bits; a cell
+    // outside the grid is land. A cell in an all-water block passes, and so does every following
+    // step that stays in that block, so the walk jumps to the step that leaves it.
+    const std::uint8_t* const grid = m_grid.data();
+    const std::uint8_t* const blocks = m_waterBlocks.data();
+    const std::uint32_t width = m_width, height = m_height, blockColumns = m_blockColumns;
+    const auto blocked = [grid, width, height](std::int32_t x, std::int32_t y) {
+        if (std::uint32_t(x) >= width || std::uint32_t(y) >= height)
+            return true;
+        const std::uint32_t bit = std::uint32_t(x) + width * std::uint32_t(y);
+        return (grid[bit >> 3] & (0x80u >> (bit & 7))) != 0;
+    };
+    const auto walk = [&](auto xMajor) {
+        constexpr bool X = decltype(xMajor)::value;
+        for (std::int32_t i = 1; i < steps;) {
+            const std::int32_t major = major0 + i * dir;
+            const std::int64_t minor = minor0 + std::int64_t(i) * step;
+            const std::int32_t m = std::int32_t(minor >> 16);
+            const std::int32_t x = X ? major : m, y = X ? m : major;
+            if (std::uint32_t(x) < width && std::uint32_t(y) < height &&
+                blocks[std::size_t(std::uint32_t(y) / BLOCK) * blockColumns + std::uint32_t(x) / BLOCK] != 0) {
+                const std::int32_t majorStart = major - major % std::int32_t(BLOCK);
+                const std::int64_t minorStart = std::int64_t(m - m % std::int32_t(BLOCK)) * 65536;
+                // Both the room left in the block and the step are below 2^20: a 32-bit division.
+                std::uint32_t more = std::uint32_t(dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart);
+                if (step > 0)
+                    more = std::min(more, std::uint32_t(minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) / std::uint32_t(step));
+                else if (step < 0)
+                    more = std::min(more, std::uint32_t(minor - minorStart) / std::uint32_t(-step));
+                i += std::int32_t(more) + 1;
+                continue;
+            }
+            const std::int32_t besideM = std::int32_t((minor - step) >> 16);
+            if (blocked(x, y) && blocked(X ? major : besideM, X ? besideM : major))
+                return false;
+            ++i;
+        }
+        return true;
+    };
+    return majorX ? walk(std::true_type{}) : walk(std::false_type{});
 }
 
 bool CNavData::FindNearestFree(MapPos& cell) const

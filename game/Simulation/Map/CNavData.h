@@ -26,6 +26,7 @@ public:
     static constexpr const char* JUNCTIONS_FILE = "NavData/nav_junctions.dat";
 
     static constexpr int COARSE = 64;                  // grid cells per coarse cell and side
+    static constexpr std::uint32_t BLOCK = 8;          // grid cells per side of a water block
     static constexpr std::uint16_t NO_NODE = 0xffff;
     static constexpr std::uint16_t MAX_NODES = 0xfffe;
     static constexpr std::uint16_t ROUTE_CAPACITY = 512;
@@ -113,6 +114,9 @@ private:
     void Clear();
     std::uint16_t TakeNode();
     bool JunctionAllows(MapPos a, MapPos b) const;
+    // Marks each BLOCK x BLOCK block of the grid whose cells are all water; the line test passes
+    // such a block without looking at its cells.
+    void BuildWaterBlocks();
     bool Fail(std::string text);
     // Appends the rounded node chain from s to g; at most n steps are taken.
     void FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const;
@@ -128,6 +132,8 @@ private:
     std::vector<std::unique_ptr<CPosList>> m_routeCache;
     std::vector<SEntry> m_table;  // n rows of n entries
     std::vector<std::uint8_t> m_grid;
+    std::vector<std::uint8_t> m_waterBlocks;  // one byte per block, 1 when all water
+    std::uint32_t m_blockColumns = 0;
     std::vector<std::uint8_t> m_junctions;
     std::uint16_t m_width = 0;
     std::uint16_t m_height = 0;

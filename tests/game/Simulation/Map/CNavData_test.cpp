@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <utility>
+#include <vector>
 
 using namespace NNavTest;
 
@@ -315,4 +322,118 @@ TEST_F(CNavTest, RoutePointsAlongTheWay)
     EXPECT_EQ(out, MapPos(220, 20));
     nav.CalcRoutePoint(MapPos(20, 200), MapPos(500, 200), 50, out);
     EXPECT_TRUE(nav.IsWater(out));
+}
+
+namespace {
+
+// The line test as a plain walk: one cell lookup at a time through IsCellBlocked, with the
+// junction table's reach of a table in which every line is tested.
+bool ReferenceLineFree(const CNavData& nav, MapPos a, MapPos b)
+{
+    if (a == b)
+        return true;
+    const auto inTable = [&nav](MapPos p) {
+        return p.x >= 0 && p.y >= 0 && std::uint32_t(p.x / CNavData::COARSE) < nav.GetJunctionColumns() &&
+               std::uint32_t(p.y / CNavData::COARSE) < nav.GetJunctionRows();
+    };
+    if (!inTable(a) || !inTable(b))
+        return false;
+    const std::int32_t dx = std::int32_t(b.x) - a.x, dy = std::int32_t(b.y) - a.y;
+    const bool majorX = std::abs(dx) >= std::abs(dy);
+    const std::int32_t majorDiff = majorX ? dx : dy, minorDiff = majorX ? dy : dx;
+    const std::int32_t steps = std::abs(majorDiff);
+    const std::int32_t dir = majorDiff >= 0 ? 1 : -1;
+    const std::int64_t step = (std::int64_t(minorDiff) * 65536) / steps;
+    std::int64_t minor = std::int64_t(majorX ? a.y : a.x) * 65536 + 0x8000;
+    std::int32_t major = majorX ? a.x : a.y;
+    for (std::int32_t i = 1; i < steps; ++i) {
+        major += dir;
+        minor += step;
+        const auto cell = [&](std::int64_t m) {
+            const std::int32_t mi = std::int32_t(m >> 16);
+            return majorX ? MapPos(major, mi) : MapPos(mi, major);
+        };
+        if (nav.IsCellBlocked(cell(minor)) && nav.IsCellBlocked(cell(minor - step)))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> ReadDemoFile(const char* name)
+{
+    std::ifstream in(std::filesystem::path(TM2_GAMEDATA_DIR) / name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Compares both ways of a line with the reference; returns the number of free lines seen.
+int ExpectSameLines(const CNavData& nav, const std::vector<std::pair<MapPos, MapPos>>& lines)
+{
+    int free = 0;
+    for (const auto& [a, b] : lines) {
+        const bool got = nav.IsLineFree(a, b);
+        EXPECT_EQ(got, ReferenceLineFree(nav, a, b)) << "(" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+        EXPECT_EQ(nav.IsLineFree(b, a), ReferenceLineFree(nav, b, a)) << "(" << b.x << ", " << b.y << ") to (" << a.x << ", " << a.y << ")";
+        free += got ? 1 : 0;
+    }
+    return free;
+}
+
+}  // namespace
+
+// The line test skips all-water blocks; it must answer exactly as the cell-by-cell walk does.
+TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnTheDemoGrid)
+{
+    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+                                    table = ReadDemoFile(CNavData::TABLE_FILE);
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes({matrix, nodes, table, {}, false})) << CNavData::LastError();
+    const std::int32_t w = nav.GetWidth(), h = nav.GetHeight();
+    std::mt19937 random(14);
+    std::vector<std::pair<MapPos, MapPos>> lines;
+    const auto any = [&](std::int32_t lo, std::int32_t hi) { return std::uniform_int_distribution<std::int32_t>(lo, hi)(random); };
+    for (int i = 0; i < 20000; ++i) {
+        const MapPos a(any(0, w - 1), any(0, h - 1));
+        // Long lines across the map, and short ones that stay near the coasts they start at.
+        const std::int32_t r = i % 2 == 0 ? std::max(w, h) : 40;
+        lines.push_back({a, MapPos(std::clamp(a.x + any(-r, r), 0, w - 1), std::clamp(a.y + any(-r, r), 0, h - 1))});
+    }
+    const int free = ExpectSameLines(nav, lines);
+    EXPECT_GT(free, 2000) << "the sample must hold free lines as well as blocked ones";
+    EXPECT_LT(free, 18000);
+}
+
+TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
+{
+    // 37 x 29 cells: the blocks along the right and bottom edges are cut by the grid's edge. An
+    // all-water 8 x 8 block at (8..15, 8..15) with one land cell just beside it, a land cell
+    // in a block's corner, and a land wall with a one-cell gap.
+    CNavFileWriter w(37, 29);
+    w.SetBlocked(16, 12);
+    w.SetBlocked(31, 0);
+    w.SetBlocked(24, 23);
+    for (int y = 0; y < 29; ++y)
+        if (y != 20)
+            w.SetBlocked(28, y);
+    const SFileSet files(w);
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes(files.Files())) << CNavData::LastError();
+    std::vector<std::pair<MapPos, MapPos>> lines;
+    for (std::int32_t x = -2; x <= 38; ++x)
+        for (std::int32_t y = -2; y <= 30; y += 4) {
+            lines.push_back({MapPos(x, y), MapPos(x, y)});                  // a == b, also outside
+            lines.push_back({MapPos(x, y), MapPos(36 - x, 28 - y)});        // through the middle
+            lines.push_back({MapPos(x, y), MapPos(x + 13, y + 13)});        // diagonals
+            lines.push_back({MapPos(x, y), MapPos(x + 9, y - 7)});
+            lines.push_back({MapPos(x, 0), MapPos(x + y, 0)});              // along the top edge
+            lines.push_back({MapPos(36, x), MapPos(36, x + y)});            // along the right edge
+            lines.push_back({MapPos(x, 28), MapPos(36, 28 - y)});           // from the bottom edge
+        }
+    std::mt19937 random(37);
+    std::uniform_int_distribution<std::int32_t> cx(-3, 39), cy(-3, 31);
+    for (int i = 0; i < 5000; ++i)
+        lines.push_back({MapPos(cx(random), cy(random)), MapPos(cx(random), cy(random))});
+    const int free = ExpectSameLines(nav, lines);
+    EXPECT_GT(free, 100);
+    EXPECT_FALSE(nav.IsLineFree(MapPos(8, 12), MapPos(20, 12))) << "the land cell beside the water block";
+    EXPECT_TRUE(nav.IsLineFree(MapPos(20, 20), MapPos(34, 20))) << "through the gap in the wall";
 }
