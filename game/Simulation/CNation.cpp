@@ -7,6 +7,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/CSchatzPosTable.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -312,4 +314,18 @@ int32_t CNation::GetMilitaryLimit() const
 CStadtHandle UpdateMilitaryConvoys(uint8_t /*nation*/)
 {
     return CStadtHandle();
+}
+
+void CNation::StartNewGame()
+{
+    for (uint8_t& r : m_relations)
+        r = 0;
+    CreateNationTimers(m_index);
+    UpdateMilitaryNeed(false);
+    for (unsigned k = 0; k < 4; ++k) {
+        const std::uint16_t site = CSchatzPosTable::PickFreeRandomOfKind(uint8_t(k + 1), g_Welt.GetRandom().Next());
+        if (site != CSchatzPosTable::NONE)
+            CSchatzPosTable::TakeNewTownSite(site);
+        m_newTownSlots[k] = uint8_t(site);
+    }
 }

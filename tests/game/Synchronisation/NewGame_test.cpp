@@ -1,0 +1,126 @@
+#include "Synchronisation/CGameFlow.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameInfo.h"
+#include "screens/CNewGameSettings.h"
+#include "support/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class NewGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_GameFlow.Reset();
+        GetNewGameSettings() = CNewGameSettings{};
+    }
+    void TearDown() override
+    {
+        g_GameFlow.SetTimeSource({});
+        g_GameFlow.preRunLength = CGameFlow::DEFAULT_PRE_RUN;
+        g_GameFlow.autoSavePeriod = 0;
+        g_GameFlow.autoSaveFormat.clear();
+        g_GameFlow.Reset();
+    }
+
+    static std::vector<std::uint8_t> Bytes()
+    {
+        return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
+    }
+
+    NTestSupport::CDataFolder data;
+};
+
+TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
+{
+    for (int phase = 0; phase <= 10; ++phase)
+        ASSERT_EQ(g_GameFlow.NewGameStep(), phase);
+    EXPECT_EQ(g_GameFlow.NewGameStep(), 11);
+
+    
+    std::uint32_t traders = 0, towns = 0;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        ++towns;
+        const CHaendler* local = nullptr;
+        for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
+            if (h->GetHomeTown() == t->GetHandle())
+                local = h;
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->GetKind(), 3);
+        EXPECT_EQ(local->GetReputation(t->GetNation()), 75 << 16);
+        EXPECT_NE(local->GetFirstKontor().GetValue(), CKontorHandle().GetValue());
+        EXPECT_EQ(t->GetFlags() & TOWN_START_BUILDINGS, TOWN_START_BUILDINGS);
+    }
+    for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
+        ++traders;
+    EXPECT_EQ(towns, 60u);
+    EXPECT_EQ(traders, 60u);
+    EXPECT_TRUE(g_GameFlow.IsPreRunning());
+
+    // 720 calls of 32 ticks reach 90 days; the first answers 0, the last below 25 answers 24.
+    std::vector<int> progress;
+    for (int i = 0; i < 721; ++i)
+        progress.push_back(g_GameFlow.PreRunStep());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[719], 24);
+    EXPECT_EQ(progress[720], 25);
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1], progress[i]);
+    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN);
+    EXPECT_FALSE(g_GameFlow.IsPreRunning());
+
+    g_GameFlow.FinishNewGame();
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 5000);
+    const CKonvoi* convoy = g_Convoys.Get(g_GameInfo.convoy);
+    ASSERT_NE(convoy, nullptr);
+    const CSchiff* ship = g_Ships.Get(convoy->Ships[0]);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetShipType(), 2);
+    EXPECT_EQ(ship->GetSailors(), 0);
+    const CStadt* home = g_Towns.Get(player->GetHomeTown());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->HasLicence());
+    EXPECT_NE(home->GetFlags() & TOWN_KNOWN, 0u);
+    EXPECT_EQ(player->GetReputation(home->GetNation()), 100 << 16);
+    // A second finish does nothing: there is a player.
+    const std::vector<std::uint8_t> before = Bytes();
+    g_GameFlow.FinishNewGame();
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(NewGame, PreRunOfLengthZeroEndsAtOnce)
+{
+    while (g_GameFlow.NewGameStep() != 11) {
+    }
+    g_GameFlow.preRunLength = 0;
+    EXPECT_EQ(g_GameFlow.PreRunStep(), 25);
+}
+
+TEST_F(NewGame, StartTableByDifficultyAndCapital)
+{
+    EXPECT_EQ(GetStartTableRow(2, 0).gold, 5000);
+    EXPECT_EQ(GetStartTableRow(2, 0).shipType, 2);
+    EXPECT_EQ(GetStartTableRow(0, 2).gold, 50000);
+    EXPECT_EQ(GetStartTableRow(0, 2).shipType, 0);
+    EXPECT_EQ(GetStartTableRow(1, 1).gold, 30000);
+    EXPECT_EQ(GetStartTableRow(1, 1).shipType, 1);
+    // Type 11 does not allow nation 3, nor do 10 and 9: 8 is the first that does.
+    EXPECT_FALSE(ShipTypeAllowsNation(11, 3));
+    EXPECT_FALSE(ShipTypeAllowsNation(10, 3));
+    EXPECT_FALSE(ShipTypeAllowsNation(9, 3));
+    EXPECT_TRUE(ShipTypeAllowsNation(8, 3));
+}
+
+}  // namespace
