@@ -57,9 +57,9 @@ public:
     // Takes a captain whose convoy is this one; the former captain, when it still names this
     // convoy, is destroyed.
     void SetCaptain(CCaptainHandle captain);
-    // Whether the convoy sails an active automatic trade route: the routes answer it through the
-    // query they install; without one no route is active.
-    bool HasActiveAutoTrade() const;
+    // Whether the convoy sails an active automatic trade route. The convoy answers from its route;
+    // a query installed here (tests of the battles) can mark further convoys as on a route.
+    virtual bool HasActiveAutoTrade() const;
     using AutoTradeQuery = bool (*)(const CConvoy& convoy);
     static void SetAutoTradeQuery(AutoTradeQuery query);
 

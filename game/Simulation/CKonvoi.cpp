@@ -1,13 +1,26 @@
 #include "Simulation/CKonvoi.h"
 
+#include "Missions/CEventConvoyEnterTown.h"
 #include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CAutoTradeRoute.h"
+#include "Simulation/CBattleStarter.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CConvoyRepair.h"
+#include "Simulation/CTradeDest.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Events/CChronicleBuccaneerAttackTown.h"
+#include "Simulation/Events/CChronicleTreasureFleetTown.h"
+#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CPlaceLists.h"
@@ -21,6 +34,7 @@
 #include "app/CQuestionStore.h"
 
 #include <algorithm>
+#include <string>
 
 SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;
 sigc::signal<void(std::uint32_t, std::uint32_t)> g_TownConvoySignal;
@@ -99,11 +113,6 @@ std::int32_t CKonvoi::GetSpeed() const
     return std::int32_t(slowest);
 }
 
-void CKonvoi::TimeStep()
-{
-    if (IsOnMap())
-        Move();
-}
 
 void CKonvoi::ResetRuntime()
 {
@@ -130,6 +139,10 @@ void CKonvoi::ResetRuntime()
     TradeDestTown = CStadtHandle();
     TaskTarget = CConvoyHandle();
     TradeHistory = 0;
+    if (m_tradeDest)
+        m_tradeDest->Reset();
+    if (m_route)
+        m_route->Restart(0, 0);
 }
 
 void CKonvoi::InitTradePhase()
@@ -494,7 +507,8 @@ std::uint8_t CKonvoi::GetTransitPhase() const
 
 void CKonvoi::ClearTradeDestTown()
 {
-    // Convoys keep no trade-destination record yet, so no record can still name a town.
+    if (m_tradeDest && m_tradeDest->NamesTown())
+        throw NOrvane::CException(0, "CKonvoi::ClearTradeDestTown");
     TradeDestTown = CStadtHandle();
 }
 
@@ -522,7 +536,7 @@ bool CKonvoi::HasDamagedShip() const
     std::int64_t share;
     switch (Type) {
     case CONVOY_PLAYER:
-        share = 217;  // 26 while an automatic trade route runs; routes join later
+        share = HasActiveAutoTrade() ? 26 : 217;
         break;
     case CONVOY_AI_TRADER:
         share = 26;
@@ -686,6 +700,7 @@ void CKonvoi::SetTaskAttack(CConvoyHandle convoy)
 {
     StopMoving();
     Task = TASK_ATTACK;
+    ResetAutoTradeRoute();
     if (const CKonvoi* other = convoy.Resolve(); other != nullptr && IsOnMap() && other->IsOnMap() && GetPosition().SquaredDistance(other->GetPosition()) <= 10201)
         Target = convoy;
     TaskUntil = 0xffffffffu;
@@ -840,9 +855,8 @@ bool CKonvoi::CheckBeforeSailing()
         warnings |= WARN_LOAD;
     if (warnings == 0)
         return true;
-    // A player's convoy never has an active automatic trade route before the routes exist.
     const CHaendlerHandle player = GetPlayerHandle();
-    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && GetOwnerTrader() == player)
+    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && GetOwnerTrader() == player && !HasActiveAutoTrade())
         GetQuestionStore().Add(QUESTION_SAIL_WARNINGS, m_handle.GetValue(), warnings, 0xffffffffu);
     return false;
 }
@@ -911,17 +925,31 @@ bool CKonvoi::StarteFahrtZu(CStadtHandle town)
     if (!StartVoyage(destination.pos))
         return false;
     if (Type == CONVOY_AI_TRADER) {
-        // Convoys keep no trade-destination record yet: the planned town is TradeDestTown.
-        if (!(TradeDestTown == town))
-            throw NOrvane::CException(0, "CKonvoi::StarteFahrtZu - Invalid destination town for CONVOY_AI_TRADER!");
-        if ((Flags & FLAG_TRANSIT_REGISTERED) == 0) {
-            CConvoyEnlisted::AddToTradeConvoys(*this, TradeDestTown);
+        if (m_tradeDest && m_tradeDest->NamesTown() && m_tradeDest->GetTown() == town) {
+            if (!CConvoyEnlisted::IsEnlisted(*this, town))
+                CConvoyEnlisted::AddToTradeConvoys(*this, town);
+            RecountTransit(town);
+        } else if (!(TradeDestTown == town)) {
+            // Sent elsewhere than planned (home when its plan fell through): the town becomes the
+            // plan, so that its goods in transit stay true.
+            ReplanTradeDest(town);
+        }
+        if ((Flags & FLAG_TRANSIT_REGISTERED) == 0 && TradeDestTown.Resolve() != nullptr) {
+            if (!CConvoyEnlisted::IsEnlisted(*this, TradeDestTown))
+                CConvoyEnlisted::AddToTradeConvoys(*this, TradeDestTown);
             RecountTransit(TradeDestTown);
             Flags |= FLAG_TRANSIT_REGISTERED;
         }
     } else if (Type == CONVOY_TRANSPORT) {
+        if (!(TradeDestTown == town) && CConvoyEnlisted::IsEnlisted(*this, TradeDestTown)) {
+            const CStadtHandle old = TradeDestTown;
+            CConvoyEnlisted::RemoveFromTradeConvoys(*this, old);
+            TradeDestTown = town;
+            RecountTransit(old);
+        }
         TradeDestTown = town;
-        CConvoyEnlisted::AddToTradeConvoys(*this, town);
+        if (!CConvoyEnlisted::IsEnlisted(*this, town))
+            CConvoyEnlisted::AddToTradeConvoys(*this, town);
         RecountTransit(town);
     }
     return true;
@@ -947,7 +975,7 @@ void CKonvoi::SetWayPoints(const CPosList& points)
         return;
     SetCourseVia(points);
     EstimateArrival();
-    // The automatic trade route restarts here once convoys carry routes.
+    ResetAutoTradeRoute();
 }
 
 void CKonvoi::SetChaseTarget(CConvoyHandle target)
@@ -955,6 +983,7 @@ void CKonvoi::SetChaseTarget(CConvoyHandle target)
     const CKonvoi* other = target.Resolve();
     if (other == nullptr || other->IsVisible() == 0 || other->Owner == Owner)
         return;
+    ResetAutoTradeRoute();
     StopMoving();
     Target = target;
 }
@@ -1000,7 +1029,9 @@ void CKonvoi::MemoryWrite(CMemStream& s) const
     s.WriteArray<std::int16_t>(Arms);
     s.WriteArray<std::uint32_t>(GoodsValue);
     s.WriteArray<std::uint32_t>(ArmsValue);
-    s.WriteU8(0);  // no automatic trade route
+    s.WriteU8(m_route ? 1 : 0);
+    if (m_route)
+        m_route->MemoryWrite(s);
 
     Morale.Write(s);
     s.WriteHandle(m_handle);
@@ -1022,7 +1053,9 @@ void CKonvoi::MemoryWrite(CMemStream& s) const
         s.WriteU8(p.b);
         s.WriteHandle(p.key);
     }
-    s.WriteU8(0);  // no trade-destination record
+    s.WriteU8(m_tradeDest ? 1 : 0);
+    if (m_tradeDest)
+        m_tradeDest->MemoryWrite(s);
 
     s.WriteHandle(TradeDestTown);
     s.WriteU8(TradeGood);
@@ -1081,8 +1114,13 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
     s.ReadArray<std::int16_t>(Arms);
     s.ReadArray<std::uint32_t>(GoodsValue);
     s.ReadArray<std::uint32_t>(ArmsValue);
-    if (s.ReadU8() != 0)
-        throw CLoadExeption(MODULE, UNREADABLE_RECORD);
+    if (s.ReadU8() != 0) {
+        if (!m_route)
+            m_route = std::make_unique<CAutoTradeRoute>(m_handle);
+        m_route->MemoryRead(s, v);
+    } else {
+        m_route.reset();
+    }
 
     Morale.Read(s);
     ReadTyped(s, m_handle);
@@ -1110,8 +1148,13 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
         ReadTyped(s, p.key);
         m_packets.push_back(p);  // kept in their saved order
     }
-    if (s.ReadU8() != 0)
-        throw CLoadExeption(MODULE, UNREADABLE_RECORD);
+    if (s.ReadU8() != 0) {
+        if (!m_tradeDest)
+            m_tradeDest = std::make_unique<CTradeDest>();
+        m_tradeDest->MemoryRead(s);
+    } else {
+        m_tradeDest.reset();
+    }
 
     ReadTyped(s, TradeDestTown);
     TradeGood = s.ReadU8();
@@ -1132,6 +1175,1715 @@ void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
         ReadTyped(s, LastRaidTown);
     if (v >= 1086)
         s.ReadArray<std::uint32_t>(TownSet);
+}
+
+// ---- the convoy's tick ---------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t MORALE_ONE = 0x10000;
+constexpr std::uint32_t FLAG_AT_ENTRY = 0x40000;
+constexpr std::uint32_t FLAG_HUNTED = 0x4000000;
+constexpr std::uint32_t FLAG_FLED = 0x8000000;
+constexpr std::uint32_t FLAG_PLAN_EXCHANGE = 0x400;
+constexpr std::uint32_t FLAG_EXCHANGE_TRIP = 0x1;
+constexpr std::uint32_t FLAG_NATION_SERVICE = 0x800;
+constexpr std::int32_t MESSAGE_REPAIR_DONE = 12;
+constexpr std::int32_t MESSAGE_TREASURE_FLEET = 26;
+constexpr std::int32_t MESSAGE_LANDED = 49;
+constexpr std::uint32_t ENCOUNTER_RANGE_SQ = 10000;
+constexpr std::int32_t CHASE_RANGE_SQ = 10201;
+constexpr std::int32_t FIGHT_RANGE_SQ = 64;
+const MapPos MAP_EXIT(4862, 2);
+
+std::int32_t ConvoyDistSq(const CKonvoi& a, const CKonvoi& b)
+{
+    if (a.State != SHIPSTATE_ONSEA || b.State != SHIPSTATE_ONSEA)
+        return 0x3fffffff;
+    return a.GetPosition().SquaredDistance(b.GetPosition());
+}
+
+bool NextEncounterPassed(const CKonvoi& convoy)
+{
+    return convoy.NextEncounterTick <= g_Welt.GetTime();
+}
+
+bool InMapObjectList(const CKonvoi& convoy)
+{
+    return convoy.IsLinked();
+}
+
+// Lets the tick go on when a state that play can reach met a check that would throw: the fault is
+// logged and the convoy's step ends there.
+std::uint32_t g_stepFaults = 0;
+
+template <class F>
+void Guarded(const CKonvoi& convoy, const char* what, F&& step)
+{
+    try {
+        step();
+    } catch (const NOrvane::CException& e) {
+        ++g_stepFaults;
+        const std::string line = std::string(what) + " of convoy " + std::to_string(convoy.GetHandle().GetSlotIndex()) + ": " + e.what() + "\n";
+        NOrvane::Log().Write(1, line.c_str());
+    }
+}
+
+}  // namespace
+
+std::uint32_t CKonvoi::StepFaults()
+{
+    return g_stepFaults;
+}
+
+void CKonvoi::TimeStep()
+{
+    if ((Flags & CONVOY_FLAG_DELAYED_DESTRUCTION) != 0 && IsVisible() == 0 && State != SHIPSTATE_BATTLE) {
+        DestroyKonvoi(m_handle);
+        return;
+    }
+    switch (State) {
+    case SHIPSTATE_ONSEA:
+        Morale.DecayTick();
+        if (IsOnMap() && Move())
+            Guarded(*this, "arrival", [&] { OnArrival(); });
+        else
+            Guarded(*this, "sea step", [&] { TimeStepSea(); });
+        break;
+    case SHIPSTATE_TOWN:
+        Morale.RecoverTick();
+        if (WaitTicks != 0)
+            --WaitTicks;
+        else
+            Guarded(*this, "harbour tasks", [&] { TimeStepHarbourTasks(); });
+        break;
+    case SHIPSTATE_TOWNREP: {
+        Morale.RecoverTick();
+        std::uint32_t counter = WaitTicks;
+        const bool done = CConvoyRepair(*this).StepRepair(counter);
+        WaitTicks = counter;
+        if (done) {
+            const CHaendler* owner = TraderInUse(GetOwnerTrader());
+            if (owner != nullptr && owner->IsPlayer() && !HasActiveAutoTrade())
+                GetMessageSystem().PostMessage(MESSAGE_REPAIR_DONE, m_handle.GetValue(), -1, -1);
+        }
+        break;
+    }
+    case SHIPSTATE_LANDUNG:
+        Guarded(*this, "landed step", [&] { TimeStepReady(); });
+        break;
+    case SHIPSTATE_GUARD:
+        Morale.RecoverTick();
+        break;
+    case SHIPSTATE_ISLAND:
+        if (WaitTicks != 0)
+            --WaitTicks;
+        else
+            UnloadAtIsland();
+        break;
+    case SHIPSTATE_ISLANDREP: {
+        std::uint32_t counter = WaitTicks;
+        CConvoyRepair(*this).StepRepair(counter);
+        WaitTicks = counter;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CKonvoi::TimeStepSea()
+{
+    CConvoyRepair(*this).ApplyHullDamage(1);
+    UpdateDerived();
+    if (ShipCount == 0) {
+        DestroyKonvoi(m_handle);
+        return;
+    }
+    TaskHolds();
+    const bool still = GetWay() == nullptr;
+    if (Task != TASK_NONE) {
+        if (Type == CONVOY_PLAYER)
+            if (CCaptain* captain = GetCaptain())
+                captain->AddNavigationExperience();
+        if (!InTaskArea() && still) {
+            TaskStep();
+            return;
+        }
+        if (!InTaskArea() && Target.Resolve() != nullptr) {
+            Target = CConvoyHandle();
+            TaskStep();
+            return;
+        }
+        if (!ChaseTarget())
+            ScanForEncounters();
+        return;
+    }
+    const std::uint32_t now = g_Welt.GetTime();
+    switch (Type) {
+    case CONVOY_PLAYER:
+        ChaseTargetPlayer();
+        if (CCaptain* captain = GetCaptain())
+            captain->AddNavigationExperience();
+        break;
+    case CONVOY_AI_TRADER:
+        if (still)
+            SailHomeOrPlanned();
+        break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        if (ChaseTarget())
+            break;
+        if (still) {
+            PirateDecide();
+        } else if (((m_handle.GetValue() ^ now) & 7) == 0 && (Type == CONVOY_PIRATE_SPARING || NextEncounterPassed(*this))) {
+            Flags &= ~FLAG_FLED;
+            ScanForEncounters();
+            if ((Flags & FLAG_FLED) != 0)
+                Flags |= FLAG_HUNTED;
+            else
+                Flags &= ~FLAG_HUNTED;
+        }
+        break;
+    case CONVOY_MILITARY:
+        if ((m_handle.GetValue() & 0xff) == (now & 0xff)) {
+            // Fitness for attack is judged with the military fleets; until then every military
+            // convoy counts as fit.
+            UpdateHostility(Nation);
+        }
+        if (ChaseTarget())
+            break;
+        if (!still)
+            ScanForEncounters();
+        else
+            MilitaryNextMove();
+        break;
+    case CONVOY_TRANSPORT:
+    case CONVOY_TREASURE:
+        if (still)
+            StartVoyage(MAP_EXIT);
+        break;
+    case CONVOY_MISSION:
+        if (!ChaseTarget() && still && (Flags & CONVOY_FLAG_LEAVE_MAP) != 0)
+            SailToMapEdge();
+        break;
+    case CONVOY_BUCCANEER:
+        if (still)
+            BuccaneerNextTown();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKonvoi::TimeStepReady()
+{
+    if (ShipCount == 0) {
+        DestroyKonvoi(m_handle);
+        return;
+    }
+    switch (Type) {
+    case CONVOY_PLAYER:
+        if (HasActiveAutoTrade())
+            WaitTicks = m_route->Step();
+        break;
+    case CONVOY_MISSION:
+        break;
+    case CONVOY_AI_TRADER:
+        TradePhase = 3;
+        TimeStepHarbourTasks();
+        break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        SailToIsland(GetOwnerIsland());
+        break;
+    case CONVOY_MILITARY:
+        MilitaryNextMove();
+        break;
+    case CONVOY_TRANSPORT:
+        if (CConvoyEnlisted::IsEnlisted(*this, TradeDestTown)) {
+            CConvoyEnlisted::RemoveFromTradeConvoys(*this, TradeDestTown);
+            RecountTransit(TradeDestTown);
+        }
+        ClearTradeDestTown();
+        [[fallthrough]];
+    case CONVOY_TREASURE:
+        TradePhase = 3;
+        SailToMapEdge();
+        break;
+    case CONVOY_BUCCANEER:
+        if (WaitTicks != 0)
+            --WaitTicks;
+        else
+            TimeStepHarbourTasks();
+        break;
+    default:
+        DestroyKonvoi(m_handle);
+        break;
+    }
+}
+
+void CKonvoi::UnloadAtIsland()
+{
+    // The pirate islands keep their convoys with their own work; a convoy at an island that is
+    // gone sets out again for the towns.
+    if (TradePhase == 0 || Condition < 99) {
+        WaitTicks = 3584;
+        return;
+    }
+    if (Crew * 10 < MaxCrew * 9)
+        Crew = MaxCrew;
+    TradePhase = 3;
+}
+
+bool CKonvoi::TaskStep()
+{
+    switch (Task) {
+    case TASK_ATTACK:
+        if (Target.IsEmpty()) {
+            CKonvoi* other = TaskTarget.Resolve();
+            if (other != nullptr && CanAttack(*other))
+                SetTaskCircle(GetPosition(), 75, TaskTarget, TaskNation, g_Welt.GetTime() + 128);
+            else
+                Task = TASK_NONE;
+        }
+        break;
+    case TASK_CIRCLE:
+        SetTaskCircle(TaskPos, TaskRadius, TaskTarget, TaskNation, TaskUntil);
+        break;
+    case TASK_STAY:
+        if (!(GetPosition() == TaskPos))
+            SetTaskStay(TaskPos, TaskTarget, TaskNation, TaskUntil);
+        break;
+    default:
+        break;
+    }
+    return Task != TASK_NONE;
+}
+
+void CKonvoi::OnTouch(std::uint32_t, std::int32_t amount)
+{
+    if (Type == CONVOY_MISSION)
+        return;
+    LastStormTick = g_Welt.GetTime();
+    if (amount > 0) {
+        CConvoyRepair(*this).ApplyHullDamage(amount);
+        UpdateDerived();
+    }
+    if (ShipCount == 0) {
+        RemoveFromMap();
+        LeavePlaceAndSink();
+    }
+}
+
+// ---- harbour tasks -------------------------------------------------------------------------
+
+void CKonvoi::TimeStepHarbourTasks()
+{
+    TaskHolds();
+    if (Task != TASK_NONE) {
+        if (!InTaskArea() || GetWay() == nullptr)
+            TaskStep();
+        return;
+    }
+    CRandom& random = g_Welt.GetRandom();
+    switch (Type) {
+    case CONVOY_PLAYER:
+        if (HasActiveAutoTrade()) {
+            WaitTicks = m_route->Step();
+            if (m_route->GetState() == CAutoTradeRoute::REPAIR_WAIT && State == SHIPSTATE_TOWN) {
+                const std::uint32_t wait = WaitTicks;
+                if (!RepairAndCrew())
+                    WaitTicks = wait;
+            }
+        }
+        break;
+    case CONVOY_AI_TRADER: {
+        if (Town.Resolve() == nullptr)
+            throw NOrvane::CException(0, "CKonvoi::TimeStepHarbourTasks - Convoy is not in town");
+        switch (TradePhase) {
+        case 0:
+            WaitTicks = 16;
+            TradePhase = 1;
+            break;
+        case 1:
+            TradePhase = 2;
+            AI_SellAll();
+            if (!RepairAndCrew())
+                WaitTicks = 128;
+            break;
+        case 2:
+            if (Morale.Get() < MORALE_ONE)
+                WaitTicks = 128;
+            if (PlanShipExchange()) {
+                ArmUp();
+                TradePhase = 3;
+            } else if (AI_TradeInTown()) {
+                TradePhase = 3;
+            } else {
+                WaitTicks = 128;
+            }
+            break;
+        default: {
+            const CStadtHandle goal = m_tradeDest && m_tradeDest->NamesTown() ? m_tradeDest->GetTown() : TradeDestTown;
+            if (goal.Resolve() != nullptr && StarteFahrtZu(goal))
+                return;
+            if ((Flags & FLAG_TRANSIT_REGISTERED) != 0) {
+                if (CConvoyEnlisted::IsEnlisted(*this, TradeDestTown))
+                    CConvoyEnlisted::RemoveFromTradeConvoys(*this, TradeDestTown);
+                RecountTransit(TradeDestTown);
+                Flags &= ~FLAG_TRANSIT_REGISTERED;
+            }
+            if (m_tradeDest) {
+                if (CConvoyEnlisted::IsEnlisted(*this, m_tradeDest->GetTown()) && !(m_tradeDest->GetTown() == Town)) {
+                    const CStadtHandle stop = m_tradeDest->GetTown();
+                    CConvoyEnlisted::RemoveFromTradeConvoys(*this, stop);
+                    m_tradeDest->Reset();
+                    RecountTransit(stop);
+                }
+                m_tradeDest->Reset();
+            }
+            TradeDestTown = Town;
+            if (!CConvoyEnlisted::IsEnlisted(*this, Town))
+                CConvoyEnlisted::AddToTradeConvoys(*this, Town);
+            Flags &= ~FLAG_EXCHANGE_TRIP;
+            AI_SellAll();
+            WaitTicks = 128;
+            TradePhase = 0;
+            break;
+        }
+        }
+        break;
+    }
+    case CONVOY_TRANSPORT:
+        switch (TradePhase) {
+        case 0:
+            TypeData = std::uint32_t(CConvoyGoods(*this).GetLoadRatio());
+            WaitTicks = 16;
+            TradePhase = 1;
+            break;
+        case 1:
+            TradePhase = 2;
+            if (Town == TradeDestTown)
+                Transport_SellAll();
+            ArmUp();
+            if (!RepairAndCrew())
+                WaitTicks = 128;
+            break;
+        case 2:
+            TradePhase = 3;
+            TransportBuy();
+            break;
+        default:
+            SailToMapEdge();
+            break;
+        }
+        break;
+    case CONVOY_TREASURE:
+        switch (TradePhase) {
+        case 0: {
+            WaitTicks = 128;
+            TradePhase = 1;
+            if ((Flags & CONVOY_FLAG_TREASURE_NEW) != 0) {
+                Flags &= ~CONVOY_FLAG_TREASURE_NEW;
+                CChronicleTreasureFleetTown::CreateData data;
+                data.town = Town;
+                GetLetterHandler().CreateLetter(&data);
+                GetMessageSystem().PostMessage(MESSAGE_TREASURE_FLEET, Town.GetValue(), -1, -1);
+            }
+            TradeDestTown = NextTreasureTown(Nation, Town);
+            break;
+        }
+        case 1:
+            if (!RepairAndCrew())
+                WaitTicks = 128;
+            TradePhase = 2;
+            break;
+        case 2:
+            WaitTicks = 256 + (random.Next() & 127);
+            TradePhase = 3;
+            ArmUp();
+            LoadTreasure();
+            break;
+        default:
+            if (TradeDestTown.Resolve() != nullptr) {
+                const CStadtHandle old = Town;
+                StarteFahrtZu(TradeDestTown);
+                CWelt::UpdateTownConvoyFlag(old);
+            } else {
+                SailToMapEdge();
+            }
+            break;
+        }
+        break;
+    case CONVOY_MILITARY:
+        switch (TradePhase) {
+        case 0:
+            if (RepairAndCrew())
+                return;
+            WaitTicks = 0;
+            break;
+        case 1: {
+            CConvoyGoods cargo(*this);
+            for (std::uint8_t g = 0; g < GOODS; ++g)
+                cargo.RemoveGoods(g, 10000);
+            if (Arms[5] < std::int32_t(GunPlaces)) {
+                const std::int32_t room = (std::int32_t(Capacity) - std::int32_t(Load)) / 3;
+                cargo.AddEquipment(5, std::int16_t(std::clamp<std::int32_t>(std::min<std::int32_t>(GunPlaces - Arms[5], room), 0, 32767)));
+            }
+            WaitTicks = 512;
+            break;
+        }
+        case 2:
+            WaitTicks = 256;
+            break;
+        default:
+            Morale.FillUp();
+            ArmUp();
+            MilitaryNextMove();
+            return;
+        }
+        ++TradePhase;
+        break;
+    case CONVOY_MISSION:
+        WaitTicks = 255;
+        break;
+    case CONVOY_BUCCANEER: {
+        const bool atBase = Town == BaseTown;
+        switch (TradePhase) {
+        case 0:
+            if (!atBase) {
+                if (TradeDestTown == Town) {
+                    WaitTicks = 128;
+                    TradePhase = 1;
+                } else {
+                    TradePhase = 3;
+                }
+                return;
+            }
+            if (RepairAndCrew())
+                return;
+            break;
+        case 1:
+            if (!atBase) {
+                BuccaneerRaid();
+                WaitTicks = 10;
+                TradePhase = 3;
+                return;
+            }
+            CConvoyGoods(*this).SellAllToTown();
+            break;
+        case 2:
+            ArmUp();
+            break;
+        default:
+            BuccaneerNextTown();
+            Morale.FillUp();
+            return;
+        }
+        WaitTicks = 256;
+        ++TradePhase;
+        break;
+    }
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+    default:
+        if (Type >= CONVOY_PLAYER && Type <= CONVOY_BUCCANEER)
+            StartVoyage(FindHarbourExit(GetPosition()));
+        break;
+    }
+}
+
+bool CKonvoi::RepairAndCrew()
+{
+    CRandom& random = g_Welt.GetRandom();
+    std::int32_t crewTarget = -1;
+    std::int64_t share = 217;
+    switch (Type) {
+    case CONVOY_PLAYER:
+    case CONVOY_MISSION:
+        break;
+    case CONVOY_AI_TRADER:
+        crewTarget = MaxCrew / 3 > 0 ? std::int32_t(random.Next() % (MaxCrew / 3)) : 0;
+        break;
+    case CONVOY_MILITARY:
+    case CONVOY_BUCCANEER:
+        crewTarget = MaxCrew;
+        break;
+    case CONVOY_TRANSPORT:
+        crewTarget = std::int32_t(std::uint32_t(MaxCrew) * (random.Next() % 35 + 66) / 100);
+        share = 230;
+        break;
+    case CONVOY_TREASURE:
+        crewTarget = MaxCrew;
+        share = 256;
+        break;
+    default:
+        return false;
+    }
+    if (crewTarget >= 0 && Crew < crewTarget)
+        CConvoyCrew(*this).AddCrew(crewTarget - Crew);
+    bool damaged = false;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            break;
+        if (s->GetHull() < share * (s->GetMaxHull() / 256))
+            damaged = true;
+    }
+    if (!damaged)
+        return false;
+    std::uint32_t cost = 0, ticks = 0, days = 0;
+    if (!CConvoyRepair::CalcRepairCost(*this, cost, ticks, days)) {
+        if (cost != 0 && HasActiveAutoTrade())
+            m_route->Restart(0, CAutoTradeRoute::REASON_NO_REPAIR);
+        return false;
+    }
+    if (CHaendler* owner = TraderInUse(GetOwnerTrader()))
+        owner->GetAccount().AddMoney(-std::int32_t(std::min<std::uint32_t>(cost, 0x7fffffff)), 4);
+    if (HasActiveAutoTrade())
+        m_route->AddExtraCost(std::int32_t(std::min<std::uint32_t>(cost, 0x7fffffff)));
+    WaitTicks = ticks;
+    CConvoyRepair(*this).StartRepairWait();
+    return true;
+}
+
+// ---- trading -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int RATINGS = 19;
+constexpr std::uint8_t TRADEGOOD_HOME = 253;
+constexpr std::uint8_t TRADEGOOD_NO_PROFIT = 254;
+constexpr std::uint8_t TRADEGOOD_NONE = 255;
+
+// A town that computer traders call at: not a player's town, or one of more than 999 people.
+bool TraderCallsAt(const CStadt& town)
+{
+    return (town.GetFlags() & TOWN_PLAYER_TOWN) == 0 || town.GetPopulation() > 999;
+}
+
+std::int32_t WholeDays(CStadtHandle a, CStadtHandle b, CConvoyHandle convoy)
+{
+    return CWelt::GetTownTravelTime(a, b, convoy) >> 16;
+}
+
+std::int32_t BarrelsIn(const CStadt& town, std::uint8_t good)
+{
+    return town.GetGoods().GetBarrels(good);
+}
+
+std::int16_t Sat16(std::int64_t v)
+{
+    return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767));
+}
+
+// The capacity of a ship: twice its type's barrel value.
+std::int32_t ShipCapacity(const CSchiff& ship)
+{
+    return ship.GetCapacity();
+}
+
+template <class T>
+T PickRandom(std::vector<T>& from)
+{
+    const std::size_t i = g_Welt.GetRandom().Next() % from.size();
+    T v = from[i];
+    from.erase(from.begin() + std::ptrdiff_t(i));
+    return v;
+}
+
+}  // namespace
+
+void CKonvoi::SortRatings(SRating* items, int count)
+{
+    std::stable_sort(items, items + count, [](const SRating& a, const SRating& b) {
+        if (a.good == 255 || b.good == 255)
+            return a.good != 255 && b.good == 255;
+        if (!(a.gain == b.gain))
+            return b.gain < a.gain;
+        return a.good < b.good;
+    });
+}
+
+std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items, std::int16_t minAmount,
+                                         bool useCapacity)
+{
+    CKonvoi* convoy = handle.Resolve();
+    if (convoy == nullptr)
+        throw NOrvane::CException(0, "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
+    for (int i = 0; i < RATINGS; ++i)
+        items[i] = SRating();
+    const std::int32_t amount = useCapacity ? std::int32_t(convoy->Capacity) : CConvoyGoods(*convoy).GetFreeSpace();
+    const CStadt* dest = to.Resolve();
+    if (amount < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
+        return NO_GOOD;
+    const std::int32_t t = std::max(1, WholeDays(from, to, handle));
+    CFixed64 factor = (dest->GetFlags() & TOWN_PLAGUE) != 0 ? CFixed64::FromRaw(0x4CCCCCCCLL) : CFixed64::FromInt(1);
+    const CFixed64 tenth = CFixed64::FromRaw(0x19999999LL);
+    if (t >= 6)
+        factor = factor - tenth.MulInt(t - 5);
+    const std::uint8_t destNation = dest->GetNation();
+    if (destNation <= 3 && convoy->Nation <= 3) {
+        const CNation* own = g_Welt.GetNation(convoy->Nation);
+        if (own != nullptr && own->IsAtWar(destNation))
+            factor = factor - CFixed64::FromRaw(0x80000000LL);
+    }
+    if (factor < CFixed64::FromRaw(0x4CCCCCCCLL))
+        factor = CFixed64::FromRaw(0x4CCCCCCCLL);
+    if ((dest->GetFlags() & TOWN_STAY_AWAY) != 0)
+        return NO_GOOD;
+    int best = -1;
+    for (std::uint8_t n = 0; n < RATINGS; ++n) {
+        CFixed64 gain;
+        const std::int16_t w = CTradePrice::RateTownForConvoy(from, to, n, gain, std::int16_t(std::min(t, 32767)), Sat16(amount),
+                                                              convoy->GetOwnerTrader(), handle);
+        items[n].good = n;
+        items[n].gain = gain.MulInt(w) * factor;
+        items[n].amount = w;
+        if (best < 0 || items[best].gain < items[n].gain)
+            best = n;
+    }
+    if (best < 0 || items[best].amount < minAmount)
+        return NO_GOOD;
+    return std::uint8_t(best);
+}
+
+void CKonvoi::BuyByItems(const SRating* items, int count, bool registerAmounts)
+{
+    CConvoyGoods cargo(*this);
+    std::int32_t free = cargo.GetFreeSpace();
+    for (int i = 0; i < count && i < RATINGS && free > 0; ++i) {
+        const std::uint8_t good = items[i].good;
+        if (good > 19)
+            break;
+        if (good != TradeGood && items[i].amount < 1)
+            continue;
+        const std::int16_t bought = cargo.BuyFromTown(good, items[i].amount);
+        free -= bought;
+        if (registerAmounts && bought > 0)
+            GetTradeDest().SetAmount(good, Sat16(GetTradeDest().GetAmount(good) + std::int32_t(bought)));
+    }
+}
+
+void CKonvoi::BuySettlers(CStadtHandle fromHandle, CStadtHandle toHandle, bool registerAmounts)
+{
+    CConvoyGoods cargo(*this);
+    const CStadt* from = fromHandle.Resolve();
+    const CStadt* to = toHandle.Resolve();
+    if (from == nullptr || to == nullptr || cargo.GetFreeSpace() < 1)
+        return;
+    std::int32_t amount = 0;
+    if (!to->IsGovernorSeat() || from->IsGovernorSeat()) {
+        const std::int32_t need = to->GetMissingWorkers();
+        const std::int32_t available = from->GetSettlersAvailable();
+        if (need <= 0 || available <= 0)
+            return;
+        amount = std::int32_t(g_Welt.GetRandom().Next() % std::uint32_t((need + 1) / 2 > 0 ? (need + 1) / 2 : 1)) + 1;
+        amount = std::min(amount, available);
+    } else {
+        const std::int32_t surplus = std::int32_t(BarrelsIn(*from, 19)) - from->GetMissingWorkers();
+        if (surplus <= 0)
+            return;
+        if (std::int32_t(to->GetSettlersAvailable()) * 100 >= std::int32_t(to->GetPopulation()))
+            return;
+        amount = surplus / 10 + 15;
+    }
+    if (amount < 1)
+        return;
+    const std::int16_t bought = cargo.BuyFromTown(19, Sat16(amount));
+    if (registerAmounts && bought > 0)
+        GetTradeDest().SetAmount(19, Sat16(GetTradeDest().GetAmount(19) + std::int32_t(bought)));
+}
+
+void CKonvoi::AI_SellAll()
+{
+    CConvoyGoods cargo(*this);
+    if (m_tradeDest && m_tradeDest->GetTown() == Town && !Town.IsEmpty()) {
+        for (std::uint8_t g = 0; g < 19; ++g)
+            if (const std::int16_t n = std::min<std::int16_t>(m_tradeDest->GetAmount(g), Goods[g]); n > 0)
+                cargo.SellToTown(g, n);
+        if (CConvoyEnlisted::IsEnlisted(*this, Town))
+            CConvoyEnlisted::RemoveFromTradeConvoys(*this, Town);
+        RecountTransit(Town);
+        m_tradeDest->Reset();
+        m_tradeDest->SetTown(Town);
+        return;
+    }
+    if (TradeDestTown == Town && !Town.IsEmpty()) {
+        cargo.SellAllToTown();
+        if (CConvoyEnlisted::IsEnlisted(*this, Town))
+            CConvoyEnlisted::RemoveFromTradeConvoys(*this, Town);
+        Flags &= ~FLAG_TRANSIT_REGISTERED;
+        RecountTransit(Town);
+        if ((Flags & FLAG_EXCHANGE_TRIP) == 0)
+            ClearTradeDestTown();
+        return;
+    }
+    // A trader whose plan names another town sells nothing here; it goes on with that plan.
+}
+
+void CKonvoi::Transport_SellAll()
+{
+    CStadt* town = Town.Resolve();
+    if (town == nullptr || !(Town == TradeDestTown))
+        throw NOrvane::CException(0, "CKonvoi::Transport_SellAll - Transport is not in DestTradeTown");
+    CConvoyGoods cargo(*this);
+    for (std::uint8_t g = 0; g < 19; ++g) {
+        const std::int32_t shortfall = std::max<std::int32_t>(town->GetLimitBarrels(g, 3) - BarrelsIn(*town, g), 0);
+        if (const std::int32_t n = std::min<std::int32_t>(shortfall, Goods[g]); n > 0)
+            cargo.SellToTown(g, Sat16(n));
+    }
+    if (BarrelsIn(*town, 19) < Goods[19])
+        cargo.SellToTown(19, Goods[19]);
+    if (CConvoyEnlisted::IsEnlisted(*this, Town))
+        CConvoyEnlisted::RemoveFromTradeConvoys(*this, Town);
+    RecountTransit(Town);
+    ClearTradeDestTown();
+}
+
+bool CKonvoi::AI_ChooseDestination()
+{
+    if (m_tradeDest && m_tradeDest->NamesTown())
+        return StarteFahrtZu(m_tradeDest->GetTown()) || true;
+    if (TradeDestTown.Resolve() != nullptr && !(TradeDestTown == Town))
+        return StarteFahrtZu(TradeDestTown) || true;
+    if (Town.Resolve() == nullptr)
+        return false;
+    TradeGood = TRADEGOOD_NONE;
+    SRating bank[2][RATINGS];
+    int bestBank = -1;
+    CStadtHandle best;
+    CFixed64 bestGain = CFixed64::FromInt(1);
+    const CHaendler* owner = TraderInUse(GetOwnerTrader());
+    const CStadtHandle home = owner != nullptr ? owner->GetHomeTown() : CStadtHandle();
+    if (GoHome != 0 && home.Resolve() != nullptr && !(home == Town)) {
+        AI_CalcSingleExVec(m_handle, Town, home, bank[0], 5, false);
+        best = home;
+        bestBank = 0;
+        TradeGood = TRADEGOOD_HOME;
+    } else {
+        int scratch = 0;
+        for (int pass = 0; pass < 2 && best.IsEmpty(); ++pass) {
+            for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+                if (t->GetHandle() == Town || !TraderCallsAt(*t))
+                    continue;
+                const std::uint8_t r = pass == 0 ? AI_CalcSingleExVec(m_handle, Town, t->GetHandle(), bank[scratch], 5, false)
+                                                 : AI_CalcSingleExVec(m_handle, t->GetHandle(), Town, bank[scratch], 5, false);
+                if (r < NO_GOOD && bestGain < bank[scratch][r].gain) {
+                    bestGain = bank[scratch][r].gain;
+                    best = t->GetHandle();
+                    bestBank = scratch;
+                    scratch = 1 - scratch;
+                }
+            }
+            if (pass == 1 && !best.IsEmpty())
+                TradeGood = TRADEGOOD_NO_PROFIT;
+        }
+        if (best.IsEmpty()) {
+            TradeGood = TRADEGOOD_NONE;
+            return false;
+        }
+    }
+    TradeDestTown = best;
+    if (TradeGood != TRADEGOOD_NO_PROFIT) {
+        SRating* items = bank[bestBank];
+        SortRatings(items, RATINGS);
+        if (TradeGood != TRADEGOOD_HOME)
+            TradeGood = items[0].good;
+        BuyByItems(items, RATINGS, false);
+        BuySettlers(Town, TradeDestTown, false);
+    }
+    return true;
+}
+
+bool CKonvoi::AI_PlanDetour()
+{
+    CConvoyGoods cargo(*this);
+    if (cargo.GetFreeSpace() * 10 < std::int32_t(Capacity) || Town.Resolve() == nullptr || TradeDestTown.Resolve() == nullptr)
+        return false;
+    const std::int32_t direct = CWelt::GetTownTravelTime(Town, TradeDestTown, m_handle);
+    const std::int32_t limit = std::max(direct / 10, 0x10000);
+    std::vector<CStadtHandle> candidates;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        const CStadtHandle h = t->GetHandle();
+        if (h == Town || h == TradeDestTown || !TraderCallsAt(*t))
+            continue;
+        const std::int64_t detour = std::int64_t(CWelt::GetTownTravelTime(Town, h, m_handle)) + CWelt::GetTownTravelTime(h, TradeDestTown, m_handle) - direct;
+        if (detour < limit)
+            candidates.push_back(h);
+    }
+    SRating items[RATINGS];
+    while (!candidates.empty()) {
+        const CStadtHandle c = PickRandom(candidates);
+        if (AI_CalcSingleExVec(m_handle, Town, c, items, 5, false) < NO_GOOD) {
+            GetTradeDest().Reset();
+            GetTradeDest().SetTown(c);
+            SortRatings(items, RATINGS);
+            BuyByItems(items, RATINGS, true);
+            BuySettlers(Town, c, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CKonvoi::AI_BuyAtStop()
+{
+    if (!m_tradeDest || Town.Resolve() == nullptr || !(m_tradeDest->GetTown() == Town))
+        return false;
+    SRating items[RATINGS + 2];
+    AI_CalcSingleExVec(m_handle, Town, TradeDestTown, items, 1, false);
+    SortRatings(items, RATINGS);
+    BuyByItems(items, RATINGS, false);
+    BuySettlers(Town, TradeDestTown, false);
+    m_tradeDest->Reset();
+    RecountTransit(TradeDestTown);
+    return true;
+}
+
+bool CKonvoi::AI_TradeInTown()
+{
+    if (TraderInUse(GetOwnerTrader()) == nullptr)
+        return false;
+    GetTradeDest();
+    ExchangeShips();
+    ArmUp();
+    if (!AI_BuyAtStop()) {
+        if (!AI_ChooseDestination())
+            return false;
+        if (!m_tradeDest->NamesTown() && TradeGood != TRADEGOOD_NO_PROFIT)
+            AI_PlanDetour();
+    }
+    TypeData = std::uint32_t(CConvoyGoods(*this).GetLoadRatio());
+    CheckFleetNeeds();
+    return true;
+}
+
+void CKonvoi::TransportBuy()
+{
+    CStadt* town = Town.Resolve();
+    if (town == nullptr)
+        return;
+    CConvoyGoods cargo(*this);
+    const CNation* nation = Nation <= 3 ? g_Welt.GetNation(Nation) : nullptr;
+    const CNation* townNation = town->GetNation() <= 3 ? g_Welt.GetNation(town->GetNation()) : nullptr;
+    std::int64_t want[4] = {};
+    std::int64_t sum = 0;
+    const std::int32_t fass = std::max(FASS, 1);
+    for (std::uint8_t g = 12; g <= 15; ++g) {
+        const std::int32_t above = BarrelsIn(*town, g) - town->GetLimitBarrels(g, 0);
+        if (above <= 0 || nation == nullptr)
+            continue;
+        std::int64_t w = nation->GetDemand(g);
+        if (town->GetPopulation() > 0 && townNation != nullptr && townNation->GetSeatPopulation() > 0)
+            w = w * town->GetPopulation() / townNation->GetSeatPopulation();
+        w = w * town->GetCapitalFactor() * 11 / 2560 / fass;
+        want[g - 12] = std::clamp<std::int64_t>(w, 0, above);
+        sum += want[g - 12];
+    }
+    const std::int64_t free = cargo.GetFreeSpace();
+    if (sum > free)
+        for (auto& w : want)
+            w = sum > 0 ? w * free / sum : 0;
+    for (std::uint8_t g = 12; g <= 15; ++g)
+        if (want[g - 12] > 0)
+            cargo.BuyFromTown(g, Sat16(want[g - 12]));
+    for (int g = 11; g >= 0 && cargo.GetFreeSpace() > 0; --g) {
+        const std::int32_t above = BarrelsIn(*town, std::uint8_t(g)) - town->GetLimitBarrels(std::uint8_t(g), 0);
+        if (above <= 0 || (town->GetProductionMask() & (1u << g)) != 0)
+            continue;
+        // The nation takes a good home when it does not hold fifteen days of its demand.
+        if (townNation != nullptr && std::int64_t(townNation->GetDemand(unsigned(g))) * 15 > townNation->GetStock(unsigned(g)))
+            continue;
+        cargo.BuyFromTown(std::uint8_t(g), Sat16(std::min<std::int32_t>(above, cargo.GetFreeSpace())));
+    }
+    if (Goods[19] > 0 && BarrelsIn(*town, 19) >= 3 * std::int32_t(Goods[19])) {
+        const std::int16_t n = Goods[19];
+        town->AlterGoodsAmount(19, std::int16_t(-n));
+        town->CheckSettlerBalance();
+        cargo.AddGoods(19, n);
+    }
+}
+
+void CKonvoi::LoadTreasure()
+{
+    if (Type != CONVOY_TREASURE)
+        return;
+    const CHaendler* player = TraderInUse(GetPlayerHandle());
+    const std::uint32_t b = 5 + (player != nullptr ? player->GetRank() : 0);
+    const std::uint32_t value = (b + g_Welt.GetRandom().Next() % 6) * 2500;
+    if ((Flags & CONVOY_FLAG_TREASURE_NEW) != 0)
+        TypeData = value;
+    else
+        TypeData += value;
+}
+
+void CKonvoi::ArmUp()
+{
+    CConvoyGoods cargo(*this);
+    if (Type == CONVOY_AI_TRADER || Type == CONVOY_TRANSPORT) {
+        Crew = 0;
+        for (std::uint8_t k = 0; k < ARMS; ++k)
+            cargo.RemoveEquipment(k, CConvoyGoods::MAX_ARMS);
+        std::int32_t crew = 0, guns = 0;
+        for (const CSchiffHandle& h : Ships) {
+            const CSchiff* s = h.Resolve();
+            if (s == nullptr)
+                break;
+            if (!s->IsBattleShip())
+                continue;
+            crew += CBattleConst::Type(s->GetShipType()).crew;
+            guns += CBattleConst::Type(s->GetShipType()).guns;
+        }
+        Crew = std::uint16_t(std::min(crew, std::int32_t(MaxCrew)));
+        cargo.AddEquipment(5, Sat16(guns));
+        cargo.AddEquipment(0, Sat16(crew));
+        const std::int32_t shot = (Type == CONVOY_TRANSPORT ? 20 : 10) * guns;
+        for (std::uint8_t k = 2; k <= 4; ++k)
+            cargo.AddEquipment(k, Sat16(shot));
+    } else if (Type == CONVOY_MILITARY || Type == CONVOY_TREASURE || Type == CONVOY_BUCCANEER) {
+        CConvoyCrew(*this).DealOutCannons(Arms[5]);
+    }
+    UpdateDerived();
+}
+
+void CKonvoi::CheckFleetNeeds()
+{
+    if ((Flags & (FLAG_PLAN_EXCHANGE | FLAG_EXCHANGE_TRIP)) != 0)
+        return;
+    TradeHistory = std::uint8_t((TradeHistory & 0xe0) | ((TradeHistory << 1) & 0x1e));
+    if (CConvoyGoods(*this).GetFreeSpace() == 0)
+        TradeHistory |= 1;
+    if (CountTradeHistory() < 2)
+        return;
+    bool small = false;
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve(); s != nullptr && ShipCapacity(*s) < 100)
+            small = true;
+    if (ShipCount < 10 || small)
+        Flags |= FLAG_PLAN_EXCHANGE;
+}
+
+bool CKonvoi::PlanShipExchange()
+{
+    if (Type != CONVOY_AI_TRADER || TradePhase != 2 || (Flags & FLAG_PLAN_EXCHANGE) == 0 || (Flags & FLAG_EXCHANGE_TRIP) != 0 ||
+        TradeDestTown.Resolve() != nullptr)
+        return false;
+    Flags &= ~FLAG_PLAN_EXCHANGE;
+    bool small = false;
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve(); s != nullptr && ShipCapacity(*s) < 100)
+            small = true;
+    if (ShipCount >= 10 && !small)
+        return false;
+    CStadtHandle large, little;
+    std::int32_t largeDays = 0, littleDays = 0;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        if (!t->IsGovernorSeat())
+            continue;
+        bool offersLarge = false, offersLittle = false;
+        for (const CObjectHandle h : t->GetPlaceLists().ShipsForSale)
+            if (const CSchiff* s = CSchiffHandle(h).Resolve()) {
+                if (ShipCapacity(*s) > 100)
+                    offersLarge = true;
+                else
+                    offersLittle = true;
+            }
+        const std::int32_t days = WholeDays(Town, t->GetHandle(), m_handle);
+        if (offersLarge && (large.IsEmpty() || days < largeDays)) {
+            large = t->GetHandle();
+            largeDays = days;
+        }
+        if (offersLittle && (little.IsEmpty() || days < littleDays)) {
+            little = t->GetHandle();
+            littleDays = days;
+        }
+    }
+    Flags |= FLAG_EXCHANGE_TRIP;
+    if (small || little.IsEmpty())
+        TradeDestTown = large.IsEmpty() ? Town : large;
+    else
+        TradeDestTown = little;
+    if (!(TradeDestTown == Town))
+        return true;
+    ExchangeShips();
+    return false;
+}
+
+void CKonvoi::ExchangeShips()
+{
+    if ((Flags & FLAG_EXCHANGE_TRIP) == 0 || Type != CONVOY_AI_TRADER || TradePhase != 2)
+        return;
+    CStadt* town = Town.Resolve();
+    if (m_tradeDest && m_tradeDest->NamesTown())
+        m_tradeDest->Reset();
+    ClearTradeDestTown();
+    Flags &= ~FLAG_EXCHANGE_TRIP;
+    if (town == nullptr)
+        return;
+    CSchiff* smallest = nullptr;
+    for (const CSchiffHandle& h : Ships) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            break;
+        if (smallest == nullptr || ShipCapacity(*s) < ShipCapacity(*smallest))
+            smallest = s;
+    }
+    if (smallest == nullptr || (ShipCount >= 10 && ShipCapacity(*smallest) >= 100))
+        return;
+    std::vector<CSchiffHandle> listA, listB;
+    for (const CObjectHandle h : town->GetPlaceLists().ShipsForSale)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve()) {
+            if (ShipCapacity(*s) >= 100) {
+                if (ShipCount != 1 || ShipCapacity(*s) > 3 * std::int32_t(CBattleConst::Type(s->GetShipType()).guns))
+                    listA.push_back(s->GetHandle());
+            } else {
+                listB.push_back(s->GetHandle());
+            }
+        }
+    const CHaendlerHandle owner = GetOwnerTrader();
+    CSchiffHandle fresh;
+    if (ShipCapacity(*smallest) < 100) {
+        if (ShipCount > 1 && town->GetPlaceLists().FindSoundShip(smallest->GetShipType()).IsEmpty()) {
+            const CSchiffHandle old = smallest->GetHandle();
+            RemoveShip(old);
+            old.Resolve()->SetTown(Town);
+        }
+        fresh = !listA.empty() ? PickRandom(listA) : CreateSchiff(Town, owner, PickRandomShipType(Nation, false));
+    } else {
+        fresh = !listB.empty() ? PickRandom(listB) : !listA.empty() ? PickRandom(listA) : CreateSchiff(Town, owner, PickRandomShipType(Nation, true));
+    }
+    if (CSchiff* s = fresh.Resolve()) {
+        s->SetOwner(owner);
+        AddShip(fresh);
+    }
+    TradeHistory = 0;
+}
+
+void CKonvoi::GetTransAmounts()
+{
+    if (!m_tradeDest)
+        return;
+    for (std::uint8_t g = 0; g < GOODS; ++g)
+        if (m_tradeDest->GetAmount(g) > Goods[g])
+            m_tradeDest->SetAmount(g, std::max<std::int16_t>(Goods[g], 0));
+}
+
+bool CKonvoi::GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[GOODS])
+{
+    const std::int64_t fass = std::max(FASS, 1);
+    if (Type == CONVOY_AI_TRADER)
+        GetTransAmounts();
+    const bool stop = m_tradeDest && m_tradeDest->NamesTown();
+    for (std::uint8_t g = 0; g < GOODS; ++g) {
+        const std::int64_t carried = std::max<std::int16_t>(Goods[g], 0);
+        std::int64_t barrels;
+        if (stop && m_tradeDest->GetTown() == town)
+            barrels = std::min<std::int64_t>(carried, std::max<std::int16_t>(m_tradeDest->GetAmount(g), 0));
+        else if (TradeDestTown == town || GetDestTown() == town)
+            barrels = carried - (stop ? std::min<std::int64_t>(carried, std::max<std::int16_t>(m_tradeDest->GetAmount(g), 0)) : 0);
+        else
+            return false;
+        units[g] = std::uint32_t(std::min<std::int64_t>(barrels * fass, 0xffffffffLL));
+    }
+    return true;
+}
+
+// ---- encounters and arrivals ---------------------------------------------------------------
+
+void CKonvoi::ReplanTradeDest(CStadtHandle town)
+{
+    if ((Flags & FLAG_TRANSIT_REGISTERED) != 0 && TradeDestTown.Resolve() != nullptr) {
+        const CStadtHandle old = TradeDestTown;
+        if (CConvoyEnlisted::IsEnlisted(*this, old))
+            CConvoyEnlisted::RemoveFromTradeConvoys(*this, old);
+        TradeDestTown = town;
+        RecountTransit(old);
+    }
+    Flags &= ~FLAG_TRANSIT_REGISTERED;
+    TradeDestTown = town;
+}
+
+void CKonvoi::SailHomeOrPlanned()
+{
+    CStadtHandle goal;
+    if (m_tradeDest && m_tradeDest->NamesTown())
+        goal = m_tradeDest->GetTown();
+    else if (TradeDestTown.Resolve() != nullptr)
+        goal = TradeDestTown;
+    else if (const CHaendler* owner = TraderInUse(GetOwnerTrader()))
+        goal = owner->GetHomeTown();
+    if (goal.Resolve() != nullptr)
+        StarteFahrtZu(goal);
+}
+
+void CKonvoi::SailToMapEdge()
+{
+    StartVoyage(PickMapEdgePos(GetPosition()));
+}
+
+MapPos PickMapEdgePos(MapPos p)
+{
+    CRandom& random = g_Welt.GetRandom();
+    const std::int32_t x = std::int16_t(p.x), y = std::int16_t(p.y);
+    if (x < 2200 && y < 2480)
+        return MapPos(2600 + std::int32_t(random.Next() % 1132), 0);
+    const std::int32_t d = x * 3840;
+    if (y > 3840 - d / 9728)
+        return MapPos(4863, std::int32_t((random.Next() % 3000 + 3000) / 2));
+    if (y < 3840 - d / 4864)
+        return MapPos(4863 - std::int32_t(random.Next() % 1132), 0);
+    return MapPos(4863, std::int32_t(random.Next() % 1300));
+}
+
+bool CKonvoi::IsAtMapExit() const
+{
+    const MapPos p = GetPosition();
+    return (p.x >= 2600 && p.y < 2) || (p.x > 4861 && p.y <= 3000);
+}
+
+bool CKonvoi::IsApproaching(const CMoveableMapObject& other) const
+{
+    if (other.GetWay() == nullptr)
+        return true;
+    const MapPos now = other.GetPosition();
+    const MapPos ahead((other.GetX() + other.GetStepX() * 16) >> 16, (other.GetY() + other.GetStepY() * 16) >> 16);
+    return GetPosition().SquaredDistance(ahead) < GetPosition().SquaredDistance(now);
+}
+
+CStadtHandle CKonvoi::NextTreasureTown(std::uint8_t nation, CStadtHandle current)
+{
+    ++TownsVisited;
+    const CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;
+    if (n == nullptr)
+        return CStadtHandle();
+    const std::int32_t count = n->CountTowns();
+    if (TownsVisited >= count / 4 + 2)
+        return CStadtHandle();
+    int j = -1;
+    for (int i = 0; i < 60; ++i)
+        if (g_Welt.GetTownHandle(std::uint32_t(i)) == current)
+            j = i;
+    if (j < 0)
+        return CStadtHandle();
+    const std::int32_t m = count > 71 ? 8 : count / 8;
+    std::vector<CStadtHandle> pool;
+    for (int i = j + 1; i < 60 && std::int32_t(pool.size()) < m; ++i) {
+        const CStadtHandle h = g_Welt.GetTownHandle(std::uint32_t(i));
+        if (const CStadt* t = h.Resolve(); t != nullptr && t->GetNation() == nation)
+            pool.push_back(h);
+    }
+    if (pool.empty())
+        return CStadtHandle();
+    return PickRandom(pool);
+}
+
+void CKonvoi::ScanForEncounters()
+{
+    const std::int32_t x = GetPosition().x;
+    // The left side first, then the right, each walked outward from the convoy.
+    for (int side = 0; side < 2; ++side) {
+        for (CMapObject* o = side == 0 ? GetPrevious() : GetNext(); o != nullptr; o = side == 0 ? o->GetPrevious() : o->GetNext()) {
+            if (std::abs(o->GetPosition().x - x) > 100)
+                break;
+            if (!o->IsConvoy())
+                continue;
+            CKonvoi* other = static_cast<CKonvoi*>(static_cast<CConvoyMapObject*>(o->AsMoveable()));
+            if (other == nullptr || other == this || ConvoyDistSq(*this, *other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+                continue;
+            if (CanAttack(*other))
+                return;
+        }
+    }
+}
+
+bool CKonvoi::CanAttack(CKonvoi& other)
+{
+    if ((other.Flags & CONVOY_FLAG_PROTECTED) != 0)
+        return false;
+    const std::uint32_t now = g_Welt.GetTime();
+    const auto attack = [&] {
+        Target = other.GetHandle();
+        return true;
+    };
+    const bool fasterComing = 10 * std::uint64_t(other.Speed) >= 9 * std::uint64_t(Speed);
+    if (Task != TASK_NONE && (NextEncounterPassed(other) || (Flags & CONVOY_FLAG_FORCE_ATTACK) != 0)) {
+        bool allowed = true;
+        if (!(other.GetHandle() == TaskTarget)) {
+            const bool playerFree = other.Type == CONVOY_PLAYER && !other.HasActiveAutoTrade();
+            allowed = other.Nation == TaskNation || (TaskNation == 6 && playerFree);
+        }
+        if (allowed && Task == TASK_STAY && other.GetPosition().SquaredDistance(TaskPos) > std::int32_t(TaskRadius) * TaskRadius)
+            allowed = false;
+        if (!allowed)
+            return false;
+        if ((Flags & CONVOY_FLAG_FORCE_ATTACK) != 0)
+            return attack();
+        if (fasterComing && !IsApproaching(other))
+            return false;
+        return attack();
+    }
+    const std::uint8_t otherNationBit = other.Nation < 16 ? other.Nation : 15;
+    const bool hostileTo = otherNationBit < 16 && (HostileMask & (1u << otherNationBit)) != 0;
+    switch (Type) {
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        if (other.Type == CONVOY_PLAYER) {
+            if (Type == CONVOY_PIRATE_SPARING || (Flags & FLAG_HUNTED) != 0 || other.BattleGuns >= BattleGuns ||
+                TraderInUse(other.GetOwnerTrader()) == nullptr)
+                return false;
+            if (fasterComing && !IsApproaching(other))
+                return false;
+            return attack();
+        }
+        if (other.Type == CONVOY_AI_TRADER) {
+            if (!hostileTo || (Flags & FLAG_HUNTED) != 0 || !NextEncounterPassed(other) || other.BattleGuns >= BattleGuns)
+                return false;
+            if (fasterComing && !IsApproaching(other))
+                return false;
+            return attack();
+        }
+        if (other.Type == CONVOY_MILITARY || other.Type == CONVOY_BUCCANEER) {
+            Target = CConvoyHandle();
+            NextEncounterTick = now + 256;
+            const MapPos p = GetPosition(), q = other.GetPosition();
+            MapPos away(p.x + 4 * (p.x - q.x), p.y + 4 * (p.y - q.y));
+            if (const CNavData* nav = CNavData::Get())
+                nav->SnapToWater(away);
+            StartVoyage(away);
+            Flags |= FLAG_FLED;
+            return true;
+        }
+        return false;
+    case CONVOY_MILITARY:
+        switch (other.Type) {
+        case CONVOY_PLAYER: {
+            if (!NextEncounterPassed(*this) && !NextEncounterPassed(other))
+                return false;
+            const CHaendler* player = TraderInUse(GetPlayerHandle());
+            if (player == nullptr || Nation > 3 || player->GetReputation(Nation) >= (25 << 16))
+                return false;
+            if (other.BattleGuns >= BattleGuns || std::min<std::int32_t>(2 * other.BattleGuns, other.Crew) >= std::min<std::int32_t>(2 * BattleGuns, Crew))
+                return false;
+            if (fasterComing && !IsApproaching(other))
+                return false;
+            return attack();
+        }
+        case CONVOY_AI_TRADER:
+            if (IsVisible() == 0 || !hostileTo || (!NextEncounterPassed(*this) && !NextEncounterPassed(other)))
+                return false;
+            return attack();
+        case CONVOY_PIRATE:
+        case CONVOY_PIRATE_SPARING:
+            if (!NextEncounterPassed(*this))
+                return false;
+            if (fasterComing && !IsApproaching(other))
+                return false;
+            other.Flags |= FLAG_HUNTED;
+            return attack();
+        case CONVOY_MILITARY:
+            if ((Flags & CONVOY_FLAG_WELCOME) == 0 || !NextEncounterPassed(*this) || other.Nation > 3)
+                return false;
+            if ((HostileMask & (1u << (other.Nation + 7))) == 0 && !(IsVisible() != 0 && hostileTo))
+                return false;
+            return attack();
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+bool CKonvoi::ChaseTarget()
+{
+    CKonvoi* target = Target.Resolve();
+    if (target == nullptr)
+        return false;
+    const std::int32_t d = ConvoyDistSq(*this, *target);
+    if (d > CHASE_RANGE_SQ || !InMapObjectList(*target)) {
+        StopMoving();
+        Target = CConvoyHandle();
+        return false;
+    }
+    if (d <= FIGHT_RANGE_SQ) {
+        Target = CConvoyHandle();
+        CBattleStarter::NewChooseBattle(m_handle, target->GetHandle(), CBattleHandle());
+        return true;
+    }
+    const std::uint32_t now = g_Welt.GetTime();
+    if ((m_handle.GetValue() & 0xff) == (now & 0xff) || (Flags & FLAG_HUNTED) != 0) {
+        Target = CConvoyHandle();
+        return false;
+    }
+    if (GetWay() == nullptr || ((m_handle.GetValue() ^ now) & 7) == 0) {
+        Pursue(*target);
+        if (GetStepX() == 0 && GetStepY() == 0)
+            Move();
+    }
+    return true;
+}
+
+void CKonvoi::ChaseTargetPlayer()
+{
+    CKonvoi* target = Target.Resolve();
+    if (target == nullptr) {
+        Target = CConvoyHandle();
+        return;
+    }
+    if (target->IsVisible() == 0 || !InMapObjectList(*target)) {
+        StopMoving();
+        Target = CConvoyHandle();
+        return;
+    }
+    if (GetPosition().SquaredDistance(target->GetPosition()) <= FIGHT_RANGE_SQ) {
+        Target = CConvoyHandle();
+        CBattleStarter::NewChooseBattle(m_handle, target->GetHandle(), CBattleHandle());
+        return;
+    }
+    const CNavData* nav = CNavData::Get();
+    if (GetWay() != nullptr && !(nav != nullptr && nav->IsWater(GetPosition()) && nav->IsWater(target->GetPosition())))
+        return;
+    Pursue(*target);
+    if (GetStepX() == 0 && GetStepY() == 0)
+        Move();
+}
+
+void CKonvoi::OnArrival()
+{
+    const CStadtHandle goal = GetGoalTown();
+    const CStadt* town = goal.Resolve();
+    if (town != nullptr && town->GetPosition() == GetPosition()) {
+        Flags |= FLAG_AT_ENTRY;
+        RemoveFromMap();
+        if (Type == CONVOY_PLAYER)
+            NextEncounterTick = 0;
+        SetTownHandle(goal);
+        TradePhase = 0;
+        CEventSource::TriggerEvent(GetEventSource(), CEventConvoyEnterTown(goal, m_handle));
+        CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventConvoyEnterTown(goal, m_handle));
+        const CHaendler* owner = TraderInUse(GetOwnerTrader());
+        if (owner != nullptr && (Type == CONVOY_PLAYER || Type == CONVOY_AI_TRADER)) {
+            if (!owner->IsPlayer()) {
+                WaitTicks = 64;
+                return;
+            }
+            if ((HostileMask & 0x40) != 0 && (town->GetFlags() & TOWN_PLAYER_TOWN) == 0) {
+                CBattleStarter::NewCoastBattle(m_handle);
+                return;
+            }
+            WaitTicks = 0;
+            if (State == SHIPSTATE_LANDUNG)
+                GetMessageSystem().PostMessage(MESSAGE_LANDED, goal.GetValue(), -1, -1);
+            if ((Flags & CONVOY_FLAG_SMUGGLE) != 0)
+                CBattleStarter::NewMilitaryEncounter(m_handle);
+            return;
+        }
+        const auto delayed = [&] {
+            if ((Flags & CONVOY_FLAG_DELAY_5) != 0) {
+                Flags &= ~CONVOY_FLAG_DELAY_5;
+                WaitTicks = 1344;
+            } else {
+                WaitTicks = 64;
+            }
+        };
+        switch (Type) {
+        case CONVOY_PLAYER:
+        case CONVOY_AI_TRADER:
+        case CONVOY_TRANSPORT:
+            delayed();
+            break;
+        case CONVOY_PIRATE:
+        case CONVOY_PIRATE_SPARING:
+            // The coast attack of pirates is decided with the pirate islands' work.
+            WaitTicks = 0;
+            HostileMask &= ~0x40;
+            break;
+        case CONVOY_MILITARY:
+            TradeDestTown = CStadtHandle();
+            if (State == SHIPSTATE_LANDUNG)
+                MilitaryNextMove();
+            else
+                WaitTicks = 0;
+            break;
+        case CONVOY_TREASURE:
+            if (town->GetNation() == Nation) {
+                delayed();
+                goal.Resolve()->SetWarningFlags(WARN_CONVOY);
+            } else {
+                TradeDestTown = NextTreasureTown(Nation, goal);
+                if (TradeDestTown.Resolve() != nullptr)
+                    StarteFahrtZu(TradeDestTown);
+                else
+                    SailToMapEdge();
+            }
+            break;
+        case CONVOY_MISSION:
+            if ((Flags & CONVOY_FLAG_PIRATE) != 0)
+                LeavePlace();
+            else
+                WaitTicks = 64;
+            break;
+        case CONVOY_BUCCANEER:
+            if (!BuccaneerCanRaid()) {
+                BuccaneerReset();
+                TradeDestTown = CStadtHandle();
+                if (State == SHIPSTATE_LANDUNG)
+                    MilitaryNextMove();
+                else
+                    WaitTicks = 0;
+            } else if (!BuccaneerChooseAction() && !(goal == BaseTown)) {
+                BuccaneerNextTown();
+            } else if (GetBuccaneerAction() == 1) {
+                WaitTicks = 0;
+                CBattleStarter::NewCoastBattle(m_handle);
+                ClearTradeDestTown();
+            } else {
+                WaitTicks = 64;
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (Task != TASK_NONE && TaskHolds())
+        TaskStep();
+    switch (Type) {
+    case CONVOY_PLAYER:
+        CBattleStarter::TestIslandMainBattle(m_handle);
+        break;
+    case CONVOY_AI_TRADER:
+        if (TraderInUse(GetOwnerTrader()) == nullptr)
+            DestroyKonvoi(m_handle);
+        else
+            SailHomeOrPlanned();
+        break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        PirateDecide();
+        break;
+    case CONVOY_MILITARY:
+        if (IsAtMapExit() && (Flags & CONVOY_FLAG_LEAVE_MAP) != 0)
+            DestroyKonvoi(m_handle);
+        else
+            MilitaryNextMove();
+        break;
+    case CONVOY_TRANSPORT:
+    case CONVOY_TREASURE:
+        if (IsAtMapExit()) {
+            if (Type == CONVOY_TRANSPORT && Nation <= 3)
+                if (CNation* nation = g_Welt.GetNation(Nation)) {
+                    std::uint32_t exports[CNation::kExportGoods] = {};
+                    static constexpr std::uint8_t goods[CNation::kExportGoods] = {15, 14, 13, 5, 6};
+                    for (unsigned i = 0; i < CNation::kExportGoods; ++i)
+                        exports[i] = std::uint32_t(std::min<std::int64_t>(std::int64_t(std::max<std::int16_t>(Goods[goods[i]], 0)) * std::max(FASS, 1), 0xffffffffLL));
+                    nation->AddExports(exports);
+                }
+            DestroyKonvoi(m_handle);
+        } else {
+            TradePhase = 3;
+            SailToMapEdge();
+        }
+        break;
+    case CONVOY_MISSION:
+        if ((Flags & CONVOY_FLAG_LEAVE_MAP) != 0) {
+            if (IsAtMapExit())
+                DestroyKonvoi(m_handle);
+            else
+                SailToMapEdge();
+        }
+        break;
+    default:
+        DestroyKonvoi(m_handle);
+        break;
+    }
+}
+
+void CKonvoi::EnterNationService()
+{
+    const CStadt* town = Town.Resolve();
+    if (Type != CONVOY_PLAYER || town == nullptr || town->GetNation() > 3)
+        return;
+    AddToNationList(CONVOY_MILITARY, town->GetNation());
+    CConvoyGoods(*this).SellAllToTown();
+    WaitTicks = 3840;
+    CConvoyRepair(*this).StartRepairWait();
+    Flags |= FLAG_NATION_SERVICE;
+}
+
+// ---- buccaneers ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t FLAG_BUCCANEER_RAIDING = 0x20000;
+constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
+constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
+constexpr std::uint16_t COAST_ATTACK = 0x40;
+
+bool NationsAtWar(std::uint8_t a, std::uint8_t b)
+{
+    const CNation* n = a <= 3 ? g_Welt.GetNation(a) : nullptr;
+    return n != nullptr && b <= 3 && n->IsAtWar(b);
+}
+
+std::uint8_t PlayerRank()
+{
+    const CHaendler* player = TraderInUse(GetPlayerHandle());
+    return player != nullptr ? player->GetRank() : 0;
+}
+
+}  // namespace
+
+void CKonvoi::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
+{
+    if (Type != CONVOY_MILITARY || nation > 3 || nation == Nation || PlayerRank() <= 1 || State == SHIPSTATE_BATTLE)
+        return;
+    AddToNationList(CONVOY_BUCCANEER, Nation);
+    TypeData = std::uint32_t(readiness) | (std::uint32_t(nation) << 16);
+    // The captain's buccaneer name (unless named before) and the base town choice come with the
+    // captains' names and the military fleets.
+    if (State == SHIPSTATE_ONSEA) {
+        Target = CConvoyHandle();
+        ClearTradeDestTown();
+        BuccaneerNextTown();
+    }
+}
+
+bool CKonvoi::BuccaneerCanRaid() const
+{
+    return (TypeData & 0xff) != 0 && ShipCount > 1 && NationsAtWar(Nation, GetBuccaneerTarget());
+}
+
+void CKonvoi::BuccaneerReset()
+{
+    Flags = (Flags & ~FLAG_BUCCANEER_RAIDING) | FLAG_BUCCANEER_NAMED;
+    const CStadtHandle base = BaseTown;
+    AddToNationList(CONVOY_MILITARY, Nation);
+    BaseTown = base;
+    std::fill(std::begin(TownSet), std::end(TownSet), 0xffffffffu);
+    LastRaidTown = CStadtHandle();
+}
+
+bool CKonvoi::BuccaneerChooseAction()
+{
+    TypeData &= ~0xff00u;
+    CStadt* town = TradeDestTown.Resolve();
+    // A destination that is gone leaves the buccaneer without a raid (the check that would throw
+    // here is a state the play reaches when a town is lost).
+    if (town == nullptr || town->GetNation() != GetBuccaneerTarget())
+        return false;
+    const bool raidable = NationsAtWar(Nation, town->GetNation()) && town->GetWealth() > 3 &&
+                          (0 < std::int32_t(Arms[5]) || std::int32_t(town->GetUnemployed()) < std::int32_t(Crew));
+    HostileMask = std::uint16_t(raidable ? HostileMask | COAST_ATTACK : HostileMask & ~COAST_ATTACK);
+    const std::uint8_t r = PlayerRank();
+    const std::uint32_t flags = town->GetFlags();
+    const CKontor* office = FindKontor(GetPlayerHandle(), TradeDestTown);
+    std::vector<std::uint8_t> possible;
+    const auto allow = [&](std::uint8_t action, bool condition) {
+        if (condition)
+            possible.push_back(action);
+    };
+    allow(1, (HostileMask & COAST_ATTACK) != 0 && r > 1);
+    allow(2, office != nullptr && office->GetTotalBarrels() > 50 && r > 5);
+    allow(3, r > 2);
+    allow(4, r > 3);
+    allow(5, r > 1);
+    allow(6, town->GetWealth() > 3 && (flags & (TOWN_PLAGUE | TOWN_PLAGUE_PROTECTION)) == 0 && r > 6);
+    allow(7, (flags & TOWN_STAY_AWAY) == 0 && r > 3);
+    allow(8, (flags & TOWN_STRIKE) == 0 && r > 7);
+    allow(9, (flags & TOWN_RATS) == 0 && r > 2);
+    allow(10, r > 4);
+    allow(11, (flags & TOWN_CROPS_LOST) == 0 && r > 8);
+    if (possible.empty())
+        return false;
+    const std::uint8_t action = possible[g_Welt.GetRandom().Next() % possible.size()];
+    TypeData = (TypeData & ~0xff00u) | (std::uint32_t(action) << 8);
+    return true;
+}
+
+void CKonvoi::BuccaneerRaid()
+{
+    CStadt* town = Town.Resolve();
+    const std::uint8_t target = GetBuccaneerTarget();
+    if (town == nullptr || !(Town == TradeDestTown) || town->GetNation() != target || !NationsAtWar(Nation, target))
+        return;
+    const std::uint8_t action = GetBuccaneerAction();
+    if (action >= 2 && action <= 11) {
+        // The town conditions and the raids on offices, settlers and goods come with the town's
+        // own work; the raids that exist are carried out.
+        switch (action) {
+        case 3:
+            town->DestroyStock();
+            break;
+        case 7:
+            town->SetStayAway();
+            break;
+        case 10:
+            town->FoodPoisoning();
+            break;
+        default:
+            break;
+        }
+        const CCaptain* captain = GetCaptain();
+        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, Town.GetValue(), captain != nullptr ? captain->LastName : NameIndex, -1);
+        CChronicleBuccaneerAttackTown::CreateData data;
+        data.town = Town;
+        data.convoy = m_handle;
+        data.kind = action;
+        data.land = 0;
+        data.success = 1;
+        GetLetterHandler().CreateLetter(&data);
+        if (CNation* own = Nation <= 3 ? g_Welt.GetNation(Nation) : nullptr)
+            own->SetLastBuccActionDate(target, g_Welt.GetTime());
+        LastRaidTown = Town;
+    }
+    ClearTradeDestTown();
+    const std::uint32_t i = Town.GetSlotIndex();
+    if (i < 128)
+        TownSet[i / 32] &= ~(1u << (i % 32));
+}
+
+// The moves of pirates, military convoys and buccaneers are decided with the pirate islands and
+// the military fleets. Until those join, a pirate or military convoy that lies still stays where
+// it is and a buccaneer keeps to its base town.
+void CKonvoi::PirateDecide() {}
+
+void CKonvoi::MilitaryNextMove() {}
+
+void CKonvoi::BuccaneerNextTown() {}
+
+void CKonvoi::UpdateHostility(std::uint8_t nation)
+{
+    (void)nation;
+}
+
+// ---- the route and the trade-destination record --------------------------------------------
+
+CAutoTradeRoute* CKonvoi::GetAutoTradeRoute()
+{
+    if (!m_route && Type == CONVOY_PLAYER)
+        m_route = std::make_unique<CAutoTradeRoute>(m_handle);
+    return m_route.get();
+}
+
+bool CKonvoi::HasActiveAutoTrade() const
+{
+    return (m_route && m_route->IsActive()) || CConvoy::HasActiveAutoTrade();
+}
+
+void CKonvoi::ResetAutoTradeRoute()
+{
+    if (m_route)
+        m_route->Restart(0, 0);
+}
+
+CTradeDest& CKonvoi::GetTradeDest()
+{
+    if (!m_tradeDest)
+        m_tradeDest = std::make_unique<CTradeDest>();
+    return *m_tradeDest;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1264,7 +3016,9 @@ void CKonvoi::EndBuccaneer()
         Flags &= ~std::uint32_t(0x10000);
 }
 
-// Least forms of the convoys at work.
+
+// Least forms of the convoys at work that the scheduled events call: their owners (the military
+// fleets and the mission convoys) fill them in.
 std::uint32_t CKonvoi::GetStrengthValue() const
 {
     return 0;
@@ -1273,9 +3027,3 @@ std::uint32_t CKonvoi::GetStrengthValue() const
 void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
 
 void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}
-
-bool CKonvoi::IsAtMapExit() const
-{
-    const MapPos p = GetPosition();
-    return p.x >= 4862 && p.y <= 2;
-}

@@ -5,6 +5,7 @@
 
 #include "Simulation/CConvoy.h"
 #include "Simulation/CConvoyMorale.h"
+#include "Simulation/CFixed64.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -13,7 +14,11 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CAutoTradeRoute;
+class CTradeDest;
 
 // The fields of the convoy map-object base.
 class CConvoyMapObject : public CMoveableMapObject {
@@ -50,8 +55,90 @@ public:
     std::int32_t GetSpeed() const override;
     std::int32_t GetPlacementValue() const override { return 100; }
 
-    // The convoy's step of one world tick: it moves along its way.
+    // The faults the tick met and passed over since the start (each is logged): states that a
+    // check would refuse end that convoy's step for the tick instead of the game.
+    static std::uint32_t StepFaults();
+
+    // The convoy's step of one world tick, by its state: at sea it moves, wears, chases and
+    // decides; in town it waits and runs its harbour tasks; in repair it repairs.
     void TimeStep();
+    void TimeStepSea();
+    void TimeStepReady();
+    void UnloadAtIsland();
+    // Renews or ends the mission task; whether a task remains.
+    bool TaskStep();
+    // A storm's touch: hull damage, and a convoy without ships left sinks.
+    void OnTouch(std::uint32_t handle, std::int32_t amount) override;
+
+    // Harbour tasks: the phases of a stay in town, and the automatic repair and crewing.
+    void TimeStepHarbourTasks();
+    bool RepairAndCrew();
+
+    // The trading of computer traders, transports and treasure fleets.
+    struct SRating {
+        std::uint8_t good = 255;
+        CFixed64 gain;
+        std::int16_t amount = 0;
+    };
+    static constexpr std::uint8_t NO_GOOD = 20;
+    static std::uint8_t AI_CalcSingleExVec(CConvoyHandle convoy, CStadtHandle from, CStadtHandle to, SRating* items,
+                                           std::int16_t minAmount, bool useCapacity);
+    static void SortRatings(SRating* items, int count);
+    void AI_SellAll();
+    void Transport_SellAll();
+    bool AI_ChooseDestination();
+    bool AI_PlanDetour();
+    bool AI_BuyAtStop();
+    bool AI_TradeInTown();
+    void BuyByItems(const SRating* items, int count, bool registerAmounts);
+    void BuySettlers(CStadtHandle from, CStadtHandle to, bool registerAmounts);
+    void TransportBuy();
+    void LoadTreasure();
+    void ArmUp();
+    void CheckFleetNeeds();
+    bool PlanShipExchange();
+    void ExchangeShips();
+    void GetTransAmounts();
+    // The units of each good the convoy brings to a town it is enlisted at (for its goods in
+    // transit); false when the convoy is not bound for that town.
+    bool GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[CConvoy::GOODS]);
+
+    // Encounters and arrivals.
+    void ScanForEncounters();
+    bool CanAttack(CKonvoi& other);
+    bool ChaseTarget();
+    void ChaseTargetPlayer();
+    void OnArrival();
+    bool IsApproaching(const CMoveableMapObject& other) const;
+    bool IsAtMapExit() const;
+    void EnterNationService();
+    // Buccaneers: a military convoy with a raiding commission against a target nation (TypeData:
+    // byte 0 readiness, byte 1 the chosen action, byte 2 the target nation).
+    void BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness);
+    bool BuccaneerCanRaid() const;
+    void BuccaneerReset();
+    bool BuccaneerChooseAction();
+    void BuccaneerRaid();
+    std::uint8_t GetBuccaneerAction() const { return std::uint8_t(TypeData >> 8); }
+    std::uint8_t GetBuccaneerTarget() const { return std::uint8_t(TypeData >> 16); }
+    // The moves of pirates, military convoys and buccaneers that lie still or arrive; pirates and
+    // military fleets decide them with their own work (their least forms stop here).
+    void PirateDecide();
+    void MilitaryNextMove();
+    void BuccaneerNextTown();
+    void UpdateHostility(std::uint8_t nation);
+    // A treasure fleet's next town of its circuit: empty when it has seen enough towns.
+    CStadtHandle NextTreasureTown(std::uint8_t nation, CStadtHandle current);
+
+    // The automatic trade route (player convoys only; created on first use) and the
+    // trade-destination record (created on first use).
+    CAutoTradeRoute* GetAutoTradeRoute();
+    CAutoTradeRoute* FindAutoTradeRoute() const { return m_route.get(); }
+    bool HasActiveAutoTrade() const override;
+    // A player order: the route switches off.
+    void ResetAutoTradeRoute();
+    CTradeDest& GetTradeDest();
+    CTradeDest* FindTradeDest() const { return m_tradeDest.get(); }
 
     void ResetRuntime();
     void InitTradePhase();
@@ -194,14 +281,21 @@ public:
     std::uint32_t TaskUntil = 0;
 
 private:
+    // A computer trader bound for another town than it planned takes that town as its plan.
+    void ReplanTradeDest(CStadtHandle town);
+    void SailToMapEdge();
+    void SailHomeOrPlanned();
+
     CConvoyHandle m_handle;
     // Front to back.
     std::vector<SPacket> m_packets;
+    std::unique_ptr<CAutoTradeRoute> m_route;
+    std::unique_ptr<CTradeDest> m_tradeDest;
 
 public:
     // Least forms of the convoys at work, which the scheduled events call; their owners fill them
     // in: the strength value, the military order against a nation, the course state, the linked
-    // convoy, the mode bits, the convoy byte the follow event compares, and the map exit.
+    // convoy, the mode bits, and the convoy byte the follow event compares.
     std::uint32_t GetStrengthValue() const;
     void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
     void SetCourseState(std::uint8_t state);
@@ -210,13 +304,15 @@ public:
     std::uint8_t GetModeBits() const { return m_modeBits; }
     void SetModeBits(std::uint8_t bits) { m_modeBits = bits; }
     std::uint8_t GetConvoyByte() const { return m_convoyByte; }
-    bool IsAtMapExit() const;
 
 private:
     CConvoyHandle m_linked;
     std::uint8_t m_modeBits = 0;
     std::uint8_t m_convoyByte = 0;
 };
+
+// The point where a convoy leaves or enters the sea map, chosen from its position.
+MapPos PickMapEdgePos(MapPos position);
 
 // The convoys of the world (handle type 2).
 extern SimuArrayFixed<CKonvoi, CConvoyHandle> g_Convoys;

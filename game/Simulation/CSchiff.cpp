@@ -369,6 +369,15 @@ void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t)
     m_cutlasses = stream.ReadU8();
 }
 
+std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
+{
+    static constexpr std::uint8_t large[4][4] = {{5, 7, 8, 10}, {5, 7, 8, 9}, {5, 7, 6, 8}, {5, 7, 8, 11}};
+    if (level >= 4)
+        return 1;
+    const std::uint32_t column = g_Welt.GetRandom().Next() % 4;
+    return smallOnly ? std::uint8_t(column) : large[level][column];
+}
+
 void CSchiff::EndRepair()
 {
     if (m_state == SHIPSTATE_TOWNREP)

@@ -143,6 +143,9 @@ extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
 // A new ship of the type, owned by the trader when it is one in use, in the town when it exists.
 CSchiffHandle CreateSchiff(CStadtHandle town, CHaendlerHandle owner, std::uint8_t type);
+// A ship type for a level (a nation's index): small types 0-3, or the larger ones of the level's
+// row; type 1 from level 4 on.
+std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly);
 // A ship without owner for a pirate island, its type drawn by the island's strength.
 CSchiffHandle CreatePirateShip(CIslandHandle island, std::uint32_t strength);
 // The candidate types of a pirate ship for a strength (type 4 three times).

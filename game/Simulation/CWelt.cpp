@@ -1,6 +1,7 @@
 #include "Simulation/CWelt.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CAutoTradeRoute.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -123,11 +124,18 @@ void CWelt::TimeStep()
     }
     Trace(EStep::EVENTS, m_time);
     g_EventSystem.RunDue(m_time);
-    for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr;) {
-        CKonvoi* next = g_Convoys.GetNext(convoy->GetHandle());
-        Trace(EStep::CONVOY, convoy->GetHandle().GetSlotIndex());
+    // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
+    // the convoys as they were at its start and steps each that still exists.
+    static std::vector<CConvoyHandle> walk;
+    walk.clear();
+    for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle()))
+        walk.push_back(convoy->GetHandle());
+    for (const CConvoyHandle handle : walk) {
+        CKonvoi* convoy = g_Convoys.Get(handle);
+        if (convoy == nullptr)
+            continue;
+        Trace(EStep::CONVOY, handle.GetSlotIndex());
         convoy->TimeStep();
-        convoy = next;
     }
     for (CStorm* storm = g_Storms.GetFirst(); storm != nullptr;) {
         CStorm* next = g_Storms.GetNext(storm->GetHandle());
@@ -557,6 +565,13 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
             if (npc->GetType() == SPECIAL_TYPES[slot])
                 m_specialNPCs[slot] = npc->GetHandle();
     }
+    // Older games let captains without experience run routes: those routes are restarted.
+    if (version <= 1088)
+        for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle())) {
+            const CCaptain* captain = convoy->GetCaptain();
+            if (convoy->HasActiveAutoTrade() && captain != nullptr && !captain->IsExperienced())
+                convoy->GetAutoTradeRoute()->Restart(1, 0);
+        }
 }
 
 std::uint32_t CWelt::CountTypeOneTowns()

@@ -66,7 +66,7 @@ void CAction::DoConvoySail() const
     }
     if (!convoy->CheckBeforeSailing())
         return;
-    // The convoy's automatic trade route restarts here once convoys carry routes.
+    convoy->ResetAutoTradeRoute();
     const bool inTown = convoy->Town.Resolve() != nullptr;
     const CStadtHandle town(handleB);
     const bool started = town.Resolve() != nullptr ? convoy->StarteFahrtZu(town) : convoy->StartVoyage(MapPos(x, y));

@@ -40,19 +40,24 @@ bool IsValidName(const std::string& name)
 
 std::string SavePath(const std::string& name)
 {
+    return UserFilePath(CUserFiles::SAVE, name, EXTENSION);
+}
+
+std::string UserFilePath(int folderKind, const std::string& name, const char* extension)
+{
     if (!IsValidName(name))
         return "";
-    const std::string folder = GetUserFiles().FilePath(CUserFiles::SAVE);
+    const std::string folder = GetUserFiles().FilePath(folderKind);
     // Names match without regard to case, as on the original's file system: an existing file
     // of that name in another case is the one meant.
-    const std::string wanted = Lower(name + EXTENSION);
+    const std::string wanted = Lower(name + extension);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         if (Lower(file) == wanted)
             return folder + file;
     }
-    return folder + name + EXTENSION;
+    return folder + name + extension;
 }
 
 bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size)

@@ -21,6 +21,10 @@ bool IsValidName(const std::string& name);
 // whose name differs only in case is the one meant.
 std::string SavePath(const std::string& name);
 
+// The path of a plain file name with its extension in a user folder (CUserFiles kinds), or ""
+// when the name is not valid; an existing file whose name differs only in case is the one meant.
+std::string UserFilePath(int folderKind, const std::string& name, const char* extension);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disc and renames it
 // over the path. False (and the old file untouched) when any step fails.
 bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);

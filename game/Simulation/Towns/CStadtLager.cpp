@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CStadtLager.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -479,11 +480,16 @@ int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle 
     const CHaendler* t = trader.Resolve();
     if (t == nullptr || !t->IsInUse() || !t->IsPlayer())
         return kOne;
-    // Another owner's convoy trades at the plain price. (A convoy on an active automatic route
-    // takes its captain's trading value instead of the discount once the routes exist.)
-    if (const CKonvoi* k = g_Convoys.Get(convoy); k != nullptr && !(k->GetOwnerTrader() == trader))
+    // Another owner's convoy trades at the plain price; a convoy on an active automatic route
+    // trades with its captain's barter skill in hundredths instead of the trader's discount.
+    const CKonvoi* k = g_Convoys.Get(convoy);
+    if (k != nullptr && !(k->GetOwnerTrader() == trader))
         return kOne;
-    const int32_t bonus = t->GetTradingTalent() != 0 ? 0 : kOne * 5 / 100;
+    int32_t bonus = t->GetTradingTalent() != 0 ? 0 : kOne * 5 / 100;
+    if (k != nullptr && k->HasActiveAutoTrade()) {
+        const CCaptain* captain = k->GetCaptain();
+        bonus = captain != nullptr ? kOne * int32_t(captain->Barter) / 100 : 0;
+    }
     const int32_t surcharge = m_nation <= 3 ? t->GetPriceSurcharge(m_nation) : 0;
     return kOne + surcharge - bonus;
 }
@@ -494,23 +500,18 @@ void CStadtLager::UpdateTransAmounts()
         units = 0;
     const CStadtHandle own = GetHandle();
     for (const CObjectHandle h : m_incomingConvoys) {
-        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
         if (convoy == nullptr)
             continue;
+        // A convoy that changed its kind or its plan while it was listed brings nothing here: the
+        // list is corrected when it leaves, so the count goes on without it.
         if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
-            throw NOrvane::CException(0, "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
-        // Computer traders and transports sail without automatic routes: the whole cargo is for
-        // the town they are bound for.
-        if (!(convoy->GetDestTown() == own))
-            throw NOrvane::CException(0,
-                                      "CStadtLager::UpdateTransAmounts - Town %u is not destination of this convoy ( ID: %u, Type: %u, "
-                                      "CState: %u, TState: %u )!",
-                                      unsigned(own.GetSlotIndex()), unsigned(convoy->GetHandle().GetSlotIndex()),
-                                      unsigned(convoy->Type), unsigned(convoy->State), unsigned(convoy->TradePhase));
-        for (uint8_t g = 0; g < kGoods; ++g) {
-            const int64_t units = static_cast<int64_t>(m_inTransit[g]) + static_cast<int64_t>(std::max<int16_t>(convoy->Goods[g], 0)) * FASS;
-            m_inTransit[g] = static_cast<uint32_t>(std::min<int64_t>(units, UINT32_MAX));
-        }
+            continue;
+        uint32_t units[kGoods] = {};
+        if (!convoy->GetTransitUnitsFor(own, units))
+            continue;
+        for (uint8_t g = 0; g < kGoods; ++g)
+            m_inTransit[g] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_inTransit[g]) + units[g], UINT32_MAX));
     }
 }
 

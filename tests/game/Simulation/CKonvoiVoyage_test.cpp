@@ -189,15 +189,13 @@ TEST_F(Voyages, SailingToATownChecksTheTownAndRegistersTradersAndTransports)
     EXPECT_EQ(convoy->GetDestTown(), other);
     EXPECT_EQ(convoy->GetWayEnd(), MapPos(480, 300));
 
-    // A computer trader sails only to its planned town, and registers its cargo there once.
+    // A computer trader sent elsewhere than its planned town takes that town as its plan (it
+    // reaches this when its plan fell through at sea and it turns home).
     CKonvoi* computer = DockedConvoy(home, trader);
     computer->TradeDestTown = home;
-    try {
-        computer->StarteFahrtZu(other);
-        ADD_FAILURE() << "no exception";
-    } catch (const NOrvane::CException& e) {
-        EXPECT_EQ(e.GetText(), "CKonvoi::StarteFahrtZu - Invalid destination town for CONVOY_AI_TRADER!");
-    }
+    ASSERT_TRUE(computer->StarteFahrtZu(other));
+    EXPECT_EQ(computer->TradeDestTown, other);
+    EXPECT_TRUE(CConvoyEnlisted::IsEnlisted(*computer, other));
     CKonvoi* planned = DockedConvoy(home, trader);
     planned->TradeDestTown = other;
     planned->Goods[3] = 7;

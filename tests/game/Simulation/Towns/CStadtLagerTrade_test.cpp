@@ -4,6 +4,7 @@
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CTradeDest.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -156,27 +157,34 @@ TEST_F(TransitAmounts, CargoOfConvoysBoundHereIsInTransit)
     EXPECT_EQ(town->GetInTransit(12), 2000u);
 }
 
-TEST_F(TransitAmounts, ConvoysThatDoNotBelongInTheListAreFaults)
+TEST_F(TransitAmounts, ConvoysThatDoNotBelongInTheListBringNothingAndStopNoCount)
 {
+    // A pirate in the list and a trader bound elsewhere are states the play reaches (a convoy
+    // taken over, a trader re-planned at sea): the count passes over them instead of throwing.
     CKonvoi& pirate = Convoy(CONVOY_PIRATE, true);
-    try {
-        town->UpdateTransAmounts();
-        ADD_FAILURE() << "no fault";
-    } catch (const NOrvane::CException& e) {
-        EXPECT_EQ(e.GetText(), "CStadtLager::UpdateTransAmounts - Invalid convoy type in list!");
-    }
-    town->GetIncomingConvoys().Remove(pirate.GetHandle());
+    pirate.Goods[3] = 9;
     CKonvoi& elsewhere = Convoy(CONVOY_AI_TRADER, false);
-    elsewhere.State = 0;
-    elsewhere.TradePhase = 3;
-    try {
-        town->UpdateTransAmounts();
-        ADD_FAILURE() << "no fault";
-    } catch (const NOrvane::CException& e) {
-        EXPECT_EQ(e.GetText(), "CStadtLager::UpdateTransAmounts - Town " + std::to_string(town->GetHandle().GetSlotIndex()) +
-                                   " is not destination of this convoy ( ID: " + std::to_string(elsewhere.GetHandle().GetSlotIndex()) +
-                                   ", Type: 2, CState: 0, TState: 3 )!");
-    }
+    elsewhere.Goods[3] = 4;
+    CKonvoi& trader = Convoy(CONVOY_AI_TRADER, true);
+    trader.Goods[3] = 7;
+    EXPECT_NO_THROW(town->UpdateTransAmounts());
+    EXPECT_EQ(town->GetInTransit(3), 7000u);
+}
+
+TEST_F(TransitAmounts, ATradersStopKeepsWhatIsBoundForItAndTheMainTownTheRest)
+{
+    CKonvoi& trader = Convoy(CONVOY_AI_TRADER, false);
+    trader.Goods[3] = 10;
+    trader.Goods[4] = 6;
+    trader.TradeDestTown = town->GetHandle();
+    CTradeDest& stop = trader.GetTradeDest();
+    stop.SetTown(town->GetHandle());
+    stop.SetAmount(3, 4);
+    stop.SetAmount(4, 9);  // more than carried: lowered to the 6 aboard
+    town->UpdateTransAmounts();
+    EXPECT_EQ(stop.GetAmount(4), 6);
+    EXPECT_EQ(town->GetInTransit(3), 4000u);
+    EXPECT_EQ(town->GetInTransit(4), 6000u);
 }
 
 TEST_F(TransitAmounts, TravelTimeOfAPathAtASpeed)
