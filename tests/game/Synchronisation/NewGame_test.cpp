@@ -8,11 +8,17 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegameFile.h"
+#include "Synchronisation/SavegamePacking.h"
+#include "app/CQuestionStore.h"
+#include "app/CUserFiles.h"
 #include "screens/CNewGameSettings.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +42,13 @@ protected:
     static std::vector<std::uint8_t> Bytes()
     {
         return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
+    }
+
+    static std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& bytes)
+    {
+        std::vector<std::uint8_t> packed(bytes.size() + 4);
+        packed.resize(CompressSavegame(bytes.data(), packed.data(), std::uint32_t(bytes.size())));
+        return packed;
     }
 
     NTestSupport::CDataFolder data;
@@ -121,6 +134,115 @@ TEST_F(NewGame, StartTableByDifficultyAndCapital)
     EXPECT_FALSE(ShipTypeAllowsNation(10, 3));
     EXPECT_FALSE(ShipTypeAllowsNation(9, 3));
     EXPECT_TRUE(ShipTypeAllowsNation(8, 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewGame, AutosavesRotateOverFourSlotsOnlyWhileRunning)
+{
+    std::uint32_t now = 1000;
+    g_GameFlow.SetTimeSource([&now] { return now; });
+    g_GameFlow.preRunLength = 256;
+    g_GameFlow.StartNewGame();
+    ASSERT_EQ(g_GameFlow.autoSavePeriod, CGameFlow::AUTOSAVE_PERIOD);
+    g_GameFlow.autoSaveFormat = "Autosave %d";
+    CGameFlow::AutoSaveSlot() = 1;
+    auto path = [](int slot) { return NSavegameFile::SavePath("Autosave " + std::to_string(slot)); };
+    for (int slot = 1; slot <= 4; ++slot)
+        std::remove(path(slot).c_str());
+    auto exists = [&path](int slot) {
+        std::FILE* f = std::fopen(path(slot).c_str(), "rb");
+        if (f != nullptr)
+            std::fclose(f);
+        return f != nullptr;
+    };
+    g_GameFlow.SetSpeed(0);  // slow: one tick in 8 s, so frames stay short
+    g_GameFlow.ResetAutoSaveTimer();
+
+    // Stopped: no autosave however long the wait.
+    now += 2 * CGameFlow::AUTOSAVE_PERIOD;
+    g_GameFlow.Frame();
+    EXPECT_FALSE(exists(2));
+
+    GetQuestionStore().Clear();
+    g_GameFlow.Start();
+    ASSERT_TRUE(g_GameFlow.IsRunning());
+    g_GameFlow.ResetAutoSaveTimer();
+    // A frame of the running game; questions that stop the clock (the welcome) are answered.
+    auto frame = [] {
+        g_GameFlow.Frame();
+        GetQuestionStore().Clear();
+        g_GameFlow.Start();
+    };
+    const int order[] = {2, 3, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        now += CGameFlow::AUTOSAVE_PERIOD;  // exactly the period: not yet
+        frame();
+        EXPECT_FALSE(exists(order[i])) << i;
+        now += 1;
+        frame();
+        EXPECT_TRUE(exists(order[i])) << i;
+        EXPECT_EQ(CGameFlow::AutoSaveSlot(), order[i]);
+    }
+    EXPECT_EQ(g_GameFlow.lastAutoSaveTime, now);
+}
+
+TEST_F(NewGame, AutosaveNamesFromTheFormat)
+{
+    const struct {
+        const char* format;
+        std::uint32_t slot;
+        const char* name;
+    } cases[] = {
+        {"Autosave %d", 3, "Autosave 3"}, {"Auto%02d", 4, "Auto04"}, {"Save", 1, "Save"},
+        {"%s %d", 1, ""},                 {"Auto %d %d", 2, ""},     {"Auto %x", 2, ""},
+        {"", 1, ""},
+    };
+    for (const auto& c : cases) {
+        g_GameFlow.autoSaveFormat = c.format;
+        EXPECT_EQ(g_GameFlow.AutoSaveName(c.slot), c.name) << c.format;
+    }
+}
+
+TEST_F(NewGame, AFailedAutosaveKeepsTheOlderSavegame)
+{
+    g_GameFlow.preRunLength = 0;
+    g_GameFlow.StartNewGame();
+    g_GameFlow.autoSaveFormat = "Kept %d";
+    CGameFlow::AutoSaveSlot() = 1;
+    ASSERT_TRUE(g_GameFlow.AutoSave());
+    const std::string path = NSavegameFile::SavePath("Kept 2");
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(NSavegameFile::ReadWhole(path, before));
+    // A name the save folder refuses: the save fails, nothing else is touched, the slot moves on.
+    CGameFlow::AutoSaveSlot() = 4;
+    g_GameFlow.autoSaveFormat = "../Kept %d";
+    EXPECT_FALSE(g_GameFlow.AutoSave());
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(NSavegameFile::ReadWhole(path, after));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(CGameFlow::AutoSaveSlot(), 1);
+}
+
+// Five game years of a new demo game run without an exception out of the tick, and a save is
+// read back to the same bytes at several days of the run.
+TEST_F(NewGame, FiveYearsHeadlessWithRoundTrips)
+{
+    g_GameFlow.StartNewGame();
+    const std::uint32_t roundTripDays[] = {1, 200, 700, 1825};
+    std::uint32_t day = 0;
+    for (const std::uint32_t target : roundTripDays) {
+        for (; day < target; ++day)
+            for (std::uint32_t t = 0; t < 256; ++t)
+                ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+        const std::vector<std::uint8_t> first = Bytes();
+        const std::vector<std::uint8_t> packed = Pack(first);
+        ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size())) << "day " << day;
+        EXPECT_EQ(Bytes(), first) << "day " << day;
+    }
+    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
 }
 
 }  // namespace
