@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,35 @@ protected:
         std::vector<std::uint8_t> packed(bytes.size() + 4);
         packed.resize(CompressSavegame(bytes.data(), packed.data(), std::uint32_t(bytes.size())));
         return packed;
+    }
+
+    // Where two savegames first differ, and in which block of the first.
+    static std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        if (i == a.size() && i == b.size())
+            return "identical";
+        if (const char* dump = std::getenv("TM2_DUMP_DIFF")) {
+            std::FILE* f = std::fopen((std::string(dump) + ".a").c_str(), "wb");
+            std::fwrite(a.data(), 1, a.size(), f);
+            std::fclose(f);
+            f = std::fopen((std::string(dump) + ".b").c_str(), "wb");
+            std::fwrite(b.data(), 1, b.size(), f);
+            std::fclose(f);
+        }
+        std::string block = "?";
+        CGameFlow probe;
+        try {
+            CMemStream s(a.data(), std::uint32_t(a.size()));
+            probe.ReadGame(s, [&](const char* name, std::uint32_t end) {
+                if (block == "?" && end > i)
+                    block = name;
+            });
+        } catch (const std::exception&) {
+        }
+        return "offset " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " in " + block;
     }
 
     NTestSupport::CDataFolder data;
@@ -240,7 +270,8 @@ TEST_F(NewGame, FiveYearsHeadlessWithRoundTrips)
         const std::vector<std::uint8_t> first = Bytes();
         const std::vector<std::uint8_t> packed = Pack(first);
         ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size())) << "day " << day;
-        EXPECT_EQ(Bytes(), first) << "day " << day;
+        const std::vector<std::uint8_t> second = Bytes();
+        ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
     }
     EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
 }
