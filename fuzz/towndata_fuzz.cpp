@@ -1,27 +1,28 @@
-// The production data, town data and start distribution readers on arbitrary bytes: the same
-// input is read as "./Data/waren.ini", "Data/staedte.ini" and "Data/startverteilung.ini"; reading,
-// the accessors and the start distribution must neither crash nor hang, whatever the lengths,
-// divisors and town numbers say.
+// The production data, base prices, town data and start distribution readers on arbitrary
+// bytes: the same input is read as "./Data/waren.ini", "Data/staedte.ini" and
+// "Data/startverteilung.ini"; reading, the accessors and the start distribution must neither
+// crash nor hang, whatever the lengths, divisors and town numbers say.
 #include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Simulation/CGoods.h"
+#include "Simulation/CTradePrice.h"
 #include "Support/CIniFile.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 NTestSupport::CFuzzArchive& Input()
 {
-    // The mounted folder; each input is written below its Data/ folder under both names.
-    return NTestSupport::CFuzzArchive::Get("towndata_fuzz", "unused.ini");
+    // The mounted folder; each input is written under the three names.
+    return NTestSupport::CFuzzArchive::Get("towndata_fuzz",
+                                           std::vector<std::string>{"Data/staedte.ini", "Data/startverteilung.ini", "Data/waren.ini"});
 }
 
 std::string SeedTowns()
@@ -50,23 +51,33 @@ std::string SeedTowns()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("towndata_fuzz");
-    NTestSupport::WriteFuzzSeed(seeds, "towns.ini", SeedTowns());
+    const std::string towns = SeedTowns();
+    NTestSupport::WriteFuzzSeed(seeds, "towns.ini", towns);
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
-    Input();
+    // The seed must reach the readers, or no input does.
+    Input().Put(reinterpret_cast<const std::uint8_t*>(towns.data()), towns.size());
+    CTownDataList list;
+    list.LoadStaedteIni();
+    if (list.GetCount() == 0)
+        __builtin_trap();
     return 0;
+}
+
+// Every input reads three data files and distributes the start sites: the test run keeps to 500 of them.
+extern "C" int TM2FuzzGeneratedInputs()
+{
+    return 500;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto& input = Input();
-    const auto folder = input.Folder() / "Data";
-    std::filesystem::create_directories(folder);
-    for (const char* name : {"staedte.ini", "startverteilung.ini", "waren.ini"}) {
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    Input().Put(data, size);
     CTownDataList list;
     try {
+        CTradePrice::LoadBasePrices();
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            if (CTradePrice::GetBasePrice(g) == 0)
+                __builtin_trap();  // the base price divides
         NProduction::LoadWarenIni();
         NProduction::LoadConsumptionRates();
         list.LoadStaedteIni();

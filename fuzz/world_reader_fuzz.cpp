@@ -1,9 +1,7 @@
 // The world reader on arbitrary bytes: the input is read as the world block followed by the event
 // queue, as a savegame holds them. A refused input must leave an empty world; an accepted one
 // must save, load and save again to the same bytes, and tick.
-#include "support/FuzzSeeds.h"
-#include "support/SimulationFixtures.h"
-#include "support/TradingWorld.h"
+#include "support/WorldFuzzSeeds.h"
 
 #include "OrvaneException.h"
 
@@ -14,22 +12,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    NSimFixtures::RegisterClasses();
     const auto folder = NTestSupport::FuzzSeedFolder("world_reader_fuzz");
-    auto put = [&](const char* name) {
-        const auto bytes = NSimFixtures::SaveWorldAndEvents();
-        NTestSupport::WriteFuzzSeed(folder, name, std::string(bytes.begin(), bytes.end()));
-    };
-    NSimFixtures::Reset();
-    put("cleared_world");
-    NSimFixtures::BuildSmallWorld();
-    put("small_world");
-    for (int i = 0; i < 300; ++i)
-        g_Welt.TimeStep();
-    put("small_world_day_2");
-    NSimFixtures::BuildTradingWorld();
-    put("trading_world");
-    NSimFixtures::Reset();
+    NTestSupport::WriteWorldSeeds(folder);
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }

@@ -12,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
+// A target whose single input is slow may ask for fewer generated inputs than the 2000.
+extern "C" int TM2FuzzGeneratedInputs() __attribute__((weak));
 
 namespace {
 
@@ -63,7 +65,8 @@ int main(int argc, char** argv)
 
     Lcg rng{0x7d2c11u};
     std::size_t runs = seeds.size();
-    for (int i = 0; i < 2000; ++i, ++runs) {
+    const int generated = TM2FuzzGeneratedInputs ? TM2FuzzGeneratedInputs() : 2000;
+    for (int i = 0; i < generated; ++i, ++runs) {
         std::vector<std::uint8_t> input;
         if (!seeds.empty() && (i % 4) != 3) {
             input = seeds[rng.Next() % seeds.size()];

@@ -150,9 +150,25 @@ void CGoods::MemoryWrite(CMemStream& stream) const
 
 void CGoods::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
 {
-    stream.ReadArray<std::int32_t>(m_units);
-    stream.ReadArray<std::int32_t>(m_dailyRawMaterials);
-    stream.ReadArray<std::int32_t>(m_dailyProduction);
-    stream.ReadArray<std::int16_t>(m_weapAmmo);
-    m_total = stream.ReadS64();
+    // Every value is held within the range that the store's operations keep it in, since their
+    // arithmetic relies on it (room = cap - units, counts below 32768, a total that only grows
+    // by amounts of the store).
+    CGoods read;
+    stream.ReadArray<std::int32_t>(read.m_units);
+    stream.ReadArray<std::int32_t>(read.m_dailyRawMaterials);
+    stream.ReadArray<std::int32_t>(read.m_dailyProduction);
+    stream.ReadArray<std::int16_t>(read.m_weapAmmo);
+    read.m_total = stream.ReadS64();
+    for (unsigned g = 0; g < GOODS_COUNT; ++g) {
+        if (read.m_units[g] < 0 || read.m_units[g] > g_StoreCap)
+            throw CLoadExeption(MODULE, LINE_UNITS);
+        if (read.m_dailyRawMaterials[g] < 0 || read.m_dailyProduction[g] < 0)
+            throw CLoadExeption(MODULE, LINE_DAILY);
+    }
+    for (const std::int16_t n : read.m_weapAmmo)
+        if (n < 0)
+            throw CLoadExeption(MODULE, LINE_WEAPAMMO);
+    if (read.m_total < 0 || read.m_total > MAX_TOTAL)
+        throw CLoadExeption(MODULE, LINE_TOTAL);
+    *this = read;
 }

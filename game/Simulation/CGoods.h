@@ -31,6 +31,12 @@ void SetFASS(std::int32_t fass);
 class CGoods {
 public:
     static constexpr std::uint32_t BLOCK_SIZE = 260;
+    static constexpr const char* MODULE = "goods";
+    // The load checks: units outside 0 .. store cap, a negative daily figure, a negative arms
+    // count, a total outside 0 .. MAX_TOTAL.
+    enum : std::int32_t { LINE_UNITS = 1, LINE_DAILY = 2, LINE_WEAPAMMO = 3, LINE_TOTAL = 4 };
+    // Every good at the largest cap and every cannon: no store holds more.
+    static constexpr std::int64_t MAX_TOTAL = std::int64_t(GOODS_COUNT) * 0x7fffffff + std::int64_t(32767) * 3 * 0x7fffffff;
 
     CGoods() = default;
 
@@ -64,6 +70,8 @@ public:
     std::int16_t AlterWeapAmmo(std::uint8_t kind, std::int16_t n);
 
     void MemoryWrite(CMemStream& stream) const;
+    // Throws CLoadExeption (module "goods") for a value outside its range; the store is then
+    // unchanged.
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
 private:

@@ -1,13 +1,17 @@
 #include "Simulation/CSchiff.h"
 
-#include "Simulation/CConvoyCrew.h"
-
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CConvoyCrew.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPlaceLists.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
+
+#include <algorithm>
+#include <vector>
 
 SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
@@ -384,4 +388,20 @@ void CSchiff::EndRepair()
         m_state = SHIPSTATE_TOWN;
     else if (m_state == SHIPSTATE_ISLANDREP)
         m_state = SHIPSTATE_ISLAND;
+}
+
+void RestoreRepairEvents()
+{
+    constexpr std::uint32_t REPAIR_TICKS = 2560;
+    std::vector<CSchiffHandle> repaired;
+    CEventIterator events;
+    events.Reset(CEventShipRepair::CLASS_ID);
+    while (const CEventBase* e = events.Next())
+        repaired.push_back(static_cast<const CEventShipRepair*>(e)->ship);
+    for (CSchiff* ship = g_Ships.GetFirst(); ship != nullptr; ship = g_Ships.GetNext(ship->GetHandle())) {
+        const bool underRepair = ship->GetState() == SHIPSTATE_ISLANDREP ||
+                                 (ship->GetState() == SHIPSTATE_TOWNREP && g_Convoys.Get(ship->GetConvoy()) == nullptr);
+        if (underRepair && std::find(repaired.begin(), repaired.end(), ship->GetHandle()) == repaired.end())
+            CEventShipRepair::CreateEvent(ship->GetHandle(), REPAIR_TICKS);
+    }
 }

@@ -141,6 +141,11 @@ private:
 // The ships of the world (handle type 3).
 extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
+// After a load: every ship at a pirate island's repair (state 8), and every ship under repair in
+// a town (state 3) whose convoy does not resolve, gets a new repair event of 2560 ticks when the
+// event queue holds none for it.
+void RestoreRepairEvents();
+
 // A new ship of the type, owned by the trader when it is one in use, in the town when it exists.
 CSchiffHandle CreateSchiff(CStadtHandle town, CHaendlerHandle owner, std::uint8_t type);
 // A ship type for a level (a nation's index): small types 0-3, or the larger ones of the level's

@@ -78,7 +78,10 @@ void CWelt::Clear()
     g_Convoys.Clear();
     g_Ships.Clear();
     g_Traders.Clear();
-    for (CKontor* office = g_Kontors.GetFirst(); office != nullptr; office = g_Kontors.GetNext(office->GetHandle()))
+    // Bounded by the slot count, like every walk over a chain that may have come from a file.
+    std::uint32_t steps = 0;
+    for (CKontor* office = g_Kontors.GetFirst(); office != nullptr && steps++ < g_Kontors.GetCount();
+         office = g_Kontors.GetNext(office->GetHandle()))
         office->Release();
     g_Kontors.Clear();
     g_Captains.Clear();
@@ -406,6 +409,9 @@ void CWelt::UpdatePlayerPirates(bool relocate)
                 candidates.push_back(town);
             continue;
         }
+        // A pirate the player is talking to stays where it is, as it is.
+        if (pirate->IsInConversation())
+            continue;
         const auto* hired = dynamic_cast<const CPirateNPC*>(pirate);
         if (hired != nullptr && hired->IsHired()) {
             ++engaged;

@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
@@ -20,6 +21,8 @@
 #include "Frontend2D/Drawables/TextFormat.h"
 #include "Src/StringHelpers.h"
 #include "Support/CIniFile.h"
+#include "Simulation/CNames.h"
+#include "Simulation/CSchiff.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
@@ -32,11 +35,13 @@
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
+#include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
 #include "OrvaneException.h"
@@ -321,11 +326,14 @@ void CGameFlow::Reset()
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
     GetLetterHandler().Clear();
+    GetMissionHandler().Reset();
     GetMessageSystem().Reset();
     g_Islands.Clear();
     GetGameGlobals().Reset();
+    g_Names.Clear();
     ResetClock();
     GetQuestionStore().Clear();
+    GetSfxManager().ClearRequestedRows();
     NBuildings::SetHouseLevelDelay(1);
 }
 
@@ -351,9 +359,9 @@ void CGameFlow::WriteGame(CMemStream& s)
     WriteEmptyPositionTable(s);  // hideout tables 0 and 1
     WriteEmptyPositionTable(s);
     s.WriteU8(MARKER_GROUP);
-    // (The missions' block stands here once mission scripting is part of the build.)
+    GetMissionHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    // (The name pools' block stands here once the name pools are part of the build.)
+    g_Names.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
     GetQuestionStore().Write(s);
     GetGameGlobals().Write(s);
@@ -409,8 +417,10 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     ReadEmptyPositionTable(s);
     done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
+    GetMissionHandler().MemoryRead(s, version);
     done("missions");
     s.ReadMarker(MARKER_GROUP, SOURCE, 316);
+    g_Names.MemoryRead(s, version);
     done("name pools");
     s.ReadMarker(MARKER_GROUP, SOURCE, 322);
     GetQuestionStore().Read(s, version);
@@ -418,6 +428,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     GetGameGlobals().Read(s);
     done("globals");
 
+    // Repairs after the blocks. Ships under repair without their repair event get one; every
+    // town keeps at most one guard convoy.
+    RestoreRepairEvents();
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        town->GetPlaceLists().UpdateGuard();
     if (version < 1086) {
         if (g_GameInfo.gameKind != 9)
             GetGameGlobals().flags |= CGameGlobals::PUB_CARD_GAME;
@@ -469,22 +484,51 @@ bool CGameFlow::SaveGame(const std::string& name)
     }
 }
 
-std::vector<std::uint8_t> CGameFlow::Snapshot()
-{
-    return WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
-}
-
-void CGameFlow::Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning)
+bool CGameFlow::Snapshot(SSnapshot& snapshot)
 {
     try {
-        CMemStream s(snapshot.data(), static_cast<std::uint32_t>(snapshot.size()));
+        snapshot.game = WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+        snapshot.info = g_GameInfo;
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - the running game cannot be kept: ") + e.what());
+        return false;
+    }
+    snapshot.clock = {m_running,        m_fastForward, battleTiming,     preRunning,       m_tickPeriod,
+                      m_savedPeriod,    m_lastTickTime, m_lastPlaySample, battleStepPeriod, baseBattleStepPeriod,
+                      lastAutoSaveTime, autoSavePeriod, m_playTime};
+    snapshot.questions = GetQuestionStore().GetState();
+    snapshot.countdowns.Swap(*GetRTEventSystem());
+    return true;
+}
+
+void CGameFlow::Restore(SSnapshot& snapshot)
+{
+    try {
+        CMemStream s(snapshot.game.data(), static_cast<std::uint32_t>(snapshot.game.size()));
         ReadGame(s);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogLine(std::string("CGameFlow::LoadGame - the running game could not be put back: ") + e.what());
         Reset();
         return;
     }
-    if (wasRunning)
-        Start();
+    const SClock& c = snapshot.clock;
+    m_running = c.running;
+    m_fastForward = c.fastForward;
+    battleTiming = c.battleTiming;
+    preRunning = c.preRunning;
+    m_tickPeriod = c.tickPeriod;
+    m_savedPeriod = c.savedPeriod;
+    m_lastTickTime = c.lastTickTime;
+    m_lastPlaySample = c.lastPlaySample;
+    battleStepPeriod = c.battleStepPeriod;
+    baseBattleStepPeriod = c.baseBattleStepPeriod;
+    lastAutoSaveTime = c.lastAutoSaveTime;
+    autoSavePeriod = c.autoSavePeriod;
+    m_playTime = c.playTime;
+    g_GameInfo = snapshot.info;
+    GetQuestionStore().SetState(snapshot.questions);
+    GetRTEventSystem()->Clear();
+    GetRTEventSystem()->Swap(snapshot.countdowns);
 }
 
 void CGameFlow::WriteLoadedLogo(bool takeNewLogo)
@@ -512,18 +556,19 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
         LogLine("CGameFlow::LoadGame - savegame version " + std::to_string(version) + " refused");
         return false;
     }
-    const bool wasRunning = m_running;
-    const std::vector<std::uint8_t> snapshot = Snapshot();
+    SSnapshot snapshot;
+    if (!Snapshot(snapshot))
+        return false;
     try {
         CMemStream s(data, static_cast<std::uint32_t>(size));
         ReadGame(s);
     } catch (const CLoadExeption& e) {
         LogLine(std::string("CGameFlow::LoadGame - ") + e.GetFile() + " " + std::to_string(e.GetLine()));
-        Restore(snapshot, wasRunning);
+        Restore(snapshot);
         return false;
     } catch (const std::exception& e) {
         LogLine(std::string("CGameFlow::LoadGame - ") + e.what());
-        Restore(snapshot, wasRunning);
+        Restore(snapshot);
         return false;
     }
     if (writeLogo)
@@ -574,7 +619,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
 {
     auto fail = [this] {
         m_loadBuffer.clear();
-        m_loadSnapshot.clear();
+        m_loadSnapshot.reset();
         m_loadStep = 0;
         return -1;
     };
@@ -587,8 +632,9 @@ int CGameFlow::LoadGameStep(const std::string& name)
     case 1: {
         if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !NavigationAvailable())
             return fail();
-        m_loadWasRunning = m_running;
-        m_loadSnapshot = Snapshot();
+        m_loadSnapshot = std::make_unique<SSnapshot>();
+        if (!Snapshot(*m_loadSnapshot))
+            return fail();
         Reset();
         m_loadStep = 2;
         return 20;
@@ -598,7 +644,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
             CMemStream s(m_loadBuffer.data(), static_cast<std::uint32_t>(m_loadBuffer.size()));
             ReadGame(s);
         } catch (const std::exception&) {
-            Restore(m_loadSnapshot, m_loadWasRunning);
+            Restore(*m_loadSnapshot);
             return fail();
         }
         WriteLoadedLogo(false);
@@ -606,7 +652,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         return 30;
     default:
         m_loadBuffer.clear();
-        m_loadSnapshot.clear();
+        m_loadSnapshot.reset();
         m_loadStep = 0;
         return 40;
     }

@@ -3,17 +3,20 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
+#include "Simulation/Events/CRTEventSystem.h"
 #include "Synchronisation/CActionQueue.h"
+#include "Synchronisation/CGameInfo.h"
+#include "app/CQuestionStore.h"
 
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMemStream;
-class CGameInfo;
 
 class CGameFlow : public sigc::trackable {
 public:
@@ -172,17 +175,36 @@ private:
     CActionQueue m_actions;
     CRandom m_random;
 
+    // The clock's state, which a savegame keeps only in part.
+    struct SClock {
+        bool running = false, fastForward = false, battleTiming = false, preRunning = false;
+        std::uint32_t tickPeriod = 0, savedPeriod = 0, lastTickTime = 0, lastPlaySample = 0;
+        std::uint32_t battleStepPeriod = 0, baseBattleStepPeriod = 0, lastAutoSaveTime = 0, autoSavePeriod = 0;
+        std::uint64_t playTime = 0;
+    };
+    // What a refused load puts back: the savegame of the running game and all of the running
+    // game that a savegame does not keep (the clock, the game info's settings, the real-time
+    // countdowns, the question shown).
+    struct SSnapshot {
+        std::vector<std::uint8_t> game;
+        SClock clock;
+        CGameInfo info;
+        CQuestionStore::SState questions;
+        CRTEventSystem countdowns;
+    };
+
     // Loads unpacked savegame bytes; on failure the game before the call is put back.
     bool LoadUnpacked(const std::uint8_t* data, std::size_t size, bool writeLogo);
-    std::vector<std::uint8_t> Snapshot();
-    void Restore(const std::vector<std::uint8_t>& snapshot, bool wasRunning);
+    // Takes the snapshot (the countdowns move into it); false when it cannot be made, and then
+    // nothing of the running game has changed.
+    bool Snapshot(SSnapshot& snapshot);
+    void Restore(SSnapshot& snapshot);
     void WriteLoadedLogo(bool takeNewLogo);
 
     int m_loadStep = 0;
     int m_newGameStep = 0;
     std::vector<std::uint8_t> m_loadBuffer;
-    std::vector<std::uint8_t> m_loadSnapshot;
-    bool m_loadWasRunning = false;
+    std::unique_ptr<SSnapshot> m_loadSnapshot;
 };
 
 // Maps, checks and unpacks a savegame of the save folder; false when it is missing, too large

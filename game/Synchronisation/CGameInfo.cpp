@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameInfo.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -13,6 +14,8 @@
 CGameInfo g_GameInfo;
 
 namespace {
+
+CGameInfo::ScreenViewFn g_screenView;
 
 void ResetGameInfo()
 {
@@ -39,14 +42,6 @@ std::u16string ReadWide(CMemStream& stream)
     std::u16string s;
     for (std::uint16_t c = stream.ReadU16(); c != 0; c = stream.ReadU16())
         s.push_back(static_cast<char16_t>(c));
-    return s;
-}
-
-std::string ReadNarrow(CMemStream& stream)
-{
-    std::string s;
-    for (std::uint8_t c = stream.ReadU8(); c != 0; c = stream.ReadU8())
-        s.push_back(static_cast<char>(c));
     return s;
 }
 
@@ -88,12 +83,31 @@ void CGameInfo::Reset()
     townView = 0xffffffff;
 }
 
+void CGameInfo::SetScreenView(ScreenViewFn view)
+{
+    g_screenView = std::move(view);
+}
+
 void CGameInfo::Capture()
 {
+    if (const CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse()) {
+        // The save list shows the balance as it stands (a debt as its 32-bit pattern).
+        gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
+        rank = player->GetRank();
+    }
     day = g_Welt.GetDay();
     month = g_Welt.GetMonth();
     year = g_Welt.GetYear();
     playSeconds = static_cast<std::uint32_t>(g_GameFlow.GetPlaySeconds());
+    const SScreenView view = g_screenView ? g_screenView() : SScreenView();
+    if (view.townViewOpen) {
+        townView = view.town.GetValue();  // the map view keeps its values
+    } else {
+        townView = 0xffffffff;
+        mapViewX = view.seaMapExists ? view.scrollX : 0;
+        mapViewY = view.seaMapExists ? view.scrollY : 0;
+    }
+    convoy = view.convoy;
     std::vector<std::uint8_t> bytes;
     if (NSavegameFile::ReadWhole(GetUserFiles().FilePath(CUserFiles::RUN) + LOGO_FILE, bytes) &&
         bytes.size() <= MAX_PICTURE)
@@ -114,7 +128,7 @@ void CGameInfo::Write(CMemStream& stream) const
     stream.WriteU8(property);
     WriteWide(stream, firstName);
     WriteWide(stream, lastName);
-    stream.Write(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    stream.WriteText(text);
     stream.WriteU32(playSeconds);
     stream.WriteU32(SECOND_PICTURE_MARKER);
     stream.WriteU16(mapViewX);
@@ -143,7 +157,7 @@ void CGameInfo::Read(CMemStream& stream, std::uint32_t version)
     property = stream.ReadU8();
     firstName = ReadWide(stream);
     lastName = ReadWide(stream);
-    text = ReadNarrow(stream);
+    text = stream.ReadText();
     playSeconds = stream.ReadU32();
     const std::uint32_t marker = stream.ReadU32();
     mapViewX = stream.ReadU16();

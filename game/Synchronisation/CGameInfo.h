@@ -5,6 +5,7 @@
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,24 @@ public:
     // Index of the setting lock that allows a change of difficulty (the one that is saved).
     static constexpr int DIFFICULTY_LOCK = 4;
 
+    // What the in-game screen shows, as a save keeps it.
+    struct SScreenView {
+        bool townViewOpen = false;
+        CStadtHandle town;  // the town shown while the town view is open
+        bool seaMapExists = false;
+        std::uint16_t scrollX = 0, scrollY = 0;  // the sea map's scroll position
+        CConvoyHandle convoy;                    // the selected convoy
+    };
+    using ScreenViewFn = std::function<SScreenView()>;
+    // Installed by the in-game screen; without it no screen is open (no sea map, no convoy).
+    static void SetScreenView(ScreenViewFn view);
+
     CGameInfo() { Reset(); }
 
     void Reset();
-    // Before every save: the play time, and the logo read once from the run folder (so that
+    // Before every save: the player's gold and rank (when there is a player), the date, the
+    // play time, what the screen shows (the town of an open town view, else the sea map's
+    // position, and the selected convoy), and the logo read once from the run folder (so that
     // both write passes write the same bytes). A logo above 1 MiB is not carried.
     void Capture();
     void Write(CMemStream& stream) const;

@@ -63,7 +63,10 @@ std::string UserFilePath(int folderKind, const std::string& name, const char* ex
 bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     const std::string temp = path + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A left-over temporary file goes first; whatever stands there (a link planted to make us
+    // truncate its target) is removed, never followed, and a new file is created exclusively.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -79,8 +82,18 @@ bool WriteReplacing(const std::string& path, const std::uint8_t* data, std::size
     if (ok && g_interrupt)
         ok = g_interrupt();
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is on disc only once the folder is.
+    const auto cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    ok = ::fsync(dir) == 0;
+    ::close(dir);
     return ok;
 }
 

@@ -255,13 +255,36 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
     return out.Finish();
 }
 
+std::uint64_t SavegameMostUnpacked(std::size_t inputSize)
+{
+    if (inputSize <= 4)
+        return 0;
+    const std::uint64_t bits = std::uint64_t(inputSize - 4) * 8;
+    // A literal takes 9 bits for a byte. A match whose length runs over j fields (of 2, 3, ...
+    // j + 1 bits, after at least 5 bits of flag, distance code and distance) takes at least
+    // 4 + (j + 1)(j + 2) / 2 bits and yields fewer than 2^(j+2) bytes. Bytes per bit grow with
+    // j, so no stream yields more per bit than the largest match that fits in all of its bits.
+    std::uint64_t j = 0;
+    while (j < 31 && 4 + (j + 2) * (j + 3) / 2 <= bits)
+        ++j;
+    if (j == 0)
+        return bits / 9;
+    const std::uint64_t cost = 4 + (j + 1) * (j + 2) / 2;
+    const unsigned __int128 most = (static_cast<unsigned __int128>(bits) << (j + 2)) / cost + 1;
+    return most > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(most);
+}
+
 std::uint32_t SavegameUnpackedSize(const std::uint8_t* input, std::size_t inputSize)
 {
     if (!input || inputSize < 4)
         Corrupt(LINE_NO_SIZE_WORD);
     const std::int32_t h = static_cast<std::int32_t>(LoadWord(input));
-    if (h >= 0)
+    if (h >= 0) {
+        // Checked before anyone allocates the size: a few bytes cannot claim megabytes.
+        if (std::uint64_t(h) > SavegameMostUnpacked(inputSize))
+            Corrupt(LINE_TOO_LARGE);
         return static_cast<std::uint32_t>(h);
+    }
     const std::uint32_t stored = static_cast<std::uint32_t>(-static_cast<std::int64_t>(h));
     if (stored > inputSize - 4)
         Corrupt(LINE_STORED_SHORT);

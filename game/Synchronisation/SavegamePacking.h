@@ -10,9 +10,13 @@
 // the packed size, or n + 4 for the stored form.
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n);
 
+// The most bytes that a packed stream of inputSize bytes can unpack to.
+std::uint64_t SavegameMostUnpacked(std::size_t inputSize);
+
 // The number of bytes a packed stream unpacks to (the size word, or its negation for the stored
-// form). Throws CLoadExeption when the stream is shorter than its size word, or when the stored
-// form claims more bytes than follow.
+// form). Throws CLoadExeption when the stream is shorter than its size word, when the stored
+// form claims more bytes than follow, or when the packed form claims more than its bytes can
+// hold.
 std::uint32_t SavegameUnpackedSize(const std::uint8_t* input, std::size_t inputSize);
 
 // Unpacks a packed stream of inputSize bytes into output (capacity bytes). Returns the number of

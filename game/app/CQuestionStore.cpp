@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,15 +65,25 @@ void LogDropped(const char* what, const SQuestion& q)
     NOrvane::Log().Write(1, line.c_str());
 }
 
-void StopForQuestion()
+}  // namespace
+
+void CQuestionStore::StopForQuestion()
 {
     if (g_GameFlow.IsRunning()) {
         g_GameFlow.Stop();
         g_GameFlow.SetFastForward(false);
+        m_stoppedClock = true;
     }
 }
 
-}  // namespace
+void CQuestionStore::SetState(const SState& state)
+{
+    m_entries = state.entries;
+    m_popupOpen = state.popupOpen;
+    m_nextId = state.nextId;
+    m_openDeferred = state.openDeferred;
+    m_stoppedClock = state.stoppedClock;
+}
 
 CQuestionStore& GetQuestionStore()
 {
@@ -105,7 +116,8 @@ void CQuestionStore::Open()
            g_Battles.GetBattle(CBattleHandle(m_entries.front().handle)) == nullptr) {
         LogDropped("CQuestionStore::Open", m_entries.front());
         m_entries.pop_front();
-        if (m_entries.empty())
+        // A game that the questions did not stop (one just loaded) stays as it is.
+        if (m_entries.empty() && std::exchange(m_stoppedClock, false))
             g_GameFlow.Start();
     }
     if (m_entries.empty() || m_popupOpen)
@@ -153,10 +165,12 @@ void CQuestionStore::CloseCurrent()
         return;
     m_popupOpen = false;
     m_entries.pop_front();
-    if (!m_entries.empty())
+    if (!m_entries.empty()) {
         Open();
-    else
+    } else {
+        m_stoppedClock = false;
         g_GameFlow.Start();
+    }
 }
 
 void CQuestionStore::Clear()
@@ -165,6 +179,7 @@ void CQuestionStore::Clear()
     m_popupOpen = false;
     m_nextId = 0;
     m_openDeferred = false;
+    m_stoppedClock = false;
 }
 
 void CQuestionStore::Write(CMemStream& stream) const

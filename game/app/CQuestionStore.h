@@ -51,13 +51,27 @@ public:
 
     void SetPopupFunction(PopupFn fn) { m_showPopup = std::move(fn); }
 
+    // The whole queue with the popup on screen, kept aside over a load that may be refused.
+    struct SState {
+        std::deque<SQuestion> entries;
+        bool popupOpen = false;
+        std::uint32_t nextId = 0;
+        bool openDeferred = false;
+        bool stoppedClock = false;
+    };
+    SState GetState() const { return {m_entries, m_popupOpen, m_nextId, m_openDeferred, m_stoppedClock}; }
+    void SetState(const SState& state);
+
 private:
     void Answer(int button);
+    void StopForQuestion();
 
     std::deque<SQuestion> m_entries;
     bool m_popupOpen = false;
     std::uint32_t m_nextId = 0;
     bool m_openDeferred = false;
+    // Whether the questions stopped a running clock: only then does an emptied queue start it.
+    bool m_stoppedClock = false;
     PopupFn m_showPopup;
 };
 

@@ -30,10 +30,16 @@ bool CNPC::SetTown(CStadtHandle town)
     return true;
 }
 
+bool CNPC::IsInConversation() const
+{
+    const CHaendler* trader = g_Traders.Get(m_trader);
+    return trader != nullptr && trader->IsInUse();
+}
+
 void CNPC::Destroy()
 {
     // Asked first, so that a refused destruction leaves the character in its town.
-    if (const CHaendler* trader = g_Traders.Get(m_trader); trader != nullptr && trader->IsInUse())
+    if (IsInConversation())
         throw NOrvane::CException(0, "CNPC::Destroy - NPC is talking to someone!");
     if (CStadt* town = g_Towns.Get(m_town))
         town->GetNPCs().Remove(m_handle);

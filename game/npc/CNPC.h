@@ -41,6 +41,8 @@ public:
     bool SetTown(CStadtHandle town);
     // Removes the character from its town and deletes it from the manager. Throws while a trader
     // in use talks to it; the character then stays as it was.
+    // Whether a trader is talking to the character: it cannot be destroyed then.
+    bool IsInConversation() const;
     void Destroy();
 
     virtual void MemoryWrite(CMemStream& stream) const = 0;

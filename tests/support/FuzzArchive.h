@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace NTestSupport {
 
@@ -20,23 +21,32 @@ public:
     // Mounts the folder on first use; fileName is the input's name in the archive.
     static CFuzzArchive& Get(const std::string& target, const std::string& fileName)
     {
-        static CFuzzArchive archive(target, fileName);
+        return Get(target, std::vector<std::string>{fileName});
+    }
+    // The same input under several names. Every file exists before the folder is mounted, since
+    // the archive indexes the folder once.
+    static CFuzzArchive& Get(const std::string& target, const std::vector<std::string>& fileNames)
+    {
+        static CFuzzArchive archive(target, fileNames);
         return archive;
     }
 
     void Put(const std::uint8_t* data, std::size_t size) const
     {
-        std::ofstream out(m_folder / m_fileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        for (const std::string& name : m_fileNames) {
+            std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        }
     }
 
     const std::filesystem::path& Folder() const { return m_folder; }
 
 private:
-    CFuzzArchive(const std::string& target, const std::string& fileName)
-        : m_engine(), m_folder(FuzzFolder(target + "_data")), m_fileName(fileName)
+    CFuzzArchive(const std::string& target, const std::vector<std::string>& fileNames)
+        : m_engine(), m_folder(FuzzFolder(target + "_data")), m_fileNames(fileNames)
     {
-        std::filesystem::create_directories((m_folder / m_fileName).parent_path());
+        for (const std::string& name : m_fileNames)
+            std::filesystem::create_directories((m_folder / name).parent_path());
         Put(nullptr, 0);
         m_mgr.AddArchive(m_folder.c_str());
         NVelLib::g_pArchiveMgr = &m_mgr;
@@ -44,7 +54,7 @@ private:
 
     CTestEngine m_engine;
     std::filesystem::path m_folder;
-    std::string m_fileName;
+    std::vector<std::string> m_fileNames;
     NVelLib::CArchiveManager m_mgr;
 };
 

@@ -47,10 +47,22 @@ inline void WriteFuzzSeed(const std::filesystem::path& folder, const std::string
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Appends the folder to the program's arguments (once).
+// Whether the command line names an input file: libFuzzer then runs (or minimises) that input
+// alone and refuses a folder beside it.
+inline bool NamesInputFile(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (argv[i][0] != '-' && std::filesystem::is_regular_file(argv[i], ec))
+            return true;
+    }
+    return false;
+}
+
+// Appends the folder to the program's arguments (once), unless they name an input file.
 inline void AddFuzzSeedFolder(int* argc, char*** argv, const std::filesystem::path& folder)
 {
-    if (!argc || !argv)
+    if (!argc || !argv || NamesInputFile(*argc, *argv))
         return;
     static std::vector<std::string> storage;
     static std::vector<char*> args;

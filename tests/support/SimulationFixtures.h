@@ -69,7 +69,9 @@ inline void BuildSmallWorld()
     g_Convoys.Alloc();
     g_Ships.Alloc();
     g_Traders.Alloc();
-    g_Traders.Alloc();
+    // Both traders are of kind 0, the player's; a load makes the last of them the player, and
+    // so does the world as it is built.
+    SetPlayerHandle(g_Traders.Alloc());
     g_Welt.GetEventSource().Add(0x2000, CMissionHandle(0x00050001u), "OnConvoyEnterTown");
     CEventHandle h;
     (new CTickEvent(256))->Start(h, 10);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneLogging.h"
+
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -30,4 +33,28 @@ TEST(SaveDump, PrintsHeaderAndBlockSizes)
     EXPECT_NE(bad.str().find("unpack failed"), std::string::npos) << bad.str();
     g_GameFlow.Reset();
     g_GameInfo.Reset();
+}
+
+// A size word that claims gigabytes is refused before anything is allocated, and the tool's
+// reading leaves the player's log alone.
+TEST(SaveDump, RefusesHugeClaimsAndWritesNothingToTheUserFolders)
+{
+    const std::string savedPath = NOrvane::Log().GetPath();
+    std::filesystem::remove(savedPath);
+    KeepSaveDumpOutOfTheUserFolders();
+    for (const std::vector<std::uint8_t>& file : {std::vector<std::uint8_t>{0xff, 0xff, 0xff, 0x7f},
+                                                  std::vector<std::uint8_t>{0x00, 0x00, 0x40, 0x06, 1, 2, 3, 4}}) {
+        std::ostringstream out;
+        EXPECT_FALSE(DumpSavegame(file.data(), file.size(), out));
+        EXPECT_NE(out.str().find("unpack failed"), std::string::npos) << out.str();
+    }
+    // A whole save read without navigation data logs that; the log goes nowhere.
+    g_GameFlow.Reset();
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    std::ostringstream out;
+    EXPECT_TRUE(DumpSavegame(packed.data(), packed.size(), out));
+    EXPECT_FALSE(std::filesystem::exists(savedPath));
+    NOrvane::Log().SetPath(savedPath);
+    g_GameFlow.Reset();
 }

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         std::cerr << "savedump: cannot open " << argv[1] << "\n";
         return 1;
     }
+    KeepSaveDumpOutOfTheUserFolders();
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return DumpSavegame(bytes.data(), bytes.size(), std::cout) ? 0 : 1;
 }

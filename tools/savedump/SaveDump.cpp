@@ -6,6 +6,8 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegamePacking.h"
 
+#include "OrvaneLogging.h"
+
 #include <string>
 #include <vector>
 
@@ -26,7 +28,12 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
     out << "file: " << size << " bytes\n";
     std::vector<std::uint8_t> raw;
     try {
-        raw.resize(SavegameUnpackedSize(data, size));
+        const std::uint32_t n = SavegameUnpackedSize(data, size);
+        if (n > CGameFlow::MAX_UNPACKED_SIZE) {
+            out << "unpack failed: " << n << " bytes claimed, more than a game loads\n";
+            return false;
+        }
+        raw.resize(n);
         DecompressSavegame(data, size, raw.data(), raw.size());
     } catch (const CLoadExeption& e) {
         out << "unpack failed: " << e.GetFile() << " line " << e.GetLine() << "\n";
@@ -63,4 +70,9 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";
     return ok;
+}
+
+void KeepSaveDumpOutOfTheUserFolders()
+{
+    NOrvane::Log().SetPath("/dev/null");
 }

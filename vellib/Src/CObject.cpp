@@ -5,6 +5,7 @@
 #include "Src/CVantorraClient.h"
 #include "Src/HashName.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -28,22 +29,45 @@ CObject::CObject(const std::string& name, CObject* parent)
     FullNameRebuild(true);
 }
 
+CObject::CLifeGuard::CLifeGuard(CObject* object)
+{
+    if (!object->m_pLife) {
+        object->m_pLife = std::make_shared<SLife>();
+        object->m_pLife->alive = !object->IsDying();
+    }
+    m_life = object->m_pLife;
+}
+
 CObject::~CObject()
 {
-    if (m_pWalk)
-        m_pWalk->alive = false;
+    m_flags |= kFlagDying;
+    if (m_pLife)
+        m_pLife->alive = false;
+    // No chain keeps a filter that is gone, and no filter keeps a chain that is gone.
+    const std::vector<CObject*> filtered = std::move(m_filtered);
+    m_filtered.clear();
+    for (CObject* target : filtered)
+        target->ClearFilterEntries(this);
+    if (m_pFilters) {
+        const std::unique_ptr<std::list<CObject*>> filters = std::move(m_pFilters);
+        for (CObject* filter : *filters)
+            if (filter && filter != this)
+                filter->ForgetFiltered(this);
+    }
     if (m_pParent)
         m_pParent->RemoveChild(this);
-    if (m_pChildren) {
-        std::unique_ptr<std::list<CObject*>> children = std::move(m_pChildren);
-        for (CObject* child : *children) {
-            if (!child)
-                continue;
-            child->m_pParent = nullptr;
-            delete child;
-        }
+    m_pParent = nullptr;
+    // One child at a time off the live list: a child's destructor may delete a sibling, which
+    // then leaves the list itself.
+    while (m_pChildren && !m_pChildren->empty()) {
+        CObject* child = m_pChildren->front();
+        m_pChildren->pop_front();
+        if (!child)
+            continue;
+        child->m_pParent = nullptr;
+        delete child;
     }
-    m_pFilters.reset();
+    m_pChildren.reset();
     // No timer event may reach the object after its end. A client ending itself has dropped
     // its managers already.
     if (CVantorraClient* client = Context().Get(); client && static_cast<CObject*>(client) != this)
@@ -63,12 +87,10 @@ void CObject::OnChildEvent(CChildEvent*) {}
 
 bool CObject::EventHandler(CEvent* event)
 {
-    if (!m_pWalk)
-        m_pWalk = std::make_shared<WalkState>();
-    const std::shared_ptr<WalkState> walk = m_pWalk;
+    const CLifeGuard self(this);
     if (FilterEvent(this, event))
         return true;
-    if (!walk->alive)
+    if (!self.Alive())
         return false;  // a filter deleted this object: nothing of it may be touched
 
     switch (event->Type()) {
@@ -158,17 +180,23 @@ bool CObject::IsAncestorOrSelf(const CObject* other) const
     return false;
 }
 
+bool CObject::HasChild(const CObject* child) const
+{
+    return m_pChildren && std::find(m_pChildren->begin(), m_pChildren->end(), child) != m_pChildren->end();
+}
+
 bool CObject::AddChild(CObject* child)
 {
-    if (!child || IsAncestorOrSelf(child))
+    if (!child || IsDying() || child->IsDying() || IsAncestorOrSelf(child) || HasChild(child))
         return false;
-    if (m_pChildren) {
-        for (CObject* c : *m_pChildren)
-            if (c == child)
-                return false;
-    }
-    if (child->m_pParent && child->m_pParent != this)
+    if (child->m_pParent && child->m_pParent != this) {
+        const CLifeGuard self(this);
+        const CLifeGuard moved(child);
         child->m_pParent->RemoveChild(child);
+        // The old parent's handler may have deleted either of them or placed the child anew.
+        if (!self.Alive() || !moved.Alive() || child->m_pParent || IsAncestorOrSelf(child) || HasChild(child))
+            return false;
+    }
     child->m_pParent = this;
     if (!m_pChildren)
         m_pChildren = std::make_unique<std::list<CObject*>>();
@@ -187,36 +215,49 @@ void CObject::RemoveChild(CObject* child)
                            "Objekt kann nicht aus der Childliste gel\xF6scht werden! Das Parent-Objekt hat keine Childliste!\n");
         return;
     }
-    bool removed = false;
-    for (auto it = m_pChildren->begin(); it != m_pChildren->end();) {
-        if (*it != child) {
-            ++it;
+    const CLifeGuard self(this);
+    std::unique_ptr<CLifeGuard> moved;
+    if (child)
+        moved = std::make_unique<CLifeGuard>(child);
+    // An object being deleted hears nothing of its children leaving (and is no longer "alive").
+    const bool dying = IsDying();
+    // Each entry is looked up afresh: the handler of the event may change the list.
+    while ((dying || self.Alive()) && m_pChildren) {
+        const auto it = std::find(m_pChildren->begin(), m_pChildren->end(), child);
+        if (it == m_pChildren->end())
+            break;
+        m_pChildren->erase(it);
+        if (m_pChildren->empty())
+            m_pChildren.reset();
+        if (moved && moved->Alive() && child->m_pParent == this)
+            child->m_pParent = nullptr;
+        if (dying)
             continue;
-        }
-        it = m_pChildren->erase(it);
-        removed = true;
         CChildEvent event(CEvent::EV_CHILDREMOVED, child);
         Post(this, &event);
-        if (!m_pChildren)
-            break;
     }
-    if (m_pChildren && m_pChildren->empty())
-        m_pChildren.reset();
-    if (child) {
-        if (removed && child->m_pParent == this)
-            child->m_pParent = nullptr;
+    if (moved && moved->Alive())
         child->FullNameRebuild(true);
-    }
 }
 
 void CObject::InstallEventFilter(CObject* filter)
 {
+    if (!filter || IsDying() || filter->IsDying())
+        return;
     if (!m_pFilters)
         m_pFilters = std::make_unique<std::list<CObject*>>();
     m_pFilters->push_back(filter);
+    filter->m_filtered.push_back(this);
 }
 
 void CObject::RemoveEventFilter(CObject* filter)
+{
+    ClearFilterEntries(filter);
+    if (filter)
+        filter->ForgetFiltered(this);
+}
+
+void CObject::ClearFilterEntries(CObject* filter)
 {
     if (!m_pFilters)
         return;
@@ -225,39 +266,40 @@ void CObject::RemoveEventFilter(CObject* filter)
             f = nullptr;
 }
 
+void CObject::ForgetFiltered(CObject* target)
+{
+    m_filtered.erase(std::remove(m_filtered.begin(), m_filtered.end(), target), m_filtered.end());
+}
+
 bool CObject::FilterEvent(CObject* target, CEvent* event)
 {
     if (!m_pFilters)
         return false;
-    if (!m_pWalk)
-        m_pWalk = std::make_shared<WalkState>();
-    const std::shared_ptr<WalkState> walk = m_pWalk;
-    ++walk->depth;
+    const CLifeGuard self(this);
+    SLife& life = self.Life();
+    ++life.filterWalks;
     bool taken = false;
-    for (auto it = m_pFilters->begin(); it != m_pFilters->end();) {
+    // Entries are only cleared while walks run (a removed or deleted filter leaves a null),
+    // and only the outermost walk erases them, so every walk keeps a valid position.
+    for (auto it = m_pFilters->begin(); it != m_pFilters->end(); ++it) {
         CObject* filter = *it;
-        if (!filter) {
-            // Only the outermost walk prunes, so nested walks keep valid positions.
-            if (walk->depth == 1)
-                it = m_pFilters->erase(it);
-            else
-                ++it;
+        if (!filter)
             continue;
-        }
         const bool answer = filter->EventFilter(target, event);
-        if (!walk->alive)
+        if (!self.Alive()) {
+            --life.filterWalks;
             return false;  // the object and its chain are gone
-        if (!m_pFilters)
-            break;
+        }
         if (answer) {
             taken = true;
             break;
         }
-        ++it;
     }
-    --walk->depth;
-    if (walk->depth == 0 && m_pFilters && m_pFilters->empty())
-        m_pFilters.reset();
+    if (--life.filterWalks == 0 && m_pFilters) {
+        m_pFilters->remove(nullptr);
+        if (m_pFilters->empty())
+            m_pFilters.reset();
+    }
     return taken;
 }
 

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace NVelLib {
 
@@ -21,7 +22,8 @@ public:
     CObject(const std::string& name, CObject* parent);
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
-    // Leaves the parent, deletes the children in list order, emits signalDeleted.
+    // Leaves the chains it filters and the filters of its own chain, leaves the parent, deletes
+    // the children in list order (a child may delete a sibling meanwhile), emits signalDeleted.
     ~CObject() override;
 
     // Asked for every event posted to an object this one filters; true takes the event.
@@ -56,7 +58,8 @@ public:
     void RemoveChild(CObject* child);
 
     void InstallEventFilter(CObject* filter);
-    // Clears every entry of the chain that holds the filter; the entries are pruned later.
+    // Clears every entry of the chain that holds the filter; the entries are pruned later. A
+    // filter that is deleted leaves every chain it is installed in the same way.
     void RemoveEventFilter(CObject* filter);
 
     // Delivers an event to a target through the target's client; without a client straight
@@ -89,14 +92,35 @@ private:
     static constexpr std::uint8_t kFlagDrawable = 0x01;
     static constexpr std::uint8_t kFlagRebuildName = 0x02;
 
-    // Shared with running filter walks, so that a walk notices the death of its object.
-    struct WalkState {
+    static constexpr std::uint8_t kFlagDying = 0x04;
+
+    // Every callback an object makes (a filter asked, an event posted to itself or its parent)
+    // may delete the object. Whoever goes on afterwards holds one of these over the call and
+    // asks it: the object's life record is shared with the guards and marked dead by the
+    // destructor. The record also counts the filter walks running over the object's chain, so
+    // that only the outermost one prunes cleared entries.
+    struct SLife {
         bool alive = true;
-        int depth = 0;
+        int filterWalks = 0;
+    };
+    class CLifeGuard {
+    public:
+        explicit CLifeGuard(CObject* object);
+        bool Alive() const { return m_life->alive; }
+        SLife& Life() const { return *m_life; }
+
+    private:
+        std::shared_ptr<SLife> m_life;
     };
 
     void RebuildFullName();
     bool IsAncestorOrSelf(const CObject* other) const;
+    bool HasChild(const CObject* child) const;
+    bool IsDying() const { return (m_flags & kFlagDying) != 0; }
+    // Clears the entries of a filter from this chain without telling the filter.
+    void ClearFilterEntries(CObject* filter);
+    // Forgets one entry of a chain this object filters.
+    void ForgetFiltered(CObject* target);
 
     std::uint8_t m_flags = 0;
     std::unique_ptr<std::list<CObject*>> m_pChildren;
@@ -106,7 +130,9 @@ private:
     std::uint32_t m_nameHash = 0;
     std::string m_fullName;
     std::uint32_t m_fullNameHash = 0;
-    std::shared_ptr<WalkState> m_pWalk;
+    std::shared_ptr<SLife> m_pLife;
+    // The objects whose chains hold this object as a filter (one entry per installation).
+    std::vector<CObject*> m_filtered;
 };
 
 }  // namespace NVelLib

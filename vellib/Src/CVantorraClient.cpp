@@ -193,9 +193,13 @@ bool CVantorraClient::PostEvent(CObject* target, CEvent* event)
 {
     if (!event)
         return false;
+    if (!target)
+        return target != this && FilterEvent(target, event);
+    // A filter of the client may delete the target.
+    const CLifeGuard alive(target);
     if (target != this && FilterEvent(target, event))
         return true;
-    return target ? target->EventHandler(event) : false;
+    return alive.Alive() && target->EventHandler(event);
 }
 
 void CVantorraClient::HideAllCursors()

@@ -57,6 +57,9 @@ public:
                               std::uint16_t& link, std::uint16_t& serial);
 
 private:
+    // The queue moves the start time on after Work itself, since Work may end the event.
+    friend class CEventSystem;
+
     static CEventBase* Create(std::uint8_t id, std::int32_t failNumber);
 
     std::uint32_t m_start = 0;

@@ -149,11 +149,17 @@ void CEventSystem::Grow()
 
 void CEventSystem::RunDue(std::uint32_t now)
 {
+    if (m_running != 0)
+        return;
     struct SRunning {
-        std::uint8_t& flag;
-        explicit SRunning(std::uint8_t& f) : flag(f) { flag = 1; }
-        ~SRunning() { flag = 0; }
-    } running(m_running);
+        CEventSystem& queue;
+        explicit SRunning(CEventSystem& q) : queue(q) { queue.m_running = 1; }
+        ~SRunning()
+        {
+            queue.m_running = 0;
+            queue.m_current = nullptr;
+        }
+    } running(*this);
 
     while (m_first < m_count) {
         CEventBase* event = m_slots[m_first];
@@ -163,9 +169,26 @@ void CEventSystem::RunDue(std::uint32_t now)
         }
         if (now < event->GetStartTime())
             break;
-        event->RunWork();
-        // Events added during Work start after now and sort behind the head, so it is still E.
         const std::uint16_t head = m_first;
+        m_current = event;
+        m_currentEnded = false;
+        std::uint32_t delay = 0;
+        try {
+            delay = event->Work();
+        } catch (...) {
+            m_current = nullptr;
+            if (m_currentEnded)
+                delete event;
+            throw;
+        }
+        m_current = nullptr;
+        if (m_currentEnded) {
+            // The queue was cleared during its Work (a game reset, a load): the run ends.
+            delete event;
+            return;
+        }
+        event->m_start += delay;
+        // Events added during Work start after now and sort behind the head, so it is still E.
         m_starts[head] = event->GetStartTime();
         if (now < event->GetStartTime()) {
             LinkSorted();
@@ -184,11 +207,11 @@ void CEventSystem::RemoveElement(CEventHandle h, CEventBase*& out)
 {
     out = nullptr;
     const std::uint16_t index = h.GetSlotIndex();
-    if (index >= m_count || h.GetSerial() != Serial(index))
+    if (index >= m_count || h.GetSerial() != Serial(index) || m_slots[index] == nullptr)
         return;
     if (index == m_first) {
-        if (m_running != 0)
-            return;
+        if (m_slots[index] == m_current && m_current != nullptr)
+            return;  // the running event stays the head until its Work returns
         m_first = Link(index);
         if (m_last == index)
             m_last = NONE;
@@ -232,14 +255,16 @@ void CEventSystem::Clear()
     for (std::uint32_t i = 0; i < m_count; ++i) {
         CEventBase* event = m_slots[i];
         m_slots[i] = nullptr;
-        delete event;
+        if (event != nullptr && event == m_current)
+            m_currentEnded = true;  // deleted by the run once its Work returns
+        else
+            delete event;
     }
     FreeArrays();
     m_count = 0;
     m_freeHead = 0;
     m_first = 0xffff;
     m_last = NONE;
-    m_running = 0;
 }
 
 void CEventSystem::NextHandle(CObjectHandle& h) const

@@ -27,14 +27,18 @@ public:
 
     // Takes ownership of the event and queues it; its start time must lie after the world time.
     void AddElement(CEventHandle& out, CEventBase* event);
-    // Runs every event whose start time is at most now.
+    // Runs every event whose start time is at most now. An event's Work may add events, remove
+    // and delete others or clear the whole queue: the running event is never deleted under its
+    // own Work, and a queue cleared meanwhile ends the run. A call made while the queue runs does
+    // nothing.
     void RunDue(std::uint32_t now);
     // Unlinks the event of a live handle and hands it to the caller (null for a stale handle, an
-    // event not on the list, or the running head).
+    // event not on the list, or the running head, which stays).
     void RemoveElement(CEventHandle h, CEventBase*& out);
     CEventBase* GetEvent(CObjectHandle h) const;
     CEventBase* GetFirst() const;
     std::uint32_t GetStartTime(CObjectHandle h) const;
+    // Deletes every event (the running one once its Work has returned) and frees the pool.
     void Clear();
     void NextHandle(CObjectHandle& h) const;
 
@@ -69,6 +73,9 @@ private:
     std::uint8_t m_running = 0;
     // The last event of the list (not saved): an event later than it is appended directly.
     std::uint16_t m_last = NONE;
+    // The event whose Work runs, and whether a clear took it off the queue meanwhile.
+    CEventBase* m_current = nullptr;
+    bool m_currentEnded = false;
 };
 
 // The one event queue of the process.

@@ -32,6 +32,9 @@ public:
     // Destroys every queued object without firing it.
     void Clear();
 
+    // Exchanges the queued objects with another queue (a load keeps the running game's aside).
+    void Swap(CRTEventSystem& other) { m_entries.swap(other.m_entries); }
+
     bool IsEmpty() const { return m_entries.empty(); }
     std::size_t GetCount() const { return m_entries.size(); }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -96,6 +97,17 @@ public:
         const std::uint8_t expected = handle.GetTypeId();
         handle = CObjectHandle(((v >> 16) & 0x1f) == expected ? v : CObjectHandle::EmptyValue(expected));
     }
+
+    // An 8-bit text up to its terminating zero; the cursor moves past the zero.
+    std::string ReadText()
+    {
+        std::string text;
+        for (std::uint8_t c = ReadU8(); c != 0; c = ReadU8())
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+    // The text's bytes and a terminating zero.
+    void WriteText(const std::string& text) { Write(text.c_str(), static_cast<std::uint32_t>(text.size() + 1)); }
 
     // Reads one byte and throws CLoadExeption(module, number) when it is not the expected marker.
     void ReadMarker(std::uint8_t expected, const char* module, std::int32_t number)

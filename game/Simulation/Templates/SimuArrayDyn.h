@@ -80,7 +80,19 @@ public:
         stream.WriteU8(MARKER_ARRAY_END);
     }
 
+    // A block that fails leaves an empty array: its chains came from the file and are checked
+    // only at the end, so nobody may walk them before.
     void MemoryRead(CMemStream& stream, std::uint32_t version)
+    {
+        try {
+            ReadChecked(stream, version);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+
+    void ReadChecked(CMemStream& stream, std::uint32_t version)
     {
         Clear();
         ReadHeader(stream, MODULE, CHAINS, 75);
@@ -94,9 +106,17 @@ public:
             m_records[i].MemoryRead(stream, version);
         stream.ReadMarker(MARKER_ARRAY_END, MODULE, 93);
         CheckChains([this](std::uint16_t s) { return m_records[s].IsInUse(); }, MODULE, CHAINS);
+        // The walks go on from a record's own handle: one that names another slot would lead
+        // them round in a loop.
+        for (std::uint32_t i = 0; i < m_count; ++i) {
+            const std::uint16_t named = m_records[i].GetHandle().GetSlotIndex();
+            if (m_records[i].IsInUse() && named < m_count && named != i)
+                throw CLoadExeption(MODULE, WRONG_SLOT);
+        }
     }
 
     static constexpr std::int32_t CHAINS = 97;
+    static constexpr std::int32_t WRONG_SLOT = 98;
 
 private:
     T* At(std::uint16_t slot) const

@@ -153,7 +153,19 @@ protected:
         }
     }
 
+    // A block that fails leaves an empty array: its chains came from the file and are checked
+    // only at the end, so nobody may walk them before.
     void ReadArray(CMemStream& stream, std::uint32_t version, const SNumbers& n)
+    {
+        try {
+            ReadChecked(stream, version, n);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+
+    void ReadChecked(CMemStream& stream, std::uint32_t version, const SNumbers& n)
     {
         Clear();
         ReadHeader(stream, n.module, n.chains, n.slotTable);

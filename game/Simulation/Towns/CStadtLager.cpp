@@ -154,7 +154,9 @@ int64_t CStadtLager::DaysOfStock(uint8_t good, int64_t perDay) const
     const int64_t s = m_goods.GetUnits(good);
     if (s >= 1)
         return perDay > 0 ? (s << 32) / perDay : INT64_MAX;
-    return -(static_cast<int64_t>(m_goods.GetDailyRawMaterials(good)) + m_dailyConsumption[good]) * (int64_t(1) << 32);
+    // Two 31-bit figures: their sum times 2^32 must not leave 64 bits.
+    const int64_t need = static_cast<int64_t>(m_goods.GetDailyRawMaterials(good)) + m_dailyConsumption[good];
+    return need >= (int64_t(1) << 31) ? INT64_MIN : -need * (int64_t(1) << 32);
 }
 
 int32_t CStadtLager::GetCapitalDemand(uint8_t good) const
@@ -623,6 +625,25 @@ void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
     m_incomingConvoys.MemoryRead(s, version);
     s.ReadArray<std::int32_t>(m_tenDayNeed);
     m_settlerGrowth = s.ReadU32();
+    CheckLoaded();
+}
+
+void CStadtLager::CheckLoaded() const
+{
+    // The values that later arithmetic and lookups rely on, in the ranges the store keeps them.
+    if ((m_nation > 3 && m_nation != kPlayerNation && m_nation != kNoNation) || (m_originNation > 3 && m_originNation != kNoNation))
+        throw CLoadExeption(MODULE, LINE_NATION);
+    if (m_watchedGood > kGoods && m_watchedGood != kNoGood)
+        throw CLoadExeption(MODULE, LINE_WATCHED_GOOD);
+    if (m_capitalFactor > kMaxCapitalFactor)
+        throw CLoadExeption(MODULE, LINE_CAPITAL_FACTOR);
+    for (unsigned g = 0; g < kGoods; ++g) {
+        for (const int32_t t : m_thresholds[g])
+            if (t < 0)
+                throw CLoadExeption(MODULE, LINE_THRESHOLDS);
+        if (m_dailyConsumption[g] < 0 || m_tenDayNeed[g] < 0)
+            throw CLoadExeption(MODULE, LINE_NEEDS);
+    }
 }
 
 // Least forms of the town's life.

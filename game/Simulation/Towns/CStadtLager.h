@@ -67,6 +67,13 @@ class CStadtLager {
 public:
     static constexpr unsigned kGoods = 20;
     static constexpr uint8_t kNoNation = 255;
+    static constexpr const char* MODULE = "store";
+    // The load checks: a nation other than 0-3, the player's or none; a watched good out of
+    // range; a capital factor above its largest; a negative threshold; a negative need.
+    enum : int32_t { LINE_NATION = 1, LINE_WATCHED_GOOD = 2, LINE_CAPITAL_FACTOR = 3, LINE_THRESHOLDS = 4, LINE_NEEDS = 5 };
+    static constexpr uint32_t kMaxCapitalFactor = 2560;
+    // The watched good when none is short (the daily update leaves 20 then, the goods' 255).
+    static constexpr uint8_t kNoGood = 255;
     static constexpr uint8_t kPlayerNation = 5;
 
     CStadtLager();
@@ -149,6 +156,7 @@ public:
     void UpdateTransAmounts();
 
     void MemoryWrite(CMemStream& stream) const;
+    // Throws CLoadExeption (module "store") for a value outside the range the store keeps it in.
     void MemoryRead(CMemStream& stream, uint32_t version);
 
     // Field access.
@@ -195,6 +203,7 @@ public:
     void SetSettlerGrowth(uint32_t v) { m_settlerGrowth = v; }
 
 protected:
+    void CheckLoaded() const;
     // Emits TownChangedSignal when the town is known to the player (or always).
     void Notify(bool always);
     // The stock of a good divided by a need, as 32.32; without stock the negative day's use.

@@ -110,3 +110,52 @@ TEST(Fixed, ProductsAndDivisionsAreExact)
     EXPECT_EQ(CFixed16::FromRaw(-7).DivideInt(2).GetRaw(), -3);
     EXPECT_EQ(CFixed16::FromRaw(5).Subtract(CFixed16::FromRaw(7)).GetRaw(), -2);
 }
+
+// Every loaded figure lies in the range the store keeps it in; one outside fails the load and
+// leaves the store as it was. Each check is tried at its boundary.
+TEST_F(Goods, LoadedValuesOutsideTheirRangesAreRefused)
+{
+    CGoods source;
+    source.AlterUnits(3, 5000);
+    const auto good = WriteTwoPass([&](CMemStream& s) { source.MemoryWrite(s); });
+    ASSERT_EQ(good.size(), CGoods::BLOCK_SIZE);
+    struct {
+        const char* label;
+        std::size_t at;
+        std::int64_t value;
+        unsigned width;
+        int line;  // 0: accepted
+    } cases[] = {
+        {"units at the cap", 4 * 3, g_StoreCap, 4, 0},
+        {"units one above the cap", 4 * 3, std::int64_t(g_StoreCap) + 1, 4, CGoods::LINE_UNITS},
+        {"units -1", 4 * 3, -1, 4, CGoods::LINE_UNITS},
+        {"units near INT32_MIN", 4 * 19, INT32_MIN + 1, 4, CGoods::LINE_UNITS},
+        {"raw materials 0", 80 + 4 * 2, 0, 4, 0},
+        {"raw materials -1", 80 + 4 * 2, -1, 4, CGoods::LINE_DAILY},
+        {"production -1", 160 + 4 * 19, -1, 4, CGoods::LINE_DAILY},
+        {"cannons 32767", 240 + 2 * 5, 32767, 2, 0},
+        {"cutlasses -1", 240, -1, 2, CGoods::LINE_WEAPAMMO},
+        {"total -1", 252, -1, 8, CGoods::LINE_TOTAL},
+        {"total at its largest", 252, CGoods::MAX_TOTAL, 8, 0},
+        {"total one above", 252, CGoods::MAX_TOTAL + 1, 8, CGoods::LINE_TOTAL},
+    };
+    for (const auto& c : cases) {
+        auto bytes = good;
+        for (unsigned i = 0; i < c.width; ++i)
+            bytes[c.at + i] = std::uint8_t(std::uint64_t(c.value) >> (8 * i));
+        CGoods back;
+        back.AlterUnits(0, 77);
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        int line = 0;
+        try {
+            back.MemoryRead(in, 1089);
+        } catch (const CLoadExeption& e) {
+            line = e.GetLine();
+            EXPECT_STREQ(e.GetFile(), CGoods::MODULE) << c.label;
+        }
+        EXPECT_EQ(line, c.line) << c.label;
+        if (c.line != 0) {
+            EXPECT_EQ(back.GetUnits(0), 77) << c.label;
+        }
+    }
+}

@@ -308,6 +308,36 @@ TEST_F(WorldServices, PlayerPiratesFillTheSmallestTaverns)
     EXPECT_EQ(CountPirates(), 3u);
 }
 
+// A pirate the player is talking to is neither sent away nor moved: the update goes on around it
+// instead of throwing out of the world's tick.
+TEST_F(WorldServices, PlayerPiratesSkipACharacterInConversation)
+{
+    for (std::int16_t i = 0; i < 5; ++i)
+        NewTown(i, 0, 100);
+    NewPlayer(150000);
+    g_Welt.UpdatePlayerPirates(false);
+    ASSERT_EQ(CountPirates(), 5u);
+    for (std::int16_t x : {1000, 1010, 1020, 1030, 1040})
+        NewTown(x, 0, 50);
+    CNPC* talking = GetNPCHandler().GetFirst();
+    talking->SetTrader(GetPlayerHandle());
+    const CNPCHandle kept = talking->GetHandle();
+    const CStadtHandle where = talking->GetTown();
+    int hired = 0;
+    for (CNPC* npc = GetNPCHandler().GetFirst(); npc != nullptr && hired < 3; npc = GetNPCHandler().GetNext(npc)) {
+        if (npc->GetHandle() == kept)
+            continue;
+        static_cast<CPirateNPC*>(npc)->SetIsland(CIslandHandle(0x00070001u));
+        ++hired;
+    }
+    for (const bool relocate : {false, true}) {
+        EXPECT_NO_THROW(g_Welt.UpdatePlayerPirates(relocate));
+        ASSERT_NE(GetNPCHandler().Get(kept), nullptr);
+        EXPECT_EQ(GetNPCHandler().Get(kept)->GetTown(), where);
+    }
+    EXPECT_EQ(CountPirates(), 4u);
+}
+
 TEST_F(WorldServices, StaleTavernCaptainsAreRemovedAtTheirSite)
 {
     CStadt& town = NewTown(40, 40);

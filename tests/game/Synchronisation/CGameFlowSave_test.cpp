@@ -7,7 +7,11 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CRTEventSystem.h"
 #include "app/CQuestionStore.h"
+#include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
 #include "game/Simulation/Events/LetterTestTypes.h"
@@ -20,6 +24,8 @@
 #include <memory>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +64,23 @@ Bytes Packed(const Bytes& raw)
     Bytes out(raw.size() + 4);
     out.resize(CompressSavegame(raw.data(), out.data(), static_cast<std::uint32_t>(raw.size())));
     return out;
+}
+
+// The unpacked save of a game without questions as an older version writes it: the version
+// word, and before 1088 the name pools' founded towns as pairs closed by 255 instead of 16 names
+// (the block's last 33 bytes, 16 empty names and 255, stand before '{', the empty question block
+// of 8 bytes and the globals of 16).
+Bytes AsVersion(Bytes raw, std::uint32_t version)
+{
+    raw[0] = static_cast<std::uint8_t>(version);
+    raw[1] = static_cast<std::uint8_t>(version >> 8);
+    if (version < 1088) {
+        const std::size_t namesEnd = raw.size() - 16 - 8 - 1;
+        EXPECT_EQ(raw[namesEnd], '{');
+        EXPECT_EQ(raw[namesEnd - 1], 255);
+        raw.erase(raw.begin() + static_cast<long>(namesEnd - 33), raw.begin() + static_cast<long>(namesEnd - 1));
+    }
+    return raw;
 }
 
 class Savegame : public ::testing::Test {
@@ -240,6 +263,216 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 40);
 }
 
+namespace {
+
+class CCountdown : public CRTEventBase {
+public:
+    void Fire() override {}
+};
+
+}  // namespace
+
+// What a savegame does not keep survives a refused load as well: fast-forward with the period
+// before it, the real-time countdowns, the popup on screen, the new-game settings and the
+// autosave timing.
+TEST_F(Savegame, RefusedLoadKeepsWhatTheSavegameDoesNotHold)
+{
+    // Version 1089, then too few bytes for the game info.
+    const Bytes bad = Packed(Bytes{0x41, 0x04, 0, 0, 1, 2, 3});
+    PutFile(Path("bad"), bad);
+    for (const bool withQuestion : {false, true}) {
+        SCOPED_TRACE(withQuestion ? "question shown" : "running");
+        g_GameFlow.Reset();
+        GetQuestionStore().SetPopupFunction([](const SQuestion&) { return true; });
+        g_GameFlow.SetSpeed(2);
+        if (withQuestion) {
+            GetQuestionStore().Add(22, 500, 0, 0);
+            GetQuestionStore().Open();
+            ASSERT_TRUE(GetQuestionStore().IsPopupOpen());
+        } else {
+            g_GameFlow.Start();
+        }
+        g_GameFlow.SetFastForward(true);
+        GetRTEventSystem()->AddCountdown(std::make_unique<CCountdown>(), 30);
+        g_GameFlow.autoSavePeriod = 600000;
+        g_GameInfo.startTime = 1234;
+        g_GameInfo.scriptPath = "lua/config/scenario/x/";
+
+        for (int step = 0; step < 3; ++step) {
+            if (step == 0)
+                EXPECT_FALSE(g_GameFlow.LoadGame("bad"));
+            else if (step == 1)
+                EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(bad.data(), bad.size()));
+            else {
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 10);
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 20);
+                EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
+            }
+            EXPECT_EQ(g_GameFlow.IsRunning(), !withQuestion);
+            EXPECT_TRUE(g_GameFlow.IsFastForward());
+            EXPECT_EQ(g_GameFlow.GetTickPeriod(), CGameFlow::FAST_FORWARD_PERIOD);
+            EXPECT_EQ(g_GameFlow.GetSavedTickPeriod(), 160u);
+            EXPECT_EQ(GetRTEventSystem()->GetCount(), 1u);
+            EXPECT_EQ(GetQuestionStore().Count(), withQuestion ? 1u : 0u);
+            EXPECT_EQ(GetQuestionStore().IsPopupOpen(), withQuestion);
+            EXPECT_EQ(g_GameFlow.autoSavePeriod, 600000u);
+            EXPECT_EQ(g_GameInfo.startTime, 1234u);
+            EXPECT_EQ(g_GameInfo.scriptPath, "lua/config/scenario/x/");
+        }
+        g_GameFlow.SetFastForward(false);
+        EXPECT_EQ(g_GameFlow.GetTickPeriod(), 160u);
+    }
+    GetQuestionStore().SetPopupFunction({});
+    g_GameFlow.autoSavePeriod = 0;
+}
+
+// A loaded game is stopped; a loaded question whose battle is gone is dropped without starting
+// it. A question that stopped a running game starts it again when it is dropped.
+TEST_F(Savegame, DroppedBattleQuestionStartsOnlyAGameItStopped)
+{
+    GetQuestionStore().Add(31, 0x70005, 0, 0);
+    ASSERT_TRUE(g_GameFlow.SaveGame("battle"));
+    g_GameFlow.Reset();
+    ASSERT_TRUE(g_GameFlow.LoadGame("battle"));
+    ASSERT_EQ(GetQuestionStore().Count(), 1u);
+    GetQuestionStore().Open();
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+
+    g_GameFlow.Start();
+    GetQuestionStore().Add(31, 0x70005, 0, 0);
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    GetQuestionStore().Open();
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+}
+
+// A link planted where the save writes its temporary file is removed, not followed: its target
+// keeps its bytes. A 4-byte file that claims 100 MiB is refused by the list, the info and both
+// loads.
+TEST_F(Savegame, PlantedLinkIsNotFollowedAndTinyFilesCannotClaimMuch)
+{
+    MakeGame();
+    const std::string victim = runDir + "victim.txt";
+    PutFile(victim, Bytes{'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, Path("linked") + ".part");
+    ASSERT_TRUE(g_GameFlow.SaveGame("linked"));
+    EXPECT_EQ(FileBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::is_symlink(Path("linked")));
+    EXPECT_FALSE(fs::exists(Path("linked") + ".part"));
+    std::vector<std::uint8_t> unpacked;
+    EXPECT_TRUE(ReadSavegameFile("linked", unpacked));
+
+    PutFile(Path("tiny"), Bytes{0x00, 0x00, 0x40, 0x06});
+    CGameInfo info;
+    EXPECT_FALSE(ReadSavegameFile("tiny", unpacked));
+    EXPECT_FALSE(ReadSavegameInfo("tiny", info));
+    EXPECT_FALSE(g_GameFlow.LoadGame("tiny"));
+    EXPECT_EQ(g_GameFlow.LoadGameStep("tiny"), -1);
+    EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    fs::remove(victim);
+}
+
+// A new world's save holds, for every owner whose part of the game is not built yet, the exact
+// empty form of its block, each with the marker before it.
+TEST_F(Savegame, OwnersNotBuiltYetWriteTheirEmptyForms)
+{
+    NSimFixtures::BuildSmallWorld();
+    Bytes packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    const Bytes raw = Unpacked(packed);
+    std::map<std::string, Bytes> blocks;
+    std::uint32_t last = 0;
+    CMemStream s(raw.data(), static_cast<std::uint32_t>(raw.size()));
+    g_GameFlow.ReadGame(s, [&](const char* block, std::uint32_t end) {
+        blocks[block] = Bytes(raw.begin() + last, raw.begin() + end);
+        last = end;
+    });
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t) + 1); };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Bytes noTownNames = [] {
+        Bytes b(16 * 2, 0);
+        b.push_back(255);
+        return b;
+    }();
+    const std::map<std::string, Bytes> expected = {
+        // The slot array of no islands (count, free head, first used, grow step, 'e'), then the
+        // islands' value.
+        {"pirate islands", {'{', 0, 0, 0, 0, 0xff, 0xff, 32, 0, 'e', 0, 0, 0, 0}},
+        // Two position tables of no entries, each closed by '#'.
+        {"hideout tables", {'{', 0, 0, '#', 0, 0, '#'}},
+        // The default script path, the empty GLOBALS table and an object manager of no
+        // missions (slots, used, first used, serial, released count).
+        {"missions", join({{'{'}, text("lua/config/default/"), text("GLOBALS = {\n\n}"), {0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0}})},
+        // No custom or convoy names (count, capacity, count), the four counters, sixteen empty
+        // founded-town names and 255.
+        {"name pools", join({{'{', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, noTownNames})},
+    };
+    for (const auto& [block, bytes] : expected)
+        EXPECT_EQ(blocks[block], bytes) << block;
+}
+
+// After a load every town keeps at most one guard: the first guarding convoy of its list
+// (the guard it named is gone), the others go back to lying in the town.
+TEST_F(Savegame, LoadLeavesATownOneGuard)
+{
+    NSimFixtures::BuildSmallWorld();
+    CStadt& town = *g_Welt.GetTownHandle(0).Resolve();
+    std::vector<CConvoyHandle> convoys;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr; c = g_Convoys.GetNext(c->GetHandle())) {
+        c->State = SHIPSTATE_GUARD;
+        town.GetPlaceLists().Convoys.Add(c->GetHandle());
+        convoys.push_back(c->GetHandle());
+    }
+    ASSERT_EQ(convoys.size(), 2u);
+    town.GetPlaceLists().Guard = CConvoyHandle(0x00020777u);
+    ASSERT_TRUE(g_GameFlow.SaveGame("guards"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("guards"));
+    const CPlaceLists& lists = g_Welt.GetTownHandle(0).Resolve()->GetPlaceLists();
+    EXPECT_EQ(lists.Guard, convoys[0]);
+    EXPECT_EQ(g_Convoys.Get(convoys[0])->State, SHIPSTATE_GUARD);
+    EXPECT_EQ(g_Convoys.Get(convoys[1])->State, SHIPSTATE_TOWN);
+}
+
+// After a load a ship under repair whose repair event is missing gets one of 2560 ticks; one that
+// has its event keeps it alone.
+TEST_F(Savegame, LoadRestoresMissingRepairEvents)
+{
+    NSimFixtures::BuildSmallWorld();
+    CSchiff* first = g_Ships.GetFirst();
+    ASSERT_NE(first, nullptr);
+    const CSchiffHandle bare = first->GetHandle();
+    first->Init(CHaendlerHandle(), 2);
+    first->SetState(SHIPSTATE_TOWNREP);
+    const CSchiffHandle kept = g_Ships.Alloc();
+    g_Ships.Get(kept)->Init(CHaendlerHandle(), 2);
+    g_Ships.Get(kept)->SetState(SHIPSTATE_ISLANDREP);
+    CEventShipRepair::CreateEvent(kept, 800);
+    ASSERT_TRUE(g_GameFlow.SaveGame("repairs"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("repairs"));
+    std::map<std::uint32_t, std::vector<std::uint32_t>> ends;
+    CEventIterator it;
+    it.Reset(CEventShipRepair::CLASS_ID);
+    while (const CEventBase* e = it.Next())
+        ends[static_cast<const CEventShipRepair*>(e)->ship.GetValue()].push_back(static_cast<const CEventShipRepair*>(e)->endTime);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[bare.GetValue()], (std::vector<std::uint32_t>{g_Welt.GetTime() + 2560}));
+    EXPECT_EQ(ends[kept.GetValue()].size(), 1u);
+}
+
+// The game flow's reset empties the sound requests that no one played.
+TEST_F(Savegame, ResetEmptiesTheSoundRequests)
+{
+    GetSfxManager().Play(3);
+    g_GameFlow.Reset();
+    EXPECT_TRUE(GetSfxManager().GetRequestedRows().empty());
+}
+
 TEST_F(Savegame, WithoutNavigationDataALoadIsRefusedAndTheRunningGameStays)
 {
     MakeGame();
@@ -336,15 +569,13 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
 {
     g_GameInfo.gameKind = 9;
     ASSERT_TRUE(g_GameFlow.SaveGame("old"));
-    Bytes raw = Unpacked(FileBytes(Path("old")));
+    const Bytes raw = Unpacked(FileBytes(Path("old")));
     const struct {
         std::uint32_t version;
         std::uint32_t flags;
     } rows[] = {{1085, 127 & ~CGameGlobals::PUB_CARD_GAME}, {1086, 127}};
     for (const auto& row : rows) {
-        raw[0] = static_cast<std::uint8_t>(row.version);
-        raw[1] = static_cast<std::uint8_t>(row.version >> 8);
-        PutFile(Path("old"), Packed(raw));
+        PutFile(Path("old"), Packed(AsVersion(raw, row.version)));
         ASSERT_TRUE(g_GameFlow.LoadGame("old"));
         EXPECT_EQ(GetGameGlobals().flags, row.flags) << row.version;
     }
@@ -353,16 +584,14 @@ TEST_F(Savegame, OldVersionsRecomputeTheCardGameFlag)
 TEST_F(Savegame, OldVersionsStartThePiratesEventAndTheOfficeScanSoon)
 {
     ASSERT_TRUE(g_GameFlow.SaveGame("old"));
-    Bytes raw = Unpacked(FileBytes(Path("old")));
+    const Bytes raw = Unpacked(FileBytes(Path("old")));
     const struct {
         std::uint32_t version;
         std::size_t pirates;
         std::size_t scans;
     } rows[] = {{1079, 1, 1}, {1080, 1, 0}, {1081, 1, 0}, {1082, 0, 0}};
     for (const auto& row : rows) {
-        raw[0] = static_cast<std::uint8_t>(row.version);
-        raw[1] = static_cast<std::uint8_t>(row.version >> 8);
-        PutFile(Path("old"), Packed(raw));
+        PutFile(Path("old"), Packed(AsVersion(raw, row.version)));
         ASSERT_TRUE(g_GameFlow.LoadGame("old"));
         std::size_t counts[2] = {};
         CEventIterator it;

@@ -1,6 +1,9 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Synchronisation/CGameInfo.h"
+#include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,56 @@ TEST(CGameInfo, ConvoyOfAnotherTypeBecomesTheEmptyConvoy)
     CGameInfo info;
     ASSERT_EQ(ReadLine(bytes, info), 0);
     EXPECT_EQ(info.convoy.GetValue(), 0x2ffffu);
+}
+
+// Before a save the summary comes from the running game: the player's gold and rank, and what
+// the screen shows (an open town view keeps the map view; the sea map gives its position; no
+// sea map gives 0, 0).
+TEST(CGameInfo, CaptureTakesThePlayerAndTheScreen)
+{
+    g_Welt.Clear();
+    CGameInfo info;
+    info.gold = 1;
+    info.mapViewX = 7;
+    info.mapViewY = 8;
+    info.Capture();
+    EXPECT_EQ(info.gold, 1u);  // no player: the figures stay
+    EXPECT_EQ(info.townView, 0xffffffffu);
+    EXPECT_EQ(info.mapViewX, 0u);
+    EXPECT_EQ(info.mapViewY, 0u);
+
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 4711, true);
+    player.SetRankPoints(150000);
+    const CStadtHandle town(0x00010003u);
+    const CConvoyHandle convoy(0x00020004u);
+    CGameInfo::SetScreenView([&] {
+        CGameInfo::SScreenView v;
+        v.townViewOpen = true;
+        v.town = town;
+        v.convoy = convoy;
+        return v;
+    });
+    info.mapViewX = 7;
+    info.Capture();
+    EXPECT_EQ(info.gold, 4711u);
+    EXPECT_EQ(info.rank, player.GetRank());
+    EXPECT_EQ(info.townView, town.GetValue());
+    EXPECT_EQ(info.mapViewX, 7u);
+    EXPECT_EQ(info.GetCurrentConvoy(), convoy);
+
+    CGameInfo::SetScreenView([] {
+        CGameInfo::SScreenView v;
+        v.seaMapExists = true;
+        v.scrollX = 2432;
+        v.scrollY = 1200;
+        return v;
+    });
+    info.Capture();
+    EXPECT_EQ(info.townView, 0xffffffffu);
+    EXPECT_EQ(info.mapViewX, 2432u);
+    EXPECT_EQ(info.mapViewY, 1200u);
+    EXPECT_EQ(info.GetCurrentConvoy(), CConvoyHandle());
+    CGameInfo::SetScreenView({});
+    g_Welt.Clear();
+    SetPlayerHandle(CHaendlerHandle());
 }

@@ -154,3 +154,33 @@ TEST(SavegamePacking, EmptyAndStoredStreamsUnpack)
     const Bytes stored = {0xfd, 0xff, 0xff, 0xff, 7, 8, 9};
     EXPECT_EQ(Unpack(stored), (Bytes{7, 8, 9}));
 }
+
+// A packed stream cannot claim more than its bits can hold: the claim is refused before anyone
+// allocates it. The bound holds for what the packer makes of the most repetitive inputs.
+TEST(SavegamePacking, ClaimedSizeIsBoundedByThePackedBytes)
+{
+    const Bytes claim100MiB = {0x00, 0x00, 0x40, 0x06};
+    EXPECT_EQ(SavegameMostUnpacked(4), 0u);
+    EXPECT_THROW(SavegameUnpackedSize(claim100MiB.data(), claim100MiB.size()), CLoadExeption);
+    const Bytes claim2GiB = {0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0};
+    EXPECT_THROW(SavegameUnpackedSize(claim2GiB.data(), claim2GiB.size()), CLoadExeption);
+
+    // At the bound the size is accepted, one above it is not.
+    Bytes eight(12, 0);
+    const std::uint64_t most = SavegameMostUnpacked(eight.size());
+    ASSERT_LT(most, 0x7fffffffu);
+    for (const std::uint64_t claim : {most - 1, most, most + 1}) {
+        for (int i = 0; i < 4; ++i)
+            eight[i] = static_cast<std::uint8_t>(claim >> (8 * i));
+        if (claim <= most)
+            EXPECT_EQ(SavegameUnpackedSize(eight.data(), eight.size()), claim);
+        else
+            EXPECT_THROW(SavegameUnpackedSize(eight.data(), eight.size()), CLoadExeption);
+    }
+
+    for (const Bytes& in : {Bytes(4 << 20, 0), Random(1 << 20, 1, 5)}) {
+        const Bytes packed = Pack(in);
+        EXPECT_LE(in.size(), SavegameMostUnpacked(packed.size()));
+        EXPECT_EQ(Unpack(packed), in);
+    }
+}

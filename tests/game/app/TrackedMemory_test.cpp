@@ -128,8 +128,9 @@ TEST(TrackedMemory, ThreadsAllocatingAtOnceKeepTheChainWhole)
     EXPECT_EQ(NTrackedMemory::Newest(), before);
     std::size_t walked = 0;
     for (SHeader* h = NTrackedMemory::Newest(); h != nullptr && walked < 1000000; h = h->older) {
-        if (h->older != nullptr)
+        if (h->older != nullptr) {
             EXPECT_EQ(h->older->newer, h);
+        }
         ++walked;
     }
     EXPECT_LT(walked, 1000000u);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -449,4 +450,91 @@ TEST_F(EventQueue, OrderMatchesASortedListUnderRandomOperations)
     const auto bytes = SaveQueue();
     ASSERT_EQ(LoadQueue(bytes), 0);
     EXPECT_EQ(SaveQueue(), bytes);
+}
+
+namespace {
+
+// What an event's Work does to the queue it runs in; the queue holds events 1 (tick 10),
+// 2 (tick 10, linked last, so it runs first), 3 (tick 12, re-run every 10 ticks) and 4 (tick 40).
+struct SReentry {
+    const char* name;
+    std::uint32_t worker;  // the event whose Work acts
+    std::function<void(std::vector<CEventHandle>&)> act;
+    std::vector<std::uint32_t> ran;  // by RunDue(20)
+    std::uint16_t left;              // events still queued afterwards
+};
+
+std::uint16_t CountQueued()
+{
+    std::uint16_t n = 0;
+    CEventIterator it;
+    it.Reset(255);
+    while (it.Next() != nullptr)
+        ++n;
+    return n;
+}
+
+void RemoveAndDelete(CEventHandle h)
+{
+    CEventBase* out = nullptr;
+    g_EventSystem.RemoveElement(h, out);
+    delete out;
+}
+
+class EventQueueReentry : public EventQueue, public ::testing::WithParamInterface<SReentry> {};
+
+}  // namespace
+
+TEST_P(EventQueueReentry, WorkChangesTheQueueItRunsIn)
+{
+    std::vector<CEventHandle> h = {CEventHandle(), Schedule(10, 1), Schedule(10, 2), Schedule(12, 3, 10), Schedule(40, 4)};
+    static_cast<CTestEvent*>(g_EventSystem.GetEvent(h[GetParam().worker]))->m_onWork = [&](CTestEvent&) { GetParam().act(h); };
+    g_EventSystem.RunDue(20);
+    EXPECT_EQ(g_ran, GetParam().ran);
+    EXPECT_EQ(CountQueued(), GetParam().left);
+    EXPECT_FALSE(g_EventSystem.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventQueueReentry,
+    ::testing::Values(
+        SReentry{"ClearsTheQueue", 2, [](auto&) { g_EventSystem.Clear(); }, {2}, 0},
+        SReentry{"ClearsTheQueueAndSchedulesAnew", 1,
+                 [](auto&) {
+                     g_EventSystem.Clear();
+                     Schedule(11, 7);
+                     Schedule(30, 8);
+                 },
+                 {2, 1}, 2},
+        SReentry{"RemovesItselfWhileItRepeats", 3, [](auto& h) { RemoveAndDelete(h[3]); }, {2, 1, 3}, 2},
+        SReentry{"DeletesTheNextDueEvent", 2, [](auto& h) { RemoveAndDelete(h[1]); }, {2, 3}, 2},
+        SReentry{"DeletesTheLastEvent", 1, [](auto& h) { RemoveAndDelete(h[4]); }, {2, 1, 3}, 1},
+        SReentry{"DeletesEveryOtherEvent", 2,
+                 [](auto& h) {
+                     RemoveAndDelete(h[1]);
+                     RemoveAndDelete(h[3]);
+                     RemoveAndDelete(h[4]);
+                 },
+                 {2}, 0},
+        SReentry{"RunsTheQueueAgain", 2, [](auto&) { g_EventSystem.RunDue(20); }, {2, 1, 3}, 2},
+        SReentry{"GrowsThePoolPastItsSlots", 1,
+                 [](auto&) {
+                     for (std::uint32_t i = 0; i < 100; ++i)
+                         Schedule(50 + i, 100 + i);
+                 },
+                 {2, 1, 3}, 102}),
+    [](const ::testing::TestParamInfo<SReentry>& info) { return std::string(info.param.name); });
+
+// A Work that clears the queue and then throws leaves nothing behind (the leak check sees it).
+TEST_F(EventQueue, WorkThatClearsAndThrows)
+{
+    const CEventHandle h = Schedule(10, 1);
+    Schedule(11, 2);
+    static_cast<CTestEvent*>(g_EventSystem.GetEvent(h))->m_onWork = [](CTestEvent&) {
+        g_EventSystem.Clear();
+        throw std::runtime_error("reset");
+    };
+    EXPECT_THROW(g_EventSystem.RunDue(20), std::runtime_error);
+    EXPECT_EQ(g_EventSystem.GetFirst(), nullptr);
+    EXPECT_FALSE(g_EventSystem.IsRunning());
 }

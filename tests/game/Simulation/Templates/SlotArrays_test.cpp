@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,6 +35,7 @@ struct CThing {
 
 struct SRecord {
     bool IsInUse() const { return inUse != 0; }
+    CThingHandle GetHandle() const { return handle; }
     void SetInUse(CThingHandle h)
     {
         inUse = 1;
@@ -376,5 +378,51 @@ TEST(ObjectManager, BlockRoundTripsAndDamageIsRefused)
         PutU16(bytes, c.at, c.value);
         CNoteManager damaged;
         EXPECT_EQ(LoadFailure(damaged, bytes), CNoteManager::BAD_CHAINS) << c.label;
+    }
+}
+
+// A block whose input ends inside a record leaves an empty array: its chains are not checked
+// yet, and one slot linking to itself must never be walked (the world's clear walks them).
+TEST(SlotArray, BlockEndingInsideARecordLeavesNoUncheckedChain)
+{
+    // One slot, first used 0, its slot word linking to itself (serial 1), flag 1, then the
+    // record cut short.
+    const std::vector<std::uint8_t> fixedBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 7, 7};
+    CFixed fixed;
+    fixed.Alloc();
+    EXPECT_EQ(LoadFailure(fixed, fixedBlock), 111);
+    EXPECT_EQ(fixed.GetCount(), 0u);
+    EXPECT_EQ(fixed.GetFirst(), nullptr);
+
+    // The pointer array's record starts with its kind and handle.
+    static CPointer::Factory factories[2] = {nullptr, []() -> CThing* { return new CThing(); }};
+    const std::vector<std::uint8_t> pointerBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0x26, 0x00, 9};
+    CPointer pointer(factories, 2);
+    EXPECT_EQ(LoadFailure(pointer, pointerBlock), 111);
+    EXPECT_EQ(pointer.GetCount(), 0u);
+    EXPECT_EQ(pointer.GetFirst(), nullptr);
+
+    const std::vector<std::uint8_t> dynBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 7};
+    CDyn dyn;
+    EXPECT_EQ(LoadFailure(dyn, dynBlock), 111);
+    EXPECT_EQ(dyn.GetCount(), 0u);
+    EXPECT_EQ(dyn.GetFirst(), nullptr);
+}
+
+// The array's walks go on from each record's own handle: a record naming another slot would send
+// them round in a loop, so it is refused; one naming no slot of the array ends a walk.
+TEST(SlotArray, DynRecordNamingAnotherSlotIsRefused)
+{
+    CDyn array;
+    const CThingHandle a = array.Alloc();
+    const CThingHandle b = array.Alloc();
+    const auto good = Save(array);
+    CDyn back;
+    ASSERT_EQ(LoadFailure(back, good), 0);
+    for (const auto& [label, named, number] : {std::tuple{"own slot", a.GetValue(), 0},
+                                              std::tuple{"the other record's slot", b.GetValue(), CDyn::WRONG_SLOT},
+                                              std::tuple{"no slot of the array", CThingHandle().GetValue(), 0}}) {
+        array.Get(a)->handle = CThingHandle(named);
+        EXPECT_EQ(LoadFailure(back, Save(array)), number) << label;
     }
 }

@@ -258,3 +258,56 @@ TEST_F(TownStoreTest, ChangesNotifyOnlyForKnownTowns)
 }
 
 }  // namespace
+
+// The store's figures that later arithmetic and lookups rely on are checked on load, each at
+// its boundary; a refused block is a CLoadExeption of the store.
+TEST_F(TownStoreTest, LoadedStoreFiguresOutsideTheirRangesAreRefused)
+{
+    CStadt& town = NewTown(0);
+    town.UpdateThresholds();
+    const auto good = WriteTwoPass([&](CMemStream& s) { town.CStadtLager::MemoryWrite(s); });
+    // After the goods (260): dates 12, flags 8, qualities 4, starvation, wealth, watched good
+    // (286), alert, protection 4, storm days, office 4, production mask 2, nation (299), origin
+    // nation (300), regions 8, unemployed 2, share, population 2, jobs 2, housing 4, thresholds
+    // (320, 20 x 4 x 4), in transit 40, consumption (680), spare, capital factor (761); the
+    // ten-day needs stand 84 bytes before the end.
+    const std::size_t tenDayNeed = good.size() - 84;
+    struct {
+        const char* label;
+        std::size_t at;
+        std::int64_t value;
+        unsigned width;
+        int line;
+    } cases[] = {
+        {"nation 3", 299, 3, 1, 0},
+        {"nation 4", 299, 4, 1, CStadtLager::LINE_NATION},
+        {"nation of the player", 299, 5, 1, 0},
+        {"nation 6", 299, 6, 1, CStadtLager::LINE_NATION},
+        {"no nation", 299, 255, 1, 0},
+        {"origin nation 5", 300, 5, 1, CStadtLager::LINE_NATION},
+        {"watched good 20", 286, 20, 1, 0},
+        {"watched good 21", 286, 21, 1, CStadtLager::LINE_WATCHED_GOOD},
+        {"capital factor 2560", 761, 2560, 4, 0},
+        {"capital factor 2561", 761, 2561, 4, CStadtLager::LINE_CAPITAL_FACTOR},
+        {"threshold 0", 320 + 16 * 7 + 8, 0, 4, 0},
+        {"threshold -1", 320 + 16 * 7 + 8, -1, 4, CStadtLager::LINE_THRESHOLDS},
+        {"consumption -1", 680 + 4 * 4, -1, 4, CStadtLager::LINE_NEEDS},
+        {"ten-day need -1", tenDayNeed + 4 * 18, -1, 4, CStadtLager::LINE_NEEDS},
+        {"units above the cap", 4 * 2, std::int64_t(g_StoreCap) + 1, 4, CGoods::LINE_UNITS},
+    };
+    for (const auto& c : cases) {
+        auto bytes = good;
+        for (unsigned i = 0; i < c.width; ++i)
+            bytes[c.at + i] = std::uint8_t(std::uint64_t(c.value) >> (8 * i));
+        CStadt copy(town.GetHandle());
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        int line = 0;
+        try {
+            copy.CStadtLager::MemoryRead(in, 1089);
+            EXPECT_EQ(in.GetRemaining(), 0u) << c.label;
+        } catch (const CLoadExeption& e) {
+            line = e.GetLine();
+        }
+        EXPECT_EQ(line, c.line) << c.label;
+    }
+}
