@@ -6,6 +6,7 @@
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -274,6 +275,48 @@ TEST_F(NewGame, FiveYearsHeadlessWithRoundTrips)
         ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
     }
     EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
+}
+
+}  // namespace
+
+namespace {
+
+unsigned CountTowns()
+{
+    unsigned n = 0;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        ++n;
+    return n;
+}
+
+TEST_F(NewGame, FoundingATownOfTheNationsSlots)
+{
+    g_GameFlow.preRunLength = 0;
+    g_GameFlow.StartNewGame();
+    const CNation* nation = g_Welt.GetNation(1);
+    ASSERT_NE(nation, nullptr);
+    unsigned slot = 255;
+    for (unsigned k = 0; k < 4 && slot == 255; ++k)
+        if (nation->GetNewTownSlot(k) != CNation::kNoSlot)
+            slot = nation->GetNewTownSlot(k);
+    ASSERT_NE(slot, 255u) << "the demo sites give every nation a new-town slot";
+    EXPECT_GE(slot, 60u);
+    // Not a slot of this nation, or no nation: nothing is founded.
+    const unsigned towns = CountTowns();
+    EXPECT_TRUE(FoundTown(slot, 4).IsEmpty());
+    EXPECT_TRUE(FoundTown(59, 1).IsEmpty());
+    EXPECT_EQ(CountTowns(), towns);
+
+    const CStadtHandle founded = FoundTown(slot, 1);
+    const CStadt* town = g_Towns.Get(founded);
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(CountTowns(), towns + 1);
+    EXPECT_NE(town->GetFlags() & TOWN_PLAYER_TOWN, 0u);
+    EXPECT_TRUE(town->HasLicence());
+    for (unsigned k = 0; k < 4; ++k)
+        EXPECT_NE(nation->GetNewTownSlot(k), slot);
+    // The slot is used up: a second founding there is refused.
+    EXPECT_TRUE(FoundTown(slot, 1).IsEmpty());
 }
 
 }  // namespace
