@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   liblua5.4-dev libsigc++-3.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
   fonts-dejavu-core python3
   xvfb x11-apps xdotool
 )

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -48,4 +51,86 @@ TEST(KPXPlayer, RecordsSampleCallsHeadless)
     FreeLibrary(module);
     arc_ReleaseContainer(c);
     fs::remove_all(root);
+}
+
+namespace {
+
+// A WAV file of half a second of a 16-bit stereo square wave at 22050 Hz.
+std::string SquareWave()
+{
+    const std::uint32_t frames = 11025;
+    const std::uint32_t dataBytes = frames * 4;
+    std::string w;
+    auto u32 = [&w](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            w.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&w](std::uint16_t v) {
+        w.push_back(static_cast<char>(v & 0xFF));
+        w.push_back(static_cast<char>(v >> 8));
+    };
+    w += "RIFF";
+    u32(36 + dataBytes);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(22050);
+    u32(22050 * 4);
+    u16(4);
+    u16(16);
+    w += "data";
+    u32(dataBytes);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::uint16_t v = (i / 50) % 2 ? 0x2000 : 0xE000;
+        u16(v);
+        u16(v);
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
+{
+    setenv("TM2_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HMODULE module = LoadLibraryA("KPX.dll");
+    ASSERT_NE(module, nullptr);
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(module, "InitKPXPlayer"));
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(module, "ExitKPXPlayer"));
+    using AudibleFn = bool (*)(NKPX::SampleHandle);
+    const auto audible = reinterpret_cast<AudibleFn>(GetProcAddress(module, "KPXSampleAudible"));
+    ASSERT_TRUE(init && exitFn && audible);
+
+    const fs::path root = fs::temp_directory_path() / "tm2kpx_sdl";
+    fs::create_directories(root / "Sounds");
+    std::ofstream(root / "Sounds/Bell.wav", std::ios::binary) << SquareWave();
+    std::ofstream(root / "Sounds/Broken.wav", std::ios::binary) << "RIFF....WAVE";
+    const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+    ASSERT_EQ(arc_AppendArchive(c, root.c_str()), 1);
+    void* first = nullptr;
+    NKPX::ISound* sound = nullptr;
+    void* third = nullptr;
+    ASSERT_TRUE(init(&first, &sound, &third));
+    sound->SetContainer(c);
+    const NKPX::SampleHandle bell = sound->CreateSample("sounds/bell.wav", "vel_soundeffect_class");
+    const NKPX::SampleHandle broken = sound->CreateSample("sounds/broken.wav", "vel_soundeffect_class");
+    ASSERT_NE(bell, 0u);
+    sound->SetVolume(bell, 80);
+    sound->SetPan(bell, -20);
+    EXPECT_TRUE(sound->Play(bell));
+    EXPECT_TRUE(audible(bell));
+    EXPECT_TRUE(sound->Play(broken));  // recorded, but nothing to hear
+    EXPECT_FALSE(audible(broken));
+    sound->Stop(bell);
+    EXPECT_FALSE(audible(bell));
+    sound->Play(bell);
+    sound->ReleaseSample(bell);  // freed while it sounds
+    EXPECT_TRUE(exitFn(&first, &sound, &third));
+    FreeLibrary(module);
+    arc_ReleaseContainer(c);
+    fs::remove_all(root);
+    unsetenv("TM2_AUDIO");
+    unsetenv("SDL_AUDIODRIVER");
 }

@@ -114,7 +114,7 @@ private:
             {E::EV_ORDERCHANGED, "order"}, {E::EV_TIMER, "timer"},     {E::EV_DRAW, "draw"},
             {E::EV_DEVICELOST, "lost"},  {E::EV_DEVICERESTORED, "restored"}, {E::EV_SHOW, "show"},
             {E::EV_HIDE, "hide"},        {E::EV_ENABLE, "enable"},     {E::EV_DISABLE, "disable"},
-            {E::EV_TOOLTIP, "tooltip"}};
+            {E::EV_TOOLTIP, "tooltip"}, {E::EV_DRAGENTER, "dragenter"}, {E::EV_DRAGLEAVE, "dragleave"}};
         auto it = names.find(event->Type());
         if (it == names.end())
             return;
@@ -154,6 +154,11 @@ inline bool CHarnessClient::EventHandler(NVelLib::CEvent* event)
         case E::EV_MOUSEWHEEL: log->push_back("client:wheel"); break;
         case E::EV_MOUSEDBLCLICK: log->push_back("client:dbl"); break;
         case E::EV_KEYDOWN: log->push_back("client:keydown"); break;
+        case E::EV_DROP: {
+            auto* target = static_cast<NVelLib::CDragEvent*>(event)->Target();
+            log->push_back("client:drop " + (target ? target->GetName() : std::string("none")));
+            break;
+        }
         default: break;
         }
     }

@@ -7,6 +7,7 @@
 #include "Src/CVelFile.h"
 #include "Src/CWindowManager.h"
 #include "Support/CResPtr.h"
+#include "Support/CSoundEffect.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +46,7 @@ void PutI32(std::uint8_t* p, std::int32_t value)
 
 // A sound of a mouse button: the sound-effect resource and the entry that named it.
 struct tagSoundRecord {
-    CResPtr<RT_SOUNDEFFECT, CManagedRes> sound;
+    CResPtr<RT_SOUNDEFFECT, CSoundEffect> sound;
     std::int32_t event = 0;
     std::string name;
 };
@@ -70,7 +71,7 @@ CDrawable::~CDrawable()
     if (IsCreated() && !IsDestroyed())
         Destroy();
     if (CTTipManager* tips = ToolTipManager())
-        tips->RemoveAllTTips(this);
+        tips->DropTTips(this);
     if (CWindowManager* wm = WindowManager())
         wm->ForceRemoveDrawable(this);
     m_alive.reset();
@@ -545,7 +546,7 @@ void CDrawable::PlaySound(ESoundEvents event)
     auto it = m_sounds.find(event);
     if (it == m_sounds.end() || !it->second->sound)
         return;
-    // The sound-effect resource plays itself once its class is there; the record is kept.
+    it->second->sound->Play();
 }
 
 bool CDrawable::LoadProperties(CVelFile& file)
@@ -609,7 +610,7 @@ bool CDrawable::LoadProperties(CVelFile& file)
         record->event = event;
         record->name = name;
         try {
-            record->sound = CResPtr<RT_SOUNDEFFECT, CManagedRes>(name.c_str(), nullptr);
+            record->sound = CResPtr<RT_SOUNDEFFECT, CSoundEffect>(name.c_str(), nullptr);
         } catch (const NOrvane::CException&) {
         }
         if (!record->sound) {
@@ -680,13 +681,12 @@ void CDrawable::Copy(CDrawable* target) const
 
 CDrawable* CDrawable::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)
 {
-    auto* d = new CDrawable(name, parent, ID_NONE);
-    if (!d->LoadProperties(file)) {
-        delete d;
+    // A file exception while reading deletes the drawable on its way to the caller.
+    std::unique_ptr<CDrawable> d(new CDrawable(name, parent, ID_NONE));
+    if (!d->LoadProperties(file))
         return nullptr;
-    }
     d->Initialized(true);
-    return d;
+    return d.release();
 }
 
 CDrawable* CDrawable::CreateDrawableRaw(const std::string& name, CObject* parent)

@@ -1,98 +1,172 @@
 #include "Src/CTTipManager.h"
 
 #include "Src/CStringManager.h"
-
-#include <cstring>
+#include "Src/CVantorraClient.h"
+#include "Src/CWindowManager.h"
+#include "Src/HashName.h"
 
 namespace NVelLib {
 
 CTTipManager::CTTipManager() = default;
 
-CTTipManager::~CTTipManager() = default;
-
-CTTipManager::Group* CTTipManager::Find(const char* group)
+CTTipManager::~CTTipManager()
 {
-    for (Group& g : m_groups)
-        if (group && g.name == group)
+    Clear();
+}
+
+CTTipManager::SGroup* CTTipManager::Find(const char* group)
+{
+    if (!group)
+        return nullptr;
+    const std::uint32_t hash = HashName(group);
+    for (SGroup& g : m_groups)
+        if (g.hash == hash)
             return &g;
     return nullptr;
 }
 
-bool CTTipManager::AddGroup(const char* group, bool enabled)
+void CTTipManager::Refresh(const CDrawable* drawable)
+{
+    CVantorraClient* client = Context().Get();
+    if (client && client->WindowManager())
+        client->WindowManager()->RefreshToolTipFor(const_cast<CDrawable*>(drawable));
+}
+
+bool CTTipManager::AddTTipGroup(const char* group)
 {
     if (!group || Find(group))
         return false;
-    m_groups.push_back(Group{group, enabled, {}});
+    SGroup g;
+    g.hash = HashName(group);
+    g.name = group;
+    m_groups.push_back(std::move(g));
     return true;
 }
 
-void CTTipManager::RemoveGroup(const char* group)
+void CTTipManager::RemoveTTipGroup(const char* group)
 {
+    if (!group)
+        return;
+    const std::uint32_t hash = HashName(group);
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
-        if (group && it->name == group) {
+        if (it->hash == hash) {
             m_groups.erase(it);
             return;
         }
 }
 
-void CTTipManager::EnableGroup(const char* group, bool enabled)
+void CTTipManager::EnableTTGroup(const char* group, bool enabled)
 {
-    if (Group* g = Find(group))
-        g->enabled = enabled;
+    if (!group)
+        return;
+    const std::uint32_t hash = HashName(group);
+    for (SGroup& g : m_groups)
+        if (g.hash == hash)
+            g.enabled = enabled;
 }
 
-void CTTipManager::SetTTip(const char* group, const CDrawable* drawable, unsigned textId)
+const char* CTTipManager::SetFirstTTipGroup(const char* group)
 {
-    if (Group* g = Find(group))
-        g->entries[drawable] = Entry{true, textId, {}};
+    const char* first = m_groups.empty() ? nullptr : m_groups.front().name.c_str();
+    if (!group)
+        return first;
+    const std::uint32_t hash = HashName(group);
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
+        if (it->hash == hash) {
+            // Splicing keeps every group's name where it is, so first stays valid.
+            m_groups.splice(m_groups.begin(), m_groups, it);
+            break;
+        }
+    return first;
+}
+
+void CTTipManager::SetTTip(const char* group, const CDrawable* drawable, unsigned int textId)
+{
+    SGroup* g = Find(group);
+    if (!g)
+        return;
+    STip& tip = g->tips[drawable];
+    tip.textId = textId;
+    tip.text.reset();
+    Refresh(drawable);
 }
 
 void CTTipManager::SetTTip(const char* group, const CDrawable* drawable, const std::u16string& text)
 {
-    if (Group* g = Find(group))
-        g->entries[drawable] = Entry{false, 0, text};
+    SGroup* g = Find(group);
+    if (!g)
+        return;
+    STip& tip = g->tips[drawable];
+    tip.textId = 0;
+    tip.text = std::make_unique<std::u16string>(text);
+    Refresh(drawable);
 }
 
 void CTTipManager::RemoveTTip(const char* group, const CDrawable* drawable)
 {
-    if (Group* g = Find(group))
-        g->entries.erase(drawable);
+    SGroup* g = Find(group);
+    if (!g)
+        return;
+    g->tips.erase(drawable);
+    Refresh(drawable);
 }
 
 void CTTipManager::RemoveAllTTips(const CDrawable* drawable)
 {
-    for (Group& g : m_groups)
-        g.entries.erase(drawable);
+    DropTTips(drawable);
+    Refresh(drawable);
+}
+
+void CTTipManager::DropTTips(const CDrawable* drawable)
+{
+    for (SGroup& g : m_groups)
+        g.tips.erase(drawable);
 }
 
 void CTTipManager::CopyTTips(const CDrawable* from, const CDrawable* to)
 {
-    for (Group& g : m_groups) {
-        auto it = g.entries.find(from);
-        if (it != g.entries.end())
-            g.entries[to] = it->second;
+    if (from == to)
+        return;
+    for (SGroup& g : m_groups) {
+        const auto it = g.tips.find(from);
+        if (it == g.tips.end()) {
+            g.tips.erase(to);
+            continue;
+        }
+        STip copy;
+        copy.textId = it->second.textId;
+        if (it->second.text)
+            copy.text = std::make_unique<std::u16string>(*it->second.text);
+        g.tips[to] = std::move(copy);
     }
 }
 
-bool CTTipManager::GetToolTip(const CDrawable* drawable, std::u16string& text) const
+bool CTTipManager::GetToolTip(const CDrawable* drawable, std::u16string& text)
 {
-    for (const Group& g : m_groups) {
+    for (SGroup& g : m_groups) {
         if (!g.enabled)
             continue;
-        auto it = g.entries.find(drawable);
-        if (it == g.entries.end())
+        const auto it = g.tips.find(drawable);
+        if (it == g.tips.end())
             continue;
-        const Entry& e = it->second;
-        if (!e.byId) {
-            text = e.text;
-            return true;
+        STip& tip = it->second;
+        if (!tip.text) {
+            if (tip.textId == 0 || tip.textId == 0xFFFFFFFFu || !g_pStringMgr)
+                continue;
+            std::u16string loaded;
+            if (!g_pStringMgr->LoadStringRes(tip.textId, loaded))
+                continue;
+            tip.text = std::make_unique<std::u16string>(std::move(loaded));
         }
-        if (e.textId == 0 || e.textId == 0xFFFFFFFFu || !g_pStringMgr)
-            continue;
-        text = g_pStringMgr->LoadStringRes(e.textId);
+        text = *tip.text;
         return true;
     }
     return false;
+}
+
+void CTTipManager::Clear()
+{
+    m_groups.clear();
 }
 
 }  // namespace NVelLib

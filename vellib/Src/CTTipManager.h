@@ -1,51 +1,69 @@
-// The tool-tip texts of one client: named groups, each mapping drawables to a text or to a text
-// id of the string manager. The first enabled group, in the order of adding, that has a text for
-// a drawable answers.
+// The tool-tip texts of one client: named groups in priority order, each mapping drawables to a
+// text or to a text id of the string manager. The first enabled group that has a text for a
+// drawable answers. Groups are found by the name hash of their names.
 #pragma once
 
+#include "Src/CContextObject.h"
+
 #include <cstdint>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace NVelLib {
 
 class CDrawable;
 
-class CTTipManager {
+class CTTipManager : public CContextObject {
 public:
     CTTipManager();
-    virtual ~CTTipManager();
+    ~CTTipManager() override;
+    CTTipManager(const CTTipManager&) = delete;
+    CTTipManager& operator=(const CTTipManager&) = delete;
 
-    // False when a group of that name exists already.
-    bool AddGroup(const char* group, bool enabled = true);
-    void RemoveGroup(const char* group);
-    void EnableGroup(const char* group, bool enabled);
+    // False when a group of that name hash exists. A new group is last and enabled.
+    bool AddTTipGroup(const char* group);
+    void RemoveTTipGroup(const char* group);
+    void EnableTTGroup(const char* group, bool enabled);
+    // The name of the group that was first (null when there is none); then the named group,
+    // if it exists, moves to the front.
+    const char* SetFirstTTipGroup(const char* group);
 
-    void SetTTip(const char* group, const CDrawable* drawable, unsigned textId);
+    // Each of these shows a changed tip at once when its drawable is under the mouse.
+    void SetTTip(const char* group, const CDrawable* drawable, unsigned int textId);
     void SetTTip(const char* group, const CDrawable* drawable, const std::u16string& text);
     void RemoveTTip(const char* group, const CDrawable* drawable);
     void RemoveAllTTips(const CDrawable* drawable);
+    // The drawable's records leave every group without showing anything (for a drawable that
+    // is going away).
+    void DropTTips(const CDrawable* drawable);
+    // In every group: to's record becomes a copy of from's, or goes when from has none.
     void CopyTTips(const CDrawable* from, const CDrawable* to);
 
-    // The text of the first enabled group that has one for the drawable; a text id is looked
-    // up in the string manager. False when none has a text (an id of 0 or 0xFFFFFFFF is none).
-    bool GetToolTip(const CDrawable* drawable, std::u16string& text) const;
+    // The text of the first enabled group that has one for the drawable. A text fetched by its
+    // id is kept in the record. An id of 0 or 0xFFFFFFFF, or one the string manager does not
+    // know, counts as no text.
+    bool GetToolTip(const CDrawable* drawable, std::u16string& text);
+    unsigned int GetToolTipHash(const CDrawable*) const { return 0; }
+    void Clear();
 
 private:
-    struct Entry {
-        bool byId = false;
+    struct STip {
         std::uint32_t textId = 0;
-        std::u16string text;
+        std::unique_ptr<std::u16string> text;
     };
-    struct Group {
-        std::string name;
+    struct SGroup {
         bool enabled = true;
-        std::map<const CDrawable*, Entry> entries;
+        std::uint32_t hash = 0;
+        std::string name;
+        std::map<const CDrawable*, STip> tips;
     };
-    Group* Find(const char* group);
 
-    std::vector<Group> m_groups;
+    SGroup* Find(const char* group);
+    void Refresh(const CDrawable* drawable);
+
+    std::list<SGroup> m_groups;
 };
 
 }  // namespace NVelLib

@@ -74,7 +74,7 @@ void CVantorraClient::Init()
         throw CAPExceptionInitFailed("Windowmanager initialization failed");
     if (!m_pWorldManager->Init())
         throw CAPExceptionInitFailed("Worldmanager initialization failed");
-    if (!m_pTTipManager->AddGroup(DEFAULT_TTIP_GROUP))
+    if (!m_pTTipManager->AddTTipGroup(DEFAULT_TTIP_GROUP))
         throw CAPExceptionInitFailed("Tootipmanager initialization failed");
     m_pFrameClock->Reset();
     AppInit();
@@ -90,7 +90,7 @@ void CVantorraClient::Exit()
         g_pContextMgr->SetCurrentContext(this);
     AppExit();
     if (m_pTTipManager)
-        m_pTTipManager->RemoveGroup(DEFAULT_TTIP_GROUP);
+        m_pTTipManager->RemoveTTipGroup(DEFAULT_TTIP_GROUP);
     MDExit();
     DeleteManagers();
     UnloadKPXPlayer(&g_pKPXFirst, &g_pKPXSound, &g_pKPXThird);

@@ -1,6 +1,8 @@
 #include "Src/CWindowManager.h"
 
 #include "Src/CClipper.h"
+#include "Src/CContextManager.h"
+#include "Src/CDragObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CLogger.h"
 #include "Src/CPerformanceCounterManager.h"
@@ -61,6 +63,7 @@ CWindowManager::~CWindowManager()
     if (client && client->TimerManager() && m_ttipTimer)
         client->TimerManager()->RemoveTimer(m_ttipTimer);
     m_ttipTimer = nullptr;
+    CancelDrag();
     ProcessPendingDeletions();
     if (g_pLogger) {
         for (CDrawable* d : m_pendingAdd)
@@ -286,7 +289,7 @@ void CWindowManager::RemoveAt(int index)
         if (*remembered == index)
             *remembered = -1;
     if (m_acceptingDropTarget == index)
-        m_acceptingDropTarget = -1;  // the drag ends with its target
+        CancelDrag();  // the drag ends with its target
     CDrawable* removed = m_table[static_cast<std::size_t>(index)];
     if (removed && removed == m_pNames->ttipOwner)
         RestartToolTipTimer(false);
@@ -476,6 +479,12 @@ bool CWindowManager::DrawLoop()
                     continue;
                 frame.m_origin = CPoint(0, 0);
                 DrawDrawable(frame, d, d->AliveToken());
+            }
+            // The drag image: the drawable alone, at the drag position less its hot spot.
+            if (m_pDrag && m_pDrag->Drawable()) {
+                frame.m_origin = m_pDrag->DragPos() - m_pDrag->HotSpot();
+                frame.PrepareNextDraw();
+                m_pDrag->Drawable()->Draw(&frame);
             }
             if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
                 frame.m_origin = CPoint(0, 0);
@@ -688,6 +697,73 @@ void CWindowManager::MouseMove(const CPoint& pos)
             RestartToolTipTimer(false);
         m_hover = now;
     }
+    MoveDrag();
+}
+
+void CWindowManager::MoveDrag()
+{
+    CDragObject* drag = m_pDrag;
+    if (!drag)
+        return;
+    drag->DragPos(m_mouse);
+    CMouseEvent move(CEvent::EV_MOUSEMOVE, m_buttons, m_mouse, m_mouse - m_leftPress, m_mouse - m_rightPress,
+                     m_mouse - m_middlePress, 0, true);
+    drag->OnMouseMove(&move);
+    if (m_pDrag != drag)
+        return;
+    const Ref candidate = RefAt(FindHitIndex(drag->DragPos()));
+    const int index = IndexOf(candidate);
+    if (index == m_dropCandidate)
+        return;
+    const Ref old = RefAt(m_dropCandidate);
+    m_acceptingDropTarget = -1;
+    if (old.Alive()) {
+        CDragEvent left(CEvent::EV_DRAGLEAVE, old.p, drag);
+        PostTo(old.p, &left);
+        if (m_pDrag != drag)
+            return;
+    }
+    m_dropCandidate = IndexOf(candidate);
+    if (candidate.Alive()) {
+        CDragEvent entered(CEvent::EV_DRAGENTER, candidate.p, drag);
+        PostTo(candidate.p, &entered);
+        if (m_pDrag != drag)
+            return;
+        if (entered.m_accepted && candidate.Alive())
+            m_acceptingDropTarget = IndexOf(candidate);
+    }
+}
+
+CWindowManager* CWindowManager::Current()
+{
+    if (!g_pContextMgr)
+        return nullptr;
+    CVantorraClient* client = g_pContextMgr->CurrentContext().Get();
+    return client ? client->WindowManager() : nullptr;
+}
+
+void CWindowManager::StartDrag(CDragObject* drag)
+{
+    CancelDrag();
+    RestartToolTipTimer(false);
+    if (!drag)
+        return;
+    // The window manager owns it from now on, whoever its parent was.
+    if (CObject* parent = drag->GetParent())
+        parent->RemoveChild(drag);
+    m_pDrag = drag;
+    drag->DragPos(m_mouse);
+    if (CDrawable* image = drag->Drawable())
+        ForceRemoveDrawable(image);
+}
+
+void CWindowManager::CancelDrag()
+{
+    CDragObject* drag = m_pDrag;
+    m_pDrag = nullptr;
+    m_acceptingDropTarget = -1;
+    m_dropCandidate = -1;
+    delete drag;
 }
 
 void CWindowManager::ButtonDown(std::uint32_t bit, std::uint32_t value, CPoint& press)
@@ -750,6 +826,14 @@ void CWindowManager::LButtonUp()
         SendMouse(Client(), CEvent::EV_MOUSEUP, 1, 0, m_hover < 0);
     }
     m_buttons &= ~0x1u;
+    if (CDragObject* drag = m_pDrag) {
+        CDragEvent dropped(CEvent::EV_DROP, At(m_dropCandidate), drag);
+        if (CVantorraClient* client = Client())
+            PostTo(client, &dropped);
+        // The drag ends in every case (a handler may have ended it already).
+        if (m_pDrag == drag)
+            CancelDrag();
+    }
 }
 
 void CWindowManager::OtherButtonUp(std::uint32_t bit, std::uint32_t value)
@@ -1083,7 +1167,7 @@ void CWindowManager::ShowToolTip()
         CPoint at;
         if (question.m_hasPosition) {
             at = question.m_position;
-        } else if (!tip->IsFloating()) {
+        } else if (!tip->Floating()) {
             at = m_defaultTTipPos;
         } else {
             at = CPoint(m_mouse.x, std::max(0, m_mouse.y - h));

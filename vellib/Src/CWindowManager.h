@@ -138,7 +138,15 @@ public:
     void ReleaseCapture();
     CDrawable* GetCapture() const;
     CDrawable* GetHover() const;
-    CDragObject* GetDragObject() const { return nullptr; }
+    // The window manager of the context manager's current client; null without one.
+    static CWindowManager* Current();
+
+    CDragObject* GetDragObject() const { return m_pDrag; }
+    // Takes the drag object over (a drag in progress is cancelled first); its drawable is drawn
+    // only as the drag image from now on.
+    void StartDrag(CDragObject* drag);
+    // Deletes the drag object with its drawable.
+    void CancelDrag();
 
     // Tool tips.
     void ShowToolTip();
@@ -176,6 +184,8 @@ private:
 
     CVantorraClient* Client() const;
     bool PostTo(CObject* target, CEvent* event);
+    // The drag's part of a mouse move: position, the object's move, drag-left and -entered.
+    void MoveDrag();
     CDrawable* At(int index) const;
     Ref RefAt(int index) const;
     static Ref RefOf(CDrawable* d);
@@ -223,6 +233,7 @@ private:
     int m_acceptingDropTarget = -1;
     int m_dropCandidate = -1;
     CTTipDrawable* m_pTTipDrawable = nullptr;
+    CDragObject* m_pDrag = nullptr;
     CPoint m_defaultTTipPos;
     bool m_ttipsEnabled = true;
     void* m_ttipTimer = nullptr;

@@ -9,6 +9,8 @@
 #include "OrvaneLogging.h"
 #include "Win32System.h"
 
+#include "Src/CDrawableFactory.h"
+#include "Src/CTextparser.h"
 #include "Src/CW32StringManager.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
@@ -83,8 +85,8 @@ void VelLibInit(std::ostream& report)
         g_pArchiveMgr = new CArchiveManager;
         g_pResMgr = new CResManager;
         g_pPartMapper = new CPartMapper;
-        // Drawable factory (g_pDrawableFab) and text parser (g_pTextparser) are created here,
-        // in this order, once they exist.
+        g_pDrawableFab = new CDrawableFactory;
+        g_pTextparser = new CTextparser;
     }
     report << "VELLIB Init done.\n";
 }
@@ -95,10 +97,11 @@ void VelLibExit(std::ostream& report)
     if (g_startCount-- == 1) {
         // Deletion order (not the reverse of the creation): drawable factory, part mapper,
         // resource manager, text parser, archive manager, context manager, string manager,
-        // logger, message provider, performance counters. The drawable factory and the text
-        // parser join at their places once they exist.
+        // logger, message provider, performance counters.
+        DeleteManager(g_pDrawableFab);
         DeleteManager(g_pPartMapper);
         DeleteManager(g_pResMgr);
+        DeleteManager(g_pTextparser);
         DeleteManager(g_pArchiveMgr);
         DeleteManager(g_pContextMgr);
         // The string manager is deleted as the class it was created as.

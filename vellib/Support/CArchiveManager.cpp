@@ -10,6 +10,13 @@ namespace NVelLib {
 
 CArchiveManager* g_pArchiveMgr = nullptr;
 
+namespace {
+
+// The manager whose container the sound interface reads its samples through.
+const CArchiveManager* g_soundContainerOwner = nullptr;
+
+}  // namespace
+
 arc_container ArchiveContainer()
 {
     return g_pArchiveMgr ? reinterpret_cast<arc_container>(g_pArchiveMgr->ArchiveHandle()) : 0;
@@ -28,6 +35,11 @@ CArchiveManager::~CArchiveManager()
     if (NVantorra::IResourceManager* engine = EngineResourceManager())
         if (m_pContainer && engine->Container() == reinterpret_cast<arc_container>(m_pContainer))
             engine->SetContainer(0);
+    if (g_soundContainerOwner == this) {
+        if (g_pKPXSound)
+            g_pKPXSound->SetContainer(0);
+        g_soundContainerOwner = nullptr;
+    }
     arc_ReleaseContainer(reinterpret_cast<arc_container>(m_pContainer));
     m_pContainer = nullptr;
 }
@@ -53,6 +65,11 @@ bool CArchiveManager::CreateContainer()
             e->AddSourceLocation(".\\Src\\VelArchiveManager", 97);
             throw;
         }
+    }
+    // And the sound interface its samples.
+    if (g_pKPXSound) {
+        g_pKPXSound->SetContainer(static_cast<std::uintptr_t>(c));
+        g_soundContainerOwner = this;
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #include "Support/CResManager.h"
 
 #include "Src/HashName.h"
+#include "Support/CFont.h"
 #include "Support/CIniFile.h"
+#include "Support/CSoundEffect.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
 #include "Src/CLogger.h"
@@ -97,9 +99,11 @@ CManagedRes* CResManager::NewResource(EResourceType type)
     case RT_TEXTURE:
         return new CTexture;
     case RT_FONT:
+        return new CFont;
     case RT_SOUNDEFFECT:
+        return new CSoundEffect;
     case RT_CURSOR:
-        // Fonts, sound effects and cursors join here with their classes.
+        // Cursors join here with their class.
         return nullptr;
     }
     throw CRMExceptionUnknownType(static_cast<int>(type));

@@ -7,6 +7,8 @@
 #include "Simulation/CConvoyRepair.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "app/CQuestionStore.h"
 
@@ -14,19 +16,34 @@
 
 namespace {
 
+// Islands whose flag byte holds this bit can be attacked.
+constexpr std::uint32_t ISLAND_ATTACKABLE = 8;
+
 const bool g_registered =
     (CBaseElement::Register(CBattle::ISLAND_MAIN, []() -> CBattle* { return new (std::nothrow) CIslandMainBattle(); }), true);
 
 }  // namespace
 
-// The pirate islands are not part of the world yet: no island stands at any position, so no
-// convoy begins an attack, and a loaded attack finds its island gone.
 CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
 {
     (void)g_registered;
     if (convoy == nullptr || convoy->GetOwnerTrader() != GetPlayerHandle() || convoy->GetOwnerTrader().IsEmpty() ||
         convoy->State != SHIPSTATE_ONSEA)
         return nullptr;
+    const MapPos at = convoy->GetPosition();
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+        if (!(island->GetFlags() & ISLAND_ATTACKABLE) || island->Position.x != at.x || island->Position.y != at.y)
+            continue;
+        auto* battle = new (std::nothrow) CIslandMainBattle();
+        if (battle == nullptr)
+            throw NOrvane::CException(0, "TestIslandMainBattle: CIslandMainBattle can not be created");
+        if (g_Battles.Add(battle).IsEmpty()) {
+            delete battle;
+            return nullptr;
+        }
+        battle->Setup(*convoy, island->GetHandle());
+        return battle;
+    }
     return nullptr;
 }
 
@@ -36,6 +53,9 @@ void CIslandMainBattle::Setup(CKonvoi& convoy, CIslandHandle island)
     convoy.SetBattle(GetHandle());
     m_convoy = convoy.GetHandle();
     m_trader = convoy.GetOwnerTrader();
+    // An island without buildings loses a defence building first once islands keep them.
+    if (CPiratesIsland* i = island.Resolve())
+        i->UnloadConvoys();
     m_state = 1;
 }
 
@@ -84,12 +104,14 @@ void CIslandMainBattle::OnNotify(std::int32_t code)
 
 void CIslandMainBattle::AttackNextDefender()
 {
-    // The island names its strongest defender once islands keep their convoys; without the
-    // island the attack ends.
-    if (m_island.Resolve() == nullptr || m_convoy.Resolve() == nullptr) {
+    CPiratesIsland* island = m_island.Resolve();
+    if (island == nullptr || m_convoy.Resolve() == nullptr) {
         m_state = 4;
         return;
     }
+    island->UnloadConvoys();
+    // The island names its strongest defender once its fleet is built; until then no defender
+    // stands before the island battle.
     m_state = 3;
 }
 
@@ -118,9 +140,36 @@ void CIslandMainBattle::ApplyLosses()
 
 void CIslandMainBattle::WaitForIslandConvoys()
 {
-    // No island keeps convoys yet, so none holds the battle.
-    m_state = 6;
-    m_island = CIslandHandle();
+    CPiratesIsland* island = m_island.Resolve();
+    bool near = false;
+    bool lying = false;
+    if (island != nullptr) {
+        const std::int64_t px = island->Position.x, py = island->Position.y;
+        CHandleIterator it(island->Convoys);
+        while (CKonvoi* k = it.NextConvoy()) {
+            if (k->State == SHIPSTATE_ISLAND) {
+                lying = true;
+                continue;
+            }
+            if (k->State != SHIPSTATE_ONSEA)
+                continue;
+            const MapPos p = k->GetPosition();
+            const std::int64_t dx = p.x - px, dy = p.y - py;
+            const std::int64_t d2 = dx * dx + dy * dy;
+            if (d2 >= 40000)
+                continue;
+            const MapPos end = k->GetWayEnd();
+            if (end.x != island->Position.x || end.y != island->Position.y)
+                k->SailToIsland(m_island);
+            near = near || d2 < 10000;
+        }
+        if (lying)
+            island->UnloadConvoys();
+    }
+    if (!near) {
+        m_state = 6;
+        m_island = CIslandHandle();
+    }
 }
 
 void CIslandMainBattle::Write(CMemStream& stream)

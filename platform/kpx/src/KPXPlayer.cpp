@@ -1,5 +1,8 @@
-// The headless media plug-in: a recording mixer.
+// The media plug-in: a recording mixer, which tests read, and the audible output through
+// SDL2_mixer when it is wanted (KPXAudio).
 #include "KPX.h"
+
+#include "KPXAudio.h"
 
 #include "OrvaneArchive.h"
 
@@ -17,7 +20,22 @@ struct Sample {
     int volume = 255;
     int pan = 0;
     std::uint32_t parameter = 0;
+    std::uintptr_t chunk = 0;  // the decoded sample when the output is open
+    int channel = -1;
 };
+
+// The file's bytes through the archive container.
+std::string ReadFile(std::uintptr_t container, const std::string& name)
+{
+    std::string bytes;
+    const arc_file f = arc_CreateFile(container, name.c_str());
+    if (!f)
+        return bytes;
+    bytes.resize(arc_FileLength(f));
+    bytes.resize(arc_Read(f, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    arc_ReleaseFile(f);
+    return bytes;
+}
 
 class CSound final : public NKPX::ISound {
 public:
@@ -30,13 +48,17 @@ public:
             return 0;
         }
         const NKPX::SampleHandle h = m_next++;
-        m_samples[h] = Sample{f, soundClass ? soundClass : "", false, 255, 0, 0};
+        m_samples[h] = Sample{f, soundClass ? soundClass : "", false, 255, 0, 0, 0, -1};
+        if (NKPXAudio::Open())
+            m_samples[h].chunk = NKPXAudio::Load(ReadFile(m_container, f));
         Record("CreateSample " + f + " " + (soundClass ? soundClass : "") + " -> " + std::to_string(h));
         return h;
     }
     void ReleaseSample(NKPX::SampleHandle sample) override
     {
         std::lock_guard lock(m_mutex);
+        if (Sample* s = Find(sample))
+            NKPXAudio::Free(s->chunk);
         m_samples.erase(sample);
         Record("ReleaseSample " + std::to_string(sample));
     }
@@ -44,8 +66,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         Sample* s = Find(sample);
-        if (s && m_enabled)
+        if (s && m_enabled) {
             s->playing = true;
+            const auto cls = m_classVolumes.find(s->soundClass);
+            const int classVolume = cls == m_classVolumes.end() ? 255 : cls->second;
+            NKPXAudio::Halt(s->channel);
+            s->channel = NKPXAudio::Play(s->chunk, s->volume * classVolume / 255, s->pan);
+        }
         Record("Play " + std::to_string(sample) + (s ? " " + s->file + " volume=" + std::to_string(s->volume) +
                                                            " pan=" + std::to_string(s->pan) +
                                                            " parameter=" + std::to_string(s->parameter)
@@ -57,8 +84,11 @@ public:
     {
         std::lock_guard lock(m_mutex);
         Sample* s = Find(sample);
-        if (s)
+        if (s) {
             s->playing = false;
+            NKPXAudio::Halt(s->channel);
+            s->channel = -1;
+        }
         Record("Stop " + std::to_string(sample));
         return s != nullptr;
     }
@@ -131,6 +161,25 @@ public:
         m_log.clear();
     }
 
+    // Frees every decoded sample (before the output closes).
+    void FreeAudio()
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [handle, s] : m_samples) {
+            NKPXAudio::Free(s.chunk);
+            s.chunk = 0;
+            s.channel = -1;
+        }
+    }
+
+    // Whether the sample sounds now (the audible output only).
+    bool Audible(NKPX::SampleHandle sample)
+    {
+        std::lock_guard lock(m_mutex);
+        const Sample* s = Find(sample);
+        return s && NKPXAudio::Playing(s->channel);
+    }
+
     void Enable(bool on)
     {
         std::lock_guard lock(m_mutex);
@@ -178,7 +227,10 @@ extern "C" __attribute__((visibility("default"))) bool ExitKPXPlayer(void**, NKP
 {
     if (sound)
         *sound = nullptr;
+    if (g_sound)
+        g_sound->FreeAudio();
     g_sound.reset();
+    NKPXAudio::Close();
     return true;
 }
 
@@ -191,4 +243,10 @@ extern "C" __attribute__((visibility("default"))) void EnableKPX(bool on)
 extern "C" __attribute__((visibility("default"))) int KPXStartCalls()
 {
     return g_starts;
+}
+
+// Whether the sample is sounding through the audible output (false while it is closed).
+extern "C" __attribute__((visibility("default"))) bool KPXSampleAudible(NKPX::SampleHandle sample)
+{
+    return g_sound && g_sound->Audible(sample);
 }

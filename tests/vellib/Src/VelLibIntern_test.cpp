@@ -56,6 +56,8 @@ TEST(VelLibInit, CountedStartsKeepManagersUntilTheLastStop)
     EXPECT_NE(g_pMsgProvider, nullptr);
     EXPECT_NE(g_pLogger, nullptr);
     EXPECT_NE(g_pContextMgr, nullptr);
+    EXPECT_NE(g_pDrawableFab, nullptr);
+    EXPECT_NE(g_pTextparser, nullptr);
     EXPECT_FALSE(IsKPXLoaded());  // the plug-in has no count
     EXPECT_EQ(EngineReferenceCount(), 1);
 

@@ -1,6 +1,7 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Battles/CIslandMainBattle.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Events/CMessageSystem.h"
@@ -375,29 +376,75 @@ TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
     EXPECT_EQ(b.Resolve(), nullptr);        // and the player's convoy is gone
 }
 
-TEST_F(FleetBattles, IslandAttackAsksAndEndsWhenTheIslandIsGone)
+TEST_F(FleetBattles, IslandAttackBeginsOnlyForThePlayerExactlyAtTheIsland)
 {
-    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
-    EXPECT_EQ(TestIslandMainBattle(own), nullptr);  // no island stands at the convoy's position
-    EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0)), nullptr);
-    for (const bool attack : {true, false}) {
-        auto* battle = new CIslandMainBattle();
-        const CBattleHandle handle = g_Battles.Add(battle);
-        battle->Setup(*own, CIslandHandle(CObjectHandle::Make(0, 7, 1).GetValue()));
-        EXPECT_EQ(own->Battle, handle);
+    const CIslandHandle ih = g_Islands.Alloc();
+    CPiratesIsland& island = *g_Islands.Get(ih);
+    island.Position = MapPos(700, 300);
+    island.SetFlags(8);
+    EXPECT_EQ(TestIslandMainBattle(AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(701, 300))), nullptr);  // one unit off
+    EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0, MapPos(700, 300))), nullptr);
+    island.SetFlags(0);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
+    EXPECT_EQ(TestIslandMainBattle(own), nullptr);  // not open to attack
+    island.SetFlags(8);
+    CIslandMainBattle* battle = TestIslandMainBattle(own);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->GetIsland(), ih);
+    EXPECT_EQ(own->Battle, battle->GetHandle());
+    EXPECT_EQ(battle->GetState(), 1);
+}
+
+TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
+{
+    const CIslandHandle ih = g_Islands.Alloc();
+    CPiratesIsland& island = *g_Islands.Get(ih);
+    island.Position = MapPos(700, 300);
+    island.SetFlags(8);
+    struct SCase {
+        const char* label;
+        bool attack;
+        std::int32_t lingering;  // distance of one of the island's convoys, 0 none
+        bool holds;
+    } const cases[] = {
+        {"declined", false, 0, false},
+        {"attacked, nobody near", true, 0, false},
+        {"a convoy 50 units away holds it", true, 50, true},
+        {"one 150 units away does not", true, 150, false},
+    };
+    for (const SCase& c : cases) {
+        CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
+        CConvoyHandle lingering;
+        if (c.lingering != 0) {
+            lingering = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1, MapPos(700 + c.lingering, 300))->GetHandle();
+            island.Convoys.Add(lingering);
+        }
+        CIslandMainBattle* battle = TestIslandMainBattle(own);
+        ASSERT_NE(battle, nullptr) << c.label;
+        const CBattleHandle handle = battle->GetHandle();
         g_GameFlow.Tick(true);
-        ASSERT_NE(GetQuestionStore().Head(), nullptr);
+        ASSERT_NE(GetQuestionStore().Head(), nullptr) << c.label;
         EXPECT_EQ(GetQuestionStore().Head()->type, CIslandMainBattle::QUESTION_ATTACK);
         EXPECT_TRUE(battle->AllowsSave());
-        if (attack)
+        if (c.attack)
             GetQuestionStore().OnNein();  // the popup's second button gives answer 0, attack
         else
             GetQuestionStore().OnJa();
-        EXPECT_EQ(battle->GetState(), attack ? 2 : 4);
-        RunUntilGone(handle, 10);
-        EXPECT_EQ(g_Battles.GetBattle(handle), nullptr);
-        EXPECT_TRUE(own->Battle.IsEmpty());
-        EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
+        EXPECT_EQ(battle->GetState(), c.attack ? 2 : 4) << c.label;
+        for (int i = 0; i < 4; ++i)
+            g_GameFlow.Tick(true);
+        EXPECT_TRUE(own->Battle.IsEmpty()) << c.label;
+        EXPECT_EQ(own->State, SHIPSTATE_ONSEA) << c.label;
+        if (c.holds) {
+            ASSERT_NE(g_Battles.GetBattle(handle), nullptr) << c.label;
+            EXPECT_EQ(battle->GetState(), 5) << c.label;
+            DestroyKonvoi(lingering);  // gone home
+        }
+        RunUntilGone(handle, 5);
+        EXPECT_EQ(g_Battles.GetBattle(handle), nullptr) << c.label;
+        if (!lingering.IsEmpty())
+            DestroyKonvoi(lingering);
+        DestroyKonvoi(own->GetHandle());
     }
 }
 

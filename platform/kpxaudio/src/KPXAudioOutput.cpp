@@ -1,0 +1,99 @@
+#include "KPXAudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool g_open = false;
+
+}  // namespace
+
+extern "C" {
+
+KPXAUDIO_EXPORT bool KPXAudioOpen()
+{
+    if (g_open)
+        return true;
+    const char* wanted = std::getenv("TM2_AUDIO");
+    if (!wanted || std::strcmp(wanted, "sdl") != 0)
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(32);
+    g_open = true;
+    return true;
+}
+
+KPXAUDIO_EXPORT void KPXAudioClose()
+{
+    if (!g_open)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_open = false;
+}
+
+KPXAUDIO_EXPORT bool KPXAudioIsOpen()
+{
+    return g_open;
+}
+
+KPXAUDIO_EXPORT std::uintptr_t KPXAudioLoad(const char* data, std::size_t size)
+{
+    if (!g_open || !data || size == 0 || size > 0x7FFFFFFFu)
+        return 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw)
+        return 0;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    return reinterpret_cast<std::uintptr_t>(chunk);
+}
+
+KPXAUDIO_EXPORT void KPXAudioFree(std::uintptr_t chunk)
+{
+    if (!chunk)
+        return;
+    // A chunk must not be freed while a channel plays it.
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        if (Mix_GetChunk(c) == reinterpret_cast<Mix_Chunk*>(chunk))
+            Mix_HaltChannel(c);
+    Mix_FreeChunk(reinterpret_cast<Mix_Chunk*>(chunk));
+}
+
+KPXAUDIO_EXPORT int KPXAudioPlay(std::uintptr_t chunk, int volume, int pan)
+{
+    if (!g_open || !chunk)
+        return -1;
+    const int channel = Mix_PlayChannel(-1, reinterpret_cast<Mix_Chunk*>(chunk), 0);
+    if (channel < 0)
+        return -1;
+    Mix_Volume(channel, std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255);
+    const int p = std::clamp(pan, -255, 255);
+    const auto left = static_cast<Uint8>(p > 0 ? 255 - p : 255);
+    const auto right = static_cast<Uint8>(p < 0 ? 255 + p : 255);
+    Mix_SetPanning(channel, left, right);
+    return channel;
+}
+
+KPXAUDIO_EXPORT void KPXAudioHalt(int channel)
+{
+    if (g_open && channel >= 0)
+        Mix_HaltChannel(channel);
+}
+
+KPXAUDIO_EXPORT bool KPXAudioPlaying(int channel)
+{
+    return g_open && channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,192 @@
+#include "Drawables/CScreen.h"
+
+#include "Src/CDrawableFactory.h"
+#include "Src/CVelFile.h"
+#include "Src/VelLibGlobals.h"
+#include "datagen/ScreenManifest.h"
+#include "support/TestArchive.h"
+#include "support/VelErrorCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using NVelLib::CDrawable;
+using NVelLib::CDrawableFactory;
+
+namespace {
+
+const char* const kManifest =
+    "# A test screen.\n"
+    "CScreen Test 0 0 800 600\n"
+    "  CDrawable Test_Sea 0 0 800 600\n"
+    "\n"
+    "  CScreen Test_Panel 100 50 300 200 disabled\n"
+    "    CDrawable Test_Panel_Knob 10 20 30 40 hidden\n"
+    "  CDrawable Test_Flag 700 10 20 30\n";
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { NVelLib::g_pDrawableFab = &factory; }
+    void TearDown() override { NVelLib::g_pDrawableFab = nullptr; }
+
+    std::string Compiled() const { return NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(kManifest, "test")); }
+
+    CDrawable* Load(const std::string& bytes, NVelLib::CObject* parent = nullptr)
+    {
+        archive.Write("scripts/Test_800x600.screen", bytes);
+        EXPECT_TRUE(archive.Mount());
+        return factory.CreateType(parent, "Test_800x600.screen", nullptr, nullptr);
+    }
+
+    CDrawableFactory factory;
+    NTestSupport::CTestArchive archive{"screen"};
+};
+
+std::vector<CDrawable*> DrawableChildren(const NVelLib::CObject* o)
+{
+    std::vector<CDrawable*> out;
+    for (NVelLib::CObject* c : o->Children())
+        if (c->IsDrawableObject())
+            out.push_back(static_cast<CDrawable*>(c));
+    return out;
+}
+
+TEST_F(Screen, ACompiledManifestLoadsIntoATreeAndSavesBackToTheSameBytes)
+{
+    const std::string bytes = Compiled();
+    std::unique_ptr<CDrawable> root(Load(bytes));
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ("CScreen", root->ClassName());
+    EXPECT_EQ("Test", root->GetName());
+    const auto children = DrawableChildren(root.get());
+    ASSERT_EQ(3u, children.size());
+    EXPECT_EQ("Test_Sea", children[0]->GetName());
+    EXPECT_EQ("Test_Panel", children[1]->GetName());
+    EXPECT_FALSE(children[1]->IsEnabled());
+    NVelLib::CPoint p;
+    children[1]->Pos(p);
+    EXPECT_EQ(100, p.x);
+    EXPECT_EQ(50, p.y);
+    const auto knob = DrawableChildren(children[1]);
+    ASSERT_EQ(1u, knob.size());
+    EXPECT_FALSE(knob[0]->IsVisible());
+    int w = 0, h = 0;
+    knob[0]->Size(w, h);
+    EXPECT_EQ(30, w);
+    EXPECT_EQ(40, h);
+    EXPECT_TRUE(root->IsInitialized());
+
+    EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
+    EXPECT_EQ(bytes, NVelData::ResavedScreenBytes("scripts\\Test_800x600.screen"));
+}
+
+TEST_F(Screen, AnEmptyScreenIsAnEmptyContainerAndIsNeverHit)
+{
+    std::unique_ptr<CDrawable> root(Load(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen E 0 0 10 10", "e"))));
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(DrawableChildren(root.get()).empty());
+    NVelLib::CHitEvent hit(NVelLib::CEvent::EV_HIT, NVelLib::CPoint(5, 5));
+    root->OnHit(&hit);
+    EXPECT_FALSE(hit.Accepted());
+}
+
+TEST_F(Screen, CopyingNamesTheChildrenAfterTheTarget)
+{
+    std::unique_ptr<CDrawable> root(Load(Compiled()));
+    ASSERT_NE(nullptr, root);
+    std::unique_ptr<CDrawable> target(factory.CreateTypeRaw("CScreen", "Copy", nullptr));
+    root->Copy(target.get());
+    const auto children = DrawableChildren(target.get());
+    ASSERT_EQ(3u, children.size());
+    EXPECT_EQ("CopyTest_Sea", children[0]->GetName());
+    EXPECT_EQ("CopyTest_Panel", children[1]->GetName());
+    EXPECT_EQ(1u, DrawableChildren(children[1]).size());
+}
+
+// Where the bytes of the test screen break off or lie, and what loading then does: every bad
+// file either gives null (its root record is incomplete) or throws the factory's exception, and
+// in both cases builds nothing under the parent.
+TEST_F(Screen, BadFilesThrowTheFactorysExceptionAndBuildNothing)
+{
+    const std::string good = Compiled();
+    const std::size_t header = NVelLib::CVelFile::HeaderSize;
+    const std::size_t root = header + CDrawableFactory::RecordSize;     // root's SH_DWB
+    const std::size_t count = root + 304 + NVelLib::CScreen::RecordSize;  // the child count
+    const std::size_t firstChild = count + 4;
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool throws;
+    };
+    std::string hugeCount = good;
+    hugeCount[count + 3] = 0x01;  // 16 million children in a file of a few kilobytes
+    std::string oneTooMany = good;
+    oneTooMany[count] = 4;
+    std::string unknownChild = good;
+    std::memcpy(&unknownChild[firstChild + 16], "CNoSuch", 8);
+    std::string badHeader = good;
+    badHeader[root + 8] = 0x31;  // the drawable header says 305 bytes
+    const Case cases[] = {
+        {"inside the root record", good.substr(0, root - 1), false},
+        {"inside the root's drawable header", good.substr(0, root + 10), true},
+        {"inside the screen record", good.substr(0, count - 1), true},
+        {"before the children", good.substr(0, firstChild), true},
+        {"inside the last child", good.substr(0, good.size() - 1), true},
+        {"a count no file could hold", hugeCount, true},
+        {"one child more than written", oneTooMany, true},
+        {"a child of an unknown class", unknownChild, true},
+        {"a drawable header of the wrong size", badHeader, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawable parent("Parent", nullptr, CDrawable::ID_NONE);
+        if (c.throws) {
+            try {
+                Load(c.bytes, &parent);
+                ADD_FAILURE() << "no exception";
+            } catch (const NVelLib::CDFExceptionLoadFailed& e) {
+                EXPECT_EQ(NTestSupport::VelErrorCode(92), e.GetCode());
+                ASSERT_FALSE(e.GetInfos().empty());
+                EXPECT_EQ("drawable-name", e.GetInfos()[0].first);
+            }
+        } else {
+            EXPECT_EQ(nullptr, Load(c.bytes, &parent));
+        }
+        EXPECT_TRUE(parent.Children().empty());
+    }
+}
+
+TEST(ScreenManifest, FaultsNameTheirLine)
+{
+    const struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"", "m:0"},
+        {"  CScreen S 0 0 1 1", "m:1"},
+        {"CScreen S 0 0 1 1\nCScreen T 0 0 1 1", "m:2"},
+        {"CScreen S 0 0 1 1\n    CDrawable D 0 0 1 1", "m:2"},
+        {"CScreen S 0 0 1 1\n CDrawable D 0 0 1 1", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 shiny", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 -1 1", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1\n    CDrawable E 0 0 1 1", "m:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            NVelData::ParseScreenManifest(c.text, "m");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(0u, std::string(e.what()).rfind(std::string(c.where) + ":", 0)) << e.what();
+        }
+    }
+    EXPECT_THROW(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CNoSuch S 0 0 1 1", "m")), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "datagen/ScreenManifest.h"
+
+#include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/CVelFile.h"
+#include "Src/VelLibGlobals.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace NVelData {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& source, int line, const std::string& why)
+{
+    throw std::runtime_error(source + ":" + std::to_string(line) + ": " + why);
+}
+
+bool IsContainer(const std::string& type)
+{
+    return type == "CScreen";
+}
+
+// The library's factory, or one of our own while none is running.
+class CFactoryInUse {
+public:
+    CFactoryInUse()
+    {
+        if (!NVelLib::g_pDrawableFab) {
+            m_own = std::make_unique<NVelLib::CDrawableFactory>();
+            NVelLib::g_pDrawableFab = m_own.get();
+        }
+    }
+    ~CFactoryInUse()
+    {
+        if (m_own)
+            NVelLib::g_pDrawableFab = nullptr;
+    }
+    CFactoryInUse(const CFactoryInUse&) = delete;
+    CFactoryInUse& operator=(const CFactoryInUse&) = delete;
+
+private:
+    std::unique_ptr<NVelLib::CDrawableFactory> m_own;
+};
+
+NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
+{
+    NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw(d.type.c_str(), d.name.c_str(), parent);
+    if (!made)
+        throw std::runtime_error("screen drawable '" + d.name + "': the class '" + d.type + "' is not known");
+    made->SetPos(d.x, d.y);
+    made->SetSize(d.width, d.height);
+    made->Show(d.visible);
+    made->Enable(d.enabled);
+    for (const SScreenDrawable& child : d.children)
+        Build(child, made);
+    return made;
+}
+
+}  // namespace
+
+SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& source)
+{
+    SScreenDrawable root;
+    // The open drawables by depth: path[0] is the root.
+    std::vector<SScreenDrawable*> path;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool haveRoot = false;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line[indent] == '#')
+            continue;
+        if (line.find('\t') != std::string::npos)
+            Fail(source, number, "tabs are not indents; use two spaces per level");
+        if (indent % 2 != 0)
+            Fail(source, number, "indent by two spaces per level");
+        const std::size_t depth = indent / 2;
+        SScreenDrawable d;
+        std::istringstream in(line);
+        if (!(in >> d.type >> d.name >> d.x >> d.y >> d.width >> d.height))
+            Fail(source, number, "a drawable is: class name x y width height [hidden] [disabled]");
+        if (d.width < 0 || d.height < 0)
+            Fail(source, number, "width and height must not be negative");
+        if (d.name.size() > 255 || d.type.size() > 63)
+            Fail(source, number, "the class name is longer than 63 or the name longer than 255 characters");
+        std::string word;
+        while (in >> word) {
+            if (word == "hidden")
+                d.visible = false;
+            else if (word == "disabled")
+                d.enabled = false;
+            else
+                Fail(source, number, "unknown word '" + word + "'");
+        }
+        if (!haveRoot) {
+            if (depth != 0)
+                Fail(source, number, "the first drawable is the root and is not indented");
+            root = std::move(d);
+            path = {&root};
+            haveRoot = true;
+            continue;
+        }
+        if (depth == 0)
+            Fail(source, number, "a screen has one root");
+        if (depth > path.size())
+            Fail(source, number, "indented deeper than one level below the drawable above");
+        path.resize(depth);
+        SScreenDrawable* parent = path.back();
+        if (!IsContainer(parent->type))
+            Fail(source, number, "'" + parent->name + "' of class " + parent->type + " holds no children");
+        parent->children.push_back(std::move(d));
+        path.push_back(&parent->children.back());
+    }
+    if (!haveRoot)
+        Fail(source, number, "no drawable");
+    return root;
+}
+
+std::string SavedScreenBytes(NVelLib::CDrawable* tree)
+{
+    CFactoryInUse factory;
+    static int serial = 0;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tm2screen_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".screen");
+    bool saved = false;
+    {
+        NVelLib::CVelFile file;
+        if (!file.Open(path.string().c_str(), NVelLib::CVersionedFile::FileModeWrite))
+            throw std::runtime_error("cannot write " + path.string());
+        saved = NVelLib::g_pDrawableFab->SaveType(tree->ClassName().c_str(), tree, file);
+        file.Close();
+    }
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (!saved)
+        throw std::runtime_error("screen '" + tree->GetName() + "' could not be saved");
+    return bytes;
+}
+
+std::string ScreenFileBytes(const SScreenDrawable& root)
+{
+    CFactoryInUse factory;
+    std::unique_ptr<NVelLib::CDrawable> tree(Build(root, nullptr));
+    return SavedScreenBytes(tree.get());
+}
+
+std::string ResavedScreenBytes(const std::string& fileName)
+{
+    CFactoryInUse factory;
+    std::unique_ptr<NVelLib::CDrawable> tree(
+        NVelLib::g_pDrawableFab->CreateType(nullptr, fileName.c_str(), nullptr, nullptr));
+    if (!tree)
+        throw std::runtime_error("screen file '" + fileName + "' does not load");
+    return SavedScreenBytes(tree.get());
+}
+
+std::string ScreenFileName(const std::string& name)
+{
+    return name + "_800x600.screen";
+}
+
+}  // namespace NVelData

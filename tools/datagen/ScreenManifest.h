@@ -1,0 +1,53 @@
+// Screen manifests: a short readable text per screen, one drawable a line, compiled into the
+// library's screen files through the drawable factory and the drawables' own Save operations.
+//
+//   # comment
+//   CScreen MainMenu 0 0 800 600
+//     CDrawable MainMenu_Sea 0 0 800 600
+//     CDrawable MainMenu_Logo 300 40 200 80 hidden
+//
+// A line is: class, name, x y width height (relative to the parent), then the optional words
+// "hidden" and "disabled". Two more spaces of indent than the line above make a child of it;
+// the first line is the root, and only a container class may have children.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NVelLib {
+class CDrawable;
+}
+
+namespace NVelData {
+
+struct SScreenDrawable {
+    std::string type;
+    std::string name;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool visible = true;
+    bool enabled = true;
+    std::vector<SScreenDrawable> children;
+};
+
+// Throws std::runtime_error naming the source and the line of a fault.
+SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& source);
+
+// The screen file's bytes: the tree built from the drawables the factory knows and saved with
+// the factory. Throws std::runtime_error for a class the factory does not know.
+std::string ScreenFileBytes(const SScreenDrawable& root);
+
+// A drawable tree as the factory saves it (its root's class as the factory record's class).
+std::string SavedScreenBytes(NVelLib::CDrawable* tree);
+
+// The screen file loaded through the factory by its name (through the library's archive
+// container) and saved again. Throws std::runtime_error when it does not load.
+std::string ResavedScreenBytes(const std::string& fileName);
+
+// The file name of a screen: "<name>_800x600.screen".
+std::string ScreenFileName(const std::string& name);
+
+}  // namespace NVelData

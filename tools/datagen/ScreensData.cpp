@@ -1,0 +1,57 @@
+// Demo data entry for screens: every manifest data/screens/<name>.txt becomes
+// "scripts\<name>_800x600.screen". Each written file is loaded back through the drawable factory
+// and saved again; the entry fails unless that gives the same bytes.
+#include "datagen/DemoData.h"
+#include "datagen/ScreenManifest.h"
+
+#include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace NDemoData {
+
+namespace {
+
+void WriteScreens(const SContext& context)
+{
+    const auto folder = context.source / "screens";
+    std::vector<std::filesystem::path> manifests;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".txt")
+            manifests.push_back(entry.path());
+    std::sort(manifests.begin(), manifests.end());
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const auto& manifest : manifests) {
+        const auto root =
+            NVelData::ParseScreenManifest(ReadText(manifest), "screens/" + manifest.filename().string());
+        const std::string name = NVelData::ScreenFileName(manifest.stem().string());
+        const std::string bytes = NVelData::ScreenFileBytes(root);
+        WriteBytes(context.output / "scripts" / name, bytes);
+        written.emplace_back("scripts\\" + name, bytes);
+    }
+    // The check, through the library's own reading of the written folder.
+    std::unique_ptr<NVelLib::CArchiveManager> archive;
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    archive = std::make_unique<NVelLib::CArchiveManager>();
+    if (!archive->AddArchive(context.output.string().c_str()))
+        throw std::runtime_error("cannot read " + context.output.string());
+    NVelLib::g_pArchiveMgr = archive.get();
+    try {
+        for (const auto& [name, bytes] : written)
+            if (NVelData::ResavedScreenBytes(name) != bytes)
+                throw std::runtime_error(name + " does not save back to the bytes it was loaded from");
+    } catch (...) {
+        NVelLib::g_pArchiveMgr = previous;
+        throw;
+    }
+    NVelLib::g_pArchiveMgr = previous;
+}
+
+const bool regScreens = RegisterEntry("screens", WriteScreens);
+
+}  // namespace
+
+}  // namespace NDemoData
