@@ -258,8 +258,9 @@ TEST_F(NewGame, AFailedAutosaveKeepsTheOlderSavegame)
 }
 
 // Five game years of a new demo game run without an exception out of the tick, and a save is
-// read back to the same bytes at several days of the run.
-TEST_F(NewGame, FiveYearsHeadlessWithRoundTrips)
+// read back to the same bytes at several days of the run. It takes minutes under the sanitisers:
+// ctest runs it on its own with a longer time limit (tests/CMakeLists.txt).
+TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 {
     g_GameFlow.StartNewGame();
     const std::uint32_t roundTripDays[] = {1, 200, 700, 1825};
