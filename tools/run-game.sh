@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release build with the demo data set and starts the game
-# on it. Arguments are passed to the game.
+# Installs what is missing, builds the game and its demo data set (release build; only what the
+# game needs) and starts the game on it. Arguments are passed to the game (see README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target Tidemark2 demo_data
+state=${XDG_STATE_HOME:-$HOME/.local/state}
+data=${XDG_DATA_HOME:-$HOME/.local/share}
+echo "Tidemark2: the log is $state/Tidemark2/Tidemark2.log"
+echo "Tidemark2: savegames and options.dat are in \"$data/Orvane Entertainment/Tidemark 2/Save/\""
+echo "Tidemark2: close the window to quit"
 cd build/release/gamedata
 exec ../bin/Tidemark2 "$@"

@@ -1,6 +1,7 @@
 #include "Simulation/CNation.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CAccountLedger.h"
@@ -323,9 +324,16 @@ void CNation::StartNewGame()
     CreateNationTimers(m_index);
     UpdateMilitaryNeed(false);
     for (unsigned k = 0; k < 4; ++k) {
-        const std::uint16_t site = CSchatzPosTable::PickFreeRandomOfKind(uint8_t(k + 1), g_Welt.GetRandom().Next());
+        // The (r mod n)-th of the n free sites of kind k + 1, in ascending order.
+        CSchatzPosTable& sites = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
+        const std::uint32_t r = g_Welt.GetRandom().Next();
+        std::vector<std::uint16_t> free;
+        for (std::uint16_t i = 0; i < sites.Count(); ++i)
+            if (sites.Entry(i).kind == k + 1 && sites.IsFree(i))
+                free.push_back(i);
+        const std::uint16_t site = free.empty() ? CSchatzPosTable::NONE : free[r % free.size()];
         if (site != CSchatzPosTable::NONE)
-            CSchatzPosTable::TakeNewTownSite(site);
+            sites.AddUse(site);
         m_newTownSlots[k] = uint8_t(site);
     }
 }

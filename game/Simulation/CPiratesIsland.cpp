@@ -1,6 +1,30 @@
 #include "Simulation/CPiratesIsland.h"
 
+#include "Simulation/CConvoyCreate.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CChroniclePirateIslandGrowth.h"
+#include "Simulation/Events/CChroniclePirateIslandNew.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventPirateIsland.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Towns/CHouseMap.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
 SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
+std::uint32_t g_PirateNameMask = 0;
+std::uint32_t g_LastPirateRaidTime = 0;
+sigc::signal<void(CIslandHandle)> IslandKnownSignal;
+sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 
 namespace {
 
@@ -8,12 +32,312 @@ const bool g_registered = (RegisterHandleResolver(CIslandHandle::TYPE_ID,
                                                   [](std::uint32_t v) -> void* { return g_Islands.Get(CIslandHandle(v)); }),
                            true);
 
+constexpr std::uint32_t ALL_NAMES = (1u << CPiratesIsland::NAMES) - 1;
+constexpr std::uint32_t GROWTH_REPORT_GAP = 7680;
+constexpr std::uint8_t MESSAGE_GROWTH = 20, MESSAGE_ACTIVE = 21;
+
+CSchatzPosTable& Approach()
+{
+    return CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH);
+}
+
+CSchatzPosTable& Hideouts()
+{
+    return CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT);
+}
+
+// Free in both pirate tables; an index beyond the hideout table counts as free there.
+bool FreeInBoth(std::uint16_t i)
+{
+    return Approach().IsFree(i) && (i >= Hideouts().Count() || Hideouts().IsFree(i));
+}
+
+std::uint16_t NextFreeInBoth()
+{
+    for (std::uint16_t i = Approach().Count(); i-- > 0;)
+        if (FreeInBoth(i))
+            return i;
+    return CPiratesIsland::NO_POSITION;
+}
+
+bool IsCountedIsland(const CPiratesIsland& island)
+{
+    return (island.GetFlags() & (CPiratesIsland::FLAG_PLAYER | CPiratesIsland::FLAG_DESTROYING)) == 0;
+}
+
+bool PiratesOn()
+{
+    return (GetGameGlobals().flags & CGameGlobals::PIRATES) != 0;
+}
+
+// The free approach entry farthest from the islands there are (each axis counts up to 480),
+// with the islands of its kind counted in; ties drawn at random.
+std::uint16_t ChoosePirateIslandPosition(const std::uint8_t (&perKind)[8])
+{
+    CSchatzPosTable& table = Approach();
+    std::vector<std::uint16_t> best;
+    std::int64_t bestScore = -1;
+    for (std::uint16_t i = table.Count(); i-- > 0;) {
+        if (!table.IsFree(i))
+            continue;
+        const CSchatzPosTable::SEntry& e = table.Entry(i);
+        std::int64_t score = perKind[e.kind & 7];
+        for (CPiratesIsland* o = g_Islands.GetFirst(); o != nullptr; o = g_Islands.GetNext(o->GetHandle())) {
+            const MapPos p = o->GetPosition();
+            score += std::min<std::int64_t>(std::abs(std::int64_t(e.x) - p.x), 480) + std::min<std::int64_t>(std::abs(std::int64_t(e.y) - p.y), 480);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best.clear();
+        }
+        if (score == bestScore)
+            best.push_back(i);
+    }
+    if (best.empty())
+        return table.PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next()));
+    return best[g_Welt.GetRandom().Next(std::uint32_t(best.size()))];
+}
+
+void Post(std::uint8_t type, CIslandHandle island)
+{
+    GetMessageSystem().PostMessage(type, island.GetValue(), 0, 0);
+}
+
 }  // namespace
 
-// Least forms until the islands' life fills them in.
-void CPiratesIsland::AddStrength(std::uint32_t /*n*/) {}
+CPiratesIsland::~CPiratesIsland()
+{
+    ReleasePosition();
+}
 
-void CPiratesIsland::UnloadConvoys() {}
+bool CPiratesIsland::IsActive() const
+{
+    if (!PiratesOn())
+        return false;
+    return IsPlayerIsland() || m_strength > 170u + 2u * m_handle.GetSlotIndex();
+}
+
+void CPiratesIsland::TakePosition(std::uint16_t index)
+{
+    ReleasePosition();
+    if (index != NO_POSITION && !FreeInBoth(index))
+        index = NextFreeInBoth();
+    std::int16_t x = -1, y = -1;
+    if (index != NO_POSITION && Approach().ReservePos(index, x, y)) {
+        SetPos(x, y);
+        std::int16_t hx = 32767, hy = 32767;
+        if (!Hideouts().ReservePos(index, hx, hy))
+            hx = hy = 32767;
+        m_hideout = MapPos(hx, hy);
+        m_positionTaken = 1;
+    } else {
+        index = NO_POSITION;
+    }
+    m_positionIndex = index;
+}
+
+void CPiratesIsland::ReleasePosition()
+{
+    if (m_positionTaken == 0)
+        return;
+    m_positionTaken = 0;
+    const MapPos p = GetPosition();
+    Approach().Release(m_positionIndex, std::int16_t(p.x), std::int16_t(p.y));
+    if (m_positionIndex < Hideouts().Count())
+        Hideouts().Release(m_positionIndex, std::int16_t(m_hideout.x), std::int16_t(m_hideout.y));
+}
+
+void CPiratesIsland::Init(CStadtHandle town, std::uint16_t index, std::uint8_t founder)
+{
+    m_flags = (m_flags & ~0x3fu) | (founder & 0x3fu);
+    m_town = town;
+    TakePosition(index);
+    if (m_positionIndex != NO_POSITION)
+        InsertSorted(&CMapObjectList::Get());
+    m_buildings.Clear();
+    m_strength = m_forceValue = 0;
+    m_activeSince = g_Welt.GetTime();
+    const std::uint8_t kind = m_positionIndex != NO_POSITION ? std::uint8_t(Approach().Entry(m_positionIndex).kind & 7) : 0;
+    m_flags = (m_flags & ~(0x700u | FLAG_KNOWN)) | (std::uint32_t(kind) << 8);
+    m_layoutIndex = std::uint8_t(CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Count() + 4 * ((kind >> 1) & 3) + (g_Welt.GetRandom().Next() & 3));
+    m_pendingBootyShare = m_bootyPaid = 0;
+    m_bootySharePercent = 0;
+    CreatePirateIslandEvent(m_handle);
+    m_ships = m_cannons = 0;
+    m_flags &= ~FLAG_TOUCHED;
+    m_lastGrowthReport = g_Welt.GetTime();
+}
+
+std::uint8_t CPiratesIsland::CountCannons() const
+{
+    std::uint8_t n = 0;
+    for (const CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle()))
+        if (h->GetType() == CANNON_TYPE)
+            ++n;
+    return n;
+}
+
+void CPiratesIsland::AddCannons(std::uint8_t n)
+{
+    bool taken[MAX_CANNONS] = {};
+    std::uint8_t count = 0;
+    for (CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle())) {
+        if (h->GetType() != CANNON_TYPE)
+            continue;
+        ++count;
+        std::uint8_t site = std::uint8_t(h->GetStage() % MAX_CANNONS);
+        if (taken[site]) {
+            site = 0;
+            while (site < MAX_CANNONS && taken[site])
+                ++site;
+            if (site < MAX_CANNONS)
+                h->SetStage(site);
+        }
+        if (site < MAX_CANNONS)
+            taken[site] = true;
+    }
+    m_cannons = count;
+    CRandom& random = g_GameFlow.GetRandom();
+    for (std::uint8_t k = 0; k < n && m_cannons < MAX_CANNONS; ++k) {
+        std::vector<std::uint8_t> free;
+        for (std::uint8_t s = 0; s < MAX_CANNONS; ++s)
+            if (!taken[s])
+                free.push_back(s);
+        if (free.empty())
+            break;
+        const std::uint8_t site = free[random.Next(std::uint32_t(free.size()))];
+        CHouse* cannon = CHouse::Create(m_buildings, CKontorHandle(), CANNON_TYPE, 255, 255, site);
+        if (cannon == nullptr)
+            break;
+        cannon->SetComplete();
+        cannon->SetCompletionTime(0);
+        taken[site] = true;
+        ++m_cannons;
+    }
+}
+
+void CPiratesIsland::SetCannons(std::uint8_t n)
+{
+    n = std::min(n, MAX_CANNONS);
+    m_cannons = CountCannons();
+    if (n >= m_cannons) {
+        AddCannons(std::uint8_t(n - m_cannons));
+        return;
+    }
+    for (CHouse* h = m_buildings.GetFirst(); h != nullptr && m_cannons > n;) {
+        CHouse* next = m_buildings.GetNext(h->GetHandle());
+        if (h->GetType() == CANNON_TYPE) {
+            h->Remove(m_buildings);
+            --m_cannons;
+        }
+        h = next;
+    }
+}
+
+void CPiratesIsland::CountShips()
+{
+    std::uint32_t ships = 0;
+    for (const CObjectHandle h : Convoys) {
+        const CKonvoi* c = CConvoyHandle(h).Resolve();
+        if (c != nullptr && ships < 240)
+            ships += c->ShipCount;
+    }
+    for (const CObjectHandle h : m_places.HarbourShips) {
+        (void)h;
+        if (ships < 250)
+            ++ships;
+    }
+    m_ships = std::uint8_t(std::min<std::uint32_t>(ships, 255));
+}
+
+void CPiratesIsland::AddStrength(std::uint32_t amount)
+{
+    if (!PiratesOn())
+        return;
+    amount &= 0xffff;
+    const std::uint16_t delay = GetDelayStrength();
+    if (delay > 0) {
+        if (amount < delay) {
+            SetDelayStrength(std::uint16_t(delay - amount));
+            amount = 0;
+        } else {
+            amount -= delay;
+            SetDelayStrength(0);
+        }
+    }
+    const std::uint32_t c = (amount + m_strength % 200) / 200;
+    if (c > 0)
+        AddCannons(std::uint8_t(std::min<std::uint32_t>(c, 255)));
+    m_forceValue = std::uint32_t(m_cannons) * 200;
+    std::uint32_t s = amount + m_strength % 50;
+    if (s >= 50 || m_ships > MAX_SHIPS)
+        CountShips();
+    while (m_ships < MAX_SHIPS && s >= 50) {
+        s -= 50;
+        const CSchiffHandle ship = CreatePirateShip(m_handle, m_forceValue + amount);
+        if (ship.IsEmpty())
+            break;
+        m_places.HarbourShips.Add(ship);
+        ++m_ships;
+        if (IsActive() && g_Welt.GetTime() - m_lastGrowthReport > GROWTH_REPORT_GAP && m_ships > 1) {
+            Post(MESSAGE_GROWTH, m_handle);
+            CChroniclePirateIslandGrowth::CreateData data;
+            data.island = m_handle;
+            FileLetter(&data);
+            m_lastGrowthReport = g_Welt.GetTime();
+        }
+    }
+    m_forceValue = std::max<std::uint32_t>(m_forceValue, std::uint32_t(m_ships) * 50);
+    const bool wasActive = IsActive();
+    m_strength += amount;
+    m_forceValue += amount;
+    if (IsActive() && !wasActive) {
+        Post(MESSAGE_ACTIVE, m_handle);
+        CChroniclePirateIslandNew::CreateData data;
+        data.island = m_handle;
+        FileLetter(&data);
+        m_activeSince = g_Welt.GetTime();
+    }
+}
+
+void CPiratesIsland::UnloadConvoys()
+{
+    std::vector<CConvoyHandle> lying;
+    for (const CObjectHandle h : m_places.Convoys)
+        lying.emplace_back(h);
+    for (const CConvoyHandle handle : lying) {
+        CKonvoi* convoy = handle.Resolve();
+        if (convoy == nullptr) {
+            m_places.Convoys.Remove(handle);
+            continue;
+        }
+        std::uint32_t b = 0;
+        for (std::uint8_t g = 0; g < 19; ++g)
+            b += std::uint32_t(std::max<std::int16_t>(convoy->Goods[g], 0));
+        if (b > 0) {
+            m_goodsReceived += b;
+            b += m_goodsRemainder;
+            AddStrength(IsPlayerIsland() ? 0 : b / 10);
+            m_goodsRemainder = std::uint8_t(b % 10);
+        }
+        std::vector<CSchiffHandle> ships;
+        for (const CSchiffHandle s : convoy->Ships)
+            if (!s.IsEmpty())
+                ships.push_back(s);
+        for (const CSchiffHandle s : ships) {
+            convoy->RemoveShip(s);
+            if (CSchiff* ship = s.Resolve()) {
+                ship->SetLocationRaw(m_handle.GetValue(), SHIPSTATE_ISLAND);
+                m_places.HarbourShips.Add(s);
+            }
+        }
+        m_places.Convoys.Remove(handle);
+        Convoys.Remove(handle);
+        if (handle.Resolve() != nullptr)
+            DestroyKonvoi(handle);
+    }
+    CountShips();
+}
 
 void CPiratesIsland::GrowthStepA() {}
 
@@ -24,4 +348,181 @@ bool CPiratesIsland::StillStands() const
     return true;
 }
 
-void EnsurePirateIslandCount(std::uint32_t /*level*/) {}
+void CPiratesIsland::MemoryWrite(CMemStream& s) const
+{
+    Write(s);
+    m_places.MemoryWrite(s);
+    s.WriteHandle(m_handle);
+    s.WriteHandle(m_town);
+    Convoys.MemoryWrite(s);
+    const_cast<CHouseArray&>(m_buildings).MemoryWrite(s);
+    s.WriteU32(m_strength);
+    s.WriteU32(m_forceValue);
+    s.WriteU32(m_activeSince);
+    s.WriteU32(m_goodsReceived);
+    s.WriteU32(m_pendingBootyShare);
+    s.WriteU32(m_bootyPaid);
+    s.WriteU16(m_rewardUnits);
+    s.WriteU16(m_positionIndex);
+    s.WriteU8(m_layoutIndex);
+    s.WriteU8(m_ships);
+    s.WriteU8(m_cannons);
+    s.WriteU8(m_houses);
+    s.WriteU8(m_bootySharePercent);
+    s.WriteU8(m_goodsRemainder);
+    s.WriteU8(FirstNameId);
+    s.WriteU8(NameIndex);
+    s.WriteU32(m_settings);
+    s.WriteU32(m_flags);
+    s.WriteU32(m_protection);
+    s.WriteU32(m_lastGrowthReport);
+    if (m_houseMap) {
+        s.WriteU8(1);
+        m_houseMap->Write(s);
+    } else {
+        s.WriteU8(0);
+    }
+}
+
+void CPiratesIsland::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    Read(s, version);
+    m_places.MemoryRead(s, version);
+    CIslandHandle own;
+    s.ReadHandle(own);
+    m_town = CStadtHandle();
+    s.ReadHandle(m_town);
+    Convoys.MemoryRead(s, version);
+    m_buildings.MemoryRead(s, version);
+    m_strength = s.ReadU32();
+    m_forceValue = s.ReadU32();
+    m_activeSince = s.ReadU32();
+    m_goodsReceived = s.ReadU32();
+    m_pendingBootyShare = s.ReadU32();
+    m_bootyPaid = s.ReadU32();
+    m_rewardUnits = s.ReadU16();
+    const std::uint16_t index = s.ReadU16();
+    m_layoutIndex = s.ReadU8();
+    m_ships = s.ReadU8();
+    m_cannons = s.ReadU8();
+    m_houses = s.ReadU8();
+    m_bootySharePercent = s.ReadU8();
+    m_goodsRemainder = s.ReadU8();
+    FirstNameId = s.ReadU8();
+    NameIndex = s.ReadU8();
+    m_settings = s.ReadU32();
+    m_flags = s.ReadU32();
+    m_protection = s.ReadU32();
+    m_lastGrowthReport = s.ReadU32();
+    const std::uint8_t hasMap = s.ReadU8();
+    if (hasMap > 1)
+        throw CLoadExeption(MODULE, 346);
+    m_houseMap.reset();
+    if (hasMap == 1) {
+        try {
+            m_houseMap = std::make_unique<CHouseMap>();
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(MODULE, 339);
+        }
+        m_houseMap->Read(s);
+    }
+    // The position comes from the pirate tables again. Without a free one the island keeps the
+    // saved map position.
+    const std::uint16_t count = Approach().Count();
+    std::uint16_t wanted = count != 0 && index != NO_POSITION ? std::uint16_t(index % count) : NO_POSITION;
+    if (wanted != NO_POSITION && !FreeInBoth(wanted))
+        wanted = NextFreeInBoth();
+    if (wanted != NO_POSITION)
+        TakePosition(wanted);
+    else
+        m_positionIndex = NO_POSITION;
+    InsertSorted(&CMapObjectList::Get());
+}
+
+std::uint8_t PirateIslandTarget(std::uint32_t level)
+{
+    static constexpr std::uint8_t TARGETS[8] = {0, 0, 1, 2, 2, 3, 4, 5};
+    return TARGETS[std::min<std::uint32_t>(level, 7)];
+}
+
+std::uint8_t PickPirateName()
+{
+    if ((g_PirateNameMask & ALL_NAMES) == ALL_NAMES)
+        g_PirateNameMask = 0;
+    std::uint8_t free[CPiratesIsland::NAMES];
+    std::uint32_t n = 0;
+    for (std::uint8_t i = 0; i < CPiratesIsland::NAMES; ++i)
+        if ((g_PirateNameMask & (1u << i)) == 0)
+            free[n++] = i;
+    const std::uint8_t pick = free[g_Welt.GetRandom().Next(n)];
+    g_PirateNameMask |= 1u << pick;
+    return pick;
+}
+
+CIslandHandle CreatePirateIsland()
+{
+    std::uint32_t n = 0, all = 0;
+    std::uint8_t perKind[8] = {};
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+        ++all;
+        if (IsCountedIsland(*island))
+            ++n;
+        ++perKind[island->GetPositionKind()];
+    }
+    if (all == 0)
+        g_LastPirateRaidTime = 0;
+    if (n >= CPiratesIsland::MAX_ISLANDS)
+        return CIslandHandle();
+    const std::uint16_t index = n == 0 ? Approach().PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next())) : ChoosePirateIslandPosition(perKind);
+    if (index == CPiratesIsland::NO_POSITION || !Approach().IsFree(index))
+        return CIslandHandle();
+    const CIslandHandle handle = g_Islands.Alloc();
+    CPiratesIsland* island = g_Islands.Get(handle);
+    if (island == nullptr)
+        return CIslandHandle();
+    island->Init(CStadtHandle(), index, CPiratesIsland::COMPUTER_FOUNDER);
+    island->FirstNameId = 0;
+    island->NameIndex = PickPirateName();
+    return handle;
+}
+
+void EnsurePirateIslandCount(std::uint32_t level)
+{
+    const std::uint8_t target = PirateIslandTarget(level);
+    for (;;) {
+        std::uint32_t n = 0;
+        for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle()))
+            if (IsCountedIsland(*island))
+                ++n;
+        if (n >= target || CreatePirateIsland().IsEmpty())
+            return;
+    }
+}
+
+void WritePirateIslands(CMemStream& stream)
+{
+    g_Islands.MemoryWrite(stream);
+    stream.WriteU32(g_PirateNameMask);
+}
+
+void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
+{
+    try {
+        g_Islands.MemoryRead(stream, version);
+        g_PirateNameMask = stream.ReadU32();
+    } catch (...) {
+        ResetPirateIslands();
+        throw;
+    }
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+        island->CountShips();
+        CreatePirateIslandEvent(island->GetHandle());
+    }
+}
+
+void ResetPirateIslands()
+{
+    g_Islands.Clear();
+    g_PirateNameMask = 0;
+    g_LastPirateRaidTime = 0;
+}

@@ -1,56 +1,157 @@
-// A pirates' base on the sea map. So far it is what the letters, chronicle entries and the
-// scheduled island event ask of an island: its pirate's name index, its position, its own convoys
-// and the convoys lying at it, its flags, its growth steps and whether it still stands; the
-// island's life (growth, buildings, convoys, its save block) joins it here. Islands are found
-// through their handle (type 7), whose owner is the islands' slot array.
+// A pirates' base on the sea map: a map object at its approach point that owns pirate convoys
+// and a pool of waiting ships, grows from daily growth and booty, builds cannons, and is saved in
+// the islands' slot array. Up to five computer islands are founded at the pirate positions;
+// their name index (0-29) names them after a pirate. Islands are found through their handle
+// (type 7).
 #pragma once
 
+#include "Simulation/CPlaceLists.h"
+#include "Simulation/Map/CMapObject.h"
 #include "Simulation/Map/MapPos.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CHouseMap.h"
+
+#include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <memory>
 
-class CPiratesIsland {
+
+class CPiratesIsland : public CMapObject {
 public:
-    static constexpr std::uint32_t FLAG_BESIEGED = 0x10;
+    static constexpr const char* MODULE = "piratesisland";
+    static constexpr std::uint8_t MAX_ISLANDS = 5;
+    static constexpr std::uint8_t MAX_SHIPS = 30;
+    static constexpr std::uint8_t MAX_CANNONS = 10;
+    static constexpr std::uint8_t NAMES = 30;
+    static constexpr std::uint8_t CANNON_TYPE = 26;
+    static constexpr std::uint16_t NO_POSITION = 0xffff;
+    static constexpr std::uint8_t COMPUTER_FOUNDER = 63;
+    static constexpr std::uint32_t NEW_SETTINGS = 0xb2;
+    // Flags: byte 0 the founder value (bits 0-5), an old-save flag, touched; byte 1 the position
+    // kind (bits 0-2), known, the player's island, being destroyed, duel disabled.
+    static constexpr std::uint32_t FLAG_TOUCHED = 0x80;
+    static constexpr std::uint32_t FLAG_KNOWN = 0x800;
+    static constexpr std::uint32_t FLAG_PLAYER = 0x1000;
+    static constexpr std::uint32_t FLAG_DESTROYING = 0x4000;
+    // The daily event's name for an island that is checked for life instead of growing.
+    static constexpr std::uint32_t FLAG_BESIEGED = FLAG_PLAYER;
 
     CPiratesIsland() = default;
     explicit CPiratesIsland(CIslandHandle handle) : m_handle(handle) {}
-    virtual ~CPiratesIsland() = default;
+    ~CPiratesIsland() override;
 
     CIslandHandle GetHandle() const { return m_handle; }
 
+    // Places a new island at the position index (or the next free one), see CreatePirateIsland.
+    void Init(CStadtHandle town, std::uint16_t index, std::uint8_t founder);
+
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
-    void AddStrength(std::uint32_t n);
+    bool IsPlayerIsland() const { return (m_flags & FLAG_PLAYER) != 0; }
+    bool IsKnown() const { return (m_flags & FLAG_KNOWN) != 0; }
+    std::uint8_t GetPositionKind() const { return std::uint8_t((m_flags >> 8) & 7); }
+    // Pirates on, and the player's island or strength above 170 + 2 x slot.
+    bool IsActive() const;
+
+    // Daily growth and booty: cannons every 200, a ship every 50 (fleet of 30 at most).
+    void AddStrength(std::uint32_t amount);
+    void AddCannons(std::uint8_t n);
+    void SetCannons(std::uint8_t n);
+    std::uint8_t CountCannons() const;
+    void CountShips();
+    // Takes in every convoy lying at the island: its goods count as booty, its ships wait.
     void UnloadConvoys();
+    // The daily launch and discovery; least forms until the island's convoys sail out.
     void GrowthStepA();
     void GrowthStepB();
+    // The player's island lives while it has ships.
     bool StillStands() const;
 
-    // The island's record is not part of the savegame yet: the game flow writes the empty
-    // island array, so these are never reached.
-    void MemoryWrite(CMemStream&) const {}
-    void MemoryRead(CMemStream&, std::uint32_t) {}
+    std::uint32_t GetStrength() const { return m_strength; }
+    void SetStrength(std::uint32_t s) { m_strength = s; }
+    std::uint32_t GetForceValue() const { return m_forceValue; }
+    std::uint32_t GetActiveSince() const { return m_activeSince; }
+    std::uint32_t GetGoodsReceived() const { return m_goodsReceived; }
+    std::uint16_t GetPositionIndex() const { return m_positionIndex; }
+    std::uint8_t GetShips() const { return m_ships; }
+    std::uint8_t GetCannons() const { return m_cannons; }
+    std::uint8_t GetLayoutIndex() const { return m_layoutIndex; }
+    std::uint32_t GetSettings() const { return m_settings; }
+    void SetDelayStrength(std::uint16_t d) { m_settings = (m_settings & ~0xffff00u) | (std::uint32_t(d) << 8); }
+    std::uint16_t GetDelayStrength() const { return std::uint16_t(m_settings >> 8); }
+    MapPos GetHideoutPoint() const { return m_hideout; }
+    CPlaceLists& GetPlaces() { return m_places; }
+    CHouseArray& GetBuildings() { return m_buildings; }
+
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, std::uint32_t version);
 
     // The index of the island's pirate name (0-29).
     std::uint8_t NameIndex = 0;
-    MapPos Position;
+    std::uint8_t FirstNameId = 0;
     // The island's own convoys, wherever they are.
     CHandleList Convoys{CConvoyHandle::TYPE_ID};
-    // The convoys lying at the island.
-    CHandleList LyingConvoys{CConvoyHandle::TYPE_ID};
+    // The convoys lying at the island (its place lists' convoys).
+    CHandleList& LyingConvoys = m_places.Convoys;
 
 private:
+    // Takes the position index (or the next one free in both pirate tables) and its points.
+    void TakePosition(std::uint16_t index);
+    void ReleasePosition();
+
     CIslandHandle m_handle;
+    CPlaceLists m_places;
+    CStadtHandle m_town;
+    CHouseArray m_buildings;
+    std::uint32_t m_strength = 0;
+    std::uint32_t m_forceValue = 0;
+    std::uint32_t m_activeSince = 0;
+    std::uint32_t m_goodsReceived = 0;
+    std::uint32_t m_pendingBootyShare = 0;
+    std::uint32_t m_bootyPaid = 0;
+    std::uint16_t m_rewardUnits = 0;
+    std::uint16_t m_positionIndex = NO_POSITION;
+    std::uint8_t m_layoutIndex = 255;
+    std::uint8_t m_ships = 0;
+    std::uint8_t m_cannons = 0;
+    std::uint8_t m_houses = 0;
+    std::uint8_t m_bootySharePercent = 0;
+    std::uint8_t m_goodsRemainder = 0;
+    std::uint32_t m_settings = NEW_SETTINGS;
     std::uint32_t m_flags = 0;
+    std::uint32_t m_protection = 0;
+    std::uint32_t m_lastGrowthReport = 0;
+    std::unique_ptr<CHouseMap> m_houseMap;
+    MapPos m_hideout{32767, 32767};
+    std::uint8_t m_positionTaken = 0;
 };
 
 // The pirate islands of the world (handle type 7).
 extern SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
 
-// Tops the world's pirate islands up to the number a level asks for.
+// Bit i set while pirate name index i is in use; saved right after the island array.
+extern std::uint32_t g_PirateNameMask;
+// World time of the last pirate raid on a town (not saved).
+extern std::uint32_t g_LastPirateRaidTime;
+extern sigc::signal<void(CIslandHandle)> IslandKnownSignal;
+extern sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
+
+// Founds a computer island; empty when five exist or no position is free.
+CIslandHandle CreatePirateIsland();
+// Tops the world's computer islands up to the number a level asks for (0-1 none, 2 one, 3-4
+// two, 5 three, 6 four, 7 and more five).
 void EnsurePirateIslandCount(std::uint32_t level);
+std::uint8_t PirateIslandTarget(std::uint32_t level);
+// A free pirate name index drawn with the world's generator (the mask is cleared when full).
+std::uint8_t PickPirateName();
+// The islands' part of the savegame: the slot array, then the name mask. A bad block throws
+// CLoadExeption and leaves no island.
+void WritePirateIslands(CMemStream& stream);
+void ReadPirateIslands(CMemStream& stream, std::uint32_t version);
+// Clears the islands and the module values (the game flow's reset).
+void ResetPirateIslands();

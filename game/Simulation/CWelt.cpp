@@ -140,11 +140,17 @@ void CWelt::TimeStep()
         Trace(EStep::CONVOY, handle.GetSlotIndex());
         convoy->TimeStep();
     }
-    for (CStorm* storm = g_Storms.GetFirst(); storm != nullptr;) {
-        CStorm* next = g_Storms.GetNext(storm->GetHandle());
-        Trace(EStep::STORM, storm->GetHandle().GetSlotIndex());
+    // The same for storms: the sea map's handlers may end storms while one steps.
+    static std::vector<CStormHandle> storms;
+    storms.clear();
+    for (CStorm* storm = g_Storms.GetFirst(); storm != nullptr; storm = g_Storms.GetNext(storm->GetHandle()))
+        storms.push_back(storm->GetHandle());
+    for (const CStormHandle handle : storms) {
+        CStorm* storm = g_Storms.Get(handle);
+        if (storm == nullptr)
+            continue;
+        Trace(EStep::STORM, handle.GetSlotIndex());
         storm->TimeStep();
-        storm = next;
     }
 }
 

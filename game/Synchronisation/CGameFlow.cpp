@@ -24,6 +24,7 @@
 #include "Simulation/CNames.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventOfficeScan.h"
@@ -248,7 +249,6 @@ void CGameFlow::ResetClock()
 
 namespace {
 
-constexpr std::uint16_t EMPTY_ARRAY_GROW_STEP = 32;
 // The navigation data's junction table after a load: 68 x 68.
 constexpr std::uint8_t NAV_JUNCTIONS = 68;
 
@@ -270,54 +270,25 @@ void LogLine(const std::string& text)
     NOrvane::Log().Write(1, (text + "\n").c_str());
 }
 
-// The save form of a slot array whose elements this build does not hold yet (the pirate
-// islands): four header words, no slot words, 'e'.
-void WriteEmptySlotArray(CMemStream& s)
-{
-    s.WriteU16(0);
-    s.WriteU16(0);
-    s.WriteU16(0xffff);
-    s.WriteU16(EMPTY_ARRAY_GROW_STEP);
-    s.WriteU8(MARKER_ARRAY_END);
-}
+}  // namespace
 
-void ReadEmptySlotArray(CMemStream& s)
-{
-    const std::uint16_t count = s.ReadU16();
-    s.ReadU16();
-    s.ReadU16();
-    s.ReadU16();
-    s.Read(nullptr, std::uint32_t(count) * 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t present = s.ReadU8();
-        if (present == 1)
-            throw CLoadExeption("SimuArrayFixed", 105);
-        if (present != 0)
-            throw CLoadExeption("SimuArrayFixed", 114);
-    }
-    s.ReadMarker(MARKER_ARRAY_END, "SimuArrayFixed", 121);
-}
+namespace {
 
-// An empty hideout position table: no entries, '#'.
-void WriteEmptyPositionTable(CMemStream& s)
+// The world finds a town by its number at the town's approach point.
+bool TownSiteOf(std::uint32_t index, MapPos& out)
 {
-    s.WriteU16(0);
-    s.WriteU8('#');
-}
-
-void ReadEmptyPositionTable(CMemStream& s)
-{
-    if (s.ReadU16() != 0)
-        throw CLoadExeption(CGameFlow::SOURCE, 175);
-    s.ReadMarker('#', CGameFlow::SOURCE, 192);
+    std::int16_t x = -1, y = -1;
+    if (index > 0xffff || !CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).GetPos(std::uint16_t(index), x, y))
+        return false;
+    out = MapPos(x, y);
+    return true;
 }
 
 }  // namespace
 
 void CGameFlow::Reset()
 {
-    CWelt::SetTownSiteLookup(nullptr);
-    CSchatzPosTable::ClearSites();
+    CWelt::SetTownSiteLookup(&TownSiteOf);
     preRunning = false;
     CNavData::Destroy();
     g_Welt.Clear();
@@ -328,7 +299,8 @@ void CGameFlow::Reset()
     GetLetterHandler().Clear();
     GetMissionHandler().Reset();
     GetMessageSystem().Reset();
-    g_Islands.Clear();
+    ResetPirateIslands();
+    CSchatzPosTable::ResetAll();
     GetGameGlobals().Reset();
     g_Names.Clear();
     ResetClock();
@@ -351,13 +323,12 @@ void CGameFlow::WriteGame(CMemStream& s)
     s.WriteU8(MARKER_GROUP);
     g_EventSystem.MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptySlotArray(s);  // pirate islands
-    s.WriteU32(0);           // the pirate-island value
+    WritePirateIslands(s);
     g_Storms.MemoryWrite(s);
     GetLetterHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
-    WriteEmptyPositionTable(s);  // hideout tables 0 and 1
-    WriteEmptyPositionTable(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Write(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Write(s);
     s.WriteU8(MARKER_GROUP);
     GetMissionHandler().MemoryWrite(s);
     s.WriteU8(MARKER_GROUP);
@@ -380,6 +351,10 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     else
         LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
     CMapObjectList::Get().Reset();
+    // The button and pirate position tables are not saved: they come from the data files again,
+    // before the islands take their positions from them.
+    for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)
+        CSchatzPosTable::Load(type);
     const std::uint32_t version = s.ReadU32();
     if (version < OLDEST_VERSION)
         throw CLoadExeption(SOURCE, 231);
@@ -405,16 +380,15 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     g_EventSystem.MemoryRead(s, version);
     done("events");
     s.ReadMarker(MARKER_GROUP, SOURCE, 281);
-    ReadEmptySlotArray(s);
-    s.ReadU32();
+    ReadPirateIslands(s, version);
     done("pirate islands");
     g_Storms.MemoryRead(s, version);
     done("storms");
     GetLetterHandler().MemoryRead(s, version);
     done("letters");
     s.ReadMarker(MARKER_GROUP, SOURCE, 303);
-    ReadEmptyPositionTable(s);
-    ReadEmptyPositionTable(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
     done("hideout tables");
     s.ReadMarker(MARKER_GROUP, SOURCE, 310);
     GetMissionHandler().MemoryRead(s, version);
@@ -713,8 +687,8 @@ int CGameFlow::NewGameStep()
             g_Welt.GetRandom().Seed(newGameSeed);
         break;
     case 1:
-        CSchatzPosTable::LoadSites();
-        CWelt::SetTownSiteLookup(&CSchatzPosTable::GetTownSite);
+        for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
+            CSchatzPosTable::Load(type);
         break;
     case 2:
         // The town objects' graphics table belongs to the town view; nothing to set up headless.

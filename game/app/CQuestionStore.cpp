@@ -156,6 +156,8 @@ void CQuestionStore::Answer(int button)
             LogDropped(button == 0 ? "CQuestionStore::OnJa" : button == 1 ? "CQuestionStore::OnNein" : "CQuestionStore::OnThird",
                        head);
     }
+    if (m_onAnswer)
+        m_onAnswer(head, button);
     CloseCurrent();
 }
 

@@ -50,6 +50,10 @@ public:
     std::uint32_t GetNextId() const { return m_nextId; }
 
     void SetPopupFunction(PopupFn fn) { m_showPopup = std::move(fn); }
+    // The work of an answer besides the battle choice (button 0 first, 1 second, 2 third); runs
+    // before the question is closed.
+    using AnswerFn = std::function<void(const SQuestion&, int button)>;
+    void SetAnswerFunction(AnswerFn fn) { m_onAnswer = std::move(fn); }
 
     // The whole queue with the popup on screen, kept aside over a load that may be refused.
     struct SState {
@@ -73,6 +77,7 @@ private:
     // Whether the questions stopped a running clock: only then does an emptied queue start it.
     bool m_stoppedClock = false;
     PopupFn m_showPopup;
+    AnswerFn m_onAnswer;
 };
 
 CQuestionStore& GetQuestionStore();

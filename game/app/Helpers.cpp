@@ -1,5 +1,7 @@
 #include "app/Helpers.h"
 
+#include "Src/CDrawable.h"
+
 #include <cmath>
 
 std::int32_t IntPow(std::int32_t a, std::int32_t n)
@@ -43,4 +45,14 @@ bool RectCornerInRect(const NVelLib::CRect& a, const NVelLib::CRect& b)
 {
     return a.Contains({b.left, b.top}) || a.Contains({b.right, b.top}) || a.Contains({b.left, b.bottom}) ||
            a.Contains({b.right, b.bottom});
+}
+
+bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawable)
+{
+    NVelLib::CPoint origin;
+    drawable.AbsPos(origin);
+    int width = 0;
+    int height = 0;
+    drawable.Size(width, height);
+    return point.x >= origin.x && point.x <= origin.x + width && point.y >= origin.y && point.y <= origin.y + height;
 }

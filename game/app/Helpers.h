@@ -1,7 +1,8 @@
 // Small helpers shared by several subsystems: integer powers, decimal rounding, a wide-to-narrow
-// copy and a rectangle test.
+// copy, a rectangle test and a point-in-drawable test.
 #pragma once
 
+#include "Src/CPoint.h"
 #include "Src/CRect.h"
 
 #include <cstdint>
@@ -18,3 +19,10 @@ std::size_t NarrowWideString(const char16_t* wide, std::string& out);
 
 // Whether a contains one of b's corners (top-left, top-right, bottom-left, bottom-right).
 bool RectCornerInRect(const NVelLib::CRect& a, const NVelLib::CRect& b);
+
+namespace NVelLib {
+class CDrawable;
+}
+
+// Whether the point lies in the drawable's rectangle at its absolute position (edges included).
+bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawable);

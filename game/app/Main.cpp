@@ -1,29 +1,10 @@
-// The program's entry: starts the modules, reports the start and shuts down again.
-#include "OrvaneCore.h"
-#include "OrvaneException.h"
-#include "OrvaneLogging.h"
+// The program's entry: see app/Entry.h for its switches.
+#include "app/Entry.h"
 
-#include <iostream>
-#include <sstream>
+#include <string>
+#include <vector>
 
-int main()
+int main(int argc, char** argv)
 {
-    try {
-        std::ostringstream report;
-        NOrvane::ExecuteInitialization(report);
-        NOrvane::Log().Write(4, report.str().c_str());
-        NOrvane::Log().Write(-1, "Game started...\n");
-
-        std::ostringstream shutdown;
-        NOrvane::ExecuteFinalization(shutdown);
-        NOrvane::Log().Write(4, shutdown.str().c_str());
-        NOrvane::Log().Close();
-        return 0;
-    } catch (const NOrvane::CException& e) {
-        e.Report();
-    } catch (const std::exception& e) {
-        std::cerr << "Tidemark2: " << e.what() << "\n";
-    }
-    NOrvane::Log().Close();
-    return 1;
+    return RunProgram(ParseEntryOptions(std::vector<std::string>(argv + 1, argv + argc)));
 }

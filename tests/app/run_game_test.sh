@@ -1,22 +1,65 @@
 #!/usr/bin/env bash
-# Starts the game on the demo data with its own user folders and checks that it exits 0 and has
-# written its start line to the log.
+# Runs the game headless on the demo data with user folders of its own, on the fake clock:
+#   start-up and exit status, the start line in the log, the intro's four missing videos and the
+#   switch to the start menu, "/novideo", a second copy, and a fault inside a frame.
 set -u
 exe=$1 data=$2 home=$3
-rm -rf "$home"
-mkdir -p "$home"
-cd "$data" || exit 1
-HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
-  XDG_RUNTIME_DIR=$home/run "$exe" </dev/null
-rc=$?
-if [ $rc -ne 0 ]; then
-  echo "Tidemark2 exited with $rc"
-  exit 1
-fi
+fail() { echo "FAIL: $*"; exit 1; }
 log=$home/state/Tidemark2/Tidemark2.log
-if ! grep -q "Game started..." "$log"; then
-  echo "no start line in $log"
-  cat "$log" 2>/dev/null
-  exit 1
-fi
-echo "Tidemark2 started and logged its start"
+fresh() {
+  rm -rf "$home"
+  mkdir -p "$home"
+}
+run() {
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+    XDG_RUNTIME_DIR=$home/run "$exe" "$@" </dev/null
+}
+cd "$data" || exit 1
+
+# Start-up through the intro: the four videos are missing; the intro becomes current at the end of
+# frame 1, skips one video per logic step in frames 2 to 5, and the fifth step (frame 6) switches.
+fresh
+run --headless --fake-clock=20 --frames=10 2>"$home/stderr" || fail "exit status $?"
+grep -qx "Game started..." "$log" || fail "no start line in $log"
+grep -qx "VantorraManager: state Intro from frame 1" "$log" || fail "intro not entered at frame 1"
+grep -qx "VantorraManager: state StartMenu from frame 6" "$log" || { cat "$log"; fail "start menu not at frame 6"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run"
+[ -f "$home/data/Orvane Entertainment/Tidemark 2/Save/options.dat" ] || fail "options.dat not written"
+echo "ok: start-up, intro, start menu, shutdown"
+
+# "/novideo" starts in the start menu.
+fresh
+run /novideo --headless --fake-clock=20 --frames=3 2>/dev/null || fail "exit status $? with /novideo"
+grep -qx "VantorraManager: state StartMenu from frame 1" "$log" || { cat "$log"; fail "/novideo did not start in StartMenu"; }
+grep -q "state Intro" "$log" && fail "/novideo ran the intro"
+echo "ok: /novideo"
+
+# A second copy while the first runs: the message, exit 0, and the log untouched.
+fresh
+(HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+  XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
+first=$!
+for _ in $(seq 100); do
+  grep -q "Game started..." "$log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "Game started..." "$log" || { kill "$first"; fail "the first copy did not start"; }
+before=$(md5sum "$log")
+out=$(run /novideo --headless --frames=1 2>&1)
+rc=$?
+after=$(md5sum "$log")
+kill "$first"
+wait "$first" 2>/dev/null
+[ $rc -eq 0 ] || fail "second copy exit status $rc"
+[ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||
+  fail "second copy said: $out"
+[ "$before" = "$after" ] || fail "the second copy touched the log"
+echo "ok: second copy"
+
+# A fault inside frame 4: reported (no game: no save), the shutdown tail runs, exit 0.
+fresh
+run /novideo --headless --fake-clock=20 --frames=10 --throw-in-frame=4 2>"$home/stderr" || fail "exit status $? after the fault"
+grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail "the fault was not reported"; }
+grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
+echo "ok: fault in a frame"

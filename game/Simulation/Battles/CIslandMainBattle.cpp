@@ -32,7 +32,7 @@ CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
         return nullptr;
     const MapPos at = convoy->GetPosition();
     for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
-        if (!(island->GetFlags() & ISLAND_ATTACKABLE) || island->Position.x != at.x || island->Position.y != at.y)
+        if (!(island->GetFlags() & ISLAND_ATTACKABLE) || island->GetPosition().x != at.x || island->GetPosition().y != at.y)
             continue;
         auto* battle = new (std::nothrow) CIslandMainBattle();
         if (battle == nullptr)
@@ -144,7 +144,7 @@ void CIslandMainBattle::WaitForIslandConvoys()
     bool near = false;
     bool lying = false;
     if (island != nullptr) {
-        const std::int64_t px = island->Position.x, py = island->Position.y;
+        const std::int64_t px = island->GetPosition().x, py = island->GetPosition().y;
         CHandleIterator it(island->Convoys);
         while (CKonvoi* k = it.NextConvoy()) {
             if (k->State == SHIPSTATE_ISLAND) {
@@ -159,7 +159,7 @@ void CIslandMainBattle::WaitForIslandConvoys()
             if (d2 >= 40000)
                 continue;
             const MapPos end = k->GetWayEnd();
-            if (end.x != island->Position.x || end.y != island->Position.y)
+            if (end.x != island->GetPosition().x || end.y != island->GetPosition().y)
                 k->SailToIsland(m_island);
             near = near || d2 < 10000;
         }

@@ -23,7 +23,7 @@ CLetterBase* CChroniclePirateIslandKnown::Create(CLetterHandle handle, const voi
     entry->m_pirate = island->NameIndex;
     std::int32_t fine = 0;
     std::int32_t coarse = 0;
-    CWelt::GetPosDescrIdx(island->Position.x, island->Position.y, fine, coarse);
+    CWelt::GetPosDescrIdx(island->GetPosition().x, island->GetPosition().y, fine, coarse);
     entry->m_cell = std::uint8_t(fine);
     entry->PostChronicle();
     return entry;

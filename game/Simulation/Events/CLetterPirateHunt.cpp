@@ -17,7 +17,7 @@ CLetterBase* CLetterPirateHunt::Create(CLetterHandle handle, const void* data)
     const CPiratesIsland* island = d.island.Fetch();
     std::int32_t fine = 0;
     std::int32_t coarse = 0;
-    CWelt::GetPosDescrIdx(island->Position.x, island->Position.y, fine, coarse);
+    CWelt::GetPosDescrIdx(island->GetPosition().x, island->GetPosition().y, fine, coarse);
     auto* letter = new CLetterPirateHunt(handle);
     letter->m_pirate = island->NameIndex;
     letter->m_cell = std::uint8_t(fine);

@@ -107,10 +107,10 @@ uint16_t ProductionMaskOf(const CTownDataList& towns, unsigned k)
 
 void PlaceAtSite(CStadt& town, unsigned k)
 {
-    MapPos site;
-    if (!CSchatzPosTable::GetTownSite(k, site))
-        site = MapPos(-1, -1);
-    town.PlaceAt(site.x, site.y);
+    // An approach point that is already taken (or missing) answers (-1, -1).
+    std::int16_t x = -1, y = -1;
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).ReservePos(std::uint16_t(k), x, y);
+    town.PlaceAt(x, y);
 }
 
 CStadt* NewTown()

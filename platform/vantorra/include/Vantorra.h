@@ -208,6 +208,9 @@ public:
     // Shows the finished frame in the window (the framebuffer backend's picture, scaled to the
     // window's client area); true when there was a picture to show.
     virtual bool Present(void* window) = 0;
+    // Writes the picture of the last frame as a PNG file; false without a picture or when the
+    // file cannot be written.
+    virtual bool SaveScreenshot(const char* path) = 0;
 
 protected:
     ~IDevice() = default;

@@ -147,6 +147,7 @@ public:
     void GetPresentationParameters(std::uint32_t* params) const override;
     ICursorDevice* CursorDevice() override { return &m_cursor; }
     bool Present(void* window) override;
+    bool SaveScreenshot(const char* path) override;
     // The picture Present shows (the framebuffer backend's renderer); null for none.
     const std::uint32_t* (*m_picture)(int* width, int* height) = nullptr;
     int Width() const { return static_cast<int>(m_params[0]); }

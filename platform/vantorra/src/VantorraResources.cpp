@@ -271,6 +271,25 @@ bool CDevice::Present(void* window)
     return true;
 }
 
+bool CDevice::SaveScreenshot(const char* path)
+{
+    if (!m_picture || !path)
+        return false;
+    int width = 0, height = 0;
+    const std::uint32_t* pixels = m_picture(&width, &height);
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    // 0xAARRGGBB words are B, G, R, A bytes in little-endian memory.
+    const bool ok = png_image_write_to_file(&image, path, 0, pixels, 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
 CDevice::CDevice()
 {
     m_params[0] = 800;

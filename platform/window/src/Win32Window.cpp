@@ -81,6 +81,7 @@ UINT VirtualKey(SDL_Keycode key)
     case SDLK_DOWN: return VK_DOWN;
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
     case SDLK_COMMA: return 0xBC;
     case SDLK_MINUS: return 0xBD;
     case SDLK_PERIOD: return 0xBE;

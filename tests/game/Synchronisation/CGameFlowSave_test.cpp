@@ -1,5 +1,8 @@
 #include "Missions/CEventSource.h"
 #include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/CStorm.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
@@ -165,6 +168,34 @@ TEST_F(Savegame, SaveLoadSaveGivesIdenticalFiles)
     ASSERT_TRUE(g_GameFlow.LoadGame("first"));
     ASSERT_TRUE(g_GameFlow.SaveGame("second"));
     EXPECT_EQ(FileBytes(Path("first")), FileBytes(Path("second")));
+}
+
+// Storms on their way, five pirate islands at the demo pirate positions and the saved position
+// tables come back as they were: the second save is the first byte for byte.
+TEST_F(Savegame, StormsIslandsAndPositionTablesSaveLoadSaveIdentically)
+{
+    MakeGame();
+    GetGameGlobals().flags |= CGameGlobals::PIRATES;
+    for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
+        CSchatzPosTable::Load(type);
+    ASSERT_GE(CSchatzPosTable::GetCount(), 120);
+    std::int16_t x = 0, y = 0;
+    ASSERT_TRUE(CSchatzPosTable::Of(CSchatzPosTable::TREASURE).ReservePos(5, x, y));
+    ASSERT_FALSE(CStorm::Create(MapPos(800, 2600), MapPos(4000, 2600)).IsEmpty());
+    EnsurePirateIslandCount(7);
+    std::uint32_t islands = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+        ++islands;
+    ASSERT_EQ(islands, 5u);
+    g_Islands.GetFirst()->AddStrength(260);
+    for (int i = 0; i < 40; ++i)
+        g_Welt.TimeStep();
+    ASSERT_TRUE(g_GameFlow.SaveGame("threats_first"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("threats_first"));
+    ASSERT_NE(g_Storms.GetFirst(), nullptr);
+    EXPECT_EQ(CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Entry(5).uses, 1);
+    ASSERT_TRUE(g_GameFlow.SaveGame("threats_second"));
+    EXPECT_EQ(FileBytes(Path("threats_first")), FileBytes(Path("threats_second")));
 }
 
 TEST_F(Savegame, UnpackedLayoutStartsWithVersionInfoAndClock)

@@ -1,8 +1,12 @@
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
 #include "app/Helpers.h"
+#include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 TEST(Helpers, IntPowAndRounding)
 {
@@ -68,4 +72,23 @@ TEST(Helpers, LineCostSamplesAroundTheLine)
     // At t = 5 the centre is at x 5.5 (cut to 5), but the sample at x + r reaches 6.
     EXPECT_EQ(cost.Cost({0, 0}, {6, 0}, 1), 0u);
     EXPECT_EQ(cost.Cost({0, 0}, {0, 4}, 0.5), 8u);
+}
+
+TEST(Helpers, PointInDrawableIncludesTheEdgesAtTheAbsolutePosition)
+{
+    NTestSupport::CVelHarness harness;
+    auto* parent = new NVelLib::CDrawable("HelperParent", nullptr, NVelLib::CDrawable::ID_NONE);
+    parent->SetPos(100, 50);
+    parent->SetSize(300, 300);
+    auto* child = new NVelLib::CDrawable("HelperChild", parent, NVelLib::CDrawable::ID_NONE);
+    child->SetPos(10, 20);
+    child->SetSize(40, 30);
+    parent->Create();
+    harness.Frame(10);
+    // The child covers 110..150 x 70..100 on the display.
+    for (const auto& [x, y, inside] : std::vector<std::tuple<int, int, bool>>{
+             {110, 70, true}, {150, 100, true}, {109, 70, false}, {151, 80, false}, {120, 69, false}, {120, 101, false}})
+        EXPECT_EQ(IsPointInDrawable(NVelLib::CPoint(x, y), *child), inside) << x << "," << y;
+    parent->Destroy();
+    harness.Frame(10);
 }

@@ -105,4 +105,5 @@ def main():
         print('window test: %d,%d went from %s to %s' % (x, y, before[y][x], frame[y][x]))
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -380,7 +380,7 @@ TEST_F(FleetBattles, IslandAttackBeginsOnlyForThePlayerExactlyAtTheIsland)
 {
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
-    island.Position = MapPos(700, 300);
+    island.SetPos(700, 300);
     island.SetFlags(8);
     EXPECT_EQ(TestIslandMainBattle(AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(701, 300))), nullptr);  // one unit off
     EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0, MapPos(700, 300))), nullptr);
@@ -399,7 +399,7 @@ TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
 {
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
-    island.Position = MapPos(700, 300);
+    island.SetPos(700, 300);
     island.SetFlags(8);
     struct SCase {
         const char* label;

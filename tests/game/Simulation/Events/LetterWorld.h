@@ -320,7 +320,7 @@ inline SWorld BuildWorld()
     w.island = g_Islands.Alloc();
     CPiratesIsland* island = g_Islands.Get(w.island);
     island->NameIndex = 5;
-    island->Position = MapPos(1300, 700);
+    island->SetPos(1300, 700);
     w.pirateConvoy = MakeConvoy(CONVOY_PIRATE, 255, 3);
     g_Convoys.Get(w.pirateConvoy)->Owner = w.island.GetValue();
     g_Convoys.Get(w.pirateConvoy)->NameIndex = 7;

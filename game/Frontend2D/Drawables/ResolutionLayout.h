@@ -1,0 +1,55 @@
+// Where windows and panels go on the real display: the named template drawables of the hidden
+// layout screens, each once per resolution set with the set's suffix ("_1024"), the twelve
+// edge-scroll rectangles of the map and the placement of dialogs. Process-wide, main thread.
+#pragma once
+
+#include "Src/CPoint.h"
+#include "Src/CRect.h"
+
+#include <string>
+
+namespace NVelLib {
+class CDrawable;
+class CWindowManager;
+}
+
+namespace NResolutionLayout {
+
+constexpr int kEdgeScrollCount = 12;
+
+struct SResolutionSet {
+    const char* firstScreen;
+    const char* secondScreen;
+    const char* suffix;
+    int width;
+    int height;
+};
+// The sets by number: 0 is 1024 x 768 (the one in use), 1 is 1280 x 1024.
+const SResolutionSet& ResolutionSet(int set);
+int GetResolutionLayoutIndex();
+// Makes the set current (the loading of its screens goes through the drawable factory).
+void SetResolutionLayoutIndex(int set);
+
+// The window manager the templates are looked up in; the current client's when not set.
+void SetLayoutWindowManager(NVelLib::CWindowManager* wm);
+
+// The position of the template drawable named name + the current suffix; (0, 0) when none.
+NVelLib::CPoint GetLayoutPos(const std::string& name);
+// Its rectangle; top 0, left 0, bottom 1, right 1 when none.
+NVelLib::CRect GetLayoutRect(const std::string& name);
+
+// The edge-scroll rectangles: 0-3 the left, top, right and bottom edges, 4-11 the corners.
+const char* EdgeScrollName(int index);
+// Each rectangle moved by its template's position, from the current layout.
+void FillEdgeScrollRects();
+// The rectangle of the last fill; a 0 rectangle for an index outside 0-11.
+NVelLib::CRect EdgeScrollRect(int index);
+
+// Centred on the current set's display, or at the left edge of "TMPL_Dialoge" and centred in
+// its height; the root is placed at that absolute position.
+void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred);
+
+// Back to set 0 with empty edge-scroll rectangles and the current client's window manager.
+void ResetResolutionLayout();
+
+}  // namespace NResolutionLayout

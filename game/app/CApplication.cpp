@@ -1,0 +1,156 @@
+#include "app/CApplication.h"
+
+#include "app/CUserFiles.h"
+#include "app/CVantorraManager.h"
+
+#include "Src/CW32VantorraClient.h"
+#include "Src/VelLibEngine.h"
+#include "Support/CArchiveManager.h"
+
+#include "OrvaneCore.h"
+
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+
+IApplication* g_pApplication = nullptr;
+std::uint32_t g_DisplayMode = 2;
+bool g_PlainCursor = false;
+
+namespace {
+
+CApplication* g_application = nullptr;
+
+void InitModule(std::ostream& stream)
+{
+    stream << "Tidemark2 init...\n";
+    NOrvane::PluginManager().Register<IApplication>(kApplicationName, &GetApplication());
+    g_pApplication = &GetApplication();
+}
+
+void ExitModule()
+{
+    NOrvane::PluginManager().Unregister(kApplicationName);
+    if (g_application)
+        g_application->DestroyWindow();
+    delete g_application;
+    g_application = nullptr;
+    g_pApplication = nullptr;
+}
+
+const bool g_registered = NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "Application");
+
+}  // namespace
+
+CApplication& GetApplication()
+{
+    (void)g_registered;
+    if (!g_application)
+        g_application = new CApplication;
+    return *g_application;
+}
+
+bool CApplication::CreateMainWindow(HINSTANCE instance)
+{
+    m_instance = instance;
+    if (g_DisplayMode > 2)
+        return false;
+    // Every mode gets a window of the default display size; the window stand-in has no full
+    // screen of its own.
+    m_window = NWin32::CreateGameWindow("Tidemark 2", 1024, 768);
+    if (!m_window)
+        return false;
+    m_manager = &GetVantorraManager();
+    return m_manager->AttachWindow(m_window);
+}
+
+void CApplication::Shutdown()
+{
+    if (m_manager)
+        m_manager->Shutdown();
+    m_manager = nullptr;
+}
+
+void CApplication::DestroyWindow()
+{
+    if (m_window)
+        NWin32::DestroyGameWindow(m_window);
+    m_window = nullptr;
+}
+
+bool CApplication::AddArchives()
+{
+    NVelLib::CArchiveManager* archives = NVelLib::g_pArchiveMgr;
+    if (!archives)
+        return true;
+    // The packed archives when the data set ships them, else the data folder itself.
+    static const char* const packed[] = {"tm2_arcd.cpr", "tm2_arct.cpr", "tm2_arcs.cpr", "tm2_loca.cpr"};
+    std::error_code ec;
+    if (std::filesystem::exists(packed[0], ec)) {
+        for (const char* name : packed)
+            if (!archives->AddArchive(name))
+                return false;
+    } else if (!archives->AddArchive(".")) {
+        return false;
+    }
+    if (std::filesystem::exists("tm2_patch.cpr", ec))
+        archives->AddArchive("tm2_patch.cpr");
+    return true;
+}
+
+void CApplication::SetCursor(int resourceId)
+{
+    if (g_PlainCursor)
+        resourceId = resourceId == 157 ? 162 : 161;
+    m_cursor = resourceId;
+}
+
+void CApplication::SetBackgroundBitmap(const char* file)
+{
+    m_background = file ? file : "";
+}
+
+void CApplication::ShowMainWindow()
+{
+    m_shown = true;
+}
+
+void CApplication::HideMainWindow()
+{
+    m_shown = false;
+}
+
+LRESULT CApplication::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYUP && (wParam == VK_PRINT || wParam == VK_SNAPSHOT))
+        TakeScreenshot();
+    NVelLib::CW32VantorraClient* client = m_manager ? m_manager->GetCurrentClient() : nullptr;
+    if (!client)
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_SIZE)
+        client->OnSizeChange(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
+    return client->WndProc(window, message, wParam, lParam);
+}
+
+std::string CApplication::TakeScreenshot()
+{
+    char name[256] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (std::strftime(name, sizeof name, "screen_dump_%d-%m_%H-%M-%S.png", &local) == 0)
+        return {};
+    try {
+        const std::string path = GetUserFiles().FilePath(CUserFiles::SCREENSHOTS) + name;
+        NVantorra::IDevice* device = NVelLib::g_pEngineDevice;
+        if (!device || !device->SaveScreenshot(path.c_str()))
+            return {};
+        return path;
+    } catch (const NOrvane::CException&) {
+        return {};
+    } catch (NVantorra::IBaseException* e) {
+        if (e)
+            e->Release();
+        return {};
+    }
+}

@@ -1,0 +1,50 @@
+// The application object: the main window, its window procedure (which hands messages to the
+// current game state and takes screenshots), the class cursor, the background picture and the
+// data archives. Registered as "Tidemark2"; g_pApplication points at it while the module runs.
+#pragma once
+
+#include "app/IApplication.h"
+
+#include <string>
+
+class CApplication final : public IApplication {
+public:
+    bool CreateMainWindow(HINSTANCE instance) override;
+    void Shutdown() override;
+    HINSTANCE GetInstance() override { return m_instance; }
+    bool AddArchives() override;
+    HWND GetWindow() override { return m_window; }
+    void SetCursor(int resourceId) override;
+    CVantorraManager* GetVantorraServer() override { return m_manager; }
+    void SetBackgroundBitmap(const char* file) override;
+    void ShowMainWindow() override;
+    void HideMainWindow() override;
+
+    // The window procedure: WM_KEYUP of the print keys takes a screenshot; every message goes to
+    // the current game state (the window's size also to its OnSizeChange).
+    LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Writes the picture on screen as a PNG into the player's "Screenshots" folder; answers the
+    // path, empty when there is no picture or it cannot be written.
+    std::string TakeScreenshot();
+    // Destroys the window (module exit).
+    void DestroyWindow();
+
+    int CurrentCursor() const { return m_cursor; }
+    const std::string& BackgroundBitmap() const { return m_background; }
+    bool IsShown() const { return m_shown; }
+
+private:
+    HINSTANCE m_instance = nullptr;
+    HWND m_window = nullptr;
+    CVantorraManager* m_manager = nullptr;
+    int m_cursor = 0;
+    std::string m_background;
+    bool m_shown = false;
+};
+
+CApplication& GetApplication();
+extern IApplication* g_pApplication;
+// Display mode (0 full screen, 1 window with caption, 2 borderless window covering the screen)
+// and the plain-cursor flag, set by the entry at start-up.
+extern std::uint32_t g_DisplayMode;
+extern bool g_PlainCursor;

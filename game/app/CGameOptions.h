@@ -1,0 +1,74 @@
+// The player's settings: volumes, sound switch, key bindings, detail levels, gameplay switches,
+// finished scenarios and the last new-game choices, kept in "options.dat" in the save folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CGameOptions {
+public:
+    static constexpr std::uint32_t Version = 2190;
+    static constexpr std::size_t BlockSize = 132;
+    static constexpr int KeyCount = 27;
+    // Longest text a file may hold (in bytes or UTF-16 units); longer lengths are refused.
+    static constexpr std::uint32_t MaxTextLength = 4096;
+    static constexpr const char* FileName = "options.dat";
+
+    // The 132-byte block, field by field (little-endian in the file).
+    struct SBlock {
+        std::uint8_t musicVolume = 0;
+        std::uint8_t sfxVolume = 0;
+        std::uint8_t videoVolume = 0;
+        std::uint8_t atmoVolume = 0;
+        std::uint8_t voiceVolume = 0;
+        std::uint8_t soundOff = 0;
+        std::array<std::uint32_t, KeyCount> keys{};
+        std::uint8_t waterDetail = 2;
+        std::uint8_t shipDetail = 2;
+        std::uint8_t townDetail = 2;
+        std::uint8_t optionalToolTips = 1;
+        std::uint8_t videos = 1;
+        std::uint8_t shipInformation = 1;
+        std::uint8_t pauseGame = 0;
+        std::uint8_t edgeScrolling = 1;
+        std::uint32_t finishedScenarios = 0;
+        std::uint8_t messageBell = 1;
+
+        bool operator==(const SBlock&) const = default;
+    };
+
+    SBlock block;
+    std::string logoChoice;
+    std::u16string firstName;
+    std::u16string lastName;
+    std::uint8_t lastLevel = 1;
+    std::uint8_t property = 1;
+    std::uint8_t startSettingB = 0;
+    std::uint8_t startSettingA = 1;
+
+    // Back to the values at construction.
+    void Reset() { *this = CGameOptions(); }
+
+    // Copies the running settings into the record (what exists of the music and sound side and
+    // the hot keys so far).
+    void Capture();
+    // Hands the record to the running settings.
+    void Apply() const;
+
+    // Writes the file in full (a new file that replaces the old one only when every byte was
+    // written); false when it could not be written.
+    bool Save() const;
+    bool Save(const std::string& path) const;
+    // Reads the file; a missing file, a wrong magic or version, or a short block leave the record
+    // as it was and answer false.
+    bool Load();
+    bool Load(const std::string& path);
+    // The same from bytes (the fuzz target).
+    bool LoadFromBytes(const std::uint8_t* data, std::size_t size);
+
+    std::string Bytes() const;
+    static std::string DefaultPath();
+};
+
+extern CGameOptions g_GameOptions;

@@ -1,0 +1,439 @@
+#include "app/CQuestionPopups.h"
+
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using B = SPopup::SButton;
+
+std::string Num(std::uint32_t v)
+{
+    return std::to_string(v);
+}
+
+std::string Gold(std::uint32_t v)
+{
+    return "gold " + std::to_string(v);
+}
+
+void Popup(SPopup& p, const char* header, const char* text)
+{
+    p.kind = SPopup::MESSAGE_BOX;
+    p.header = header;
+    p.text = text;
+    p.layout = 4;
+    p.buttons = {B{"IDTM_OK", 0}};
+}
+
+void TwoButtons(SPopup& p, const char* first, const char* second)
+{
+    p.layout = 5;
+    p.buttons = {B{first, 0}, B{second, 1}};
+}
+
+void Music(SPopup& p, int group, int key)
+{
+    p.musicGroup = group;
+    p.musicKey = key;
+}
+
+CBattle& NeedBattle(const SQuestion& q)
+{
+    CBattle* battle = g_Battles.GetBattle(CBattleHandle(q.handle));
+    if (!battle)
+        throw NOrvane::CException(0, "CQuestionStore::Open - Battle not found!");
+    return *battle;
+}
+
+std::string TownOf(const SQuestion& q)
+{
+    const CStadtHandle town = NeedBattle(q).GetTown();
+    if (!town.Resolve())
+        throw NOrvane::CException(0, "CQuestionStore::Open - Battle town not found!");
+    return "town " + Num(town.GetValue());
+}
+
+std::string IslandOf(const SQuestion& q)
+{
+    const CIslandHandle island = NeedBattle(q).GetIsland();
+    if (!island.Resolve())
+        throw NOrvane::CException(0, "CQuestionStore::Open - Battle island not found!");
+    return "island " + Num(island.GetValue());
+}
+
+bool PlayerConvoy(CConvoyHandle h)
+{
+    const CKonvoi* convoy = h.Resolve();
+    return convoy && convoy->GetOwnerTrader() == GetPlayerHandle();
+}
+
+bool HasBattleShip(CConvoyHandle h)
+{
+    const CKonvoi* convoy = h.Resolve();
+    return convoy && convoy->HasBattleShip();
+}
+
+}  // namespace
+
+CQuestionPopups& GetQuestionPopups()
+{
+    static CQuestionPopups popups;
+    return popups;
+}
+
+void CQuestionPopups::Install(CQuestionStore& store)
+{
+    store.SetPopupFunction([this](const SQuestion& q) { return Show(q); });
+    store.SetAnswerFunction([this](const SQuestion& q, int button) { OnAnswer(q, button); });
+}
+
+bool CQuestionPopups::Show(const SQuestion& question)
+{
+    const SPopup popup = Build(question);
+    m_recorder.Record(popup);
+    return true;
+}
+
+SPopup CQuestionPopups::Build(const SQuestion& q) const
+{
+    SPopup p;
+    p.type = q.type;
+    Popup(p, "", "");
+    switch (q.type) {
+    case 0: {
+        CBattle& b = NeedBattle(q);
+        p = SPopup{};
+        p.type = q.type;
+        p.kind = SPopup::ENCOUNTER;
+        p.buttons = {B{PlayerConvoy(b.GetConvoy(0)) ? "IDTM_SBD_ABBRECHEN" : "IDTM_SBD_AUSWEICHEN", 0}};
+        if (q.p1 != 0)
+            p.buttons.push_back(B{"IDTM_SBD_KAEMPFEN", 1});
+        Music(p, 8, 11);
+        break;
+    }
+    case 1:
+        NeedBattle(q);
+        p.kind = SPopup::TRANSFER;
+        p.header.clear();
+        p.buttons = {B{"close", 0}};
+        break;
+    case 2: {
+        CBattle& b = NeedBattle(q);
+        p.kind = SPopup::ENCOUNTER;
+        p.buttons = {B{"IDTM_SBD_ABBRECHEN", 1}};
+        if (HasBattleShip(b.GetConvoy(0)))
+            p.buttons.push_back(B{"IDTM_SBD_ANGRIFF_SEESEITE", 2});
+        if (q.p1 != 0)
+            p.buttons.push_back(B{"IDTM_SBD_ANGRIFF_LANDSEITE", 0});
+        Music(p, 8, 11);
+        break;
+    }
+    case 3:
+        Popup(p, "ID_QST_TOWNBATTLE_PLAYER_LOST_HDR", "ID_QST_TOWNBATTLE_PLAYER_LOST");
+        Music(p, 4, 6);
+        break;
+    case 4:
+        if (q.p1 == 0) {
+            Popup(p, "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR", "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_RAID");
+            p.values = {Gold(q.p2)};
+        } else {
+            Popup(p, "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR", "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_DECIDE");
+            TwoButtons(p, "ID_BTN_RAID", "ID_BTN_ANNEX");
+        }
+        Music(p, 4, 5);
+        break;
+    case 5: {
+        const std::string town = TownOf(q);
+        const bool sea = (q.p1 & 1u) != 0;
+        if (q.p1 & 2u) {
+            Popup(p, "ID_QST_TOWNBATTLE_TOWN_DEFEATED_DECIDE_HDR",
+                  sea ? "ID_QST_TOWNBATTLE_TOWN_DEFEATED_DECIDE_SEA" : "ID_QST_TOWNBATTLE_TOWN_DEFEATED_DECIDE_LAND");
+            TwoButtons(p, "ID_BTN_RAID", "ID_BTN_ANNEX");
+        } else {
+            Popup(p, "ID_QST_TOWNBATTLE_TOWN_DEFEATED_RAID_HDR",
+                  sea ? "ID_QST_TOWNBATTLE_TOWN_DEFEATED_RAID_SEA" : "ID_QST_TOWNBATTLE_TOWN_DEFEATED_RAID_LAND");
+        }
+        p.values = {town, Gold(q.p2)};
+        Music(p, 4, 5);
+        break;
+    }
+    case 6:
+        Popup(p, "ID_QST_TOWNBATTLE_RAID_HDR", "ID_QST_TOWNBATTLE_RAID");
+        p.values = {Gold(q.p1)};
+        Music(p, 4, 5);
+        break;
+    case 7:
+        Popup(p, "ID_QST_TOWNBATTLE_ANNEX_HDR",
+              q.p1 == 0 ? "ID_QST_TOWNBATTLE_ANNEX_00" : q.p1 == 1 ? "ID_QST_TOWNBATTLE_ANNEX_01" : "ID_QST_TOWNBATTLE_ANNEX_02");
+        p.values = {TownOf(q)};
+        Music(p, 4, 5);
+        break;
+    case 8:
+        Popup(p, "ID_QST_TOWNBATTLE_FENCING_START_HDR",
+              q.p1 == 0   ? "ID_QST_TOWNBATTLE_FENCING_START_LAND_SUR"
+              : q.p1 == 1 ? "ID_QST_TOWNBATTLE_FENCING_START_LAND_WON"
+                          : "ID_QST_TOWNBATTLE_FENCING_START_SEA_WON");
+        Music(p, 8, 11);
+        break;
+    case 9:
+        NeedBattle(q);
+        p.kind = SPopup::TROOPS;
+        p.buttons = {B{"troops", 0}};
+        Music(p, 8, 12);
+        break;
+    case 10:
+        NeedBattle(q);
+        p.kind = SPopup::ENCOUNTER;
+        p.buttons = {B{"IDTM_SBD_AUSWEICHEN", 0}};
+        if (q.p1 == 1)
+            p.buttons.push_back(B{"IDTM_SBD_KAEMPFEN", 1});
+        Music(p, 8, 11);
+        break;
+    case 11: {
+        const std::string town = TownOf(q);
+        if (q.p1 == 0) {
+            Popup(p, "ID_QST_TOWNBATTLE_FENCING_WON_HDR", "ID_QST_TOWNBATTLE_FENCING_WON_RAID");
+            p.values = {town, Gold(q.p2)};
+        } else {
+            Popup(p, "ID_QST_TOWNBATTLE_FENCING_WON_HDR", "ID_QST_TOWNBATTLE_FENCING_WON_DECIDE");
+            TwoButtons(p, "ID_BTN_RAID", "ID_BTN_ANNEX");
+            p.values = {town};
+        }
+        Music(p, 8, 10);
+        break;
+    }
+    case 12:
+        Popup(p, "ID_QST_TOWNBATTLE_FENCING_LOST_HDR", "ID_QST_TOWNBATTLE_FENCING_LOST");
+        Music(p, 8, 11);
+        break;
+    case 13: {
+        CBattle& b = NeedBattle(q);
+        p.kind = SPopup::ENCOUNTER;
+        p.buttons = {B{"IDTM_SBD_ABBRECHEN", 0}};
+        if (HasBattleShip(b.GetConvoy(0)))
+            p.buttons.push_back(B{"ID_STADTANGRIFF_ANGREIFEN", 1});
+        break;
+    }
+    case 14:
+        Popup(p, "ID_QST_ISLANDBATTLE_LOST_HDR", "ID_QST_ISLANDBATTLE_LOST");
+        Music(p, 4, 6);
+        break;
+    case 15:
+        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_START_HDR", "ID_QST_ISLANDBATTLE_FENCING_START");
+        p.values = {IslandOf(q)};
+        Music(p, 8, 11);
+        break;
+    case 16:
+        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_WON_HDR",
+              q.p2 == 0 ? "ID_QST_ISLANDBATTLE_FENCING_WON_00" : "ID_QST_ISLANDBATTLE_FENCING_WON_01");
+        p.values = {IslandOf(q), Gold(q.p1)};
+        Music(p, 8, 10);
+        break;
+    case 17:
+        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_LOST_HDR", "ID_QST_ISLANDBATTLE_FENCING_LOST");
+        p.values = {IslandOf(q)};
+        Music(p, 8, 11);
+        break;
+    case 18:
+        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_WON_HDR", "ID_QST_ISLANDBATTLE_WON");
+        p.values = {IslandOf(q), Gold(q.p1)};
+        Music(p, 4, 5);
+        break;
+    case 19: {
+        static const std::pair<std::uint32_t, const char*> faults[] = {
+            {0x18, "ID_QST_CONVOY_LOW_HP"}, {0x01, "ID_QST_CONVOY_REPAIR"}, {0x02, "ID_QST_CONVOY_LOW_MORALE"},
+            {0x04, "ID_QST_CONVOY_CREW"},   {0x40, "ID_QST_CONVOY_CANNONS"}, {0x20, "ID_QST_CONVOY_LOAD"}};
+        Popup(p, "", "");
+        for (const auto& [bits, key] : faults)
+            if (q.p1 & bits) {
+                p.header = std::string(key) + "_HDR";
+                p.text = key;
+                break;
+            }
+        Music(p, 8, 12);
+        break;
+    }
+    case 20:
+        Popup(p, "ID_QST_SHIP_SENDTO_HDR", "ID_QST_SHIP_SENDTO");
+        Music(p, 8, 12);
+        break;
+    case 21:
+    case 23:
+        // The mission's script fills header, text and buttons once missions run; until then the
+        // popup has the mission's handle and a single OK.
+        Popup(p, "", "");
+        p.values = {"mission " + Num(q.handle)};
+        if (q.type == 21)
+            Music(p, 8, 10);
+        break;
+    case 22:
+        Popup(p, "ID_SEAMAP_POPUP_TREASURE_HDR", "ID_SEAMAP_POPUP_TREASURE");
+        p.values = {Gold(q.handle)};
+        Music(p, 8, 10);
+        break;
+    case 24:
+        Popup(p, "ID_SEAMAP_POPUP_TMAP_HDR", q.handle != 0 ? "ID_SEAMAP_POPUP_TMAP_01" : "ID_SEAMAP_POPUP_TMAP_00");
+        Music(p, 8, 10);
+        break;
+    case 25:
+        p.kind = SPopup::NONE;
+        p.buttons.clear();
+        break;
+    case 26:
+        p.kind = SPopup::ARTEFACT;
+        p.buttons = {B{"close", 0}};
+        p.values = {"artefact " + Num(q.handle)};
+        Music(p, 8, 10);
+        break;
+    case 27:
+        NeedBattle(q);
+        p.kind = SPopup::GOODS_TRANSFER;
+        p.buttons = {B{"close", 0}};
+        break;
+    case 28:
+        NeedBattle(q);
+        Popup(p, "ID_QST_BUCCANEER_CAPTURED_HDR", "ID_QST_BUCCANEER_CAPTURED");
+        {
+            char nation[32];
+            std::snprintf(nation, sizeof nation, "ID_QST_BUCC_CAP_NATION_%2u", q.p2 & 3u);
+            p.values = {"buccaneer " + Num(q.p1 & 0xFFFFu), nation};
+        }
+        Music(p, 4, 5);
+        break;
+    case 29:
+        Popup(p, "ID_QST_SEABATTLE_WON_HDR",
+              q.p1 > 1 ? "ID_QST_SEABATTLE_WON_CAPTURE_TRA_03" : "ID_QST_SEABATTLE_WON_CAPTURE_TRA_02");
+        if (q.p1 > 1)
+            p.values = {Num(q.p1)};
+        Music(p, 8, 10);
+        break;
+    case 30: {
+        const std::uint32_t traders = q.p1 & 0xFF, military = (q.p1 >> 8) & 0xFF, none = (q.p1 >> 16) & 0xFF;
+        std::string capture;
+        std::uint32_t number = 0;
+        if (traders) {
+            capture = traders == 1 ? "ID_QST_SEABATTLE_WON_CAPTURE_TRA_00" : "ID_QST_SEABATTLE_WON_CAPTURE_TRA_01";
+            number = traders;
+        } else if (military) {
+            capture = military == 1 ? "ID_QST_SEABATTLE_WON_CAPTURE_MIL_00" : "ID_QST_SEABATTLE_WON_CAPTURE_MIL_01";
+            number = military;
+        } else {
+            capture = none == 0   ? "ID_QST_SEABATTLE_WON_NO_CAPTURE"
+                      : none == 1 ? "ID_QST_SEABATTLE_WON_NO_CAPTURE_01"
+                                  : "ID_QST_SEABATTLE_WON_NO_CAPTURE_02";
+            number = none;
+        }
+        const std::int32_t bounty = static_cast<std::int32_t>(q.p2);
+        if (bounty == -1) {
+            Popup(p, "ID_QST_SEABATTLE_WON_HDR", capture.c_str());
+        } else if (bounty > 0) {
+            Popup(p, "ID_QST_SEABATTLE_WONTREASURE_HDR", "ID_QST_SEABATTLE_WONTREASURE_BOUNTY");
+            p.more = {capture};
+            p.values = {Gold(q.p2)};
+        } else {
+            Popup(p, "ID_QST_SEABATTLE_WONTREASURE_HDR", capture.c_str());
+        }
+        if (number > 1)
+            p.values.push_back(Num(number));
+        Music(p, 4, 5);
+        break;
+    }
+    case 31:
+    case 34:
+        NeedBattle(q);
+        p.kind = SPopup::BATTLE_END;
+        p.buttons = {B{"close", 0}};
+        if (q.type == 34)
+            p.buttons.push_back(B{"IDTM_SBD_AUSWEICHEN", 0});
+        p.values = {"snapshot " + Num(q.p1)};
+        Music(p, 8, 11);
+        break;
+    case 32: {
+        const CKonvoi* convoy = CConvoyHandle(q.handle).Resolve();
+        const bool room = convoy && convoy->ShipCount < 10;
+        Popup(p, "ID_SEAMAP_POPUP_BONUSSHIP_HDR", "ID_SEAMAP_POPUP_BONUSSHIP_TEXT");
+        p.more = {room ? "ID_SEAMAP_POPUP_BONUSSHIP_ADD_01" : "ID_SEAMAP_POPUP_BONUSSHIP_ADD_00"};
+        Music(p, 8, 10);
+        break;
+    }
+    case 33:
+        // The welcome texts need the player's home town, which the new game makes; the voice
+        // follows the nation and start setting once they exist.
+        Popup(p, "ID_QST_WELCOME_HDR", "ID_QST_WELCOME_MAIN_TEXT");
+        Music(p, 8, 12);
+        break;
+    case 35:
+        Popup(p, "ID_QST_CONVOY_REPAIR_HDR", "ID_QST_CONVOY_STOP_REPAIR");
+        TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
+        break;
+    case 36:
+        Popup(p, "ID_QST_SWORDBATTLE_START_HDR", "ID_QST_SWORDBATTLE_START");
+        break;
+    case 37:
+        if (q.p1 == 0) {
+            Popup(p, "ID_QST_SWORDBATTLE_LOST_HDR", "ID_QST_SWORDBATTLE_LOST");
+            p.more = {"ID_QST_SWORDBATTLE_LOST_INFO"};
+        } else {
+            Popup(p, "ID_QST_SWORDBATTLE_WON_HDR", "ID_QST_SWORDBATTLE_WON");
+        }
+        break;
+    case 38:
+        Popup(p, "ID_QST_SEABATTLE_FORK_HDR", "ID_QST_SEABATTLE_FORK_TXT");
+        TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
+        break;
+    case 39:
+        Popup(p, "ID_QST_TOWNBATTLE_FORBIDDEN_HDR", "ID_QST_TOWNBATTLE_FORBIDDEN_TXT");
+        p.values = {"town " + Num(q.handle)};
+        break;
+    default:
+        throw NOrvane::CException(0, "CQuestionStore::Open - Unknown question type %u", q.type);
+    }
+    p.type = q.type;
+    return p;
+}
+
+void CQuestionPopups::OnAnswer(const SQuestion& q, int button)
+{
+    if (q.type != 35)
+        return;
+    if (button == 1) {
+        // No: when p1 names a trader, the way points gathered for the order are dropped.
+        if (CHaendler* trader = CHaendlerHandle(q.p1).Resolve())
+            trader->GetWayPoints().Free();
+        return;
+    }
+    if (button != 0)
+        return;
+    // Yes: the repair stops and the order the player gave is carried out.
+    CKonvoi* convoy = CConvoyHandle(q.handle).Resolve();
+    if (!convoy || convoy->State != SHIPSTATE_TOWNREP)
+        return;
+    // The repair wait ends either way; a convoy that may not sail stays in town.
+    convoy->SetState(SHIPSTATE_TOWN);
+    if (!convoy->CheckBeforeSailing())
+        return;
+    bool started = false;
+    if (CStadtHandle(q.p1).Resolve())
+        started = convoy->StarteFahrtZu(CStadtHandle(q.p1));
+    else if (CIslandHandle(q.p1).Resolve())
+        started = convoy->SailToIsland(CIslandHandle(q.p1));
+    else if (CHaendler* trader = CHaendlerHandle(q.p1).Resolve()) {
+        convoy->SetWayPoints(trader->GetWayPoints());
+        trader->GetWayPoints().Free();
+        started = true;
+    } else
+        started = convoy->StartVoyage(MapPos(static_cast<std::uint16_t>(q.p2 >> 16), static_cast<std::uint16_t>(q.p2 & 0xFFFF)));
+    (void)started;
+    convoy->MarkVisible();
+}

@@ -1,0 +1,160 @@
+#include "app/CStartMenu.h"
+
+#include "app/CApplication.h"
+#include "app/CGameOptions.h"
+#include "app/CSfxManager.h"
+#include "app/CStartMenuBackdrop.h"
+#include "app/CTM2ExtLoader.h"
+#include "app/CUserFiles.h"
+#include "app/CVantorraManager.h"
+
+#include "OrvaneCore.h"
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+#include "Win32Compat.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+CStartMenu* g_startMenu = nullptr;
+
+void InitModule(std::ostream& stream)
+{
+    stream << "Startmenu init...\n";
+    if (!GetApplication().AddArchives())
+        throw NOrvane::CException(0, "Error loading archives!");
+    NOrvane::PluginManager().Register<CStartMenu>("StartMenu", &GetStartMenu());
+    GetVantorraManager().AddClient("StartMenu", &GetStartMenu());
+}
+
+void ExitModule()
+{
+    NOrvane::PluginManager().Unregister("StartMenu");
+    GetVantorraManager().RemoveClient("StartMenu");
+    delete g_startMenu;
+    g_startMenu = nullptr;
+}
+
+const bool g_registered = NOrvane::RegisterDelayedInitialization(
+    InitModule, ExitModule, "StartMenu: VelLib, VantorraExtension, Mission, WebInterface, VantorraManager, Application");
+
+void DeleteRunPicture()
+{
+    try {
+        const std::string path = GetUserFiles().FilePath(CUserFiles::RUN) + "1.bmp";
+        std::remove(path.c_str());
+    } catch (const NOrvane::CException&) {
+    }
+}
+
+}  // namespace
+
+const char* const CStartMenu::DrawableTypes[35] = {
+    "CStretchBg",     "CDrawText",         "CSeekarte",         "CSeekarteStadt",  "CSeekarteSchiff",
+    "CSeekarteRoute", "CSeekarteKreuz",    "CSeaBattleView",    "CMinimap",        "CXPBar",
+    "CDynamicImg",    "CStarlingDiagramm", "CTreasureMap",      "CColorStatic",    "CStadtSchlachtAnim",
+    "CWerftSchiff",   "CShipLoadProgress", "CSeekarteMiniSelection", "CTownMap",   "CIconButton",
+    "CSpecialTextBox", "CScrollObject",    "CProgressBarEx",    "CStaticEx",       "CTransferSlider",
+    "CDrawClient",    "CInterfaceCreature", "CFlag",            "C3DHarbourScene", "CFencingView",
+    "CHourglas",      "CWindrose",         "CSeamapStorm",      "CSprechBlase",    "CMultipleChoice"};
+
+CStartMenu& GetStartMenu()
+{
+    (void)g_registered;
+    if (!g_startMenu)
+        g_startMenu = new CStartMenu;
+    return *g_startMenu;
+}
+
+void CStartMenu::Init()
+{
+    CW32VantorraClient::Init();
+    ShowCursor(true);
+    // The game's drawable classes join the factory with their own work; none of the 35 exists
+    // yet, so nothing is registered here today.
+    m_registeredTypes = 0;
+    if (g_GameOptions.Load())
+        g_GameOptions.Apply();
+    DeleteRunPicture();
+    m_lastSfxUpdate = 0;
+}
+
+void CStartMenu::Exit()
+{
+    g_GameOptions.Capture();
+    if (!g_GameOptions.Save())
+        NOrvane::Log().Write(1, "StartMenu: options.dat could not be written\n");
+    if (m_backdrop) {
+        m_backdrop->Destroy();
+        m_backdrop = nullptr;
+    }
+    GetSfxManager().Reset();
+    DeleteRunPicture();
+    CW32VantorraClient::Exit();
+}
+
+void CStartMenu::Enter()
+{
+    CW32VantorraClient::Enter();
+    if (g_pApplication)
+        g_pApplication->SetCursor(155);
+    if (!m_backdrop) {
+        m_backdrop = new CStartMenuBackdrop(static_cast<int>(m_parameters[0]), static_cast<int>(m_parameters[1]));
+        m_backdrop->Create();
+    } else {
+        m_backdrop->Show(true);
+    }
+    m_entered = true;
+}
+
+void CStartMenu::Leave()
+{
+    if (m_backdrop)
+        m_backdrop->Show(false);
+    CW32VantorraClient::Leave();
+    m_entered = false;
+}
+
+void CStartMenu::Logic()
+{
+    const std::uint32_t now = timeGetTime();
+    GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
+    m_lastSfxUpdate = now == 0 ? 1 : now;
+    CW32VantorraClient::Logic();
+}
+
+void CStartMenu::Render()
+{
+    try {
+        CW32VantorraClient::Render();
+    } catch (NVantorra::IBaseException* e) {
+        if (e) {
+            NOrvane::Log().Write(1, (std::string("StartMenu: ") + e->Text() + "\n").c_str());
+            e->Release();
+        }
+    }
+}
+
+void CStartMenu::Setup(PresentationParameters& parameters)
+{
+    CW32VantorraClient::Setup(parameters);
+    parameters[0] = 1024;
+    parameters[1] = 768;
+    parameters[10] |= 1u;
+    parameters[7] = g_DisplayMode != 0 ? 1 : 0;
+    parameters[13] = g_DisplayMode;
+}
+
+void CStartMenu::OnExitResources()
+{
+    CW32VantorraClient::OnExitResources();
+    GetExtLoader().OnDeviceLost();
+}
+
+void CStartMenu::OnInitResources()
+{
+    CW32VantorraClient::OnInitResources();
+    GetExtLoader().OnDeviceRestored();
+}

@@ -1,0 +1,58 @@
+// The engine manager: keeps the game states by name, runs the current one's logic steps and
+// paints it once a frame, and switches states at the end of a frame. Registered with the
+// plug-in manager as "VantorraManager".
+#pragma once
+
+#include "Src/IVantorraServer.h"
+
+#include <map>
+#include <string>
+
+class CVantorraManager final : public NVelLib::IVantorraServer {
+public:
+    CVantorraManager();
+
+    void SwitchTo(const char* name) override;
+    void AddClient(const char* name, NVelLib::CW32VantorraClient* client) override;
+    void RemoveClient(const char* name) override;
+    bool AttachWindow(HWND window) override;
+    void Shutdown() override;
+    void SetupClient(NVelLib::CW32VantorraClient* client) override;
+    void Frame() override;
+    bool Paint(NVelLib::CW32VantorraClient* client) override;
+    NVelLib::CW32VantorraClient* GetCurrentClient() override { return m_current; }
+    HWND GetWindow() override { return m_window; }
+    NVelLib::CW32VantorraClient* FindClient(const char* name) override;
+    void SetActive(bool enable) override { m_paintingEnabled = enable; }
+    std::uint32_t* GetPresentationParameters() override { return m_parameters; }
+
+    const std::string& CurrentName() const { return m_currentName; }
+    bool IsSwitchPending() const { return m_switchPending; }
+    bool IsPaintingEnabled() const { return m_paintingEnabled; }
+    bool IsDeviceReady() const { return m_deviceReady; }
+    // Frames painted since the start (tests and the benchmark).
+    std::uint64_t PaintCount() const { return m_paintCount; }
+    std::uint64_t FrameCount() const { return m_frameCount; }
+
+private:
+    void DefaultParameters();
+    void ApplyWindowMode();
+
+    HWND m_window = nullptr;
+    PresentationParameters m_parameters = {};
+    bool m_deviceReady = false;
+    bool m_deviceCreated = false;
+    NVelLib::CW32VantorraClient* m_current = nullptr;
+    NVelLib::CW32VantorraClient* m_pending = nullptr;
+    std::string m_pendingName;
+    bool m_switchPending = false;
+    std::string m_currentName;
+    std::map<std::string, NVelLib::CW32VantorraClient*> m_clients;
+    bool m_inReset = false;
+    bool m_paintingEnabled = true;
+    bool m_engineHeld = false;
+    std::uint64_t m_paintCount = 0;
+    std::uint64_t m_frameCount = 0;
+};
+
+CVantorraManager& GetVantorraManager();

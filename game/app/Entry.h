@@ -1,0 +1,33 @@
+// The program's entry: the single-instance lock, start-up, the message loop and the shutdown in
+// their fixed order, and the crash path.
+//
+// Switches of the game: "/novideo" (start in the start menu) and "/defaultcursor" (plain
+// cursors), found anywhere in the command line. Switches of our own, for tests and machines
+// without a display:
+//   --headless          no window on screen, the recording engine
+//   --fake-clock=MS     the clock advances MS milliseconds per frame instead of running freely
+//   --frames=N          the window is asked to close after N frames
+//   --throw-in-frame=N  frame N throws an exception of the exception library (the crash path)
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SEntryOptions {
+    std::string commandLine;
+    bool headless = false;
+    int fakeClockStep = 0;
+    long frames = -1;
+    long throwInFrame = -1;
+};
+
+// Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
+SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
+
+// The whole run of the program; answers the exit status.
+int RunProgram(const SEntryOptions& options);
+
+inline constexpr const char* kInstanceMutexName = "{{5E1B7C42-9A03-4d6e-8F21-3C7D0A94B6E8}}";
+inline constexpr const char* kAlreadyRunningText =
+    "TM2 is already running! You can only start one instance of TM2. Please close your current one if you "
+    "want to start another instance.";

@@ -1,0 +1,40 @@
+// What a question's popup shows: header and text (text keys and the values put into them),
+// the buttons in their order with the answer each gives, the music event it starts, and which
+// of the town menu's windows shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SPopup {
+    enum EKind : std::uint8_t {
+        MESSAGE_BOX = 0,    // the standard popup of the town menu
+        ENCOUNTER = 1,      // battle-encounter dialog
+        TRANSFER = 2,       // ship, cargo and goods transfer window
+        TROOPS = 3,         // town-battle troops dialog
+        BATTLE_END = 4,     // battle-end dialog
+        ARTEFACT = 5,       // artefact display
+        GOODS_TRANSFER = 6, // goods transfer between convoy and town
+        NONE = 7,           // nothing is shown (the question only counts as open)
+    };
+    struct SButton {
+        std::string text;
+        int answer = 0;  // 0 first (OnJa), 1 second (OnNein), 2 third (OnThird)
+    };
+
+    std::uint8_t type = 0;
+    EKind kind = MESSAGE_BOX;
+    std::string header;
+    std::string text;
+    // Text keys appended to the text, in order (a second paragraph, a digit key).
+    std::vector<std::string> more;
+    std::vector<std::string> values;
+    int layout = 4;
+    std::vector<SButton> buttons;
+    // The music event (group, key); group -1 for none.
+    int musicGroup = -1;
+    int musicKey = -1;
+    // Played after the popup opens (the welcome voice).
+    std::string voice;
+};

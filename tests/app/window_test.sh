@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts the game in a real window on a virtual X display of its own, takes a screenshot of the
+# start menu's first frames, checks that it is not blank, closes the window as a person would and
+# expects exit status 0.
+#   window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work/home"
+home=$work/home
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "window test: Xvfb did not start"; exit 1; }
+display=":$(head -n1 "$work/display")"
+
+cd "$data"
+(DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home XDG_DATA_HOME=$home/data \
+  XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run \
+  exec "$exe" /novideo >"$work/game.log" 2>&1) &
+game_pid=$!
+log=$home/state/Tidemark2/Tidemark2.log
+for _ in $(seq 300); do
+  grep -q "state StartMenu" "$log" 2>/dev/null && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "state StartMenu" "$log" || { echo "window test: no start menu"; cat "$work/game.log"; exit 1; }
+DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+sleep 1
+DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/screenshot.xwd"
+python3 "$here/check_screenshot.py" "$work/screenshot.xwd" "$work/screenshot.png"
+
+# Print Screen writes the picture into the player's "Screenshots" folder.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Print
+shots="$home/data/Orvane Entertainment/Tidemark 2/Screenshots"
+for _ in $(seq 50); do
+  ls "$shots"/screen_dump_*.png >/dev/null 2>&1 && break
+  sleep 0.1
+done
+ls "$shots"/screen_dump_*.png >/dev/null 2>&1 || { echo "window test: no screenshot from Print Screen"; exit 1; }
+
+# Closing the window ends the program with status 0.
+DISPLAY=$display python3 "$here/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
+for _ in $(seq 200); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "window test: the game did not end after its window was closed"
+  exit 1
+fi
+set +e
+wait "$game_pid"
+rc=$?
+set -e
+game_pid=
+[ $rc -eq 0 ] || { echo "window test: exit status $rc"; cat "$work/game.log"; exit 1; }
+grep -qx "VELLIB Exit done." "$log" || { echo "window test: the shutdown did not run"; exit 1; }
+echo "window test: screenshot in $work/screenshot.png, exit status 0"

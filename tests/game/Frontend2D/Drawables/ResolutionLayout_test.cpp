@@ -1,0 +1,72 @@
+#include "Frontend2D/Drawables/ResolutionLayout.h"
+
+#include "support/VelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace NVelLib;
+using namespace NResolutionLayout;
+using NTestSupport::CProbe;
+using NTestSupport::CVelHarness;
+
+namespace {
+
+struct ResolutionLayout : ::testing::Test {
+    CVelHarness h;
+    void SetUp() override { ResetResolutionLayout(); }
+    void TearDown() override { ResetResolutionLayout(); }
+    std::unique_ptr<CProbe> Template(const char* name, int x, int y, int w, int ht)
+    {
+        auto d = std::make_unique<CProbe>(name, nullptr, nullptr, x, y, w, ht);
+        d->Create();
+        return d;
+    }
+    static CPoint AbsOf(CDrawable& d)
+    {
+        CPoint p;
+        d.AbsPos(p);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(ResolutionLayout, MissingTemplatesGiveTheFallbacksAndPlaceAtTheOrigin)
+{
+    EXPECT_EQ(GetLayoutRect("TMPL_Dialoge"), CRect(0, 0, 1, 1));
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(0, 0));
+    CProbe root("Dlg", nullptr, nullptr, 5, 5, 300, 200);
+    PlaceDialogRoot(&root, false);
+    EXPECT_EQ(AbsOf(root), CPoint(0, (1 - 200) / 2));
+}
+
+TEST_F(ResolutionLayout, TemplatesAreFoundWithTheSetsSuffix)
+{
+    const auto plain = Template("TMPL_Dialoge", 1, 1, 10, 10);  // no suffix: not a template
+    const auto dialogs = Template("TMPL_Dialoge_1024", 112, 84, 800, 600);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
+    EXPECT_EQ(GetLayoutRect("TMPL_Dialoge").Height(), 600);
+
+    CProbe small("Small", nullptr, nullptr, 0, 0, 300, 201);
+    PlaceDialogRoot(&small, false);
+    EXPECT_EQ(AbsOf(small), CPoint(112, 84 + 199));
+    CProbe tall("Tall", nullptr, nullptr, 0, 0, 300, 650);  // taller than the template: above its top
+    PlaceDialogRoot(&tall, false);
+    EXPECT_EQ(AbsOf(tall), CPoint(112, 84 - 25));
+    PlaceDialogRoot(&tall, true);
+    EXPECT_EQ(AbsOf(tall), CPoint((1024 - 300) / 2, (768 - 650) / 2));
+}
+
+TEST_F(ResolutionLayout, EdgeScrollRectanglesAreMovedByTheirTemplatesPosition)
+{
+    const auto left = Template("TMPL_ScrollArea_left_1024", 0, 10, 8, 700);
+    const auto corner = Template("TMPL_BR_2_1024", 1000, 740, 24, 28);
+    FillEdgeScrollRects();
+    EXPECT_EQ(EdgeScrollRect(0), CRect(10, 0, 710, 8));
+    EXPECT_EQ(EdgeScrollRect(11), CRect(740, 1000, 768, 1024));
+    EXPECT_EQ(EdgeScrollRect(1), CRect(0, 0, 1, 1));  // no template: the 1 x 1 fallback
+    EXPECT_EQ(EdgeScrollRect(12), CRect());
+    EXPECT_STREQ(EdgeScrollName(4), "TMPL_TL_1");
+}

@@ -1,0 +1,231 @@
+#include "OrvaneException.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Events/CEventPirateIsland.h"
+#include "Synchronisation/CGameInfo.h"
+#include "support/ConvoyWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using NConvoyWorld::CConvoyWorld;
+
+namespace {
+
+struct Islands : CConvoyWorld {
+    void SetUp() override
+    {
+        CConvoyWorld::SetUp();
+        ResetPirateIslands();
+        CSchatzPosTable::ResetAll();
+        GetGameGlobals().Reset();  // pirates on
+        // Eight pirate positions in open water of the demo sea, hideouts beside them.
+        const MapPos points[8] = {{3100, 100}, {820, 660}, {1540, 660}, {2700, 700}, {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
+        for (std::uint8_t i = 0; i < 8; ++i) {
+            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Add(points[i], std::uint8_t(1 + i % 4));
+            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
+        }
+    }
+    void TearDown() override
+    {
+        ResetPirateIslands();
+        CSchatzPosTable::ResetAll();
+        CConvoyWorld::TearDown();
+    }
+    static std::uint32_t Computer()
+    {
+        std::uint32_t n = 0;
+        for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+            n += i->IsPlayerIsland() ? 0 : 1;
+        return n;
+    }
+    static std::vector<std::uint8_t> Saved()
+    {
+        return WriteTwoPass([](CMemStream& s) { WritePirateIslands(s); });
+    }
+};
+
+}  // namespace
+
+TEST_F(Islands, EnsureCountFoundsTheLevelsTargetAtFreePositions)
+{
+    struct SCase {
+        std::uint32_t level;
+        std::uint32_t islands;
+    } const cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {16, 5}};
+    for (const SCase& c : cases) {
+        ResetPirateIslands();
+        for (std::uint16_t i = 0; i < 8; ++i) {
+            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Release(i, 0, 0);
+            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Release(i, 0, 0);
+        }
+        EnsurePirateIslandCount(c.level);
+        EXPECT_EQ(Computer(), c.islands) << "level " << c.level;
+    }
+    // Five islands: each stands at its own approach point with its hideout, named apart.
+    std::uint32_t names = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
+        const std::uint16_t index = i->GetPositionIndex();
+        ASSERT_LT(index, 8);
+        const CSchatzPosTable::SEntry& e = CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Entry(index);
+        EXPECT_EQ(i->GetPosition(), MapPos(e.x, e.y));
+        EXPECT_EQ(i->GetHideoutPoint(), MapPos(e.x + 10, e.y));
+        EXPECT_EQ(e.uses, 1);
+        EXPECT_EQ(i->GetPositionKind(), e.kind);
+        EXPECT_TRUE(i->IsLinked());
+        EXPECT_EQ(names & (1u << i->NameIndex), 0u);
+        names |= 1u << i->NameIndex;
+        EXPECT_EQ(i->GetSettings(), 0xb2u);
+        EXPECT_EQ(i->GetFlags() & 0x3f, 63u);
+    }
+    EXPECT_EQ(names, g_PirateNameMask);
+    EXPECT_TRUE(CreatePirateIsland().IsEmpty()) << "five computer islands at most";
+    // The player's island does not count.
+    g_Islands.GetFirst()->SetFlags(g_Islands.GetFirst()->GetFlags() | CPiratesIsland::FLAG_PLAYER);
+    EXPECT_FALSE(CreatePirateIsland().IsEmpty());
+    EXPECT_TRUE(CreatePirateIsland().IsEmpty()) << "no free position left of eight, or five again";
+}
+
+TEST_F(Islands, GrowthGivesShipsEvery50AndCannonsEvery200)
+{
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.AddStrength(49);
+    EXPECT_EQ(island.GetShips(), 0);
+    island.AddStrength(1);
+    EXPECT_EQ(island.GetShips(), 1);
+    EXPECT_EQ(island.GetStrength(), 50u);
+
+    CPiratesIsland& second = *g_Islands.Get(CreatePirateIsland());
+    second.AddStrength(200);
+    EXPECT_EQ(second.GetCannons(), 1);
+    EXPECT_EQ(second.CountCannons(), 1);
+    EXPECT_EQ(second.GetShips(), 4);
+    for (int i = 0; i < 20; ++i)
+        second.AddStrength(300);
+    EXPECT_EQ(second.GetShips(), CPiratesIsland::MAX_SHIPS);
+    EXPECT_EQ(second.GetCannons(), CPiratesIsland::MAX_CANNONS);
+    second.SetCannons(12);
+    EXPECT_EQ(second.CountCannons(), 10);
+    second.SetCannons(3);
+    EXPECT_EQ(second.CountCannons(), 3);
+    second.SetCannons(0);
+    EXPECT_EQ(second.CountCannons(), 0);
+
+    CPiratesIsland& third = *g_Islands.Get(CreatePirateIsland());
+    third.SetDelayStrength(100);
+    third.AddStrength(30);
+    EXPECT_EQ(third.GetStrength(), 0u);
+    EXPECT_EQ(third.GetDelayStrength(), 70);
+
+    // Nothing grows while pirates are off.
+    GetGameGlobals().flags &= ~CGameGlobals::PIRATES;
+    third.AddStrength(500);
+    EXPECT_EQ(third.GetStrength(), 0u);
+}
+
+TEST_F(Islands, AnIslandBecomesActiveAbove170AndTwiceItsSlot)
+{
+    const CIslandHandle h = CreatePirateIsland();
+    CPiratesIsland& island = *g_Islands.Get(h);
+    const std::uint32_t threshold = 170 + 2 * h.GetSlotIndex();
+    island.SetStrength(threshold);
+    EXPECT_FALSE(island.IsActive());
+    island.SetStrength(threshold + 1);
+    EXPECT_TRUE(island.IsActive());
+    GetGameGlobals().flags &= ~CGameGlobals::PIRATES;
+    EXPECT_FALSE(island.IsActive());
+}
+
+TEST_F(Islands, ThirtyNamesInUseStartTheNamesAgain)
+{
+    g_PirateNameMask = (1u << 30) - 1;
+    const std::uint8_t pick = PickPirateName();
+    EXPECT_LT(pick, 30);
+    EXPECT_EQ(g_PirateNameMask, 1u << pick);
+    g_PirateNameMask = ((1u << 30) - 1) & ~(1u << 17);
+    EXPECT_EQ(PickPirateName(), 17);
+}
+
+TEST_F(Islands, BootyUnloadedGrowsTheIslandAndItsShipsWait)
+{
+    AddDemoTowns(1);
+    const CIslandHandle h = CreatePirateIsland();
+    CPiratesIsland& island = *g_Islands.Get(h);
+    const MapPos p = island.GetPosition();
+    CKonvoi* pirate = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
+    ASSERT_NE(pirate, nullptr);
+    const CConvoyHandle ph = pirate->GetHandle();
+    pirate->Goods[2] = 60;
+    pirate->Goods[18] = 35;
+    pirate->Goods[19] = 500;  // not booty
+    island.Convoys.Add(ph);
+    island.LyingConvoys.Add(ph);
+    island.UnloadConvoys();
+    EXPECT_EQ(island.GetGoodsReceived(), 95u);
+    EXPECT_EQ(island.GetStrength(), 9u);
+    EXPECT_EQ(ph.Resolve(), nullptr);
+    EXPECT_EQ(island.GetPlaces().HarbourShips.GetCount(), 1);
+    EXPECT_EQ(island.GetShips(), 1);
+    EXPECT_EQ(island.Convoys.GetCount(), 0);
+}
+
+TEST_F(Islands, SavedIslandsReadBackByteIdenticallyAtTheirPositions)
+{
+    EnsurePirateIslandCount(7);
+    CPiratesIsland& grown = *g_Islands.GetFirst();
+    grown.AddStrength(260);
+    grown.SetDelayStrength(12);
+    const std::vector<std::uint8_t> first = Saved();
+    std::vector<MapPos> positions;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+        positions.push_back(i->GetPosition());
+    const std::uint32_t mask = g_PirateNameMask;
+
+    // The load comes from a reset: the tables are loaded afresh, nothing reserved.
+    ResetPirateIslands();
+    for (std::uint16_t i = 0; i < 8; ++i)
+        ASSERT_EQ(CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Entry(i).uses, 0) << i;
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    ReadPirateIslands(in, NSimFixtures::VERSION);
+    EXPECT_EQ(g_PirateNameMask, mask);
+    std::size_t k = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()), ++k) {
+        ASSERT_LT(k, positions.size());
+        EXPECT_EQ(i->GetPosition(), positions[k]);
+        EXPECT_TRUE(i->IsLinked());
+    }
+    EXPECT_EQ(k, 5u);
+    EXPECT_EQ(first, Saved());
+}
+
+TEST_F(Islands, ABadIslandBlockIsRefusedAndLeavesNoIsland)
+{
+    EnsurePirateIslandCount(3);
+    g_Islands.GetFirst()->AddStrength(120);
+    const std::vector<std::uint8_t> bytes = Saved();
+    const std::vector<std::uint8_t> block = WriteTwoPass([](CMemStream& s) { g_Islands.GetFirst()->MemoryWrite(s); });
+    const auto at = std::search(bytes.begin(), bytes.end(), block.begin(), block.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t houseMapByte = std::size_t(at - bytes.begin()) + block.size() - 1;
+    ResetPirateIslands();
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+        CMemStream part(bytes.data(), std::uint32_t(cut));
+        EXPECT_THROW(ReadPirateIslands(part, NSimFixtures::VERSION), CLoadExeption) << cut;
+        EXPECT_EQ(g_Islands.GetFirst(), nullptr) << cut;
+        EXPECT_EQ(g_PirateNameMask, 0u);
+    }
+    // The house-map byte (an island block's last) may be 0 or 1 only.
+    std::vector<std::uint8_t> bad = bytes;
+    bad[houseMapByte] = 2;
+    CMemStream in(bad.data(), std::uint32_t(bad.size()));
+    try {
+        ReadPirateIslands(in, NSimFixtures::VERSION);
+        ADD_FAILURE() << "house-map byte 2 was read";
+    } catch (const CLoadExeption& e) {
+        EXPECT_STREQ(e.GetFile(), "piratesisland");
+        EXPECT_EQ(e.GetLine(), 346);
+    }
+    EXPECT_EQ(g_Islands.GetFirst(), nullptr);
+}

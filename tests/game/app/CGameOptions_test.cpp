@@ -1,0 +1,120 @@
+#include "app/CGameOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+CGameOptions Sample()
+{
+    CGameOptions o;
+    o.block.musicVolume = 70;
+    o.block.sfxVolume = 55;
+    o.block.videoVolume = 100;
+    o.block.atmoVolume = 1;
+    o.block.voiceVolume = 99;
+    o.block.soundOff = 1;
+    for (int k = 0; k < CGameOptions::KeyCount; ++k)
+        o.block.keys[k] = static_cast<std::uint32_t>(32 + k);
+    o.block.waterDetail = 0;
+    o.block.pauseGame = 1;
+    o.block.finishedScenarios = 1u << 3;
+    o.block.messageBell = 0;
+    o.logoChoice = "logo_07";
+    o.firstName = u"Jan";
+    o.lastName = u"van Dijk\u00e9";
+    o.lastLevel = 3;
+    o.property = 2;
+    o.startSettingB = 4;
+    o.startSettingA = 5;
+    return o;
+}
+
+void ExpectSame(const CGameOptions& a, const CGameOptions& b)
+{
+    EXPECT_TRUE(a.block == b.block);
+    EXPECT_EQ(a.logoChoice, b.logoChoice);
+    EXPECT_EQ(a.firstName, b.firstName);
+    EXPECT_EQ(a.lastName, b.lastName);
+    EXPECT_EQ(a.lastLevel, b.lastLevel);
+    EXPECT_EQ(a.property, b.property);
+    EXPECT_EQ(a.startSettingB, b.startSettingB);
+    EXPECT_EQ(a.startSettingA, b.startSettingA);
+}
+
+bool Load(CGameOptions& o, const std::string& bytes)
+{
+    return o.LoadFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(GameOptions, FileRoundTripsFieldForField)
+{
+    const CGameOptions written = Sample();
+    const std::string bytes = written.Bytes();
+    ASSERT_EQ(bytes.substr(0, 4), "OPT2");
+    EXPECT_EQ(bytes.size(), 4u + 4 + 132 + (4 + 7) + (4 + 6) + (4 + 2 * 9) + 4 * 5);
+    // Offsets inside the block: key 0 at 8, details at 116, scenarios at 124, bell at 128.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8 + 8]), 32u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8 + 116]), 0u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8 + 124]), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8 + 128]), 0u);
+
+    const auto path = std::filesystem::temp_directory_path() / ("options_" + std::to_string(getpid()) + ".dat");
+    ASSERT_TRUE(written.Save(path.string()));
+    CGameOptions read;
+    ASSERT_TRUE(read.Load(path.string()));
+    ExpectSame(read, written);
+    std::filesystem::remove(path);
+}
+
+TEST(GameOptions, BadMagicVersionOrShortBlockKeepTheRecord)
+{
+    const std::string good = Sample().Bytes();
+    std::string badMagic = good;
+    badMagic[3] = '3';
+    std::string badVersion = good;
+    badVersion[4] = static_cast<char>(2191 & 0xFF);
+    std::string oldVersion = good;
+    oldVersion[4] = static_cast<char>(2189 & 0xFF);
+    for (const std::string& bytes : {badMagic, badVersion, oldVersion, good.substr(0, 8 + 131), std::string("OPT"),
+                                     std::string()}) {
+        CGameOptions o;
+        EXPECT_FALSE(Load(o, bytes)) << bytes.size();
+        ExpectSame(o, CGameOptions());
+    }
+    // The whole block with nothing behind it: the block is taken, the result is false.
+    CGameOptions o;
+    EXPECT_FALSE(Load(o, good.substr(0, 8 + 132)));
+    EXPECT_EQ(o.block.musicVolume, 70);
+    EXPECT_TRUE(o.logoChoice.empty());
+}
+
+TEST(GameOptions, OutOfRangeValuesAndLengthsAreRefused)
+{
+    CGameOptions big = Sample();
+    big.block.musicVolume = 250;
+    big.block.keys[5] = 256;
+    big.block.keys[6] = 255;
+    CGameOptions o;
+    ASSERT_TRUE(Load(o, big.Bytes()));
+    EXPECT_EQ(o.block.musicVolume, 100);
+    EXPECT_EQ(o.block.keys[5], 0u);
+    EXPECT_EQ(o.block.keys[6], 255u);
+
+    // A narrow text length far beyond the file: the text keeps its value, nothing is read past.
+    std::string bytes = Sample().Bytes().substr(0, 8 + 132);
+    bytes += std::string("\xff\xff\xff\x7f", 4) + "abc";
+    CGameOptions cut;
+    cut.logoChoice = "kept";
+    EXPECT_FALSE(Load(cut, bytes));
+    EXPECT_EQ(cut.logoChoice, "kept");
+}
+
+TEST(GameOptions, SaveFailsWhereTheFileCannotBeWritten)
+{
+    EXPECT_FALSE(Sample().Save("/nonexistent-folder/options.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "app/CQuestionPopups.h"
+
+#include "Simulation/Battles/CBattleArray.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "OrvaneException.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A battle that names no convoy, town or island and keeps its answers.
+class CAskingBattle : public CBattle {
+public:
+    std::uint8_t GetType() const override { return CBattle::AUTO; }
+    bool IsFinished() const override { return false; }
+    void Write(CMemStream&) override {}
+    void Read(CMemStream&, std::uint32_t) override {}
+    bool Step() override { return false; }
+    void OnAnswer(std::int32_t answer) override { answers.push_back(answer); }
+    CHaendlerHandle GetAttacker() const override { return {}; }
+    CHaendlerHandle GetDefender() const override { return {}; }
+    CIslandHandle GetIsland() const override { return {}; }
+    CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
+    bool IsStarting() const override { return false; }
+    bool AllowsSave() const override { return true; }
+    std::vector<std::int32_t> answers;
+};
+
+class QuestionPopups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_GameFlow.SetTimeSource([] { return 1000u; });
+        g_GameFlow.Reset();
+        battle = new CAskingBattle;
+        handle = g_Battles.Add(battle).GetValue();
+        popups.Install(GetQuestionStore());
+    }
+    void TearDown() override
+    {
+        GetQuestionStore().SetPopupFunction({});
+        GetQuestionStore().SetAnswerFunction({});
+        g_GameFlow.Reset();
+        g_GameFlow.SetTimeSource({});
+    }
+    std::string Describe(std::uint8_t type, std::uint32_t h, std::uint32_t p1, std::uint32_t p2)
+    {
+        return CPopupRecorder::Describe(popups.Build(SQuestion{type, 0, h, p1, p2}));
+    }
+    CQuestionPopups popups;
+    CAskingBattle* battle = nullptr;
+    std::uint32_t handle = 0;
+};
+
+// Every type with p1 = 33 and p2 = 2: header, text, values, buttons with their answers and the music event. Types that
+// name the battle's town or island fail when the battle has none.
+TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
+{
+    const std::string ok = " buttons IDTM_OK->0";
+    const std::map<int, std::string> expected = {
+        {0, "type 0 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 IDTM_SBD_KAEMPFEN->1 music 8,11"},
+        {1, "type 1 kind 2 header '' text '' buttons close->0 music -1,-1"},
+        {2, "type 2 kind 1 header '' text '' buttons IDTM_SBD_ABBRECHEN->1 IDTM_SBD_ANGRIFF_LANDSEITE->0 music 8,11"},
+        {3, "type 3 kind 0 header 'ID_QST_TOWNBATTLE_PLAYER_LOST_HDR' text 'ID_QST_TOWNBATTLE_PLAYER_LOST'" + ok + " music 4,6"},
+        {4, "type 4 kind 0 header 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR' text 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_DECIDE' buttons ID_BTN_RAID->0 ID_BTN_ANNEX->1 music 4,5"},
+        {5, "throws CQuestionStore::Open - Battle town not found!"},
+        {6, "type 6 kind 0 header 'ID_QST_TOWNBATTLE_RAID_HDR' text 'ID_QST_TOWNBATTLE_RAID' [gold 33]" + ok + " music 4,5"},
+        {7, "throws CQuestionStore::Open - Battle town not found!"},
+        {8, "type 8 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_START_HDR' text 'ID_QST_TOWNBATTLE_FENCING_START_SEA_WON'" + ok + " music 8,11"},
+        {9, "type 9 kind 3 header '' text '' buttons troops->0 music 8,12"},
+        {10, "type 10 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 music 8,11"},
+        {11, "throws CQuestionStore::Open - Battle town not found!"},
+        {12, "type 12 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_LOST_HDR' text 'ID_QST_TOWNBATTLE_FENCING_LOST'" + ok + " music 8,11"},
+        {13, "type 13 kind 1 header '' text '' buttons IDTM_SBD_ABBRECHEN->0 music -1,-1"},
+        {14, "type 14 kind 0 header 'ID_QST_ISLANDBATTLE_LOST_HDR' text 'ID_QST_ISLANDBATTLE_LOST'" + ok + " music 4,6"},
+        {15, "throws CQuestionStore::Open - Battle island not found!"},
+        {16, "throws CQuestionStore::Open - Battle island not found!"},
+        {17, "throws CQuestionStore::Open - Battle island not found!"},
+        {18, "throws CQuestionStore::Open - Battle island not found!"},
+        {19, "type 19 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_REPAIR'" + ok + " music 8,12"},
+        {20, "type 20 kind 0 header 'ID_QST_SHIP_SENDTO_HDR' text 'ID_QST_SHIP_SENDTO'" + ok + " music 8,12"},
+        {21, "type 21 kind 0 header '' text '' [mission " + std::to_string(handle) + "]" + ok + " music 8,10"},
+        {22, "type 22 kind 0 header 'ID_SEAMAP_POPUP_TREASURE_HDR' text 'ID_SEAMAP_POPUP_TREASURE' [gold " + std::to_string(handle) + "]" + ok + " music 8,10"},
+        {23, "type 23 kind 0 header '' text '' [mission " + std::to_string(handle) + "]" + ok + " music -1,-1"},
+        {24, "type 24 kind 0 header 'ID_SEAMAP_POPUP_TMAP_HDR' text 'ID_SEAMAP_POPUP_TMAP_01'" + ok + " music 8,10"},
+        {25, "type 25 kind 7 header '' text '' buttons music -1,-1"},
+        {26, "type 26 kind 5 header '' text '' [artefact " + std::to_string(handle) + "] buttons close->0 music 8,10"},
+        {27, "type 27 kind 6 header '' text '' buttons close->0 music -1,-1"},
+        {28, "type 28 kind 0 header 'ID_QST_BUCCANEER_CAPTURED_HDR' text 'ID_QST_BUCCANEER_CAPTURED' [buccaneer 33] [ID_QST_BUCC_CAP_NATION_ 2]" + ok + " music 4,5"},
+        {29, "type 29 kind 0 header 'ID_QST_SEABATTLE_WON_HDR' text 'ID_QST_SEABATTLE_WON_CAPTURE_TRA_03' [33]" + ok + " music 8,10"},
+        {30, "type 30 kind 0 header 'ID_QST_SEABATTLE_WONTREASURE_HDR' text 'ID_QST_SEABATTLE_WONTREASURE_BOUNTY+ID_QST_SEABATTLE_WON_CAPTURE_TRA_01' [gold 2] [33]" + ok + " music 4,5"},
+        {31, "type 31 kind 4 header '' text '' [snapshot 33] buttons close->0 music 8,11"},
+        {32, "type 32 kind 0 header 'ID_SEAMAP_POPUP_BONUSSHIP_HDR' text 'ID_SEAMAP_POPUP_BONUSSHIP_TEXT+ID_SEAMAP_POPUP_BONUSSHIP_ADD_00'" + ok + " music 8,10"},
+        {33, "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT'" + ok + " music 8,12"},
+        {34, "type 34 kind 4 header '' text '' [snapshot 33] buttons close->0 IDTM_SBD_AUSWEICHEN->0 music 8,11"},
+        {35, "type 35 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_STOP_REPAIR' buttons IDTM_JA->0 IDTM_NEIN->1 music -1,-1"},
+        {36, "type 36 kind 0 header 'ID_QST_SWORDBATTLE_START_HDR' text 'ID_QST_SWORDBATTLE_START'" + ok + " music -1,-1"},
+        {37, "type 37 kind 0 header 'ID_QST_SWORDBATTLE_WON_HDR' text 'ID_QST_SWORDBATTLE_WON'" + ok + " music -1,-1"},
+        {38, "type 38 kind 0 header 'ID_QST_SEABATTLE_FORK_HDR' text 'ID_QST_SEABATTLE_FORK_TXT' buttons IDTM_JA->0 IDTM_NEIN->1 music -1,-1"},
+        {39, "type 39 kind 0 header 'ID_QST_TOWNBATTLE_FORBIDDEN_HDR' text 'ID_QST_TOWNBATTLE_FORBIDDEN_TXT' [town " + std::to_string(handle) + "]" + ok + " music -1,-1"},
+    };
+    ASSERT_EQ(expected.size(), CQuestionStore::TYPE_COUNT);
+    for (const auto& [type, want] : expected) {
+        std::string got;
+        try {
+            got = Describe(static_cast<std::uint8_t>(type), handle, 33 | (type == 19 ? 0x01 : 0), 2);
+        } catch (const NOrvane::CException& e) {
+            got = std::string("throws ") + e.GetText();
+        }
+        EXPECT_EQ(got, want) << "type " << type;
+    }
+    EXPECT_THROW(Describe(40, handle, 0, 0), NOrvane::CException);
+}
+
+TEST_F(QuestionPopups, EdgeCasesOfTheirValues)
+{
+    // A single button when the player may not fight.
+    EXPECT_EQ(popups.Build({0, 0, handle, 0, 0}).buttons.size(), 1u);
+    // Repair (bit 0) comes before load (0x20); low hull (0x18) before both.
+    EXPECT_EQ(popups.Build({19, 0, 0, 0x21, 0}).text, "ID_QST_CONVOY_REPAIR");
+    EXPECT_EQ(popups.Build({19, 0, 0, 0x31, 0}).text, "ID_QST_CONVOY_LOW_HP");
+    EXPECT_EQ(popups.Build({19, 0, 0, 0, 0}).text, "");
+    // No capture, two ships escaped, no treasure: the won header and the number.
+    const SPopup none = popups.Build({30, 0, 0, 131072, 0xFFFFFFFFu});
+    EXPECT_EQ(none.header, "ID_QST_SEABATTLE_WON_HDR");
+    EXPECT_EQ(none.text, "ID_QST_SEABATTLE_WON_NO_CAPTURE_02");
+    EXPECT_EQ(none.values, (std::vector<std::string>{"2"}));
+    // A bounty puts the capture text after the bounty text.
+    const SPopup bounty = popups.Build({30, 0, 0, 2, 500});
+    EXPECT_EQ(bounty.text, "ID_QST_SEABATTLE_WONTREASURE_BOUNTY");
+    EXPECT_EQ(bounty.more, (std::vector<std::string>{"ID_QST_SEABATTLE_WON_CAPTURE_TRA_01"}));
+    EXPECT_EQ(bounty.values, (std::vector<std::string>{"gold 500", "2"}));
+    // Count of captured traders: one below, at and above the plural boundary.
+    EXPECT_EQ(popups.Build({29, 0, 0, 1, 0}).text, "ID_QST_SEABATTLE_WON_CAPTURE_TRA_02");
+    EXPECT_EQ(popups.Build({29, 0, 0, 2, 0}).text, "ID_QST_SEABATTLE_WON_CAPTURE_TRA_03");
+    EXPECT_EQ(popups.Build({4, 0, 0, 0, 70}).values, (std::vector<std::string>{"gold 70"}));
+}
+
+TEST_F(QuestionPopups, AnswersReachTheBattleAndThePopupIsRecorded)
+{
+    CQuestionStore& store = GetQuestionStore();
+    store.Add(0, handle, 1, 0);
+    store.Open();
+    ASSERT_NE(popups.Recorder().Last(), nullptr);
+    EXPECT_EQ(popups.Recorder().Last()->type, 0);
+    store.OnJa();  // evade: battle choice 1
+    store.Add(38, handle, 0, 0);
+    store.Open();
+    store.OnNein();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(popups.Recorder().Popups().size(), 2u);
+    EXPECT_EQ(store.Count(), 0u);
+}
+
+}  // namespace

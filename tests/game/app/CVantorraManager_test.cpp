@@ -1,0 +1,182 @@
+#include "app/CEngineClock.h"
+#include "app/CIntro.h"
+#include "app/CVantorraManager.h"
+
+#include "Win32Compat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A game state that writes what happens to it.
+class CStateProbe : public NVelLib::CW32VantorraClient {
+public:
+    CStateProbe(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    void Init() override { Write("Init"); }
+    void Exit() override { Write("Exit"); }
+    void Enter() override { Write("Enter"); }
+    void Leave() override { Write("Leave"); }
+    void Render() override { Write("Render"); }
+    void Logic() override { Write("Logic"); }
+    void Setup(PresentationParameters& p) override
+    {
+        Write("Setup");
+        p[0] = 1024;
+        p[1] = 768;
+    }
+    void SetupChange(const PresentationParameters&) override {}
+    void OnExitResources() override {}
+    void OnInitResources() override {}
+    void OnSizeChange(const int&, const int&) override {}
+    void AppInit() override {}
+    void AppExit() override {}
+
+private:
+    void Write(const char* what) { m_log.push_back(m_name + ":" + what); }
+    std::string m_name;
+    Log& m_log;
+};
+
+class VantorraManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NWin32::SetTimeOverride(m_now);
+        GetEngineClock().Reset();
+        GetEngineClock().EndOfFrameLogic();
+    }
+    void TearDown() override { NWin32::SetTimeOverride(std::nullopt); }
+    void Advance(DWORD ms)
+    {
+        m_now += ms;
+        NWin32::SetTimeOverride(m_now);
+    }
+    DWORD m_now = 5000;
+    Log log;
+};
+
+TEST_F(VantorraManagerTest, SwitchesAtTheEndOfTheFrameAfterTheOldStatesPaint)
+{
+    CVantorraManager manager;
+    CStateProbe a("A", log), b("B", log), again("A2", log);
+    manager.AddClient("A", &a);
+    manager.AddClient("B", &b);
+    manager.AddClient("A", &again);  // the first registration stays
+    EXPECT_EQ(manager.FindClient("A"), &a);
+
+    manager.SwitchTo("A");
+    manager.Frame();
+    EXPECT_EQ(log, (Log{"A:Setup", "A:Enter"}));
+    EXPECT_EQ(manager.CurrentName(), "A");
+    log.clear();
+
+    manager.SwitchTo("A");  // the current state: nothing
+    EXPECT_FALSE(manager.IsSwitchPending());
+    manager.SwitchTo("nowhere");
+    manager.SwitchTo("B");  // the last request of a frame wins
+    Advance(CEngineClock::StepPeriod);
+    manager.Frame();
+    EXPECT_EQ(log, (Log{"A:Logic", "A:Render", "A:Leave", "B:Setup", "B:Enter"}));
+    EXPECT_EQ(manager.GetCurrentClient(), &b);
+}
+
+TEST_F(VantorraManagerTest, UnknownNameLeavesNoClientUntilAKnownOne)
+{
+    CVantorraManager manager;
+    CStateProbe a("A", log);
+    manager.AddClient("A", &a);
+    manager.SwitchTo("nowhere");  // the lookup equals the (null) current state
+    EXPECT_FALSE(manager.IsSwitchPending());
+    manager.SwitchTo("A");
+    manager.Frame();
+    manager.SwitchTo("nowhere");
+    manager.Frame();
+    EXPECT_EQ(manager.GetCurrentClient(), nullptr);
+    EXPECT_EQ(manager.CurrentName(), "no client");
+    EXPECT_TRUE(manager.IsSwitchPending());
+}
+
+TEST_F(VantorraManagerTest, RunsEveryDueLogicStepAndPaintsOnce)
+{
+    CVantorraManager manager;
+    CStateProbe a("A", log);
+    manager.AddClient("A", &a);
+    manager.SwitchTo("A");
+    manager.Frame();
+    log.clear();
+    // One below, at and above three steps.
+    for (const auto& [ms, steps] : std::vector<std::pair<DWORD, int>>{{59, 2}, {1, 1}, {61, 3}, {0, 0}}) {
+        Advance(ms);
+        log.clear();
+        manager.Frame();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "A:Logic"), steps) << ms;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "A:Render"), 1) << ms;
+    }
+    // Paused: no step; painting disabled: no paint.
+    GetEngineClock().SetPaused(true);
+    manager.SetActive(false);
+    Advance(100);
+    log.clear();
+    manager.Frame();
+    EXPECT_TRUE(log.empty());
+    GetEngineClock().SetPaused(false);
+}
+
+TEST_F(VantorraManagerTest, ShutdownLeavesAndExitsEveryStateInNameOrder)
+{
+    CVantorraManager manager;
+    CStateProbe a("A", log), b("B", log);
+    manager.AddClient("B", &b);
+    manager.AddClient("A", &a);
+    manager.SwitchTo("B");
+    manager.Frame();
+    log.clear();
+    manager.Shutdown();
+    EXPECT_EQ(log, (Log{"B:Leave", "A:Exit", "B:Exit"}));
+    EXPECT_EQ(manager.GetCurrentClient(), nullptr);
+    manager.RemoveClient("A");  // no longer registered: nothing
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// Without the four videos the intro skips one per logic step; the fifth step asks for the start
+// menu, which is current at the end of that frame.
+TEST_F(VantorraManagerTest, IntroSkipsFourMissingVideosAndTheFifthStepSwitches)
+{
+    CVantorraManager& manager = GetVantorraManager();
+    CIntro intro;
+    CStateProbe menu("StartMenu", log);
+    manager.AddClient("IntroUnderTest", &intro);
+    manager.AddClient("StartMenu", &menu);
+    manager.SwitchTo("IntroUnderTest");
+    manager.Frame();
+    ASSERT_EQ(manager.GetCurrentClient(), &intro);
+    EXPECT_FALSE(manager.IsPaintingEnabled());
+    EXPECT_EQ(intro.Queue().size(), 4u);
+    for (int step = 1; step <= 4; ++step) {
+        Advance(CEngineClock::StepPeriod);
+        manager.Frame();
+        EXPECT_EQ(intro.Queue().size(), static_cast<std::size_t>(4 - step));
+        EXPECT_EQ(manager.GetCurrentClient(), &intro);
+    }
+    Advance(CEngineClock::StepPeriod);
+    manager.Frame();
+    EXPECT_EQ(manager.GetCurrentClient(), &menu);
+    EXPECT_TRUE(manager.IsPaintingEnabled());
+    // A click cuts a fresh intro short: the next step switches.
+    manager.SwitchTo("IntroUnderTest");
+    Advance(CEngineClock::StepPeriod);
+    manager.Frame();
+    ASSERT_EQ(manager.GetCurrentClient(), &intro);
+    intro.MsgLButtonUp({0, 0});
+    Advance(CEngineClock::StepPeriod);
+    manager.Frame();
+    EXPECT_EQ(manager.GetCurrentClient(), &menu);
+    manager.Shutdown();
+}
+
+}  // namespace
