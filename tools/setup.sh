@@ -8,6 +8,7 @@ packages=(
   liblua5.4-dev libsigc++-3.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core python3
   xvfb x11-apps xdotool
 )

@@ -21,6 +21,12 @@
 #include "Simulation/CRandom.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Events/CChroniclePlayerLevelup.h"
+#include "Simulation/Events/CLetterRep.h"
+#include "Simulation/Events/CLetterHostile.h"
+#include "Simulation/Events/CEventBase.h"
 
 #include <algorithm>
 #include <bit>
@@ -34,6 +40,9 @@ const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID,
                                                   [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
                            true);
 CHaendlerHandle g_playerHandle;
+constexpr int32_t kRankThresholds[17] = {0,        100000,   150000,   250000,   400000,   800000,
+                                         1500000,  2500000,  4000000,  6000000,  9000000,  13000000,
+                                         20000000, 30000000, 40000000, 50000000, 60000000};
 constexpr const char* kModule = "menschen";
 }  // namespace
 
@@ -74,11 +83,284 @@ CHaendler::~CHaendler()
     m_ships.Destroy();
 }
 
-void CHaendler::UpdateDaily(uint32_t /*weekday*/)
+void CHaendler::UpdateDaily(uint32_t weekday)
 {
-    // The letters' daily step; upkeep, reputation drift, the account's next period and the
-    // weekly step come with the trader day.
+    const bool player = m_kind == KIND_PLAYER && m_info != nullptr;
+    int32_t presence[4] = {};
+    if (player) {
+        for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+            const uint8_t n = town->GetNation();
+            if (n > 3 || presence[n] >= 250)
+                continue;
+            CKontor* office = FindKontor(m_handle, town->GetHandle());
+            if (office == nullptr)
+                continue;
+            const CKontorLink& link = office->GetLink();
+            presence[n] += int32_t(link.workshops) + link.tenants / CKontorLink::PEOPLE_PER_HOUSE;
+            if ((town->GetFlags() & TOWN_HOSPITAL_FINISHED) != 0)
+                presence[n] += 2;
+            const int64_t upkeep = 50 * (int64_t(link.workshops) + link.warehouses + link.warehousesUnfinished + link.houses);
+            m_account.AddPending(-static_cast<int32_t>(std::min<int64_t>(upkeep, INT32_MAX)), 0);
+            m_account.AddPending(-office->GetOverflowBarrels(), 12);
+        }
+        DriftReputation(presence);
+    }
+    m_account.NextPeriod();
+    if (weekday == 0)
+        WeeklyStep();
+    for (uint8_t mask : m_lettersOfMarque)
+        if (mask != 0) {
+            CheckLoMs();
+            break;
+        }
+    BookConvoyCosts();
+    if (player)
+        GrowHireableSailors();
+    if (m_kind == KIND_PLAYER) {
+        UpdateWealth(m_account.GetBalance());
+        if (m_info == nullptr)
+            EnsureInfo();
+        UpdateStatistics();
+        m_info->wealthCopy = m_wealth;
+    }
+    ClearTownsEntered();
     GetLetterHandler().OnTrader(GetHandle());
+}
+
+void CHaendler::DriftReputation(const int32_t (&presence)[4])
+{
+    const uint8_t rank = GetRank();
+    const int32_t level = GetGameLevel();
+    for (unsigned i = 0; i < 4; ++i) {
+        const int32_t target = (50 + std::min(presence[i], 250) / 10) << 16;
+        int32_t& rep = m_reputation[i];
+        if (rep > target) {
+            if (rank > 1) {
+                rep -= 6553 + int32_t(rank) * 65536 / 100;
+                if (rep < (50 << 16))
+                    rep = 50 << 16;
+            }
+        } else {
+            rep = std::min(rep + 13107, 100 << 16);
+        }
+        m_priceSurcharge[i] = SurchargeFor(rep) * level;
+    }
+}
+
+int32_t CHaendler::SurchargeFor(int32_t reputation)
+{
+    const int32_t l = std::clamp(reputation >> 16, 0, 100) / 25;
+    const int32_t part = 65536 - std::min(l, 3) * 65536 / 3;
+    return int32_t((int64_t(part) * 13107) >> 16);
+}
+
+void CHaendler::WeeklyStep()
+{
+    for (auto& c : m_weeklyCounters)
+        c[0] = c[1] = 0;
+    int guard = 0;
+    for (CKontor* office = g_Kontors.Get(m_firstOffice); office != nullptr && guard < 0x10000;
+         office = g_Kontors.Get(office->GetNextKontorOfTrader()), ++guard)
+        office->RotateStatistics();
+    if (m_info)
+        for (unsigned i = 0; i < 4; ++i) {
+            m_info->weekGain[i] = 0;
+            m_info->weekReserve[i] = 0;
+        }
+}
+
+void CHaendler::BookConvoyCosts()
+{
+    int64_t shipCosts = 0;
+    int64_t crewWages = 0;
+    int64_t captainWages = 0;
+    for (CObjectHandle h : m_convoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h.GetValue()));
+        if (convoy == nullptr)
+            continue;
+        for (const CSchiffHandle ship : convoy->Ships)
+            if (const CSchiff* s = g_Ships.Get(ship))
+                shipCosts += CBattleConst::Type(s->GetShipType()).gspt;
+        if (convoy->State != 3)
+            crewWages += 5 * int64_t(convoy->Crew);
+        if (const CCaptain* captain = convoy->GetCaptain())
+            captainWages += captain->GetWage();
+    }
+    auto book = [this](int64_t cost, unsigned category) {
+        m_account.AddMoney(-static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX)), category);
+    };
+    book(shipCosts, 4);
+    book(crewWages, 2);
+    book(captainWages, 3);
+}
+
+void CHaendler::GrowHireableSailors()
+{
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        const uint32_t counter = m_info->GetTownCounter(town->GetHandle());
+        const uint32_t sailors = town->GetSailors();
+        if (counter > sailors) {
+            m_info->SetTownCounter(town->GetHandle(), uint16_t(sailors));
+            continue;
+        }
+        uint32_t inc = (uint32_t(town->GetWealth()) + 10) * town->GetPopulation() / 1000;
+        if (inc > sailors)
+            inc = sailors / 2 + 5;
+        m_info->SetTownCounter(town->GetHandle(), uint16_t(std::min<uint32_t>(counter + inc, 0xffff)));
+    }
+}
+
+uint16_t CHaendler::GetHireableSailors(CStadtHandle townHandle, uint16_t offered) const
+{
+    const CStadt* town = townHandle.Resolve();
+    if (town == nullptr)
+        return 0;
+    if (m_kind != KIND_PLAYER || m_info == nullptr)
+        return offered;
+    const uint8_t n = town->GetNation();
+    const int32_t rep = n < 4 ? (m_reputation[n] >> 16) : (n == 5 ? 100 : 0);
+    const int32_t level = std::min(std::max(rep, 0) / 25, 3);
+    return uint16_t(std::min<int32_t>(m_info->GetTownCounter(townHandle), int32_t(offered) * (level + 1) / 4));
+}
+
+void CHaendler::OnSailorsHired(CStadtHandle town, uint16_t hired, uint16_t offered)
+{
+    if (m_kind != KIND_PLAYER || m_info == nullptr)
+        return;
+    const int32_t cut = GetHireableSailors(town, offered);
+    m_info->SetTownCounter(town, uint16_t(std::max(cut - int32_t(hired), 0)));
+}
+
+void CHaendler::AddHireableSailors(CStadtHandle town, uint16_t n)
+{
+    if (m_kind != KIND_PLAYER || m_info == nullptr)
+        return;
+    m_info->SetTownCounter(town, uint16_t(std::min<uint32_t>(uint32_t(m_info->GetTownCounter(town)) + n, 0xffff)));
+}
+
+void CHaendler::UpdateStatistics()
+{
+    if (m_info == nullptr)
+        return;
+    CHaendlerInfo& info = *m_info;
+    info.statisticsTime = g_Welt.GetTime();
+    uint32_t offices = 0, warehouses = 0, houses = 0, workshops = 0;
+    int64_t tenants = 0, workers = 0;
+    int guard = 0;
+    for (CKontor* office = g_Kontors.Get(m_firstOffice); office != nullptr && guard < 0x10000;
+         office = g_Kontors.Get(office->GetNextKontorOfTrader()), ++guard) {
+        const CKontorLink& link = office->GetLink();
+        ++offices;
+        warehouses += link.warehouses + link.warehousesUnfinished;
+        houses += link.houses;
+        workshops += link.workshops;
+        tenants += link.tenants;
+        workers += office->GetEnterprises().GetWorkers();
+    }
+    uint32_t ships = 0, capacity = 0;
+    int64_t sailors = 0, guns = 0;
+    uint8_t smallest = 15, largest = 0;
+    for (CObjectHandle h : m_ships) {
+        const CSchiff* ship = g_Ships.Get(CSchiffHandle(h.GetValue()));
+        if (ship == nullptr)
+            continue;
+        const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
+        ++ships;
+        sailors += type.crew;
+        guns += type.guns;
+        capacity += 2u * type.fass;
+        smallest = std::min(smallest, ship->GetShipType());
+        largest = std::max(largest, ship->GetShipType());
+    }
+    auto u16 = [](uint64_t v) { return uint16_t(std::min<uint64_t>(v, 0xffff)); };
+    info.offices = uint8_t(std::min<uint32_t>(offices, 255));
+    info.warehouses = u16(warehouses);
+    info.houses = u16(houses);
+    info.workshops = u16(workshops);
+    info.tenants = int32_t(std::min<int64_t>(tenants, INT32_MAX));
+    info.workers = int32_t(std::min<int64_t>(workers, INT32_MAX));
+    info.ships = u16(ships);
+    info.sailors = int32_t(std::min<int64_t>(sailors, INT32_MAX));
+    info.guns = int32_t(std::min<int64_t>(guns, INT32_MAX));
+    info.cargoCapacity = u16(capacity);
+    info.smallestShipType = ships == 0 ? 255 : smallest;
+    info.largestShipType = ships == 0 ? 255 : largest;
+    info.convoys = uint8_t(std::min<uint32_t>(m_convoys.GetCount(), 255));
+}
+
+void CHaendler::UpdateWealth(int32_t extra)
+{
+    const uint8_t before = GetRank();
+    int64_t wealth = 0;
+    for (CObjectHandle h : m_convoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h.GetValue()));
+        if (convoy == nullptr)
+            continue;
+        for (unsigned g = 0; g < CConvoy::GOODS; ++g)
+            if (convoy->Goods[g] > 0)
+                wealth += int64_t(convoy->Goods[g]) * (convoy->GoodsValue[g] >> 16);
+    }
+    for (CObjectHandle h : m_ships)
+        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h.GetValue())))
+            wealth += int64_t(CBattleConst::Type(ship->GetShipType()).wert) * 1000;
+    wealth += extra;
+    wealth += GetKontorGoodsValue();
+    CEventIterator events;
+    events.Reset(CEventLoan::CLASS_ID);
+    while (CEventBase* event = events.Next()) {
+        const auto* loan = static_cast<const CEventLoan*>(event);
+        if (loan->lender == m_handle)
+            wealth += loan->amountDue;
+        else if (loan->debtor == m_handle)
+            wealth -= loan->amountDue;
+    }
+    m_wealth = int32_t(std::clamp<int64_t>(wealth, INT32_MIN, INT32_MAX));
+    m_rankPoints = std::max(m_rankPoints, m_wealth);
+    OnRankChange(before, GetRank());
+}
+
+void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
+{
+    if (newRank <= oldRank)
+        return;
+    GetMessageSystem().PostMessage(8, newRank, -1, -1);
+    if (newRank < 11)
+        GetMessageSystem().PostMessage(48, newRank, -1, -1);
+    CChroniclePlayerLevelup::CreateData levelUp;
+    FileLetter(&levelUp);
+    if (oldRank < 2 && newRank >= 2) {
+        g_Welt.UpdatePlayerPirates(false);
+        CLetterRep::CreateData rep;
+        FileLetter(&rep);
+    }
+    EnsurePirateIslandCount(newRank);
+}
+
+void CHaendler::SetRank(uint32_t rank)
+{
+    if (rank > 16)
+        return;
+    const uint8_t before = GetRank();
+    m_rankPoints = kRankThresholds[rank];
+    OnRankChange(before, uint8_t(rank));
+}
+
+uint8_t CHaendler::GetSuccessLevel() const
+{
+    if (m_info == nullptr)
+        return 0;
+    const CAccountLedger& ledger = CAccountLedger::Get();
+    uint32_t annexed = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        annexed += m_info->townsAnnexed[i];
+    const uint32_t score = 5 * (uint32_t(m_info->townAttacks) + ledger.pirateIslandsDestroyed + annexed) +
+                           ledger.shipsPlundered + ledger.shipsSunk + ledger.shipsCaptured;
+    static constexpr uint32_t kLevels[10] = {0, 10, 30, 60, 100, 150, 250, 500, 900, 1500};
+    uint8_t level = 0;
+    for (uint8_t l = 0; l < 10; ++l)
+        if (score >= kLevels[l])
+            level = l;
+    return level;
 }
 
 void CHaendler::SetInUse(CHaendlerHandle handle)
@@ -345,18 +627,127 @@ bool IsBookable(CStadtHandle town, unsigned good, int32_t barrels)
 }
 }  // namespace
 
-void CHaendler::BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
 {
-    if (!IsBookable(town, good, barrels))
+    if (!IsBookable(townHandle, good, barrels))
         return;
+    CStadt* town = townHandle.Resolve();
+    const uint8_t nation = town->GetNation();
+    if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
+        const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;
+        const int64_t stock = town->GetGoods().GetUnits(uint8_t(good));
+        const int64_t units = int64_t(barrels) * FASS;
+        const int64_t below = stock <= need ? units : units - (stock - need);
+        if (need > 0 && below > 0) {
+            int64_t loss = (std::min(below, need) << 16) / need;
+            const int64_t above25 = int64_t(m_reputation[nation]) - (25 << 16);
+            if (above25 > 0) {
+                loss = std::min(loss, above25);
+                LoseReputation(nation, int32_t(loss));
+            }
+            town->AddTradeCounter(-int32_t(loss));
+        }
+    }
     m_account.AddMoney(-price, 6);
 }
 
-void CHaendler::BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+void CHaendler::BookSale(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
 {
-    if (!IsBookable(town, good, barrels))
+    if (!IsBookable(townHandle, good, barrels))
         return;
+    CStadt* town = townHandle.Resolve();
+    const uint8_t nation = town->GetNation();
+    if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
+        const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;
+        const int64_t stock = town->GetGoods().GetUnits(uint8_t(good));
+        if (need > 0 && stock < need) {
+            const int64_t units = int64_t(barrels) * FASS;
+            const int32_t gain = int32_t((std::min(units, need - stock) << 16) / need);
+            AddReputation(nation, gain);
+            town->AddTradeCounter(gain);
+        }
+    }
     m_account.AddMoney(price, 7);
+}
+
+void CHaendler::ClampReputation(unsigned nation)
+{
+    if (nation < 4)
+        m_reputation[nation] = std::clamp(m_reputation[nation], 0, 100 << 16);
+}
+
+void CHaendler::AlterReputation(unsigned nation, int32_t delta)
+{
+    if (nation >= 4)
+        return;
+    // Whole points, kept within -100 and 100 (not wrapped to 8 bits).
+    const int64_t v = int64_t(m_reputation[nation]) + (int64_t(std::clamp(delta, -100, 100)) << 16);
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(v, 0, 100 << 16));
+}
+
+void CHaendler::OnLevelChange(unsigned nation, int32_t oldLevel, bool tell)
+{
+    const int32_t newLevel = GetRepLevel(nation);
+    if (oldLevel > 0 && newLevel == 0) {
+        GetMessageSystem().PostMessage(13, nation, -1, -1);
+        if ((m_flags & FLAG_HOSTILE_LETTER_SENT) == 0) {
+            m_flags |= FLAG_HOSTILE_LETTER_SENT;
+            CLetterHostile::CreateData data;
+            data.nation = uint8_t(nation);
+            FileLetter(&data);
+        }
+        MarkHostileTowns(nation, true);
+    } else if (oldLevel == 0 && newLevel > 0) {
+        if (tell)
+            GetMessageSystem().PostMessage(14, nation, -1, -1);
+        MarkHostileTowns(nation, false);
+    }
+}
+
+void CHaendler::MarkHostileTowns(unsigned nation, bool on)
+{
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->GetNation() != nation)
+            continue;
+        if (on)
+            town->SetWarningFlags(WARN_REPUTATION_0);
+        else
+            town->ClearWarningFlags(WARN_REPUTATION_0);
+    }
+}
+
+bool CHaendler::TakesReputation(unsigned nation) const
+{
+    return nation < 4 && m_kind == KIND_PLAYER && m_info != nullptr;
+}
+
+int32_t CHaendler::ByTalent(int32_t amount) const
+{
+    // A trading talent of 2 makes every change 5 % larger.
+    return m_tradingTalent == 2 ? int32_t(int64_t(amount) * 68812 / 65536) : amount;
+}
+
+void CHaendler::AddReputation(unsigned nation, int32_t amount)
+{
+    if (!TakesReputation(nation))
+        return;
+    amount = ByTalent(amount);
+    const int32_t oldLevel = GetRepLevel(nation);
+    const int32_t oldGain = m_info->weekGain[nation];
+    const int32_t newGain = int32_t(std::clamp<int64_t>(int64_t(oldGain) + amount, 0, 10 << 16));
+    m_info->weekGain[nation] = newGain;
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) + newGain - oldGain, 0, 100 << 16));
+    OnLevelChange(nation, oldLevel, true);
+}
+
+void CHaendler::LoseReputation(unsigned nation, int32_t amount)
+{
+    if (!TakesReputation(nation))
+        return;
+    amount = ByTalent(amount);
+    const int32_t oldLevel = GetRepLevel(nation);
+    m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) - amount, 0, 100 << 16));
+    OnLevelChange(nation, oldLevel, false);
 }
 
 void CHaendler::CheckLoMs()
@@ -383,12 +774,9 @@ void CHaendler::CheckLoMs()
 
 uint8_t CHaendler::GetRank() const
 {
-    static constexpr int32_t kThresholds[17] = {0,        100000,   150000,   250000,   400000,   800000,
-                                                1500000,  2500000,  4000000,  6000000,  9000000,  13000000,
-                                                20000000, 30000000, 40000000, 50000000, 60000000};
     uint8_t rank = 0;
     for (uint8_t r = 1; r < 17; ++r)
-        if (m_rankPoints >= kThresholds[r])
+        if (m_rankPoints >= kRankThresholds[r])
             rank = r;
     return rank;
 }

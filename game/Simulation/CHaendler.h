@@ -141,6 +141,14 @@ public:
     void BookPurchase(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
     void BookSale(CStadtHandle town, unsigned good, int32_t price, int32_t barrels, bool routeActive);
 
+    // Reputation (16.16, 0-100). AddReputation gains at most 10 points a nation and week;
+    // LoseReputation has no weekly limit; both act for the player only and tell the player when
+    // a nation turns hostile (level 0) or friendly again. AlterReputation adds whole points.
+    void AddReputation(unsigned nation, int32_t amount);
+    void LoseReputation(unsigned nation, int32_t amount);
+    void AlterReputation(unsigned nation, int32_t delta);
+    void ClampReputation(unsigned nation);
+
     // The player's letters of marque after a change: an issuer the player's reputation has
     // fallen below 25 with takes back all of its letters; a letter against a nation the issuer
     // is no longer at war with expires, and the player is told (message 51).
@@ -177,13 +185,42 @@ public:
     CConvoyHandle GetWayPointConvoy() const { return m_wayPointConvoy; }
     void SetWayPointConvoy(CConvoyHandle convoy);
 
-    // The trader's daily update with the weekday 0-6, run by the world on every new day.
+    // The trader's daily update with the weekday 0-6, run by the world on every new day: the
+    // player's presence, upkeep and reputation drift, the account's next period, the weekly
+    // step, the convoys' costs, the sailors the player may hire, wealth and statistics.
     void UpdateDaily(uint32_t weekday);
+    void WeeklyStep();
+    void UpdateStatistics();
+    // The sailors a town offers that the trader may hire: all for a computer trader, for the
+    // player at most the town's counter and a quarter per reputation level above 0.
+    uint16_t GetHireableSailors(CStadtHandle town, uint16_t offered) const;
+    void OnSailorsHired(CStadtHandle town, uint16_t hired, uint16_t offered);
+    void AddHireableSailors(CStadtHandle town, uint16_t n);
+
+    // Wealth: convoys' cargo, ships, extra (the balance), offices' goods and loans; the rank
+    // points keep the highest wealth ever reached.
+    void UpdateWealth(int32_t extra);
+    // A higher rank tells the player and brings the pirate islands up to the rank's count.
+    void OnRankChange(uint8_t oldRank, uint8_t newRank);
+    // Ranks above 16 are ignored; the rank points become the rank's threshold.
+    void SetRank(uint32_t rank);
+    // 0-9 from the fights and annexations; 0 without an info record.
+    uint8_t GetSuccessLevel() const;
+    // (1 - level / 3) x 0.2 (16.16) for a reputation (16.16); the game's level multiplies it.
+    static int32_t SurchargeFor(int32_t reputation);
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
 
 private:
+    void DriftReputation(const int32_t (&presence)[4]);
+    void OnLevelChange(unsigned nation, int32_t oldLevel, bool tell);
+    bool TakesReputation(unsigned nation) const;
+    int32_t ByTalent(int32_t amount) const;
+    static void MarkHostileTowns(unsigned nation, bool on);
+    void BookConvoyCosts();
+    void GrowHireableSailors();
+
     uint16_t m_kind = KIND_PLAYER;
     uint32_t m_reserved32 = 0;
     uint16_t m_reserved16 = 0;
@@ -207,7 +244,8 @@ private:
     CTraderAccount m_account;
     CKontorHandle m_firstOffice;
     int32_t m_reputation[4] = {};
-    int32_t m_priceSurcharge[4] = {65536, 65536, 65536, 65536};
+    // The surcharge of a reputation of 0 until the reputation is initialised.
+    int32_t m_priceSurcharge[4] = {13107, 13107, 13107, 13107};
     uint8_t m_weeklyCounters[4][2] = {};
     uint32_t m_townsEntered[4] = {};
     std::unique_ptr<CHaendlerInfo> m_info;

@@ -37,7 +37,7 @@ TEST(ScreensData, AManifestFaultStopsTheGenerator)
 {
     NTestSupport::CTempFolder source{"screens_src"};
     NTestSupport::CTempFolder output{"screens_out"};
-    source.Write("screens/Bad.txt", "CScreen Bad 0 0 800 600\r\n  CButton Bad_Ok 0 0 10 10\r\n");
+    source.Write("screens/Bad.txt", "CScreen Bad 0 0 800 600\r\n  CWindmill Bad_Ok 0 0 10 10\r\n");
     EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
 }
 

@@ -40,6 +40,56 @@ std::string Header()
 
 }  // namespace
 
+std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::vector<std::vector<SAnimationPart>>& frames,
+                           const std::vector<SAnimationStep>& steps, bool repeat)
+{
+    std::string out("SH_ANIM", 7);
+    out.push_back('\0');
+    PutU32(out, 32);
+    PutU32(out, static_cast<std::uint32_t>(frames.size()));
+    PutU32(out, static_cast<std::uint32_t>(width));
+    PutU32(out, static_cast<std::uint32_t>(height));
+    out.append(8, '\0');
+    PutU32(out, 24);
+    PutU32(out, static_cast<std::uint32_t>(steps.size()));
+    PutU32(out, 1);
+    PutU32(out, repeat ? 1 : 0);
+    out.append(8, '\0');
+    for (const SAnimationStep& s : steps) {
+        PutU32(out, 32);
+        PutU32(out, s.duration);
+        PutU32(out, s.frame);
+        PutU32(out, 0);
+        PutU32(out, s.filler ? 1 : 0);
+        PutU32(out, 0xFFFFFFFFu);
+        out.append(8, '\0');
+    }
+    PutU32(out, 12);
+    out.append(8, '\0');
+    std::int32_t entry = 0;
+    for (const auto& frame : frames) {
+        for (std::size_t k = 0; k < 9; ++k) {
+            const SAnimationPart p = k < frame.size() ? frame[k] : SAnimationPart{};
+            const bool present = !p.name.empty();
+            out.append(4, '\0');
+            PutField(out, p.name, 300);
+            PutU32(out, static_cast<std::uint32_t>(present ? entry++ : 0));
+            PutU32(out, static_cast<std::uint32_t>(p.x));
+            PutU32(out, static_cast<std::uint32_t>(p.y));
+            PutU32(out, static_cast<std::uint32_t>(p.width));
+            PutU32(out, static_cast<std::uint32_t>(p.height));
+            PutU32(out, p.flagsH);
+            PutU32(out, p.flagsV);
+            out.push_back(present ? '\1' : '\0');
+            out.append(11, '\0');
+        }
+    }
+    PutU32(out, 12);
+    out.append(8, '\0');
+    out.append(12 * frames.size(), '\0');
+    return out;
+}
+
 std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags, const std::vector<STexturePart>& parts)
 {
     std::string out = Header();

@@ -29,6 +29,30 @@ std::string StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string
 // The same, keyed by text id (HashTextId of the key).
 std::string StringTableBytes(const std::vector<std::pair<std::string, std::u16string>>& texts);
 
+// One part of an animation frame; an empty name is an absent part.
+struct SAnimationPart {
+    std::string name;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t flagsH = 0;  // bit 0 tile, bit 1 stretch
+    std::uint32_t flagsV = 0;  // bit 2 tile, bit 3 stretch
+};
+
+// One time-scale step of an animation: how long a frame shows.
+struct SAnimationStep {
+    std::uint32_t duration = 0;
+    std::uint32_t frame = 0;
+    bool filler = false;
+};
+
+// The bytes of an SH_ANIM block: header (default size), a forward time scale of the steps
+// (repeating when asked), the frames of nine parts each (missing parts absent) and the closing
+// block and frame table. Texture-entry numbers count the present parts.
+std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::vector<std::vector<SAnimationPart>>& frames,
+                           const std::vector<SAnimationStep>& steps, bool repeat = false);
+
 // A PNG picture (the engine's texture format) of one colour, 0xAARRGGBB.
 std::string PngBytes(int width, int height, std::uint32_t colour);
 

@@ -1,6 +1,15 @@
 #include "Src/CDrawableFactory.h"
 
+#include "Drawables/CButton.h"
+#include "Drawables/CDiagram.h"
+#include "Drawables/CProgressBar.h"
+#include "Drawables/CProgressControl.h"
 #include "Drawables/CScreen.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CSpinner.h"
+#include "Drawables/CStatic.h"
+#include "Drawables/CStaticImg.h"
+#include "Drawables/CVideoMVX.h"
 #include "Src/CDrawable.h"
 #include "Src/CLogger.h"
 #include "Src/CVelFile.h"
@@ -57,6 +66,16 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     // The library's own classes that exist; the other widget ids (1-16, 18) stay free until
     // their classes register.
     RegisterType(ClassNames::CScreen.c_str(), 0, &CScreen::CreateDrawable, &CScreen::CreateDrawableRaw);
+    RegisterType(ClassNames::CStatic.c_str(), 1, &CStatic::CreateDrawable, &CStatic::CreateDrawableRaw);
+    RegisterType(ClassNames::CSlider.c_str(), 4, &CSlider::CreateDrawable, &CSlider::CreateDrawableRaw);
+    RegisterType(ClassNames::CSpinner.c_str(), 5, &CSpinner::CreateDrawable, &CSpinner::CreateDrawableRaw);
+    RegisterType(ClassNames::CButton.c_str(), 7, &CButton::CreateDrawable, &CButton::CreateDrawableRaw);
+    RegisterType(ClassNames::CProgressBar.c_str(), 9, &CProgressBar::CreateDrawable, &CProgressBar::CreateDrawableRaw);
+    RegisterType(ClassNames::CProgressControl.c_str(), 10, &CProgressControl::CreateDrawable,
+                 &CProgressControl::CreateDrawableRaw);
+    RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
+    RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
+    RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);
 }
 

@@ -160,7 +160,10 @@ void CTimerManager::RemoveObjectTimers(CObject* object)
 void CTimerManager::Deliver(tagTimerRecord* r, std::uint32_t frameTime)
 {
     r->elapsed += frameTime;
-    const std::uint32_t n = r->elapsed / r->period;
+    // The ticks are counted against the period they fell due in: a handler that changes the
+    // period (a button's repeat going from its delay to its rate) starts the new period afresh.
+    const std::uint32_t period = r->period;
+    const std::uint32_t n = r->elapsed / period;
     if (n == 0)
         return;
     CTimerEvent event(CEvent::EV_TIMER, r->handle, r->userData);
@@ -181,7 +184,7 @@ void CTimerManager::Deliver(tagTimerRecord* r, std::uint32_t frameTime)
         r->flags |= kRemoved;
     } else {
         const std::uint32_t before = r->elapsed;
-        const std::uint32_t after = before - n * r->period;
+        const std::uint32_t after = before - n * period;
         r->elapsed = after < before ? after : 0;
     }
 }

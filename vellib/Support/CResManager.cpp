@@ -3,6 +3,7 @@
 #include "Src/HashName.h"
 #include "Support/CFont.h"
 #include "Support/CIniFile.h"
+#include "Support/CCursor.h"
 #include "Support/CSoundEffect.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
@@ -103,8 +104,7 @@ CManagedRes* CResManager::NewResource(EResourceType type)
     case RT_SOUNDEFFECT:
         return new CSoundEffect;
     case RT_CURSOR:
-        // Cursors join here with their class.
-        return nullptr;
+        return new CCursor;
     }
     throw CRMExceptionUnknownType(static_cast<int>(type));
 }

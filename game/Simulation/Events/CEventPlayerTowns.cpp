@@ -101,7 +101,7 @@ void CEventPlayerTowns::RunStep(int step, std::uint32_t rank)
                 if (!(t->GetHandle() == towns[0]))
                     candidates.push_back(t);
             if ((chosen = Draw(candidates)) != nullptr)
-                chosen->TownEventA();
+                chosen->SetGoldFound();
         }
         break;
     case 1:
@@ -114,7 +114,7 @@ void CEventPlayerTowns::RunStep(int step, std::uint32_t rank)
                 candidates.push_back(t);
             }
             if ((chosen = Draw(candidates)) != nullptr)
-                chosen->SetPlague(1);
+                chosen->SetPlague(true);
         }
         break;
     case 2:
@@ -125,7 +125,7 @@ void CEventPlayerTowns::RunStep(int step, std::uint32_t rank)
             else if (g_Welt.GetRandom().Next(100) <= 20)
                 chosen = Draw(AllTowns());
             if (chosen != nullptr)
-                chosen->RunPlayerOfficeEvent(1);
+                chosen->SetRats(true);
         }
         break;
     default:
@@ -136,7 +136,7 @@ void CEventPlayerTowns::RunStep(int step, std::uint32_t rank)
                     candidates.push_back(t);
             }
             if ((chosen = Draw(candidates)) != nullptr)
-                chosen->SettlersLeave();
+                chosen->IndianRaid();
         }
         break;
     }

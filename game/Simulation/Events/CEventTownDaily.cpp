@@ -77,7 +77,7 @@ std::uint32_t CEventTownDaily::Work()
     if (t == nullptr)
         return 0;
     const std::uint32_t now = g_Welt.GetTime();
-    t->DailyUpdate();
+    t->UpdateDaily();
     if ((t->GetTypeFlags() & TYPE_CONVOY_WARNING) != 0)
         CWelt::UpdateTownConvoyFlag(town);
     if (g_Welt.GetDay() == 1) {

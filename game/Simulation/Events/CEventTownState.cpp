@@ -34,14 +34,13 @@ std::uint32_t CEventTownState::Work()
         return 0;
     t->SetWarningFlags(setMask);
     t->ClearWarningFlags(clearMask);
-    bool wasSet = false;
-    if (kind < 8) {
-        wasSet = (t->GetFlags() & KIND_FLAGS[kind]) != 0;
+    if (kind < 8)
         t->ClearFlags(KIND_FLAGS[kind]);
-    } else if (kind == 8) {
-        wasSet = t->ClearStateByte();
-    }
-    if (wasSet && (kind <= 4 || kind == 8))
+    else if (kind == 8)
+        t->EndAlert();
+    // The ends of plague, gold, the quality mark, the double need, rats and the alert tell the
+    // interface, whether the town is known or not.
+    if (kind <= 4 || kind == 8)
         TownChangedSignal.emit(town);
     return 0;
 }

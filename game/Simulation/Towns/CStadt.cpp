@@ -2,7 +2,12 @@
 
 #include "Simulation/Towns/CHouse.h"
 
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Events/CChronicleIndiansAttackTown.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
@@ -10,6 +15,8 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "npc/CNPC.h"
+
+#include <algorithm>
 
 SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
 
@@ -57,8 +64,10 @@ CStadt::~CStadt()
 
 void CStadt::AlterSailors(int32_t n)
 {
-    if (n == 0)
-        return;  // the growth step runs with the town day
+    if (n == 0) {
+        SailorsStep();
+        return;
+    }
     // Kept within 0 and 65535 (the field is 16 bits; larger sums do not wrap).
     const int64_t v = static_cast<int64_t>(m_sailors) + n;
     m_sailors = static_cast<uint16_t>(v < 0 ? 0 : (v > 0xffff ? 0xffff : v));
@@ -137,6 +146,7 @@ void CStadt::FoodPoisoning()
 {
     for (uint8_t g : {0, 1, 4, 8})
         m_goods.SetBarrels(g, 0);
+    StartFoodPoisoning();
 }
 
 bool CStadt::IsBelowThreshold1(uint8_t good) const
@@ -276,8 +286,302 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
 const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown}), true);
 }  // namespace
 
-// Least forms of the town's day and buildings.
-void CStadt::DailyUpdate() {}
+namespace {
+constexpr int32_t MESSAGE_WORKER_MISSING = 5;
+constexpr int32_t MESSAGE_INDIANS_ATTACK_TOWN = 36;
+constexpr int32_t PEOPLE_PER_HOUSE = CKontorLink::PEOPLE_PER_HOUSE;
+
+// Calls visit for every office of the town's chain, in chain order; the next office is read
+// after the visit. A chain longer than the office table is cut off.
+template <class Visit>
+void ForEachOffice(CKontorHandle first, Visit&& visit)
+{
+    int guard = 0;
+    for (CKontor* office = g_Kontors.Get(first); office != nullptr && guard < 0x10000; ++guard) {
+        CKontor* next = g_Kontors.Get(office->GetNextKontorInTown());
+        visit(*office);
+        office = next;
+    }
+}
+
+uint16_t Clamp16u(int64_t v)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xffff));
+}
+}  // namespace
+
+void CStadt::UpdateDaily()
+{
+    UpdateCompletedFlags();
+    ConsumeDaily();
+    UpdateThresholds();
+    UpdateQualityOfLife();
+
+    ClearOpenJobs();
+    m_housingCapacity = 0;
+    m_freeHousing = 0;
+    for (uint8_t g = 0; g < kGoods; ++g) {
+        m_goods.SetDailyRawMaterials(g, 0);
+        m_goods.SetDailyProduction(g, 0);
+    }
+    int32_t target = m_unemployed;
+    int32_t tenants = 0;
+    int64_t room = 0;
+    int64_t free = 0;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        office.UpdateDaily();
+        const CKontorLink& link = office.GetLink();
+        target += 4 * int32_t(office.GetEnterprises().GetWorkers());
+        room += int64_t(link.houses) * PEOPLE_PER_HOUSE;
+        free += int64_t(link.houses) * PEOPLE_PER_HOUSE - link.tenants;
+        tenants += link.tenants;
+    });
+    m_housingCapacity = Clamp16u(room);
+    m_freeHousing = Clamp16u(free);
+
+    if (!g_Battles.HasBattleAtTown(m_handle)) {
+        m_funds.DailyUpdate(target, *this, m_wealth);
+        if ((m_flags & TOWN_PLAYER_TOWN) == 0 && (m_wealth >= 4 || m_housingCapacity == 0))
+            BuildHouseIfFull();
+    }
+
+    if (m_wealth < 2 || (m_flags & TOWN_PLAGUE) != 0) {
+        ClearOpenJobs();
+        DeclinePopulation(target);
+    } else if (m_wealth < 4) {
+        ClearOpenJobs();
+    } else {
+        if (m_wealth > 6) {
+            GrowSettlers(m_population);
+            CheckSettlerBalance();
+        }
+        HireSettlers(target);
+    }
+
+    if (target != m_population || tenants != m_population)
+        SetPopulationTarget(target);
+
+    SailorsStep();
+    RestockWeapons();
+    DailyBuildingStep();
+    CheckSettlerBalance();
+    if (m_stormDays != 0)
+        m_lastStormDate = g_Welt.GetTime();
+    StormDayPassed();
+    m_goods.RecalcTotal();
+}
+
+void CStadt::SailorsStep()
+{
+    const int32_t base = m_population / 50;
+    const int32_t goal = base + (base * m_wealth) / 10;
+    const int32_t step = int32_t(g_Welt.GetRandom().Next() % 10) + goal / 20 + 1;
+    if (m_sailors < goal)
+        m_sailors = Clamp16u(std::min(int32_t(m_sailors) + step, goal));
+    else
+        m_sailors = Clamp16u(int32_t(m_sailors) - step);
+}
+
+void CStadt::SetPopulationTarget(int32_t target)
+{
+    const int32_t housed = int32_t(m_housingCapacity) - m_freeHousing;
+    const int32_t d = target - housed;
+    if (d < 0 && m_housingCapacity > 0) {
+        int32_t people = -d;
+        const int32_t total = std::max(housed, 0);
+        int64_t free = 0;
+        ForEachOffice(m_firstOffice, [&](CKontor& office) {
+            CKontorLink& link = office.GetLink();
+            free += std::max(link.RemoveTenants(people, link.tenants, total), 0);
+        });
+        m_freeHousing = Clamp16u(free);
+    } else if (d > 0 && m_freeHousing > 0) {
+        int32_t people = d;
+        const int32_t total = m_freeHousing;
+        int64_t free = 0;
+        ForEachOffice(m_firstOffice, [&](CKontor& office) {
+            CKontorLink& link = office.GetLink();
+            free += std::max(link.AddTenants(people, std::max(link.GetFreeRoom(), 0), total), 0);
+        });
+        m_freeHousing = Clamp16u(free);
+    }
+    SetPopulationFromHousing();
+}
+
+void CStadt::RecountOffices()
+{
+    m_openJobs = 0;
+    int32_t workers = 0;
+    int64_t room = 0;
+    int64_t tenants = 0;
+    bool any = false;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        any = true;
+        office.Recount();
+        AddOpenJobs(office.GetEnterprises().GetFreeJobs());
+        workers += 4 * int32_t(office.GetEnterprises().GetWorkers());
+        room += int64_t(office.GetLink().houses) * PEOPLE_PER_HOUSE;
+        tenants += office.GetLink().tenants;
+    });
+    if (any) {
+        m_housingCapacity = Clamp16u(room);
+        m_freeHousing = Clamp16u(room - tenants);
+    } else {
+        m_housingCapacity = 0;
+        m_freeHousing = 0;
+    }
+    const int32_t people = int32_t(m_unemployed) + workers;
+    if (people != tenants)
+        SetPopulationTarget(people);
+}
+
+void CStadt::RemoveCitizens(int32_t n)
+{
+    if (n < 0)
+        n = 0;
+    int32_t kept = 0;
+    if (m_unemployed != m_population) {
+        const int32_t q = (n + 3) / 4;
+        const int32_t employed = std::max(int32_t(m_population) - m_unemployed, 1);
+        const int32_t share = int32_t(std::min<int64_t>((int64_t(4) * q << 16) / employed, 0x10000));
+        int32_t count = q;
+        ForEachOffice(m_firstOffice, [&](CKontor& office) {
+            office.GetEnterprises().Dismiss(share, count);
+            kept += 4 * int32_t(office.GetEnterprises().GetWorkers());
+        });
+        const int32_t removed = q - count;
+        if (removed > 0)
+            n = std::max(n - 4 * removed, 0);
+    }
+    if (n > 0) {
+        n = std::min<int32_t>(n, m_unemployed);
+        RemoveUnemployed(static_cast<uint16_t>(n));
+        m_funds.AddFund(uint64_t(n) * 1000);
+    }
+    SetPopulationTarget(int32_t(m_unemployed) + kept);
+}
+
+void CStadt::RemoveWorkers(uint16_t n)
+{
+    RemoveUnemployed(n);
+    SetPopulationTarget(m_population);
+}
+
+void CStadt::HireSettlers(int32_t& target)
+{
+    const int32_t settlers = GetSettlers();
+    const int32_t room = (int32_t(m_housingCapacity) - target) / 4;
+    int32_t c = room > 0 ? std::min(settlers, room) : 0;
+    if ((m_flags & TOWN_PLAYER_TOWN) != 0) {
+        const int32_t cap = (m_flags & TOWN_TAVERN_FINISHED) == 0 ? 500
+                            : (m_flags & TOWN_CHURCH_FINISHED) != 0 ? 65000
+                                                                   : 2000;
+        if (m_population + 4 * c >= cap)
+            c = m_population < cap ? (cap - m_population) / 4 : 0;
+    }
+    c = std::min<int32_t>(c, m_openJobs);
+    if (c <= 0)
+        return;
+    const int32_t totalJobs = m_openJobs;
+    target = m_unemployed;
+    ClearOpenJobs();
+    AlterSettlers(-c);
+    CheckSettlerBalance();
+    int32_t people = c;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        CKontorGewerbe& enterprises = office.GetEnterprises();
+        enterprises.Hire(people, enterprises.GetFreeJobs(), totalJobs);
+        target += 4 * int32_t(enterprises.GetWorkers());
+        AddOpenJobs(enterprises.GetFreeJobs());
+    });
+    if (people > 0)
+        AlterSettlers(people);
+    CheckSettlerBalance();
+}
+
+void CStadt::DeclinePopulation(int32_t& target)
+{
+    int32_t n = 0;
+    int32_t share = 0;
+    if (target > m_housingCapacity) {
+        n = target - m_housingCapacity + 3;
+        share = int32_t(std::min<int64_t>((int64_t(n) << 16) / target, 0x10000));
+    } else {
+        if ((m_flags & TOWN_PLAGUE) != 0 || m_wealth == 1)
+            share = 327;
+        else if (m_wealth == 0)
+            share = 655;
+        n = int32_t((int64_t(std::max(target, 0)) * share) >> 16);
+    }
+    if (n == 0)
+        return;
+    int32_t count = n / 4;
+    target = m_unemployed;
+    const CHaendlerHandle player = GetPlayerHandle();
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        const uint8_t fell = office.GetEnterprises().Dismiss(share, count);
+        if (fell != 0 && !player.IsEmpty() && office.GetOwner() == player)
+            GetMessageSystem().PostMessage(MESSAGE_WORKER_MISSING, m_handle.GetValue(), -1, -1);
+        target += 4 * int32_t(office.GetEnterprises().GetWorkers());
+    });
+}
+
+void CStadt::BuildHouseIfFull()
+{
+    if (m_population < m_housingCapacity - m_housingCapacity / 64) {
+        m_houseBuildDays = 0;
+        return;
+    }
+    if (m_houseBuildDays < 0xffff)
+        ++m_houseBuildDays;
+    if (m_houseBuildDays > 10)
+        return;
+    CHaendler* best = nullptr;
+    int64_t bestScore = 0;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        CHaendler* owner = office.GetOwner().Resolve();
+        if (owner == nullptr || !owner->IsInUse() || owner->IsPlayer())
+            return;
+        const int64_t score = int64_t(owner->GetAccount().GetBalance()) / (int64_t(office.GetLink().houses) + 1);
+        if (score > bestScore) {
+            bestScore = score;
+            best = owner;
+        }
+    });
+    if (best == nullptr)
+        return;
+    CreateBuilding(best->GetHandle(), 16, true);
+    m_houseBuildDays = 0;
+    int64_t room = 0;
+    int64_t tenants = 0;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        room += int64_t(office.GetLink().houses) * PEOPLE_PER_HOUSE;
+        tenants += office.GetLink().tenants;
+    });
+    m_housingCapacity = Clamp16u(room);
+    m_freeHousing = Clamp16u(room - tenants);
+}
+
+void CStadt::IndianRaid()
+{
+    for (uint8_t g = 16; g <= 18; ++g)
+        AlterGoodsAmount(g, static_cast<int16_t>(-std::min<int32_t>(m_goods.GetBarrels(g), 32767)));
+    if (m_ALQ > 40 * 256) {
+        m_ALQ = 41 * 256;
+        m_flags |= TOWN_RECOVERY;
+        UpdateWealth(m_population);
+    }
+    const int32_t n = std::min(m_population / 20, 500);
+    const int32_t before = GetSettlers();
+    RemoveCitizens(n);
+    AlterSettlers(before - GetSettlers());
+    CChronicleIndiansAttackTown::CreateData data;
+    data.town = m_handle;
+    data.count = uint32_t(n);
+    FileLetter(&data);
+    if (PlayerHasOffice())
+        GetMessageSystem().PostMessage(MESSAGE_INDIANS_ATTACK_TOWN, m_handle.GetValue(), -1, -1);
+}
 
 void CStadt::ShipStep() {}
 

@@ -96,9 +96,25 @@ private:
     int32_t m_gamblingBalance = 0;
 
 public:
-    // Least forms of the town's day and buildings, which the scheduled events call; their owners
-    // fill them in.
-    void DailyUpdate();
+    // The town day, run once a day by the town's daily event and once at the town's creation.
+    void UpdateDaily();
+    // Population: the offices' housing follows the target; the counts of all offices again;
+    // citizens and workers leaving; settlers hired into open jobs; the decline of a poor town; a
+    // computer trader's new house when the housing is full.
+    void SetPopulationTarget(int32_t target);
+    void RecountOffices();
+    void RemoveCitizens(int32_t n);
+    void RemoveWorkers(uint16_t n);
+    void HireSettlers(int32_t& target);
+    void DeclinePopulation(int32_t& target);
+    void BuildHouseIfFull();
+    // The sailors' daily drift toward the town's share of seamen.
+    void SailorsStep();
+    // Indians raid the town: its goods 16-18, quality of life and a twentieth of its people.
+    void IndianRaid();
+
+    // Least forms of the town's harbour and buildings, which the scheduled events call; their
+    // owners fill them in.
     void ShipStep();
     // Type flags: 0x1 takes part in the home-country supply, 0x2 convoy warning.
     uint32_t GetTypeFlags() const;

@@ -200,7 +200,7 @@ void CStadtCreate::SetUpStartProduction(const CTownDataList& towns, unsigned k, 
         office->GetEnterprises().Hire(offered, 1, 1);
         workers = office->GetEnterprises().GetWorkers();
     }
-    town.DailyUpdate();
+    town.UpdateDaily();
     town.SetPopulation(uint16_t(std::min<int32_t>(town.GetUnemployed() + 4 * workers, 65535)));
 }
 

@@ -15,6 +15,7 @@
 #include "Simulation/Towns/CBuildCost.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
 
 #include "OrvaneException.h"
 
@@ -52,6 +53,94 @@ int32_t GetTradeCounterMax()
     for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
         licences += town->HasLicence() ? 1 : 0;
     return (static_cast<int32_t>(GetGameLevel()) + 1) * (2 * licences + 3) * 65536;
+}
+
+void RescaleTradeCounters(int32_t oldMax)
+{
+    const int32_t newMax = GetTradeCounterMax();
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        const int64_t v = town->GetPlayerTradeCounter();
+        const int64_t share = oldMax > 0 ? (v << 16) / oldMax : 0;
+        const int64_t target = (share * newMax) >> 16;
+        town->AddTradeCounter(static_cast<int32_t>(std::clamp<int64_t>(target - v, INT32_MIN, INT32_MAX)));
+    }
+}
+
+int32_t GetLicencePrice(uint8_t nation)
+{
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr)
+        return -1;
+    int64_t m = 0;
+    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        m += town->HasLicence() ? 1 : 0;
+    const int64_t price = (4 - int64_t(player->GetRepLevel(nation))) * (m + 10) * m * 1000;
+    return price > 0 ? static_cast<int32_t>(std::min<int64_t>(price, INT32_MAX)) : 1;
+}
+
+uint8_t CStadtGebaeude::CanBuyLicence(uint8_t nation) const
+{
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr)
+        return 255;
+    if (m_hasLicence != 0)
+        return 3;
+    if (m_licenceProgress < GetTradeCounterMax())
+        return 2;
+    if (player->GetAccount().GetBalance() < GetLicencePrice(nation))
+        return 1;
+    return 0;
+}
+
+void CStadtGebaeude::GrantLicence(int32_t price, uint8_t nation)
+{
+    CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr)
+        return;
+    if (price != 0 && CanBuyLicence(nation) != 0)
+        return;
+    if (player->GetAccount().IsActive())
+        player->GetAccount().AddMoney(-price, 12);
+    const int32_t oldMax = GetTradeCounterMax();
+    m_hasLicence = 1;
+    RescaleTradeCounters(oldMax);
+}
+
+void RevokeLicence(CStadt& town, int32_t amount)
+{
+    CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr)
+        return;
+    CHaendler* local = nullptr;
+    for (CHaendler* t = g_Traders.GetFirst(); t != nullptr && local == nullptr; t = g_Traders.GetNext(t->GetHandle()))
+        if (!t->GetAccount().IsActive() && t->GetHomeTown() == town.GetHandle())
+            local = t;
+    if (local == nullptr)
+        return;
+    CWelt::TransferKontor(player->GetHandle(), town.GetHandle(), local->GetHandle());
+    player->GetAccount().AddMoney(amount, 12);
+    const int32_t oldMax = GetTradeCounterMax();
+    town.SetHasLicence(false);
+    RescaleTradeCounters(oldMax);
+}
+
+int32_t GetOfficeValue(const CStadt& town)
+{
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr || !town.HasLicence())
+        return 0;
+    const CKontor* office = FindKontor(player->GetHandle(), town.GetHandle());
+    if (office == nullptr)
+        return 0;
+    const auto sell = [&town](uint8_t type) { return std::max<int64_t>(town.GetSellValue(type), 2000); };
+    int64_t value = int64_t(office->GetLink().houses) * sell(16);
+    for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
+        const uint8_t kind = node->GetKind();
+        const int64_t perWorkshop = kind < 16 ? std::max<int64_t>(NProduction::Tables().workersPerWorkshop[kind], 1) : 1;
+        value += (int64_t(node->GetJobs()) / perWorkshop + node->GetUnfinished()) * sell(kind);
+    }
+    value += (int64_t(office->GetLink().warehouses) + office->GetLink().warehousesUnfinished) * 2000;
+    return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
 }
 
 int32_t CStadtGebaeude::GetPlayerTradeCounter() const

@@ -36,6 +36,11 @@ public:
     void AddTradeCounter(int32_t delta);
     bool HasLicence() const { return m_hasLicence != 0; }
     void SetHasLicence(bool on) { m_hasLicence = on ? 1 : 0; }
+    // 255 without a player, 3 licence held, 2 counter not full, 1 balance below the price, 0 the
+    // licence can be bought.
+    std::uint8_t CanBuyLicence(std::uint8_t nation) const;
+    // Grants the licence (a price of 0 gives it free) and rescales every town's counter.
+    void GrantLicence(std::int32_t price, std::uint8_t nation);
 
     // Set-up at town creation: the layout of the town-data index, the districts, the zones.
     void InitLayout(std::uint8_t index, bool withZones, const CTownDataList* towns = nullptr);
@@ -121,3 +126,12 @@ private:
 // The maximum of every town's trade counter (16.16): (level + 1) x (2 x licences + 3) for the
 // game's level and the towns where the player holds the licence; 0 without a player.
 int32_t GetTradeCounterMax();
+// Every town's counter keeps its share of the maximum when the maximum changes from old.
+void RescaleTradeCounters(int32_t oldMax);
+// (4 - level) x (m + 10) x m x 1000 for m licences held, at least 1; -1 without a player.
+int32_t GetLicencePrice(std::uint8_t nation);
+// The player hands the town's licence back: the office passes to the town's local trader, the
+// amount is paid, every counter is rescaled. Nothing without a player or a local trader.
+void RevokeLicence(class CStadt& town, int32_t amount);
+// The value of the player's office in a town where the player holds the licence; else 0.
+int32_t GetOfficeValue(const class CStadt& town);

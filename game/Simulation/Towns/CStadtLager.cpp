@@ -8,6 +8,17 @@
 #include "Simulation/CNation.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CChronicleEpidemic.h"
+#include "Simulation/Events/CChronicleGoldrush.h"
+#include "Simulation/Events/CChronicleRats.h"
+#include "Simulation/Events/CChronicleStarvation.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventTownState.h"
+#include "Simulation/Events/CLetterRats.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include <algorithm>
 
 #include "OrvaneException.h"
 
@@ -646,21 +657,279 @@ void CStadtLager::CheckLoaded() const
     }
 }
 
-// Least forms of the town's life.
 CHaendlerHandle CStadtLager::GetLocalTrader() const
 {
-    return CHaendlerHandle();
+    CHaendlerHandle first;
+    int guard = 0;
+    for (CKontor* office = g_Kontors.Get(m_firstOffice); office != nullptr && guard < 0x10000;
+         office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+        const CHaendler* owner = office->GetOwner().Resolve();
+        if (owner == nullptr || !owner->IsInUse())
+            continue;
+        if (owner->GetKind() == CHaendler::KIND_LOCAL_TRADER)
+            return owner->GetHandle();
+        if (first.IsEmpty())
+            first = owner->GetHandle();
+    }
+    return first;
 }
 
-bool CStadtLager::ClearStateByte()
+namespace {
+constexpr int64_t kOne32 = int64_t(1) << 32;
+constexpr int32_t kPoint = 256;  // one point of quality of life (8.8)
+
+constexpr int32_t MESSAGE_PLAGUE = 27;
+constexpr int32_t MESSAGE_GOLD = 28;
+constexpr int32_t MESSAGE_STARVATION = 29;
+constexpr int32_t MESSAGE_RATS = 30;
+
+constexpr uint32_t kThirtyDays = 7680;
+constexpr uint32_t kFourteenDays = 3584;
+
+void PostTownMessage(int32_t type, CStadtHandle town)
 {
-    return false;
+    GetMessageSystem().PostMessage(type, town.GetValue(), -1, -1);
 }
 
-void CStadtLager::SetPlague(uint8_t /*on*/) {}
+template <class Chronicle>
+void FileTownChronicle(CStadtHandle town)
+{
+    typename Chronicle::CreateData data;
+    data.town = town;
+    FileLetter(&data);
+}
+}  // namespace
 
-void CStadtLager::RunPlayerOfficeEvent(uint8_t /*on*/) {}
+bool CStadtLager::PlayerHasOffice() const
+{
+    const CHaendlerHandle player = GetPlayerHandle();
+    return !player.IsEmpty() && FindKontor(player, GetHandle()) != nullptr;
+}
 
-void CStadtLager::TownEventA() {}
+void CStadtLager::AlterSettlers(int32_t barrels)
+{
+    while (barrels != 0) {
+        const int16_t part = static_cast<int16_t>(std::clamp<int32_t>(barrels, -32767, 32767));
+        AlterGoodsAmount(19, part);
+        barrels -= part;
+    }
+}
 
-void CStadtLager::SettlersLeave() {}
+void CStadtLager::UpdateQualityOfLife()
+{
+    static constexpr uint8_t kGroupEnd[5] = {4, 8, 12, 16, 19};
+    int64_t total = 0;
+    uint8_t good = 0;
+    for (uint8_t end : kGroupEnd) {
+        int64_t group = 0;
+        for (; good < end; ++good) {
+            const int64_t use = int64_t(m_goods.GetDailyRawMaterials(good)) + GetDailyConsumption(good);
+            const int64_t stock = std::max<int64_t>(m_goods.GetUnits(good), 0);
+            if (use > 0) {
+                const int64_t days = ((stock << 32) / (6 * use)) * 6;
+                if (days > 6 * kOne32)
+                    group += 6 * kOne32;
+                else if (days > 0)
+                    group += days;
+                else if (good == 0 || good == 1 || good == 4 || good == 8)
+                    m_starvationCounter = static_cast<uint8_t>(std::min(m_starvationCounter + 1, 255));
+            } else if (stock >= FASS) {
+                group += 6 * kOne32;
+            }
+        }
+        total += std::min(group, 18 * kOne32);
+    }
+    const int32_t workers = int32_t(m_population) - m_unemployed;
+    if (workers < 800)
+        total += std::min((800 - workers) / 20, 20) * kOne32;
+    if ((m_flags & TOWN_HOSPITAL_FINISHED) != 0)
+        total += 5 * kOne32;
+    if ((m_flags & TOWN_SCHOOL_FINISHED) != 0)
+        total += 5 * kOne32;
+    if ((m_flags & TOWN_LQ_MINUS_40) != 0)
+        total = std::max<int64_t>(total - 40 * kOne32, 0);
+    if ((m_flags & TOWN_PLAGUE) != 0)
+        total = std::min(total, 60 * kOne32);
+    m_ELQ = static_cast<int16_t>(total >> 24);
+    if (m_ALQ < m_ELQ)
+        m_ALQ = static_cast<int16_t>(m_ALQ + kPoint);
+    else if (m_ALQ > m_ELQ)
+        m_ALQ = static_cast<int16_t>(m_ALQ <= kPoint ? 0 : m_ALQ - kPoint);
+    const int16_t cap = m_population < 2000 ? 70 * kPoint : (m_population < 4000 ? 80 * kPoint : (m_population < 6000 ? 90 * kPoint : INT16_MAX));
+    m_ALQ = std::min(m_ALQ, cap);
+    UpdateWealth(m_population);
+
+    if (m_starvationCounter <= 2) {
+        m_starvationCounter = 0;
+        SetStarvation(false);
+        return;
+    }
+    m_starvationCounter = static_cast<uint8_t>(std::min(m_starvationCounter - 2, 25));
+    if (m_starvationCounter >= 20 && (m_flags & TOWN_STARVATION) == 0) {
+        SetStarvation(true);
+        FileTownChronicle<CChronicleStarvation>(GetHandle());
+        if (PlayerHasOffice())
+            PostTownMessage(MESSAGE_STARVATION, GetHandle());
+    }
+}
+
+void CStadtLager::GrowSettlers(uint16_t population)
+{
+    if (m_goods.GetUnits(19) / FASS >= population / 100)
+        return;
+    m_settlerGrowth += (uint32_t(population) << 16) / 5000;
+    AlterSettlers(int32_t(m_settlerGrowth >> 16));
+    m_settlerGrowth &= 0xffff;
+}
+
+void CStadtLager::RestockWeapons()
+{
+    struct SRow {
+        uint8_t kind;
+        int32_t seatDiv, otherDiv, randDiv, randAdd, offset;
+    };
+    // Other towns keep no kind 5 (otherDiv 0).
+    static constexpr SRow kRows[6] = {{2, 10, 20, 50, 20, 10}, {3, 15, 25, 75, 20, 10}, {4, 16, 26, 75, 20, 10},
+                                      {1, 80, 110, 800, 20, 9},  {0, 30, 60, 300, 20, 10}, {5, 110, 0, 400, 6, 3}};
+    const bool seat = (m_warnings & WARN_GOVERNOR_SEAT) != 0;
+    const int32_t h = int32_t(GetHandle().GetValue() % 9);
+    const int32_t people = m_population;
+    CRandom& random = g_GameFlow.GetRandom();
+    for (const SRow& row : kRows) {
+        const int32_t div = seat ? row.seatDiv : row.otherDiv;
+        if (div == 0)
+            continue;
+        const int32_t target = people / div + h;
+        const int32_t r = int32_t(random.Next(uint32_t(people / row.randDiv + row.randAdd))) - row.offset;
+        if ((m_goods.GetWeapAmmo(row.kind) < target && r > 0) || r < 0)
+            m_goods.AlterWeapAmmo(row.kind, static_cast<int16_t>(r));
+    }
+}
+
+void CStadtLager::SetPlague(bool chronicle)
+{
+    if ((m_flags & TOWN_PLAGUE) != 0)
+        return;
+    m_flags |= TOWN_PLAGUE;
+    Notify(true);
+    ScheduleTownEvent(GetHandle(), kThirtyDays, 0);
+    const int q = (m_ALQ >> 8) & 0xff;
+    if (q > 39) {
+        m_ALQ = 41 * kPoint;
+        m_flags |= TOWN_PLAGUE_RECOVERY;
+    } else if (q > 20) {
+        m_ALQ = static_cast<int16_t>(m_ALQ - 20 * kPoint);
+    }
+    UpdateWealth(m_population);
+    if (chronicle)
+        FileTownChronicle<CChronicleEpidemic>(GetHandle());
+    if (PlayerHasOffice())
+        PostTownMessage(MESSAGE_PLAGUE, GetHandle());
+}
+
+void CStadtLager::SetGoldFound()
+{
+    if ((m_flags & TOWN_GOLD) != 0)
+        return;
+    m_flags |= TOWN_GOLD;
+    Notify(true);
+    m_ALQ = AddToQuality(m_ALQ, 10 * kPoint);
+    ScheduleTownEvent(GetHandle(), kThirtyDays, 1);
+    FileTownChronicle<CChronicleGoldrush>(GetHandle());
+    if (PlayerHasOffice())
+        PostTownMessage(MESSAGE_GOLD, GetHandle());
+    UpdateWealth(m_population);
+}
+
+void CStadtLager::SetRats(bool chronicle)
+{
+    if ((m_flags & TOWN_RATS) != 0)
+        return;
+    m_flags |= TOWN_RATS;
+    ScheduleTownEvent(GetHandle(), kThirtyDays, 4);
+    if (chronicle)
+        FileTownChronicle<CChronicleRats>(GetHandle());
+    const CHaendlerHandle playerHandle = GetPlayerHandle();
+    CKontor* office = playerHandle.IsEmpty() ? nullptr : FindKontor(playerHandle, GetHandle());
+    if (office == nullptr)
+        return;
+    PostTownMessage(MESSAGE_RATS, GetHandle());
+    static constexpr uint8_t kFood[4] = {0, 1, 4, 8};
+    int32_t barrels = 0;
+    for (uint8_t g : kFood)
+        barrels += office->GetGoods().GetBarrels(g);
+    // The loss test is made for ranks 1-16; a player of rank 0 counts as rank 1.
+    const CHaendler* player = playerHandle.Resolve();
+    const int32_t rank = std::max<int32_t>(player != nullptr ? player->GetRank() : 1, 1);
+    if (barrels / rank < 51)
+        return;
+    CLetterRats::CreateData data;
+    data.town = GetHandle();
+    for (unsigned i = 0; i < 4; ++i) {
+        const int32_t share = int32_t(g_Welt.GetRandom().Next() % 20 + 30);
+        const int32_t have = office->GetGoods().GetBarrels(kFood[i]);
+        const int32_t lost = have * share / 100;
+        office->GetGoods().SetBarrels(kFood[i], static_cast<int16_t>(std::min(have - lost, 32767)));
+        data.amounts[i] = static_cast<int16_t>(std::min(lost, 32767));
+    }
+    FileLetter(&data);
+}
+
+void CStadtLager::SetStrike(uint32_t delay)
+{
+    if ((m_flags & TOWN_STRIKE) != 0)
+        return;
+    ScheduleTownEvent(GetHandle(), delay, 5);
+    m_flags |= TOWN_STRIKE;
+}
+
+void CStadtLager::EndStrike()
+{
+    m_flags &= ~TOWN_STRIKE;
+}
+
+void CStadtLager::SetCropsLost()
+{
+    if ((m_flags & TOWN_CROPS_LOST) != 0)
+        return;
+    ScheduleTownEvent(GetHandle(), kFourteenDays, 6);
+    m_flags |= TOWN_CROPS_LOST;
+}
+
+void CStadtLager::ScheduleEventOnce(uint8_t value)
+{
+    if (m_alertState != 0 || value == 0)
+        return;
+    ScheduleTownEvent(GetHandle(), kFourteenDays, 8);
+    m_alertState = value;
+    Notify(true);
+}
+
+bool CStadtLager::EndAlert()
+{
+    const bool wasSet = m_alertState != 0;
+    m_alertState = 0;
+    return wasSet;
+}
+
+void CStadtLager::StartFoodPoisoning()
+{
+    m_starvationCounter = 25;
+    SetStarvation(true);
+}
+
+void CStadtLager::UpdateAfterBattle(bool seaSide, bool recovery, bool protection)
+{
+    if (recovery && m_ALQ > 40 * kPoint) {
+        m_ALQ = 41 * kPoint;
+        m_flags |= TOWN_RECOVERY;
+        UpdateWealth(m_population);
+    }
+    if (protection)
+        m_protectedUntil = g_Welt.GetTime() + 192;
+    const uint32_t bit = seaSide ? TOWN_ATTACKED_FROM_SEA : TOWN_ATTACKED_FROM_LAND;
+    if ((m_flags & bit) != 0) {
+        m_flags &= ~bit;
+        Notify(true);
+    }
+}

@@ -251,12 +251,39 @@ protected:
     uint8_t m_spareByte = 0;
 
 public:
-    // Least forms of the town's life, which the scheduled events call; their owners fill them in.
+    // The town's local trader: the owner of the first office whose owner is a local trader, else
+    // the first owner that resolves, else the empty handle.
     CHaendlerHandle GetLocalTrader() const;
-    // Ends the town's state byte; whether it was set.
-    bool ClearStateByte();
-    void SetPlague(uint8_t on);
-    void RunPlayerOfficeEvent(uint8_t on);
-    void TownEventA();
-    void SettlersLeave();
+
+    // The daily quality-of-life step: ELQ from the stock days of goods 0-18, the workers, the
+    // public buildings and the conditions; ALQ moves one point toward it; wealth and starvation
+    // follow.
+    void UpdateQualityOfLife();
+    // Settler growth of a wealthy town, while its settlers stay below a hundredth of the people.
+    void GrowSettlers(uint16_t population);
+    // The town's weapons drift toward targets set by its population.
+    void RestockWeapons();
+
+    // Conditions: each starts once and ends through a town event (kinds 0-8).
+    void SetPlague(bool chronicle);
+    void SetGoldFound();
+    void SetRats(bool chronicle);
+    void SetStrike(uint32_t delay);
+    void EndStrike();
+    void SetCropsLost();
+    void ScheduleEventOnce(uint8_t value);
+    void StartFoodPoisoning();
+    void UpdateAfterBattle(bool seaSide, bool recovery, bool protection);
+    // The end of the alert (town event 8): alertState 0; whether it was set.
+    bool EndAlert();
+    uint8_t GetAlertState() const { return m_alertState; }
+    uint8_t GetStarvationCounter() const { return m_starvationCounter; }
+    void SetStarvationCounter(uint8_t v) { m_starvationCounter = v; }
+    void SetALQ(int16_t v) { m_ALQ = v; }
+    uint16_t GetFreeHousing() const { return m_freeHousing; }
+
+protected:
+    // Settlers (in barrels) into (positive) or out of the store.
+    void AlterSettlers(int32_t barrels);
+    bool PlayerHasOffice() const;
 };

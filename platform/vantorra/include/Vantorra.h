@@ -31,6 +31,8 @@ constexpr int RESRC_BITMAPFONT = 7;
 constexpr int RESRC_DATA = 8;
 constexpr int RESRC_CURSOR = 12;
 constexpr int RESRC_TRUETYPEFONT = 14;
+// A blank texture of a given size (TextureParam), filled by its owner through Lock.
+constexpr int RESRC_BLANKTEXTURE = 3;
 
 // Object types of the object factory.
 constexpr int OBJ_GEOMETRY = 11;
@@ -83,6 +85,9 @@ public:
     virtual const std::uint32_t* Pixels() const = 0;
     // Keeps the texture resident; answers the number of pings so far.
     virtual std::uint32_t Ping() = 0;
+    // Width x height writable pixels (0xAARRGGBB) until Unlock.
+    virtual std::uint32_t* Lock() = 0;
+    virtual void Unlock() = 0;
 };
 
 class IResrcData : public IResource {
@@ -114,6 +119,14 @@ using IResrcTrueTypeFont = IResrcFont;
 class IResrcCursor : public IResource {
 public:
     virtual void* Icon() const = 0;
+};
+
+// Parameter of a blank texture (kind 3): 1 to 4096 pixels each way; format and levels are kept.
+struct TextureParam {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t format = 21;
+    std::int32_t levels = 1;
 };
 
 // Parameter of a TrueType font load (kind 14).

@@ -63,6 +63,8 @@ public:
     int Height() const override { return m_h; }
     const std::uint32_t* Pixels() const override { return m_pixels.data(); }
     std::uint32_t Ping() override { return ++m_pings; }
+    std::uint32_t* Lock() override { return m_pixels.data(); }
+    void Unlock() override {}
 
 private:
     int m_w;

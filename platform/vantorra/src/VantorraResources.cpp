@@ -207,6 +207,13 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
             return nullptr;
         return new CTexture(kind, n, w, h, std::move(pixels));
     }
+    case RESRC_BLANKTEXTURE: {
+        const auto* p = static_cast<const TextureParam*>(param);
+        if (!p || p->width < 1 || p->height < 1 || p->width > 4096 || p->height > 4096)
+            return nullptr;
+        return new CTexture(kind, n, p->width, p->height,
+                            std::vector<std::uint32_t>(static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height), 0));
+    }
     case RESRC_DATA:
         if (!ReadFile(name, bytes))
             return nullptr;

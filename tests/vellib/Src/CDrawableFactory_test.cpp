@@ -129,7 +129,7 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ(17u, factory.StringToTypeId("CDrawable"));
     EXPECT_EQ(NVelLib::TYPEID_INVALID, factory.StringToTypeId("CIconButton"));
     const unsigned int next = factory.NextTypeId();
-    EXPECT_EQ(1u, next);  // the widget ids stay free until their classes register
+    EXPECT_EQ(2u, next);  // the first id no class holds (CScreen 0 and CStatic 1 are taken)
 
     EXPECT_TRUE(factory.RegisterType("CIconButton", 99, &CIconLike::FromFile, &MakeRaw));
     EXPECT_FALSE(factory.RegisterType("CStretchBg", 99, nullptr, &MakeRaw));
@@ -142,7 +142,7 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ("CIconButton", name);
     EXPECT_EQ(next, factory.NextTypeId());
     EXPECT_TRUE(factory.RegisterType("CStretchBg", next, nullptr, &MakeRaw));
-    EXPECT_EQ(2u, factory.NextTypeId());
+    EXPECT_EQ(3u, factory.NextTypeId());
 
     // A class registered without a file creator is made raw but not from a file.
     std::unique_ptr<CDrawable> raw(factory.CreateTypeRaw("CStretchBg", "Bg", nullptr));
@@ -200,14 +200,14 @@ TEST_F(DrawableFactory, AClassThatCannotBuildThrowsWithTheRecordsNames)
     using NTestSupport::VelErrorInfos;
     const std::string header = OldHeader(0, 0, 8, 8);
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("a.dwb", 11, Record("CButton", "Ok") + header); }, 92, "Drawable loading failed",
-        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}});
+        [&] { Load("a.dwb", 11, Record("CWindmill", "Ok") + header); }, 92, "Drawable loading failed",
+        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}});
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("b.dwb", 11, Record("CButton", "Ok", "CIconButton") + header); }, 92, "Drawable loading failed",
-        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}, {"subtype", "CIconButton"}});
+        [&] { Load("b.dwb", 11, Record("CWindmill", "Ok", "CIconButton") + header); }, 92, "Drawable loading failed",
+        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CIconButton"}});
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
-        [&] { Load("c.dwb", 11, Record("CButton", "Ok") + header, nullptr, "CFancy"); }, 92,
-        "Drawable loading failed", VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CButton"}, {"subtype", "CFancy"}});
+        [&] { Load("c.dwb", 11, Record("CWindmill", "Ok") + header, nullptr, "CFancy"); }, 92,
+        "Drawable loading failed", VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CFancy"}});
     // A record that breaks off ends the creation with null.
     EXPECT_EQ(nullptr, Load("d.dwb", 11, Record("CDrawable", "Short").substr(0, 415)));
 }

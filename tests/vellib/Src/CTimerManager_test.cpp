@@ -153,3 +153,16 @@ TEST(FrameClock, ResetAverageAndTheFloorOfOne)
     EXPECT_EQ(clock.TotalTime(), 1024u);
     NWin32::SetTimeOverride(std::nullopt);
 }
+
+TEST_F(Timers, APeriodChangedInTheHandlerStartsAfresh)
+{
+    void* t = timers.SetTimer(probe.get(), 1000, true, false, 0);
+    probe->actions[CEvent::EV_TIMER] = [&](CProbe*) { timers.Timeout(t, 200); };
+    h.Frame(1000);
+    EXPECT_EQ(Events(), 1u);
+    EXPECT_EQ(timers.FindTimer(t)->elapsed, 0u);  // counted against the 1000 ms it fell due in
+    h.Frame(199);
+    EXPECT_EQ(Events(), 0u);
+    h.Frame(1);
+    EXPECT_EQ(Events(), 1u);
+}

@@ -1,0 +1,369 @@
+#include "OrvaneMedia.h"
+
+#include "Win32Compat.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace NOrvane::Media {
+
+namespace {
+
+// The file's bytes behind a reading context of libavformat.
+struct SMemory {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t pos = 0;
+};
+
+int ReadPacket(void* opaque, std::uint8_t* buf, int size)
+{
+    auto* m = static_cast<SMemory*>(opaque);
+    const std::int64_t left = static_cast<std::int64_t>(m->bytes.size()) - m->pos;
+    if (left <= 0)
+        return AVERROR_EOF;
+    const int n = static_cast<int>(std::min<std::int64_t>(left, size));
+    std::memcpy(buf, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
+    m->pos += n;
+    return n;
+}
+
+std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence)
+{
+    auto* m = static_cast<SMemory*>(opaque);
+    const auto size = static_cast<std::int64_t>(m->bytes.size());
+    if (whence & AVSEEK_SIZE)
+        return size;
+    std::int64_t to = offset;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: to = offset; break;
+    case SEEK_CUR: to = m->pos + offset; break;
+    case SEEK_END: to = size + offset; break;
+    default: return -1;
+    }
+    if (to < 0 || to > size)
+        return -1;
+    m->pos = to;
+    return to;
+}
+
+class CPlayer final : public ITextureVideoPlayer {
+public:
+    explicit CPlayer(arc_container archive) : m_archive(archive) {}
+    ~CPlayer() override { Close(); }
+
+    bool Open(const char* name) override
+    {
+        Close();
+        if (!name || !ReadAll(name))
+            return false;
+        constexpr int kBuffer = 4096;
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
+        m_io = avio_alloc_context(buffer, kBuffer, 0, &m_memory, ReadPacket, nullptr, SeekPacket);
+        m_format = avformat_alloc_context();
+        if (!m_io || !m_format) {
+            Close();
+            return false;
+        }
+        m_format->pb = m_io;
+        if (avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) {
+            m_format = nullptr;  // freed by the failed open
+            Close();
+            return false;
+        }
+        if (avformat_find_stream_info(m_format, nullptr) < 0) {
+            Close();
+            return false;
+        }
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_stream < 0) {
+            Close();
+            return false;
+        }
+        AVStream* s = m_format->streams[m_stream];
+        const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+        m_codec = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!m_codec || avcodec_parameters_to_context(m_codec, s->codecpar) < 0 || avcodec_open2(m_codec, codec, nullptr) < 0 ||
+            m_codec->width <= 0 || m_codec->height <= 0 || m_codec->width > 4096 || m_codec->height > 4096) {
+            Close();
+            return false;
+        }
+        m_width = m_codec->width;
+        m_height = m_codec->height;
+        m_timeBase = av_q2d(s->time_base) * 1000.0;
+        const AVRational rate = av_guess_frame_rate(m_format, s, nullptr);
+        m_frameMs = rate.num > 0 ? 1000.0 * rate.den / rate.num : 40.0;
+        if (s->duration > 0)
+            m_length = static_cast<double>(s->duration) * m_timeBase;
+        else if (m_format->duration > 0)
+            m_length = static_cast<double>(m_format->duration) / 1000.0;
+        m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        return m_frame && m_packet;
+    }
+
+    void Close() override
+    {
+        sws_freeContext(m_sws);
+        m_sws = nullptr;
+        av_packet_free(&m_packet);
+        av_frame_free(&m_frame);
+        avcodec_free_context(&m_codec);
+        if (m_format)
+            avformat_close_input(&m_format);
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        m_memory = SMemory{};
+        m_stream = -1;
+        m_width = m_height = 0;
+        m_length = 0;
+        m_playing = m_paused = m_eof = false;
+        m_shownPts = m_lastPts = -1.0;
+        m_base = 0;
+    }
+
+    void Destroy() override { delete this; }
+
+    void Play() override
+    {
+        if (!m_codec)
+            return;
+        m_start = timeGetTime();
+        m_playing = true;
+        m_paused = false;
+    }
+    void Stop() override
+    {
+        m_base = Position();
+        m_playing = false;
+    }
+    void Pause() override
+    {
+        if (!m_playing || m_paused)
+            return;
+        m_base = Position();
+        m_paused = true;
+    }
+    void Seek(double ms) override
+    {
+        if (!m_codec)
+            return;
+        ms = std::max(0.0, ms);
+        av_seek_frame(m_format, m_stream, static_cast<std::int64_t>(ms / m_timeBase), AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(m_codec);
+        m_eof = false;
+        m_shownPts = m_lastPts = -1.0;
+        m_base = ms;
+        m_start = timeGetTime();
+    }
+    double Position() const override
+    {
+        if (!m_playing || m_paused)
+            return m_base;
+        return m_base + static_cast<double>(static_cast<DWORD>(timeGetTime() - m_start));
+    }
+    double Length() const override { return m_length; }
+    bool VideoSize(int& width, int& height) const override
+    {
+        width = m_width;
+        height = m_height;
+        return m_codec != nullptr;
+    }
+    bool TextureSize(int& width, int& height) const override { return VideoSize(width, height); }
+
+    bool NewFrame(FrameDesc& frame) override
+    {
+        if (!m_codec)
+            return false;
+        const double now = Position();
+        bool fresh = false;
+        // Decode up to the frame due now.
+        while (!m_eof && (m_lastPts < 0 || m_lastPts + m_frameMs <= now)) {
+            if (!DecodeOne())
+                break;
+            fresh = true;
+        }
+        if (!fresh || m_lastPts == m_shownPts)
+            return false;
+        m_shownPts = m_lastPts;
+        frame.data = m_pixels.data();
+        frame.bytes = static_cast<std::uint32_t>(m_pixels.size());
+        return true;
+    }
+
+    bool EndReached() const override
+    {
+        if (!m_codec)
+            return false;
+        const double end = m_length > 0 ? m_length : (m_eof ? m_lastPts + m_frameMs : -1.0);
+        return end >= 0 && Position() >= end;
+    }
+
+private:
+    bool ReadAll(const char* name)
+    {
+        const arc_file f = arc_CreateFile(m_archive, name);
+        if (!f)
+            return false;
+        m_memory.bytes.resize(arc_FileLength(f));
+        const std::uint32_t n =
+            m_memory.bytes.empty() ? 0 : arc_Read(f, m_memory.bytes.data(), static_cast<std::uint32_t>(m_memory.bytes.size()));
+        arc_ReleaseFile(f);
+        return n == m_memory.bytes.size() && n > 0;
+    }
+
+    // One decoded frame into the pixels; false at the end of the stream.
+    bool DecodeOne()
+    {
+        for (;;) {
+            const int got = avcodec_receive_frame(m_codec, m_frame);
+            if (got == 0) {
+                Convert();
+                const std::int64_t pts = m_frame->best_effort_timestamp;
+                m_lastPts = pts == AV_NOPTS_VALUE ? m_lastPts + m_frameMs : static_cast<double>(pts) * m_timeBase;
+                return true;
+            }
+            if (got == AVERROR_EOF) {
+                m_eof = true;
+                return false;
+            }
+            if (got != AVERROR(EAGAIN))
+                return false;
+            const int read = av_read_frame(m_format, m_packet);
+            if (read < 0) {
+                avcodec_send_packet(m_codec, nullptr);  // drain
+                continue;
+            }
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+        }
+    }
+
+    void Convert()
+    {
+        m_sws = sws_getCachedContext(m_sws, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), m_width,
+                                     m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!m_sws)
+            return;
+        std::uint8_t* dst[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {m_width * 4, 0, 0, 0};
+        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, stride);
+    }
+
+    arc_container m_archive;
+    SMemory m_memory;
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_sws = nullptr;
+    int m_stream = -1;
+    int m_width = 0;
+    int m_height = 0;
+    double m_timeBase = 1.0;
+    double m_frameMs = 40.0;
+    double m_length = 0;
+    std::vector<std::uint8_t> m_pixels;
+    bool m_playing = false;
+    bool m_paused = false;
+    bool m_eof = false;
+    double m_lastPts = -1.0;
+    double m_shownPts = -1.0;
+    double m_base = 0;
+    DWORD m_start = 0;
+};
+
+}  // namespace
+
+ITextureVideoPlayer* TextureVideoPlayer(arc_container archive)
+{
+    return new CPlayer(archive);
+}
+
+bool WriteTestVideo(const std::string& path, int width, int height, int frames, int fps, const std::uint32_t* colours,
+                    int colourCount)
+{
+    if (width <= 0 || height <= 0 || frames <= 0 || fps <= 0 || !colours || colourCount <= 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, "asf", path.c_str()) < 0 || !out)
+        return false;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
+    AVStream* stream = codec ? avformat_new_stream(out, nullptr) : nullptr;
+    AVCodecContext* enc = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    bool ok = stream && enc && frame && packet;
+    if (ok) {
+        enc->width = width;
+        enc->height = height;
+        enc->time_base = AVRational{1, fps};
+        enc->framerate = AVRational{fps, 1};
+        enc->pix_fmt = AV_PIX_FMT_YUV420P;
+        enc->gop_size = 1;
+        enc->bit_rate = 400000;
+        if (out->oformat->flags & AVFMT_GLOBALHEADER)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, enc) >= 0;
+        stream->time_base = enc->time_base;
+    }
+    if (ok)
+        ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    auto drain = [&](AVFrame* f) {
+        if (avcodec_send_frame(enc, f) < 0)
+            return false;
+        while (avcodec_receive_packet(enc, packet) == 0) {
+            av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (av_interleaved_write_frame(out, packet) < 0)
+                return false;
+        }
+        return true;
+    };
+    if (ok) {
+        frame->format = enc->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+    }
+    for (int i = 0; ok && i < frames; ++i) {
+        ok = av_frame_make_writable(frame) >= 0;
+        const std::uint32_t c = colours[i % colourCount];
+        const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+        const auto y = static_cast<std::uint8_t>(std::clamp((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255));
+        const auto u = static_cast<std::uint8_t>(std::clamp((-38 * r - 74 * g + 112 * b + 128) / 256 + 128, 0, 255));
+        const auto v = static_cast<std::uint8_t>(std::clamp((112 * r - 94 * g - 18 * b + 128) / 256 + 128, 0, 255));
+        for (int row = 0; ok && row < height; ++row)
+            std::memset(frame->data[0] + row * frame->linesize[0], y, static_cast<std::size_t>(width));
+        for (int row = 0; ok && row < (height + 1) / 2; ++row) {
+            std::memset(frame->data[1] + row * frame->linesize[1], u, static_cast<std::size_t>((width + 1) / 2));
+            std::memset(frame->data[2] + row * frame->linesize[2], v, static_cast<std::size_t>((width + 1) / 2));
+        }
+        frame->pts = i;
+        ok = ok && drain(frame);
+    }
+    if (ok)
+        ok = drain(nullptr) && av_write_trailer(out) >= 0;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&enc);
+    if (out->pb)
+        avio_closep(&out->pb);
+    avformat_free_context(out);
+    return ok;
+}
+
+}  // namespace NOrvane::Media

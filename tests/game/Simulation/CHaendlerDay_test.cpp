@@ -1,0 +1,240 @@
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CConvoyCreate.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "SeaBattle/CBattleConst.h"
+
+#include "support/TownDayWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TraderDayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NSimFixtures::BuildTownDayWorld(2, false);
+        SetGameLevel(1);
+    }
+    void TearDown() override
+    {
+        NSimFixtures::Reset();
+        SetFASS(BUILTIN_FASS);
+        SetGameLevel(0);
+    }
+    static CHaendler& Player() { return *GetPlayerHandle().Resolve(); }
+    // A player without offices: presence 0, target 50.
+    static CHaendler& PlayerWithoutOffices()
+    {
+        CHaendler& p = Player();
+        while (!p.GetFirstKontor().IsEmpty())
+            DestroyKontor(p.GetFirstKontor());
+        return p;
+    }
+};
+
+TEST_F(TraderDayTest, ReputationDriftsTowardThePresenceTarget)
+{
+    struct SCase {
+        int32_t rankPoints;
+        int32_t before;
+        int32_t after;
+    };
+    const SCase cases[] = {
+        {0, (60 << 16), (60 << 16)},                       // rank 0 loses nothing
+        {100000, (60 << 16), (60 << 16)},                  // rank 1 neither
+        {150000, (60 << 16), (60 << 16) - 6553 - 1310},    // rank 2: 0.12 a day
+        {60000000, (50 << 16) + 3277, (50 << 16)},         // rank 16 stops at 50.0
+        {150000, (50 << 16), (50 << 16) + 13107},          // at the target it rises by 0.2
+        {150000, (100 << 16) - 100, (100 << 16) - 100 - 6553 - 1310},
+        {0, (30 << 16), (30 << 16) + 13107},
+    };
+    for (const SCase& c : cases) {
+        CHaendler& p = PlayerWithoutOffices();
+        p.SetRankPoints(c.rankPoints);
+        p.SetReputation(2, c.before);
+        p.UpdateDaily(3);
+        EXPECT_EQ(p.GetReputation(2), c.after) << c.rankPoints << " " << c.before;
+    }
+}
+
+TEST_F(TraderDayTest, SurchargeFollowsTheLevelAndTheGamesLevel)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    const int32_t reps[4] = {10 << 16, 30 << 16, 60 << 16, 99 << 16};
+    for (unsigned n = 0; n < 4; ++n)
+        p.SetReputation(n, reps[n]);
+    SetGameLevel(2);
+    p.UpdateDaily(3);
+    EXPECT_EQ(p.GetPriceSurcharge(0), 13107 * 2);
+    EXPECT_EQ(p.GetPriceSurcharge(1), ((65536 - 21845) * 13107 >> 16) * 2);
+    EXPECT_EQ(p.GetPriceSurcharge(2), ((65536 - 43690) * 13107 >> 16) * 2);
+    EXPECT_EQ(p.GetPriceSurcharge(3), 0);
+    SetGameLevel(0);
+    p.UpdateDaily(3);
+    EXPECT_EQ(p.GetPriceSurcharge(0), 0) << "the easiest level has no surcharge";
+}
+
+TEST_F(TraderDayTest, NewTraderStartsWithTheSurchargeOfNoReputation)
+{
+    CHaendler& fresh = *g_Traders.Get(g_Traders.Alloc());
+    for (unsigned n = 0; n < 4; ++n)
+        EXPECT_EQ(fresh.GetPriceSurcharge(n), CHaendler::SurchargeFor(0)) << "not 1.0";
+    EXPECT_EQ(CHaendler::SurchargeFor(0), 13107);
+}
+
+TEST_F(TraderDayTest, WeeklyStepRunsOnWeekdayZero)
+{
+    CHaendler& p = Player();
+    p.GetInfo()->SetWeekGain(1, 5 << 16);
+    p.UpdateDaily(6);
+    EXPECT_EQ(p.GetInfo()->GetWeekGain(1), 5 << 16);
+    p.UpdateDaily(0);
+    EXPECT_EQ(p.GetInfo()->GetWeekGain(1), 0);
+}
+
+TEST_F(TraderDayTest, ConvoyCostsSkipTheCrewOfAConvoyUnderRepair)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    const CStadtHandle town = g_Welt.GetTownHandle(0);
+    CKonvoi* made = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, p.GetHandle(), 2), CCaptainHandle());
+    ASSERT_NE(made, nullptr);
+    CKonvoi& convoy = *made;
+    ASSERT_EQ(p.GetConvoys().GetCount(), 1u);
+    convoy.Crew = 20;
+    const int32_t ship = CBattleConst::Type(2).gspt;
+    const int32_t start = p.GetAccount().GetBalance();
+    p.UpdateDaily(3);
+    EXPECT_EQ(p.GetAccount().GetBalance(), start - ship - 100);
+    convoy.State = 3;
+    p.UpdateDaily(3);
+    EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100) << "under repair: the ship costs, no wages";
+}
+
+TEST_F(TraderDayTest, HireableSailorsGrowBackAndFollowTheReputation)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();
+    town.HireSailors(town.GetSailors());
+    town.DismissSailors(300);
+    ASSERT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 0xffff);
+    p.UpdateDaily(3);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 300) << "a fresh counter is cut to the town's sailors";
+    p.UpdateDaily(3);
+    // (wealth 4 + 10) x 997 / 1000 = 13
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 313);
+    // Nation 1 at 60: level 2, three quarters of an offer.
+    p.SetReputation(1, 60 << 16);
+    EXPECT_EQ(p.GetHireableSailors(town.GetHandle(), 100), 75);
+    p.OnSailorsHired(town.GetHandle(), 10, 100);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 65);
+    p.SetReputation(1, 24 << 16);
+    EXPECT_EQ(p.GetHireableSailors(town.GetHandle(), 100), 25);
+    CHaendler& local = *g_Kontors.Get(town.GetFirstKontorHandle())->GetOwner().Resolve();
+    EXPECT_EQ(local.GetHireableSailors(town.GetHandle(), 100), 100) << "computer traders hire all offered";
+}
+
+TEST_F(TraderDayTest, RankFollowsTheHighestWealth)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    struct SCase {
+        int32_t balance;
+        uint8_t rank;
+    };
+    for (const SCase& c : {SCase{99999, 0}, SCase{100000, 1}, SCase{250000, 3}, SCase{10, 3}, SCase{60000000, 16}}) {
+        p.GetAccount().Init(c.balance, 1);
+        p.UpdateWealth(p.GetAccount().GetBalance());
+        EXPECT_EQ(p.GetRank(), c.rank) << c.balance;
+    }
+    p.SetRank(17);
+    EXPECT_EQ(p.GetRank(), 16);
+    p.SetRank(2);
+    EXPECT_EQ(p.GetRankPoints(), 150000);
+}
+
+TEST_F(TraderDayTest, SuccessLevelThresholds)
+{
+    CHaendler& p = Player();
+    for (const auto& [sunk, level] : {std::pair{9, 0}, std::pair{10, 1}, std::pair{1499, 8}, std::pair{1500, 9}, std::pair{9000, 9}}) {
+        CAccountLedger::Get().shipsSunk = uint16_t(sunk);
+        EXPECT_EQ(p.GetSuccessLevel(), level) << sunk;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ReputationTest : public TraderDayTest {};
+
+TEST_F(ReputationTest, WeeklyGainIsCappedAtTenPoints)
+{
+    CHaendler& p = Player();
+    p.SetReputation(1, 40 << 16);
+    p.GetInfo()->SetWeekGain(1, 8 << 16);
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 42 << 16) << "only 2.0 of 4.0 this week";
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 42 << 16);
+    p.WeeklyStep();
+    p.AddReputation(1, 4 << 16);
+    EXPECT_EQ(p.GetReputation(1), 46 << 16);
+    p.SetTradingTalent(2);
+    p.AddReputation(1, 1 << 16);
+    EXPECT_EQ(p.GetReputation(1), (46 << 16) + 68812);
+}
+
+TEST_F(ReputationTest, LosingTheLastLevelMarksTheNationsTowns)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    p.SetReputation(1, 25 << 16);
+    EXPECT_TRUE(p.HasMinReputation(1));
+    p.LoseReputation(1, 1 << 16);
+    EXPECT_EQ(p.GetReputation(1), 24 << 16);
+    EXPECT_FALSE(p.HasMinReputation(1));
+    EXPECT_NE(town.GetWarnings() & WARN_REPUTATION_0, 0u);
+    EXPECT_NE(p.GetFlags() & CHaendler::FLAG_HOSTILE_LETTER_SENT, 0u);
+    p.AddReputation(1, 1 << 16);
+    EXPECT_EQ(town.GetWarnings() & WARN_REPUTATION_0, 0u);
+    p.LoseReputation(1, 200 << 16);
+    EXPECT_EQ(p.GetReputation(1), 0) << "clamped at 0";
+}
+
+TEST_F(ReputationTest, AlterReputationTakesWholePointsWithoutWrapping)
+{
+    CHaendler& p = Player();
+    p.SetReputation(2, 50 << 16);
+    p.AlterReputation(2, 200);
+    EXPECT_EQ(p.GetReputation(2), 100 << 16) << "200 is not taken as -56";
+    p.AlterReputation(2, -30);
+    EXPECT_EQ(p.GetReputation(2), 70 << 16);
+}
+
+TEST_F(ReputationTest, PurchasesBelowTheNeedCostReputationDownToTwentyFive)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();
+    town.UpdateThresholds();
+    const int32_t need = town.GetThreshold(0, 1) * 3 / 4;
+    ASSERT_GT(need, 0);
+    town.GetGoods().SetBarrels(0, 0);
+    // Buying the whole need costs 1.0; at 25.5 it stops at 25.
+    p.SetReputation(1, (25 << 16) + 32768);
+    town.AddTradeCounter(3 << 16);
+    p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_EQ(p.GetReputation(1), 25 << 16);
+    EXPECT_EQ(town.GetPlayerTradeCounter(), (3 << 16) - 32768);
+    p.SetReputation(1, 20 << 16);
+    p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_EQ(p.GetReputation(1), 20 << 16) << "at 25 or below trade takes nothing";
+    // A sale into the lack gains.
+    p.BookSale(town.GetHandle(), 0, 100, need / FASS + 1, false);
+    EXPECT_GT(p.GetReputation(1), 20 << 16);
+}
+
+}  // namespace
