@@ -256,6 +256,13 @@ private:
     CConvoyHandle m_wayPointConvoy;
 
 public:
+    // The start reputation with every nation and the price surcharges, by the game's difficulty;
+    // the player also discovers the start towns.
+    void InitReputation(uint8_t nation, uint32_t seed);
+    // Discovers the home town and the four towns of its nation nearest to it (with a random
+    // part of the distance).
+    void DiscoverStartTowns(CStadtHandle home, uint32_t seed);
+
     // min(reputation / 25, 3) of the whole reputation, and 0 for a nation above 3.
     int32_t GetRepLevel(unsigned nation) const;
     // One of the trader's offices in a town of the nation (the first in its chain), or null.
@@ -267,6 +274,22 @@ public:
     void CelebrationEffect(CStadtHandle town, uint8_t kind);
     uint8_t CountMarkedTowns() const;
 };
+
+// The start of a trader: the start table of the player (gold and ship type by difficulty and
+// start capital) and the ship types of the local traders.
+struct SStartTableRow {
+    int32_t gold;
+    uint8_t shipType;
+};
+const SStartTableRow& GetStartTableRow(uint8_t difficulty, uint8_t capital);
+// The ship-type row of a nation 0-3 at index i (0-7), and whether a type allows a nation.
+uint8_t GetLocalShipType(uint8_t nation, unsigned i);
+bool ShipTypeAllowsNation(uint8_t type, uint8_t nation);
+
+// A town's local computer trader: warehouse and office in the town, a first convoy of up to four
+// ships with cutlasses, cannons, ammunition and crew, and its reputation. Null when the town does
+// not resolve or no trader slot can be had.
+CHaendler* CreateLocalTrader(CStadtHandle town, uint32_t seed);
 
 // Moves every handle of one list to the end of another (the source is emptied).
 void MoveHandleList(CHandleList& target, CHandleList& source);

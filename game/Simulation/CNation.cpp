@@ -1,12 +1,15 @@
 #include "Simulation/CNation.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/CSchatzPosTable.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -312,4 +315,25 @@ int32_t CNation::GetMilitaryLimit() const
 CStadtHandle UpdateMilitaryConvoys(uint8_t /*nation*/)
 {
     return CStadtHandle();
+}
+
+void CNation::StartNewGame()
+{
+    for (uint8_t& r : m_relations)
+        r = 0;
+    CreateNationTimers(m_index);
+    UpdateMilitaryNeed(false);
+    for (unsigned k = 0; k < 4; ++k) {
+        // The (r mod n)-th of the n free sites of kind k + 1, in ascending order.
+        CSchatzPosTable& sites = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
+        const std::uint32_t r = g_Welt.GetRandom().Next();
+        std::vector<std::uint16_t> free;
+        for (std::uint16_t i = 0; i < sites.Count(); ++i)
+            if (sites.Entry(i).kind == k + 1 && sites.IsFree(i))
+                free.push_back(i);
+        const std::uint16_t site = free.empty() ? CSchatzPosTable::NONE : free[r % free.size()];
+        if (site != CSchatzPosTable::NONE)
+            sites.AddUse(site);
+        m_newTownSlots[k] = uint8_t(site);
+    }
 }

@@ -54,6 +54,9 @@ public:
     // the lost-towns allowance, and never more than the player's defeats of military convoys
     // allow. (The reinforcement event that creates them runs with the convoys.)
     void UpdateMilitaryNeed(bool afterLoss);
+    // The start of a new game: relations 0, the nation's timers, the military need and the four
+    // new-town slots, one site of each kind 1-4 that no other nation has taken.
+    void StartNewGame();
     // Takes a new-town slot of another nation of the world when this one has fewer than two.
     void TakeNewTownSlot();
     void TakeNewTownSlot(CNation* const (&nations)[4]);

@@ -8,6 +8,17 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
+#include "screens/CNewGameSettings.h"
+#include "Simulation/CConvoyCreate.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CChronicleNewPlayer.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventExpropriation.h"
+#include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Synchronisation/CGameInfo.h"
 
 namespace {
 
@@ -110,4 +121,74 @@ void CAction::DoConvoyUseWaypointList() const
         return;
     if (convoy->GetOwnerTrader() == trader->GetHandle())
         convoy->SetWayPoints(trader->GetWayPoints());
+}
+
+namespace {
+
+// The start town of the settings, else the first governor seat of nation 0 that is no viceroy's.
+CStadt* FindStartTown(std::uint8_t index)
+{
+    if (CStadt* town = g_Towns.Get(CWelt::GetTownByIndex(index)))
+        return town;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+        if (town->GetNation() == 0 && town->IsGovernorSeat() && !town->IsViceroySeat())
+            return town;
+    throw NOrvane::CException(0, "CAction::DoCreatePlayer : received invalid parameters");
+}
+
+}  // namespace
+
+CHaendler* CAction::DoCreatePlayer()
+{
+    const CNewGameSettings& settings = GetNewGameSettings();
+    CStadt* town = FindStartTown(settings.startTown);
+    CRandom& random = g_GameFlow.GetRandom();
+    random.Next();
+    random.Next();
+    CHaendler* player = g_Traders.Get(g_Traders.Alloc());
+    if (player == nullptr)
+        return nullptr;
+    SetPlayerHandle(player->GetHandle());
+    player->SetKind(CHaendler::KIND_PLAYER);
+    player->SetHomeTown(town->GetHandle());
+    NBuildings::SetHouseLevelDelay(20);
+    player->SetNation(255);
+    player->InitReputation(town->GetNation(), random.Next());
+    town->SetHasLicence(true);
+    town->AddTradeCounter(0);
+
+    town->CreateBuilding(player->GetHandle(), NBuildings::TYPE_WAREHOUSE, false);
+    bool finished = false;
+    town->GetHouseList().ForEach([&finished](CHouse& h) {
+        if (!finished && h.GetType() == NBuildings::TYPE_WAREHOUSE && !h.IsComplete()) {
+            h.SetComplete();
+            h.SetCompletionTime(0);
+            finished = true;
+        }
+    });
+    if (CKontor* office = FindKontor(player->GetHandle(), town->GetHandle()))
+        office->Recount();
+
+    const SStartTableRow& start = GetStartTableRow(settings.difficulty, settings.capital);
+    const CSchiffHandle ship = CreateSchiff(town->GetHandle(), player->GetHandle(), start.shipType);
+    if (CKonvoi* convoy = CConvoyCreate::NewKonvoiFromShip(ship, CCaptainHandle()))
+        g_GameInfo.convoy = convoy->GetHandle();
+    player->GetAccount().Init(start.gold, 1);
+    if (CSchiff* s = g_Ships.Get(ship))
+        s->Damage(255, 0);
+    player->SetTradingTalent(std::uint8_t(settings.talent % 3));
+    player->EnsureInfo();
+    // (The names join the name pools through CNames::AddName once the pools exist.)
+    const std::int32_t wealth = player->GetAccount().GetBalance() + player->GetKontorGoodsValue();
+    player->SetWealth(wealth);
+    if (wealth >= 0 && player->GetInfo() != nullptr)
+        player->GetInfo()->wealthCopy = wealth;
+
+    CChronicleNewPlayer::CreateData chronicle;
+    chronicle.town = town->GetHandle();
+    chronicle.trader = player->GetHandle();
+    FileLetter(&chronicle);
+    CreateExpropriationEvent();
+    ScheduleOfficeEvent(0);
+    return player;
 }

@@ -35,4 +35,10 @@ public:
     void DoConvoyWaypoint() const;
     // Type 3: convoy B follows the way points collected by trader A.
     void DoConvoyUseWaypointList() const;
+
+    // Creates the player of a new game from the new-game settings: home town, office with a
+    // finished warehouse, first convoy and ship, account, names, start reputation, the chronicle
+    // entry and the player's first events. Null when no trader slot can be had; throws
+    // NOrvane::CException when neither the start town nor a governor seat of nation 0 exists.
+    static class CHaendler* DoCreatePlayer();
 };

@@ -2,6 +2,25 @@
 
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Events/CEventNationStatistic.h"
+#include "Simulation/Events/CEventNationSupply.h"
+#include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Events/CEventPlayerStatistic.h"
+#include "Simulation/Events/CEventPlayerTowns.h"
+#include "Simulation/Events/CEventStormGenerator.h"
+#include "Simulation/Events/CEventWelcome.h"
+#include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/ProductionData.h"
+#include "SeaBattle/CBattleConst.h"
+#include "Synchronisation/CAction.h"
+#include "Frontend2D/Drawables/TextFormat.h"
+#include "Src/StringHelpers.h"
+#include "Support/CIniFile.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -163,9 +182,12 @@ void CGameFlow::RunTicks()
 
     if (g_FrameTime < lastAutoSaveTime)
         lastAutoSaveTime = g_FrameTime;
-    else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming &&
-             hooks.autoSave)
-        hooks.autoSave();
+    else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming) {
+        if (hooks.autoSave)
+            hooks.autoSave();
+        else
+            AutoSave();
+    }
 }
 
 void CGameFlow::RunBattleTicks()
@@ -250,8 +272,24 @@ void LogLine(const std::string& text)
 
 }  // namespace
 
+namespace {
+
+// The world finds a town by its number at the town's approach point.
+bool TownSiteOf(std::uint32_t index, MapPos& out)
+{
+    std::int16_t x = -1, y = -1;
+    if (index > 0xffff || !CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).GetPos(std::uint16_t(index), x, y))
+        return false;
+    out = MapPos(x, y);
+    return true;
+}
+
+}  // namespace
+
 void CGameFlow::Reset()
 {
+    CWelt::SetTownSiteLookup(&TownSiteOf);
+    preRunning = false;
     CNavData::Destroy();
     g_Welt.Clear();
     CMapObjectList::Get().Clear();
@@ -628,4 +666,197 @@ bool ReadSavegameInfo(const std::string& name, CGameInfo& info)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// New game
+
+int CGameFlow::NewGameStep()
+{
+    const int phase = m_newGameStep;
+    if (phase > 10) {
+        m_newGameStep = 0;
+        return 11;
+    }
+    // A phase that throws starts the whole new game again at its next call.
+    m_newGameStep = 0;
+    switch (phase) {
+    case 0:
+        Reset();
+        if (newGameSeed != 0)
+            g_Welt.GetRandom().Seed(newGameSeed);
+        break;
+    case 1:
+        for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
+            CSchatzPosTable::Load(type);
+        break;
+    case 2:
+        // The town objects' graphics table belongs to the town view; nothing to set up headless.
+        break;
+    case 3:
+        CMapObjectList::Get().Reset();
+        g_Welt.Init();
+        break;
+    case 4:
+        // The game cannot run without its navigation data: the new game stops with the reason.
+        if (!CNavData::Init())
+            throw NOrvane::CException(0, "CGameFlow::NewGameStep - no navigation data: %s", CNavData::LastError().c_str());
+        break;
+    case 5:
+        RestartPlayTimeSample();
+        g_Welt.SetTime(g_GameInfo.startTime);
+        GetGameGlobals().flags &= ~(CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES);
+        CTradePrice::LoadBasePrices();
+        preRunning = true;
+        break;
+    case 6:
+        NProduction::LoadWarenIni();
+        NProduction::LoadConsumptionRates();
+        NBuildings::LoadBuildingGoods();
+        CBattleConst::Load();
+        CStadtCreate::Create(CStadtCreate::kNewGameSize);
+        break;
+    case 7:
+        g_DistanceMap.Load();
+        break;
+    case 8:
+        for (std::uint32_t n = 0; n < CWelt::NATIONS; ++n)
+            if (CNation* nation = g_Welt.GetNation(n)) {
+                nation->UpdateDaily();
+                nation->StartNewGame();
+            }
+        break;
+    case 9:
+        CreatePeaceEvent();
+        for (const std::uint32_t n : {1u, 2u, 3u, 0u})
+            CreateNationSupplyEvent(n);
+        CreateStormGenerator();
+        CreateNationStatistic();
+        CreatePlayerTownsEvent();
+        CreatePiratesEvent(0);
+        break;
+    case 10:
+        // The missions' script folder is set here once mission scripting is part of the build.
+        break;
+    }
+    m_newGameStep = phase + 1;
+    return phase;
+}
+
+int CGameFlow::PreRunStep()
+{
+    Frame();
+    const std::uint32_t done = g_Welt.GetTime() - g_GameInfo.startTime;
+    if (done >= preRunLength) {
+        preRunning = false;
+        return 25;
+    }
+    m_inTick = true;
+    for (int i = 0; i < 32; ++i)
+        Tick(false);
+    m_inTick = false;
+    return int(std::min<std::uint64_t>(std::uint64_t(done) * 25 / preRunLength, 24));
+}
+
+void CGameFlow::FinishNewGame()
+{
+    if (g_Traders.Get(GetPlayerHandle()) != nullptr)
+        return;
+    preRunning = false;
+    GetLetterHandler().DeleteChroniclesExcept(20);
+    CAction::DoCreatePlayer();
+    GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
+    // (The missions' start script runs here once mission scripting is part of the build.)
+    if (g_GameInfo.startFlag == 0)
+        CreateWelcomeEvent();
+    CreatePlayerStatistic();
+}
+
+void CGameFlow::StartNewGame()
+{
+    while (NewGameStep() != 11) {
+    }
+    while (PreRunStep() != 25) {
+    }
+    FinishNewGame();
+    Begin();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Autosave and quicksave
+
+std::uint8_t& CGameFlow::AutoSaveSlot()
+{
+    static std::uint8_t slot = 1;
+    return slot;
+}
+
+void CGameFlow::Begin()
+{
+    autoSavePeriod = AUTOSAVE_PERIOD;
+    autoSaveFormat = NVelLib::WStringToString(LoadText("IDTM_AUTOSAVE_NAME"), 0);
+    lastAutoSaveTime = Now();
+    // The lobby registration of the original has no counterpart here: a launcher would start
+    // whatever lies in the current folder.
+}
+
+std::string CGameFlow::AutoSaveName(std::uint32_t slot) const
+{
+    // The format comes from the text tables: its one number is put in by hand, and a format with
+    // any other conversion is not used.
+    const std::size_t at = autoSaveFormat.find('%');
+    if (at == std::string::npos)
+        return autoSaveFormat.empty() ? std::string() : autoSaveFormat;
+    std::size_t end = at + 1;
+    std::size_t width = 0;
+    bool zero = false;
+    if (end < autoSaveFormat.size() && autoSaveFormat[end] == '0') {
+        zero = true;
+        ++end;
+    }
+    while (end < autoSaveFormat.size() && autoSaveFormat[end] >= '1' && autoSaveFormat[end] <= '9' && width < 10)
+        width = width * 10 + std::size_t(autoSaveFormat[end++] - '0');
+    if (end >= autoSaveFormat.size() || (autoSaveFormat[end] != 'd' && autoSaveFormat[end] != 'i' && autoSaveFormat[end] != 'u'))
+        return std::string();
+    if (autoSaveFormat.find('%', end + 1) != std::string::npos)
+        return std::string();
+    std::string number = std::to_string(slot);
+    if (number.size() < width)
+        number.insert(0, width - number.size(), zero ? '0' : ' ');
+    return autoSaveFormat.substr(0, at) + number + autoSaveFormat.substr(end + 1);
+}
+
+bool CGameFlow::AutoSave()
+{
+    if (!g_Welt.IsSavingAllowed())
+        return false;
+    std::uint8_t& slot = AutoSaveSlot();
+    slot = slot >= 4 ? 1 : std::uint8_t(slot + 1);
+    bool saved = false;
+    if (!autoSaveFormat.empty()) {
+        const std::string name = AutoSaveName(slot);
+        if (name.empty())
+            LogLine("CGameFlow::AutoSave - the autosave name format '" + autoSaveFormat + "' is not usable");
+        else if (!(saved = SaveGame(name)))
+            LogLine("CGameFlow::AutoSave - autosave '" + name + "' failed; the earlier savegames are kept");
+    }
+    lastAutoSaveTime = g_FrameTime;
+    return saved;
+}
+
+bool CGameFlow::QuickSave()
+{
+    unsigned codePage = 0;
+    try {
+        codePage = NProduction::OpenDataIni("scripts\\game.ini")->GetPrivateProfileIntA("Loca", "CodePage", 0);
+    } catch (const std::exception&) {
+        codePage = 0;
+    }
+    const std::string name = NVelLib::WStringToString(LoadText("IDTM_SCHNELLSPEICHERN_NAME"), codePage);
+    if (name.empty())
+        return false;
+    const bool saved = SaveGame(name);
+    if (!saved)
+        LogLine("CGameFlow::QuickSave - quicksave '" + name + "' failed; the earlier savegame is kept");
+    return saved;
 }

@@ -125,6 +125,39 @@ public:
     bool IsPreRunning() const { return preRunning; }
     bool preRunning = false;
 
+    // A new game, in the steps the new-game screen runs while it shows its progress bar:
+    // NewGameStep answers the phase it ran (0-10), then 11 once all are done (the counter starts
+    // again); PreRunStep answers the pre-run's progress 0-24, then 25; FinishNewGame creates the
+    // player. A step that fails throws; the counter then starts again, so the next call begins a
+    // new game from its reset.
+    int NewGameStep();
+    int PreRunStep();
+    void FinishNewGame();
+    // All of them in order (what the new-game screen does), then Begin.
+    void StartNewGame();
+    // The pre-run's length in ticks (90 days unless a scenario sets another).
+    static constexpr std::uint32_t DEFAULT_PRE_RUN = 23040;
+    std::uint32_t preRunLength = DEFAULT_PRE_RUN;
+    // Set before step 0 to seed the world's generator at the start of a new game (tools and
+    // tests that want another world than the default one); 0 keeps the generator as it stands.
+    std::uint32_t newGameSeed = 0;
+
+    // The autosave: Begin switches it on (period 600000 ms, the name format from the text
+    // "IDTM_AUTOSAVE_NAME", one number). AutoSave saves under the next of the four names, slots
+    // 2, 3, 4, 1, ..., when saving is allowed. A failed autosave leaves the older savegames as
+    // they were and says so in the log.
+    static constexpr std::uint32_t AUTOSAVE_PERIOD = 600000;
+    void Begin();
+    bool AutoSave();
+    // Saves under the text "IDTM_SCHNELLSPEICHERN_NAME".
+    bool QuickSave();
+    void ResetAutoSaveTimer() { lastAutoSaveTime = Now(); }
+    std::string autoSaveFormat;
+    // The name of an autosave slot from the format ("" when the format is unusable).
+    std::string AutoSaveName(std::uint32_t slot) const;
+    // The slot of the last autosave (1-4); lives for the whole process.
+    static std::uint8_t& AutoSaveSlot();
+
 private:
     void RunTickBurst(std::uint32_t n);
     // Steps the battles newest first; true when one blocks the tick.
@@ -169,6 +202,7 @@ private:
     void WriteLoadedLogo(bool takeNewLogo);
 
     int m_loadStep = 0;
+    int m_newGameStep = 0;
     std::vector<std::uint8_t> m_loadBuffer;
     std::unique_ptr<SSnapshot> m_loadSnapshot;
 };

@@ -116,6 +116,17 @@ void CLetterHandler::UpdateDaily()
     }
 }
 
+void CLetterHandler::DeleteChroniclesExcept(std::uint32_t keptType)
+{
+    for (auto it = m_chronicle.begin(); it != m_chronicle.end();) {
+        const CLetterHandle entry = *it;
+        ++it;
+        const CLetterBase* object = Get(entry);
+        if (object != nullptr && object->GetTypeId() != keptType)
+            Delete(entry);
+    }
+}
+
 void CLetterHandler::MemoryWrite(CMemStream& stream) const
 {
     THandler::MemoryWrite(stream);

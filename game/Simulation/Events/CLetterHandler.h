@@ -36,6 +36,9 @@ public:
     void OnTrader(CHaendlerHandle trader);
     // Deletes the chronicle entries older than 365 days.
     void UpdateDaily();
+    // Deletes every chronicle entry of another type than the one kept (the end of a new game's
+    // pre-run).
+    void DeleteChroniclesExcept(std::uint32_t keptType);
 
     // The letter block: the slot table with every object's record, then the chronicle list.
     void MemoryWrite(CMemStream& stream) const;

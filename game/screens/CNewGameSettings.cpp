@@ -1,0 +1,7 @@
+#include "screens/CNewGameSettings.h"
+
+CNewGameSettings& GetNewGameSettings()
+{
+    static CNewGameSettings settings;
+    return settings;
+}

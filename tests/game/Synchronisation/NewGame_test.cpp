@@ -1,0 +1,323 @@
+#include "Synchronisation/CGameFlow.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegameFile.h"
+#include "Synchronisation/SavegamePacking.h"
+#include "app/CQuestionStore.h"
+#include "app/CUserFiles.h"
+#include "screens/CNewGameSettings.h"
+#include "support/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NewGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_GameFlow.Reset();
+        GetNewGameSettings() = CNewGameSettings{};
+    }
+    void TearDown() override
+    {
+        g_GameFlow.SetTimeSource({});
+        g_GameFlow.preRunLength = CGameFlow::DEFAULT_PRE_RUN;
+        g_GameFlow.autoSavePeriod = 0;
+        g_GameFlow.autoSaveFormat.clear();
+        g_GameFlow.Reset();
+    }
+
+    static std::vector<std::uint8_t> Bytes()
+    {
+        return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
+    }
+
+    static std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& bytes)
+    {
+        std::vector<std::uint8_t> packed(bytes.size() + 4);
+        packed.resize(CompressSavegame(bytes.data(), packed.data(), std::uint32_t(bytes.size())));
+        return packed;
+    }
+
+    // Where two savegames first differ, and in which block of the first.
+    static std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        if (i == a.size() && i == b.size())
+            return "identical";
+        if (const char* dump = std::getenv("TM2_DUMP_DIFF")) {
+            std::FILE* f = std::fopen((std::string(dump) + ".a").c_str(), "wb");
+            std::fwrite(a.data(), 1, a.size(), f);
+            std::fclose(f);
+            f = std::fopen((std::string(dump) + ".b").c_str(), "wb");
+            std::fwrite(b.data(), 1, b.size(), f);
+            std::fclose(f);
+        }
+        std::string block = "?";
+        CGameFlow probe;
+        try {
+            CMemStream s(a.data(), std::uint32_t(a.size()));
+            probe.ReadGame(s, [&](const char* name, std::uint32_t end) {
+                if (block == "?" && end > i)
+                    block = name;
+            });
+        } catch (const std::exception&) {
+        }
+        return "offset " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " in " + block;
+    }
+
+    NTestSupport::CDataFolder data;
+};
+
+TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
+{
+    for (int phase = 0; phase <= 10; ++phase)
+        ASSERT_EQ(g_GameFlow.NewGameStep(), phase);
+    EXPECT_EQ(g_GameFlow.NewGameStep(), 11);
+
+    
+    std::uint32_t traders = 0, towns = 0;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        ++towns;
+        const CHaendler* local = nullptr;
+        for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
+            if (h->GetHomeTown() == t->GetHandle())
+                local = h;
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->GetKind(), 3);
+        EXPECT_EQ(local->GetReputation(t->GetNation()), 75 << 16);
+        EXPECT_NE(local->GetFirstKontor().GetValue(), CKontorHandle().GetValue());
+        EXPECT_EQ(t->GetFlags() & TOWN_START_BUILDINGS, TOWN_START_BUILDINGS);
+    }
+    for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
+        ++traders;
+    EXPECT_EQ(towns, 60u);
+    EXPECT_EQ(traders, 60u);
+    EXPECT_TRUE(g_GameFlow.IsPreRunning());
+
+    // 720 calls of 32 ticks reach 90 days; the first answers 0, the last below 25 answers 24.
+    std::vector<int> progress;
+    for (int i = 0; i < 721; ++i)
+        progress.push_back(g_GameFlow.PreRunStep());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[719], 24);
+    EXPECT_EQ(progress[720], 25);
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1], progress[i]);
+    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN);
+    EXPECT_FALSE(g_GameFlow.IsPreRunning());
+
+    g_GameFlow.FinishNewGame();
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 5000);
+    const CKonvoi* convoy = g_Convoys.Get(g_GameInfo.convoy);
+    ASSERT_NE(convoy, nullptr);
+    const CSchiff* ship = g_Ships.Get(convoy->Ships[0]);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetShipType(), 2);
+    EXPECT_EQ(ship->GetSailors(), 0);
+    const CStadt* home = g_Towns.Get(player->GetHomeTown());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->HasLicence());
+    EXPECT_NE(home->GetFlags() & TOWN_KNOWN, 0u);
+    EXPECT_EQ(player->GetReputation(home->GetNation()), 100 << 16);
+    // A second finish does nothing: there is a player.
+    const std::vector<std::uint8_t> before = Bytes();
+    g_GameFlow.FinishNewGame();
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(NewGame, PreRunOfLengthZeroEndsAtOnce)
+{
+    while (g_GameFlow.NewGameStep() != 11) {
+    }
+    g_GameFlow.preRunLength = 0;
+    EXPECT_EQ(g_GameFlow.PreRunStep(), 25);
+}
+
+TEST_F(NewGame, StartTableByDifficultyAndCapital)
+{
+    EXPECT_EQ(GetStartTableRow(2, 0).gold, 5000);
+    EXPECT_EQ(GetStartTableRow(2, 0).shipType, 2);
+    EXPECT_EQ(GetStartTableRow(0, 2).gold, 50000);
+    EXPECT_EQ(GetStartTableRow(0, 2).shipType, 0);
+    EXPECT_EQ(GetStartTableRow(1, 1).gold, 30000);
+    EXPECT_EQ(GetStartTableRow(1, 1).shipType, 1);
+    // Type 11 does not allow nation 3, nor do 10 and 9: 8 is the first that does.
+    EXPECT_FALSE(ShipTypeAllowsNation(11, 3));
+    EXPECT_FALSE(ShipTypeAllowsNation(10, 3));
+    EXPECT_FALSE(ShipTypeAllowsNation(9, 3));
+    EXPECT_TRUE(ShipTypeAllowsNation(8, 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewGame, AutosavesRotateOverFourSlotsOnlyWhileRunning)
+{
+    std::uint32_t now = 1000;
+    g_GameFlow.SetTimeSource([&now] { return now; });
+    g_GameFlow.preRunLength = 256;
+    g_GameFlow.StartNewGame();
+    ASSERT_EQ(g_GameFlow.autoSavePeriod, CGameFlow::AUTOSAVE_PERIOD);
+    g_GameFlow.autoSaveFormat = "Autosave %d";
+    CGameFlow::AutoSaveSlot() = 1;
+    auto path = [](int slot) { return NSavegameFile::SavePath("Autosave " + std::to_string(slot)); };
+    for (int slot = 1; slot <= 4; ++slot)
+        std::remove(path(slot).c_str());
+    auto exists = [&path](int slot) {
+        std::FILE* f = std::fopen(path(slot).c_str(), "rb");
+        if (f != nullptr)
+            std::fclose(f);
+        return f != nullptr;
+    };
+    g_GameFlow.SetSpeed(0);  // slow: one tick in 8 s, so frames stay short
+    g_GameFlow.ResetAutoSaveTimer();
+
+    // Stopped: no autosave however long the wait.
+    now += 2 * CGameFlow::AUTOSAVE_PERIOD;
+    g_GameFlow.Frame();
+    EXPECT_FALSE(exists(2));
+
+    GetQuestionStore().Clear();
+    g_GameFlow.Start();
+    ASSERT_TRUE(g_GameFlow.IsRunning());
+    g_GameFlow.ResetAutoSaveTimer();
+    // A frame of the running game; questions that stop the clock (the welcome) are answered.
+    auto frame = [] {
+        g_GameFlow.Frame();
+        GetQuestionStore().Clear();
+        g_GameFlow.Start();
+    };
+    const int order[] = {2, 3, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        now += CGameFlow::AUTOSAVE_PERIOD;  // exactly the period: not yet
+        frame();
+        EXPECT_FALSE(exists(order[i])) << i;
+        now += 1;
+        frame();
+        EXPECT_TRUE(exists(order[i])) << i;
+        EXPECT_EQ(CGameFlow::AutoSaveSlot(), order[i]);
+    }
+    EXPECT_EQ(g_GameFlow.lastAutoSaveTime, now);
+}
+
+TEST_F(NewGame, AutosaveNamesFromTheFormat)
+{
+    const struct {
+        const char* format;
+        std::uint32_t slot;
+        const char* name;
+    } cases[] = {
+        {"Autosave %d", 3, "Autosave 3"}, {"Auto%02d", 4, "Auto04"}, {"Save", 1, "Save"},
+        {"%s %d", 1, ""},                 {"Auto %d %d", 2, ""},     {"Auto %x", 2, ""},
+        {"", 1, ""},
+    };
+    for (const auto& c : cases) {
+        g_GameFlow.autoSaveFormat = c.format;
+        EXPECT_EQ(g_GameFlow.AutoSaveName(c.slot), c.name) << c.format;
+    }
+}
+
+TEST_F(NewGame, AFailedAutosaveKeepsTheOlderSavegame)
+{
+    g_GameFlow.preRunLength = 0;
+    g_GameFlow.StartNewGame();
+    g_GameFlow.autoSaveFormat = "Kept %d";
+    CGameFlow::AutoSaveSlot() = 1;
+    ASSERT_TRUE(g_GameFlow.AutoSave());
+    const std::string path = NSavegameFile::SavePath("Kept 2");
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(NSavegameFile::ReadWhole(path, before));
+    // A name the save folder refuses: the save fails, nothing else is touched, the slot moves on.
+    CGameFlow::AutoSaveSlot() = 4;
+    g_GameFlow.autoSaveFormat = "../Kept %d";
+    EXPECT_FALSE(g_GameFlow.AutoSave());
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(NSavegameFile::ReadWhole(path, after));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(CGameFlow::AutoSaveSlot(), 1);
+}
+
+// Five game years of a new demo game run without an exception out of the tick, and a save is
+// read back to the same bytes at several days of the run. It takes minutes under the sanitisers:
+// ctest runs it on its own with a longer time limit (tests/CMakeLists.txt).
+TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
+{
+    g_GameFlow.StartNewGame();
+    const std::uint32_t roundTripDays[] = {1, 200, 700, 1825};
+    std::uint32_t day = 0;
+    for (const std::uint32_t target : roundTripDays) {
+        for (; day < target; ++day)
+            for (std::uint32_t t = 0; t < 256; ++t)
+                ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+        const std::vector<std::uint8_t> first = Bytes();
+        const std::vector<std::uint8_t> packed = Pack(first);
+        ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size())) << "day " << day;
+        const std::vector<std::uint8_t> second = Bytes();
+        ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
+    }
+    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
+}
+
+}  // namespace
+
+namespace {
+
+unsigned CountTowns()
+{
+    unsigned n = 0;
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        ++n;
+    return n;
+}
+
+TEST_F(NewGame, FoundingATownOfTheNationsSlots)
+{
+    g_GameFlow.preRunLength = 0;
+    g_GameFlow.StartNewGame();
+    const CNation* nation = g_Welt.GetNation(1);
+    ASSERT_NE(nation, nullptr);
+    unsigned slot = 255;
+    for (unsigned k = 0; k < 4 && slot == 255; ++k)
+        if (nation->GetNewTownSlot(k) != CNation::kNoSlot)
+            slot = nation->GetNewTownSlot(k);
+    ASSERT_NE(slot, 255u) << "the demo sites give every nation a new-town slot";
+    EXPECT_GE(slot, 60u);
+    // Not a slot of this nation, or no nation: nothing is founded.
+    const unsigned towns = CountTowns();
+    EXPECT_TRUE(FoundTown(slot, 4).IsEmpty());
+    EXPECT_TRUE(FoundTown(59, 1).IsEmpty());
+    EXPECT_EQ(CountTowns(), towns);
+
+    const CStadtHandle founded = FoundTown(slot, 1);
+    const CStadt* town = g_Towns.Get(founded);
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(CountTowns(), towns + 1);
+    EXPECT_NE(town->GetFlags() & TOWN_PLAYER_TOWN, 0u);
+    EXPECT_TRUE(town->HasLicence());
+    for (unsigned k = 0; k < 4; ++k)
+        EXPECT_NE(nation->GetNewTownSlot(k), slot);
+    // The slot is used up: a second founding there is refused.
+    EXPECT_TRUE(FoundTown(slot, 1).IsEmpty());
+}
+
+}  // namespace

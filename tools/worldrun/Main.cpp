@@ -1,0 +1,173 @@
+// worldrun: starts a new game of a data set headless and runs it at full speed, for people who
+// tune the demo world. Prints per game year the date, the player's gold, the richest computer
+// trader's gold, the towns' total population, the convoys at sea, the battles fought and the
+// letters posted so far; optionally writes the savegame at the end.
+//
+//   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
+//            [--years N] [--days N] [--save FILE]
+
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Events/CLetterBase.h"
+#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Support/CArchiveManager.h"
+#include "Synchronisation/CGameFlow.h"
+#include "screens/CNewGameSettings.h"
+
+#include "OrvaneException.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t TICKS_PER_DAY = 256;
+constexpr std::uint32_t DAYS_PER_YEAR = 365;
+
+struct SCounters {
+    std::set<std::uint32_t> battles;
+    std::set<std::uint32_t> letters;
+};
+
+void CountBattles(SCounters& c)
+{
+    for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
+        c.battles.insert(b->GetHandle().GetValue());
+}
+
+void CountLetters(SCounters& c)
+{
+    const CLetterHandler& letters = GetLetterHandler();
+    for (const CLetterBase* l = letters.GetFirst(); l != nullptr; l = letters.GetNext(l))
+        c.letters.insert(l->GetHandle().GetValue());
+}
+
+void PrintYear(const SCounters& c)
+{
+    std::int64_t playerGold = 0, richest = 0, population = 0, atSea = 0;
+    for (const CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle())) {
+        if (h->GetHandle() == GetPlayerHandle())
+            playerGold = h->GetAccount().GetBalance();
+        else if (h->GetAccount().GetBalance() > richest)
+            richest = h->GetAccount().GetBalance();
+    }
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        population += t->GetPopulation();
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        atSea += k->Town.IsEmpty() ? 1 : 0;
+    std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %zu  letters %zu\n",
+                unsigned(g_Welt.GetYear()), unsigned(g_Welt.GetMonth()) + 1, unsigned(g_Welt.GetDay()) + 1,
+                static_cast<long long>(playerGold), static_cast<long long>(richest), static_cast<long long>(population),
+                static_cast<long long>(atSea), c.battles.size(), c.letters.size());
+}
+
+void RunDays(std::uint32_t days, SCounters& counters)
+{
+    for (std::uint32_t d = 0; d < days; ++d) {
+        for (std::uint32_t t = 0; t < TICKS_PER_DAY; ++t) {
+            g_GameFlow.Tick(t % 8 == 7);
+            CountBattles(counters);
+        }
+        CountLetters(counters);
+    }
+}
+
+bool ReadNumber(const char* text, unsigned long max, unsigned long& out)
+{
+    char* end = nullptr;
+    out = std::strtoul(text, &end, 10);
+    return end != text && *end == 0 && out <= max;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
+                         "[--start-town N] [--years N] [--days N] [--save FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = TM2_GAMEDATA_DIR;
+    std::string saveFile;
+    unsigned long seed = 0, years = 5, days = 0;
+    CNewGameSettings& settings = GetNewGameSettings();
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        unsigned long n = 0;
+        if (option == "--data")
+            folder = value;
+        else if (option == "--save")
+            saveFile = value;
+        else if (option == "--seed" && ReadNumber(value, 0xffffffffUL, n))
+            seed = n;
+        else if (option == "--difficulty" && ReadNumber(value, 2, n))
+            settings.difficulty = std::uint8_t(n);
+        else if (option == "--capital" && ReadNumber(value, 2, n))
+            settings.capital = std::uint8_t(n);
+        else if (option == "--start-town" && ReadNumber(value, 59, n))
+            settings.startTown = std::uint8_t(n);
+        else if (option == "--years" && ReadNumber(value, 1000, n))
+            years = n;
+        else if (option == "--days" && ReadNumber(value, 365000, n))
+            days = n;
+        else
+            return Usage();
+    }
+
+    NVelLib::CArchiveManager archives;
+    NVelLib::g_pArchiveMgr = &archives;
+    if (!archives.AddArchive(folder.c_str())) {
+        std::fprintf(stderr, "worldrun: no data set in %s\n", folder.c_str());
+        return 1;
+    }
+    int result = 0;
+    try {
+        g_GameFlow.newGameSeed = std::uint32_t(seed);
+        g_GameFlow.StartNewGame();
+        g_GameFlow.autoSavePeriod = 0;  // a headless run never autosaves
+        SCounters counters;
+        CountLetters(counters);
+        PrintYear(counters);
+        for (unsigned long y = 0; y < years; ++y) {
+            RunDays(DAYS_PER_YEAR, counters);
+            PrintYear(counters);
+        }
+        if (days != 0) {
+            RunDays(std::uint32_t(days), counters);
+            PrintYear(counters);
+        }
+        if (!saveFile.empty()) {
+            std::vector<std::uint8_t> packed;
+            std::FILE* f = g_GameFlow.PackGame(packed) ? std::fopen(saveFile.c_str(), "wb") : nullptr;
+            if (f == nullptr || std::fwrite(packed.data(), 1, packed.size(), f) != packed.size()) {
+                std::fprintf(stderr, "worldrun: could not write %s\n", saveFile.c_str());
+                result = 1;
+            }
+            if (f != nullptr)
+                std::fclose(f);
+        }
+    } catch (const NOrvane::CException& e) {
+        std::fprintf(stderr, "worldrun: %s\n", e.GetText().c_str());
+        result = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "worldrun: %s\n", e.what());
+        result = 1;
+    }
+    g_GameFlow.Reset();
+    NVelLib::g_pArchiveMgr = nullptr;
+    return result;
+}
