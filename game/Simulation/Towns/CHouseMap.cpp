@@ -416,12 +416,13 @@ void CHouseMap::MarkGates()
         if (!In(c))
             return;
         std::uint8_t v = std::uint8_t(m_grid[c] & 0x1f);
-        // A building or field that stands on a passage keeps its cells: marking them again at
-        // every read would change the town's map with each save and load.
+        // A building or field that stands on a passage keeps its cells (a footprint laid over a
+        // gate cell keeps the gate's bit 0: 12 | 1 = 13 for a building, 8 | 1 = 9 for a field);
+        // marking them again at every read would change the town's map with each save and load.
         const std::uint8_t kind = std::uint8_t(v & 0x0f);
-        if (kind == FIELD || kind == BUILDING || kind == LAYOUT_BUILT2)
+        if (kind == FIELD || kind == FIELD + 1 || kind == BUILDING || kind == BUILDING + 1)
             return;
-        if ((v & 0x0f) != LAYOUT_BUILT)
+        if (kind != LAYOUT_BUILT)
             v = std::uint8_t((v & 0x10) | GATE);
         m_grid[c] = v;
     };

@@ -460,6 +460,33 @@ TEST_F(TownBuildingsTest, TownWithBuildingsRoundTrips)
     EXPECT_EQ(back->GetZoneLevel(), 255);
 }
 
+// Twenty houses fill the built-in layout up to its gates: the cells their footprints cover next
+// to a gate must read back as built over, so the town saves the same bytes after a load.
+TEST_F(TownBuildingsTest, TownBuiltUpToItsGatesRoundTrips)
+{
+    NSimFixtures::RegisterClasses();
+    CStadt& town = LaidOutTown();
+    CHaendler& trader = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    OfficeOf(trader, town);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 16, false), 0u) << "house " << i;
+
+    const auto first = NSimFixtures::SaveWorldAndEvents();
+    NSimFixtures::Reset();
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    NSimFixtures::ReadWorldAndEvents(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    const auto second = NSimFixtures::SaveWorldAndEvents();
+    ASSERT_EQ(second.size(), first.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (first[i] != second[i] && ++differing <= 8)
+            ADD_FAILURE() << "byte " << i << ": " << int(first[i]) << " read back as "
+                          << int(second[i]);
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(TownBuildingsTest, BlockRefusesABadZonesByte)
 {
     CStadt& town = LaidOutTown();
