@@ -416,11 +416,14 @@ void CHouseMap::MarkGates()
         if (!In(c))
             return;
         std::uint8_t v = std::uint8_t(m_grid[c] & 0x1f);
-        // A building or field that stands on a passage keeps its cells (a footprint laid over a
-        // gate cell keeps the gate's bit 0: 12 | 1 = 13 for a building, 8 | 1 = 9 for a field);
-        // marking them again at every read would change the town's map with each save and load.
+        // A building or field that stands on a passage keeps its cells, and so does a passage
+        // cell that play has covered since (whatever lies over a gate cell keeps the gate's
+        // bit 0: 12 | 1 = 13 for a building, 8 | 1 = 9 for a field, 2 | 1 = 3 for a plot, 0 | 1
+        // for open ground); marking them again at every read would change the town's map with
+        // each save and load.
         const std::uint8_t kind = std::uint8_t(v & 0x0f);
-        if (kind == FIELD || kind == FIELD + 1 || kind == BUILDING || kind == BUILDING + 1)
+        const bool covered = (kind & 1) != 0 && kind != GATE && kind != LAYOUT_BUILT && kind != OUTSIDE;
+        if (kind == FIELD || kind == BUILDING || covered)
             return;
         if (kind != LAYOUT_BUILT)
             v = std::uint8_t((v & 0x10) | GATE);
