@@ -9,6 +9,8 @@
 #include "Drawables/CSpinner.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Drawables/CVideoMVX.h"
 #include "Src/CDrawable.h"
 #include "Src/CLogger.h"
@@ -67,6 +69,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     // their classes register.
     RegisterType(ClassNames::CScreen.c_str(), 0, &CScreen::CreateDrawable, &CScreen::CreateDrawableRaw);
     RegisterType(ClassNames::CStatic.c_str(), 1, &CStatic::CreateDrawable, &CStatic::CreateDrawableRaw);
+    RegisterType(ClassNames::CTextBox.c_str(), 3, &CTextBox::CreateDrawable, &CTextBox::CreateDrawableRaw);
     RegisterType(ClassNames::CSlider.c_str(), 4, &CSlider::CreateDrawable, &CSlider::CreateDrawableRaw);
     RegisterType(ClassNames::CSpinner.c_str(), 5, &CSpinner::CreateDrawable, &CSpinner::CreateDrawableRaw);
     RegisterType(ClassNames::CButton.c_str(), 7, &CButton::CreateDrawable, &CButton::CreateDrawableRaw);
@@ -75,6 +78,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
                  &CProgressControl::CreateDrawableRaw);
     RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
     RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
+    RegisterType(ClassNames::CTextBoxEx.c_str(), 15, &CTextBoxEx::CreateDrawable, &CTextBoxEx::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);
 }

@@ -142,7 +142,10 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ("CIconButton", name);
     EXPECT_EQ(next, factory.NextTypeId());
     EXPECT_TRUE(factory.RegisterType("CStretchBg", next, nullptr, &MakeRaw));
-    EXPECT_EQ(3u, factory.NextTypeId());
+    unsigned int free = next + 1;  // the next id no library class holds
+    for (std::string held; factory.TypeIdToString(free, held);)
+        ++free;
+    EXPECT_EQ(free, factory.NextTypeId());
 
     // A class registered without a file creator is made raw but not from a file.
     std::unique_ptr<CDrawable> raw(factory.CreateTypeRaw("CStretchBg", "Bg", nullptr));
