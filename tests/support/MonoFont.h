@@ -1,12 +1,8 @@
-// A monospace test font of fixed metrics for text layout: a bitmap font of 16 x 16 cells of
-// 8 x 16 pixels (every character 8 pixels wide, character height 16), ascent 12, descent -4,
-// so a text run is 8 pixels per character and 16 high and a line 18. Glyphs are solid blocks
-// (a blank is empty), enough to see where text lands in a picture.
+// The monospace test font of fixed metrics (NVelData::WriteMonoFont) in test archives: a text
+// run is 8 pixels per character and 16 high, a line 18.
 #pragma once
 
-#include "Src/CVelFile.h"
-#include "Support/CFont.h"
-#include "support/PngWriter.h"
+#include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 
 #include <cstdint>
@@ -18,30 +14,13 @@
 
 namespace NTestSupport {
 
-inline constexpr int kMonoWidth = 8;
-inline constexpr int kMonoHeight = 16;
+inline constexpr int kMonoWidth = NVelData::kMonoFontWidth;
+inline constexpr int kMonoHeight = NVelData::kMonoFontHeight;
 
 // Writes "<name>.png" and the font file "<name>.fnt" into the archive's folder (before Mount).
-inline void WriteMonoFont(const CTestArchive& archive, const std::string& name = "mono")
+inline bool WriteMonoFont(const CTestArchive& archive, const std::string& name = "mono")
 {
-    const int w = 16 * kMonoWidth, h = 16 * kMonoHeight;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0);
-    for (int c = 0; c < 256; ++c) {
-        if (c == ' ' || c == 0)
-            continue;
-        const int cx = (c % 16) * kMonoWidth, cy = (c / 16) * kMonoHeight;
-        for (int y = 3; y < 13; ++y)
-            for (int x = 1; x < kMonoWidth - 1; ++x)
-                pixels[static_cast<std::size_t>(cy + y) * w + cx + x] = 0xffffffffu;
-    }
-    const std::vector<std::uint8_t> png = NFixture::WritePng(w, h, pixels);
-    archive.Write(name + ".png", std::string(png.begin(), png.end()));
-    NVelLib::CVelFile f;
-    f.Open(archive.Path(name + ".fnt").c_str(), NVelLib::CVersionedFile::FileModeWrite);
-    f << NVelLib::CFont::RecordSize << std::string(name + ".png") << name
-      << static_cast<std::uint32_t>(NVelLib::FNT_TYPE_BITMAP) << std::int32_t(0) << std::int32_t(kMonoHeight)
-      << std::int16_t(0) << std::int32_t(12) << std::int32_t(-4);
-    f.Close();
+    return NVelData::WriteMonoFont(archive.Folder().Path().string(), name);
 }
 
 // The font's two files (name, bytes), for archives that a test builds itself.

@@ -11,6 +11,7 @@
 #include "Drawables/CStaticImg.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Drawables/CTTipSimple.h"
 #include "Drawables/CVideoMVX.h"
 #include "Src/CDrawable.h"
 #include "Src/CLogger.h"
@@ -81,6 +82,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     RegisterType(ClassNames::CTextBoxEx.c_str(), 15, &CTextBoxEx::CreateDrawable, &CTextBoxEx::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);
+    RegisterType("CTTipSimple", 18, &CTTipSimple::CreateDrawable, &CTTipSimple::CreateDrawableRaw);
 }
 
 CDrawableFactory::~CDrawableFactory() = default;

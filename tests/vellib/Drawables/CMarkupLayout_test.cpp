@@ -3,6 +3,7 @@
 // table of markup strings in word and in character (Asian) layout.
 #include "Drawables/CMarkupLayout.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CVelFile.h"
 #include "Src/VelLibGlobals.h"
 
 #include "support/MonoFont.h"
