@@ -2,8 +2,7 @@
 // drawing order, the record read and written back, and the loads that fail.
 #include "Drawables/CTTipSimple.h"
 
-#include "support/MonoFont.h"
-#include "support/VelHarness.h"
+#include "support/MonoFontTest.h"
 #include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +15,7 @@ using namespace NTestSupport;
 
 namespace {
 
-class TTipSimple : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fonts.Mount());
-        font = CFontPtr("mono.fnt", nullptr);
-        ASSERT_TRUE(font);
-    }
-    void TearDown() override
-    {
-        font.Release();
-        fonts.Unmount();
-    }
-
-    CVelHarness h;
-    CMonoFontArchive fonts{"ttip"};
-    CFontPtr font;
-};
+class TTipSimple : public CMonoFontTest {};
 
 void WriteTip(CVelFile& f, const char* fontName, const char* anim, std::uint32_t style)
 {

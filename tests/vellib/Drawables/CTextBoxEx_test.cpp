@@ -3,8 +3,7 @@
 // that signal in the middle of a frame.
 #include "Drawables/CTextBoxEx.h"
 
-#include "support/MonoFont.h"
-#include "support/VelHarness.h"
+#include "support/MonoFontTest.h"
 #include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +15,12 @@ using namespace NTestSupport;
 
 namespace {
 
-class TextBoxEx : public ::testing::Test {
+class TextBoxEx : public CMonoFontTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fonts.Mount());
-        font = CFontPtr("mono.fnt", nullptr);
-        ASSERT_TRUE(font);
-    }
     void TearDown() override
     {
         CTextBoxEx::IsAsian(false);
-        font.Release();
-        fonts.Unmount();
+        CMonoFontTest::TearDown();
     }
     std::unique_ptr<CTextBoxEx> Box(const std::u16string& text)
     {
@@ -40,9 +32,6 @@ protected:
         return b;
     }
 
-    CVelHarness h;
-    CMonoFontArchive fonts{"textboxex"};
-    CFontPtr font;
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 // font: 8 px a character, ascent 12, descent -4).
 #include "Drawables/CTextBox.h"
 
-#include "support/MonoFont.h"
-#include "support/VelHarness.h"
+#include "support/MonoFontTest.h"
 #include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +16,8 @@ using namespace NTestSupport;
 
 namespace {
 
-class TextBox : public ::testing::Test {
+class TextBox : public CMonoFontTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fonts.Mount());
-        font = CFontPtr("mono.fnt", nullptr);
-        ASSERT_TRUE(font);
-    }
-    void TearDown() override
-    {
-        font.Release();
-        fonts.Unmount();
-    }
 
     std::unique_ptr<CTextBox> Box(const std::u16string& text, int w = 100, int h = 30)
     {
@@ -52,9 +40,6 @@ protected:
         return out;
     }
 
-    CVelHarness h;
-    CMonoFontArchive fonts{"textbox"};
-    CFontPtr font;
 };
 
 }  // namespace
