@@ -20,6 +20,7 @@
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
 #include "datagen/VelDataWriters.h"
+#include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Window.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
     int timeoutMs = 20000;
     int windowWidth = 800;
     int windowHeight = 600;
+    std::string scene = "tiles";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc)
@@ -154,13 +156,15 @@ int main(int argc, char** argv)
             dump = argv[++i];
         else if (a == "--wait-file" && i + 1 < argc)
             waitFile = argv[++i];
+        else if (a == "--scene" && i + 1 < argc)
+            scene = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
         else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 &&
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--scene tiles|text]\n";
             return 2;
         }
     }
@@ -174,6 +178,7 @@ int main(int argc, char** argv)
         {"sail.png", 0xC0F0F0F0u}, {"frame.png", 0xFFFFD700u}};
     for (const auto& [name, colour] : pictures)
         std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
+    WriteTextSceneData(data.string());
 
     // The software framebuffer is the engine's backend for this program.
     NVantorra::IErrorFactory* errors = nullptr;
@@ -210,8 +215,15 @@ int main(int argc, char** argv)
         island->m_next = ship;
         ship->m_next = sail;
         sail->m_next = island;
-        sea->Create();
-        island->SetFocus();
+        CDrawable* root = sea;
+        if (scene == "text") {
+            delete sea;  // never created: the text page takes its place
+            sea = nullptr;
+            root = BuildTextScene();
+        }
+        root->Create();
+        if (sea)
+            island->SetFocus();
 
         auto proc = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_SIZE)
@@ -244,7 +256,7 @@ int main(int argc, char** argv)
                 }
             }
         }
-        sea->Destroy();
+        root->Destroy();
         client.Render();
         client.Leave();
         client.Exit();

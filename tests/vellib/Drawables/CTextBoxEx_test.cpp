@@ -195,3 +195,24 @@ TEST_F(TextBoxEx, TheRecordLoadsWithAWrongSizeWordAndSavesBack)
     ASSERT_NE(broken, nullptr);
     EXPECT_FALSE(broken->IsInitialized());
 }
+
+TEST_F(TextBoxEx, TheRunsAreDrawnFromTheFrameAfterTheLayout)
+{
+    // Inside a page, as on a screen.
+    CDrawable page("Page", nullptr, 0);
+    page.SetSize(800, 600);
+    CTextBoxEx* b = Box(u"one two").release();
+    page.AddChild(b);
+    b->SetPos(10, 20);
+    page.Create();
+    h.Frame();
+    h.TakeCalls();
+    h.Frame();
+    std::vector<std::string> drawn;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("TextOutW", 0) == 0 && c.find(" draw ") != std::string::npos)
+            drawn.push_back(c.substr(0, c.find(" draw ")));
+    // Each run's box is 16 high with its text bottom-aligned: the text's top one pixel below
+    // the run's top (the bottom alignment adds one).
+    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 21", "TextOutW \"two\" at 36 21"}));
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The library's demo program's page of text widgets in a real window on a virtual X display: a
+# screenshot of the window must show the framebuffer the program drew, and the framebuffer the
+# widgets where they stand (box fills, borders, glyph blocks of the monospace font, the markup
+# box's coloured words, the tool tip).
+#   text_window_test.sh <veldemo> <work folder>
+# Exit 77 (skipped) only when Xvfb is not installed.
+set -euo pipefail
+demo=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+. "$here/../../support/xvfb.sh"
+need_x_tools
+rm -rf "$work"
+mkdir -p "$work"
+start_xvfb "$work" 1024x768x24
+
+# X and SDL keep some allocations for the life of the process.
+DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
+  "$demo" --scene text --frames 20 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 \
+  >"$work/demo.log" 2>&1 &
+program_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/framebuffer.ppm" ] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/framebuffer.ppm" ] || { echo "text window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
+grep -q "veldemo: window" "$work/demo.log" || { echo "text window test: no window"; cat "$work/demo.log"; exit 1; }
+sleep 0.5
+rm -f "$work/framebuffer.ppm"
+touch "$work/framebuffer.ppm.request"
+for _ in $(seq 100); do
+  [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
+  sleep 0.1
+done
+sleep 0.3
+DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
+touch "$work/done"
+wait "$program_pid"
+program_pid=
+python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
+python3 "$here/check_text_page.py" "$work/framebuffer.ppm"
