@@ -21,20 +21,10 @@ DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
   "$demo" --scene text --frames 20 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 \
   >"$work/demo.log" 2>&1 &
 program_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/framebuffer.ppm" ] && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/framebuffer.ppm" ] || { echo "text window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
+wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
 grep -q "veldemo: window" "$work/demo.log" || { echo "text window test: no window"; cat "$work/demo.log"; exit 1; }
 sleep 0.5
-rm -f "$work/framebuffer.ppm"
-touch "$work/framebuffer.ppm.request"
-for _ in $(seq 100); do
-  [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
-  sleep 0.1
-done
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the text page"
 sleep 0.3
 DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
 touch "$work/done"

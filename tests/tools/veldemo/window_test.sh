@@ -29,23 +29,10 @@ DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
   "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 --window "$size" \
   >"$work/demo.log" 2>&1 &
 program_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/framebuffer.ppm" ] && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
+wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
 grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
 # The picture the program draws now, taken when asked for.
-snapshot() {
-  rm -f "$work/framebuffer.ppm"
-  touch "$work/framebuffer.ppm.request"
-  for _ in $(seq 100); do
-    [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer ($1)"; cat "$work/demo.log"; exit 1; }
-}
+snapshot() { take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1"; }
 
 # The pointer off every drawable but the sea first; then onto the ship and a click: the ship
 # lights up and takes the focus frame from the island; Tab hands the focus on to the sail.
