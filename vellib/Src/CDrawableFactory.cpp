@@ -2,6 +2,7 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CProgressControl.h"
 #include "Drawables/CScreen.h"
@@ -70,6 +71,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     // their classes register.
     RegisterType(ClassNames::CScreen.c_str(), 0, &CScreen::CreateDrawable, &CScreen::CreateDrawableRaw);
     RegisterType(ClassNames::CStatic.c_str(), 1, &CStatic::CreateDrawable, &CStatic::CreateDrawableRaw);
+    RegisterType(ClassNames::CEditBox.c_str(), 2, &CEditBox::CreateDrawable, &CEditBox::CreateDrawableRaw);
     RegisterType(ClassNames::CTextBox.c_str(), 3, &CTextBox::CreateDrawable, &CTextBox::CreateDrawableRaw);
     RegisterType(ClassNames::CSlider.c_str(), 4, &CSlider::CreateDrawable, &CSlider::CreateDrawableRaw);
     RegisterType(ClassNames::CSpinner.c_str(), 5, &CSpinner::CreateDrawable, &CSpinner::CreateDrawableRaw);
