@@ -128,6 +128,16 @@ int CMarkupLayout::MeasurePlain(const std::u16string& s) const
 {
     if (!m_style.font || s.empty())
         return 0;
+    if (s.size() == 1) {
+        // Single characters are what the character layout measures most: kept per font.
+        const auto key = std::make_pair(m_style.font.Get(), s[0]);
+        const auto it = m_charWidths.find(key);
+        if (it != m_charWidths.end())
+            return it->second;
+        CRect rc;
+        m_style.font->GetStrSize(g_pRenderer2D, s.c_str(), rc);
+        return m_charWidths[key] = std::abs(rc.right - rc.left);
+    }
     CRect rc;
     m_style.font->GetStrSize(g_pRenderer2D, s.c_str(), rc);
     return std::abs(rc.right - rc.left);
@@ -555,6 +565,20 @@ int CMarkupLayout::Measure(std::size_t a, std::size_t b) const
     return width;
 }
 
+bool CMarkupLayout::RestNarrowerThan(std::size_t s, int width) const
+{
+    // Widths only grow as text is added: a prefix that is already as wide settles it, so a long
+    // rest is not measured whole.
+    const std::u16string& text = *m_text;
+    for (std::size_t n = 64;; n *= 2) {
+        const bool whole = s + n >= text.size();
+        if (MeasurePlain(text.substr(s, whole ? std::u16string::npos : n)) >= width)
+            return false;
+        if (whole)
+            return true;
+    }
+}
+
 std::size_t CMarkupLayout::CharSegmentEnd(std::size_t s)
 {
     const std::u16string& text = *m_text;
@@ -566,8 +590,24 @@ std::size_t CMarkupLayout::CharSegmentEnd(std::size_t s)
     }
     int avail = w - 2 - m_penX;
     std::size_t v = s + 1;
+    // The stretch grows one character at a time: while it holds no tag its width grows by the
+    // new character's (the fonts' advances add up), so it is not measured from its start again.
+    std::size_t measuredTo = s;
+    int measured = 0;
+    bool plain = true;
+    auto stretch = [&](std::size_t end) {
+        if (end == measuredTo + 1 && plain && text[end - 1] != u'<') {
+            measured += MeasurePlain(text.substr(end - 1, 1));
+        } else {
+            measured = Measure(s, end);
+            plain = std::find(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(end),
+                              u'<') == text.begin() + static_cast<std::ptrdiff_t>(end);
+        }
+        measuredTo = end;
+        return measured;
+    };
     while (v <= len) {
-        if (Measure(s, v) < avail) {
+        if (stretch(v) < avail) {
             if (v < len && IsBreak(text[v]))
                 return v + 1;
             if (text.compare(v, 3, u"<n>") == 0)
@@ -598,7 +638,7 @@ std::size_t CMarkupLayout::CharSegmentEnd(std::size_t s)
                 end = b;
             else if (b >= len && l != std::u16string::npos && Measure(s, l) < avail)
                 end = l;
-            if (MeasurePlain(text.substr(s)) < avail)
+            if (RestNarrowerThan(s, avail))
                 end = len;
             return end;
         }

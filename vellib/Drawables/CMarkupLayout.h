@@ -9,6 +9,8 @@
 #include "Src/CPoint.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,8 @@ private:
     int Measure(std::size_t a, std::size_t b) const;
     int MeasurePlain(const std::u16string& s) const;
     std::size_t CharSegmentEnd(std::size_t s);
+    // Whether the text from s to its end, measured as plain text, is narrower than the width.
+    bool RestNarrowerThan(std::size_t s, int width) const;
     int Finish();
     std::vector<SInterval> FreeIntervals(const CMarkupRun& first) const;
 
@@ -94,6 +98,7 @@ private:
     int m_lowest = 0;
     int m_rightmost = 0;
     int m_startY = 0;
+    mutable std::map<std::pair<const CFont*, char16_t>, int> m_charWidths;
 };
 
 }  // namespace NVelLib
