@@ -1,5 +1,6 @@
 #include "Drawables/CEditBox.h"
 
+#include "Src/CIMHandler.h"
 #include "Src/CLogger.h"
 #include "Src/CRenderData.h"
 #include "Src/CStringManager.h"
@@ -148,6 +149,19 @@ void CEditBox::Layout()
     else
         m_textOrigin.y = (h + m_textSize.top) / 2;
     PlaceCursor();
+    if ((m_layout & EL_COMPOSING) && m_compLength > 0) {
+        const int start = std::clamp(m_compStart, 0, static_cast<int>(m_text.size()));
+        const int cw = m_cursorRect.right - m_cursorRect.left;
+        const int ch = m_cursorRect.bottom - m_cursorRect.top;
+        int left = m_textOrigin.x + (m_compStart < 1 ? 0 : Width(m_text.substr(0, static_cast<std::size_t>(start))));
+        if (m_effect == EFFECT_OUTLINE)
+            left -= m_shadowDepth;
+        if (left + cw > w)
+            left = w - cw;
+        const int top = (h - ch) / 2;
+        m_compRect = CRect(top, left, top + ch,
+                           left + Width(m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(m_compLength))));
+    }
     m_layout &= static_cast<std::uint8_t>(~EL_DIRTY);
 }
 
@@ -273,6 +287,8 @@ void CEditBox::OnSetFocus(CFocusEvent* event)
         if (alive.expired())
             return;
     }
+    if (CIMHandler* im = WidgetIMHandler(*this))
+        im->EnableIMInput((m_layout & EL_IME) != 0);
     m_saved = m_text;
 }
 
@@ -301,9 +317,172 @@ void CEditBox::EndEdit(bool notify)
 
 void CEditBox::OnKillFocus(CFocusEvent* event)
 {
+    if ((m_layout & EL_CANDIDATES) || m_chosen >= 0) {
+        event->m_accepted = 0;  // the player is choosing a candidate: the focus stays
+        return;
+    }
     CDrawable::OnKillFocus(event);
-    if (!(m_layout & EL_COMPOSING))
+    CIMHandler* im = WidgetIMHandler(*this);
+    if (m_layout & EL_COMPOSING) {
+        if (im)
+            im->EndComposition();
+    } else {
         EndEdit(false);
+    }
+    if (im)
+        im->EnableIMInput(false);
+}
+
+void CEditBox::OnHide(CShowEvent* event)
+{
+    CDrawable::OnHide(event);
+    if (m_layout & EL_COMPOSING) {
+        HideCandidates();
+        if (CIMHandler* im = WidgetIMHandler(*this))
+            im->EndComposition();
+    }
+}
+
+void CEditBox::OnBeginDraw(CDrawEvent* event)
+{
+    CDrawable::OnBeginDraw(event);
+    if (m_chosen < 0)
+        return;
+    if (CIMHandler* im = WidgetIMHandler(*this)) {
+        im->SelectCandidate(0, static_cast<unsigned>(m_chosen));
+        im->CloseCandidate(0);
+    }
+    m_chosen = -1;
+}
+
+void CEditBox::PutIn(const std::u16string& str, int c)
+{
+    const int length = static_cast<int>(m_text.size());
+    int start = std::clamp(m_compStart, 0, length);
+    m_text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(m_compLength, length - start)));
+    m_compLength = static_cast<int>(str.size());
+    if (m_compStart < 0)
+        start = 0;
+    start = std::min(start, static_cast<int>(m_text.size()));
+    m_compStart = start;
+    m_text.insert(static_cast<std::size_t>(start), str);
+    m_layout |= EL_DIRTY;
+    m_cursor = (m_layout & EL_CANDIDATES) ? start + m_compLength : start + std::clamp(c, 0, m_compLength);
+}
+
+void CEditBox::Commit(const std::u16string& r)
+{
+    PutIn(r, static_cast<int>(r.size()));
+    const bool fitsChars = m_maxChars < 0 || static_cast<int>(m_text.size()) <= m_maxChars;
+    const bool fitsPixels = m_maxPixels <= 0 || Width(m_text) < m_maxPixels;
+    if (!fitsChars || !fitsPixels)
+        PutIn(std::u16string(), 0);
+}
+
+void CEditBox::OnIMStartComposition(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME))
+        return;
+    event->Accept();
+    m_layout |= EL_COMPOSING;
+    m_compStart = m_cursor;
+    m_compLength = 0;
+    if (event->HasComposition())
+        PutIn(event->Composition().composition, event->Composition().cursor);
+}
+
+void CEditBox::OnIMCompose(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
+        return;
+    event->Accept();
+    if (!event->HasComposition())
+        return;
+    const tagIMComposition& c = event->Composition();
+    if (c.hasResult) {
+        Commit(c.result);
+        m_compStart += m_compLength;  // the new composition starts after the result
+        m_compLength = 0;
+    }
+    PutIn(c.composition, c.cursor);
+}
+
+void CEditBox::OnIMEndComposition(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
+        return;
+    event->Accept();
+    m_layout &= static_cast<std::uint8_t>(~EL_COMPOSING);
+    m_compLength = 0;
+    m_compStart = -1;
+    HideCandidates();
+    sig_text_changed.emit();
+}
+
+void CEditBox::TakeCandidates(const CIMEvent& event, bool open)
+{
+    const tagIMCandidates& c = event.Candidates();
+    if (open)
+        m_pageSize = c.pageSize;
+    m_pageStart = c.pageStart;
+    m_chosen = -1;
+    m_candidates.clear();
+    for (std::size_t i = c.pageStart; i < c.candidates.size() && i < static_cast<std::size_t>(c.pageStart) + m_pageSize; ++i)
+        m_candidates.push_back(c.candidates[i]);
+    FillCandidates(m_candidates);
+    const bool selected = c.selection != 0xffffffffu && c.selection >= c.pageStart && c.selection < c.pageStart + m_pageSize;
+    m_highlighted = selected ? static_cast<int>(c.selection - c.pageStart) : -1;
+    if (open || selected)
+        ShowCandidates();
+}
+
+void CEditBox::OnIMOpenCandidates(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
+        return;
+    event->Accept();
+    TakeCandidates(*event, true);
+    m_cursor = std::max(m_compStart, 0) + m_compLength;
+}
+
+void CEditBox::OnIMUpdateCandidates(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
+        return;
+    event->Accept();
+    TakeCandidates(*event, false);
+}
+
+void CEditBox::OnIMCloseCandidates(CIMEvent* event)
+{
+    if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
+        return;
+    event->Accept();
+    m_chosen = -1;
+    HideCandidates();
+}
+
+void CEditBox::ChooseCandidate(const CPoint& cell)
+{
+    if (cell.y < 0 || cell.y >= static_cast<int>(m_candidates.size()))
+        return;
+    m_chosen = cell.y;
+    SetFocus();
+}
+
+void CEditBox::FillCandidates(const std::vector<std::u16string>&)
+{
+    // Nothing to fill without a candidate list.
+}
+
+void CEditBox::ShowCandidates()
+{
+    // Nothing to show without a candidate list.
+}
+
+void CEditBox::HideCandidates()
+{
+    m_layout &= static_cast<std::uint8_t>(~EL_CANDIDATES);
 }
 
 void CEditBox::OnDestroy(CDestroyEvent* event)
@@ -377,7 +556,14 @@ void CEditBox::OnDraw(CDrawEvent* event)
     if (m_layout & EL_DIRTY)
         Layout();
     CRenderData* data = event->RenderData();
-    if (!data || !data->m_pRenderer2D || !m_font)
+    if (!data || !data->m_pRenderer2D)
+        return;
+    if ((m_state & ES_EDITING) && (m_layout & EL_COMPOSING) && m_compLength > 0) {
+        data->m_pRenderer2D->SetColor(m_compColour);
+        data->m_pRenderer2D->FillRect(data->m_origin.x + m_compRect.left, data->m_origin.y + m_compRect.top,
+                                      m_compRect.right - m_compRect.left, m_compRect.bottom - m_compRect.top);
+    }
+    if (!m_font)
         return;
     if (m_textSize.right - m_textSize.left == 0 && !m_text.empty())
         m_font->GetStrSize(g_pRenderer2D, m_text.c_str(), m_textSize);
@@ -524,6 +710,7 @@ void CEditBox::Copy(CDrawable* target) const
     t->m_refused = m_refused;
     t->Font(m_font);
     t->m_animation.Copy(m_animation);
+    t->m_compColour = m_compColour;
 }
 
 CDrawable* CEditBox::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)

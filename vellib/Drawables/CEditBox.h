@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace NVelLib {
 
@@ -56,6 +57,12 @@ public:
 
     virtual void Text(const std::u16string& text);
     virtual void CursorPos(int pos);
+    // The candidate list (a list box copied from the screen's "System_IMECandidateTemplate"):
+    // without a list box class the box has no candidate list, so these keep the page only.
+    virtual void ChooseCandidate(const CPoint& cell);
+    virtual void FillCandidates(const std::vector<std::u16string>& page);
+    virtual void ShowCandidates();
+    virtual void HideCandidates();
     virtual void StorePair(int a, int b)
     {
         m_pair[0] = a;
@@ -150,6 +157,22 @@ public:
     void OnResize(CResizeEvent* event) override;
     void OnDraw(CDrawEvent* event) override;
     void OnDestroy(CDestroyEvent* event) override;
+    void OnHide(CShowEvent* event) override;
+    void OnBeginDraw(CDrawEvent* event) override;
+    void OnIMStartComposition(CIMEvent* event) override;
+    void OnIMCompose(CIMEvent* event) override;
+    void OnIMEndComposition(CIMEvent* event) override;
+    void OnIMOpenCandidates(CIMEvent* event) override;
+    void OnIMUpdateCandidates(CIMEvent* event) override;
+    void OnIMCloseCandidates(CIMEvent* event) override;
+
+    bool IsComposing() const { return (m_layout & EL_COMPOSING) != 0; }
+    int CompositionStart() const { return m_compStart; }
+    int CompositionLength() const { return m_compLength; }
+    const CRect& CompositionRect() const { return m_compRect; }
+    const std::vector<std::u16string>& Candidates() const { return m_candidates; }
+    std::uint32_t PageSize() const { return m_pageSize; }
+    std::uint32_t PageStart() const { return m_pageStart; }
 
 protected:
     void EndEdit(bool notify);
@@ -161,6 +184,11 @@ private:
     // Inserts a typed character when every filter and limit lets it in; answers whether it did.
     bool Insert(char16_t c);
     void StopTimer();
+    // The composed text replaced by s with the cursor c inside it.
+    void PutIn(const std::u16string& s, int c);
+    // The result r put in; taken back when it breaks a length limit.
+    void Commit(const std::u16string& r);
+    void TakeCandidates(const CIMEvent& event, bool open);
 
     CFontPtr m_font;
     CAnimation m_animation;
@@ -194,6 +222,15 @@ private:
     CPoint m_cursorPos;
     CRect m_textSize;
     int m_pair[2] = {0, 0};
+    int m_compStart = 0;
+    int m_compLength = 0;
+    std::vector<std::u16string> m_candidates;
+    std::uint32_t m_pageSize = 0;
+    std::uint32_t m_pageStart = 0;
+    int m_highlighted = -1;
+    int m_chosen = -1;
+    CRect m_compRect;
+    std::uint32_t m_compColour = 0x780000c8u;
     std::uint8_t m_state = 0x50;
     std::uint8_t m_layout = EL_DIRTY | EL_IME;
 };

@@ -201,3 +201,95 @@ TEST_F(EditBox, TheRecordRoundTripsAndAHandlerMayDeleteTheBox)
     Type("a");
     h.Frame(20);
 }
+
+namespace {
+
+tagIMComposition Composing(const std::u16string& text, int cursor, const std::u16string& result = u"", bool hasResult = false)
+{
+    tagIMComposition c;
+    c.composition = text;
+    c.cursor = cursor;
+    c.result = result;
+    c.hasResult = hasResult;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(EditBox, ACompositionGoesInAtTheCursorAndItsResultStays)
+{
+    auto b = Box();
+    b->TextHAlign(0);
+    b->CursorSize(1, 20);
+    b->Text(u"abcd");
+    b->CursorPos(2);
+    // Composition events as the input-method handler posts them to the focused drawable.
+    auto send = [&](CEvent::EventType type, const tagIMComposition& c) {
+        CIMEvent e(type, c);
+        switch (type) {
+        case CEvent::EV_IMSTARTCOMPOSITION: h.Wm().IMStartComposition(&e); break;
+        case CEvent::EV_IMCOMPOSE: h.Wm().IMCompose(&e); break;
+        default: h.Wm().IMEndComposition(&e); break;
+        }
+        h.Frame(0);
+    };
+    send(CEvent::EV_IMSTARTCOMPOSITION, Composing(u"xy", 1));
+    EXPECT_TRUE(b->IsComposing());
+    EXPECT_EQ(b->Text(), u"abxycd");
+    EXPECT_EQ(b->CursorPos(), 3);
+    EXPECT_EQ(b->CompositionStart(), 2);
+    EXPECT_EQ(b->CompositionLength(), 2);
+    // Drawn behind the composed text: 16 px in, 16 px wide, the cursor's height.
+    h.TakeCalls();
+    h.Frame(0);
+    bool filled = false;
+    for (const std::string& c : h.TakeCalls())
+        filled = filled || c.rfind("FillRect 16 0 16 20 colour=780000C8", 0) == 0;
+    EXPECT_TRUE(filled);
+    // Keys do not edit while composing: characters are not taken.
+    Press('Q');
+    Press(VK_BACK);
+    EXPECT_EQ(b->Text(), u"abxycd");
+    EXPECT_EQ(notTaken, (std::vector<int>{'Q'}));
+
+    send(CEvent::EV_IMCOMPOSE, Composing(u"xyz", 3));
+    EXPECT_EQ(b->Text(), u"abxyzcd");
+    send(CEvent::EV_IMCOMPOSE, Composing(u"q", 1, u"R", true));
+    EXPECT_EQ(b->Text(), u"abRqcd");
+    EXPECT_EQ(b->CompositionStart(), 3);
+    const int before = changed;
+    send(CEvent::EV_IMENDCOMPOSITION, tagIMComposition());
+    EXPECT_FALSE(b->IsComposing());
+    EXPECT_EQ(b->CompositionStart(), -1);
+    EXPECT_EQ(changed, before + 1);
+}
+
+TEST_F(EditBox, AResultBeyondTheLimitIsTakenBackAndCandidatesArePaged)
+{
+    auto b = Box();
+    b->MaxLengthCh(4);
+    b->Text(u"abc");
+    b->CursorPos(3);
+    CIMEvent start(CEvent::EV_IMSTARTCOMPOSITION, Composing(u"", 0));
+    h.Wm().IMStartComposition(&start);
+    h.Frame(0);
+    CIMEvent commit(CEvent::EV_IMCOMPOSE, Composing(u"k", 1, u"de", true));
+    h.Wm().IMCompose(&commit);
+    h.Frame(0);
+    // "abcde" is above 4 characters: the result goes, the composition goes on after the text.
+    EXPECT_EQ(b->Text(), u"abck");
+    EXPECT_EQ(b->CompositionStart(), 3);
+
+    tagIMCandidates list;
+    for (int i = 0; i < 12; ++i)
+        list.candidates.push_back(std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    list.pageSize = 9;
+    list.pageStart = 9;
+    list.selection = 10;
+    CIMEvent open(CEvent::EV_IMOPENCANDIDATES, list);
+    h.Wm().IMOpenCandidates(&open);
+    h.Frame(0);
+    EXPECT_EQ(b->Candidates(), (std::vector<std::u16string>{u"J", u"K", u"L"}));
+    EXPECT_EQ(b->PageSize(), 9u);
+    EXPECT_EQ(b->CursorPos(), 4);  // the end of the composed text
+}
