@@ -106,6 +106,16 @@ void CRenderer2D::EnsureFramebuffer()
     }
 }
 
+std::uint32_t* CRenderer2D::Pixels(int& width, int& height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    EnsureFramebuffer();
+    width = m_fbW;
+    height = m_fbH;
+    return m_fb.data();
+}
+
 const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
