@@ -199,15 +199,20 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     EXPECT_EQ(many.right, 4 * one.right);
     in.r2d->SelectFont(font.Get());
     in.r2d->SetColor(0xFFFFFFFFu);
-    in.r2d->SetTextPos(0, 0);
+    // The text position is the start of the base line: "W" stands above it.
+    in.r2d->SetTextPos(0, 20);
     in.r2d->TextOut("W", true, nullptr);
     int w = 0;
     int h = 0;
     const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
-    bool lit = false;
-    for (int i = 0; i < w * 20 && !lit; ++i)
-        lit = (fb[i] & 0xFFFFFF) != 0;
-    EXPECT_TRUE(lit);
+    bool above = false;
+    for (int i = w * (20 - font->Ascent()); i < w * 20 && !above; ++i)
+        above = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_TRUE(above);
+    bool below = false;
+    for (int i = w * 20; i < w * 40 && !below; ++i)
+        below = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_FALSE(below);
     param.source = "fonts/missing.ttf";
     EXPECT_FALSE(font.Load(in.res, "missing", &param));
 }

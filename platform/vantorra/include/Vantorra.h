@@ -308,7 +308,8 @@ public:
     virtual void SetTextAlign(int align) = 0;
     virtual void GetTextPos(int& x, int& y) const = 0;
     virtual void SetTextPos(int x, int y) = 0;
-    // Draws (when draw is true) at the text position and answers the measured rectangle.
+    // Draws (when draw is true) with the base line starting at the text position, and answers
+    // the measured rectangle.
     virtual void TextOut(const char* text, bool draw, FontRect* measured) = 0;
     virtual void TextOut(const char16_t* text, bool draw, FontRect* measured) = 0;
     virtual void PolyText(const char* text, const TEXTPOLY3D* poly) = 0;
