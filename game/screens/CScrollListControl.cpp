@@ -423,13 +423,35 @@ int CScrollListControl::LastVisibleEntryIndex() const
     return -1;
 }
 
+namespace {
+
+NVelLib::CDrawable* FindDescendant(NVelLib::CDrawable* root, const std::string& name)
+{
+    for (NVelLib::CObject* child : root->Children()) {
+        if (!child->IsDrawableObject())
+            continue;
+        auto* d = static_cast<NVelLib::CDrawable*>(child);
+        if (d->GetName() == name)
+            return d;
+        if (NVelLib::CDrawable* found = FindDescendant(d, name))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 NVelLib::CDrawable* CScrollListControl::FindEntryControl(std::int32_t id, const std::string& part)
 {
     const std::string name = EntryName(id) + part;
     auto it = m_entryControls.find(name);
     if (it != m_entryControls.end())
         return it->second;
-    NVelLib::CDrawable* d = FindDrawable(name);
+    // Searched among this list's own entry, so that lists with like entry names stay apart.
+    CScrollListEntry* entry = EntryById(id);
+    if (entry == nullptr || entry->drawable == nullptr)
+        return nullptr;
+    NVelLib::CDrawable* d = part.empty() ? entry->drawable : FindDescendant(entry->drawable, name);
     if (d != nullptr)
         m_entryControls[name] = d;
     return d;

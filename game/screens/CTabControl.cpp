@@ -219,9 +219,8 @@ CIconButton* CTabControl::AddTab(std::int32_t key, CBaseControl* page, const NVe
 
 void CTabControl::CreateCloseButton(int iconId)
 {
-    NVelLib::CDrawable* source = m_closeTemplate != nullptr ? m_closeTemplate : FindDrawable(m_closeName);
-    if (source == nullptr || source->ClassName() != "CIconButton")
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", m_closeName.c_str());
+    NVelLib::CDrawable* source =
+        m_closeTemplate != nullptr ? m_closeTemplate : RequireDrawable(m_closeName, "CIconButton");
     if (NVelLib::g_pDrawableFab == nullptr)
         return;
     auto* button = dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy(
