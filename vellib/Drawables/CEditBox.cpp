@@ -567,8 +567,7 @@ void CEditBox::OnDraw(CDrawEvent* event)
         return;
     if (m_textSize.right - m_textSize.left == 0 && !m_text.empty())
         m_font->GetStrSize(g_pRenderer2D, m_text.c_str(), m_textSize);
-    const int ascent = m_font->GetBaselineHeight();
-    const CPoint top(m_textOrigin.x, m_textOrigin.y - ascent);
+    const CPoint& top = m_textOrigin;  // the base line's start
     if (m_effect == EFFECT_OUTLINE) {
         for (const auto& [dx, dy] : {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
             m_font->DrawTextA(data, m_text.c_str(), CPoint(top.x + dx, top.y + dy), m_effectColour, false);

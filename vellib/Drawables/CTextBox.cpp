@@ -207,9 +207,7 @@ void CTextBox::DrawShadowed(const CFont& font, CRenderData* rd, const char16_t* 
                             int shadowSize, std::uint32_t shadowColour, std::uint32_t textColour)
 {
     const int d = shadowSize;
-    // The font draws from the top of its text: the baseline start goes up by the ascent.
-    const CPoint top(at.x, at.y - font.GetBaselineHeight());
-    auto copy = [&](int dx, int dy) { font.DrawTextA(rd, text, CPoint(top.x + dx, top.y + dy), shadowColour, false); };
+    auto copy = [&](int dx, int dy) { font.DrawTextA(rd, text, CPoint(at.x + dx, at.y + dy), shadowColour, false); };
     if (shadowType == SHADOW_OUTLINE) {
         for (const auto& [dx, dy] : {std::pair{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}})
             copy(dx, dy);
@@ -218,7 +216,7 @@ void CTextBox::DrawShadowed(const CFont& font, CRenderData* rd, const char16_t* 
     } else if (shadowType == SHADOW_TL) {
         copy(-d, -d);
     }
-    font.DrawTextA(rd, text, top, textColour, false);
+    font.DrawTextA(rd, text, at, textColour, false);
 }
 
 void CTextBox::DrawBorders(NVantorra::IRenderer2D* r, const CPoint& o) const

@@ -41,8 +41,7 @@ public:
     static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent);
 
     // Draws text with its shadow (outline: eight copies around; down-right or up-left: one copy)
-    // and then the text itself, at a baseline start relative to the render data's origin (the
-    // font is asked to draw from the top of the text, the ascent above it).
+    // and then the text itself, at a baseline start relative to the render data's origin.
     static void DrawShadowed(const CFont& font, CRenderData* rd, const char16_t* text, const CPoint& at, int shadowType,
                              int shadowSize, std::uint32_t shadowColour, std::uint32_t textColour);
 

@@ -1,5 +1,6 @@
 #include "Src/CDrawableFactory.h"
 
+#include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
 #include "Drawables/CEditBox.h"
@@ -67,8 +68,8 @@ CDFExceptionLoadFailed::CDFExceptionLoadFailed(const std::string& drawableName, 
 
 CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
 {
-    // The library's own classes that exist; the other widget ids (1-16, 18) stay free until
-    // their classes register.
+    // The library's own classes that exist; the other widget ids stay free until their classes
+    // register.
     RegisterType(ClassNames::CScreen.c_str(), 0, &CScreen::CreateDrawable, &CScreen::CreateDrawableRaw);
     RegisterType(ClassNames::CStatic.c_str(), 1, &CStatic::CreateDrawable, &CStatic::CreateDrawableRaw);
     RegisterType(ClassNames::CEditBox.c_str(), 2, &CEditBox::CreateDrawable, &CEditBox::CreateDrawableRaw);
@@ -81,6 +82,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
                  &CProgressControl::CreateDrawableRaw);
     RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
     RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
+    RegisterType(ClassNames::C3DScene.c_str(), 14, &C3DScene::CreateDrawable, &C3DScene::CreateDrawableRaw);
     RegisterType(ClassNames::CTextBoxEx.c_str(), 15, &CTextBoxEx::CreateDrawable, &CTextBoxEx::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);

@@ -92,8 +92,8 @@ TEST_F(TTipSimple, DrawsBackgroundBordersShadowThenText)
     EXPECT_EQ(drawn, (std::vector<std::string>{
                          "FillRect 100 50 20 18 colour=FF808080", "FillRect 100 50 20 1 colour=FF000000",
                          "FillRect 100 50 1 18 colour=FF000000", "FillRect 100 67 20 1 colour=FF000000",
-                         "FillRect 119 50 1 18 colour=FF000000", "TextOutW \"ab\" at 104 53 colour=80FFFFFF",
-                         "TextOutW \"ab\" at 103 52 colour=FF000000"}));
+                         "FillRect 119 50 1 18 colour=FF000000", "TextOutW \"ab\" at 104 65 colour=80FFFFFF",
+                         "TextOutW \"ab\" at 103 64 colour=FF000000"}));
     // Without text only the box is drawn.
     tip->TTipText(u"");
     h.TakeCalls();

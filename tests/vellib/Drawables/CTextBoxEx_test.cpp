@@ -212,7 +212,7 @@ TEST_F(TextBoxEx, TheRunsAreDrawnFromTheFrameAfterTheLayout)
     for (const std::string& c : h.TakeCalls())
         if (c.rfind("TextOutW", 0) == 0 && c.find(" draw ") != std::string::npos)
             drawn.push_back(c.substr(0, c.find(" draw ")));
-    // Each run's box is 16 high with its text bottom-aligned: the text's top one pixel below
-    // the run's top (the bottom alignment adds one).
-    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 21", "TextOutW \"two\" at 36 21"}));
+    // Each run's box is 16 high with its text bottom-aligned: the base line 13 below the run's
+    // top (height + descent + 1).
+    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 33", "TextOutW \"two\" at 36 33"}));
 }

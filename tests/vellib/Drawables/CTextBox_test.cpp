@@ -98,16 +98,16 @@ TEST_F(TextBox, ShadowsAreDrawnBeforeTheTextInTheirOrder)
     b->ShadowSize(1);
     const std::vector<std::string> drawn = DrawnTexts(*b);
     // Origin (1, 21) at the box's place (10, 20): eight outline copies, then the text.
-    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"ab\" at 10 28", "TextOutW \"ab\" at 11 28", "TextOutW \"ab\" at 12 28",
-                                               "TextOutW \"ab\" at 10 29", "TextOutW \"ab\" at 12 29", "TextOutW \"ab\" at 10 30",
-                                               "TextOutW \"ab\" at 11 30", "TextOutW \"ab\" at 12 30",
-                                               "TextOutW \"ab\" at 11 29"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"ab\" at 10 40", "TextOutW \"ab\" at 11 40", "TextOutW \"ab\" at 12 40",
+                                               "TextOutW \"ab\" at 10 41", "TextOutW \"ab\" at 12 41", "TextOutW \"ab\" at 10 42",
+                                               "TextOutW \"ab\" at 11 42", "TextOutW \"ab\" at 12 42",
+                                               "TextOutW \"ab\" at 11 41"}));
     b->ShadowType(CTextBox::SHADOW_TL);
     b->ShadowSize(-5);  // not stored, but the layout is marked dirty
     EXPECT_EQ(b->ShadowSize(), 1);
     EXPECT_TRUE(b->LayoutDirty());
     // Up-left is no outline: the origin goes back to x 0.
-    EXPECT_EQ(DrawnTexts(*b), (std::vector<std::string>{"TextOutW \"ab\" at 9 28", "TextOutW \"ab\" at 10 29"}));
+    EXPECT_EQ(DrawnTexts(*b), (std::vector<std::string>{"TextOutW \"ab\" at 9 40", "TextOutW \"ab\" at 10 41"}));
 }
 
 TEST_F(TextBox, JustifiedTextSpreadsTheWordsOverTheBox)
@@ -123,15 +123,15 @@ TEST_F(TextBox, JustifiedTextSpreadsTheWordsOverTheBox)
     const Case cases[] = {
         // Words 16 + 16 + 16 = 48 of 100, two gaps: (100 - 48) / 2 = 26 each.
         {"three words", u"ab cd ef", 100, {"ab", "cd", "ef"}, 26.0f,
-         {"TextOutW \"ab\" at 0 9", "TextOutW \"cd\" at 42 9", "TextOutW \"ef\" at 84 9"}},
+         {"TextOutW \"ab\" at 0 21", "TextOutW \"cd\" at 42 21", "TextOutW \"ef\" at 84 21"}},
         // 52 / 3 = 17.33: the fraction adds a pixel once it passes 1.
         {"four words with a fraction", u"ab cd ef gh", 116, {"ab", "cd", "ef", "gh"}, 52.0f / 3.0f,
-         {"TextOutW \"ab\" at 0 9", "TextOutW \"cd\" at 33 9", "TextOutW \"ef\" at 66 9", "TextOutW \"gh\" at 100 9"}},
-        {"one word: right-aligned", u"ab", 100, {"ab"}, 84.0f, {"TextOutW \"ab\" at 84 9"}},
+         {"TextOutW \"ab\" at 0 21", "TextOutW \"cd\" at 33 21", "TextOutW \"ef\" at 66 21", "TextOutW \"gh\" at 100 21"}},
+        {"one word: right-aligned", u"ab", 100, {"ab"}, 84.0f, {"TextOutW \"ab\" at 84 21"}},
         {"words as wide as the box: no space", u"abcdefgh ijklmnop", 128, {"abcdefgh", "ijklmnop"}, 0.0f,
-         {"TextOutW \"abcdefgh\" at 0 9", "TextOutW \"ijklmnop\" at 64 9"}},
+         {"TextOutW \"abcdefgh\" at 0 21", "TextOutW \"ijklmnop\" at 64 21"}},
         // The second blank stays at the front of the next word and counts as a further gap.
-        {"two blanks", u"ab  cd", 100, {"ab", " cd"}, (100.0f - 16 - 24) / 2, {"TextOutW \"ab\" at 0 9", "TextOutW \" cd\" at 76 9"}},
+        {"two blanks", u"ab  cd", 100, {"ab", " cd"}, (100.0f - 16 - 24) / 2, {"TextOutW \"ab\" at 0 21", "TextOutW \" cd\" at 76 21"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
