@@ -213,6 +213,14 @@ void CNation::TakeNewTownSlot(CNation* const (&nations)[4])
     }
 }
 
+void CNation::ClearInvalidSlots()
+{
+    const CSchatzPosTable& approach = CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH);
+    for (uint8_t& slot : m_newTownSlots)
+        if (slot != kNoSlot && !approach.IsFree(slot))
+            slot = kNoSlot;
+}
+
 void CNation::MemoryWrite(CMemStream& s) const
 {
     m_towns.MemoryWrite(s);

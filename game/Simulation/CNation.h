@@ -57,6 +57,10 @@ public:
     // The start of a new game: relations 0, the nation's timers, the military need and the four
     // new-town slots, one site of each kind 1-4 that no other nation has taken.
     void StartNewGame();
+    // Empties every new-town slot whose site is taken: its approach point (the entry of the same
+    // index in the towns' approach table) is in use, since a town stands there now. A slot naming
+    // no approach point at all cannot be founded either and is emptied too.
+    void ClearInvalidSlots();
     // Takes a new-town slot of another nation of the world when this one has fewer than two.
     void TakeNewTownSlot();
     void TakeNewTownSlot(CNation* const (&nations)[4]);

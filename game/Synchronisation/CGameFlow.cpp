@@ -408,6 +408,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
         town->GetPlaceLists().UpdateGuard();
     if (version < 1086) {
+        // Older saves hold no new-town slots of their own (the nations' read gives them their
+        // start sites): those where a town stands now are emptied.
+        for (std::uint32_t i = 0; i < CWelt::NATIONS; ++i)
+            if (CNation* nation = g_Welt.GetNation(i))
+                nation->ClearInvalidSlots();
         if (g_GameInfo.gameKind != 9)
             GetGameGlobals().flags |= CGameGlobals::PUB_CARD_GAME;
         else

@@ -3,6 +3,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
@@ -308,6 +309,22 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_TRUE(FoundTown(59, 1).IsEmpty());
     EXPECT_EQ(CountTowns(), towns);
 
+    // Another slot whose approach point has come into use meanwhile is emptied with the founding;
+    // the slots still free stay.
+    std::uint8_t before[4], expected[4];
+    for (unsigned k = 0; k < 4; ++k)
+        expected[k] = before[k] = nation->GetNewTownSlot(k);
+    unsigned stale = 4;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (before[k] == slot)
+            expected[k] = CNation::kNoSlot;
+        else if (before[k] != CNation::kNoSlot && stale == 4)
+            stale = k;
+    }
+    ASSERT_LT(stale, 4u) << "the demo sites give the nation a second new-town slot";
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).AddUse(before[stale]);
+    expected[stale] = CNation::kNoSlot;
+
     const CStadtHandle founded = FoundTown(slot, 1);
     const CStadt* town = g_Towns.Get(founded);
     ASSERT_NE(town, nullptr);
@@ -315,7 +332,7 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_NE(town->GetFlags() & TOWN_PLAYER_TOWN, 0u);
     EXPECT_TRUE(town->HasLicence());
     for (unsigned k = 0; k < 4; ++k)
-        EXPECT_NE(nation->GetNewTownSlot(k), slot);
+        EXPECT_EQ(nation->GetNewTownSlot(k), expected[k]) << k;
     // The slot is used up: a second founding there is refused.
     EXPECT_TRUE(FoundTown(slot, 1).IsEmpty());
 }
