@@ -27,6 +27,7 @@
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -301,6 +302,7 @@ void CGameFlow::Reset()
     GetMessageSystem().Reset();
     ResetPirateIslands();
     CSchatzPosTable::ResetAll();
+    g_TreasureState = STreasureState();
     GetGameGlobals().Reset();
     g_Names.Clear();
     ResetClock();
@@ -694,6 +696,7 @@ int CGameFlow::NewGameStep()
     case 1:
         for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
             CSchatzPosTable::Load(type);
+        SetUpTreasurePositions();
         break;
     case 2:
         // The town objects' graphics table belongs to the town view; nothing to set up headless.

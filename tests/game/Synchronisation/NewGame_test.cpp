@@ -5,6 +5,7 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
@@ -86,6 +87,30 @@ protected:
     NTestSupport::CDataFolder data;
 };
 
+// The position tables' step sets up the treasure: the 21 artifact slots' points are reserved in
+// the treasure table and one slot is the special position, the only one marked used; the game
+// flow's reset forgets it again.
+TEST_F(NewGame, TheTreasureIsSetUpWithThePositionTables)
+{
+    g_TreasureState.artifactPosMask = 0x7;
+    ASSERT_EQ(g_GameFlow.NewGameStep(), 0);
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 0u) << "the reset clears the treasure state";
+    ASSERT_EQ(g_GameFlow.NewGameStep(), 1);
+    const CSchatzPosTable& table = CSchatzPosTable::Of(CSchatzPosTable::TREASURE);
+    ASSERT_GT(table.Count(), 119) << "the demo treasure table holds every artifact slot";
+    std::uint32_t reserved = 0;
+    for (std::uint16_t i = 0; i < table.Count(); ++i)
+        reserved += table.Entry(i).uses;
+    EXPECT_EQ(reserved, STreasureState::SLOTS);
+    for (const std::uint16_t entry : STreasureState::SLOT_ENTRIES)
+        EXPECT_EQ(table.Entry(entry).uses, 1) << entry;
+    EXPECT_LT(g_TreasureState.currentSpecialPos, STreasureState::SLOTS);
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 1u << g_TreasureState.currentSpecialPos);
+    g_GameFlow.Reset();
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 0u);
+    EXPECT_EQ(g_TreasureState.currentSpecialPos, 0u);
+}
+
 TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
 {
     for (int phase = 0; phase <= 10; ++phase)
@@ -139,6 +164,7 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     EXPECT_TRUE(home->HasLicence());
     EXPECT_NE(home->GetFlags() & TOWN_KNOWN, 0u);
     EXPECT_EQ(player->GetReputation(home->GetNation()), 100 << 16);
+    EXPECT_EQ(g_GameInfo.townView, home->GetHandle().GetValue()) << "the game opens in the start town";
     // A second finish does nothing: there is a player.
     const std::vector<std::uint8_t> before = Bytes();
     g_GameFlow.FinishNewGame();
