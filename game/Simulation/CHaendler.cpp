@@ -1,6 +1,7 @@
 #include "Simulation/CHaendler.h"
 
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
@@ -1089,9 +1090,10 @@ CHaendler* CreateLocalTrader(CStadtHandle townHandle, uint32_t seed)
         goods.SetAmmunition(true);
         CConvoyCrew(*convoy).AddCrew(int32_t((g_Welt.GetRandom().Next() % 41 + 60) * uint32_t(crewRoom) / 100));
     }
-    // (The names come from the name pools: CNames::CreateRandomName with a number of the local
-    // generator and the nation, once the pools exist.)
-    random.Next();
+    std::uint8_t firstName = 0;
+    std::uint8_t lastName = 0;
+    g_Names.CreateRandomName(firstName, lastName, std::uint8_t(random.Next()), nation);
+    trader->SetNameIds(firstName, lastName);
     trader->InitReputation(nation, random.Next());
     return trader;
 }
