@@ -22,6 +22,10 @@
 #include "npc/CNPC.h"
 #include "OrvaneException.h"
 #include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Kontor/CKontorGewerbe.h"
+#include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/ProductionData.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -312,11 +316,6 @@ void CNation::StartWar(uint8_t /*how*/) {}
 
 void CNation::WarStep() {}
 
-uint32_t CNation::PeriodicStep()
-{
-    return 6400;
-}
-
 int32_t CNation::GetMilitaryLimit() const
 {
     return 0;
@@ -574,4 +573,157 @@ void CNation::OnAnnexationTimer()
     m_annexTimer = CEventHandle();
     if (CLetterAnnexationOrder* order = OpenAnnexationOrder(*player, 0, 0, true))
         order->SetClosed(true);
+}
+
+namespace {
+
+struct SPlanEntry {
+    uint8_t good;
+    int64_t consumption;
+    int64_t production;
+    int64_t stock;
+    uint64_t Ratio() const
+    {
+        // 32.32; a good nobody needs counts as balanced.
+        return consumption <= 0 ? (uint64_t(1) << 32)
+                                : (uint64_t(std::max<int64_t>(production, 0)) << 32) / uint64_t(consumption);
+    }
+};
+
+constexpr int64_t kStockDays = 20;
+constexpr uint64_t kRatioBound = 0xf3333332;  // 0.95
+constexpr int kGoodsTried = 5;
+constexpr int64_t kStaffed = 55706;  // 0.85 in 16.16
+constexpr uint16_t kMissingWorkersBound = 30;
+
+bool IsComputerOffice(const CKontor& office)
+{
+    const CHaendler* owner = office.GetOwner().Resolve();
+    return owner != nullptr && owner->GetKind() != CHaendler::KIND_PLAYER;
+}
+
+}  // namespace
+
+uint32_t CNation::StepDelay(int32_t population)
+{
+    const uint64_t root = Sqrt64(uint64_t(uint32_t(std::max(population, 0))) << 32) >> 32;
+    if (root == 0)
+        return 2560;
+    const uint64_t q = 4000 / root;
+    return q < 1 ? 256 : (q > 20 ? 5120 : uint32_t(q) * 256);
+}
+
+uint32_t CNation::PlanProduction()
+{
+    using namespace NProduction;
+    const uint32_t delay = StepDelay(m_totalPopulation);
+
+    SPlanEntry table[kWorkshopGoods];
+    for (uint8_t g = 0; g < kWorkshopGoods; ++g)
+        table[g] = SPlanEntry{g, 0, 0, 0};
+    uint32_t underConstruction = 0;
+    uint32_t producible = 0;
+    std::vector<CStadt*> candidates;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        const bool own = town->GetNation() == m_index;
+        for (uint8_t g = 0; g < kWorkshopGoods; ++g) {
+            table[g].consumption += town->GetDailyConsumption(g);
+            if (own)
+                table[g].stock += town->GetGoods().GetUnits(g);
+        }
+        int64_t jobs = 0;
+        int64_t workers = 0;
+        int guard = 0;
+        for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle()); office != nullptr && guard < 0x10000;
+             office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+            if (!IsComputerOffice(*office))
+                continue;
+            for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
+                if (node->GetKind() >= kWorkshopGoods)
+                    continue;
+                jobs += node->GetJobs();
+                workers += node->GetWorkers();
+                uint8_t raw = kNoGood;
+                int32_t rawUnits = 0;
+                table[node->GetKind()].production += node->GetDailyAmount(raw, rawUnits, true, true, true);
+                if (raw < kWorkshopGoods)
+                    table[raw].consumption += rawUnits;
+                if (node->GetUnfinished() != 0)
+                    underConstruction |= 1u << node->GetKind();
+            }
+        }
+        if (own && town->GetWealth() >= 4 && town->GetMissingWorkers() < kMissingWorkersBound &&
+            (jobs == 0 || workers * 65536 / jobs >= kStaffed))
+            candidates.push_back(town);
+        producible |= town->GetProductionMask();
+    }
+
+    const uint32_t n = uint32_t(candidates.size());
+    CRandom& random = g_GameFlow.GetRandom();
+    for (uint32_t i = 0; i < n; ++i)
+        std::swap(candidates[i], candidates[random.Next() % n]);
+    if (n == 0)
+        return delay;
+
+    const int64_t fass = std::max<int64_t>(FASS, 1);
+    for (SPlanEntry& e : table) {
+        e.consumption /= fass;
+        e.production /= fass;
+        e.stock /= fass;
+        if (e.good >= 12)
+            e.consumption *= 2;
+        else if (e.good == 2 || e.good == 3)
+            e.consumption = e.consumption * 2500 / 1875;
+        if (kStockDays * e.consumption < e.stock || (producible & (1u << e.good)) == 0)
+            e.consumption = 0;
+    }
+    std::stable_sort(std::begin(table), std::end(table), [](const SPlanEntry& a, const SPlanEntry& b) {
+        if (a.Ratio() != b.Ratio())
+            return a.Ratio() < b.Ratio();
+        return a.production == 0 && b.production > 0;
+    });
+
+    const SProductionTables& data = Tables();
+    for (int pos = 0; pos < kGoodsTried && table[pos].Ratio() <= kRatioBound; ++pos) {
+        const uint8_t g = table[pos].good;
+        if ((underConstruction & (1u << g)) != 0)
+            continue;
+        const uint8_t raw = data.rawGood[g] < kGoods ? data.rawGood[g] : uint8_t(kGoods);
+        const int64_t perWorkshop = std::max<int64_t>(data.workersPerWorkshop[g], 1);
+        const int64_t site = int64_t(data.workersPerWorkshop[g]) * GetWorkshopOutput(g) * data.rawPerOutput[g] / fass;
+        for (CStadt* town : candidates) {
+            if ((town->GetProductionMask() & (1u << g)) == 0)
+                continue;
+            CKontor* remembered = nullptr;
+            bool found = false;
+            int64_t built = 0;
+            int guard = 0;
+            for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle()); office != nullptr && !found && guard < 0x10000;
+                 office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+                if (!IsComputerOffice(*office))
+                    continue;
+                remembered = office;
+                for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext())
+                    if (node->GetKind() == g) {
+                        found = true;
+                        built = node->GetJobs() / perWorkshop;
+                        break;
+                    }
+            }
+            // A workshop needs an owner.
+            if (remembered == nullptr)
+                continue;
+            bool chosen = raw >= kGoods;
+            if (!chosen && found)
+                chosen = remembered->GetGoods().GetUnits(raw) > (built + 1) * site * 10;
+            else if (!chosen)
+                chosen = town->GetGoods().GetUnits(raw) > kStockDays * site ||
+                         town->GetGoods().GetBarrels(raw) > town->GetLimitBarrels(raw, 0);
+            if (chosen) {
+                town->CreateBuilding(remembered->GetOwner(), g, true);
+                return delay;
+            }
+        }
+    }
+    return delay;
 }

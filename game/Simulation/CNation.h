@@ -64,6 +64,15 @@ public:
     // The running annexation timer's event, or null.
     CEventBase* GetAnnexationEvent() const;
 
+    // The nation step: one more workshop, for a computer trader in one of the nation's
+    // prosperous, well-staffed towns, of a good the whole map produces too little of (at most
+    // the five scarcest goods tried, none whose workshop is being built somewhere). Returns the
+    // ticks until the next step: 10 days without people, else 4000 / sqrt(population) days
+    // within 1-20.
+    uint32_t PlanProduction();
+    // The delay of the nation step for a population.
+    static uint32_t StepDelay(int32_t population);
+
     // Annexation commissions. Outcome bits, read and cleared by the viceroy's dialog.
     static constexpr uint32_t ANNEX_LAPSED = 0x2;
     static constexpr uint32_t ANNEX_DONE = 0x4;
@@ -166,7 +175,6 @@ public:
     uint32_t GetWarCounter() const;
     void StartWar(uint8_t how);
     void WarStep();
-    uint32_t PeriodicStep();
     int32_t GetMilitaryLimit() const;
 
 private:
