@@ -751,6 +751,117 @@ void CHaendler::LoseReputation(unsigned nation, int32_t amount)
     OnLevelChange(nation, oldLevel, false);
 }
 
+void CHaendler::ReputationForTown(CStadtHandle townHandle, int32_t k)
+{
+    CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const int32_t amount = (k + 1) / 2;
+    AddReputation(town->GetScriptNation(), amount);
+    town->AddTradeCounter(int32_t(int64_t(GetTradeCounterMax()) * amount / 10));
+}
+
+void CHaendler::ReputationAllNations()
+{
+    for (unsigned n = 0; n < 4; ++n)
+        AddReputation(n, 1 << 16);
+}
+
+namespace {
+
+void CountWeekly(uint8_t& counter, uint32_t points)
+{
+    counter = uint8_t(std::min<uint32_t>(counter + points, 0xff));
+}
+
+}  // namespace
+
+void CHaendler::PunishTownAttack(CStadtHandle townHandle)
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const uint8_t n = town->GetScriptNation();
+    for (unsigned i = 0; i < 4; ++i)
+        if (i == n || !HasLoMAgainstFromOther(n))
+            LoseReputation(i, 25 << 16);
+}
+
+void CHaendler::RewardLoMAttack(CStadtHandle townHandle)
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const uint8_t n = town->GetScriptNation();
+    for (unsigned i = 0; i < 4; ++i)
+        if (HasLoM(i, n)) {
+            AddReputation(i, 10 << 16);
+            CountWeekly(m_weeklyCounters[i][0], 10);
+        }
+}
+
+void CHaendler::RateConvoyAttack(CConvoyHandle convoyHandle, uint8_t outcome)
+{
+    const CKonvoi* convoy = g_Convoys.Get(convoyHandle);
+    if (convoy == nullptr || convoy->Type == CONVOY_MISSION || outcome > 2)
+        return;
+    const uint8_t n = convoy->Nation;
+    const bool covered = n < 4 && HasLoMAgainstFromOther(n);
+    const uint32_t rate = outcome == 0 ? 10 : (outcome == 1 ? 3 : 7);
+    for (unsigned i = 0; i < 4; ++i) {
+        if (n >= 4) {
+            if (outcome == 1)
+                continue;
+            AddReputation(i, 1 << 16);
+            CountWeekly(m_weeklyCounters[i][0], 1);
+        } else if (i != n && covered) {
+            if (HasLoM(i, n) && outcome <= 1) {
+                AddReputation(i, 4 << 16);
+                CountWeekly(m_weeklyCounters[i][0], 4);
+            }
+        } else {
+            LoseReputation(i, int32_t(rate << 16));
+            CountWeekly(m_weeklyCounters[i][1], rate);
+        }
+    }
+}
+
+bool CHaendler::HasLoM(unsigned issuer, unsigned target) const
+{
+    return issuer < 4 && target < 4 && (m_lettersOfMarque[issuer] & (1u << target)) != 0;
+}
+
+bool CHaendler::HasAnyLoMAgainst(unsigned target) const
+{
+    for (unsigned i = 0; i < 4; ++i)
+        if (HasLoM(i, target))
+            return true;
+    return false;
+}
+
+bool CHaendler::HasLoMAgainstFromOther(unsigned target) const
+{
+    for (unsigned i = 0; i < 4; ++i)
+        if (i != target && HasLoM(i, target))
+            return true;
+    return false;
+}
+
+void CHaendler::SetLoM(unsigned issuer, unsigned target, int32_t price)
+{
+    if (issuer >= 4 || target >= 4 || m_reputation[issuer] < (10 << 16) || HasLoM(issuer, target))
+        return;
+    m_lettersOfMarque[issuer] = uint8_t(m_lettersOfMarque[issuer] | (1u << target));
+    m_account.AddMoney(-price, 12);
+}
+
+int32_t CHaendler::GetRankBonus(unsigned column) const
+{
+    static constexpr int32_t kBonus[17] = {0, 1, 3, 5, 7, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 50};
+    const int32_t bonus = kBonus[GetRank()];
+    return column == 1 ? 2 * bonus : bonus;
+}
+
 void CHaendler::CheckLoMs()
 {
     if (!IsPlayer())
