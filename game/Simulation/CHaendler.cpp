@@ -27,6 +27,8 @@
 #include "Simulation/Events/CChroniclePlayerLevelup.h"
 #include "Simulation/Events/CLetterRep.h"
 #include "Simulation/Events/CLetterHostile.h"
+#include "Simulation/Events/CLetterTownFull.h"
+#include "npc/CNPC.h"
 #include "Simulation/Events/CEventBase.h"
 
 #include <algorithm>
@@ -913,7 +915,7 @@ uint8_t CHaendler::GetRankLicenceLimit(uint32_t rank)
 
 void CHaendler::FormatName(std::u16string& out) const
 {
-    if (m_kind == KIND_PLAYER) {
+    if (m_kind == KIND_PLAYER || (m_kind & KIND_NAMED) != 0) {
         std::u16string first;
         std::u16string last;
         g_Names.FormatName(CNames::KIND_FIRST_NAME, m_firstName, first);
@@ -1038,6 +1040,13 @@ CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
 
 void CHaendler::SetWife(CNPCHandle wife)
 {
+    // A wife who is still there stays; only a bride can become the wife.
+    constexpr uint32_t NPC_BRIDE = 9;
+    if (GetWife().Resolve() != nullptr)
+        return;
+    const CNPC* bride = wife.Resolve();
+    if (bride == nullptr || bride->GetType() != NPC_BRIDE)
+        return;
     CreateInfo();
     if (m_info)
         m_info->wife = wife;
@@ -1052,7 +1061,40 @@ void CHaendler::CelebrationEffect(CStadtHandle /*town*/, uint8_t /*kind*/) {}
 
 uint8_t CHaendler::CountMarkedTowns() const
 {
-    return 0;
+    uint32_t n = 0;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        n += t->HasLicence() ? 1 : 0;
+    return uint8_t(std::min<uint32_t>(n, 0xff));
+}
+
+bool CHaendler::CanAddConvoy() const
+{
+    return uint32_t(m_convoys.GetCount()) < GetRankConvoyLimit(GetRank());
+}
+
+bool CHaendler::HasConvoyReadyInTown(CStadtHandle townHandle) const
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return false;
+    if ((town->GetFlags() & TOWN_ATTACKED_FROM_LAND) != 0)
+        return true;
+    for (CObjectHandle h : m_convoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        if (convoy != nullptr && convoy->Town == townHandle && convoy->State == 4)
+            return true;
+    }
+    return false;
+}
+
+void CHaendler::SendTownFullLetter(CStadtHandle town)
+{
+    if ((m_flags & FLAG_TOWN_FULL_LETTER_SENT) != 0 || g_Towns.Get(town) == nullptr)
+        return;
+    m_flags |= FLAG_TOWN_FULL_LETTER_SENT;
+    CLetterTownFull::CreateData letter;
+    letter.town = town;
+    FileLetter(&letter);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -193,7 +193,7 @@ public:
     static uint16_t GetRankConvoyLimit(uint32_t rank);
     static uint8_t GetRankLicenceLimit(uint32_t rank);
 
-    // The display name: the player's (kind 0) first and last name through
+    // The display name: the player's (kind 0) or a named trader's (kind bit 2) first and last name through
     // "ID_FORMAT_NAME_GLOBAL_TRADER", a computer trader's through "ID_FORMAT_NAME_LOCAL_TRADER"
     // with its home town's name.
     void FormatName(std::u16string& out) const;
@@ -300,12 +300,22 @@ public:
     int32_t GetRepLevel(unsigned nation) const;
     // One of the trader's offices in a town of the nation (the first in its chain), or null.
     CKontor* PickOfficeInNation(unsigned nation) const;
+    // Keeps a wife who is still there; otherwise a bride (character type 9) becomes the wife.
     void SetWife(CNPCHandle wife);
     // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
     void StartLocalConvoy();
     void OfficeStep(CStadtHandle town);
     void CelebrationEffect(CStadtHandle town, uint8_t kind);
+
+    // The towns whose building licence is held, compared with the rank's licence limit.
     uint8_t CountMarkedTowns() const;
+    // Whether the rank allows another convoy.
+    bool CanAddConvoy() const;
+    // Whether the town is attacked from land, or one of the trader's convoys lies there with its
+    // town business done (state 4).
+    bool HasConvoyReadyInTown(CStadtHandle town) const;
+    // The letter that the town has no room left, once per trader.
+    void SendTownFullLetter(CStadtHandle town);
 };
 
 // The start of a trader: the start table of the player (gold and ship type by difficulty and

@@ -354,3 +354,51 @@ TEST_F(FightTest, RankBonusAndIslandVictories)
 }
 
 }  // namespace
+
+namespace {
+
+class TraderTownTest : public TraderDayTest {};
+
+TEST_F(TraderTownTest, LicencesConvoysAndTheTownFullLetter)
+{
+    CHaendler& p = Player();
+    CStadt& a = *g_Welt.GetTownHandle(0).Resolve();
+    CStadt& b = *g_Welt.GetTownHandle(1).Resolve();
+    a.SetHasLicence(false);
+    b.SetHasLicence(false);
+    EXPECT_EQ(p.CountMarkedTowns(), 0);
+    a.SetHasLicence(true);
+    b.SetHasLicence(true);
+    EXPECT_EQ(p.CountMarkedTowns(), 2);
+
+    // Rank 0 allows one convoy, rank 1 two.
+    p.SetRankPoints(0);
+    while (p.GetConvoys().GetCount() > 0)
+        p.GetConvoys().Remove(*p.GetConvoys().begin());
+    EXPECT_TRUE(p.CanAddConvoy());
+    const CConvoyHandle h = g_Convoys.Alloc();
+    p.GetConvoys().Add(h);
+    EXPECT_FALSE(p.CanAddConvoy());
+    p.SetRankPoints(100000);
+    EXPECT_TRUE(p.CanAddConvoy());
+
+    // A convoy ready in the town (state 4), or the town attacked from land.
+    CKonvoi& convoy = *g_Convoys.Get(h);
+    convoy.Town = a.GetHandle();
+    convoy.State = 3;
+    EXPECT_FALSE(p.HasConvoyReadyInTown(a.GetHandle()));
+    convoy.State = 4;
+    EXPECT_TRUE(p.HasConvoyReadyInTown(a.GetHandle()));
+    EXPECT_FALSE(p.HasConvoyReadyInTown(b.GetHandle()));
+    b.SetFlags(TOWN_ATTACKED_FROM_LAND);
+    EXPECT_TRUE(p.HasConvoyReadyInTown(b.GetHandle()));
+    EXPECT_FALSE(p.HasConvoyReadyInTown(CStadtHandle()));
+
+    const std::int32_t letters = p.GetLetters().GetCount();
+    p.SendTownFullLetter(a.GetHandle());
+    p.SendTownFullLetter(b.GetHandle());
+    EXPECT_EQ(p.GetLetters().GetCount(), letters + 1) << "once per trader";
+    EXPECT_NE(p.GetFlags() & CHaendler::FLAG_TOWN_FULL_LETTER_SENT, 0u);
+}
+
+}  // namespace

@@ -264,6 +264,22 @@ TEST_F(Annexation, ALoneViceroySeatIsRefusedAndAPlainTownTakesNoCharacters)
     EXPECT_FALSE(Nation(2).AnnexTown(towns[1]));
 }
 
+TEST_F(Annexation, OnlyABrideBecomesTheWifeAndAWifeStays)
+{
+    CHaendler& p = *g_Traders.Get(player);
+    p.SetWife(Character(GOVERNOR, 3)->GetHandle());
+    EXPECT_TRUE(p.GetWife().IsEmpty());
+    CNPC* bride = Character(WIFE, 3);
+    p.SetWife(bride->GetHandle());
+    EXPECT_EQ(p.GetWife(), bride->GetHandle());
+    p.SetWife(Character(WIFE, 4)->GetHandle());
+    EXPECT_EQ(p.GetWife(), bride->GetHandle());
+    bride->Destroy();
+    CNPC* second = Character(WIFE, 4);
+    p.SetWife(second->GetHandle());
+    EXPECT_EQ(p.GetWife(), second->GetHandle());
+}
+
 TEST_F(Annexation, ACommissionLapsesWhenItsTimerComesDue)
 {
     CLetterAnnexationOrder* order = Order(*Character(VICEROY, 0), 1);
