@@ -7,40 +7,22 @@
 set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
-  exit 77
-fi
+. "$here/../support/xvfb.sh"
+need_x_tools
 rm -rf "$work"
 mkdir -p "$work/home"
 home=$work/home
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "window test: Xvfb did not start"; exit 1; }
-display=":$(head -n1 "$work/display")"
+start_xvfb "$work" 1280x1024x24
 
 cd "$data"
 (DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home XDG_DATA_HOME=$home/data \
   XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run \
   exec "$exe" /novideo >"$work/game.log" 2>&1) &
-game_pid=$!
+program_pid=$!
 log=$home/state/Tidemark2/Tidemark2.log
 for _ in $(seq 300); do
   grep -q "state StartMenu" "$log" 2>/dev/null && break
-  kill -0 "$game_pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
 grep -q "state StartMenu" "$log" || { echo "window test: no start menu"; cat "$work/game.log"; exit 1; }
@@ -61,18 +43,18 @@ ls "$shots"/screen_dump_*.png >/dev/null 2>&1 || { echo "window test: no screens
 # Closing the window ends the program with status 0.
 DISPLAY=$display python3 "$here/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
 for _ in $(seq 200); do
-  kill -0 "$game_pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-if kill -0 "$game_pid" 2>/dev/null; then
+if kill -0 "$program_pid" 2>/dev/null; then
   echo "window test: the game did not end after its window was closed"
   exit 1
 fi
 set +e
-wait "$game_pid"
+wait "$program_pid"
 rc=$?
 set -e
-game_pid=
+program_pid=
 [ $rc -eq 0 ] || { echo "window test: exit status $rc"; cat "$work/game.log"; exit 1; }
 grep -qx "VELLIB Exit done." "$log" || { echo "window test: the shutdown did not run"; exit 1; }
 echo "window test: screenshot in $work/screenshot.png, exit status 0"

@@ -18,41 +18,20 @@ wx() { echo $(( $1 * width / 800 )); }
 wy() { echo $(( $1 * height / 600 )); }
 here=$(cd "$(dirname "$0")" && pwd)
 
-if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
-  exit 77
-fi
-
+. "$here/../../support/xvfb.sh"
+need_x_tools
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=
-demo_pid=
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n1 "$work/display")"
-echo "window test: display $display"
+start_xvfb "$work" 1024x768x24
 
 # X and SDL keep some allocations for the life of the process.
 DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
   "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 --window "$size" \
   >"$work/demo.log" 2>&1 &
-demo_pid=$!
+program_pid=$!
 for _ in $(seq 300); do
   [ -s "$work/framebuffer.ppm" ] && break
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
@@ -80,7 +59,7 @@ snapshot "after the click"
 sleep 0.3
 DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
 touch "$work/done"
-wait "$demo_pid"
-demo_pid=
+wait "$program_pid"
+program_pid=
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png" \
   --changed-from "$work/before.ppm" 580,345 81,200 541,181

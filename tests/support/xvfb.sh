@@ -1,0 +1,33 @@
+# Sourced by the window tests: a virtual X display of the test's own, and the clean-up of it and
+# of the program under test on every exit.
+#   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
+#   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
+need_x_tools() {
+  if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
+    exit 77
+  fi
+}
+
+xvfb_pid=
+program_pid=
+stop_x_and_program() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+start_xvfb() {
+  local work=$1 screen=$2
+  trap stop_x_and_program EXIT
+  # Xvfb picks a free display number itself and writes it to the descriptor.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  display=":$(head -n1 "$work/display")"
+  echo "window test: display $display"
+}
