@@ -4,7 +4,10 @@
 #include "datagen/DemoData.h"
 #include "datagen/ScreenManifest.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+
 #include "Src/VelLibGlobals.h"
+#include "Src/CDrawableFactory.h"
 #include "Support/CArchiveManager.h"
 
 #include <algorithm>
@@ -15,8 +18,28 @@ namespace NDemoData {
 
 namespace {
 
+// A drawable factory that knows the game's drawable types as well as the library's, for as
+// long as the screens are written and checked.
+class CGameFactory {
+public:
+    CGameFactory() : m_previous(NVelLib::g_pDrawableFab)
+    {
+        NGameDrawableTypes::RegisterStartMenuTypes(m_factory);
+        NGameDrawableTypes::RegisterMainGameTypes(m_factory);
+        NVelLib::g_pDrawableFab = &m_factory;
+    }
+    ~CGameFactory() { NVelLib::g_pDrawableFab = m_previous; }
+    CGameFactory(const CGameFactory&) = delete;
+    CGameFactory& operator=(const CGameFactory&) = delete;
+
+private:
+    NVelLib::CDrawableFactory m_factory;
+    NVelLib::CDrawableFactory* m_previous;
+};
+
 void WriteScreens(const SContext& context)
 {
+    const CGameFactory factory;
     const auto folder = context.source / "screens";
     std::vector<std::filesystem::path> manifests;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
