@@ -1,13 +1,14 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
-// "scripts\<name>_800x600.screen". Each written file is loaded back through the drawable factory
-// and saved again; the entry fails unless that gives the same bytes.
+// "scripts\<name>_800x600.screen"; the game's own drawable types may stand in them. Each
+// written file is loaded back through the drawable factory and saved again; the entry fails
+// unless that gives the same bytes.
 #include "datagen/DemoData.h"
 #include "datagen/ScreenManifest.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
-#include "Src/VelLibGlobals.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 
 #include <algorithm>
@@ -18,14 +19,12 @@ namespace NDemoData {
 
 namespace {
 
-// A drawable factory that knows the game's drawable types as well as the library's, for as
-// long as the screens are written and checked.
+// The library's factory with the game's drawable types, for as long as the screens are made.
 class CGameFactory {
 public:
     CGameFactory() : m_previous(NVelLib::g_pDrawableFab)
     {
         NGameDrawableTypes::RegisterStartMenuTypes(m_factory);
-        NGameDrawableTypes::RegisterMainGameTypes(m_factory);
         NVelLib::g_pDrawableFab = &m_factory;
     }
     ~CGameFactory() { NVelLib::g_pDrawableFab = m_previous; }

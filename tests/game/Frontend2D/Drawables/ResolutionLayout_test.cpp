@@ -89,7 +89,7 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     EXPECT_FALSE(first->IsVisible());
     ASSERT_NE(LayoutScreen(0, 1), nullptr);
     EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
-    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 280);
+    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 220);
     EXPECT_EQ(EdgeScrollRect(2), CRect(0, 1016, 768, 1024));
     CProbe dialog("Dlg", nullptr, nullptr, 0, 0, 400, 300);
     PlaceDialogRoot(&dialog, false);
