@@ -243,6 +243,7 @@ void CGenericDialog::SetCaption(const std::u16string& text)
 
 void CGenericDialog::SetText(const std::u16string& text)
 {
+    m_bodyText = text;
     if (m_body == nullptr)
         return;
     m_body->SetSize(WidthOf(m_body), 5);
@@ -508,7 +509,7 @@ void CGenericDialog::SetTextScrolling(bool on, std::int32_t visibleHeight)
     NVelLib::CDrawable* bar = OptionalPart("Scrollbar");
     if (area == nullptr || bar == nullptr)
         return;
-    const std::u16string text = NDialogTextParts::Text(m_body);
+    const std::u16string text = m_bodyText;
     m_body = RequiredPart("TextBox", "CTextBoxEx");
     m_body->Show(true);
     SetText(text);
