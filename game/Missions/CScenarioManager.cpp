@@ -8,11 +8,13 @@
 #include "Src/VelLibGlobals.h"
 #include "Support/CIniFile.h"
 
+#include "OrvaneCore.h"
 #include "OrvaneException.h"
 
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -77,6 +79,18 @@ bool KnownText(const std::string& id, std::u16string& out)
     out = LoadText(id);
     return !out.empty();
 }
+
+void InitModule(std::ostream&)
+{
+    ScenarioManager().Init();
+}
+
+void ExitModule()
+{
+    ScenarioManager().Clear();
+}
+
+const bool g_registered = NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "ScenarioManager: StartMenu");
 
 }  // namespace
 
@@ -145,6 +159,7 @@ bool CScenarioManager::SelectScenario(int index)
 
 CScenarioManager& ScenarioManager()
 {
+    (void)g_registered;
     static CScenarioManager manager;
     return manager;
 }

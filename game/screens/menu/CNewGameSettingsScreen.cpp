@@ -10,6 +10,11 @@
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
 #include "screens/CNewGameSettings.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuBoard.h"
+#include "Frontend2D/Drawables/CIconButton.h"
+
+#include "Src/CDrawable.h"
 
 #include "Support/CIniFile.h"
 
@@ -74,6 +79,91 @@ bool IsDefaultLogoName(const std::string& choice)
 }
 
 }  // namespace
+
+CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMainMenu* menu) : m_board(board), m_menu(menu) {}
+
+void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    // The edit boxes, the map and the text boxes are not in the game yet: their places are bound
+    // by name; the arrows are the game's icon buttons.
+    for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
+                              "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
+                              "SE_TbEx_Startkapital"})
+        if (!FindControl(place, nullptr))
+            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", place);
+    Prepare();
+    const CGameInfo& info = g_GameInfo;
+    BindArrows("SE_BtnDec_Stadt", "SE_BtnInc_Stadt", [this](int d) {
+        const int n = static_cast<int>(m_towns.size());
+        if (n > 0)
+            SetTownIndex((m_town + d + n) % n);
+        ShowTown();
+    }, info.settingLocks[TOWN_FREE] != 0);
+    BindArrows("SE_BtnDec_Eigenschaft", "SE_BtnInc_Eigenschaft", [this](int d) {
+        SetProperty(m_property + d);
+        ShowProperty();
+    }, info.settingLocks[PROPERTY_FREE] != 0);
+    BindArrows("SE_BtnDec_Startkapital", "SE_BtnInc_Startkapital", [this](int d) {
+        SetCapital(m_capital + d);
+        Update();
+    }, info.settingLocks[CAPITAL_FREE] != 0);
+    ShowTown();
+    ShowProperty();
+    Update();
+    EnableStart();
+}
+
+void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increase, std::function<void(int)> step,
+                                        bool enabled)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    for (const auto& [name, delta] : {std::pair<const char*, int>{decrease, -1}, {increase, 1}}) {
+        auto* button = static_cast<CIconButton*>(FindControl(name, "CIconButton"));
+        button->SetClickSound(90);
+        button->Enable(enabled);
+        const int d = delta;
+        button->sig_clicked.connect([alive, step, d] {
+            if (!alive.expired())
+                step(d);
+        });
+    }
+}
+
+void CNewGameSettingsScreen::Destroy()
+{
+    CMenuControl::Destroy();
+}
+
+void CNewGameSettingsScreen::ShowTown()
+{
+    m_townText = m_town >= 0 ? m_towns[static_cast<std::size_t>(m_town)].name : std::u16string();
+}
+
+void CNewGameSettingsScreen::ShowProperty()
+{
+    m_propertyText = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d", m_property));
+    m_propertyDescription = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d_DESC", m_property));
+}
+
+void CNewGameSettingsScreen::Update()
+{
+    if (m_menu && m_menu->IsScenarioMode()) {
+        m_capitalText = LoadText("IDTM_LEVEL_SCENARIO");
+        m_capitalDescription = LoadText("IDTM_MM_AUTO_STARTKAPITAL");
+        return;
+    }
+    m_capitalText = LoadText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d", m_capital));
+    std::u16string gold;
+    FormatGold(gold, StartCapitalGold(g_GameInfo.level, m_capital));
+    m_capitalDescription = FillText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d_DESC", m_capital), {gold});
+}
+
+void CNewGameSettingsScreen::EnableStart()
+{
+    if (m_board)
+        m_board->EnableButton(BUTTON_START, StartEnabled());
+}
 
 std::int32_t CNewGameSettingsScreen::StartCapitalGold(int difficulty, int choice)
 {
@@ -200,12 +290,16 @@ bool CNewGameSettingsScreen::TakeName(std::u16string& name, const std::u16string
 
 bool CNewGameSettingsScreen::SetFirstName(const std::u16string& text)
 {
-    return TakeName(m_firstName, m_lastName, text);
+    const bool taken = TakeName(m_firstName, m_lastName, text);
+    EnableStart();
+    return taken;
 }
 
 bool CNewGameSettingsScreen::SetLastName(const std::u16string& text)
 {
-    return TakeName(m_lastName, m_firstName, text);
+    const bool taken = TakeName(m_lastName, m_firstName, text);
+    EnableStart();
+    return taken;
 }
 
 bool CNewGameSettingsScreen::StartEnabled() const

@@ -4,12 +4,18 @@
 // the choices to the game info, the new-game settings of player creation and the options.
 #pragma once
 
+#include "screens/menu/CMenuControl.h"
+
 #include "Src/CPoint.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CMainMenu;
+class CMenuBoard;
 class CTownDataList;
 
 struct CNewGameTownEntry {
@@ -19,7 +25,7 @@ struct CNewGameTownEntry {
     NVelLib::CPoint position;
 };
 
-class CNewGameSettingsScreen {
+class CNewGameSettingsScreen : public CMenuControl {
 public:
     static constexpr const char* SCREEN = "SPIELEINSTELLUNGEN_800x600.screen";
     static constexpr const char* DEFAULT_LOGO = "DefaultLogos/Logo_00.bmp";
@@ -44,6 +50,21 @@ public:
     static int ChosenEntry(const std::vector<CNewGameTownEntry>& entries, std::int32_t startTown);
     // "Pos%i" of "./Data/verstecke.ini" [ButtonPos] for every town index 0-75.
     static std::vector<NVelLib::CPoint> ReadTownPositions();
+
+    CNewGameSettingsScreen(CMenuBoard* board = nullptr, CMainMenu* menu = nullptr);
+
+    // Loads the page, prepares its choices and binds the arrows of the town, property and capital
+    // choosers; the start button is enabled while both names hold text.
+    void Create(NVelLib::CObject* parent) override;
+    void Destroy() override;
+    // The capital's texts for the current choice.
+    void Update() override;
+    // The texts the page shows: the town, the property and its description, the capital and its
+    // description (the text boxes that show them are not in the game yet).
+    const std::u16string& TownText() const { return m_townText; }
+    const std::u16string& PropertyText() const { return m_propertyText; }
+    const std::u16string& CapitalText() const { return m_capitalText; }
+    const std::u16string& CapitalDescription() const { return m_capitalDescription; }
 
     // What the page shows and edits, set up as Create does: the remembered choices of the options
     // where the game info leaves them free, the town list, the names (random ones when empty).
@@ -73,6 +94,15 @@ public:
     static void CopyLogo();
 
 private:
+    void ShowTown();
+    void ShowProperty();
+    void EnableStart();
+    void BindArrows(const char* decrease, const char* increase, std::function<void(int)> step, bool enabled);
+
+    CMenuBoard* m_board = nullptr;
+    CMainMenu* m_menu = nullptr;
+    std::u16string m_townText, m_propertyText, m_propertyDescription, m_capitalText, m_capitalDescription;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool TakeName(std::u16string& name, const std::u16string& other, const std::u16string& text) const;
 
     std::vector<CNewGameTownEntry> m_towns;

@@ -2,6 +2,8 @@
 
 #include "Frontend2D/Drawables/CHourglas.h"
 
+#include "Src/CDrawable.h"
+
 #include "OrvaneLogging.h"
 
 #include <algorithm>
@@ -14,6 +16,29 @@ CProgressControl::CProgressControl()
 CProgressControl::~CProgressControl()
 {
     *m_alive = false;
+}
+
+void CProgressControl::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    AttachHourglass(static_cast<CHourglas*>(FindControl(HOURGLASS, "CHourglas")));
+}
+
+void CProgressControl::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CProgressControl::Show(bool shown)
+{
+    m_shown = shown;
+    CMenuControl::Show(shown);
+}
+
+bool CProgressControl::Shown() const
+{
+    return m_root ? m_root->IsVisible() : m_shown;
 }
 
 void CProgressControl::AttachHourglass(CHourglas* hourglass)
@@ -73,7 +98,7 @@ bool CProgressControl::Catching() const
 
 void CProgressControl::Update()
 {
-    if (!m_shown || !m_running)
+    if (!Shown() || !m_running)
         return;
     if (!m_done && !m_steps.empty()) {
         if (Catching())

@@ -8,6 +8,8 @@
 // or delete the control from inside any signal or step.
 #pragma once
 
+#include "screens/menu/CMenuControl.h"
+
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
@@ -27,14 +29,14 @@ struct CProgressStep {
     std::uint32_t stalledCalls = 0;
 };
 
-class CProgressControl {
+class CProgressControl : public CMenuControl {
 public:
     static constexpr const char* SCREEN = "PROGRESS_CONTROL_800x600.screen";
     static constexpr const char* HOURGLASS = "PC_Sanduhr";
     static constexpr std::uint32_t MAX_STALLED_CALLS = 20000;
 
     CProgressControl();
-    virtual ~CProgressControl();
+    ~CProgressControl() override;
     CProgressControl(const CProgressControl&) = delete;
     CProgressControl& operator=(const CProgressControl&) = delete;
 
@@ -47,15 +49,18 @@ public:
     CProgressStep* FindStep(int id);
     // Starts the run; with no steps or a sum of weights of 0 nothing runs.
     void Start();
-    // One slice: only while shown (see SetShown) and running.
-    void Update();
+    // One slice: only while shown and running.
+    void Update() override;
     void Stop();
     void ClearSteps();
-    void Reset();
+    void Reset() override;
+    // Loads the screen and binds the hourglass; throws the screen base's exceptions.
+    void Create(NVelLib::CObject* parent) override;
+    void Destroy() override;
 
-    // Whether the control's screen is on display; a hidden control runs no step.
-    void SetShown(bool shown) { m_shown = shown; }
-    bool IsShown() const { return m_shown; }
+    // Shown: the root's visibility; a control without a screen (tests) keeps a flag of its own.
+    void Show(bool shown) override;
+    bool Shown() const;
 
     bool IsRunning() const { return m_running; }
     std::uint32_t Total() const { return m_total; }

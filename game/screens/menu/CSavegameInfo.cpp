@@ -3,6 +3,10 @@
 #include "Frontend2D/Drawables/TextFormat.h"
 #include "Synchronisation/CGameInfo.h"
 
+#include "Src/CDrawable.h"
+
+#include "OrvaneException.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,7 +18,61 @@ std::string Indexed(const char* format, int value)
     return key;
 }
 
+NVelLib::CDrawable* Required(const std::string& name)
+{
+    // The text box and dynamic image classes are not in the game yet: their places are bound by
+    // name.
+    NVelLib::CDrawable* d = CMenuControl::FindControl(name, nullptr);
+    if (!d)
+        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name.c_str());
+    return d;
+}
+
 }  // namespace
+
+void CSavegameInfo::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    for (int i = 0; i < VALUES; ++i) {
+        m_values[static_cast<std::size_t>(i)] = Required(Indexed("SGI_Value_%02d", i));
+        m_keys[static_cast<std::size_t>(i)] = Required(Indexed("SGI_Key_%02d", i));
+    }
+    m_logo = Required("SGI_Spielerflagge");
+    m_invalid = Required("SGI_invalid");
+    m_invalid->Show(false);
+}
+
+void CSavegameInfo::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CSavegameInfo::Reset()
+{
+    m_keys.fill(nullptr);
+    m_values.fill(nullptr);
+    m_logo = m_invalid = nullptr;
+}
+
+void CSavegameInfo::SetInfo(const CGameInfo* header)
+{
+    const bool shown = header != nullptr;
+    for (int i = 0; i < VALUES; ++i)
+        for (NVelLib::CDrawable* d : {m_keys[static_cast<std::size_t>(i)], m_values[static_cast<std::size_t>(i)]})
+            if (d)
+                d->Show(shown);
+    if (m_logo)
+        m_logo->Show(shown);
+    if (m_invalid)
+        m_invalid->Show(!shown);
+    m_invalidShown = !shown;
+    if (!header)
+        return;
+    // The logo's picture waits for the dynamic image; whether the header carries one is kept.
+    m_hasLogo = !header->logo.empty();
+    m_texts = ValueTexts(*header);
+}
 
 std::array<std::u16string, CSavegameInfo::VALUES> CSavegameInfo::ValueTexts(const CGameInfo& h)
 {

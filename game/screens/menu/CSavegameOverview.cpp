@@ -1,8 +1,20 @@
 #include "screens/menu/CSavegameOverview.h"
 
+#include "Frontend2D/Drawables/TextFormat.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuMessageBox.h"
+#include "screens/menu/CMenuRows.h"
+#include "screens/menu/CSavegameInfo.h"
+
+#include "Src/CDrawable.h"
+#include "Win32Compat.h"
 
 #include "Support/CIniFile.h"
 
@@ -177,4 +189,380 @@ bool SavegameTime(const std::string& name, SavegameTimestamp& time)
 {
     const std::string path = ExistingPath(name.c_str());
     return !path.empty() && LocalTime(path, time);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list page
+
+CSavegameEntryRecord::CSavegameEntryRecord() = default;
+CSavegameEntryRecord::~CSavegameEntryRecord() = default;
+
+namespace {
+
+NVelLib::CDrawable* RequiredPlace(const char* name)
+{
+    NVelLib::CDrawable* d = CMenuControl::FindControl(name, nullptr);
+    if (!d)
+        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
+    return d;
+}
+
+}  // namespace
+
+CSavegameOverview::CSavegameOverview(CMainMenu* controller) : m_controller(controller) {}
+
+CSavegameOverview::~CSavegameOverview()
+{
+    *m_alive = false;
+}
+
+void CSavegameOverview::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    m_codePage = NSavegameList::ReadCodePage();
+    // The scroll area and bar, the edit box and the text boxes of the styles and the hint are not
+    // in the game's screen files yet: their places are bound by name, the rows stand in the area.
+    NVelLib::CDrawable* area = RequiredPlace("SGO_ScrollArea");
+    RequiredPlace("SGO_ScrollBarArea");
+    RequiredPlace("SGO_EditBox");
+    for (const char* style : {"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"})
+        RequiredPlace(style)->Show(false);
+    RequiredPlace("SGO_HInweis_bg");
+    RequiredPlace("SGO_Hinweis_txt");
+    m_rows = std::make_unique<CMenuRows>();
+    m_rows->Setup(m_root, ENTRY_SCREEN, area);
+    const std::weak_ptr<bool> alive = m_alive;
+    m_rows->onClick = [this, alive](int id) {
+        if (alive.expired())
+            return;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i]->id == id)
+                Select(static_cast<int>(i));
+    };
+    m_rows->onDoubleClick = [this, alive](int id) {
+        if (alive.expired())
+            return;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i]->id == id) {
+                Activate(static_cast<int>(i));
+                return;
+            }
+    };
+    ShowHint("IDTM_MM_READING_SAVES");
+    m_ready = false;
+    if (!m_preload) {
+        Fill();
+        m_rows->EnableInput(true);
+    }
+}
+
+void CSavegameOverview::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CSavegameOverview::Reset()
+{
+    m_hintUntil = 0;
+    m_rows.reset();
+    m_entries.clear();
+    m_selected = -1;
+}
+
+void CSavegameOverview::Update()
+{
+    if (m_hintUntil != 0 && static_cast<std::uint32_t>(timeGetTime() - m_hintUntil) < 0x80000000u) {
+        m_hintUntil = 0;
+        HideHint();
+    }
+}
+
+void CSavegameOverview::Fill()
+{
+    m_entries.clear();
+    m_selected = -1;
+    std::vector<SavegameFileInfo> files;
+    ListSavegames(files);
+    for (const SavegameFileInfo& f : files)
+        AddEntry(f.name, f.time);
+    Rebuild();
+    if (m_entries.empty())
+        ShowHint("IDTM_MM_NOTHING_TO_LOAD");
+    else
+        HideHint();
+    m_ready = true;
+    for (int id : {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DELETE})
+        UpdateButton(id);
+}
+
+void CSavegameOverview::AddEntry(const std::string& name, const SavegameTimestamp& time)
+{
+    auto e = std::make_unique<CSavegameEntryRecord>();
+    e->id = m_nextId++;
+    e->name = name;
+    e->time = time;
+    m_entries.push_back(std::move(e));
+}
+
+void CSavegameOverview::Rebuild()
+{
+    const CSavegameEntryRecord* selected = m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)].get() : nullptr;
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+        return NSavegameList::CompareSavegameFiles(SavegameFileInfo{a->name, a->time}, SavegameFileInfo{b->name, b->time});
+    });
+    m_selected = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].get() == selected)
+            m_selected = static_cast<int>(i);
+    if (!m_rows)
+        return;
+    m_rows->Clear();
+    for (const auto& e : m_entries)
+        m_rows->Add(e->id);
+}
+
+std::u16string CSavegameOverview::ShownName(const CSavegameEntryRecord& entry) const
+{
+    return NSavegameList::NameText(entry.name, m_codePage);
+}
+
+void CSavegameOverview::ShowEditBox(bool show)
+{
+    m_editShown = show;
+    if (NVelLib::CDrawable* box = FindControl("SGO_EditBox", nullptr)) {
+        box->Show(show);
+        box->Enable(show && m_ready);
+    }
+}
+
+void CSavegameOverview::SetEditText(const std::u16string& text)
+{
+    m_editText = text;
+    UpdateButton(BUTTON_SAVE);
+}
+
+bool CSavegameOverview::LoadAllowed() const
+{
+    return m_controller ? m_controller->IsLoadingAllowed() : true;
+}
+
+bool CSavegameOverview::SaveAllowed() const
+{
+    return m_controller ? m_controller->IsSavingAllowed() : true;
+}
+
+void CSavegameOverview::UpdateButton(int id)
+{
+    if (!m_board)
+        return;
+    const bool selected = m_selected >= 0;
+    if (id == BUTTON_LOAD)
+        m_board->EnableButton(id, selected && LoadAllowed() && m_ready);
+    else if (id == BUTTON_SAVE)
+        m_board->EnableButton(id, !m_editText.empty() && SaveAllowed() && m_ready);
+    else if (id == BUTTON_DELETE)
+        m_board->EnableButton(id, selected && m_ready);
+}
+
+void CSavegameOverview::Select(int row)
+{
+    m_selected = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1;
+    UpdateButton(BUTTON_DELETE);
+    if (m_selected >= 0 && m_editShown) {
+        m_editText = ShownName(*m_entries[static_cast<std::size_t>(m_selected)]);
+        UpdateButton(BUTTON_SAVE);
+    }
+    ShowInfo();
+    UpdateButton(BUTTON_LOAD);
+}
+
+void CSavegameOverview::ShowInfo()
+{
+    CMainMenuScreen* screen = m_controller ? m_controller->Screen() : nullptr;
+    if (m_selected < 0) {
+        if (screen)
+            screen->HideSidePanel(true);
+        return;
+    }
+    if (screen)
+        screen->ShowSidePanel(m_info, 2);
+    CSavegameEntryRecord& e = *m_entries[static_cast<std::size_t>(m_selected)];
+    if (!e.headerRead) {
+        // Only the savegame's info is read; nothing is written.
+        e.headerRead = true;
+        auto header = std::make_unique<CGameInfo>();
+        if (ReadSavegameInfo(e.name, *header))
+            e.header = std::move(header);
+    }
+    if (m_info)
+        m_info->SetInfo(e.header.get());
+}
+
+void CSavegameOverview::ShowHint(const char* key)
+{
+    m_hintKey = key;
+    m_hintShown = true;
+    for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
+        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+            d->Show(true);
+}
+
+void CSavegameOverview::HideHint()
+{
+    m_hintShown = false;
+    for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
+        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+            d->Show(false);
+}
+
+void CSavegameOverview::EndQuestion()
+{
+    if (m_rows)
+        m_rows->EnableInput(true);
+    if (m_controller)
+        m_controller->CloseMessageBox();
+}
+
+void CSavegameOverview::Save(bool ask, const std::u16string& typed)
+{
+    if (!SaveAllowed() || !m_controller)
+        return;
+    const std::u16string text = typed.empty() ? m_editText : typed;
+    if (text.empty())
+        return;
+    if (ask && m_controller->HasMessageBox())
+        return;
+    std::string name;
+    if (!NSavegameList::NameBytes(text, m_codePage, name) || !NSavegameFile::IsValidName(name)) {
+        // A name that does not fit the code page or the save folder is refused, not narrowed.
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        return;
+    }
+    if (ask && SavegameExists(name.c_str())) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_UEBERSCHREIBEN"), nullptr)) {
+            // Yes saves under the name that was asked about, whatever the box holds by then.
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this, name] { SaveNamed(name); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        }
+        return;
+    }
+    SaveNamed(name);
+}
+
+void CSavegameOverview::SaveNamed(const std::string& name)
+{
+    if (m_rows)
+        m_rows->EnableInput(true);
+    m_controller->CloseMessageBox();
+    if (!g_GameFlow.SaveGame(name)) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        return;
+    }
+    ShowHint("IDTM_MM_GESPEICHERT");
+    m_hintUntil = timeGetTime() + HINT_MS;
+    if (m_hintUntil == 0)
+        m_hintUntil = 1;
+    g_GameFlow.ResetAutoSaveTimer();
+    // The file written is the existing one of that name in any case: its entry is replaced by
+    // one under the file's own name.
+    const auto lower = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    std::string stored = name;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (lower((*it)->name) == lower(name)) {
+            stored = (*it)->name;
+            if (m_selected == it - m_entries.begin())
+                m_selected = -1;
+            m_entries.erase(it);
+            break;
+        }
+    }
+    SavegameTimestamp time;
+    SavegameTime(stored, time);
+    AddEntry(stored, time);
+    Rebuild();
+    m_editText.clear();
+    UpdateButton(BUTTON_SAVE);
+}
+
+void CSavegameOverview::Delete(bool ask)
+{
+    if (m_selected < 0 || !m_controller)
+        return;
+    if (ask) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_LOESCHEN"), nullptr)) {
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Delete(false); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        } else if (m_rows) {
+            m_rows->EnableInput(true);
+        }
+        return;
+    }
+    if (m_rows)
+        m_rows->EnableInput(true);
+    m_controller->CloseMessageBox();
+    const std::string name = m_entries[static_cast<std::size_t>(m_selected)]->name;
+    if (DeleteSavegame(name.c_str())) {
+        m_entries.erase(m_entries.begin() + m_selected);
+        m_selected = -1;
+        Rebuild();
+        ShowInfo();
+        for (int id : {BUTTON_LOAD, BUTTON_DELETE})
+            UpdateButton(id);
+        return;
+    }
+    if (m_rows)
+        m_rows->EnableInput(false);
+    if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_LOESCHEN_MISSLUNGEN"), nullptr))
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+}
+
+void CSavegameOverview::Load(bool ask)
+{
+    if (m_selected < 0 || !m_controller)
+        return;
+    const std::string name = m_entries[static_cast<std::size_t>(m_selected)]->name;
+    if (ask) {
+        if (ShownName(*m_entries[static_cast<std::size_t>(m_selected)]).empty())
+            return;
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_BEENDEN_LADEN"), nullptr)) {
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Load(false); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        } else if (m_rows) {
+            m_rows->EnableInput(true);
+        }
+        return;
+    }
+    m_controller->Load(name);
+}
+
+void CSavegameOverview::Activate(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_entries.size()) || !m_controller)
+        return;
+    if (m_selected != row)
+        Select(row);
+    if (!m_entries[static_cast<std::size_t>(row)]->header)
+        return;
+    if (m_controller->IsInGame())
+        Load(true);
+    else
+        m_controller->Load(m_entries[static_cast<std::size_t>(row)]->name);
 }

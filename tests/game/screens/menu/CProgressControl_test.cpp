@@ -162,10 +162,10 @@ TEST_F(ProgressRun, AHiddenControlRunsNoStep)
     int calls = 0;
     control.AddStep(1, Returning({1}, &calls), 1);
     control.Start();
-    control.SetShown(false);
+    control.Show(false);
     Frames(3);
     EXPECT_EQ(calls, 0);
-    control.SetShown(true);
+    control.Show(true);
     Frames(3);
     EXPECT_EQ(calls, 1);
 }

@@ -1,0 +1,32 @@
+#include "screens/menu/CScenarioInfo.h"
+
+#include "OrvaneException.h"
+
+void CScenarioInfo::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    // The text box classes are not in the game yet: their places are bound by name.
+    for (const char* name : {"SZI_Desc", "SZI_Caption"})
+        if (!FindControl(name, nullptr))
+            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
+    m_descriptionBox = FindControl("SZI_Desc", nullptr);
+    m_captionBox = FindControl("SZI_Caption", nullptr);
+    SetInfo(std::u16string(), std::u16string());
+}
+
+void CScenarioInfo::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CScenarioInfo::Reset()
+{
+    m_descriptionBox = m_captionBox = nullptr;
+}
+
+void CScenarioInfo::SetInfo(const std::u16string& caption, const std::u16string& description)
+{
+    m_caption = caption;
+    m_description = description;
+}
