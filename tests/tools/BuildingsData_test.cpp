@@ -18,31 +18,16 @@
 
 namespace {
 
-void CopySources(const NTestSupport::CTempFolder& to, const std::string& file = "", const std::string& from = "",
-                 const std::string& replacement = "")
+constexpr auto kSources = {"buildings.ini", "townsquares.txt"};
+
+void CopySources(const NTestSupport::CTempFolder& to)
 {
-    for (const char* name : {"buildings.ini", "townsquares.txt"}) {
-        std::string text = NDemoData::ReadText(std::filesystem::path(TM2_SOURCE_DIR) / "data" / name);
-        if (file == name) {
-            const auto at = text.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            text.replace(at, from.size(), replacement);
-        }
-        to.Write(name, text);
-    }
+    NTestSupport::CopyDemoSources(to, kSources);
 }
 
 std::string RunRefused(const char* entry, const std::string& file, const std::string& from, const std::string& to)
 {
-    NTestSupport::CTempFolder source{"buildings_src"};
-    NTestSupport::CTempFolder output{"buildings_out"};
-    CopySources(source, file, from, to);
-    try {
-        NTestSupport::DemoDataEntry(entry)({source.Path(), output.Path()});
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "accepted";
+    return NTestSupport::RunDemoEntryRefused(entry, kSources, file, from, to);
 }
 
 TEST(BuildingsData, TheGameReadsTheBuildingsAndTheTownSquares)

@@ -1,6 +1,7 @@
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
+#include "support/DemoDataEntry.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,40 +12,16 @@
 
 namespace {
 
-NDemoData::EntryFunction Entry(const std::string& name)
-{
-    for (const auto& e : NDemoData::Entries())
-        if (e.name == name)
-            return e.run;
-    return nullptr;
-}
+constexpr auto kSources = {"goods.ini", "towns.txt", "startverteilung.txt"};
 
-// The project's own sources with one line replaced.
-void CopySources(const NTestSupport::CTempFolder& to, const std::string& file = "", const std::string& from = "",
-                 const std::string& replacement = "")
+void CopySources(const NTestSupport::CTempFolder& to)
 {
-    for (const char* name : {"goods.ini", "towns.txt", "startverteilung.txt"}) {
-        std::string text = NDemoData::ReadText(std::filesystem::path(TM2_SOURCE_DIR) / "data" / name);
-        if (file == name) {
-            const auto at = text.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            text.replace(at, from.size(), replacement);
-        }
-        to.Write(name, text);
-    }
+    NTestSupport::CopyDemoSources(to, kSources);
 }
 
 std::string RunRefused(const char* entry, const std::string& file, const std::string& from, const std::string& to)
 {
-    NTestSupport::CTempFolder source{"townsdata_src"};
-    NTestSupport::CTempFolder output{"townsdata_out"};
-    CopySources(source, file, from, to);
-    try {
-        Entry(entry)({source.Path(), output.Path()});
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "accepted";
+    return NTestSupport::RunDemoEntryRefused(entry, kSources, file, from, to);
 }
 
 TEST(TownsData, WritesTheThreeFilesInTheGamesCodePage)
@@ -52,10 +29,10 @@ TEST(TownsData, WritesTheThreeFilesInTheGamesCodePage)
     NTestSupport::CTempFolder source{"townsdata_src"};
     NTestSupport::CTempFolder output{"townsdata_out"};
     CopySources(source);
-    ASSERT_NE(Entry("goods"), nullptr);
-    ASSERT_NE(Entry("towns"), nullptr);
-    Entry("goods")({source.Path(), output.Path()});
-    Entry("towns")({source.Path(), output.Path()});
+    ASSERT_NE(NTestSupport::DemoDataEntry("goods"), nullptr);
+    ASSERT_NE(NTestSupport::DemoDataEntry("towns"), nullptr);
+    NTestSupport::DemoDataEntry("goods")({source.Path(), output.Path()});
+    NTestSupport::DemoDataEntry("towns")({source.Path(), output.Path()});
     const std::string waren = NDemoData::ReadText(output.Path() / "Data" / "waren.ini");
     EXPECT_NE(waren.find("Fr\xFC" "chte=50\r\n"), std::string::npos);
     EXPECT_NE(waren.find("Gew\xFC" "rze=250\r\n"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "Src/CDrawableFactory.h"
 
+#include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
 #include "Drawables/CProgressBar.h"
@@ -75,6 +76,7 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
                  &CProgressControl::CreateDrawableRaw);
     RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
     RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
+    RegisterType(ClassNames::C3DScene.c_str(), 14, &C3DScene::CreateDrawable, &C3DScene::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);
 }

@@ -1,8 +1,16 @@
 #include "Frontend2D/Drawables/CHourglas.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+
+const NGameDrawableTypes::CGameDrawableType g_type(130, &CHourglas::CreateDrawable, &CHourglas::CreateDrawableRaw);
+
+}  // namespace
 
 CHourglas::CHourglas(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
 

@@ -1,5 +1,7 @@
 #include "Frontend2D/Drawables/CScrollObject.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+
 #include "Win32Compat.h"
 
 #include <algorithm>
@@ -224,4 +226,9 @@ void CScrollObject::SetChildPositions(const std::vector<NVelLib::CDrawable*>& dr
         d->Pos(p);
         m_basePositions[d->GetName()] = p;
     }
+}
+
+namespace {
+const NGameDrawableTypes::CGameDrawableType regScrollObject(121, &CScrollObject::CreateDrawable,
+                                                            &CScrollObject::CreateDrawableRaw);
 }

@@ -1,8 +1,8 @@
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 
-#include "Src/CContextObject.h"
+#include "screens/CBaseControl.h"
+
 #include "Src/CDrawable.h"
-#include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
 
 #include <array>
@@ -38,9 +38,7 @@ NVelLib::CWindowManager* LookupManager()
 {
     if (State().wm != nullptr)
         return State().wm;
-    const NVelLib::CContextObject context;
-    NVelLib::CVantorraClient* client = context.Context().Get();
-    return client != nullptr ? client->WindowManager() : nullptr;
+    return CBaseControl::CurrentWindowManager();
 }
 
 NVelLib::CDrawable* FindTemplate(const std::string& name)

@@ -208,16 +208,8 @@ CBattleHandle NewAutoBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle pare
     const bool atTown = town.Resolve() != nullptr && !IsBusy(*ka) && !IsBusy(*kb);
     if (!atSea && !atTown)
         return CBattleHandle();
-    auto* battle = new (std::nothrow) CAutoBattle();
-    if (battle == nullptr)
-        return CBattleHandle();
-    const CBattleHandle handle = g_Battles.Add(battle);
-    if (handle.IsEmpty()) {
-        delete battle;
-        return handle;
-    }
-    battle->Setup(*ka, *kb, parentHandle, town);
-    return handle;
+    return g_Battles.AddNew(new (std::nothrow) CAutoBattle(),
+                            [&](CAutoBattle& made) { made.Setup(*ka, *kb, parentHandle, town); });
 }
 
 void CAutoBattle::Setup(CKonvoi& a, CKonvoi& b, CBattleHandle parent, CStadtHandle town)

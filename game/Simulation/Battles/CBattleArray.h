@@ -16,6 +16,19 @@ public:
     CBattleHandle Add(CBattle* battle);
     // Deletes the battle and frees its slot when the handle is live and the battle finished.
     void RemoveIfFinished(CBattleHandle handle);
+    // Takes a freshly made battle into the array and sets it up there. A null battle gives the
+    // empty handle; a full array takes nothing, and the battle is deleted.
+    template <class TBattle, class TSetup>
+    CBattleHandle AddNew(TBattle* battle, TSetup&& setup)
+    {
+        const CBattleHandle handle = Add(battle);
+        if (handle.IsEmpty()) {
+            delete battle;
+            return handle;
+        }
+        setup(*battle);
+        return handle;
+    }
 
     CBattle* GetBattle(CBattleHandle handle) const;
     CSeaBattle* GetSeaBattle(CBattleHandle handle) const;

@@ -37,13 +37,7 @@ CBattleHandle NewChooseBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle pa
     auto* battle = new (std::nothrow) CChooseBattle();
     if (battle == nullptr)
         throw NOrvane::CException(0, "NewChooseBattle: CChooseBattle can not be created");
-    const CBattleHandle handle = g_Battles.Add(battle);
-    if (handle.IsEmpty()) {
-        delete battle;
-        return handle;
-    }
-    battle->Setup(a, b, parent);
-    return handle;
+    return g_Battles.AddNew(battle, [&](CChooseBattle& made) { made.Setup(a, b, parent); });
 }
 
 void CChooseBattle::Setup(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)

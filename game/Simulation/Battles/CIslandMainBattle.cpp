@@ -37,12 +37,9 @@ CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
         auto* battle = new (std::nothrow) CIslandMainBattle();
         if (battle == nullptr)
             throw NOrvane::CException(0, "TestIslandMainBattle: CIslandMainBattle can not be created");
-        if (g_Battles.Add(battle).IsEmpty()) {
-            delete battle;
-            return nullptr;
-        }
-        battle->Setup(*convoy, island->GetHandle());
-        return battle;
+        const CBattleHandle handle =
+            g_Battles.AddNew(battle, [&](CIslandMainBattle& made) { made.Setup(*convoy, island->GetHandle()); });
+        return handle.IsEmpty() ? nullptr : battle;
     }
     return nullptr;
 }

@@ -43,9 +43,9 @@ void NewMilitaryEncounter(CConvoyHandle arriving)
         auto* encounter = new (std::nothrow) CMilitaryEncounter();
         if (encounter == nullptr)
             continue;
-        encounter->Setup(other->GetHandle(), arriving, k->Town, k->GetOwnerTrader());
-        if (g_Battles.Add(encounter).IsEmpty())
-            delete encounter;
+        g_Battles.AddNew(encounter, [&](CMilitaryEncounter& made) {
+            made.Setup(other->GetHandle(), arriving, k->Town, k->GetOwnerTrader());
+        });
         return;
     }
 }

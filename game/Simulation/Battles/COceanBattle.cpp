@@ -56,13 +56,7 @@ CBattleHandle NewShipBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle pare
     auto* battle = new (std::nothrow) COceanBattle();
     if (battle == nullptr)
         throw NOrvane::CException(0, "NewShipBattle: COceanBattle can not be created");
-    const CBattleHandle handle = g_Battles.Add(battle);
-    if (handle.IsEmpty()) {
-        delete battle;
-        return handle;
-    }
-    battle->Setup(a, b, parent);
-    return handle;
+    return g_Battles.AddNew(battle, [&](COceanBattle& made) { made.Setup(a, b, parent); });
 }
 
 COceanBattle::COceanBattle() : m_seaBattle(CSeaBattle::Create())

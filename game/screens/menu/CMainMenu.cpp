@@ -473,12 +473,12 @@ CMenuMessageBox* CMainMenu::ShowMessageBox(const std::u16string& caption, const 
     m_messageBox = std::make_unique<CMenuMessageBox>();
     m_messageBox->Create(nullptr);
     const std::weak_ptr<bool> alive = m_alive;
-    m_messageBox->closeRequest.connect([this, alive] {
+    m_messageBox->ConnectCloseRequest([this, alive] {
         if (!alive.expired())
             CloseMessageBox();
     });
     if (destroyedSlot)
-        m_messageBox->destroyed.connect(destroyedSlot);
+        m_messageBox->ConnectDestroyed(destroyedSlot);
     m_messageBox->SetText(text);
     if (!caption.empty())
         m_messageBox->SetCaption(caption);

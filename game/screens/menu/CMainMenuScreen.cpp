@@ -29,13 +29,6 @@ NVelLib::CVantorraClient* Client()
     return context.Context().Get();
 }
 
-NVelLib::CDrawable* Required(const char* name)
-{
-    NVelLib::CDrawable* d = CMenuControl::FindControl(name, nullptr);
-    if (!d)
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
-    return d;
-}
 
 }  // namespace
 
@@ -94,15 +87,15 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
     }
     // The text box, captured picture and logo classes are not in the game yet: their places are
     // bound by name.
-    m_plainBg = Required("MM_Bg");
-    m_dynamicBg = Required("MM_DynamicBg");
-    m_logo = Required("MM_Tm2");
+    m_plainBg = RequirePlace("MM_Bg");
+    m_dynamicBg = RequirePlace("MM_DynamicBg");
+    m_logo = RequirePlace("MM_Tm2");
     m_logo->Show(false);
     if (m_controller && m_controller->IsInGame())
         CaptureBackground(true);
     m_dynamicBg->Show(false);
     m_plainBg->Show(false);
-    Required("MM_Version")->Show(false);
+    RequirePlace("MM_Version")->Show(false);
     if (NVelLib::CVantorraClient* client = Client())
         client->InstallEventFilter(this);
 }
@@ -168,7 +161,7 @@ void CMainMenuScreen::ShowLogo(bool show)
 
 void CMainMenuScreen::ShowVersion(bool show)
 {
-    NVelLib::CDrawable* version = Required("MM_Version");
+    NVelLib::CDrawable* version = RequirePlace("MM_Version");
     version->ToFront();
     version->Show(show);
 }
@@ -194,15 +187,15 @@ void CMainMenuScreen::AttachBoard(CMenuBoard* board)
 
 void CMainMenuScreen::Layout()
 {
-    if (!m_root)
+    if (!GetRoot())
         return;
-    m_root->SetPos(0, 0);
+    GetRoot()->SetPos(0, 0);
     SetPage(m_page, 0);
     AttachBoard(m_board);
     NVelLib::CVantorraClient* client = Client();
     const int w = client ? client->DisplayXSize() : 1024;
     const int h = client ? client->DisplayYSize() : 768;
-    m_root->SetSize(w, h);
+    GetRoot()->SetSize(w, h);
     for (NVelLib::CDrawable* d : {m_dynamicBg, m_plainBg})
         if (d)
             d->SetSize(w, h);
@@ -352,7 +345,7 @@ bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
 
 void CMainMenuScreen::Update()
 {
-    if (!m_root || !m_root->IsVisible())
+    if (!GetRoot() || !GetRoot()->IsVisible())
         return;
     const std::weak_ptr<bool> alive = m_alive;
     Step(m_pageSlide);

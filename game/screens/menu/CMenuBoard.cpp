@@ -46,10 +46,14 @@ void CMenuBoard::Create(NVelLib::CObject* parent)
     SetupFromFile(parent, SCREEN);
     m_short = static_cast<CIconButton*>(FindControl(SHORT_TEMPLATE, "CIconButton"));
     m_short->Show(false);
-    m_short->SetHitTop(HIT_TOP_SHORT);
+    // The upper part of each sign is its rope: the hit area starts below it (copies inherit it).
+    int w = 0, h = 0;
+    m_short->Size(w, h);
+    m_short->hitRect = NVelLib::CRect(HIT_TOP_SHORT, 0, h, w);
     m_long = static_cast<CIconButton*>(FindControl(LONG_TEMPLATE, "CIconButton"));
     m_long->Show(false);
-    m_long->SetHitTop(HIT_TOP_LONG);
+    m_long->Size(w, h);
+    m_long->hitRect = NVelLib::CRect(HIT_TOP_LONG, 0, h, w);
 }
 
 void CMenuBoard::Destroy()
@@ -70,14 +74,14 @@ void CMenuBoard::Reset()
 
 void CMenuBoard::AddButton(int id, bool isLong, const std::u16string& text, std::function<void()> onClick)
 {
-    if (Button(id) || !m_root || !NVelLib::g_pDrawableFab)
+    if (Button(id) || !GetRoot() || !NVelLib::g_pDrawableFab)
         return;
     CIconButton* source = m_buttons.empty() || isLong ? m_long : m_short;
     if (!source)
         return;
     char name[32];
     std::snprintf(name, sizeof name, "MAT_MenuBtn_%i", id);
-    auto* button = dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name, m_root, source));
+    auto* button = dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name, GetRoot(), source));
     if (!button)
         return;
     button->Create();
@@ -172,10 +176,10 @@ void CMenuBoard::LayoutButtons()
 
 void CMenuBoard::MoveRoot(const NVelLib::CPoint& p)
 {
-    if (!m_root)
+    if (!GetRoot())
         return;
-    m_root->Show(true);
-    m_root->SetPos(p.x, p.y);
+    GetRoot()->Show(true);
+    GetRoot()->SetPos(p.x, p.y);
 }
 
 void CMenuBoard::AnimateIn()
@@ -184,10 +188,10 @@ void CMenuBoard::AnimateIn()
         shown.emit();
         return;
     }
-    if (m_state == COMING_IN || !m_root)
+    if (m_state == COMING_IN || !GetRoot())
         return;
     LayoutButtons();
-    const int boardX = PosOf(m_root).x;
+    const int boardX = PosOf(GetRoot()).x;
     MoveRoot(NVelLib::CPoint(boardX, START_Y));
     const std::size_t n = m_buttons.size();
     const std::weak_ptr<bool> alive = m_alive;
@@ -261,12 +265,12 @@ void CMenuBoard::OnShown()
 void CMenuBoard::AnimateOut()
 {
     if (m_state == HIDDEN) {
-        if (m_root)
-            m_root->Show(false);
+        if (GetRoot())
+            GetRoot()->Show(false);
         hidden.emit();
         return;
     }
-    if (m_state == LEAVING || !m_root)
+    if (m_state == LEAVING || !GetRoot())
         return;
     for (auto& e : m_buttons)
         e->mover->ClearPath();
@@ -280,7 +284,7 @@ void CMenuBoard::AnimateOut()
         if (!alive.expired())
             MoveRoot(p);
     });
-    const NVelLib::CPoint from = PosOf(m_root);
+    const NVelLib::CPoint from = PosOf(GetRoot());
     m_boardMover.AddSineArc(from, 180, 270, 1, 20);
     m_boardMover.AddLine(m_boardMover.LastPoint(), NVelLib::CPoint(from.x, -m_stackHeight));
     m_boardMover.SetSpeed(1000);
@@ -291,15 +295,15 @@ void CMenuBoard::AnimateOut()
 void CMenuBoard::OnHidden()
 {
     m_state = HIDDEN;
-    if (m_root)
-        m_root->Show(false);
+    if (GetRoot())
+        GetRoot()->Show(false);
     hidden.emit();
 }
 
 void CMenuBoard::Update()
 {
     m_graveyard.clear();
-    if (!m_root)
+    if (!GetRoot())
         return;
     const std::weak_ptr<bool> alive = m_alive;
     const std::uint32_t generation = m_generation;

@@ -18,18 +18,19 @@ CMenuMessageBox::~CMenuMessageBox()
 
 void CMenuMessageBox::Create(NVelLib::CObject* parent)
 {
-    if (m_root || !NVelLib::g_pDrawableFab)
+    if (GetRoot() || !NVelLib::g_pDrawableFab)
         return;
     static unsigned serial = 0;
     char name[40];
     std::snprintf(name, sizeof name, "MsgBox_%u_", ++serial);
-    m_root = NVelLib::g_pDrawableFab->CreateTypeRaw("CScreen", name, parent);
-    if (!m_root)
+    NVelLib::CDrawable* root = NVelLib::g_pDrawableFab->CreateTypeRaw("CScreen", name, parent);
+    if (!root)
         return;
-    m_root->SetSize(WIDTH, HEIGHT);
-    m_root->Create();
-    NResolutionLayout::PlaceDialogRoot(m_root, true);
-    m_root->ToFront();
+    root->SetSize(WIDTH, HEIGHT);
+    root->Create();
+    SetRoot(root);
+    NResolutionLayout::PlaceDialogRoot(root, true);
+    root->ToFront();
 }
 
 void CMenuMessageBox::Destroy()
@@ -43,10 +44,10 @@ void CMenuMessageBox::AddButton(int, const std::u16string& text, bool enabled, s
     SButton b;
     b.text = text;
     b.onClick = std::move(onClick);
-    if (m_root && NVelLib::g_pDrawableFab) {
+    if (GetRoot() && NVelLib::g_pDrawableFab) {
         char name[64];
-        std::snprintf(name, sizeof name, "%s_Btn_%zu", m_root->GetName().c_str(), m_buttons.size());
-        b.drawable = static_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CIconButton", name, m_root));
+        std::snprintf(name, sizeof name, "%s_Btn_%zu", GetRoot()->GetName().c_str(), m_buttons.size());
+        b.drawable = static_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CIconButton", name, GetRoot()));
         if (b.drawable) {
             b.drawable->Create();
             b.drawable->SetSize(BUTTON_WIDTH, BUTTON_HEIGHT);

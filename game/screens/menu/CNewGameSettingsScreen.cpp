@@ -90,8 +90,7 @@ void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
     for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
                               "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
                               "SE_TbEx_Startkapital"})
-        if (!FindControl(place, nullptr))
-            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", place);
+        RequirePlace(place);
     Prepare();
     const CGameInfo& info = g_GameInfo;
     BindArrows("SE_BtnDec_Stadt", "SE_BtnInc_Stadt", [this](int d) {

@@ -38,7 +38,7 @@ void CProgressControl::Show(bool shown)
 
 bool CProgressControl::Shown() const
 {
-    return m_root ? m_root->IsVisible() : m_shown;
+    return GetRoot() ? GetRoot()->IsVisible() : m_shown;
 }
 
 void CProgressControl::AttachHourglass(CHourglas* hourglass)

@@ -18,15 +18,6 @@ std::string Indexed(const char* format, int value)
     return key;
 }
 
-NVelLib::CDrawable* Required(const std::string& name)
-{
-    // The text box and dynamic image classes are not in the game yet: their places are bound by
-    // name.
-    NVelLib::CDrawable* d = CMenuControl::FindControl(name, nullptr);
-    if (!d)
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name.c_str());
-    return d;
-}
 
 }  // namespace
 
@@ -34,11 +25,11 @@ void CSavegameInfo::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
     for (int i = 0; i < VALUES; ++i) {
-        m_values[static_cast<std::size_t>(i)] = Required(Indexed("SGI_Value_%02d", i));
-        m_keys[static_cast<std::size_t>(i)] = Required(Indexed("SGI_Key_%02d", i));
+        m_values[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Value_%02d", i));
+        m_keys[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Key_%02d", i));
     }
-    m_logo = Required("SGI_Spielerflagge");
-    m_invalid = Required("SGI_invalid");
+    m_logo = RequirePlace("SGI_Spielerflagge");
+    m_invalid = RequirePlace("SGI_invalid");
     m_invalid->Show(false);
 }
 

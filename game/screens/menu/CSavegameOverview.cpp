@@ -197,17 +197,6 @@ bool SavegameTime(const std::string& name, SavegameTimestamp& time)
 CSavegameEntryRecord::CSavegameEntryRecord() = default;
 CSavegameEntryRecord::~CSavegameEntryRecord() = default;
 
-namespace {
-
-NVelLib::CDrawable* RequiredPlace(const char* name)
-{
-    NVelLib::CDrawable* d = CMenuControl::FindControl(name, nullptr);
-    if (!d)
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
-    return d;
-}
-
-}  // namespace
 
 CSavegameOverview::CSavegameOverview(CMainMenu* controller) : m_controller(controller) {}
 
@@ -222,15 +211,15 @@ void CSavegameOverview::Create(NVelLib::CObject* parent)
     m_codePage = NSavegameList::ReadCodePage();
     // The scroll area and bar, the edit box and the text boxes of the styles and the hint are not
     // in the game's screen files yet: their places are bound by name, the rows stand in the area.
-    NVelLib::CDrawable* area = RequiredPlace("SGO_ScrollArea");
-    RequiredPlace("SGO_ScrollBarArea");
-    RequiredPlace("SGO_EditBox");
+    NVelLib::CDrawable* area = RequirePlace("SGO_ScrollArea");
+    RequirePlace("SGO_ScrollBarArea");
+    RequirePlace("SGO_EditBox");
     for (const char* style : {"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"})
-        RequiredPlace(style)->Show(false);
-    RequiredPlace("SGO_HInweis_bg");
-    RequiredPlace("SGO_Hinweis_txt");
+        RequirePlace(style)->Show(false);
+    RequirePlace("SGO_HInweis_bg");
+    RequirePlace("SGO_Hinweis_txt");
     m_rows = std::make_unique<CMenuRows>();
-    m_rows->Setup(m_root, ENTRY_SCREEN, area);
+    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
     const std::weak_ptr<bool> alive = m_alive;
     m_rows->onClick = [this, alive](int id) {
         if (alive.expired())

@@ -6,11 +6,8 @@ void CScenarioInfo::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
     // The text box classes are not in the game yet: their places are bound by name.
-    for (const char* name : {"SZI_Desc", "SZI_Caption"})
-        if (!FindControl(name, nullptr))
-            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
-    m_descriptionBox = FindControl("SZI_Desc", nullptr);
-    m_captionBox = FindControl("SZI_Caption", nullptr);
+    m_descriptionBox = RequirePlace("SZI_Desc");
+    m_captionBox = RequirePlace("SZI_Caption");
     SetInfo(std::u16string(), std::u16string());
 }
 

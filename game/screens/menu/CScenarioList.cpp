@@ -21,17 +21,12 @@ void CScenarioList::Create(NVelLib::CObject* parent)
     SetupFromFile(parent, SCREEN);
     // The scroll area and bar, and the row styles' text boxes, are not in the game's screen
     // files yet: the rows stand in the area's place.
-    NVelLib::CDrawable* area = FindControl("SZA_ListeArea", nullptr);
-    if (!area)
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", "SZA_Liste");
-    for (const char* style : {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"}) {
-        NVelLib::CDrawable* d = FindControl(style, nullptr);
-        if (!d)
-            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", style);
-        d->Show(false);
-    }
+    NVelLib::CDrawable* area = RequirePlace("SZA_ListeArea");
+    RequirePlace("SZA_ScrollBarArea");
+    for (const char* style : {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
+        RequirePlace(style)->Show(false);
     m_rows = std::make_unique<CMenuRows>();
-    m_rows->Setup(m_root, ENTRY_SCREEN, area);
+    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
     Fill();
     for (const CScenarioEntryRecord& e : m_entries)
         m_rows->Add(e.id);

@@ -106,6 +106,16 @@ void CRenderer2D::EnsureFramebuffer()
     }
 }
 
+std::uint32_t* CRenderer2D::Pixels(int& width, int& height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    EnsureFramebuffer();
+    width = m_fbW;
+    height = m_fbH;
+    return m_fb.data();
+}
+
 const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
@@ -334,7 +344,8 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     if (!font)
         return;
     PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
-    font->Render(text.c_str(), text.size(), x, y,
+    // The text position is where the base line starts.
+    font->Render(text.c_str(), text.size(), x, y - m_font->Ascent(),
                  [](void* p, int px, int py, std::uint8_t cov) {
                      auto* c = static_cast<PlotContext*>(p);
                      const std::uint32_t a = ((c->colour >> 24) * cov) / 255;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,12 @@ struct SCase {
     std::function<void(SWorld&)> run;
     std::vector<std::string> expected;
 };
+
+// The case's name in the test's output, not its bytes.
+void PrintTo(const SCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 CTimerEvent Timer()
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -463,6 +464,12 @@ struct SReentry {
     std::vector<std::uint32_t> ran;  // by RunDue(20)
     std::uint16_t left;              // events still queued afterwards
 };
+
+// The case's name in the test's output, not its bytes.
+void PrintTo(const SReentry& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::uint16_t CountQueued()
 {

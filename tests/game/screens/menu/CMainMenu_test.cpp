@@ -43,8 +43,9 @@ TEST_F(MainMenu, TheStartPageComesAfterTheWaitAndTheBoardDrop)
     menu.Board()->Button(99)->Size(w, hLong);
     menu.Board()->Button(77)->Size(w, hShort);
     EXPECT_GT(hLong, hShort) << "the first sign is long";
-    EXPECT_EQ(menu.Board()->Button(99)->HitTop(), CMenuBoard::HIT_TOP_LONG);
-    EXPECT_EQ(menu.Board()->Button(99)->Text(0), std::u16string(u"New game"));
+    EXPECT_EQ(menu.Board()->Button(99)->hitRect.top, CMenuBoard::HIT_TOP_LONG);
+    const NVelLib::CButton* first = menu.Board()->Button(99);
+    EXPECT_EQ(first->Text(0), std::u16string(u"New game"));
     EXPECT_TRUE(menu.Board()->Button(27)->IsEnabled());
     EXPECT_FALSE(menu.IsInGame());
 }
