@@ -1,5 +1,8 @@
 #include "datagen/VelDataWriters.h"
 
+#include "Drawables/CWidgetRecord.h"
+#include "Src/CVelFile.h"
+
 #include "Src/StringHelpers.h"
 #include "Win32System.h"
 
@@ -15,6 +18,21 @@
 #include <cstring>
 
 namespace NVelData {
+
+void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h)
+{
+    const bool old = f.Version().value < 13;
+    NVelLib::CWidgetRecord r(old ? 48 : 304);
+    std::memcpy(r.Data(), "SH_DWB", 6);
+    r.U32(8, r.Size());
+    r.I32(12, x);
+    r.I32(16, y);
+    r.I32(20, w);
+    r.I32(24, h);
+    r.Data()[28] = 0x03;
+    r.I32(old ? 40 : 296, 7);
+    f.Write(r.Data(), r.Size());
+}
 
 namespace {
 

@@ -8,7 +8,16 @@
 #include <utility>
 #include <vector>
 
+namespace NVelLib {
+class CVelFile;
+}
+
 namespace NVelData {
+
+// The drawable header as the library writes it, in the form of the file's version (48 bytes
+// before version 13, 304 from it on): position, size, enabled and visible, no tool tip, no
+// sounds, colour operation 7.
+void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h);
 
 struct STexturePart {
     std::int32_t x = 0;

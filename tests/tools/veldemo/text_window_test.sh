@@ -11,18 +11,9 @@ work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
-need_x_tools
-rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work" 1024x768x24
-
-# X and SDL keep some allocations for the life of the process.
-DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-  "$demo" --scene text --frames 20 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 \
-  >"$work/demo.log" 2>&1 &
-program_pid=$!
-wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
-grep -q "veldemo: window" "$work/demo.log" || { echo "text window test: no window"; cat "$work/demo.log"; exit 1; }
+. "$here/start_demo.sh"
+open_display "$work"
+start_demo "$demo" "$work" --scene text --frames 20
 sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the text page"
 sleep 0.3

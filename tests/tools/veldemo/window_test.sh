@@ -19,18 +19,10 @@ wy() { echo $(( $1 * height / 600 )); }
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
-need_x_tools
-rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work" 1024x768x24
+. "$here/start_demo.sh"
+open_display "$work"
 
-# X and SDL keep some allocations for the life of the process.
-DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-  "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 --window "$size" \
-  >"$work/demo.log" 2>&1 &
-program_pid=$!
-wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
-grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+start_demo "$demo" "$work" --frames 40 --window "$size"
 # The picture the program draws now, taken when asked for.
 snapshot() { take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1"; }
 
