@@ -84,6 +84,36 @@ void CStadt::DismissSailors(uint16_t n)
     m_sailors = static_cast<uint16_t>(v > 0xffff ? 0xffff : v);
 }
 
+namespace {
+
+CHaendler* TraderInUseOf(CHaendlerHandle trader)
+{
+    CHaendler* t = g_Traders.Get(trader);
+    return t != nullptr && t->IsInUse() ? t : nullptr;
+}
+
+}  // namespace
+
+void CStadt::HireSailors(CHaendlerHandle trader, uint16_t n)
+{
+    if (CHaendler* t = TraderInUseOf(trader))
+        t->OnSailorsHired(m_handle, n, m_sailors);
+    HireSailors(n);
+}
+
+void CStadt::DismissSailors(CHaendlerHandle trader, uint16_t n)
+{
+    if (CHaendler* t = TraderInUseOf(trader))
+        t->AddHireableSailors(m_handle, n);
+    DismissSailors(n);
+}
+
+uint16_t CStadt::GetSailorsForTrader(CHaendlerHandle trader) const
+{
+    const CHaendler* t = TraderInUseOf(trader);
+    return t != nullptr ? t->GetHireableSailors(m_handle, m_sailors) : m_sailors;
+}
+
 uint16_t CStadt::GetSettlers() const
 {
     const int32_t barrels = m_goods.GetUnits(19) / FASS;

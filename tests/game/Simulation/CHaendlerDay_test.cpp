@@ -402,3 +402,29 @@ TEST_F(TraderTownTest, LicencesConvoysAndTheTownFullLetter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraderTownTest, SailorsHiredAndDismissedAreBookedWithThePlayer)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    town.HireSailors(town.GetSailors());
+    town.DismissSailors(400);
+    p.GetInfo()->SetTownCounter(town.GetHandle(), 300);
+    p.SetReputation(1, 60 << 16);  // level 2: three quarters of the offer
+    EXPECT_EQ(town.GetSailorsForTrader(p.GetHandle()), 300);
+    EXPECT_EQ(town.GetSailorsForTrader(CHaendlerHandle()), 400);
+    town.HireSailors(p.GetHandle(), 100);
+    EXPECT_EQ(town.GetSailors(), 300);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 200);
+    town.DismissSailors(p.GetHandle(), 50);
+    EXPECT_EQ(town.GetSailors(), 350);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 250);
+    // A computer trader may hire all the town has.
+    const CHaendlerHandle local = g_Traders.Alloc();
+    g_Traders.Get(local)->SetKind(CHaendler::KIND_LOCAL_TRADER);
+    EXPECT_EQ(town.GetSailorsForTrader(local), 350);
+}
+
+}  // namespace
