@@ -52,6 +52,8 @@ public:
 
     // Stock actions.
     void DestroyStock();
+    // The same shares of the player's office in the town; nothing without one.
+    void DestroyOfficeGoods();
     void FoodPoisoning();
     bool IsBelowThreshold1(uint8_t good) const;
 

@@ -428,3 +428,31 @@ TEST_F(TraderTownTest, SailorsHiredAndDismissedAreBookedWithThePlayer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraderTownTest, ARaidDestroysSharesOfThePlayersOfficeGoods)
+{
+    CHaendler& p = Player();
+    CKontor* office = g_Kontors.Get(p.GetFirstKontor());
+    ASSERT_NE(office, nullptr);
+    CStadt& town = *office->GetTown().Resolve();
+    for (std::uint8_t g = 0; g < 20; ++g)
+        office->GetGoods().SetBarrels(g, 100);
+    town.DestroyOfficeGoods();
+    int untouched = 0;
+    for (std::uint8_t g = 0; g < 19; ++g) {
+        const int barrels = office->GetGoods().GetBarrels(g);
+        EXPECT_TRUE(barrels == 100 || barrels == 70 || barrels == 40 || barrels == 0) << int(g) << ": " << barrels;
+        untouched += barrels == 100 ? 1 : 0;
+    }
+    EXPECT_LT(untouched, 19);
+    EXPECT_EQ(office->GetGoods().GetBarrels(19), 100) << "settlers are no goods of the raid";
+    // A town without the player's office: nothing happens, not even a draw.
+    DestroyKontor(office->GetHandle());
+    CRandom copy = g_Welt.GetRandom();
+    town.DestroyOfficeGoods();
+    EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+}
+
+}  // namespace
