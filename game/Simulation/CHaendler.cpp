@@ -1052,6 +1052,45 @@ void CHaendler::SetWife(CNPCHandle wife)
         m_info->wife = wife;
 }
 
+void CHaendler::AcquireConvoy()
+{
+    // The town offering ships for sale that lies nearest to the home town, under 200 days away
+    // (the first met among equals).
+    CStadt* market = nullptr;
+    std::int32_t nearest = 200 << 16;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->GetPlaceLists().ShipsForSale.IsEmpty())
+            continue;
+        const std::int32_t days = CWelt::GetTownTravelTime(m_homeTown, town->GetHandle(), CConvoyHandle());
+        if (days < nearest) {
+            nearest = days;
+            market = town;
+        }
+    }
+    // There, the roomiest ship whose type keeps room in its hold beside its guns.
+    CSchiffHandle chosen;
+    std::int32_t room = 0;
+    if (market != nullptr)
+        for (const CObjectHandle h : market->GetPlaceLists().ShipsForSale) {
+            const CSchiff* ship = CSchiffHandle(h).Resolve();
+            if (ship == nullptr)
+                continue;
+            const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
+            const std::int32_t hold = 2 * std::int32_t(type.fass);
+            if (hold - 3 * std::int32_t(type.guns) > 0 && (chosen.IsEmpty() || hold > room)) {
+                chosen = ship->GetHandle();
+                room = hold;
+            }
+        }
+    if (!chosen.IsEmpty()) {
+        BuyShip(market->GetHandle(), chosen, 0);
+        if (CConvoyCreate::NewKonvoiFromShip(chosen, CCaptainHandle()) != nullptr)
+            return;
+    }
+    // None bought: a small ship of the nation is built at home.
+    CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)), CCaptainHandle());
+}
+
 // Least forms of the traders' life.
 void CHaendler::StartLocalConvoy() {}
 

@@ -302,7 +302,13 @@ public:
     CKontor* PickOfficeInNation(unsigned nation) const;
     // Keeps a wife who is still there; otherwise a bride (character type 9) becomes the wife.
     void SetWife(CNPCHandle wife);
+    // A computer trader's further convoy: the roomiest ship for sale in the nearest town that
+    // sells ships (a ship whose guns leave no room in its hold is not taken), bought at no cost;
+    // when none is bought, a small ship of the trader's nation built in its home town.
+    void AcquireConvoy();
     // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
+    // The nations' supply calls StartLocalConvoy in place of AcquireConvoy until the computer
+    // convoys sail off with what they are given.
     void StartLocalConvoy();
     void OfficeStep(CStadtHandle town);
     void CelebrationEffect(CStadtHandle town, uint8_t kind);

@@ -5,7 +5,10 @@
 
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/FleetChoices.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CChronicleAnnexation.h"
 #include "Simulation/Events/CChronicleNewGovernor.h"
@@ -21,6 +24,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "npc/CNPC.h"
 #include "OrvaneException.h"
+#include "Simulation/Events/CEventNationWar.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Kontor/CKontorGewerbe.h"
@@ -177,6 +181,22 @@ void CNation::UpdateMilitaryNeed(bool afterLoss)
             pending = e + 1;
     }
     m_pendingMilitary = static_cast<uint32_t>(pending);
+    if (m_pendingMilitary != 0)
+        CreateNationWarEvent(m_index);
+}
+
+void CNation::CreatePendingMilitaryConvoy()
+{
+    if (m_pendingMilitary == 0)
+        return;
+    const CStadtHandle town = PickMilitaryTown(m_index);
+    MapPos edge(0, 0);
+    if (const CStadt* t = town.Resolve())
+        edge = PickMapEdgePos(t->GetPosition());
+    else
+        edge = PickMapEdgePos(MapPos(0, 0));
+    CConvoyCreate::NewKonvoiMilitary(m_index, town.GetValue(), edge);
+    --m_pendingMilitary;
 }
 
 void CNation::TakeNewTownSlot()
@@ -227,6 +247,14 @@ void CNation::TakeNewTownSlot(CNation* const (&nations)[4])
             return;
         }
     }
+}
+
+void CNation::ClearInvalidSlots()
+{
+    const CSchatzPosTable& approach = CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH);
+    for (uint8_t& slot : m_newTownSlots)
+        if (slot != kNoSlot && !approach.IsFree(slot))
+            slot = kNoSlot;
 }
 
 void CNation::MemoryWrite(CMemStream& s) const
@@ -306,24 +334,31 @@ uint64_t Sqrt64(uint64_t x)
     return root;
 }
 
-// Least forms of the nation's life.
+// The military reinforcement as the events name it: the war counter is the pending military
+// convoys, a war's start renews the military need, and the daily war step brings one of them.
 uint32_t CNation::GetWarCounter() const
 {
-    return 0;
+    return m_pendingMilitary;
 }
 
-void CNation::StartWar(uint8_t /*how*/) {}
+void CNation::StartWar(uint8_t /*how*/)
+{
+    UpdateMilitaryNeed(false);
+}
 
-void CNation::WarStep() {}
+void CNation::WarStep()
+{
+    CreatePendingMilitaryConvoy();
+}
 
 int32_t CNation::GetMilitaryLimit() const
 {
-    return 0;
+    return MilitaryTarget();
 }
 
-CStadtHandle UpdateMilitaryConvoys(uint8_t /*nation*/)
+CStadtHandle UpdateMilitaryConvoys(uint8_t nation)
 {
-    return CStadtHandle();
+    return PickMilitaryTown(nation);
 }
 
 void CNation::StartNewGame()
@@ -333,14 +368,8 @@ void CNation::StartNewGame()
     CreateNationTimers(m_index);
     UpdateMilitaryNeed(false);
     for (unsigned k = 0; k < 4; ++k) {
-        // The (r mod n)-th of the n free sites of kind k + 1, in ascending order.
         CSchatzPosTable& sites = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
-        const std::uint32_t r = g_Welt.GetRandom().Next();
-        std::vector<std::uint16_t> free;
-        for (std::uint16_t i = 0; i < sites.Count(); ++i)
-            if (sites.Entry(i).kind == k + 1 && sites.IsFree(i))
-                free.push_back(i);
-        const std::uint16_t site = free.empty() ? CSchatzPosTable::NONE : free[r % free.size()];
+        const std::uint16_t site = sites.PickFreeRandomOfKind(std::uint8_t(k + 1), std::uint16_t(g_Welt.GetRandom().Next()));
         if (site != CSchatzPosTable::NONE)
             sites.AddUse(site);
         m_newTownSlots[k] = uint8_t(site);

@@ -54,10 +54,18 @@ public:
     // Sets the military convoys still to create: up to the target, after a lost town at most
     // the lost-towns allowance, and never more than the player's defeats of military convoys
     // allow. (The reinforcement event that creates them runs with the convoys.)
+    // Sets the pending military convoys up to the target (limited by the player's victories) and
+    // schedules the reinforcement, which brings one a day.
     void UpdateMilitaryNeed(bool afterLoss);
+    // One pending military convoy sails in from the map edge for the least-served town.
+    void CreatePendingMilitaryConvoy();
     // The start of a new game: relations 0, the nation's timers, the military need and the four
     // new-town slots, one site of each kind 1-4 that no other nation has taken.
     void StartNewGame();
+    // Empties every new-town slot whose site is taken: its approach point (the entry of the same
+    // index in the towns' approach table) is in use, since a town stands there now. A slot naming
+    // no approach point at all cannot be founded either and is emptied too.
+    void ClearInvalidSlots();
     // Takes a new-town slot of another nation of the world when this one has fewer than two.
     void TakeNewTownSlot();
     void TakeNewTownSlot(CNation* const (&nations)[4]);
@@ -166,8 +174,9 @@ private:
     uint16_t m_lostTowns = 0;
 
 public:
-    // Least forms of the nation's life, which the scheduled events call; their owners fill them
-    // in. The settler base and the supply switch are kept (not saved) until their owner saves them.
+    // The nation's life as the scheduled events call it: the war counter, the war's start and
+    // step are the military reinforcement, the limit is the military target; the rest are least
+    // forms their owners fill in. The settler base and the supply switch are kept (not saved) until their owner saves them.
     uint32_t GetSettlerBase() const { return m_settlerBase; }
     void SetSettlerBase(uint32_t base) { m_settlerBase = base; }
     uint8_t GetSupplySwitch() const { return m_supplySwitch; }
@@ -182,7 +191,7 @@ private:
     uint8_t m_supplySwitch = 0;
 };
 
-// Least form: the town that should receive a military convoy of the nation.
+// The town that should receive a military convoy of the nation (PickMilitaryTown).
 CStadtHandle UpdateMilitaryConvoys(uint8_t nation);
 
 // The 32.32 square root: floor(sqrt(x)) in 32.32 for an unsigned 32.32 x, digit by digit.

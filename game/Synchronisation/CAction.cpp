@@ -152,6 +152,8 @@ CHaendler* CAction::DoCreatePlayer()
     SetPlayerHandle(player->GetHandle());
     player->SetKind(CHaendler::KIND_PLAYER);
     player->SetHomeTown(town->GetHandle());
+    // The game opens in the start town.
+    g_GameInfo.townView = town->GetHandle().GetValue();
     NBuildings::SetHouseLevelDelay(20);
     player->SetNation(255);
     player->InitReputation(town->GetNation(), random.Next());
