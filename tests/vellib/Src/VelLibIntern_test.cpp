@@ -71,6 +71,10 @@ TEST(VelLibInit, CountedStartsKeepManagersUntilTheLastStop)
     EXPECT_EQ(EngineReferenceCount(), 0);
     EXPECT_FALSE(IsEngineLoaded());
     EXPECT_EQ(VelLibStartCount(), 0);
+    // The engine's interfaces are gone with it.
+    EXPECT_EQ(g_pRenderer2D, nullptr);
+    EXPECT_EQ(g_pEngineResMgr, nullptr);
+    EXPECT_EQ(g_pEngineObjectFactory, nullptr);
 
     EXPECT_EQ(counters.Enter() - enterBefore, 1);
     EXPECT_EQ(counters.Exit() - exitBefore, 1);
