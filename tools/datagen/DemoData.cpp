@@ -70,6 +70,14 @@ void ForEachDataLine(const std::string& text, const std::string& source,
     }
 }
 
+std::string DiscName(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
 {
     std::filesystem::create_directories(file.parent_path());

@@ -33,6 +33,8 @@ void Generate(const SContext& context);
 // Helpers for entries.
 std::string ReadText(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// A data name ("music\\bg\\bg00.wav") as a path below the output folder.
+std::string DiscName(std::string name);
 
 // Throws std::runtime_error "<source>:<line>: <why>".
 using LineFault = std::function<void(const std::string& why)>;

@@ -65,6 +65,17 @@ std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::v
 // A PNG picture (the engine's texture format) of one colour, 0xAARRGGBB.
 std::string PngBytes(int width, int height, std::uint32_t colour);
 
+// A PNG picture of the given pixels (0xAARRGGBB, rows top to bottom).
+std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels);
+
+// The monospace font of fixed metrics that text layout is checked and shown with: a bitmap
+// font of 16 x 16 cells of 8 x 16 pixels (every character 8 wide, character height 16),
+// ascent 12, descent -4; glyphs are solid blocks, a blank is empty. Writes "<name>.png" and
+// the font file "<name>.fnt" into the folder; false when a file cannot be written.
+inline constexpr int kMonoFontWidth = 8;
+inline constexpr int kMonoFontHeight = 16;
+bool WriteMonoFont(const std::string& folder, const std::string& name);
+
 // UTF-8 to UTF-16 (for readable sources).
 std::u16string Utf16(const std::string& utf8);
 

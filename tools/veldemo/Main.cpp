@@ -32,6 +32,7 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
+#include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Window.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv)
     int windowWidth = 800;
     int windowHeight = 600;
     std::string widgets;
+    std::string scene = "tiles";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc)
@@ -230,13 +232,15 @@ int main(int argc, char** argv)
             waitFile = argv[++i];
         else if (a == "--widgets" && i + 1 < argc)
             widgets = argv[++i];
+        else if (a == "--scene" && i + 1 < argc)
+            scene = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
         else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 &&
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text]\n";
             return 2;
         }
     }
@@ -252,6 +256,7 @@ int main(int argc, char** argv)
         std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
     if (!widgets.empty())
         WriteWidgetFiles(data);
+    WriteTextSceneData(data.string());
 
     // The software framebuffer is the engine's backend for this program.
     NVantorra::IErrorFactory* errors = nullptr;
@@ -291,6 +296,9 @@ int main(int argc, char** argv)
                 exitCode = 1;
                 top = CDrawable::CreateDrawableRaw("Empty", nullptr);
             }
+            top->Create();
+        } else if (scene == "text") {
+            top = BuildTextScene();
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);

@@ -18,11 +18,6 @@ start_demo() {
     "$demo" --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 "$@" \
     >"$work/demo.log" 2>&1 &
   program_pid=$!
-  for _ in $(seq 300); do
-    [ -s "$work/framebuffer.ppm" ] && break
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
+  wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
   grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
 }

@@ -24,15 +24,7 @@ open_display "$work"
 
 start_demo "$demo" "$work" --frames 40 --window "$size"
 # The picture the program draws now, taken when asked for.
-snapshot() {
-  rm -f "$work/framebuffer.ppm"
-  touch "$work/framebuffer.ppm.request"
-  for _ in $(seq 100); do
-    [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer ($1)"; cat "$work/demo.log"; exit 1; }
-}
+snapshot() { take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1"; }
 
 # The pointer off every drawable but the sea first; then onto the ship and a click: the ship
 # lights up and takes the focus frame from the island; Tab hands the focus on to the sail.
