@@ -20,6 +20,8 @@ struct Engine {
     NVantorra::IResourceManager* res = nullptr;
     NVantorra::IObjectFactory* objects = nullptr;
     NVantorra::IRenderer2D* r2d = nullptr;
+    NVantorra::IRenderer3D* r3d = nullptr;
+    NVantorra::IDevice* device = nullptr;
     std::filesystem::path folder;
     arc_container container = 0;
 
@@ -30,10 +32,8 @@ struct Engine {
         if (!enter)
             return;
         NVantorra::IErrorFactory* e = nullptr;
-        NVantorra::IDevice* d = nullptr;
-        NVantorra::IRenderer3D* r3 = nullptr;
         NVantorra::IEngineSpare* s = nullptr;
-        enter(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &e, &d, &r2d, &r3, &res,
+        enter(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &e, &device, &r2d, &r3d, &res,
               &objects, &s, 1);
         folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
         std::filesystem::create_directories(folder);

@@ -1,5 +1,5 @@
 // The engine stand-in's readers on damaged files: PNG pictures (textures and bitmap fonts) and
-// scene files must load or fail, never crash.
+// scene files must load or fail, never crash; a scene that loads is drawn through its camera.
 #include "FuzzOverlay.h"
 #include "support/PngWriter.h"
 
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine.res)
         return 0;
     static const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF336699u));
-    static const std::string sceneText = "node a\n  geometry b\n  node c\n    geometry d\nnode e\n";
+    static const std::string sceneText = "node a\n  geometry b box -4 0 0 4 2 3 806040\n  node c\n    geometry d\n"
+                                         "    camera v 0 3 -12 0 0 0 60\nnode e\n  geometry f box -50 -1 -50 50 0 50 1E5A8C\n";
     static const std::vector<std::uint8_t> scene(sceneText.begin(), sceneText.end());
 
     NFuzzEngine::Write(engine.folder / "t.png", FuzzOverlay(png, data, size, "\x89PNG", 4));
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* node = static_cast<ITransformationNode*>(engine.objects->Create(OBJ_TRANSFORMATION));
     try {
         engine.objects->LoadScene("s.txt", node);
+        if (IEngineObject* camera = engine.objects->Find("v", OBJ_CAMERA, node)) {
+            engine.device->SetViewport(Viewport{-20, 10, 900, 500, 0.0f, 1.0f});
+            engine.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+            if (engine.r3d->SetProjection(camera, 0.1f))
+                engine.r3d->RenderScene(camera);
+        }
     } catch (IBaseException* e) {
         e->Release();
     }

@@ -5,6 +5,10 @@
 
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CVelFile.h"
+#include "Support/CFont.h"
+#include "support/PngWriter.h"
+#include "support/TempFolder.h"
+#include "support/VelHarness.h"
 #include "support/TestArchive.h"
 #include "datagen/VelDataWriters.h"
 
@@ -12,7 +16,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,5 +63,38 @@ private:
     CTestArchive m_archive;
     NVelLib::CArchiveManager* m_saved = nullptr;
 };
+
+// The files of a bitmap font "fonts/small.fnt": 2 x 2 character cells, ascent 2, descent 0.
+inline std::vector<std::pair<std::string, std::string>> SmallFontFiles()
+{
+    CTempFolder folder("font");
+    const std::string path = (folder.Path() / "small.fnt").string();
+    {
+        NVelLib::CVelFile f;
+        EXPECT_TRUE(f.Open(path.c_str(), NVelLib::CVersionedFile::FileModeWrite));
+        f << NVelLib::CFont::RecordSize << std::string("fonts/small.png") << std::string("small") << std::uint32_t(0)
+          << std::int32_t(0) << std::int32_t(2) << std::int16_t(0) << std::int32_t(2) << std::int32_t(0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xffffffffu));
+    return {{"fonts/small.fnt", font}, {"fonts/small.png", std::string(png.begin(), png.end())}};
+}
+
+// The text drawn in one frame (measuring left out): "x y colour".
+inline std::vector<std::string> TextCalls(CVelHarness& h)
+{
+    h.TakeCalls();
+    h.Frame();
+    std::vector<std::string> out;
+    for (const std::string& c : h.TakeCalls()) {
+        if (c.rfind("TextOutW", 0) != 0 || c.find(" draw ") == std::string::npos)
+            continue;
+        const std::size_t at = c.find(" at ") + 4;
+        const std::size_t draw = c.find(" draw");
+        out.push_back(c.substr(at, draw - at) + " " + c.substr(c.find("colour=") + 7, 8));
+    }
+    return out;
+}
 
 }  // namespace NTestSupport

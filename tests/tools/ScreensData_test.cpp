@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +40,38 @@ TEST(ScreensData, AManifestFaultStopsTheGenerator)
     NTestSupport::CTempFolder output{"screens_out"};
     source.Write("screens/Bad.txt", "CScreen Bad 0 0 800 600\r\n  CWindmill Bad_Ok 0 0 10 10\r\n");
     EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreensData, APictureAManifestNamesMustBeInTheData)
+{
+    NTestSupport::CTempFolder source{"screens_src"};
+    NTestSupport::CTempFolder output{"screens_out"};
+    source.Write("screens/Sky.txt", "CScreen Sky 0 0 800 600\n  CStaticImg Sky_Blue 0 0 800 200 picture=pics/sky.png\n");
+    EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+    output.Write("pics/sky.png", "a picture");
+    NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()});
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "scripts" / "Sky_800x600.screen"));
+}
+
+TEST(PicturesData, EveryLineBecomesAPlainPictureAndBadLinesStopTheGenerator)
+{
+    NTestSupport::CTempFolder source{"pictures_src"};
+    NTestSupport::CTempFolder output{"pictures_out"};
+    source.Write("pictures.txt", "# plain\r\npics/a.png 2048 1 E6D2AA\r\n\r\npics/b.png 1 1 000000\r\n");
+    NTestSupport::DemoDataEntry("pictures")({source.Path(), output.Path()});
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "pics" / "a.png"));
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "pics" / "b.png"));
+    for (const char* line : {"pics/c.png 2049 1 E6D2AA", "pics/c.png 0 1 E6D2AA", "pics/c.png 1 1 E6D2A", "pics/c.png 1 1 E6D2AG",
+                             "pics/c.png 1 1", "pics/c.png 1 1 E6D2AA x", "../c.png 1 1 E6D2AA", "/c.png 1 1 E6D2AA"}) {
+        SCOPED_TRACE(line);
+        source.Write("pictures.txt", line);
+        EXPECT_THROW(NTestSupport::DemoDataEntry("pictures")({source.Path(), output.Path()}), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(output.Path() / "pics" / "c.png"));
 }
 
 }  // namespace

@@ -53,6 +53,23 @@ std::string ReadText(const std::filesystem::path& file)
     return s.str();
 }
 
+void ForEachDataLine(const std::string& text, const std::string& source,
+                     const std::function<void(std::istringstream& words, const LineFault& fail)>& line)
+{
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string one; std::getline(lines, one);) {
+        ++number;
+        if (!one.empty() && one.back() == '\r')
+            one.pop_back();
+        const std::size_t first = one.find_first_not_of(' ');
+        if (first == std::string::npos || one[first] == '#')
+            continue;
+        std::istringstream words(one);
+        line(words, [&](const std::string& why) { throw std::runtime_error(source + ":" + std::to_string(number) + ": " + why); });
+    }
+}
+
 std::string DiscName(std::string name)
 {
     for (char& c : name)

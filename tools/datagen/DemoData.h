@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,12 @@ std::string ReadText(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // A data name ("music\\bg\\bg00.wav") as a path below the output folder.
 std::string DiscName(std::string name);
+
+// Throws std::runtime_error "<source>:<line>: <why>".
+using LineFault = std::function<void(const std::string& why)>;
+// Calls `line` for every line of the text that is neither empty nor a comment (first word
+// starting with '#'), with its words and the fault of that line.
+void ForEachDataLine(const std::string& text, const std::string& source,
+                     const std::function<void(std::istringstream& words, const LineFault& fail)>& line);
 
 }  // namespace NDemoData

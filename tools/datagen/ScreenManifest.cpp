@@ -1,5 +1,6 @@
 #include "datagen/ScreenManifest.h"
 
+#include "Drawables/CStaticImg.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CVelFile.h"
@@ -7,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +61,9 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
     made->SetSize(d.width, d.height);
     made->Show(d.visible);
     made->Enable(d.enabled);
+    if (!d.picture.empty())
+        if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
+            image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));
     for (const SScreenDrawable& child : d.children)
         Build(child, made);
     return made;
@@ -101,7 +106,13 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 d.visible = false;
             else if (word == "disabled")
                 d.enabled = false;
-            else
+            else if (word.rfind("picture=", 0) == 0) {
+                d.picture = word.substr(8);
+                if (d.type != "CStaticImg")
+                    Fail(source, number, "only a CStaticImg shows a picture");
+                if (d.picture.empty() || d.picture.size() > 255)
+                    Fail(source, number, "a picture is named by 1 to 255 characters");
+            } else
                 Fail(source, number, "unknown word '" + word + "'");
         }
         if (!haveRoot) {
@@ -126,6 +137,21 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
     if (!haveRoot)
         Fail(source, number, "no drawable");
     return root;
+}
+
+std::vector<std::string> ScreenPictures(const SScreenDrawable& root)
+{
+    std::vector<std::string> out;
+    std::vector<const SScreenDrawable*> stack{&root};
+    while (!stack.empty()) {
+        const SScreenDrawable* d = stack.back();
+        stack.pop_back();
+        if (!d->picture.empty() && std::find(out.begin(), out.end(), d->picture) == out.end())
+            out.push_back(d->picture);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(&*it);
+    }
+    return out;
 }
 
 std::string SavedScreenBytes(NVelLib::CDrawable* tree)

@@ -7,7 +7,8 @@
 //     CDrawable MainMenu_Logo 300 40 200 80 hidden
 //
 // A line is: class, name, x y width height (relative to the parent), then the optional words
-// "hidden" and "disabled". Two more spaces of indent than the line above make a child of it;
+// "hidden", "disabled" and, for a CStaticImg, "picture=<texture file>" (shown from its top left
+// at the drawable's size). Two more spaces of indent than the line above make a child of it;
 // the first line is the root, and only a container class may have children.
 #pragma once
 
@@ -30,6 +31,7 @@ struct SScreenDrawable {
     std::int32_t height = 0;
     bool visible = true;
     bool enabled = true;
+    std::string picture;
     std::vector<SScreenDrawable> children;
 };
 
@@ -39,6 +41,9 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
 // The screen file's bytes: the tree built from the drawables the factory knows and saved with
 // the factory. Throws std::runtime_error for a class the factory does not know.
 std::string ScreenFileBytes(const SScreenDrawable& root);
+
+// The pictures the screen's drawables name, each once, in the order they appear.
+std::vector<std::string> ScreenPictures(const SScreenDrawable& root);
 
 // A drawable tree as the factory saves it (its root's class as the factory record's class).
 std::string SavedScreenBytes(NVelLib::CDrawable* tree);

@@ -1,5 +1,6 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
-// "scripts\<name>_800x600.screen"; the game's own drawable types may stand in them. Each
+// "scripts\<name>_800x600.screen"; the game's own drawable types may stand in them, and the
+// pictures a manifest names must be in the data already (the pictures entry runs before). Each
 // written file is loaded back through the drawable factory and saved again; the entry fails
 // unless that gives the same bytes.
 #include "datagen/DemoData.h"
@@ -49,6 +50,11 @@ void WriteScreens(const SContext& context)
     for (const auto& manifest : manifests) {
         const auto root =
             NVelData::ParseScreenManifest(ReadText(manifest), "screens/" + manifest.filename().string());
+        for (const std::string& picture : NVelData::ScreenPictures(root)) {
+            if (!std::filesystem::exists(context.output / DiscName(picture)))
+                throw std::runtime_error("screens/" + manifest.filename().string() + ": the picture " + picture +
+                                         " is not in the data");
+        }
         const std::string name = NVelData::ScreenFileName(manifest.stem().string());
         const std::string bytes = NVelData::ScreenFileBytes(root);
         WriteBytes(context.output / "scripts" / name, bytes);

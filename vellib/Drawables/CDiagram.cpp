@@ -8,6 +8,7 @@
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CFont.h"
 #include "Support/CManagedRes.h"
 #include "Support/CResManager.h"
 
@@ -208,8 +209,12 @@ void CDiagram::OnDraw(CDrawEvent* event)
             v.colour = m_colours[static_cast<std::size_t>(i)];
         r->SelectTriangleTexture(m_textures[0]);
         r->DrawIndexedTriangles(quad, kIndices, 4, 2);
+        // Each drawn segment's label stands at the segment's first point.
+        auto* font = m_fontLoaded ? dynamic_cast<CFont*>(m_font) : nullptr;
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (font && at < m_labels.size() && at < m_points.size() && !m_labels[at].empty())
+            font->DrawTextA(data, m_labels[at].c_str(), m_points[at], 0xffffffffu, false);
     }
-    // The labels are drawn once the font resource can draw text.
 }
 
 void CDiagram::OnShow(CShowEvent*)

@@ -33,6 +33,13 @@ public:
     bool Clip() const { return (m_flags & IF_CLIP) != 0; }
     void Clip(bool on) { m_flags = on ? (m_flags | IF_CLIP) : (m_flags & ~IF_CLIP); }
     const CRect& SourceRect() const { return m_source; }
+    // What the record names, as a load takes it, without loading the texture (the screen
+    // manifests set it so).
+    void ImageRecord(const std::string& name, const CRect& source)
+    {
+        m_imageName = name;
+        m_source = source;
+    }
     const std::string& ImageName() const { return m_imageName; }
     const std::string& LoadedName() const { return m_loadedName; }
 

@@ -40,8 +40,16 @@ CVideoMVX::CVideoMVX(const std::string& name, CObject* parent, int id) : CDrawab
 CVideoMVX::~CVideoMVX()
 {
     Stop();
+    ReleaseVideo();
     DestroyPlayer();
     ReleaseTexture();
+}
+
+void CVideoMVX::ReleaseVideo()
+{
+    if (m_video)
+        m_video->Release();
+    m_video = nullptr;
 }
 
 const std::string& CVideoMVX::ClassName() const
@@ -91,13 +99,34 @@ bool CVideoMVX::Open(enVideoType type, const std::string& name)
     }
     m_name = name;
     m_info = tagVideoInfos{};
+    if (IsPlaying() && m_video)
+        m_video->Stop();
     if (IsPlaying() && m_player)
         m_player->Stop();
     m_flags &= ~(VF_PLAYING | VF_PAUSED);
     m_loops = 0;
     m_type = VIDEO_NONE;
     if (type == VIDEO_MVX) {
-        // The engine offers no video resource: an ".mvx" video opens as none.
+        ReleaseVideo();
+        NVantorra::IResource* res = nullptr;
+        try {
+            if (g_pEngineResMgr)
+                res = g_pEngineResMgr->Load(name.c_str(), NVantorra::RESRC_VIDEO, &m_creationParam, 0);
+        } catch (NVantorra::IBaseException* e) {
+            if (e)
+                e->Release();
+            res = nullptr;
+        }
+        m_video = dynamic_cast<NVantorra::IResrcVideo*>(res);
+        if (!m_video && res)
+            res->Release();
+        if (m_video) {
+            m_info.width = m_video->Width();
+            m_info.height = m_video->Height();
+            m_info.frames = m_video->FrameCount();
+            m_info.length = static_cast<std::int32_t>(m_video->Length());
+            m_type = VIDEO_MVX;
+        }
     } else {
         std::string path = name;
         std::replace(path.begin(), path.end(), '/', '\\');
@@ -120,6 +149,22 @@ void CVideoMVX::Play(bool loop)
 {
     m_loops = 0;
     m_flags = loop ? (m_flags | VF_LOOP) : (m_flags & ~VF_LOOP);
+    if (m_type == VIDEO_MVX && m_video) {
+        try {
+            if (IsPlaying())
+                m_video->Stop();
+            m_video->Start();
+            if (IsPaused())
+                m_video->Pause(true);
+        } catch (NVantorra::IBaseException* e) {
+            if (e)
+                e->Release();
+            m_flags &= ~VF_PLAYING;
+            return;
+        }
+        m_flags |= VF_PLAYING;
+        return;
+    }
     if (m_type != VIDEO_WMV || !m_player)
         return;
     if (IsPlaying()) {
@@ -138,26 +183,34 @@ void CVideoMVX::Stop()
         return;
     m_loops = 0;
     m_flags &= ~VF_PLAYING;
+    if (m_type == VIDEO_MVX && m_video)
+        m_video->Stop();
     if (m_type == VIDEO_WMV && m_player) {
         m_player->Stop();
         m_player->Seek(0);
     }
 }
 
-void CVideoMVX::Pause(bool)
+void CVideoMVX::Pause(bool pause)
 {
     m_flags |= VF_PAUSED;
+    if (m_type == VIDEO_MVX && m_video)
+        m_video->Pause(pause);
     if (m_type == VIDEO_WMV && m_player)
         m_player->Pause();
 }
 
 double CVideoMVX::VideoPositionMS() const
 {
+    if (m_type == VIDEO_MVX && m_video)
+        return static_cast<double>(m_video->Position());
     return m_type == VIDEO_WMV && m_player ? m_player->Position() : 0.0;
 }
 
 void CVideoMVX::VideoPositionMS(const double& ms)
 {
+    if (m_type == VIDEO_MVX && m_video)
+        m_video->Seek(static_cast<std::int64_t>(ms));
     if (m_type == VIDEO_WMV && m_player)
         m_player->Seek(ms);
 }
@@ -203,9 +256,41 @@ void CVideoMVX::OnBeginDraw(CDrawEvent* event)
     }
 }
 
+void CVideoMVX::DrawQuad(CDrawEvent* event, NVantorra::IResrcTexture* texture)
+{
+    CRenderData* data = event->RenderData();
+    if (!m_info.width || !m_info.height || !texture || !data || !data->m_pRenderer2D)
+        return;
+    int w = m_info.width, h = m_info.height, ww = 0, wh = 0;
+    Size(ww, wh);
+    if (m_flags & VF_STRETCHH)
+        h = wh;
+    if (m_flags & VF_STRETCHW)
+        w = ww;
+    data->m_pRenderer2D->SelectTexture(texture);
+    data->m_pRenderer2D->BlitScaled(data->m_origin.x, data->m_origin.y, std::abs(w), std::abs(h), 0, 0, m_info.width,
+                                    m_info.height);
+}
+
 void CVideoMVX::OnDraw(CDrawEvent* event)
 {
     CDrawable::OnDraw(event);
+    if (m_type == VIDEO_MVX) {
+        if (!m_video || m_video->NothingToShow())
+            return;
+        DrawQuad(event, m_video->CurrentTexture());
+        if (IsPlaying() && m_video->CurrentFrame() + 1 == m_video->FrameCount()) {
+            m_video->Stop();
+            if (m_flags & VF_LOOP) {
+                m_video->Start();
+                ++m_loops;
+            } else {
+                m_flags &= ~VF_PLAYING;
+            }
+            sig_ended.emit(m_loops);
+        }
+        return;
+    }
     if (m_type != VIDEO_WMV || !m_player || !IsPlaying())
         return;
     NOrvane::Media::FrameDesc frame;
@@ -222,18 +307,7 @@ void CVideoMVX::OnDraw(CDrawEvent* event)
             m_info.height = h;
         }
     }
-    CRenderData* data = event->RenderData();
-    if (m_info.width && m_info.height && m_texture && data && data->m_pRenderer2D) {
-        int w = m_info.width, h = m_info.height, ww = 0, wh = 0;
-        Size(ww, wh);
-        if (m_flags & VF_STRETCHH)
-            h = wh;
-        if (m_flags & VF_STRETCHW)
-            w = ww;
-        data->m_pRenderer2D->SelectTexture(m_texture);
-        data->m_pRenderer2D->BlitScaled(data->m_origin.x, data->m_origin.y, std::abs(w), std::abs(h), 0, 0, m_info.width,
-                                        m_info.height);
-    }
+    DrawQuad(event, m_texture);
     if (m_player->EndReached()) {
         m_player->Stop();
         if (m_flags & VF_LOOP) {

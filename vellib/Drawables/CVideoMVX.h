@@ -76,8 +76,12 @@ private:
     void CreateTexture();
     void ReleaseTexture();
     void DestroyPlayer();
+    void ReleaseVideo();
+    // The quad of the video's size (stretched by the flags) at the widget's screen position.
+    void DrawQuad(CDrawEvent* event, NVantorra::IResrcTexture* texture);
 
     NOrvane::Media::ITextureVideoPlayer* m_player = nullptr;
+    NVantorra::IResrcVideo* m_video = nullptr;
     NVantorra::IResrcTexture* m_texture = nullptr;
     int m_texWidth = 0;
     int m_texHeight = 0;

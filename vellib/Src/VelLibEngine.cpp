@@ -89,6 +89,14 @@ int ReleaseVantorraEngine()
     }
     g_engineRefs = 0;
     g_engineModule = nullptr;
+    // The interfaces went with the module: none of the library's pointers may reach them now.
+    g_pEngineErrorFactory = nullptr;
+    g_pEngineDevice = nullptr;
+    g_pRenderer2D = nullptr;
+    g_pRenderer3D = nullptr;
+    g_pEngineResMgr = nullptr;
+    g_pEngineObjectFactory = nullptr;
+    g_pEngineSpare = nullptr;
     return 0;
 }
 

@@ -9,7 +9,8 @@
 
 namespace NVelLib {
 
-// Filled by the engine's start export; they keep their last values after the release.
+// Filled by the engine's start export; cleared when the last reference is released (the
+// interfaces end with the module).
 extern NVantorra::IErrorFactory* g_pEngineErrorFactory;
 extern NVantorra::IDevice* g_pEngineDevice;
 extern NVantorra::IRenderer2D* g_pRenderer2D;

@@ -17,6 +17,8 @@
 #include "Support/CResManager.h"
 #include "Vantorra/DXWrapper.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 
@@ -134,6 +136,17 @@ void VelTraceFuncV(const char* format, const CFormatArg* args, std::size_t count
     std::string text;
     VelFormat(text, format, args, count, 1023);
     OutputDebugStringA(text.c_str());
+}
+
+bool ReportAssertion(const char* expression, const char* description, int line, const char* file)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "Assertion failed\n%s\nFile: %s\n\nLine: %d\n\nDescription: %s", expression ? expression : "",
+                  file ? file : "", line, description ? description : "");
+    const int answer = MessageBoxA(nullptr, text, "VEL Failure", MB_ICONERROR | MB_ABORTRETRYIGNORE);
+    if (answer == IDABORT)
+        std::exit(0);
+    return answer == IDRETRY;
 }
 
 }  // namespace NVelLib

@@ -25,6 +25,11 @@ bool MakeScriptDirForm(const char* folder, std::string& form);
 
 void VelTraceFuncV(const char* format, const CFormatArg* args, std::size_t count);
 
+// The library's assertion report: "Assertion failed\n<expression>\nFile: <file>\n\nLine: <line>\n\n
+// Description: <description>", cut to 255 characters, in a message box "VEL Failure" with Abort,
+// Retry and Ignore. Abort ends the process (exit code 0), Retry answers true, Ignore false.
+bool ReportAssertion(const char* expression, const char* description, int line, const char* file);
+
 // Formats into 1024 characters and hands the text to the debugger output.
 template <class... Args>
 void VelTraceFunc(const char* format, const Args&... args)

@@ -30,6 +30,11 @@ public:
     virtual void Seek(double ms) = 0;
     virtual double Position() const = 0;
     virtual double Length() const = 0;
+    // How long one frame shows, in ms (the video's frame rate; 40 when it names none).
+    virtual double FrameMs() const = 0;
+    // The number of frames the file names (its stream's count, else from its length); 0 when none
+    // is open.
+    virtual int FrameCount() const = 0;
     virtual bool VideoSize(int& width, int& height) const = 0;
     // The size of the texture the frames need (the video's size).
     virtual bool TextureSize(int& width, int& height) const = 0;

@@ -108,7 +108,10 @@ public:
         m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
         m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
-        return m_frame && m_packet;
+        if (!m_frame || !m_packet)
+            return false;
+        m_frameCount = s->nb_frames > 0 && s->nb_frames < (1 << 24) ? static_cast<int>(s->nb_frames) : CountFrames();
+        return true;
     }
 
     void Close() override
@@ -128,6 +131,7 @@ public:
         m_stream = -1;
         m_width = m_height = 0;
         m_length = 0;
+        m_frameCount = 0;
         m_playing = m_paused = m_eof = false;
         m_shownPts = m_lastPts = -1.0;
         m_base = 0;
@@ -174,6 +178,8 @@ public:
         return m_base + static_cast<double>(static_cast<DWORD>(timeGetTime() - m_start));
     }
     double Length() const override { return m_length; }
+    double FrameMs() const override { return m_frameMs; }
+    int FrameCount() const override { return m_frameCount; }
     bool VideoSize(int& width, int& height) const override
     {
         width = m_width;
@@ -211,6 +217,20 @@ public:
     }
 
 private:
+    // The video packets of the file (it is in memory), then back to the start.
+    int CountFrames()
+    {
+        int count = 0;
+        while (count < (1 << 24) && av_read_frame(m_format, m_packet) >= 0) {
+            if (m_packet->stream_index == m_stream)
+                ++count;
+            av_packet_unref(m_packet);
+        }
+        av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(m_codec);
+        return count;
+    }
+
     bool ReadAll(const char* name)
     {
         const arc_file f = arc_CreateFile(m_archive, name);
@@ -276,6 +296,7 @@ private:
     double m_timeBase = 1.0;
     double m_frameMs = 40.0;
     double m_length = 0;
+    int m_frameCount = 0;
     std::vector<std::uint8_t> m_pixels;
     bool m_playing = false;
     bool m_paused = false;

@@ -33,6 +33,8 @@ constexpr int RESRC_CURSOR = 12;
 constexpr int RESRC_TRUETYPEFONT = 14;
 // A blank texture of a given size (TextureParam), filled by its owner through Lock.
 constexpr int RESRC_BLANKTEXTURE = 3;
+// A video (IResrcVideo) played on a texture of its own; the parameter is kept for callers.
+constexpr int RESRC_VIDEO = 251;
 
 // Object types of the object factory.
 constexpr int OBJ_GEOMETRY = 11;
@@ -103,6 +105,29 @@ public:
     // Width x height writable pixels (0xAARRGGBB) until Unlock.
     virtual std::uint32_t* Lock() = 0;
     virtual void Unlock() = 0;
+};
+
+// A video file played on a texture: frames follow the play position (timeGetTime).
+class IResrcVideo : public IResource {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual int FrameCount() const = 0;
+    // Length in ms.
+    virtual std::uint32_t Length() const = 0;
+    // Plays from the beginning.
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual void Pause(bool pause) = 0;
+    // Play position in ms.
+    virtual std::uint32_t Position() const = 0;
+    virtual void Seek(std::int64_t ms) = 0;
+    // The frame the play position stands in (0 to FrameCount - 1).
+    virtual int CurrentFrame() const = 0;
+    // True until a frame has been decoded: there is nothing to show yet.
+    virtual bool NothingToShow() = 0;
+    // The texture holding the frame due now (decoded on the call).
+    virtual IResrcTexture* CurrentTexture() = 0;
 };
 
 class IResrcData : public IResource {

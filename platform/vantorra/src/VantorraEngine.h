@@ -104,6 +104,8 @@ public:
 
 std::unique_ptr<CFontBase> LoadBitmapFont(const std::string& name, const std::vector<std::uint8_t>& png);
 std::unique_ptr<CFontBase> LoadTrueTypeFont(const std::string& name, std::vector<std::uint8_t> bytes, int size);
+// A video of the container (any file the media library's player decodes), or null.
+IResrcVideo* LoadVideo(const std::string& name, arc_container container);
 // 0xAARRGGBB pixels; false for a file that is not a PNG image.
 bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint32_t>& pixels);
 

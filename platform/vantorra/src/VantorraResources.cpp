@@ -243,6 +243,8 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
         const auto* p = static_cast<const CursorParam*>(param);
         return new CCursor(n, p ? p->icon : nullptr);
     }
+    case RESRC_VIDEO:
+        return LoadVideo(n, Container());
     default:
         return nullptr;
     }

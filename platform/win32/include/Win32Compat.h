@@ -17,8 +17,12 @@ using HWND = void*;
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr int IDOK = 1;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int MAX_PATH = 260;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
@@ -32,7 +36,9 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 // Milliseconds since the process started; wraps after 49.7 days like the original.
 DWORD timeGetTime();
 
-// Headless: writes "caption: text" to standard error and answers IDOK.
+// Headless: writes "caption: text" to standard error and answers IDOK (IDIGNORE for
+// MB_ABORTRETRYIGNORE: nobody is there to choose, and the program goes on), or the answer a test
+// set.
 int MessageBoxA(HWND window, const char* text, const char* caption, UINT type);
 
 // A named lock that only one process (and one open in this process) can hold. When the name is
@@ -65,5 +71,7 @@ struct MessageBoxRecord {
     UINT type = 0;
 };
 std::optional<MessageBoxRecord> LastMessageBox();
+// Tests choose the button of the following message boxes; none: the headless answer.
+void SetMessageBoxAnswer(std::optional<int> answer);
 
 }  // namespace NWin32

@@ -20,6 +20,7 @@ thread_local DWORD g_lastError = ERROR_SUCCESS;
 std::mutex g_mutex;
 std::optional<DWORD> g_timeOverride;
 std::optional<NWin32::MessageBoxRecord> g_lastBox;
+std::optional<int> g_answer;
 
 const auto g_start = std::chrono::steady_clock::now();
 
@@ -79,7 +80,9 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::lock_guard lock(g_mutex);
     g_lastBox = NWin32::MessageBoxRecord{t, c, type};
-    return IDOK;
+    if (g_answer)
+        return *g_answer;
+    return (type & 0xF) == MB_ABORTRETRYIGNORE ? IDIGNORE : IDOK;
 }
 
 HANDLE CreateMutexA(void*, BOOL, const char* name)
@@ -168,6 +171,12 @@ void SetTimeOverride(std::optional<DWORD> ms)
 {
     std::lock_guard lock(g_mutex);
     g_timeOverride = ms;
+}
+
+void SetMessageBoxAnswer(std::optional<int> answer)
+{
+    std::lock_guard lock(g_mutex);
+    g_answer = answer;
 }
 
 std::optional<MessageBoxRecord> LastMessageBox()

@@ -1,9 +1,6 @@
 // The button driven by window messages through the client, on the recording engine.
 #include "Drawables/CButton.h"
 
-#include "Support/CFont.h"
-#include "support/PngWriter.h"
-#include "support/TempFolder.h"
 
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
@@ -301,23 +298,6 @@ TEST(Button, NegativeShadowSizeKeepsTheSizeAndAShortFileFailsTheLoad)
 
 namespace {
 
-// The files of a bitmap font "fonts/small.fnt": 2 x 2 character cells, ascent 2, descent 0.
-std::vector<std::pair<std::string, std::string>> SmallFont()
-{
-    CTempFolder folder("font");
-    const std::string path = (folder.Path() / "small.fnt").string();
-    {
-        CVelFile f;
-        EXPECT_TRUE(f.Open(path.c_str(), CVersionedFile::FileModeWrite));
-        f << CFont::RecordSize << std::string("fonts/small.png") << std::string("small") << std::uint32_t(0)
-          << std::int32_t(0) << std::int32_t(2) << std::int16_t(0) << std::int32_t(2) << std::int32_t(0);
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xffffffffu));
-    return {{"fonts/small.fnt", font}, {"fonts/small.png", std::string(png.begin(), png.end())}};
-}
-
 // A 70 x 20 button at (5, 6) with the small font, the alignments, shadow type and size given,
 // text offset (3, -2) and text colours 0xff101010 + state.
 std::unique_ptr<CButton> TextButton(int hAlign, int vAlign, int shadowType, int shadowSize)
@@ -340,26 +320,10 @@ std::unique_ptr<CButton> TextButton(int hAlign, int vAlign, int shadowType, int 
         r.I32(3128 + 12, shadowType);
         r.I32(3128 + 16, shadowSize);
         f.Write(r.Data(), r.Size());
-    }, SmallFont());
+    }, SmallFontFiles());
     std::unique_ptr<CButton> b(static_cast<CButton*>(CButton::CreateDrawable("B", nullptr, file.in)));
     EXPECT_NE(b, nullptr);
     return b;
-}
-
-// The text drawn in one frame (measuring left out): "x y colour".
-std::vector<std::string> TextCalls(CVelHarness& h)
-{
-    h.TakeCalls();
-    h.Frame();
-    std::vector<std::string> out;
-    for (const std::string& c : h.TakeCalls()) {
-        if (c.rfind("TextOutW", 0) != 0 || c.find(" draw ") == std::string::npos)
-            continue;
-        const std::size_t at = c.find(" at ") + 4;
-        const std::size_t draw = c.find(" draw");
-        out.push_back(c.substr(at, draw - at) + " " + c.substr(c.find("colour=") + 7, 8));
-    }
-    return out;
 }
 
 }  // namespace

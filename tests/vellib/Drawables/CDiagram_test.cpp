@@ -107,3 +107,31 @@ TEST(Diagram, RecordLineWidthAboveZeroIsTakenAndSavedBack)
         EXPECT_EQ(static_cast<CDiagram*>(back.get())->LineWidth(), diagram->LineWidth());
     }
 }
+
+TEST(Diagram, EachDrawnSegmentsLabelStandsAtItsFirstPointInWhite)
+{
+    CVelHarness h;
+    CWidgetFile file(14, [](CVelFile& f) {
+        WriteDrawableHeader(f, 10, 20, 200, 100);
+        CWidgetRecord r(tagDiagramData::Size);
+        r.I32(4, 4);
+        r.Text(8, "fonts/small.fnt");
+        r.Text(264, "-none-");
+        f.Write(r.Data(), r.Size());
+    }, SmallFontFiles());
+    std::unique_ptr<CDrawable> owner(CDiagram::CreateDrawable("D", nullptr, file.in));
+    ASSERT_NE(owner, nullptr);
+    auto* d = static_cast<CDiagram*>(owner.get());
+    d->Create();
+    d->BeginPointInsert();
+    d->InsertPoint(CPoint(0, 50), 0xffff0000u, u"Jan");
+    d->InsertPoint(CPoint(50, 40), 0xffff0000u, u"");
+    d->InsertPoint(CPoint(100, 30), 0xffff0000u, u"Mar");
+    d->InsertPoint(CPoint(150, 20), 0xffff0000u, u"Apr");
+    d->EndPointInsert();
+    // Three segments: labels of points 0 and 2 (point 1's is empty); the last point has none.
+    EXPECT_EQ(TextCalls(h), (std::vector<std::string>{"10 70 FFFFFFFF", "110 50 FFFFFFFF"}));
+    // No labels while a batch is open.
+    d->BeginPointInsert();
+    EXPECT_TRUE(TextCalls(h).empty());
+}

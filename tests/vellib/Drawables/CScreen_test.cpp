@@ -1,4 +1,5 @@
 #include "Drawables/CScreen.h"
+#include "Drawables/CStaticImg.h"
 
 #include "Src/CDrawableFactory.h"
 #include "Src/CVelFile.h"
@@ -161,10 +162,31 @@ TEST_F(Screen, BadFilesThrowTheFactorysExceptionAndBuildNothing)
     }
 }
 
+TEST_F(Screen, APictureIsTheStaticImagesRecordAndSavesBack)
+{
+    const std::string name(255, 'p');
+    const auto manifest = NVelData::ParseScreenManifest(
+        "CScreen Test 0 0 800 600\n  CStaticImg Test_Sky 0 0 800 200 picture=pics/sky.png\n"
+        "  CStaticImg Test_Band 0 200 400 20 picture=" + name + "\n  CStaticImg Test_Sky2 0 300 800 200 picture=pics/sky.png\n",
+        "test");
+    EXPECT_EQ(NVelData::ScreenPictures(manifest), (std::vector<std::string>{"pics/sky.png", name}));
+    const std::string bytes = NVelData::ScreenFileBytes(manifest);
+    std::unique_ptr<CDrawable> root(Load(bytes));
+    ASSERT_NE(nullptr, root);
+    const auto children = DrawableChildren(root.get());
+    ASSERT_EQ(3u, children.size());
+    auto* sky = dynamic_cast<NVelLib::CStaticImg*>(children[0]);
+    ASSERT_NE(nullptr, sky);
+    EXPECT_EQ("pics/sky.png", sky->ImageName());
+    EXPECT_EQ(NVelLib::CRect(0, 0, 200, 800), sky->SourceRect());
+    EXPECT_EQ(name, static_cast<NVelLib::CStaticImg*>(children[1])->ImageName());
+    EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
+}
+
 TEST(ScreenManifest, FaultsNameTheirLine)
 {
     const struct {
-        const char* text;
+        std::string text;
         const char* where;
     } cases[] = {
         {"", "m:0"},
@@ -176,6 +198,9 @@ TEST(ScreenManifest, FaultsNameTheirLine)
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 shiny", "m:2"},
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 -1 1", "m:2"},
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1\n    CDrawable E 0 0 1 1", "m:3"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 picture=pics/a.png", "m:2"},
+        {"CScreen S 0 0 1 1\n  CStaticImg D 0 0 1 1 picture=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CStaticImg D 0 0 1 1 picture=" + std::string(256, 'a'), "m:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -183,3 +183,54 @@ TEST_F(VideoBox, RecordRoundTripsAndASlotMayDeleteTheBoxWhenItEnds)
         h.Frame(100);
     EXPECT_TRUE(deleted);
 }
+
+TEST_F(VideoBox, AnMvxVideoPlaysAsTheEnginesVideoAndEndsAtItsLastFrame)
+{
+    const std::uint32_t colours[] = {0xffff0000u, 0xff0000ffu};
+    ASSERT_TRUE(NOrvane::Media::WriteTestVideo(archive.Path("videos/harbour.mvx"), 32, 16, 8, 10, colours, 2));
+    ASSERT_TRUE(archive.Mount());
+    ASSERT_TRUE(v->SetVideo("videos/harbour.mvx"));
+    EXPECT_EQ(v->Type(), VIDEO_MVX);
+    tagVideoInfos info;
+    ASSERT_TRUE(v->VideoInfo(info));
+    EXPECT_EQ(info.width, 32);
+    EXPECT_EQ(info.height, 16);
+    EXPECT_EQ(info.frames, 8);
+    EXPECT_NEAR(info.length, 800, 100);
+
+    // Looping: a pass ends when the last frame (from 700 ms) is reached.
+    v->Play(true);
+    h.TakeCalls();
+    h.Frame(10);
+    bool drawn = false;
+    for (const std::string& c : h.TakeCalls())
+        drawn = drawn || c.rfind("BlitScaled 10 20 64 32 0 0 32 16 tex=videos/harbour.mvx", 0) == 0;
+    EXPECT_TRUE(drawn);
+    for (int i = 0; i < 19; ++i)
+        h.Frame(100);
+    EXPECT_EQ(ended, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(v->IsPlaying());
+
+    // Once: it ends with 0 and stops; the position stays where it stopped.
+    ended.clear();
+    v->Play(false);
+    for (int i = 0; i < 12; ++i)
+        h.Frame(100);
+    EXPECT_EQ(ended, (std::vector<int>{0}));
+    EXPECT_FALSE(v->IsPlaying());
+
+    // A paused video holds its position; Pause(false) still counts as paused.
+    v->Play(false);
+    h.Frame(300);
+    v->Pause(true);
+    const double held = v->VideoPositionMS();
+    h.Frame(300);
+    EXPECT_EQ(v->VideoPositionMS(), held);
+    EXPECT_TRUE(v->IsPaused());
+
+    // A file the engine cannot decode opens as no video.
+    archive.Write("videos/broken.mvx", "not a video");
+    ASSERT_TRUE(archive.Mount());
+    EXPECT_FALSE(v->SetVideo("videos/broken.mvx"));
+    EXPECT_EQ(v->Type(), VIDEO_NONE);
+}

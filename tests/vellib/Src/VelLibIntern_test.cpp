@@ -71,6 +71,10 @@ TEST(VelLibInit, CountedStartsKeepManagersUntilTheLastStop)
     EXPECT_EQ(EngineReferenceCount(), 0);
     EXPECT_FALSE(IsEngineLoaded());
     EXPECT_EQ(VelLibStartCount(), 0);
+    // The engine's interfaces are gone with it.
+    EXPECT_EQ(g_pRenderer2D, nullptr);
+    EXPECT_EQ(g_pEngineResMgr, nullptr);
+    EXPECT_EQ(g_pEngineObjectFactory, nullptr);
 
     EXPECT_EQ(counters.Enter() - enterBefore, 1);
     EXPECT_EQ(counters.Exit() - exitBefore, 1);
@@ -160,4 +164,30 @@ TEST(LibraryConstants, ValuesSetAtLoad)
     EXPECT_EQ(object.ClassName(), "CObject");
     EXPECT_EQ(CPoint::INVALID(), CPoint(-1, -1));
     EXPECT_EQ(CPoint(POINT{3, 4}), CPoint(3, 4));
+}
+
+TEST(ReportAssertion, TheBoxNamesTheAssertionAndItsButtonDecides)
+{
+    NWin32::SetMessageBoxAnswer(IDRETRY);
+    EXPECT_TRUE(ReportAssertion("x > 0", "x must be positive", 42, "Src/VELThing.cpp"));
+    auto box = NWin32::LastMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, "VEL Failure");
+    EXPECT_EQ(box->text, "Assertion failed\nx > 0\nFile: Src/VELThing.cpp\n\nLine: 42\n\nDescription: x must be positive");
+    EXPECT_EQ(box->type, static_cast<UINT>(MB_ICONERROR | MB_ABORTRETRYIGNORE));
+    NWin32::SetMessageBoxAnswer(IDIGNORE);
+    EXPECT_FALSE(ReportAssertion("x > 0", "", 1, "f"));
+
+    // A text past 255 characters is cut there.
+    NWin32::SetMessageBoxAnswer(IDIGNORE);
+    ReportAssertion("e", std::string(300, 'd').c_str(), 1, "f");
+    EXPECT_EQ(NWin32::LastMessageBox()->text.size(), 255u);
+
+    // Headless without an answer: ignored, the program goes on.
+    NWin32::SetMessageBoxAnswer(std::nullopt);
+    EXPECT_FALSE(ReportAssertion("e", "d", 1, "f"));
+    // Abort ends the process with exit code 0.
+    NWin32::SetMessageBoxAnswer(IDABORT);
+    EXPECT_EXIT(ReportAssertion("e", "d", 1, "f"), ::testing::ExitedWithCode(0), "");
+    NWin32::SetMessageBoxAnswer(std::nullopt);
 }
