@@ -2,6 +2,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
@@ -130,6 +131,9 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
         EXPECT_EQ(local->GetReputation(t->GetNation()), 75 << 16);
         EXPECT_NE(local->GetFirstKontor().GetValue(), CKontorHandle().GetValue());
         EXPECT_EQ(t->GetFlags() & TOWN_START_BUILDINGS, TOWN_START_BUILDINGS);
+        // Named from the town's nation's range of the name pools.
+        EXPECT_EQ(local->GetLastNameId() / 25, t->GetNation());
+        EXPECT_EQ(local->GetFirstNameId() / 25, t->GetNation());
     }
     for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
         ++traders;
@@ -165,6 +169,12 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     EXPECT_NE(home->GetFlags() & TOWN_KNOWN, 0u);
     EXPECT_EQ(player->GetReputation(home->GetNation()), 100 << 16);
     EXPECT_EQ(g_GameInfo.townView, home->GetHandle().GetValue()) << "the game opens in the start town";
+    // The player's own names are the first two custom names.
+    std::u16string name;
+    g_Names.FormatName(CNames::KIND_FIRST_NAME, player->GetFirstNameId(), name);
+    EXPECT_EQ(name, u"Anne");
+    g_Names.FormatName(CNames::KIND_LAST_NAME, player->GetLastNameId(), name);
+    EXPECT_EQ(name, u"Marlowe");
     // A second finish does nothing: there is a player.
     const std::vector<std::uint8_t> before = Bytes();
     g_GameFlow.FinishNewGame();
