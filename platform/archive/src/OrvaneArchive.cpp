@@ -207,7 +207,17 @@ std::optional<std::vector<unsigned char>> ReadWhole(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces until the end, whatever size the file had when it was opened.
+    std::vector<unsigned char> bytes;
+    std::error_code sizeUnknown;
+    const std::uintmax_t size = fs::file_size(path, sizeUnknown);
+    if (!sizeUnknown && size < (std::uintmax_t(1) << 30))
+        bytes.reserve(std::size_t(size));
+    char piece[1 << 16];
+    while (in) {
+        in.read(piece, sizeof piece);
+        bytes.insert(bytes.end(), piece, piece + in.gcount());
+    }
     if (in.bad())
         return std::nullopt;
     return bytes;
