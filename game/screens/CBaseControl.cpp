@@ -219,10 +219,14 @@ NVelLib::CDrawable* CBaseControl::FindNamedChild(const std::string& part)
 
 NVelLib::CDrawable* CBaseControl::CreateControl(const std::string& name, const std::string& className) const
 {
-    const std::string full = ComposeChildName(name);
-    NVelLib::CDrawable* d = FindDrawable(full);
+    return RequireDrawable(ComposeChildName(name), className);
+}
+
+NVelLib::CDrawable* CBaseControl::RequireDrawable(const std::string& fullName, const std::string& className)
+{
+    NVelLib::CDrawable* d = FindDrawable(fullName);
     if (d == nullptr || d->ClassName() != className)
-        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", full.c_str());
+        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", fullName.c_str());
     return d;
 }
 

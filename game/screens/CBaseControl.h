@@ -93,6 +93,8 @@ public:
     static NVelLib::CWindowManager* CurrentWindowManager();
     // Looks a drawable up by its full name in the current client's window manager.
     static NVelLib::CDrawable* FindDrawable(const std::string& fullName);
+    // The same, of exactly the class; else throws the lookup error with the full name.
+    static NVelLib::CDrawable* RequireDrawable(const std::string& fullName, const std::string& className);
     // The base name of a screen file: up to, not including, its last '_'; the whole name without.
     static std::string ScreenBaseName(const std::string& file);
 

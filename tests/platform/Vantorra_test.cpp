@@ -73,6 +73,14 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
+    // Files written after the start: a new container over the folder takes them in.
+    void Remount()
+    {
+        arc_ReleaseContainer(container);
+        container = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+        ASSERT_EQ(arc_AppendArchive(container, root.c_str()), 1);
+        in.res->SetContainer(container);
+    }
 };
 
 }  // namespace
@@ -191,15 +199,20 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     EXPECT_EQ(many.right, 4 * one.right);
     in.r2d->SelectFont(font.Get());
     in.r2d->SetColor(0xFFFFFFFFu);
-    in.r2d->SetTextPos(0, 0);
+    // The text position is the start of the base line: "W" stands above it.
+    in.r2d->SetTextPos(0, 20);
     in.r2d->TextOut("W", true, nullptr);
     int w = 0;
     int h = 0;
     const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
-    bool lit = false;
-    for (int i = 0; i < w * 20 && !lit; ++i)
-        lit = (fb[i] & 0xFFFFFF) != 0;
-    EXPECT_TRUE(lit);
+    bool above = false;
+    for (int i = w * (20 - font->Ascent()); i < w * 20 && !above; ++i)
+        above = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_TRUE(above);
+    bool below = false;
+    for (int i = w * 20; i < w * 40 && !below; ++i)
+        below = (fb[i] & 0xFFFFFF) != 0;
+    EXPECT_FALSE(below);
     param.source = "fonts/missing.ttf";
     EXPECT_FALSE(font.Load(in.res, "missing", &param));
 }
@@ -212,4 +225,117 @@ TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
     } catch (IBaseException* e) {
         e->Release();
     }
+}
+
+namespace {
+
+// The framebuffer picture's pixel.
+std::uint32_t At(IEngineSpare* spare, int x, int y)
+{
+    int w = 0;
+    int h = 0;
+    const std::uint32_t* fb = spare->Framebuffer(&w, &h);
+    return fb ? fb[y * w + x] : 0;
+}
+
+}  // namespace
+
+TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
+{
+    // A red box and, nearer to the camera but listed first, a small blue one.
+    const std::string scene = "camera view 0 0 -10 0 0 0 90\n"
+                              "geometry near box -1 -1 -3 1 1 -2 0000FF\n"
+                              "geometry far box -4 -4 -1 4 4 1 FF0000\n"
+                              "geometry plain\n";
+    PutBytes(root / "Scenes/boxes.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/boxes.txt", nullptr);
+    in.objects->PrepareScene();
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    ASSERT_NE(camera, nullptr);
+
+    EXPECT_EQ(in.device->GetViewport().width, 64);  // the whole picture until one is set
+    in.device->SetViewport(Viewport{32, 0, 32, 32, 0.0f, 1.0f});
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0);
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    in.r3d->RenderScene(camera);
+
+    EXPECT_EQ(At(in.spare, 10, 16), 0xFF000000u);  // left of the viewport: untouched
+    EXPECT_EQ(At(in.spare, 33, 1), 0xFF102030u);   // cleared, no box there
+    const std::uint32_t centre = At(in.spare, 48, 16);
+    EXPECT_EQ(centre & 0xFFFF00u, 0u);  // the near blue box hides the red one
+    EXPECT_GT(centre & 0xFFu, 0x80u);
+    const std::uint32_t side = At(in.spare, 48 + 4, 16);  // beside the blue box: red
+    EXPECT_GT((side >> 16) & 0xFFu, 0x80u);
+    EXPECT_EQ(side & 0xFFFFu, 0u);
+
+    // A depth cleared to 0 lets nothing through; a node that is not a camera sets nothing.
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    in.r3d->RenderScene(camera);
+    EXPECT_EQ(At(in.spare, 48, 16), 0xFF000000u);
+    EXPECT_FALSE(in.r3d->SetProjection(in.objects->Find("far", OBJ_GEOMETRY, nullptr), 0.1f));
+    EXPECT_FALSE(in.r3d->SetProjection(nullptr, 0.1f));
+}
+
+TEST_F(VantorraTest, ShapedAndCameraLinesAreCheckedWordByWord)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    struct Case {
+        const char* line;
+        bool good;
+    };
+    for (const Case& c : {Case{"geometry g box 0 0 0 1 1 1 FF0000", true},
+                          Case{"geometry g box 0 0 0 1 1 1000000 ff0000", true},
+                          Case{"geometry g box 0 0 0 1 1 1000001 FF0000", false},
+                          Case{"geometry g box 0 0 0 1 1 1", false},
+                          Case{"geometry g box 0 0 0 1 1 1 FF00GG", false},
+                          Case{"geometry g box 0 0 0 1 1 1 FF000", false},
+                          Case{"geometry g box 0 0 0 1 1 x FF0000", false},
+                          Case{"geometry g box 0 0 0 1 1 1x FF0000", false},
+                          Case{"geometry g box 0 0 0 1 1 nan FF0000", false},
+                          Case{"geometry g sphere 0 0 0 1 1 1 FF0000", false},
+                          Case{"camera g", true},
+                          Case{"camera g 0 0 -10 0 0 0 179", true},
+                          Case{"camera g 0 0 -10 0 0 0 180", false},
+                          Case{"camera g 0 0 -10 0 0 0 0", false},
+                          Case{"camera g 0 0 -10 0 0 0", false},
+                          Case{"camera g 1 1 1 1 1 1 60", false},
+                          Case{"node g extra", false}}) {
+        SCOPED_TRACE(c.line);
+        const std::string text = std::string("node top\n  ") + c.line + "\n";
+        PutBytes(root / "Scenes/line.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+        Remount();
+        bool thrown = false;
+        try {
+            in.objects->LoadScene("scenes/line.txt", nullptr);
+        } catch (IBaseException* e) {
+            thrown = true;
+            EXPECT_EQ(e->Code(), ERR_BAD_FORMAT);
+            e->Release();
+        }
+        EXPECT_EQ(thrown, !c.good);
+        EXPECT_EQ(in.objects->Find("top", OBJ_TRANSFORMATION, nullptr) != nullptr, c.good);  // a bad file adds nothing
+        in.objects->ResetWorld();
+    }
+}
+
+TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
+{
+    // A floor under the camera that reaches far behind it: only its part in front is drawn.
+    const std::string scene = "camera view 0 2 -10 0 0 0 60\ngeometry floor box -50 -1 -50 50 0 50 00FF00\n";
+    PutBytes(root / "Scenes/floor.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/floor.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    in.r3d->RenderScene(camera);
+    EXPECT_GT((At(in.spare, 32, 31) >> 8) & 0xFFu, 0x80u);  // the floor at the bottom edge
+    EXPECT_EQ(At(in.spare, 32, 0), 0xFF000000u);           // nothing above the horizon
 }

@@ -1,5 +1,7 @@
 #include "Drawables/CButton.h"
 
+#include "Support/CFont.h"
+
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CLogger.h"
 #include "Src/CRenderData.h"
@@ -420,7 +422,54 @@ void CButton::OnDraw(CDrawEvent* event)
             data->m_pRenderer2D->SetColor(m_drawColour);
         }
     }
-    // The state's text is drawn once the font resource can measure and draw text.
+    auto* font = dynamic_cast<CFont*>(m_font);
+    if (!(m_options & OPT_TEXT) || !font || m_state < ST_DISABLED || m_state > ST_HOVER)
+        return;
+    const std::u16string& text = m_texts[static_cast<std::size_t>(m_state)];
+    if (text.empty())
+        return;
+    const std::uint32_t colour = m_textColours[static_cast<std::size_t>(m_state)];
+    data->m_pRenderer2D->SetColor(colour);
+    if (m_flags & BF_LAYOUTDIRTY) {
+        LayoutTexts(*font, data->m_pRenderer2D);
+        m_flags &= ~BF_LAYOUTDIRTY;
+    }
+    CPoint at = m_textPos[static_cast<std::size_t>(m_state)] + m_textOffset;
+    if (m_state == ST_PRESSED)
+        at = at + m_pressedTextOffset;
+    if (m_shadowType == 1) {
+        static const CPoint kOutline[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+        for (const CPoint& d : kOutline)
+            font->DrawTextA(data, text.c_str(), at + d, m_shadowColour, false);
+    } else if (m_shadowType == 2) {
+        for (int n = m_shadowSize; n >= 1; --n)
+            font->DrawTextA(data, text.c_str(), at + CPoint(n, n), m_shadowColour, false);
+    }
+    font->DrawTextA(data, text.c_str(), at, colour, false);
+}
+
+void CButton::LayoutTexts(const CFont& font, NVantorra::IRenderer2D* renderer)
+{
+    const int w = Rect().Width();
+    const int h = Rect().Height();
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        CRect r;
+        font.GetStrSize(renderer, m_texts[i].c_str(), r);
+        CPoint& p = m_textPos[i];
+        const int tw = r.right;
+        if (m_hAlign == 0)
+            p.x = 0;
+        else if (m_hAlign == 1)
+            p.x = w - tw;
+        else if (m_hAlign == 2)
+            p.x = (w - tw) / 2;
+        if (m_vAlign == 0)
+            p.y = (h + r.top) / 2;
+        else if (m_vAlign == 1)
+            p.y = r.top;
+        else if (m_vAlign == 2)
+            p.y = h + r.bottom;
+    }
 }
 
 void CButton::OnEnable(CShowEvent*)

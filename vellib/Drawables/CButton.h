@@ -14,6 +14,7 @@
 
 namespace NVelLib {
 
+class CFont;
 class CManagedRes;
 class CWidgetRecord;
 
@@ -128,6 +129,8 @@ private:
     void PressVisuals();
     void OnTransition(int anim, int endState, int frame);
     void HoldFont(CManagedRes* font);
+    // Places the five texts inside the button by the alignments (font measures).
+    void LayoutTexts(const CFont& font, NVantorra::IRenderer2D* renderer);
 
     std::array<std::u16string, 5> m_texts;
     std::array<CPoint, 5> m_textPos;

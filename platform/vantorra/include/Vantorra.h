@@ -36,7 +36,22 @@ constexpr int RESRC_BLANKTEXTURE = 3;
 
 // Object types of the object factory.
 constexpr int OBJ_GEOMETRY = 11;
+constexpr int OBJ_CAMERA = 13;
 constexpr int OBJ_TRANSFORMATION = 32;
+
+// Flags of the device's Clear.
+constexpr std::uint32_t CLEAR_TARGET = 1;
+constexpr std::uint32_t CLEAR_ZBUFFER = 2;
+
+// The part of the picture the 3D renderer draws into, in pixels, and its depth range.
+struct Viewport {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    float minZ = 0.0f;
+    float maxZ = 1.0f;
+};
 
 // Error codes.
 constexpr int ERR_GENERIC = 1;
@@ -224,6 +239,13 @@ public:
     // Writes the picture of the last frame as a PNG file; false without a picture or when the
     // file cannot be written.
     virtual bool SaveScreenshot(const char* path) = 0;
+    // Clears the viewport's part of the picture (CLEAR_TARGET, to the colour 0xAARRGGBB) and of
+    // the depth buffer (CLEAR_ZBUFFER, to the depth); the stencil value is kept for callers.
+    virtual void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) = 0;
+    // The whole picture with depths 0 to 1 until one is set; drawing and clearing keep to the
+    // part of a viewport that lies on the picture.
+    virtual Viewport GetViewport() const = 0;
+    virtual void SetViewport(const Viewport& viewport) = 0;
 
 protected:
     ~IDevice() = default;
@@ -279,6 +301,8 @@ public:
     virtual void SelectTriangleTexture(IResrcTexture* texture) = 0;
     virtual void Blit(int dx, int dy, int sx, int sy, int sw, int sh) = 0;
     virtual void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) = 0;
+    // Fills the rectangle in the current colour (blended by its alpha, clipped).
+    virtual void FillRect(int x, int y, int w, int h) = 0;
     virtual void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
                                       int triangleCount) = 0;
     virtual void SelectFont(IResrcFont* font) = 0;
@@ -286,7 +310,8 @@ public:
     virtual void SetTextAlign(int align) = 0;
     virtual void GetTextPos(int& x, int& y) const = 0;
     virtual void SetTextPos(int x, int y) = 0;
-    // Draws (when draw is true) at the text position and answers the measured rectangle.
+    // Draws (when draw is true) with the base line starting at the text position, and answers
+    // the measured rectangle.
     virtual void TextOut(const char* text, bool draw, FontRect* measured) = 0;
     virtual void TextOut(const char16_t* text, bool draw, FontRect* measured) = 0;
     virtual void PolyText(const char* text, const TEXTPOLY3D* poly) = 0;
@@ -296,10 +321,18 @@ protected:
     ~IRenderer2D() = default;
 };
 
-// Handed to the render data for 3D objects; the stand-in draws nothing in 3D.
+class IEngineObject;
+
+// The 3D renderer: draws the visible geometry of the world through a camera object into the
+// device's viewport, depth-tested against the device's depth buffer.
 class IRenderer3D {
 public:
     virtual int FrameCount() const = 0;
+    // Takes the projection the camera computes for the near-plane distance, for the aspect of the
+    // current viewport; false (nothing changed) when the object is not a camera.
+    virtual bool SetProjection(IEngineObject* camera, float nearPlane) = 0;
+    // Draws the world's visible geometry as seen from the camera with the projection set last.
+    virtual void RenderScene(IEngineObject* camera) = 0;
 
 protected:
     ~IRenderer3D() = default;
@@ -344,6 +377,8 @@ public:
     virtual void DestroyNode(ITransformationNode* node) = 0;
     virtual void ResetWorld() = 0;
     virtual void Attach(ITransformationNode* node, ITransformationNode* parent) = 0;
+    // Readies the world for drawing after a scene was loaded or set up.
+    virtual void PrepareScene() = 0;
 
 protected:
     ~IObjectFactory() = default;

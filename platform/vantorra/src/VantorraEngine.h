@@ -142,6 +142,8 @@ private:
     std::atomic<std::uint32_t> m_updates{0};
 };
 
+class CRenderer3D;
+
 class CDevice final : public IDevice {
 public:
     CDevice();
@@ -150,6 +152,11 @@ public:
     ICursorDevice* CursorDevice() override { return &m_cursor; }
     bool Present(void* window) override;
     bool SaveScreenshot(const char* path) override;
+    void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
+    Viewport GetViewport() const override;
+    void SetViewport(const Viewport& viewport) override;
+    // The renderer that keeps the depth buffer and records the calls (set by the engine).
+    CRenderer3D* m_renderer3D = nullptr;
     // The picture Present shows (the framebuffer backend's renderer); null for none.
     const std::uint32_t* (*m_picture)(int* width, int* height) = nullptr;
     int Width() const { return static_cast<int>(m_params[0]); }
@@ -158,6 +165,8 @@ public:
 private:
     std::uint32_t m_params[14] = {};
     CCursorDevice m_cursor;
+    bool m_viewportSet = false;
+    Viewport m_viewport;
 };
 
 class CRenderer2D final : public IRenderer2D {
@@ -177,6 +186,7 @@ public:
     void SelectTriangleTexture(IResrcTexture* texture) override;
     void Blit(int dx, int dy, int sx, int sy, int sw, int sh) override;
     void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) override;
+    void FillRect(int x, int y, int w, int h) override;
     void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount) override;
     void SelectFont(IResrcFont* font) override;
     int GetTextAlign() const override { return m_align; }
@@ -193,6 +203,13 @@ public:
     void SetCountOnly(bool countOnly) { m_countOnly = countOnly; }
     std::uint64_t CallCount() const { return m_callCount; }
     const std::uint32_t* Framebuffer(int* width, int* height);
+    // The framebuffer backend's writable picture (made to the device's size); null otherwise.
+    std::uint32_t* Pixels(int& width, int& height);
+    // Records a call of another interface of the engine in the same log, in call order.
+    void RecordCall(const std::string& text)
+    {
+        Record([&] { return text; }, false);
+    }
 
 private:
     // Counts every call; the recording backend also logs its text unless switched to counting.
@@ -233,9 +250,50 @@ private:
     std::vector<std::uint32_t> m_fb;
 };
 
+// A box between two corners, one colour, drawn flat-shaded.
+struct SBox {
+    bool present = false;
+    float lo[3] = {};
+    float hi[3] = {};
+    std::uint32_t colour = 0xFFFFFFFFu;
+};
+
+// A camera: where it stands, the point it looks at, its vertical field of view in degrees.
+struct SCamera {
+    float eye[3] = {0.0f, 0.0f, -10.0f};
+    float target[3] = {};
+    float fov = 60.0f;
+};
+
+class CNode;
+class CObjectFactory;
+
 class CRenderer3D final : public IRenderer3D {
 public:
+    CRenderer3D(CDevice& device, CRenderer2D& renderer2D, CObjectFactory& objects);
     int FrameCount() const override { return 0; }
+    bool SetProjection(IEngineObject* camera, float nearPlane) override;
+    void RenderScene(IEngineObject* camera) override;
+
+    // Records a call in the engine's one log.
+    void Record(const std::string& text) { m_renderer2D.RecordCall(text); }
+    // The device's Clear: fills the viewport's part of the picture and of the depth buffer.
+    void ClearViewport(const Viewport& viewport, std::uint32_t flags, std::uint32_t colour, float depth);
+
+private:
+    void EnsureDepth(int width, int height);
+    void DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+
+    CDevice& m_device;
+    CRenderer2D& m_renderer2D;
+    CObjectFactory& m_objects;
+    // View and projection, row-vector convention (p' = p * M).
+    float m_view[16] = {};
+    float m_projection[16] = {};
+    float m_near = 0.1f;
+    std::vector<float> m_depth;
+    int m_depthW = 0;
+    int m_depthH = 0;
 };
 
 class CNode final : public ITransformationNode {
@@ -255,6 +313,9 @@ public:
 
     CNode* m_parent = nullptr;
     std::vector<CNode*> m_children;
+    // Geometry's shape (none: nothing is drawn) and a camera's placement.
+    SBox m_box;
+    SCamera m_camera;
 
 private:
     int m_type;
@@ -274,8 +335,11 @@ public:
     void DestroyNode(ITransformationNode* node) override;
     void ResetWorld() override;
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
+    void PrepareScene() override;
 
     CResourceManager* m_resMgr = nullptr;
+    // Where the factory's calls are recorded.
+    CRenderer2D* m_recorder = nullptr;
 
 private:
     CNode* Own(int type, const std::string& name);

@@ -58,9 +58,10 @@ const std::uint32_t* EnginePicture(int* width, int* height)
     return g_engine ? g_engine->renderer2D.Framebuffer(width, height) : nullptr;
 }
 
-Engine::Engine(std::uint32_t b) : backend(b), renderer2D(b, device)
+Engine::Engine(std::uint32_t b) : backend(b), renderer2D(b, device), renderer3D(device, renderer2D, objects)
 {
     objects.m_resMgr = &resources;
+    objects.m_recorder = &renderer2D;
     if (b == VANTORRA_BACKEND_FRAMEBUFFER)
         device.m_picture = EnginePicture;
 }

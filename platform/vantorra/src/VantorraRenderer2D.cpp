@@ -106,6 +106,16 @@ void CRenderer2D::EnsureFramebuffer()
     }
 }
 
+std::uint32_t* CRenderer2D::Pixels(int& width, int& height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    EnsureFramebuffer();
+    width = m_fbW;
+    height = m_fbH;
+    return m_fb.data();
+}
+
 const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
@@ -265,6 +275,20 @@ void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
+void CRenderer2D::FillRect(int x, int y, int w, int h)
+{
+    Record([&] { return std::string("FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+               std::to_string(h) + " colour=" + Hex(m_colour)); }, true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
+        return;
+    EnsureFramebuffer();
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, m_fbW), y1 = std::min(y + h, m_fbH);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px)
+            PutPixel(px, py, m_colour);
+}
+
 void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount)
 {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0)
@@ -334,7 +358,8 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     if (!font)
         return;
     PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
-    font->Render(text.c_str(), text.size(), x, y,
+    // The text position is where the base line starts.
+    font->Render(text.c_str(), text.size(), x, y - m_font->Ascent(),
                  [](void* p, int px, int py, std::uint8_t cov) {
                      auto* c = static_cast<PlotContext*>(p);
                      const std::uint32_t a = ((c->colour >> 24) * cov) / 255;

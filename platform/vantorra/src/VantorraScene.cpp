@@ -1,17 +1,45 @@
 // The in-memory scene graph and its scene files.
 //
-// A scene file is text: one object a line, "node <name>" (transformation node) or
-// "geometry <name>" (visible geometry), indented by two spaces per level below the previous
-// object; empty lines and lines starting with '#' are skipped.
+// A scene file is text: one object a line, indented by two spaces per level below the previous
+// object; empty lines and lines starting with '#' are skipped. Objects:
+//   node <name>                                   a transformation node
+//   geometry <name> [box x0 y0 z0 x1 y1 z1 RRGGBB] visible geometry, drawn as the box if given
+//   camera <name> [ex ey ez tx ty tz fov]          a camera at e looking at t, fov in degrees
 #include "VantorraEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <sstream>
 
 namespace NVantorra::NEngine {
 
 namespace {
+// A finite number of the scene file; anything else is a format fault. Coordinates stay within
+// +-1e6 so that the renderer's sums stay finite.
+float Number(const std::string& word)
+{
+    std::size_t used = 0;
+    float v = 0.0f;
+    try {
+        v = std::stof(word, &used);
+    } catch (const std::exception&) {
+        Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+    }
+    if (used != word.size() || !std::isfinite(v) || std::fabs(v) > 1e6f)
+        Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+    return v;
+}
+
+// Six hexadecimal digits RRGGBB.
+std::uint32_t Colour(const std::string& word)
+{
+    if (word.size() != 6 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+    return static_cast<std::uint32_t>(std::stoul(word, nullptr, 16));
+}
+
 void Identity(float* m)
 {
     for (int i = 0; i < 16; ++i)
@@ -92,6 +120,8 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
         std::size_t depth;
         int type;
         std::string name;
+        SBox box;
+        SCamera camera;
     };
     std::vector<Entry> entries;
     std::istringstream in(text);
@@ -109,24 +139,53 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
         if (depth > (entries.empty() ? 0 : previousDepth + 1))
             Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
         std::istringstream words(line.substr(indent));
-        std::string kind, name, rest;
+        std::string kind, name;
         words >> kind >> name;
-        if (name.empty() || (words >> rest))
+        std::vector<std::string> rest;
+        for (std::string w; words >> w;)
+            rest.push_back(w);
+        Entry e{depth, 0, name, SBox{}, SCamera{}};
+        if (name.empty())
             Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
-        int type = 0;
-        if (kind == "node")
-            type = OBJ_TRANSFORMATION;
-        else if (kind == "geometry")
-            type = OBJ_GEOMETRY;
-        else
+        if (kind == "node" && rest.empty()) {
+            e.type = OBJ_TRANSFORMATION;
+        } else if (kind == "geometry" && (rest.empty() || (rest.size() == 8 && rest[0] == "box"))) {
+            e.type = OBJ_GEOMETRY;
+            if (!rest.empty()) {
+                e.box.present = true;
+                for (int i = 0; i < 3; ++i) {
+                    const float a = Number(rest[1 + i]);
+                    const float b = Number(rest[4 + i]);
+                    e.box.lo[i] = std::min(a, b);
+                    e.box.hi[i] = std::max(a, b);
+                }
+                e.box.colour = 0xFF000000u | Colour(rest[7]);
+            }
+        } else if (kind == "camera" && (rest.empty() || rest.size() == 7)) {
+            e.type = OBJ_CAMERA;
+            if (!rest.empty()) {
+                for (int i = 0; i < 3; ++i) {
+                    e.camera.eye[i] = Number(rest[i]);
+                    e.camera.target[i] = Number(rest[3 + i]);
+                }
+                e.camera.fov = Number(rest[6]);
+                if (!(e.camera.fov > 0.0f && e.camera.fov < 180.0f) ||
+                    (e.camera.eye[0] == e.camera.target[0] && e.camera.eye[1] == e.camera.target[1] &&
+                     e.camera.eye[2] == e.camera.target[2]))
+                    Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+            }
+        } else {
             Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
-        entries.push_back(Entry{depth, type, name});
+        }
+        entries.push_back(std::move(e));
         previousDepth = depth;
     }
     std::vector<CNode*> parents{target};
     for (const Entry& e : entries) {
         parents.resize(e.depth + 1);
         CNode* n = Own(e.type, e.name);
+        n->m_box = e.box;
+        n->m_camera = e.camera;
         n->m_parent = parents.back();
         parents.back()->m_children.push_back(n);
         parents.push_back(n);

@@ -1,6 +1,10 @@
 // The button driven by window messages through the client, on the recording engine.
 #include "Drawables/CButton.h"
 
+#include "Support/CFont.h"
+#include "support/PngWriter.h"
+#include "support/TempFolder.h"
+
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -293,4 +297,116 @@ TEST(Button, NegativeShadowSizeKeepsTheSizeAndAShortFileFailsTheLoad)
     EXPECT_TRUE(b.LoadProperties(file.in));
     EXPECT_EQ(b.ShadowSize(), 3);
     EXPECT_EQ(CButton::CreateDrawable("C", nullptr, file.in), nullptr);
+}
+
+namespace {
+
+// The files of a bitmap font "fonts/small.fnt": 2 x 2 character cells, ascent 2, descent 0.
+std::vector<std::pair<std::string, std::string>> SmallFont()
+{
+    CTempFolder folder("font");
+    const std::string path = (folder.Path() / "small.fnt").string();
+    {
+        CVelFile f;
+        EXPECT_TRUE(f.Open(path.c_str(), CVersionedFile::FileModeWrite));
+        f << CFont::RecordSize << std::string("fonts/small.png") << std::string("small") << std::uint32_t(0)
+          << std::int32_t(0) << std::int32_t(2) << std::int16_t(0) << std::int32_t(2) << std::int32_t(0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xffffffffu));
+    return {{"fonts/small.fnt", font}, {"fonts/small.png", std::string(png.begin(), png.end())}};
+}
+
+// A 70 x 20 button at (5, 6) with the small font, the alignments, shadow type and size given,
+// text offset (3, -2) and text colours 0xff101010 + state.
+std::unique_ptr<CButton> TextButton(int hAlign, int vAlign, int shadowType, int shadowSize)
+{
+    CWidgetFile file(14, [=](CVelFile& f) {
+        WriteDrawableHeader(f, 5, 6, 70, 20);
+        CWidgetRecord r(3168);
+        r.I32(8, 3);
+        r.I32(12, -2);
+        for (int i = 0; i < 4; ++i)
+            r.I32(16 + 4 * i, -1);
+        for (int i = 0; i < 5; ++i)
+            r.U32(1056 + 4 * i, 0xff101010u + static_cast<std::uint32_t>(i));
+        r.U32(1076, 0xff202020u);
+        r.Text(1080, "fonts/small.fnt");
+        for (int i = 0; i < 7; ++i)
+            r.Text(1336 + 256 * i, "-none-");
+        r.I32(3128 + 4, hAlign);
+        r.I32(3128 + 8, vAlign);
+        r.I32(3128 + 12, shadowType);
+        r.I32(3128 + 16, shadowSize);
+        f.Write(r.Data(), r.Size());
+    }, SmallFont());
+    std::unique_ptr<CButton> b(static_cast<CButton*>(CButton::CreateDrawable("B", nullptr, file.in)));
+    EXPECT_NE(b, nullptr);
+    return b;
+}
+
+// The text drawn in one frame (measuring left out): "x y colour".
+std::vector<std::string> TextCalls(CVelHarness& h)
+{
+    h.TakeCalls();
+    h.Frame();
+    std::vector<std::string> out;
+    for (const std::string& c : h.TakeCalls()) {
+        if (c.rfind("TextOutW", 0) != 0 || c.find(" draw ") == std::string::npos)
+            continue;
+        const std::size_t at = c.find(" at ") + 4;
+        const std::size_t draw = c.find(" draw");
+        out.push_back(c.substr(at, draw - at) + " " + c.substr(c.find("colour=") + 7, 8));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Button, TheStatesTextIsLaidOutByTheAlignmentsAndDrawnAtTheOffset)
+{
+    struct Case {
+        int h, v;
+        int x, y;  // laid-out position inside the button
+    };
+    // "Go" is 4 x 2 in a 70 x 20 button; the font's top is its ascent 2, its bottom its descent 0.
+    for (const Case& c : {Case{0, 0, 0, 11}, Case{1, 1, 66, 2}, Case{2, 2, 33, 20}, Case{3, 3, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.h) + "/" + std::to_string(c.v));
+        CVelHarness h;
+        std::unique_ptr<CButton> b = TextButton(c.h, c.v, 0, 0);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Flags() & CButton::BF_FONT);
+        b->Text(u"Go");
+        b->Create();
+        const std::string want = std::to_string(5 + 3 + c.x) + " " + std::to_string(6 - 2 + c.y) + " FF101011";
+        EXPECT_EQ(TextCalls(h), std::vector<std::string>{want});
+    }
+}
+
+TEST(Button, OutlineAndDropShadowDrawTheShadowColourFirst)
+{
+    CVelHarness h;
+    std::unique_ptr<CButton> outline = TextButton(0, 1, 1, 0);
+    outline->Text(u"Go");
+    outline->Create();
+    // At (8, 6) inside the display: the eight outline places, then the text.
+    EXPECT_EQ(TextCalls(h), (std::vector<std::string>{"8 5 FF202020", "9 5 FF202020", "9 6 FF202020", "9 7 FF202020",
+                                                      "8 7 FF202020", "7 7 FF202020", "7 6 FF202020", "7 5 FF202020",
+                                                      "8 6 FF101011"}));
+    outline.reset();
+
+    std::unique_ptr<CButton> drop = TextButton(0, 1, 2, 3);
+    drop->Text(u"Go");
+    drop->Create();
+    EXPECT_EQ(TextCalls(h), (std::vector<std::string>{"11 9 FF202020", "10 8 FF202020", "9 7 FF202020", "8 6 FF101011"}));
+    // Pressed adds the pressed text offset; an empty text or text drawing off draws nothing.
+    drop->PressedTextOffset(CPoint(1, 1));
+    drop->State(CButton::ST_PRESSED);
+    EXPECT_EQ(TextCalls(h).back(), "9 7 FF101012");
+    drop->DrawText(false);
+    EXPECT_TRUE(TextCalls(h).empty());
+    drop->DrawText(true);
+    drop->Text(u"");
+    EXPECT_TRUE(TextCalls(h).empty());
 }

@@ -1,0 +1,288 @@
+// The 3D side of the engine: the device's viewport and clear, and the 3D renderer. Both backends
+// record the calls in the 2D renderer's log (so one log shows the order of 2D and 3D work); the
+// framebuffer backend also draws the boxes of visible geometry into the picture, flat-shaded and
+// depth-tested against a depth buffer of the picture's size.
+#include "VantorraEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace NVantorra::NEngine {
+
+namespace {
+
+constexpr float kFar = 1000.0f;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Num(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+std::string Hex(std::uint32_t v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%08X", v);
+    return b;
+}
+
+struct Vec {
+    float x, y, z;
+};
+
+Vec Sub(const Vec& a, const Vec& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Dot(const Vec& a, const Vec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vec Normalize(const Vec& v)
+{
+    const float l = std::sqrt(Dot(v, v));
+    return l > 0.0f ? Vec{v.x / l, v.y / l, v.z / l} : Vec{0.0f, 0.0f, 0.0f};
+}
+
+// Row vector times matrix, w = 1 in; answers x, y, z, w.
+void Transform(const float* m, const Vec& p, float* out)
+{
+    for (int c = 0; c < 4; ++c)
+        out[c] = p.x * m[c] + p.y * m[4 + c] + p.z * m[8 + c] + m[12 + c];
+}
+
+CNode* AsCamera(IEngineObject* object)
+{
+    auto* node = dynamic_cast<CNode*>(object);
+    return node && node->IsOfType(OBJ_CAMERA) ? node : nullptr;
+}
+
+std::string NameOf(IEngineObject* object)
+{
+    return object ? object->Name() : "-";
+}
+
+}  // namespace
+
+// ---- Device ------------------------------------------------------------------------------
+
+Viewport CDevice::GetViewport() const
+{
+    if (m_viewportSet)
+        return m_viewport;
+    Viewport whole;
+    whole.width = Width();
+    whole.height = Height();
+    return whole;
+}
+
+void CDevice::SetViewport(const Viewport& viewport)
+{
+    m_viewport = viewport;
+    m_viewport.width = std::max(0, viewport.width);
+    m_viewport.height = std::max(0, viewport.height);
+    m_viewportSet = true;
+    if (m_renderer3D)
+        m_renderer3D->Record("SetViewport " + std::to_string(m_viewport.x) + " " + std::to_string(m_viewport.y) + " " +
+                             std::to_string(m_viewport.width) + " " + std::to_string(m_viewport.height) + " " +
+                             Num(m_viewport.minZ) + " " + Num(m_viewport.maxZ));
+}
+
+void CDevice::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil)
+{
+    if (!m_renderer3D)
+        return;
+    m_renderer3D->Record("Clear " + std::to_string(flags) + " " + Hex(colour) + " " + Num(depth) + " " + std::to_string(stencil));
+    m_renderer3D->ClearViewport(GetViewport(), flags, colour, depth);
+}
+
+// ---- 3D renderer -------------------------------------------------------------------------
+
+CRenderer3D::CRenderer3D(CDevice& device, CRenderer2D& renderer2D, CObjectFactory& objects)
+    : m_device(device), m_renderer2D(renderer2D), m_objects(objects)
+{
+    m_device.m_renderer3D = this;
+}
+
+void CRenderer3D::EnsureDepth(int width, int height)
+{
+    if (m_depthW != width || m_depthH != height) {
+        m_depthW = width;
+        m_depthH = height;
+        m_depth.assign(static_cast<std::size_t>(width) * height, 1.0f);
+    }
+}
+
+void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::uint32_t colour, float depth)
+{
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels)
+        return;
+    EnsureDepth(w, h);
+    const int x0 = std::clamp(vp.x, 0, w), x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, 0, w));
+    const int y0 = std::clamp(vp.y, 0, h), y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (flags & CLEAR_TARGET)
+                pixels[i] = colour;
+            if (flags & CLEAR_ZBUFFER)
+                m_depth[i] = depth;
+        }
+}
+
+bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
+{
+    m_renderer2D.RecordCall("SetProjection " + NameOf(camera) + " " + Num(nearPlane));
+    CNode* cam = AsCamera(camera);
+    if (!cam || !(nearPlane > 0.0f) || !(nearPlane < kFar))
+        return false;
+    const SCamera& c = cam->m_camera;
+    const Vec eye{c.eye[0], c.eye[1], c.eye[2]};
+    const Vec zAxis = Normalize(Sub(Vec{c.target[0], c.target[1], c.target[2]}, eye));
+    Vec up{0.0f, 1.0f, 0.0f};
+    if (std::fabs(Dot(up, zAxis)) > 0.999f)
+        up = Vec{0.0f, 0.0f, 1.0f};
+    const Vec xAxis = Normalize(Cross(up, zAxis));
+    const Vec yAxis = Cross(zAxis, xAxis);
+    const float view[16] = {xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y, yAxis.y, zAxis.y, 0.0f,
+                            xAxis.z, yAxis.z, zAxis.z, 0.0f, -Dot(xAxis, eye), -Dot(yAxis, eye), -Dot(zAxis, eye), 1.0f};
+    std::copy(view, view + 16, m_view);
+
+    const Viewport vp = m_device.GetViewport();
+    const float aspect = vp.height > 0 ? static_cast<float>(vp.width) / static_cast<float>(vp.height) : 1.0f;
+    const float yScale = static_cast<float>(1.0 / std::tan(c.fov * kPi / 360.0));
+    const float q = kFar / (kFar - nearPlane);
+    const float projection[16] = {yScale / (aspect > 0.0f ? aspect : 1.0f), 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1.0f, 0, 0, -q * nearPlane, 0};
+    std::copy(projection, projection + 16, m_projection);
+    m_near = nearPlane;
+    return true;
+}
+
+void CRenderer3D::RenderScene(IEngineObject* camera)
+{
+    m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels || !AsCamera(camera))
+        return;
+    EnsureDepth(w, h);
+    const Viewport vp = m_device.GetViewport();
+    std::vector<CNode*> stack{static_cast<CNode*>(m_objects.WorldRoot())};
+    while (!stack.empty()) {
+        CNode* n = stack.back();
+        stack.pop_back();
+        if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present)
+            DrawBox(n->m_box, pixels, w, h, vp);
+        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
+{
+    // Corner i takes hi on the axes of its set bits (bit 0 x, bit 1 y, bit 2 z).
+    Vec corner[8];
+    for (int i = 0; i < 8; ++i)
+        corner[i] = Vec{(i & 1) ? box.hi[0] : box.lo[0], (i & 2) ? box.hi[1] : box.lo[1], (i & 4) ? box.hi[2] : box.lo[2]};
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const Vec kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    const Vec light = Normalize(Vec{-0.35f, 0.85f, -0.4f});
+
+    Vec view[8];
+    for (int i = 0; i < 8; ++i) {
+        float v[4];
+        Transform(m_view, corner[i], v);
+        view[i] = Vec{v[0], v[1], v[2]};
+    }
+    // A point of view space on the screen: x, y in pixels, z the depth.
+    auto project = [&](const Vec& p, float* out) {
+        float clip[4];
+        Transform(m_projection, p, clip);
+        const float wv = clip[3] != 0.0f ? clip[3] : 1e-6f;
+        out[0] = static_cast<float>(vp.x) + (clip[0] / wv + 1.0f) * 0.5f * static_cast<float>(vp.width);
+        out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
+        out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
+    };
+    const int cx0 = std::max(0, vp.x);
+    const int cy0 = std::max(0, vp.y);
+    const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
+    const int cy1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height));
+
+    for (int f = 0; f < 6; ++f) {
+        const float lit = 0.5f + 0.5f * std::max(0.0f, Dot(kNormals[f], light));
+        auto shade = [lit](std::uint32_t c, int shift) {
+            return static_cast<std::uint32_t>(std::lround(static_cast<float>((c >> shift) & 0xFF) * lit)) << shift;
+        };
+        const std::uint32_t colour = 0xFF000000u | shade(box.colour, 16) | shade(box.colour, 8) | shade(box.colour, 0);
+        // The face cut at the near plane (at most five corners remain of a quad's four).
+        Vec in[4] = {view[kFaces[f][0]], view[kFaces[f][1]], view[kFaces[f][2]], view[kFaces[f][3]]};
+        Vec kept[8];
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Vec& a = in[i];
+            const Vec& b = in[(i + 1) % 4];
+            const bool aIn = a.z >= m_near;
+            const bool bIn = b.z >= m_near;
+            if (aIn)
+                kept[count++] = a;
+            if (aIn != bIn) {
+                const float t = (m_near - a.z) / (b.z - a.z);
+                kept[count++] = Vec{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, m_near};
+            }
+        }
+        if (count < 3)
+            continue;
+        float screen[8][3];
+        for (int i = 0; i < count; ++i)
+            project(kept[i], screen[i]);
+        for (int k = 1; k + 1 < count; ++k) {
+            const float* a = screen[0];
+            const float* b = screen[k];
+            const float* c = screen[k + 1];
+            const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+            if (std::fabs(area) < 1e-6f)
+                continue;
+            const int x0 = std::max(cx0, static_cast<int>(std::floor(std::min({a[0], b[0], c[0]}))));
+            const int x1 = std::min(cx1, static_cast<int>(std::ceil(std::max({a[0], b[0], c[0]}))));
+            const int y0 = std::max(cy0, static_cast<int>(std::floor(std::min({a[1], b[1], c[1]}))));
+            const int y1 = std::min(cy1, static_cast<int>(std::ceil(std::max({a[1], b[1], c[1]}))));
+            for (int y = y0; y < y1; ++y) {
+                const float py = static_cast<float>(y) + 0.5f;
+                for (int x = x0; x < x1; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f;
+                    const float w0 = ((b[0] - px) * (c[1] - py) - (b[1] - py) * (c[0] - px)) / area;
+                    const float w1 = ((c[0] - px) * (a[1] - py) - (c[1] - py) * (a[0] - px)) / area;
+                    const float w2 = 1.0f - w0 - w1;
+                    if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
+                        continue;
+                    const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
+                    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                    if (z < vp.minZ || z >= m_depth[i])
+                        continue;
+                    m_depth[i] = z;
+                    pixels[i] = colour;
+                }
+            }
+        }
+    }
+}
+
+void CObjectFactory::PrepareScene()
+{
+    if (m_recorder)
+        m_recorder->RecordCall("PrepareScene");
+}
+
+}  // namespace NVantorra::NEngine
