@@ -11,5 +11,7 @@ data=${XDG_DATA_HOME:-$HOME/.local/share}
 echo "Tidemark2: the log is $state/Tidemark2/Tidemark2.log"
 echo "Tidemark2: savegames and options.dat are in \"$data/Orvane Entertainment/Tidemark 2/Save/\""
 echo "Tidemark2: close the window to quit"
+# Sound through SDL2_mixer unless asked otherwise (TM2_AUDIO=off records only).
+export TM2_AUDIO=${TM2_AUDIO:-sdl}
 cd build/release/gamedata
 exec ../bin/Tidemark2 "$@"

@@ -1,6 +1,7 @@
 #include "app/CMainGame.h"
 
 #include "app/CApplication.h"
+#include "app/Helpers.h"
 #include "app/CMusicManager.h"
 #include "app/CQuestionPopups.h"
 #include "app/CSfxManager.h"
@@ -115,6 +116,7 @@ void CMainGame::Logic()
         GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
         m_lastSfxUpdate = now == 0 ? 1 : now;
     }
+    SetSoundActive(m_soundActive, IsGameWindowActive());
     CW32VantorraClient::Logic();
 }
 

@@ -33,6 +33,7 @@ public:
 private:
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;
+    bool m_soundActive = true;
     int m_resolution = 0;
 };
 

@@ -217,6 +217,12 @@ void CPluginStreams::SetPan(Handle stream, int pan)
         Sound()->SetPan(s->sample, std::clamp(pan, -100, 100) * 255 / 100);
 }
 
+void CPluginStreams::SetMasterLevel(int percent)
+{
+    if (NKPX::ISound* sound = Sound())
+        sound->SetClassVolume(m_class.c_str(), std::clamp(percent, 0, 100) * 255 / 100);
+}
+
 void CPluginStreams::Connect(Handle stream, EventFunction onEvent)
 {
     if (SStream* s = Find(stream))

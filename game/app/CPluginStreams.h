@@ -38,6 +38,8 @@ public:
     void Fade(Handle stream, int percent, int ms) override;
     // -100 left .. 100 right.
     void SetPan(Handle stream, int pan);
+    // The level of the whole sample class, 0-100.
+    void SetMasterLevel(int percent);
     void Connect(Handle stream, EventFunction onEvent) override;
     bool IsValid(Handle stream) override;
     void Pump() override;

@@ -1,5 +1,7 @@
 #include "app/CQuestionPopups.h"
 
+#include "app/CMusicManager.h"
+
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -102,6 +104,10 @@ bool CQuestionPopups::Show(const SQuestion& question)
 {
     const SPopup popup = Build(question);
     m_recorder.Record(popup);
+    if (question.type == 33)
+        GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
+    if (popup.musicGroup >= 0)
+        GetMusicManager()->PlayEvent(popup.musicGroup, popup.musicKey, -1, false);
     return true;
 }
 

@@ -24,11 +24,7 @@ public:
     void SetVolume(std::uintptr_t s, int percent) override { GetEffectStreams().SetVolume(s, percent); }
     void SetPan(std::uintptr_t s, int pan) override { GetEffectStreams().SetPan(s, pan); }
     bool IsPlaying(std::uintptr_t s) override { return GetEffectStreams().IsPlaying(s); }
-    void SetMasterLevel(int percent) override
-    {
-        if (NVelLib::g_pKPXSound)
-            NVelLib::g_pKPXSound->SetClassVolume("TM2_SoundEffekte", percent * 255 / 100);
-    }
+    void SetMasterLevel(int percent) override { GetEffectStreams().SetMasterLevel(percent); }
     void Pump() override { GetEffectStreams().Pump(); }
 };
 

@@ -1,6 +1,7 @@
 #include "app/CStartMenu.h"
 
 #include "app/CApplication.h"
+#include "app/Helpers.h"
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
@@ -132,6 +133,7 @@ void CStartMenu::Leave()
 
 void CStartMenu::Logic()
 {
+    SetSoundActive(m_soundActive, IsGameWindowActive());
     const std::uint32_t now = timeGetTime();
     GetMusicManager()->Update();
     GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));

@@ -33,6 +33,7 @@ private:
     bool m_entered = false;
     int m_registeredTypes = 0;
     std::uint32_t m_lastSfxUpdate = 0;
+    bool m_soundActive = true;
 };
 
 CStartMenu& GetStartMenu();

@@ -2,6 +2,7 @@
 
 #include "app/CApplication.h"
 #include "app/CReportGuard.h"
+#include "app/CTestHook.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
 
@@ -108,6 +109,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.frames = NumberAfter(a, "--frames=");
         else if (StartsWith(a, "--throw-in-frame="))
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
+        else if (StartsWith(a, "--test-new-game="))
+            o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
             o.commandLine += (o.commandLine.empty() ? "" : " ") + a;
     }
@@ -185,6 +188,7 @@ int RunProgram(const SEntryOptions& options)
             return GetApplication().WndProc(w, m, wp, lp);
         };
         long frame = 0;
+        CTestHook hook(options.testNewGameDays);
         for (;;) {
             if (window && !NWin32::DispatchWindowMessages(window, proc))
                 break;
@@ -200,6 +204,8 @@ int RunProgram(const SEntryOptions& options)
                 throw NOrvane::CException(0, "Injected fault in frame %ld", frame);
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+            if (options.testNewGameDays > 0 && hook.AfterFrame())
+                break;
         }
 
         // Shutdown steps 1 to 3.

@@ -19,6 +19,8 @@ struct SEntryOptions {
     int fakeClockStep = 0;
     long frames = -1;
     long throwInFrame = -1;
+    // Game days of the test run from the start menu; 0 none.
+    long testNewGameDays = 0;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

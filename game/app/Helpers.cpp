@@ -1,6 +1,7 @@
 #include "app/Helpers.h"
 
 #include "app/CApplication.h"
+#include "app/CPluginStreams.h"
 
 #include "Src/CDrawable.h"
 
@@ -59,6 +60,21 @@ bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawabl
     int height = 0;
     drawable.Size(width, height);
     return point.x >= origin.x && point.x <= origin.x + width && point.y >= origin.y && point.y <= origin.y + height;
+}
+
+bool IsGameWindowActive()
+{
+    const HWND window = g_pApplication ? g_pApplication->GetWindow() : nullptr;
+    return window && GetFocus() == window;
+}
+
+void SetSoundActive(bool& stored, bool active)
+{
+    if (active == stored)
+        return;
+    stored = active;
+    GetEffectStreams().SetMasterLevel(active ? 100 : 0);
+    GetMusicStreams().SetMasterLevel(active ? 100 : 0);
 }
 
 bool IsKeyDownInGameWindow(int vk)

@@ -26,6 +26,11 @@ class CDrawable;
 
 // Whether the point lies in the drawable's rectangle at its absolute position (edges included).
 bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawable);
+// The main window is the active one (it has the focus).
+bool IsGameWindowActive();
+// A game state's sound switch: when active differs from the stored value, it is stored and the
+// effects' and then the music's master level become 100 (active) or 0.
+void SetSoundActive(bool& stored, bool active);
 // The key is held now and the main window has the keyboard focus.
 bool IsKeyDownInGameWindow(int vk);
 // The main window has the focus and the cursor lies in its window rectangle (edges included).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the game headless on the demo data with user folders of its own, on the fake clock:
 #   start-up and exit status, the start line in the log, the intro's four missing videos and the
-#   switch to the start menu, "/novideo", a second copy, and a fault inside a frame.
+#   switch to the start menu, "/novideo", a second copy, a fault inside a frame, and a new game
+#   played for ten days, saved, loaded and left for the start menu.
 set -u
 exe=$1 data=$2 home=$3
 fail() { echo "FAIL: $*"; exit 1; }
@@ -64,3 +65,23 @@ grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
+
+# The whole round from the start menu: a new game, 10 days at speed 4 on the fake clock, save,
+# load, back to the start menu, exit 0; options.dat is written again at the end.
+fresh
+save="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$save"
+: >"$save/options.dat"
+touch -d '2000-01-01' "$save/options.dat"
+run /novideo --headless --fake-clock=200 --test-new-game=10 2>"$home/stderr" || fail "exit status $? of the new game round"
+for line in "Test hook: new game started on 1600-5-2" "Test hook: 10 days played, now 1600-5-12" \
+            "Test hook: saved" "Test hook: loaded, 1600-5-12" "Test hook: back in the start menu" \
+            "VELLIB Exit done."; do
+  grep -qx "$line" "$log" || { cat "$log"; fail "no line '$line'"; }
+done
+grep -q "state MainGame from frame" "$log" || fail "the main game was never current"
+[ -s "$save/TestHook.tm2" ] || { ls -la "$save"; fail "no savegame TestHook.tm2"; }
+[ "$save/options.dat" -nt "$home/stderr" ] || [ "$(stat -c %Y "$save/options.dat")" -gt 946684800 ] ||
+  fail "options.dat was not written again"
+[ -s "$save/options.dat" ] || fail "options.dat is empty"
+echo "ok: new game, ten days, save, load, back to the start menu"

@@ -1,9 +1,13 @@
 #include "app/CQuestionPopups.h"
+#include "app/CMusicManager.h"
+#include "app/CPluginStreams.h"
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Synchronisation/CGameFlow.h"
 
 #include "OrvaneException.h"
+#include "support/DataFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,33 @@ TEST_F(QuestionPopups, AnswersReachTheBattleAndThePopupIsRecorded)
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{1, 1}));
     EXPECT_EQ(popups.Recorder().Popups().size(), 2u);
     EXPECT_EQ(store.Count(), 0u);
+}
+
+TEST_F(QuestionPopups, AShownPopupStartsItsMusicEvent)
+{
+    NTestSupport::CTempFolder folder{"popupmusic"};
+    // The sets before the neutral one name files that are not there.
+    std::string ini = "[POPUPS]\nDir=music\nFadeInTime=0\nFadeOutTime=0\n[POPUP_POSITIV]\nFileNames=none*.wav\nCount=1\n"
+                      "[POPUP_NEGATIV]\nFileNames=none*.wav\nCount=1\n[POPUP_NEUTRAL]\nFileNames=neutral*.wav\nCount=1\n";
+    for (const char* g : {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "VOICE"})
+        ini += std::string("[") + g + "]\nFadeInTime=0\nFadeOutTime=0\n";
+    folder.Write("music/music.ini", ini);
+    folder.Write("music/neutral00.wav", "");
+    NTestSupport::CDataFolder data(folder.Path().string());
+    CPluginStreams streams(nullptr, [](const std::string&) { return 1000; });
+    CMusicManager* music = GetMusicManager();
+    music->SetPlayer(&streams);
+    music->Init();
+    music->SetMode(CMusicManager::SEA_MAP);
+    music->Start();
+    GetQuestionStore().Add(33, 0, 0, 0);  // the welcome: (8, 12)
+    GetQuestionStore().Open();
+    GetQuestionStore().Open();
+    ASSERT_EQ(music->Channels().size(), 1u);
+    EXPECT_EQ(music->Channels()[0].entry->file, "music\\neutral00.wav");
+    GetQuestionStore().Clear();
+    music->Reset();
+    DestroyMusicManager();
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include "app/Helpers.h"
 #include "support/VelHarness.h"
 
+#include "Src/VelLibEngine.h"
+
+#include "KPX.h"
 #include "Win32Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -154,4 +158,21 @@ TEST(Helpers, KeysAndTheCursorCountOnlyWhileTheGameWindowHasTheFocus)
     NWin32::SetKeyState('W', false);
     EXPECT_FALSE(IsKeyDownInGameWindow('W'));
     g_pApplication = previous;
+}
+
+TEST(Helpers, SoundActiveSetsBothMasterLevelsOnlyWhenItChanges)
+{
+    NTestSupport::CVelHarness harness;
+    ASSERT_NE(NVelLib::g_pKPXSound, nullptr);
+    bool stored = true;
+    NVelLib::g_pKPXSound->ClearCallLog();
+    SetSoundActive(stored, true);
+    EXPECT_TRUE(NVelLib::g_pKPXSound->CallLog().empty());
+    SetSoundActive(stored, false);
+    SetSoundActive(stored, false);
+    SetSoundActive(stored, true);
+    EXPECT_EQ(NVelLib::g_pKPXSound->CallLog(),
+              (std::vector<std::string>{"SetClassVolume TM2_SoundEffekte 0", "SetClassVolume TM2_Musik 0",
+                                        "SetClassVolume TM2_SoundEffekte 255", "SetClassVolume TM2_Musik 255"}));
+    EXPECT_TRUE(stored);
 }

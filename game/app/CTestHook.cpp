@@ -1,0 +1,94 @@
+#include "app/CTestHook.h"
+
+#include "app/CQuestionStore.h"
+#include "app/CVantorraManager.h"
+
+#include "Simulation/CWelt.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+#include <string>
+
+namespace {
+
+void Say(const std::string& text)
+{
+    NOrvane::Log().Write(-1, ("Test hook: " + text + "\n").c_str());
+}
+
+std::string Date()
+{
+    return std::to_string(g_Welt.GetYear()) + "-" + std::to_string(g_Welt.GetMonth() + 1) + "-" +
+           std::to_string(g_Welt.GetDay() + 1);
+}
+
+bool Current(const char* state)
+{
+    const CVantorraManager& m = GetVantorraManager();
+    return m.CurrentName() == state && !m.IsSwitchPending();
+}
+
+}  // namespace
+
+bool CTestHook::AfterFrame()
+{
+    switch (m_step) {
+    case EStep::WAIT_FOR_MENU:
+        if (!Current("StartMenu"))
+            return false;
+        try {
+            g_GameFlow.StartNewGame();
+        } catch (const NOrvane::CException& e) {
+            Say("no new game: " + e.GetText());
+            m_step = EStep::DONE;
+            return true;
+        }
+        Say("new game started on " + Date());
+        GetVantorraManager().SwitchTo("MainGame");
+        m_step = EStep::WAIT_FOR_GAME;
+        return false;
+    case EStep::WAIT_FOR_GAME:
+        if (!Current("MainGame"))
+            return false;
+        g_GameFlow.SetSpeed(4);
+        m_startTick = g_Welt.GetTime();
+        m_step = EStep::PLAYING;
+        return false;
+    case EStep::PLAYING: {
+        // A question stops the clock until it is answered: the first button, as a player would.
+        if (GetQuestionStore().Count() != 0) {
+            Say("question " + std::to_string(GetQuestionStore().Head()->type) + " answered with its first button");
+            GetQuestionStore().OnJa();
+        }
+        if (!g_GameFlow.IsRunning() && GetQuestionStore().Count() == 0)
+            g_GameFlow.Start();
+        if (++m_frames > MAX_FRAMES) {
+            Say("the days did not pass, now " + Date());
+            GetVantorraManager().SwitchTo("StartMenu");
+            m_step = EStep::WAIT_FOR_RETURN;
+            return false;
+        }
+        if (g_Welt.GetTime() - m_startTick < static_cast<std::uint32_t>(m_days) * CWelt::TICKS_PER_DAY)
+            return false;
+        Say(std::to_string(m_days) + " days played, now " + Date());
+        const bool saved = g_GameFlow.SaveGame(SAVE_NAME);
+        Say(saved ? "saved" : "save failed");
+        const bool loaded = saved && g_GameFlow.LoadGame(SAVE_NAME);
+        Say(loaded ? "loaded, " + Date() : "load failed");
+        GetVantorraManager().SwitchTo("StartMenu");
+        m_step = EStep::WAIT_FOR_RETURN;
+        return false;
+    }
+    case EStep::WAIT_FOR_RETURN:
+        if (!Current("StartMenu"))
+            return false;
+        Say("back in the start menu");
+        m_step = EStep::DONE;
+        return true;
+    case EStep::DONE:
+        return true;
+    }
+    return true;
+}
