@@ -7,6 +7,7 @@
 
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -25,6 +26,7 @@ void InitModule(std::ostream& stream)
 
 void ExitModule()
 {
+    DestroyInGameMenu();
     GetVantorraManager().RemoveClient("MainGame");
     delete g_mainGame;
     g_mainGame = nullptr;
@@ -52,6 +54,7 @@ void CMainGame::Init()
 
 void CMainGame::Exit()
 {
+    DestroyInGameMenu();
     CW32VantorraClient::Exit();
 }
 
@@ -62,10 +65,13 @@ void CMainGame::Enter()
         g_pApplication->SetCursor(155);
     RunGame();
     m_gameActive = true;
+    // Escape opens the in-game menu (until the town menu exists to do it).
+    CreateInGameMenu(this);
 }
 
 void CMainGame::Leave()
 {
+    DestroyInGameMenu();
     CW32VantorraClient::Leave();
     EndGame();
     m_gameActive = false;
@@ -101,6 +107,8 @@ void CMainGame::Logic()
         g_GameFlow.Frame();
         if (CRTEventSystem* rt = GetRTEventSystem())
             rt->Run();
+        if (CInGameMenu* menu = GetInGameMenu())
+            menu->Update();
     }
     CW32VantorraClient::Logic();
 }
