@@ -6,6 +6,7 @@
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CNavData.h"
@@ -106,7 +107,14 @@ void CConvoyCreate::InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, C
         convoy.SetOwnerTrader(s != nullptr ? s->GetOwner() : CHaendlerHandle());
         convoy.HostileMask = 0;
         break;
+    case CONVOY_PIRATE: {
+        const CIslandHandle island = FindIslandForConvoy(MapPos(x, y));
+        convoy.AddToIslandList(island);
+        convoy.SetHostileFromIsland(island);
+        break;
+    }
     case CONVOY_MILITARY:
+        convoy.UpdateHostility(nation);
         convoy.AddToNationList(CONVOY_MILITARY, nation);
         break;
     case CONVOY_TRANSPORT:
@@ -215,11 +223,10 @@ CKonvoi* CConvoyCreate::NewKonvoiMilitary(std::uint8_t nation, std::uint32_t goa
         throw NOrvane::CException(0, "CConvoyCreate::NewKonvoiMilitary - failed to create leader ship");
     }
     InitAtSea(*convoy, position.x, position.y, leader, CONVOY_MILITARY, nation);
-    if (((goal >> 16) & 0x1f) == CStadtHandle::TYPE_ID)
-        convoy->TradeDestTown = CStadtHandle(goal);
+    convoy->SetMilitaryGoal(goal);
     if (CSchiff* s = leader.Resolve())
         s->SetBattleShip(true);
-    convoy->UpdateDerived();
+    convoy->FillMilitaryFleet(CStadtHandle(), nation);
     return convoy;
 }
 
@@ -238,31 +245,40 @@ CKonvoi* CConvoyCreate::NewKonvoiMilitary(CStadtHandle town)
         throw NOrvane::CException(0, "CConvoyCreate::NewKonvoiMilitary - failed to create leader ship");
     }
     InitInTownWithShips(*convoy, leader, CONVOY_MILITARY);
+    convoy->SetMilitaryGoal(0);
     if (CSchiff* s = leader.Resolve())
         s->SetBattleShip(true);
-    convoy->UpdateDerived();
+    convoy->FillMilitaryFleet(town, t->GetNation());
     return convoy;
 }
 
 CKonvoi* CConvoyCreate::NewKonvoiPirate(CIslandHandle island, CSchiffHandle ship)
 {
-    // The pirate islands resolve their handles once they are built; until then there is none.
     const CSchiff* s = ShipInUse(ship);
-    if (ResolveHandleValue(CIslandHandle::TYPE_ID, island.GetValue()) == nullptr || s == nullptr || s->GetLocation() != island.GetValue())
+    if (island.Resolve() == nullptr || s == nullptr || s->GetLocation() != island.GetValue())
         return nullptr;
     CKonvoi* convoy = g_Convoys.Get(AllocKonvoi());
-    if (convoy == nullptr)
-        return nullptr;
-    Begin(*convoy);
-    convoy->Type = CONVOY_PIRATE;
-    convoy->Nation = 4;
-    convoy->Owner = island.GetValue();
-    convoy->AddShip(ship);
-    convoy->ClearBattle();
-    convoy->PlaceOnMap();
-    convoy->TradeDestTown = CStadtHandle();
-    convoy->InitTradePhase();
+    if (convoy != nullptr)
+        InitPirate(*convoy, island, ship);
     return convoy;
+}
+
+void CConvoyCreate::InitPirate(CKonvoi& convoy, CIslandHandle island, CSchiffHandle ship)
+{
+    Begin(convoy);
+    const CPiratesIsland* i = island.Resolve();
+    MapPos p = i->GetPosition();
+    convoy.AddToIslandList(island);
+    convoy.AddShip(ship);
+    if (const CNavData* nav = CNavData::Get())
+        nav->SnapToWater(p);
+    convoy.SetPosIfOffMap(p.x, p.y);
+    convoy.ClearBattle();
+    convoy.PlaceOnMap();
+    convoy.SetHostileFromIsland(island);
+    CreateConvoyCaptain(convoy.GetHandle());
+    convoy.TradeDestTown = CStadtHandle();
+    convoy.InitTradePhase();
 }
 
 void DestroyKonvoi(CConvoyHandle handle)
@@ -297,11 +313,12 @@ void DestroyKonvoi(CConvoyHandle handle)
     g_ConvoyRemovedSignal.emit(handle.GetValue());
 }
 
-// Least forms of the convoys at work.
 MapPos PickMapEdgePos(std::int16_t x, std::int16_t y)
 {
-    return x > y ? MapPos(4862, std::int16_t(y < 2 ? 2 : y)) : MapPos(std::int16_t(x < 2 ? 2 : x), 2);
+    return PickMapEdgePos(MapPos(x, y));
 }
+
+// Least form of the convoys at work.
 
 CStadtHandle PickTreasureFleetTown(std::uint8_t /*nation*/)
 {

@@ -33,6 +33,7 @@ private:
     static void InitInTownWithShips(CKonvoi& convoy, CSchiffHandle ship, std::uint32_t type);
     static void InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type, std::uint8_t nation);
     static void InitSplit(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint8_t nation);
+    static void InitPirate(CKonvoi& convoy, CIslandHandle island, CSchiffHandle ship);
     static CKonvoi* Discard(CConvoyHandle handle);
 };
 
@@ -46,7 +47,7 @@ void DestroyKonvoi(CConvoyHandle handle);
 // Emitted with a convoy's handle once it is gone.
 extern sigc::signal<void(std::uint32_t)> g_ConvoyRemovedSignal;
 
-// Least forms of the convoys at work: a position on the right or top edge of the sea map near the
-// given one, and a town of the nation for the treasure fleet (empty without one).
+// The map edge point for a position (as PickMapEdgePos of a map position).
 MapPos PickMapEdgePos(std::int16_t x, std::int16_t y);
+// Least form: a town of the nation for the treasure fleet (empty without one).
 CStadtHandle PickTreasureFleetTown(std::uint8_t nation);

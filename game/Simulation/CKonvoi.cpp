@@ -13,7 +13,11 @@
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CConvoyRepair.h"
+#include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CTradeDest.h"
+#include "Simulation/FleetChoices.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Events/CChronicleBuccaneerAttackTown.h"
 #include "Simulation/Events/CChronicleTreasureFleetTown.h"
@@ -60,6 +64,14 @@ const bool g_sight = (CMapObjectList::SetPlayerConvoys([](CMapObjectList::Player
                               visit(context, *k);
                       }),
                       true);
+
+bool InList(const CHandleList& list, CObjectHandle handle)
+{
+    for (const CObjectHandle h : list)
+        if (h == handle)
+            return true;
+    return false;
+}
 
 CHaendler* TraderInUse(CHaendlerHandle h)
 {
@@ -312,8 +324,13 @@ void CKonvoi::LeaveOwner()
         if (nation != nullptr)
             nation->GetTreasureFleets().Remove(m_handle);
         break;
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        if (CPiratesIsland* island = GetOwnerIsland().Resolve())
+            island->Convoys.Remove(m_handle);
+        break;
     default:
-        break;  // pirate convoys leave their island's list with the islands
+        break;
     }
     for (const CSchiffHandle& h : Ships)
         if (CSchiff* s = h.Resolve())
@@ -365,6 +382,38 @@ void CKonvoi::SetMissionLink(CHaendlerHandle trader)
     Trader = trader;
 }
 
+void CKonvoi::AddToIslandList(CIslandHandle island)
+{
+    CPiratesIsland* i = island.Resolve();
+    if (i == nullptr)
+        return;
+    LeaveOwner();
+    Type = (i->GetFlags() & CPiratesIsland::FLAG_PLAYER) != 0 ? CONVOY_PIRATE_SPARING : CONVOY_PIRATE;
+    Nation = 4;
+    Owner = island.GetValue();
+    if (!InList(i->Convoys, m_handle))
+        i->Convoys.Add(m_handle);
+}
+
+void CKonvoi::EnsureIsland(MapPos position)
+{
+    if (Type != CONVOY_PIRATE || GetOwnerIsland().Resolve() != nullptr)
+        return;
+    AddToIslandList(FindIslandForConvoy(position));
+}
+
+void CKonvoi::SetIsland(CIslandHandle island)
+{
+    CPiratesIsland* i = island.Resolve();
+    if (i == nullptr)
+        return;
+    LeavePlace();
+    Island = island;
+    if (!InList(i->LyingConvoys, m_handle))
+        i->LyingConvoys.Add(m_handle);
+    SetState(SHIPSTATE_ISLAND);
+}
+
 void CKonvoi::SetState(std::uint32_t state)
 {
     State = state;
@@ -383,7 +432,8 @@ void CKonvoi::LeavePlace()
         }
         g_TownConvoySignal.emit(Town.GetValue(), m_handle.GetValue());
     }
-    // Islands keep their convoy lists with the pirate islands.
+    if (CPiratesIsland* island = Island.Resolve())
+        island->LyingConvoys.Remove(m_handle);
     Town = CStadtHandle();
     Island = CIslandHandle();
     Battle = CBattleHandle();
@@ -800,9 +850,11 @@ namespace {
 // yet, so no island handle names one.
 bool IslandAnchor(CIslandHandle island, MapPos& anchor)
 {
-    (void)island;
-    (void)anchor;
-    return false;
+    const CPiratesIsland* i = island.Resolve();
+    if (i == nullptr)
+        return false;
+    anchor = i->GetPosition();
+    return true;
 }
 
 // A ship whose hull is below 26/256 of its maximum must not sail.
@@ -1347,9 +1399,13 @@ void CKonvoi::TimeStepSea()
         break;
     case CONVOY_MILITARY:
         if ((m_handle.GetValue() & 0xff) == (now & 0xff)) {
-            // Fitness for attack is judged with the military fleets; until then every military
-            // convoy counts as fit.
-            UpdateHostility(Nation);
+            if (CConvoyCrew(*this).IsStrongMilitary()) {
+                UpdateHostility(Nation);
+            } else {
+                UpdateHostility(255);
+                Target = CConvoyHandle();
+                StopMoving();
+            }
         }
         if (ChaseTarget())
             break;
@@ -1425,14 +1481,25 @@ void CKonvoi::TimeStepReady()
 
 void CKonvoi::UnloadAtIsland()
 {
-    // The pirate islands keep their convoys with their own work; a convoy at an island that is
-    // gone sets out again for the towns.
-    if (TradePhase == 0 || Condition < 99) {
+    CPiratesIsland* island = Island.Resolve();
+    if (island != nullptr && (TradePhase == 0 || Condition < 99)) {
         WaitTicks = 3584;
         return;
     }
-    if (Crew * 10 < MaxCrew * 9)
-        Crew = MaxCrew;
+    TradeDestTown = PickPirateTargetTown();
+    if (std::uint32_t(Crew) * 10 < std::uint32_t(MaxCrew) * 9)
+        CConvoyCrew(*this).AddCrew(10000);
+    if (Load > 0) {
+        CConvoyGoods goods(*this);
+        std::uint32_t sum = 0;
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+            if (Goods[g] > 0)
+                sum += std::uint32_t(std::max<std::int16_t>(goods.RemoveGoods(g, 30000), 0));
+        if (island != nullptr && sum > 0)
+            island->AddStrength(sum);
+    }
+    CStadtHandle copy = TradeDestTown;
+    StartVoyage(ChoosePirateAmbush(copy));
     TradePhase = 3;
 }
 
@@ -2596,9 +2663,11 @@ void CKonvoi::OnArrival()
             break;
         case CONVOY_PIRATE:
         case CONVOY_PIRATE_SPARING:
-            // The coast attack of pirates is decided with the pirate islands' work.
             WaitTicks = 0;
-            HostileMask &= ~0x40;
+            if (CheckCoastAttack(goal, Arms[5])) {
+                CBattleStarter::NewCoastBattle(m_handle);
+                HostileMask &= ~0x40;
+            }
             break;
         case CONVOY_MILITARY:
             TradeDestTown = CStadtHandle();
@@ -2722,12 +2791,6 @@ constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
 constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
 constexpr std::uint16_t COAST_ATTACK = 0x40;
 
-bool NationsAtWar(std::uint8_t a, std::uint8_t b)
-{
-    const CNation* n = a <= 3 ? g_Welt.GetNation(a) : nullptr;
-    return n != nullptr && b <= 3 && n->IsAtWar(b);
-}
-
 std::uint8_t PlayerRank()
 {
     const CHaendler* player = TraderInUse(GetPlayerHandle());
@@ -2742,8 +2805,8 @@ void CKonvoi::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
         return;
     AddToNationList(CONVOY_BUCCANEER, Nation);
     TypeData = std::uint32_t(readiness) | (std::uint32_t(nation) << 16);
-    // The captain's buccaneer name (unless named before) and the base town choice come with the
-    // captains' names and the military fleets.
+    // The captain's buccaneer name (unless named before) comes with the captains' names.
+    EnsureBaseTown();
     if (State == SHIPSTATE_ONSEA) {
         Target = CConvoyHandle();
         ClearTradeDestTown();
@@ -2845,18 +2908,449 @@ void CKonvoi::BuccaneerRaid()
         TownSet[i / 32] &= ~(1u << (i % 32));
 }
 
-// The moves of pirates, military convoys and buccaneers are decided with the pirate islands and
-// the military fleets. Until those join, a pirate or military convoy that lies still stays where
-// it is and a buccaneer keeps to its base town.
-void CKonvoi::PirateDecide() {}
+// ---- pirates, military convoys and buccaneers: their own moves -----------------------------
 
-void CKonvoi::MilitaryNextMove() {}
+namespace {
 
-void CKonvoi::BuccaneerNextTown() {}
+constexpr std::uint32_t FLAG_AT_ISLAND = 0x40000;
+constexpr std::uint32_t FLAG_PATROL = 0x2000000;
+constexpr std::uint32_t PATROL_SHIFT = 13;
+constexpr std::uint32_t PATROL_MASK = 7u << PATROL_SHIFT;
+constexpr std::uint32_t SEAT_WARNINGS = WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT;
+constexpr std::uint32_t CAPITAL_TYPES = 0xF000, ESCORT_TYPES = 0x0780, MILITARY_TYPES = CAPITAL_TYPES | ESCORT_TYPES;
+
+bool TypeIn(std::uint32_t mask, std::uint32_t type)
+{
+    return type < 32 && ((mask >> type) & 1) != 0;
+}
+
+}  // namespace
+
+void CKonvoi::SetHostileFromIsland(CIslandHandle island)
+{
+    const CPiratesIsland* i = island.Resolve();
+    HostileMask = i != nullptr ? std::uint16_t(i->GetFlags() & 0x3f) : 0xffff;
+}
 
 void CKonvoi::UpdateHostility(std::uint8_t nation)
 {
-    (void)nation;
+    const CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;
+    if (n == nullptr) {
+        HostileMask = 0;
+        return;
+    }
+    std::uint16_t mask = 0x10;
+    if (const CHaendler* player = TraderInUse(GetPlayerHandle())) {
+        const std::int32_t level = player->GetRepLevel(nation);
+        if (level == 0 || (level == 1 && g_Welt.GetRandom().Next(5) == 1))
+            mask = 0x20;
+    }
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        if (!n->IsAtWar(i))
+            continue;
+        mask |= std::uint16_t(1u << i);
+        if (std::int64_t(n->CountTowns()) * 12 < std::int64_t(n->CountList1()) * 10)
+            mask |= std::uint16_t(1u << (i + 7));
+    }
+    HostileMask = mask;
+}
+
+bool CKonvoi::CheckCoastAttack(CStadtHandle town, std::int32_t cannons)
+{
+    const CStadt* t = town.Resolve();
+    bool attack = t != nullptr && t->GetWealth() > 3 && std::int32_t(CountHarbourTowers(town) * 20) < cannons &&
+                  g_Welt.GetTime() - g_LastPirateRaidTime > 5120;
+    if (attack)
+        for (const CObjectHandle h : t->GetPlaceLists().Convoys)
+            if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->Type == CONVOY_MILITARY)
+                attack = false;
+    HostileMask = std::uint16_t(attack ? HostileMask | 0x40 : HostileMask & ~0x40);
+    return attack;
+}
+
+CStadtHandle CKonvoi::PickPirateTargetTown() const
+{
+    std::int64_t best = -1;
+    const CNation* chosen = nullptr;
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        const CNation* n = g_Welt.GetNation(i);
+        if (n == nullptr || (HostileMask & (1u << i)) == 0 || n->CountTowns() == 0)
+            continue;
+        const std::int64_t ratio = std::int64_t(n->CountList1()) * 65536 / n->CountTowns();
+        if (best < 0 || ratio < best) {
+            best = ratio;
+            chosen = n;
+        }
+    }
+    CRandom& random = g_Welt.GetRandom();
+    if (chosen == nullptr)
+        return g_Welt.GetTownHandle(random.Next(CWelt::TOWN_TABLE_SIZE));
+    const CHandleList& towns = chosen->GetTowns();
+    std::uint32_t k = random.Next(std::uint32_t(towns.GetCount()));
+    for (const CObjectHandle h : towns)
+        if (k-- == 0)
+            return CStadtHandle(h);
+    return CStadtHandle();
+}
+
+MapPos CKonvoi::ChoosePirateAmbush(CStadtHandle& town) const
+{
+    CRandom& random = g_Welt.GetRandom();
+    const CNavData* nav = CNavData::Get();
+    const auto fallback = [&] {
+        MapPos p = nav != nullptr ? nav->GetNodeByIndex(random.Next()) : GetPosition();
+        return p;
+    };
+    const auto onWater = [&](MapPos p) {
+        if (nav != nullptr)
+            nav->SnapToWater(p);
+        return p;
+    };
+    std::uint8_t j = 255;
+    if (const CStadt* t = town.Resolve()) {
+        j = t->GetNation();
+    } else {
+        std::vector<std::uint8_t> entries;
+        for (std::uint8_t n = 0; n < 4; ++n)
+            if (const CNation* nation = g_Welt.GetNation(n); nation != nullptr && nation->CountTowns() > 4)
+                for (int k = 0; k < 4 - (nation->RateStrength() & 0xff); ++k)
+                    entries.push_back(n);
+        if (!entries.empty())
+            j = entries[random.Next(std::uint32_t(entries.size()))];
+    }
+    std::vector<CStadtHandle> towns;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr && towns.size() < 60; t = g_Towns.GetNext(t->GetHandle()))
+        if (t->GetNation() == j)
+            towns.push_back(t->GetHandle());
+    if (towns.empty()) {
+        town = CStadtHandle();
+        return onWater(fallback());
+    }
+    town = towns[random.Next(std::uint32_t(towns.size()))];
+    const std::uint16_t from = town.GetSlotIndex();
+    std::vector<CStadtHandle> near;
+    for (const std::int32_t limit : {600, 800, 1000}) {
+        for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+            const std::int32_t d = g_DistanceMap.GetDistance(from, t->GetHandle().GetSlotIndex());
+            if (d > 200 && d < limit)
+                near.push_back(t->GetHandle());
+        }
+        if (!near.empty())
+            break;
+    }
+    if (near.empty() || nav == nullptr)
+        return onWater(fallback());
+    const CStadtHandle u = near[random.Next(std::uint32_t(near.size()))];
+    CNavData* navData = CNavData::Get();
+    const CPosList* route = navData->GetOrCreateTownRoute(from, u.GetSlotIndex());
+    if (route == nullptr || route->Length() == 0)
+        return onWater(fallback());
+    if (route->Length() > 2)
+        return onWater((*route)[1 + random.Next(route->Length() - 2)]);
+    const MapPos a = (*route)[0];
+    const MapPos b = route->Length() > 1 ? (*route)[1] : a;
+    return onWater(MapPos(a.x + b.x / 2, a.y + b.y / 2));
+}
+
+CStadtHandle CKonvoi::FindNearestSeatTown(std::uint8_t nation) const
+{
+    const CStadtHandle seat = NearestSeatOrNone(nation);
+    return seat.IsEmpty() ? FirstTown() : seat;
+}
+
+CStadtHandle CKonvoi::NearestSeatOrNone(std::uint8_t nation) const
+{
+    CStadtHandle best;
+    std::int64_t bestDistance = -1;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        if (t->GetNation() != nation || (t->GetWarnings() & SEAT_WARNINGS) == 0)
+            continue;
+        const std::int64_t d = GetPosition().SquaredDistance(t->GetPosition());
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = t->GetHandle();
+        }
+    }
+    return best;
+}
+
+void CKonvoi::EnsureBaseTown()
+{
+    const CStadt* base = BaseTown.Resolve();
+    if (base == nullptr || base->GetNation() != Nation)
+        BaseTown = PickMilitaryTown(Nation);
+}
+
+void CKonvoi::SetMilitaryGoal(std::uint32_t goal)
+{
+    const std::uint8_t type = std::uint8_t((goal >> 16) & 0x1f);
+    TradeDestTown = type == CStadtHandle::TYPE_ID && CStadtHandle(goal).Resolve() != nullptr ? CStadtHandle(goal) : CStadtHandle();
+    Target = type == CConvoyHandle::TYPE_ID ? CConvoyHandle(goal) : CConvoyHandle();
+    if (TradeDestTown.IsEmpty())
+        TradeDestTown = PickMilitaryTown(Nation);
+    EnsureBaseTown();
+}
+
+void CKonvoi::FillMilitaryFleet(CStadtHandle town, std::uint8_t nation)
+{
+    if (const CStadt* t = town.Resolve())
+        nation = t->GetNation();
+    const SMilitaryFleetSize size = GetMilitaryFleetSize(nation);
+    const auto add = [&](std::uint32_t type) {
+        const CSchiffHandle ship = CreateSchiff(town.Resolve() != nullptr ? town : CStadtHandle(), CHaendlerHandle(), std::uint8_t(type));
+        CSchiff* s = ship.Resolve();
+        if (s == nullptr)
+            return false;
+        if (!AddShip(ship)) {
+            s->Destroy();
+            return false;
+        }
+        s->SetBattleShip(true);
+        return true;
+    };
+    while (ShipCount < size.capital && add(GetNationShipType(nation, 2))) {
+    }
+    while (ShipCount < size.total && add(GetNationShipType(nation, g_Welt.GetRandom().Next(2)))) {
+    }
+    UpdateDerived();
+    CConvoyGoods(*this).Equip();
+}
+
+bool CKonvoi::IsMilitaryFleetComplete() const
+{
+    if (Nation > 3)
+        return true;
+    if (ShipCount > 5)
+        return false;
+    std::uint32_t military = 0;
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve(); s != nullptr && TypeIn(MILITARY_TYPES, s->GetShipType()))
+            ++military;
+    return military >= GetMilitaryFleetSize(Nation).total;
+}
+
+void CKonvoi::RenewMilitaryFleet()
+{
+    const CStadt* town = Town.Resolve();
+    if (Type != CONVOY_MILITARY || town == nullptr || town->GetNation() != Nation || (town->GetWarnings() & SEAT_WARNINGS) == 0)
+        return;
+    if (ShipCount <= 5 && (Flags & FLAG_PATROL) == 0)
+        return;
+    const SMilitaryFleetSize size = GetMilitaryFleetSize(Nation);
+    CConvoyGoods goods(*this);
+    const std::int16_t cannons = goods.RemoveEquipment(5, Arms[5]);
+    std::vector<CSchiffHandle> capital, escorts;
+    const std::uint32_t before = ShipCount;
+    const std::vector<CSchiffHandle> ships(std::begin(Ships), std::end(Ships));
+    for (const CSchiffHandle h : ships) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            continue;
+        if (TypeIn(CAPITAL_TYPES, s->GetShipType()))
+            capital.push_back(h);
+        else if (TypeIn(ESCORT_TYPES, s->GetShipType()))
+            escorts.push_back(h);
+        else
+            s->Destroy();
+    }
+    std::size_t wantCapital = std::min<std::size_t>(std::max<std::size_t>(size.capital, capital.size()), 5);
+    std::size_t wantTotal = std::min<std::size_t>(std::max<std::size_t>(size.total, before), 5);
+    const auto create = [&](std::uint8_t type) {
+        const CSchiffHandle ship = CreateSchiff(Town, CHaendlerHandle(), type);
+        CSchiff* s = ship.Resolve();
+        if (s == nullptr)
+            return CSchiffHandle();
+        if (!AddShip(ship)) {
+            s->Destroy();
+            return CSchiffHandle();
+        }
+        return ship;
+    };
+    while (capital.size() < wantCapital) {
+        const CSchiffHandle h = create(GetNationShipType(Nation, 2));
+        if (h.IsEmpty()) {
+            wantCapital = capital.size();
+            break;
+        }
+        capital.push_back(h);
+    }
+    while (capital.size() + escorts.size() < wantTotal) {
+        const CSchiffHandle h = create(GetNationShipType(Nation, g_Welt.GetRandom().Next(2)));
+        if (h.IsEmpty()) {
+            wantTotal = capital.size() + escorts.size();
+            break;
+        }
+        escorts.push_back(h);
+    }
+    while (capital.size() > wantCapital) {
+        if (CSchiff* s = capital.back().Resolve())
+            s->Destroy();
+        capital.pop_back();
+    }
+    while (capital.size() + escorts.size() > wantTotal && !escorts.empty()) {
+        if (CSchiff* s = escorts.back().Resolve())
+            s->Destroy();
+        escorts.pop_back();
+    }
+    UpdateDerived();
+    goods.AddEquipment(5, cannons);
+    if (Crew > MaxCrew)
+        CConvoyCrew(*this).RemoveCrew(Crew - MaxCrew);
+    for (const CSchiffHandle& h : Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SetBattleShip(true);
+    UpdateDerived();
+}
+
+void CKonvoi::PirateDecide()
+{
+    CPiratesIsland* island = GetOwnerIsland().Resolve();
+    if (island == nullptr) {
+        EnsureIsland(GetPosition());
+        SailToIsland(GetOwnerIsland());
+        TradePhase = 0;
+        HostileMask = 0;
+        return;
+    }
+    if (GetPosition() == island->GetPosition() && TradePhase != 3) {
+        Flags |= FLAG_AT_ISLAND;
+        if (IsVisible() != 0)
+            island->TryDiscover();
+        RemoveFromMap();
+        SetIsland(island->GetHandle());
+        TradePhase = 0;
+        WaitTicks = 0;
+        return;
+    }
+    // The capacity is the room beside the guns the ships carry, so the cargo it is held against
+    // is the goods load (the load less the cannons' room).
+    const std::uint32_t cargo = std::uint32_t(std::max<std::int32_t>(std::int32_t(Load) - CConvoyGoods::CANNON_ROOM * Arms[5], 0));
+    const bool fit = Condition >= 90 && BattleGunPlaces > 0 && std::uint32_t(BattleGuns) * 10 >= std::uint32_t(BattleGunPlaces) * 9 &&
+                     std::uint32_t(Crew) * 10 >= std::uint32_t(BattleCrew) * 8 && cargo * 100 <= std::uint32_t(Capacity) * 95;
+    if (!fit) {
+        SailToIsland(island->GetHandle());
+        HostileMask = 0;
+        return;
+    }
+    const bool strong = island->GetStrength() > 35;
+    if (const CStadt* target = TradeDestTown.Resolve();
+        target == nullptr || (GetPosition().SquaredDistance(target->GetPosition()) <= 3599 && !strong)) {
+        SetHostileFromIsland(island->GetHandle());
+        TradeDestTown = PickPirateTargetTown();
+    }
+    if (TradeDestTown.Resolve() == nullptr) {
+        SailToIsland(island->GetHandle());
+        TradePhase = 3;
+        return;
+    }
+    CStadtHandle copy = TradeDestTown;
+    const MapPos p = ChoosePirateAmbush(copy);
+    if (GetPosition().SquaredDistance(p) > 400) {
+        StartVoyage(p);
+    } else if (strong) {
+        StarteFahrtZu(TradeDestTown);
+    } else {
+        // The hideouts that no island holds.
+        const CSchatzPosTable& hideouts = CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT);
+        const std::uint16_t i = hideouts.PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next() & 31));
+        std::int16_t x = 0, y = 0;
+        if (i != CSchatzPosTable::NONE && hideouts.GetPos(i, x, y))
+            StartVoyage(MapPos(x, y));
+    }
+    TradePhase = 3;
+}
+
+void CKonvoi::MilitaryNextMove()
+{
+    UpdateHostility(CConvoyCrew(*this).IsStrongMilitary() ? Nation : 255);
+    if ((Flags & CONVOY_FLAG_LEAVE_MAP) != 0) {
+        StartVoyage(PickMapEdgePos(GetPosition()));
+        return;
+    }
+    if ((Flags & FLAG_PATROL) != 0) {
+        const CStadtHandle nearest = NearestSeatOrNone(Nation);
+        // A nation without a seat town: the patrol ends and the convoy goes about as usual.
+        if (!nearest.IsEmpty()) {
+            TradeDestTown = nearest;
+            StarteFahrtZu(nearest);
+            return;
+        }
+        Flags &= ~FLAG_PATROL;
+    }
+    if (const CStadt* dest = TradeDestTown.Resolve()) {
+        if (TradeDestTown == Town) {
+            TradeDestTown = CStadtHandle();
+        } else if (dest->GetNation() == Nation) {
+            StarteFahrtZu(TradeDestTown);
+            return;
+        } else if (GetPosition().SquaredDistance(dest->GetPosition()) >= 2500) {
+            if (StarteFahrtZu(TradeDestTown))
+                ShortenWay(40);
+            return;
+        } else {
+            TradeDestTown = CStadtHandle();
+        }
+    }
+    if (!(Town == BaseTown) || Town.Resolve() == nullptr) {
+        EnsureBaseTown();
+        if (BaseTown.Resolve() != nullptr && !(Town == BaseTown))
+            StarteFahrtZu(BaseTown);
+        return;
+    }
+    std::uint32_t c = (((Flags & PATROL_MASK) >> PATROL_SHIFT) + 1) % 8;
+    if (c >= 5) {
+        const CNation* n = Nation <= 3 ? g_Welt.GetNation(Nation) : nullptr;
+        if (n != nullptr && n->RateStrength() != 0) {
+            TradeDestTown = ChooseAttackTown(Nation);
+            if (TradeDestTown.Resolve() != nullptr && !(TradeDestTown == Town)) {
+                Flags &= ~PATROL_MASK;
+                if (StarteFahrtZu(TradeDestTown))
+                    ShortenWay(40);
+                return;
+            }
+        } else {
+            c = 0;
+        }
+    }
+    Flags = (Flags & ~PATROL_MASK) | (c << PATROL_SHIFT);
+    TradeDestTown = ChooseMilitaryNeighbourTown(Town);
+    if (TradeDestTown.Resolve() != nullptr && !(TradeDestTown == Town))
+        StarteFahrtZu(TradeDestTown);
+}
+
+void CKonvoi::BuccaneerNextTown()
+{
+    if (TradeDestTown.Resolve() != nullptr && !(TradeDestTown == Town)) {
+        StarteFahrtZu(TradeDestTown);
+        return;
+    }
+    if (Town == BaseTown && Town.Resolve() != nullptr) {
+        std::vector<CStadtHandle> candidates;
+        for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+            const std::uint32_t i = t->GetHandle().GetSlotIndex();
+            const bool inSet = i < 128 && (TownSet[i / 32] & (1u << (i % 32))) != 0;
+            const bool target = t->GetNation() == GetBuccaneerTarget() ||
+                                (t->GetNation() == CStadtLager::kPlayerNation && t->GetPopulation() > 1000);
+            if (!inSet || !target)
+                continue;
+            candidates.push_back(t->GetHandle());
+            if (t->HasLicence())
+                candidates.push_back(t->GetHandle());
+        }
+        if (candidates.empty()) {
+            ClearTradeDestTown();
+            BuccaneerReset();
+            return;
+        }
+        TradeDestTown = candidates[g_Welt.GetRandom().Next(std::uint32_t(candidates.size()))];
+        StarteFahrtZu(TradeDestTown);
+        return;
+    }
+    ClearTradeDestTown();
+    if (BaseTown.Resolve() == nullptr)
+        BaseTown = PickMilitaryTown(Nation);
+    if (BaseTown.Resolve() != nullptr && !(BaseTown == Town))
+        StarteFahrtZu(BaseTown);
 }
 
 // ---- the route and the trade-destination record --------------------------------------------
@@ -3008,6 +3502,30 @@ void CKonvoi::TakeOverConvoy(CConvoyHandle& other)
     UpdateDerived();
 }
 
+void CKonvoi::Dissolve(CConvoyHandle other)
+{
+    const CConvoyHandle self = m_handle;
+    const CStadtHandle town = Town;
+    if (CKonvoi* o = other.Resolve(); o != nullptr && o != this)
+        CConvoyGoods(*o).MergeFrom(*this);
+    if (town.Resolve() != nullptr) {
+        if (FindKontor(GetOwnerTrader(), town) != nullptr) {
+            CConvoyGoods goods(*this);
+            for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+                if (Goods[g] > 0)
+                    goods.StoreGoods(g, std::int16_t(std::min<std::int32_t>(Goods[g], 32000)));
+        }
+        const std::vector<CSchiffHandle> ships(std::begin(Ships), std::end(Ships));
+        for (const CSchiffHandle h : ships)
+            if (CSchiff* s = h.Resolve()) {
+                RemoveShip(h);
+                s->AddToTown(town);
+            }
+    }
+    LeavePlace();
+    DestroyKonvoi(self);
+}
+
 void CKonvoi::EndBuccaneer()
 {
     // The buccaneers' own state lives with their autonomous moves; a convoy here only stops
@@ -3024,6 +3542,9 @@ std::uint32_t CKonvoi::GetStrengthValue() const
     return 0;
 }
 
-void CKonvoi::MilitaryOrder(std::uint8_t /*nation*/, std::uint32_t /*count*/) {}
+void CKonvoi::MilitaryOrder(std::uint8_t nation, std::uint32_t count)
+{
+    BecomeBuccaneer(nation, std::uint8_t(std::min<std::uint32_t>(count, 255)));
+}
 
 void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}

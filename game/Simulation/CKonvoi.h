@@ -121,12 +121,32 @@ public:
     void BuccaneerRaid();
     std::uint8_t GetBuccaneerAction() const { return std::uint8_t(TypeData >> 8); }
     std::uint8_t GetBuccaneerTarget() const { return std::uint8_t(TypeData >> 16); }
-    // The moves of pirates, military convoys and buccaneers that lie still or arrive; pirates and
-    // military fleets decide them with their own work (their least forms stop here).
+    // The moves of pirates, military convoys and buccaneers that lie still or arrive.
     void PirateDecide();
     void MilitaryNextMove();
     void BuccaneerNextTown();
+    // A military convoy's hostility bits from its nation's wars and the player's reputation
+    // (a nation above 3 clears them).
     void UpdateHostility(std::uint8_t nation);
+    // The island's six hostility bits; all bits for no island.
+    void SetHostileFromIsland(CIslandHandle island);
+    // Sets (true) or clears the coast-attack bit for a pirate arriving in a town.
+    bool CheckCoastAttack(CStadtHandle town, std::int32_t cannons);
+    // A pirate's target town: a town of the hostile nation with the fewest military convoys per
+    // town; a random entry of the world's town table without one.
+    CStadtHandle PickPirateTargetTown() const;
+    // A sea point to lie in wait on a route near a town of the town's nation (or a drawn one); the
+    // town is replaced by the town chosen.
+    MapPos ChoosePirateAmbush(CStadtHandle& town) const;
+    // The nearest governor or viceroy seat of the nation (the first town when there is none).
+    CStadtHandle FindNearestSeatTown(std::uint8_t nation) const;
+    // Military fleets: the base town, the goal (a town or a convoy handle), the ships up to the
+    // fleet size, the check and the renewal in a seat town.
+    void EnsureBaseTown();
+    void SetMilitaryGoal(std::uint32_t goal);
+    void FillMilitaryFleet(CStadtHandle town, std::uint8_t nation);
+    bool IsMilitaryFleetComplete() const;
+    void RenewMilitaryFleet();
     // A treasure fleet's next town of its circuit: empty when it has seen enough towns.
     CStadtHandle NextTreasureTown(std::uint8_t nation, CStadtHandle current);
 
@@ -161,6 +181,12 @@ public:
     void SetOwnerTrader(CHaendlerHandle trader);
     void AddToNationList(std::uint32_t kind, std::uint8_t nation);
     void SetMissionLink(CHaendlerHandle trader);
+    // Joins the island's own convoys (type 7 for the player's island, else 3; no nation).
+    void AddToIslandList(CIslandHandle island);
+    // A pirate without an island joins the nearest computer island (or a new one).
+    void EnsureIsland(MapPos position);
+    // Lies at the island (state 7, in its lying convoys).
+    void SetIsland(CIslandHandle island);
     void SetTownHandle(CStadtHandle town);
     void LeavePlace();
     // A storm sank the last ship: a player convoy stays as sunk (state 1), any other is destroyed
@@ -186,6 +212,10 @@ public:
     // Takes over the other convoy's crew, ships, goods and arms kinds 2-5 and destroys it; the
     // caller's handle is emptied.
     void TakeOverConvoy(CConvoyHandle& other);
+    // Dissolves the convoy in its town: the other convoy (when given) takes its cargo and crew,
+    // its ships are laid up in the town and the owner's office there takes the goods left; the
+    // convoy is destroyed (the object is gone afterwards).
+    void Dissolve(CConvoyHandle other);
     void RecalcAll() { UpdateDerived(); }
     void ClearEncounterWait() { ClearEncounterTime(); }
     // Ends a buccaneer's buccaneer state.
@@ -285,6 +315,8 @@ private:
     void ReplanTradeDest(CStadtHandle town);
     void SailToMapEdge();
     void SailHomeOrPlanned();
+    // The nearest governor or viceroy seat of the nation; empty when it has none.
+    CStadtHandle NearestSeatOrNone(std::uint8_t nation) const;
 
     CConvoyHandle m_handle;
     // Front to back.
@@ -293,9 +325,10 @@ private:
     std::unique_ptr<CTradeDest> m_tradeDest;
 
 public:
-    // Least forms of the convoys at work, which the scheduled events call; their owners fill them
-    // in: the strength value, the military order against a nation, the course state, the linked
-    // convoy, the mode bits, and the convoy byte the follow event compares.
+    // What the scheduled events call: the military order against a nation is the raiding
+    // commission (BecomeBuccaneer). Least forms their owners fill in: the strength value, the
+    // course state, the linked convoy, the mode bits, and the convoy byte the follow event
+    // compares.
     std::uint32_t GetStrengthValue() const;
     void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
     void SetCourseState(std::uint8_t state);

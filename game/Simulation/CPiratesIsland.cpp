@@ -1,12 +1,16 @@
 #include "Simulation/CPiratesIsland.h"
 
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CConvoyCreate.h"
+#include "Simulation/CConvoyCrew.h"
+#include "Simulation/CConvoyGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CChroniclePirateIslandGrowth.h"
+#include "Simulation/Events/CChroniclePirateIslandKnown.h"
 #include "Simulation/Events/CChroniclePirateIslandNew.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventPirateIsland.h"
@@ -34,7 +38,7 @@ const bool g_registered = (RegisterHandleResolver(CIslandHandle::TYPE_ID,
 
 constexpr std::uint32_t ALL_NAMES = (1u << CPiratesIsland::NAMES) - 1;
 constexpr std::uint32_t GROWTH_REPORT_GAP = 7680;
-constexpr std::uint8_t MESSAGE_GROWTH = 20, MESSAGE_ACTIVE = 21;
+constexpr std::uint8_t MESSAGE_GROWTH = 20, MESSAGE_ACTIVE = 21, MESSAGE_CONTACT = 15, MESSAGE_KNOWN = 19;
 
 CSchatzPosTable& Approach()
 {
@@ -339,13 +343,243 @@ void CPiratesIsland::UnloadConvoys()
     CountShips();
 }
 
-void CPiratesIsland::GrowthStepA() {}
-
-void CPiratesIsland::GrowthStepB() {}
-
-bool CPiratesIsland::StillStands() const
+void CPiratesIsland::ArmConvoy(CKonvoi& convoy, bool fromPlaces)
 {
-    return true;
+    CConvoyGoods goods(convoy);
+    goods.AddEquipment(5, std::int16_t(std::min<std::uint32_t>(convoy.GunPlaces, 0x7fff)));
+    const std::int32_t crew = convoy.MaxCrew;
+    goods.AddEquipment(0, std::int16_t(std::min(crew, 0x7fff)));
+    CConvoyCrew(convoy).AddCrew(crew);
+    goods.AddEquipment(1, std::int16_t(crew > 0 ? g_Welt.GetRandom().Next(std::uint32_t(crew)) : 0));
+    const std::int32_t cannons = fromPlaces ? convoy.GunPlaces : convoy.Arms[5];
+    goods.AddEquipment(2, std::int16_t(std::min(10 * cannons, 0x7fff)));
+    goods.AddEquipment(3, std::int16_t(std::min(8 * cannons, 0x7fff)));
+    goods.AddEquipment(4, std::int16_t(std::min(8 * cannons, 0x7fff)));
+    convoy.Morale.FillUp();
+    convoy.UpdateDerived();
+}
+
+void CPiratesIsland::LaunchConvoy()
+{
+    m_flags &= ~FLAG_TOUCHED;
+    if (!IsActive() || (m_flags & FLAG_DESTROYING) != 0)
+        return;
+    std::uint32_t out = 0;
+    for (const CObjectHandle h : Convoys)
+        if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->ShipCount > 0)
+            ++out;
+    if (IsPlayerIsland() ? out > 0 : out >= 5)
+        return;
+    // The five best ready ships by their type's guns (the earlier first among equals).
+    std::vector<CSchiffHandle> ready;
+    std::uint32_t readyCount = 0, repairing = 0;
+    std::vector<CSchiffHandle> waiting;
+    for (const CObjectHandle h : m_places.HarbourShips)
+        waiting.emplace_back(h);
+    for (const CSchiffHandle h : waiting) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            continue;
+        if (s->GetState() == SHIPSTATE_ISLANDREP) {
+            ++repairing;
+            continue;
+        }
+        if (s->GetState() != SHIPSTATE_ISLAND)
+            continue;
+        s->SetHull(s->GetMaxHull());
+        ++readyCount;
+        const std::uint8_t guns = CBattleConst::Type(s->GetShipType()).guns;
+        auto at = std::find_if(ready.begin(), ready.end(), [&](CSchiffHandle o) {
+            const CSchiff* other = o.Resolve();
+            return other == nullptr || CBattleConst::Type(other->GetShipType()).guns < guns;
+        });
+        ready.insert(at, h);
+        if (ready.size() > 5)
+            ready.pop_back();
+    }
+    if (readyCount < 4 && repairing > 0)
+        return;
+    if (readyCount < (IsPlayerIsland() ? 1u : 3u))
+        return;
+    const CSchiffHandle best = ready.front();
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiPirate(m_handle, best);
+    if (convoy == nullptr)
+        return;
+    if (CSchiff* s = best.Resolve())
+        s->SetBattleShip(true);
+    const std::uint32_t more = readyCount >= 6 ? 4 : readyCount >= 3 ? readyCount - 2 : 1;
+    for (std::uint32_t k = 1; k <= more && k < ready.size(); ++k)
+        if (convoy->AddShip(ready[k]))
+            if (CSchiff* s = ready[k].Resolve())
+                s->SetBattleShip(true);
+    if (readyCount >= 3) {
+        CSchiffHandle cargo;
+        std::uint8_t fass = 0;
+        for (const CObjectHandle h : m_places.HarbourShips) {
+            const CSchiff* s = CSchiffHandle(h).Resolve();
+            if (s == nullptr || s->GetState() != SHIPSTATE_ISLAND)
+                continue;
+            const std::uint8_t f = CBattleConst::Type(s->GetShipType()).fass;
+            if (cargo.IsEmpty() || f > fass) {
+                cargo = CSchiffHandle(h);
+                fass = f;
+            }
+        }
+        if (!cargo.IsEmpty())
+            convoy->AddShip(cargo);
+    }
+    ArmConvoy(*convoy, false);
+    CountShips();
+}
+
+CConvoyHandle CPiratesIsland::CreateDefenceConvoy()
+{
+    std::vector<std::pair<std::uint32_t, CSchiffHandle>> rated;
+    for (const CObjectHandle h : m_places.HarbourShips)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve()) {
+            const CBattleConst::SShipType& t = CBattleConst::Type(s->GetShipType());
+            const std::uint32_t condition = s->GetMaxHull() > 0 ? std::uint32_t(std::int64_t(s->GetHull()) * 255 / s->GetMaxHull()) : 0;
+            rated.emplace_back((condition / 256) * t.guns * t.agil, CSchiffHandle(h));
+        }
+    if (rated.empty())
+        return CConvoyHandle();
+    std::stable_sort(rated.begin(), rated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (rated.size() > 5)
+        rated.resize(5);
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiPirate(m_handle, rated.front().second);
+    if (convoy == nullptr)
+        return CConvoyHandle();
+    for (std::size_t k = 1; k < rated.size(); ++k)
+        convoy->AddShip(rated[k].second);
+    for (const CSchiffHandle& h : convoy->Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SetBattleShip(true);
+    ArmConvoy(*convoy, true);
+    CountShips();
+    return convoy->GetHandle();
+}
+
+bool CPiratesIsland::HasMovingConvoy() const
+{
+    for (const CObjectHandle h : Convoys)
+        if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->State != SHIPSTATE_ISLAND && c->ShipCount > 0)
+            return true;
+    return false;
+}
+
+void CPiratesIsland::Discover()
+{
+    m_flags |= FLAG_KNOWN;
+    IslandKnownSignal.emit(m_handle);
+}
+
+void CPiratesIsland::ReportKnown()
+{
+    Post(MESSAGE_KNOWN, m_handle);
+    CChroniclePirateIslandKnown::CreateData data;
+    data.island = m_handle;
+    FileLetter(&data);
+}
+
+void CPiratesIsland::TryDiscover()
+{
+    if (!PiratesOn() || !IsActive() || IsKnown() || IsPlayerIsland())
+        return;
+    if (g_Welt.GetRandom().Next(100) >= (m_settings & 0x7f))
+        return;
+    Discover();
+    Post(MESSAGE_CONTACT, m_handle);
+    ReportKnown();
+}
+
+void CPiratesIsland::AutoDiscover()
+{
+    if (IsKnown() || IsPlayerIsland() || !IsActive() || (m_settings & 0x80) == 0)
+        return;
+    if (m_strength <= 1000) {
+        const std::uint32_t days = (g_Welt.GetTime() - m_activeSince) / 256;
+        if (std::int64_t(days) <= 200 - std::int64_t(m_strength / 50))
+            return;
+    }
+    m_flags |= FLAG_KNOWN;
+    MarkVisible();
+    IslandKnownSignal.emit(m_handle);
+    ReportKnown();
+}
+
+bool CPiratesIsland::CheckAlive()
+{
+    std::uint32_t ships = 0;
+    for (const CObjectHandle h : Convoys)
+        if (const CKonvoi* c = CConvoyHandle(h).Resolve())
+            ships += c->ShipCount;
+    if (!m_places.HarbourShips.IsEmpty())
+        ++ships;
+    m_forceValue = ships * 50;
+    if (ships > 0)
+        return true;
+    Destroy();
+    return false;
+}
+
+void CPiratesIsland::Destroy()
+{
+    const CIslandHandle self = m_handle;
+    m_flags |= FLAG_DESTROYING;
+    UnloadConvoys();
+    for (CHandleList* list : {&m_places.HarbourShips, &m_places.ShipsForSale}) {
+        std::vector<CSchiffHandle> ships;
+        for (const CObjectHandle h : *list)
+            ships.emplace_back(h);
+        list->RemoveAll();
+        for (const CSchiffHandle h : ships)
+            if (CSchiff* s = h.Resolve())
+                s->Destroy();
+    }
+    std::vector<CConvoyHandle> own;
+    for (const CObjectHandle h : Convoys)
+        own.emplace_back(h);
+    CIslandHandle target;
+    for (const CConvoyHandle h : own) {
+        CKonvoi* c = h.Resolve();
+        if (c == nullptr)
+            continue;
+        if (target.IsEmpty())
+            target = FindIslandForConvoy(c->GetPosition());
+        if (CPiratesIsland* t = target.Resolve(); t != nullptr && t != this)
+            t->AddStrength(50u * c->ShipCount);
+    }
+    for (const CConvoyHandle h : own)
+        if (CKonvoi* c = h.Resolve())
+            c->Dissolve(CConvoyHandle());
+    if (g_Islands.Get(self) == nullptr)
+        return;
+    IslandRemovedSignal.emit(self);
+    g_Islands.Free(self);
+}
+
+CIslandHandle FindIslandForConvoy(MapPos position)
+{
+    CIslandHandle nearest;
+    std::int64_t best = -1;
+    std::uint32_t n = 0;
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+        if (!IsCountedIsland(*island))
+            continue;
+        ++n;
+        const std::int64_t d = position.SquaredDistance(island->GetPosition());
+        if (best < 0 || d < best) {
+            best = d;
+            nearest = island->GetHandle();
+        }
+    }
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    if (player != nullptr && player->IsInUse() && n < CPiratesIsland::MAX_ISLANDS && n < player->GetRank()) {
+        const CIslandHandle founded = CreatePirateIsland();
+        if (!founded.IsEmpty())
+            return founded;
+    }
+    return nearest;
 }
 
 void CPiratesIsland::MemoryWrite(CMemStream& s) const

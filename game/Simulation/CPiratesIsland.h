@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+class CKonvoi;
+
 
 class CPiratesIsland : public CMapObject {
 public:
@@ -38,8 +40,6 @@ public:
     static constexpr std::uint32_t FLAG_KNOWN = 0x800;
     static constexpr std::uint32_t FLAG_PLAYER = 0x1000;
     static constexpr std::uint32_t FLAG_DESTROYING = 0x4000;
-    // The daily event's name for an island that is checked for life instead of growing.
-    static constexpr std::uint32_t FLAG_BESIEGED = FLAG_PLAYER;
 
     CPiratesIsland() = default;
     explicit CPiratesIsland(CIslandHandle handle) : m_handle(handle) {}
@@ -66,11 +66,22 @@ public:
     void CountShips();
     // Takes in every convoy lying at the island: its goods count as booty, its ships wait.
     void UnloadConvoys();
-    // The daily launch and discovery; least forms until the island's convoys sail out.
-    void GrowthStepA();
-    void GrowthStepB();
-    // The player's island lives while it has ships.
-    bool StillStands() const;
+    // The daily launch: a pirate convoy of the best waiting ships when enough are ready.
+    void LaunchConvoy();
+    // The five strongest waiting ships as one armed convoy (the island battle's defence); empty
+    // without waiting ships.
+    CConvoyHandle CreateDefenceConvoy();
+    bool HasMovingConvoy() const;
+    // Discovery: on contact with the player (a draw against the discovery probability), daily
+    // when automatic discovery is on, or by script.
+    void TryDiscover();
+    void AutoDiscover();
+    void Discover();
+    // The player's island lives while it has ships; false when it was destroyed.
+    bool CheckAlive();
+    // Takes in the convoys lying here, destroys the waiting ships, gives the island that takes
+    // over the own convoys their strength, dissolves them and frees the slot (the object is gone).
+    void Destroy();
 
     std::uint32_t GetStrength() const { return m_strength; }
     void SetStrength(std::uint32_t s) { m_strength = s; }
@@ -100,6 +111,8 @@ public:
     CHandleList& LyingConvoys = m_places.Convoys;
 
 private:
+    void ArmConvoy(CKonvoi& convoy, bool fromPlaces);
+    void ReportKnown();
     // Takes the position index (or the next one free in both pirate tables) and its points.
     void TakePosition(std::uint16_t index);
     void ReleasePosition();
@@ -141,6 +154,9 @@ extern std::uint32_t g_LastPirateRaidTime;
 extern sigc::signal<void(CIslandHandle)> IslandKnownSignal;
 extern sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 
+// The island a new pirate convoy at the position belongs to: a new island while fewer than five
+// and fewer than the player's rank stand, else the nearest computer island.
+CIslandHandle FindIslandForConvoy(MapPos position);
 // Founds a computer island; empty when five exist or no position is free.
 CIslandHandle CreatePirateIsland();
 // Tops the world's computer islands up to the number a level asks for (0-1 none, 2 one, 3-4

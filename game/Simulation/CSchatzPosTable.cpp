@@ -145,20 +145,12 @@ void CSchatzPosTable::AddUse(std::uint16_t i)
 
 std::uint16_t CSchatzPosTable::PickFreeRandom(std::uint16_t r) const
 {
-    std::uint32_t free = 0;
-    for (const SEntry& e : m_entries)
-        free += e.uses == 0 ? 1 : 0;
-    if (free == 0)
-        return NONE;
-    std::uint32_t k = r % free;
-    for (std::uint16_t i = 0; i < Count(); ++i) {
-        if (m_entries[i].uses != 0)
-            continue;
-        if (k == 0)
-            return i;
-        --k;
-    }
-    return NONE;
+    return PickFree(r, [](const SEntry&) { return true; });
+}
+
+std::uint16_t CSchatzPosTable::PickFreeRandomOfKind(std::uint8_t kind, std::uint16_t r) const
+{
+    return PickFree(r, [kind](const SEntry& e) { return e.kind == kind; });
 }
 
 std::uint16_t CSchatzPosTable::FindFreeNear(MapPos p, std::uint16_t radius, CRandom& random) const

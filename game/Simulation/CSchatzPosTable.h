@@ -63,6 +63,8 @@ public:
     bool IsFree(std::uint16_t i) const { return i < Count() && m_entries[i].uses == 0; }
     // The (r mod k)-th of the k free entries in ascending order; NONE when none is free.
     std::uint16_t PickFreeRandom(std::uint16_t r) const;
+    // The (r mod k)-th of the k free entries of the kind in table order; NONE when none is.
+    std::uint16_t PickFreeRandomOfKind(std::uint8_t kind, std::uint16_t r) const;
     // A random free entry within the radius (drawn with the generator), else the nearest free
     // entry (among equals the higher index), else NONE.
     std::uint16_t FindFreeNear(MapPos p, std::uint16_t radius, CRandom& random) const;
@@ -79,6 +81,26 @@ public:
     static bool ParseEntry(std::uint32_t type, const char* text, SEntry& out);
 
 private:
+    // The (r mod k)-th of the k free entries that pass the filter, in table order.
+    template <class F>
+    std::uint16_t PickFree(std::uint16_t r, F&& accept) const
+    {
+        std::uint32_t free = 0;
+        for (const SEntry& e : m_entries)
+            free += e.uses == 0 && accept(e) ? 1 : 0;
+        if (free == 0)
+            return NONE;
+        std::uint32_t k = r % free;
+        for (std::uint16_t i = 0; i < Count(); ++i) {
+            if (m_entries[i].uses != 0 || !accept(m_entries[i]))
+                continue;
+            if (k == 0)
+                return i;
+            --k;
+        }
+        return NONE;
+    }
+
     std::vector<SEntry> m_entries;
     std::uint16_t m_capacity = 0;
 };

@@ -4,6 +4,7 @@
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/CPlaceLists.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventShipRepair.h"
@@ -138,8 +139,11 @@ void CSchiff::LeavePlace()
         if (CPlaceLists* places = TownListsOf(CStadtHandle(m_location)).places)
             if (!places->HarbourShips.Remove(m_handle))
                 places->ShipsForSale.Remove(m_handle);
+    } else if (TypeOf(m_location) == CIslandHandle::TYPE_ID && m_location != NO_LOCATION) {
+        if (CPiratesIsland* island = CIslandHandle(m_location).Resolve())
+            if (!island->GetPlaces().HarbourShips.Remove(m_handle))
+                island->GetPlaces().ShipsForSale.Remove(m_handle);
     }
-    // Islands keep their ship lists with the pirate islands.
     m_location = NO_LOCATION;
 }
 

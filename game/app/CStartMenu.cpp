@@ -2,6 +2,7 @@
 
 #include "app/CApplication.h"
 #include "app/CGameOptions.h"
+#include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CStartMenuBackdrop.h"
 #include "app/CTM2ExtLoader.h"
@@ -11,6 +12,8 @@
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/VelLibGlobals.h"
+
+#include "Support/CIniFile.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
@@ -83,6 +86,11 @@ void CStartMenu::Init()
         for (unsigned id = 100; id <= NGameDrawableTypes::kLastId; ++id)
             m_registeredTypes += NGameDrawableTypes::HasClass(id) ? 1 : 0;
     }
+    GetMusicManager()->Init();
+    GetSfxManager().Init();
+    NVelLib::CIniFile music;
+    music.LoadRes("music/music.ini", nullptr);
+    GetSfxManager().SetMasterVolume(static_cast<int>(music.GetPrivateProfileIntA("DefaultVol", "Sound", 80)));
     if (g_GameOptions.Load())
         g_GameOptions.Apply();
     DeleteRunPicture();
@@ -103,7 +111,9 @@ void CStartMenu::Exit()
         m_backdrop->Destroy();
         m_backdrop = nullptr;
     }
-    GetSfxManager().Reset();
+    GetMusicManager()->Reset();
+    DestroyMusicManager();
+    GetSfxManager().Clear();
     DeleteRunPicture();
     CW32VantorraClient::Exit();
 }
@@ -119,6 +129,9 @@ void CStartMenu::Enter()
     } else {
         m_backdrop->Show(true);
     }
+    // The menu's music (the controller's start in the start menu).
+    GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
+    GetMusicManager()->Start();
     // The backdrop stands in for the harbour scene behind the menu until the scene exists.
     if (!m_menu)
         m_menu = new CMainMenu;
@@ -144,6 +157,7 @@ void CStartMenu::Leave()
 void CStartMenu::Logic()
 {
     const std::uint32_t now = timeGetTime();
+    GetMusicManager()->Update();
     GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
     m_lastSfxUpdate = now == 0 ? 1 : now;
     if (m_menu)

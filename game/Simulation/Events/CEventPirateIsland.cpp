@@ -11,15 +11,15 @@ const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPirateIsland::C
 std::uint32_t CEventPirateIsland::Work()
 {
     CPiratesIsland* island = m_handle.Resolve();
-    if (island == nullptr || ((island->GetFlags() & CPiratesIsland::FLAG_BESIEGED) != 0 && !island->StillStands())) {
+    if (island == nullptr || (island->IsPlayerIsland() && !island->CheckAlive())) {
         m_handle = CIslandHandle();
         return 0;
     }
-    if ((island->GetFlags() & CPiratesIsland::FLAG_BESIEGED) == 0)
+    if (!island->IsPlayerIsland())
         island->AddStrength(2);
     island->UnloadConvoys();
-    island->GrowthStepA();
-    island->GrowthStepB();
+    island->LaunchConvoy();
+    island->AutoDiscover();
     return PERIOD;
 }
 

@@ -29,6 +29,11 @@ extern SimuArrayFixed<CSeaMarker, CSeaMarkerHandle> g_SeaMarkers;
 // The treasure counters saved in the world block after the sea markers: the mask of artifact
 // positions in use and the current special position.
 struct STreasureState {
+    // The treasure-table entries of the 21 artifact slots.
+    static constexpr std::uint16_t SLOTS = 21;
+    static constexpr std::uint16_t SLOT_ENTRIES[SLOTS] = {5, 13, 16, 21, 36, 44, 48, 50, 54, 62, 70,
+                                                          73, 89, 95, 96, 106, 107, 113, 117, 118, 119};
+
     std::uint32_t artifactPosMask = 0;
     std::uint16_t currentSpecialPos = 0;
 
@@ -44,3 +49,7 @@ struct STreasureState {
     }
 };
 extern STreasureState g_TreasureState;
+
+// A new game's treasure: no artifact slot used, the slots' treasure points reserved, and one slot
+// drawn with the world's generator as the special position, which counts as used.
+void SetUpTreasurePositions();

@@ -151,7 +151,8 @@ TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
     for (const SMade& m : made) {
         ASSERT_NE(m.convoy, nullptr) << "type " << m.type;
         EXPECT_EQ(m.convoy->Type, m.type);
-        EXPECT_EQ(m.convoy->ShipCount, 1) << "type " << m.type;
+        // A military convoy comes with its fleet: a capital ship and an escort at rank 0.
+        EXPECT_EQ(m.convoy->ShipCount, m.type == 4 ? 2 : 1) << "type " << m.type;
         if (m.list != nullptr) {
             EXPECT_TRUE(Lists(*m.list, m.convoy->GetHandle())) << "type " << m.type;
         }
@@ -166,7 +167,11 @@ TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
     EXPECT_EQ(made[1].convoy->Nation, 2);
     EXPECT_TRUE(made[2].convoy->IsOnMap());
     EXPECT_EQ(made[3].convoy->LeadShipType, 15) << "nation 0's capital ship";
-    EXPECT_EQ(made[3].convoy->BattleCrew, CBattleConst::Type(15).crew) << "the leader is a battle ship";
+    for (const CSchiffHandle& h : made[3].convoy->Ships) {
+        if (const CSchiff* s = h.Resolve()) {
+            EXPECT_TRUE(s->IsBattleShip()) << "every ship of a military fleet is a battle ship";
+        }
+    }
     EXPECT_NE(made[4].convoy->Flags & CONVOY_FLAG_TREASURE_NEW, 0u);
     EXPECT_EQ(made[6].convoy->Trader, trader);
     EXPECT_EQ(made[9].convoy->State, std::uint32_t(SHIPSTATE_BESIEGT));

@@ -229,3 +229,163 @@ TEST_F(Islands, ABadIslandBlockIsRefusedAndLeavesNoIsland)
     }
     EXPECT_EQ(g_Islands.GetFirst(), nullptr);
 }
+
+namespace {
+
+// Waiting ships of a type at the island: n ready (state 7) and r under repair (state 8).
+void AddWaiting(CPiratesIsland& island, std::uint8_t type, int n, std::uint32_t state)
+{
+    for (int i = 0; i < n; ++i) {
+        const CSchiffHandle h = CreateSchiff(CStadtHandle(), CHaendlerHandle(), type);
+        g_Ships.Get(h)->SetLocationRaw(island.GetHandle().GetValue(), state);
+        island.GetPlaces().HarbourShips.Add(h);
+    }
+}
+
+}  // namespace
+
+TEST_F(Islands, ALaunchNeedsThreeReadyShipsOrFourBesideARepair)
+{
+    AddDemoTowns(4);
+    const struct {
+        const char* label;
+        int ready, repairing;
+        int ships, battleShips;
+    } cases[] = {
+        {"two ready", 2, 0, 0, 0},
+        {"three ready, one in repair", 3, 1, 0, 0},
+        {"four ready, one in repair", 4, 1, 4, 3},
+        {"three ready", 3, 0, 3, 2},
+        {"seven ready", 7, 0, 6, 5},
+    };
+    for (const auto& c : cases) {
+        ResetPirateIslands();
+        const CIslandHandle h = CreatePirateIsland();
+        CPiratesIsland& island = *g_Islands.Get(h);
+        island.SetStrength(500);
+        AddWaiting(island, 4, c.ready, SHIPSTATE_ISLAND);
+        AddWaiting(island, 4, c.repairing, SHIPSTATE_ISLANDREP);
+        island.LaunchConvoy();
+        const CKonvoi* convoy = island.Convoys.IsEmpty() ? nullptr : CConvoyHandle(*island.Convoys.begin()).Resolve();
+        if (c.ships == 0) {
+            EXPECT_EQ(convoy, nullptr) << c.label;
+            continue;
+        }
+        ASSERT_NE(convoy, nullptr) << c.label;
+        EXPECT_EQ(convoy->ShipCount, c.ships) << c.label;
+        int battle = 0;
+        for (const CSchiffHandle& s : convoy->Ships)
+            battle += s.Resolve() != nullptr && s.Resolve()->IsBattleShip() ? 1 : 0;
+        EXPECT_EQ(battle, c.battleShips) << c.label;
+        EXPECT_EQ(convoy->Type, std::uint32_t(CONVOY_PIRATE));
+        EXPECT_EQ(convoy->GetOwnerIsland(), h);
+        EXPECT_EQ(convoy->HostileMask, 63) << "the island's hostility";
+        EXPECT_EQ(convoy->Arms[5], std::int16_t(convoy->GunPlaces)) << c.label;
+        EXPECT_EQ(convoy->Crew, convoy->MaxCrew) << c.label;
+        EXPECT_TRUE(convoy->IsOnMap());
+        EXPECT_EQ(island.GetPlaces().HarbourShips.GetCount(), c.ready + c.repairing - c.ships) << c.label;
+    }
+}
+
+TEST_F(Islands, AnInactiveIslandLaunchesNothing)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.SetStrength(170);
+    AddWaiting(island, 4, 5, SHIPSTATE_ISLAND);
+    island.LaunchConvoy();
+    EXPECT_TRUE(island.Convoys.IsEmpty());
+}
+
+TEST_F(Islands, AutomaticDiscoveryWaitsLessForAStrongerIsland)
+{
+    const CIslandHandle h = CreatePirateIsland();
+    CPiratesIsland& island = *g_Islands.Get(h);
+    int known = 0;
+    sigc::connection c = IslandKnownSignal.connect([&](CIslandHandle) { ++known; });
+    island.SetStrength(5000);
+    island.AutoDiscover();
+    EXPECT_TRUE(island.IsKnown()) << "strength above 1000: at once";
+    EXPECT_EQ(known, 1);
+
+    ResetPirateIslands();
+    CPiratesIsland& weak = *g_Islands.Get(CreatePirateIsland());
+    weak.AddStrength(200);  // active now, at this time
+    const std::uint32_t since = weak.GetActiveSince();
+    weak.SetStrength(0);
+    weak.SetStrength(200);  // 200 - 200 / 50 = 196 days
+    g_Welt.SetTime(since + 196 * 256);
+    weak.AutoDiscover();
+    EXPECT_FALSE(weak.IsKnown()) << "196 days: not yet";
+    g_Welt.SetTime(since + 197 * 256);
+    weak.AutoDiscover();
+    EXPECT_TRUE(weak.IsKnown());
+    EXPECT_EQ(known, 2);
+    c.disconnect();
+}
+
+TEST_F(Islands, APirateGoesHomeWhenWornAndEntersItsIsland)
+{
+    AddDemoTowns(6);
+    const CIslandHandle h = CreatePirateIsland();
+    CPiratesIsland& island = *g_Islands.Get(h);
+    island.SetStrength(500);
+    AddWaiting(island, 4, 3, SHIPSTATE_ISLAND);
+    island.LaunchConvoy();
+    ASSERT_FALSE(island.Convoys.IsEmpty());
+    CKonvoi& pirate = *CConvoyHandle(*island.Convoys.begin()).Resolve();
+    const CConvoyHandle ph = pirate.GetHandle();
+    // Fit (condition 90 and more): it picks a town of a hostile nation and sails.
+    pirate.PirateDecide();
+    ASSERT_NE(pirate.TradeDestTown.Resolve(), nullptr);
+    EXPECT_NE(pirate.GetWay(), nullptr);
+    EXPECT_EQ(pirate.TradePhase, 3);
+    // Worn (condition 89): home, hostility off.
+    for (const CSchiffHandle& s : pirate.Ships)
+        if (CSchiff* ship = s.Resolve())
+            ship->SetHull(ship->GetMaxHull() / 100 * 89);
+    pirate.UpdateDerived();
+    ASSERT_LT(pirate.Condition, 90);
+    pirate.PirateDecide();
+    EXPECT_EQ(pirate.HostileMask, 0);
+    EXPECT_EQ(pirate.TradePhase, 0);
+    EXPECT_EQ(pirate.GetWayEnd(), island.GetPosition());
+    // At the island it enters it and its booty is taken in.
+    pirate.SetPos(island.GetPosition().x, island.GetPosition().y);
+    pirate.Goods[3] = 40;
+    pirate.PirateDecide();
+    EXPECT_EQ(pirate.State, std::uint32_t(SHIPSTATE_ISLAND));
+    EXPECT_FALSE(pirate.IsOnMap());
+    EXPECT_EQ(island.LyingConvoys.GetCount(), 1);
+    const std::uint32_t strength = island.GetStrength();
+    island.UnloadConvoys();
+    EXPECT_EQ(ph.Resolve(), nullptr);
+    EXPECT_EQ(island.GetStrength(), strength + 4);
+    EXPECT_EQ(island.GetPlaces().HarbourShips.GetCount(), 3);
+}
+
+TEST_F(Islands, AnIslandWithoutShipsIsDestroyedAndItsConvoysGo)
+{
+    AddDemoTowns(4);
+    const CIslandHandle h = CreatePirateIsland();
+    CPiratesIsland& island = *g_Islands.Get(h);
+    int removed = 0;
+    sigc::connection c = IslandRemovedSignal.connect([&](CIslandHandle r) { removed += r == h ? 1 : 0; });
+    EXPECT_FALSE(island.CheckAlive());
+    EXPECT_EQ(h.Resolve(), nullptr);
+    EXPECT_EQ(removed, 1);
+
+    CPiratesIsland& second = *g_Islands.Get(CreatePirateIsland());
+    const CIslandHandle h2 = second.GetHandle();
+    second.SetStrength(500);
+    AddWaiting(second, 4, 4, SHIPSTATE_ISLAND);
+    second.LaunchConvoy();
+    ASSERT_FALSE(second.Convoys.IsEmpty());
+    const CConvoyHandle ph = CConvoyHandle(*second.Convoys.begin());
+    EXPECT_TRUE(second.CheckAlive());
+    second.Destroy();
+    EXPECT_EQ(h2.Resolve(), nullptr);
+    EXPECT_EQ(ph.Resolve(), nullptr) << "its convoys are dissolved";
+    EXPECT_EQ(g_Ships.GetFirst(), nullptr) << "and every ship is gone";
+    c.disconnect();
+}
