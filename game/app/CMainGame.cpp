@@ -10,6 +10,7 @@
 
 #include "Simulation/Events/CRTEventSystem.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -29,6 +30,7 @@ void InitModule(std::ostream& stream)
 
 void ExitModule()
 {
+    DestroyInGameMenu();
     GetVantorraManager().RemoveClient("MainGame");
     delete g_mainGame;
     g_mainGame = nullptr;
@@ -56,6 +58,7 @@ void CMainGame::Init()
 
 void CMainGame::Exit()
 {
+    DestroyInGameMenu();
     CW32VantorraClient::Exit();
 }
 
@@ -71,10 +74,13 @@ void CMainGame::Enter()
     // has the sea map's music.
     GetMusicManager()->SetMode(CMusicManager::SEA_MAP);
     GetMusicManager()->Start();
+    // Escape opens the in-game menu (until the town menu exists to do it).
+    CreateInGameMenu(this);
 }
 
 void CMainGame::Leave()
 {
+    DestroyInGameMenu();
     CW32VantorraClient::Leave();
     EndGame();
     m_gameActive = false;
@@ -115,6 +121,8 @@ void CMainGame::Logic()
         const std::uint32_t now = timeGetTime();
         GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
         m_lastSfxUpdate = now == 0 ? 1 : now;
+        if (CInGameMenu* menu = GetInGameMenu())
+            menu->Update();
     }
     SetSoundActive(m_soundActive, IsGameWindowActive());
     CW32VantorraClient::Logic();

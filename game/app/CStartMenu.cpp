@@ -9,6 +9,10 @@
 #include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "screens/menu/CMainMenu.h"
+
+#include "Src/VelLibGlobals.h"
 
 #include "Support/CIniFile.h"
 
@@ -76,9 +80,13 @@ void CStartMenu::Init()
 {
     CW32VantorraClient::Init();
     ShowCursor(true);
-    // The game's drawable classes join the factory with their own work; none of the 35 exists
-    // yet, so nothing is registered here today.
+    // The game's drawable classes that exist join the factory (the others with their own work).
     m_registeredTypes = 0;
+    if (NVelLib::g_pDrawableFab) {
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        for (unsigned id = 100; id <= NGameDrawableTypes::kLastId; ++id)
+            m_registeredTypes += NGameDrawableTypes::HasClass(id) ? 1 : 0;
+    }
     GetMusicManager()->Init();
     GetSfxManager().Init();
     NVelLib::CIniFile music;
@@ -95,6 +103,11 @@ void CStartMenu::Exit()
     g_GameOptions.Capture();
     if (!g_GameOptions.Save())
         NOrvane::Log().Write(1, "StartMenu: options.dat could not be written\n");
+    if (m_menu) {
+        m_menu->Close();
+        delete m_menu;
+        m_menu = nullptr;
+    }
     if (m_backdrop) {
         m_backdrop->Destroy();
         m_backdrop = nullptr;
@@ -117,14 +130,25 @@ void CStartMenu::Enter()
     } else {
         m_backdrop->Show(true);
     }
-    // Until the main menu screen exists, entering the state is what opens the main menu.
+    // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
+    // The backdrop stands in for the harbour scene behind the menu until the scene exists.
+    if (!m_menu)
+        m_menu = new CMainMenu;
+    try {
+        m_menu->Open(false, true, true);
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
+        m_menu->Close();
+    }
     m_entered = true;
 }
 
 void CStartMenu::Leave()
 {
+    if (m_menu)
+        m_menu->Close();
     if (m_backdrop)
         m_backdrop->Show(false);
     CW32VantorraClient::Leave();
@@ -138,6 +162,8 @@ void CStartMenu::Logic()
     GetMusicManager()->Update();
     GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
     m_lastSfxUpdate = now == 0 ? 1 : now;
+    if (m_menu)
+        m_menu->Update();
     CW32VantorraClient::Logic();
 }
 

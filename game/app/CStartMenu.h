@@ -5,6 +5,7 @@
 
 #include "Src/CW32VantorraClient.h"
 
+class CMainMenu;
 class CStartMenuBackdrop;
 
 class CStartMenu : public NVelLib::CW32VantorraClient {
@@ -25,11 +26,14 @@ public:
     void AppExit() override {}
 
     bool IsEntered() const { return m_entered; }
+    // The menu controller: created on the first Enter, opened on every Enter, closed on Leave.
+    CMainMenu* Menu() const { return m_menu; }
     // Drawable types registered by Init (those whose classes exist).
     int RegisteredTypes() const { return m_registeredTypes; }
 
 private:
     CStartMenuBackdrop* m_backdrop = nullptr;
+    CMainMenu* m_menu = nullptr;
     bool m_entered = false;
     int m_registeredTypes = 0;
     std::uint32_t m_lastSfxUpdate = 0;

@@ -41,20 +41,6 @@ done
 ls "$shots"/screen_dump_*.png >/dev/null 2>&1 || { echo "window test: no screenshot from Print Screen"; exit 1; }
 
 # Closing the window ends the program with status 0.
-DISPLAY=$display python3 "$here/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
-  echo "window test: the game did not end after its window was closed"
-  exit 1
-fi
-set +e
-wait "$program_pid"
-rc=$?
-set -e
-program_pid=
-[ $rc -eq 0 ] || { echo "window test: exit status $rc"; cat "$work/game.log"; exit 1; }
+close_game_window "$work"
 grep -qx "VELLIB Exit done." "$log" || { echo "window test: the shutdown did not run"; exit 1; }
 echo "window test: screenshot in $work/screenshot.png, exit status 0"

@@ -2,6 +2,7 @@
 # of the program under test on every exit.
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
+#   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
 #   wait_for_dump <dump> <log>       waits for the program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
 need_x_tools() {
@@ -32,6 +33,26 @@ start_xvfb() {
   [ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   display=":$(head -n1 "$work/display")"
   echo "window test: display $display"
+}
+
+close_game_window() {
+  local work=$1 here_support
+  here_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  DISPLAY=$display python3 "$here_support/../app/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
+  for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    echo "window test: the game did not end after its window was closed"
+    exit 1
+  fi
+  set +e
+  wait "$program_pid"
+  local rc=$?
+  set -e
+  program_pid=
+  [ $rc -eq 0 ] || { echo "window test: exit status $rc"; cat "$work/game.log"; exit 1; }
 }
 
 wait_for_dump() {

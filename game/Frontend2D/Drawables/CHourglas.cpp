@@ -3,6 +3,10 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
 
+#include "Src/CEvent.h"
+#include "Src/CRenderData.h"
+#include "Src/VelLibEngine.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -77,7 +81,23 @@ std::int32_t CHourglas::FilledHeight() const
 
 void CHourglas::OnDraw(NVelLib::CDrawEvent* event)
 {
-    // The sand pictures come with the glass's own issue; the least form only keeps the pacing.
+    // The sand pictures come with the glass's own issue; the least form fills the glass's
+    // rectangle from the bottom with the menu panel picture.
     Advance();
     CDrawable::OnDraw(event);
+    NVelLib::CRenderData* data = event->RenderData();
+    if (!data || !data->m_pRenderer2D)
+        return;
+    if (!m_pictureTried) {
+        m_pictureTried = true;
+        m_picture.Load(NVelLib::g_pEngineResMgr, PICTURE);
+    }
+    const int filled = FilledHeight();
+    if (!m_picture || filled <= 0)
+        return;
+    int w = 0, h = 0;
+    Size(w, h);
+    data->m_pRenderer2D->SelectTexture(m_picture.Get());
+    data->m_pRenderer2D->BlitScaled(data->m_origin.x, data->m_origin.y + h - filled, w, filled, 0, 0, m_picture->Width(),
+                                    m_picture->Height());
 }

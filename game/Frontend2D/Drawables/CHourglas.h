@@ -1,11 +1,13 @@
 // The hourglass of the progress screen: a value below a maximum, shown as the sand level. In
 // smooth mode the shown level follows the value step by step, one step per draw, and the glass
-// is "catching up" until it shows the value. Its file record is the plain drawable's. It draws
-// no sand yet (a least form of the glass: its pictures and fill curve come with the game's
-// progress displays).
+// is "catching up" until it shows the value. Its file record is the plain drawable's. A least
+// form of the glass: the filled part is the menu panel picture (its sand pictures come with the
+// game's progress displays).
 #pragma once
 
 #include "Src/CDrawable.h"
+
+#include "Vantorra.h"
 
 #include <cstdint>
 #include <string>
@@ -53,4 +55,7 @@ private:
     bool m_smooth = false;
     bool m_linear = true;
     bool m_animating = false;
+    static constexpr const char* PICTURE = "pages/menupanel.png";
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> m_picture;
+    bool m_pictureTried = false;
 };

@@ -459,6 +459,7 @@ void CMainMenu::BuildPage(int page)
             m_screen->SetPage(nullptr, 0);
         Notice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
     }
+    LogLine("Menu: page " + std::to_string(page) + (m_inGame ? " built in game" : " built"));
     pageBuilt.emit();
 }
 

@@ -3,6 +3,7 @@
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuSignFace.h"
 
 #include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
@@ -321,7 +322,12 @@ void CMainMenuScreen::ShowScene(bool show)
 void CMainMenuScreen::CaptureBackground(bool)
 {
     // The captured picture needs the dynamic image and the render device's capture; until they
-    // exist the still stays empty (ToneSepia is what the capture runs over its pixels).
+    // exist the still is the start menu's backdrop picture (ToneSepia is what the capture will
+    // run over its pixels).
+    if (m_dynamicBg && !m_stillPainted) {
+        m_stillPainted = true;
+        CMenuSignFace::Attach(m_dynamicBg, 0, BACKDROP_PICTURE);
+    }
 }
 
 void CMainMenuScreen::OnMotionEnd(NVelLib::CDrawable* control, bool show)

@@ -98,6 +98,8 @@ private:
     SSlide m_sideSlide;
     CMainMenu* m_controller = nullptr;
     bool m_escapeBlocked = false;
+    bool m_stillPainted = false;
+    static constexpr const char* BACKDROP_PICTURE = "pages/startmenu.png";
     // The layout screen when this screen had to load it (hidden; destroyed with the screen).
     CMenuControl m_layout;
     sigc::connection m_boardShown, m_boardHidden;

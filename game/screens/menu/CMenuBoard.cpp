@@ -2,6 +2,7 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "app/CSfxManager.h"
+#include "screens/menu/CMenuSignFace.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
@@ -88,6 +89,7 @@ void CMenuBoard::AddButton(int id, bool isLong, const std::u16string& text, std:
     button->Show(false);
     button->Text(text);
     button->SetClickSound(SFX_CLICK);
+    CMenuSignFace::Attach(button, source->hitRect.top);
     auto entry = std::make_unique<SEntry>();
     entry->id = id;
     entry->button = button;

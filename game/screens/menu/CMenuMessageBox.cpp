@@ -2,6 +2,7 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "screens/menu/CMenuSignFace.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
@@ -29,6 +30,7 @@ void CMenuMessageBox::Create(NVelLib::CObject* parent)
     root->SetSize(WIDTH, HEIGHT);
     root->Create();
     SetRoot(root);
+    CMenuSignFace::Attach(root, 0);
     NResolutionLayout::PlaceDialogRoot(root, true);
     root->ToFront();
 }
@@ -53,6 +55,7 @@ void CMenuMessageBox::AddButton(int, const std::u16string& text, bool enabled, s
             b.drawable->SetSize(BUTTON_WIDTH, BUTTON_HEIGHT);
             b.drawable->Text(text);
             b.drawable->Enable(enabled);
+            CMenuSignFace::Attach(b.drawable, 0);
             const std::weak_ptr<bool> alive = m_alive;
             const std::size_t index = m_buttons.size();
             b.drawable->sig_clicked.connect([this, alive, index] {

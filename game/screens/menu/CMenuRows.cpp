@@ -1,5 +1,7 @@
 #include "screens/menu/CMenuRows.h"
 
+#include "screens/menu/CMenuSignFace.h"
+
 #include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
@@ -74,6 +76,7 @@ NVelLib::CDrawable* CMenuRows::Add(int id)
         return nullptr;
     row->Create();
     row->Show(true);
+    CMenuSignFace::Attach(row, 0);
     m_rows.push_back(SRow{id, row});
     Layout();
     return row;

@@ -12,6 +12,7 @@
 #include "screens/CNewGameSettings.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuSignFace.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 
 #include "Src/CDrawable.h"
@@ -120,6 +121,7 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
     for (const auto& [name, delta] : {std::pair<const char*, int>{decrease, -1}, {increase, 1}}) {
         auto* button = static_cast<CIconButton*>(FindControl(name, "CIconButton"));
         button->SetClickSound(90);
+        CMenuSignFace::Attach(button, 0);
         button->Enable(enabled);
         const int d = delta;
         button->sig_clicked.connect([alive, step, d] {

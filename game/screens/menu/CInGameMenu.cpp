@@ -1,0 +1,108 @@
+#include "screens/menu/CInGameMenu.h"
+
+#include "Simulation/CWelt.h"
+#include "app/CMainGame.h"
+#include "screens/menu/CMainMenu.h"
+
+#include "Src/CEvent.h"
+#include "Src/CVantorraClient.h"
+
+CInGameMenu::CInGameMenu() : NVelLib::CObject("", nullptr) {}
+
+CInGameMenu::~CInGameMenu()
+{
+    Reset();
+}
+
+void CInGameMenu::Install(NVelLib::CVantorraClient* client)
+{
+    if (m_client == client)
+        return;
+    if (m_client)
+        m_client->RemoveEventFilter(this);
+    m_client = client;
+    if (m_client)
+        m_client->InstallEventFilter(this);
+}
+
+void CInGameMenu::OpenInGameMenu()
+{
+    if (m_menu)
+        return;
+    m_clockRan = GetMainGame().IsRunning();
+    GetMainGame().StopGame();
+    m_menu = std::make_unique<CMainMenu>();
+    m_menu->Open(true, g_Welt.IsSavingAllowed(), true);
+}
+
+void CInGameMenu::Update()
+{
+    if (!m_menu)
+        return;
+    if (m_menu->IsCloseRequested()) {
+        CloseInGameMenu();
+        return;
+    }
+    m_menu->Update();
+}
+
+void CInGameMenu::CloseInGameMenu()
+{
+    if (!m_menu)
+        return;
+    std::unique_ptr<CMainMenu> menu = std::move(m_menu);
+    menu->Close();
+    menu.reset();
+    if (m_clockRan && GetMainGame().IsGameActive())
+        GetMainGame().RunGame();
+}
+
+void CInGameMenu::Reset()
+{
+    if (m_menu) {
+        std::unique_ptr<CMainMenu> menu = std::move(m_menu);
+        menu->Close();
+    }
+    if (m_client) {
+        m_client->RemoveEventFilter(this);
+        m_client = nullptr;
+    }
+}
+
+bool CInGameMenu::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
+{
+    // While the menu is open its stage takes Escape.
+    if (m_menu || !event || event->Type() != NVelLib::CEvent::EV_KEYDOWN)
+        return false;
+    if (static_cast<NVelLib::CKeyboardEvent*>(event)->Key() != KEY_ESCAPE || !GetMainGame().IsGameActive())
+        return false;
+    OpenInGameMenu();
+    return true;
+}
+
+namespace {
+
+std::unique_ptr<CInGameMenu>& Held()
+{
+    static std::unique_ptr<CInGameMenu> menu;
+    return menu;
+}
+
+}  // namespace
+
+void CreateInGameMenu(NVelLib::CVantorraClient* client)
+{
+    if (!Held())
+        Held() = std::make_unique<CInGameMenu>();
+    Held()->Install(client);
+}
+
+void DestroyInGameMenu()
+{
+    Held().reset();
+}
+
+CInGameMenu* GetInGameMenu()
+{
+    return Held().get();
+}

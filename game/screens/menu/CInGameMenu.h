@@ -1,0 +1,51 @@
+// The in-game menu of a running game: Escape in the main game opens the menu controller on its
+// in-game page with the clock stopped; when the menu asks to close, it is closed and deleted and
+// the clock runs again if it ran before. This is the least form of the town menu's in-game menu
+// handling that the main game uses until the town menu exists (no windows to close, no hot keys
+// or view input to block).
+#pragma once
+
+#include "Src/CObject.h"
+
+#include <memory>
+
+class CMainMenu;
+
+namespace NVelLib {
+class CEvent;
+class CVantorraClient;
+}
+
+class CInGameMenu : public NVelLib::CObject {
+public:
+    static constexpr unsigned KEY_ESCAPE = 27;
+
+    CInGameMenu();
+    ~CInGameMenu() override;
+
+    // Escape in this client opens the menu (the filter stays until Reset).
+    void Install(NVelLib::CVantorraClient* client);
+    void OpenInGameMenu();
+    // The menu's frame; closes it when it asked to.
+    void Update();
+    void CloseInGameMenu();
+    // Closes an open menu and leaves the client.
+    void Reset();
+
+    CMainMenu* Menu() const { return m_menu.get(); }
+    bool IsOpen() const { return m_menu != nullptr; }
+
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
+private:
+    std::unique_ptr<CMainMenu> m_menu;
+    NVelLib::CVantorraClient* m_client = nullptr;
+    bool m_clockRan = false;
+};
+
+// The in-game menu of the running main game: made by the main game's Enter for its client (an
+// object of the library belongs to the client it was made under), ended by its Leave and Exit.
+void CreateInGameMenu(NVelLib::CVantorraClient* client);
+void DestroyInGameMenu();
+// Null while no main game runs.
+CInGameMenu* GetInGameMenu();
