@@ -1,5 +1,9 @@
 #include "app/CStartMenu.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
 #include "app/CApplication.h"
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
@@ -75,9 +79,9 @@ void CStartMenu::Init()
 {
     CW32VantorraClient::Init();
     ShowCursor(true);
-    // The game's drawable classes join the factory with their own work; none of the 35 exists
-    // yet, so nothing is registered here today.
-    m_registeredTypes = 0;
+    // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
+    m_registeredTypes =
+        NVelLib::g_pDrawableFab != nullptr ? NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab) : 0;
     GetMusicManager()->Init();
     GetSfxManager().Init();
     NVelLib::CIniFile music;
