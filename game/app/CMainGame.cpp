@@ -1,5 +1,9 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
 #include "app/CApplication.h"
 #include "app/Helpers.h"
 #include "app/CMusicManager.h"
@@ -52,6 +56,9 @@ CMainGame& GetMainGame()
 void CMainGame::Init()
 {
     CW32VantorraClient::Init();
+    // The main game's drawable type (99) when its class exists.
+    if (NVelLib::g_pDrawableFab != nullptr)
+        NGameDrawableTypes::RegisterMainGameTypes(*NVelLib::g_pDrawableFab);
     GetQuestionPopups().Install(GetQuestionStore());
     ShowCursor(true);
 }

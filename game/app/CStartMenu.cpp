@@ -1,5 +1,9 @@
 #include "app/CStartMenu.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
 #include "app/CApplication.h"
 #include "app/Helpers.h"
 #include "app/CGameOptions.h"
@@ -80,13 +84,9 @@ void CStartMenu::Init()
 {
     CW32VantorraClient::Init();
     ShowCursor(true);
-    // The game's drawable classes that exist join the factory (the others with their own work).
-    m_registeredTypes = 0;
-    if (NVelLib::g_pDrawableFab) {
-        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-        for (unsigned id = 100; id <= NGameDrawableTypes::kLastId; ++id)
-            m_registeredTypes += NGameDrawableTypes::HasClass(id) ? 1 : 0;
-    }
+    // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
+    m_registeredTypes =
+        NVelLib::g_pDrawableFab != nullptr ? NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab) : 0;
     GetMusicManager()->Init();
     GetSfxManager().Init();
     NVelLib::CIniFile music;

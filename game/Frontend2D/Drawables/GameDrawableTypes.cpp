@@ -57,14 +57,17 @@ std::array<SCreators, kTypeCount>& Creators()
     return creators;
 }
 
-void RegisterRange(NVelLib::CDrawableFactory& factory, unsigned int first, unsigned int last)
+int RegisterRange(NVelLib::CDrawableFactory& factory, unsigned int first, unsigned int last)
 {
+    int taken = 0;
     for (unsigned int id = first; id <= last; ++id) {
         const SCreators& c = Creators()[id - kFirstId];
         // A refused registration (name or id taken) keeps the earlier one.
-        if (c.fromFile != nullptr && c.raw != nullptr)
-            factory.RegisterType(kTypes[id - kFirstId].name, id, c.fromFile, c.raw);
+        if (c.fromFile != nullptr && c.raw != nullptr &&
+            factory.RegisterType(kTypes[id - kFirstId].name, id, c.fromFile, c.raw))
+            ++taken;
     }
+    return taken;
 }
 
 }  // namespace
@@ -91,14 +94,14 @@ bool HasClass(unsigned int id)
     return Row(id) != nullptr && Creators()[id - kFirstId].raw != nullptr;
 }
 
-void RegisterStartMenuTypes(NVelLib::CDrawableFactory& factory)
+int RegisterStartMenuTypes(NVelLib::CDrawableFactory& factory)
 {
-    RegisterRange(factory, 100, kLastId);
+    return RegisterRange(factory, 100, kLastId);
 }
 
-void RegisterMainGameTypes(NVelLib::CDrawableFactory& factory)
+int RegisterMainGameTypes(NVelLib::CDrawableFactory& factory)
 {
-    RegisterRange(factory, kFirstId, kFirstId);
+    return RegisterRange(factory, kFirstId, kFirstId);
 }
 
 }  // namespace NGameDrawableTypes

@@ -38,9 +38,10 @@ public:
 // True when a class of the game has given its functions for the id.
 bool HasClass(unsigned int id);
 
-// The start menu's types (ids 100-134) in ascending id order, for the classes the game has.
-void RegisterStartMenuTypes(NVelLib::CDrawableFactory& factory);
+// The start menu's types (ids 100-134) in ascending id order, for the classes the game has;
+// returns how many the factory took.
+int RegisterStartMenuTypes(NVelLib::CDrawableFactory& factory);
 // The main game's type (id 99, the extended tool tip) when its class exists.
-void RegisterMainGameTypes(NVelLib::CDrawableFactory& factory);
+int RegisterMainGameTypes(NVelLib::CDrawableFactory& factory);
 
 }  // namespace NGameDrawableTypes

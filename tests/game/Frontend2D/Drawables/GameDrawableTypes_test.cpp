@@ -31,8 +31,7 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
 {
     NTestSupport::CVelHarness h;
     CDrawableFactory factory;
-    RegisterStartMenuTypes(factory);
-    RegisterMainGameTypes(factory);
+    const int taken = RegisterStartMenuTypes(factory) + RegisterMainGameTypes(factory);
     int made = 0;
     for (int i = 0; i < kTypeCount; ++i) {
         const STypeRow& row = Types()[i];
@@ -51,8 +50,8 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
         EXPECT_TRUE(raw->IsInitialized());
     }
     EXPECT_TRUE(HasClass(121));
-    EXPECT_GE(made, 1);
+    EXPECT_EQ(taken, made);
     // A second registration is refused and the first stays.
-    RegisterStartMenuTypes(factory);
+    EXPECT_EQ(RegisterStartMenuTypes(factory), 0);
     EXPECT_EQ(factory.StringToTypeId("CScrollObject"), 121u);
 }
