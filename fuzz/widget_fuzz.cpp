@@ -3,11 +3,15 @@
 // media stand-in's texture video player.
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CSpinner.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
+#include "Drawables/CTTipSimple.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Drawables/CVideoMVX.h"
 #include "Src/CVelFile.h"
 #include "Support/CArchiveManager.h"
@@ -29,7 +33,8 @@ using Creator = NVelLib::CDrawable* (*)(const std::string&, NVelLib::CObject*, N
 const Creator kCreators[] = {
     &NVelLib::CButton::CreateDrawable,     &NVelLib::CStatic::CreateDrawable,    &NVelLib::CStaticImg::CreateDrawable,
     &NVelLib::CSlider::CreateDrawable,     &NVelLib::CSpinner::CreateDrawable,   &NVelLib::CProgressBar::CreateDrawable,
-    &NVelLib::CDiagram::CreateDrawable,    &NVelLib::CVideoMVX::CreateDrawable,
+    &NVelLib::CDiagram::CreateDrawable,    &NVelLib::CVideoMVX::CreateDrawable,  &NVelLib::CTextBox::CreateDrawable,
+    &NVelLib::CTextBoxEx::CreateDrawable,  &NVelLib::CTTipSimple::CreateDrawable, &NVelLib::CEditBox::CreateDrawable,
 };
 constexpr char kVideo = 'v';
 
@@ -73,6 +78,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     SaveSeed(seeds, "progress_v14", 5, bar);
     NVelLib::CDiagram diagram("D", nullptr, -1);
     SaveSeed(seeds, "diagram_v14", 6, diagram);
+    NVelLib::CTextBox text("T", nullptr, -1);
+    SaveSeed(seeds, "text_box_v14", 8, text);
+    NVelLib::CTextBoxEx markup("X", nullptr, -1);
+    SaveSeed(seeds, "text_box_ex_v14", 9, markup);
+    NVelLib::CTTipSimple tip("Tip", nullptr, -1);
+    SaveSeed(seeds, "tool_tip_v14", 10, tip);
+    NVelLib::CEditBox edit("E", nullptr, -1);
+    SaveSeed(seeds, "edit_box_v14", 11, edit);
     const std::string video = (Input().Folder() / "seed.wmv").string();
     const std::uint32_t colours[] = {0xff00ff00u, 0xffffffffu};
     if (NOrvane::Media::WriteTestVideo(video, 16, 16, 3, 10, colours, 2))

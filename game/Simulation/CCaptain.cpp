@@ -2,6 +2,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
@@ -318,11 +319,12 @@ CCaptain* CreateCaptain(CStadtHandle town, std::uint32_t points, std::uint32_t n
         --left;
     }
     captain->CaptainNation = nation <= 3 ? std::uint8_t(nation) : 0;
-    // With 0xffff the name lists choose the least used names; until they keep their use counts
-    // the captain stays unnamed (255).
+    // With 0xffff the name pools choose the least used names of the nation.
     if (names != 0xffff) {
         captain->FirstName = std::uint8_t(names >> 8);
         captain->LastName = std::uint8_t(names & 0xff);
+    } else {
+        g_Names.CreateRandomName(captain->FirstName, captain->LastName, std::uint8_t(random.Next() % 100), nation);
     }
     captain->GoToTavern(town);
     return captain;
@@ -346,7 +348,6 @@ CCaptain* CreateConvoyCaptain(CConvoyHandle convoyHandle)
     captain->Reset();
     captain->TimeMark = g_Welt.GetTime();
     const std::uint32_t kind = (convoy->Flags & CONVOY_FLAG_PIRATE) != 0 ? std::uint32_t(CONVOY_PIRATE) : convoy->Type;
-    // The names of kinds 1, 2, 5-8 come from the name lists once they keep their use counts.
     switch (kind) {
     case CONVOY_PIRATE:
     case CONVOY_MILITARY:
@@ -360,6 +361,7 @@ CCaptain* CreateConvoyCaptain(CConvoyHandle convoyHandle)
         captain->Navigation = std::uint8_t((c >> 4) & 1);
         captain->Combat = std::uint8_t((c >> 8) & 1);
         captain->CaptainFlags |= CCaptain::FLAG_SPARING_PIRATE;
+        g_Names.CreateRandomName(captain->FirstName, captain->LastName, std::uint8_t(c), d);
         break;
     case CONVOY_PLAYER:
     case CONVOY_AI_TRADER:
@@ -370,6 +372,7 @@ CCaptain* CreateConvoyCaptain(CConvoyHandle convoyHandle)
         captain->Navigation = std::uint8_t(c & 1);
         captain->Barter = std::uint8_t((c >> 4) & 1);
         captain->Combat = std::uint8_t((c >> 8) & 1);
+        g_Names.CreateRandomName(captain->FirstName, captain->LastName, std::uint8_t(c), d);
         break;
     default:
         // No captain for this kind: the record taken goes back.

@@ -287,8 +287,10 @@ std::int16_t CConvoyGoods::BuyFromTown(std::uint8_t good, std::int16_t n)
 
 std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
 {
+    if (good >= GOODS || m_convoy.Goods[good] <= 0)
+        return 0;
     CStadt* town = m_convoy.Town.Resolve();
-    if (town == nullptr || good >= GOODS || m_convoy.Goods[good] <= 0 || !IsDocked())
+    if (town == nullptr || !IsDocked())
         return 0;
     n = town->GetGoods().GetRoomBarrels(good, std::max<std::int16_t>(std::min(n, m_convoy.Goods[good]), 0));
     if (n <= 0)
@@ -309,8 +311,10 @@ std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
 
 void CConvoyGoods::SellAllToTown()
 {
+    // A good the convoy does not carry is not offered at all.
     for (std::uint8_t g = 0; g < GOODS; ++g)
-        SellToTown(g, m_convoy.Goods[g]);
+        if (m_convoy.Goods[g] > 0)
+            SellToTown(g, m_convoy.Goods[g]);
 }
 
 std::int16_t CConvoyGoods::BuyEquipmentFromTown(std::uint8_t kind, std::int16_t n)

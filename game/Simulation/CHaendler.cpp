@@ -1,6 +1,7 @@
 #include "Simulation/CHaendler.h"
 
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Templates/CLoadExeption.h"
@@ -26,6 +27,8 @@
 #include "Simulation/Events/CChroniclePlayerLevelup.h"
 #include "Simulation/Events/CLetterRep.h"
 #include "Simulation/Events/CLetterHostile.h"
+#include "Simulation/Events/CLetterTownFull.h"
+#include "npc/CNPC.h"
 #include "Simulation/Events/CEventBase.h"
 
 #include <algorithm>
@@ -750,6 +753,117 @@ void CHaendler::LoseReputation(unsigned nation, int32_t amount)
     OnLevelChange(nation, oldLevel, false);
 }
 
+void CHaendler::ReputationForTown(CStadtHandle townHandle, int32_t k)
+{
+    CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const int32_t amount = (k + 1) / 2;
+    AddReputation(town->GetScriptNation(), amount);
+    town->AddTradeCounter(int32_t(int64_t(GetTradeCounterMax()) * amount / 10));
+}
+
+void CHaendler::ReputationAllNations()
+{
+    for (unsigned n = 0; n < 4; ++n)
+        AddReputation(n, 1 << 16);
+}
+
+namespace {
+
+void CountWeekly(uint8_t& counter, uint32_t points)
+{
+    counter = uint8_t(std::min<uint32_t>(counter + points, 0xff));
+}
+
+}  // namespace
+
+void CHaendler::PunishTownAttack(CStadtHandle townHandle)
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const uint8_t n = town->GetScriptNation();
+    for (unsigned i = 0; i < 4; ++i)
+        if (i == n || !HasLoMAgainstFromOther(n))
+            LoseReputation(i, 25 << 16);
+}
+
+void CHaendler::RewardLoMAttack(CStadtHandle townHandle)
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return;
+    const uint8_t n = town->GetScriptNation();
+    for (unsigned i = 0; i < 4; ++i)
+        if (HasLoM(i, n)) {
+            AddReputation(i, 10 << 16);
+            CountWeekly(m_weeklyCounters[i][0], 10);
+        }
+}
+
+void CHaendler::RateConvoyAttack(CConvoyHandle convoyHandle, uint8_t outcome)
+{
+    const CKonvoi* convoy = g_Convoys.Get(convoyHandle);
+    if (convoy == nullptr || convoy->Type == CONVOY_MISSION || outcome > 2)
+        return;
+    const uint8_t n = convoy->Nation;
+    const bool covered = n < 4 && HasLoMAgainstFromOther(n);
+    const uint32_t rate = outcome == 0 ? 10 : (outcome == 1 ? 3 : 7);
+    for (unsigned i = 0; i < 4; ++i) {
+        if (n >= 4) {
+            if (outcome == 1)
+                continue;
+            AddReputation(i, 1 << 16);
+            CountWeekly(m_weeklyCounters[i][0], 1);
+        } else if (i != n && covered) {
+            if (HasLoM(i, n) && outcome <= 1) {
+                AddReputation(i, 4 << 16);
+                CountWeekly(m_weeklyCounters[i][0], 4);
+            }
+        } else {
+            LoseReputation(i, int32_t(rate << 16));
+            CountWeekly(m_weeklyCounters[i][1], rate);
+        }
+    }
+}
+
+bool CHaendler::HasLoM(unsigned issuer, unsigned target) const
+{
+    return issuer < 4 && target < 4 && (m_lettersOfMarque[issuer] & (1u << target)) != 0;
+}
+
+bool CHaendler::HasAnyLoMAgainst(unsigned target) const
+{
+    for (unsigned i = 0; i < 4; ++i)
+        if (HasLoM(i, target))
+            return true;
+    return false;
+}
+
+bool CHaendler::HasLoMAgainstFromOther(unsigned target) const
+{
+    for (unsigned i = 0; i < 4; ++i)
+        if (i != target && HasLoM(i, target))
+            return true;
+    return false;
+}
+
+void CHaendler::SetLoM(unsigned issuer, unsigned target, int32_t price)
+{
+    if (issuer >= 4 || target >= 4 || m_reputation[issuer] < (10 << 16) || HasLoM(issuer, target))
+        return;
+    m_lettersOfMarque[issuer] = uint8_t(m_lettersOfMarque[issuer] | (1u << target));
+    m_account.AddMoney(-price, 12);
+}
+
+int32_t CHaendler::GetRankBonus(unsigned column) const
+{
+    static constexpr int32_t kBonus[17] = {0, 1, 3, 5, 7, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 50};
+    const int32_t bonus = kBonus[GetRank()];
+    return column == 1 ? 2 * bonus : bonus;
+}
+
 void CHaendler::CheckLoMs()
 {
     if (!IsPlayer())
@@ -801,7 +915,7 @@ uint8_t CHaendler::GetRankLicenceLimit(uint32_t rank)
 
 void CHaendler::FormatName(std::u16string& out) const
 {
-    if (m_kind == KIND_PLAYER) {
+    if (m_kind == KIND_PLAYER || (m_kind & KIND_NAMED) != 0) {
         std::u16string first;
         std::u16string last;
         g_Names.FormatName(CNames::KIND_FIRST_NAME, m_firstName, first);
@@ -926,9 +1040,55 @@ CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
 
 void CHaendler::SetWife(CNPCHandle wife)
 {
+    // A wife who is still there stays; only a bride can become the wife.
+    constexpr uint32_t NPC_BRIDE = 9;
+    if (GetWife().Resolve() != nullptr)
+        return;
+    const CNPC* bride = wife.Resolve();
+    if (bride == nullptr || bride->GetType() != NPC_BRIDE)
+        return;
     CreateInfo();
     if (m_info)
         m_info->wife = wife;
+}
+
+void CHaendler::AcquireConvoy()
+{
+    // The town offering ships for sale that lies nearest to the home town, under 200 days away
+    // (the first met among equals).
+    CStadt* market = nullptr;
+    std::int32_t nearest = 200 << 16;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->GetPlaceLists().ShipsForSale.IsEmpty())
+            continue;
+        const std::int32_t days = CWelt::GetTownTravelTime(m_homeTown, town->GetHandle(), CConvoyHandle());
+        if (days < nearest) {
+            nearest = days;
+            market = town;
+        }
+    }
+    // There, the roomiest ship whose type keeps room in its hold beside its guns.
+    CSchiffHandle chosen;
+    std::int32_t room = 0;
+    if (market != nullptr)
+        for (const CObjectHandle h : market->GetPlaceLists().ShipsForSale) {
+            const CSchiff* ship = CSchiffHandle(h).Resolve();
+            if (ship == nullptr)
+                continue;
+            const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
+            const std::int32_t hold = 2 * std::int32_t(type.fass);
+            if (hold - 3 * std::int32_t(type.guns) > 0 && (chosen.IsEmpty() || hold > room)) {
+                chosen = ship->GetHandle();
+                room = hold;
+            }
+        }
+    if (!chosen.IsEmpty()) {
+        BuyShip(market->GetHandle(), chosen, 0);
+        if (CConvoyCreate::NewKonvoiFromShip(chosen, CCaptainHandle()) != nullptr)
+            return;
+    }
+    // None bought: a small ship of the nation is built at home.
+    CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)), CCaptainHandle());
 }
 
 // Least forms of the traders' life.
@@ -940,7 +1100,40 @@ void CHaendler::CelebrationEffect(CStadtHandle /*town*/, uint8_t /*kind*/) {}
 
 uint8_t CHaendler::CountMarkedTowns() const
 {
-    return 0;
+    uint32_t n = 0;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        n += t->HasLicence() ? 1 : 0;
+    return uint8_t(std::min<uint32_t>(n, 0xff));
+}
+
+bool CHaendler::CanAddConvoy() const
+{
+    return uint32_t(m_convoys.GetCount()) < GetRankConvoyLimit(GetRank());
+}
+
+bool CHaendler::HasConvoyReadyInTown(CStadtHandle townHandle) const
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    if (town == nullptr)
+        return false;
+    if ((town->GetFlags() & TOWN_ATTACKED_FROM_LAND) != 0)
+        return true;
+    for (CObjectHandle h : m_convoys) {
+        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
+        if (convoy != nullptr && convoy->Town == townHandle && convoy->State == 4)
+            return true;
+    }
+    return false;
+}
+
+void CHaendler::SendTownFullLetter(CStadtHandle town)
+{
+    if ((m_flags & FLAG_TOWN_FULL_LETTER_SENT) != 0 || g_Towns.Get(town) == nullptr)
+        return;
+    m_flags |= FLAG_TOWN_FULL_LETTER_SENT;
+    CLetterTownFull::CreateData letter;
+    letter.town = town;
+    FileLetter(&letter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1089,9 +1282,10 @@ CHaendler* CreateLocalTrader(CStadtHandle townHandle, uint32_t seed)
         goods.SetAmmunition(true);
         CConvoyCrew(*convoy).AddCrew(int32_t((g_Welt.GetRandom().Next() % 41 + 60) * uint32_t(crewRoom) / 100));
     }
-    // (The names come from the name pools: CNames::CreateRandomName with a number of the local
-    // generator and the nation, once the pools exist.)
-    random.Next();
+    std::uint8_t firstName = 0;
+    std::uint8_t lastName = 0;
+    g_Names.CreateRandomName(firstName, lastName, std::uint8_t(random.Next()), nation);
+    trader->SetNameIds(firstName, lastName);
     trader->InitReputation(nation, random.Next());
     return trader;
 }

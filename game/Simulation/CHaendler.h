@@ -149,6 +149,39 @@ public:
     void AlterReputation(unsigned nation, int32_t delta);
     void ClampReputation(unsigned nation);
 
+    // Reputation from a town's timed events: (k + 1) / 2 through AddReputation for the town's
+    // nation, and the town's trade counter for the player grows by counter x amount / 10.
+    void ReputationForTown(CStadtHandle town, int32_t k);
+    // +1.0 with each of the four nations (an island battle won).
+    void ReputationAllNations();
+
+    // Fights against a town or convoy of nation n. A town attacked costs 25 points with n alone
+    // when another nation's letter of marque against n covers it, else with all four nations;
+    // a covered attack earns 10 with each nation whose letter was used. A convoy attack is rated
+    // by outcome (0: 10, 1: 3, 2: 7 points lost with the nations not covering it); pirates'
+    // convoys (nation 4) earn 1 with everyone unless the outcome is 1. Mission convoys count
+    // for nothing.
+    void PunishTownAttack(CStadtHandle town);
+    void RewardLoMAttack(CStadtHandle town);
+    void RateConvoyAttack(CConvoyHandle convoy, uint8_t outcome);
+    void ConvoyAttackOutcome0(CConvoyHandle convoy) { RateConvoyAttack(convoy, 0); }
+    void ConvoyAttackOutcome1(CConvoyHandle convoy) { RateConvoyAttack(convoy, 1); }
+    void ConvoyAttackOutcome2(CConvoyHandle convoy) { RateConvoyAttack(convoy, 2); }
+    // The weekly counters of reputation gained and lost with a nation (whole points, 0-255).
+    uint8_t GetWeekGained(unsigned nation) const { return nation < 4 ? m_weeklyCounters[nation][0] : 0; }
+    uint8_t GetWeekLost(unsigned nation) const { return nation < 4 ? m_weeklyCounters[nation][1] : 0; }
+
+    // Letters of marque: the issuer 0-3's letter against the target 0-3.
+    bool HasLoM(unsigned issuer, unsigned target) const;
+    bool HasAnyLoMAgainst(unsigned target) const;
+    bool HasLoMAgainstFromOther(unsigned target) const;
+    // Buys the letter: nothing unless the reputation with the issuer is at least 10 and the
+    // letter is not held yet; then it is held and the price is paid (category 12).
+    void SetLoM(unsigned issuer, unsigned target, int32_t price);
+
+    // The rank bonus table's entry of the trader's rank, column 0 or 1 (twice column 0).
+    int32_t GetRankBonus(unsigned column) const;
+
     // The player's letters of marque after a change: an issuer the player's reputation has
     // fallen below 25 with takes back all of its letters; a letter against a nation the issuer
     // is no longer at war with expires, and the player is told (message 51).
@@ -160,7 +193,7 @@ public:
     static uint16_t GetRankConvoyLimit(uint32_t rank);
     static uint8_t GetRankLicenceLimit(uint32_t rank);
 
-    // The display name: the player's (kind 0) first and last name through
+    // The display name: the player's (kind 0) or a named trader's (kind bit 2) first and last name through
     // "ID_FORMAT_NAME_GLOBAL_TRADER", a computer trader's through "ID_FORMAT_NAME_LOCAL_TRADER"
     // with its home town's name.
     void FormatName(std::u16string& out) const;
@@ -267,12 +300,28 @@ public:
     int32_t GetRepLevel(unsigned nation) const;
     // One of the trader's offices in a town of the nation (the first in its chain), or null.
     CKontor* PickOfficeInNation(unsigned nation) const;
+    // Keeps a wife who is still there; otherwise a bride (character type 9) becomes the wife.
     void SetWife(CNPCHandle wife);
+    // A computer trader's further convoy: the roomiest ship for sale in the nearest town that
+    // sells ships (a ship whose guns leave no room in its hold is not taken), bought at no cost;
+    // when none is bought, a small ship of the trader's nation built in its home town.
+    void AcquireConvoy();
     // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
+    // The nations' supply calls StartLocalConvoy in place of AcquireConvoy until the computer
+    // convoys sail off with what they are given.
     void StartLocalConvoy();
     void OfficeStep(CStadtHandle town);
     void CelebrationEffect(CStadtHandle town, uint8_t kind);
+
+    // The towns whose building licence is held, compared with the rank's licence limit.
     uint8_t CountMarkedTowns() const;
+    // Whether the rank allows another convoy.
+    bool CanAddConvoy() const;
+    // Whether the town is attacked from land, or one of the trader's convoys lies there with its
+    // town business done (state 4).
+    bool HasConvoyReadyInTown(CStadtHandle town) const;
+    // The letter that the town has no room left, once per trader.
+    void SendTownFullLetter(CStadtHandle town);
 };
 
 // The start of a trader: the start table of the player (gold and ship type by difficulty and

@@ -3,8 +3,13 @@
 #include "Frontend2D/Drawables/TextFormat.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CPiratesIsland.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "npc/CNPC.h"
+
+#include <algorithm>
 
 CNames g_Names;
 
@@ -20,9 +25,64 @@ const std::uint8_t kMapCellTowns[48] = {0,  1,  3,  16, 16, 16, 16, 16, 0,  0,  
                                         7,  11, 12, 25, 28, 32, 35, 37, 8,  13, 14, 46, 47, 34, 35, 40,
                                         8,  10, 45, 45, 49, 50, 55, 58, 8,  10, 45, 45, 48, 51, 55, 59};
 
+// The drawn ranges of first and last names by region; the end is exclusive, so the last index of
+// each nation's block is never drawn.
+const std::uint16_t kRegionStart[CNames::REGIONS] = {0, 25, 50, 75, 0};
+const std::uint16_t kRegionEnd[CNames::REGIONS] = {24, 49, 74, 99, 99};
+
+constexpr std::uint32_t NPC_GOVERNOR = 1;
+
 std::u16string Indexed(const char* format, std::uint32_t index)
 {
     return LoadText(FormatIndexedName(format, std::int32_t(index), 0));
+}
+
+template <std::size_t N>
+std::u16string Stored(const std::array<std::uint16_t, N>& chars)
+{
+    std::u16string text;
+    for (const std::uint16_t c : chars) {
+        if (c == 0)
+            break;
+        text.push_back(static_cast<char16_t>(c));
+    }
+    return text;
+}
+
+// Copies at most N - 1 characters and the terminating 0.
+template <std::size_t N>
+void Store(std::array<std::uint16_t, N>& chars, const std::u16string& name)
+{
+    chars.fill(0);
+    for (std::size_t i = 0; i < name.size() && i + 1 < N && name[i] != 0; ++i)
+        chars[i] = static_cast<std::uint16_t>(name[i]);
+}
+
+// The least used index of [s, e): ties broken by r, whose nibbles are swapped once it was used.
+template <typename T>
+std::uint16_t LeastUsed(const T* uses, std::uint16_t s, std::uint16_t e, std::uint8_t& r)
+{
+    std::uint16_t c = s;
+    std::uint32_t ties = 1;
+    for (std::uint16_t i = s; i < e; ++i) {
+        if (uses[i] < uses[c]) {
+            c = i;
+            ties = 1;
+        } else if (uses[i] == uses[c]) {
+            ++ties;
+        }
+    }
+    if (ties > 1) {
+        std::uint32_t n = r % ties;
+        r = std::uint8_t(r << 4 | r >> 4);
+        while (n > 0)
+            for (std::uint16_t k = c; k < e && n > 0; ++k)
+                if (uses[k] == uses[c]) {
+                    c = k;
+                    --n;
+                }
+    }
+    return c;
 }
 
 }  // namespace
@@ -50,14 +110,22 @@ void CNames::FormatName(std::uint8_t kind, std::uint16_t index, std::u16string& 
     text.clear();
     switch (kind) {
     case KIND_FIRST_NAME:
-        if (index < 130)
+        if (index < FIRST_NAMES)
             text = Indexed("ID_VNAME_%03d", index);
+        else if (index - CUSTOM_FIRST < m_customCount)
+            text = Stored(m_customNames[index - CUSTOM_FIRST]);
         else if (index >= 200 && index <= 254)
             text = Indexed("ID_SNAME_%03d", index - 200u);
         break;
     case KIND_LAST_NAME:
-        if (index < 100)
+        if (index < LAST_NAMES)
             text = Indexed("ID_NNAME_%03d", index);
+        else if (index - CUSTOM_LAST < m_customCount)
+            text = Stored(m_customNames[index - CUSTOM_LAST]);
+        break;
+    case KIND_CONVOY:
+        if (index < m_convoyCount)
+            text = Stored(m_convoyNames[index]);
         break;
     case KIND_BUCCANEER:
         text = index < 50 ? Indexed("ID_BUCC_%02d", index) : LoadText("ID_CONVOY_MILITARY");
@@ -101,8 +169,23 @@ void CNames::FormatName(std::uint8_t kind, std::uint16_t index, std::u16string& 
 
 bool CNames::GetTownNameByIndex(std::uint16_t index, std::u16string& text) const
 {
-    text = Indexed("ID_TOWN_%02d", index);
+    if (index >= FIRST_FOUNDED_TOWN && index < FIRST_FOUNDED_TOWN + TOWN_NAMES &&
+        !m_townNames[index - FIRST_FOUNDED_TOWN].empty())
+        text = m_townNames[index - FIRST_FOUNDED_TOWN];
+    else
+        text = Indexed("ID_TOWN_%02d", index);
     return !text.empty();
+}
+
+void CNames::SetNewTownName(CStadtHandle town, const std::u16string& name)
+{
+    if (town.Resolve() == nullptr)
+        return;
+    const std::uint16_t index = town.GetSlotIndex();
+    if (index < FIRST_FOUNDED_TOWN || index >= FIRST_FOUNDED_TOWN + TOWN_NAMES)
+        return;
+    std::u16string& stored = m_townNames[index - FIRST_FOUNDED_TOWN];
+    stored = name.substr(0, std::min<std::size_t>(name.find(u'\0'), TOWN_NAME_CHARS - 1));
 }
 
 void CNames::GetTownName(CStadtHandle town, std::u16string& text) const
@@ -122,6 +205,111 @@ void CNames::GetMapPosName(std::uint32_t cell, std::u16string& text, bool withou
     if (!withoutTown)
         GetTownNameByIndex(kMapCellTowns[cell], town);
     text = FillText(FormatIndexedName("ID_GLOBAL_MAP_POS_%02d", std::int32_t(cell), 0), {town});
+}
+
+std::u16string CNames::GetMapPosText(std::uint32_t cell) const
+{
+    return cell <= 47 ? Indexed("ID_GLOBAL_MAP_POS2_%02d", cell) : std::u16string();
+}
+
+std::u16string CNames::GetMapDirName(std::uint32_t direction) const
+{
+    return direction < 12 ? Indexed("ID_GLOBAL_MAP_DIR_%02d", direction) : std::u16string();
+}
+
+std::u16string CNames::GetArtifactDesc(std::uint32_t index) const
+{
+    return index < 20 ? Indexed("ID_ARTIFACT_DESC_%02d", index) : std::u16string();
+}
+
+std::uint16_t CNames::AddName(std::uint8_t kind, const std::u16string& name)
+{
+    if (kind == KIND_FIRST_NAME || kind == KIND_LAST_NAME) {
+        if (m_customCount >= MAX_CUSTOM_NAMES)
+            return NO_NAME;
+        const std::uint16_t slot = m_customCount++;
+        m_customNames.resize(m_customCount);
+        Store(m_customNames[slot], name);
+        return std::uint16_t(slot + (kind == KIND_FIRST_NAME ? CUSTOM_FIRST : CUSTOM_LAST));
+    }
+    if (kind != KIND_CONVOY)
+        return NO_NAME;
+    // The table's room is a 16-bit count that grows by 10, and NO_NAME is no index.
+    if (m_convoyCount >= 0xffff - 10)
+        return NO_NAME;
+    if (m_convoyCount >= m_convoyCapacity) {
+        m_convoyCapacity = std::uint16_t(m_convoyCount + 10);
+        m_convoyNames.resize(m_convoyCapacity);
+    }
+    Store(m_convoyNames[m_convoyCount], name);
+    return m_convoyCount++;
+}
+
+std::uint8_t CNames::NextCounter(std::uint8_t kind)
+{
+    if (kind <= 2) {
+        const std::uint8_t value = std::uint8_t(kind * 10 + m_counters[kind]);
+        m_counters[kind] = std::uint8_t((m_counters[kind] + 1) % 10);
+        return value;
+    }
+    if (kind == 3) {
+        const std::uint8_t value = std::uint8_t(m_counters[3] + 30);
+        m_counters[3] = std::uint8_t((m_counters[3] + 1) % 20);
+        return value;
+    }
+    return std::uint8_t(kind * 10);
+}
+
+void CNames::CreateRandomName(std::uint8_t& first, std::uint8_t& last, std::uint8_t r, std::uint32_t region)
+{
+    if (region >= REGIONS)
+        region = g_Welt.GetRandom().Next() & 3;
+    const std::uint16_t s = kRegionStart[region];
+    const std::uint16_t e = kRegionEnd[region];
+
+    const std::uint16_t l = LeastUsed(m_lastUses, s, e, r);
+    if (m_lastUses[l] < 0xffff)
+        ++m_lastUses[l];
+
+    // A first name is scored by its uses, by how close its index lies to the last name's, and
+    // heavily when a captain or a governor of that last name already bears it.
+    std::uint32_t score[DRAWN_NAMES] = {};
+    for (std::uint16_t i = s; i < e; ++i)
+        score[i] = m_firstUses[i];
+    score[l] += 3;
+    if (l > 0)
+        score[l - 1] += 1;
+    if (l + 1 < e)
+        score[l + 1] += 1;
+    for (const CCaptain* c = g_Captains.GetFirst(); c != nullptr; c = g_Captains.GetNext(c->GetHandle()))
+        if (c->LastName == l && c->FirstName < DRAWN_NAMES)
+            score[c->FirstName] += 1000;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        if (const CNPC* governor = t->FindNPCOfType(NPC_GOVERNOR))
+            if (governor->GetLastNameId() == l && governor->GetFirstNameId() < DRAWN_NAMES)
+                score[governor->GetFirstNameId()] += 3000;
+
+    const std::uint16_t f = LeastUsed(score, s, e, r);
+    if (m_firstUses[f] < 254)
+        ++m_firstUses[f];
+    first = std::uint8_t(f);
+    last = std::uint8_t(l);
+}
+
+void CNames::RecountUses()
+{
+    std::fill(std::begin(m_firstUses), std::end(m_firstUses), std::uint16_t(0));
+    std::fill(std::begin(m_lastUses), std::end(m_lastUses), std::uint16_t(0));
+    const auto count = [this](std::uint8_t first, std::uint8_t last) {
+        if (first < DRAWN_NAMES)
+            ++m_firstUses[first];
+        if (last < DRAWN_NAMES)
+            ++m_lastUses[last];
+    };
+    for (const CCaptain* c = g_Captains.GetFirst(); c != nullptr; c = g_Captains.GetNext(c->GetHandle()))
+        count(c->FirstName, c->LastName);
+    for (const CHaendler* t = g_Traders.GetFirst(); t != nullptr; t = g_Traders.GetNext(t->GetHandle()))
+        count(t->GetFirstNameId(), t->GetLastNameId());
 }
 
 void CNames::FormatConvoyName(CConvoyHandle convoy, std::u16string& text) const
@@ -145,22 +333,37 @@ void CNames::FormatConvoyName(CConvoyHandle convoy, std::u16string& text) const
         if (captain != nullptr)
             FormatName(KIND_BUCCANEER, captain->LastName, text);
         return;
-    case CONVOY_PIRATE: {
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING: {
         const CPiratesIsland* island = object->GetOwnerIsland().Resolve();
-        if (island == nullptr)
+        if (island == nullptr) {
             text = LoadText("ID_UNKNOWN_PIRATE");
-        else
+        } else if (!island->IsPlayerIsland()) {
             FormatName(KIND_PIRATE, island->NameIndex, text);
+        } else {
+            // The player's island is named after its leader.
+            std::u16string first;
+            std::u16string last;
+            FormatName(KIND_FIRST_NAME, island->FirstNameId, first);
+            FormatName(KIND_LAST_NAME, island->NameIndex, last);
+            text = FillText("ID_FORMAT_KONVOI_NAME", {first, last});
+        }
         return;
     }
-    default:
-        if (captain != nullptr) {
+    case CONVOY_PLAYER:
+    case CONVOY_AI_TRADER:
+    case CONVOY_MISSION:
+        if (object->NameIndex < m_convoyCount) {
+            text = Stored(m_convoyNames[object->NameIndex]);
+        } else if (captain != nullptr) {
             std::u16string first;
             std::u16string last;
             FormatName(KIND_FIRST_NAME, captain->FirstName, first);
             FormatName(KIND_LAST_NAME, captain->LastName, last);
             text = FillText("ID_FORMAT_KONVOI_NAME", {first, last});
         }
+        return;
+    default:
         return;
     }
 }
@@ -174,6 +377,8 @@ void CNames::Clear()
         c = 0;
     for (std::u16string& name : m_townNames)
         name.clear();
+    std::fill(std::begin(m_firstUses), std::end(m_firstUses), std::uint16_t(0));
+    std::fill(std::begin(m_lastUses), std::end(m_lastUses), std::uint16_t(0));
 }
 
 void CNames::MemoryWrite(CMemStream& stream) const
@@ -243,6 +448,7 @@ void CNames::ReadBlock(CMemStream& stream, std::uint32_t version)
     m_customCount = custom;
     m_convoyCapacity = capacity;
     m_convoyCount = convoys;
+    RecountUses();
     if (version >= 1088) {
         for (std::u16string& name : m_townNames)
             name = ReadTownName(stream, TOWN_NAME_CHARS, 178);

@@ -10,10 +10,26 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/FleetChoices.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CChronicleAnnexation.h"
+#include "Simulation/Events/CChronicleNewGovernor.h"
+#include "Simulation/Events/CEventAnnexation.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/CLetterAnnexationOrder.h"
+#include "Simulation/Events/CLetterWifeLeave.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/CHaendlerInfo.h"
+#include "Synchronisation/CGameFlow.h"
+#include "npc/CNPC.h"
+#include "OrvaneException.h"
 #include "Simulation/Events/CEventNationWar.h"
 #include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Kontor/CKontorGewerbe.h"
+#include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/ProductionData.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -233,6 +249,14 @@ void CNation::TakeNewTownSlot(CNation* const (&nations)[4])
     }
 }
 
+void CNation::ClearInvalidSlots()
+{
+    const CSchatzPosTable& approach = CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH);
+    for (uint8_t& slot : m_newTownSlots)
+        if (slot != kNoSlot && !approach.IsFree(slot))
+            slot = kNoSlot;
+}
+
 void CNation::MemoryWrite(CMemStream& s) const
 {
     m_towns.MemoryWrite(s);
@@ -327,13 +351,6 @@ void CNation::WarStep()
     CreatePendingMilitaryConvoy();
 }
 
-uint32_t CNation::PeriodicStep()
-{
-    return 6400;
-}
-
-void CNation::AnnexationStep() {}
-
 int32_t CNation::GetMilitaryLimit() const
 {
     return MilitaryTarget();
@@ -357,4 +374,385 @@ void CNation::StartNewGame()
             sites.AddUse(site);
         m_newTownSlots[k] = uint8_t(site);
     }
+}
+
+namespace {
+
+constexpr uint32_t NPC_GOVERNOR = 1;
+constexpr uint32_t NPC_VICEROY = 2;
+constexpr uint32_t NPC_WIFE = 9;
+constexpr uint32_t NPC_WEDDING = 15;
+constexpr uint32_t NO_TIMER = 0xffffffff;
+
+uint32_t StartOfToday()
+{
+    return g_Welt.GetTime() & ~0xffu;
+}
+
+// The character leaves its town, when there is one.
+void Leave(CNPC* npc)
+{
+    if (npc != nullptr)
+        npc->Destroy();
+}
+
+// A new character of the type in the town, when that kind of character is known to the manager.
+CNPC* CreateTownNPC(uint32_t type, CStadtHandle town)
+{
+    CNPCHandler& npcs = GetNPCHandler();
+    if (!npcs.IsRegistered(type))
+        return nullptr;
+    const CNPC::SCreateData data{type, town.GetValue()};
+    return npcs.CreateAndGet(&data);
+}
+
+// The first annexation order of the player's that is still open and, when given, names the pair.
+CLetterAnnexationOrder* OpenAnnexationOrder(const CHaendler& player, uint8_t annexing, uint8_t target, bool anyPair)
+{
+    for (CObjectHandle h : player.GetLetters()) {
+        CLetterBase* letter = CLetterHandle(h).Resolve();
+        if (letter == nullptr || letter->GetTypeId() != LETTER_ANNEXATION_ORDER || letter->IsClosed())
+            continue;
+        auto* order = static_cast<CLetterAnnexationOrder*>(letter);
+        if (anyPair || (order->GetIssuingNation() == annexing && order->GetTargetNation() == target))
+            return order;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+uint8_t CNation::SelectNationForAnnexation(std::vector<uint8_t>& candidates) const
+{
+    candidates.clear();
+    if (m_annexTimer.Resolve() != nullptr)
+        return 4;
+    if (CEventPeace::Find() == nullptr)
+        throw NOrvane::CException(0, "CNation::SelectNationForAnnexation - no valid EVENT_PEACE found!");
+    for (uint8_t j = 0; j < 4; ++j) {
+        const CNation* other = g_Welt.GetNation(j);
+        if (j != m_index && other != nullptr && IsAtWar(j) && other->CountTowns() >= 2)
+            candidates.push_back(j);
+    }
+    if (candidates.empty() || RateStrength() != 2)
+        return 4;
+    for (const uint8_t j : candidates)
+        if (g_Welt.GetNation(j)->RateStrength() == 0)
+            return j;
+    return 4;
+}
+
+void CNation::StartAnnexationTimer(uint8_t target)
+{
+    if (m_annexTimer.Resolve() != nullptr || target > 3 || target == m_index || !IsAtWar(target))
+        throw NOrvane::CException(0, "CNation::StartAnnexationTimer - unable to create timer");
+    const uint32_t today = StartOfToday();
+    if (CEventPeace::Find() != nullptr) {
+        // The war must outlast the commission.
+        if (CEventPeace::ChangeDate(m_index, target) - g_Welt.GetTime() < ANNEX_TIMER_DELAY + 1)
+            CEventPeace::SetRelations(m_index, target, 1, today + ANNEX_WAR_DELAY);
+    }
+    CEventHandle timer;
+    CreateAnnexationEvent(timer, m_index, target, today + ANNEX_TIMER_DELAY);
+    if (timer.Resolve() == nullptr)
+        throw NOrvane::CException(0, "CNation::StartAnnexationTimer - unable to create timer");
+    m_annexTimer = timer;
+}
+
+bool CNation::CanAnnex(CStadtHandle townHandle) const
+{
+    const CEventBase* event = m_annexTimer.Resolve();
+    const auto* timer = event != nullptr && event->GetClassId() == CEventAnnexation::CLASS_ID
+                            ? static_cast<const CEventAnnexation*>(event)
+                            : nullptr;
+    const CStadt* town = townHandle.Resolve();
+    if (timer == nullptr || town == nullptr || town->GetNation() == m_index || town->GetNation() != timer->value)
+        return false;
+    const CNation* target = timer->value <= 3 ? g_Welt.GetNation(timer->value) : nullptr;
+    if (target == nullptr)
+        return false;
+    if (!town->IsViceroySeat())
+        return true;
+    for (CObjectHandle h : target->GetTowns()) {
+        const CStadt* other = CStadtHandle(h).Resolve();
+        if (other != nullptr && other != town && other->IsGovernorSeat())
+            return true;
+    }
+    return false;
+}
+
+uint32_t CNation::GetAnnexTimerFor(CStadtHandle town) const
+{
+    return CanAnnex(town) ? m_annexTimer.GetValue() : NO_TIMER;
+}
+
+bool CNation::AnnexTown(CStadtHandle townHandle)
+{
+    CStadt* town = townHandle.Resolve();
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (town == nullptr || player == nullptr || !CanAnnex(townHandle))
+        return false;
+    const uint8_t formerIndex = town->GetNation();
+    CNation* former = g_Welt.GetNation(formerIndex);
+    const bool viceroySeat = town->IsViceroySeat();
+    std::vector<CStadtHandle> seats;
+    if (viceroySeat) {
+        for (CObjectHandle h : former->GetTowns()) {
+            const CStadt* other = CStadtHandle(h).Resolve();
+            if (other != nullptr && other != town && other->IsGovernorSeat())
+                seats.push_back(other->GetHandle());
+        }
+        if (seats.empty())
+            return false;
+    }
+
+    former->SetLostTowns(uint16_t(std::min<uint32_t>(former->GetLostTowns() + 1u, 0xffff)));
+    town->AddToNation(m_index);
+    town->NotifyChanged();
+    former->UpdateMilitaryNeed(true);
+
+    CNPC* wife = nullptr;
+    CStadtHandle newSeat;
+    uint8_t governorFirst = 255;
+    uint8_t governorLast = 255;
+    const auto governorLeaves = [&](CStadt& seat) {
+        if (CNPC* governor = seat.FindNPCOfType(NPC_GOVERNOR)) {
+            governorFirst = governor->GetFirstNameId();
+            governorLast = governor->GetLastNameId();
+            Leave(governor);
+        }
+    };
+    if (viceroySeat) {
+        CNPC* viceroy = town->FindNPCOfType(NPC_VICEROY);
+        CStadt* seat = g_Towns.Get(seats[seats.size() > 1 ? g_GameFlow.GetRandom().Next() % seats.size() : 0]);
+        newSeat = seat->GetHandle();
+        wife = seat->FindNPCOfType(NPC_WIFE);
+        governorLeaves(*seat);
+        seat->SetWarningFlags(WARN_VICEROY_SEAT);
+        if (viceroy != nullptr)
+            viceroy->SetTown(newSeat);
+        Leave(seat->FindNPCOfType(NPC_WEDDING));
+        town->ClearWarningFlags(WARN_VICEROY_SEAT);
+        CreateTownNPC(NPC_GOVERNOR, townHandle);
+        CChronicleNewGovernor::CreateData letter;
+        letter.town = townHandle;
+        FileLetter(&letter);
+    } else if (town->IsGovernorSeat()) {
+        wife = town->FindNPCOfType(NPC_WIFE);
+        governorLeaves(*town);
+        CreateTownNPC(NPC_GOVERNOR, townHandle);
+    } else {
+        wife = town->FindNPCOfType(NPC_WIFE);
+    }
+
+    CChronicleAnnexation::CreateData chronicle;
+    chronicle.town = townHandle;
+    chronicle.formerNation = formerIndex;
+    chronicle.newNation = m_index;
+    chronicle.seatTown = newSeat;
+    chronicle.governorFirstName = governorFirst;
+    chronicle.governorLastName = governorLast;
+    FileLetter(&chronicle);
+    GetMessageSystem().PostMessage(25, townHandle.GetValue(), -1, -1);
+
+    m_annexOutcome = (m_annexOutcome & ~ANNEX_LAPSED) | ANNEX_DONE;
+    if (CHaendler* local = town->GetLocalTrader().Resolve())
+        local->SetNation(m_index);
+
+    player->IncMissionsDone();
+    if (CHaendlerInfo* info = player->GetInfo()) {
+        info->RaiseNationCounter(m_index);
+        info->AddAnnexCounter(m_index, 1);
+    }
+    if (CLetterAnnexationOrder* order = OpenAnnexationOrder(*player, m_index, formerIndex, false)) {
+        order->SetClosed(true);
+        order->MarkAchieved();
+    }
+
+    CEventBase* timer = nullptr;
+    g_EventSystem.RemoveElement(m_annexTimer, timer);
+    delete timer;
+    m_annexTimer = CEventHandle();
+
+    if (wife != nullptr) {
+        const CStadtHandle wifeTown = wife->GetTown();
+        const CStadt* home = wifeTown.Resolve();
+        const bool wifeAtViceroy = home != nullptr && home->IsViceroySeat();
+        if (player->GetWife().GetValue() == wife->GetHandle().GetValue()) {
+            CLetterWifeLeave::CreateData letter;
+            letter.variant = wifeAtViceroy ? 1 : 0;
+            FileLetter(&letter);
+            player->ClearWife();
+        }
+        Leave(wife);
+        if (home != nullptr && !wifeAtViceroy)
+            CreateTownNPC(NPC_WIFE, wifeTown);
+    }
+    Leave(town->FindNPCOfType(NPC_WEDDING));
+    return true;
+}
+
+void CNation::OnAnnexationTimer()
+{
+    const CEventBase* timer = m_annexTimer.Resolve();
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (timer == nullptr || timer != g_EventSystem.GetFirst() || player == nullptr)
+        return;
+    m_annexOutcome = (m_annexOutcome & ~ANNEX_DONE) | ANNEX_LAPSED;
+    m_annexTimer = CEventHandle();
+    if (CLetterAnnexationOrder* order = OpenAnnexationOrder(*player, 0, 0, true))
+        order->SetClosed(true);
+}
+
+namespace {
+
+struct SPlanEntry {
+    uint8_t good;
+    int64_t consumption;
+    int64_t production;
+    int64_t stock;
+    uint64_t Ratio() const
+    {
+        // 32.32; a good nobody needs counts as balanced.
+        return consumption <= 0 ? (uint64_t(1) << 32)
+                                : (uint64_t(std::max<int64_t>(production, 0)) << 32) / uint64_t(consumption);
+    }
+};
+
+constexpr int64_t kStockDays = 20;
+constexpr uint64_t kRatioBound = 0xf3333332;  // 0.95
+constexpr int kGoodsTried = 5;
+constexpr int64_t kStaffed = 55706;  // 0.85 in 16.16
+constexpr uint16_t kMissingWorkersBound = 30;
+
+bool IsComputerOffice(const CKontor& office)
+{
+    const CHaendler* owner = office.GetOwner().Resolve();
+    return owner != nullptr && owner->GetKind() != CHaendler::KIND_PLAYER;
+}
+
+}  // namespace
+
+uint32_t CNation::StepDelay(int32_t population)
+{
+    const uint64_t root = Sqrt64(uint64_t(uint32_t(std::max(population, 0))) << 32) >> 32;
+    if (root == 0)
+        return 2560;
+    const uint64_t q = 4000 / root;
+    return q < 1 ? 256 : (q > 20 ? 5120 : uint32_t(q) * 256);
+}
+
+uint32_t CNation::PlanProduction()
+{
+    using namespace NProduction;
+    const uint32_t delay = StepDelay(m_totalPopulation);
+
+    SPlanEntry table[kWorkshopGoods];
+    for (uint8_t g = 0; g < kWorkshopGoods; ++g)
+        table[g] = SPlanEntry{g, 0, 0, 0};
+    uint32_t underConstruction = 0;
+    uint32_t producible = 0;
+    std::vector<CStadt*> candidates;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        const bool own = town->GetNation() == m_index;
+        for (uint8_t g = 0; g < kWorkshopGoods; ++g) {
+            table[g].consumption += town->GetDailyConsumption(g);
+            if (own)
+                table[g].stock += town->GetGoods().GetUnits(g);
+        }
+        int64_t jobs = 0;
+        int64_t workers = 0;
+        int guard = 0;
+        for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle()); office != nullptr && guard < 0x10000;
+             office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+            if (!IsComputerOffice(*office))
+                continue;
+            for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
+                if (node->GetKind() >= kWorkshopGoods)
+                    continue;
+                jobs += node->GetJobs();
+                workers += node->GetWorkers();
+                uint8_t raw = kNoGood;
+                int32_t rawUnits = 0;
+                table[node->GetKind()].production += node->GetDailyAmount(raw, rawUnits, true, true, true);
+                if (raw < kWorkshopGoods)
+                    table[raw].consumption += rawUnits;
+                if (node->GetUnfinished() != 0)
+                    underConstruction |= 1u << node->GetKind();
+            }
+        }
+        if (own && town->GetWealth() >= 4 && town->GetMissingWorkers() < kMissingWorkersBound &&
+            (jobs == 0 || workers * 65536 / jobs >= kStaffed))
+            candidates.push_back(town);
+        producible |= town->GetProductionMask();
+    }
+
+    const uint32_t n = uint32_t(candidates.size());
+    CRandom& random = g_GameFlow.GetRandom();
+    for (uint32_t i = 0; i < n; ++i)
+        std::swap(candidates[i], candidates[random.Next() % n]);
+    if (n == 0)
+        return delay;
+
+    const int64_t fass = std::max<int64_t>(FASS, 1);
+    for (SPlanEntry& e : table) {
+        e.consumption /= fass;
+        e.production /= fass;
+        e.stock /= fass;
+        if (e.good >= 12)
+            e.consumption *= 2;
+        else if (e.good == 2 || e.good == 3)
+            e.consumption = e.consumption * 2500 / 1875;
+        if (kStockDays * e.consumption < e.stock || (producible & (1u << e.good)) == 0)
+            e.consumption = 0;
+    }
+    std::stable_sort(std::begin(table), std::end(table), [](const SPlanEntry& a, const SPlanEntry& b) {
+        if (a.Ratio() != b.Ratio())
+            return a.Ratio() < b.Ratio();
+        return a.production == 0 && b.production > 0;
+    });
+
+    const SProductionTables& data = Tables();
+    for (int pos = 0; pos < kGoodsTried && table[pos].Ratio() <= kRatioBound; ++pos) {
+        const uint8_t g = table[pos].good;
+        if ((underConstruction & (1u << g)) != 0)
+            continue;
+        const uint8_t raw = data.rawGood[g] < kGoods ? data.rawGood[g] : uint8_t(kGoods);
+        const int64_t perWorkshop = std::max<int64_t>(data.workersPerWorkshop[g], 1);
+        const int64_t site = int64_t(data.workersPerWorkshop[g]) * GetWorkshopOutput(g) * data.rawPerOutput[g] / fass;
+        for (CStadt* town : candidates) {
+            if ((town->GetProductionMask() & (1u << g)) == 0)
+                continue;
+            CKontor* remembered = nullptr;
+            bool found = false;
+            int64_t built = 0;
+            int guard = 0;
+            for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle()); office != nullptr && !found && guard < 0x10000;
+                 office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
+                if (!IsComputerOffice(*office))
+                    continue;
+                remembered = office;
+                for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext())
+                    if (node->GetKind() == g) {
+                        found = true;
+                        built = node->GetJobs() / perWorkshop;
+                        break;
+                    }
+            }
+            // A workshop needs an owner.
+            if (remembered == nullptr)
+                continue;
+            bool chosen = raw >= kGoods;
+            if (!chosen && found)
+                chosen = remembered->GetGoods().GetUnits(raw) > (built + 1) * site * 10;
+            else if (!chosen)
+                chosen = town->GetGoods().GetUnits(raw) > kStockDays * site ||
+                         town->GetGoods().GetBarrels(raw) > town->GetLimitBarrels(raw, 0);
+            if (chosen) {
+                town->CreateBuilding(remembered->GetOwner(), g, true);
+                return delay;
+            }
+        }
+    }
+    return delay;
 }

@@ -9,6 +9,7 @@
 #include "Simulation/Templates/SimuArrayFixed.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEventBase;
 class CStadt;
@@ -61,11 +62,51 @@ public:
     // The start of a new game: relations 0, the nation's timers, the military need and the four
     // new-town slots, one site of each kind 1-4 that no other nation has taken.
     void StartNewGame();
+    // Empties every new-town slot whose site is taken: its approach point (the entry of the same
+    // index in the towns' approach table) is in use, since a town stands there now. A slot naming
+    // no approach point at all cannot be founded either and is emptied too.
+    void ClearInvalidSlots();
     // Takes a new-town slot of another nation of the world when this one has fewer than two.
     void TakeNewTownSlot();
     void TakeNewTownSlot(CNation* const (&nations)[4]);
     // The running annexation timer's event, or null.
     CEventBase* GetAnnexationEvent() const;
+
+    // The nation step: one more workshop, for a computer trader in one of the nation's
+    // prosperous, well-staffed towns, of a good the whole map produces too little of (at most
+    // the five scarcest goods tried, none whose workshop is being built somewhere). Returns the
+    // ticks until the next step: 10 days without people, else 4000 / sqrt(population) days
+    // within 1-20.
+    uint32_t PlanProduction();
+    // The delay of the nation step for a population.
+    static uint32_t StepDelay(int32_t population);
+
+    // Annexation commissions. Outcome bits, read and cleared by the viceroy's dialog.
+    static constexpr uint32_t ANNEX_LAPSED = 0x2;
+    static constexpr uint32_t ANNEX_DONE = 0x4;
+    // The commission's run: tick 255 of the 50th day after today; a relation change due sooner
+    // than 51 days is put off to tick 255 of the 51st day.
+    static constexpr uint32_t ANNEX_TIMER_DELAY = 13055;
+    static constexpr uint32_t ANNEX_WAR_DELAY = 13311;
+    // The nation to annex a town from: none (4) while a commission runs or unless this nation
+    // rates strong (2); else the first nation at war with it that has at least 2 towns and
+    // rates weak (0). The list receives every nation at war with at least 2 towns. Throws
+    // without the peace event.
+    uint8_t SelectNationForAnnexation(std::vector<uint8_t>& candidates) const;
+    // Starts the commission's timer against the target, prolonging the war to outlast it.
+    // Throws while a timer runs, for a target above 3 and for a target not at war.
+    void StartAnnexationTimer(uint8_t target);
+    // Whether the running commission lets this nation take the town: a town of the target
+    // nation that is no viceroy seat, or one whose nation keeps another governor seat.
+    bool CanAnnex(CStadtHandle town) const;
+    // The timer's own event handle where CanAnnex holds, else 0xffffffff.
+    uint32_t GetAnnexTimerFor(CStadtHandle town) const;
+    // The town taken and handed over joins this nation with its local trader; a viceroy seat
+    // moves to another governor seat of the losing nation, a governor seat gets a new governor.
+    // The commission ends as done. False, changing nothing, when the town cannot be annexed.
+    bool AnnexTown(CStadtHandle town);
+    // The timer's run: the commission lapses (when the timer is the event running now).
+    void OnAnnexationTimer();
 
     // Lists.
     CHandleList& GetTowns() { return m_towns; }
@@ -143,8 +184,6 @@ public:
     uint32_t GetWarCounter() const;
     void StartWar(uint8_t how);
     void WarStep();
-    uint32_t PeriodicStep();
-    void AnnexationStep();
     int32_t GetMilitaryLimit() const;
 
 private:

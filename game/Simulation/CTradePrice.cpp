@@ -408,11 +408,12 @@ std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle 
     if (good >= GOOD_SETTLERS || limit <= 0 || s_source.readTraderBalance == nullptr ||
         !s_source.readTraderBalance(trader, balance) || balance <= 0)
         return 0;
+    // The goal's market is read only when the start has barrels to spare.
     SMarket from, to;
-    if (!ReadTown(fromTown, good, trader, convoy, from) || !ReadTown(toTown, good, trader, convoy, to))
+    if (!ReadTown(fromTown, good, trader, convoy, from))
         return 0;
     const std::int64_t avail = from.stock / FASS - from.t[1] / FASS;
-    if (avail < 1)
+    if (avail < 1 || !ReadTown(toTown, good, trader, convoy, to))
         return 0;
     const std::int64_t net = std::int64_t(to.dailyProduction) - to.dailyConsumption - to.dailyRawMaterials;
     // Kept within the barrel counts' 16 bits instead of wrapping.

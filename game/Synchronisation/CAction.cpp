@@ -3,6 +3,7 @@
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
@@ -151,6 +152,8 @@ CHaendler* CAction::DoCreatePlayer()
     SetPlayerHandle(player->GetHandle());
     player->SetKind(CHaendler::KIND_PLAYER);
     player->SetHomeTown(town->GetHandle());
+    // The game opens in the start town.
+    g_GameInfo.townView = town->GetHandle().GetValue();
     NBuildings::SetHouseLevelDelay(20);
     player->SetNation(255);
     player->InitReputation(town->GetNation(), random.Next());
@@ -178,7 +181,9 @@ CHaendler* CAction::DoCreatePlayer()
         s->Damage(255, 0);
     player->SetTradingTalent(std::uint8_t(settings.talent % 3));
     player->EnsureInfo();
-    // (The names join the name pools through CNames::AddName once the pools exist.)
+    const std::uint16_t first = g_Names.AddName(CNames::KIND_FIRST_NAME, settings.firstName);
+    const std::uint16_t last = g_Names.AddName(CNames::KIND_LAST_NAME, settings.lastName);
+    player->SetNameIds(std::uint8_t(first), std::uint8_t(last));
     const std::int32_t wealth = player->GetAccount().GetBalance() + player->GetKontorGoodsValue();
     player->SetWealth(wealth);
     if (wealth >= 0 && player->GetInfo() != nullptr)

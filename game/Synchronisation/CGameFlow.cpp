@@ -27,6 +27,7 @@
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -301,6 +302,7 @@ void CGameFlow::Reset()
     GetMessageSystem().Reset();
     ResetPirateIslands();
     CSchatzPosTable::ResetAll();
+    g_TreasureState = STreasureState();
     GetGameGlobals().Reset();
     g_Names.Clear();
     ResetClock();
@@ -408,6 +410,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
         town->GetPlaceLists().UpdateGuard();
     if (version < 1086) {
+        // Older saves hold no new-town slots of their own (the nations' read gives them their
+        // start sites): those where a town stands now are emptied.
+        for (std::uint32_t i = 0; i < CWelt::NATIONS; ++i)
+            if (CNation* nation = g_Welt.GetNation(i))
+                nation->ClearInvalidSlots();
         if (g_GameInfo.gameKind != 9)
             GetGameGlobals().flags |= CGameGlobals::PUB_CARD_GAME;
         else
@@ -689,6 +696,7 @@ int CGameFlow::NewGameStep()
     case 1:
         for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
             CSchatzPosTable::Load(type);
+        SetUpTreasurePositions();
         break;
     case 2:
         // The town objects' graphics table belongs to the town view; nothing to set up headless.

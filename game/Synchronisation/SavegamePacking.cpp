@@ -2,6 +2,7 @@
 
 #include "Simulation/Templates/CLoadExeption.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -192,6 +193,25 @@ private:
     unsigned m_bits = 0;
 };
 
+// Appends length bytes that repeat the output from distance bytes back, as a byte-by-byte copy
+// forwards would: a match longer than its distance repeats its first distance bytes. The copy
+// goes in pieces that never overlap: the bytes from the match's source up to the end of what is
+// written repeat with the period distance, and each piece copies all of them again (starting
+// at a multiple of distance) so that the pieces double in length.
+void CopyMatch(std::uint8_t* to, std::uint32_t distance, std::uint32_t length)
+{
+    const std::uint8_t* from = to - distance;
+    if (distance == 1) {
+        std::memset(to, *from, length);
+        return;
+    }
+    for (std::uint32_t done = 0; done < length;) {
+        const std::uint32_t n = std::min(done + distance, length - done);
+        std::memcpy(to + done, from, n);
+        done += n;
+    }
+}
+
 }  // namespace
 
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
@@ -326,9 +346,7 @@ std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSiz
             Corrupt(LINE_DISTANCE);
         if (length > size - produced)
             Corrupt(LINE_LENGTH);
-        const std::uint8_t* from = output + produced - distance;
-        for (std::uint32_t i = 0; i < length; ++i)
-            output[produced + i] = from[i];
+        CopyMatch(output + produced, distance, static_cast<std::uint32_t>(length));
         produced += static_cast<std::uint32_t>(length);
     }
     return produced;

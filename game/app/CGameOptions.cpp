@@ -1,5 +1,6 @@
 #include "app/CGameOptions.h"
 
+#include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
@@ -62,14 +63,34 @@ std::uint8_t Volume(std::uint8_t v)
 
 void CGameOptions::Capture()
 {
-    // The music manager, the sound-effect manager's volumes and the hot-key table join here
-    // when they exist; without a Direct3D device the water detail stays as it is.
+    // The hot-key table joins here when it exists; without a Direct3D device the water detail
+    // stays as it is.
+    const CMusicManager* music = GetMusicManager();
+    block.musicVolume = static_cast<std::uint8_t>(music->GetMusicVolume());
+    block.videoVolume = static_cast<std::uint8_t>(music->GetVideoVolume());
+    block.atmoVolume = static_cast<std::uint8_t>(music->GetAtmoVolume());
+    block.voiceVolume = static_cast<std::uint8_t>(music->GetVoiceVolume());
+    block.sfxVolume = static_cast<std::uint8_t>(GetSfxManager().GetMasterVolume());
+    block.soundOff = (music->IsMuted() || !GetSfxManager().IsEnabled()) ? 1 : 0;
 }
 
 void CGameOptions::Apply() const
 {
-    GetSfxManager().SetEnabled(block.soundOff == 0);
-    GetSfxManager().SetMasterVolume(block.sfxVolume);
+    CMusicManager* music = GetMusicManager();
+    music->SetMusicVolume(block.musicVolume);
+    music->SetVideoVolume(block.videoVolume);
+    music->SetAtmoVolume(block.atmoVolume);
+    music->SetVoiceVolume(block.voiceVolume);
+    music->SetMuted(block.soundOff != 0);
+    CSfxManager& sfx = GetSfxManager();
+    if (block.soundOff != 0) {
+        sfx.SetMasterVolume(0);  // the level, while still enabled
+        sfx.SetEnabled(false);
+    } else {
+        sfx.SetEnabled(true);
+        sfx.SetMasterVolume(sfx.GetMasterVolume());
+    }
+    sfx.SetMasterVolume(block.sfxVolume);
 }
 
 std::string CGameOptions::Bytes() const

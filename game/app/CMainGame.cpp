@@ -1,7 +1,9 @@
 #include "app/CMainGame.h"
 
 #include "app/CApplication.h"
+#include "app/CMusicManager.h"
 #include "app/CQuestionPopups.h"
+#include "app/CSfxManager.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
 
@@ -10,6 +12,7 @@
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
+#include "Win32Compat.h"
 
 #include <ostream>
 
@@ -62,6 +65,11 @@ void CMainGame::Enter()
         g_pApplication->SetCursor(155);
     RunGame();
     m_gameActive = true;
+    m_lastSfxUpdate = 0;
+    // Until the in-game screen exists (it chooses sea map, town view and battle), a running game
+    // has the sea map's music.
+    GetMusicManager()->SetMode(CMusicManager::SEA_MAP);
+    GetMusicManager()->Start();
 }
 
 void CMainGame::Leave()
@@ -90,6 +98,7 @@ bool CMainGame::IsRunning()
 void CMainGame::EndGame()
 {
     StopGame();
+    GetMusicManager()->Stop(false);
     g_GameFlow.Reset();
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->End();
@@ -101,6 +110,10 @@ void CMainGame::Logic()
         g_GameFlow.Frame();
         if (CRTEventSystem* rt = GetRTEventSystem())
             rt->Run();
+        GetMusicManager()->Update();
+        const std::uint32_t now = timeGetTime();
+        GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
+        m_lastSfxUpdate = now == 0 ? 1 : now;
     }
     CW32VantorraClient::Logic();
 }

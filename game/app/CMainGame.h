@@ -4,6 +4,8 @@
 
 #include "Src/CW32VantorraClient.h"
 
+#include <cstdint>
+
 class CMainGame : public NVelLib::CW32VantorraClient {
 public:
     void Init() override;
@@ -30,6 +32,7 @@ public:
 
 private:
     bool m_gameActive = false;
+    std::uint32_t m_lastSfxUpdate = 0;
     int m_resolution = 0;
 };
 

@@ -2,11 +2,14 @@
 
 #include "app/CApplication.h"
 #include "app/CGameOptions.h"
+#include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CStartMenuBackdrop.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
+
+#include "Support/CIniFile.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
@@ -75,6 +78,11 @@ void CStartMenu::Init()
     // The game's drawable classes join the factory with their own work; none of the 35 exists
     // yet, so nothing is registered here today.
     m_registeredTypes = 0;
+    GetMusicManager()->Init();
+    GetSfxManager().Init();
+    NVelLib::CIniFile music;
+    music.LoadRes("music/music.ini", nullptr);
+    GetSfxManager().SetMasterVolume(static_cast<int>(music.GetPrivateProfileIntA("DefaultVol", "Sound", 80)));
     if (g_GameOptions.Load())
         g_GameOptions.Apply();
     DeleteRunPicture();
@@ -90,7 +98,9 @@ void CStartMenu::Exit()
         m_backdrop->Destroy();
         m_backdrop = nullptr;
     }
-    GetSfxManager().Reset();
+    GetMusicManager()->Reset();
+    DestroyMusicManager();
+    GetSfxManager().Clear();
     DeleteRunPicture();
     CW32VantorraClient::Exit();
 }
@@ -106,6 +116,9 @@ void CStartMenu::Enter()
     } else {
         m_backdrop->Show(true);
     }
+    // Until the main menu screen exists, entering the state is what opens the main menu.
+    GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
+    GetMusicManager()->Start();
     m_entered = true;
 }
 
@@ -120,6 +133,7 @@ void CStartMenu::Leave()
 void CStartMenu::Logic()
 {
     const std::uint32_t now = timeGetTime();
+    GetMusicManager()->Update();
     GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
     m_lastSfxUpdate = now == 0 ? 1 : now;
     CW32VantorraClient::Logic();

@@ -1,6 +1,10 @@
 #include "app/Helpers.h"
 
+#include "app/CApplication.h"
+
 #include "Src/CDrawable.h"
+
+#include "Win32Window.h"
 
 #include <cmath>
 
@@ -55,4 +59,22 @@ bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawabl
     int height = 0;
     drawable.Size(width, height);
     return point.x >= origin.x && point.x <= origin.x + width && point.y >= origin.y && point.y <= origin.y + height;
+}
+
+bool IsKeyDownInGameWindow(int vk)
+{
+    const HWND window = g_pApplication ? g_pApplication->GetWindow() : nullptr;
+    return window && (GetAsyncKeyState(vk) & 0x8000) != 0 && GetFocus() == window;
+}
+
+bool IsCursorInGameWindow()
+{
+    const HWND window = g_pApplication ? g_pApplication->GetWindow() : nullptr;
+    if (!window || GetFocus() != window)
+        return false;
+    POINT cursor;
+    RECT rect;
+    if (!GetCursorPos(&cursor) || !GetWindowRect(window, &rect))
+        return false;
+    return cursor.x >= rect.left && cursor.x <= rect.right && cursor.y >= rect.top && cursor.y <= rect.bottom;
 }

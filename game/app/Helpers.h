@@ -26,3 +26,7 @@ class CDrawable;
 
 // Whether the point lies in the drawable's rectangle at its absolute position (edges included).
 bool IsPointInDrawable(const NVelLib::CPoint& point, NVelLib::CDrawable& drawable);
+// The key is held now and the main window has the keyboard focus.
+bool IsKeyDownInGameWindow(int vk);
+// The main window has the focus and the cursor lies in its window rectangle (edges included).
+bool IsCursorInGameWindow();

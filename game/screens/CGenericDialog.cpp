@@ -3,6 +3,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/DialogStyles.h"
+#include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "screens/DialogTextParts.h"
 
 #include "Drawables/CButton.h"
@@ -65,21 +66,6 @@ NVelLib::CPoint PosOf(const NVelLib::CDrawable* d)
     return p;
 }
 
-NVelLib::CDrawable* LoadHiddenScreen(const char* file)
-{
-    NVelLib::CDrawable* screen =
-        NVelLib::g_pDrawableFab != nullptr ? NVelLib::g_pDrawableFab->CreateType(nullptr, file, nullptr, nullptr) : nullptr;
-    if (screen == nullptr)
-        throw NOrvane::CException(0, "Could not screenfile: '%s'", file);
-    if (screen->ClassName() != "CScreen") {
-        delete screen;
-        throw NOrvane::CException(0, "Invalid type! 'CScreen' expected! Could not load screen '%s'", file);
-    }
-    screen->Create();
-    screen->Show(false);
-    return screen;
-}
-
 }  // namespace
 
 CGenericDialog::CGenericDialog() = default;
@@ -137,7 +123,7 @@ void CGenericDialog::AcquireButtonBarScreen()
         bar.users = 0;
         bar.screen = FindDrawable(CBaseControl::ScreenBaseName(kButtonBarFile));
         if (bar.screen == nullptr)
-            bar.screen = LoadHiddenScreen(kButtonBarFile);
+            bar.screen = NResolutionLayout::LoadLayoutScreen(kButtonBarFile);
         bar.alive = bar.screen->AliveToken();
     }
     ++bar.users;
@@ -257,6 +243,7 @@ void CGenericDialog::SetCaption(const std::u16string& text)
 
 void CGenericDialog::SetText(const std::u16string& text)
 {
+    m_bodyText = text;
     if (m_body == nullptr)
         return;
     m_body->SetSize(WidthOf(m_body), 5);
@@ -522,7 +509,7 @@ void CGenericDialog::SetTextScrolling(bool on, std::int32_t visibleHeight)
     NVelLib::CDrawable* bar = OptionalPart("Scrollbar");
     if (area == nullptr || bar == nullptr)
         return;
-    const std::u16string text = NDialogTextParts::Text(m_body);
+    const std::u16string text = m_bodyText;
     m_body = RequiredPart("TextBox", "CTextBoxEx");
     m_body->Show(true);
     SetText(text);

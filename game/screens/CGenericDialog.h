@@ -115,4 +115,6 @@ private:
     bool m_roundUp = true;
     bool m_textScrolling = false;
     std::int32_t m_margin = 20;
+    // The body's text as last set, given back to the screen's own text box when scrolling ends.
+    std::u16string m_bodyText;
 };

@@ -34,6 +34,15 @@ void Unregister(const std::string& className)
     Table().erase(className);
 }
 
+bool Find(const std::string& className, STextOps& out)
+{
+    const auto it = Table().find(className);
+    if (it == Table().end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 void SetText(NVelLib::CDrawable* part, const std::u16string& text)
 {
     if (const STextOps* ops = OpsOf(part); ops != nullptr && ops->setText != nullptr)

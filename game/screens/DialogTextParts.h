@@ -21,6 +21,8 @@ struct STextOps {
 // The operations of a class; a later registration replaces the earlier one.
 void Register(const std::string& className, const STextOps& ops);
 void Unregister(const std::string& className);
+// The operations of a class; false when it has none.
+bool Find(const std::string& className, STextOps& out);
 
 void SetText(NVelLib::CDrawable* part, const std::u16string& text);
 std::u16string Text(const NVelLib::CDrawable* part);

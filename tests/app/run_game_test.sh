@@ -39,11 +39,12 @@ fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
 first=$!
+# The first copy has written all it writes while it runs once its start menu is current.
 for _ in $(seq 100); do
-  grep -q "Game started..." "$log" 2>/dev/null && break
+  grep -q "state StartMenu from frame" "$log" 2>/dev/null && break
   sleep 0.1
 done
-grep -q "Game started..." "$log" || { kill "$first"; fail "the first copy did not start"; }
+grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
 before=$(md5sum "$log")
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?

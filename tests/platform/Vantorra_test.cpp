@@ -321,3 +321,21 @@ TEST_F(VantorraTest, ShapedAndCameraLinesAreCheckedWordByWord)
         in.objects->ResetWorld();
     }
 }
+
+TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
+{
+    // A floor under the camera that reaches far behind it: only its part in front is drawn.
+    const std::string scene = "camera view 0 2 -10 0 0 0 60\ngeometry floor box -50 -1 -50 50 0 50 00FF00\n";
+    PutBytes(root / "Scenes/floor.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/floor.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    in.r3d->RenderScene(camera);
+    EXPECT_GT((At(in.spare, 32, 31) >> 8) & 0xFFu, 0x80u);  // the floor at the bottom edge
+    EXPECT_EQ(At(in.spare, 32, 0), 0xFF000000u);           // nothing above the horizon
+}

@@ -41,3 +41,24 @@ TEST(Win32System, ErrorTextsAndDebugOutput)
     EXPECT_EQ(LoadLibraryA("nonexistent.dll"), nullptr);
     EXPECT_EQ(LoadLibraryA("sub/Vantorra.dll"), nullptr);
 }
+
+TEST(Win32System, CodePage1250ConvertsCentralEuropeanNames)
+{
+    // "Łódź" and "Čech" in code page 1250; 0x81 is undefined there and keeps its value.
+    const char bytes[] = "\xA3\xF3\x64\x9F \xC8\x65\x63\x68 \x81";
+    WCHAR wide[32];
+    const int n = MultiByteToWideChar(CP_1250, 0, bytes, -1, wide, 32);
+    ASSERT_EQ(n, 12);
+    EXPECT_EQ(std::u16string(wide, 11), u"Łódź Čech \u0081");
+    char back[32];
+    BOOL usedDefault = 1;
+    ASSERT_EQ(WideCharToMultiByte(CP_1250, 0, wide, -1, back, 32, nullptr, &usedDefault), 12);
+    EXPECT_STREQ(back, bytes);
+    EXPECT_EQ(usedDefault, 0);
+    // A character the page lacks becomes the default character.
+    const WCHAR euroAndYen[] = {0x20AC, 0x00A5, 0};
+    ASSERT_EQ(WideCharToMultiByte(CP_1250, 0, euroAndYen, -1, back, 32, nullptr, &usedDefault), 3);
+    EXPECT_EQ(back[0], '\x80');
+    EXPECT_EQ(back[1], '?');
+    EXPECT_EQ(usedDefault, 1);
+}

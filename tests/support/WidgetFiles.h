@@ -6,6 +6,7 @@
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CVelFile.h"
 #include "support/TestArchive.h"
+#include "datagen/VelDataWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,7 @@
 
 namespace NTestSupport {
 
-// The drawable header: position, size, enabled and visible, no tool tip, no sounds, colour
-// operation 7.
-inline void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h)
-{
-    const bool old = f.Version().value < 13;
-    NVelLib::CWidgetRecord r(old ? 48 : 304);
-    std::memcpy(r.Data(), "SH_DWB", 6);
-    r.U32(8, r.Size());
-    r.I32(12, x);
-    r.I32(16, y);
-    r.I32(20, w);
-    r.I32(24, h);
-    r.Data()[28] = 0x03;
-    r.I32(old ? 40 : 296, 7);
-    f.Write(r.Data(), r.Size());
-}
+using NVelData::WriteDrawableHeader;
 
 // One file written by `write` at a version, then opened for reading; further files (name,
 // bytes) go into the same archive.

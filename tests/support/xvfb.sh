@@ -2,6 +2,8 @@
 # of the program under test on every exit.
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
+#   wait_for_dump <dump> <log>       waits for the program's first framebuffer dump
+#   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
 need_x_tools() {
   if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
     echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
@@ -30,4 +32,25 @@ start_xvfb() {
   [ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   display=":$(head -n1 "$work/display")"
   echo "window test: display $display"
+}
+
+wait_for_dump() {
+  local dump=$1 log=$2
+  for _ in $(seq 300); do
+    [ -s "$dump" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$dump" ] || { echo "window test: no framebuffer"; cat "$log"; exit 1; }
+}
+
+take_dump() {
+  local dump=$1 log=$2 label=$3
+  rm -f "$dump"
+  touch "$dump.request"
+  for _ in $(seq 100); do
+    [ ! -e "$dump.request" ] && [ -s "$dump" ] && break
+    sleep 0.1
+  done
+  [ -s "$dump" ] || { echo "window test: no framebuffer ($label)"; cat "$log"; exit 1; }
 }

@@ -3,11 +3,9 @@
 #include "app/CQuestionPopups.h"
 
 #include "Simulation/Battles/CBattleArray.h"
-#include "Src/CW32StringManager.h"
-#include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "datagen/VelDataWriters.h"
-#include "support/TestEngine.h"
+#include "support/DemoTexts.h"
 
 #include "OrvaneException.h"
 
@@ -19,12 +17,9 @@ namespace {
 
 TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
 {
-    NTestSupport::CTestEngine engine;
-    NVelLib::CArchiveManager archive;
-    NVelLib::CW32StringManager strings;
-    ASSERT_TRUE(archive.AddArchive(TM2_GAMEDATA_DIR));
-    NVelLib::g_pArchiveMgr = &archive;
-    ASSERT_TRUE(strings.AddScriptDir("scripts", true));
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    NVelLib::CW32StringManager& strings = texts.Strings();
 
     CQuestionPopups popups;
     std::set<std::string> keys;
@@ -57,7 +52,6 @@ TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
     }
     EXPECT_TRUE(strings.LoadStringRes("ID_QST_NO_SUCH_POPUP").empty());
     EXPECT_NE(strings.LoadStringRes("ID_QST_TOWNBATTLE_RAID").find(u"%1"), std::u16string::npos);
-    NVelLib::g_pArchiveMgr = nullptr;
     g_GameFlow.Reset();
 }
 

@@ -53,6 +53,14 @@ std::string ReadText(const std::filesystem::path& file)
     return s.str();
 }
 
+std::string DiscName(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
 {
     std::filesystem::create_directories(file.parent_path());

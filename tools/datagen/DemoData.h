@@ -31,5 +31,7 @@ void Generate(const SContext& context);
 // Helpers for entries.
 std::string ReadText(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// A data name ("music\\bg\\bg00.wav") as a path below the output folder.
+std::string DiscName(std::string name);
 
 }  // namespace NDemoData

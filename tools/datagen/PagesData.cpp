@@ -17,14 +17,6 @@ namespace NDemoData {
 
 namespace {
 
-std::string DiscPath(std::string name)
-{
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
-}
-
 [[noreturn]] void Fail(const std::string& where, const std::string& why)
 {
     throw std::runtime_error("pages.ini [" + where + "]: " + why);
@@ -64,8 +56,8 @@ void WritePages(const SContext& context)
         }
         if (parts.empty())
             Fail(page.name, "a page needs at least one part");
-        WriteBytes(context.output / DiscPath(*texture), NVelData::PngBytes(width, height, argb));
-        WriteBytes(context.output / DiscPath(page.name), NVelData::TexturePageBytes(*texture, 0, parts));
+        WriteBytes(context.output / DiscName(*texture), NVelData::PngBytes(width, height, argb));
+        WriteBytes(context.output / DiscName(page.name), NVelData::TexturePageBytes(*texture, 0, parts));
     }
     const auto mapFile = context.output / "scripts" / NVelLib::CPartMapper::MapFileName;
     std::filesystem::create_directories(mapFile.parent_path());

@@ -1,9 +1,13 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
-// "scripts\<name>_800x600.screen". Each written file is loaded back through the drawable factory
-// and saved again; the entry fails unless that gives the same bytes.
+// "scripts\<name>_800x600.screen"; the game's own drawable types may stand in them. Each
+// written file is loaded back through the drawable factory and saved again; the entry fails
+// unless that gives the same bytes.
 #include "datagen/DemoData.h"
 #include "datagen/ScreenManifest.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+
+#include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 
@@ -15,8 +19,26 @@ namespace NDemoData {
 
 namespace {
 
+// The library's factory with the game's drawable types, for as long as the screens are made.
+class CGameFactory {
+public:
+    CGameFactory() : m_previous(NVelLib::g_pDrawableFab)
+    {
+        NGameDrawableTypes::RegisterStartMenuTypes(m_factory);
+        NVelLib::g_pDrawableFab = &m_factory;
+    }
+    ~CGameFactory() { NVelLib::g_pDrawableFab = m_previous; }
+    CGameFactory(const CGameFactory&) = delete;
+    CGameFactory& operator=(const CGameFactory&) = delete;
+
+private:
+    NVelLib::CDrawableFactory m_factory;
+    NVelLib::CDrawableFactory* m_previous;
+};
+
 void WriteScreens(const SContext& context)
 {
+    const CGameFactory factory;
     const auto folder = context.source / "screens";
     std::vector<std::filesystem::path> manifests;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

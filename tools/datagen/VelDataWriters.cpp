@@ -1,17 +1,38 @@
 #include "datagen/VelDataWriters.h"
 
+#include "Drawables/CWidgetRecord.h"
+#include "Src/CVelFile.h"
+
 #include "Src/StringHelpers.h"
 #include "Win32System.h"
 
 #include "Src/CStringManager.h"
+#include "Src/CVelFile.h"
+#include "Support/CFont.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <cstring>
 
 namespace NVelData {
+
+void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h)
+{
+    const bool old = f.Version().value < 13;
+    NVelLib::CWidgetRecord r(old ? 48 : 304);
+    std::memcpy(r.Data(), "SH_DWB", 6);
+    r.U32(8, r.Size());
+    r.I32(12, x);
+    r.I32(16, y);
+    r.I32(20, w);
+    r.I32(24, h);
+    r.Data()[28] = 0x03;
+    r.I32(old ? 40 : 296, 7);
+    f.Write(r.Data(), r.Size());
+}
 
 namespace {
 
@@ -148,12 +169,18 @@ std::string PngBytes(int width, int height, std::uint32_t colour)
 {
     if (width < 1 || height < 1)
         throw std::runtime_error("PngBytes: empty picture");
+    return PngBytes(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour));
+}
+
+std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::runtime_error("PngBytes: empty picture");
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
-    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
         throw std::runtime_error("PngBytes: cannot encode");
@@ -162,6 +189,40 @@ std::string PngBytes(int width, int height, std::uint32_t colour)
         throw std::runtime_error("PngBytes: cannot encode");
     out.resize(size);
     return out;
+}
+
+bool WriteMonoFont(const std::string& folder, const std::string& name)
+{
+    const int w = 16 * kMonoFontWidth, h = 16 * kMonoFontHeight;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int c = 1; c < 256; ++c) {
+        if (c == ' ')
+            continue;
+        const int cx = (c % 16) * kMonoFontWidth, cy = (c / 16) * kMonoFontHeight;
+        for (int y = 3; y < 13; ++y)
+            for (int x = 1; x < kMonoFontWidth - 1; ++x)
+                pixels[static_cast<std::size_t>(cy + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(cx + x)] =
+                    0xffffffffu;
+    }
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    {
+        std::ofstream png(dir + name + ".png", std::ios::binary);
+        png << PngBytes(w, h, pixels);
+        if (!png)
+            return false;
+    }
+    NVelLib::CVelFile f;
+    if (!f.Open((dir + name + ".fnt").c_str(), NVelLib::CVersionedFile::FileModeWrite))
+        return false;
+    try {
+        f << NVelLib::CFont::RecordSize << std::string(name + ".png") << name
+          << static_cast<std::uint32_t>(NVelLib::FNT_TYPE_BITMAP) << std::int32_t(0) << std::int32_t(kMonoFontHeight)
+          << std::int16_t(0) << std::int32_t(12) << std::int32_t(-4);
+    } catch (const NVelLib::CVFBaseException&) {
+        return false;
+    }
+    f.Close();
+    return true;
 }
 
 std::u16string Utf16(const std::string& utf8)

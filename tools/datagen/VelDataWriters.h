@@ -8,7 +8,16 @@
 #include <utility>
 #include <vector>
 
+namespace NVelLib {
+class CVelFile;
+}
+
 namespace NVelData {
+
+// The drawable header as the library writes it, in the form of the file's version (48 bytes
+// before version 13, 304 from it on): position, size, enabled and visible, no tool tip, no
+// sounds, colour operation 7.
+void WriteDrawableHeader(NVelLib::CVelFile& f, int x, int y, int w, int h);
 
 struct STexturePart {
     std::int32_t x = 0;
@@ -55,6 +64,17 @@ std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::v
 
 // A PNG picture (the engine's texture format) of one colour, 0xAARRGGBB.
 std::string PngBytes(int width, int height, std::uint32_t colour);
+
+// A PNG picture of the given pixels (0xAARRGGBB, rows top to bottom).
+std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels);
+
+// The monospace font of fixed metrics that text layout is checked and shown with: a bitmap
+// font of 16 x 16 cells of 8 x 16 pixels (every character 8 wide, character height 16),
+// ascent 12, descent -4; glyphs are solid blocks, a blank is empty. Writes "<name>.png" and
+// the font file "<name>.fnt" into the folder; false when a file cannot be written.
+inline constexpr int kMonoFontWidth = 8;
+inline constexpr int kMonoFontHeight = 16;
+bool WriteMonoFont(const std::string& folder, const std::string& name);
 
 // UTF-8 to UTF-16 (for readable sources).
 std::u16string Utf16(const std::string& utf8);

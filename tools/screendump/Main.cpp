@@ -2,7 +2,7 @@
 // the game loads it, and prints its drawable tree: one drawable a line, indented two spaces per
 // level, with class name, name, position and size.
 //
-//   screendump FOLDER FILE      e.g. screendump build/debug-asan/gamedata MainMenu_800x600.screen
+//   screendump FOLDER FILE      e.g. screendump build/debug-asan/gamedata MAINMENU_800x600.screen
 //
 // Exit code 0 for a tree, 1 for wrong arguments, 2 when the folder or the file cannot be used.
 #include "Src/CDrawable.h"

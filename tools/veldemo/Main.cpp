@@ -4,6 +4,11 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
+//           [--widgets gamedata]
+//
+// --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
+// box filling the display, a panel picture and a button with its text in a TrueType font (when
+// the system has DejaVu Sans) standing on it.
 //
 // The display stays 800 x 600; a window of another size shows it scaled, and the mouse is
 // scaled back from the window to the display.
@@ -11,15 +16,23 @@
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
 // again whenever "<dump>.request" appears (removing the request).
+#include "Drawables/C3DScene.h"
+#include "Drawables/CButton.h"
+#include "Drawables/CStaticImg.h"
+#include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CRenderData.h"
+#include "Src/CVelFile.h"
 #include "Src/CW32VantorraClient.h"
 #include "Src/CWindowManager.h"
 #include "Src/IVantorraServer.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
+#include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
+#include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Window.h"
@@ -136,6 +149,67 @@ bool WritePpm(const std::string& path)
     return static_cast<bool>(out);
 }
 
+// A button file: the drawable header at (x, y), w x h, then the button's record with the font
+// file, centred white text with a two-pixel drop shadow and no animations.
+bool WriteButtonFile(const std::filesystem::path& path, int x, int y, int w, int h, const char* font)
+{
+    CVelFile f;
+    if (!f.Open(path.string().c_str(), CVersionedFile::FileModeWrite))
+        return false;
+    CWidgetRecord r(3168);
+    for (int i = 0; i < 4; ++i)
+        r.I32(16 + 4 * i, -1);
+    for (int i = 0; i < 5; ++i)
+        r.U32(1056 + 4 * i, 0xFFFFFFFFu);
+    r.U32(1076, 0xFF000000u);
+    r.Text(1080, font);
+    for (int i = 0; i < 7; ++i)
+        r.Text(1336 + 256 * i, "-none-");
+    r.I32(3132, 2);  // centred
+    r.I32(3136, 0);
+    r.I32(3140, 2);  // drop shadow
+    r.I32(3144, 2);
+    NVelData::WriteDrawableHeader(f, x, y, w, h);
+    f.Write(r.Data(), r.Size());
+    f.Close();
+    return true;
+}
+
+// The files of the widgets, in the demo's data folder.
+void WriteWidgetFiles(const std::filesystem::path& data)
+{
+    const std::filesystem::path sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    std::filesystem::copy_file(sans, data / "sans.ttf", std::filesystem::copy_options::overwrite_existing, ec);
+    CFont::CreateTruetype("sans.ttf", "sans20", 0, 20, (data / "sans20.fnt").string().c_str());
+    std::ofstream(data / "panel.png", std::ios::binary) << NVelData::PngBytes(220, 64, 0xC0281E14u);
+    WriteButtonFile(data / "newgame.btn", 570, 150, 200, 44, "sans20.fnt");
+}
+
+// The widgets: the harbour scene, a panel picture and a button on it; null when the scene does
+// not load.
+CDrawable* BuildWidgets()
+{
+    auto* root = CDrawable::CreateDrawableRaw("Widgets", nullptr);
+    root->SetSize(800, 600);
+    auto* scene = static_cast<C3DScene*>(C3DScene::CreateDrawableRaw("Harbour", root));
+    scene->SetSize(800, 600);
+    if (!scene->LoadScene("scenes\\Harbour.scn", "Harbour")) {
+        delete root;
+        return nullptr;
+    }
+    auto* panel = static_cast<CStaticImg*>(CStaticImg::CreateDrawableRaw("Panel", root));
+    panel->SetPos(560, 140);
+    panel->SetSize(220, 64);
+    panel->LoadGfx("panel.png");
+    CVelFile button;
+    if (button.Open("newgame.btn", CVersionedFile::FileModeRead)) {
+        if (auto* b = static_cast<CButton*>(CButton::CreateDrawable("NewGame", root, button)))
+            b->Text(u"New game");
+    }
+    return root;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +220,8 @@ int main(int argc, char** argv)
     int timeoutMs = 20000;
     int windowWidth = 800;
     int windowHeight = 600;
+    std::string widgets;
+    std::string scene = "tiles";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc)
@@ -154,13 +230,17 @@ int main(int argc, char** argv)
             dump = argv[++i];
         else if (a == "--wait-file" && i + 1 < argc)
             waitFile = argv[++i];
+        else if (a == "--widgets" && i + 1 < argc)
+            widgets = argv[++i];
+        else if (a == "--scene" && i + 1 < argc)
+            scene = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
         else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 &&
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text]\n";
             return 2;
         }
     }
@@ -174,6 +254,9 @@ int main(int argc, char** argv)
         {"sail.png", 0xC0F0F0F0u}, {"frame.png", 0xFFFFD700u}};
     for (const auto& [name, colour] : pictures)
         std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
+    if (!widgets.empty())
+        WriteWidgetFiles(data);
+    WriteTextSceneData(data.string());
 
     // The software framebuffer is the engine's backend for this program.
     NVantorra::IErrorFactory* errors = nullptr;
@@ -183,6 +266,10 @@ int main(int argc, char** argv)
     std::ostringstream report;
     VelLibInit(report);
     g_pArchiveMgr->AddArchive(data.string().c_str());
+    if (!widgets.empty() && !g_pArchiveMgr->AddArchive(widgets.c_str())) {
+        std::cerr << "veldemo: no data folder " << widgets << "\n";
+        return 2;
+    }
 
     HWND window = NWin32::CreateGameWindow("VelLib demo", windowWidth, windowHeight);
     std::cerr << "veldemo: " << (NWin32::IsRealWindow(window) ? "window" : "headless") << "\n";
@@ -201,17 +288,32 @@ int main(int argc, char** argv)
 
         Texture frame;
         frame.Load(g_pEngineResMgr, "frame.png");
-        auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
-        auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);
-        auto* ship = new CTile("Ship", sea, "hull.png", 480, 300, 200, 90);
-        auto* sail = new CTile("Sail", sea, "sail.png", 540, 180, 80, 110);
-        for (CTile* t : {sea, island, ship, sail})
-            t->m_frame = &frame;
-        island->m_next = ship;
-        ship->m_next = sail;
-        sail->m_next = island;
-        sea->Create();
-        island->SetFocus();
+        CDrawable* top = nullptr;
+        if (!widgets.empty()) {
+            top = BuildWidgets();
+            if (!top) {
+                std::cerr << "veldemo: the harbour scene does not load\n";
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+            }
+            top->Create();
+        } else if (scene == "text") {
+            top = BuildTextScene();
+            top->Create();
+        } else {
+            auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
+            auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);
+            auto* ship = new CTile("Ship", sea, "hull.png", 480, 300, 200, 90);
+            auto* sail = new CTile("Sail", sea, "sail.png", 540, 180, 80, 110);
+            for (CTile* t : {sea, island, ship, sail})
+                t->m_frame = &frame;
+            island->m_next = ship;
+            ship->m_next = sail;
+            sail->m_next = island;
+            sea->Create();
+            island->SetFocus();
+            top = sea;
+        }
 
         auto proc = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_SIZE)
@@ -244,7 +346,7 @@ int main(int argc, char** argv)
                 }
             }
         }
-        sea->Destroy();
+        top->Destroy();
         client.Render();
         client.Leave();
         client.Exit();

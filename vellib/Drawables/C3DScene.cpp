@@ -47,8 +47,13 @@ bool C3DScene::LoadProperties(CVelFile& file)
     CWidgetRecord r(RecordSize);
     if (!r.Read(file, GetName(), kSource, 60))
         return false;
-    m_sceneFile = r.Text(4);
-    m_sceneName = r.Text(260);
+    return LoadScene(r.Text(4), r.Text(260));
+}
+
+bool C3DScene::LoadScene(const std::string& file, const std::string& name)
+{
+    m_sceneFile = file;
+    m_sceneName = name;
     if (m_sceneFile.empty()) {
         if (g_pLogger)
             g_pLogger->Add(CLogger::WARNING, kSource, 70, kMsgNoSceneFile);

@@ -33,6 +33,11 @@ public:
     static CDrawable* CreateDrawable(const std::string& name, CObject* parent, CVelFile& file);
     static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent);
 
+    // What a load from a screen file does after the record: takes both names, loads the scene
+    // through the client's world manager (an empty file name logs message 29 and loads nothing)
+    // and makes the widget a 3D object; false when the world manager cannot load the scene.
+    bool LoadScene(const std::string& file, const std::string& name);
+
     const std::string& SceneFile() const { return m_sceneFile; }
     const std::string& SceneName() const { return m_sceneName; }
     // The camera found in the last frame, or null.

@@ -30,6 +30,12 @@ CTimerManager* WidgetTimers(const CObject& object)
     return client ? client->TimerManager() : nullptr;
 }
 
+CIMHandler* WidgetIMHandler(const CObject& object)
+{
+    CVantorraClient* client = object.Context().Get();
+    return client ? client->IMHandler() : nullptr;
+}
+
 CWidgetRecord::CWidgetRecord(std::uint32_t size) : m_bytes(std::max<std::uint32_t>(size, 4), 0)
 {
     U32(0, size);

@@ -17,9 +17,12 @@ namespace NVelLib {
 class CVelFile;
 class CObject;
 class CTimerManager;
+class CIMHandler;
 
 // The timer manager of the object's client; null without a client.
 CTimerManager* WidgetTimers(const CObject& object);
+// The input-method handler of the object's client; null without one.
+CIMHandler* WidgetIMHandler(const CObject& object);
 
 // The next drawable of the file, made by the drawable factory under the parent; null without a
 // factory or when it cannot be made.

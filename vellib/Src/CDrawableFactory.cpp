@@ -3,6 +3,7 @@
 #include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CProgressControl.h"
 #include "Drawables/CScreen.h"
@@ -10,6 +11,9 @@
 #include "Drawables/CSpinner.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
+#include "Drawables/CTTipSimple.h"
 #include "Drawables/CVideoMVX.h"
 #include "Src/CDrawable.h"
 #include "Src/CLogger.h"
@@ -64,10 +68,12 @@ CDFExceptionLoadFailed::CDFExceptionLoadFailed(const std::string& drawableName, 
 
 CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
 {
-    // The library's own classes that exist; the other widget ids (1-16, 18) stay free until
-    // their classes register.
+    // The library's own classes that exist; the other widget ids stay free until their classes
+    // register.
     RegisterType(ClassNames::CScreen.c_str(), 0, &CScreen::CreateDrawable, &CScreen::CreateDrawableRaw);
     RegisterType(ClassNames::CStatic.c_str(), 1, &CStatic::CreateDrawable, &CStatic::CreateDrawableRaw);
+    RegisterType(ClassNames::CEditBox.c_str(), 2, &CEditBox::CreateDrawable, &CEditBox::CreateDrawableRaw);
+    RegisterType(ClassNames::CTextBox.c_str(), 3, &CTextBox::CreateDrawable, &CTextBox::CreateDrawableRaw);
     RegisterType(ClassNames::CSlider.c_str(), 4, &CSlider::CreateDrawable, &CSlider::CreateDrawableRaw);
     RegisterType(ClassNames::CSpinner.c_str(), 5, &CSpinner::CreateDrawable, &CSpinner::CreateDrawableRaw);
     RegisterType(ClassNames::CButton.c_str(), 7, &CButton::CreateDrawable, &CButton::CreateDrawableRaw);
@@ -77,8 +83,10 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
     RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
     RegisterType(ClassNames::C3DScene.c_str(), 14, &C3DScene::CreateDrawable, &C3DScene::CreateDrawableRaw);
+    RegisterType(ClassNames::CTextBoxEx.c_str(), 15, &CTextBoxEx::CreateDrawable, &CTextBoxEx::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);
     RegisterType(ClassNames::CDrawable.c_str(), 17, &CDrawable::CreateDrawable, &CDrawable::CreateDrawableRaw);
+    RegisterType("CTTipSimple", 18, &CTTipSimple::CreateDrawable, &CTTipSimple::CreateDrawableRaw);
 }
 
 CDrawableFactory::~CDrawableFactory() = default;

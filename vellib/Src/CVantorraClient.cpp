@@ -280,6 +280,12 @@ void CVantorraClient::SetCursor(const CursorHandle& cursor)
     HWSetCursor(cursor);
 }
 
+void CVantorraClient::SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor)
+{
+    if (m_pWindowManager)
+        m_pWindowManager->SetCursor(cursor);
+}
+
 void CVantorraClient::InputProcessor()
 {
     for (int guard = 0; guard < 1 << 20; ++guard) {

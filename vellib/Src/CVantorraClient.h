@@ -5,6 +5,7 @@
 
 #include "Src/CObject.h"
 #include "Src/CRect.h"
+#include "Support/CResPtr.h"
 
 #include "OrvaneException.h"
 #include "Vantorra.h"
@@ -13,6 +14,7 @@
 
 namespace NVelLib {
 
+class CCursor;
 class CWindowManager;
 class CTimerManager;
 class CFrameClock;
@@ -79,6 +81,8 @@ public:
     void ActivateCursor(ECursorType type);
     ECursorType CursorType() const { return m_cursorType; }
     void SetCursor(const CursorHandle& cursor);
+    // Hands the software cursor to the window manager.
+    void SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor);
     // Drains the input queries in time order (both report no queued input).
     void InputProcessor();
     bool EventQueueProcessor() { return true; }

@@ -490,6 +490,18 @@ bool CWindowManager::DrawLoop()
                 frame.m_origin = CPoint(0, 0);
                 DrawDrawable(frame, m_pTTipDrawable, static_cast<CDrawable*>(m_pTTipDrawable)->AliveToken());
             }
+            // The software cursor, over everything and never clipped.
+            if (m_cursor && g_pRenderer2D) {
+                const int clipMode = g_pRenderer2D->GetClipMode();
+                const NVantorra::ClipRect clipRect = g_pRenderer2D->GetClipRect();
+                g_pRenderer2D->SetClipMode(NVantorra::R2D_CLIP_OFF);
+                g_pRenderer2D->SetClipRect(NVantorra::ClipRect{0, 0, client ? client->DisplayXSize() : 0, client ? client->DisplayYSize() : 0});
+                frame.m_origin = m_mouse;
+                frame.PrepareNextDraw();
+                m_cursor->Draw(&frame);
+                g_pRenderer2D->SetClipRect(clipRect);
+                g_pRenderer2D->SetClipMode(clipMode);
+            }
         } catch (...) {
             --m_walkDepth;
             CompactTable();
@@ -1245,11 +1257,22 @@ void CWindowManager::SetToolTipPos(int x, int y)
     SetToolTipPos(CPoint(x, y));
 }
 
+void CWindowManager::SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor)
+{
+    if (cursor.Get() != m_cursor.Get())
+        m_cursor = cursor;
+}
+
 bool CWindowManager::ShowCursor(bool show)
 {
-    // No software cursor resource can be set yet: the cursor class brings it.
-    (void)show;
-    return false;
+    if (!m_cursor)
+        return false;
+    if (show)
+        m_cursor->Start();
+    else
+        m_cursor->Stop();
+    m_pNames->cursorShown = show;
+    return true;
 }
 
 bool CWindowManager::IsCursorShown() const

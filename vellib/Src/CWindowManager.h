@@ -13,6 +13,8 @@
 #include "Src/CObject.h"
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
+#include "Support/CCursor.h"
+#include "Support/CResPtr.h"
 
 #include <cstdint>
 #include <deque>
@@ -103,7 +105,10 @@ public:
     void DisableToolTips();
     void RefreshToolTip();
 
-    // Software cursor (its drawing comes with the cursor resource class): false without one.
+    // The software cursor, drawn last in every frame in which one is set (at the mouse position,
+    // less its hot spot). ShowCursor starts (or stops) its animation; false without one.
+    void SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor);
+    const CResPtr<RT_CURSOR, CCursor>& Cursor() const { return m_cursor; }
     bool ShowCursor(bool show);
     bool IsCursorShown() const;
 
@@ -218,6 +223,7 @@ private:
     std::vector<Reorder> m_reorderWork;
     std::vector<CDrawable*> m_table;
     CPoint m_mouse;
+    CResPtr<RT_CURSOR, CCursor> m_cursor;
     CPoint m_leftPress;
     CPoint m_rightPress;
     CPoint m_middlePress;

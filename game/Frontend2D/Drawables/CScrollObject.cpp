@@ -40,9 +40,11 @@ const std::string& CScrollObject::ClassName() const
     return name;
 }
 
-bool CScrollObject::SaveProperties(NVelLib::CVelFile&)
+bool CScrollObject::SaveProperties(NVelLib::CVelFile& file)
 {
-    return false;
+    // The drawable's own form, the one it loads, so that generated screen files can hold
+    // scroll areas.
+    return NVelLib::CDrawable::SaveProperties(file);
 }
 
 void CScrollObject::OnEnter(NVelLib::CMouseEvent*) {}

@@ -2,10 +2,15 @@
 
 #include "screens/CBaseControl.h"
 
+#include "OrvaneException.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
 #include "Src/CDrawable.h"
 #include "Src/CWindowManager.h"
 
 #include <array>
+#include <memory>
 
 namespace NResolutionLayout {
 
@@ -22,8 +27,15 @@ const char* const kEdgeNames[kEdgeScrollCount] = {
     "TMPL_TL_2",            "TMPL_TR_2",           "TMPL_BL_2",             "TMPL_BR_2",
 };
 
+struct SHeldScreen {
+    NVelLib::CDrawable* screen = nullptr;
+    std::weak_ptr<void> alive;
+};
+
 struct SState {
     int set = 0;
+    // The first and second layout screen of each set.
+    std::array<SHeldScreen, 4> screens{};
     std::array<NVelLib::CRect, kEdgeScrollCount> edges{};
     NVelLib::CWindowManager* wm = nullptr;
 };
@@ -123,8 +135,68 @@ void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred)
     root->SetAbsPos(p.x, p.y + (r.Height() - h) / 2);
 }
 
+void PlaceDialog(CBaseControl* controller, bool centred)
+{
+    if (controller != nullptr)
+        PlaceDialogRoot(controller->GetRoot(), centred);
+}
+
+NVelLib::CDrawable* LoadLayoutScreen(const std::string& file)
+{
+    NVelLib::CDrawable* screen = NVelLib::g_pDrawableFab != nullptr && !file.empty()
+                                     ? NVelLib::g_pDrawableFab->CreateType(nullptr, file.c_str(), nullptr, nullptr)
+                                     : nullptr;
+    if (screen == nullptr)
+        throw NOrvane::CException(0, "Could not screenfile: '%s'", file.c_str());
+    if (screen->ClassName() != "CScreen") {
+        delete screen;
+        throw NOrvane::CException(0, "Invalid type! 'CScreen' expected! Could not load screen '%s'", file.c_str());
+    }
+    screen->Create();
+    screen->Show(false);
+    return screen;
+}
+
+void UnloadResolutionLayouts()
+{
+    for (SHeldScreen& held : State().screens) {
+        NVelLib::CDrawable* screen = held.alive.expired() ? nullptr : held.screen;
+        held = SHeldScreen();
+        if (screen != nullptr && screen->IsCreated())
+            screen->Destroy();
+    }
+}
+
+void LoadResolutionLayout(int set)
+{
+    UnloadResolutionLayouts();
+    SetResolutionLayoutIndex(set);
+    const SResolutionSet& s = ResolutionSet(State().set);
+    const int first = State().set * 2;
+    try {
+        for (int i = 0; i < 2; ++i) {
+            NVelLib::CDrawable* screen = LoadLayoutScreen(i == 0 ? s.firstScreen : s.secondScreen);
+            State().screens[static_cast<std::size_t>(first + i)] = {screen, screen->AliveToken()};
+        }
+    } catch (...) {
+        // A set that cannot be loaded whole leaves none of its screens behind.
+        UnloadResolutionLayouts();
+        throw;
+    }
+    FillEdgeScrollRects();
+}
+
+NVelLib::CDrawable* LayoutScreen(int set, int which)
+{
+    if (set < 0 || set > 1 || which < 0 || which > 1)
+        return nullptr;
+    const SHeldScreen& held = State().screens[static_cast<std::size_t>(set * 2 + which)];
+    return held.alive.expired() ? nullptr : held.screen;
+}
+
 void ResetResolutionLayout()
 {
+    UnloadResolutionLayouts();
     State() = SState();
 }
 

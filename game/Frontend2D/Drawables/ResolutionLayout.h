@@ -13,6 +13,8 @@ class CDrawable;
 class CWindowManager;
 }
 
+class CBaseControl;
+
 namespace NResolutionLayout {
 
 constexpr int kEdgeScrollCount = 12;
@@ -48,8 +50,23 @@ NVelLib::CRect EdgeScrollRect(int index);
 // Centred on the current set's display, or at the left edge of "TMPL_Dialoge" and centred in
 // its height; the root is placed at that absolute position.
 void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred);
+// The same for a controller's root; nothing without one.
+void PlaceDialog(CBaseControl* controller, bool centred);
 
-// Back to set 0 with empty edge-scroll rectangles and the current client's window manager.
+// Creates a screen file with no parent through the drawable factory, created and hidden.
+// Throws "Could not screenfile: '%s'" when it cannot be built and "Invalid type! 'CScreen'
+// expected! Could not load screen '%s'" when it is no screen.
+NVelLib::CDrawable* LoadLayoutScreen(const std::string& file);
+// Unloads both sets, makes the set current, loads its two layout screens hidden and fills the
+// edge-scroll rectangles. A set that does not load whole throws and leaves no screen loaded.
+void LoadResolutionLayout(int set);
+// Destroys every loaded layout screen of both sets.
+void UnloadResolutionLayouts();
+// A loaded layout screen (which 0 or 1) of a set, or null.
+NVelLib::CDrawable* LayoutScreen(int set, int which);
+
+// Unloads the layouts; back to set 0 with empty edge-scroll rectangles and the current
+// client's window manager.
 void ResetResolutionLayout();
 
 }  // namespace NResolutionLayout

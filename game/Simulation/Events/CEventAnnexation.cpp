@@ -22,7 +22,7 @@ void CEventAnnexation::MemoryRead(CMemStream& s, std::uint32_t)
 std::uint32_t CEventAnnexation::Work()
 {
     if (CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr)
-        n->AnnexationStep();
+        n->OnAnnexationTimer();
     return 0;
 }
 

@@ -1,5 +1,6 @@
-// A nation's annexation timer (event class 23): when it comes due the nation's annexation step
-// runs; the step finds this event as the queue's first and reads its second byte.
+// A nation's annexation timer (event class 23): the annexing nation and the target nation of a
+// commission; when it comes due the commission lapses (the nation finds this event as the
+// queue's first).
 #pragma once
 
 #include "Simulation/Events/CEventBase.h"
@@ -10,7 +11,7 @@ public:
 
     CEventAnnexation(std::uint8_t nation = 255, std::uint8_t value = 0) : nation(nation), value(value) {}
     std::uint8_t GetClassId() const override { return CLASS_ID; }
-    // Nation, the creator's byte: 2 bytes.
+    // The annexing nation, the target nation: 2 bytes.
     void MemoryWrite(CMemStream& stream) const override;
     void MemoryRead(CMemStream& stream, std::uint32_t version) override;
     std::uint32_t Work() override;

@@ -52,7 +52,7 @@ std::uint32_t CEventNationTimers::Work()
         return 0;
     const std::uint32_t now = g_Welt.GetTime();
     if (now >= stepTime)
-        stepTime += n->PeriodicStep();
+        stepTime += n->PlanProduction();
     if (now >= fleetTime)
         fleetTime += TreasureFleetStep();
     if (now >= militaryTime)

@@ -83,7 +83,7 @@ std::uint32_t CEventTownDaily::Work()
     if (g_Welt.GetDay() == 1) {
         CHaendler* trader = t->GetLocalTrader().Resolve();
         if (trader != nullptr && trader->GetConvoys().GetCount() == 0)
-            trader->StartLocalConvoy();
+            trader->AcquireConvoy();
     }
     if (now >= stepTime) {
         t->ShipStep();

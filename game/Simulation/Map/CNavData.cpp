@@ -99,6 +99,8 @@ void CNavData::Clear()
     m_width = m_height = 0;
     m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
     m_junctionsFromFile = false;
+    m_sights.clear();
+    m_nextSight = 0;
 }
 
 bool CNavData::Load()
@@ -443,31 +445,44 @@ MapPos CNavData::GetNodeByIndex(std::uint32_t i) const
 
 // ---- routes --------------------------------------------------------------------------------
 
+const std::vector<CNavData::SSighted>& CNavData::NodesInSight(MapPos cell, bool leaving) const
+{
+    for (const SSight& sight : m_sights)
+        if (sight.cell == cell && sight.leaving == leaving)
+            return sight.nodes;
+    // The room for all entries is taken at once: an answer handed out stays where it is while
+    // the next one is found. When all are used the oldest is found again.
+    SSight* slot;
+    if (m_sights.size() < SIGHT_CACHE) {
+        m_sights.reserve(SIGHT_CACHE);
+        slot = &m_sights.emplace_back();
+    } else {
+        slot = &m_sights[m_nextSight];
+        m_nextSight = (m_nextSight + 1) % SIGHT_CACHE;
+        slot->nodes.clear();
+    }
+    SSight& sight = *slot;
+    sight.cell = cell;
+    sight.leaving = leaving;
+    for (std::uint16_t k = 0; k < m_nodeCapacity; ++k) {
+        const MapPos node = m_nodePos[k];
+        if (leaving ? IsLineFree(cell, node) : IsLineFree(node, cell))
+            sight.nodes.push_back({k, CellDistance(cell, node)});
+    }
+    return sight.nodes;
+}
+
 void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode, std::uint16_t& goalNode) const
 {
     startNode = goalNode = NO_NODE;
     const std::uint16_t n = m_nodeCapacity;
-    struct SCandidate {
-        std::uint16_t node;
-        std::int32_t distance;
-    };
-    std::vector<SCandidate> starts, goals;
-    starts.reserve(n);
-    goals.reserve(n);
-    for (std::int32_t k = std::int32_t(n) - 1; k >= 0; --k) {
-        const MapPos node = m_nodePos[k];
-        if (IsLineFree(from, node))
-            starts.push_back({std::uint16_t(k), CellDistance(from, node)});
-        if (IsLineFree(node, to))
-            goals.push_back({std::uint16_t(k), CellDistance(node, to)});
-    }
-    // Visit in ascending node order so that the lowest s, then the lowest g, wins a tie.
-    std::reverse(starts.begin(), starts.end());
-    std::reverse(goals.begin(), goals.end());
+    const std::vector<SSighted>& starts = NodesInSight(from, true);
+    const std::vector<SSighted>& goals = NodesInSight(to, false);
+    // Visited in ascending node order so that the lowest s, then the lowest g, wins a tie.
     std::int32_t best = 0x7fffffff;
-    for (const SCandidate& s : starts) {
+    for (const SSighted& s : starts) {
         const SEntry* row = &m_table[std::size_t(s.node) * n];
-        for (const SCandidate& g : goals) {
+        for (const SSighted& g : goals) {
             const std::int32_t cost = std::int32_t(std::uint32_t(s.distance) + row[g.node].distance + std::uint32_t(g.distance));
             if (cost < best) {
                 best = cost;

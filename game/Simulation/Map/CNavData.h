@@ -121,6 +121,25 @@ private:
     // Appends the rounded node chain from s to g; at most n steps are taken.
     void FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const;
 
+    // A node in sight of a grid cell, and its distance from the cell in cells.
+    struct SSighted {
+        std::uint16_t node;
+        std::int32_t distance;
+    };
+    // The nodes in sight of a cell in ascending node order: lines from the cell to each node
+    // (leaving) or from each node to the cell (arriving), by the line test. The answers for the
+    // last SIGHT_CACHE cells asked are kept, since the towns' approach points come up with every
+    // route between towns; the grid and the nodes never change while they are loaded.
+    const std::vector<SSighted>& NodesInSight(MapPos cell, bool leaving) const;
+    static constexpr std::size_t SIGHT_CACHE = 256;
+    struct SSight {
+        MapPos cell;
+        bool leaving = false;
+        std::vector<SSighted> nodes;
+    };
+    mutable std::vector<SSight> m_sights;
+    mutable std::size_t m_nextSight = 0;
+
     // Node pool.
     std::vector<MapPos> m_nodePos;
     std::vector<std::uint16_t> m_nodeLinks;

@@ -23,9 +23,6 @@ STreasureState g_TreasureState;
 sigc::signal<void(CSeaMarkerHandle)> SeaMarkerChangedSignal;
 sigc::signal<void(CSeaMarkerHandle)> SeaMarkerRemovedSignal;
 
-const std::uint16_t CSeaMarker::ARTIFACT_POSITIONS[CSeaMarker::ARTIFACT_SLOTS] = {5,  13, 16, 21, 36,  44,  48,  50,  54,  62, 70,
-                                                                                  73, 89, 95, 96, 106, 107, 113, 117, 118, 119};
-
 namespace {
 
 const bool g_registered = (RegisterHandleResolver(CSeaMarkerHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_SeaMarkers.Get(CSeaMarkerHandle(v)); }),
@@ -96,11 +93,11 @@ CSeaMarker* CSeaMarker::Create(std::uint8_t kind, std::uint8_t pos, std::uint32_
             throw NOrvane::CException(0, "CSeaMarker::Create - artifact count differs from pos count");
         }
         marker->m_posIndex = free[g_Welt.GetRandom().Next(std::uint32_t(free.size()))];
-        table.GetPos(ARTIFACT_POSITIONS[marker->m_posIndex], x, y);
+        table.GetPos(STreasureState::SLOT_ENTRIES[marker->m_posIndex], x, y);
         break;
     }
     case KIND_BONUS_SHIP:
-        marker->m_posIndex = ARTIFACT_POSITIONS[g_TreasureState.currentSpecialPos % ARTIFACT_SLOTS];
+        marker->m_posIndex = STreasureState::SLOT_ENTRIES[g_TreasureState.currentSpecialPos % ARTIFACT_SLOTS];
         table.AddUse(marker->m_posIndex);
         table.GetPos(marker->m_posIndex, x, y);
         break;
@@ -169,7 +166,7 @@ bool CSeaMarker::Setup(std::uint8_t kind, std::int16_t x, std::int16_t y, std::u
         std::memcpy(m_actionData, &id, 4);
         m_radius = 100;
         g_TreasureState.artifactPosMask |= 1u << m_posIndex;
-        m_posIndex = ARTIFACT_POSITIONS[m_posIndex];
+        m_posIndex = STreasureState::SLOT_ENTRIES[m_posIndex];
         m_fx = DEFAULT_FX[kind];
         return true;
     }
@@ -393,14 +390,16 @@ void CSeaMarker::MemoryRead(CMemStream& s, std::uint32_t version)
 void SetUpTreasurePositions()
 {
     g_TreasureState.artifactPosMask = 0;
-    std::int16_t x = 0, y = 0;
-    for (const std::uint16_t i : CSeaMarker::ARTIFACT_POSITIONS)
-        Treasures().ReservePos(i, x, y);
-    g_TreasureState.currentSpecialPos = std::uint16_t(g_Welt.GetRandom().Next(CSeaMarker::ARTIFACT_SLOTS));
+    CSchatzPosTable& table = CSchatzPosTable::Of(CSchatzPosTable::TREASURE);
+    for (const std::uint16_t entry : STreasureState::SLOT_ENTRIES) {
+        std::int16_t x, y;
+        table.ReservePos(entry, x, y);
+    }
+    g_TreasureState.currentSpecialPos = std::uint16_t(g_Welt.GetRandom().Next() % STreasureState::SLOTS);
     g_TreasureState.artifactPosMask |= 1u << g_TreasureState.currentSpecialPos;
 }
 
 std::uint8_t GetTreasurePosIndex()
 {
-    return std::uint8_t(CSeaMarker::ARTIFACT_POSITIONS[g_TreasureState.currentSpecialPos % CSeaMarker::ARTIFACT_SLOTS]);
+    return std::uint8_t(STreasureState::SLOT_ENTRIES[g_TreasureState.currentSpecialPos % CSeaMarker::ARTIFACT_SLOTS]);
 }

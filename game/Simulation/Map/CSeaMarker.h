@@ -14,18 +14,40 @@
 
 #include <cstdint>
 
+// The treasure counters saved in the world block after the sea markers: the mask of artifact
+// positions in use and the current special position.
+struct STreasureState {
+    // The treasure-table entries of the 21 artifact slots.
+    static constexpr std::uint16_t SLOTS = 21;
+    static constexpr std::uint16_t SLOT_ENTRIES[SLOTS] = {5, 13, 16, 21, 36, 44, 48, 50, 54, 62, 70,
+                                                          73, 89, 95, 96, 106, 107, 113, 117, 118, 119};
+
+    std::uint32_t artifactPosMask = 0;
+    std::uint16_t currentSpecialPos = 0;
+
+    void MemoryWrite(CMemStream& stream) const
+    {
+        stream.WriteU32(artifactPosMask);
+        stream.WriteU16(currentSpecialPos);
+    }
+    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+    {
+        artifactPosMask = stream.ReadU32();
+        currentSpecialPos = stream.ReadU16();
+    }
+};
+extern STreasureState g_TreasureState;
+
 class CSeaMarker : public CMapObject {
 public:
     enum EKind : std::uint8_t { KIND_NONE = 0, KIND_PIRATE_POS = 1, KIND_TRIGGER = 2, KIND_CHEST = 3, KIND_BONUS_SHIP = 4, KIND_ARTIFACT = 5 };
     static constexpr std::uint16_t NO_POS = 0xffff;
     static constexpr std::uint32_t PIRATE_POS_LIFE = 1280;
     static constexpr std::uint32_t CHEST_EXTENSION = 2560;
-    static constexpr std::uint8_t ARTIFACT_SLOTS = 21;
+    static constexpr std::uint8_t ARTIFACT_SLOTS = STreasureState::SLOTS;
     static constexpr std::uint8_t ARTIFACTS = 20;
     static constexpr std::uint8_t QUESTION_ARTIFACT = 26, QUESTION_BONUS_SHIP = 32;
     static constexpr std::uint8_t BONUS_SHIP_TYPE = 16;
-    // The treasure table entries of the 21 artifact slots.
-    static const std::uint16_t ARTIFACT_POSITIONS[ARTIFACT_SLOTS];
 
     explicit CSeaMarker(CSeaMarkerHandle handle) : m_handle(handle) {}
     ~CSeaMarker() override = default;
@@ -96,26 +118,9 @@ extern SimuArrayFixed<CSeaMarker, CSeaMarkerHandle> g_SeaMarkers;
 extern sigc::signal<void(CSeaMarkerHandle)> SeaMarkerChangedSignal;
 extern sigc::signal<void(CSeaMarkerHandle)> SeaMarkerRemovedSignal;
 
-// The treasure counters saved in the world block after the sea markers: the mask of artifact
-// positions in use and the current special position.
-struct STreasureState {
-    std::uint32_t artifactPosMask = 0;
-    std::uint16_t currentSpecialPos = 0;
 
-    void MemoryWrite(CMemStream& stream) const
-    {
-        stream.WriteU32(artifactPosMask);
-        stream.WriteU16(currentSpecialPos);
-    }
-    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
-    {
-        artifactPosMask = stream.ReadU32();
-        currentSpecialPos = stream.ReadU16();
-    }
-};
-extern STreasureState g_TreasureState;
-
-// A new game: the artifact points are reserved and the special position drawn.
+// A new game's treasure: no artifact slot used, the slots' treasure points reserved, and one slot
+// drawn with the world's generator as the special position, which counts as used.
 void SetUpTreasurePositions();
 // The treasure table index of the current special position.
 std::uint8_t GetTreasurePosIndex();

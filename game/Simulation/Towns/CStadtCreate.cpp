@@ -227,9 +227,7 @@ CStadtHandle FoundTown(unsigned k, uint8_t nation)
     CreateTownDailyEvent(town->GetHandle());
     if (CNavData* nav = CNavData::Get())
         nav->SetRouteCacheSize(uint8_t(std::min<unsigned>(town->GetHandle().GetSlotIndex() + 1, 255)));
-    for (unsigned s = 0; s < 4; ++s)
-        if (owner->GetNewTownSlot(s) == k)
-            owner->SetNewTownSlot(s, CNation::kNoSlot);
+    owner->ClearInvalidSlots();
     town->SetHasLicence(true);
     town->AddTradeCounter(0);
     GetMessageSystem().PostMessage(47, town->GetHandle().GetValue(), 0, 0);

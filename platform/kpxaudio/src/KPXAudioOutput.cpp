@@ -22,6 +22,10 @@ KPXAUDIO_EXPORT bool KPXAudioOpen()
     const char* wanted = std::getenv("TM2_AUDIO");
     if (!wanted || std::strcmp(wanted, "sdl") != 0)
         return false;
+    // Audio brings SDL's event loop with it, whose signal handlers turn SIGINT and SIGTERM into
+    // quit events; without a window nobody reads those, so the signals keep their own meaning.
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -301,6 +301,8 @@ public:
     virtual void SelectTriangleTexture(IResrcTexture* texture) = 0;
     virtual void Blit(int dx, int dy, int sx, int sy, int sw, int sh) = 0;
     virtual void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) = 0;
+    // Fills the rectangle in the current colour (blended by its alpha, clipped).
+    virtual void FillRect(int x, int y, int w, int h) = 0;
     virtual void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
                                       int triangleCount) = 0;
     virtual void SelectFont(IResrcFont* font) = 0;

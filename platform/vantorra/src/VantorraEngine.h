@@ -186,6 +186,7 @@ public:
     void SelectTriangleTexture(IResrcTexture* texture) override;
     void Blit(int dx, int dy, int sx, int sy, int sw, int sh) override;
     void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) override;
+    void FillRect(int x, int y, int w, int h) override;
     void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount) override;
     void SelectFont(IResrcFont* font) override;
     int GetTextAlign() const override { return m_align; }

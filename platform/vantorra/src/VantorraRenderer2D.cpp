@@ -275,6 +275,20 @@ void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
+void CRenderer2D::FillRect(int x, int y, int w, int h)
+{
+    Record([&] { return std::string("FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+               std::to_string(h) + " colour=" + Hex(m_colour)); }, true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
+        return;
+    EnsureFramebuffer();
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, m_fbW), y1 = std::min(y + h, m_fbH);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px)
+            PutPixel(px, py, m_colour);
+}
+
 void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount)
 {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0)

@@ -200,17 +200,21 @@ void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int
     static const Vec kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     const Vec light = Normalize(Vec{-0.35f, 0.85f, -0.4f});
 
-    float view[8][4];
-    float screen[8][3];
+    Vec view[8];
     for (int i = 0; i < 8; ++i) {
-        Transform(m_view, corner[i], view[i]);
-        float clip[4];
-        Transform(m_projection, Vec{view[i][0], view[i][1], view[i][2]}, clip);
-        const float wv = clip[3] != 0.0f ? clip[3] : 1e-6f;
-        screen[i][0] = static_cast<float>(vp.x) + (clip[0] / wv + 1.0f) * 0.5f * static_cast<float>(vp.width);
-        screen[i][1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
-        screen[i][2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
+        float v[4];
+        Transform(m_view, corner[i], v);
+        view[i] = Vec{v[0], v[1], v[2]};
     }
+    // A point of view space on the screen: x, y in pixels, z the depth.
+    auto project = [&](const Vec& p, float* out) {
+        float clip[4];
+        Transform(m_projection, p, clip);
+        const float wv = clip[3] != 0.0f ? clip[3] : 1e-6f;
+        out[0] = static_cast<float>(vp.x) + (clip[0] / wv + 1.0f) * 0.5f * static_cast<float>(vp.width);
+        out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
+        out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
+    };
     const int cx0 = std::max(0, vp.x);
     const int cy0 = std::max(0, vp.y);
     const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
@@ -222,14 +226,31 @@ void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int
             return static_cast<std::uint32_t>(std::lround(static_cast<float>((c >> shift) & 0xFF) * lit)) << shift;
         };
         const std::uint32_t colour = 0xFF000000u | shade(box.colour, 16) | shade(box.colour, 8) | shade(box.colour, 0);
-        const int tris[2][3] = {{kFaces[f][0], kFaces[f][1], kFaces[f][2]}, {kFaces[f][0], kFaces[f][2], kFaces[f][3]}};
-        for (const auto& t : tris) {
-            // Triangles reaching behind the near plane are left out.
-            if (view[t[0]][2] < m_near || view[t[1]][2] < m_near || view[t[2]][2] < m_near)
-                continue;
-            const float* a = screen[t[0]];
-            const float* b = screen[t[1]];
-            const float* c = screen[t[2]];
+        // The face cut at the near plane (at most five corners remain of a quad's four).
+        Vec in[4] = {view[kFaces[f][0]], view[kFaces[f][1]], view[kFaces[f][2]], view[kFaces[f][3]]};
+        Vec kept[8];
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Vec& a = in[i];
+            const Vec& b = in[(i + 1) % 4];
+            const bool aIn = a.z >= m_near;
+            const bool bIn = b.z >= m_near;
+            if (aIn)
+                kept[count++] = a;
+            if (aIn != bIn) {
+                const float t = (m_near - a.z) / (b.z - a.z);
+                kept[count++] = Vec{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, m_near};
+            }
+        }
+        if (count < 3)
+            continue;
+        float screen[8][3];
+        for (int i = 0; i < count; ++i)
+            project(kept[i], screen[i]);
+        for (int k = 1; k + 1 < count; ++k) {
+            const float* a = screen[0];
+            const float* b = screen[k];
+            const float* c = screen[k + 1];
             const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
             if (std::fabs(area) < 1e-6f)
                 continue;

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <unordered_map>
 
 namespace NVantorra::NEngine {
 
@@ -99,9 +100,16 @@ public:
     {
         std::lock_guard lock(m_mutex);
         long width = 0;
-        for (std::size_t i = 0; i < length; ++i)
-            if (FT_Load_Char(m_face, text[i], FT_LOAD_DEFAULT) == 0)
-                width += m_face->glyph->advance.x >> 6;
+        for (std::size_t i = 0; i < length; ++i) {
+            // Advances are kept once loaded: text layout measures the same characters again
+            // and again.
+            auto it = m_advances.find(text[i]);
+            if (it == m_advances.end()) {
+                const long advance = FT_Load_Char(m_face, text[i], FT_LOAD_DEFAULT) == 0 ? m_face->glyph->advance.x >> 6 : 0;
+                it = m_advances.emplace(text[i], advance).first;
+            }
+            width += it->second;
+        }
         return FontRect{0, 0, static_cast<std::int32_t>(width), CharHeight()};
     }
     void Render(const char16_t* text, std::size_t length, int x, int y, void (*plot)(void*, int, int, std::uint8_t),
@@ -131,6 +139,7 @@ private:
     FT_Face m_face;
     int m_ascent = 0;
     int m_descent = 0;
+    mutable std::unordered_map<char16_t, long> m_advances;
     mutable std::mutex m_mutex;
 };
 

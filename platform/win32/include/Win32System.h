@@ -24,6 +24,7 @@ struct LARGE_INTEGER {
 };
 
 constexpr UINT CP_ACP = 0;
+constexpr UINT CP_1250 = 1250;
 constexpr UINT CP_1252 = 1252;
 constexpr UINT CP_UTF8 = 65001;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -50,7 +51,7 @@ void OutputDebugStringA(const char* text);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
-// Code pages 0 (the ANSI page, 1252 here), 1252 and 65001. A length of -1 includes the
+// Code pages 0 (the ANSI page, 1252 here), 1250 (through iconv), 1252 and 65001. A length of -1 includes the
 // terminator. With an output size of 0 the needed size is answered. 0 on failure.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, WCHAR* out, int outSize);
 // Characters the code page lacks become the default character ('?' when none is given).

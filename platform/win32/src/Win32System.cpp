@@ -1,6 +1,7 @@
 #include "Win32System.h"
 
 #include <dlfcn.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <array>
@@ -60,9 +61,53 @@ bool UnitToCp1252(char16_t unit, unsigned char& b)
     return false;
 }
 
+// Code page 1250 (Central European): its 256 characters as glibc's iconv gives them, read once;
+// the bytes iconv does not convert (undefined in the page) map to the control characters, as on
+// Windows.
+const std::array<char16_t, 256>& Cp1250Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+        iconv_t cd = iconv_open("UTF-16LE", "CP1250");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return t;
+        for (int b = 0x80; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            unsigned char out[4] = {};
+            char* inp = &in;
+            char* outp = reinterpret_cast<char*>(out);
+            std::size_t inLeft = 1, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 2)
+                t[static_cast<std::size_t>(b)] = static_cast<char16_t>(out[0] | (out[1] << 8));
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+
+bool UnitToCp1250(char16_t unit, unsigned char& b)
+{
+    if (unit < 0x80) {
+        b = static_cast<unsigned char>(unit);
+        return true;
+    }
+    const auto& table = Cp1250Table();
+    for (int i = 0x80; i < 256; ++i) {
+        if (table[static_cast<std::size_t>(i)] == unit) {
+            b = static_cast<unsigned char>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KnownPage(UINT cp)
 {
-    return cp == CP_ACP || cp == CP_1252 || cp == CP_UTF8;
+    return cp == CP_ACP || cp == CP_1250 || cp == CP_1252 || cp == CP_UTF8;
 }
 
 std::u16string DecodeUtf8(const unsigned char* s, std::size_t n)
@@ -217,7 +262,10 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* text, int length, WCHA
         units.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             char16_t u = 0;
-            Cp1252ToUnit(bytes[i], u);
+            if (codePage == CP_1250)
+                u = Cp1250Table()[bytes[i]];
+            else
+                Cp1252ToUnit(bytes[i], u);
             units.push_back(u);
         }
     }
@@ -255,7 +303,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* text, int length, cha
         const char fallback = defaultChar ? *defaultChar : '?';
         for (std::size_t i = 0; i < n; ++i) {
             unsigned char b = 0;
-            if (UnitToCp1252(text[i], b)) {
+            if (codePage == CP_1250 ? UnitToCp1250(text[i], b) : UnitToCp1252(text[i], b)) {
                 bytes.push_back(static_cast<char>(b));
             } else {
                 bytes.push_back(fallback);

@@ -96,6 +96,23 @@ int ShowCursor(BOOL show);
 
 // The keyboard state the window keeps from its key messages: bit 7 held, bit 0 toggled.
 BOOL GetKeyboardState(BYTE* state);
+// Bit 15 set while the key is held.
+short GetAsyncKeyState(int vk);
+
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+// The window that has the keyboard focus: a new window takes it, focus messages move it, null
+// when none has it.
+HWND GetFocus();
+// The cursor's last position over a window, in screen pixels; windows lie at the screen's top
+// left, so their client pixels are screen pixels.
+BOOL GetCursorPos(POINT* point);
+// The window's rectangle on the screen (right and bottom one past the last pixel).
+BOOL GetWindowRect(HWND window, RECT* rect);
 // Characters of a key under a keyboard state, for a US layout: letters, digits, space and the
 // usual punctuation (shift applies), return, tab, backspace and escape. Answers the number of
 // bytes written into chars (0 for a key without a character).

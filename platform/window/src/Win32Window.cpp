@@ -37,6 +37,8 @@ struct GameWindow {
 };
 
 int g_sdlUsers = 0;
+HWND g_focus = nullptr;
+POINT g_cursor;
 
 GameWindow* Get(HWND window)
 {
@@ -276,6 +278,38 @@ BOOL GetKeyboardState(BYTE* state)
     return 1;
 }
 
+HWND GetFocus()
+{
+    return g_focus;
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return 0;
+    *point = g_cursor;
+    return 1;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect)
+{
+    if (!window || !rect)
+        return 0;
+    int width = 0;
+    int height = 0;
+    NWin32::GetClientSize(window, width, height);
+    *rect = RECT{0, 0, width, height};
+    return 1;
+}
+
+short GetAsyncKeyState(int vk)
+{
+    if (vk < 0 || vk >= 256)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_keyMutex);
+    return static_cast<short>((g_keys[vk] & 0x80) ? 0x8000 : 0);
+}
+
 int ToAscii(UINT vk, UINT, const BYTE* state, WORD* chars, UINT)
 {
     if (!chars)
@@ -376,6 +410,7 @@ HWND CreateGameWindow(const char* title, int width, int height)
             }
         }
     }
+    g_focus = w;
     return w;
 }
 
@@ -384,6 +419,8 @@ void DestroyGameWindow(HWND window)
     GameWindow* w = Get(window);
     if (!w)
         return;
+    if (g_focus == window)
+        g_focus = nullptr;
     if (w->real) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);
@@ -436,6 +473,14 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
     while (!w->queue.empty()) {
         const Message m = w->queue.front();
         w->queue.pop_front();
+        if (m.message == WM_SETFOCUS)
+            g_focus = window;
+        else if (m.message == WM_KILLFOCUS && g_focus == window)
+            g_focus = nullptr;
+        else if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) {
+            g_cursor.x = static_cast<std::int16_t>(m.lParam & 0xFFFF);
+            g_cursor.y = static_cast<std::int16_t>((m.lParam >> 16) & 0xFFFF);
+        }
         if (proc)
             proc(window, m.message, m.wParam, m.lParam);
         else

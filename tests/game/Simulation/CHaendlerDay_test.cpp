@@ -238,3 +238,167 @@ TEST_F(ReputationTest, PurchasesBelowTheNeedCostReputationDownToTwentyFive)
 }
 
 }  // namespace
+
+namespace {
+
+class FightTest : public TraderDayTest {
+protected:
+    static void AllAt(CHaendler& p, int32_t points)
+    {
+        for (unsigned n = 0; n < 4; ++n)
+            p.SetReputation(n, points << 16);
+    }
+    static std::vector<int32_t> Points(const CHaendler& p)
+    {
+        std::vector<int32_t> v;
+        for (unsigned n = 0; n < 4; ++n)
+            v.push_back(p.GetReputation(n) >> 16);
+        return v;
+    }
+};
+
+TEST_F(FightTest, LettersOfMarqueNeedTenPointsAndArePaidOnce)
+{
+    CHaendler& p = Player();
+    p.SetReputation(0, (10 << 16) - 1);
+    const int32_t balance = p.GetAccount().GetBalance();
+    p.SetLoM(0, 1, 500);
+    EXPECT_FALSE(p.HasLoM(0, 1));
+    EXPECT_EQ(p.GetAccount().GetBalance(), balance);
+    p.SetReputation(0, 10 << 16);
+    p.SetLoM(0, 1, 500);
+    p.SetLoM(0, 1, 500);
+    EXPECT_TRUE(p.HasLoM(0, 1));
+    EXPECT_FALSE(p.HasLoM(1, 0));
+    EXPECT_EQ(p.GetAccount().GetBalance(), balance - 500);
+    EXPECT_TRUE(p.HasAnyLoMAgainst(1));
+    EXPECT_TRUE(p.HasLoMAgainstFromOther(1));
+    // A nation's letter against itself covers nothing.
+    p.SetReputation(1, 50 << 16);
+    p.SetLoM(1, 1, 0);
+    EXPECT_TRUE(p.HasAnyLoMAgainst(1));
+    EXPECT_FALSE(p.HasLoMAgainstFromOther(2));
+    p.SetLoM(4, 1, 0);
+    EXPECT_FALSE(p.HasLoM(4, 1));
+}
+
+TEST_F(FightTest, TownAttacksCostReputationUnlessALetterCoversThem)
+{
+    CHaendler& p = Player();
+    const CStadtHandle spanish = g_Welt.GetTownHandle(1);  // nation 1
+    AllAt(p, 60);
+    p.PunishTownAttack(spanish);
+    EXPECT_EQ(Points(p), (std::vector<int32_t>{35, 35, 35, 35}));
+    AllAt(p, 60);
+    p.SetLoM(0, 1, 0);
+    p.PunishTownAttack(spanish);
+    EXPECT_EQ(Points(p), (std::vector<int32_t>{60, 35, 60, 60}));
+    p.RewardLoMAttack(spanish);
+    EXPECT_EQ(Points(p), (std::vector<int32_t>{70, 35, 60, 60}));
+    EXPECT_EQ(p.GetWeekGained(0), 10);
+}
+
+TEST_F(FightTest, ConvoyAttacksAreRatedByOutcomeAndCover)
+{
+    CHaendler& p = Player();
+    const CConvoyHandle h = g_Convoys.Alloc();
+    CKonvoi& convoy = *g_Convoys.Get(h);
+    const struct {
+        const char* label;
+        std::uint32_t type;
+        std::uint8_t nation;
+        bool letter;  // England's letter against Spain
+        std::uint8_t outcome;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {"uncovered, outcome 0", CONVOY_AI_TRADER, 1, false, 0, {50, 50, 50, 50}},
+        {"uncovered, outcome 1", CONVOY_AI_TRADER, 1, false, 1, {57, 57, 57, 57}},
+        {"uncovered, outcome 2", CONVOY_AI_TRADER, 1, false, 2, {53, 53, 53, 53}},
+        {"covered, outcome 0", CONVOY_AI_TRADER, 1, true, 0, {64, 50, 60, 60}},
+        {"covered, outcome 2", CONVOY_AI_TRADER, 1, true, 2, {60, 53, 60, 60}},
+        {"pirates, outcome 0", CONVOY_PIRATE, 4, false, 0, {61, 61, 61, 61}},
+        {"pirates, outcome 1", CONVOY_PIRATE, 4, false, 1, {60, 60, 60, 60}},
+        {"a mission convoy", CONVOY_MISSION, 1, false, 0, {60, 60, 60, 60}},
+    };
+    for (const auto& c : cases) {
+        AllAt(p, 60);
+        p.WeeklyStep();
+        p.SetLetterOfMarque(0, c.letter ? 0x2 : 0);
+        convoy.Type = c.type;
+        convoy.Nation = c.nation;
+        p.RateConvoyAttack(h, c.outcome);
+        EXPECT_EQ(Points(p), c.after) << c.label;
+    }
+    AllAt(p, 60);
+    p.WeeklyStep();
+    convoy.Type = CONVOY_AI_TRADER;
+    p.SetLetterOfMarque(0, 0);
+    p.ConvoyAttackOutcome0(h);
+    EXPECT_EQ(p.GetWeekLost(2), 10);
+    EXPECT_EQ(p.GetWeekGained(2), 0);
+}
+
+TEST_F(FightTest, RankBonusAndIslandVictories)
+{
+    CHaendler& p = Player();
+    p.SetRankPoints(0);
+    EXPECT_EQ(p.GetRankBonus(0), 0);
+    p.SetRankPoints(800000);  // rank 5
+    EXPECT_EQ(p.GetRankBonus(0), 10);
+    EXPECT_EQ(p.GetRankBonus(1), 20);
+    p.SetRankPoints(60000000);
+    EXPECT_EQ(p.GetRankBonus(0), 50);
+    AllAt(p, 60);
+    p.ReputationAllNations();
+    EXPECT_EQ(Points(p), (std::vector<int32_t>{61, 61, 61, 61}));
+}
+
+}  // namespace
+
+namespace {
+
+class TraderTownTest : public TraderDayTest {};
+
+TEST_F(TraderTownTest, LicencesConvoysAndTheTownFullLetter)
+{
+    CHaendler& p = Player();
+    CStadt& a = *g_Welt.GetTownHandle(0).Resolve();
+    CStadt& b = *g_Welt.GetTownHandle(1).Resolve();
+    a.SetHasLicence(false);
+    b.SetHasLicence(false);
+    EXPECT_EQ(p.CountMarkedTowns(), 0);
+    a.SetHasLicence(true);
+    b.SetHasLicence(true);
+    EXPECT_EQ(p.CountMarkedTowns(), 2);
+
+    // Rank 0 allows one convoy, rank 1 two.
+    p.SetRankPoints(0);
+    while (p.GetConvoys().GetCount() > 0)
+        p.GetConvoys().Remove(*p.GetConvoys().begin());
+    EXPECT_TRUE(p.CanAddConvoy());
+    const CConvoyHandle h = g_Convoys.Alloc();
+    p.GetConvoys().Add(h);
+    EXPECT_FALSE(p.CanAddConvoy());
+    p.SetRankPoints(100000);
+    EXPECT_TRUE(p.CanAddConvoy());
+
+    // A convoy ready in the town (state 4), or the town attacked from land.
+    CKonvoi& convoy = *g_Convoys.Get(h);
+    convoy.Town = a.GetHandle();
+    convoy.State = 3;
+    EXPECT_FALSE(p.HasConvoyReadyInTown(a.GetHandle()));
+    convoy.State = 4;
+    EXPECT_TRUE(p.HasConvoyReadyInTown(a.GetHandle()));
+    EXPECT_FALSE(p.HasConvoyReadyInTown(b.GetHandle()));
+    b.SetFlags(TOWN_ATTACKED_FROM_LAND);
+    EXPECT_TRUE(p.HasConvoyReadyInTown(b.GetHandle()));
+    EXPECT_FALSE(p.HasConvoyReadyInTown(CStadtHandle()));
+
+    const std::int32_t letters = p.GetLetters().GetCount();
+    p.SendTownFullLetter(a.GetHandle());
+    p.SendTownFullLetter(b.GetHandle());
+    EXPECT_EQ(p.GetLetters().GetCount(), letters + 1) << "once per trader";
+    EXPECT_NE(p.GetFlags() & CHaendler::FLAG_TOWN_FULL_LETTER_SENT, 0u);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/CKonvoi.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/CNation.h"
@@ -331,6 +334,71 @@ TEST_F(TraderShips, BuyShipNeedsTheBalanceAndAShipForSaleHere)
     EXPECT_EQ(buyer.GetAccount().GetBalance(), 0);
     EXPECT_EQ(town->GetPlaceLists().ShipsForSale.GetCount(), 0);
     EXPECT_EQ(town->GetPlaceLists().HarbourShips.GetCount(), 1);
+}
+
+// A computer trader's further convoy. Its home town lies 100 map units from town "near" and 300
+// from town "far"; ships for sale are offered there as each case says.
+TEST_F(TraderShips, AcquireConvoyBuysTheRoomiestShipOfTheNearestMarketOrBuildsAtHome)
+{
+    const struct Case {
+        const char* label;
+        std::vector<std::uint8_t> nearTypes, farTypes;
+        std::int32_t balance;
+        int market;      // 1 "near", 2 "far", 0 none: built at home
+        int boughtType;  // the ship type bought there
+    } cases[] = {
+        {"no ship for sale anywhere", {}, {}, 0, 0, -1},
+        {"only the far town sells", {}, {6}, 0, 2, 6},
+        {"the roomiest of the nearest market", {2, 6, 0}, {13}, 0, 1, 6},
+        {"guns filling the hold are not taken, nor is the far town searched", {10}, {6}, 0, 0, -1},
+        {"a debt refuses the purchase", {6}, {}, -1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        InstallTownLookups();
+        CStadt& home = *g_Towns.Get(g_Towns.Alloc());
+        CStadt& near = *g_Towns.Get(g_Towns.Alloc());
+        CStadt& far = *g_Towns.Get(g_Towns.Alloc());
+        std::vector<std::uint8_t> table = {3, 0, 0, 100, 0, 44, 1, 100, 0, 0, 0, 0, 0, 44, 1, 0, 0, 0, 0, '{'};
+        CMemStream in(table.data(), std::uint32_t(table.size()));
+        g_DistanceMap.Read(in);
+        CHaendler& shipyard = *g_Traders.Get(g_Traders.Alloc());
+        const auto offer = [&](CStadt& town, const std::vector<std::uint8_t>& types) {
+            for (const std::uint8_t t : types) {
+                const CSchiffHandle ship = CreateSchiff(town.GetHandle(), shipyard.GetHandle(), t);
+                shipyard.SellShip(town.GetHandle(), ship, 0);
+            }
+        };
+        offer(near, c.nearTypes);
+        offer(far, c.farTypes);
+        CHaendler& trader = *g_Traders.Get(g_Traders.Alloc());
+        trader.SetKind(CHaendler::KIND_LOCAL_TRADER);
+        trader.SetNation(1);
+        trader.SetHomeTown(home.GetHandle());
+        trader.GetAccount().Init(c.balance, 1);
+
+        trader.AcquireConvoy();
+        ASSERT_EQ(trader.GetConvoys().GetCount(), 1);
+        const CKonvoi& convoy = *CConvoyHandle(*trader.GetConvoys().begin()).Resolve();
+        const CSchiff& ship = *convoy.Ships[0].Resolve();
+        EXPECT_EQ(convoy.ShipCount, 1);
+        EXPECT_EQ(ship.GetOwner(), trader.GetHandle());
+        if (c.market != 0) {
+            CStadt& market = c.market == 1 ? near : far;
+            EXPECT_EQ(convoy.Town, market.GetHandle());
+            EXPECT_EQ(ship.GetShipType(), c.boughtType);
+            EXPECT_EQ(market.GetPlaceLists().ShipsForSale.GetCount(),
+                      std::int32_t((c.market == 1 ? c.nearTypes : c.farTypes).size()) - 1);
+        } else {
+            EXPECT_EQ(convoy.Town, home.GetHandle());
+            EXPECT_LT(ship.GetShipType(), 4);
+            EXPECT_EQ(near.GetPlaceLists().ShipsForSale.GetCount(), std::int32_t(c.nearTypes.size()));
+            EXPECT_EQ(far.GetPlaceLists().ShipsForSale.GetCount(), std::int32_t(c.farTypes.size()));
+        }
+        EXPECT_EQ(trader.GetAccount().GetBalance(), c.balance);
+    }
 }
 
 TEST_F(TraderShips, FindLoanInTownTakesTheFirstLoanOfTheTraderThere)

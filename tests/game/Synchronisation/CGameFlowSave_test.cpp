@@ -1,5 +1,6 @@
 #include "Missions/CEventSource.h"
 #include "Simulation/Events/CEventOfficeScan.h"
+#include "Simulation/CNation.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
@@ -638,6 +639,36 @@ TEST_F(Savegame, OldVersionsStartThePiratesEventAndTheOfficeScanSoon)
         }
         EXPECT_EQ(counts[0], row.pirates) << row.version;
         EXPECT_EQ(counts[1], row.scans) << row.version;
+    }
+}
+
+// Before 1086 a nation's new-town slots are its start sites 60 + 4k + nation; a slot whose
+// approach point is in use (a town stands there) is emptied, and so is one naming no approach
+// point. From 1086 on the stored slots are kept as they are.
+TEST_F(Savegame, OldVersionsEmptyNewTownSlotsWhereATownStands)
+{
+    g_Welt.Init();
+    CSchatzPosTable& approach = CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH);
+    for (int i = 0; i < 75; ++i)  // no entry 75: nation 3's last start site names no point
+        approach.Add(MapPos(100 + 4 * i, 200), 0);
+    for (std::uint16_t used : {60, 65, 73})
+        approach.AddUse(used);
+    // Stored slots, some of them on used points.
+    const std::uint8_t stored[4][4] = {{60, 64, 255, 68}, {65, 69, 255, 255}, {62, 66, 70, 74}, {63, 67, 71, 75}};
+    for (std::uint32_t n = 0; n < 4; ++n)
+        for (unsigned k = 0; k < 4; ++k)
+            g_Welt.GetNation(n)->SetNewTownSlot(k, stored[n][k]);
+    ASSERT_TRUE(g_GameFlow.SaveGame("old"));
+    const Bytes raw = Unpacked(FileBytes(Path("old")));
+
+    const std::uint8_t repaired[4][4] = {{255, 64, 68, 72}, {61, 255, 69, 255}, {62, 66, 70, 74}, {63, 67, 71, 255}};
+    for (const std::uint32_t version : {1085u, 1086u}) {
+        PutFile(Path("old"), Packed(AsVersion(raw, version)));
+        ASSERT_TRUE(g_GameFlow.LoadGame("old"));
+        for (std::uint32_t n = 0; n < 4; ++n)
+            for (unsigned k = 0; k < 4; ++k)
+                EXPECT_EQ(g_Welt.GetNation(n)->GetNewTownSlot(k), version < 1086 ? repaired[n][k] : stored[n][k])
+                    << version << " nation " << n << " slot " << k;
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CPiratesIsland.h"
+#include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
@@ -86,6 +89,30 @@ protected:
     NTestSupport::CDataFolder data;
 };
 
+// The position tables' step sets up the treasure: the 21 artifact slots' points are reserved in
+// the treasure table and one slot is the special position, the only one marked used; the game
+// flow's reset forgets it again.
+TEST_F(NewGame, TheTreasureIsSetUpWithThePositionTables)
+{
+    g_TreasureState.artifactPosMask = 0x7;
+    ASSERT_EQ(g_GameFlow.NewGameStep(), 0);
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 0u) << "the reset clears the treasure state";
+    ASSERT_EQ(g_GameFlow.NewGameStep(), 1);
+    const CSchatzPosTable& table = CSchatzPosTable::Of(CSchatzPosTable::TREASURE);
+    ASSERT_GT(table.Count(), 119) << "the demo treasure table holds every artifact slot";
+    std::uint32_t reserved = 0;
+    for (std::uint16_t i = 0; i < table.Count(); ++i)
+        reserved += table.Entry(i).uses;
+    EXPECT_EQ(reserved, STreasureState::SLOTS);
+    for (const std::uint16_t entry : STreasureState::SLOT_ENTRIES)
+        EXPECT_EQ(table.Entry(entry).uses, 1) << entry;
+    EXPECT_LT(g_TreasureState.currentSpecialPos, STreasureState::SLOTS);
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 1u << g_TreasureState.currentSpecialPos);
+    g_GameFlow.Reset();
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 0u);
+    EXPECT_EQ(g_TreasureState.currentSpecialPos, 0u);
+}
+
 TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
 {
     for (int phase = 0; phase <= 10; ++phase)
@@ -105,6 +132,9 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
         EXPECT_EQ(local->GetReputation(t->GetNation()), 75 << 16);
         EXPECT_NE(local->GetFirstKontor().GetValue(), CKontorHandle().GetValue());
         EXPECT_EQ(t->GetFlags() & TOWN_START_BUILDINGS, TOWN_START_BUILDINGS);
+        // Named from the town's nation's range of the name pools.
+        EXPECT_EQ(local->GetLastNameId() / 25, t->GetNation());
+        EXPECT_EQ(local->GetFirstNameId() / 25, t->GetNation());
     }
     for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
         ++traders;
@@ -139,6 +169,13 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     EXPECT_TRUE(home->HasLicence());
     EXPECT_NE(home->GetFlags() & TOWN_KNOWN, 0u);
     EXPECT_EQ(player->GetReputation(home->GetNation()), 100 << 16);
+    EXPECT_EQ(g_GameInfo.townView, home->GetHandle().GetValue()) << "the game opens in the start town";
+    // The player's own names are the first two custom names.
+    std::u16string name;
+    g_Names.FormatName(CNames::KIND_FIRST_NAME, player->GetFirstNameId(), name);
+    EXPECT_EQ(name, u"Anne");
+    g_Names.FormatName(CNames::KIND_LAST_NAME, player->GetLastNameId(), name);
+    EXPECT_EQ(name, u"Marlowe");
     // A second finish does nothing: there is a player.
     const std::vector<std::uint8_t> before = Bytes();
     g_GameFlow.FinishNewGame();
@@ -359,6 +396,22 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_TRUE(FoundTown(59, 1).IsEmpty());
     EXPECT_EQ(CountTowns(), towns);
 
+    // Another slot whose approach point has come into use meanwhile is emptied with the founding;
+    // the slots still free stay.
+    std::uint8_t before[4], expected[4];
+    for (unsigned k = 0; k < 4; ++k)
+        expected[k] = before[k] = nation->GetNewTownSlot(k);
+    unsigned stale = 4;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (before[k] == slot)
+            expected[k] = CNation::kNoSlot;
+        else if (before[k] != CNation::kNoSlot && stale == 4)
+            stale = k;
+    }
+    ASSERT_LT(stale, 4u) << "the demo sites give the nation a second new-town slot";
+    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).AddUse(before[stale]);
+    expected[stale] = CNation::kNoSlot;
+
     const CStadtHandle founded = FoundTown(slot, 1);
     const CStadt* town = g_Towns.Get(founded);
     ASSERT_NE(town, nullptr);
@@ -366,7 +419,7 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_NE(town->GetFlags() & TOWN_PLAYER_TOWN, 0u);
     EXPECT_TRUE(town->HasLicence());
     for (unsigned k = 0; k < 4; ++k)
-        EXPECT_NE(nation->GetNewTownSlot(k), slot);
+        EXPECT_EQ(nation->GetNewTownSlot(k), expected[k]) << k;
     // The slot is used up: a second founding there is refused.
     EXPECT_TRUE(FoundTown(slot, 1).IsEmpty());
 }

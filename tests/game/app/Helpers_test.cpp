@@ -1,10 +1,14 @@
+#include "app/CApplication.h"
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
 #include "app/Helpers.h"
 #include "support/VelHarness.h"
 
+#include "Win32Window.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -91,4 +95,63 @@ TEST(Helpers, PointInDrawableIncludesTheEdgesAtTheAbsolutePosition)
         EXPECT_EQ(IsPointInDrawable(NVelLib::CPoint(x, y), *child), inside) << x << "," << y;
     parent->Destroy();
     harness.Frame(10);
+}
+
+namespace {
+
+// An application that lends a headless window of 1024 x 768.
+class CWindowApplication final : public IApplication {
+public:
+    CWindowApplication()
+    {
+        setenv("TM2_WINDOW", "headless", 1);
+        m_window = NWin32::CreateGameWindow("test", 1024, 768);
+    }
+    ~CWindowApplication() { NWin32::DestroyGameWindow(m_window); }
+    bool CreateMainWindow(HINSTANCE) override { return true; }
+    void Shutdown() override {}
+    HINSTANCE GetInstance() override { return nullptr; }
+    bool AddArchives() override { return true; }
+    HWND GetWindow() override { return m_window; }
+    void SetCursor(int) override {}
+    CVantorraManager* GetVantorraServer() override { return nullptr; }
+    void SetBackgroundBitmap(const char*) override {}
+    void ShowMainWindow() override {}
+    void HideMainWindow() override {}
+
+private:
+    HWND m_window;
+};
+
+}  // namespace
+
+TEST(Helpers, KeysAndTheCursorCountOnlyWhileTheGameWindowHasTheFocus)
+{
+    CWindowApplication app;
+    IApplication* previous = g_pApplication;
+    g_pApplication = &app;
+    const HWND w = app.GetWindow();
+    auto move = [&](int x, int y) {
+        NWin32::PostWindowMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        NWin32::DispatchWindowMessages(w, nullptr);
+    };
+    NWin32::SetKeyState('W', true);
+    EXPECT_TRUE(IsKeyDownInGameWindow('W'));
+    EXPECT_FALSE(IsKeyDownInGameWindow('S'));
+    for (const auto& [x, y, inside] : std::vector<std::tuple<int, int, bool>>{
+             {0, 0, true}, {1024, 768, true}, {1025, 400, false}, {500, 769, false}, {-1, 10, false}}) {
+        move(x, y);
+        EXPECT_EQ(IsCursorInGameWindow(), inside) << x << "," << y;
+    }
+    move(10, 10);
+    NWin32::PostWindowMessage(w, WM_KILLFOCUS, 0, 0);
+    NWin32::DispatchWindowMessages(w, nullptr);
+    EXPECT_FALSE(IsKeyDownInGameWindow('W'));
+    EXPECT_FALSE(IsCursorInGameWindow());
+    NWin32::PostWindowMessage(w, WM_SETFOCUS, 0, 0);
+    NWin32::DispatchWindowMessages(w, nullptr);
+    EXPECT_TRUE(IsCursorInGameWindow());
+    NWin32::SetKeyState('W', false);
+    EXPECT_FALSE(IsKeyDownInGameWindow('W'));
+    g_pApplication = previous;
 }

@@ -106,3 +106,14 @@ TEST_F(RadioGroup, DestroyedOrDeletedMembersLeaveAndTheSelectionStaysOnAPresentM
     EXPECT_EQ(group->Count(), 0);
     h.Frame();
 }
+
+TEST_F(RadioGroup, ASelectionHandlerMayDeleteTheGroup)
+{
+    group->signalSelection.connect([this](int) { group.reset(); });
+    Click(1);
+    EXPECT_EQ(group, nullptr);
+    EXPECT_TRUE(buttons[1]->Checked());
+    Click(2);  // no group any more: a plain toggle
+    EXPECT_TRUE(buttons[1]->Checked());
+    EXPECT_TRUE(buttons[2]->Checked());
+}

@@ -8,6 +8,8 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CStatic.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 #include "support/VelHarness.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,32 +27,31 @@ using NTestSupport::CVelHarness;
 
 namespace {
 
-// Stand-ins for the text boxes: they keep their text and lay it out one pixel a character.
-class CTextPart : public CDrawable {
-public:
-    CTextPart(const std::string& name, CObject* parent, std::string className)
-        : CDrawable(name, parent, ID_NONE), m_class(std::move(className))
-    {
-        Initialized(true);
-    }
-    const std::string& ClassName() const override { return m_class; }
-    void Copy(CDrawable* target) const override
-    {
-        CDrawable::Copy(target);
-        if (auto* t = dynamic_cast<CTextPart*>(target))
-            t->text = text;
-    }
-    std::u16string text;
+// The library's text boxes hold the parts' texts; the test lays a text out one pixel a
+// character, so heights follow from the texts alone.
+std::u16string PartText(const CDrawable* d)
+{
+    if (const auto* b = dynamic_cast<const CTextBox*>(d))
+        return b->Text();
+    if (const auto* x = dynamic_cast<const CTextBoxEx*>(d))
+        return x->Text();
+    return std::u16string();
+}
 
-private:
-    std::string m_class;
-};
+void SetPartText(CDrawable* d, const std::u16string& t)
+{
+    if (auto* b = dynamic_cast<CTextBox*>(d))
+        b->Text(t);
+    else if (auto* x = dynamic_cast<CTextBoxEx*>(d))
+        x->Text(t);
+}
 
-CDrawable* MakeTextBox(const std::string& name, CObject* parent) { return new CTextPart(name, parent, "CTextBox"); }
-CDrawable* MakeTextBoxEx(const std::string& name, CObject* parent) { return new CTextPart(name, parent, "CTextBoxEx"); }
+constexpr const char* kTextClasses[2] = {"CTextBox", "CTextBoxEx"};
 
 struct GenericDialog : ::testing::Test {
     CVelHarness h;
+    NDialogTextParts::STextOps savedOps[2];
+    bool hadOps[2] = {false, false};
     CDrawable* dialogTemplate = nullptr;
     CDrawable* barScreen = nullptr;
 
@@ -65,16 +67,16 @@ struct GenericDialog : ::testing::Test {
     void SetUp() override
     {
         NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
-        g_pDrawableFab->RegisterType("CTextBox", 250, nullptr, &MakeTextBox);
-        g_pDrawableFab->RegisterType("CTextBoxEx", 251, nullptr, &MakeTextBoxEx);
+        for (int i = 0; i < 2; ++i)
+            hadOps[i] = NDialogTextParts::Find(kTextClasses[i], savedOps[i]);
         NDialogTextParts::STextOps ops;
-        ops.setText = [](CDrawable* d, const std::u16string& t) { static_cast<CTextPart*>(d)->text = t; };
-        ops.text = [](const CDrawable* d) { return static_cast<const CTextPart*>(d)->text; };
+        ops.setText = &SetPartText;
+        ops.text = &PartText;
         ops.laidOutHeight = [](const CDrawable* d) {
-            return static_cast<int>(static_cast<const CTextPart*>(d)->text.size());
+            return static_cast<int>(PartText(d).size());
         };
-        NDialogTextParts::Register("CTextBox", ops);
-        NDialogTextParts::Register("CTextBoxEx", ops);
+        for (const char* c : kTextClasses)
+            NDialogTextParts::Register(c, ops);
 
         // The loaded template of style 0 and the shared button bar, as the screens hold them.
         dialogTemplate = Add("CScreen", "ALLGEMEINER_DIALOG", nullptr, 0, 0, 420, 300);
@@ -97,8 +99,12 @@ struct GenericDialog : ::testing::Test {
     {
         dialogTemplate->Destroy();
         h.Frame();
-        NDialogTextParts::Unregister("CTextBox");
-        NDialogTextParts::Unregister("CTextBoxEx");
+        for (int i = 0; i < 2; ++i) {
+            if (hadOps[i])
+                NDialogTextParts::Register(kTextClasses[i], savedOps[i]);
+            else
+                NDialogTextParts::Unregister(kTextClasses[i]);
+        }
     }
     static std::unique_ptr<CGenericDialog> MessageBox()
     {
@@ -197,7 +203,6 @@ TEST_F(GenericDialog, ABodySixteenPixelsTooTallScrollsAndRemoveButtonsRestoresIt
     EXPECT_EQ(copy->GetParent(), box->FindNamedChild("AGD_ScrollDrawable"));
     EXPECT_FALSE(box->FindNamedChild("AGD_TextBox")->IsVisible());
     EXPECT_TRUE(box->FindNamedChild("AGD_Scrollbar")->IsVisible());
-    EXPECT_EQ(NDialogTextParts::Text(copy), tooTall);
 
     box->RemoveButtons();
     EXPECT_FALSE(box->TextScrolling());

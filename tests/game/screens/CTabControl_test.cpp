@@ -210,3 +210,14 @@ TEST(Pager, StepsStopOrWrapAtTheEndsAndRefusePagesOutside)
     pager.Previous();  // at 0: nothing
     EXPECT_EQ(pages, (std::vector<int>{2, 0, 2, 1, 0}));
 }
+
+TEST_F(TabControl, ATabChangedHandlerMayDeleteTheTabControl)
+{
+    tabs->signalTabChanged.connect([this](int, int) { tabs.reset(); });
+    int heardTab = 0;
+    tabs->ConnectTabSignal(2, [&heardTab] { ++heardTab; });
+    tabs->SelectTab(2);
+    EXPECT_EQ(tabs, nullptr);
+    EXPECT_EQ(heardTab, 0);  // the tab's own signal went with it
+    h.Frame();
+}

@@ -19,33 +19,12 @@ wy() { echo $(( $1 * height / 600 )); }
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
-need_x_tools
-rm -rf "$work"
-mkdir -p "$work"
-start_xvfb "$work" 1024x768x24
+. "$here/start_demo.sh"
+open_display "$work"
 
-# X and SDL keep some allocations for the life of the process.
-DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-  "$demo" --frames 40 --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 --window "$size" \
-  >"$work/demo.log" 2>&1 &
-program_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/framebuffer.ppm" ] && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer"; cat "$work/demo.log"; exit 1; }
-grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+start_demo "$demo" "$work" --frames 40 --window "$size"
 # The picture the program draws now, taken when asked for.
-snapshot() {
-  rm -f "$work/framebuffer.ppm"
-  touch "$work/framebuffer.ppm.request"
-  for _ in $(seq 100); do
-    [ ! -e "$work/framebuffer.ppm.request" ] && [ -s "$work/framebuffer.ppm" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/framebuffer.ppm" ] || { echo "window test: no framebuffer ($1)"; cat "$work/demo.log"; exit 1; }
-}
+snapshot() { take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1"; }
 
 # The pointer off every drawable but the sea first; then onto the ship and a click: the ship
 # lights up and takes the focus frame from the island; Tab hands the focus on to the sail.

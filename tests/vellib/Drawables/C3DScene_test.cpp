@@ -5,6 +5,7 @@
 
 #include "Src/CLogger.h"
 #include "Src/CWorldManager.h"
+#include "support/DataFolder.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -175,4 +176,17 @@ TEST_F(SceneBox, TheRecordRoundTripsAndACopyNamesTheSameScene)
     EXPECT_TRUE(h.TakeCalls().empty());  // nothing loaded again
     EXPECT_EQ(static_cast<C3DScene*>(copy.get())->SceneFile(), "scenes/harbour.scn");
     EXPECT_EQ(static_cast<C3DScene*>(copy.get())->SceneName(), "harbour");
+}
+
+TEST_F(SceneBox, TheDemoHarbourLoadsAndFindsItsCamera)
+{
+    NTestSupport::CDataFolder data;
+    auto* box = static_cast<C3DScene*>(C3DScene::CreateDrawableRaw("MainMenu_Harbour", nullptr));
+    std::unique_ptr<CDrawable> owner(box);
+    ASSERT_TRUE(box->LoadScene("scenes\\Harbour.scn", "Harbour"));
+    box->SetSize(800, 600);
+    box->Create();
+    h.Frame();
+    ASSERT_NE(box->Camera(), nullptr);
+    EXPECT_NE(g_pEngineObjectFactory->Find("sail", CWorldManager::TypeGeometry, nullptr), nullptr);
 }

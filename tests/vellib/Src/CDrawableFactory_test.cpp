@@ -129,7 +129,10 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ(17u, factory.StringToTypeId("CDrawable"));
     EXPECT_EQ(NVelLib::TYPEID_INVALID, factory.StringToTypeId("CIconButton"));
     const unsigned int next = factory.NextTypeId();
-    EXPECT_EQ(2u, next);  // the first id no class holds (CScreen 0 and CStatic 1 are taken)
+    unsigned int firstFree = 0;  // the first id no library class holds
+    for (std::string held; factory.TypeIdToString(firstFree, held);)
+        ++firstFree;
+    EXPECT_EQ(firstFree, next);
 
     EXPECT_TRUE(factory.RegisterType("CIconButton", 99, &CIconLike::FromFile, &MakeRaw));
     EXPECT_FALSE(factory.RegisterType("CStretchBg", 99, nullptr, &MakeRaw));
@@ -142,7 +145,10 @@ TEST_F(DrawableFactory, RegistrationsKeepTheFirstOfAnIdOrAName)
     EXPECT_EQ("CIconButton", name);
     EXPECT_EQ(next, factory.NextTypeId());
     EXPECT_TRUE(factory.RegisterType("CStretchBg", next, nullptr, &MakeRaw));
-    EXPECT_EQ(3u, factory.NextTypeId());
+    unsigned int free = next + 1;  // the next id no library class holds
+    for (std::string held; factory.TypeIdToString(free, held);)
+        ++free;
+    EXPECT_EQ(free, factory.NextTypeId());
 
     // A class registered without a file creator is made raw but not from a file.
     std::unique_ptr<CDrawable> raw(factory.CreateTypeRaw("CStretchBg", "Bg", nullptr));

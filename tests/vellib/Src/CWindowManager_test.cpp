@@ -1,6 +1,9 @@
 // The window manager driven as the game drives it: window messages through the client's
 // WndProc and frames through Render, on the recording engine.
 #include "support/VelHarness.h"
+#include "Support/CPartMapper.h"
+#include "Support/CResPtr.h"
+#include "support/CursorFiles.h"
 
 #include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
@@ -357,4 +360,51 @@ TEST(WindowManager, ToolTipShowsAfterTheDelayAndFloatsInsideTheDisplay)
     // Moving to another drawable hides it again.
     h.Move(10, 500);
     EXPECT_FALSE(tip.IsVisible());
+}
+
+TEST(SoftwareCursor, DrawnLastEachFrameAtTheMouseLessItsHotSpotAndNeverClipped)
+{
+    CVelHarness h;
+    CTestArchive archive{"wmcursor"};
+    WriteArrowCursor(archive);
+    CArchiveManager* saved = g_pArchiveMgr;
+    ASSERT_TRUE(archive.Mount());
+    ASSERT_TRUE(g_pPartMapper->AddMappingCompat("arrow.tex", "arrow", 0));
+
+    EXPECT_FALSE(h.Wm().ShowCursor(true));  // no cursor yet
+    {
+        CResPtr<RT_CURSOR, CCursor> cursor("arrow.cur", nullptr);
+        ASSERT_TRUE(cursor);
+        h.client.SetCursor(cursor);
+    }
+    ASSERT_TRUE(h.Wm().Cursor());  // the window manager holds its own reference
+    EXPECT_TRUE(h.Wm().ShowCursor(true));
+    EXPECT_TRUE(h.Wm().IsCursorShown());
+    auto* probe = new CProbe("P", nullptr, nullptr, 0, 0, 800, 600);
+    std::unique_ptr<CDrawable> owner(probe);
+    probe->Create();
+    h.Move(100, 100);
+    h.TakeCalls();
+    h.Frame();
+    std::vector<std::string> calls = h.TakeCalls();
+    auto blit = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("Blit", 0) == 0; });
+    ASSERT_NE(blit, calls.rend());
+    EXPECT_EQ(blit->substr(0, blit->find(" |")), "Blit 95 97 0 0 12 12 tex=pages/arrow.png");
+    EXPECT_NE(blit->find("clip=0:0,0,800,600"), std::string::npos) << *blit;
+    // The clip state is put back after the cursor.
+    const auto after = blit.base();
+    ASSERT_GE(calls.end() - after, 2);
+    EXPECT_EQ(after->rfind("SetClipRect ", 0), 0u);
+    EXPECT_EQ((after + 1)->rfind("SetClipMode ", 0), 0u);
+
+    // Hidden, it is still drawn (its animation stopped); removed with the window manager.
+    EXPECT_TRUE(h.Wm().ShowCursor(false));
+    EXPECT_FALSE(h.Wm().IsCursorShown());
+    h.Move(200, 50);
+    h.TakeCalls();
+    h.Frame();
+    calls = h.TakeCalls();
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Blit 195 47 ", 0) == 0; }), calls.end());
+    archive.Unmount();
+    g_pArchiveMgr = saved;
 }

@@ -8,6 +8,7 @@
 #include "Support/CResPtr.h"
 
 #include "datagen/VelDataWriters.h"
+#include "support/CursorFiles.h"
 #include "support/TestArchive.h"
 
 #include <gmock/gmock.h>
@@ -31,16 +32,10 @@ struct CursorTest : ::testing::Test {
     CPartMapper mapper;
     void SetUp() override
     {
-        archive.Write("pages/arrow.png", NVelData::PngBytes(16, 16, 0xFFFFFFFFu));
-        archive.Write("arrow.tex", NVelData::TexturePageBytes("pages/arrow.png", 0, {{0, 0, 12, 12, "arrow"}}));
-        std::vector<NVelData::SAnimationPart> parts(9);
-        parts[0] = {"arrow", 0, 0, 12, 12};
-        archive.Write("arrow.anim", NVelData::AnimationBytes(12, 12, {parts}, {{100, 0}}));
-        // Written by the cursor itself.
+        NTestSupport::WriteArrowCursor(archive);
         CCursor writer;
         writer.AnimationName("arrow.anim");
         writer.HotSpot(CPoint(5, 3));
-        ASSERT_TRUE(writer.SaveRes(archive.Path("arrow.cur").c_str()));
         writer.AnimationName("missing.anim");
         ASSERT_TRUE(writer.SaveRes(archive.Path("noanim.cur").c_str()));
         std::ifstream in(archive.Path("arrow.cur"), std::ios::binary);

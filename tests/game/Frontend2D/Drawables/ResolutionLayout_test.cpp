@@ -1,6 +1,12 @@
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+#include "support/DataFolder.h"
 #include "support/VelHarness.h"
+
+#include "OrvaneException.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +75,39 @@ TEST_F(ResolutionLayout, EdgeScrollRectanglesAreMovedByTheirTemplatesPosition)
     EXPECT_EQ(EdgeScrollRect(1), CRect(0, 0, 1, 1));  // no template: the 1 x 1 fallback
     EXPECT_EQ(EdgeScrollRect(12), CRect());
     EXPECT_STREQ(EdgeScrollName(4), "TMPL_TL_1");
+}
+
+// The demo data's layout screens, loaded as the game loads them.
+TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
+{
+    NTestSupport::CDataFolder data;
+    NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
+    LoadResolutionLayout(0);
+    CDrawable* first = LayoutScreen(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "RESOLUTION_1024_768_TMPL");
+    EXPECT_FALSE(first->IsVisible());
+    ASSERT_NE(LayoutScreen(0, 1), nullptr);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
+    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 220);
+    EXPECT_EQ(EdgeScrollRect(2), CRect(0, 1016, 768, 1024));
+    CProbe dialog("Dlg", nullptr, nullptr, 0, 0, 400, 300);
+    PlaceDialogRoot(&dialog, false);
+    EXPECT_EQ(AbsOf(dialog), CPoint(112, 84 + (600 - 300) / 2));
+
+    // Loading again replaces both screens.
+    LoadResolutionLayout(0);
+    EXPECT_NE(LayoutScreen(0, 0), nullptr);
+    EXPECT_TRUE(first->IsDestroyed());
+    // Set 1 has no screens in the data: it throws and leaves nothing loaded.
+    try {
+        LoadResolutionLayout(1);
+        FAIL() << "no exception";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "Could not screenfile: 'MenuLayout_1280.screen'");
+    }
+    for (int set = 0; set < 2; ++set)
+        for (int which = 0; which < 2; ++which)
+            EXPECT_EQ(LayoutScreen(set, which), nullptr);
+    h.Frame();
 }

@@ -437,3 +437,33 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
     EXPECT_FALSE(nav.IsLineFree(MapPos(8, 12), MapPos(20, 12))) << "the land cell beside the water block";
     EXPECT_TRUE(nav.IsLineFree(MapPos(20, 20), MapPos(34, 20))) << "through the gap in the wall";
 }
+
+// The nodes in sight of a cell are kept for the cells asked last. Over more cells than are kept,
+// asked again and again, every answer is the one a freshly loaded navigation data gives.
+TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
+{
+    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+                                    table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
+    const CNavData::SFiles files{matrix, nodes, table, junctions, !junctions.empty()};
+    CNavData nav, fresh;
+    ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
+    std::mt19937 random(22);
+    std::vector<MapPos> cells;
+    while (cells.size() < 150) {
+        const MapPos c(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
+        if (!nav.IsCellBlocked(c))
+            cells.push_back(c);
+    }
+    int routed = 0;
+    for (std::size_t i = 0; i < 450; ++i) {
+        const MapPos from = cells[i % cells.size()], to = cells[(i * 7 + 3) % cells.size()];
+        std::uint16_t s, g, freshS, freshG;
+        nav.FindNearestNodes(from, to, s, g);
+        ASSERT_TRUE(fresh.LoadFromBytes(files));
+        fresh.FindNearestNodes(from, to, freshS, freshG);
+        ASSERT_EQ(s, freshS) << i;
+        ASSERT_EQ(g, freshG) << i;
+        routed += s != CNavData::NO_NODE ? 1 : 0;
+    }
+    EXPECT_GT(routed, 400) << "the sample's cells see route nodes";
+}

@@ -1,5 +1,6 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -107,12 +108,34 @@ TEST(TownDayWorld, SixtyTownsLiveTwoYears)
             EXPECT_EQ(g_Welt.GetTownHandle(9).Resolve()->GetPlayerTradeCounter(), GetTradeCounterMax() / 2)
                 << "a return keeps the share";
         }
+        // An annexation commission of England against Spain lapses after 50 days; a second
+        // one succeeds with the plain Spanish town 13.
+        CNation& england = *g_Welt.GetNation(0);
+        if (day == 450) {
+            g_Welt.SetRelation(0, 1, 1);
+            england.StartAnnexationTimer(1);
+        }
+        if (day == 500)
+            EXPECT_EQ(england.GetAnnexOutcome(), 0u) << "running on day 50";
+        if (day == 501) {
+            EXPECT_EQ(england.GetAnnexOutcome(), CNation::ANNEX_LAPSED);
+            EXPECT_EQ(england.GetAnnexationEvent(), nullptr);
+            england.StartAnnexationTimer(1);
+        }
+        if (day == 530) {
+            CStadt& taken = *g_Welt.GetTownHandle(13).Resolve();
+            EXPECT_TRUE(england.AnnexTown(taken.GetHandle()));
+            EXPECT_EQ(taken.GetNation(), 0);
+            EXPECT_EQ(taken.GetLocalTrader().Resolve()->GetNation(), 0);
+            EXPECT_EQ(england.GetAnnexOutcome(), CNation::ANNEX_DONE);
+            EXPECT_EQ(g_Welt.GetNation(1)->GetLostTowns(), 1);
+        }
         if (day == 30)
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
                 peopleDay30 += t->GetPopulation();
         if (day % 30 == 0)
             ExpectTownsInRange(day);
-        if (day == 100 || day == 365 || day == 729)
+        if (day == 100 || day == 365 || day == 460 || day == 729)
             SaveLoadSave();
         if (HasFatalFailure())
             return;

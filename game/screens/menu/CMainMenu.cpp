@@ -1,0 +1,764 @@
+#include "screens/menu/CMainMenu.h"
+
+#include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "Frontend2D/Drawables/TextFormat.h"
+#include "Simulation/CWelt.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+#include "app/CApplication.h"
+#include "app/CGameOptions.h"
+#include "app/CMainGame.h"
+#include "app/CTM2ExtLoader.h"
+#include "app/CTM2Extension.h"
+#include "app/CVantorraManager.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuMessageBox.h"
+#include "screens/menu/CNewGameSettingsScreen.h"
+#include "screens/menu/CProgressControl.h"
+#include "screens/menu/CSavegameInfo.h"
+#include "screens/menu/CSavegameOverview.h"
+#include "screens/menu/CScenarioInfo.h"
+#include "screens/menu/CScenarioList.h"
+
+#include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+#include "Win32Compat.h"
+#include "Win32Window.h"
+
+int g_StartMenuPage = 1;
+
+namespace {
+
+// The menu music's channel 0 until the music manager joins the game.
+std::uint8_t g_musicChannel0 = 255;
+
+// The town view's preload jobs, 15 at the start of the process.
+int g_preloadJob = 15;
+
+void LogLine(const std::string& text)
+{
+    NOrvane::Log().Write(1, (text + "\n").c_str());
+}
+
+}  // namespace
+
+CMainMenu::SHooks& CMainMenu::Hooks()
+{
+    static SHooks hooks{
+        [] { return g_musicChannel0; },
+        [](std::uint8_t v) { g_musicChannel0 = v; },
+        [] {},
+        [](const char* state) { GetVantorraManager().SwitchTo(state); },
+        [] {
+            if (HWND window = GetApplication().GetWindow())
+                NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+        },
+    };
+    return hooks;
+}
+
+CMainMenu::CMainMenu()
+{
+    Close();
+}
+
+CMainMenu::~CMainMenu()
+{
+    *m_alive = false;
+    Close();
+}
+
+void CMainMenu::ConnectSequencer()
+{
+    // The sequencer's own signal connections go with Clear; these two stay for the menu's life.
+    CStepSequencer* sequencer = m_sequencer.get();
+    m_screen->motionFinished.connect([sequencer] { sequencer->NextStep(); });
+    pageBuilt.connect([sequencer] { sequencer->NextStep(); });
+}
+
+void CMainMenu::Open(bool inGame, bool saveAllowed, bool loadAllowed)
+{
+    if (m_screen)
+        return;
+    m_inGame = inGame;
+    m_saveAllowed = saveAllowed;
+    m_loadAllowed = loadAllowed;
+    m_sequencer = std::make_unique<CStepSequencer>();
+    m_screen = std::make_unique<CMainMenuScreen>(this);
+    m_screen->Create(nullptr);
+    if (m_screen->GetRoot())
+        m_screen->GetRoot()->ToFront();
+    m_board = std::make_unique<CMenuBoard>();
+    m_board->Create(nullptr);
+    m_board->Show(false);
+    if (m_board->GetRoot())
+        m_board->GetRoot()->ToFront();
+    ConnectSequencer();
+    m_screen->AttachBoard(m_board.get());
+    m_screen->SetMode(inGame ? CMainMenuScreen::MODE_IN_GAME : CMainMenuScreen::MODE_START);
+    m_screen->Layout();
+    if (inGame) {
+        SwitchPage(2);
+        return;
+    }
+    if (g_StartMenuPage == 1) {
+        GoToStartPage(true);
+    } else {
+        const int page = g_StartMenuPage;
+        g_StartMenuPage = 1;
+        SwitchPage(page);
+    }
+}
+
+void CMainMenu::Update()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    if (m_progress)
+        m_progress->Update();
+    if (alive.expired() || !m_screen)
+        return;
+    if (m_wakeTime != 0 && static_cast<std::uint32_t>(timeGetTime() - m_wakeTime) < 0x80000000u) {
+        m_wakeTime = 0;
+        m_sequencer->NextStep();
+        if (alive.expired() || !m_screen)
+            return;
+    }
+    m_screen->Update();
+    if (alive.expired() || !m_board)
+        return;
+    m_board->Update();
+}
+
+void CMainMenu::Close()
+{
+    m_keepSidePanel = m_keepNewGameSettings = false;
+    ClosePage();
+    if (m_screen) {
+        m_screen->Destroy();
+        m_screen.reset();
+    }
+    if (m_board) {
+        m_board->Destroy();
+        m_board.reset();
+    }
+    if (m_progress) {
+        m_progress->Destroy();
+        m_progress.reset();
+    }
+    if (m_sequencer)
+        m_sequencer->Clear();
+    m_inGame = m_scenarioMode = m_loadAllowed = m_saveAllowed = false;
+    m_wakeTime = 0;
+    m_currentPage = m_previousPage = 0;
+    m_closeRequested = false;
+    pageBuilt.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page changes
+
+void CMainMenu::SwitchPage(int page)
+{
+    CStepSequencer& s = *m_sequencer;
+    s.Clear();
+    CMainMenuScreen* screen = m_screen.get();
+    s.AddStep(1, [screen] { screen->AnimateOut(false); });
+    s.AddStep(2, [this] { WaitStep(100); });
+    s.AddStep(3, [this, page] { BuildPage(page); });
+    s.AddStep(4, [screen] { screen->AnimateIn(false); });
+    s.CurrentStep();
+}
+
+void CMainMenu::GoToStartPage(bool withDelay)
+{
+    CStepSequencer& s = *m_sequencer;
+    s.Clear();
+    CMainMenuScreen* screen = m_screen.get();
+    if (withDelay)
+        s.AddStep(0, [this] { WaitStep(750); });
+    s.AddStep(1, [screen] { screen->AnimateOut(false); });
+    s.AddStep(2, [this] { WaitStep(100); });
+    s.AddStep(3, [this] { BuildPage(1); });
+    s.AddStep(4, [screen] { screen->AnimateIn(false); });
+    s.CurrentStep();
+}
+
+void CMainMenu::GoToNewGamePage()
+{
+    if (m_scenarioList && m_scenarioMode)
+        m_scenarioList->CommitChoice();
+    if (m_newGame)
+        m_newGame->Update();
+    m_keepSidePanel = m_scenarioMode;
+    CStepSequencer& s = *m_sequencer;
+    s.Clear();
+    CMainMenuScreen* screen = m_screen.get();
+    const bool keep = m_scenarioMode;
+    s.AddStep(1, [screen, keep] { screen->AnimateOut(keep); });
+    s.AddStep(2, [this] { WaitStep(100); });
+    s.AddStep(3, [this] { BuildPage(6); });
+    s.AddStep(4, [screen, keep] { screen->AnimateIn(keep); });
+    s.CurrentStep();
+}
+
+void CMainMenu::GoToSaveLoad()
+{
+    SwitchPage(3);
+}
+
+void CMainMenu::ShowUnavailable()
+{
+    if (CMenuMessageBox* box = ShowMessage(LoadText("IDTM_MM_PAGE_UNAVAILABLE"), nullptr))
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+}
+
+void CMainMenu::GoToCredits()
+{
+    ShowUnavailable();
+}
+
+void CMainMenu::GoToGraphicsOptions()
+{
+    ShowUnavailable();
+}
+
+void CMainMenu::GoToSoundOptions()
+{
+    ShowUnavailable();
+}
+
+void CMainMenu::GoToKeyOptions()
+{
+    ShowUnavailable();
+}
+
+void CMainMenu::GoToGameplayOptions()
+{
+    m_keepNewGameSettings = m_currentPage == 6;
+    ShowUnavailable();
+    m_keepNewGameSettings = false;
+}
+
+void CMainMenu::BackToGame()
+{
+    CStepSequencer& s = *m_sequencer;
+    s.Clear();
+    CMainMenuScreen* screen = m_screen.get();
+    s.AddStep(11, [screen] { screen->AnimateOut(false); });
+    s.AddStep(10, [this] { RequestClose(); });
+    s.CurrentStep();
+}
+
+void CMainMenu::OnEscape()
+{
+    if (m_inGame) {
+        if (!m_board || m_board->State() != CMenuBoard::LEAVING)
+            BackToGame();
+        return;
+    }
+    if (m_board)
+        m_board->ClickButton(BTN_BACK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+void CMainMenu::WaitStep(int ms)
+{
+    m_wakeTime = timeGetTime() + static_cast<std::uint32_t>(ms);
+    if (m_wakeTime == 0)
+        m_wakeTime = 1;
+}
+
+template <class T>
+void CMainMenu::DestroyPage(std::unique_ptr<T>& page)
+{
+    if (!page)
+        return;
+    if (m_screen && m_screen->Page() == page.get())
+        m_screen->SetPage(nullptr, 0);
+    page->Destroy();
+    page.reset();
+}
+
+void CMainMenu::ClosePage()
+{
+    if (!m_keepNewGameSettings)
+        DestroyPage(m_newGame);
+    DestroyPage(m_saveList);
+    DestroyPage(m_scenarioList);
+    if (!m_keepSidePanel) {
+        DestroyPage(m_scenarioInfo);
+        DestroyPage(m_saveInfo);
+    }
+    CloseMessageBox();
+    DestroyPage(m_loadingScreen);
+    if (m_currentPage == 7 || m_currentPage == 10) {
+        g_GameOptions.Capture();
+        if (!g_GameOptions.Save())
+            LogLine("Menu: options.dat could not be written");
+    }
+}
+
+void CMainMenu::BuildPage(int page)
+{
+    m_previousPage = m_currentPage;
+    if (m_screen) {
+        m_screen->DetachPage();
+        if (!m_keepSidePanel)
+            m_screen->HideSidePanel(false);
+    }
+    ClosePage();
+    if (m_board)
+        m_board->ClearButtons();
+    if (m_progress)
+        m_progress->Show(false);
+    m_currentPage = page;
+    if (m_screen && page != 1)
+        m_screen->ShowLogo(false);
+    CMenuBoard& board = *m_board;
+    const auto back = [this] {
+        if (m_inGame)
+            GoToInGamePage();
+        else
+            GoToStartPage(false);
+    };
+    try {
+        switch (page) {
+        case 1:
+            g_GameInfo.Reset();
+            m_scenarioMode = false;
+            m_inGame = false;
+            board.AddButton(BTN_FREEGAME, false, LoadText("IDTM_MM_FREEGAME"), [this] { GoToNewGamePage(); });
+            board.AddButton(BTN_SZENARIO, false, LoadText("IDTM_MM_SZENARIO"), [this] { GoToScenarios(); });
+            board.AddButton(BTN_LOAD, false, LoadText("IDTM_MM_LOAD"), [this] { GoToSaveLoad(); });
+            board.AddButton(BTN_OPTIONS, false, LoadText("IDTM_MM_OPTIONS"), [this] { GoToOptions(); });
+            board.AddButton(BTN_CREDITS, false, LoadText("IDTM_MM_CREDITS"), [this] { GoToCredits(); });
+            board.AddButton(BTN_EXIT, true, LoadText("IDTM_MM_EXIT"), [this] { ExitGame(false); });
+            board.EnableButton(BTN_LOAD, m_loadAllowed || m_saveAllowed);
+            m_screen->SetPage(nullptr, 0);
+            m_screen->ShowVersion(true);
+            m_screen->ShowLogo(true);
+            break;
+        case 2:
+            board.AddButton(BTN_QUICKSAVE, false, LoadText("IDTM_MM_QUICKSAVE"), [this] { QuickSave(); });
+            board.AddButton(BTN_LOAD, false, LoadText(m_loadAllowed && !m_saveAllowed ? "IDTM_MM_LOAD" : "IDTM_MM_SAVELOAD"),
+                            [this] { GoToSaveLoad(); });
+            board.AddButton(BTN_OPTIONS, false, LoadText("IDTM_MM_OPTIONS"), [this] { GoToOptions(); });
+            board.AddButton(BTN_QUIT, false, LoadText("IDTM_MM_QUIT"), [this] { QuitToStartMenu(true); });
+            board.AddButton(BTN_EXIT, false, LoadText("IDTM_MM_EXIT"), [this] { ExitGame(true); });
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK_TO_GAME"), [this] { BackToGame(); });
+            board.EnableButton(BTN_LOAD, m_loadAllowed || m_saveAllowed);
+            board.EnableButton(BTN_QUICKSAVE, m_saveAllowed);
+            m_screen->SetPage(nullptr, 0);
+            m_screen->ShowVersion(false);
+            break;
+        case 3: {
+            if (!m_saveInfo) {
+                m_saveInfo = std::make_unique<CSavegameInfo>();
+                m_saveInfo->Create(nullptr);
+                m_saveInfo->Show(false);
+            }
+            if (!m_saveList) {
+                m_saveList = std::make_unique<CSavegameOverview>(this);
+                m_saveList->SetPreloadHeaders(false);
+                m_saveList->SetBoard(m_board.get());
+                m_saveList->SetInfoPanel(m_saveInfo.get());
+                m_saveList->Create(nullptr);
+                m_saveList->ShowEditBox(m_inGame && m_saveAllowed);
+            }
+            m_screen->SetPage(m_saveList.get(), 0);
+            CSavegameOverview* list = m_saveList.get();
+            board.AddButton(BTN_LOADGAME, false, LoadText("IDTM_MM_LOAD"), [this, list] {
+                list->Load(m_inGame);
+                if (m_board)
+                    m_board->EnableButton(BTN_LOADGAME, false);
+            });
+            if (m_inGame)
+                board.AddButton(BTN_SAVE, false, LoadText("IDTM_MM_SAVE"), [this, list] {
+                    list->Save(true, std::u16string());
+                    if (m_board)
+                        m_board->EnableButton(BTN_SAVE, false);
+                });
+            board.AddButton(BTN_DELETE, false, LoadText("IDTM_MM_DELETE"), [list] { list->Delete(true); });
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), back);
+            for (int id : {BTN_LOADGAME, BTN_SAVE, BTN_DELETE})
+                list->UpdateButton(id);
+            break;
+        }
+        case 4:
+            m_scenarioMode = true;
+            board.AddButton(BTN_SETTINGS, false, LoadText("IDTM_MM_EINSTELLUNGEN"), [this] { GoToNewGamePage(); });
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), back);
+            if (!m_scenarioInfo) {
+                m_scenarioInfo = std::make_unique<CScenarioInfo>();
+                m_scenarioInfo->Create(nullptr);
+                m_scenarioInfo->Show(false);
+            }
+            if (!m_scenarioList) {
+                m_scenarioList = std::make_unique<CScenarioList>(this);
+                m_scenarioList->SetBoard(m_board.get());
+                m_scenarioList->SetInfoPanel(m_scenarioInfo.get());
+                m_scenarioList->Create(nullptr);
+            }
+            m_screen->SetPage(m_scenarioList.get(), 1);
+            break;
+        case 6:
+            board.AddButton(BTN_SETTINGS, false, LoadText("IDTM_MM_STARTGAME"), [this] { StartGame(); });
+            board.AddButton(BTN_GAMEPLAY, false, LoadText("IDTM_MM_GAMEPLAY"), [this] { GoToGameplayOptions(); });
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), [this] {
+                if (m_scenarioMode)
+                    GoToScenarios();
+                else
+                    GoToStartPage(false);
+            });
+            if (!m_newGame) {
+                m_newGame = std::make_unique<CNewGameSettingsScreen>(m_board.get(), this);
+                m_newGame->Create(nullptr);
+            }
+            m_screen->SetPage(m_newGame.get(), 0);
+            m_keepSidePanel = false;
+            m_keepNewGameSettings = false;
+            break;
+        case 7:
+            board.AddButton(BTN_GRAFIK, false, LoadText("IDTM_MM_GRAFIK"), [this] { GoToGraphicsOptions(); });
+            board.AddButton(BTN_SOUND, false, LoadText("IDTM_MM_SOUND"), [this] { GoToSoundOptions(); });
+            board.AddButton(BTN_GAMEPLAY, false, LoadText("IDTM_MM_GAMEPLAY"), [this] { GoToGameplayOptions(); });
+            board.AddButton(BTN_TASTATUR, false, LoadText("IDTM_MM_TASTATUR"), [this] { GoToKeyOptions(); });
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), back);
+            m_screen->SetPage(nullptr, 0);
+            break;
+        case 12:
+            if (!m_progress) {
+                m_progress = std::make_unique<CProgressControl>();
+                m_progress->Create(nullptr);
+            }
+            m_progress->Show(true);
+            m_screen->SetProgressPage(m_progress.get());
+            m_screen->ShowVersion(false);
+            break;
+        default:
+            // Pages without a screen in the game (5, the option pages 8-11, the credits 13 and
+            // any other number) build an empty page; the sequence goes on.
+            break;
+        }
+    } catch (const NOrvane::CException& e) {
+        // A page that cannot be built (a screen file or a control missing) leaves an empty page
+        // with a way back, and a notice instead of the crash report.
+        LogLine(std::string("Menu: page ") + std::to_string(page) + " could not be built: " + e.what());
+        ClosePage();
+        if (m_board) {
+            m_board->ClearButtons();
+            m_board->AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), back);
+        }
+        if (m_screen)
+            m_screen->SetPage(nullptr, 0);
+        Notice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
+    }
+    pageBuilt.emit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message box
+
+CMenuMessageBox* CMainMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text,
+                                           std::function<void()> destroyedSlot)
+{
+    if (m_messageBox)
+        return nullptr;
+    m_messageBox = std::make_unique<CMenuMessageBox>();
+    m_messageBox->Create(nullptr);
+    const std::weak_ptr<bool> alive = m_alive;
+    m_messageBox->ConnectCloseRequest([this, alive] {
+        if (!alive.expired())
+            CloseMessageBox();
+    });
+    if (destroyedSlot)
+        m_messageBox->ConnectDestroyed(destroyedSlot);
+    m_messageBox->SetText(text);
+    if (!caption.empty())
+        m_messageBox->SetCaption(caption);
+    else
+        m_messageBox->ShowCaption(false);
+    return m_messageBox.get();
+}
+
+CMenuMessageBox* CMainMenu::ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot)
+{
+    return ShowMessageBox(std::u16string(), text, std::move(destroyedSlot));
+}
+
+void CMainMenu::CloseMessageBox()
+{
+    if (!m_messageBox)
+        return;
+    // The box's own button may be what closes it: it is freed after its slots have run.
+    std::unique_ptr<CMenuMessageBox> box = std::move(m_messageBox);
+    box->Destroy();
+}
+
+void CMainMenu::Notice(const std::u16string& text)
+{
+    if (CMenuMessageBox* box = ShowMessage(text, nullptr))
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+}
+
+void CMainMenu::ShowNotice(const std::u16string& text)
+{
+    CStepSequencer* sequencer = m_sequencer.get();
+    CMenuMessageBox* box = ShowMessage(text, [sequencer] { sequencer->NextStep(); });
+    if (box)
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+    else
+        sequencer->NextStep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void CMainMenu::StartGame()
+{
+    m_sequencer->Clear();
+    if (m_newGame) {
+        try {
+            m_newGame->ApplySettings();
+        } catch (const NOrvane::CException& e) {
+            // The logo could not be written: the game starts with the logo the run folder has.
+            LogLine(std::string("Menu: ") + e.what() + " The earlier logo is kept.");
+        }
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    m_sequencer->finished.connect([this, alive] {
+        if (!alive.expired())
+            OnNewGameReady();
+    });
+    CMainMenuScreen* screen = m_screen.get();
+    m_sequencer->AddStep(1, [screen] { screen->AnimateOut(false); });
+    m_sequencer->AddStep(2, [this] { WaitStep(250); });
+    m_sequencer->AddStep(3, [this] { HideSceneStep(); });
+    m_sequencer->AddStep(4, [this] { BuildPage(12); });
+    m_sequencer->AddStep(5, [this] { StartNewGame(); });
+    m_sequencer->CurrentStep();
+}
+
+void CMainMenu::HideSceneStep()
+{
+    if (m_screen)
+        m_screen->ShowScene(false);
+    m_sequencer->NextStep();
+}
+
+void CMainMenu::StartNewGame()
+{
+    m_savedMusicVolume = Hooks().musicVolume();
+    CProgressControl& p = *m_progress;
+    p.ClearSteps();
+    const std::weak_ptr<bool> alive = m_alive;
+    p.progressed.connect([this, alive](std::uint32_t v) {
+        if (!alive.expired())
+            OnProgress(v);
+    });
+    p.AddStep(101, [] { return g_GameFlow.NewGameStep(); }, 11);
+    p.AddStep(100, [] { return g_GameFlow.PreRunStep(); }, 25);
+    p.AddStep(102, [this] { return FinishNewGameStep(); }, 5);
+    p.AddStep(103, [this] { return PreloadTownView(); }, 15);
+    CStepSequencer* sequencer = m_sequencer.get();
+    p.completed.connect([sequencer] { sequencer->NextStep(); });
+    p.Start();
+}
+
+int CMainMenu::FinishNewGameStep()
+{
+    g_GameFlow.FinishNewGame();
+    return 5;
+}
+
+int CMainMenu::PreloadTownView()
+{
+    // The town view is not in the game yet: its fifteen jobs are counted and do nothing.
+    if (g_preloadJob >= 15)
+        g_preloadJob = 0;
+    ++g_preloadJob;
+    return g_preloadJob;
+}
+
+void CMainMenu::OnProgress(std::uint32_t progress)
+{
+    if (m_inGame || !m_progress)
+        return;
+    const std::uint32_t total = m_progress->Sum();
+    if (total == 0)
+        return;
+    const std::uint32_t saved = m_savedMusicVolume;
+    const std::uint32_t done = std::min(progress, total);
+    const auto volume = static_cast<std::uint8_t>(saved - saved * done / total);
+    Hooks().setMusicVolume(volume);
+    if (volume == 0) {
+        Hooks().stopMusic();
+        Hooks().setMusicVolume(m_savedMusicVolume);
+    }
+}
+
+void CMainMenu::OnNewGameReady()
+{
+    g_GameFlow.Begin();
+    Hooks().switchTo("MainGame");
+}
+
+void CMainMenu::Load(const std::string& name)
+{
+    CloseMessageBox();
+    m_sequencer->Clear();
+    CMainMenuScreen* screen = m_screen.get();
+    const std::weak_ptr<bool> alive = m_alive;
+    if (!m_inGame) {
+        m_sequencer->finished.connect([this, alive] {
+            if (!alive.expired())
+                OnNewGameReady();
+        });
+        m_sequencer->AddStep(1, [screen] { screen->AnimateOut(false); });
+        m_sequencer->AddStep(3, [this] { WaitStep(250); });
+        m_sequencer->AddStep(4, [this] { HideSceneStep(); });
+        m_sequencer->AddStep(5, [this] { BuildPage(12); });
+        m_sequencer->AddStep(6, [this, name] { LoadGame(name); });
+    } else {
+        m_sequencer->finished.connect([this, alive] {
+            if (!alive.expired())
+                BackToGame();
+        });
+        m_sequencer->AddStep(1, [screen] { screen->AnimateOut(false); });
+        m_sequencer->AddStep(2, [this] { ShowLoadingScreen(); });
+        m_sequencer->AddStep(3, [this] { WaitStep(100); });
+        m_sequencer->AddStep(4, [this, name] { LoadGameInGame(name); });
+    }
+    m_sequencer->CurrentStep();
+}
+
+void CMainMenu::LoadGame(const std::string& name)
+{
+    m_savedMusicVolume = Hooks().musicVolume();
+    CProgressControl& p = *m_progress;
+    p.ClearSteps();
+    const std::weak_ptr<bool> alive = m_alive;
+    p.progressed.connect([this, alive](std::uint32_t v) {
+        if (!alive.expired())
+            OnProgress(v);
+    });
+    p.failed.connect([this, alive] {
+        if (!alive.expired())
+            OnLoadFailed();
+    });
+    p.AddStep(LOAD_STEP, [name] { return g_GameFlow.LoadGameStep(name); }, LOAD_WEIGHT);
+    CStepSequencer* sequencer = m_sequencer.get();
+    p.completed.connect([sequencer] { sequencer->NextStep(); });
+    p.Start();
+}
+
+void CMainMenu::ShowLoadingScreen()
+{
+    if (!m_loadingScreen)
+        m_loadingScreen = std::make_unique<CMenuControl>();
+    else
+        m_loadingScreen->Destroy();
+    try {
+        m_loadingScreen->SetupFromFile(nullptr, LOADING_SCREEN);
+        NResolutionLayout::PlaceDialogRoot(m_loadingScreen->GetRoot(), true);
+    } catch (const NOrvane::CException& e) {
+        LogLine(std::string("Menu: ") + e.what());
+    }
+    m_sequencer->NextStep();
+}
+
+void CMainMenu::LoadGameInGame(const std::string& name)
+{
+    // The savegame is read and checked before anything of the running game is torn down: a
+    // refused file leaves the game as it was (the game flow puts it back), and the player
+    // returns to it.
+    if (!g_GameFlow.LoadGame(name)) {
+        OnLoadFailed();
+        return;
+    }
+    Hooks().stopMusic();
+    if (CExtFeature* effects = GetExtLoader().CallFeature(12))
+        effects->End();
+    m_sequencer->NextStep();
+    GetMainGame().RunGame();
+}
+
+void CMainMenu::OnLoadFailed()
+{
+    if (!m_inGame) {
+        Hooks().setMusicVolume(m_savedMusicVolume);
+        if (m_screen)
+            m_screen->ShowScene(true);
+    }
+    if (m_progress)
+        m_progress->Stop();
+    m_sequencer->Clear();
+    const std::u16string text = LoadText("IDTM_SOG_LOAD_FAILED");
+    CMainMenuScreen* screen = m_screen.get();
+    m_sequencer->AddStep(1, [this, text] { ShowNotice(text); });
+    m_sequencer->AddStep(3, [screen] { screen->AnimateOut(false); });
+    if (!m_inGame) {
+        m_sequencer->AddStep(4, [this] { BuildPage(3); });
+        m_sequencer->AddStep(5, [screen] { screen->AnimateIn(false); });
+    } else {
+        // The running game is intact (the load was refused before anything changed): back to it.
+        m_sequencer->AddStep(4, [this] {
+            DestroyPage(m_loadingScreen);
+            BuildPage(2);
+        });
+        m_sequencer->AddStep(5, [screen] { screen->AnimateIn(false); });
+    }
+    m_sequencer->CurrentStep();
+}
+
+void CMainMenu::QuickSave()
+{
+    g_GameFlow.QuickSave();
+    // The message panel of the interface bar is not in the game yet: the notice goes to the log.
+    LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_MM_SPIEL_GESPEICHERT"), 65001));
+    BackToGame();
+}
+
+void CMainMenu::QuitToStartMenu(bool ask)
+{
+    if (ask) {
+        CMenuMessageBox* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_LEAVE"), nullptr);
+        if (!box)
+            return;
+        // The autosave is made when the player answers yes, never on no.
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] {
+            g_GameFlow.AutoSave();
+            QuitToStartMenu(false);
+        });
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { CloseMessageBox(); });
+        return;
+    }
+    Hooks().stopMusic();
+    Hooks().switchTo("StartMenu");
+}
+
+void CMainMenu::ExitGame(bool ask)
+{
+    if (ask) {
+        CMenuMessageBox* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_QUIT"), nullptr);
+        if (!box)
+            return;
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { ExitGame(false); });
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { CloseMessageBox(); });
+        return;
+    }
+    // The in-game view's modes are not in the game yet; a running game is autosaved unless a
+    // battle forbids saving.
+    if (m_inGame && g_Welt.FindBlockingBattle())
+        g_GameFlow.AutoSave();
+    // Only a running game is left (never from the start menu).
+    if (GetMainGame().IsGameActive())
+        GetMainGame().Leave();
+    Hooks().quit();
+}

@@ -1,0 +1,167 @@
+// The controller behind both menus, the start menu and the in-game menu. It owns the stage, the
+// board of signs, the progress screen and one object per page; a page change is an animated
+// sequence run by a step sequencer (board and content leave, a pause, the new page is built,
+// board and content come in). It also starts, loads, saves and leaves games.
+//
+// Pages: 1 start, 2 in-game menu, 3 save and load, 4 scenario choice, 6 new game, 7 options,
+// 8-11 option pages, 12 progress, 13 credits. Pages whose screens are not in the game yet (the
+// option pages 8-11 and the credits) keep their buttons and answer with a notice.
+#pragma once
+
+#include "Frontend2D/Drawables/CStepSequencer.h"
+
+#include <sigc++/sigc++.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMainMenuScreen;
+class CMenuBoard;
+class CMenuControl;
+class CMenuMessageBox;
+class CProgressControl;
+class CSavegameOverview;
+class CSavegameInfo;
+class CNewGameSettingsScreen;
+class CScenarioList;
+class CScenarioInfo;
+
+// The page the start menu opens on (1; 4 after a finished scenario).
+extern int g_StartMenuPage;
+
+class CMainMenu {
+public:
+    // Board button ids.
+    enum : int {
+        BTN_STANDARD = 11, BTN_QUICKSAVE = 18, BTN_GRAFIK = 22, BTN_LOAD = 27, BTN_SOUND = 33, BTN_OPTIONS = 36,
+        BTN_GAMEPLAY = 44, BTN_BACK = 45, BTN_SETTINGS = 54, BTN_TASTATUR = 55, BTN_EXIT = 63, BTN_DELETE = 66,
+        BTN_QUIT = 72, BTN_SZENARIO = 77, BTN_SAVE = 81, BTN_CREDITS = 88, BTN_LOADGAME = 90, BTN_FREEGAME = 99
+    };
+    static constexpr const char* LOADING_SCREEN = "LOADING_800x600.screen";
+    static constexpr int LOAD_STEP = 3, LOAD_WEIGHT = 40;
+
+    CMainMenu();
+    ~CMainMenu();
+    CMainMenu(const CMainMenu&) = delete;
+    CMainMenu& operator=(const CMainMenu&) = delete;
+
+    // Builds the stage and the board and shows the first page; nothing when already open.
+    void Open(bool inGame, bool saveAllowed, bool loadAllowed);
+    void Update();
+    void Close();
+    bool IsOpen() const { return m_screen != nullptr; }
+
+    // Page changes.
+    void SwitchPage(int page);
+    void GoToStartPage(bool withDelay);
+    void GoToNewGamePage();
+    void GoToSaveLoad();
+    void GoToOptions() { SwitchPage(7); }
+    void GoToInGamePage() { SwitchPage(2); }
+    void GoToCredits();
+    void GoToScenarios() { SwitchPage(4); }
+    void GoToGraphicsOptions();
+    void GoToSoundOptions();
+    void GoToKeyOptions();
+    void GoToGameplayOptions();
+    void BackToGame();
+    void OnEscape();
+
+    // Steps.
+    void BuildPage(int page);
+    void WaitStep(int ms);
+    void RequestClose() { m_closeRequested = true; }
+    void ClosePage();
+
+    // The message box: null when one is open already.
+    CMenuMessageBox* ShowMessageBox(const std::u16string& caption, const std::u16string& text,
+                                    std::function<void()> destroyedSlot);
+    CMenuMessageBox* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot);
+    void CloseMessageBox();
+    bool HasMessageBox() const { return m_messageBox != nullptr; }
+    CMenuMessageBox* MessageBox() const { return m_messageBox.get(); }
+    void ShowNotice(const std::u16string& text);
+
+    // Actions.
+    void StartGame();
+    void StartNewGame();
+    int FinishNewGameStep();
+    int PreloadTownView();
+    void OnProgress(std::uint32_t progress);
+    void OnNewGameReady();
+    void HideSceneStep();
+    void Load(const std::string& name);
+    void LoadGame(const std::string& name);
+    void LoadGameInGame(const std::string& name);
+    void ShowLoadingScreen();
+    void OnLoadFailed();
+    void QuickSave();
+    void QuitToStartMenu(bool ask);
+    void ExitGame(bool ask);
+
+    bool IsInGame() const { return m_inGame; }
+    bool IsScenarioMode() const { return m_scenarioMode; }
+    bool IsSavingAllowed() const { return m_saveAllowed; }
+    bool IsLoadingAllowed() const { return m_loadAllowed; }
+    bool IsCloseRequested() const { return m_closeRequested; }
+    int CurrentPage() const { return m_currentPage; }
+    int PreviousPage() const { return m_previousPage; }
+    std::uint32_t WakeTime() const { return m_wakeTime; }
+    CMainMenuScreen* Screen() const { return m_screen.get(); }
+    CMenuBoard* Board() const { return m_board.get(); }
+    CProgressControl* Progress() const { return m_progress.get(); }
+    CSavegameOverview* SavegameList() const { return m_saveList.get(); }
+    CSavegameInfo* SavegameInfoPanel() const { return m_saveInfo.get(); }
+    CNewGameSettingsScreen* NewGamePage() const { return m_newGame.get(); }
+    CScenarioList* ScenarioListPage() const { return m_scenarioList.get(); }
+    CScenarioInfo* ScenarioInfoPanel() const { return m_scenarioInfo.get(); }
+    CStepSequencer& Sequencer() { return *m_sequencer; }
+    std::uint8_t SavedMusicVolume() const { return m_savedMusicVolume; }
+
+    // Where the menu's music and the game's state switches go; the defaults are the music
+    // channel record of this class and the engine manager. Tests put recorders in.
+    struct SHooks {
+        std::function<std::uint8_t()> musicVolume;
+        std::function<void(std::uint8_t)> setMusicVolume;
+        std::function<void()> stopMusic;
+        std::function<void(const char*)> switchTo;
+        std::function<void()> quit;
+    };
+    static SHooks& Hooks();
+
+    sigc::signal<void()> pageBuilt;
+
+private:
+    // A page object created on the first build of its page and destroyed by ClosePage.
+    template <class T>
+    void DestroyPage(std::unique_ptr<T>& page);
+    void ShowUnavailable();
+    void ConnectSequencer();
+    void Notice(const std::u16string& text);
+
+    std::unique_ptr<CMainMenuScreen> m_screen;
+    std::unique_ptr<CMenuBoard> m_board;
+    std::unique_ptr<CProgressControl> m_progress;
+    bool m_inGame = false;
+    bool m_scenarioMode = false;
+    bool m_loadAllowed = false;
+    bool m_saveAllowed = false;
+    std::unique_ptr<CSavegameOverview> m_saveList;
+    std::unique_ptr<CSavegameInfo> m_saveInfo;
+    std::unique_ptr<CNewGameSettingsScreen> m_newGame;
+    std::unique_ptr<CScenarioList> m_scenarioList;
+    std::unique_ptr<CScenarioInfo> m_scenarioInfo;
+    int m_currentPage = 0;
+    int m_previousPage = 0;
+    std::unique_ptr<CStepSequencer> m_sequencer = std::make_unique<CStepSequencer>();
+    std::unique_ptr<CMenuMessageBox> m_messageBox;
+    std::uint8_t m_savedMusicVolume = 0;
+    std::uint32_t m_wakeTime = 0;
+    bool m_closeRequested = false;
+    bool m_keepSidePanel = false;
+    bool m_keepNewGameSettings = false;
+    std::unique_ptr<CMenuControl> m_loadingScreen;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,355 @@
+#include "screens/menu/CMainMenuScreen.h"
+
+#include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuBoard.h"
+
+#include "Src/CContextObject.h"
+#include "Src/CDrawable.h"
+#include "Src/CEvent.h"
+#include "Src/CVantorraClient.h"
+#include "Src/CWindowManager.h"
+
+#include "OrvaneException.h"
+#include "Win32Compat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::uint32_t Channel(int v)
+{
+    return static_cast<std::uint32_t>(std::clamp(v, 0, 255) * 5) >> 3;
+}
+
+NVelLib::CVantorraClient* Client()
+{
+    const NVelLib::CContextObject context;
+    return context.Context().Get();
+}
+
+
+}  // namespace
+
+void CMainMenuScreen::ToneSepia(std::uint32_t* pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = pixels[i];
+        const int red = static_cast<int>((p >> 16) & 0xff);
+        const int green = static_cast<int>((p >> 8) & 0xff);
+        const int blue = static_cast<int>(p & 0xff);
+        const int y = (66 * red + 129 * green + 25 * blue + 128) >> 8;
+        const int a = 298 * y;
+        pixels[i] = 0xff000000u | (Channel((a + 6672) >> 8) << 16) | (Channel((a - 1400) >> 8) << 8) |
+                    Channel((a - 9160) >> 8);
+    }
+}
+
+CMainMenuScreen::CMainMenuScreen(CMainMenu* controller) : m_controller(controller)
+{
+    Reset();
+}
+
+CMainMenuScreen::~CMainMenuScreen()
+{
+    *m_alive = false;
+    if (NVelLib::CVantorraClient* client = Client())
+        client->RemoveEventFilter(this);
+}
+
+NVelLib::CPoint CMainMenuScreen::Anchor(const std::string& name)
+{
+    return NResolutionLayout::GetLayoutPos(name);
+}
+
+NVelLib::CPoint CMainMenuScreen::OffScreen()
+{
+    NVelLib::CVantorraClient* client = Client();
+    const int w = client ? client->DisplayXSize() : 1024;
+    const int h = client ? client->DisplayYSize() : 768;
+    return NVelLib::CPoint(w, h + 20);
+}
+
+void CMainMenuScreen::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    // The layout anchors come from the resolution's layout screen; it is loaded (hidden) when no
+    // one has loaded it yet.
+    if (!FindControl("ML_MenuScreen" + std::string(NResolutionLayout::ResolutionSet(
+                                                      NResolutionLayout::GetResolutionLayoutIndex()).suffix),
+                     nullptr)) {
+        m_layout.SetupFromFile(nullptr, LAYOUT_SCREEN);
+        m_layout.Show(false);
+    }
+    // The text box, captured picture and logo classes are not in the game yet: their places are
+    // bound by name.
+    m_plainBg = RequirePlace("MM_Bg");
+    m_dynamicBg = RequirePlace("MM_DynamicBg");
+    m_logo = RequirePlace("MM_Tm2");
+    m_logo->Show(false);
+    if (m_controller && m_controller->IsInGame())
+        CaptureBackground(true);
+    m_dynamicBg->Show(false);
+    m_plainBg->Show(false);
+    RequirePlace("MM_Version")->Show(false);
+    if (NVelLib::CVantorraClient* client = Client())
+        client->InstallEventFilter(this);
+}
+
+void CMainMenuScreen::Destroy()
+{
+    if (NVelLib::CVantorraClient* client = Client())
+        client->RemoveEventFilter(this);
+    Reset();
+    m_layout.Destroy();
+    CMenuControl::Destroy();
+}
+
+void CMainMenuScreen::Reset()
+{
+    m_mode = MODE_NONE;
+    m_boardShown.disconnect();
+    m_boardHidden.disconnect();
+    m_board = nullptr;
+    m_page = m_side = m_progress = nullptr;
+    m_pageSlide = SSlide();
+    m_sideSlide = SSlide();
+    m_escapeBlocked = false;
+}
+
+void CMainMenuScreen::SetMode(int mode)
+{
+    m_mode = mode;
+    if (m_dynamicBg)
+        m_dynamicBg->Show(mode == MODE_IN_GAME);
+}
+
+void CMainMenuScreen::SetPage(CMenuControl* page, int kind)
+{
+    m_page = page;
+    if (!page || !page->GetRoot())
+        return;
+    const char* anchor = kind == 1 ? "ML_ScenarioChoice" : kind == 3 ? "ML_MenuCredits" : "ML_MenuScreen";
+    page->GetRoot()->SetAbsPos(Anchor(anchor));
+    page->Show(false);
+}
+
+void CMainMenuScreen::DetachPage()
+{
+    if (!m_page)
+        return;
+    m_pageSlide = SSlide();
+    m_page = nullptr;
+}
+
+void CMainMenuScreen::SetProgressPage(CMenuControl* page)
+{
+    m_progress = page;
+    if (page && page->GetRoot())
+        page->GetRoot()->SetAbsPos(Anchor("ML_ProgressBar"));
+}
+
+void CMainMenuScreen::ShowLogo(bool show)
+{
+    if (m_logo)
+        m_logo->Show(show);
+}
+
+void CMainMenuScreen::ShowVersion(bool show)
+{
+    NVelLib::CDrawable* version = RequirePlace("MM_Version");
+    version->ToFront();
+    version->Show(show);
+}
+
+void CMainMenuScreen::AttachBoard(CMenuBoard* board)
+{
+    m_board = board;
+    m_boardShown.disconnect();
+    m_boardHidden.disconnect();
+    if (!board || !board->GetRoot())
+        return;
+    board->GetRoot()->SetAbsPos(Anchor("ML_MenuBoard"));
+    const std::weak_ptr<bool> alive = m_alive;
+    m_boardShown = board->shown.connect([this, alive] {
+        if (!alive.expired())
+            OnMotionEnd(nullptr, true);
+    });
+    m_boardHidden = board->hidden.connect([this, alive] {
+        if (!alive.expired())
+            OnMotionEnd(nullptr, false);
+    });
+}
+
+void CMainMenuScreen::Layout()
+{
+    if (!GetRoot())
+        return;
+    GetRoot()->SetPos(0, 0);
+    SetPage(m_page, 0);
+    AttachBoard(m_board);
+    NVelLib::CVantorraClient* client = Client();
+    const int w = client ? client->DisplayXSize() : 1024;
+    const int h = client ? client->DisplayYSize() : 768;
+    GetRoot()->SetSize(w, h);
+    for (NVelLib::CDrawable* d : {m_dynamicBg, m_plainBg})
+        if (d)
+            d->SetSize(w, h);
+}
+
+void CMainMenuScreen::SlideIn(SSlide& slide, CMenuControl* control, const NVelLib::CPoint& anchor)
+{
+    NVelLib::CDrawable* root = control->GetRoot();
+    if (!root)
+        return;
+    slide = SSlide();
+    slide.target = root;
+    slide.targetAlive = root->AliveToken();
+    slide.from = NVelLib::CPoint(anchor.x, OffScreen().y);
+    slide.to = anchor;
+    const double d = std::hypot(slide.to.x - slide.from.x, slide.to.y - slide.from.y);
+    slide.duration = static_cast<std::uint32_t>(2 * d);
+    slide.started = timeGetTime();
+    slide.playing = true;
+    slide.show = true;
+}
+
+void CMainMenuScreen::SlideOut(SSlide& slide, CMenuControl* control)
+{
+    NVelLib::CDrawable* root = control->GetRoot();
+    if (!root)
+        return;
+    NVelLib::CPoint from;
+    root->AbsPos(from);
+    slide = SSlide();
+    slide.target = root;
+    slide.targetAlive = root->AliveToken();
+    slide.from = from;
+    slide.to = NVelLib::CPoint(from.x, OffScreen().y);
+    slide.duration = static_cast<std::uint32_t>(std::hypot(slide.to.x - slide.from.x, slide.to.y - slide.from.y));
+    slide.started = timeGetTime();
+    slide.playing = true;
+    slide.show = false;
+}
+
+void CMainMenuScreen::Step(SSlide& slide)
+{
+    if (!slide.playing)
+        return;
+    if (slide.targetAlive.expired()) {
+        slide.playing = false;
+        OnMotionEnd(nullptr, slide.show);
+        return;
+    }
+    const std::uint32_t elapsed = timeGetTime() - slide.started;
+    const double t = slide.duration == 0 ? 1.0 : std::min(1.0, static_cast<double>(elapsed) / slide.duration);
+    const int x = slide.from.x + static_cast<int>(std::lround((slide.to.x - slide.from.x) * t));
+    const int y = slide.from.y + static_cast<int>(std::lround((slide.to.y - slide.from.y) * t));
+    slide.target->Show(true);
+    slide.target->SetAbsPos(x, y);
+    if (t >= 1.0) {
+        slide.playing = false;
+        OnMotionEnd(slide.target, slide.show);
+    }
+}
+
+void CMainMenuScreen::AnimateIn(bool keepSide)
+{
+    if (m_page)
+        SlideIn(m_pageSlide, m_page, m_page->GetRoot() ? [this] {
+            NVelLib::CPoint p;
+            m_page->GetRoot()->AbsPos(p);
+            return p;
+        }() : NVelLib::CPoint());
+    if (!keepSide && m_side && m_side->GetRoot()) {
+        NVelLib::CPoint p;
+        m_side->GetRoot()->AbsPos(p);
+        SlideIn(m_sideSlide, m_side, p);
+    }
+    if (m_board)
+        m_board->AnimateIn();
+    else
+        OnMotionEnd(nullptr, true);
+}
+
+void CMainMenuScreen::AnimateOut(bool keepSide)
+{
+    if (m_page)
+        SlideOut(m_pageSlide, m_page);
+    if (!keepSide && m_side)
+        SlideOut(m_sideSlide, m_side);
+    if (m_board)
+        m_board->AnimateOut();
+    else
+        OnMotionEnd(nullptr, false);
+}
+
+void CMainMenuScreen::ShowSidePanel(CMenuControl* panel, int kind)
+{
+    if (panel == m_side)
+        return;
+    m_side = panel;
+    if (!panel || !panel->GetRoot())
+        return;
+    const NVelLib::CPoint anchor = Anchor(kind == 1 ? "ML_SzenarioInfoBoard" : "ML_AddInfoPanel");
+    panel->GetRoot()->SetAbsPos(anchor);
+    panel->Show(false);
+    SlideIn(m_sideSlide, panel, anchor);
+}
+
+void CMainMenuScreen::HideSidePanel(bool animate)
+{
+    if (animate && m_side)
+        SlideOut(m_sideSlide, m_side);
+    m_side = nullptr;
+}
+
+void CMainMenuScreen::ShowScene(bool show)
+{
+    // The harbour scene is not in the game yet (the start menu's backdrop stands behind the menu
+    // meanwhile): only the captured picture follows.
+    if (!show)
+        CaptureBackground(false);
+    if (m_dynamicBg)
+        m_dynamicBg->Show(!show);
+}
+
+void CMainMenuScreen::CaptureBackground(bool)
+{
+    // The captured picture needs the dynamic image and the render device's capture; until they
+    // exist the still stays empty (ToneSepia is what the capture runs over its pixels).
+}
+
+void CMainMenuScreen::OnMotionEnd(NVelLib::CDrawable* control, bool show)
+{
+    if (control)
+        control->Show(show);
+    if (!m_pageSlide.playing && !m_sideSlide.playing && (!m_board || !m_board->IsAnimating()))
+        motionFinished.emit();
+}
+
+bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
+{
+    if (!event || event->Type() != NVelLib::CEvent::EV_KEYDOWN || m_escapeBlocked)
+        return false;
+    const auto* key = static_cast<NVelLib::CKeyboardEvent*>(event);
+    if (key->Key() != 27 || !m_controller)
+        return false;
+    m_controller->OnEscape();
+    return true;
+}
+
+void CMainMenuScreen::Update()
+{
+    if (!GetRoot() || !GetRoot()->IsVisible())
+        return;
+    const std::weak_ptr<bool> alive = m_alive;
+    Step(m_pageSlide);
+    if (alive.expired())
+        return;
+    Step(m_sideSlide);
+}

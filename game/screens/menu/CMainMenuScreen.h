@@ -1,0 +1,105 @@
+// The stage of the menus: the harbour scene or a still of the game's last frame behind the
+// pages, the logo and version, the layout anchors, and the slides of page content and side
+// panels. When the last of the page slide, the side slide and the board animation has ended it
+// emits motionFinished; Escape becomes the controller's back action.
+#pragma once
+
+#include "screens/menu/CMenuControl.h"
+
+#include "Src/CPoint.h"
+
+#include <sigc++/sigc++.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CMainMenu;
+class CMenuBoard;
+
+namespace NVelLib {
+class CDrawable;
+class CEvent;
+}
+
+class CMainMenuScreen : public CMenuControl {
+public:
+    static constexpr const char* SCREEN = "MAINMENU_800x600.screen";
+    static constexpr const char* LAYOUT_SCREEN = "MAINMENU_LAYOUT_1024_768_800x600.screen";
+    enum : int { MODE_NONE = 0, MODE_IN_GAME = 1, MODE_START = 2 };
+
+    // A slide between two points in a time, played by the milliseconds elapsed since it started.
+    struct SSlide {
+        NVelLib::CDrawable* target = nullptr;
+        std::weak_ptr<void> targetAlive;
+        NVelLib::CPoint from, to;
+        std::uint32_t duration = 0;
+        std::uint32_t started = 0;
+        bool playing = false;
+        bool show = true;
+    };
+
+    explicit CMainMenuScreen(CMainMenu* controller);
+    ~CMainMenuScreen() override;
+
+    void Create(NVelLib::CObject* parent) override;
+    void Destroy() override;
+    void Update() override;
+    void Reset() override;
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
+    void SetMode(int mode);
+    int Mode() const { return m_mode; }
+    // The page content (a controller with its root), placed at its anchor by kind (1 scenario
+    // list, 3 credits, else the menu screen) and hidden until it slides in.
+    void SetPage(CMenuControl* page, int kind);
+    CMenuControl* Page() const { return m_page; }
+    void DetachPage();
+    void SetProgressPage(CMenuControl* page);
+    void ShowLogo(bool show);
+    void ShowVersion(bool show);
+    void AttachBoard(CMenuBoard* board);
+    void Layout();
+    void ShowSidePanel(CMenuControl* panel, int kind);
+    void HideSidePanel(bool animate);
+    CMenuControl* SidePanel() const { return m_side; }
+    void AnimateIn(bool keepSide);
+    void AnimateOut(bool keepSide);
+    void ShowScene(bool show);
+    void CaptureBackground(bool sepia);
+    void BlockEscape(bool blocked) { m_escapeBlocked = blocked; }
+
+    bool IsSliding() const { return m_pageSlide.playing || m_sideSlide.playing; }
+    // The anchor of a layout name ("ML_MenuScreen" and the others) on the current display.
+    static NVelLib::CPoint Anchor(const std::string& name);
+    // The point below the display where slides start and end: (display width, height + 20).
+    static NVelLib::CPoint OffScreen();
+
+    // Tones 0x00RRGGBB pixels sepia (five eighths of a warm grey by luminance), opaque.
+    static void ToneSepia(std::uint32_t* pixels, int width, int height);
+
+    sigc::signal<void()> motionFinished;
+
+private:
+    void SlideIn(SSlide& slide, CMenuControl* control, const NVelLib::CPoint& anchor);
+    void SlideOut(SSlide& slide, CMenuControl* control);
+    void Step(SSlide& slide);
+    void OnMotionEnd(NVelLib::CDrawable* control, bool show);
+
+    int m_mode = MODE_NONE;
+    NVelLib::CDrawable* m_dynamicBg = nullptr;
+    NVelLib::CDrawable* m_plainBg = nullptr;
+    NVelLib::CDrawable* m_logo = nullptr;
+    CMenuBoard* m_board = nullptr;
+    CMenuControl* m_page = nullptr;
+    CMenuControl* m_side = nullptr;
+    CMenuControl* m_progress = nullptr;
+    SSlide m_pageSlide;
+    SSlide m_sideSlide;
+    CMainMenu* m_controller = nullptr;
+    bool m_escapeBlocked = false;
+    // The layout screen when this screen had to load it (hidden; destroyed with the screen).
+    CMenuControl m_layout;
+    sigc::connection m_boardShown, m_boardHidden;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

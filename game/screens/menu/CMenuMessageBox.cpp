@@ -1,0 +1,86 @@
+#include "screens/menu/CMenuMessageBox.h"
+
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/ResolutionLayout.h"
+
+#include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
+#include <cstdio>
+
+CMenuMessageBox::CMenuMessageBox() = default;
+
+CMenuMessageBox::~CMenuMessageBox()
+{
+    *m_alive = false;
+}
+
+void CMenuMessageBox::Create(NVelLib::CObject* parent)
+{
+    if (GetRoot() || !NVelLib::g_pDrawableFab)
+        return;
+    static unsigned serial = 0;
+    char name[40];
+    std::snprintf(name, sizeof name, "MsgBox_%u_", ++serial);
+    NVelLib::CDrawable* root = NVelLib::g_pDrawableFab->CreateTypeRaw("CScreen", name, parent);
+    if (!root)
+        return;
+    root->SetSize(WIDTH, HEIGHT);
+    root->Create();
+    SetRoot(root);
+    NResolutionLayout::PlaceDialogRoot(root, true);
+    root->ToFront();
+}
+
+void CMenuMessageBox::Destroy()
+{
+    m_buttons.clear();
+    CMenuControl::Destroy();
+}
+
+void CMenuMessageBox::AddButton(int, const std::u16string& text, bool enabled, std::function<void()> onClick)
+{
+    SButton b;
+    b.text = text;
+    b.onClick = std::move(onClick);
+    if (GetRoot() && NVelLib::g_pDrawableFab) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_Btn_%zu", GetRoot()->GetName().c_str(), m_buttons.size());
+        b.drawable = static_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CIconButton", name, GetRoot()));
+        if (b.drawable) {
+            b.drawable->Create();
+            b.drawable->SetSize(BUTTON_WIDTH, BUTTON_HEIGHT);
+            b.drawable->Text(text);
+            b.drawable->Enable(enabled);
+            const std::weak_ptr<bool> alive = m_alive;
+            const std::size_t index = m_buttons.size();
+            b.drawable->sig_clicked.connect([this, alive, index] {
+                if (!alive.expired())
+                    Press(index);
+            });
+        }
+    }
+    m_buttons.push_back(std::move(b));
+    LayoutButtons();
+}
+
+void CMenuMessageBox::LayoutButtons()
+{
+    const int n = static_cast<int>(m_buttons.size());
+    const int gap = n > 0 ? (WIDTH - n * BUTTON_WIDTH) / (n + 1) : 0;
+    for (int i = 0; i < n; ++i)
+        if (m_buttons[static_cast<std::size_t>(i)].drawable)
+            m_buttons[static_cast<std::size_t>(i)].drawable->SetPos(gap + i * (BUTTON_WIDTH + gap),
+                                                                     HEIGHT - BUTTON_HEIGHT - 16);
+}
+
+void CMenuMessageBox::Press(std::size_t index)
+{
+    if (index >= m_buttons.size())
+        return;
+    // The action may close and delete the box: it runs on a copy.
+    const std::function<void()> action = m_buttons[index].onClick;
+    if (action)
+        action();
+}

@@ -1,0 +1,83 @@
+#include "screens/menu/CSavegameInfo.h"
+
+#include "Frontend2D/Drawables/TextFormat.h"
+#include "Synchronisation/CGameInfo.h"
+
+#include "Src/CDrawable.h"
+
+#include "OrvaneException.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Indexed(const char* format, int value)
+{
+    char key[64];
+    std::snprintf(key, sizeof key, format, value);
+    return key;
+}
+
+
+}  // namespace
+
+void CSavegameInfo::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    for (int i = 0; i < VALUES; ++i) {
+        m_values[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Value_%02d", i));
+        m_keys[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Key_%02d", i));
+    }
+    m_logo = RequirePlace("SGI_Spielerflagge");
+    m_invalid = RequirePlace("SGI_invalid");
+    m_invalid->Show(false);
+}
+
+void CSavegameInfo::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CSavegameInfo::Reset()
+{
+    m_keys.fill(nullptr);
+    m_values.fill(nullptr);
+    m_logo = m_invalid = nullptr;
+}
+
+void CSavegameInfo::SetInfo(const CGameInfo* header)
+{
+    const bool shown = header != nullptr;
+    for (int i = 0; i < VALUES; ++i)
+        for (NVelLib::CDrawable* d : {m_keys[static_cast<std::size_t>(i)], m_values[static_cast<std::size_t>(i)]})
+            if (d)
+                d->Show(shown);
+    if (m_logo)
+        m_logo->Show(shown);
+    if (m_invalid)
+        m_invalid->Show(!shown);
+    m_invalidShown = !shown;
+    if (!header)
+        return;
+    // The logo's picture waits for the dynamic image; whether the header carries one is kept.
+    m_hasLogo = !header->logo.empty();
+    m_texts = ValueTexts(*header);
+}
+
+std::array<std::u16string, CSavegameInfo::VALUES> CSavegameInfo::ValueTexts(const CGameInfo& h)
+{
+    std::array<std::u16string, VALUES> v;
+    v[0] = h.gameKind == 0 ? LoadText("IDTM_GAMETYPE_FREEGAME")
+                           : FillText("IDTM_GAMETYPE_SZENARIO", {NumberGroupedText(h.gameKind - 1)});
+    const auto hours = static_cast<std::int32_t>(h.playSeconds / 3600);
+    const auto minutes = static_cast<std::int32_t>((h.playSeconds % 3600) / 60);
+    v[1] = FillText("IDTM_SPIELZEIT_FORMAT", {NumberGroupedText(hours), NumberGroupedText(minutes)});
+    v[2] = FillText("IDTM_FORMAT_NAME", {h.firstName, h.lastName});
+    FormatRank(v[3], h.rank);
+    FormatDate(v[4], h.day, h.month, h.year);
+    v[5] = LoadText(Indexed("IDTM_LEVEL_%d", h.level));
+    v[6] = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d", h.property));
+    FormatGold(v[7], static_cast<std::int32_t>(h.gold));
+    return v;
+}

@@ -1,0 +1,557 @@
+#include "screens/menu/CSavegameOverview.h"
+
+#include "Frontend2D/Drawables/TextFormat.h"
+#include "Simulation/Towns/ProductionData.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegameFile.h"
+#include "app/CUserFiles.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuMessageBox.h"
+#include "screens/menu/CMenuRows.h"
+#include "screens/menu/CSavegameInfo.h"
+
+#include "Src/CDrawable.h"
+#include "Win32Compat.h"
+
+#include "Support/CIniFile.h"
+
+#include "OrvaneException.h"
+#include "Win32System.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace NSavegameList {
+
+std::uint64_t TimeKey(const SavegameTimestamp& t)
+{
+    const auto v = [](std::int32_t x) { return static_cast<std::int64_t>(x); };
+    const std::int64_t key = ((v(t.day) * 24 + v(t.hour)) * 60 + v(t.minute)) * 60 + v(t.second) +
+                             (v(t.year) * 12 + v(t.month)) * 2678400;
+    return static_cast<std::uint64_t>(key);
+}
+
+bool CompareSavegameFiles(const SavegameFileInfo& a, const SavegameFileInfo& b)
+{
+    const std::uint64_t ka = TimeKey(a.time), kb = TimeKey(b.time);
+    if (ka != kb)
+        return ka > kb;
+    return a.name < b.name;
+}
+
+unsigned ReadCodePage()
+{
+    try {
+        const auto ini = NProduction::OpenDataIni("scripts\\game.ini");
+        if (!ini)
+            return DEFAULT_CODE_PAGE;
+        return static_cast<unsigned>(ini->GetPrivateProfileIntA("Loca", "CodePage", DEFAULT_CODE_PAGE));
+    } catch (const std::exception&) {
+        return DEFAULT_CODE_PAGE;
+    }
+}
+
+std::u16string NameText(const std::string& name, unsigned codePage)
+{
+    if (name.empty())
+        return std::u16string();
+    WCHAR buffer[MAX_NAME_BYTES + 1] = {};
+    const int size = static_cast<int>(std::min(name.size(), MAX_NAME_BYTES));
+    const int n = MultiByteToWideChar(codePage, 0, name.data(), size, buffer, static_cast<int>(MAX_NAME_BYTES));
+    if (n > 0)
+        return std::u16string(buffer, static_cast<std::size_t>(n));
+    std::u16string wide;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i)
+        wide.push_back(static_cast<unsigned char>(name[i]));
+    return wide;
+}
+
+bool NameBytes(const std::u16string& text, unsigned codePage, std::string& name)
+{
+    if (text.empty())
+        return false;
+    char buffer[MAX_NAME_BYTES + 1] = {};
+    BOOL usedDefault = 0;
+    const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer,
+                                      static_cast<int>(MAX_NAME_BYTES), nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
+    if (n <= 0 || usedDefault)
+        return false;
+    std::string bytes(buffer, static_cast<std::size_t>(n));
+    if (bytes.find('\0') != std::string::npos)
+        return false;
+    name = bytes;
+    return true;
+}
+
+}  // namespace NSavegameList
+
+namespace {
+
+std::string SaveFolder()
+{
+    try {
+        return GetUserFiles().FilePath(CUserFiles::SAVE);
+    } catch (const NOrvane::CException&) {
+        return std::string();
+    }
+}
+
+bool LocalTime(const std::string& path, SavegameTimestamp& time)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::tm local{};
+    const std::time_t seconds = st.st_mtime;
+    if (!::localtime_r(&seconds, &local))
+        return false;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    return true;
+}
+
+bool HasExtension(const std::string& file)
+{
+    const std::string ext = NSavegameFile::EXTENSION;
+    if (file.size() <= ext.size())
+        return false;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        char c = file[file.size() - ext.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != ext[i])
+            return false;
+    }
+    return true;
+}
+
+// The existing savegame's path for a name (case-insensitive), or "" when there is none.
+std::string ExistingPath(const char* name)
+{
+    if (!name)
+        return std::string();
+    const std::string path = NSavegameFile::SavePath(name);
+    if (path.empty())
+        return std::string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    return path;
+}
+
+}  // namespace
+
+void ListSavegames(std::vector<SavegameFileInfo>& files)
+{
+    files.clear();
+    const std::string folder = SaveFolder();
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (!HasExtension(file))
+            continue;
+        SavegameFileInfo info;
+        if (!LocalTime(folder + file, info.time))
+            continue;
+        info.name = file.substr(0, file.size() - std::char_traits<char>::length(NSavegameFile::EXTENSION));
+        if (!NSavegameFile::IsValidName(info.name))
+            continue;
+        files.push_back(std::move(info));
+    }
+    std::sort(files.begin(), files.end(), NSavegameList::CompareSavegameFiles);
+}
+
+bool SavegameExists(const char* name)
+{
+    return !ExistingPath(name).empty();
+}
+
+bool DeleteSavegame(const char* name)
+{
+    const std::string path = ExistingPath(name);
+    return !path.empty() && std::remove(path.c_str()) == 0;
+}
+
+bool SavegameTime(const std::string& name, SavegameTimestamp& time)
+{
+    const std::string path = ExistingPath(name.c_str());
+    return !path.empty() && LocalTime(path, time);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list page
+
+CSavegameEntryRecord::CSavegameEntryRecord() = default;
+CSavegameEntryRecord::~CSavegameEntryRecord() = default;
+
+
+CSavegameOverview::CSavegameOverview(CMainMenu* controller) : m_controller(controller) {}
+
+CSavegameOverview::~CSavegameOverview()
+{
+    *m_alive = false;
+}
+
+void CSavegameOverview::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    m_codePage = NSavegameList::ReadCodePage();
+    // The scroll area and bar, the edit box and the text boxes of the styles and the hint are not
+    // in the game's screen files yet: their places are bound by name, the rows stand in the area.
+    NVelLib::CDrawable* area = RequirePlace("SGO_ScrollArea");
+    RequirePlace("SGO_ScrollBarArea");
+    RequirePlace("SGO_EditBox");
+    for (const char* style : {"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"})
+        RequirePlace(style)->Show(false);
+    RequirePlace("SGO_HInweis_bg");
+    RequirePlace("SGO_Hinweis_txt");
+    m_rows = std::make_unique<CMenuRows>();
+    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
+    const std::weak_ptr<bool> alive = m_alive;
+    m_rows->onClick = [this, alive](int id) {
+        if (alive.expired())
+            return;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i]->id == id)
+                Select(static_cast<int>(i));
+    };
+    m_rows->onDoubleClick = [this, alive](int id) {
+        if (alive.expired())
+            return;
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i]->id == id) {
+                Activate(static_cast<int>(i));
+                return;
+            }
+    };
+    ShowHint("IDTM_MM_READING_SAVES");
+    m_ready = false;
+    if (!m_preload) {
+        Fill();
+        m_rows->EnableInput(true);
+    }
+}
+
+void CSavegameOverview::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CSavegameOverview::Reset()
+{
+    m_hintUntil = 0;
+    m_rows.reset();
+    m_entries.clear();
+    m_selected = -1;
+}
+
+void CSavegameOverview::Update()
+{
+    if (m_hintUntil != 0 && static_cast<std::uint32_t>(timeGetTime() - m_hintUntil) < 0x80000000u) {
+        m_hintUntil = 0;
+        HideHint();
+    }
+}
+
+void CSavegameOverview::Fill()
+{
+    m_entries.clear();
+    m_selected = -1;
+    std::vector<SavegameFileInfo> files;
+    ListSavegames(files);
+    for (const SavegameFileInfo& f : files)
+        AddEntry(f.name, f.time);
+    Rebuild();
+    if (m_entries.empty())
+        ShowHint("IDTM_MM_NOTHING_TO_LOAD");
+    else
+        HideHint();
+    m_ready = true;
+    for (int id : {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DELETE})
+        UpdateButton(id);
+}
+
+void CSavegameOverview::AddEntry(const std::string& name, const SavegameTimestamp& time)
+{
+    auto e = std::make_unique<CSavegameEntryRecord>();
+    e->id = m_nextId++;
+    e->name = name;
+    e->time = time;
+    m_entries.push_back(std::move(e));
+}
+
+void CSavegameOverview::Rebuild()
+{
+    const CSavegameEntryRecord* selected = m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)].get() : nullptr;
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+        return NSavegameList::CompareSavegameFiles(SavegameFileInfo{a->name, a->time}, SavegameFileInfo{b->name, b->time});
+    });
+    m_selected = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].get() == selected)
+            m_selected = static_cast<int>(i);
+    if (!m_rows)
+        return;
+    m_rows->Clear();
+    for (const auto& e : m_entries)
+        m_rows->Add(e->id);
+}
+
+std::u16string CSavegameOverview::ShownName(const CSavegameEntryRecord& entry) const
+{
+    return NSavegameList::NameText(entry.name, m_codePage);
+}
+
+void CSavegameOverview::ShowEditBox(bool show)
+{
+    m_editShown = show;
+    if (NVelLib::CDrawable* box = FindControl("SGO_EditBox", nullptr)) {
+        box->Show(show);
+        box->Enable(show && m_ready);
+    }
+}
+
+void CSavegameOverview::SetEditText(const std::u16string& text)
+{
+    m_editText = text;
+    UpdateButton(BUTTON_SAVE);
+}
+
+bool CSavegameOverview::LoadAllowed() const
+{
+    return m_controller ? m_controller->IsLoadingAllowed() : true;
+}
+
+bool CSavegameOverview::SaveAllowed() const
+{
+    return m_controller ? m_controller->IsSavingAllowed() : true;
+}
+
+void CSavegameOverview::UpdateButton(int id)
+{
+    if (!m_board)
+        return;
+    const bool selected = m_selected >= 0;
+    if (id == BUTTON_LOAD)
+        m_board->EnableButton(id, selected && LoadAllowed() && m_ready);
+    else if (id == BUTTON_SAVE)
+        m_board->EnableButton(id, !m_editText.empty() && SaveAllowed() && m_ready);
+    else if (id == BUTTON_DELETE)
+        m_board->EnableButton(id, selected && m_ready);
+}
+
+void CSavegameOverview::Select(int row)
+{
+    m_selected = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1;
+    UpdateButton(BUTTON_DELETE);
+    if (m_selected >= 0 && m_editShown) {
+        m_editText = ShownName(*m_entries[static_cast<std::size_t>(m_selected)]);
+        UpdateButton(BUTTON_SAVE);
+    }
+    ShowInfo();
+    UpdateButton(BUTTON_LOAD);
+}
+
+void CSavegameOverview::ShowInfo()
+{
+    CMainMenuScreen* screen = m_controller ? m_controller->Screen() : nullptr;
+    if (m_selected < 0) {
+        if (screen)
+            screen->HideSidePanel(true);
+        return;
+    }
+    if (screen)
+        screen->ShowSidePanel(m_info, 2);
+    CSavegameEntryRecord& e = *m_entries[static_cast<std::size_t>(m_selected)];
+    if (!e.headerRead) {
+        // Only the savegame's info is read; nothing is written.
+        e.headerRead = true;
+        auto header = std::make_unique<CGameInfo>();
+        if (ReadSavegameInfo(e.name, *header))
+            e.header = std::move(header);
+    }
+    if (m_info)
+        m_info->SetInfo(e.header.get());
+}
+
+void CSavegameOverview::ShowHint(const char* key)
+{
+    m_hintKey = key;
+    m_hintShown = true;
+    for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
+        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+            d->Show(true);
+}
+
+void CSavegameOverview::HideHint()
+{
+    m_hintShown = false;
+    for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
+        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+            d->Show(false);
+}
+
+void CSavegameOverview::EndQuestion()
+{
+    if (m_rows)
+        m_rows->EnableInput(true);
+    if (m_controller)
+        m_controller->CloseMessageBox();
+}
+
+void CSavegameOverview::Save(bool ask, const std::u16string& typed)
+{
+    if (!SaveAllowed() || !m_controller)
+        return;
+    const std::u16string text = typed.empty() ? m_editText : typed;
+    if (text.empty())
+        return;
+    if (ask && m_controller->HasMessageBox())
+        return;
+    std::string name;
+    if (!NSavegameList::NameBytes(text, m_codePage, name) || !NSavegameFile::IsValidName(name)) {
+        // A name that does not fit the code page or the save folder is refused, not narrowed.
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        return;
+    }
+    if (ask && SavegameExists(name.c_str())) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_UEBERSCHREIBEN"), nullptr)) {
+            // Yes saves under the name that was asked about, whatever the box holds by then.
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this, name] { SaveNamed(name); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        }
+        return;
+    }
+    SaveNamed(name);
+}
+
+void CSavegameOverview::SaveNamed(const std::string& name)
+{
+    if (m_rows)
+        m_rows->EnableInput(true);
+    m_controller->CloseMessageBox();
+    if (!g_GameFlow.SaveGame(name)) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        return;
+    }
+    ShowHint("IDTM_MM_GESPEICHERT");
+    m_hintUntil = timeGetTime() + HINT_MS;
+    if (m_hintUntil == 0)
+        m_hintUntil = 1;
+    g_GameFlow.ResetAutoSaveTimer();
+    // The file written is the existing one of that name in any case: its entry is replaced by
+    // one under the file's own name.
+    const auto lower = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    std::string stored = name;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (lower((*it)->name) == lower(name)) {
+            stored = (*it)->name;
+            if (m_selected == it - m_entries.begin())
+                m_selected = -1;
+            m_entries.erase(it);
+            break;
+        }
+    }
+    SavegameTimestamp time;
+    SavegameTime(stored, time);
+    AddEntry(stored, time);
+    Rebuild();
+    m_editText.clear();
+    UpdateButton(BUTTON_SAVE);
+}
+
+void CSavegameOverview::Delete(bool ask)
+{
+    if (m_selected < 0 || !m_controller)
+        return;
+    if (ask) {
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_LOESCHEN"), nullptr)) {
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Delete(false); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        } else if (m_rows) {
+            m_rows->EnableInput(true);
+        }
+        return;
+    }
+    if (m_rows)
+        m_rows->EnableInput(true);
+    m_controller->CloseMessageBox();
+    const std::string name = m_entries[static_cast<std::size_t>(m_selected)]->name;
+    if (DeleteSavegame(name.c_str())) {
+        m_entries.erase(m_entries.begin() + m_selected);
+        m_selected = -1;
+        Rebuild();
+        ShowInfo();
+        for (int id : {BUTTON_LOAD, BUTTON_DELETE})
+            UpdateButton(id);
+        return;
+    }
+    if (m_rows)
+        m_rows->EnableInput(false);
+    if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_LOESCHEN_MISSLUNGEN"), nullptr))
+        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+}
+
+void CSavegameOverview::Load(bool ask)
+{
+    if (m_selected < 0 || !m_controller)
+        return;
+    const std::string name = m_entries[static_cast<std::size_t>(m_selected)]->name;
+    if (ask) {
+        if (ShownName(*m_entries[static_cast<std::size_t>(m_selected)]).empty())
+            return;
+        if (m_rows)
+            m_rows->EnableInput(false);
+        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_BEENDEN_LADEN"), nullptr)) {
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Load(false); });
+            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+        } else if (m_rows) {
+            m_rows->EnableInput(true);
+        }
+        return;
+    }
+    m_controller->Load(name);
+}
+
+void CSavegameOverview::Activate(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_entries.size()) || !m_controller)
+        return;
+    if (m_selected != row)
+        Select(row);
+    if (!m_entries[static_cast<std::size_t>(row)]->header)
+        return;
+    if (m_controller->IsInGame())
+        Load(true);
+    else
+        m_controller->Load(m_entries[static_cast<std::size_t>(row)]->name);
+}

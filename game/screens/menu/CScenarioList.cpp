@@ -1,0 +1,129 @@
+#include "screens/menu/CScenarioList.h"
+
+#include "Missions/CScenarioManager.h"
+#include "Synchronisation/CGameInfo.h"
+#include "app/CGameOptions.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CScenarioInfo.h"
+
+#include "Src/CDrawable.h"
+
+#include "OrvaneException.h"
+
+CScenarioList::CScenarioList(CMainMenu* controller) : m_controller(controller) {}
+
+CScenarioList::~CScenarioList() = default;
+
+void CScenarioList::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    // The scroll area and bar, and the row styles' text boxes, are not in the game's screen
+    // files yet: the rows stand in the area's place.
+    NVelLib::CDrawable* area = RequirePlace("SZA_ListeArea");
+    RequirePlace("SZA_ScrollBarArea");
+    for (const char* style : {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
+        RequirePlace(style)->Show(false);
+    m_rows = std::make_unique<CMenuRows>();
+    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
+    Fill();
+    for (const CScenarioEntryRecord& e : m_entries)
+        m_rows->Add(e.id);
+    m_rows->onClick = [this](int id) { Select(id); };
+    m_rows->onDoubleClick = [this](int id) { Activate(id); };
+    m_rows->EnableInput(true);
+    UpdateInfo();
+}
+
+void CScenarioList::Destroy()
+{
+    Reset();
+    CMenuControl::Destroy();
+}
+
+void CScenarioList::Reset()
+{
+    m_rows.reset();
+    m_board = nullptr;
+    m_info = nullptr;
+}
+
+void CScenarioList::Fill()
+{
+    m_entries.clear();
+    m_selected = -1;
+    const CScenarioManager& manager = ScenarioManager();
+    for (int j = 0; j < manager.GetCount(); ++j) {
+        CScenarioEntryRecord e;
+        e.id = j;
+        manager.GetTitle(j, e.title);
+        e.available = true;
+        e.done = j < 32 && (g_GameOptions.block.finishedScenarios >> j) & 1u;
+        m_entries.push_back(std::move(e));
+    }
+}
+
+void CScenarioList::Select(int row)
+{
+    const int before = m_selected;
+    m_selected = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1;
+    UpdateInfo();
+    CMainMenuScreen* screen = m_controller ? m_controller->Screen() : nullptr;
+    if (!screen)
+        return;
+    if (m_selected >= 0)
+        screen->ShowSidePanel(m_info, 1);
+    else if (before >= 0)
+        screen->HideSidePanel(true);
+}
+
+void CScenarioList::Activate(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_entries.size()) || !m_entries[static_cast<std::size_t>(row)].available)
+        return;
+    m_selected = row;
+    if (m_controller)
+        m_controller->GoToNewGamePage();
+}
+
+bool CScenarioList::SettingsEnabled() const
+{
+    return m_selected >= 0 && m_entries[static_cast<std::size_t>(m_selected)].available;
+}
+
+const char* CScenarioList::StateKey(const CScenarioEntryRecord& entry)
+{
+    return entry.done ? "IDTM_MM_SCENARIO_DONE" : "IDTM_MM_SCENARIO_UNDONE";
+}
+
+void CScenarioList::InfoTexts(std::u16string& caption, std::u16string& description) const
+{
+    caption.clear();
+    description.clear();
+    if (m_selected < 0)
+        return;
+    const CScenarioEntryRecord& e = m_entries[static_cast<std::size_t>(m_selected)];
+    caption = e.title;
+    ScenarioManager().GetDescription(e.id, description);
+}
+
+void CScenarioList::UpdateInfo()
+{
+    if (m_board)
+        m_board->EnableButton(BUTTON_SETTINGS, SettingsEnabled());
+    if (m_info) {
+        std::u16string caption, description;
+        InfoTexts(caption, description);
+        m_info->SetInfo(caption, description);
+    }
+}
+
+void CScenarioList::CommitChoice()
+{
+    if (!SettingsEnabled())
+        return;
+    const CScenarioEntryRecord& e = m_entries[static_cast<std::size_t>(m_selected)];
+    if (ScenarioManager().ApplyScenario(e.id))
+        g_GameInfo.gameKind = static_cast<std::uint8_t>(e.id + 2);
+}

@@ -1,0 +1,186 @@
+#include "screens/menu/CSavegameInfo.h"
+#include "screens/menu/CSavegameOverview.h"
+
+#include "MenuTexts.h"
+
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+#include "app/CUserFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace NSavegameList;
+
+namespace {
+
+// Savegames of one test in the shared save folder: unique names, removed at the end.
+struct SaveFolder : ::testing::Test {
+    std::string dir = GetUserFiles().FilePath(CUserFiles::SAVE);
+    std::string prefix = "sgl" + std::to_string(::getpid()) + "_";
+    std::vector<std::string> made;
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (const auto& f : made)
+            fs::remove(f, ec);
+    }
+    std::string Put(const std::string& file, const std::string& bytes, std::time_t mtime)
+    {
+        const std::string path = dir + file;
+        std::ofstream(path, std::ios::binary) << bytes;
+        const fs::file_time_type when = fs::file_time_type::clock::now() -
+                                        std::chrono::seconds(std::time(nullptr) - mtime);
+        fs::last_write_time(path, when);
+        made.push_back(path);
+        return path;
+    }
+    std::vector<std::string> Mine()
+    {
+        std::vector<SavegameFileInfo> files;
+        ListSavegames(files);
+        std::vector<std::string> names;
+        for (const auto& f : files)
+            if (f.name.rfind(prefix, 0) == 0)
+                names.push_back(f.name.substr(prefix.size()));
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST(SavegameList, TimeKeyCountsEveryMonthAsThirtyOneDays)
+{
+    SavegameTimestamp a{1600, 1, 30, 23, 59, 59};
+    SavegameTimestamp b{1600, 2, 0, 0, 0, 0};
+    EXPECT_EQ(TimeKey(a) + 1, TimeKey(b)) << "31 days (0-30) a month";
+    EXPECT_EQ(TimeKey(SavegameTimestamp{0, 0, 0, 0, 0, 1}), 1u);
+    EXPECT_EQ(TimeKey(SavegameTimestamp{1, 0, 0, 0, 0, 0}), 12u * 2678400u);
+    // Newest first; equal keys by name, shorter first.
+    const SavegameFileInfo older{"a", {2026, 1, 1, 10, 0, 0}}, newer{"B", {2026, 1, 1, 10, 0, 1}};
+    EXPECT_TRUE(CompareSavegameFiles(newer, older));
+    EXPECT_FALSE(CompareSavegameFiles(older, newer));
+    const SavegameFileInfo same1{"ab", older.time}, same2{"abc", older.time};
+    EXPECT_TRUE(CompareSavegameFiles(same1, same2));
+    EXPECT_FALSE(CompareSavegameFiles(same2, same1));
+    EXPECT_FALSE(CompareSavegameFiles(same1, same1));
+}
+
+TEST_F(SaveFolder, ListsNewestFirstAndEqualTimesByNameAndReadsOnly)
+{
+    const std::time_t now = std::time(nullptr);
+    Put(prefix + "a.tm2", "x", now - 100);
+    Put(prefix + "B.tm2", "y", now - 10);
+    Put(prefix + "c.TM2", "z", now - 100);  // the extension matches in any case
+    Put(prefix + "d.tm2.part", "w", now);   // not a savegame
+    fs::create_directories(dir + prefix + "e.tm2");
+    made.push_back(dir + prefix + "e.tm2");
+    fs::create_symlink(dir + prefix + "a.tm2", dir + prefix + "f.tm2");
+    made.push_back(dir + prefix + "f.tm2");
+    struct stat before {};
+    ::stat(dir.c_str(), &before);
+    EXPECT_EQ(Mine(), (std::vector<std::string>{"B", "a", "c"}));
+    struct stat after {};
+    ::stat(dir.c_str(), &after);
+    EXPECT_EQ(before.st_mtime, after.st_mtime);
+    EXPECT_EQ(before.st_nlink, after.st_nlink);
+}
+
+TEST_F(SaveFolder, ExistsAndDeleteMatchTheRealFileWithoutRegardToCase)
+{
+    Put(prefix + "GAME.tm2", "g", std::time(nullptr));
+    const std::string game = prefix + "game";
+    EXPECT_TRUE(SavegameExists(game.c_str()));
+    EXPECT_FALSE(SavegameExists((prefix + "gam").c_str()));
+    EXPECT_FALSE(SavegameExists("../x"));
+    EXPECT_FALSE(SavegameExists(nullptr));
+    EXPECT_FALSE(DeleteSavegame((prefix + "other").c_str()));
+    ASSERT_TRUE(DeleteSavegame(game.c_str()));
+    EXPECT_FALSE(fs::exists(dir + prefix + "GAME.tm2"));
+    EXPECT_FALSE(DeleteSavegame(game.c_str()));
+}
+
+TEST(SavegameList, NamesInCodePage1250)
+{
+    // "Łódź" in code page 1250.
+    EXPECT_EQ(NameText("\xA3\xF3\x64\x9F", 1250), u"Łódź");
+    std::string bytes;
+    ASSERT_TRUE(NameBytes(u"Łódź", 1250, bytes));
+    EXPECT_EQ(bytes, "\xA3\xF3\x64\x9F");
+    // A character the page lacks is refused, not replaced: two names never meet in one file.
+    EXPECT_FALSE(NameBytes(u"日本", 1250, bytes));
+    EXPECT_EQ(bytes, "\xA3\xF3\x64\x9F");
+    EXPECT_FALSE(NameBytes(u"", 1250, bytes));
+    // 127 bytes fit, 128 do not.
+    EXPECT_TRUE(NameBytes(std::u16string(127, u'a'), 1250, bytes));
+    EXPECT_EQ(bytes.size(), 127u);
+    EXPECT_FALSE(NameBytes(std::u16string(128, u'a'), 1250, bytes));
+    // A page that cannot convert widens byte by byte.
+    EXPECT_EQ(NameText("ab\xE9", 437), u"ab\u00e9");
+    // Without "scripts\game.ini" the page is 1250.
+    EXPECT_EQ(ReadCodePage(), DEFAULT_CODE_PAGE);
+}
+
+TEST_F(SaveFolder, TheInfoOfASavegameIsReadWithoutWritingAndShown)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_GAMETYPE_FREEGAME", "free"},
+                                 {"IDTM_GAMETYPE_SZENARIO", "scenario %1"},
+                                 {"IDTM_SPIELZEIT_FORMAT", "%1h %2m"},
+                                 {"IDTM_FORMAT_NAME", "%1 %2"},
+                                 {"IDTM_RANG_03", "Merchant"},
+                                 {"ID_DATUM_FORMAT", "%1 %2 %3"},
+                                 {"ID_MONAT_MAERZ", "March"},
+                                 {"IDTM_LEVEL_1", "normal"},
+                                 {"IDTM_PLAYER_EIGENSCHAFT_2", "bold"},
+                                 {"ID_GELDFORMAT_GS", "%1 gold"},
+                                 {"IDTM_FORMAT_LOCALE_SEP", ","}});
+    g_GameFlow.Reset();
+    g_GameInfo.Reset();
+    g_GameInfo.firstName = u"Anne";
+    g_GameInfo.lastName = u"Marlowe";
+    const std::string name = prefix + "info";
+    ASSERT_TRUE(g_GameFlow.SaveGame(name));
+    made.push_back(dir + name + ".tm2");
+    const auto before = fs::last_write_time(dir + name + ".tm2");
+
+    CGameInfo header;
+    ASSERT_TRUE(ReadSavegameInfo(name, header));
+    EXPECT_EQ(header.lastName, u"Marlowe");
+    EXPECT_EQ(fs::last_write_time(dir + name + ".tm2"), before);
+    EXPECT_FALSE(ReadSavegameInfo(prefix + "missing", header));
+    g_GameFlow.Reset();
+    g_GameInfo.Reset();
+
+    header.gameKind = 3;
+    header.playSeconds = 3599;
+    header.rank = 3;
+    header.day = 12;
+    header.month = 3;
+    header.year = 1601;
+    header.level = 1;
+    header.property = 2;
+    header.gold = 1234567;
+    const auto v = CSavegameInfo::ValueTexts(header);
+    EXPECT_EQ(v[0], u"scenario 2");
+    EXPECT_EQ(v[1], u"0h 59m");
+    EXPECT_EQ(v[2], u"Anne Marlowe");
+    EXPECT_EQ(v[3], u"Merchant");
+    EXPECT_EQ(v[4], u"12 March 1601");
+    EXPECT_EQ(v[5], u"normal");
+    EXPECT_EQ(v[6], u"bold");
+    EXPECT_EQ(v[7], u"1,234,567 gold");
+    header.gameKind = 0;
+    header.playSeconds = 7260;
+    const auto w = CSavegameInfo::ValueTexts(header);
+    EXPECT_EQ(w[0], u"free");
+    EXPECT_EQ(w[1], u"2h 1m");
+}

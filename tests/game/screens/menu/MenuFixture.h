@@ -1,0 +1,73 @@
+// The menu on the demo data set in the library's test client: the screens, the game's drawable
+// types, the test clock, and recorders for the menu's music and state switches.
+#pragma once
+
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
+#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuBoard.h"
+
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
+#include "support/DataFolder.h"
+#include "support/VelHarness.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NMenuTest {
+
+struct CMenuFixture {
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    std::vector<std::string> switches;
+    std::vector<int> volumes;
+    int musicStops = 0;
+    int quits = 0;
+    std::uint8_t volume = 200;
+    CMainMenu::SHooks saved = CMainMenu::Hooks();
+
+    CMenuFixture()
+    {
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        CMainMenu::Hooks() = CMainMenu::SHooks{
+            [this] { return volume; },
+            [this](std::uint8_t v) {
+                volume = v;
+                volumes.push_back(v);
+            },
+            [this] { ++musicStops; },
+            [this](const char* s) { switches.emplace_back(s); },
+            [this] { ++quits; },
+        };
+        g_StartMenuPage = 1;
+    }
+    ~CMenuFixture()
+    {
+        CMainMenu::Hooks() = saved;
+        g_GameFlow.Reset();
+        g_GameInfo.Reset();
+    }
+    // Frames of 20 ms (the menu's update, then the client's frame) until the condition holds or
+    // the time runs out; the milliseconds it took.
+    int RunUntil(CMainMenu& menu, const std::function<bool()>& done, int limitMs = 20000)
+    {
+        int t = 0;
+        while (!done() && t < limitMs) {
+            menu.Update();
+            h.Frame(20);
+            t += 20;
+        }
+        return t;
+    }
+    static bool Shown(CMainMenu& menu, int page)
+    {
+        return menu.CurrentPage() == page && menu.Board() && menu.Board()->State() == CMenuBoard::SHOWN &&
+               !menu.Sequencer().IsRunning();
+    }
+};
+
+}  // namespace NMenuTest

@@ -1,0 +1,23 @@
+# Sourced by the demo's window tests after tests/support/xvfb.sh: starts the demo program on the test's display with the
+# arguments given, its framebuffer dumped to "$work/framebuffer.ppm", and waits for the first dump
+# and for the demo to say it opened a real window.
+#   open_display <work folder>                           a fresh work folder and a display
+#   start_demo <demo> <work folder> [demo arguments...]   sets $program_pid
+open_display() {
+  need_x_tools
+  rm -rf "$1"
+  mkdir -p "$1"
+  start_xvfb "$1" 1024x768x24
+}
+
+start_demo() {
+  local demo=$1 work=$2
+  shift 2
+  # X and SDL keep some allocations for the life of the process.
+  DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
+    "$demo" --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 "$@" \
+    >"$work/demo.log" 2>&1 &
+  program_pid=$!
+  wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
+  grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+}

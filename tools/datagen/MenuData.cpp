@@ -1,0 +1,127 @@
+// Demo data entry for the start menu: "scripts\game.ini", the scenario table
+// "lua\config\scenario\scenario.ini" and the default logos "DefaultLogos\*.bmp", all from
+// data/menu.ini. The scenario table is read back through the game's scenario manager.
+#include "datagen/DemoData.h"
+#include "datagen/IniText.h"
+
+#include "Missions/CScenarioManager.h"
+
+#include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace NDemoData {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    throw std::runtime_error("menu.ini: " + why);
+}
+
+void Put16(std::string& s, std::uint32_t v)
+{
+    s.push_back(static_cast<char>(v & 0xff));
+    s.push_back(static_cast<char>((v >> 8) & 0xff));
+}
+
+void Put32(std::string& s, std::uint32_t v)
+{
+    Put16(s, v & 0xffff);
+    Put16(s, v >> 16);
+}
+
+// A 24-bit bottom-up bitmap of vertical bands.
+std::string LogoBitmap(const std::vector<std::uint32_t>& colours)
+{
+    constexpr int w = 96, h = 64;
+    const std::uint32_t rowBytes = w * 3;
+    std::string s = "BM";
+    Put32(s, 54 + rowBytes * h);
+    Put32(s, 0);
+    Put32(s, 54);
+    Put32(s, 40);
+    Put32(s, w);
+    Put32(s, h);
+    Put16(s, 1);
+    Put16(s, 24);
+    Put32(s, 0);
+    Put32(s, rowBytes * h);
+    Put32(s, 2835);
+    Put32(s, 2835);
+    Put32(s, 0);
+    Put32(s, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = colours[static_cast<std::size_t>(x) * colours.size() / w];
+            s.push_back(static_cast<char>(c & 0xff));
+            s.push_back(static_cast<char>((c >> 8) & 0xff));
+            s.push_back(static_cast<char>((c >> 16) & 0xff));
+        }
+    return s;
+}
+
+void WriteMenuData(const SContext& context)
+{
+    const auto sections = ParseIniSource(ReadText(context.source / "menu.ini"), "menu.ini");
+    CIniText game, scenarios;
+    int scenarioCount = 0;
+    for (const SIniSection& s : sections) {
+        if (s.name == "game") {
+            game.Section("Loca");
+            const std::string* page = s.Find("CodePage");
+            game.Key("CodePage", page ? *page : "1250");
+            game.Section("Interface");
+            const std::string* length = s.Find("NameLen");
+            game.Key("NameLen", length ? *length : "30");
+        } else if (s.name.rfind("scenario ", 0) == 0) {
+            scenarios.Section(s.name.substr(9));
+            for (const auto& [key, value] : s.keys)
+                scenarios.Key(key, value);
+            ++scenarioCount;
+        } else if (s.name.rfind("logo ", 0) == 0) {
+            const std::string* colours = s.Find("colours");
+            if (!colours)
+                Fail("[" + s.name + "] needs its colours");
+            std::vector<std::uint32_t> bands;
+            std::istringstream in(*colours);
+            std::string word;
+            while (in >> word)
+                bands.push_back(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+            if (bands.empty())
+                Fail("[" + s.name + "] needs its colours");
+            WriteBytes(context.output / "DefaultLogos" / (s.name.substr(5) + ".bmp"), LogoBitmap(bands));
+        } else {
+            Fail("unknown section [" + s.name + "]");
+        }
+    }
+    WriteBytes(context.output / "scripts" / "game.ini", game.Bytes());
+    WriteBytes(context.output / "lua" / "config" / "scenario" / "scenario.ini", scenarios.Bytes());
+
+    // The check, through the game's own reading of the written folder.
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    auto archive = std::make_unique<NVelLib::CArchiveManager>();
+    if (!archive->AddArchive(context.output.string().c_str()))
+        Fail("cannot read " + context.output.string());
+    NVelLib::g_pArchiveMgr = archive.get();
+    try {
+        CScenarioManager manager;
+        manager.Init();
+        if (manager.GetCount() != scenarioCount)
+            Fail("the scenario table reads back " + std::to_string(manager.GetCount()) + " scenarios");
+    } catch (...) {
+        NVelLib::g_pArchiveMgr = previous;
+        throw;
+    }
+    NVelLib::g_pArchiveMgr = previous;
+}
+
+const bool regMenu = RegisterEntry("menu", WriteMenuData);
+
+}  // namespace
+
+}  // namespace NDemoData

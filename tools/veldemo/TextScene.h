@@ -1,0 +1,14 @@
+// The demo's page of text widgets: text boxes in their alignments and shadows, an extended text
+// box of markup and a tool tip, all in the monospace font of the data writers.
+#pragma once
+
+#include <string>
+
+namespace NVelLib {
+class CDrawable;
+}
+
+// Writes the font into the data folder (before the folder is added as an archive).
+bool WriteTextSceneData(const std::string& folder);
+// The page's root, 800 x 600, not created yet.
+NVelLib::CDrawable* BuildTextScene();
