@@ -161,6 +161,10 @@ TEST_F(Annexation, AStrongNationPicksAWeakEnemyWithTwoTowns)
 {
     // Nation 0 (2 towns) at war with 1 (3 towns), 2 (one town) and 3 (2 towns).
     std::vector<std::uint8_t> list;
+    // The wars' start has renewed every nation's military need; the ratings count only what is
+    // set here.
+    for (std::uint8_t n = 0; n < 4; ++n)
+        Nation(n).SetPendingMilitary(0);
     Nation(0).SetPendingMilitary(4);  // strong: 4 > 2 + 1
     Nation(1).SetPendingMilitary(3);  // 3 of 3 towns rates 1
     EXPECT_EQ(Nation(1).RateStrength(), 1);
