@@ -185,3 +185,29 @@ TEST_F(SeaMarkers, ALifeEventThatComesDueRemovesTheMarker)
     EXPECT_EQ(CSeaMarker::CreateHideout(6, 0, 0, 0), nullptr);
     EXPECT_THROW(CSeaMarker::Create(1, 0, 0), NOrvane::CException);
 }
+
+TEST_F(SeaMarkers, AMarkerCollectedWhileTheConvoysSightPassesOverItLeavesTheOthersSeen)
+{
+    CSeaMarker* ship = CSeaMarker::Create(CSeaMarker::KIND_BONUS_SHIP, 0, 0);
+    ASSERT_NE(ship, nullptr);
+    ship->SetRadius(50);
+    const CSeaMarkerHandle shipHandle = ship->GetHandle();
+    const MapPos at = ship->GetPosition();
+    CSeaMarker* chest = CSeaMarker::CreateHideout(CSeaMarker::KIND_CHEST, std::int16_t(at.x + 40), std::int16_t(at.y), g_Welt.GetTime() + 100000);
+    ASSERT_NE(chest, nullptr);
+    // A mission that ends the chest when the bonus ship is taken.
+    static CSeaMarkerHandle chestHandle;
+    chestHandle = chest->GetHandle();
+    ship->GetEventSource().Add(CEventSeaMarkerDelete::BIT, CMissionHandle(0x00050003u), CEventSeaMarkerDelete::CALLBACK);
+    CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
+        if (e.GetBit() == CEventSeaMarkerDelete::BIT)
+            if (CSeaMarker* c = g_SeaMarkers.Get(chestHandle))
+                c->Destroy();
+    });
+    ConvoyAt(at, true);
+    g_Welt.SetTime(g_Welt.GetTime() + 1);
+    convoy->RevealAround(100);
+    EXPECT_EQ(g_SeaMarkers.Get(shipHandle), nullptr) << "the bonus ship was taken";
+    EXPECT_EQ(g_SeaMarkers.Get(chestHandle), nullptr) << "and the mission ended the chest in the same pass";
+    EXPECT_EQ(convoy->ShipCount, 2);
+}
