@@ -650,7 +650,7 @@ void CKonvoi::DismissSailors(std::uint32_t n)
     Morale.ReduceByDismissal(std::int32_t(gone), std::int32_t(Crew) + 10);
     Crew = std::uint16_t(Crew - gone);
     if (CStadt* town = Town.Resolve())
-        town->DismissSailors(std::uint16_t(gone));
+        town->DismissSailors(GetOwnerTrader(), std::uint16_t(gone));
 }
 
 void CKonvoi::HireSailors(std::uint32_t n)
@@ -658,8 +658,9 @@ void CKonvoi::HireSailors(std::uint32_t n)
     CStadt* town = Town.Resolve();
     if (town == nullptr || Crew >= MaxCrew)
         return;
-    const std::uint32_t taken = std::min<std::uint32_t>({n, town->GetSailors(), std::uint32_t(MaxCrew - Crew)});
-    town->HireSailors(std::uint16_t(taken));
+    const CHaendlerHandle owner = GetOwnerTrader();
+    const std::uint32_t taken = std::min<std::uint32_t>({n, town->GetSailorsForTrader(owner), std::uint32_t(MaxCrew - Crew)});
+    town->HireSailors(owner, std::uint16_t(taken));
     Crew = std::uint16_t(Crew + taken);
 }
 

@@ -84,6 +84,36 @@ void CStadt::DismissSailors(uint16_t n)
     m_sailors = static_cast<uint16_t>(v > 0xffff ? 0xffff : v);
 }
 
+namespace {
+
+CHaendler* TraderInUseOf(CHaendlerHandle trader)
+{
+    CHaendler* t = g_Traders.Get(trader);
+    return t != nullptr && t->IsInUse() ? t : nullptr;
+}
+
+}  // namespace
+
+void CStadt::HireSailors(CHaendlerHandle trader, uint16_t n)
+{
+    if (CHaendler* t = TraderInUseOf(trader))
+        t->OnSailorsHired(m_handle, n, m_sailors);
+    HireSailors(n);
+}
+
+void CStadt::DismissSailors(CHaendlerHandle trader, uint16_t n)
+{
+    if (CHaendler* t = TraderInUseOf(trader))
+        t->AddHireableSailors(m_handle, n);
+    DismissSailors(n);
+}
+
+uint16_t CStadt::GetSailorsForTrader(CHaendlerHandle trader) const
+{
+    const CHaendler* t = TraderInUseOf(trader);
+    return t != nullptr ? t->GetHireableSailors(m_handle, m_sailors) : m_sailors;
+}
+
 uint16_t CStadt::GetSettlers() const
 {
     const int32_t barrels = m_goods.GetUnits(19) / FASS;
@@ -132,14 +162,33 @@ void CStadt::CheckSettlerBalance()
     }
 }
 
+namespace {
+
+// The barrels of a stock that a raid destroys: all of them, or none, 30 % or 60 %, by a random
+// number of the world's generator.
+int16_t DestroyedBarrels(int32_t barrels)
+{
+    const uint32_t r = g_Welt.GetRandom().Next() % 4;
+    const int64_t share = r == 3 ? 100 : r * 30;
+    const int64_t lost = share * std::max(barrels, 0) / 100;
+    return static_cast<int16_t>(lost > 32767 ? 32767 : lost);
+}
+
+}  // namespace
+
 void CStadt::DestroyStock()
 {
-    for (uint8_t g = 0; g < 19; ++g) {
-        const uint32_t r = g_Welt.GetRandom().Next() % 4;
-        const int64_t share = r == 3 ? 100 : r * 30;
-        const int64_t lost = share * (m_goods.GetUnits(g) / FASS) / 100;
-        AlterGoodsAmount(g, static_cast<int16_t>(-(lost > 32767 ? 32767 : lost)));
-    }
+    for (uint8_t g = 0; g < 19; ++g)
+        AlterGoodsAmount(g, static_cast<int16_t>(-DestroyedBarrels(m_goods.GetUnits(g) / FASS)));
+}
+
+void CStadt::DestroyOfficeGoods()
+{
+    CKontor* office = FindKontor(GetPlayerHandle(), m_handle);
+    if (office == nullptr)
+        return;
+    for (uint8_t g = 0; g < 19; ++g)
+        office->RemoveBarrels(g, DestroyedBarrels(office->GetGoods().GetUnits(g) / FASS));
 }
 
 void CStadt::FoodPoisoning()

@@ -35,6 +35,12 @@ public:
     uint16_t GetSailors() const { return m_sailors; }
     void HireSailors(uint16_t n);
     void DismissSailors(uint16_t n);
+    // The same for a trader: a trader in use books the hire or the release with its record
+    // (the player's hireable sailors of the town) first.
+    void HireSailors(CHaendlerHandle trader, uint16_t n);
+    void DismissSailors(CHaendlerHandle trader, uint16_t n);
+    // The sailors a trader in use may hire here; the town's sailors for anyone else.
+    uint16_t GetSailorsForTrader(CHaendlerHandle trader) const;
 
     // Settlers (good 19, in barrels) and work.
     uint16_t GetSettlers() const;
@@ -46,6 +52,8 @@ public:
 
     // Stock actions.
     void DestroyStock();
+    // The same shares of the player's office in the town; nothing without one.
+    void DestroyOfficeGoods();
     void FoodPoisoning();
     bool IsBelowThreshold1(uint8_t good) const;
 

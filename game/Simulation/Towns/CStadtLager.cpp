@@ -4,6 +4,7 @@
 #include "Simulation/CCaptain.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -204,6 +205,13 @@ void CStadtLager::UpdateThresholds()
         if (a == 0)
             a = FASS;
         int64_t b = NProduction::GetBaseStock(g);
+        // A harbour tower waiting for its wood and bricks raises their stock wanted once.
+        if ((m_flags & TOWN_EXTRA_BUILDING_STOCK) != 0 && (g == 2 || g == 3)) {
+            const NBuildings::SBuildingGoods& goods = NBuildings::Table();
+            b += int64_t(g == 2 ? goods.wood[NBuildings::TYPE_TOWER] : goods.bricks[NBuildings::TYPE_TOWER]) * FASS;
+            if (g == 3)
+                m_flags &= ~TOWN_EXTRA_BUILDING_STOCK;
+        }
         int64_t c = 0, e = 0;
         if (g >= 12 && g <= 15) {
             c = GetCapitalDemand(g);

@@ -402,3 +402,57 @@ TEST_F(TraderTownTest, LicencesConvoysAndTheTownFullLetter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraderTownTest, SailorsHiredAndDismissedAreBookedWithThePlayer)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    town.HireSailors(town.GetSailors());
+    town.DismissSailors(400);
+    p.GetInfo()->SetTownCounter(town.GetHandle(), 300);
+    p.SetReputation(1, 60 << 16);  // level 2: three quarters of the offer
+    EXPECT_EQ(town.GetSailorsForTrader(p.GetHandle()), 300);
+    EXPECT_EQ(town.GetSailorsForTrader(CHaendlerHandle()), 400);
+    town.HireSailors(p.GetHandle(), 100);
+    EXPECT_EQ(town.GetSailors(), 300);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 200);
+    town.DismissSailors(p.GetHandle(), 50);
+    EXPECT_EQ(town.GetSailors(), 350);
+    EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 250);
+    // A computer trader may hire all the town has.
+    const CHaendlerHandle local = g_Traders.Alloc();
+    g_Traders.Get(local)->SetKind(CHaendler::KIND_LOCAL_TRADER);
+    EXPECT_EQ(town.GetSailorsForTrader(local), 350);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TraderTownTest, ARaidDestroysSharesOfThePlayersOfficeGoods)
+{
+    CHaendler& p = Player();
+    CKontor* office = g_Kontors.Get(p.GetFirstKontor());
+    ASSERT_NE(office, nullptr);
+    CStadt& town = *office->GetTown().Resolve();
+    for (std::uint8_t g = 0; g < 20; ++g)
+        office->GetGoods().SetBarrels(g, 100);
+    town.DestroyOfficeGoods();
+    int untouched = 0;
+    for (std::uint8_t g = 0; g < 19; ++g) {
+        const int barrels = office->GetGoods().GetBarrels(g);
+        EXPECT_TRUE(barrels == 100 || barrels == 70 || barrels == 40 || barrels == 0) << int(g) << ": " << barrels;
+        untouched += barrels == 100 ? 1 : 0;
+    }
+    EXPECT_LT(untouched, 19);
+    EXPECT_EQ(office->GetGoods().GetBarrels(19), 100) << "settlers are no goods of the raid";
+    // A town without the player's office: nothing happens, not even a draw.
+    DestroyKontor(office->GetHandle());
+    CRandom copy = g_Welt.GetRandom();
+    town.DestroyOfficeGoods();
+    EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+}
+
+}  // namespace

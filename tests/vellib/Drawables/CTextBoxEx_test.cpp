@@ -6,6 +6,11 @@
 #include "support/MonoFontTest.h"
 #include "support/WidgetFiles.h"
 
+#include "Src/CDrawableFactory.h"
+#include "Src/CVelFile.h"
+#include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,4 +220,46 @@ TEST_F(TextBoxEx, TheRunsAreDrawnFromTheFrameAfterTheLayout)
     // Each run's box is 16 high with its text bottom-aligned: the base line 13 below the run's
     // top (height + descent + 1).
     EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 33", "TextOutW \"two\" at 36 33"}));
+}
+
+TEST_F(TextBoxEx, PicturesAreCopiesOfTheirTemplatesAndBehindOnesGoToTheBack)
+{
+    // A picture template file of 20 x 10 beside the font.
+    CDrawable tmpl("tmpl", nullptr, 0);
+    tmpl.SetSize(20, 10);
+    CTestArchive pictures("pictures");
+    for (const auto& [name, bytes] : MonoFontFiles())
+        pictures.Write(name, bytes);
+    {
+        CVelFile out;
+        ASSERT_TRUE(out.Open(pictures.Path("pic.vel").c_str(), CVersionedFile::FileModeWrite));
+        ASSERT_TRUE(g_pDrawableFab->SaveType("CDrawable", &tmpl, out));
+    }
+    CArchiveManager* saved = g_pArchiveMgr;
+    ASSERT_TRUE(pictures.Mount());
+    {
+        auto b = Box(u"ab<G:pic.vel> <GS:TEXTFLUSS_HINTERGRUND:12,2><G:pic.vel><G:nothing.vel>");
+        b->Create();
+        b->FuncCreateSubDrawables();
+        ASSERT_EQ(b->Runs().size(), 3u);  // the missing template makes no run
+        std::vector<std::string> children;
+        for (CObject* c : b->Children()) {
+            auto* d = dynamic_cast<CDrawable*>(c);
+            ASSERT_NE(d, nullptr);
+            CPoint p;
+            d->Pos(p);
+            int w = 0, ht = 0;
+            d->Size(w, ht);
+            children.push_back(d->ClassName() + " " + d->GetName() + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " " +
+                               std::to_string(w) + "x" + std::to_string(ht));
+        }
+        // The behind picture first (sent to the back), at the numbers' top 2; then the text and
+        // the picture beside it on the first line. Every picture tag takes a name when it is read
+        // (the missing one too) and another when placed: 0 ab 1, picture 2; 3, 4, behind 5.
+        EXPECT_EQ(children, (std::vector<std::string>{"CDrawable Ex_TEXBOXEX_SUB5 38,2 20x10", "CTextBox Ex_TEXBOXEX_SUB1 0,0 16x16",
+                                                      "CDrawable Ex_TEXBOXEX_SUB2 16,0 20x10"}));
+        EXPECT_EQ(b->Runs()[2].bottom, 12);
+    }
+    pictures.Unmount();
+    g_pArchiveMgr = saved;
 }

@@ -247,6 +247,23 @@ TEST_F(TextBox, RecordsOfTheThreeFormsLoadAndTheCurrentFormSavesBack)
     }
 }
 
+TEST_F(TextBox, ARecordThatBreaksOffKeepsTheBoxAndABrokenHeaderThrows)
+{
+    CWidgetFile cut(14, [&](CVelFile& f) {
+        WriteDrawableHeader(f, 0, 0, 50, 20);
+        f.Write("abc", 3);
+    });
+    std::unique_ptr<CDrawable> d(CTextBox::CreateDrawable("Cut", nullptr, cut.in));
+    auto* b = dynamic_cast<CTextBox*>(d.get());
+    ASSERT_NE(b, nullptr);  // loading ends quietly: the defaults stay
+    EXPECT_EQ(b->HorAlign(), CTextBox::HA_CENTER);
+    EXPECT_FALSE(b->Font());
+    // A header that breaks off: the file's exception reaches the caller (the factory turns it
+    // into its load failure), and nothing is left behind.
+    CWidgetFile empty(14, [&](CVelFile& f) { f.Write("x", 1); });
+    EXPECT_THROW(std::unique_ptr<CDrawable>(CTextBox::CreateDrawable("None", nullptr, empty.in)), CVFBaseException);
+}
+
 TEST_F(TextBox, CopyTakesTextFontAndLayoutAndMarksTheTargetDirty)
 {
     auto b = Box(u"ab cd");

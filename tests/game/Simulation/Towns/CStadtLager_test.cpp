@@ -1,6 +1,7 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
@@ -116,6 +117,19 @@ TEST_F(TownStoreTest, ThresholdsFollowNeedProductionAndStarvation)
     town.UpdateThresholds();
     EXPECT_EQ(town.GetThreshold(0, 0), 20000);  // food need doubles while the town starves
     EXPECT_EQ(town.GetThreshold(2, 0), 10000);  // wood does not
+
+    // A harbour tower waiting for its goods raises the wood and bricks wanted, once.
+    NBuildings::Table().wood[NBuildings::TYPE_TOWER] = 7;
+    NBuildings::Table().bricks[NBuildings::TYPE_TOWER] = 9;
+    town.SetFlags(TOWN_EXTRA_BUILDING_STOCK);
+    town.UpdateThresholds();
+    EXPECT_EQ(town.GetThreshold(2, 0), 10000 + 7000);
+    EXPECT_EQ(town.GetThreshold(3, 3), 50000 + 9000);
+    EXPECT_EQ(town.GetThreshold(4, 0), 20000);
+    EXPECT_EQ(town.GetFlags() & TOWN_EXTRA_BUILDING_STOCK, 0u);
+    town.UpdateThresholds();
+    EXPECT_EQ(town.GetThreshold(2, 0), 10000);
+    NBuildings::Table() = NBuildings::SBuildingGoods{};
 }
 
 TEST_F(TownStoreTest, WatchedGoodIsTheShortestUntilItsStockGrows)
