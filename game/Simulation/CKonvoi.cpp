@@ -65,6 +65,9 @@ const bool g_sight = (CMapObjectList::SetPlayerConvoys([](CMapObjectList::Player
                       }),
                       true);
 
+// A military convoy whose fleet is incomplete patrols to the nearest seat town for renewal.
+constexpr std::uint32_t FLAG_MILITARY_PATROL = 0x2000000;
+
 bool InList(const CHandleList& list, CObjectHandle handle)
 {
     for (const CObjectHandle h : list)
@@ -1703,6 +1706,12 @@ void CKonvoi::TimeStepHarbourTasks()
             break;
         }
         case 2:
+            if (const CStadt* town = Town.Resolve(); town != nullptr && (town->GetWarnings() & (WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT)) != 0) {
+                RenewMilitaryFleet();
+                Flags &= ~FLAG_MILITARY_PATROL;
+            } else if (!IsMilitaryFleetComplete()) {
+                Flags |= FLAG_MILITARY_PATROL;
+            }
             WaitTicks = 256;
             break;
         default:
@@ -2914,7 +2923,6 @@ void CKonvoi::BuccaneerRaid()
 namespace {
 
 constexpr std::uint32_t FLAG_AT_ISLAND = 0x40000;
-constexpr std::uint32_t FLAG_PATROL = 0x2000000;
 constexpr std::uint32_t PATROL_SHIFT = 13;
 constexpr std::uint32_t PATROL_MASK = 7u << PATROL_SHIFT;
 constexpr std::uint32_t SEAT_WARNINGS = WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT;
@@ -3135,7 +3143,7 @@ void CKonvoi::RenewMilitaryFleet()
     const CStadt* town = Town.Resolve();
     if (Type != CONVOY_MILITARY || town == nullptr || town->GetNation() != Nation || (town->GetWarnings() & SEAT_WARNINGS) == 0)
         return;
-    if (ShipCount <= 5 && (Flags & FLAG_PATROL) == 0)
+    if (ShipCount <= 5 && (Flags & FLAG_MILITARY_PATROL) == 0)
         return;
     const SMilitaryFleetSize size = GetMilitaryFleetSize(Nation);
     CConvoyGoods goods(*this);
@@ -3268,7 +3276,7 @@ void CKonvoi::MilitaryNextMove()
         StartVoyage(PickMapEdgePos(GetPosition()));
         return;
     }
-    if ((Flags & FLAG_PATROL) != 0) {
+    if ((Flags & FLAG_MILITARY_PATROL) != 0) {
         const CStadtHandle nearest = NearestSeatOrNone(Nation);
         // A nation without a seat town: the patrol ends and the convoy goes about as usual.
         if (!nearest.IsEmpty()) {
@@ -3276,7 +3284,7 @@ void CKonvoi::MilitaryNextMove()
             StarteFahrtZu(nearest);
             return;
         }
-        Flags &= ~FLAG_PATROL;
+        Flags &= ~FLAG_MILITARY_PATROL;
     }
     if (const CStadt* dest = TradeDestTown.Resolve()) {
         if (TradeDestTown == Town) {

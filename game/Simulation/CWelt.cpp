@@ -88,6 +88,7 @@ void CWelt::Clear()
     g_Battles.Clear();
     GetNPCHandler().Clear();
     g_SeaMarkers.Clear();
+    g_TreasureState = STreasureState{};
     g_DistanceMap.Free();
     m_spareByte = 0;
     for (CNPCHandle& npc : m_specialNPCs)

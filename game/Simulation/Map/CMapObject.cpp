@@ -2,9 +2,35 @@
 
 #include "Simulation/Templates/CMemStream.h"
 
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The map objects that exist; kept on the heap for the whole run so that objects with static
+// storage may still leave it at exit.
+std::unordered_set<const CMapObject*>& LiveObjects()
+{
+    static auto* live = new std::unordered_set<const CMapObject*>();
+    return *live;
+}
+
+}  // namespace
+
+CMapObject::CMapObject()
+{
+    LiveObjects().insert(this);
+}
+
 CMapObject::~CMapObject()
 {
     Unlink();
+    LiveObjects().erase(this);
+}
+
+bool CMapObject::IsAlive(const CMapObject* object)
+{
+    return object != nullptr && LiveObjects().count(object) != 0;
 }
 
 void CMapObject::OnTouch(std::uint32_t, std::int32_t)
@@ -96,19 +122,25 @@ void CMapObject::Unlink()
 
 void CMapObject::RevealAround(std::uint16_t radius)
 {
-    MarkVisible();
     const MapPos me = GetPosition();
     const std::int64_t r2 = std::int64_t(radius) * radius;
-    const auto reveal = [&](CMapObject* o) {
+    // The objects in reach first: marking one visible may remove it, others or this one (a sea
+    // marker that is collected, the missions it calls).
+    std::vector<CMapObject*> near;
+    const auto take = [&](CMapObject* o) {
         const MapPos p = o->GetPosition();
         const std::int64_t dx = std::int64_t(p.x) - me.x, dy = std::int64_t(p.y) - me.y;
         if (dx * dx + dy * dy <= r2)
-            o->MarkVisible();
+            near.push_back(o);
     };
     for (CMapObject* o = m_next; o != nullptr && (o->m_x >> 16) <= me.x + radius; o = o->m_next)
-        reveal(o);
+        take(o);
     for (CMapObject* o = m_previous; o != nullptr && (o->m_x >> 16) >= me.x - radius; o = o->m_previous)
-        reveal(o);
+        take(o);
+    MarkVisible();
+    for (CMapObject* o : near)
+        if (IsAlive(o))
+            o->MarkVisible();
 }
 
 void CMapObject::Write(CMemStream& stream) const

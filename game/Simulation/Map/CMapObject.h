@@ -14,8 +14,10 @@ class CMoveableMapObject;
 
 class CMapObject {
 public:
-    CMapObject() = default;
+    CMapObject();
     virtual ~CMapObject();
+    // Whether the object still exists (a walk that calls out checks its snapshot with it).
+    static bool IsAlive(const CMapObject* object);
     CMapObject(const CMapObject&) = delete;
     CMapObject& operator=(const CMapObject&) = delete;
 

@@ -4,6 +4,7 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -313,6 +314,56 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
         ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
     }
     EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
+}
+
+// Three game years with pirates on and the player at rank 7: five islands stand, their pirate
+// convoys sail out and come home to them, the nations keep their military convoys near their
+// targets, and the world still reads back to the same bytes. Minutes under the sanitisers: ctest
+// runs it on its own (tests/CMakeLists.txt).
+TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
+{
+    g_GameFlow.StartNewGame();
+    CHaendler* player = GetPlayerHandle().Resolve();
+    ASSERT_NE(player, nullptr);
+    player->SetRank(7);
+    std::uint32_t islands = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+        ++islands;
+    EXPECT_EQ(islands, 5u);
+    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0;
+    for (std::uint32_t day = 0; day < 3 * 365; ++day) {
+        for (std::uint32_t t = 0; t < 256; ++t)
+            ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+        for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        {
+            piratesSeenAtSea += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ONSEA ? 1 : 0;
+            piratesHome += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ISLAND ? 1 : 0;
+        }
+        if (day >= 365)
+            for (std::uint8_t n = 0; n < 4; ++n) {
+                const CNation* nation = g_Welt.GetNation(n);
+                ++militaryDays;
+                const std::int32_t have = nation->CountList1() + std::int32_t(nation->GetPendingMilitary());
+                nearTarget += have + 2 >= nation->MilitaryTarget() ? 1 : 0;
+            }
+    }
+    std::uint32_t booty = 0;
+    islands = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
+        ++islands;
+        booty += i->GetGoodsReceived();
+    }
+    std::printf("islands %u, pirate convoy-days at sea %u, at home %u, booty %u, military near target %u of %u\n", islands, piratesSeenAtSea,
+                piratesHome, booty, nearTarget, militaryDays);
+    EXPECT_EQ(islands, 5u);
+    EXPECT_GT(piratesSeenAtSea, 0u) << "pirate convoys sail out";
+    EXPECT_GT(piratesHome, 0u) << "and come home to their islands";
+    EXPECT_GE(nearTarget * 10, militaryDays * 9) << "military convoys near their targets";
+    const std::vector<std::uint8_t> first = Bytes();
+    const std::vector<std::uint8_t> packed = Pack(first);
+    ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()));
+    const std::vector<std::uint8_t> second = Bytes();
+    ASSERT_TRUE(second == first) << FirstDifference(first, second);
 }
 
 }  // namespace

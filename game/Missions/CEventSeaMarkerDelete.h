@@ -1,0 +1,17 @@
+// A sea marker is being removed.
+#pragma once
+
+#include "Missions/CEventSource.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+class CEventSeaMarkerDelete : public CMissionEvent {
+public:
+    static constexpr std::uint32_t BIT = 0x10;
+    static constexpr const char* CALLBACK = "OnSeaMarkerDelete";
+
+    explicit CEventSeaMarkerDelete(CSeaMarkerHandle marker) : CMissionEvent(BIT), m_marker(marker) {}
+    CSeaMarkerHandle GetMarker() const { return m_marker; }
+
+private:
+    CSeaMarkerHandle m_marker;
+};
