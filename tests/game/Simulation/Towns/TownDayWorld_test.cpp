@@ -115,8 +115,9 @@ TEST(TownDayWorld, SixtyTownsLiveTwoYears)
             g_Welt.SetRelation(0, 1, 1);
             england.StartAnnexationTimer(1);
         }
-        if (day == 500)
+        if (day == 500) {
             EXPECT_EQ(england.GetAnnexOutcome(), 0u) << "running on day 50";
+        }
         if (day == 501) {
             EXPECT_EQ(england.GetAnnexOutcome(), CNation::ANNEX_LAPSED);
             EXPECT_EQ(england.GetAnnexationEvent(), nullptr);
