@@ -8,18 +8,7 @@ set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
-need_x_tools
-rm -rf "$work"
-mkdir -p "$work/home"
-home=$work/home
-start_xvfb "$work" 1280x1024x24
-
-cd "$data"
-(DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home XDG_DATA_HOME=$home/data \
-  XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run \
-  exec "$exe" /novideo >"$work/game.log" 2>&1) &
-program_pid=$!
-log=$home/state/Tidemark2/Tidemark2.log
+start_game "$exe" "$data" "$work"
 for _ in $(seq 300); do
   grep -q "state StartMenu" "$log" 2>/dev/null && break
   kill -0 "$program_pid" 2>/dev/null || break

@@ -75,3 +75,19 @@ take_dump() {
   done
   [ -s "$dump" ] || { echo "window test: no framebuffer ($label)"; cat "$log"; exit 1; }
 }
+
+# The game in a fresh home below the work folder, on the test's display, from its data folder:
+#   start_game <Tidemark2> <data folder> <work folder>   sets $home, $log and $program_pid
+start_game() {
+  local exe=$1 data=$2 work=$3
+  need_x_tools
+  rm -rf "$work"
+  mkdir -p "$work/home"
+  home=$work/home
+  start_xvfb "$work" 1280x1024x24
+  (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home \
+    XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+    XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game.log" 2>&1) &
+  program_pid=$!
+  log=$home/state/Tidemark2/Tidemark2.log
+}

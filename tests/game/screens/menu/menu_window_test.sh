@@ -10,18 +10,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-need_x_tools
-rm -rf "$work"
-mkdir -p "$work/home"
-home=$work/home
-start_xvfb "$work" 1280x1024x24
-
-cd "$data"
-(DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home XDG_DATA_HOME=$home/data \
-  XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run \
-  exec "$exe" /novideo >"$work/game.log" 2>&1) &
-program_pid=$!
-log=$home/state/Tidemark2/Tidemark2.log
+start_game "$exe" "$data" "$work"
 
 wait_for() {  # a log line, then the board's time to drop
   for _ in $(seq 1200); do
