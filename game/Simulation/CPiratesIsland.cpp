@@ -1,5 +1,6 @@
 #include "Simulation/CPiratesIsland.h"
 
+#include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
@@ -696,6 +697,102 @@ std::uint8_t CPiratesIsland::GetStyleNation() const
         return town->GetNation() >= 4 ? town->GetOriginNation() : town->GetNation();
     }
     return NameIndex < NAMES ? STYLE_NATION[NameIndex] : 0;
+}
+
+namespace {
+
+constexpr std::uint8_t HOUSE_TYPE = 16, TAVERN_TYPE = 27, SHIPYARD_TYPE = 28, MAX_HOUSES = 16;
+
+// A finished island building of the type and variant (kind byte = type x 8 + variant bits).
+CHouse* PlaceFinished(CHouseArray& buildings, std::uint8_t type, std::uint8_t variant, int x, int y)
+{
+    CHouse* h = CHouse::Create(buildings, CKontorHandle(), type, std::uint8_t(x), std::uint8_t(y), 0);
+    if (h == nullptr)
+        return nullptr;
+    h->SetKind(std::uint8_t(type * 8 + ((variant & 3) << 1) + 1));
+    h->SetComplete();
+    h->SetCompletionTime(0);
+    return h;
+}
+
+bool IsHouseKind(const CHouse& h)
+{
+    return h.GetKind() >= 0x80 && h.GetKind() <= 0xaf;
+}
+
+}  // namespace
+
+CHouseMap* CPiratesIsland::AccessBauplatz()
+{
+    if (m_houseMap) {
+        UpdateHouses();
+        return m_houseMap.get();
+    }
+    try {
+        m_houseMap = std::make_unique<CHouseMap>();
+    } catch (const std::bad_alloc&) {
+        throw NOrvane::CException(0, "CPiratesIsland::AccessBauplatz - Failed to create CHouseMap!");
+    }
+    m_houseMap->LoadLayout(m_layoutIndex);
+    for (CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle()))
+        if (h->GetType() == CANNON_TYPE) {
+            h->SetComplete();
+            h->SetTowerSiteIfUnset(m_houseMap->GetTowerSiteX(h->GetStage()), m_houseMap->GetTowerSiteY(h->GetStage()));
+        }
+    const SMapSite yard = m_houseMap->shipyardSite;
+    PlaceFinished(m_buildings, SHIPYARD_TYPE, yard.a, yard.x, yard.y);
+    CRandom& random = g_GameFlow.GetRandom();
+    int x = int(yard.x) - 15;
+    x += int(random.Next() % 11);
+    x += int(random.Next() % 21);
+    int y = yard.y;
+    if (m_houseMap->FindPlot(x, y, false))
+        PlaceFinished(m_buildings, TAVERN_TYPE, 0, x, y);
+    UpdateHouses();
+    return m_houseMap.get();
+}
+
+void CPiratesIsland::UpdateHouses()
+{
+    const std::uint32_t wanted = std::min<std::uint32_t>(m_forceValue / 111, MAX_HOUSES);
+    if (wanted < m_houses) {
+        for (CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle()))
+            if (IsHouseKind(*h)) {
+                RemoveBuilding(h->GetHandle());
+                break;
+            }
+        return;
+    }
+    if (!m_houseMap)
+        return;
+    CRandom& random = g_GameFlow.GetRandom();
+    int x = m_houseMap->shipyardSite.x, y = m_houseMap->shipyardSite.y;
+    while (m_houses < wanted) {
+        x += int(random.Next() % 9) - 4;
+        y += int(random.Next() % 17) - 8;
+        if (!m_houseMap->FindPlot(x, y, false))
+            break;
+        if (PlaceFinished(m_buildings, std::uint8_t(HOUSE_TYPE + (m_houses & 1)), std::uint8_t(y & 3), x, y) == nullptr)
+            break;
+        m_houseMap->MarkFootprint(x, y, 6, 6, true);
+        ++m_houses;
+    }
+}
+
+void CPiratesIsland::RemoveBuilding(CGebaeudeHandle building)
+{
+    CHouse* h = m_buildings.Get(building);
+    if (h == nullptr)
+        return;
+    if (h->GetType() == CANNON_TYPE && m_cannons > 0)
+        --m_cannons;
+    if (IsHouseKind(*h)) {
+        if (m_houses > 0)
+            --m_houses;
+        if (m_houseMap)
+            m_houseMap->ClearFootprint(h->GetX(), h->GetY(), false);
+    }
+    h->Remove(m_buildings);
 }
 
 void CPiratesIsland::GetTowerSite(std::uint8_t i, std::uint8_t& x, std::uint8_t& y) const

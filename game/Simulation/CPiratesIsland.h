@@ -85,6 +85,15 @@ public:
     std::uint8_t GetBootySharePercent() const { return m_bootySharePercent; }
     void SetBootySharePercent(std::uint8_t percent) { m_bootySharePercent = percent; }
     CStadtHandle GetTown() const { return m_town; }
+    // The island's building-site map, made from its layout on first access (cannons on their
+    // tower sites, the shipyard, the tavern near it); every access brings the houses up to the
+    // forces' value (one house per 111, 16 at most; one house goes per access when there are
+    // too many). Throws NOrvane::CException when the map cannot be made.
+    CHouseMap* AccessBauplatz();
+    void UpdateHouses();
+    // A cannon lowers the cannon count, a house the house count and frees its cells.
+    void RemoveBuilding(CGebaeudeHandle building);
+    std::uint8_t GetHouses() const { return m_houses; }
     // The house map's tower site i (site 0 above 9); (255, 255) while the island has no house map.
     void GetTowerSite(std::uint8_t i, std::uint8_t& x, std::uint8_t& y) const;
     // Takes in every convoy lying at the island: its goods count as booty, its ships wait.

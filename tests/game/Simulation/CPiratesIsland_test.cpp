@@ -494,3 +494,41 @@ TEST_F(Islands, TheBootyValueGrowsWithTheRootOfTheStrength)
     const std::int32_t rank = g_Traders.Get(player)->GetRank();
     EXPECT_EQ(island.GetBootyValue().GetRaw(), (std::int64_t(20) * 500 * (rank / 2 + 5)) << 32);
 }
+
+TEST_F(Islands, TheSiteMapIsMadeOnFirstAccessWithHousesByTheForces)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    std::uint8_t x = 0, y = 0;
+    island.GetTowerSite(0, x, y);
+    EXPECT_EQ(x, 255);
+    EXPECT_EQ(y, 255);
+    island.AddStrength(600);  // three cannons, a fleet, forces above 900
+    ASSERT_EQ(island.GetCannons(), 3);
+    CHouseMap* map = island.AccessBauplatz();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(island.AccessBauplatz(), map) << "made once";
+    const std::uint32_t wanted = std::min<std::uint32_t>(island.GetForceValue() / 111, 16);
+    EXPECT_EQ(island.GetHouses(), wanted);
+    int cannons = 0, yards = 0, houses = 0;
+    for (const CHouse* h = island.GetBuildings().GetFirst(); h != nullptr; h = island.GetBuildings().GetNext(h->GetHandle())) {
+        if (h->GetType() == CPiratesIsland::CANNON_TYPE) {
+            ++cannons;
+            EXPECT_EQ(h->GetX(), map->GetTowerSiteX(h->GetStage()));
+            EXPECT_EQ(h->GetY(), map->GetTowerSiteY(h->GetStage()));
+        }
+        yards += h->GetType() == 28 ? 1 : 0;
+        houses += h->GetType() == 16 || h->GetType() == 17 ? 1 : 0;
+        EXPECT_TRUE(h->IsComplete());
+    }
+    EXPECT_EQ(cannons, 3);
+    EXPECT_EQ(yards, 1);
+    EXPECT_EQ(houses, int(wanted));
+    island.GetTowerSite(0, x, y);
+    EXPECT_EQ(x, map->GetTowerSiteX(0));
+    // The map is saved with the island and read back to the same bytes.
+    const std::vector<std::uint8_t> first = Saved();
+    CMemStream in(first.data(), first.size());
+    ReadPirateIslands(in, 1089);
+    EXPECT_EQ(Saved(), first);
+}
