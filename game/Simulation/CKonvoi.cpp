@@ -3657,7 +3657,8 @@ bool CKonvoi::MoveShip(CKonvoi& other, CSchiffHandle ship)
 void CKonvoi::ReleaseShipToTown(CSchiffHandle ship)
 {
     CSchiff* s = ship.Resolve();
-    if (s == nullptr || !HoldsShip(ship))
+    // At sea there is no town to lay the ship up in: it would be lost.
+    if (s == nullptr || !HoldsShip(ship) || Town.Resolve() == nullptr)
         return;
     const CHaendlerHandle owner = GetOwnerTrader();
     s->AddToTown(Town);

@@ -226,8 +226,8 @@ public:
     // Moves one ship (without cargo) to the other convoy, which gives it its owner; false (the
     // ship stays) when the other refuses it.
     bool MoveShip(CKonvoi& other, CSchiffHandle ship);
-    // Lays the ship up in the convoy's town; a convoy left without ships is destroyed (the object
-    // is gone afterwards).
+    // Lays the ship up in the convoy's town (nothing at sea); a convoy left without ships is
+    // destroyed (the object is gone afterwards).
     void ReleaseShipToTown(CSchiffHandle ship);
     // In the same town, neither convoy only landed: up to n sailors (at most this crew and the
     // other's free places) go over and mix their morale in; the number moved.

@@ -91,6 +91,14 @@ TEST_F(Fleet, ReleasingTheLastShipLaysItUpAndDestroysTheConvoy)
     convoy.ReleaseShipToTown(second);
     EXPECT_EQ(h.Resolve(), nullptr);
     EXPECT_EQ(g_Ships.Get(second)->GetTownOrConvoyPos(), towns[0]);
+
+    // At sea nothing is released: the ship would have no place.
+    CKonvoi* atSea = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(towns[0], player, 3), CONVOY_PLAYER, 5);
+    ASSERT_NE(atSea, nullptr);
+    const CSchiffHandle kept = atSea->Ships[0];
+    atSea->ReleaseShipToTown(kept);
+    EXPECT_EQ(atSea->ShipCount, 1);
+    EXPECT_EQ(g_Ships.Get(kept)->GetConvoy(), atSea->GetHandle());
 }
 
 TEST_F(Fleet, CrewMovesUpToTheFreePlacesAndMixesTheMorale)
