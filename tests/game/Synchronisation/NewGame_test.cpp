@@ -321,8 +321,9 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 }
 
 // Three game years with pirates on and the player at rank 7: five islands stand, their pirate
-// convoys sail out and come home to them, the nations keep their military convoys near their
-// targets, and the world still reads back to the same bytes. Minutes under the sanitisers: ctest
+// convoys sail out and come home to them, a treasure fleet sails, the nations keep their military
+// convoys near their targets, and the world still reads back to the same bytes. The booty the
+// islands gain, the wars, buccaneers and their raids are counted and printed. Minutes under the sanitisers: ctest
 // runs it on its own (tests/CMakeLists.txt).
 TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
 {
@@ -334,7 +335,8 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
     for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
         ++islands;
     EXPECT_EQ(islands, 5u);
-    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0, treasureDays = 0;
+    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0, treasureDays = 0, buccaneerDays = 0;
+    std::uint32_t warDays = 0;
     // An island grows by 2 a day on its own; what it gains beyond comes home as booty.
     std::map<std::uint32_t, std::uint32_t> strength;
     std::uint32_t bootyStrength = 0;
@@ -347,7 +349,11 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
             piratesSeenAtSea += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ONSEA ? 1 : 0;
             piratesHome += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ISLAND ? 1 : 0;
             treasureDays += k->Type == CONVOY_TREASURE ? 1 : 0;
+            buccaneerDays += k->Type == CONVOY_BUCCANEER ? 1 : 0;
         }
+        for (std::uint8_t a = 0; a < 4; ++a)
+            for (std::uint8_t b = std::uint8_t(a + 1); b < 4; ++b)
+                warDays += g_Welt.GetNation(a)->IsAtWar(b) ? 1 : 0;
         for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
             auto [it, fresh] = strength.emplace(i->GetHandle().GetValue(), i->GetStrength());
             if (!fresh && i->GetStrength() > it->second + 2)
@@ -372,8 +378,9 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
         booty += i->GetGoodsReceived();
     }
     std::printf("islands %u, pirate convoy-days at sea %u, at home %u, goods unloaded %u, booty strength %u, treasure fleet-days %u, "
-                "buccaneer raids %zu, military near target %u of %u\n",
-                islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, raids.size(), nearTarget, militaryDays);
+                "pair-days at war %u, buccaneer-days %u, buccaneer raids %zu, military near target %u of %u\n",
+                islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, warDays, buccaneerDays, raids.size(), nearTarget,
+                militaryDays);
     EXPECT_EQ(islands, 5u);
     EXPECT_GT(piratesSeenAtSea, 0u) << "pirate convoys sail out";
     EXPECT_GT(piratesHome, 0u) << "and come home to their islands";
