@@ -1,5 +1,5 @@
 // What the new-game screens hand the game flow: the player's start town, the difficulty, the
-// start capital, the trading talent and the player's names. Kept by the start menu while a new
+// start capital, the trading talent and the player's names. Kept while a new
 // game is set up and read when the world and the player are created.
 #pragma once
 
