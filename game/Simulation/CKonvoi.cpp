@@ -270,6 +270,21 @@ void CKonvoi::UpdateDerived()
         HostileMask = 0;
 }
 
+void CKonvoi::UpdateAfterWear()
+{
+    // What the hulls decide of the derived values: the condition and the speed.
+    std::int64_t hull = 0, maxHull = 0;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            break;
+        hull += s->GetHull();
+        maxHull += s->GetMaxHull();
+    }
+    Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
+    GetSpeed();
+}
+
 void CKonvoi::RecountCrewFromShips()
 {
     std::uint32_t crew = 0;
@@ -1344,8 +1359,10 @@ void CKonvoi::TimeStep()
 
 void CKonvoi::TimeStepSea()
 {
-    CConvoyRepair(*this).ApplyHullDamage(1);
-    UpdateDerived();
+    if (CConvoyRepair(*this).ApplyHullDamage(1) == 0)
+        UpdateAfterWear();
+    else
+        UpdateDerived();
     if (ShipCount == 0) {
         DestroyKonvoi(m_handle);
         return;

@@ -174,6 +174,8 @@ public:
     void RemoveShip(CSchiffHandle ship);
     // Recomputes the ship totals and the load from the ships and the cargo.
     void UpdateDerived();
+    // The part of UpdateDerived that follows the hulls alone, after the sea's wear without a wreck.
+    void UpdateAfterWear();
     void RecountCrewFromShips();
     void RemoveArms(int kind, std::int32_t n);
 

@@ -172,6 +172,25 @@ TEST_F(Voyages, CannonsTakeTheirRoomInTheLoadNotInTheHold)
     EXPECT_FALSE(convoy->CheckBeforeSailing()) << "one barrel more does not";
 }
 
+// After the sea's wear without a wreck only the hulls changed: the short update gives the
+// condition and speed of the full one, across the hull bands of the ships' speed.
+TEST_F(Voyages, TheUpdateAfterWearFollowsTheHullsAsTheFullUpdateDoes)
+{
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 3)));
+    for (const int tenths : {10, 7, 6, 5, 3, 1}) {
+        CSchiff* ship = convoy->Ships[1].Resolve();
+        ship->SetHull(std::int32_t(std::int64_t(ship->GetMaxHull()) * tenths / 10));
+        convoy->UpdateAfterWear();
+        const std::uint32_t speed = convoy->Speed;
+        const std::uint8_t condition = convoy->Condition;
+        convoy->UpdateDerived();
+        EXPECT_EQ(convoy->Speed, speed) << tenths << " tenths";
+        EXPECT_EQ(convoy->Condition, condition) << tenths << " tenths";
+    }
+    EXPECT_LT(convoy->Condition, 100);
+}
+
 TEST_F(Voyages, OnlyThePlayersOwnConvoyAsksAndNeverInsideATick)
 {
     CKonvoi* computer = DockedConvoy(home, trader);
