@@ -117,6 +117,13 @@ public:
         m_layout |= EL_DIRTY;
     }
     CFontPtr Font() const { return m_font; }
+    // The font name and the text's string id the record names, as a load takes them and a
+    // save writes them, without loading either (the screen manifests set them so).
+    void RecordTexts(const std::string& font, std::int32_t textId)
+    {
+        m_fontName = font;
+        m_textId = textId;
+    }
     // Text colour (0, also the current colour), editing colour (1), effect colour (2).
     void Colour(std::uint32_t colour, int index);
     std::uint32_t Colour(int index) const;
