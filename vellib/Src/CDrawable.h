@@ -188,9 +188,6 @@ public:
     static CDrawable* CreateDrawable(const std::string& name, CObject* parent, CVelFile& file);
     static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent);
 
-    // Shared with whoever must notice the drawable's death between two calls into it.
-    std::weak_ptr<void> AliveToken() const { return m_alive; }
-
     sigc::signal<void()> signalCreated;
     sigc::signal<void()> signalDestroyed;
     sigc::signal<void()> signalEntered;
@@ -238,7 +235,6 @@ private:
     CRect m_rect;
     CPoint m_pos;
     std::map<ESoundEvents, std::unique_ptr<tagSoundRecord>> m_sounds;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace NVelLib
