@@ -16,18 +16,22 @@ open_display "$work"
 start_demo "$demo" "$work" --scene edit --frames 20
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 400 300 click 1
 sleep 0.3
+# The box shows what was typed within a few seconds (the window may be slow on a loaded machine).
+wait_for_glyphs() {
+  local count=$1 label=$2
+  for _ in $(seq 40); do
+    take_dump "$work/framebuffer.ppm" "$work/demo.log" "$label"
+    python3 "$here/check_edit_page.py" "$work/framebuffer.ppm" "$count" >/dev/null && return 0
+    sleep 0.25
+  done
+  python3 "$here/check_edit_page.py" "$work/framebuffer.ppm" "$count"
+}
 DISPLAY=$display xdotool type --delay 80 "abc"
-sleep 0.5
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "after the letters"
-mv "$work/framebuffer.ppm" "$work/letters.ppm"
-DISPLAY=$display xdotool type --delay 80 "é"
-sleep 0.5
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "after the accented letter"
+wait_for_glyphs 3 "after the letters"
+# xdotool maps the keysym to a spare key for the press; the key gives no character of the US
+# layout, so the letter reaches the box as text input.
+DISPLAY=$display xdotool key --delay 300 eacute
+wait_for_glyphs 4 "after the accented letter"
 sleep 0.3
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
-python3 "$here/check_edit_page.py" "$work/letters.ppm" 3
-python3 "$here/check_edit_page.py" "$work/framebuffer.ppm" 4
