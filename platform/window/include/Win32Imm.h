@@ -129,6 +129,8 @@ bool ImmEndComposition(HWND window);
 bool ImmOpenCandidates(HWND window, const SImmCandidates& list);
 bool ImmChangeCandidates(HWND window, const SImmCandidates& list);
 bool ImmCloseCandidates(HWND window);
+// A candidate list of the bytes given, as an input method might hand out any (fuzzing).
+bool ImmOpenCandidateBytes(HWND window, const std::string& bytes);
 
 // The window's text from a real window: SDL's text editing and text input, turned into the
 // messages above (used by the window's event translation).

@@ -17,6 +17,7 @@ struct SImmContext {
     bool composing = false;
     NWin32::SImmCandidates candidates;
     bool hasCandidates = false;
+    std::string rawCandidates;  // handed out as they stand when not empty
     CANDIDATEFORM candidateWindow;
 };
 
@@ -163,6 +164,15 @@ DWORD ImmGetCandidateListW(HIMC context, DWORD index, CANDIDATELIST* list, DWORD
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!Known(context) || index != 0 || !context->hasCandidates)
         return 0;
+    if (!context->rawCandidates.empty()) {
+        const std::string& raw = context->rawCandidates;
+        if (!list || bufferBytes == 0)
+            return static_cast<DWORD>(raw.size());
+        if (bufferBytes < raw.size())
+            return 0;
+        std::memcpy(list, raw.data(), raw.size());
+        return static_cast<DWORD>(raw.size());
+    }
     const NWin32::SImmCandidates& c = context->candidates;
     const std::size_t n = c.candidates.size();
     const std::size_t header = offsetof(CANDIDATELIST, dwOffset) + sizeof(DWORD) * std::max<std::size_t>(n, 1);
@@ -269,6 +279,7 @@ bool SetCandidates(HWND window, const SImmCandidates& list, WPARAM notification)
 {
     return OnAssociated(window, [&](SImmContext& c) {
         c.candidates = list;
+        c.rawCandidates.clear();
         c.hasCandidates = true;
         Queue(window, WM_IME_NOTIFY, notification, 1);
     });
@@ -314,6 +325,15 @@ bool ImmOpenCandidates(HWND window, const SImmCandidates& list)
 bool ImmChangeCandidates(HWND window, const SImmCandidates& list)
 {
     return SetCandidates(window, list, IMN_CHANGECANDIDATE);
+}
+
+bool ImmOpenCandidateBytes(HWND window, const std::string& bytes)
+{
+    return OnAssociated(window, [&](SImmContext& c) {
+        c.rawCandidates = bytes;
+        c.hasCandidates = !bytes.empty();
+        Queue(window, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    });
 }
 
 bool ImmCloseCandidates(HWND window)
