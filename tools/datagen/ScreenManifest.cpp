@@ -7,6 +7,7 @@
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CStringManager.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
@@ -88,6 +89,8 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
     if (!d.picture.empty())
         if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));
+    if (!d.tip.empty())
+        made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
     if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
     for (const SScreenDrawable& child : d.children)
@@ -160,6 +163,10 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 d.text = word.substr(5);
                 if (d.text.empty() || d.text.size() > 255)
                     Fail(source, number, "a text is named by its text id of 1 to 255 characters");
+            } else if (word.rfind("tip=", 0) == 0) {
+                d.tip = word.substr(4);
+                if (d.tip.empty() || d.tip.size() > 255)
+                    Fail(source, number, "a tool tip is named by its text id of 1 to 255 characters");
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)
@@ -198,7 +205,11 @@ std::vector<std::string> ScreenPictures(const SScreenDrawable& root)
 
 std::vector<std::string> ScreenTexts(const SScreenDrawable& root)
 {
-    return Collect(root, &SScreenDrawable::text);
+    std::vector<std::string> out = Collect(root, &SScreenDrawable::text);
+    for (std::string& tip : Collect(root, &SScreenDrawable::tip))
+        if (std::find(out.begin(), out.end(), tip) == out.end())
+            out.push_back(std::move(tip));
+    return out;
 }
 
 std::vector<std::string> ScreenFonts(const SScreenDrawable& root)

@@ -10,7 +10,7 @@
 // "hidden", "disabled", for a CStaticImg "picture=<texture file>" (shown from its top left at
 // the drawable's size), and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
 // the game's buttons) "text=<text id>" (a key of the string tables, shown in every state of a
-// button) and "font=<font file>". Two more spaces of indent than the line above make a child
+// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). Two more spaces of indent than the line above make a child
 // of it; the first line is the root, and only a container class may have children.
 #pragma once
 
@@ -36,6 +36,7 @@ struct SScreenDrawable {
     std::string picture;
     std::string text;  // a text id (key of a string table)
     std::string font;  // a font file
+    std::string tip;   // the tool tip's text id
     int line = 0;      // where the manifest names it
     std::vector<SScreenDrawable> children;
 };
@@ -48,7 +49,7 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
 // or font on a class that holds none.
 std::string ScreenFileBytes(const SScreenDrawable& root);
 
-// The pictures, text ids and fonts the screen's drawables name, each once, in the order they
+// The pictures, text ids (texts and tool tips) and fonts the screen's drawables name, each once, in the order they
 // appear.
 std::vector<std::string> ScreenPictures(const SScreenDrawable& root);
 std::vector<std::string> ScreenTexts(const SScreenDrawable& root);

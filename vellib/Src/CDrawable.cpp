@@ -587,6 +587,7 @@ bool CDrawable::LoadProperties(CVelFile& file)
         return false;
     if (version >= 14 && tipId == 0)
         tipId = 0xFFFFFFFFu;
+    m_tipRecord = tipId;
     if (CTTipManager* tips = ToolTipManager())
         tips->SetTTip(DEFAULT_TTIP_GROUP, this, tipId);
 
@@ -638,6 +639,8 @@ bool CDrawable::SaveProperties(CVelFile& file)
         PutI32(header + 20, width);
         PutI32(header + 24, height);
         header[28] = static_cast<std::uint8_t>((IsEnabled() ? 0x01 : 0) | (IsVisible() ? 0x02 : 0));
+        // The tool-tip id read (0 is none in the form written).
+        PutI32(header + 32, static_cast<std::int32_t>(m_tipRecord == 0xFFFFFFFFu ? 0u : m_tipRecord));
         PutI32(header + 292, static_cast<std::int32_t>(m_sounds.size()));
         PutI32(header + 296, m_colorOp);
         file.Write(header, kHeader2Size);
@@ -671,6 +674,7 @@ void CDrawable::Copy(CDrawable* target) const
     target->m_pos = m_pos;
     target->m_drawFlags = static_cast<std::uint8_t>((target->m_drawFlags & ~DF_VISIBLE) | (m_drawFlags & DF_VISIBLE));
     target->m_colorOp = m_colorOp;
+    target->m_tipRecord = m_tipRecord;
     if (CTTipManager* tips = ToolTipManager())
         tips->CopyTTips(this, target);
     target->m_sounds.clear();

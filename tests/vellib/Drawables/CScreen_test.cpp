@@ -195,16 +195,19 @@ TEST_F(Screen, TextsAndFontsAreTheTextClassesRecordsAndSaveBack)
         "  CTextBoxEx Test_Body 10 50 300 200 text=ID_BODY font=fonts/sans14.fnt\n"
         "  CButton Test_Go 10 260 120 30 font=fonts/sans16.fnt text=" + key + "\n"
         "  CEditBox Test_Name 10 300 200 30 text=ID_TITLE\n"
-        "  CTextBox Test_Plain 0 0 10 10\n",
+        "  CTextBox Test_Plain 0 0 10 10\n"
+        "  CDrawable Test_Flag 0 0 10 10 tip=ID_FLAG_TIP\n",
         "test");
-    EXPECT_EQ(NVelData::ScreenTexts(manifest), (std::vector<std::string>{"ID_TITLE", "ID_BODY", key}));
+    EXPECT_EQ(NVelData::ScreenTexts(manifest), (std::vector<std::string>{"ID_TITLE", "ID_BODY", key, "ID_FLAG_TIP"}));
     EXPECT_EQ(NVelData::ScreenFonts(manifest),
               (std::vector<std::string>{"fonts/serif24.fnt", "fonts/sans14.fnt", "fonts/sans16.fnt"}));
     const std::string bytes = NVelData::ScreenFileBytes(manifest);
     std::unique_ptr<CDrawable> root(Load(bytes));
     ASSERT_NE(nullptr, root);
     const auto children = DrawableChildren(root.get());
-    ASSERT_EQ(5u, children.size());
+    ASSERT_EQ(6u, children.size());
+    EXPECT_EQ(children[5]->TipRecord(), NVelLib::HashTextId("ID_FLAG_TIP"));
+    EXPECT_EQ(children[4]->TipRecord(), 0xFFFFFFFFu);  // none
     auto* title = dynamic_cast<NVelLib::CTextBox*>(children[0]);
     ASSERT_NE(nullptr, title);
     EXPECT_EQ(title->FontRecord(), "fonts/serif24.fnt");
@@ -260,6 +263,8 @@ TEST(ScreenManifest, FaultsNameTheirLine)
         {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 text=", "m:2"},
         {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 text=" + std::string(256, 'a'), "m:2"},
         {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 font=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=" + std::string(256, 'a'), "m:2"},
         {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 font=" + std::string(256, 'a'), "m:2"},
     };
     for (const auto& c : cases) {
