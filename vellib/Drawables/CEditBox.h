@@ -63,6 +63,12 @@ public:
     virtual void FillCandidates(const std::vector<std::u16string>& page);
     virtual void ShowCandidates();
     virtual void HideCandidates();
+    // Where the candidate list of a box stands on the screen: above the box; below it when
+    // there is no room above; beside it (left, else right, else half over its right edge, else
+    // at the display's right edge) when there is none below either; then 2 pixels right and
+    // down. The box is given by its absolute position and size.
+    static CPoint CandidatePosition(const CPoint& box, int boxWidth, int boxHeight, int listWidth, int listHeight,
+                                    int displayWidth, int displayHeight);
     virtual void StorePair(int a, int b)
     {
         m_pair[0] = a;
