@@ -2,6 +2,8 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -76,6 +78,19 @@ bool RecordTexts(NVelLib::CDrawable* made, const SScreenDrawable& d)
     return true;
 }
 
+// A slider runs along its longer side: the background covers it, the knob is a square at the
+// start, and the buttons stay hidden.
+void LaySliderOut(NVelLib::CSlider& slider, int width, int height)
+{
+    const bool vertical = height > width;
+    const int side = vertical ? width : height;
+    if (NVelLib::CStatic* back = slider.Background())
+        back->SetSize(width, height);
+    if (NVelLib::CButton* knob = slider.DragButton())
+        knob->SetSize(side, side);
+    slider.Vertical(vertical);
+}
+
 NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, const std::string& source)
 {
     NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw(d.type.c_str(), d.name.c_str(), parent);
@@ -86,6 +101,8 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
     made->SetSize(d.width, d.height);
     made->Show(d.visible);
     made->Enable(d.enabled);
+    if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made))
+        LaySliderOut(*slider, d.width, d.height);
     if (!d.picture.empty())
         if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));

@@ -10,8 +10,10 @@
 // "hidden", "disabled", for a CStaticImg "picture=<texture file>" (shown from its top left at
 // the drawable's size), and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
 // the game's buttons) "text=<text id>" (a key of the string tables, shown in every state of a
-// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). Two more spaces of indent than the line above make a child
-// of it; the first line is the root, and only a container class may have children.
+// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). A CSlider runs
+// along its longer side with its knob a square at the start. Two more spaces of indent than the
+// line above make a child of it; the first line is the root, and only a container class may have
+// children.
 #pragma once
 
 #include <cstdint>
