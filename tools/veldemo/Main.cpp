@@ -13,13 +13,15 @@
 // The display stays 800 x 600; a window of another size shows it scaled, and the mouse is
 // scaled back from the window to the display.
 //
+// --scene text shows a page of text widgets, --scene lists a list box of goods, an opened combo
+// box and a pull-down button.
+//
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
 // again whenever "<dump>.request" appears (removing the request).
 #include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
 #include "Drawables/CStaticImg.h"
-#include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CRenderData.h"
@@ -32,6 +34,8 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
+#include "veldemo/ButtonFile.h"
+#include "veldemo/ListScene.h"
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
@@ -149,32 +153,6 @@ bool WritePpm(const std::string& path)
     return static_cast<bool>(out);
 }
 
-// A button file: the drawable header at (x, y), w x h, then the button's record with the font
-// file, centred white text with a two-pixel drop shadow and no animations.
-bool WriteButtonFile(const std::filesystem::path& path, int x, int y, int w, int h, const char* font)
-{
-    CVelFile f;
-    if (!f.Open(path.string().c_str(), CVersionedFile::FileModeWrite))
-        return false;
-    CWidgetRecord r(3168);
-    for (int i = 0; i < 4; ++i)
-        r.I32(16 + 4 * i, -1);
-    for (int i = 0; i < 5; ++i)
-        r.U32(1056 + 4 * i, 0xFFFFFFFFu);
-    r.U32(1076, 0xFF000000u);
-    r.Text(1080, font);
-    for (int i = 0; i < 7; ++i)
-        r.Text(1336 + 256 * i, "-none-");
-    r.I32(3132, 2);  // centred
-    r.I32(3136, 0);
-    r.I32(3140, 2);  // drop shadow
-    r.I32(3144, 2);
-    NVelData::WriteDrawableHeader(f, x, y, w, h);
-    f.Write(r.Data(), r.Size());
-    f.Close();
-    return true;
-}
-
 // The files of the widgets, in the demo's data folder.
 void WriteWidgetFiles(const std::filesystem::path& data)
 {
@@ -183,7 +161,7 @@ void WriteWidgetFiles(const std::filesystem::path& data)
     std::filesystem::copy_file(sans, data / "sans.ttf", std::filesystem::copy_options::overwrite_existing, ec);
     CFont::CreateTruetype("sans.ttf", "sans20", 0, 20, (data / "sans20.fnt").string().c_str());
     std::ofstream(data / "panel.png", std::ios::binary) << NVelData::PngBytes(220, 64, 0xC0281E14u);
-    WriteButtonFile(data / "newgame.btn", 570, 150, 200, 44, "sans20.fnt");
+    WriteDemoButtonFile(data / "newgame.btn", 570, 150, 200, 44, "sans20.fnt");
 }
 
 // The widgets: the harbour scene, a panel picture and a button on it; null when the scene does
@@ -240,7 +218,7 @@ int main(int argc, char** argv)
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text|lists]\n";
             return 2;
         }
     }
@@ -257,6 +235,7 @@ int main(int argc, char** argv)
     if (!widgets.empty())
         WriteWidgetFiles(data);
     WriteTextSceneData(data.string());
+    WriteListSceneData(data.string());
 
     // The software framebuffer is the engine's backend for this program.
     NVantorra::IErrorFactory* errors = nullptr;
@@ -299,6 +278,9 @@ int main(int argc, char** argv)
             top->Create();
         } else if (scene == "text") {
             top = BuildTextScene();
+            top->Create();
+        } else if (scene == "lists") {
+            top = BuildListScene();
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
