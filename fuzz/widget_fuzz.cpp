@@ -83,31 +83,7 @@ void SaveSeed(const std::filesystem::path& seeds, const char* label, char which,
 void BodySeed(const std::filesystem::path& seeds, const char* label, char which, std::uint32_t version,
               const NTestSupport::ChunkBody& body)
 {
-    const std::string path = (Input().Folder() / "seed.dat").string();
-    {
-        NVelLib::CVelFile out{NVelLib::tagVersionInfo(version)};
-        if (!out.Open(path.c_str(), NVelLib::CVersionedFile::FileModeWrite))
-            return;
-        body(out);
-        out.Close();
-    }
-    NTestSupport::WriteFuzzSeed(seeds, label, std::string(1, which) + ReadFile(path));
-}
-
-// A list of two columns with a header flag, two cells and a template row.
-NTestSupport::SListBoxForm SeedList()
-{
-    NTestSupport::SListBoxForm form = NTestSupport::OneColumnList(0, 0, 100, 80);
-    form.columns = 2;
-    form.rows = 2;
-    form.templateColumns = 2;
-    form.templateRows = 1;
-    form.rowSpacing = 1;
-    form.flags = 0x021;
-    form.cells.push_back({0, 0, [](NVelLib::CVelFile& f) { NTestSupport::WriteStaticChunk(f, "c", 0, 0, 40, 20); }});
-    form.cells.push_back({1, 1, [](NVelLib::CVelFile& f) { NTestSupport::WriteButtonChunk(f, "b", 0, 0, 40, 20); }});
-    form.templates.push_back({1, 0, [](NVelLib::CVelFile& f) { NTestSupport::WriteStaticChunk(f, "t", 0, 0, 30, 10); }});
-    return form;
+    NTestSupport::WriteFuzzSeed(seeds, label, std::string(1, which) + NTestSupport::ChunkFileBytes(version, body));
 }
 
 }  // namespace
@@ -137,22 +113,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (std::uint32_t version : {7u, 14u}) {
         const std::string v = std::to_string(version);
         BodySeed(seeds, ("list_box_v" + v).c_str(), kListBox, version,
-                 [](NVelLib::CVelFile& f) { NTestSupport::WriteListBoxBody(f, "L", SeedList()); });
+                 [](NVelLib::CVelFile& f) { NTestSupport::WriteListBoxBody(f, "L", NTestSupport::SeedList()); });
         BodySeed(seeds, ("spinner_v" + v).c_str(), kSpinner, version,
                  [](NVelLib::CVelFile& f) { NTestSupport::WriteSpinnerBody(f, "S", 0, 10, 2); });
     }
     BodySeed(seeds, "combo_box_v14", kComboBox, 14, [](NVelLib::CVelFile& f) {
-        NVelData::WriteDrawableHeader(f, 0, 0, 120, 80);
-        NVelLib::CWidgetRecord r(NVelLib::CComboBox::RecordSize);
-        r.Text(4, "-none-", 264);
-        f.Write(r.Data(), r.Size());
-        NTestSupport::WriteEditBoxChunk(f, "C_edit", 0, 0, 100, 20);
-        NTestSupport::WriteButtonChunk(f, "C_button", 100, 0, 20, 20);
-        NTestSupport::WriteListBoxChunk(f, "C_listbox", SeedList());
+        NTestSupport::WriteComboBody(f, "C", "-none-", NTestSupport::SeedList());
     });
     for (std::uint32_t version : {8u, 12u})
         BodySeed(seeds, ("pull_down_v" + std::to_string(version)).c_str(), kPullDown, version,
-                 [](NVelLib::CVelFile& f) { NTestSupport::WritePullDownBody(f, "P", 1, SeedList()); });
+                 [](NVelLib::CVelFile& f) { NTestSupport::WritePullDownBody(f, "P", 1, NTestSupport::SeedList()); });
     const std::string video = (Input().Folder() / "seed.wmv").string();
     const std::uint32_t colours[] = {0xff00ff00u, 0xffffffffu};
     if (NOrvane::Media::WriteTestVideo(video, 16, 16, 3, 10, colours, 2))

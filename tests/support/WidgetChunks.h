@@ -11,9 +11,14 @@
 #include "Src/VelLibGlobals.h"
 #include "datagen/VelDataWriters.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -216,6 +221,71 @@ inline void WritePullDownBody(NVelLib::CVelFile& out, const std::string& name, s
         WriteButtonChunk(out, name + "_btnup", 100, 20, 20, 20);
         WriteButtonChunk(out, name + "_btndown", 100, 80, 20, 20);
     }
+}
+
+// A combo box's body: record, then the edit box, the button and the list.
+inline void WriteComboBody(NVelLib::CVelFile& out, const std::string& name, const std::string& animation,
+                           const SListBoxForm& list)
+{
+    NVelData::WriteDrawableHeader(out, 0, 0, 120, 80);
+    NVelLib::CWidgetRecord r(268);
+    r.Text(4, animation, 264);
+    out.Write(r.Data(), r.Size());
+    WriteEditBoxChunk(out, name + "_edit", 0, 0, 100, 20);
+    WriteButtonChunk(out, name + "_button", 100, 0, 20, 20);
+    WriteListBoxChunk(out, name + "_listbox", list);
+}
+
+// A list of two columns with the header and snap flags, two cells and a template row (for seeds).
+inline SListBoxForm SeedList()
+{
+    SListBoxForm form = OneColumnList(0, 0, 100, 80);
+    form.columns = 2;
+    form.rows = 2;
+    form.templateColumns = 2;
+    form.templateRows = 1;
+    form.rowSpacing = 1;
+    form.flags = 0x021;
+    form.cells.push_back({0, 0, [](NVelLib::CVelFile& f) { WriteStaticChunk(f, "c", 0, 0, 40, 20); }});
+    form.cells.push_back({1, 1, [](NVelLib::CVelFile& f) { WriteButtonChunk(f, "b", 0, 0, 40, 20); }});
+    form.templates.push_back({1, 0, [](NVelLib::CVelFile& f) { WriteStaticChunk(f, "t", 0, 0, 30, 10); }});
+    return form;
+}
+
+// A screen holding the given children's chunks.
+inline void WriteScreenChunk(NVelLib::CVelFile& f, const std::string& name, const std::vector<ChunkBody>& children)
+{
+    WriteChunk(f, "CScreen", name, [&](NVelLib::CVelFile& out) {
+        NVelData::WriteDrawableHeader(out, 0, 0, 800, 600);
+        NVelLib::CWidgetRecord r(568);
+        std::memcpy(r.Data(), "SH_SCRN", 7);
+        r.U32(8, 568);
+        out.Write(r.Data(), r.Size());
+        out << static_cast<std::uint32_t>(children.size());
+        for (const ChunkBody& child : children)
+            child(out);
+    });
+}
+
+// The bytes of a data file of the version holding what `body` writes.
+inline std::string ChunkFileBytes(std::uint32_t version, const ChunkBody& body)
+{
+    static int serial = 0;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tm2chunks_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".vel");
+    {
+        NVelLib::CVelFile out{NVelLib::tagVersionInfo(version)};
+        if (!out.Open(path.string().c_str(), NVelLib::CVersionedFile::FileModeWrite))
+            return std::string();
+        body(out);
+        out.Close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return bytes;
 }
 
 }  // namespace NTestSupport

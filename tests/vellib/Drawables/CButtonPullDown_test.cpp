@@ -1,5 +1,6 @@
 // The pull-down button: its children by file version, opening the list by a press of the main
-// button, and a handler that deletes the widget.
+// button, a handler that deletes the widget, and a screen of the list widgets in old and current
+// files.
 #include "Drawables/CButtonPullDown.h"
 
 #include "Drawables/CButton.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -119,4 +122,32 @@ TEST(PullDownButton, AHandlerMayDeleteThePullDownButtonWhenItsButtonIsPressed)
     h.Message(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     h.Frame();
     EXPECT_EQ(owner, nullptr);
+}
+
+TEST(PullDownButton, AScreenOfTheListWidgetsLoadsThroughTheFactoryInOldAndCurrentFiles)
+{
+    CVelHarness h;
+    for (std::uint32_t version : {8u, 14u}) {
+        SCOPED_TRACE(version);
+        CWidgetFile file(version, [](CVelFile& f) {
+            WriteScreenChunk(f, "Lists",
+                             {[](CVelFile& o) { WriteListBoxChunk(o, "L", SeedList()); },
+                              [](CVelFile& o) {
+                                  WriteChunk(o, "CComboBox", "C", [](CVelFile& b) { WriteComboBody(b, "C", "-none-", SeedList()); });
+                              },
+                              [](CVelFile& o) {
+                                  WriteChunk(o, "CButtonPullDown", "P", [](CVelFile& b) { WritePullDownBody(b, "P", 1, SeedList()); });
+                              }});
+        });
+        std::unique_ptr<CDrawable> screen(g_pDrawableFab->CreateType(nullptr, file.in, nullptr, nullptr));
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::string> classes;
+        for (CObject* child : screen->Children())
+            classes.push_back(child->ClassName());
+        EXPECT_EQ(classes, (std::vector<std::string>{"CListBox", "CComboBox", "CButtonPullDown"}));
+        auto* list = dynamic_cast<CListBox*>(screen->Children().front());
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->Entry(1, 1), nullptr);
+        EXPECT_EQ(list->Entry(1, 1)->ClassName(), "CButton");
+    }
 }

@@ -31,23 +31,12 @@ void Click(CVelHarness& h, int x, int y)
     h.Frame();
 }
 
-void WriteComboBody(CVelFile& out, const std::string& name, const std::string& animation)
-{
-    NVelData::WriteDrawableHeader(out, 0, 0, 120, 80);
-    CWidgetRecord r(CComboBox::RecordSize);
-    r.Text(4, animation, 264);
-    out.Write(r.Data(), r.Size());
-    WriteEditBoxChunk(out, name + "_edit", 0, 0, 100, 20);
-    WriteButtonChunk(out, name + "_button", 100, 0, 20, 20);
-    WriteListBoxChunk(out, name + "_listbox", OneColumnList(0, 20));
-}
-
 }  // namespace
 
 TEST(ComboBox, TheButtonOpensAndClosesTheListOfALoadedComboBox)
 {
     CVelHarness h;
-    CWidgetFile file(14, [](CVelFile& f) { WriteComboBody(f, "Cb", "-none-"); });
+    CWidgetFile file(14, [](CVelFile& f) { WriteComboBody(f, "Cb", "-none-", OneColumnList(0, 20)); });
     std::unique_ptr<CDrawable> d(CComboBox::CreateDrawable("Cb", nullptr, file.in));
     auto* cb = dynamic_cast<CComboBox*>(d.get());
     ASSERT_NE(cb, nullptr);
