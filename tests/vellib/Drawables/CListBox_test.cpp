@@ -324,6 +324,16 @@ TEST(ListBox, APressOnAClonedCellReportsItsColumnAndRowAndOthersReportNothing)
     EXPECT_EQ(pressed, (std::vector<CPoint>{CPoint(2, 5)}));
     press(5, 92);  // the set cell of row 6
     EXPECT_EQ(pressed.size(), 1u);
+    std::vector<CPoint> doubled;
+    lb->sig_cell_dblclicked.connect([&](const CPoint& p) { doubled.push_back(p); });
+    // The window's order of a double click: down, up, double click, up.
+    h.Move(35, 20);
+    h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(35, 20));
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(35, 20));
+    h.Message(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(35, 20));
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(35, 20));
+    h.Frame();
+    EXPECT_EQ(doubled, (std::vector<CPoint>{CPoint(1, 1)}));
 }
 
 TEST(ListBox, MovingFromCellToCellLeavesOnlyWithoutDrawingOnSignal)
@@ -409,6 +419,35 @@ TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
             EXPECT_EQ(owner, nullptr);
         }
     }
+}
+
+TEST(ListBox, ACopyTakesTheGridUnderTheTargetsNameAndItsCopiesReportNothing)
+{
+    CVelHarness h;
+    std::unique_ptr<CListBox> lb(ClonedList("Lb", 2, 2, 30, 12));
+    lb->RowSpacing(3);
+    std::unique_ptr<CListBox> other(RawListBox("Other"));
+    lb->Copy(other.get());
+    EXPECT_EQ(other->ColumnCount(), 2);
+    EXPECT_EQ(other->RowCount(), 2);
+    EXPECT_EQ(other->RowSpacing(), 3);
+    ASSERT_NE(other->Entry(1, 1), nullptr);
+    EXPECT_EQ(other->Entry(1, 1)->GetName(), "Other_e_3");
+    EXPECT_EQ(other->Entry(1, 1)->GetParent(), other->Filter());
+    EXPECT_EQ(other->RowHeight(1), 12);
+    ASSERT_NE(other->TEntry(0, 0), nullptr);
+    // As many leading characters as the source box's name has give way to the target's name.
+    EXPECT_EQ(other->TEntry(0, 0)->GetName(), "Other");
+    EXPECT_EQ(other->CloneCounter(), 0);
+    other->Create();
+    h.Frame();
+    std::vector<CPoint> pressed;
+    other->sig_cell_pressed.connect([&](const CPoint& p) { pressed.push_back(p); });
+    h.Move(5, 5);
+    h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    h.Frame();
+    EXPECT_TRUE(pressed.empty());
 }
 
 TEST(ListBox, FilesOfVersion5To7TakeTheTemplateGridFromTheirOwnFieldsAndLaterOnesFromTheCellGrid)
