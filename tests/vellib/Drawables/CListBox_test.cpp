@@ -385,8 +385,8 @@ TEST(ListBox, TheWheelOverAClonedCellScrollsTheListByARow)
 TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
 {
     CVelHarness h;
-    enum What { Box, Row, Parent, BoxOnWheel };
-    for (What what : {Box, Row, Parent, BoxOnWheel}) {
+    enum What { Box, Row, Parent, BoxOnWheel, BoxOnHover, BoxDeferred };
+    for (What what : {Box, Row, Parent, BoxOnWheel, BoxOnHover, BoxDeferred}) {
         SCOPED_TRACE(what);
         auto* parent = new CDrawable("P", nullptr, CDrawable::ID_NONE);
         parent->SetSize(200, 200);
@@ -394,6 +394,7 @@ TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
         CListBox* lb = ClonedList("Lb", 1, 10, 80, 20);
         parent->AddChild(lb);
         lb->stype(1);
+        const std::weak_ptr<void> alive = lb->AliveToken();
         parent->Create();
         h.Frame();
         switch (what) {
@@ -401,6 +402,11 @@ TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
         case Row: lb->sig_cell_pressed.connect([&](const CPoint& p) { lb->RemoveRow(p.y); }); break;
         case Parent: lb->sig_left.connect([&] { owner.reset(); }); break;
         case BoxOnWheel: lb->sig_scrolled.connect([&] { delete lb; }); break;
+        case BoxOnHover: lb->sig_cell_hovered.connect([&](const CPoint&) { delete lb; }); break;
+        case BoxDeferred:  // handled after the cell filter has drawn
+            lb->SetDrawOnSignal();
+            lb->sig_cell_pressed.connect([&](const CPoint&) { delete lb; });
+            break;
         }
         h.Move(10, 25);
         h.Frame();
@@ -418,6 +424,7 @@ TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
         if (what == Parent) {
             EXPECT_EQ(owner, nullptr);
         }
+        EXPECT_EQ(alive.expired(), what != Row);
     }
 }
 
