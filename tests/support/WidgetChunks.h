@@ -74,6 +74,21 @@ inline void WriteStaticChunk(NVelLib::CVelFile& f, const std::string& name, int 
     });
 }
 
+// A progress bar over min..max without animations.
+inline void WriteProgressBarChunk(NVelLib::CVelFile& f, const std::string& name, int x, int y, int w, int h, int min,
+                                  int max)
+{
+    WriteChunk(f, "CProgressBar", name, [=](NVelLib::CVelFile& out) {
+        NVelData::WriteDrawableHeader(out, x, y, w, h);
+        NVelLib::CWidgetRecord r(536);
+        r.I32(8, min);
+        r.I32(12, max);
+        r.Text(16, "-none-");
+        r.Text(272, "-none-");
+        out.Write(r.Data(), r.Size());
+    });
+}
+
 // An edit box without font or animation.
 inline void WriteEditBoxChunk(NVelLib::CVelFile& f, const std::string& name, int x, int y, int w, int h)
 {
