@@ -8,7 +8,7 @@
 #include "Drawables/CSlider.h"
 #include "Drawables/CTextBox.h"
 #include "Src/CVelFile.h"
-#include "veldemo/ButtonFile.h"
+#include "demowindow/CDemoWindow.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,7 +18,8 @@ using namespace NVelLib;
 
 bool WriteListSceneData(const std::string& folder)
 {
-    return WriteDemoButtonFile(std::filesystem::path(folder) / "listbutton.btn", 0, 0, 100, 28, "mono.fnt");
+    return CDemoWindow::WriteTextButtonFile(std::filesystem::path(folder) / "listbutton.btn", 0, 0, 100, 28, "mono.fnt",
+                                            0xFFFFFFFFu, 2, 2);
 }
 
 namespace {
