@@ -151,3 +151,22 @@ TEST(PullDownButton, AScreenOfTheListWidgetsLoadsThroughTheFactoryInOldAndCurren
         EXPECT_EQ(list->Entry(1, 1)->ClassName(), "CButton");
     }
 }
+
+TEST(PullDownButton, ASavedPullDownButtonLoadsBackWithItsFiveChildrenAndFlags)
+{
+    CVelHarness h;
+    std::unique_ptr<CDrawable> d(CButtonPullDown::CreateDrawableRaw("Pd", nullptr));
+    auto* pd = static_cast<CButtonPullDown*>(d.get());
+    pd->Flags(CButtonPullDown::PD_BG_FITS_LIST);
+    pd->ListBox()->SetPos(3, 25);
+    pd->ListBox()->SetSize(90, 40);
+    CWidgetFile file(14, [&](CVelFile& f) { EXPECT_TRUE(pd->SaveProperties(f)); });
+    std::unique_ptr<CDrawable> loaded(CButtonPullDown::CreateDrawable("Pd", nullptr, file.in));
+    auto* back = dynamic_cast<CButtonPullDown*>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Flags(), CButtonPullDown::PD_BG_FITS_LIST);
+    EXPECT_EQ(back->DownButton()->GetName(), "Pd_btndown");
+    CPoint p;
+    back->Background()->Pos(p);
+    EXPECT_EQ(p, CPoint(3, 25));
+}

@@ -108,3 +108,19 @@ TEST(ComboBox, AFileWithoutItsListFailsToLoadAndLeavesNoChildren)
     EXPECT_TRUE(parent.Children().empty());
 }
 
+
+TEST(ComboBox, ASavedComboBoxLoadsBackWithItsChildrenAndItsButtonConnected)
+{
+    CVelHarness h;
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawableRaw("Cb", nullptr));
+    auto* cb = static_cast<CComboBox*>(d.get());
+    cb->ListBox()->AddColumn(0);
+    CWidgetFile file(14, [&](CVelFile& f) { EXPECT_TRUE(cb->SaveProperties(f)); });
+    std::unique_ptr<CDrawable> loaded(CComboBox::CreateDrawable("Cb", nullptr, file.in));
+    auto* back = dynamic_cast<CComboBox*>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->EditBox()->GetName(), "Cb_edit");
+    EXPECT_EQ(back->ListBox()->ColumnCount(), 1);
+    back->Button()->sig_clicked.emit();
+    EXPECT_FALSE(back->ListBox()->IsVisible());
+}

@@ -574,3 +574,30 @@ TEST(ListBox, SaveWritesTheRecordAndEntriesInTheFormLoadingReads)
         EXPECT_EQ(row, 0);
     }
 }
+
+TEST(ListBox, ASavedListBoxLoadsBackWithItsGridCellsTemplatesAndSliders)
+{
+    CVelHarness h;
+    std::unique_ptr<CListBox> lb(ClonedList("Lb", 2, 3, 30, 20));
+    lb->SetHeader(1, Cell(lb.get(), 30, 10));
+    lb->ColumnSpacing(4);
+    lb->Opaque(12);
+    lb->VSlider()->Range(0, 77);
+    CWidgetFile file(14, [&](CVelFile& f) { EXPECT_TRUE(lb->SaveProperties(f)); });
+    std::unique_ptr<CDrawable> d(CListBox::CreateDrawable("Lb", nullptr, file.in));
+    auto* back = dynamic_cast<CListBox*>(d.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ColumnCount(), 2);
+    EXPECT_EQ(back->RowCount(), 3);
+    EXPECT_EQ(back->ColumnSpacing(), 4);
+    EXPECT_EQ(back->Opaque(), 12);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_NE(back->Entry(c, r), nullptr);
+            EXPECT_EQ(back->Entry(c, r)->GetName(), lb->Entry(c, r)->GetName());
+        }
+    ASSERT_NE(back->TEntry(1, 0), nullptr);
+    EXPECT_EQ(back->TEntry(1, 0)->GetName(), "Lb_template[1][0]");
+    EXPECT_EQ(back->VSlider()->Max(), 77);
+    EXPECT_EQ(back->HSlider()->GetName(), "Lb_hsl");
+}
