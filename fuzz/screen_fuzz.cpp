@@ -6,10 +6,12 @@
 #include "Src/VelLibGlobals.h"
 #include "datagen/ScreenManifest.h"
 #include "support/FuzzArchive.h"
+#include "support/WidgetChunks.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -39,6 +41,26 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     };
     for (const auto& m : manifests)
         NTestSupport::WriteFuzzSeed(seeds, m[0], NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(m[1], m[0])));
+    // Screens of the list widgets (list box, combo box, pull-down button) in an old and the
+    // current file form.
+    for (std::uint32_t version : {8u, 14u})
+        NTestSupport::WriteFuzzSeed(
+            seeds, ("lists_v" + std::to_string(version)).c_str(),
+            NTestSupport::ChunkFileBytes(version, [](NVelLib::CVelFile& f) {
+                NTestSupport::WriteScreenChunk(
+                    f, "Lists",
+                    {[](NVelLib::CVelFile& o) { NTestSupport::WriteListBoxChunk(o, "L", NTestSupport::SeedList()); },
+                     [](NVelLib::CVelFile& o) {
+                         NTestSupport::WriteChunk(o, "CComboBox", "C", [](NVelLib::CVelFile& b) {
+                             NTestSupport::WriteComboBody(b, "C", "-none-", NTestSupport::SeedList());
+                         });
+                     },
+                     [](NVelLib::CVelFile& o) {
+                         NTestSupport::WriteChunk(o, "CButtonPullDown", "P", [](NVelLib::CVelFile& b) {
+                             NTestSupport::WritePullDownBody(b, "P", 1, NTestSupport::SeedList());
+                         });
+                     }});
+            }));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -1,9 +1,13 @@
 // The widgets' readers on arbitrary bytes: a data file with a drawable header and a widget
-// record, read by the class the first byte names, and a video file opened and played by the
+// record (and the children of the composite widgets, read through the factory), read by the
+// class the first byte names, and a video file opened and played by the
 // media stand-in's texture video player.
 #include "Drawables/CButton.h"
+#include "Drawables/CButtonPullDown.h"
+#include "Drawables/CComboBox.h"
 #include "Drawables/CDiagram.h"
 #include "Drawables/CEditBox.h"
+#include "Drawables/CListBox.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CSpinner.h"
@@ -13,9 +17,12 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Drawables/CVideoMVX.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CVelFile.h"
+#include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 #include "support/FuzzArchive.h"
+#include "support/WidgetChunks.h"
 
 #include "OrvaneMedia.h"
 
@@ -35,12 +42,21 @@ const Creator kCreators[] = {
     &NVelLib::CSlider::CreateDrawable,     &NVelLib::CSpinner::CreateDrawable,   &NVelLib::CProgressBar::CreateDrawable,
     &NVelLib::CDiagram::CreateDrawable,    &NVelLib::CVideoMVX::CreateDrawable,  &NVelLib::CTextBox::CreateDrawable,
     &NVelLib::CTextBoxEx::CreateDrawable,  &NVelLib::CTTipSimple::CreateDrawable, &NVelLib::CEditBox::CreateDrawable,
+    &NVelLib::CListBox::CreateDrawable,    &NVelLib::CComboBox::CreateDrawable,  &NVelLib::CButtonPullDown::CreateDrawable,
 };
+constexpr char kListBox = 12, kComboBox = 13, kPullDown = 14, kSpinner = 4;
 constexpr char kVideo = 'v';
 
 NTestSupport::CFuzzArchive& Input()
 {
     return NTestSupport::CFuzzArchive::Get("widget_fuzz", "fuzz.dat");
+}
+
+// The composite widgets read their children through the factory.
+NVelLib::CDrawableFactory& Factory()
+{
+    static NVelLib::CDrawableFactory factory;
+    return factory;
 }
 
 std::string ReadFile(const std::string& path)
@@ -61,6 +77,13 @@ void SaveSeed(const std::filesystem::path& seeds, const char* label, char which,
     widget.SaveProperties(out);
     out.Close();
     NTestSupport::WriteFuzzSeed(seeds, label, std::string(1, which) + ReadFile(path));
+}
+
+// A widget body written at a file version as a seed.
+void BodySeed(const std::filesystem::path& seeds, const char* label, char which, std::uint32_t version,
+              const NTestSupport::ChunkBody& body)
+{
+    NTestSupport::WriteFuzzSeed(seeds, label, std::string(1, which) + NTestSupport::ChunkFileBytes(version, body));
 }
 
 }  // namespace
@@ -86,6 +109,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     SaveSeed(seeds, "tool_tip_v14", 10, tip);
     NVelLib::CEditBox edit("E", nullptr, -1);
     SaveSeed(seeds, "edit_box_v14", 11, edit);
+    NVelLib::g_pDrawableFab = &Factory();
+    for (std::uint32_t version : {7u, 14u}) {
+        const std::string v = std::to_string(version);
+        BodySeed(seeds, ("list_box_v" + v).c_str(), kListBox, version,
+                 [](NVelLib::CVelFile& f) { NTestSupport::WriteListBoxBody(f, "L", NTestSupport::SeedList()); });
+        BodySeed(seeds, ("spinner_v" + v).c_str(), kSpinner, version,
+                 [](NVelLib::CVelFile& f) { NTestSupport::WriteSpinnerBody(f, "S", 0, 10, 2); });
+    }
+    BodySeed(seeds, "combo_box_v14", kComboBox, 14, [](NVelLib::CVelFile& f) {
+        NTestSupport::WriteComboBody(f, "C", "-none-", NTestSupport::SeedList());
+    });
+    for (std::uint32_t version : {8u, 12u})
+        BodySeed(seeds, ("pull_down_v" + std::to_string(version)).c_str(), kPullDown, version,
+                 [](NVelLib::CVelFile& f) { NTestSupport::WritePullDownBody(f, "P", 1, NTestSupport::SeedList()); });
     const std::string video = (Input().Folder() / "seed.wmv").string();
     const std::uint32_t colours[] = {0xff00ff00u, 0xffffffffu};
     if (NOrvane::Media::WriteTestVideo(video, 16, 16, 3, 10, colours, 2))
@@ -98,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
+    NVelLib::g_pDrawableFab = &Factory();
     Input().Put(data + 1, size - 1);
     if (data[0] == kVideo) {
         if (!NVelLib::g_pArchiveMgr)

@@ -14,7 +14,8 @@
 // scaled back from the window to the display.
 //
 // --scene text shows a page of text widgets, --scene edit a focused edit box that takes what is
-// typed (keys, and text of the input method or of characters no key gives).
+// typed (keys, and text of the input method or of characters no key gives), --scene lists a list
+// box of goods, an opened combo box and a pull-down button.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -23,7 +24,6 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
 #include "Drawables/CStaticImg.h"
-#include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CRenderData.h"
@@ -37,6 +37,7 @@
 #include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
 #include "demowindow/CDemoWindow.h"
+#include "veldemo/ListScene.h"
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
@@ -187,7 +188,7 @@ int main(int argc, char** argv)
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text|edit]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text|edit|lists]\n";
             return 2;
         }
     }
@@ -204,6 +205,7 @@ int main(int argc, char** argv)
     if (!widgets.empty())
         WriteWidgetFiles(data);
     WriteTextSceneData(data.string());
+    WriteListSceneData(data.string());
 
     std::ostringstream report;
     CDemoWindow::StartLibrary(report);
@@ -238,6 +240,9 @@ int main(int argc, char** argv)
             top = BuildEditScene(edit);
             top->Create();
             edit->SetFocus();
+        } else if (scene == "lists") {
+            top = BuildListScene();
+            top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
             auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);

@@ -62,6 +62,12 @@ public:
     virtual void reorder();
 
     bool CurVal(int value, bool reposition);
+    // Sets the value (clamped) and moves the knob without reporting it.
+    void SetValueQuietly(int value)
+    {
+        m_value = Clamp(value);
+        RecalcDragbutton();
+    }
     int CurVal() const { return m_value; }
     void Range(int min, int max);
     void Range(const CPoint& p) { Range(p.x, p.y); }

@@ -1,6 +1,7 @@
 #include "Drawables/CSpinner.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawableFactory.h"
@@ -9,6 +10,9 @@
 #include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace NVelLib {
@@ -29,6 +33,9 @@ CSpinner::~CSpinner()
 {
     m_incClicked.disconnect();
     m_decClicked.disconnect();
+    m_editChanged.disconnect();
+    m_editBegun.disconnect();
+    m_editEnded.disconnect();
 }
 
 const std::string& CSpinner::ClassName() const
@@ -47,7 +54,55 @@ void CSpinner::CurVal(int v)
         v = v < m_min ? m_min : (v > m_max ? m_max : v);
     }
     m_value = v;
-    // The edit box that shows the value is part of the edit-box work.
+    ShowValue();
+}
+
+void CSpinner::ShowValue()
+{
+    if (!m_edit)
+        return;
+    const std::string digits = std::to_string(m_value);
+    m_edit->Text(std::u16string(digits.begin(), digits.end()));
+}
+
+int CSpinner::EditNumber() const
+{
+    if (!m_edit)
+        return 0;
+    const std::u16string& t = m_edit->Text();
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == u' ' || (t[i] >= u'\t' && t[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        negative = t[i++] == u'-';
+    long long n = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        n = std::min<long long>(n * 10 + (t[i] - u'0'), 1LL << 31);
+    n = negative ? -n : n;
+    return static_cast<int>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+}
+
+int CSpinner::TypedValue(int value) const
+{
+    const int v = value == -1 ? EditNumber() : value;
+    return v < m_min ? m_min : (v > m_max ? m_max : v);
+}
+
+void CSpinner::sig_edit_change()
+{
+    sig_value.emit(EditNumber());
+}
+
+void CSpinner::sig_edit_end()
+{
+    int v = EditNumber();
+    v = v < m_min ? m_min : (v > m_max ? m_max : v);
+    m_value = v;
+    const std::weak_ptr<void> alive = AliveToken();
+    ShowValue();
+    if (!alive.expired())
+        sig_value.emit(m_value);
 }
 
 void CSpinner::Increment()
@@ -90,6 +145,16 @@ void CSpinner::OnCreate(CCreateEvent* event)
         m_incClicked = m_inc->sig_clicked.connect([this] { Increment(); });
     if (m_dec)
         m_decClicked = m_dec->sig_clicked.connect([this] { Decrement(); });
+    m_editChanged.disconnect();
+    m_editBegun.disconnect();
+    m_editEnded.disconnect();
+    if (m_edit) {
+        m_edit->NAllowedChars(CEditBox::NonDigitChars());
+        m_editChanged = m_edit->sig_text_changed.connect([this] { sig_edit_change(); });
+        m_editBegun = m_edit->sig_focus_gained.connect([this] { sig_edit_begin(); });
+        m_editEnded = m_edit->sig_edit_ended.connect([this] { sig_edit_end(); });
+        m_edit->ToFront();
+    }
 }
 
 bool CSpinner::LoadProperties(CVelFile& file)
@@ -132,6 +197,9 @@ void CSpinner::Copy(CDrawable* target) const
         m_dec->Copy(t->m_dec);
     if (m_back && t->m_back)
         m_back->Copy(t->m_back);
+    if (m_edit && t->m_edit)
+        m_edit->Copy(t->m_edit);
+    t->ShowValue();
 }
 
 CDrawable* CSpinner::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)
@@ -149,10 +217,25 @@ CDrawable* CSpinner::CreateDrawable(const std::string& name, CObject* parent, CV
 CDrawable* CSpinner::CreateDrawableRaw(const std::string& name, CObject* parent)
 {
     std::unique_ptr<CSpinner> s(new CSpinner(name, parent, ID_NONE));
-    s->m_dec = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bde", s.get()));
-    s->m_inc = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bin", s.get()));
-    s->m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(name + "_back", s.get()));
+    // A part that cannot be made ends the creation; the parts made go with the spinner.
+    if (!(s->m_dec = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bde", s.get())))) {
+        Log(240, "(%s): Couldn't create Spinner Element DecreaseButton!\n", name);
+        return nullptr;
+    }
+    if (!(s->m_edit = static_cast<CEditBox*>(CEditBox::CreateDrawableRaw(name + "_eb", s.get())))) {
+        Log(242, "(%s): Couldn't create Spinner Element Editbox!\n", name);
+        return nullptr;
+    }
+    if (!(s->m_inc = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bin", s.get())))) {
+        Log(244, "(%s): Couldn't create Spinner Element IncreaseButton!\n", name);
+        return nullptr;
+    }
+    if (!(s->m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(name + "_back", s.get())))) {
+        Log(246, "(%s): Couldn't create Spinner Element Background!\n", name);
+        return nullptr;
+    }
     s->Initialized(true);
+    s->ShowValue();
     return s.release();
 }
 
@@ -160,10 +243,11 @@ bool CSpinner::LoadChildren(CVelFile& file)
 {
     auto fail = [&](unsigned line, const char* text) {
         Log(line, text, GetName());
-        for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_back})
+        for (CDrawable* d : std::initializer_list<CDrawable*>{m_inc, m_dec, m_back, m_edit})
             delete d;
         m_inc = m_dec = nullptr;
         m_back = nullptr;
+        m_edit = nullptr;
         return false;
     };
     try {
@@ -176,12 +260,8 @@ bool CSpinner::LoadChildren(CVelFile& file)
             if (!(m_back = CreateChildOf<CStatic>(this, file)))
                 return fail(210, "(%s): Couldn't create Spinner Element Background!\n");
         }
-        // The edit box (its class belongs to the edit-box work) must follow.
-        CDrawable* edit = CreateChild(this, file);
-        if (!edit || edit->ClassName() != ClassNames::CEditBox) {
-            delete edit;
+        if (!(m_edit = CreateChildOf<CEditBox>(this, file)))
             return fail(215, "(%s): Couldn't load Spinner Element Editbox!\n");
-        }
         if (!v7) {
             if (!(m_inc = CreateChildOf<CButton>(this, file)))
                 return fail(220, "(%s): Couldn't load Spinner Element IncreaseButton!\n");

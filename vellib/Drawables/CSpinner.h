@@ -11,6 +11,7 @@
 namespace NVelLib {
 
 class CButton;
+class CEditBox;
 class CStatic;
 
 class CSpinner : public CDrawable {
@@ -35,8 +36,7 @@ public:
     void OnCreate(CCreateEvent* event) override;
 
     static CDrawable* CreateDrawable(const std::string& name, CObject* parent, CVelFile& file);
-    // The decrease button, the increase button and the background; the edit box "_eb" comes
-    // with the edit box's class.
+    // The decrease button, the edit box, the increase button and the background.
     static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent);
 
     // Wraps or clamps into the range and shows the value; emits nothing.
@@ -63,16 +63,29 @@ public:
         m_incStep = p.x;
         m_decStep = p.y;
     }
+    // The typed value: the argument, or with -1 the edit box's text read as a decimal number;
+    // clamped into the range.
+    int TypedValue(int value = -1) const;
     CButton* IncButton() const { return m_inc; }
+    CEditBox* EditBox() const { return m_edit; }
     CButton* DecButton() const { return m_dec; }
     CStatic* Background() const { return m_back; }
 
+protected:
+    void sig_edit_begin() {}
+    void sig_edit_change();
+    void sig_edit_end();
+
 private:
     bool LoadChildren(CVelFile& file);
+    // The edit box's text read as _wtoi reads it: leading digits, 0 when there are none.
+    int EditNumber() const;
+    void ShowValue();
 
     CButton* m_inc = nullptr;
     CButton* m_dec = nullptr;
     CStatic* m_back = nullptr;
+    CEditBox* m_edit = nullptr;
     int m_value = 0;
     int m_min = 0;
     int m_max = 0;
@@ -81,6 +94,9 @@ private:
     int m_decStep = 0;
     sigc::connection m_incClicked;
     sigc::connection m_decClicked;
+    sigc::connection m_editChanged;
+    sigc::connection m_editBegun;
+    sigc::connection m_editEnded;
 };
 
 }  // namespace NVelLib

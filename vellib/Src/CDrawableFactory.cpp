@@ -2,8 +2,11 @@
 
 #include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
+#include "Drawables/CButtonPullDown.h"
+#include "Drawables/CComboBox.h"
 #include "Drawables/CDiagram.h"
 #include "Drawables/CEditBox.h"
+#include "Drawables/CListBox.h"
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CProgressControl.h"
 #include "Drawables/CScreen.h"
@@ -76,12 +79,16 @@ CDrawableFactory::CDrawableFactory() : m_path(STR_SCRIPTPATH)
     RegisterType(ClassNames::CTextBox.c_str(), 3, &CTextBox::CreateDrawable, &CTextBox::CreateDrawableRaw);
     RegisterType(ClassNames::CSlider.c_str(), 4, &CSlider::CreateDrawable, &CSlider::CreateDrawableRaw);
     RegisterType(ClassNames::CSpinner.c_str(), 5, &CSpinner::CreateDrawable, &CSpinner::CreateDrawableRaw);
+    RegisterType(ClassNames::CListBox.c_str(), 6, &CListBox::CreateDrawable, &CListBox::CreateDrawableRaw);
     RegisterType(ClassNames::CButton.c_str(), 7, &CButton::CreateDrawable, &CButton::CreateDrawableRaw);
+    RegisterType(ClassNames::CComboBox.c_str(), 8, &CComboBox::CreateDrawable, &CComboBox::CreateDrawableRaw);
     RegisterType(ClassNames::CProgressBar.c_str(), 9, &CProgressBar::CreateDrawable, &CProgressBar::CreateDrawableRaw);
     RegisterType(ClassNames::CProgressControl.c_str(), 10, &CProgressControl::CreateDrawable,
                  &CProgressControl::CreateDrawableRaw);
     RegisterType(ClassNames::CDiagram.c_str(), 11, &CDiagram::CreateDrawable, &CDiagram::CreateDrawableRaw);
     RegisterType(ClassNames::CStaticImg.c_str(), 12, &CStaticImg::CreateDrawable, &CStaticImg::CreateDrawableRaw);
+    RegisterType(ClassNames::CButtonPullDown.c_str(), 13, &CButtonPullDown::CreateDrawable,
+                 &CButtonPullDown::CreateDrawableRaw);
     RegisterType(ClassNames::C3DScene.c_str(), 14, &C3DScene::CreateDrawable, &C3DScene::CreateDrawableRaw);
     RegisterType(ClassNames::CTextBoxEx.c_str(), 15, &CTextBoxEx::CreateDrawable, &CTextBoxEx::CreateDrawableRaw);
     RegisterType(ClassNames::CVideoMVX.c_str(), 16, &CVideoMVX::CreateDrawable, &CVideoMVX::CreateDrawableRaw);

@@ -3,37 +3,16 @@
 widgets stand.
 
   check_text_page.py frame.ppm"""
+import os
 import sys
 
-
-def read_ppm(path):
-    data = open(path, 'rb').read()
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pixels = parts[4] if len(parts) > 4 else b''
-    return width, height, pixels
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_check import PageCheck  # noqa: E402
 
 
 def main():
-    width, height, px = read_ppm(sys.argv[1])
-
-    def at(x, y):
-        i = (y * width + x) * 3
-        return tuple(px[i:i + 3])
-
-    failures = []
-
-    def expect(label, x, y, colour):
-        got = at(x, y)
-        if got != colour:
-            failures.append('%s at (%d, %d): %s, expected %s' % (label, x, y, got, colour))
-
-    def glyphs(label, x0, y0, x1, y1, colour, least):
-        n = sum(1 for y in range(y0, y1) for x in range(x0, x1) if at(x, y) == colour)
-        if n < least:
-            failures.append('%s: %d pixels of %s in (%d,%d)-(%d,%d), expected at least %d' %
-                            (label, n, colour, x0, y0, x1, y1, least))
-        return n
+    page_check = PageCheck(sys.argv[1])
+    expect, glyphs, failures = page_check.expect, page_check.glyphs, page_check.failures
 
     page, box, border = (0x10, 0x20, 0x30), (0x20, 0x30, 0x50), (0xd0, 0xb0, 0x60)
     white = (0xff, 0xff, 0xff)
@@ -61,10 +40,7 @@ def main():
     expect('tool tip border', 420, 380, (0, 0, 0))
     expect('tool tip background', 421, 381, (0x80, 0x80, 0x80))
     glyphs('tool tip text', 421, 381, 560, 397, (0, 0, 0), 200)
-    if failures:
-        print('\n'.join(failures))
-        sys.exit(1)
-    print('text page: widgets in place')
+    page_check.finish('text page: widgets in place')
 
 
 main()

@@ -4,12 +4,15 @@
 #include "Drawables/CProgressControl.h"
 
 #include "support/VelHarness.h"
+#include "support/WidgetChunks.h"
 #include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -118,4 +121,27 @@ TEST(ProgressControl, ButtonsStepTheBarByOneWithinItsRange)
     c->DecButton()->sig_clicked.emit();
     EXPECT_EQ(c->Bar()->Value(), 9);
     EXPECT_EQ(c->Bar()->GetName(), "C_pb");
+}
+
+TEST(ProgressControl, FilesBeforeAndFromVersion11GiveTheDecreaseButtonTheBarAndTheIncreaseButton)
+{
+    CVelHarness h;
+    for (std::uint32_t version : {8u, 10u, 11u, 14u}) {
+        SCOPED_TRACE(version);
+        CWidgetFile file(version, [](CVelFile& f) {
+            NVelData::WriteDrawableHeader(f, 0, 0, 140, 20);
+            CWidgetRecord r(CProgressControl::RecordSize);
+            f.Write(r.Data(), r.Size());
+            WriteButtonChunk(f, "P_bde", 0, 0, 20, 20);
+            WriteProgressBarChunk(f, "P_pb", 20, 0, 100, 20, 0, 7);
+            WriteButtonChunk(f, "P_bin", 120, 0, 20, 20);
+        });
+        std::unique_ptr<CDrawable> d(CProgressControl::CreateDrawable("P", nullptr, file.in));
+        auto* c = dynamic_cast<CProgressControl*>(d.get());
+        ASSERT_NE(c, nullptr);
+        std::vector<std::string> names;
+        for (CObject* child : c->Children())
+            names.push_back(child->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"P_bde", "P_pb", "P_bin"}));
+    }
 }

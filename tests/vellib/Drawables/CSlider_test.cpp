@@ -6,6 +6,7 @@
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 #include "support/VelHarness.h"
+#include "support/WidgetChunks.h"
 #include "support/WidgetFiles.h"
 #include "datagen/ScreenManifest.h"
 
@@ -277,6 +278,34 @@ TEST(Slider, AFileGivesTheRecordAndTheFourChildrenThroughTheFactory)
     {
         CWidgetFile file(14, write(14, false));  // no knob
         EXPECT_EQ(CSlider::CreateDrawable("S", nullptr, file.in), nullptr);
+    }
+}
+
+TEST(Slider, RecordsBeforeVersion8GiveOnePageStepAndBeforeVersion6NoBackground)
+{
+    CVelHarness h;
+    for (std::uint32_t version : {5u, 6u, 7u, 8u, 10u}) {
+        SCOPED_TRACE(version);
+        CWidgetFile file(version, [](CVelFile& f) {
+            WriteSliderBody(f, "S", 0, 0, 16, 100, 0, 40, [](CWidgetRecord& r) {
+                r.I32(4, 5);
+                r.I32(16, 3);
+                r.I32(536, 7);
+                r.I32(540, 9);
+            });
+        });
+        std::unique_ptr<CDrawable> d(CSlider::CreateDrawable("S", nullptr, file.in));
+        auto* s = dynamic_cast<CSlider*>(d.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Max(), 40);
+        const bool old = version < 8;
+        EXPECT_EQ(s->PageDecStep(), old ? 3 : 7);
+        EXPECT_EQ(s->PageIncStep(), old ? 3 : 9);
+        EXPECT_EQ(s->ButtonDecStep(), old ? 0 : 3);
+        EXPECT_EQ(s->ButtonIncStep(), old ? 0 : 5);
+        int w = 0, hh = 0;
+        s->Background()->Size(w, hh);
+        EXPECT_EQ(hh, version >= 6 ? 100 : 0);  // made without the file before version 6
     }
 }
 

@@ -1,0 +1,126 @@
+// The combo box: its children from a file or made raw, opening and closing the list by mouse
+// events, and items in the list.
+#include "Drawables/CButton.h"
+#include "Drawables/CComboBox.h"
+#include "Drawables/CEditBox.h"
+#include "Drawables/CListBox.h"
+#include "Drawables/CTextBox.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+#include "support/VelHarness.h"
+#include "support/WidgetChunks.h"
+#include "support/WidgetFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace NVelLib;
+using namespace NTestSupport;
+
+namespace {
+
+void Click(CVelHarness& h, int x, int y)
+{
+    h.Move(x, y);
+    h.Frame();
+    h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    h.Frame();
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    h.Frame();
+}
+
+}  // namespace
+
+TEST(ComboBox, TheButtonOpensAndClosesTheListOfALoadedComboBox)
+{
+    CVelHarness h;
+    CWidgetFile file(14, [](CVelFile& f) { WriteComboBody(f, "Cb", "-none-", OneColumnList(0, 20)); });
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawable("Cb", nullptr, file.in));
+    auto* cb = dynamic_cast<CComboBox*>(d.get());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->AnimationLoaded());
+    EXPECT_EQ(cb->ListBox()->GetName(), "Cb_listbox");
+    EXPECT_EQ(cb->EditBox()->GetParent(), cb);
+    cb->Create();
+    h.Frame();
+    ASSERT_TRUE(cb->ListBox()->IsVisible());
+    Click(h, 110, 10);
+    EXPECT_FALSE(cb->ListBox()->IsVisible());
+    Click(h, 110, 10);
+    EXPECT_TRUE(cb->ListBox()->IsVisible());
+}
+
+TEST(ComboBox, ARawComboBoxsButtonDoesNothingUntilItsOwnerConnectsIt)
+{
+    CVelHarness h;
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawableRaw("Cb", nullptr));
+    auto* cb = static_cast<CComboBox*>(d.get());
+    EXPECT_EQ(cb->EditBox()->GetName(), "Cb_edit");
+    EXPECT_EQ(cb->Button()->GetName(), "Cb_button");
+    cb->Button()->sig_clicked.emit();
+    EXPECT_TRUE(cb->ListBox()->IsVisible());
+    cb->Clicked();
+    EXPECT_FALSE(cb->ListBox()->IsVisible());
+    cb->Clicked();
+    EXPECT_TRUE(cb->ListBox()->IsVisible());
+}
+
+TEST(ComboBox, ItemsUnderTheListsCellFilterGoIntoColumnZeroAndOthersLeaveTheRowEmpty)
+{
+    CVelHarness h;
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawableRaw("Cb", nullptr));
+    auto* cb = static_cast<CComboBox*>(d.get());
+    CListBox* list = cb->ListBox();
+    list->AddColumn(0);
+    auto* item = new CTextBox("a", list->Filter(), -1);
+    item->SetSize(80, 16);
+    EXPECT_TRUE(cb->AddItem(item));
+    EXPECT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->Entry(0, 0), item);
+    auto* stranger = new CTextBox("b", cb, -1);
+    EXPECT_TRUE(cb->AddItem(stranger));
+    EXPECT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->Entry(0, 1), nullptr);
+    auto* first = new CTextBox("c", list->Filter(), -1);
+    first->SetSize(80, 12);
+    EXPECT_TRUE(cb->InsertItem(0, first));
+    EXPECT_EQ(list->Entry(0, 0), first);
+    EXPECT_EQ(list->RowHeight(0), 12);
+    EXPECT_TRUE(cb->DeleteItem(0));
+    EXPECT_EQ(list->Entry(0, 0), item);
+}
+
+TEST(ComboBox, AFileWithoutItsListFailsToLoadAndLeavesNoChildren)
+{
+    CVelHarness h;
+    CWidgetFile file(14, [](CVelFile& f) {
+        NVelData::WriteDrawableHeader(f, 0, 0, 120, 80);
+        CWidgetRecord r(CComboBox::RecordSize);
+        r.Text(4, "-none-", 264);
+        f.Write(r.Data(), r.Size());
+        WriteEditBoxChunk(f, "Cb_edit", 0, 0, 100, 20);
+        WriteButtonChunk(f, "Cb_button", 100, 0, 20, 20);
+    });
+    CDrawable parent("P", nullptr, CDrawable::ID_NONE);
+    EXPECT_EQ(CComboBox::CreateDrawable("Cb", &parent, file.in), nullptr);
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+
+TEST(ComboBox, ASavedComboBoxLoadsBackWithItsChildrenAndItsButtonConnected)
+{
+    CVelHarness h;
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawableRaw("Cb", nullptr));
+    auto* cb = static_cast<CComboBox*>(d.get());
+    cb->ListBox()->AddColumn(0);
+    CWidgetFile file(14, [&](CVelFile& f) { EXPECT_TRUE(cb->SaveProperties(f)); });
+    std::unique_ptr<CDrawable> loaded(CComboBox::CreateDrawable("Cb", nullptr, file.in));
+    auto* back = dynamic_cast<CComboBox*>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->EditBox()->GetName(), "Cb_edit");
+    EXPECT_EQ(back->ListBox()->ColumnCount(), 1);
+    back->Button()->sig_clicked.emit();
+    EXPECT_FALSE(back->ListBox()->IsVisible());
+}

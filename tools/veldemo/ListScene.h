@@ -1,0 +1,14 @@
+// The demo's page of list widgets: a list box of goods with a header row, a combo box with its
+// list opened and a pull-down button, all in the monospace font of the data writers.
+#pragma once
+
+#include <string>
+
+namespace NVelLib {
+class CDrawable;
+}
+
+// Writes the page's button file into the data folder (the font comes with the text page's data).
+bool WriteListSceneData(const std::string& folder);
+// The page's root, 800 x 600, not created yet.
+NVelLib::CDrawable* BuildListScene();
