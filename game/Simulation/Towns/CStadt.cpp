@@ -833,6 +833,9 @@ void CStadt::TryCreateTavernCaptain(CHaendlerHandle traderHandle)
     if ((m_flags & TOWN_TAVERN_FINISHED) == 0 || FindNPCOfType(NPC_CAPTAIN) != nullptr)
         return;
     const CNPCHandler& npcs = GetNPCHandler();
+    // Without the tavern captains' kind a new captain would have no place to stand: none comes.
+    if (!npcs.IsRegistered(NPC_CAPTAIN))
+        return;
     uint32_t captains = 0;
     for (const CNPC* npc = npcs.GetFirst(); npc != nullptr; npc = npcs.GetNext(npc))
         captains += npc->GetType() == NPC_CAPTAIN ? 1 : 0;

@@ -55,6 +55,13 @@ protected:
         for (std::uint32_t type : {1u, 2u, 9u, 10u, 11u, 14u})
             if (!GetNPCHandler().IsRegistered(type))
                 GetNPCHandler().RegisterType(type, &CVisitNPC::Create, &CVisitNPC::Load);
+        // The kinds stay registered for the process: another test's kinds cannot be set here.
+        const CNPC::SCreateData probe{1, Town(0).GetHandle().GetValue()};
+        CNPC* first = GetNPCHandler().CreateAndGet(&probe);
+        const bool ours = dynamic_cast<CVisitNPC*>(first) != nullptr;
+        first->Destroy();
+        if (!ours)
+            GTEST_SKIP() << "the character kinds were registered by another test of this process";
         GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
         GetMessageSystem().Reset();
         g_missionEvents.clear();
@@ -393,8 +400,16 @@ TEST_F(TownVisitTest, ATavernCaptainComesOnlyToATavernWithoutOne)
     town.TryCreateTavernCaptain(Player().GetHandle());
     EXPECT_EQ(captains(), 0) << "no tavern";
     town.SetFlags(TOWN_TAVERN_FINISHED);
+    if (!GetNPCHandler().IsRegistered(12)) {
+        town.TryCreateTavernCaptain(Player().GetHandle());
+        EXPECT_EQ(captains(), 0) << "no tavern captains' kind: no place for one";
+        GetNPCHandler().RegisterType(12, &CVisitNPC::Create, &CVisitNPC::Load);
+    }
     town.TryCreateTavernCaptain(Player().GetHandle());
     EXPECT_EQ(captains(), 1);
+    ASSERT_NE(town.FindNPCOfType(12), nullptr);
+    town.TryCreateTavernCaptain(Player().GetHandle());
+    EXPECT_EQ(captains(), 1) << "one captain character at a time";
 }
 
 }  // namespace
