@@ -10,6 +10,7 @@
 #include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/SimulationFixtures.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace NNavTest;
 
@@ -479,3 +481,29 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_SUNKEN));
     EXPECT_TRUE(mine->Town.IsEmpty());
 }
+
+namespace {
+
+TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTown)
+{
+    CStadt& t = *g_Towns.Get(town);
+    t.PlaceAt(20, 200);
+    t.SetFlags(TOWN_PLAYER_TOWN);
+    t.ClearFlags(TOWN_TAVERN_FINISHED);
+    g_Traders.Get(player)->EnsureInfo();
+    static std::vector<std::uint32_t> heard;
+    heard.clear();
+    CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) { heard.push_back(e.GetBit()); });
+    g_Welt.GetEventSource().Add(0x4, CMissionHandle(0x00050001u), "OnTraderEnterTown");
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 200, CreateSchiff(town, player, 2), 1, 0);
+    ASSERT_NE(convoy, nullptr);
+    convoy->SetCourseTo(MapPos(20, 200));
+    ASSERT_EQ(convoy->GetGoalTown(), town);
+    convoy->OnArrival();
+    EXPECT_EQ(convoy->Town, town);
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
+    EXPECT_TRUE(g_Traders.Get(player)->WasTownEntered(town));
+    EXPECT_NE(FindKontor(player, town), nullptr);
+}
+
+}  // namespace
