@@ -1150,7 +1150,6 @@ void CHaendler::AcquireConvoy()
 }
 
 // Least forms of the traders' life.
-void CHaendler::StartLocalConvoy() {}
 
 uint8_t CHaendler::CountMarkedTowns() const
 {

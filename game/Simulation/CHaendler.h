@@ -314,10 +314,6 @@ public:
     // sells ships (a ship whose guns leave no room in its hold is not taken), bought at no cost;
     // when none is bought, a small ship of the trader's nation built in its home town.
     void AcquireConvoy();
-    // A least form of the traders' life, which the scheduled events call; its owner fills it in.
-    // The nations' supply calls StartLocalConvoy in place of AcquireConvoy until the computer
-    // convoys sail off with what they are given.
-    void StartLocalConvoy();
 
     // The towns whose building licence is held, compared with the rank's licence limit.
     uint8_t CountMarkedTowns() const;
