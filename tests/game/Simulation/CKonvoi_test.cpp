@@ -356,14 +356,14 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
 
     // The player needs a reputation of 25 with the town's nation: just below it the convoy lands
     // without admission and no signal fires.
-    g_Traders.Get(player)->SetReputation(1, (25 << 16) - 1);
+    g_Traders.Get(player)->SetReputationRaw(1, (25 << 16) - 1);
     CKonvoi* refused = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
     EXPECT_EQ(refused->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the player lacks the reputation";
     EXPECT_EQ(refused->Flags & CONVOY_FLAG_WELCOME, 0u);
     EXPECT_TRUE(signals.empty());
     DestroyKonvoi(refused->GetHandle());
     signals.clear();
-    g_Traders.Get(player)->SetReputation(1, 25 << 16);
+    g_Traders.Get(player)->SetReputationRaw(1, 25 << 16);
     CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
     EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_TOWN));
     ASSERT_EQ(signals.size(), 1u);
