@@ -72,7 +72,7 @@ bool BuildWorld(int convoys, std::string& error)
         g_Welt.SetTownAtIndex(town, i);
         g_Towns.Get(town)->AddToNation(std::uint8_t(i % 4));
         g_Towns.Get(town)->PlaceAt(std::int16_t(x), std::int16_t(y));
-        g_Traders.Get(player)->SetReputation(std::uint8_t(i % 4), 50 << 16);
+        g_Traders.Get(player)->SetReputationRaw(std::uint8_t(i % 4), 50 << 16);
         g_Traders.Alloc();
         towns.push_back(town);
     }

@@ -33,7 +33,7 @@ CKonvoi& BuildWorld()
     CHaendler& player = *g_Traders.Get(handle);
     player.SetKind(CHaendler::KIND_PLAYER);
     player.GetAccount().Init(1000000000, 1);
-    player.SetReputation(0, 60 << 16);
+    player.SetReputationRaw(0, 60 << 16);
     SetPlayerHandle(handle);
     CKonvoi& convoy = *g_Convoys.Get(g_Convoys.Alloc());
     convoy.Type = CONVOY_PLAYER;

@@ -1,4 +1,6 @@
 #include "Simulation/CHaendler.h"
+#include "Missions/CEventPlayerLevelUp.h"
+#include "Simulation/Map/CSeaMarker.h"
 
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CNames.h"
@@ -29,6 +31,8 @@
 #include "Simulation/Events/CLetterHostile.h"
 #include "Simulation/Events/CLetterTownFull.h"
 #include "npc/CNPC.h"
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Simulation/Events/CEventBase.h"
 
 #include <algorithm>
@@ -337,6 +341,17 @@ void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
         FileLetter(&rep);
     }
     EnsurePirateIslandCount(newRank);
+    if (oldRank < 4 && newRank >= 4) {
+        // Artifact positions that do not match the artifacts held (a world set up without its
+        // treasure state) cost the marker, not the rank change: the fault is logged.
+        try {
+            CSeaMarker::Create(CSeaMarker::KIND_ARTIFACT, 255, 0xffffffffu);
+        } catch (const NOrvane::CException& e) {
+            const std::string line = std::string("level-up artifact marker: ") + e.what() + "\n";
+            NOrvane::Log().Write(1, line.c_str());
+        }
+    }
+    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPlayerLevelUp(newRank));
 }
 
 void CHaendler::SetRank(uint32_t rank)
@@ -758,9 +773,52 @@ void CHaendler::ReputationForTown(CStadtHandle townHandle, int32_t k)
     CStadt* town = g_Towns.Get(townHandle);
     if (town == nullptr)
         return;
-    const int32_t amount = (k + 1) / 2;
+    // (k + 1) / 2 points in 16.16, so that a celebration of kind 0, 1 or 2 brings 0.5, 1.0 or 1.5.
+    const int32_t amount = int32_t((int64_t(k) + 1) * 65536 / 2);
     AddReputation(town->GetScriptNation(), amount);
-    town->AddTradeCounter(int32_t(int64_t(GetTradeCounterMax()) * amount / 10));
+    town->AddTradeCounter(int32_t((int64_t(GetTradeCounterMax()) * amount >> 16) / 10));
+}
+
+void CHaendler::SetReputation(unsigned nation, int32_t value)
+{
+    if (nation >= 4)
+        return;
+    const int32_t oldLevel = GetRepLevel(nation);
+    m_reputation[nation] = std::clamp(value, 0, 100) << 16;
+    const int32_t newLevel = GetRepLevel(nation);
+    if (oldLevel != 0 && newLevel == 0)
+        MarkHostileTowns(nation, true);
+    else if (oldLevel == 0 && newLevel != 0)
+        MarkHostileTowns(nation, false);
+}
+
+void CHaendler::DonateToTown(CStadtHandle townHandle, int32_t amount, uint8_t kind)
+{
+    CStadt* town = g_Towns.Get(townHandle);
+    if (!TakesReputation(0) || town == nullptr || amount < 1 || kind > 2 || m_account.GetBalance() < amount)
+        return;
+    // The fund takes no more than it lacks; only what it takes is given and counts.
+    int32_t given = amount;
+    if (kind == 1) {
+        town->DonateToFund(given);
+        if (given < 1)
+            return;
+    }
+    const int32_t gain = int32_t((int64_t(given) << 16) / (kind == 2 ? 10000 : 30000));
+    AddReputation(town->GetScriptNation(), gain);
+    if (kind == 2) {
+        // Measured against twice the donation limit; a limit of 0 (rank 0) lets the counter be.
+        const int64_t limit = GetDonationLimit();
+        if (limit > 0)
+            town->AddTradeCounter(int32_t(std::clamp<int64_t>((int64_t(amount) << 16) / (2 * limit) * GetTradeCounterMax() >> 16,
+                                                               INT32_MIN, INT32_MAX)));
+        town->GetFunds().AddDonation(uint32_t(amount));
+    } else {
+        town->AddTradeCounter(gain);
+        if (kind == 0)
+            town->GetFunds().AddTowerFunds(*town, amount);
+    }
+    m_account.AddMoney(-given, 12);
 }
 
 void CHaendler::ReputationAllNations()
@@ -1093,10 +1151,6 @@ void CHaendler::AcquireConvoy()
 
 // Least forms of the traders' life.
 
-void CHaendler::OfficeStep(CStadtHandle /*town*/) {}
-
-void CHaendler::CelebrationEffect(CStadtHandle /*town*/, uint8_t /*kind*/) {}
-
 uint8_t CHaendler::CountMarkedTowns() const
 {
     uint32_t n = 0;
@@ -1207,7 +1261,7 @@ void CHaendler::InitReputation(uint8_t nation, uint32_t seed)
         m_priceSurcharge[i] = int32_t((int64_t(3 - l) * 65536) / 15);
     }
     if ((m_kind & 1) != 0) {
-        SetReputation(nation, kLocalReputation << 16);
+        SetReputationRaw(nation, kLocalReputation << 16);
         return;
     }
     DiscoverStartTowns(m_homeTown, seed);

@@ -88,11 +88,15 @@ public:
             m_priceSurcharge[nation] = v;
     }
     int32_t GetReputation(unsigned nation) const { return nation < 4 ? m_reputation[nation] : 0; }
-    void SetReputation(unsigned nation, int32_t v)
+    // The field itself (16.16), as a load or a set-up gives it.
+    void SetReputationRaw(unsigned nation, int32_t v)
     {
         if (nation < 4)
             m_reputation[nation] = v;
     }
+    // The governor's and viceroy's word: the reputation becomes the whole value within 0-100;
+    // a nation turning hostile (level 0) or friendly again marks or clears its towns.
+    void SetReputation(unsigned nation, int32_t value);
     uint8_t GetTradingTalent() const { return m_tradingTalent; }
     void SetTradingTalent(uint8_t t) { m_tradingTalent = t; }
     int32_t GetWealth() const { return m_wealth; }
@@ -154,6 +158,10 @@ public:
     void ReputationForTown(CStadtHandle town, int32_t k);
     // +1.0 with each of the four nations (an island battle won).
     void ReputationAllNations();
+    // The player's gift to a town (kind 0 its harbour towers, 1 its fund, 2 its donations): the
+    // reputation with the town's nation and the town's trade counter grow, and the money given
+    // is paid (category 12). Nothing unless the balance covers the amount.
+    void DonateToTown(CStadtHandle town, int32_t amount, uint8_t kind);
 
     // Fights against a town or convoy of nation n. A town attacked costs 25 points with n alone
     // when another nation's letter of marque against n covers it, else with all four nations;
@@ -306,9 +314,6 @@ public:
     // sells ships (a ship whose guns leave no room in its hold is not taken), bought at no cost;
     // when none is bought, a small ship of the trader's nation built in its home town.
     void AcquireConvoy();
-    // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
-    void OfficeStep(CStadtHandle town);
-    void CelebrationEffect(CStadtHandle town, uint8_t kind);
 
     // The towns whose building licence is held, compared with the rank's licence limit.
     uint8_t CountMarkedTowns() const;

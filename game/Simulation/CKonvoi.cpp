@@ -2679,10 +2679,14 @@ void CKonvoi::OnArrival()
                 return;
             }
             WaitTicks = 0;
+            const CHaendlerHandle player = owner->GetHandle();
             if (State == SHIPSTATE_LANDUNG)
                 GetMessageSystem().PostMessage(MESSAGE_LANDED, goal.GetValue(), -1, -1);
             if ((Flags & CONVOY_FLAG_SMUGGLE) != 0)
                 CBattleStarter::NewMilitaryEncounter(m_handle);
+            // The player enters the town: its missions, tavern and report.
+            if (CStadt* entered = g_Towns.Get(goal))
+                entered->OnTraderEvent(player);
             return;
         }
         const auto delayed = [&] {

@@ -34,6 +34,9 @@ public:
     std::uint32_t GetPlaceKind() const { return m_placeKind; }
     void SetPlaceKind(std::uint32_t kind) { m_placeKind = kind; }
 
+    // Whether the character has something for the player (a mission, goods, a captain to hire);
+    // the kinds that offer something answer for themselves.
+    virtual bool HasOffer() const { return false; }
     // A tavern captain (type 12) answers the captain it stands for; other characters none.
     virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
     // Moves the character into a town that resolves: it leaves the old town's character list and

@@ -127,7 +127,7 @@ struct CWorld {
         CMapObjectList::Get().Reset();
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
-        g_Traders.Get(player)->SetReputation(1, 50 << 16);
+        g_Traders.Get(player)->SetReputationRaw(1, 50 << 16);
         SetPlayerHandle(player);
         trader = g_Traders.Alloc();
         g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);

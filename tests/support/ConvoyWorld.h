@@ -52,7 +52,7 @@ struct CConvoyWorld : NVoyageTest::CVoyageWorld {
         for (std::uint8_t g = 0; g < 20; ++g)
             CTradePrice::SetBasePrice(g, std::uint16_t(20 + 5 * g));
         g_DistanceMap.Load();
-        g_Traders.Get(player)->SetReputation(0, 50 << 16);
+        g_Traders.Get(player)->SetReputationRaw(0, 50 << 16);
         g_Traders.Get(player)->GetAccount().Init(100000, 0);
     }
     void TearDown() override
@@ -94,8 +94,8 @@ struct CConvoyWorld : NVoyageTest::CVoyageWorld {
         CHaendler& t = *g_Traders.Get(h);
         t.SetKind(CHaendler::KIND_LOCAL_TRADER);
         t.SetNation(g_Towns.Get(home)->GetNation());
-        t.SetReputation(0, 50 << 16);
-        t.SetReputation(1, 50 << 16);
+        t.SetReputationRaw(0, 50 << 16);
+        t.SetReputationRaw(1, 50 << 16);
         t.SetHomeTown(home);
         t.GetAccount().Init(200000, 0);
         traders.push_back(h);

@@ -57,7 +57,7 @@ inline void BuildTownDayWorld(int towns, bool dailyEvents = true)
     player.GetAccount().Init(50000, 1);
     player.SetNation(0);
     for (unsigned n = 0; n < 4; ++n)
-        player.SetReputation(n, 60 << 16);
+        player.SetReputationRaw(n, 60 << 16);
     SetPlayerHandle(playerHandle);
 
     for (int i = 0; i < towns; ++i) {

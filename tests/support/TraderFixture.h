@@ -14,7 +14,7 @@ inline CHaendler& NewTrader(std::uint16_t kind, std::int32_t balance, bool activ
     trader.SetKind(kind);
     trader.GetAccount().Init(balance, active ? 1 : 0);
     for (unsigned n = 0; n < 4; ++n)
-        trader.SetReputation(n, 50 << 16);
+        trader.SetReputationRaw(n, 50 << 16);
     if (kind == CHaendler::KIND_PLAYER)
         SetPlayerHandle(handle);
     return trader;

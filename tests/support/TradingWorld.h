@@ -31,7 +31,7 @@ inline void BuildTradingWorld()
     CHaendler& player = *g_Traders.Get(playerHandle);
     player.SetKind(CHaendler::KIND_PLAYER);
     player.GetAccount().Init(50000, 0);
-    player.SetReputation(1, 40 << 16);
+    player.SetReputationRaw(1, 40 << 16);
 
     CKontor& office = *g_Kontors.Get(CreateKontor(playerHandle, townHandle));
     const std::uint8_t finished[16] = {0, 1, 0, 0, 2};

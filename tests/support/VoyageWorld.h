@@ -38,12 +38,12 @@ struct CVoyageWorld : ::testing::Test {
         InstallTownLookups();
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
-        g_Traders.Get(player)->SetReputation(1, 50 << 16);
+        g_Traders.Get(player)->SetReputationRaw(1, 50 << 16);
         SetPlayerHandle(player);
         trader = g_Traders.Alloc();
         g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
         g_Traders.Get(trader)->SetNation(1);
-        g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+        g_Traders.Get(trader)->SetReputationRaw(1, 50 << 16);
     }
     void TearDown() override
     {

@@ -33,7 +33,7 @@ std::uint32_t CEventOfficeScan::Work()
     const std::uint32_t flags = town->GetFlags();
     if ((flags & TOWN_KNOWN) != 0 && town->GetPopulation() > 9000 && (flags & TOWN_PLAYER_TOWN) == 0 &&
         FindKontor(player->GetHandle(), town->GetHandle()) == nullptr && !HasOfficePlot(*town)) {
-        player->OfficeStep(town->GetHandle());
+        player->SendTownFullLetter(town->GetHandle());
         return 0;
     }
     const CStadt* next = g_Towns.GetNext(town->GetHandle());

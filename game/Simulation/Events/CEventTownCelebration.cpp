@@ -28,7 +28,7 @@ std::uint32_t CEventTownCelebration::Work()
     CStadt* t = town.Resolve();
     if (player == nullptr || t == nullptr)
         return 0;
-    player->CelebrationEffect(town, kind);
+    player->ReputationForTown(town, kind);
     t->AddCelebration(kind);
     GetMessageSystem().PostMessage(MESSAGE_CELEBRATION, std::int32_t(town.GetValue()), kind, -1);
     return 0;

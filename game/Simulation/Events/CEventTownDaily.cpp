@@ -86,10 +86,10 @@ std::uint32_t CEventTownDaily::Work()
             trader->AcquireConvoy();
     }
     if (now >= stepTime) {
-        t->ShipStep();
+        t->RotateHarbourShips();
         if (stepDays == 0) {
             for (int i = 0; i < 4; ++i)
-                t->ShipStep();
+                t->RotateHarbourShips();
             stepDays = std::uint8_t(CWelt::CountTypeOneTowns());
         }
         stepTime = now + std::uint32_t(stepDays) * 256;

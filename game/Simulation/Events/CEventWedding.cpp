@@ -22,7 +22,7 @@ std::uint32_t CEventWedding::Work()
     if (town == nullptr)
         return 0;
     player->SetWife(m_handle);
-    player->CelebrationEffect(townHandle, CELEBRATION_KIND);
+    player->ReputationForTown(townHandle, CELEBRATION_KIND);
     town->AddCelebration(CELEBRATION_KIND);
     GetMessageSystem().PostMessage(MESSAGE_WEDDING, std::int32_t(townHandle.GetValue()), -1, -1);
     return 0;

@@ -14,9 +14,21 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
+#include "Missions/CEventTraderEnterTown.h"
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
+#include "Simulation/CConvoyGoods.h"
+#include "Simulation/CKonvoi.h"
+#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/CSchiff.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Synchronisation/CGameFlow.h"
 #include "npc/CNPC.h"
 
+#include "OrvaneException.h"
+
 #include <algorithm>
+#include <vector>
 
 SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
 
@@ -433,6 +445,8 @@ void CStadt::UpdateDaily()
     if (m_stormDays != 0)
         m_lastStormDate = g_Welt.GetTime();
     StormDayPassed();
+    if (IsGovernorSeat() || IsViceroySeat())
+        m_places.DailyShipCare();
     m_goods.RecalcTotal();
 }
 
@@ -648,7 +662,403 @@ void CStadt::IndianRaid()
         GetMessageSystem().PostMessage(MESSAGE_INDIANS_ATTACK_TOWN, m_handle.GetValue(), -1, -1);
 }
 
-void CStadt::ShipStep() {}
+namespace {
+constexpr int32_t MESSAGE_TOWN_GOV_MISSION = 52;
+constexpr int32_t MESSAGE_TOWN_MARKET_NPC = 53;
+constexpr int32_t MESSAGE_TOWN_TAVERN_NPC = 54;
+constexpr int32_t MESSAGE_TOWN_STARVATION = 57;
+constexpr int32_t MESSAGE_TOWN_PLAGUE = 58;
+constexpr int32_t MESSAGE_TOWN_STORM = 59;
+constexpr int32_t MESSAGE_TOWN_GOLD = 60;
+constexpr int32_t MESSAGE_TOWN_RATS = 61;
+constexpr int32_t MESSAGE_TOWN_RECOVERY = 62;
+constexpr int32_t MESSAGE_TOWN_PLAGUE_RECOVERY = 63;
+constexpr int32_t MESSAGE_TOWN_LOW_LQ = 64;
+constexpr int32_t MESSAGE_TOWN_LOW_LIVING_ROOM = 65;
+constexpr int32_t MESSAGE_TOWN_SETTLERS_MISSING = 66;
+constexpr int32_t MESSAGE_TOWN_SNEAK = 67;
+constexpr int32_t MESSAGE_TOWN_FREE_SHIP = 68;
+constexpr int32_t MESSAGE_TOWN_CAPTAIN = 69;
+
+constexpr uint32_t NPC_GOVERNOR = 1;
+constexpr uint32_t NPC_VICEROY = 2;
+constexpr uint32_t NPC_WIFE = 9;
+constexpr uint32_t NPC_MARKET = 10;
+constexpr uint32_t NPC_TAVERN_KEEPER = 11;
+constexpr uint32_t NPC_CAPTAIN = 12;
+constexpr uint32_t NPC_CELEBRATION = 14;
+constexpr uint32_t PLACE_MARKET = 2;
+constexpr uint32_t PLACE_TAVERN = 3;
+
+constexpr uint8_t SETTLERS = 19;
+// The largest ships a shipyard offers (types above this one are broken up when sound).
+constexpr uint8_t LARGE_SHIP_TYPES_FROM = 12;
+
+// The convoy a raid names; a stale handle is a fault of the caller.
+CKonvoi& RaidingConvoy(CConvoyHandle convoy)
+{
+    CKonvoi* k = g_Convoys.Get(convoy);
+    if (k == nullptr)
+        throw NOrvane::CException(0, "TPtr::operator->() - m_pClient is NULL");
+    return *k;
+}
+
+void PostTownMessage(int32_t type, CStadtHandle town, int32_t character = -1)
+{
+    GetMessageSystem().PostMessage(type, town.GetValue(), character, -1);
+}
+
+// Whether the ship type is one of the nation's shipyard types.
+bool IsYardType(uint8_t nation, uint8_t type)
+{
+    if (nation > 3)
+        return false;
+    for (unsigned i = 0; i < 8; ++i)
+        if (GetLocalShipType(nation, i) == type)
+            return true;
+    return false;
+}
+
+bool OffersType(const CPlaceLists& places, uint8_t type)
+{
+    for (const CObjectHandle h : places.ShipsForSale)
+        if (const CSchiff* s = g_Ships.Get(CSchiffHandle(h)); s != nullptr && s->GetShipType() == type)
+            return true;
+    return false;
+}
+
+// A 32.32 factor times a whole base, rounded to the nearest whole number.
+int32_t ScaleRounded(int64_t base, int64_t factor)
+{
+    const int64_t v = (base * factor + (int64_t(1) << 31)) >> 32;
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+CNPC* CStadt::GetGovernorNPC() const
+{
+    return IsGovernorSeat() ? FindNPCOfType(NPC_GOVERNOR) : nullptr;
+}
+
+CNPC* CStadt::GetWifeNPC() const
+{
+    return IsGovernorSeat() ? FindNPCOfType(NPC_WIFE) : nullptr;
+}
+
+CNPC* CStadt::GetViceroyNPC() const
+{
+    return IsViceroySeat() ? FindNPCOfType(NPC_VICEROY) : nullptr;
+}
+
+CNPC* CStadt::GetCelebNPC() const
+{
+    return FindNPCOfType(NPC_CELEBRATION);
+}
+
+bool CStadt::QueryGovernorNPC() const
+{
+    const CNPC* governor = GetGovernorNPC();
+    return governor != nullptr && governor->HasOffer();
+}
+
+bool CStadt::FindNPCWithState3() const
+{
+    for (const CObjectHandle h : m_npcs)
+        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->GetPlaceKind() == PLACE_TAVERN && npc->HasOffer())
+            return true;
+    return false;
+}
+
+bool CStadt::HasNPCWithState2() const
+{
+    for (const CObjectHandle h : m_npcs)
+        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->HasOffer() && npc->GetPlaceKind() == PLACE_MARKET)
+            return true;
+    return false;
+}
+
+int32_t CStadt::GetFundShortfall() const
+{
+    const int64_t needed = int64_t((int32_t(m_population) - m_unemployed) / 30) * 10;
+    const int64_t missing = needed - (int64_t(m_unemployed) + m_funds.fund / 1000);
+    return int32_t(std::clamp<int64_t>(missing, 0, INT32_MAX));
+}
+
+int32_t CStadt::GetFundShortfallGold() const
+{
+    const int64_t needed = int64_t((int32_t(m_population) - m_unemployed) / 30) * 10;
+    if (needed <= m_unemployed)
+        return 0;
+    const int64_t gold = (needed - m_unemployed) * 1000 - int64_t(m_funds.fund);
+    return int32_t(std::clamp<int64_t>(gold, 0, INT32_MAX));
+}
+
+int32_t CStadt::DonateToFund(int32_t& gold)
+{
+    if (gold <= 0)
+        return 0;
+    const int32_t shortfall = GetFundShortfallGold();
+    if (gold < shortfall) {
+        m_funds.AddFund(uint64_t(gold));
+        return int32_t(std::min<uint32_t>(m_funds.fund, INT32_MAX));
+    }
+    m_funds.AddFund(uint64_t(shortfall));
+    gold = shortfall;
+    return shortfall;
+}
+
+uint32_t CStadt::GetLoanOffers(CHaendlerHandle traderHandle, CEventLoan* offers) const
+{
+    const CHaendler* trader = TraderInUseOf(traderHandle);
+    if (offers == nullptr || trader == nullptr || trader->FindLoanInTown(m_handle) != nullptr)
+        return 0;
+    const int32_t balance = trader->GetAccount().GetBalance();
+    if (balance < 100000) {
+        int32_t previous = 0;
+        for (uint32_t i = 0; i < 3; ++i) {
+            CreateBorrowOffer(offers[i], m_handle, i, previous);
+            previous = offers[i].principal;
+        }
+        return 3;
+    }
+    const int64_t r = int64_t(trader->GetRank()) + 5;
+    return CreateLendOffer(offers[0], m_handle, r * r * 5000 < balance) ? 1 : 0;
+}
+
+void CStadt::OnTraderEvent(CHaendlerHandle traderHandle)
+{
+    if (TraderInUseOf(traderHandle) == nullptr)
+        return;
+    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventTraderEnterTown(m_handle, traderHandle));
+    TryCreateTavernCaptain(traderHandle);
+    // The missions and the new captain may have changed the world: the trader is looked up again.
+    CHaendler* trader = TraderInUseOf(traderHandle);
+    if (trader == nullptr)
+        return;
+    // The first visit of the day is marked; the missions that start on a first visit are not
+    // part of the game yet, so nothing more is told of it.
+    if (!trader->WasTownEntered(m_handle))
+        trader->MarkTownEntered(m_handle);
+    ReportTownState();
+    if ((m_flags & TOWN_PLAYER_TOWN) != 0 && traderHandle == GetPlayerHandle() && FindKontor(traderHandle, m_handle) == nullptr)
+        CreateKontor(traderHandle, m_handle);
+}
+
+void CStadt::TryCreateTavernCaptain(CHaendlerHandle traderHandle)
+{
+    if ((m_flags & TOWN_TAVERN_FINISHED) == 0 || FindNPCOfType(NPC_CAPTAIN) != nullptr)
+        return;
+    const CNPCHandler& npcs = GetNPCHandler();
+    // Without the tavern captains' kind a new captain would have no place to stand: none comes.
+    if (!npcs.IsRegistered(NPC_CAPTAIN))
+        return;
+    uint32_t captains = 0;
+    for (const CNPC* npc = npcs.GetFirst(); npc != nullptr; npc = npcs.GetNext(npc))
+        captains += npc->GetType() == NPC_CAPTAIN ? 1 : 0;
+    const CStadt* first = g_Towns.GetFirst();
+    const uint32_t limit = (first != nullptr ? first->GetHandle().GetSlotIndex() : 0) + 1;
+    if (captains > limit)
+        return;
+    CRandom& random = g_GameFlow.GetRandom();
+    const CHaendler* trader = TraderInUseOf(traderHandle);
+    uint32_t nation = 0;
+    uint32_t level = 0;
+    const uint32_t rank = trader != nullptr ? trader->GetRank() : 0;
+    if (trader != nullptr && rank > 5 && (g_Welt.GetTime() / 256 + m_handle.GetSlotIndex()) % 10 == 9) {
+        const uint32_t low = g_Welt.GetDayOfYear() & 7u;
+        nation = low < 4 ? low : GetNation();
+        level = rank / 2 + random.Next() % 4 + 1;
+    } else {
+        nation = GetNation() < 4 ? GetNation() : GetOriginNation();
+        level = random.Next() % 3;
+    }
+    CreateCaptain(m_handle, level, nation, 0xffff);
+}
+
+void CStadt::ReportTownState()
+{
+    for (const CObjectHandle h : m_npcs) {
+        const CNPC* npc = GetNPCHandler().Get(h);
+        if (npc == nullptr || !npc->HasOffer())
+            continue;
+        switch (npc->GetType()) {
+        case NPC_GOVERNOR:
+            PostTownMessage(MESSAGE_TOWN_GOV_MISSION, m_handle);
+            break;
+        // The tavern's and the market's messages name their character too.
+        case NPC_TAVERN_KEEPER:
+            PostTownMessage(MESSAGE_TOWN_TAVERN_NPC, m_handle, int32_t(npc->GetHandle().GetValue()));
+            break;
+        case NPC_MARKET:
+            PostTownMessage(MESSAGE_TOWN_MARKET_NPC, m_handle, int32_t(npc->GetHandle().GetValue()));
+            break;
+        case NPC_CAPTAIN:
+            PostTownMessage(MESSAGE_TOWN_CAPTAIN, m_handle, int32_t(npc->GetHandle().GetValue()));
+            break;
+        default:
+            break;
+        }
+    }
+    const bool plague = (m_flags & TOWN_PLAGUE) != 0;
+    if (plague)
+        PostTownMessage(MESSAGE_TOWN_PLAGUE, m_handle);
+    if ((m_flags & TOWN_GOLD) != 0)
+        PostTownMessage(MESSAGE_TOWN_GOLD, m_handle);
+    if ((m_flags & TOWN_RATS) != 0)
+        PostTownMessage(MESSAGE_TOWN_RATS, m_handle);
+    if (plague)
+        PostTownMessage(MESSAGE_TOWN_PLAGUE, m_handle);
+    if ((m_flags & TOWN_STARVATION) != 0)
+        PostTownMessage(MESSAGE_TOWN_STARVATION, m_handle);
+    if (m_stormDays != 0)
+        PostTownMessage(MESSAGE_TOWN_STORM, m_handle);
+    if ((m_flags & TOWN_RECOVERY) != 0)
+        PostTownMessage(MESSAGE_TOWN_RECOVERY, m_handle);
+    if ((m_flags & TOWN_PLAGUE_RECOVERY) != 0 && !plague)
+        PostTownMessage(MESSAGE_TOWN_PLAGUE_RECOVERY, m_handle);
+    if (m_wealth < 3)
+        PostTownMessage(MESSAGE_TOWN_LOW_LQ, m_handle);
+    if (m_wealth > 3 && m_housingCapacity != 0 && int64_t(m_population) * 100 >= int64_t(m_housingCapacity) * 95)
+        PostTownMessage(MESSAGE_TOWN_LOW_LIVING_ROOM, m_handle);
+    if (m_wealth >= 4) {
+        const int32_t settlers = GetSettlers();
+        const int32_t missing = std::max(int32_t(m_openJobs) - settlers, 0);
+        if (settlers < missing)
+            PostTownMessage(MESSAGE_TOWN_SETTLERS_MISSING, m_handle);
+    }
+    const CHaendlerHandle player = GetPlayerHandle();
+    if (player.IsEmpty())
+        return;
+    for (const CObjectHandle h : m_places.Convoys)
+        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->Trader == player && k->State == 4) {
+            PostTownMessage(MESSAGE_TOWN_SNEAK, m_handle);
+            break;
+        }
+    for (const CObjectHandle h : m_places.HarbourShips)
+        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h)); ship != nullptr && ship->GetOwner() == player && ship->GetState() != 3) {
+            PostTownMessage(MESSAGE_TOWN_FREE_SHIP, m_handle);
+            break;
+        }
+}
+
+int32_t CStadt::RaidSettlers(CConvoyHandle convoyHandle)
+{
+    CKonvoi& convoy = RaidingConvoy(convoyHandle);
+    CConvoyGoods cargo(convoy);
+    const int32_t room = std::max<int32_t>(cargo.GetFreeSpace(), 0);
+    const int32_t taken = std::min<int32_t>(room, GetSettlers());
+    if (taken > 0) {
+        cargo.AddGoods(SETTLERS, int16_t(taken));
+        AlterSettlers(-taken);
+    }
+    if (taken >= room)
+        return 0;
+    int64_t workers = 0;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) { workers += office.GetEnterprises().GetWorkers(); });
+    const int32_t r = int32_t(std::min<int64_t>(room - taken, workers * 35 / 100));
+    if (r <= 0)
+        return 0;
+    const int32_t share = int32_t(std::min<int64_t>((int64_t(r) << 16) / workers, 0x10000));
+    int32_t count = r;
+    int64_t kept = 0;
+    ForEachOffice(m_firstOffice, [&](CKontor& office) {
+        office.GetEnterprises().Dismiss(share, count);
+        kept += office.GetEnterprises().GetWorkers();
+    });
+    cargo.AddGoods(SETTLERS, int16_t(r));
+    AlterGoodsAmount(SETTLERS, int16_t(-r));
+    SetPopulationTarget(int32_t(std::min<int64_t>(int64_t(m_unemployed) + kept * 4, INT32_MAX)));
+    return r;
+}
+
+void CStadt::RaidGoods(CConvoyHandle convoyHandle)
+{
+    CKonvoi& convoy = RaidingConvoy(convoyHandle);
+    CConvoyGoods cargo(convoy);
+    for (uint8_t g = 0; g < 19; ++g) {
+        if (g < 16 && (GetProductionMask() & (1u << g)) != 0)
+            continue;
+        const int32_t room = cargo.GetFreeSpace();
+        if (room <= 0)
+            break;
+        const int32_t n = std::min<int32_t>({room, m_goods.GetBarrels(g), 32767});
+        if (n <= 0)
+            continue;
+        AlterGoodsAmount(g, int16_t(-n));
+        cargo.AddGoods(g, int16_t(n));
+    }
+}
+
+int32_t CStadt::GetSitePosX() const
+{
+    const CSchatzPosTable& buttons = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
+    return GetLayoutIndex() < buttons.Count() ? buttons.Entry(GetLayoutIndex()).x : -1;
+}
+
+int32_t CStadt::GetSitePosY() const
+{
+    const CSchatzPosTable& buttons = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
+    return GetLayoutIndex() < buttons.Count() ? buttons.Entry(GetLayoutIndex()).y : -1;
+}
+
+bool CStadt::RotateHarbourShips()
+{
+    CRandom& random = g_Welt.GetRandom();
+    const uint8_t nation = GetScriptNation();
+    // A town of no nation 0-3 has no yard of its own to offer from.
+    if (nation < 4) {
+        uint8_t type = 0;
+        if (nation == 2 && random.Next() % 5 == 0)
+            type = 6;
+        else
+            type = GetLocalShipType(nation, random.Next() % 8);
+        if (!OffersType(m_places, type))
+            m_places.OfferShip(m_handle, type);
+    }
+    std::vector<CSchiffHandle> large;
+    for (const CObjectHandle h : m_places.ShipsForSale)
+        if (const CSchiff* s = g_Ships.Get(CSchiffHandle(h));
+            s != nullptr && s->GetShipType() >= LARGE_SHIP_TYPES_FROM && s->GetHull() == s->GetMaxHull())
+            large.push_back(CSchiffHandle(h));
+    if (!large.empty())
+        if (CSchiff* s = g_Ships.Get(large[random.Next() % large.size()]))
+            s->Destroy();
+    return true;
+}
+
+int32_t CStadt::GetShipBuyPrice(CSchiffHandle shipHandle, CHaendlerHandle traderHandle) const
+{
+    const CSchiff* ship = g_Ships.Get(shipHandle);
+    const CHaendler* trader = TraderInUseOf(traderHandle);
+    if (ship == nullptr || trader == nullptr)
+        return -1;
+    const int64_t base = int64_t(CBattleConst::Type(ship->GetShipType()).wert) * 1000;
+    const int64_t r = trader->GetRepLevel(GetNation());
+    const int64_t one = int64_t(1) << 32;
+    const int64_t factor = one * 14 / 10 + one * (m_handle.GetSlotIndex() % 7) / 40 - one * r / 5;
+    return ScaleRounded(base, factor);
+}
+
+int32_t CStadt::GetShipSellPrice(CSchiffHandle shipHandle, CHaendlerHandle traderHandle) const
+{
+    const CSchiff* ship = g_Ships.Get(shipHandle);
+    const CHaendler* trader = TraderInUseOf(traderHandle);
+    if (ship == nullptr || trader == nullptr)
+        return -1;
+    const auto& type = CBattleConst::Type(ship->GetShipType());
+    const int64_t base = int64_t(type.wert) * 1000;
+    const int64_t r = trader->GetRepLevel(GetNation());
+    const int64_t one = int64_t(1) << 32;
+    const int64_t heal = std::max<int64_t>(type.heal, 1);
+    // The hull is 16.16: the share of six times the type's hull value, in 32.32.
+    const int64_t hull = (int64_t(std::max(ship->GetHull(), 0)) << 16) / (6 * heal);
+    const int64_t factor = hull + one * (m_handle.GetSlotIndex() % 7) / 40 + one * r / 5;
+    const int64_t p = ScaleRounded(base, factor);
+    const uint8_t nation = GetScriptNation();
+    if (IsYardType(nation, ship->GetShipType()) && !OffersType(m_places, ship->GetShipType()))
+        return int32_t(p * 4 / 10);
+    return int32_t(p / 4);
+}
 
 uint32_t CStadt::GetTypeFlags() const
 {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class CEventLoan;
 class CNPC;
 
 class CStadt : public CMapObject, public CStadtGebaeude {
@@ -56,6 +57,39 @@ public:
     void DestroyOfficeGoods();
     void FoodPoisoning();
     bool IsBelowThreshold1(uint8_t good) const;
+    // A raiding convoy carries off settlers (from the store, then workers from the offices, at
+    // most 35 % of them) and the goods the town does not make. Both throw for a convoy that does
+    // not resolve; RaidSettlers answers the workers taken.
+    int32_t RaidSettlers(CConvoyHandle convoy);
+    void RaidGoods(CConvoyHandle convoy);
+
+    // The fund (the town's welfare fund in gold, a place for every 1000): the places missing for
+    // the people at work, in places and in gold, and a donation into it that takes at most the
+    // gold missing (the in/out amount becomes what was taken).
+    int32_t GetFundShortfall() const;
+    int32_t GetFundShortfallGold() const;
+    int32_t DonateToFund(int32_t& gold);
+
+    // A trader enters the town: the missions hear of it, a tavern captain may appear, the first
+    // visit of the day is marked, the player hears of the town's state and gets an office in his
+    // own town.
+    void OnTraderEvent(CHaendlerHandle trader);
+    void TryCreateTavernCaptain(CHaendlerHandle trader);
+    void ReportTownState();
+    // The treasurer's offers to a trader: three loans to borrow below 100000 in the account,
+    // else one to lend; 0 without a trader or while the trader has a loan here.
+    uint32_t GetLoanOffers(CHaendlerHandle trader, CEventLoan* offers) const;
+
+    // The town's button point on the sea map (the site index into the button table); -1 when the
+    // index lies outside the table.
+    int32_t GetSitePosX() const;
+    int32_t GetSitePosY() const;
+    // The shipyard's offer: a new ship of the nation's yard for sale now and then, and one of the
+    // large sound ships for sale broken up.
+    bool RotateHarbourShips();
+    // Shipyard prices for a trader; -1 when the ship or the trader does not resolve.
+    int32_t GetShipBuyPrice(CSchiffHandle ship, CHaendlerHandle trader) const;
+    int32_t GetShipSellPrice(CSchiffHandle ship, CHaendlerHandle trader) const;
 
     // Places the town on the sea map at (x, y) and links it into the map objects in x order.
     void PlaceAt(std::int16_t x, std::int16_t y);
@@ -65,6 +99,16 @@ public:
 
     // Characters: the first character of a type in the town's list (stale handles skipped).
     CNPC* FindNPCOfType(uint32_t type) const;
+    // The governor and his wife only in a governor seat, the viceroy only in a viceroy seat.
+    CNPC* GetGovernorNPC() const;
+    CNPC* GetWifeNPC() const;
+    CNPC* GetViceroyNPC() const;
+    CNPC* GetCelebNPC() const;
+    // Whether the governor has something for the player; whether a character standing in the
+    // tavern (place 3) has; whether a character with something stands in the market (place 2).
+    bool QueryGovernorNPC() const;
+    bool FindNPCWithState3() const;
+    bool HasNPCWithState2() const;
     // How many more tavern characters the tavern takes: 0 without a tavern, else 3 less the
     // characters standing in the tavern, not below 0.
     uint8_t IsTavernFree() const;
@@ -121,9 +165,8 @@ public:
     // Indians raid the town: its goods 16-18, quality of life and a twentieth of its people.
     void IndianRaid();
 
-    // Least forms of the town's harbour and buildings, which the scheduled events call; their
-    // owners fill them in.
-    void ShipStep();
+    // Least forms of the town's buildings, which the scheduled events call; their owners fill
+    // them in.
     // Type flags: 0x1 takes part in the home-country supply, 0x2 convoy warning.
     uint32_t GetTypeFlags() const;
     uint32_t GetSupplyInterval() const;

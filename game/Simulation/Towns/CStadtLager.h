@@ -172,6 +172,7 @@ public:
     int16_t GetELQ() const { return m_ELQ; }
     void SetELQ(int16_t v) { m_ELQ = v; }
     uint8_t GetWealth() const { return m_wealth; }
+    void SetWealth(uint8_t w) { m_wealth = w; }
     uint8_t GetWatchedGood() const { return m_watchedGood; }
     uint8_t GetStormDays() const { return m_stormDays; }
     uint8_t GetNation() const { return m_nation; }

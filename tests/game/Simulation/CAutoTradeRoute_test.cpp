@@ -97,9 +97,9 @@ TEST_F(Routes, AStopIsServedOnlyAboveAReputationOf25)
     ASSERT_EQ(route.AddStop(towns[1]), 0);
     EXPECT_EQ(route.AddStop(CStadtHandle()), CAutoTradeRoute::BAD_STOP);
     CHaendler& me = *g_Traders.Get(player);
-    me.SetReputation(1, 25 << 16);
+    me.SetReputationRaw(1, 25 << 16);
     EXPECT_FALSE(route.CanServeStop(route.GetStop(0)));
-    me.SetReputation(1, (25 << 16) + 1);
+    me.SetReputationRaw(1, (25 << 16) + 1);
     EXPECT_TRUE(route.CanServeStop(route.GetStop(0)));
     route.GetStop(0)->SetAction(2);
     EXPECT_FALSE(route.CanServeStop(route.GetStop(0))) << "a skipped stop is never served";
@@ -108,7 +108,7 @@ TEST_F(Routes, AStopIsServedOnlyAboveAReputationOf25)
 TEST_F(Routes, ARouteWhoseStopsCannotBeServedDoesNotSwitchOnAndTellsNothing)
 {
     CAutoTradeRoute& route = RouteThrough({1, 3});
-    g_Traders.Get(player)->SetReputation(1, 20 << 16);
+    g_Traders.Get(player)->SetReputationRaw(1, 20 << 16);
     EXPECT_EQ(route.Restart(1, 0), 0u);
     EXPECT_FALSE(route.IsActive());
     EXPECT_EQ(RouteStoppedMessages(), 0);
@@ -240,8 +240,8 @@ TEST_F(Routes, AThreeStopRouteRunsRoundsAndSwitchesItselfOff)
     EXPECT_GT(route.GetLast(CAutoTradeRoute::BARRELS_IN) + route.GetLast(CAutoTradeRoute::BARRELS_OUT), 0);
 
     CHaendler& me = *g_Traders.Get(player);
-    me.SetReputation(0, 10 << 16);
-    me.SetReputation(1, 10 << 16);
+    me.SetReputationRaw(0, 10 << 16);
+    me.SetReputationRaw(1, 10 << 16);
     for (int tick = 0; tick < 256 * 20 && route.IsActive(); ++tick)
         g_Welt.TimeStep();
     EXPECT_FALSE(route.IsActive());

@@ -98,9 +98,9 @@ TEST_F(CargoTest, TheRoadOfOneRequest)
 TEST_F(CargoTest, RefusedRequestsChangeNothing)
 {
     CConvoyGoods cargo(*convoy);
-    player->SetReputation(0, 24 << 16);
+    player->SetReputationRaw(0, 24 << 16);
     EXPECT_EQ(cargo.BuyFromTown(2, 10), 0);
-    player->SetReputation(0, 50 << 16);
+    player->SetReputationRaw(0, 50 << 16);
     EXPECT_EQ(cargo.BuyFromTown(20, 10), 0);
     EXPECT_EQ(cargo.BuyFromTown(2, 0), 0);
     convoy->State = SHIPSTATE_ONSEA;
@@ -113,7 +113,7 @@ TEST_F(CargoTest, RefusedRequestsChangeNothing)
     // Selling is refused the same way.
     convoy->State = SHIPSTATE_TOWN;
     cargo.AddGoods(4, 5);
-    player->SetReputation(0, 24 << 16);
+    player->SetReputationRaw(0, 24 << 16);
     EXPECT_EQ(cargo.SellToTown(4, 5), 0);
     EXPECT_EQ(convoy->Goods[4], 5);
 }
@@ -151,7 +151,7 @@ TEST_F(CargoTest, PirateConvoyTradesWithoutPriceOrBooking)
     CKonvoi& pirate = NewConvoy(*player, 50);
     pirate.Owner = CIslandHandle(CObjectHandle::Make(0, CIslandHandle::TYPE_ID, 1).GetValue()).GetValue();
     pirate.Type = CONVOY_PIRATE;
-    player->SetReputation(0, 0);
+    player->SetReputationRaw(0, 0);
     EXPECT_EQ(CConvoyGoods(pirate).BuyFromTown(2, 10), 10);
     EXPECT_EQ(pirate.GoodsValue[2], 0u);
     EXPECT_EQ(CConvoyGoods(pirate).SellToTown(2, 4), 4);

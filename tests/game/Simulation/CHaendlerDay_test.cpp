@@ -1,4 +1,7 @@
+#include "Missions/CEventPlayerLevelUp.h"
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -10,6 +13,8 @@
 #include "support/TownDayWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -56,7 +61,7 @@ TEST_F(TraderDayTest, ReputationDriftsTowardThePresenceTarget)
     for (const SCase& c : cases) {
         CHaendler& p = PlayerWithoutOffices();
         p.SetRankPoints(c.rankPoints);
-        p.SetReputation(2, c.before);
+        p.SetReputationRaw(2, c.before);
         p.UpdateDaily(3);
         EXPECT_EQ(p.GetReputation(2), c.after) << c.rankPoints << " " << c.before;
     }
@@ -67,7 +72,7 @@ TEST_F(TraderDayTest, SurchargeFollowsTheLevelAndTheGamesLevel)
     CHaendler& p = PlayerWithoutOffices();
     const int32_t reps[4] = {10 << 16, 30 << 16, 60 << 16, 99 << 16};
     for (unsigned n = 0; n < 4; ++n)
-        p.SetReputation(n, reps[n]);
+        p.SetReputationRaw(n, reps[n]);
     SetGameLevel(2);
     p.UpdateDaily(3);
     EXPECT_EQ(p.GetPriceSurcharge(0), 13107 * 2);
@@ -128,11 +133,11 @@ TEST_F(TraderDayTest, HireableSailorsGrowBackAndFollowTheReputation)
     // (wealth 4 + 10) x 997 / 1000 = 13
     EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 313);
     // Nation 1 at 60: level 2, three quarters of an offer.
-    p.SetReputation(1, 60 << 16);
+    p.SetReputationRaw(1, 60 << 16);
     EXPECT_EQ(p.GetHireableSailors(town.GetHandle(), 100), 75);
     p.OnSailorsHired(town.GetHandle(), 10, 100);
     EXPECT_EQ(p.GetInfo()->GetTownCounter(town.GetHandle()), 65);
-    p.SetReputation(1, 24 << 16);
+    p.SetReputationRaw(1, 24 << 16);
     EXPECT_EQ(p.GetHireableSailors(town.GetHandle(), 100), 25);
     CHaendler& local = *g_Kontors.Get(town.GetFirstKontorHandle())->GetOwner().Resolve();
     EXPECT_EQ(local.GetHireableSailors(town.GetHandle(), 100), 100) << "computer traders hire all offered";
@@ -174,7 +179,7 @@ class ReputationTest : public TraderDayTest {};
 TEST_F(ReputationTest, WeeklyGainIsCappedAtTenPoints)
 {
     CHaendler& p = Player();
-    p.SetReputation(1, 40 << 16);
+    p.SetReputationRaw(1, 40 << 16);
     p.GetInfo()->SetWeekGain(1, 8 << 16);
     p.AddReputation(1, 4 << 16);
     EXPECT_EQ(p.GetReputation(1), 42 << 16) << "only 2.0 of 4.0 this week";
@@ -192,7 +197,7 @@ TEST_F(ReputationTest, LosingTheLastLevelMarksTheNationsTowns)
 {
     CHaendler& p = Player();
     CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
-    p.SetReputation(1, 25 << 16);
+    p.SetReputationRaw(1, 25 << 16);
     EXPECT_TRUE(p.HasMinReputation(1));
     p.LoseReputation(1, 1 << 16);
     EXPECT_EQ(p.GetReputation(1), 24 << 16);
@@ -208,7 +213,7 @@ TEST_F(ReputationTest, LosingTheLastLevelMarksTheNationsTowns)
 TEST_F(ReputationTest, AlterReputationTakesWholePointsWithoutWrapping)
 {
     CHaendler& p = Player();
-    p.SetReputation(2, 50 << 16);
+    p.SetReputationRaw(2, 50 << 16);
     p.AlterReputation(2, 200);
     EXPECT_EQ(p.GetReputation(2), 100 << 16) << "200 is not taken as -56";
     p.AlterReputation(2, -30);
@@ -224,12 +229,12 @@ TEST_F(ReputationTest, PurchasesBelowTheNeedCostReputationDownToTwentyFive)
     ASSERT_GT(need, 0);
     town.GetGoods().SetBarrels(0, 0);
     // Buying the whole need costs 1.0; at 25.5 it stops at 25.
-    p.SetReputation(1, (25 << 16) + 32768);
+    p.SetReputationRaw(1, (25 << 16) + 32768);
     town.AddTradeCounter(3 << 16);
     p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
     EXPECT_EQ(p.GetReputation(1), 25 << 16);
     EXPECT_EQ(town.GetPlayerTradeCounter(), (3 << 16) - 32768);
-    p.SetReputation(1, 20 << 16);
+    p.SetReputationRaw(1, 20 << 16);
     p.BookPurchase(town.GetHandle(), 0, 100, need / FASS + 1, false);
     EXPECT_EQ(p.GetReputation(1), 20 << 16) << "at 25 or below trade takes nothing";
     // A sale into the lack gains.
@@ -246,7 +251,7 @@ protected:
     static void AllAt(CHaendler& p, int32_t points)
     {
         for (unsigned n = 0; n < 4; ++n)
-            p.SetReputation(n, points << 16);
+            p.SetReputationRaw(n, points << 16);
     }
     static std::vector<int32_t> Points(const CHaendler& p)
     {
@@ -260,12 +265,12 @@ protected:
 TEST_F(FightTest, LettersOfMarqueNeedTenPointsAndArePaidOnce)
 {
     CHaendler& p = Player();
-    p.SetReputation(0, (10 << 16) - 1);
+    p.SetReputationRaw(0, (10 << 16) - 1);
     const int32_t balance = p.GetAccount().GetBalance();
     p.SetLoM(0, 1, 500);
     EXPECT_FALSE(p.HasLoM(0, 1));
     EXPECT_EQ(p.GetAccount().GetBalance(), balance);
-    p.SetReputation(0, 10 << 16);
+    p.SetReputationRaw(0, 10 << 16);
     p.SetLoM(0, 1, 500);
     p.SetLoM(0, 1, 500);
     EXPECT_TRUE(p.HasLoM(0, 1));
@@ -274,7 +279,7 @@ TEST_F(FightTest, LettersOfMarqueNeedTenPointsAndArePaidOnce)
     EXPECT_TRUE(p.HasAnyLoMAgainst(1));
     EXPECT_TRUE(p.HasLoMAgainstFromOther(1));
     // A nation's letter against itself covers nothing.
-    p.SetReputation(1, 50 << 16);
+    p.SetReputationRaw(1, 50 << 16);
     p.SetLoM(1, 1, 0);
     EXPECT_TRUE(p.HasAnyLoMAgainst(1));
     EXPECT_FALSE(p.HasLoMAgainstFromOther(2));
@@ -412,7 +417,7 @@ TEST_F(TraderTownTest, SailorsHiredAndDismissedAreBookedWithThePlayer)
     town.HireSailors(town.GetSailors());
     town.DismissSailors(400);
     p.GetInfo()->SetTownCounter(town.GetHandle(), 300);
-    p.SetReputation(1, 60 << 16);  // level 2: three quarters of the offer
+    p.SetReputationRaw(1, 60 << 16);  // level 2: three quarters of the offer
     EXPECT_EQ(town.GetSailorsForTrader(p.GetHandle()), 300);
     EXPECT_EQ(town.GetSailorsForTrader(CHaendlerHandle()), 400);
     town.HireSailors(p.GetHandle(), 100);
@@ -453,6 +458,151 @@ TEST_F(TraderTownTest, ARaidDestroysSharesOfThePlayersOfficeGoods)
     CRandom copy = g_Welt.GetRandom();
     town.DestroyOfficeGoods();
     EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+}
+
+}  // namespace
+
+namespace {
+
+class TraderGiftTest : public TraderDayTest {
+protected:
+    void SetUp() override
+    {
+        TraderDayTest::SetUp();
+        levelUps.clear();
+        CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
+            if (e.GetBit() == CEventPlayerLevelUp::BIT)
+                levelUps.push_back(static_cast<const CEventPlayerLevelUp&>(e).GetRank());
+        });
+        g_Welt.GetEventSource().Add(CEventPlayerLevelUp::BIT, CMissionHandle(0x00050001u), CEventPlayerLevelUp::CALLBACK);
+    }
+    void TearDown() override
+    {
+        CEventSource::SetDelivery(nullptr);
+        TraderDayTest::TearDown();
+    }
+    static int Markers(std::uint8_t kind)
+    {
+        int n = 0;
+        for (CSeaMarker* m = g_SeaMarkers.GetFirst(); m != nullptr; m = g_SeaMarkers.GetNext(m->GetHandle()))
+            n += m->GetKind() == kind ? 1 : 0;
+        return n;
+    }
+    static inline std::vector<std::uint32_t> levelUps;
+};
+
+TEST_F(TraderGiftTest, SetReputationTakesWholePointsAndMarksTheLevelZero)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    const std::size_t messages = GetMessageSystem().GetMessages().size();
+    struct SCase {
+        int32_t value;
+        int32_t reputation;
+        bool hostile;
+    };
+    for (const SCase c : {SCase{25, 25, false}, SCase{24, 24, true}, SCase{0, 0, true}, SCase{-5, 0, true}, SCase{25, 25, false},
+                          SCase{140, 100, false}}) {
+        p.SetReputation(1, c.value);
+        EXPECT_EQ(p.GetReputation(1), c.reputation << 16) << c.value;
+        EXPECT_EQ((town.GetWarnings() & WARN_REPUTATION_0) != 0, c.hostile) << c.value;
+    }
+    EXPECT_EQ(GetMessageSystem().GetMessages().size(), messages) << "the dialogs' word posts no messages";
+    p.SetReputation(4, 10);
+    EXPECT_EQ(p.GetReputation(4), 0);
+}
+
+TEST_F(TraderGiftTest, DonationsRaiseReputationAndPayTheTown)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();  // nation 1
+    p.SetReputationRaw(1, 40 << 16);
+    p.SetRankPoints(100000);  // rank 1: donation limit 10000
+    p.GetAccount().Init(100000, 1);
+    town.AddTradeCounter(-GetTradeCounterMax());
+
+    // Not covered by the balance, or nothing given: nothing happens.
+    p.DonateToTown(town.GetHandle(), 100001, 0);
+    p.DonateToTown(town.GetHandle(), 0, 0);
+    p.DonateToTown(CStadtHandle(), 100, 0);
+    EXPECT_EQ(p.GetReputation(1), 40 << 16);
+
+    // Kind 0: the harbour towers' money, 1 point for 30000.
+    p.DonateToTown(town.GetHandle(), 30000, 0);
+    EXPECT_EQ(p.GetReputation(1), 41 << 16);
+    EXPECT_EQ(town.GetPlayerTradeCounter(), 1 << 16);
+    EXPECT_EQ(town.GetFunds().towerFunds, 30000u);
+
+    // Kind 2: donations up to the limit, 1 point for 10000, the counter by twice the limit.
+    p.DonateToTown(town.GetHandle(), 10000, 2);
+    EXPECT_EQ(p.GetReputation(1), 42 << 16);
+    EXPECT_EQ(town.GetFunds().donations, 10000u);
+    EXPECT_EQ(town.GetPlayerTradeCounter(), (1 << 16) + GetTradeCounterMax() / 2);
+
+    // Kind 1: the fund takes only what it lacks, and only that is paid.
+    town.SetPopulation(300);
+    town.SetUnemployed(0);
+    town.GetFunds().fund = 70000;
+    p.GetAccount().Init(100000, 1);
+    p.DonateToTown(town.GetHandle(), 90000, 1);
+    EXPECT_EQ(town.GetFunds().fund, 100000u);
+    EXPECT_EQ(p.GetReputation(1), 43 << 16) << "30000 taken: one point";
+    EXPECT_EQ(p.GetAccount().GetBalance(), 70000);
+    // A full fund takes nothing: nothing is paid or gained.
+    p.DonateToTown(town.GetHandle(), 5000, 1);
+    EXPECT_EQ(p.GetReputation(1), 43 << 16);
+
+    // A computer trader gives nothing.
+    const CHaendlerHandle local = town.GetLocalTrader();
+    g_Traders.Get(local)->DonateToTown(town.GetHandle(), 1000, 0);
+    EXPECT_EQ(town.GetFunds().towerFunds, 30000u);
+}
+
+TEST_F(TraderGiftTest, DonationsAtRankZeroLeaveTheCounter)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();
+    p.SetRankPoints(0);
+    town.AddTradeCounter(-GetTradeCounterMax());
+    p.DonateToTown(town.GetHandle(), 10000, 2);
+    EXPECT_EQ(town.GetPlayerTradeCounter(), 0) << "a donation limit of 0 divides nothing";
+    EXPECT_EQ(town.GetFunds().donations, 0u);
+}
+
+TEST_F(TraderGiftTest, RisingToRankFourBringsTheArtifactMarkerAndTellsTheMissions)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    // As a new game leaves it: the special position's slot is taken.
+    g_TreasureState.artifactPosMask = 1u << g_TreasureState.currentSpecialPos;
+    p.SetRank(3);
+    EXPECT_EQ(Markers(CSeaMarker::KIND_ARTIFACT), 0);
+    EXPECT_EQ(levelUps, std::vector<std::uint32_t>{3});
+    p.SetRank(5);
+    EXPECT_EQ(Markers(CSeaMarker::KIND_ARTIFACT), 1);
+    p.SetRank(6);
+    EXPECT_EQ(Markers(CSeaMarker::KIND_ARTIFACT), 1) << "only on passing rank 4";
+    p.SetRank(2);
+    EXPECT_EQ(levelUps, (std::vector<std::uint32_t>{3, 5, 6})) << "a lower rank tells nobody";
+    // Positions that do not match the artifacts cost the marker, not the level-up.
+    g_TreasureState.artifactPosMask = 0;
+    p.SetRank(2);
+    p.SetRank(4);
+    EXPECT_EQ(p.GetRank(), 4);
+    EXPECT_EQ(levelUps.back(), 4u);
+}
+
+TEST_F(TraderGiftTest, CelebrationsRaiseReputationByTheirKind)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(0).Resolve();  // nation 0
+    p.SetReputationRaw(0, 40 << 16);
+    town.AddTradeCounter(-GetTradeCounterMax());
+    for (const auto& [kind, gain] : {std::pair{0, 32768}, std::pair{1, 65536}, std::pair{2, 98304}}) {
+        const int32_t before = p.GetReputation(0);
+        p.ReputationForTown(town.GetHandle(), kind);
+        EXPECT_EQ(p.GetReputation(0) - before, gain) << kind;
+    }
+    EXPECT_NEAR(town.GetPlayerTradeCounter(), GetTradeCounterMax() * 3 / 10, 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/SimulationFixtures.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace NNavTest;
 
@@ -55,7 +57,7 @@ struct Convoys : ::testing::Test {
         AddTown(town.GetSlotIndex(), MapPos(20, 200));
         player = g_Traders.Alloc();
         g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
-        g_Traders.Get(player)->SetReputation(1, 50 << 16);
+        g_Traders.Get(player)->SetReputationRaw(1, 50 << 16);
         SetPlayerHandle(player);
         trader = g_Traders.Alloc();
         g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
@@ -354,14 +356,14 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
 
     // The player needs a reputation of 25 with the town's nation: just below it the convoy lands
     // without admission and no signal fires.
-    g_Traders.Get(player)->SetReputation(1, (25 << 16) - 1);
+    g_Traders.Get(player)->SetReputationRaw(1, (25 << 16) - 1);
     CKonvoi* refused = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
     EXPECT_EQ(refused->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the player lacks the reputation";
     EXPECT_EQ(refused->Flags & CONVOY_FLAG_WELCOME, 0u);
     EXPECT_TRUE(signals.empty());
     DestroyKonvoi(refused->GetHandle());
     signals.clear();
-    g_Traders.Get(player)->SetReputation(1, 25 << 16);
+    g_Traders.Get(player)->SetReputationRaw(1, 25 << 16);
     CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
     EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_TOWN));
     ASSERT_EQ(signals.size(), 1u);
@@ -492,3 +494,29 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_SUNKEN));
     EXPECT_TRUE(mine->Town.IsEmpty());
 }
+
+namespace {
+
+TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTown)
+{
+    CStadt& t = *g_Towns.Get(town);
+    t.PlaceAt(20, 200);
+    t.SetFlags(TOWN_PLAYER_TOWN);
+    t.ClearFlags(TOWN_TAVERN_FINISHED);
+    g_Traders.Get(player)->EnsureInfo();
+    static std::vector<std::uint32_t> heard;
+    heard.clear();
+    CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) { heard.push_back(e.GetBit()); });
+    g_Welt.GetEventSource().Add(0x4, CMissionHandle(0x00050001u), "OnTraderEnterTown");
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 200, CreateSchiff(town, player, 2), 1, 0);
+    ASSERT_NE(convoy, nullptr);
+    convoy->SetCourseTo(MapPos(20, 200));
+    ASSERT_EQ(convoy->GetGoalTown(), town);
+    convoy->OnArrival();
+    EXPECT_EQ(convoy->Town, town);
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
+    EXPECT_TRUE(g_Traders.Get(player)->WasTownEntered(town));
+    EXPECT_NE(FindKontor(player, town), nullptr);
+}
+
+}  // namespace

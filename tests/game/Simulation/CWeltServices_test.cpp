@@ -431,7 +431,7 @@ TEST_F(WorldServices, PeaceEndsThePlayersLettersOfMarqueAgainstTheFormerEnemy)
     g_Welt.SetRelation(3, 1, 1);
     player.SetLetterOfMarque(0, 0x2 | 0x4);  // nation 0 against 1 and 2
     player.SetLetterOfMarque(3, 0x2);        // nation 3 against 1, but reputation 10 with 3
-    player.SetReputation(3, 10 << 16);
+    player.SetReputationRaw(3, 10 << 16);
     GetMessageSystem().Reset();
 
     g_Welt.SetRelation(1, 0, 0);

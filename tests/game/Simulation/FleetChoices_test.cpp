@@ -166,7 +166,7 @@ TEST_F(Fleets, HostilityFollowsWarsAndThePlayersStanding)
 {
     AddDemoTowns(4);
     CKonvoi& k = Military(towns[0]);
-    g_Traders.Get(player)->SetReputation(0, 50 << 16);
+    g_Traders.Get(player)->SetReputationRaw(0, 50 << 16);
     k.UpdateHostility(0);
     EXPECT_EQ(k.HostileMask, 0x10) << "at peace, friendly to the player";
     g_Welt.SetRelation(0, 1, 1);

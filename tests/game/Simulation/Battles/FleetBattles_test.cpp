@@ -268,7 +268,7 @@ TEST_F(FleetBattles, ComputerConvoyDockingBesideTheMilitaryEndsWithoutQuestion)
 {
     CConvoyCreate::NewKonvoiMilitary(town);
     CKonvoi* merchant = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
-    g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+    g_Traders.Get(trader)->SetReputationRaw(1, 50 << 16);
     merchant->SetTown(town);
     NewMilitaryEncounter(merchant->GetHandle());
     ASSERT_NE(g_Battles.First(), nullptr);
@@ -337,7 +337,7 @@ TEST_F(FleetBattles, ChoiceStartedAtATownReleasesTheConvoysIntoIt)
 {
     CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
     CKonvoi* other = AtSea(trader, CONVOY_AI_TRADER, 1, 0);
-    g_Traders.Get(trader)->SetReputation(1, 50 << 16);
+    g_Traders.Get(trader)->SetReputationRaw(1, 50 << 16);
     // A battle at the town that starts the choice.
     auto* parent = new CMilitaryEncounter();
     const CBattleHandle parentHandle = g_Battles.Add(parent);

@@ -216,7 +216,7 @@ TEST_F(MessageSystem, TextsAreBuiltFromTheTypes)
 {
     const std::uint32_t town = w.towns[1].GetValue();
     const std::uint32_t convoy = w.playerConvoy.GetValue();
-    g_Traders.Get(w.player)->SetReputation(2, 60 << 16);  // 16.16: level 2
+    g_Traders.Get(w.player)->SetReputationRaw(2, 60 << 16);  // 16.16: level 2
     const struct {
         std::int32_t type;
         std::uint32_t handle;

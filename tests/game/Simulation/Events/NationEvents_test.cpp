@@ -100,9 +100,9 @@ TEST_F(EventWorld, ExpropriationCountersStayZeroWhereThePlayerIsRespected)
 {
     CHaendler& player = AddPlayer(1000);
     for (unsigned n = 0; n < 4; ++n)
-        player.SetReputation(n, 0);
-    player.SetReputation(2, 25 << 16);  // level 1
-    player.SetReputation(3, (25 << 16) - 1);  // level 0
+        player.SetReputationRaw(n, 0);
+    player.SetReputationRaw(2, 25 << 16);  // level 1
+    player.SetReputationRaw(3, (25 << 16) - 1);  // level 0
     CEventExpropriation event;
     event.counters[1] = 4;
     event.counters[2] = 4;

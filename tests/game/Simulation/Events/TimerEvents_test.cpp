@@ -177,11 +177,17 @@ TEST_F(TimerEvents, OfficeScanWalksTheTownsAndEndsForAPlayerWhoseScanIsDone)
     EXPECT_TRUE(scan.GetHandle().IsEmpty());
     // A known town of more than 9000 without the player's office is the player's chance.
     first.SetFlags(TOWN_KNOWN);
-    first.SetPopulation(9001);
-    EXPECT_EQ(scan.Work(), 0u);
     first.SetPopulation(9000);
     EXPECT_GT(scan.Work(), 0u);
-    player.SetFlag(0x80);
+    EXPECT_EQ(player.GetFlags() & 0x80, 0u);
+    first.SetPopulation(9001);
+    while (!(scan.GetHandle() == first.GetHandle()) && !scan.GetHandle().IsEmpty())
+        scan.Work();
+    const std::int32_t letters = player.GetLetters().GetCount();
+    EXPECT_EQ(scan.Work(), 0u);
+    // The player's step is the town-full letter, whose flag ends the scan for good.
+    EXPECT_NE(player.GetFlags() & 0x80, 0u);
+    EXPECT_EQ(player.GetLetters().GetCount(), letters + 1);
     EXPECT_EQ(scan.Work(), 0u);
 }
 

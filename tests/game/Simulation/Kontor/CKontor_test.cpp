@@ -175,7 +175,7 @@ TEST_F(OfficeTest, TradeSettings)
     std::int16_t want = 100;
     EXPECT_TRUE(office.LimitPurchase(want, 4));
     EXPECT_EQ(want, 15);
-    player.SetReputation(0, 24 << 16);
+    player.SetReputationRaw(0, 24 << 16);
     want = 100;
     EXPECT_FALSE(office.LimitPurchase(want, 4));
     EXPECT_EQ(want, 0);
@@ -202,10 +202,10 @@ TEST_F(OfficeTest, TradeWithTheTownBooksOnTheActiveAccount)
     EXPECT_EQ(town.GetGoods().GetBarrels(2), 494);
 
     EXPECT_EQ(office.BuyGoodsFromTown(GOOD_SETTLERS, 1, false), 0);
-    player.SetReputation(0, 24 << 16);
+    player.SetReputationRaw(0, 24 << 16);
     EXPECT_EQ(office.BuyGoodsFromTown(2, 10, false), 0);
     EXPECT_EQ(office.SellGoodsToTown(2, 4, false), 0);
-    player.SetReputation(0, 25 << 16);
+    player.SetReputationRaw(0, 25 << 16);
     EXPECT_EQ(office.BuyGoodsFromTown(2, 1, false), 1);
 
     // Too little money buys what it pays for.

@@ -32,9 +32,9 @@ TEST_F(LicenceTest, MaximumAndPriceFollowTheLicencesHeld)
     EXPECT_EQ(GetLicencePrice(0), 1) << "the first licence costs 1 gold";
     Town(0).GrantLicence(0, 0);
     EXPECT_EQ(GetTradeCounterMax(), 5 << 16);
-    Player().SetReputation(1, 80 << 16);
+    Player().SetReputationRaw(1, 80 << 16);
     EXPECT_EQ(GetLicencePrice(1), 11000);
-    Player().SetReputation(1, 10 << 16);
+    Player().SetReputationRaw(1, 10 << 16);
     EXPECT_EQ(GetLicencePrice(1), 44000);
     SetGameLevel(2);
     for (unsigned i = 1; i < 4; ++i)
@@ -57,7 +57,7 @@ TEST_F(LicenceTest, GrantAndReturnKeepEveryCounterAtItsShare)
     EXPECT_EQ(bought.CanBuyLicence(1), 2) << "counter not full";
     bought.AddTradeCounter(GetTradeCounterMax());
     Player().GetAccount().Init(0, 1);
-    Player().SetReputation(1, 10 << 16);
+    Player().SetReputationRaw(1, 10 << 16);
     Town(2).GrantLicence(0, 2);  // one held: the next costs 44000 at level 0
     EXPECT_EQ(bought.CanBuyLicence(1), 1) << "balance below the price";
     bought.GrantLicence(44000, 1);
