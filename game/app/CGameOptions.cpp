@@ -1,5 +1,7 @@
 #include "app/CGameOptions.h"
 
+#include "Frontend2D/Drawables/CHotKeyTable.h"
+
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
@@ -61,10 +63,25 @@ std::uint8_t Volume(std::uint8_t v)
 
 }  // namespace
 
+int GetDeviceDetailCap()
+{
+    return -1;
+}
+
+int CGameOptions::DetailCapFromTextureOps(std::uint32_t textureOpCaps)
+{
+    if ((textureOpCaps & TexOpDotProduct3) == 0)
+        return 0;
+    return (textureOpCaps & TexOpBumpEnvMap) != 0 ? 2 : 1;
+}
+
 void CGameOptions::Capture()
 {
-    // The hot-key table joins here when it exists; without a Direct3D device the water detail
-    // stays as it is.
+    Capture(GetDeviceDetailCap());
+}
+
+void CGameOptions::Capture(int detailCap)
+{
     const CMusicManager* music = GetMusicManager();
     block.musicVolume = static_cast<std::uint8_t>(music->GetMusicVolume());
     block.videoVolume = static_cast<std::uint8_t>(music->GetVideoVolume());
@@ -72,6 +89,10 @@ void CGameOptions::Capture()
     block.voiceVolume = static_cast<std::uint8_t>(music->GetVoiceVolume());
     block.sfxVolume = static_cast<std::uint8_t>(GetSfxManager().GetMasterVolume());
     block.soundOff = (music->IsMuted() || !GetSfxManager().IsEnabled()) ? 1 : 0;
+    for (int id = 0; id < KeyCount; ++id)
+        block.keys[id] = g_pHotKeys ? static_cast<std::uint32_t>(g_pHotKeys->KeyValue(id)) : 0;
+    if (detailCap >= 0 && block.waterDetail > detailCap)
+        block.waterDetail = static_cast<std::uint8_t>(detailCap);
 }
 
 void CGameOptions::Apply() const
@@ -91,6 +112,9 @@ void CGameOptions::Apply() const
         sfx.SetMasterVolume(sfx.GetMasterVolume());
     }
     sfx.SetMasterVolume(block.sfxVolume);
+    if (g_pHotKeys)
+        for (int id = 0; id < KeyCount; ++id)
+            g_pHotKeys->SetKeyValue(id, static_cast<int>(block.keys[id]));
 }
 
 std::string CGameOptions::Bytes() const

@@ -2,9 +2,15 @@
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CTTipDrawable.h"
+#include "Src/CTTipManager.h"
+#include "Src/CWindowManager.h"
+#include "Src/HashName.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CIniFile.h"
 
 #include "app/CApplication.h"
+#include "app/CGameOptions.h"
 #include "app/Helpers.h"
 #include "app/CMusicManager.h"
 #include "app/CQuestionPopups.h"
@@ -17,6 +23,7 @@
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
@@ -66,6 +73,12 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    if (m_toolTip) {
+        if (NVelLib::CWindowManager* wm = WindowManager())
+            wm->ToolTipDrawable(nullptr);
+        m_toolTip->Destroy();
+        m_toolTip = nullptr;
+    }
     CW32VantorraClient::Exit();
 }
 
@@ -74,6 +87,22 @@ void CMainGame::Enter()
     CW32VantorraClient::Enter();
     if (g_pApplication)
         g_pApplication->SetCursor(155);
+    if (!m_toolTipsSetUp)
+        SetUpToolTips();
+    // The input-method screen of this game (every game gets its own).
+    if (!m_imeScreen && NVelLib::g_pDrawableFab) {
+        try {
+            m_imeScreen = NVelLib::g_pDrawableFab->CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr);
+        } catch (const NOrvane::CException& e) {
+            // A broken screen file costs the input-method screen, not the game.
+            NOrvane::Log().Write(1, (std::string("MainGame: ") + InputMethodScreenFile + ": " + e.what() + "\n").c_str());
+            m_imeScreen = nullptr;
+        }
+        if (m_imeScreen) {
+            m_imeScreen->Show(false);
+            m_imeScreen->Create();
+        }
+    }
     RunGame();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -90,7 +119,38 @@ void CMainGame::Leave()
     DestroyInGameMenu();
     CW32VantorraClient::Leave();
     EndGame();
+    if (m_imeScreen) {
+        m_imeScreen->Destroy();
+        m_imeScreen = nullptr;
+    }
     m_gameActive = false;
+}
+
+void CMainGame::SetUpToolTips()
+{
+    m_toolTipsSetUp = true;
+    NVelLib::CWindowManager* wm = WindowManager();
+    NVelLib::CTTipManager* tips = ToolTipManager();
+    if (!wm || !tips)
+        return;
+    tips->AddTTipGroup(OptionalToolTips);
+    m_toolTip = wm->FindDrawable(ToolTipName, NVelLib::HashName(ToolTipName));
+    if (!m_toolTip && NVelLib::g_pDrawableFab) {
+        m_toolTip = NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", ToolTipName, nullptr);
+        if (m_toolTip)
+            m_toolTip->Create();
+    }
+    NVelLib::CIniFile game;
+    unsigned long delay = 1000;
+    if (game.LoadRes("scripts\\game.ini", nullptr))
+        delay = static_cast<unsigned long>(game.GetPrivateProfileIntA("Interface", "TooltipDelay", 1000));
+    wm->SetToolTipDelay(delay);
+    if (auto* tip = dynamic_cast<NVelLib::CTTipDrawable*>(m_toolTip)) {
+        wm->ToolTipDrawable(tip);
+        wm->EnableToolTips();
+    }
+    tips->EnableTTGroup(NVelLib::DEFAULT_TTIP_GROUP, true);
+    tips->EnableTTGroup(OptionalToolTips, g_GameOptions.block.optionalToolTips != 0);
 }
 
 void CMainGame::RunGame()
@@ -137,14 +197,7 @@ void CMainGame::Logic()
 
 void CMainGame::Render()
 {
-    try {
-        CW32VantorraClient::Render();
-    } catch (NVantorra::IBaseException* e) {
-        if (e) {
-            NOrvane::Log().Write(1, (std::string("MainGame: ") + e->Text() + "\n").c_str());
-            e->Release();
-        }
-    }
+    RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
 }
 
 void CMainGame::Setup(PresentationParameters& parameters)

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace NVelLib {
+class CDrawable;
+}
+
 class CMainGame : public NVelLib::CW32VantorraClient {
 public:
     void Init() override;
@@ -29,8 +33,22 @@ public:
     virtual void EndGame();
 
     bool IsGameActive() const { return m_gameActive; }
+    // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
+    NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
+    // The input-method screen of the current game, or null.
+    NVelLib::CDrawable* InputMethodScreen() const { return m_imeScreen; }
+
+    static constexpr const char* ToolTipName = "Starling_Tooltip";
+    static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
+    static constexpr const char* InputMethodScreenFile = "scripts/System_IMEScreen_800x600.screen";
 
 private:
+    // The tool tips of the game, once per process.
+    void SetUpToolTips();
+
+    NVelLib::CDrawable* m_toolTip = nullptr;
+    NVelLib::CDrawable* m_imeScreen = nullptr;
+    bool m_toolTipsSetUp = false;
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;
     bool m_soundActive = true;

@@ -4,6 +4,10 @@
 #include "app/CPluginStreams.h"
 
 #include "Src/CDrawable.h"
+#include "Src/VelLibEngine.h"
+
+#include "OrvaneLogging.h"
+#include "Vantorra.h"
 
 #include "Win32Window.h"
 
@@ -93,4 +97,20 @@ bool IsCursorInGameWindow()
     if (!GetCursorPos(&cursor) || !GetWindowRect(window, &rect))
         return false;
     return cursor.x >= rect.left && cursor.x <= rect.right && cursor.y >= rect.top && cursor.y <= rect.bottom;
+}
+
+bool RenderOrRedFrame(const char* state, const std::function<void()>& render)
+{
+    try {
+        render();
+        return true;
+    } catch (NVantorra::IBaseException* e) {
+        if (NVelLib::g_pEngineDevice)
+            NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFFFF0000u, 1.0f, 0);
+        if (e) {
+            NOrvane::Log().Write(1, (std::string(state) + ": " + e->Text() + "\n").c_str());
+            e->Release();
+        }
+        return false;
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -175,4 +176,20 @@ TEST(Helpers, SoundActiveSetsBothMasterLevelsOnlyWhenItChanges)
               (std::vector<std::string>{"SetClassVolume TM2_SoundEffekte 0", "SetClassVolume TM2_Musik 0",
                                         "SetClassVolume TM2_SoundEffekte 255", "SetClassVolume TM2_Musik 255"}));
     EXPECT_TRUE(stored);
+}
+
+TEST(Helpers, AnEngineErrorWhileDrawingPaintsTheFrameRedAndIsReleased)
+{
+    NTestSupport::CVelHarness harness;
+    ASSERT_NE(NVelLib::g_pEngineErrorFactory, nullptr);
+    NVelLib::g_pEngineSpare->ClearCallLog();
+    EXPECT_TRUE(RenderOrRedFrame("Probe", [] {}));
+    const auto clean = NVelLib::g_pEngineSpare->CallLog();
+    EXPECT_EQ(std::count(clean.begin(), clean.end(), "Clear 3 FFFF0000 1 0"), 0);
+    // Thrown from inside the drawing: red, and the exception released (ASan sees a leak else).
+    EXPECT_FALSE(RenderOrRedFrame("Probe", [] { throw NVelLib::g_pEngineErrorFactory->Create(7, "probe", 1); }));
+    const auto red = NVelLib::g_pEngineSpare->CallLog();
+    EXPECT_EQ(std::count(red.begin(), red.end(), "Clear 3 FFFF0000 1 0"), 1);
+    // A null exception pointer is only painted.
+    EXPECT_FALSE(RenderOrRedFrame("Probe", [] { throw static_cast<NVantorra::IBaseException*>(nullptr); }));
 }
