@@ -7,7 +7,9 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -74,6 +76,35 @@ std::string IslandOf(const SQuestion& q)
     return "island " + Num(island.GetValue());
 }
 
+// Two decimal digits of v (for keys numbered "_00" and up).
+std::string TwoDigits(std::uint32_t v)
+{
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+// The welcome: the player's home town gives the nation, the game info's start setting A the
+// ship; the voice of that nation and start follows the popup.
+void Welcome(SPopup& p)
+{
+    Popup(p, "ID_QST_WELCOME_HDR", "ID_QST_WELCOME_MAIN_TEXT");
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const CStadt* home = player ? player->GetHomeTown().Resolve() : nullptr;
+    if (!home)
+        return;
+    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
+    const std::uint32_t nation = home->GetNation();
+    const std::uint32_t start = g_GameInfo.startSettingA;
+    const std::uint32_t gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
+    p.values = {"ID_QST_WELCOME_INTRO_" + TwoDigits(nation),
+                "town " + Num(player->GetHomeTown().GetValue()),
+                "year " + Num(g_Welt.GetTime() / 93440u),
+                "ID_QST_WELCOME_SHIP_" + TwoDigits(start),
+                Gold(gold),
+                Gold(100000)};
+    if (nation < 4 && start < 100)
+        p.voice = std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+}
+
 bool PlayerConvoy(CConvoyHandle h)
 {
     const CKonvoi* convoy = h.Resolve();
@@ -108,6 +139,8 @@ bool CQuestionPopups::Show(const SQuestion& question)
         GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
     if (popup.musicGroup >= 0)
         GetMusicManager()->PlayEvent(popup.musicGroup, popup.musicKey, -1, false);
+    if (!popup.voice.empty())
+        GetMusicManager()->PlayDelayed(CMusicManager::VOICE, popup.voice, -1, false, 2000);
     return true;
 }
 
@@ -374,9 +407,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         break;
     }
     case 33:
-        // The welcome texts need the player's home town, which the new game makes; the voice
-        // follows the nation and start setting once they exist.
-        Popup(p, "ID_QST_WELCOME_HDR", "ID_QST_WELCOME_MAIN_TEXT");
+        Welcome(p);
         Music(p, 8, 12);
         break;
     case 35:
