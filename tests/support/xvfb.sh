@@ -76,10 +76,11 @@ take_dump() {
   [ -s "$dump" ] || { echo "window test: no framebuffer ($label)"; cat "$log"; exit 1; }
 }
 
-# The game in a fresh home below the work folder, on the test's display, from its data folder:
-#   start_game <Tidemark2> <data folder> <work folder>   sets $home, $log and $program_pid
+# The game in a fresh home below the work folder, on the test's display, from its data folder,
+# with "/novideo" unless other switches are given ("" for none):
+#   start_game <Tidemark2> <data folder> <work folder> [switches]   sets $home, $log, $program_pid
 start_game() {
-  local exe=$1 data=$2 work=$3
+  local exe=$1 data=$2 work=$3 switches=${4-/novideo}
   need_x_tools
   rm -rf "$work"
   mkdir -p "$work/home"
@@ -87,7 +88,7 @@ start_game() {
   start_xvfb "$work" 1280x1024x24
   (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home \
     XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
-    XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game.log" 2>&1) &
+    XDG_RUNTIME_DIR=$home/run exec "$exe" $switches >"$work/game.log" 2>&1) &
   program_pid=$!
   log=$home/state/Tidemark2/Tidemark2.log
 }
