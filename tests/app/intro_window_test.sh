@@ -9,22 +9,13 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work" ""
-for _ in $(seq 300); do
-  grep -q "Intro: playing videos/intro.wmv" "$log" 2>/dev/null && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "Intro: playing videos/intro.wmv" "$log" || { echo "intro test: the video did not start"; cat "$work/game.log"; exit 1; }
+wait_for_log "Intro: playing videos/intro.wmv" "the intro video did not start"
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 sleep 0.5
 DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/intro.xwd"
 # Still the intro when the picture was taken (its video lasts three seconds).
 grep -q "state StartMenu" "$log" && { echo "intro test: the start menu came before the screenshot"; exit 1; }
 python3 "$here/check_intro_screenshot.py" "$work/intro.xwd" "$work/intro.png"
-for _ in $(seq 100); do
-  grep -q "state StartMenu" "$log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "state StartMenu" "$log" || { echo "intro test: no start menu after the video"; cat "$log"; exit 1; }
+wait_for_log "state StartMenu" "no start menu after the intro video"
 close_game_window "$work"
 echo "intro test: screenshot in $work/intro.png, exit status 0"
