@@ -3,6 +3,7 @@
 #include "app/CMusicManager.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPiratesIsland.h"
@@ -31,7 +32,7 @@ std::string Gold(std::uint32_t v)
     return "gold " + std::to_string(v);
 }
 
-void Popup(SPopup& p, const char* header, const char* text)
+void Popup(SPopup& p, const std::string& header, const std::string& text)
 {
     p.kind = SPopup::MESSAGE_BOX;
     p.header = header;
@@ -415,10 +416,23 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
         break;
     case 36:
-        Popup(p, "ID_QST_SWORDBATTLE_START_HDR", "ID_QST_SWORDBATTLE_START");
+        // A buccaneer captain to fight, named; else the plain duel.
+        if (CCaptainHandle(q.handle).Resolve()) {
+            Popup(p, "ID_QST_SWORDBATTLE_BUCCSTART_HDR", "ID_QST_SWORDBATTLE_BUCCSTART");
+            p.values = {"captain " + Num(q.handle)};
+        } else {
+            Popup(p, "ID_QST_SWORDBATTLE_START_HDR", "ID_QST_SWORDBATTLE_START");
+        }
         break;
     case 37:
-        if (q.p1 == 0) {
+        if (CCaptainHandle(q.handle).Resolve()) {
+            // The captain's name is the header; the text key ends in the digit p2 & 3.
+            const std::string digit = Num(q.p2 & 3u);
+            Popup(p, "", (q.p1 != 0 ? "ID_QST_SWORDBATTLE_BUCCWON" : "ID_QST_SWORDBATTLE_BUCCLOST") + digit);
+            p.header = "captain " + Num(q.handle);
+            p.values = {"captain " + Num(q.handle)};
+            p.more = {q.p1 != 0 ? "ID_QST_SWORDBATTLE_BUCCWON_INFO" : "ID_QST_SWORDBATTLE_LOST_INFO"};
+        } else if (q.p1 == 0) {
             Popup(p, "ID_QST_SWORDBATTLE_LOST_HDR", "ID_QST_SWORDBATTLE_LOST");
             p.more = {"ID_QST_SWORDBATTLE_LOST_INFO"};
         } else {

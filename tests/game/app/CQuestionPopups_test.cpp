@@ -3,6 +3,7 @@
 #include "app/CPluginStreams.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -240,6 +241,19 @@ TEST_F(QuestionPopups, TheWelcomeNamesTheHomeTownAndPlaysTheNationsVoiceTwoSecon
     music->Reset();
     DestroyMusicManager();
     NWin32::SetTimeOverride(std::nullopt);
+}
+
+TEST_F(QuestionPopups, ADuelWithABuccaneerCaptainNamesHimAndItsTextEndsInTheDigit)
+{
+    const std::uint32_t captain = g_Captains.Alloc().GetValue();
+    const std::string c = "captain " + std::to_string(captain);
+    EXPECT_EQ(Describe(36, captain, 0, 0), "type 36 kind 0 header 'ID_QST_SWORDBATTLE_BUCCSTART_HDR' text "
+                                           "'ID_QST_SWORDBATTLE_BUCCSTART' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+    // Won with p2 = 6: the digit 6 & 3 = 2.
+    EXPECT_EQ(Describe(37, captain, 1, 6), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCWON2+"
+                                           "ID_QST_SWORDBATTLE_BUCCWON_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+    EXPECT_EQ(Describe(37, captain, 0, 3), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCLOST3+"
+                                           "ID_QST_SWORDBATTLE_LOST_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
 }
 
 }  // namespace
