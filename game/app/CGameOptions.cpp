@@ -89,8 +89,10 @@ void CGameOptions::Capture(int detailCap)
     block.voiceVolume = static_cast<std::uint8_t>(music->GetVoiceVolume());
     block.sfxVolume = static_cast<std::uint8_t>(GetSfxManager().GetMasterVolume());
     block.soundOff = (music->IsMuted() || !GetSfxManager().IsEnabled()) ? 1 : 0;
-    for (int id = 0; id < KeyCount; ++id)
-        block.keys[id] = g_pHotKeys ? static_cast<std::uint32_t>(g_pHotKeys->KeyValue(id)) : 0;
+    // Without a table (a crash path's late exit) the bindings read last are kept, not lost.
+    if (g_pHotKeys)
+        for (int id = 0; id < KeyCount; ++id)
+            block.keys[id] = static_cast<std::uint32_t>(g_pHotKeys->KeyValue(id));
     if (detailCap >= 0 && block.waterDetail > detailCap)
         block.waterDetail = static_cast<std::uint8_t>(detailCap);
 }

@@ -51,8 +51,8 @@ public:
     void Reset() { *this = CGameOptions(); }
 
     // Copies the running settings into the record: volumes and sound switch, the hot-key table's
-    // bindings (0 for an id it does not hold) and the water detail lowered to what the device
-    // allows.
+    // bindings (0 for an id it does not hold; without a table the record's stay) and the water
+    // detail lowered to what the device allows.
     void Capture();
     // The same with the device's detail capability given (-1: no device, nothing lowered).
     void Capture(int detailCap);
