@@ -8,6 +8,7 @@
 
 #include "OrvaneException.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,10 @@ void CGameOptions::Apply() const
         sfx.SetMasterVolume(sfx.GetMasterVolume());
     }
     sfx.SetMasterVolume(block.sfxVolume);
-    if (g_pHotKeys)
+    // A record without a single binding (written before the bindings were kept) leaves the
+    // table's default keys as they are.
+    const bool anyBinding = std::any_of(block.keys.begin(), block.keys.end(), [](std::uint32_t k) { return k != 0; });
+    if (g_pHotKeys && anyBinding)
         for (int id = 0; id < KeyCount; ++id)
             g_pHotKeys->SetKeyValue(id, static_cast<int>(block.keys[id]));
 }

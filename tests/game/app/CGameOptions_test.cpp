@@ -152,6 +152,10 @@ TEST(GameOptions, CaptureTakesTheHotKeysAndLowersTheWaterDetailApplyHandsTheKeys
     EXPECT_EQ(table.KeyValue(0), 90);
     EXPECT_EQ(table.KeyValue(1), 0);  // no entry: nothing bound
     EXPECT_EQ(table.KeyValue(26), 116);
+    // A record without any binding (an older file) leaves the table's keys.
+    CGameOptions none;
+    none.Apply();
+    EXPECT_EQ(table.KeyValue(0), 90);
     // Without a table the bindings of the record stay.
     g_pHotKeys = nullptr;
     o.Capture(-1);
