@@ -197,7 +197,31 @@ void CMainGame::Logic()
 
 void CMainGame::Render()
 {
+    if (m_gameActive)
+        ShowWaitingQuestion();
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
+}
+
+void CMainGame::ShowWaitingQuestion()
+{
+    if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
+        return;
+    CQuestionStore& store = GetQuestionStore();
+    // A question whose popup cannot be built (its town or island gone) is dropped and logged;
+    // the next one is tried, a bounded number of times per frame.
+    for (int tries = 0; tries < 64; ++tries) {
+        try {
+            store.Open();
+            return;
+        } catch (const NOrvane::CException& e) {
+            NOrvane::Log().Write(1, (std::string("MainGame: question dropped: ") + e.what() + "\n").c_str());
+        }
+        try {
+            store.CloseCurrent();
+        } catch (const NOrvane::CException&) {
+            // The next question's popup failed as well: the next round drops it.
+        }
+    }
 }
 
 void CMainGame::Setup(PresentationParameters& parameters)

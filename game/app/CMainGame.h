@@ -38,6 +38,11 @@ public:
     // The input-method screen of the current game, or null.
     NVelLib::CDrawable* InputMethodScreen() const { return m_imeScreen; }
 
+    // The town menu's look at the question queue each frame (until the town menu exists): the
+    // question at the head is shown unless the in-game menu is open; one whose popup cannot be
+    // built is logged and dropped.
+    static void ShowWaitingQuestion();
+
     static constexpr const char* ToolTipName = "Starling_Tooltip";
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
     static constexpr const char* InputMethodScreenFile = "scripts/System_IMEScreen_800x600.screen";
@@ -45,6 +50,7 @@ public:
 private:
     // The tool tips of the game, once per process.
     void SetUpToolTips();
+
 
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;

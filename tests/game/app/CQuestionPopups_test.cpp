@@ -1,3 +1,4 @@
+#include "app/CMainGame.h"
 #include "app/CQuestionPopups.h"
 #include "app/CMusicManager.h"
 #include "app/CPluginStreams.h"
@@ -254,6 +255,24 @@ TEST_F(QuestionPopups, ADuelWithABuccaneerCaptainNamesHimAndItsTextEndsInTheDigi
                                            "ID_QST_SWORDBATTLE_BUCCWON_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
     EXPECT_EQ(Describe(37, captain, 0, 3), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCLOST3+"
                                            "ID_QST_SWORDBATTLE_LOST_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+}
+
+TEST_F(QuestionPopups, TheRunningGameShowsTheWaitingQuestionAndDropsOneThatCannotBeShown)
+{
+    // Type 5 needs the battle's town, which this battle has not: it is dropped, type 3 is shown.
+    GetQuestionStore().Add(5, handle, 0, 0);
+    GetQuestionStore().Add(3, handle, 0, 0);
+    popups.Recorder().Clear();
+    CMainGame::ShowWaitingQuestion();
+    ASSERT_EQ(GetQuestionStore().Count(), 1u);
+    EXPECT_EQ(GetQuestionStore().Head()->type, 3);
+    EXPECT_TRUE(GetQuestionStore().IsPopupOpen());
+    ASSERT_NE(popups.Recorder().Last(), nullptr);
+    EXPECT_EQ(popups.Recorder().Last()->type, 3);
+    // Shown once: the next frames leave the open popup alone.
+    CMainGame::ShowWaitingQuestion();
+    EXPECT_EQ(popups.Recorder().Popups().size(), 1u);
+    GetQuestionStore().Clear();
 }
 
 }  // namespace
