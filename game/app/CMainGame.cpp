@@ -90,19 +90,8 @@ void CMainGame::Enter()
     if (!m_toolTipsSetUp)
         SetUpToolTips();
     // The input-method screen of this game (every game gets its own).
-    if (!m_imeScreen && NVelLib::g_pDrawableFab) {
-        try {
-            m_imeScreen = NVelLib::g_pDrawableFab->CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr);
-        } catch (const NOrvane::CException& e) {
-            // A broken screen file costs the input-method screen, not the game.
-            NOrvane::Log().Write(1, (std::string("MainGame: ") + InputMethodScreenFile + ": " + e.what() + "\n").c_str());
-            m_imeScreen = nullptr;
-        }
-        if (m_imeScreen) {
-            m_imeScreen->Show(false);
-            m_imeScreen->Create();
-        }
-    }
+    if (!m_imeScreen)
+        m_imeScreen = CreateInputMethodScreen("MainGame");
     RunGame();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -119,10 +108,7 @@ void CMainGame::Leave()
     DestroyInGameMenu();
     CW32VantorraClient::Leave();
     EndGame();
-    if (m_imeScreen) {
-        m_imeScreen->Destroy();
-        m_imeScreen = nullptr;
-    }
+    DestroyDrawable(m_imeScreen);
     m_gameActive = false;
 }
 

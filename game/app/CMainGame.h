@@ -45,7 +45,6 @@ public:
 
     static constexpr const char* ToolTipName = "Starling_Tooltip";
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
-    static constexpr const char* InputMethodScreenFile = "scripts/System_IMEScreen_800x600.screen";
 
 private:
     // The tool tips of the game, once per process.

@@ -238,11 +238,14 @@ void CStartMenu::Enter()
         NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
         m_menu->Close();
     }
+    if (!m_imeScreen)
+        m_imeScreen = CreateInputMethodScreen("StartMenu");
     m_entered = true;
 }
 
 void CStartMenu::Leave()
 {
+    DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
     if (m_backdrop)

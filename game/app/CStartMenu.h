@@ -12,6 +12,10 @@ class IPlayer;
 class ISound;
 }  // namespace NKPX
 
+namespace NVelLib {
+class CDrawable;
+}
+
 class CMainMenu;
 class CStartMenuBackdrop;
 
@@ -45,6 +49,7 @@ public:
 
 private:
     CStartMenuBackdrop* m_backdrop = nullptr;
+    NVelLib::CDrawable* m_imeScreen = nullptr;
     CMainMenu* m_menu = nullptr;
     bool m_entered = false;
     int m_registeredTypes = 0;

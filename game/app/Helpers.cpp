@@ -4,8 +4,11 @@
 #include "app/CPluginStreams.h"
 
 #include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
 #include "Src/VelLibEngine.h"
 
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Vantorra.h"
 
@@ -113,4 +116,30 @@ bool RenderOrRedFrame(const char* state, const std::function<void()>& render)
         }
         return false;
     }
+}
+
+NVelLib::CDrawable* CreateInputMethodScreen(const char* state)
+{
+    if (!NVelLib::g_pDrawableFab)
+        return nullptr;
+    NVelLib::CDrawable* screen = nullptr;
+    try {
+        screen = NVelLib::g_pDrawableFab->CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr);
+    } catch (const NOrvane::CException& e) {
+        // A broken screen file costs the input-method screen, not the state.
+        NOrvane::Log().Write(1, (std::string(state) + ": " + InputMethodScreenFile + ": " + e.what() + "\n").c_str());
+        return nullptr;
+    }
+    if (screen) {
+        screen->Show(false);
+        screen->Create();
+    }
+    return screen;
+}
+
+void DestroyDrawable(NVelLib::CDrawable*& drawable)
+{
+    if (drawable)
+        drawable->Destroy();
+    drawable = nullptr;
 }

@@ -40,3 +40,10 @@ bool IsCursorInGameWindow();
 // depth cleared), is reported to the log under the state's name and released; true when the
 // drawing went through.
 bool RenderOrRedFrame(const char* state, const std::function<void()>& render);
+
+// The input-method screen "scripts/System_IMEScreen_800x600.screen", hidden, its content made;
+// null when the data has none, and (logged under the state's name) when its file is broken.
+NVelLib::CDrawable* CreateInputMethodScreen(const char* state);
+constexpr const char* InputMethodScreenFile = "scripts/System_IMEScreen_800x600.screen";
+// Destroys the drawable when there is one and forgets it.
+void DestroyDrawable(NVelLib::CDrawable*& drawable);

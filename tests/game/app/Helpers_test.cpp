@@ -2,7 +2,9 @@
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
 #include "app/Helpers.h"
+#include "support/TestArchive.h"
 #include "support/VelHarness.h"
+#include "datagen/ScreenManifest.h"
 
 #include "Src/VelLibEngine.h"
 
@@ -192,4 +194,31 @@ TEST(Helpers, AnEngineErrorWhileDrawingPaintsTheFrameRedAndIsReleased)
     EXPECT_EQ(std::count(red.begin(), red.end(), "Clear 3 FFFF0000 1 0"), 1);
     // A null exception pointer is only painted.
     EXPECT_FALSE(RenderOrRedFrame("Probe", [] { throw static_cast<NVantorra::IBaseException*>(nullptr); }));
+}
+
+TEST(Helpers, TheInputMethodScreenIsMadeHiddenWhenTheDataHasIt)
+{
+    NTestSupport::CVelHarness harness;
+    {
+        NTestSupport::CTestArchive archive("ime_missing");
+        ASSERT_TRUE(archive.Mount());
+        EXPECT_EQ(CreateInputMethodScreen("Probe"), nullptr);
+    }
+    {
+        // A file that is no screen file gives none either.
+        NTestSupport::CTestArchive archive("ime_garbage");
+        archive.Write(InputMethodScreenFile, "not a screen");
+        ASSERT_TRUE(archive.Mount());
+        EXPECT_EQ(CreateInputMethodScreen("Probe"), nullptr);
+    }
+    NTestSupport::CTestArchive archive("ime");
+    archive.Write(InputMethodScreenFile,
+                  NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen System_IMEScreen 0 0 800 600\n", "test")));
+    ASSERT_TRUE(archive.Mount());
+    NVelLib::CDrawable* screen = CreateInputMethodScreen("Probe");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsVisible());
+    DestroyDrawable(screen);
+    EXPECT_EQ(screen, nullptr);
+    DestroyDrawable(screen);  // nothing left: nothing happens
 }
