@@ -1,6 +1,8 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTTipManager.h"
@@ -125,6 +127,14 @@ void CMainGame::SetUpToolTips()
         m_toolTip = NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", ToolTipName, nullptr);
         if (m_toolTip)
             m_toolTip->Create();
+        if (auto* extended = dynamic_cast<CExTooltip*>(m_toolTip)) {
+            try {
+                NResolutionLayout::LoadTooltipTemplate(*extended);
+            } catch (const NOrvane::CException& e) {
+                // Without its template the tool tip shows its text plainly.
+                NOrvane::Log().Write(1, (std::string("MainGame: tool-tip template: ") + e.what() + "\n").c_str());
+            }
+        }
     }
     NVelLib::CIniFile game;
     unsigned long delay = 1000;

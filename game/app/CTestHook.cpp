@@ -1,11 +1,13 @@
 #include "app/CTestHook.h"
 
+#include "app/CMainGame.h"
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 
 #include "Simulation/CWelt.h"
+#include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
 
 #include "KPX.h"
@@ -57,6 +59,9 @@ bool CTestHook::AfterFrame()
     case EStep::WAIT_FOR_GAME:
         if (!Current("MainGame"))
             return false;
+        Say(std::string("in the main game, tool tip ") +
+            (GetMainGame().ToolTip() ? GetMainGame().ToolTip()->ClassName() + " " + GetMainGame().ToolTip()->GetName()
+                                     : std::string("none")));
         g_GameFlow.SetSpeed(4);
         m_startTick = g_Welt.GetTime();
         m_step = EStep::PLAYING;

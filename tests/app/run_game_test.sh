@@ -59,13 +59,20 @@ fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
 first=$!
-# The first copy has written all it writes while it runs once its start menu is current.
+# The first copy's start menu is current, and its log has stopped growing (the menu's pages are
+# built in the frames after it).
 for _ in $(seq 100); do
   grep -q "state StartMenu from frame" "$log" 2>/dev/null && break
   sleep 0.1
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
 before=$(md5sum "$log")
+for _ in $(seq 30); do
+  sleep 1.5
+  now=$(md5sum "$log")
+  [ "$now" = "$before" ] && break
+  before=$now
+done
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?
 after=$(md5sum "$log")
@@ -74,7 +81,7 @@ wait "$first" 2>/dev/null
 [ $rc -eq 0 ] || fail "second copy exit status $rc"
 [ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||
   fail "second copy said: $out"
-[ "$before" = "$after" ] || fail "the second copy touched the log"
+[ "$before" = "$after" ] || { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
 
 # A fault inside frame 4: reported (no game: no save), the shutdown tail runs, exit 0.
@@ -94,6 +101,7 @@ mkdir -p "$save"
 touch -d '2000-01-01' "$save/options.dat"
 run /novideo --headless --fake-clock=200 --test-new-game=10 2>"$home/stderr" || fail "exit status $? of the new game round"
 grep -Eq "^Test hook: sound driver open, [0-9]+ drawable types registered$" "$log" || { cat "$log"; fail "the sound driver was not open in the start menu"; }
+grep -qx "Test hook: in the main game, tool tip CExTooltip Starling_Tooltip" "$log" || { cat "$log"; fail "the main game has no tool tip"; }
 for line in "Test hook: new game started on 1600-5-2" "Test hook: 10 days played, now 1600-5-12" \
             "Test hook: saved" "Test hook: loaded, 1600-5-12" "Test hook: back in the start menu" \
             "VELLIB Exit done."; do
