@@ -59,13 +59,13 @@ fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
 first=$!
-# The first copy's start menu is current, and its log has stopped growing (the menu's pages are
-# built in the frames after it).
 for _ in $(seq 100); do
   grep -q "state StartMenu from frame" "$log" 2>/dev/null && break
   sleep 0.1
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
+# The start menu builds its first page in the frames after it became current: wait until the log
+# has stayed the same for a second and a half.
 before=$(md5sum "$log")
 for _ in $(seq 30); do
   sleep 1.5
