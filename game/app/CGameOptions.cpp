@@ -1,11 +1,14 @@
 #include "app/CGameOptions.h"
 
+#include "Frontend2D/Drawables/CHotKeyTable.h"
+
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
 
 #include "OrvaneException.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,10 +64,25 @@ std::uint8_t Volume(std::uint8_t v)
 
 }  // namespace
 
+int GetDeviceDetailCap()
+{
+    return -1;
+}
+
+int CGameOptions::DetailCapFromTextureOps(std::uint32_t textureOpCaps)
+{
+    if ((textureOpCaps & TexOpDotProduct3) == 0)
+        return 0;
+    return (textureOpCaps & TexOpBumpEnvMap) != 0 ? 2 : 1;
+}
+
 void CGameOptions::Capture()
 {
-    // The hot-key table joins here when it exists; without a Direct3D device the water detail
-    // stays as it is.
+    Capture(GetDeviceDetailCap());
+}
+
+void CGameOptions::Capture(int detailCap)
+{
     const CMusicManager* music = GetMusicManager();
     block.musicVolume = static_cast<std::uint8_t>(music->GetMusicVolume());
     block.videoVolume = static_cast<std::uint8_t>(music->GetVideoVolume());
@@ -72,6 +90,12 @@ void CGameOptions::Capture()
     block.voiceVolume = static_cast<std::uint8_t>(music->GetVoiceVolume());
     block.sfxVolume = static_cast<std::uint8_t>(GetSfxManager().GetMasterVolume());
     block.soundOff = (music->IsMuted() || !GetSfxManager().IsEnabled()) ? 1 : 0;
+    // Without a table (a crash path's late exit) the bindings read last are kept, not lost.
+    if (g_pHotKeys)
+        for (int id = 0; id < KeyCount; ++id)
+            block.keys[id] = static_cast<std::uint32_t>(g_pHotKeys->KeyValue(id));
+    if (detailCap >= 0 && block.waterDetail > detailCap)
+        block.waterDetail = static_cast<std::uint8_t>(detailCap);
 }
 
 void CGameOptions::Apply() const
@@ -91,6 +115,12 @@ void CGameOptions::Apply() const
         sfx.SetMasterVolume(sfx.GetMasterVolume());
     }
     sfx.SetMasterVolume(block.sfxVolume);
+    // A record without a single binding (written before the bindings were kept) leaves the
+    // table's default keys as they are.
+    const bool anyBinding = std::any_of(block.keys.begin(), block.keys.end(), [](std::uint32_t k) { return k != 0; });
+    if (g_pHotKeys && anyBinding)
+        for (int id = 0; id < KeyCount; ++id)
+            g_pHotKeys->SetKeyValue(id, static_cast<int>(block.keys[id]));
 }
 
 std::string CGameOptions::Bytes() const

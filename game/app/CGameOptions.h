@@ -50,11 +50,20 @@ public:
     // Back to the values at construction.
     void Reset() { *this = CGameOptions(); }
 
-    // Copies the running settings into the record (what exists of the music and sound side and
-    // the hot keys so far).
+    // Copies the running settings into the record: volumes and sound switch, the hot-key table's
+    // bindings (0 for an id it does not hold; without a table the record's stay) and the water
+    // detail lowered to what the device allows.
     void Capture();
-    // Hands the record to the running settings.
+    // The same with the device's detail capability given (-1: no device, nothing lowered).
+    void Capture(int detailCap);
+    // Hands the record to the running settings (volumes, sound switch, key bindings).
     void Apply() const;
+
+    // The water detail a device allows from its texture-operation capabilities: 0 without
+    // dot-product-3 blending, 1 with it, 2 with bump-environment mapping as well.
+    static int DetailCapFromTextureOps(std::uint32_t textureOpCaps);
+    static constexpr std::uint32_t TexOpDotProduct3 = 0x00800000;
+    static constexpr std::uint32_t TexOpBumpEnvMap = 0x00200000;
 
     // Writes the file in full (a new file that replaces the old one only when every byte was
     // written); false when it could not be written.
@@ -72,3 +81,7 @@ public:
 };
 
 extern CGameOptions g_GameOptions;
+
+// The water detail the device allows; -1 without a Direct3D device (the engine here draws in a
+// software framebuffer and has none).
+int GetDeviceDetailCap();

@@ -6,6 +6,7 @@
 #include "Src/CEvent.h"
 
 #include "OrvaneCore.h"
+#include "OrvaneLogging.h"
 
 #include <ostream>
 
@@ -60,8 +61,10 @@ void CIntro::Logic()
         GetVantorraManager().SwitchTo("StartMenu");
         return;
     }
-    if (m_player.Open(m_queue.front().c_str()))
+    if (m_player.Open(m_queue.front().c_str())) {
+        NOrvane::Log().Write(4, ("Intro: playing " + m_queue.front() + "\n").c_str());
         m_player.Run(g_pApplication ? g_pApplication->GetWindow() : nullptr);
+    }
     m_queue.pop_front();
 }
 

@@ -1,10 +1,18 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CTTipDrawable.h"
+#include "Src/CTTipManager.h"
+#include "Src/CWindowManager.h"
+#include "Src/HashName.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CIniFile.h"
 
 #include "app/CApplication.h"
+#include "app/CGameOptions.h"
 #include "app/Helpers.h"
 #include "app/CMusicManager.h"
 #include "app/CQuestionPopups.h"
@@ -17,6 +25,7 @@
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
@@ -66,6 +75,12 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    if (m_toolTip) {
+        if (NVelLib::CWindowManager* wm = WindowManager())
+            wm->ToolTipDrawable(nullptr);
+        m_toolTip->Destroy();
+        m_toolTip = nullptr;
+    }
     CW32VantorraClient::Exit();
 }
 
@@ -74,6 +89,11 @@ void CMainGame::Enter()
     CW32VantorraClient::Enter();
     if (g_pApplication)
         g_pApplication->SetCursor(155);
+    if (!m_toolTipsSetUp)
+        SetUpToolTips();
+    // The input-method screen of this game (every game gets its own).
+    if (!m_imeScreen)
+        m_imeScreen = CreateInputMethodScreen("MainGame");
     RunGame();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -90,7 +110,43 @@ void CMainGame::Leave()
     DestroyInGameMenu();
     CW32VantorraClient::Leave();
     EndGame();
+    DestroyDrawable(m_imeScreen);
     m_gameActive = false;
+}
+
+void CMainGame::SetUpToolTips()
+{
+    m_toolTipsSetUp = true;
+    NVelLib::CWindowManager* wm = WindowManager();
+    NVelLib::CTTipManager* tips = ToolTipManager();
+    if (!wm || !tips)
+        return;
+    tips->AddTTipGroup(OptionalToolTips);
+    m_toolTip = wm->FindDrawable(ToolTipName, NVelLib::HashName(ToolTipName));
+    if (!m_toolTip && NVelLib::g_pDrawableFab) {
+        m_toolTip = NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", ToolTipName, nullptr);
+        if (m_toolTip)
+            m_toolTip->Create();
+        if (auto* extended = dynamic_cast<CExTooltip*>(m_toolTip)) {
+            try {
+                NResolutionLayout::LoadTooltipTemplate(*extended);
+            } catch (const NOrvane::CException& e) {
+                // Without its template the tool tip shows its text plainly.
+                NOrvane::Log().Write(1, (std::string("MainGame: tool-tip template: ") + e.what() + "\n").c_str());
+            }
+        }
+    }
+    NVelLib::CIniFile game;
+    unsigned long delay = 1000;
+    if (game.LoadRes("scripts\\game.ini", nullptr))
+        delay = static_cast<unsigned long>(game.GetPrivateProfileIntA("Interface", "TooltipDelay", 1000));
+    wm->SetToolTipDelay(delay);
+    if (auto* tip = dynamic_cast<NVelLib::CTTipDrawable*>(m_toolTip)) {
+        wm->ToolTipDrawable(tip);
+        wm->EnableToolTips();
+    }
+    tips->EnableTTGroup(NVelLib::DEFAULT_TTIP_GROUP, true);
+    tips->EnableTTGroup(OptionalToolTips, g_GameOptions.block.optionalToolTips != 0);
 }
 
 void CMainGame::RunGame()
@@ -137,12 +193,29 @@ void CMainGame::Logic()
 
 void CMainGame::Render()
 {
-    try {
-        CW32VantorraClient::Render();
-    } catch (NVantorra::IBaseException* e) {
-        if (e) {
-            NOrvane::Log().Write(1, (std::string("MainGame: ") + e->Text() + "\n").c_str());
-            e->Release();
+    if (m_gameActive)
+        ShowWaitingQuestion();
+    RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
+}
+
+void CMainGame::ShowWaitingQuestion()
+{
+    if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
+        return;
+    CQuestionStore& store = GetQuestionStore();
+    // A question whose popup cannot be built (its town or island gone) is dropped and logged;
+    // the next one is tried, a bounded number of times per frame.
+    for (int tries = 0; tries < 64; ++tries) {
+        try {
+            store.Open();
+            return;
+        } catch (const NOrvane::CException& e) {
+            NOrvane::Log().Write(1, (std::string("MainGame: question dropped: ") + e.what() + "\n").c_str());
+        }
+        try {
+            store.CloseCurrent();
+        } catch (const NOrvane::CException&) {
+            // The next question's popup failed as well: the next round drops it.
         }
     }
 }

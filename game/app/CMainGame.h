@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace NVelLib {
+class CDrawable;
+}
+
 class CMainGame : public NVelLib::CW32VantorraClient {
 public:
     void Init() override;
@@ -29,8 +33,27 @@ public:
     virtual void EndGame();
 
     bool IsGameActive() const { return m_gameActive; }
+    // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
+    NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
+    // The input-method screen of the current game, or null.
+    NVelLib::CDrawable* InputMethodScreen() const { return m_imeScreen; }
+
+    // The town menu's look at the question queue each frame (until the town menu exists): the
+    // question at the head is shown unless the in-game menu is open; one whose popup cannot be
+    // built is logged and dropped.
+    static void ShowWaitingQuestion();
+
+    static constexpr const char* ToolTipName = "Starling_Tooltip";
+    static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
 
 private:
+    // The tool tips of the game, once per process.
+    void SetUpToolTips();
+
+
+    NVelLib::CDrawable* m_toolTip = nullptr;
+    NVelLib::CDrawable* m_imeScreen = nullptr;
+    bool m_toolTipsSetUp = false;
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;
     bool m_soundActive = true;

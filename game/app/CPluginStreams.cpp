@@ -17,14 +17,6 @@ namespace {
 // The chunks before the sound data fit in this much of a file we read.
 constexpr std::uint32_t kHeaderBytes = 4096;
 
-std::uint32_t U32(const std::string& b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
 // The file's first bytes from the data archives; -1 when it is not there.
 int ArchiveLength(const std::string& file)
 {
@@ -44,23 +36,7 @@ int ArchiveLength(const std::string& file)
 
 int CPluginStreams::WaveLengthMs(const std::string& bytes)
 {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return 0;
-    std::uint32_t byteRate = 0;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint32_t size = U32(bytes, at + 4);
-        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 8 + 16 <= bytes.size())
-            byteRate = U32(bytes, at + 8 + 8);
-        if (bytes.compare(at, 4, "data") == 0)
-            return byteRate == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(std::uint64_t(size) * 1000 / byteRate, 0x7fffffff));
-        // Chunks are padded to an even size.
-        const std::uint64_t next = std::uint64_t(at) + 8 + size + (size & 1u);
-        if (next > bytes.size())
-            break;
-        at = static_cast<std::size_t>(next);
-    }
-    return 0;
+    return NKPX::WaveLengthMs(bytes);
 }
 
 CPluginStreams::CPluginStreams(NKPX::ISound* const* sound, LengthFunction length, std::string sampleClass)

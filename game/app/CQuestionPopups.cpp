@@ -3,11 +3,14 @@
 #include "app/CMusicManager.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -29,7 +32,7 @@ std::string Gold(std::uint32_t v)
     return "gold " + std::to_string(v);
 }
 
-void Popup(SPopup& p, const char* header, const char* text)
+void Popup(SPopup& p, const std::string& header, const std::string& text)
 {
     p.kind = SPopup::MESSAGE_BOX;
     p.header = header;
@@ -74,6 +77,35 @@ std::string IslandOf(const SQuestion& q)
     return "island " + Num(island.GetValue());
 }
 
+// Two decimal digits of v (for keys numbered "_00" and up).
+std::string TwoDigits(std::uint32_t v)
+{
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+// The welcome: the player's home town gives the nation, the game info's start setting A the
+// ship; the voice of that nation and start follows the popup.
+void Welcome(SPopup& p)
+{
+    Popup(p, "ID_QST_WELCOME_HDR", "ID_QST_WELCOME_MAIN_TEXT");
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const CStadt* home = player ? player->GetHomeTown().Resolve() : nullptr;
+    if (!home)
+        return;
+    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
+    const std::uint32_t nation = home->GetNation();
+    const std::uint32_t start = g_GameInfo.startSettingA;
+    const std::uint32_t gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
+    p.values = {"ID_QST_WELCOME_INTRO_" + TwoDigits(nation),
+                "town " + Num(player->GetHomeTown().GetValue()),
+                "year " + Num(g_Welt.GetTime() / 93440u),
+                "ID_QST_WELCOME_SHIP_" + TwoDigits(start),
+                Gold(gold),
+                Gold(100000)};
+    if (nation < 4 && start < 100)
+        p.voice = std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+}
+
 bool PlayerConvoy(CConvoyHandle h)
 {
     const CKonvoi* convoy = h.Resolve();
@@ -108,6 +140,8 @@ bool CQuestionPopups::Show(const SQuestion& question)
         GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
     if (popup.musicGroup >= 0)
         GetMusicManager()->PlayEvent(popup.musicGroup, popup.musicKey, -1, false);
+    if (!popup.voice.empty())
+        GetMusicManager()->PlayDelayed(CMusicManager::VOICE, popup.voice, -1, false, 2000);
     return true;
 }
 
@@ -374,9 +408,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         break;
     }
     case 33:
-        // The welcome texts need the player's home town, which the new game makes; the voice
-        // follows the nation and start setting once they exist.
-        Popup(p, "ID_QST_WELCOME_HDR", "ID_QST_WELCOME_MAIN_TEXT");
+        Welcome(p);
         Music(p, 8, 12);
         break;
     case 35:
@@ -384,10 +416,23 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
         break;
     case 36:
-        Popup(p, "ID_QST_SWORDBATTLE_START_HDR", "ID_QST_SWORDBATTLE_START");
+        // A buccaneer captain to fight, named; else the plain duel.
+        if (CCaptainHandle(q.handle).Resolve()) {
+            Popup(p, "ID_QST_SWORDBATTLE_BUCCSTART_HDR", "ID_QST_SWORDBATTLE_BUCCSTART");
+            p.values = {"captain " + Num(q.handle)};
+        } else {
+            Popup(p, "ID_QST_SWORDBATTLE_START_HDR", "ID_QST_SWORDBATTLE_START");
+        }
         break;
     case 37:
-        if (q.p1 == 0) {
+        if (CCaptainHandle(q.handle).Resolve()) {
+            // The captain's name is the header; the text key ends in the digit p2 & 3.
+            const std::string digit = Num(q.p2 & 3u);
+            Popup(p, "", (q.p1 != 0 ? "ID_QST_SWORDBATTLE_BUCCWON" : "ID_QST_SWORDBATTLE_BUCCLOST") + digit);
+            p.header = "captain " + Num(q.handle);
+            p.values = {"captain " + Num(q.handle)};
+            p.more = {q.p1 != 0 ? "ID_QST_SWORDBATTLE_BUCCWON_INFO" : "ID_QST_SWORDBATTLE_LOST_INFO"};
+        } else if (q.p1 == 0) {
             Popup(p, "ID_QST_SWORDBATTLE_LOST_HDR", "ID_QST_SWORDBATTLE_LOST");
             p.more = {"ID_QST_SWORDBATTLE_LOST_INFO"};
         } else {

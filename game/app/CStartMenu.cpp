@@ -2,7 +2,11 @@
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
+#include "Drawables/CTextBoxEx.h"
+#include "Frontend2D/Drawables/CHotKeyTable.h"
+#include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
 
 #include "app/CApplication.h"
 #include "app/Helpers.h"
@@ -12,25 +16,69 @@
 #include "app/CStartMenuBackdrop.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
+#include "app/CPluginStreams.h"
 #include "app/CVantorraManager.h"
-#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/VelLibGlobals.h"
 
 #include "Support/CIniFile.h"
 
+#include "KPX.h"
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
+#include "Win32System.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+
+NKPX::ISound* g_pMusicSound = nullptr;
+NKPX::ISound* g_pEffectsSound = nullptr;
+NKPX::IPlayer* g_pKPXPlayer = nullptr;
 
 namespace {
 
 CStartMenu* g_startMenu = nullptr;
+// The media plug-in library, held by the start menu from its AppInit to its AppExit.
+HMODULE g_kpxModule = nullptr;
+
+constexpr const char* kSoundDriver = "KPX.Miles";
+constexpr std::uint32_t kDriverSettingsSize = 528;
+
+// The driver's settings: the folder "." in bytes 0-511, then rate 22500, 16 bits, stereo and
+// 64 channels.
+void MakeDriverSettings(unsigned char (&block)[kDriverSettingsSize])
+{
+    std::memset(block, 0, sizeof block);
+    block[0] = '.';
+    const auto put = [&block](int at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    put(512, 22500);
+    put(516, 16);
+    block[520] = 1;
+    put(524, 64);
+}
+
+// Ends the player's start and lets the library go when the plug-in agrees.
+void StopPlayer()
+{
+    if (!g_kpxModule)
+        return;
+    void* music = g_pMusicSound;
+    void* player = g_pKPXPlayer;
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(g_kpxModule, "ExitKPXPlayer"));
+    if (exitFn && exitFn(&music, &g_pEffectsSound, &player))
+        FreeLibrary(g_kpxModule);
+    g_kpxModule = nullptr;
+    g_pMusicSound = nullptr;
+    g_pEffectsSound = nullptr;
+    g_pKPXPlayer = nullptr;
+}
 
 void InitModule(std::ostream& stream)
 {
@@ -39,10 +87,17 @@ void InitModule(std::ostream& stream)
         throw NOrvane::CException(0, "Error loading archives!");
     NOrvane::PluginManager().Register<CStartMenu>("StartMenu", &GetStartMenu());
     GetVantorraManager().AddClient("StartMenu", &GetStartMenu());
+    if (!g_pHotKeys)
+        g_pHotKeys = new CHotKeyTable;
 }
 
 void ExitModule()
 {
+    if (g_pHotKeys) {
+        g_pHotKeys->Clear();
+        delete g_pHotKeys;
+        g_pHotKeys = nullptr;
+    }
     NOrvane::PluginManager().Unregister("StartMenu");
     GetVantorraManager().RemoveClient("StartMenu");
     delete g_startMenu;
@@ -63,15 +118,6 @@ void DeleteRunPicture()
 
 }  // namespace
 
-const char* const CStartMenu::DrawableTypes[35] = {
-    "CStretchBg",     "CDrawText",         "CSeekarte",         "CSeekarteStadt",  "CSeekarteSchiff",
-    "CSeekarteRoute", "CSeekarteKreuz",    "CSeaBattleView",    "CMinimap",        "CXPBar",
-    "CDynamicImg",    "CStarlingDiagramm", "CTreasureMap",      "CColorStatic",    "CStadtSchlachtAnim",
-    "CWerftSchiff",   "CShipLoadProgress", "CSeekarteMiniSelection", "CTownMap",   "CIconButton",
-    "CSpecialTextBox", "CScrollObject",    "CProgressBarEx",    "CStaticEx",       "CTransferSlider",
-    "CDrawClient",    "CInterfaceCreature", "CFlag",            "C3DHarbourScene", "CFencingView",
-    "CHourglas",      "CWindrose",         "CSeamapStorm",      "CSprechBlase",    "CMultipleChoice"};
-
 CStartMenu& GetStartMenu()
 {
     (void)g_registered;
@@ -87,6 +133,9 @@ void CStartMenu::Init()
     // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
     m_registeredTypes =
         NVelLib::g_pDrawableFab != nullptr ? NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab) : 0;
+    // The 27 shortcuts with their default keys; the screens bind their actions.
+    if (g_pHotKeys)
+        g_pHotKeys->InstallDefaults(this);
     GetMusicManager()->Init();
     GetSfxManager().Init();
     NVelLib::CIniFile music;
@@ -95,7 +144,54 @@ void CStartMenu::Init()
     if (g_GameOptions.Load())
         g_GameOptions.Apply();
     DeleteRunPicture();
+    ApplyLocaSettings();
     m_lastSfxUpdate = 0;
+}
+
+void CStartMenu::ApplyLocaSettings()
+{
+    NVelLib::CIniFile game;
+    if (game.LoadRes("scripts\\game.ini", nullptr) && game.GetPrivateProfileIntA("Loca", "UseAsian", 0) != 0)
+        NVelLib::CTextBoxEx::IsAsian(true);
+}
+
+void CStartMenu::AppInit()
+{
+    if (!g_kpxModule) {
+        // Our own reference, whether the library had loaded it already or not.
+        g_kpxModule = LoadLibraryA(NVelLib::kMediaModule);
+        if (!g_kpxModule) {
+            NOrvane::Log().Write(1, "StartMenu: no media plug-in, the game runs without sound\n");
+            return;
+        }
+    }
+    void* music = nullptr;
+    void* player = nullptr;
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(g_kpxModule, "InitKPXPlayer"));
+    if (!init || !init(&music, &g_pEffectsSound, &player)) {
+        StopPlayer();
+        NOrvane::Log().Write(1, "StartMenu: the media player did not start, the game runs without sound\n");
+        return;
+    }
+    g_pMusicSound = static_cast<NKPX::ISound*>(music);
+    g_pKPXPlayer = static_cast<NKPX::IPlayer*>(player);
+    if (const auto enable = reinterpret_cast<EnableKPXFn>(GetProcAddress(g_kpxModule, "EnableKPX")))
+        enable(true);
+    if (!g_pKPXPlayer)
+        return;
+    unsigned char settings[kDriverSettingsSize];
+    MakeDriverSettings(settings);
+    const HWND window = GetVantorraManager().GetWindow();
+    if (!g_pKPXPlayer->OpenDriver(window, kSoundDriver, settings, kDriverSettingsSize))
+        throw NOrvane::CException(0, "Couldn't initialize Sound!");
+    g_pKPXPlayer->SetArchive(static_cast<std::uintptr_t>(NVelLib::ArchiveContainer()));
+    GetEffectStreams().SetMasterLevel(100);
+    GetMusicStreams().SetMasterLevel(100);
+}
+
+void CStartMenu::AppExit()
+{
+    StopPlayer();
 }
 
 void CStartMenu::Exit()
@@ -142,11 +238,14 @@ void CStartMenu::Enter()
         NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
         m_menu->Close();
     }
+    if (!m_imeScreen)
+        m_imeScreen = CreateInputMethodScreen("StartMenu");
     m_entered = true;
 }
 
 void CStartMenu::Leave()
 {
+    DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
     if (m_backdrop)
@@ -169,14 +268,7 @@ void CStartMenu::Logic()
 
 void CStartMenu::Render()
 {
-    try {
-        CW32VantorraClient::Render();
-    } catch (NVantorra::IBaseException* e) {
-        if (e) {
-            NOrvane::Log().Write(1, (std::string("StartMenu: ") + e->Text() + "\n").c_str());
-            e->Release();
-        }
-    }
+    RenderOrRedFrame("StartMenu", [this] { CW32VantorraClient::Render(); });
 }
 
 void CStartMenu::Setup(PresentationParameters& parameters)

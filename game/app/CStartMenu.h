@@ -5,14 +5,22 @@
 
 #include "Src/CW32VantorraClient.h"
 
+#include <cstdint>
+
+namespace NKPX {
+class IPlayer;
+class ISound;
+}  // namespace NKPX
+
+namespace NVelLib {
+class CDrawable;
+}
+
 class CMainMenu;
 class CStartMenuBackdrop;
 
 class CStartMenu : public NVelLib::CW32VantorraClient {
 public:
-    // Names of the game's drawable types 100-134, in id order.
-    static const char* const DrawableTypes[35];
-
     void Init() override;
     void Exit() override;
     void Enter() override;
@@ -22,8 +30,16 @@ public:
     void Setup(PresentationParameters& parameters) override;
     void OnExitResources() override;
     void OnInitResources() override;
-    void AppInit() override {}
-    void AppExit() override {}
+    // Starts the media plug-in's player and opens its sound driver (the library's Init ends
+    // with it); "Couldn't initialize Sound!" when the driver does not open. Without the plug-in
+    // the game runs silent.
+    void AppInit() override;
+    // Stops the player again (the library's Exit begins with it).
+    void AppExit() override;
+
+    // Asian text handling (character layout) for every text box when "scripts\game.ini" says
+    // [Loca] UseAsian not 0; a missing file leaves it off.
+    static void ApplyLocaSettings();
 
     bool IsEntered() const { return m_entered; }
     // The menu controller: created on the first Enter, opened on every Enter, closed on Leave.
@@ -33,6 +49,7 @@ public:
 
 private:
     CStartMenuBackdrop* m_backdrop = nullptr;
+    NVelLib::CDrawable* m_imeScreen = nullptr;
     CMainMenu* m_menu = nullptr;
     bool m_entered = false;
     int m_registeredTypes = 0;
@@ -41,3 +58,9 @@ private:
 };
 
 CStartMenu& GetStartMenu();
+
+// What the start menu's AppInit got from the media plug-in: its music sound object, its effects
+// sound object and its player; null while the plug-in is not started.
+extern NKPX::ISound* g_pMusicSound;
+extern NKPX::ISound* g_pEffectsSound;
+extern NKPX::IPlayer* g_pKPXPlayer;

@@ -1,11 +1,16 @@
 #include "app/CTestHook.h"
 
+#include "app/CMainGame.h"
+#include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
+#include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 
 #include "Simulation/CWelt.h"
+#include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
 
+#include "KPX.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
@@ -38,6 +43,8 @@ bool CTestHook::AfterFrame()
     case EStep::WAIT_FOR_MENU:
         if (!Current("StartMenu"))
             return false;
+        Say(std::string("sound driver ") + (g_pKPXPlayer && g_pKPXPlayer->IsDriverOpen() ? "open" : "not open") +
+            ", " + std::to_string(GetStartMenu().RegisteredTypes()) + " drawable types registered");
         try {
             g_GameFlow.StartNewGame();
         } catch (const NOrvane::CException& e) {
@@ -52,6 +59,9 @@ bool CTestHook::AfterFrame()
     case EStep::WAIT_FOR_GAME:
         if (!Current("MainGame"))
             return false;
+        Say(std::string("in the main game, tool tip ") +
+            (GetMainGame().ToolTip() ? GetMainGame().ToolTip()->ClassName() + " " + GetMainGame().ToolTip()->GetName()
+                                     : std::string("none")));
         g_GameFlow.SetSpeed(4);
         m_startTick = g_Welt.GetTime();
         m_step = EStep::PLAYING;
@@ -59,8 +69,19 @@ bool CTestHook::AfterFrame()
     case EStep::PLAYING: {
         // A question stops the clock until it is answered: the first button, as a player would.
         if (GetQuestionStore().Count() != 0) {
-            Say("question " + std::to_string(GetQuestionStore().Head()->type) + " answered with its first button");
-            GetQuestionStore().OnJa();
+            // The popup on screen says which answer its first button gives.
+            const std::uint8_t type = GetQuestionStore().Head()->type;
+            const SPopup* shown = GetQuestionPopups().Recorder().Last();
+            const bool known = shown && shown->type == type && !shown->buttons.empty();
+            const int answer = known ? shown->buttons.front().answer : 0;
+            Say("question " + std::to_string(type) + " answered with its first button" +
+                (known ? " " + shown->buttons.front().text : std::string()));
+            if (answer == 1)
+                GetQuestionStore().OnNein();
+            else if (answer == 2)
+                GetQuestionStore().OnThird();
+            else
+                GetQuestionStore().OnJa();
         }
         if (!g_GameFlow.IsRunning() && GetQuestionStore().Count() == 0)
             g_GameFlow.Start();

@@ -4,6 +4,13 @@
 #include "app/CPluginStreams.h"
 
 #include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+#include "Src/VelLibEngine.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+#include "Vantorra.h"
 
 #include "Win32Window.h"
 
@@ -93,4 +100,46 @@ bool IsCursorInGameWindow()
     if (!GetCursorPos(&cursor) || !GetWindowRect(window, &rect))
         return false;
     return cursor.x >= rect.left && cursor.x <= rect.right && cursor.y >= rect.top && cursor.y <= rect.bottom;
+}
+
+bool RenderOrRedFrame(const char* state, const std::function<void()>& render)
+{
+    try {
+        render();
+        return true;
+    } catch (NVantorra::IBaseException* e) {
+        if (NVelLib::g_pEngineDevice)
+            NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFFFF0000u, 1.0f, 0);
+        if (e) {
+            NOrvane::Log().Write(1, (std::string(state) + ": " + e->Text() + "\n").c_str());
+            e->Release();
+        }
+        return false;
+    }
+}
+
+NVelLib::CDrawable* CreateInputMethodScreen(const char* state)
+{
+    if (!NVelLib::g_pDrawableFab)
+        return nullptr;
+    NVelLib::CDrawable* screen = nullptr;
+    try {
+        screen = NVelLib::g_pDrawableFab->CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr);
+    } catch (const NOrvane::CException& e) {
+        // A broken screen file costs the input-method screen, not the state.
+        NOrvane::Log().Write(1, (std::string(state) + ": " + InputMethodScreenFile + ": " + e.what() + "\n").c_str());
+        return nullptr;
+    }
+    if (screen) {
+        screen->Show(false);
+        screen->Create();
+    }
+    return screen;
+}
+
+void DestroyDrawable(NVelLib::CDrawable*& drawable)
+{
+    if (drawable)
+        drawable->Destroy();
+    drawable = nullptr;
 }

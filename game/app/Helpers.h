@@ -6,6 +6,7 @@
 #include "Src/CRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // a to the power of n by repeated squaring; a negative n gives 1 / a^-n (integer division).
@@ -35,3 +36,14 @@ void SetSoundActive(bool& stored, bool active);
 bool IsKeyDownInGameWindow(int vk);
 // The main window has the focus and the cursor lies in its window rectangle (edges included).
 bool IsCursorInGameWindow();
+// A game state's drawing: an engine error inside it paints the frame opaque red (colour and
+// depth cleared), is reported to the log under the state's name and released; true when the
+// drawing went through.
+bool RenderOrRedFrame(const char* state, const std::function<void()>& render);
+
+// The input-method screen "scripts/System_IMEScreen_800x600.screen", hidden, its content made;
+// null when the data has none, and (logged under the state's name) when its file is broken.
+NVelLib::CDrawable* CreateInputMethodScreen(const char* state);
+constexpr const char* InputMethodScreenFile = "scripts/System_IMEScreen_800x600.screen";
+// Destroys the drawable when there is one and forgets it.
+void DestroyDrawable(NVelLib::CDrawable*& drawable);

@@ -17,16 +17,35 @@ run() {
 }
 cd "$data" || exit 1
 
-# Start-up through the intro: the four videos are missing; the intro becomes current at the end of
-# frame 1, skips one video per logic step in frames 2 to 5, and the fifth step (frame 6) switches.
+# Start-up through the intro on data without videos: the four videos are missing; the intro
+# becomes current at the end of frame 1, skips one video per logic step in frames 2 to 5, and the
+# fifth step (frame 6) switches.
+bare=$home.bare
+rm -rf "$bare"
+mkdir -p "$bare"
+cp -r "$data/." "$bare/"
+rm -rf "$bare/videos"
 fresh
-run --headless --fake-clock=20 --frames=10 2>"$home/stderr" || fail "exit status $?"
+(cd "$bare" && run --headless --fake-clock=20 --frames=10 2>"$home/stderr") || fail "exit status $?"
+rm -rf "$bare"
 grep -qx "Game started..." "$log" || fail "no start line in $log"
 grep -qx "VantorraManager: state Intro from frame 1" "$log" || fail "intro not entered at frame 1"
 grep -qx "VantorraManager: state StartMenu from frame 6" "$log" || { cat "$log"; fail "start menu not at frame 6"; }
+grep -q "Intro: playing" "$log" && fail "a missing video was played"
 grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run"
 [ -f "$home/data/Orvane Entertainment/Tidemark 2/Save/options.dat" ] || fail "options.dat not written"
 echo "ok: start-up, intro, start menu, shutdown"
+
+# On the demo data the game's own intro video (three seconds) plays: three missing videos are
+# skipped in frames 2 to 4, the intro video is opened in frame 5 and plays on the fake clock
+# (20 ms a frame, 150 frames), and the step after its end switches to the start menu.
+fresh
+run --headless --fake-clock=20 --frames=200 2>"$home/stderr" || fail "exit status $? with the intro video"
+grep -qx "Intro: playing videos/intro.wmv" "$log" || { cat "$log"; fail "the intro video was not played"; }
+frame=$(sed -n 's/^VantorraManager: state StartMenu from frame \([0-9]*\)$/\1/p' "$log")
+[ -n "$frame" ] || { cat "$log"; fail "no start menu after the intro video"; }
+[ "$frame" -ge 150 ] && [ "$frame" -le 158 ] || fail "the start menu came at frame $frame, not after the video's 3 s"
+echo "ok: the intro video plays to its end"
 
 # "/novideo" starts in the start menu.
 fresh
@@ -46,10 +65,10 @@ for _ in $(seq 100); do
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
 # The start menu builds its first page in the frames after it became current: wait until the log
-# has stayed the same for a second.
+# has stayed the same for a second and a half.
 before=$(md5sum "$log")
 for _ in $(seq 30); do
-  sleep 1
+  sleep 1.5
   now=$(md5sum "$log")
   [ "$now" = "$before" ] && break
   before=$now
@@ -62,7 +81,7 @@ wait "$first" 2>/dev/null
 [ $rc -eq 0 ] || fail "second copy exit status $rc"
 [ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||
   fail "second copy said: $out"
-[ "$before" = "$after" ] || fail "the second copy touched the log"
+[ "$before" = "$after" ] || { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
 
 # A fault inside frame 4: reported (no game: no save), the shutdown tail runs, exit 0.
@@ -81,6 +100,8 @@ mkdir -p "$save"
 : >"$save/options.dat"
 touch -d '2000-01-01' "$save/options.dat"
 run /novideo --headless --fake-clock=200 --test-new-game=10 2>"$home/stderr" || fail "exit status $? of the new game round"
+grep -Eq "^Test hook: sound driver open, [0-9]+ drawable types registered$" "$log" || { cat "$log"; fail "the sound driver was not open in the start menu"; }
+grep -qx "Test hook: in the main game, tool tip CExTooltip Starling_Tooltip" "$log" || { cat "$log"; fail "the main game has no tool tip"; }
 for line in "Test hook: new game started on 1600-5-2" "Test hook: 10 days played, now 1600-5-12" \
             "Test hook: saved" "Test hook: loaded, 1600-5-12" "Test hook: back in the start menu" \
             "VELLIB Exit done."; do

@@ -9,12 +9,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work"
-for _ in $(seq 300); do
-  grep -q "state StartMenu" "$log" 2>/dev/null && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "state StartMenu" "$log" || { echo "window test: no start menu"; cat "$work/game.log"; exit 1; }
+wait_for_log "state StartMenu" "no start menu"
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 sleep 1
 DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/screenshot.xwd"

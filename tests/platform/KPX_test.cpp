@@ -1,5 +1,6 @@
 #include "KPX.h"
 #include "OrvaneArchive.h"
+#include "Win32Compat.h"
 #include "Win32System.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,72 @@ TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
     fs::remove_all(root);
     unsetenv("TM2_AUDIO");
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(KPXPlayer, ASampleEndsByItselfAndThePlayerOpensOnlyItsDriver)
+{
+    HMODULE module = LoadLibraryA("KPX.dll");
+    ASSERT_NE(module, nullptr);
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(module, "InitKPXPlayer"));
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(module, "ExitKPXPlayer"));
+    ASSERT_TRUE(init && exitFn);
+    const fs::path root = fs::temp_directory_path() / "tm2kpx_end";
+    fs::create_directories(root / "Sounds");
+    std::ofstream(root / "Sounds/Bell.wav", std::ios::binary) << SquareWave();  // 500 ms
+    const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+    ASSERT_EQ(arc_AppendArchive(c, root.c_str()), 1);
+
+    // Two users: the music and effects slots of one start, and a second start.
+    void* music = nullptr;
+    NKPX::ISound* effects = nullptr;
+    void* player = nullptr;
+    ASSERT_TRUE(init(&music, &effects, &player));
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(player, nullptr);
+    void* first2 = nullptr;
+    NKPX::ISound* sound2 = nullptr;
+    void* third2 = nullptr;
+    ASSERT_TRUE(init(&first2, &sound2, &third2));
+    EXPECT_EQ(sound2, effects);
+
+    auto* p = static_cast<NKPX::IPlayer*>(player);
+    unsigned char block[528] = {'.'};
+    auto put = [&block](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put(512, 22500);
+    put(516, 16);
+    block[520] = 1;
+    put(524, 64);
+    EXPECT_FALSE(p->OpenDriver(nullptr, "KPX.DirectSound", block, 528));
+    EXPECT_FALSE(p->OpenDriver(nullptr, "KPX.Miles", block, 527));
+    EXPECT_FALSE(p->IsDriverOpen());
+    EXPECT_TRUE(p->OpenDriver(nullptr, "KPX.Miles", block, 528));
+    EXPECT_TRUE(p->IsDriverOpen());
+    EXPECT_EQ(p->CallLog().back(), "OpenDriver KPX.Miles folder=. rate=22500 bits=16 stereo=1 channels=64 -> 1");
+    p->SetArchive(c);
+
+    NWin32::SetTimeOverride(1000);
+    const NKPX::SampleHandle bell = effects->CreateSample("sounds/bell.wav", "TM2_SoundEffekte");
+    ASSERT_NE(bell, 0u);
+    ASSERT_TRUE(effects->Play(bell));
+    NWin32::SetTimeOverride(1499);
+    EXPECT_TRUE(effects->IsPlaying(bell));
+    NWin32::SetTimeOverride(1500);
+    EXPECT_FALSE(effects->IsPlaying(bell));
+    // Played again, it sounds again from its start.
+    effects->Play(bell);
+    EXPECT_TRUE(effects->IsPlaying(bell));
+
+    // The first end leaves the plug-in to the second user.
+    EXPECT_TRUE(exitFn(&first2, &sound2, &third2));
+    EXPECT_EQ(sound2, nullptr);
+    EXPECT_TRUE(effects->IsPlaying(bell));
+    EXPECT_TRUE(exitFn(&music, &effects, &player));
+    EXPECT_EQ(player, nullptr);
+    NWin32::SetTimeOverride(std::nullopt);
+    FreeLibrary(module);
+    arc_ReleaseContainer(c);
+    fs::remove_all(root);
 }

@@ -40,6 +40,31 @@ TEST(GameWindow, HeadlessWindowHandsOverSizeThenQueuedMessagesAndCloses)
     NWin32::DestroyGameWindow(window);
 }
 
+TEST(GameWindow, AProcedureThatDestroysItsWindowEndsTheDispatch)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("test", 400, 300);
+    ASSERT_NE(window, nullptr);
+    NWin32::PostWindowMessage(window, WM_KEYDOWN, 27, 0);
+    NWin32::PostWindowMessage(window, WM_KEYUP, 27, 0);
+    std::vector<UINT> seen;
+    const bool open = NWin32::DispatchWindowMessages(window, [&](HWND w, UINT m, WPARAM, LPARAM) {
+        seen.push_back(m);
+        if (m == WM_KEYDOWN)
+            NWin32::DestroyGameWindow(w);
+        return 0;
+    });
+    // The key-up queued behind was the destroyed window's: it is not handed over.
+    EXPECT_FALSE(open);
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_SIZE, WM_KEYDOWN}));
+    // The stale handle names no window any more.
+    EXPECT_FALSE(NWin32::IsRealWindow(window));
+    EXPECT_FALSE(NWin32::WindowCloseRequested(window));
+    NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(NWin32::DispatchWindowMessages(window, nullptr));
+    NWin32::DestroyGameWindow(window);
+}
+
 TEST(GameWindow, CursorCountAndKeyboardState)
 {
     const int start = ShowCursor(1) - 1;

@@ -5,6 +5,8 @@
 #   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
 #   wait_for_dump <dump> <log>       waits for the program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
+#   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
+#                                    it runs; else says "window test: <what>" and fails
 need_x_tools() {
   if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
     echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
@@ -76,10 +78,11 @@ take_dump() {
   [ -s "$dump" ] || { echo "window test: no framebuffer ($label)"; cat "$log"; exit 1; }
 }
 
-# The game in a fresh home below the work folder, on the test's display, from its data folder:
-#   start_game <Tidemark2> <data folder> <work folder>   sets $home, $log and $program_pid
+# The game in a fresh home below the work folder, on the test's display, from its data folder,
+# with "/novideo" unless other switches are given ("" for none):
+#   start_game <Tidemark2> <data folder> <work folder> [switches]   sets $home, $log, $program_pid
 start_game() {
-  local exe=$1 data=$2 work=$3
+  local exe=$1 data=$2 work=$3 switches=${4-/novideo}
   need_x_tools
   rm -rf "$work"
   mkdir -p "$work/home"
@@ -87,7 +90,17 @@ start_game() {
   start_xvfb "$work" 1280x1024x24
   (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home \
     XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
-    XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game.log" 2>&1) &
+    XDG_RUNTIME_DIR=$home/run exec "$exe" $switches >"$work/game.log" 2>&1) &
   program_pid=$!
   log=$home/state/Tidemark2/Tidemark2.log
+}
+
+wait_for_log() {
+  local text=$1 what=$2
+  for _ in $(seq 300); do
+    grep -q "$text" "$log" 2>/dev/null && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "$text" "$log" 2>/dev/null || { echo "window test: $what"; cat "$log" "$(dirname "$home")/game.log" 2>/dev/null; exit 1; }
 }

@@ -43,8 +43,15 @@ TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
             }
     for (const char* k : {"IDTM_SBD_ABBRECHEN", "IDTM_SBD_AUSWEICHEN", "IDTM_SBD_KAEMPFEN", "IDTM_SBD_ANGRIFF_SEESEITE",
                           "IDTM_SBD_ANGRIFF_LANDSEITE", "ID_STADTANGRIFF_ANGREIFEN", "ID_QST_TOWNBATTLE_ANNEX_00",
-                          "ID_QST_TOWNBATTLE_FENCING_WON_RAID", "ID_QST_ISLANDBATTLE_FENCING_WON_01"})
+                          "ID_QST_TOWNBATTLE_FENCING_WON_RAID", "ID_QST_ISLANDBATTLE_FENCING_WON_01",
+                          "ID_QST_SWORDBATTLE_BUCCSTART_HDR", "ID_QST_SWORDBATTLE_BUCCSTART",
+                          "ID_QST_SWORDBATTLE_BUCCWON_INFO"})
         keys.insert(k);
+    // The welcome's keys by nation and start, the buccaneer duel's by its digit.
+    for (int n = 0; n < 4; ++n)
+        for (const char* k : {"ID_QST_WELCOME_INTRO_0", "ID_QST_WELCOME_SHIP_0", "ID_QST_SWORDBATTLE_BUCCWON",
+                              "ID_QST_SWORDBATTLE_BUCCLOST"})
+            keys.insert(k + std::to_string(n));
     for (const std::string& k : keys) {
         if (k.empty() || k == "close" || k == "troops")
             continue;

@@ -207,3 +207,5 @@ void CHotKeyTable::InstallDefaults(NVelLib::CObject* client)
     for (int id = 0; id < kDefaultCount; ++id)
         AddKey(id, kDefaultKeys[id], nullptr, nullptr);
 }
+
+CHotKeyTable* g_pHotKeys = nullptr;

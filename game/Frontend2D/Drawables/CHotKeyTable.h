@@ -77,3 +77,7 @@ private:
     sigc::connection m_clientDeleted;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The game's hot-key table: made by the start menu's module start, destroyed by its exit; null
+// before and after.
+extern CHotKeyTable* g_pHotKeys;

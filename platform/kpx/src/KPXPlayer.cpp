@@ -5,8 +5,10 @@
 #include "KPXAudio.h"
 
 #include "OrvaneArchive.h"
+#include "Win32Compat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,16 +24,24 @@ struct Sample {
     std::uint32_t parameter = 0;
     std::uintptr_t chunk = 0;  // the decoded sample when the output is open
     int channel = -1;
+    int lengthMs = 0;          // 0: not known, the sample plays until it is stopped
+    std::uint32_t start = 0;   // timeGetTime at Play
+
+    // Playing, and (with a known length) not past its end.
+    bool Sounding() const { return playing && (lengthMs <= 0 || timeGetTime() - start < std::uint32_t(lengthMs)); }
 };
 
-// The file's bytes through the archive container.
-std::string ReadFile(std::uintptr_t container, const std::string& name)
+// The chunks before the sound data fit in this much of a file.
+constexpr std::uint32_t kHeaderBytes = 4096;
+
+// The file's bytes (at most limit of them) through the archive container.
+std::string ReadFile(std::uintptr_t container, const std::string& name, std::uint32_t limit = 0xFFFFFFFFu)
 {
     std::string bytes;
     const arc_file f = arc_CreateFile(container, name.c_str());
     if (!f)
         return bytes;
-    bytes.resize(arc_FileLength(f));
+    bytes.resize(std::min(arc_FileLength(f), limit));
     bytes.resize(arc_Read(f, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     arc_ReleaseFile(f);
     return bytes;
@@ -48,9 +58,16 @@ public:
             return 0;
         }
         const NKPX::SampleHandle h = m_next++;
-        m_samples[h] = Sample{f, soundClass ? soundClass : "", false, 255, 0, 0, 0, -1};
-        if (NKPXAudio::Open())
-            m_samples[h].chunk = NKPXAudio::Load(ReadFile(m_container, f));
+        Sample& sample = m_samples[h];
+        sample.file = f;
+        sample.soundClass = soundClass ? soundClass : "";
+        if (NKPXAudio::Open()) {
+            const std::string bytes = ReadFile(m_container, f);
+            sample.chunk = NKPXAudio::Load(bytes);
+            sample.lengthMs = NKPX::WaveLengthMs(bytes);
+        } else {
+            sample.lengthMs = NKPX::WaveLengthMs(ReadFile(m_container, f, kHeaderBytes));
+        }
         Record("CreateSample " + f + " " + (soundClass ? soundClass : "") + " -> " + std::to_string(h));
         return h;
     }
@@ -68,6 +85,7 @@ public:
         Sample* s = Find(sample);
         if (s && m_enabled) {
             s->playing = true;
+            s->start = timeGetTime();
             const auto cls = m_classVolumes.find(s->soundClass);
             const int classVolume = cls == m_classVolumes.end() ? 255 : cls->second;
             NKPXAudio::Halt(s->channel);
@@ -96,7 +114,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_samples.find(sample);
-        return it != m_samples.end() && it->second.playing;
+        return it != m_samples.end() && it->second.Sounding();
     }
     bool IsPaused(NKPX::SampleHandle) const override { return false; }
     void SetVolume(NKPX::SampleHandle sample, int volume) override
@@ -206,6 +224,63 @@ private:
 
 std::unique_ptr<CSound> g_sound;
 int g_starts = 0;
+int g_users = 0;
+
+std::uint32_t U32At(const unsigned char* b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+
+class CPlayer final : public NKPX::IPlayer {
+public:
+    static constexpr std::uint32_t kSettingsSize = 528;
+
+    bool OpenDriver(void*, const char* driver, const void* settings, std::uint32_t size) override
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string name = driver ? driver : "";
+        std::string line = "OpenDriver " + name;
+        bool ok = name == "KPX.Miles" && settings && size == kSettingsSize;
+        if (ok) {
+            const auto* b = static_cast<const unsigned char*>(settings);
+            const std::string folder(reinterpret_cast<const char*>(b), strnlen(reinterpret_cast<const char*>(b), 512));
+            const std::uint32_t rate = U32At(b, 512), bits = U32At(b, 516), channels = U32At(b, 524);
+            line += " folder=" + folder + " rate=" + std::to_string(rate) + " bits=" + std::to_string(bits) +
+                    " stereo=" + std::to_string(b[520]) + " channels=" + std::to_string(channels);
+            ok = rate >= 8000 && rate <= 48000 && (bits == 8 || bits == 16) && channels >= 1 && channels <= 256;
+        }
+        m_open = ok;
+        m_log.push_back(line + (ok ? " -> 1" : " -> 0"));
+        return ok;
+    }
+    bool IsDriverOpen() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+    void SetArchive(std::uintptr_t container) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_log.push_back(container ? "SetArchive" : "SetArchive none");
+        }
+        if (g_sound)
+            g_sound->SetContainer(container);
+    }
+    std::vector<std::string> CallLog() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_log;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_open = false;
+    std::vector<std::string> m_log;
+};
+
+std::unique_ptr<CPlayer> g_player;
 
 }  // namespace
 
@@ -213,23 +288,34 @@ extern "C" __attribute__((visibility("default"))) bool InitKPXPlayer(void** firs
 {
     if (!g_sound)
         g_sound = std::make_unique<CSound>();
+    if (!g_player)
+        g_player = std::make_unique<CPlayer>();
     ++g_starts;
+    ++g_users;
     if (first)
-        *first = nullptr;
+        *first = static_cast<NKPX::ISound*>(g_sound.get());
     if (sound)
         *sound = g_sound.get();
     if (third)
-        *third = nullptr;
+        *third = static_cast<NKPX::IPlayer*>(g_player.get());
     return true;
 }
 
-extern "C" __attribute__((visibility("default"))) bool ExitKPXPlayer(void**, NKPX::ISound** sound, void**)
+// Ends one start: the caller's slots are cleared; the last end closes the plug-in.
+extern "C" __attribute__((visibility("default"))) bool ExitKPXPlayer(void** first, NKPX::ISound** sound, void** third)
 {
+    if (first)
+        *first = nullptr;
     if (sound)
         *sound = nullptr;
+    if (third)
+        *third = nullptr;
+    if (g_users > 0 && --g_users > 0)
+        return true;
     if (g_sound)
         g_sound->FreeAudio();
     g_sound.reset();
+    g_player.reset();
     NKPXAudio::Close();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -42,9 +43,17 @@ int g_sdlUsers = 0;
 HWND g_focus = nullptr;
 POINT g_cursor;
 
+// The windows made and not destroyed yet: a handle of a destroyed window names none, so a
+// window procedure may destroy its own window while its messages are dispatched.
+std::set<HWND>& LiveWindows()
+{
+    static std::set<HWND> live;
+    return live;
+}
+
 GameWindow* Get(HWND window)
 {
-    return static_cast<GameWindow*>(window);
+    return window && LiveWindows().count(window) ? static_cast<GameWindow*>(window) : nullptr;
 }
 
 bool WantRealWindow()
@@ -292,8 +301,9 @@ std::atomic<int> CDirectInput::s_alive{0};
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_CLOSE && window)
-        Get(window)->closeRequested = true;
+    if (message == WM_CLOSE)
+        if (GameWindow* w = Get(window))
+            w->closeRequested = true;
     return 0;
 }
 
@@ -454,6 +464,7 @@ HWND CreateGameWindow(const char* title, int width, int height)
         }
     }
     g_focus = w;
+    LiveWindows().insert(w);
     return w;
 }
 
@@ -462,6 +473,7 @@ void DestroyGameWindow(HWND window)
     GameWindow* w = Get(window);
     if (!w)
         return;
+    LiveWindows().erase(window);
     if (g_focus == window)
         g_focus = nullptr;
     ImmAssociateContext(window, nullptr);
@@ -478,7 +490,8 @@ void DestroyGameWindow(HWND window)
 
 bool IsRealWindow(HWND window)
 {
-    return window && Get(window)->real;
+    const GameWindow* w = Get(window);
+    return w && w->real;
 }
 
 void GetClientSize(HWND window, int& width, int& height)
@@ -529,13 +542,17 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
             proc(window, m.message, m.wParam, m.lParam);
         else
             DefWindowProcA(window, m.message, m.wParam, m.lParam);
+        // The procedure may have destroyed the window, and its queue with it.
+        if (!Get(window))
+            return false;
     }
     return !w->closeRequested;
 }
 
 bool WindowCloseRequested(HWND window)
 {
-    return window && Get(window)->closeRequested;
+    const GameWindow* w = Get(window);
+    return w && w->closeRequested;
 }
 
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height)

@@ -1,5 +1,7 @@
 #include "app/CGameOptions.h"
 
+#include "Frontend2D/Drawables/CHotKeyTable.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,3 +120,55 @@ TEST(GameOptions, SaveFailsWhereTheFileCannotBeWritten)
 }
 
 }  // namespace
+
+TEST(GameOptions, CaptureTakesTheHotKeysAndLowersTheWaterDetailApplyHandsTheKeysBack)
+{
+    CHotKeyTable table;
+    table.AddKey(0, 32, nullptr, nullptr);
+    table.AddKey(26, 116, nullptr, nullptr);
+    CHotKeyTable* const previous = g_pHotKeys;
+    g_pHotKeys = &table;
+    CGameOptions o;
+    o.block.keys.fill(99);
+    o.Capture(-1);
+    // Ids the table does not hold are stored as 0.
+    EXPECT_EQ(o.block.keys[0], 32u);
+    EXPECT_EQ(o.block.keys[1], 0u);
+    EXPECT_EQ(o.block.keys[26], 116u);
+    // The water detail against the device's capability: none (-1), equal, one below, zero.
+    EXPECT_EQ(o.block.waterDetail, 2);
+    o.Capture(2);
+    EXPECT_EQ(o.block.waterDetail, 2);
+    o.Capture(1);
+    EXPECT_EQ(o.block.waterDetail, 1);
+    o.Capture(2);
+    EXPECT_EQ(o.block.waterDetail, 1);  // a higher capability raises nothing
+    o.Capture(0);
+    EXPECT_EQ(o.block.waterDetail, 0);
+
+    o.block.keys[0] = 90;
+    o.block.keys[1] = 77;
+    o.Apply();
+    EXPECT_EQ(table.KeyValue(0), 90);
+    EXPECT_EQ(table.KeyValue(1), 0);  // no entry: nothing bound
+    EXPECT_EQ(table.KeyValue(26), 116);
+    // A record without any binding (an older file) leaves the table's keys.
+    CGameOptions none;
+    none.Apply();
+    EXPECT_EQ(table.KeyValue(0), 90);
+    // Without a table the bindings of the record stay.
+    g_pHotKeys = nullptr;
+    o.Capture(-1);
+    EXPECT_EQ(o.block.keys[1], 77u);
+    g_pHotKeys = previous;
+}
+
+TEST(GameOptions, DetailCapabilityFollowsTheTextureOperations)
+{
+    EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(0), 0);
+    EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpBumpEnvMap), 0);
+    EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpDotProduct3), 1);
+    EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpDotProduct3 | CGameOptions::TexOpBumpEnvMap), 2);
+    // The software framebuffer is no Direct3D device.
+    EXPECT_EQ(GetDeviceDetailCap(), -1);
+}

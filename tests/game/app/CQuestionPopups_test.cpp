@@ -1,13 +1,21 @@
+#include "app/CMainGame.h"
 #include "app/CQuestionPopups.h"
 #include "app/CMusicManager.h"
 #include "app/CPluginStreams.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CCaptain.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 
 #include "OrvaneException.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
+#include "support/TraderFixture.h"
+
+#include "Win32Compat.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +193,86 @@ TEST_F(QuestionPopups, AShownPopupStartsItsMusicEvent)
     GetQuestionStore().Clear();
     music->Reset();
     DestroyMusicManager();
+}
+
+TEST_F(QuestionPopups, TheWelcomeNamesTheHomeTownAndPlaysTheNationsVoiceTwoSecondsLater)
+{
+    g_Welt.Init();
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 12500, true);
+    const CStadtHandle home = g_Towns.Alloc();
+    home.Resolve()->AddToNation(2);
+    player.SetHomeTown(home);
+    g_GameInfo.startSettingA = 1;
+    g_Welt.SetTime(1600u * 93440u + 5);
+    const std::string town = "town " + std::to_string(home.GetValue());
+    EXPECT_EQ(Describe(33, 0, 0, 0), "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT' "
+                                     "[ID_QST_WELCOME_INTRO_02] [" + town + "] [year 1600] [ID_QST_WELCOME_SHIP_01] "
+                                     "[gold 12500] [gold 100000] buttons IDTM_OK->0 music 8,12 "
+                                     "voice music/voice/Willkommen_Ho_01.mp3");
+
+    NTestSupport::CTempFolder folder{"welcomevoice"};
+    std::string ini;
+    for (const char* g : {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS", "VOICE"})
+        ini += std::string("[") + g + "]\nFadeInTime=0\nFadeOutTime=0\n";
+    folder.Write("music/music.ini", ini);
+    NTestSupport::CDataFolder data(folder.Path().string());
+    CPluginStreams streams(nullptr, [](const std::string&) { return 5000; });
+    NWin32::SetTimeOverride(10000);
+    CMusicManager* music = GetMusicManager();
+    music->SetPlayer(&streams);
+    music->Init();
+    music->SetMode(CMusicManager::SEA_MAP);
+    music->Start();
+    GetQuestionStore().Add(33, 0, 0, 0);
+    GetQuestionStore().Open();
+    GetQuestionStore().Open();
+    const auto voices = [music] {
+        int n = 0;
+        for (const auto& c : music->Channels())
+            n += c.entry && c.entry->file == "music/voice/Willkommen_Ho_01.mp3";
+        return n;
+    };
+    NWin32::SetTimeOverride(11999);
+    music->Update();
+    EXPECT_EQ(voices(), 0);
+    NWin32::SetTimeOverride(12000);
+    music->Update();
+    EXPECT_EQ(voices(), 1);
+    GetQuestionStore().Clear();
+    music->Reset();
+    DestroyMusicManager();
+    NWin32::SetTimeOverride(std::nullopt);
+}
+
+TEST_F(QuestionPopups, ADuelWithABuccaneerCaptainNamesHimAndItsTextEndsInTheDigit)
+{
+    const std::uint32_t captain = g_Captains.Alloc().GetValue();
+    const std::string c = "captain " + std::to_string(captain);
+    EXPECT_EQ(Describe(36, captain, 0, 0), "type 36 kind 0 header 'ID_QST_SWORDBATTLE_BUCCSTART_HDR' text "
+                                           "'ID_QST_SWORDBATTLE_BUCCSTART' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+    // Won with p2 = 6: the digit 6 & 3 = 2.
+    EXPECT_EQ(Describe(37, captain, 1, 6), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCWON2+"
+                                           "ID_QST_SWORDBATTLE_BUCCWON_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+    EXPECT_EQ(Describe(37, captain, 0, 3), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCLOST3+"
+                                           "ID_QST_SWORDBATTLE_LOST_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+}
+
+TEST_F(QuestionPopups, TheRunningGameShowsTheWaitingQuestionAndDropsOneThatCannotBeShown)
+{
+    // Type 5 needs the battle's town, which this battle has not: it is dropped, type 3 is shown.
+    GetQuestionStore().Add(5, handle, 0, 0);
+    GetQuestionStore().Add(3, handle, 0, 0);
+    popups.Recorder().Clear();
+    CMainGame::ShowWaitingQuestion();
+    ASSERT_EQ(GetQuestionStore().Count(), 1u);
+    EXPECT_EQ(GetQuestionStore().Head()->type, 3);
+    EXPECT_TRUE(GetQuestionStore().IsPopupOpen());
+    ASSERT_NE(popups.Recorder().Last(), nullptr);
+    EXPECT_EQ(popups.Recorder().Last()->type, 3);
+    // Shown once: the next frames leave the open popup alone.
+    CMainGame::ShowWaitingQuestion();
+    EXPECT_EQ(popups.Recorder().Popups().size(), 1u);
+    GetQuestionStore().Clear();
 }
 
 }  // namespace

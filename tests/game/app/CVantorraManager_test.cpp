@@ -2,6 +2,9 @@
 #include "app/CIntro.h"
 #include "app/CVantorraManager.h"
 
+#include "support/TestArchive.h"
+
+#include "OrvaneMedia.h"
 #include "Win32Compat.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +58,27 @@ protected:
     {
         m_now += ms;
         NWin32::SetTimeOverride(m_now);
+    }
+    // An archive holding one video of one or two colours, ten frames a second.
+    static bool MountVideo(NTestSupport::CTestArchive& archive, const std::string& file, int frames)
+    {
+        const std::uint32_t colours[] = {0xFF102040u, 0xFF204060u};
+        archive.Write(file, "");
+        return NOrvane::Media::WriteTestVideo(archive.Path(file), 32, 24, frames, 10, colours, 2) && archive.Mount();
+    }
+    // The intro current after its first frame, with a start menu to switch to.
+    void EnterIntro(CIntro& intro, CStateProbe& menu)
+    {
+        CVantorraManager& manager = GetVantorraManager();
+        manager.AddClient("IntroUnderTest", &intro);
+        manager.AddClient("StartMenu", &menu);
+        manager.SwitchTo("IntroUnderTest");
+        manager.Frame();
+    }
+    void Step()
+    {
+        Advance(CEngineClock::StepPeriod);
+        GetVantorraManager().Frame();
     }
     DWORD m_now = 5000;
     Log log;
@@ -175,6 +199,57 @@ TEST_F(VantorraManagerTest, IntroSkipsFourMissingVideosAndTheFifthStepSwitches)
     intro.MsgLButtonUp({0, 0});
     Advance(CEngineClock::StepPeriod);
     manager.Frame();
+    EXPECT_EQ(manager.GetCurrentClient(), &menu);
+    manager.Shutdown();
+}
+
+TEST_F(VantorraManagerTest, IntroPlaysAVideoTheDataHasToItsEndAndSkipsTheMissingOnes)
+{
+    NTestSupport::CTestArchive archive("intro");
+    // Six frames at ten a second.
+    ASSERT_TRUE(MountVideo(archive, "videos/intro.wmv", 6));
+    CVantorraManager& manager = GetVantorraManager();
+    CIntro intro;
+    CStateProbe menu("StartMenu", log);
+    EnterIntro(intro, menu);
+    // Three missing videos in three steps; the fourth opens the intro video.
+    for (int step = 1; step <= 4; ++step)
+        Step();
+    ASSERT_EQ(manager.GetCurrentClient(), &intro);
+    EXPECT_EQ(intro.Player().OpenFile(), "videos/intro.wmv");
+    EXPECT_TRUE(intro.Queue().empty());
+    // The container's length (the last frame's time; at most the six frames' 600 ms).
+    const double length = intro.Player().LengthMs();
+    EXPECT_GE(length, 500.0);
+    EXPECT_LE(length, 600.0);
+    int frames = 0;
+    for (; manager.GetCurrentClient() == &intro && frames < 100; ++frames)
+        Step();
+    // It played its length in steps of 20 ms, then the next step switched.
+    const int steps = static_cast<int>((length + CEngineClock::StepPeriod - 1) / CEngineClock::StepPeriod);
+    EXPECT_GE(frames, steps);
+    EXPECT_LE(frames, steps + 1);
+    EXPECT_GE(intro.Player().FramesShown(), 5);
+    EXPECT_EQ(manager.GetCurrentClient(), &menu);
+    EXPECT_TRUE(intro.Player().OpenFile().empty());
+    manager.Shutdown();
+}
+
+TEST_F(VantorraManagerTest, AKeyReleaseDuringAVideoEndsTheIntroAtTheNextStep)
+{
+    NTestSupport::CTestArchive archive("intro_key");
+    ASSERT_TRUE(MountVideo(archive, "videos/orvane.wmv", 50));
+    CVantorraManager& manager = GetVantorraManager();
+    CIntro intro;
+    CStateProbe menu("StartMenu", log);
+    EnterIntro(intro, menu);
+    Step();
+    ASSERT_EQ(intro.Player().OpenFile(), "videos/orvane.wmv");
+    Step();
+    ASSERT_FALSE(intro.Player().IsFinished());
+    intro.MsgKeyUp(27, 1, 0);
+    EXPECT_TRUE(intro.Player().IsFinished());
+    Step();
     EXPECT_EQ(manager.GetCurrentClient(), &menu);
     manager.Shutdown();
 }

@@ -2,7 +2,9 @@
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
 #include "app/Helpers.h"
+#include "support/TestArchive.h"
 #include "support/VelHarness.h"
+#include "datagen/ScreenManifest.h"
 
 #include "Src/VelLibEngine.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -175,4 +178,47 @@ TEST(Helpers, SoundActiveSetsBothMasterLevelsOnlyWhenItChanges)
               (std::vector<std::string>{"SetClassVolume TM2_SoundEffekte 0", "SetClassVolume TM2_Musik 0",
                                         "SetClassVolume TM2_SoundEffekte 255", "SetClassVolume TM2_Musik 255"}));
     EXPECT_TRUE(stored);
+}
+
+TEST(Helpers, AnEngineErrorWhileDrawingPaintsTheFrameRedAndIsReleased)
+{
+    NTestSupport::CVelHarness harness;
+    ASSERT_NE(NVelLib::g_pEngineErrorFactory, nullptr);
+    NVelLib::g_pEngineSpare->ClearCallLog();
+    EXPECT_TRUE(RenderOrRedFrame("Probe", [] {}));
+    const auto clean = NVelLib::g_pEngineSpare->CallLog();
+    EXPECT_EQ(std::count(clean.begin(), clean.end(), "Clear 3 FFFF0000 1 0"), 0);
+    // Thrown from inside the drawing: red, and the exception released (ASan sees a leak else).
+    EXPECT_FALSE(RenderOrRedFrame("Probe", [] { throw NVelLib::g_pEngineErrorFactory->Create(7, "probe", 1); }));
+    const auto red = NVelLib::g_pEngineSpare->CallLog();
+    EXPECT_EQ(std::count(red.begin(), red.end(), "Clear 3 FFFF0000 1 0"), 1);
+    // A null exception pointer is only painted.
+    EXPECT_FALSE(RenderOrRedFrame("Probe", [] { throw static_cast<NVantorra::IBaseException*>(nullptr); }));
+}
+
+TEST(Helpers, TheInputMethodScreenIsMadeHiddenWhenTheDataHasIt)
+{
+    NTestSupport::CVelHarness harness;
+    {
+        NTestSupport::CTestArchive archive("ime_missing");
+        ASSERT_TRUE(archive.Mount());
+        EXPECT_EQ(CreateInputMethodScreen("Probe"), nullptr);
+    }
+    {
+        // A file that is no screen file gives none either.
+        NTestSupport::CTestArchive archive("ime_garbage");
+        archive.Write(InputMethodScreenFile, "not a screen");
+        ASSERT_TRUE(archive.Mount());
+        EXPECT_EQ(CreateInputMethodScreen("Probe"), nullptr);
+    }
+    NTestSupport::CTestArchive archive("ime");
+    archive.Write(InputMethodScreenFile,
+                  NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen System_IMEScreen 0 0 800 600\n", "test")));
+    ASSERT_TRUE(archive.Mount());
+    NVelLib::CDrawable* screen = CreateInputMethodScreen("Probe");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsVisible());
+    DestroyDrawable(screen);
+    EXPECT_EQ(screen, nullptr);
+    DestroyDrawable(screen);  // nothing left: nothing happens
 }
