@@ -86,8 +86,8 @@ CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMainMenu* men
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The edit boxes, the map and the text boxes are not in the game yet: their places are bound
-    // by name; the arrows are the game's icon buttons.
+    // The edit boxes and the map are not in the game yet: their places are bound by name; the
+    // values show in text boxes and the arrows are the game's icon buttons.
     for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
                               "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
                               "SE_TbEx_Startkapital"})
@@ -121,6 +121,7 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
     for (const auto& [name, delta] : {std::pair<const char*, int>{decrease, -1}, {increase, 1}}) {
         auto* button = static_cast<CIconButton*>(FindControl(name, "CIconButton"));
         button->SetClickSound(90);
+        button->Text(delta < 0 ? u"<" : u">");
         CMenuSignFace::Attach(button, 0);
         button->Enable(enabled);
         const int d = delta;
@@ -139,12 +140,15 @@ void CNewGameSettingsScreen::Destroy()
 void CNewGameSettingsScreen::ShowTown()
 {
     m_townText = m_town >= 0 ? m_towns[static_cast<std::size_t>(m_town)].name : std::u16string();
+    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText, false);
 }
 
 void CNewGameSettingsScreen::ShowProperty()
 {
     m_propertyText = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d", m_property));
     m_propertyDescription = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d_DESC", m_property));
+    CMenuSignFace::Label(FindControl("SE_TbValue_Eigenschaft", nullptr), m_propertyText);
+    CMenuSignFace::Label(FindControl("SE_TbEx_Eigenschaft", nullptr), m_propertyDescription);
 }
 
 void CNewGameSettingsScreen::Update()
@@ -152,12 +156,14 @@ void CNewGameSettingsScreen::Update()
     if (m_menu && m_menu->IsScenarioMode()) {
         m_capitalText = LoadText("IDTM_LEVEL_SCENARIO");
         m_capitalDescription = LoadText("IDTM_MM_AUTO_STARTKAPITAL");
-        return;
+    } else {
+        m_capitalText = LoadText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d", m_capital));
+        std::u16string gold;
+        FormatGold(gold, StartCapitalGold(g_GameInfo.level, m_capital));
+        m_capitalDescription = FillText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d_DESC", m_capital), {gold});
     }
-    m_capitalText = LoadText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d", m_capital));
-    std::u16string gold;
-    FormatGold(gold, StartCapitalGold(g_GameInfo.level, m_capital));
-    m_capitalDescription = FillText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d_DESC", m_capital), {gold});
+    CMenuSignFace::Label(FindControl("SE_TbValue_Startkapital", nullptr), m_capitalText);
+    CMenuSignFace::Label(FindControl("SE_TbEx_Startkapital", nullptr), m_capitalDescription);
 }
 
 void CNewGameSettingsScreen::EnableStart()
