@@ -163,11 +163,12 @@ void CStartMenu::Enter()
     // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
-    // The backdrop stands in for the harbour scene behind the menu until the scene exists.
+    // The menu's stage shows the harbour scene; the backdrop stays only when the menu cannot open.
     if (!m_menu)
         m_menu = new CMainMenu;
     try {
         m_menu->Open(false, true, true);
+        m_backdrop->Show(false);
     } catch (const NOrvane::CException& e) {
         NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
         m_menu->Close();

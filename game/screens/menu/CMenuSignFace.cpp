@@ -1,6 +1,7 @@
 #include "screens/menu/CMenuSignFace.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CTextBoxEx.h"
 
 #include "Src/CEvent.h"
@@ -35,6 +36,15 @@ CMenuSignFace* CMenuSignFace::Panel(NVelLib::CDrawable* page)
 
 bool CMenuSignFace::Label(NVelLib::CDrawable* place, const std::u16string& text, bool small, std::uint32_t ink)
 {
+    if (auto* edit = dynamic_cast<NVelLib::CEditBox*>(place)) {
+        if (!edit->Font())
+            edit->Font(NVelLib::CFontPtr(small ? SMALL_FONT : FONT, nullptr));
+        edit->Colour(ink, 0);
+        edit->Colour(ink, 1);
+        if (edit->Text() != text)
+            edit->Text(text);
+        return true;
+    }
     if (auto* ex = dynamic_cast<NVelLib::CTextBoxEx*>(place)) {
         if (!ex->Font())
             ex->Font(NVelLib::CFontPtr(small ? SMALL_FONT : FONT, nullptr));

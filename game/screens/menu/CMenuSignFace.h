@@ -30,8 +30,8 @@ public:
     // The sand panel behind a page's drawables, attached once.
     static CMenuSignFace* Panel(NVelLib::CDrawable* page);
 
-    // Gives a text box or an extended text box of a menu screen the menu's font, the ink and
-    // the text; a place of another class is left alone. False then.
+    // Gives a text box, an extended text box or an edit box of a menu screen the menu's font,
+    // the ink and the text; a place of another class is left alone. False then.
     static bool Label(NVelLib::CDrawable* place, const std::u16string& text, bool small = true,
                       std::uint32_t ink = INK);
 

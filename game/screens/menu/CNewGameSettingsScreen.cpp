@@ -13,6 +13,8 @@
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
+
+#include "Drawables/CEditBox.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 
 #include "Src/CDrawable.h"
@@ -86,13 +88,15 @@ CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMainMenu* men
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The edit boxes and the map are not in the game yet: their places are bound by name; the
+    // The map is not in the game yet: its place is bound by name; the names are edit boxes, the
     // values show in text boxes and the arrows are the game's icon buttons.
     for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
                               "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
                               "SE_TbEx_Startkapital"})
         RequirePlace(place);
     Prepare();
+    BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
+    BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
     const CGameInfo& info = g_GameInfo;
     BindArrows("SE_BtnDec_Stadt", "SE_BtnInc_Stadt", [this](int d) {
         const int n = static_cast<int>(m_towns.size());
@@ -112,6 +116,25 @@ void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
     ShowProperty();
     Update();
     EnableStart();
+}
+
+void CNewGameSettingsScreen::BindName(const char* place, const std::u16string& name,
+                                      std::function<bool(const std::u16string&)> take)
+{
+    // The name is the page's own copy, which the box shows again when the rules refuse a text.
+    auto* box = dynamic_cast<NVelLib::CEditBox*>(FindControl(place, nullptr));
+    if (!box)
+        return;
+    box->MaxLengthCh(m_nameLength - 1);
+    CMenuSignFace::Label(box, name, false);
+    const std::weak_ptr<bool> alive = m_alive;
+    // A typed text the name rules refuse is taken back in the box.
+    const std::u16string* kept = &name;
+    box->sig_text_changed.connect([alive, box, take, kept] {
+        if (alive.expired() || take(box->Text()))
+            return;
+        box->Text(*kept);
+    });
 }
 
 void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increase, std::function<void(int)> step,
