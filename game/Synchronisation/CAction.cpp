@@ -9,7 +9,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CChronicleNewPlayer.h"

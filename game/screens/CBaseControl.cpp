@@ -1,10 +1,12 @@
 #include "screens/CBaseControl.h"
 
+#include "Drawables/CTextBox.h"
 #include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
@@ -252,4 +254,38 @@ std::string CBaseControl::ScreenBaseName(const std::string& file)
 {
     const std::size_t cut = file.rfind('_');
     return cut == std::string::npos ? file : file.substr(0, cut);
+}
+
+void CopyTextBoxContent(NVelLib::CDrawable* target, NVelLib::CDrawable* source)
+{
+    if (target == nullptr || source == nullptr || target == source)
+        return;
+    NVelLib::CPoint pos;
+    target->Pos(pos);
+    int w = 0, h = 0;
+    target->Size(w, h);
+    const bool visible = target->IsVisible();
+    const std::string& textBox = NVelLib::ClassNames::CTextBox;
+    auto* text = target->ClassName() == textBox && source->ClassName() == textBox
+                     ? static_cast<NVelLib::CTextBox*>(target)
+                     : nullptr;
+    std::u16string ownText;
+    NVelLib::CFontPtr ownFont;
+    if (text != nullptr) {
+        ownText = text->Text();
+        ownFont = text->Font();
+    }
+    source->Copy(target);
+    // Moving, sizing and showing post events whose handlers may delete the target.
+    const std::weak_ptr<void> alive = target->AliveToken();
+    target->SetPos(pos);
+    if (!alive.expired())
+        target->SetSize(w, h);
+    if (!alive.expired())
+        target->Show(visible);
+    if (alive.expired() || text == nullptr)
+        return;
+    text->Text(ownText);
+    text->Font(ownFont);
+    text->LayoutDirty(true);
 }

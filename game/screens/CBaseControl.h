@@ -123,3 +123,8 @@ private:
     std::map<std::string, SHeld> m_controls;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
+
+// Restyles the target with the look of the source: every property of the source is copied onto
+// the target, which then gets back its own position, size and visibility and, when both are
+// "CTextBox" drawables, its own text and font, laid out again.
+void CopyTextBoxContent(NVelLib::CDrawable* target, NVelLib::CDrawable* source);

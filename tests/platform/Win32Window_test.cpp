@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <vector>
 
@@ -51,6 +53,12 @@ TEST(GameWindow, CursorCountAndKeyboardState)
     WORD c = 0;
     EXPECT_EQ(ToAscii('Q', 0x10, state, &c, 0), 1);
     EXPECT_EQ(c, 'Q');
+    // The numeric pad gives its digits and operators; a key without a character gives none.
+    for (const auto& [vk, ch] : {std::pair{0x60u, '0'}, {0x69u, '9'}, {0x6Bu, '+'}, {0x6Du, '-'}}) {
+        EXPECT_EQ(ToAscii(vk, 0, state, &c, 0), 1) << vk;
+        EXPECT_EQ(c, static_cast<WORD>(ch)) << vk;
+    }
+    EXPECT_EQ(ToAscii(0x6C, 0, state, &c, 0), 0);
     NWin32::ResetKeyboardState();
 }
 

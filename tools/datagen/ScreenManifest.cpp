@@ -1,5 +1,8 @@
 #include "datagen/ScreenManifest.h"
 
+#include "Drawables/CButton.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
@@ -52,6 +55,19 @@ private:
     std::unique_ptr<NVelLib::CDrawableFactory> m_own;
 };
 
+// A slider runs along its longer side: the background covers it, the knob is a square at the
+// start, and the buttons stay hidden.
+void LaySliderOut(NVelLib::CSlider& slider, int width, int height)
+{
+    const bool vertical = height > width;
+    const int side = vertical ? width : height;
+    if (NVelLib::CStatic* back = slider.Background())
+        back->SetSize(width, height);
+    if (NVelLib::CButton* knob = slider.DragButton())
+        knob->SetSize(side, side);
+    slider.Vertical(vertical);
+}
+
 NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
 {
     NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw(d.type.c_str(), d.name.c_str(), parent);
@@ -61,6 +77,8 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
     made->SetSize(d.width, d.height);
     made->Show(d.visible);
     made->Enable(d.enabled);
+    if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made))
+        LaySliderOut(*slider, d.width, d.height);
     if (!d.picture.empty())
         if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));

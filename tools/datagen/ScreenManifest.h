@@ -8,7 +8,8 @@
 //
 // A line is: class, name, x y width height (relative to the parent), then the optional words
 // "hidden", "disabled" and, for a CStaticImg, "picture=<texture file>" (shown from its top left
-// at the drawable's size). Two more spaces of indent than the line above make a child of it;
+// at the drawable's size). A CSlider runs along its longer side with its knob a square at the
+// start. Two more spaces of indent than the line above make a child of it;
 // the first line is the root, and only a container class may have children.
 #pragma once
 

@@ -1,5 +1,6 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
-// "scripts\<name>_800x600.screen"; the game's own drawable types may stand in them, and the
+// "scripts\<name>_800x600.screen", and one named <file>.screen.txt keeps the file name
+// "scripts\<file>.screen" as it stands; the game's own drawable types may stand in them, and the
 // pictures a manifest names must be in the data already (the pictures entry runs before). Each
 // written file is loaded back through the drawable factory and saved again; the entry fails
 // unless that gives the same bytes.
@@ -55,7 +56,9 @@ void WriteScreens(const SContext& context)
                 throw std::runtime_error("screens/" + manifest.filename().string() + ": the picture " + picture +
                                          " is not in the data");
         }
-        const std::string name = NVelData::ScreenFileName(manifest.stem().string());
+        const std::string stem = manifest.stem().string();
+        const bool fixedName = stem.size() > 7 && stem.ends_with(".screen");
+        const std::string name = fixedName ? stem : NVelData::ScreenFileName(stem);
         const std::string bytes = NVelData::ScreenFileBytes(root);
         WriteBytes(context.output / "scripts" / name, bytes);
         written.emplace_back("scripts\\" + name, bytes);

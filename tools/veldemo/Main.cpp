@@ -32,6 +32,7 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
+#include "demowindow/CDemoWindow.h"
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
@@ -118,64 +119,6 @@ private:
     bool m_lit = false;
 };
 
-class CDemoClient : public CW32VantorraClient {
-public:
-    void AppInit() override {}
-    void AppExit() override {}
-};
-
-class CDemoServer : public IVantorraServer {
-public:
-    explicit CDemoServer(HWND window) : m_window(window) {}
-    HWND GetWindow() override { return m_window; }
-
-private:
-    HWND m_window;
-};
-
-bool WritePpm(const std::string& path)
-{
-    int w = 0, h = 0;
-    const std::uint32_t* px = g_pEngineSpare ? g_pEngineSpare->Framebuffer(&w, &h) : nullptr;
-    if (!px)
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << w << " " << h << "\n255\n";
-    for (int i = 0; i < w * h; ++i) {
-        const char rgb[3] = {static_cast<char>((px[i] >> 16) & 0xFF), static_cast<char>((px[i] >> 8) & 0xFF),
-                             static_cast<char>(px[i] & 0xFF)};
-        out.write(rgb, 3);
-    }
-    return static_cast<bool>(out);
-}
-
-// A button file: the drawable header at (x, y), w x h, then the button's record with the font
-// file, centred white text with a two-pixel drop shadow and no animations.
-bool WriteButtonFile(const std::filesystem::path& path, int x, int y, int w, int h, const char* font)
-{
-    CVelFile f;
-    if (!f.Open(path.string().c_str(), CVersionedFile::FileModeWrite))
-        return false;
-    CWidgetRecord r(3168);
-    for (int i = 0; i < 4; ++i)
-        r.I32(16 + 4 * i, -1);
-    for (int i = 0; i < 5; ++i)
-        r.U32(1056 + 4 * i, 0xFFFFFFFFu);
-    r.U32(1076, 0xFF000000u);
-    r.Text(1080, font);
-    for (int i = 0; i < 7; ++i)
-        r.Text(1336 + 256 * i, "-none-");
-    r.I32(3132, 2);  // centred
-    r.I32(3136, 0);
-    r.I32(3140, 2);  // drop shadow
-    r.I32(3144, 2);
-    NVelData::WriteDrawableHeader(f, x, y, w, h);
-    f.Write(r.Data(), r.Size());
-    f.Close();
-    return true;
-}
-
-// The files of the widgets, in the demo's data folder.
 void WriteWidgetFiles(const std::filesystem::path& data)
 {
     const std::filesystem::path sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -183,7 +126,7 @@ void WriteWidgetFiles(const std::filesystem::path& data)
     std::filesystem::copy_file(sans, data / "sans.ttf", std::filesystem::copy_options::overwrite_existing, ec);
     CFont::CreateTruetype("sans.ttf", "sans20", 0, 20, (data / "sans20.fnt").string().c_str());
     std::ofstream(data / "panel.png", std::ios::binary) << NVelData::PngBytes(220, 64, 0xC0281E14u);
-    WriteButtonFile(data / "newgame.btn", 570, 150, 200, 44, "sans20.fnt");
+    CDemoWindow::WriteTextButtonFile(data / "newgame.btn", 570, 150, 200, 44, "sans20.fnt", 0xFFFFFFFFu, 2, 2);
 }
 
 // The widgets: the harbour scene, a panel picture and a button on it; null when the scene does
@@ -258,33 +201,19 @@ int main(int argc, char** argv)
         WriteWidgetFiles(data);
     WriteTextSceneData(data.string());
 
-    // The software framebuffer is the engine's backend for this program.
-    NVantorra::IErrorFactory* errors = nullptr;
-    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &errors,
-                        &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D, &g_pEngineResMgr, &g_pEngineObjectFactory,
-                        &g_pEngineSpare, 1);
     std::ostringstream report;
-    VelLibInit(report);
+    CDemoWindow::StartLibrary(report);
     g_pArchiveMgr->AddArchive(data.string().c_str());
     if (!widgets.empty() && !g_pArchiveMgr->AddArchive(widgets.c_str())) {
         std::cerr << "veldemo: no data folder " << widgets << "\n";
         return 2;
     }
 
-    HWND window = NWin32::CreateGameWindow("VelLib demo", windowWidth, windowHeight);
-    std::cerr << "veldemo: " << (NWin32::IsRealWindow(window) ? "window" : "headless") << "\n";
-    CDemoServer server(window);
-    NOrvane::PluginManager().Register<IVantorraServer>(kVantorraServerName, &server);
-
     int exitCode = 0;
     {
-        CDemoClient client;
-        client.Init();
-        CVantorraClient::PresentationParameters params = {};
-        client.Setup(params);
-        client.SetupChange(params);
-        g_pEngineDevice->SetPresentationParameters(params);
-        client.Enter();
+        CDemoWindow window("VelLib demo", windowWidth, windowHeight);
+        std::cerr << "veldemo: " << (window.IsReal() ? "window" : "headless") << "\n";
+        window.Start();
 
         Texture frame;
         frame.Load(g_pEngineResMgr, "frame.png");
@@ -315,46 +244,19 @@ int main(int argc, char** argv)
             top = sea;
         }
 
-        auto proc = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_SIZE)
-                client.OnSizeChange(static_cast<int>(lp & 0xFFFF), static_cast<int>((lp >> 16) & 0xFFFF));
-            return client.WndProc(w, m, wp, lp);
-        };
-        auto frame1 = [&] {
-            const bool open = NWin32::DispatchWindowMessages(window, proc);
-            client.Render();
-            g_pEngineDevice->Present(window);
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-            return open;
-        };
-        bool open = true;
-        for (int n = 0; open && (frames < 0 || n < frames); ++n)
-            open = frame1();
-        if (!dump.empty() && !WritePpm(dump)) {
+        CDemoWindow::SRun run;
+        run.frames = frames;
+        run.dump = dump;
+        run.waitFile = waitFile;
+        run.timeoutMs = timeoutMs;
+        if (!window.Run(run)) {
             std::cerr << "veldemo: cannot write " << dump << "\n";
             exitCode = 1;
         }
-        if (!waitFile.empty()) {
-            const std::string request = dump + ".request";
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-            while (open && !std::filesystem::exists(waitFile) && std::chrono::steady_clock::now() < end) {
-                open = frame1();
-                if (!dump.empty() && std::filesystem::exists(request)) {
-                    if (!WritePpm(dump))
-                        exitCode = 1;
-                    std::filesystem::remove(request);
-                }
-            }
-        }
         top->Destroy();
-        client.Render();
-        client.Leave();
-        client.Exit();
+        window.Stop();
     }
-    NOrvane::PluginManager().Unregister(kVantorraServerName);
-    NWin32::DestroyGameWindow(window);
-    VelLibExit(report);
-    ReleaseVantorraEngine();
+    CDemoWindow::StopLibrary(report);
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return exitCode;

@@ -15,7 +15,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 
 #include "OrvaneException.h"
 

@@ -108,6 +108,12 @@ public:
     int HAlign() const { return m_hAlign; }
     int VAlign() const { return m_vAlign; }
     std::uint32_t TextColour(int i) const { return m_textColours[static_cast<std::size_t>(i)]; }
+    // The text colour of a state 0-4; other states are ignored.
+    void TextColour(int i, std::uint32_t colour)
+    {
+        if (i >= 0 && i < static_cast<int>(m_textColours.size()))
+            m_textColours[static_cast<std::size_t>(i)] = colour;
+    }
     bool AnimationLoaded(int i) const { return m_loaded[static_cast<std::size_t>(i)] != 0; }
     CAnimation& Animation(int i) { return m_anims[static_cast<std::size_t>(i)]; }
     bool HasRepeatTimer() const { return m_repeatTimer != nullptr; }

@@ -331,6 +331,31 @@ bool CSlider::LoadProperties(CVelFile& file)
     return true;
 }
 
+bool CSlider::SaveProperties(CVelFile& file)
+{
+    if (!CDrawable::SaveProperties(file))
+        return false;
+    CWidgetRecord r(RecordSize);
+    r.I32(4, m_buttonInc);
+    r.I32(8, m_min);
+    r.I32(12, m_max);
+    r.I32(16, m_buttonDec);
+    // A drag in progress is no property of the slider.
+    r.U32(20, m_flags & ~SF_DRAGGING);
+    r.Text(24, RESNAME_NONE);
+    r.Text(280, RESNAME_NONE);
+    r.I32(536, m_pageDec);
+    r.I32(540, m_pageInc);
+    if (!r.Write(file, GetName(), kSource, 480))
+        return false;
+    if (!g_pDrawableFab)
+        return false;
+    for (CDrawable* child : std::initializer_list<CDrawable*>{m_back, m_inc, m_dec, m_knob})
+        if (!child || !g_pDrawableFab->SaveType(child->ClassName().c_str(), child, file))
+            return false;
+    return true;
+}
+
 void CSlider::DefaultProperties()
 {
     SetSize(200, 25);

@@ -39,8 +39,9 @@ public:
     bool EventFilter(CObject* target, CEvent* event) override;
     void OnTimer(CTimerEvent* event) override;
     bool LoadProperties(CVelFile& file) override;
-    // Writes nothing and reports success: the slider's record is read only.
-    bool SaveProperties(CVelFile&) override { return true; }
+    // Writes the newest record form and the four children (background, increase, decrease,
+    // knob), which is what `LoadProperties` reads back.
+    bool SaveProperties(CVelFile& file) override;
     void DefaultProperties() override;
     void Copy(CDrawable* target) const override;
 

@@ -1,5 +1,7 @@
 #include "Frontend2D/Drawables/CHotKeyTable.h"
 
+#include "Frontend2D/Drawables/KeyNames.h"
+
 const int CHotKeyTable::kDefaultKeys[kDefaultCount] = {
     32, 82, 72, 87, 71, 76, 75, 77, 80,    // Space R H W G L K M P
     67, 78, 66, 74, 8, 83, 27, 9, 42,      // C N B J Backspace S Escape Tab Print
@@ -114,6 +116,11 @@ int CHotKeyTable::KeyValue(int id) const
 {
     const SEntry* e = Find(id);
     return e != nullptr ? e->key : 0;
+}
+
+std::u16string CHotKeyTable::KeyName(int id) const
+{
+    return GetKeyName(KeyValue(id));
 }
 
 bool CHotKeyTable::HandleKey(int key, bool down)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CHotKeyTable : public NVelLib::CObject {
@@ -40,6 +41,8 @@ public:
     bool IsEnabled() const { return m_enabled; }
     // The key bound to the id; 0 for none or an id without entry.
     int KeyValue(int id) const;
+    // The display text of the key bound to the id (of key 0 for an id without entry).
+    std::u16string KeyName(int id) const;
     // True when the key event is consumed.
     bool HandleKey(int key, bool down);
     // Calls the release handler of every held key (the pressed states stay).

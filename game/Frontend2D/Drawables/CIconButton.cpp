@@ -220,7 +220,14 @@ void CIconButton::OnHit(NVelLib::CHitEvent* event)
 
 void CIconButton::OnDraw(NVelLib::CDrawEvent* event)
 {
+    // The label takes the colour of the state it is drawn in.
+    const int labelState = State();
+    if (labelState >= 0 && labelState < kStates)
+        TextColour(labelState, labelColours[static_cast<std::size_t>(labelState)]);
+    const std::weak_ptr<void> alive = AliveToken();
     NVelLib::CButton::OnDraw(event);
+    if (alive.expired())
+        return;
     NVelLib::CRenderData* data = event->RenderData();
     if (data == nullptr || data->m_pRenderer2D == nullptr)
         return;

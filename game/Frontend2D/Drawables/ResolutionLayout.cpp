@@ -1,5 +1,6 @@
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 
+#include "Frontend2D/Drawables/CExTooltip.h"
 #include "screens/CBaseControl.h"
 
 #include "OrvaneException.h"
@@ -26,6 +27,11 @@ const char* const kEdgeNames[kEdgeScrollCount] = {
     "TMPL_TL_1",            "TMPL_TR_1",           "TMPL_BL_1",             "TMPL_BR_1",
     "TMPL_TL_2",            "TMPL_TR_2",           "TMPL_BL_2",             "TMPL_BR_2",
 };
+
+constexpr const char* kTooltipLayoutScreen = "LAYOUT_800x600.screen";
+constexpr const char* kTooltipTemplate = "TMPL_TooltipEx";
+constexpr int kTooltipRight = 1280;
+constexpr int kTooltipBottom = 1024;
 
 struct SHeldScreen {
     NVelLib::CDrawable* screen = nullptr;
@@ -192,6 +198,28 @@ NVelLib::CDrawable* LayoutScreen(int set, int which)
         return nullptr;
     const SHeldScreen& held = State().screens[static_cast<std::size_t>(set * 2 + which)];
     return held.alive.expired() ? nullptr : held.screen;
+}
+
+void LoadTooltipTemplate(CExTooltip& tooltip)
+{
+    NVelLib::CDrawable* screen = LoadLayoutScreen(kTooltipLayoutScreen);
+    const std::weak_ptr<void> alive = screen->AliveToken();
+    struct SDestroy {
+        NVelLib::CDrawable* screen;
+        const std::weak_ptr<void>& alive;
+        ~SDestroy()
+        {
+            if (!alive.expired() && screen->IsCreated())
+                screen->Destroy();
+        }
+    } destroy{screen, alive};
+    NVelLib::CWindowManager* wm = LookupManager();
+    NVelLib::CDrawable* frame = wm != nullptr ? wm->FindDrawable(kTooltipTemplate, 0) : nullptr;
+    if (frame == nullptr)
+        return;
+    frame->Show(true);
+    tooltip.SetTemplate(frame);
+    tooltip.SetKeepInside(NVelLib::CRect(0, 0, kTooltipBottom, kTooltipRight));
 }
 
 void ResetResolutionLayout()

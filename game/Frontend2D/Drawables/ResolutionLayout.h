@@ -14,6 +14,7 @@ class CWindowManager;
 }
 
 class CBaseControl;
+class CExTooltip;
 
 namespace NResolutionLayout {
 
@@ -64,6 +65,11 @@ void LoadResolutionLayout(int set);
 void UnloadResolutionLayouts();
 // A loaded layout screen (which 0 or 1) of a set, or null.
 NVelLib::CDrawable* LayoutScreen(int set, int which);
+
+// Gives the extended tool tip its template "TMPL_TooltipEx" of "LAYOUT_800x600.screen" and keeps
+// it inside 1280 x 1024; the layout screen is loaded for this only (the same exceptions as
+// above) and destroyed again. Without the template the tool tip is left as it is.
+void LoadTooltipTemplate(CExTooltip& tooltip);
 
 // Unloads the layouts; back to set 0 with empty edge-scroll rectangles and the current
 // client's window manager.

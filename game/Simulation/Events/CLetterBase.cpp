@@ -6,10 +6,10 @@
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/ILetterObserver.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CSfxManager.h"
 #include "npc/CNPC.h"
-#include "screens/CLogbookMessagesPage.h"
 
 namespace {
 
@@ -205,6 +205,7 @@ void CLetterBase::GetSenderName(std::u16string& name) const
 
 void CLetterBase::RingBell()
 {
-    if (!g_GameFlow.IsPreRunning() && CLogbookMessagesPage::IsBellOn())
+    const ILetterObserver* observer = ILetterObserver::Registered();
+    if (!g_GameFlow.IsPreRunning() && observer && observer->RingsForNewLetter())
         GetSfxManager().Play(BELL_SOUND_ROW);
 }

@@ -9,7 +9,7 @@
 #include "Synchronisation/SavegameFile.h"
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"

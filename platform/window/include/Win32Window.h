@@ -114,7 +114,8 @@ BOOL GetCursorPos(POINT* point);
 // The window's rectangle on the screen (right and bottom one past the last pixel).
 BOOL GetWindowRect(HWND window, RECT* rect);
 // Characters of a key under a keyboard state, for a US layout: letters, digits, space and the
-// usual punctuation (shift applies), return, tab, backspace and escape. Answers the number of
+// usual punctuation (shift applies), the numeric pad's digits and operators, return, tab,
+// backspace and escape. Answers the number of
 // bytes written into chars (0 for a key without a character).
 int ToAscii(UINT vk, UINT scanCode, const BYTE* state, WORD* chars, UINT flags);
 

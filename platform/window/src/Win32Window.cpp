@@ -324,6 +324,8 @@ int ToAscii(UINT vk, UINT, const BYTE* state, WORD* chars, UINT)
             c = static_cast<char>(vk - 'A' + 1);
     } else if (vk >= '0' && vk <= '9') {
         c = shift ? Shifted(static_cast<char>(vk)) : static_cast<char>(vk);
+    } else if (vk >= 0x60 && vk <= 0x69) {
+        c = static_cast<char>('0' + (vk - 0x60));  // the numeric pad's digits
     } else {
         switch (vk) {
         case VK_SPACE: c = ' '; break;
@@ -331,6 +333,11 @@ int ToAscii(UINT vk, UINT, const BYTE* state, WORD* chars, UINT)
         case VK_TAB: c = '\t'; break;
         case VK_BACK: c = '\b'; break;
         case VK_ESCAPE: c = 0x1B; break;
+        case 0x6A: c = '*'; break;  // the numeric pad's operators
+        case 0x6B: c = '+'; break;
+        case 0x6D: c = '-'; break;
+        case 0x6E: c = '.'; break;
+        case 0x6F: c = '/'; break;
         case 0xBA: c = shift ? ':' : ';'; break;
         case 0xBB: c = shift ? '+' : '='; break;
         case 0xBC: c = shift ? '<' : ','; break;

@@ -17,7 +17,7 @@
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>

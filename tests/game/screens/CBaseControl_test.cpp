@@ -1,6 +1,8 @@
 #include "screens/CBaseControl.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 #include "datagen/ScreenManifest.h"
@@ -257,4 +259,40 @@ TEST_F(BaseControl, AControlThatDiedIsNotHandedOutFromTheCache)
     EXPECT_EQ(c.GetRoot(), nullptr);
     c.Show(true);
     c.Destroy();
+}
+
+TEST(CopyTextBoxContent, TheTargetTakesTheLookButKeepsItsPlaceSizeVisibilityAndText)
+{
+    CVelHarness h;
+    CTextBox look("Look", nullptr);
+    look.SetPos(5, 6);
+    look.SetSize(50, 10);
+    look.Colour(0, 0xFF112233u);
+    look.HorAlign(CTextBox::HA_RIGHT);
+    look.Text(u"Selected");
+    look.Show(false);
+    CTextBox row("Row", nullptr);
+    row.SetPos(100, 200);
+    row.SetSize(300, 20);
+    row.Text(u"Nassau");
+    row.LayoutDirty(false);
+    CopyTextBoxContent(&row, &look);
+    EXPECT_EQ(row.Colour(0), 0xFF112233u);
+    EXPECT_EQ(row.HorAlign(), CTextBox::HA_RIGHT);
+    CPoint p;
+    row.Pos(p);
+    EXPECT_EQ(p, CPoint(100, 200));
+    EXPECT_EQ(row.Rect(), CRect(0, 0, 20, 300));
+    EXPECT_TRUE(row.IsVisible());
+    EXPECT_EQ(row.Text(), u"Nassau");
+    EXPECT_TRUE(row.LayoutDirty());
+
+    // Only two plain text boxes keep the target's own text.
+    CTextBoxEx richLook("RichLook", nullptr), rich("Rich", nullptr);
+    richLook.Text(u"from the look");
+    rich.Text(u"own");
+    CopyTextBoxContent(&rich, &richLook);
+    EXPECT_EQ(rich.Text(), u"from the look");
+    CopyTextBoxContent(&row, nullptr);
+    EXPECT_EQ(row.Text(), u"Nassau");
 }

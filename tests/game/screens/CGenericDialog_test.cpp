@@ -12,6 +12,7 @@
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "support/DataFolder.h"
 #include "support/VelHarness.h"
 
 #include "OrvaneException.h"
@@ -265,5 +266,32 @@ TEST_F(GenericDialog, AButtonsHandlerMayCloseAndDeleteItsDialog)
     h.Move(at.x + 10, at.y + 10);
     h.LeftClick();
     EXPECT_EQ(box, nullptr);
+    h.Frame();
+}
+
+// The demo data's dialog screens hold the scroll area and its bar: a long body scrolls there.
+TEST_F(GenericDialog, TheDemoDialogScreensScrollALongBody)
+{
+    NTestSupport::CDataFolder data;
+    auto box = std::make_unique<CGenericDialog>();
+    box->SetStyle(1);
+    box->CreateFromTemplate(CGenericDialog::NewMessageBoxName(), nullptr);
+    ASSERT_NE(box->GetRoot(), nullptr);
+    auto* bar = dynamic_cast<CSlider*>(box->FindNamedChild("AD2_Scrollbar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(dynamic_cast<CScrollObject*>(box->FindNamedChild("AD2_ScrollDrawable")), nullptr);
+    EXPECT_FALSE(bar->IsVisible());
+    // The bar from the file runs down its length with a square knob.
+    EXPECT_TRUE(bar->TestFlag(CSlider::SF_VERTICAL));
+    ASSERT_NE(bar->DragButton(), nullptr);
+    EXPECT_EQ(bar->DragButton()->Rect(), CRect(0, 0, 16, 16));
+
+    box->SetText(std::u16string(1000, u'a'));
+    box->SetMargin(20);
+    ASSERT_TRUE(box->TextScrolling());
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(box->Body()->GetParent(), box->FindNamedChild("AD2_ScrollDrawable"));
+    EXPECT_GT(bar->Max(), bar->Min());
+    box->Destroy();
     h.Frame();
 }

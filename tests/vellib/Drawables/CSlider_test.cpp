@@ -7,6 +7,7 @@
 #include "Src/VelLibGlobals.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
+#include "datagen/ScreenManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,54 @@ TEST(Slider, AFileGivesTheRecordAndTheFourChildrenThroughTheFactory)
         CWidgetFile file(14, write(14, false));  // no knob
         EXPECT_EQ(CSlider::CreateDrawable("S", nullptr, file.in), nullptr);
     }
+}
+
+TEST(Slider, SavedRecordAndChildrenLoadBackToTheSameSliderAndBytes)
+{
+    CVelHarness h;
+    ASSERT_NE(g_pDrawableFab, nullptr);
+    std::unique_ptr<CDrawable> made(g_pDrawableFab->CreateTypeRaw("CSlider", "S", nullptr));
+    auto* s = static_cast<CSlider*>(made.get());
+    ASSERT_NE(s, nullptr);
+    s->SetPos(7, 9);
+    s->SetSize(20, 180);
+    s->Range(2, 40);
+    s->ButtonIncStep(3);
+    s->ButtonDecStep(4);
+    s->PageSteps(CPoint(5, 6));
+    s->Snap(true);
+    s->AutoDisable(true);
+    s->Vertical(true);
+    s->ShowButtons(true);
+    s->DecButton()->SetSize(20, 16);
+    s->IncButton()->SetSize(20, 16);
+    s->IncButton()->SetPos(0, 160);
+    s->DragButton()->SetSize(20, 30);
+    s->Background()->SetSize(20, 180);
+
+    const std::string first = NVelData::SavedScreenBytes(s);
+    CWidgetFile file(14, [](CVelFile&) {}, {{"s.screen", first}});
+    std::unique_ptr<CDrawable> loaded(g_pDrawableFab->CreateType(nullptr, "s.screen", nullptr, nullptr));
+    ASSERT_NE(loaded, nullptr);
+    auto* back = dynamic_cast<CSlider*>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    CPoint at;
+    back->Pos(at);
+    EXPECT_EQ(at, CPoint(7, 9));
+    EXPECT_EQ(back->Rect(), CRect(0, 0, 180, 20));
+    EXPECT_EQ(back->Min(), 2);
+    EXPECT_EQ(back->Max(), 40);
+    EXPECT_EQ(back->ButtonIncStep(), 3);
+    EXPECT_EQ(back->ButtonDecStep(), 4);
+    EXPECT_EQ(back->PageDecStep(), 5);
+    EXPECT_EQ(back->PageIncStep(), 6);
+    EXPECT_EQ(back->Flags(), s->Flags());
+    ASSERT_NE(back->Background(), nullptr);
+    EXPECT_EQ(back->DragButton()->GetName(), "S_bdr");
+    back->IncButton()->Pos(at);
+    EXPECT_EQ(at, CPoint(0, 160));
+    EXPECT_EQ(back->IncButton()->Rect(), CRect(0, 0, 16, 20));
+    EXPECT_EQ(back->DragButton()->Rect(), s->DragButton()->Rect());
+    // Saved again, the loaded slider gives the same bytes.
+    EXPECT_EQ(NVelData::SavedScreenBytes(back), first);
 }

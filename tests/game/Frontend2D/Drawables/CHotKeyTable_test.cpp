@@ -1,5 +1,6 @@
 #include "Frontend2D/Drawables/CHotKeyTable.h"
 
+#include "support/DemoTexts.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,32 @@ TEST(HotKeyTable, HandlersMayRebindClearOrDeleteTheTable)
     h.Frame();
     h.Message(WM_KEYUP, 32, 1);
     h.Frame();  // the deleted table left the client's filters
+}
+
+TEST(HotKeyTable, KeyNamesAreTheSpecialKeysTextsOrTheUpperCasedCharacter)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    CHotKeyTable table;
+    for (int id = 0; id < CHotKeyTable::kDefaultCount; ++id)
+        table.AddKey(id, CHotKeyTable::kDefaultKeys[id], nullptr, nullptr);
+    table.SetKeyValue(1, 0xBA);  // the US layout's ";" key
+    table.SetKeyValue(2, 0);
+    struct Case {
+        const char* label;
+        int id;
+        std::u16string name;
+    } cases[] = {
+        {"space", 0, u"Space"},
+        {"a character key, upper-cased", 3, u"W"},
+        {"a punctuation key", 1, u";"},
+        {"backspace", 13, u"Backspace"},
+        {"page down", 21, u"Page Down"},
+        {"the numeric pad's plus gives its character", 18, u"+"},
+        {"F5", 26, u"F5"},
+        {"no key bound", 2, u""},
+        {"an id without entry names key 0", 40, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table.KeyName(c.id), c.name) << c.label;
 }

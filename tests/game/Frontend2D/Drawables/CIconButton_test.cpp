@@ -114,14 +114,20 @@ TEST_F(IconButton, PressReleaseCursorAndTheHalfTransparentDisabledIcon)
     h.Move(300, 300);
     EXPECT_EQ(b->CurrentCursor(), 0);
 
+    // The label is drawn in the colour of the state it is in.
+    b->labelColours[CButton::ST_NORMAL] = 0xFF102030u;
+    b->labelColours[CButton::ST_DISABLED] = 0xFF808080u;
     h.TakeCalls();
     h.Frame();
+    EXPECT_EQ(b->TextColour(CButton::ST_NORMAL), 0xFF102030u);
+    EXPECT_NE(b->TextColour(CButton::ST_DISABLED), 0xFF808080u);
     auto calls = h.TakeCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetConstantColor 7DFFFFFF"), 0);
     b->Enable(false);
     h.Frame();
     calls = h.TakeCalls();
     EXPECT_EQ(b->State(), CButton::ST_DISABLED);
+    EXPECT_EQ(b->TextColour(CButton::ST_DISABLED), 0xFF808080u);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetConstantColor 7DFFFFFF"), 1);
     // Drawn at the centre (plus icon 31's adjust) and half transparent.
     EXPECT_NE(std::find_if(calls.begin(), calls.end(),

@@ -99,15 +99,25 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     LoadResolutionLayout(0);
     EXPECT_NE(LayoutScreen(0, 0), nullptr);
     EXPECT_TRUE(first->IsDestroyed());
-    // Set 1 has no screens in the data: it throws and leaves nothing loaded.
+    // Set 1 has its first screen but names no second one: it throws for the empty name after
+    // the first has loaded, and leaves nothing loaded.
     try {
         LoadResolutionLayout(1);
         FAIL() << "no exception";
     } catch (const NOrvane::CException& e) {
-        EXPECT_STREQ(e.what(), "Could not screenfile: 'MenuLayout_1280.screen'");
+        EXPECT_STREQ(e.what(), "Could not screenfile: ''");
     }
     for (int set = 0; set < 2; ++set)
         for (int which = 0; which < 2; ++which)
             EXPECT_EQ(LayoutScreen(set, which), nullptr);
     h.Frame();
+    EXPECT_EQ(h.Wm().FindDrawable("TMPL_Dialoge_1280", 0), nullptr);
+
+    // The 1280 x 1024 set's own screen is in the data under its name as it stands.
+    std::unique_ptr<CDrawable> wide(LoadLayoutScreen("MenuLayout_1280.screen"));
+    EXPECT_FALSE(wide->IsVisible());
+    SetResolutionLayoutIndex(1);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(240, 212));
+    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 260);
+    SetResolutionLayoutIndex(0);
 }

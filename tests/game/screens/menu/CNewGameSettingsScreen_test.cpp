@@ -4,7 +4,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 
 #include "support/DataFolder.h"
 #include "support/TestArchive.h"

@@ -1,4 +1,4 @@
-#include "screens/CNewGameSettings.h"
+#include "Synchronisation/CNewGameSettings.h"
 
 CNewGameSettings& GetNewGameSettings()
 {
