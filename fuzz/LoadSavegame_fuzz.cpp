@@ -1,10 +1,12 @@
 // The whole savegame load from the bytes of a file: unpacking, every block reader and the
 // restore of the game that ran before. The seeds are savegames of a small world, packed and in
 // the stored form, and a world in the middle of battles of every kind, written by the game's
-// own save.
+// own save. The small world holds a storm, pirate islands (one with its site map) and sea
+// markers.
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegamePacking.h"
@@ -14,6 +16,7 @@
 #include "support/SimulationFixtures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,8 +39,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Add(MapPos(610 + 400 * i, 700), 1);
     }
     EnsurePirateIslandCount(5);
-    if (CPiratesIsland* island = g_Islands.GetFirst())
+    if (CPiratesIsland* island = g_Islands.GetFirst()) {
         island->AddStrength(260);
+        island->AccessBauplatz();  // with its site map
+    }
+    // A chest at a treasure point and a trigger at a sea position.
+    if (CSeaMarker::Create(3, 0, g_Welt.GetTime() + 2560) == nullptr || CSeaMarker::CreateHideout(2, 900, 1000, g_Welt.GetTime() + 2560) == nullptr)
+        std::abort();
     g_GameInfo.firstName = u"Fuzz";
     g_GameInfo.logo = {'B', 'M', 0, 1, 2, 3};
     GetQuestionStore().Add(20, 0x20001, 1, 2);

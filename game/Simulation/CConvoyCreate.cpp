@@ -8,6 +8,7 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/FleetChoices.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
@@ -318,9 +319,7 @@ MapPos PickMapEdgePos(std::int16_t x, std::int16_t y)
     return PickMapEdgePos(MapPos(x, y));
 }
 
-// Least form of the convoys at work.
-
-CStadtHandle PickTreasureFleetTown(std::uint8_t /*nation*/)
+CStadtHandle PickTreasureFleetTown(std::uint8_t nation)
 {
-    return CStadtHandle();
+    return PickTownOfNation(nation);
 }

@@ -49,5 +49,5 @@ extern sigc::signal<void(std::uint32_t)> g_ConvoyRemovedSignal;
 
 // The map edge point for a position (as PickMapEdgePos of a map position).
 MapPos PickMapEdgePos(std::int16_t x, std::int16_t y);
-// Least form: a town of the nation for the treasure fleet (empty without one).
+// The town a new treasure fleet sails to first: one of the first towns of the nation (PickTownOfNation).
 CStadtHandle PickTreasureFleetTown(std::uint8_t nation);

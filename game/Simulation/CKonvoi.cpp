@@ -76,6 +76,8 @@ bool InList(const CHandleList& list, CObjectHandle handle)
     return false;
 }
 
+constexpr std::uint8_t ARMS_CANNONS = 5;
+
 CHaendler* TraderInUse(CHaendlerHandle h)
 {
     CHaendler* t = h.Resolve();
@@ -2926,11 +2928,21 @@ constexpr std::uint32_t FLAG_AT_ISLAND = 0x40000;
 constexpr std::uint32_t PATROL_SHIFT = 13;
 constexpr std::uint32_t PATROL_MASK = 7u << PATROL_SHIFT;
 constexpr std::uint32_t SEAT_WARNINGS = WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT;
-constexpr std::uint32_t CAPITAL_TYPES = 0xF000, ESCORT_TYPES = 0x0780, MILITARY_TYPES = CAPITAL_TYPES | ESCORT_TYPES;
+constexpr std::uint32_t CAPITAL_TYPES = 0xF000, ESCORT_TYPES = 0x0780;
 
 bool TypeIn(std::uint32_t mask, std::uint32_t type)
 {
     return type < 32 && ((mask >> type) & 1) != 0;
+}
+
+// The escorts a nation's fleets are built of: types 7-10, and the nation's own escort types
+// (nation 3 sails a galleon, type 11).
+std::uint32_t EscortTypes(std::uint8_t nation)
+{
+    std::uint32_t mask = ESCORT_TYPES;
+    for (std::uint32_t rank = 0; rank < 2 && nation <= 3; ++rank)
+        mask |= 1u << GetNationShipType(nation, rank);
+    return mask & ~CAPITAL_TYPES;
 }
 
 }  // namespace
@@ -3133,7 +3145,7 @@ bool CKonvoi::IsMilitaryFleetComplete() const
         return false;
     std::uint32_t military = 0;
     for (const CSchiffHandle& h : Ships)
-        if (const CSchiff* s = h.Resolve(); s != nullptr && TypeIn(MILITARY_TYPES, s->GetShipType()))
+        if (const CSchiff* s = h.Resolve(); s != nullptr && TypeIn(CAPITAL_TYPES | EscortTypes(Nation), s->GetShipType()))
             ++military;
     return military >= GetMilitaryFleetSize(Nation).total;
 }
@@ -3157,7 +3169,7 @@ void CKonvoi::RenewMilitaryFleet()
             continue;
         if (TypeIn(CAPITAL_TYPES, s->GetShipType()))
             capital.push_back(h);
-        else if (TypeIn(ESCORT_TYPES, s->GetShipType()))
+        else if (TypeIn(EscortTypes(Nation), s->GetShipType()))
             escorts.push_back(h);
         else
             s->Destroy();
@@ -3397,7 +3409,7 @@ void CKonvoi::SelectBattleShips()
     CConvoyCrew(*this).ChooseBattleShipsForFight();
 }
 
-bool CKonvoi::GiveShip(CSchiffHandle ship, CKonvoi& other)
+bool CKonvoi::MoveShipWithCargo(CSchiffHandle ship, CKonvoi& other)
 {
     CSchiff* s = ship.Resolve();
     if (s == nullptr || !HoldsShip(ship) || &other == this || other.ShipCount >= MAX_SHIPS)
@@ -3432,54 +3444,91 @@ bool CKonvoi::GiveShip(CSchiffHandle ship, CKonvoi& other)
     return true;
 }
 
-CConvoyHandle CKonvoi::SplitBeatenShips()
+CConvoyHandle CKonvoi::SplitIntact()
 {
-    CKonvoi* split = nullptr;
-    std::int32_t sailors = 0;
-    // Over a copy: moving a ship closes the gap in the slots.
-    const std::vector<CSchiffHandle> ships(std::begin(Ships), std::end(Ships));
-    for (const CSchiffHandle h : ships) {
+    // The intact ships: afloat and not fled.
+    std::vector<CSchiffHandle> intact;
+    std::int32_t guns = 0, sailors = 0;
+    for (const CSchiffHandle& h : Ships) {
         const CSchiff* s = h.Resolve();
-        if (s == nullptr || s->GetHull() <= 0 || s->GetState() == SHIPSTATE_FLIEHEN)
+        if (s == nullptr)
+            break;
+        if (s->GetHull() <= 0 || s->GetState() == SHIPSTATE_FLIEHEN)
             continue;
+        intact.push_back(h);
+        guns += s->GetGuns();
         sailors += s->GetSailors();
+    }
+    CConvoyGoods goods(*this);
+    const std::int16_t gunsTaken = goods.RemoveEquipment(ARMS_CANNONS, std::int16_t(std::min(guns, 0x7fff)));
+    const std::uint32_t capacityBefore = Capacity;
+    CKonvoi* split = nullptr;
+    for (const CSchiffHandle h : intact) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            continue;
+        std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+        goods.GetShipShare(*s, share, true);
+        std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
+        for (std::uint8_t g = 0; g < GOODS; ++g)
+            moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
+        for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
+            moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
+        const bool battleShip = s->IsBattleShip();
+        s->DetachFromConvoy();
         if (split == nullptr) {
             // The first intact ship founds the new convoy beside this one, in this battle.
-            std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
-            CConvoyGoods goods(*this);
-            goods.GetShipShare(*s, share, true);
-            std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
-            for (std::uint8_t g = 0; g < GOODS; ++g)
-                moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
-            for (std::uint8_t k = 0; k < ARMS; ++k)
-                moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
-            const bool battleShip = s->IsBattleShip();
-            RemoveShip(h);
-            h.Resolve()->DetachFromConvoy();
             const MapPos p = GetPosition();
             split = CConvoyCreate::NewKonvoiSplit(p.x, p.y, h, Battle.GetValue(), Nation);
-            if (split == nullptr)
-                return CConvoyHandle();
-            if (CSchiff* moved0 = h.Resolve())
-                moved0->SetBattleShipFlag(battleShip);
-            split->SetOwnerTrader(GetOwnerTrader());
-            split->Type = Type;
-            CConvoyGoods to(*split);
+            if (split == nullptr) {
+                AddShip(h);
+                for (std::uint8_t g = 0; g < GOODS; ++g)
+                    goods.AddGoods(g, moved[g]);
+                for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
+                    goods.AddEquipment(k, moved[GOODS + k]);
+                break;
+            }
+            split->TypeData = 0;
+        } else if (!split->AddShip(h)) {
+            AddShip(h);
             for (std::uint8_t g = 0; g < GOODS; ++g)
-                to.AddGoods(g, moved[g]);
-            for (std::uint8_t k = 0; k < ARMS; ++k)
-                to.AddEquipment(k, moved[GOODS + k]);
+                goods.AddGoods(g, moved[g]);
+            for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
+                goods.AddEquipment(k, moved[GOODS + k]);
             continue;
         }
-        GiveShip(h, *split);
+        if (Type == CONVOY_TREASURE) {
+            // The ship takes its part of the treasure: its capacity against the whole fleet's.
+            const std::uint64_t c = 2u * std::uint32_t(std::max<std::int32_t>(CBattleConst::Type(s->GetShipType()).fass, 0));
+            const std::uint64_t part = c * TypeData / (c + capacityBefore + 1);
+            split->TypeData += std::uint32_t(part);
+            TypeData = TypeData > part ? TypeData - std::uint32_t(part) : 0;
+        }
+        CConvoyGoods to(*split);
+        for (std::uint8_t g = 0; g < GOODS; ++g)
+            to.AddGoods(g, moved[g]);
+        for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
+            to.AddEquipment(k, moved[GOODS + k]);
+        if (CSchiff* joined = h.Resolve())
+            joined->SetBattleShipFlag(battleShip);
     }
     if (split == nullptr) {
+        goods.AddEquipment(ARMS_CANNONS, gunsTaken);
         UpdateDerived();
         return CConvoyHandle();
     }
+    split->UpdateDerived();
     CConvoyCrew(*this).RemoveCrew(sailors);
     CConvoyCrew(*split).AddCrew(sailors);
-    split->UpdateDerived();
+    CConvoyGoods(*split).AddEquipment(ARMS_CANNONS, gunsTaken);
+    const CHaendler* owner = TraderInUse(GetOwnerTrader());
+    const std::int32_t goodsLoad = std::int32_t(split->Load) - 3 * split->Arms[ARMS_CANNONS];
+    if (owner != nullptr && !owner->IsPlayer() && std::int32_t(split->Capacity) > 5 * goodsLoad) {
+        // A computer trader's ships keep some cargo for whoever takes them.
+        const std::int32_t barrels = (std::int32_t(split->Capacity) - std::int32_t(split->Load)) / 4;
+        if (barrels > 0)
+            CConvoyGoods(*split).AddGoods(std::uint8_t(split->GetHandle().GetSlotIndex() % 16), std::int16_t(std::min(barrels, 0x7fff)));
+    }
     UpdateDerived();
     return split->GetHandle();
 }
@@ -3497,7 +3546,7 @@ void CKonvoi::TakeOverConvoy(CConvoyHandle& other)
     for (const CSchiffHandle h : ships) {
         if (h.Resolve() == nullptr)
             continue;
-        if (!k->GiveShip(h, *this))
+        if (!k->MoveShipWithCargo(h, *this))
             if (CSchiff* s = h.Resolve())
                 s->Destroy();
     }
@@ -3535,6 +3584,167 @@ void CKonvoi::Dissolve(CConvoyHandle other)
     DestroyKonvoi(self);
 }
 
+// ---- fleet operations ----------------------------------------------------------------------
+
+namespace {
+
+// The town a ship lies in: its own place, or the town of the convoy that holds it.
+CStadtHandle ShipTown(const CSchiff& ship)
+{
+    if (const CKonvoi* k = ship.GetConvoy().Resolve())
+        return k->Town;
+    return ship.GetTownOrConvoyPos();
+}
+
+// Both convoys lie in the same existing town and neither has only landed there.
+bool InSameTownServed(const CKonvoi& a, const CKonvoi& b)
+{
+    return &a != &b && a.Town == b.Town && a.Town.Resolve() != nullptr && a.State != SHIPSTATE_LANDUNG &&
+           b.State != SHIPSTATE_LANDUNG;
+}
+
+void EnsureOwnerInfo(const CKonvoi& convoy)
+{
+    if (CHaendler* owner = TraderInUse(convoy.GetOwnerTrader()))
+        owner->CreateInfo();
+}
+
+}  // namespace
+
+bool CKonvoi::TakeShip(CSchiffHandle ship)
+{
+    CSchiff* s = ship.Resolve();
+    if (s == nullptr || !s->IsInUse() || ShipCount >= MAX_SHIPS || HoldsShip(ship))
+        return false;
+    if (Type != CONVOY_SPLIT) {
+        const CStadtHandle town = ShipTown(*s);
+        if (town.IsEmpty() || !(town == Town) || s->GetState() == SHIPSTATE_TOWNREP || !(s->GetOwner() == GetOwnerTrader()))
+            return false;
+    }
+    s->DetachFromConvoy();
+    if (!AddShip(ship))
+        return false;
+    UpdateDerived();
+    EnsureOwnerInfo(*this);
+    return true;
+}
+
+bool CKonvoi::MoveShip(CKonvoi& other, CSchiffHandle ship)
+{
+    CSchiff* s = ship.Resolve();
+    if (s == nullptr || !HoldsShip(ship) || &other == this || other.ShipCount >= MAX_SHIPS)
+        return false;
+    const bool battleShip = s->IsBattleShip();
+    s->DetachFromConvoy();
+    UpdateDerived();
+    if (!other.AddShip(ship)) {
+        AddShip(ship);  // the other convoy refused: the ship comes back
+        s->SetBattleShipFlag(battleShip);
+        UpdateDerived();
+        CConvoyCrew(*this).DealOutSailors();
+        return false;
+    }
+    s->SetOwner(other.GetOwnerTrader());
+    s->SetBattleShipFlag(battleShip);
+    // The sailors stay: each convoy deals its crew out over the ships it has now.
+    AdjustCrewToShips();
+    CConvoyCrew(*this).DealOutSailors();
+    other.UpdateDerived();
+    CConvoyCrew(other).DealOutSailors();
+    return true;
+}
+
+void CKonvoi::ReleaseShipToTown(CSchiffHandle ship)
+{
+    CSchiff* s = ship.Resolve();
+    // At sea there is no town to lay the ship up in: it would be lost.
+    if (s == nullptr || !HoldsShip(ship) || Town.Resolve() == nullptr)
+        return;
+    const CHaendlerHandle owner = GetOwnerTrader();
+    s->AddToTown(Town);
+    if (ShipCount == 0) {
+        // The convoy's captain goes with the convoy.
+        DestroyKonvoi(m_handle);
+    } else {
+        RecalcAll();
+    }
+    if (CHaendler* t = TraderInUse(owner))
+        t->CreateInfo();
+}
+
+std::int32_t CKonvoi::TransferCrew(CKonvoi& other, std::int32_t n)
+{
+    if (!InSameTownServed(*this, other))
+        return 0;
+    n = std::min({n, std::int32_t(Crew), std::max(std::int32_t(other.MaxCrew) - std::int32_t(other.Crew), 0)});
+    if (n <= 0)
+        return 0;
+    CConvoyCrew(*this).RemoveCrew(n);
+    other.Morale.MixIn(other.Crew, Morale.Get(), n);
+    CConvoyCrew(other).AddCrew(n);
+    return n;
+}
+
+bool CKonvoi::TransferCaptain(CKonvoi& other)
+{
+    if (!InSameTownServed(*this, other))
+        return false;
+    CCaptain* captain = GetCaptain();
+    if (captain == nullptr)
+        return false;
+    captain->SetToConvoy(other.GetHandle());
+    for (CKonvoi* k : {this, &other}) {
+        const CCaptain* c = k->GetCaptain();
+        if (k->HasActiveAutoTrade() && (c == nullptr || !c->IsExperienced()))
+            k->ResetAutoTradeRoute();
+    }
+    return true;
+}
+
+void CKonvoi::FindVictim(std::uint8_t minRank)
+{
+    const std::int32_t x = GetPosition().x;
+    const std::uint32_t now = g_Welt.GetTime();
+    std::int32_t best = 10001;
+    for (int side = 0; side < 2; ++side) {
+        for (CMapObject* o = side == 0 ? GetPrevious() : GetNext(); o != nullptr; o = side == 0 ? o->GetPrevious() : o->GetNext()) {
+            if (std::abs(o->GetPosition().x - x) > 100)
+                break;
+            if (!o->IsConvoy())
+                continue;
+            CKonvoi* other = static_cast<CKonvoi*>(static_cast<CConvoyMapObject*>(o->AsMoveable()));
+            if (other == nullptr || other == this || other->NextEncounterTick >= now)
+                continue;
+            if (other->Type == CONVOY_MISSION && (other->Flags & CONVOY_FLAG_PIRATE) == 0)
+                continue;
+            if (other->Nation > 5 || (HostileMask & (1u << other->Nation)) == 0)
+                continue;
+            const std::int32_t d = ConvoyDistSq(*this, *other);
+            if (d > 10000 || d >= best)
+                continue;
+            if (std::int32_t(other->Arms[ARMS_CANNONS]) * 4 > std::int32_t(Arms[ARMS_CANNONS]) * 5 || other->SpareValue <= 3000)
+                continue;
+            if (other->Speed > Speed && !IsApproaching(*other))
+                continue;
+            if ((g_Welt.GetRandom().Next() & 1) == 0)
+                continue;
+            const CHaendler* owner = TraderInUse(other->GetOwnerTrader());
+            if (owner != nullptr) {
+                const std::uint32_t rank = owner->IsPlayer() ? owner->GetRank() : 9;
+                if (rank < minRank)
+                    continue;
+                if (other->Nation == 5 && Type == CONVOY_MILITARY) {
+                    const std::int32_t level = owner->GetRepLevel(Nation);
+                    if (!(level == 0 || (level == 1 && d <= 5000)))
+                        continue;
+                }
+            }
+            best = d;
+            Target = other->GetHandle();
+        }
+    }
+}
+
 void CKonvoi::EndBuccaneer()
 {
     // The buccaneers' own state lives with their autonomous moves; a convoy here only stops
@@ -3543,12 +3753,11 @@ void CKonvoi::EndBuccaneer()
         Flags &= ~std::uint32_t(0x10000);
 }
 
+// What the scheduled events call.
 
-// Least forms of the convoys at work that the scheduled events call: their owners (the military
-// fleets and the mission convoys) fill them in.
 std::uint32_t CKonvoi::GetStrengthValue() const
 {
-    return 0;
+    return ShipValue;
 }
 
 void CKonvoi::MilitaryOrder(std::uint8_t nation, std::uint32_t count)
@@ -3556,4 +3765,9 @@ void CKonvoi::MilitaryOrder(std::uint8_t nation, std::uint32_t count)
     BecomeBuccaneer(nation, std::uint8_t(std::min<std::uint32_t>(count, 255)));
 }
 
-void CKonvoi::SetCourseState(std::uint8_t /*state*/) {}
+void CKonvoi::SetCourseState(std::uint8_t state)
+{
+    // The steering event's course check: look for a victim on the way.
+    if (state != 0)
+        FindVictim(state);
+}

@@ -205,10 +205,11 @@ public:
     void SelectBattleShips();
     // Moves a ship with its share of goods and arms to the other convoy; false when this convoy
     // does not hold the ship or the other has no free slot.
-    bool GiveShip(CSchiffHandle ship, CKonvoi& other);
-    // Moves the ships that are afloat and did not flee, with their share of the cargo, into a
-    // new convoy of the same owner and nation; its handle, or empty when no ship moved.
-    CConvoyHandle SplitBeatenShips();
+    bool MoveShipWithCargo(CSchiffHandle ship, CKonvoi& other);
+    // Moves the ships that are afloat and did not flee, with their share of the cargo and their
+    // guns and sailors, into a new convoy of type 10 in this convoy's battle (a treasure fleet
+    // passes on a share of its treasure by capacity); its handle, or empty when no ship moved.
+    CConvoyHandle SplitIntact();
     // Takes over the other convoy's crew, ships, goods and arms kinds 2-5 and destroys it; the
     // caller's handle is emptied.
     void TakeOverConvoy(CConvoyHandle& other);
@@ -217,6 +218,25 @@ public:
     // convoy is destroyed (the object is gone afterwards).
     void Dissolve(CConvoyHandle other);
     void RecalcAll() { UpdateDerived(); }
+
+    // Fleet operations of the screens. The checked add of a ship: it exists, the convoy has room,
+    // and (but for type 10) the ship lies in the convoy's town, is not in repair and has the
+    // convoy's owner; it leaves its former convoy.
+    bool TakeShip(CSchiffHandle ship);
+    // Moves one ship (without cargo) to the other convoy, which gives it its owner; false (the
+    // ship stays) when the other refuses it.
+    bool MoveShip(CKonvoi& other, CSchiffHandle ship);
+    // Lays the ship up in the convoy's town (nothing at sea); a convoy left without ships is
+    // destroyed (the object is gone afterwards).
+    void ReleaseShipToTown(CSchiffHandle ship);
+    // In the same town, neither convoy only landed: up to n sailors (at most this crew and the
+    // other's free places) go over and mix their morale in; the number moved.
+    std::int32_t TransferCrew(CKonvoi& other, std::int32_t n);
+    // In the same town, neither only landed: the captain goes over (the other's captain comes
+    // back); a convoy on an automatic route without an experienced captain restarts the route.
+    bool TransferCaptain(CKonvoi& other);
+    // The nearest convoy within 100 units that this one may attack becomes the target.
+    void FindVictim(std::uint8_t minRank);
     void ClearEncounterWait() { ClearEncounterTime(); }
     // Ends a buccaneer's buccaneer state.
     void EndBuccaneer();
@@ -325,22 +345,21 @@ private:
     std::unique_ptr<CTradeDest> m_tradeDest;
 
 public:
-    // What the scheduled events call: the military order against a nation is the raiding
-    // commission (BecomeBuccaneer). Least forms their owners fill in: the strength value, the
-    // course state, the linked convoy, the mode bits, and the convoy byte the follow event
-    // compares.
+    // What the scheduled events call: the strength value (the ships' fighting value), the
+    // military order against a nation (the raiding commission, BecomeBuccaneer), the course check
+    // of the steering event (FindVictim with the state as the least rank). The linked convoy is
+    // the convoy's target and the mode bits are its hostility bits.
     std::uint32_t GetStrengthValue() const;
     void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
     void SetCourseState(std::uint8_t state);
-    CConvoyHandle GetLinkedConvoy() const { return m_linked; }
-    void LinkConvoy(CConvoyHandle target) { m_linked = target; }
-    std::uint8_t GetModeBits() const { return m_modeBits; }
-    void SetModeBits(std::uint8_t bits) { m_modeBits = bits; }
+    CConvoyHandle GetLinkedConvoy() const { return Target; }
+    void LinkConvoy(CConvoyHandle target) { Target = target; }
+    std::uint16_t GetModeBits() const { return HostileMask; }
+    void SetModeBits(std::uint16_t bits) { HostileMask = bits; }
+    // Least form (its owner is the events' follow class): the convoy byte it compares.
     std::uint8_t GetConvoyByte() const { return m_convoyByte; }
 
 private:
-    CConvoyHandle m_linked;
-    std::uint8_t m_modeBits = 0;
     std::uint8_t m_convoyByte = 0;
 };
 

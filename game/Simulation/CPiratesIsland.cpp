@@ -1,11 +1,15 @@
 #include "Simulation/CPiratesIsland.h"
 
+#include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CConvoyCrew.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CKonvoi.h"
+#include "Simulation/CNation.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
@@ -17,6 +21,7 @@
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CHouseMap.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 
@@ -274,8 +279,13 @@ void CPiratesIsland::AddStrength(std::uint32_t amount)
         AddCannons(std::uint8_t(std::min<std::uint32_t>(c, 255)));
     m_forceValue = std::uint32_t(m_cannons) * 200;
     std::uint32_t s = amount + m_strength % 50;
-    if (s >= 50 || m_ships > MAX_SHIPS)
+    if (s >= 50 || m_ships > MAX_SHIPS) {
         CountShips();
+        if (m_ships > MAX_SHIPS) {
+            TrimShips();
+            CountShips();
+        }
+    }
     while (m_ships < MAX_SHIPS && s >= 50) {
         s -= 50;
         const CSchiffHandle ship = CreatePirateShip(m_handle, m_forceValue + amount);
@@ -582,6 +592,285 @@ CIslandHandle FindIslandForConvoy(MapPos position)
     return nearest;
 }
 
+namespace {
+
+// How many waiting ships of each type an island keeps before others when it trims its fleet.
+constexpr std::uint8_t TRIM_KEEP[CBattleConst::SHIP_TYPES] = {2, 2, 3, 4, 30, 3, 10, 5, 10, 15, 15, 20, 20, 20, 50, 100, 200, 0};
+// The style nation of a computer island by its pirate name index.
+constexpr std::uint8_t STYLE_NATION[CPiratesIsland::NAMES] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0, 1, 0, 1,
+                                                               0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 1, 0};
+constexpr std::uint8_t CATEGORY_ISLANDS = 10;
+
+}  // namespace
+
+void CPiratesIsland::TrimShips()
+{
+    constexpr int TYPES = CBattleConst::SHIP_TYPES;
+    std::int32_t inConvoys[TYPES] = {}, allowance[TYPES] = {};
+    std::int32_t i = 0, j = 0;
+    for (const CObjectHandle h : Convoys)
+        if (const CKonvoi* c = CConvoyHandle(h).Resolve())
+            for (const CSchiffHandle& sh : c->Ships)
+                if (const CSchiff* s = sh.Resolve(); s != nullptr && s->GetShipType() < TYPES) {
+                    ++inConvoys[s->GetShipType()];
+                    ++allowance[s->GetShipType()];
+                    ++i;
+                }
+    std::vector<CObjectHandle> waiting;
+    for (const CObjectHandle h : m_places.HarbourShips)
+        waiting.push_back(h);
+    for (const CObjectHandle h : waiting)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve(); s != nullptr && s->GetShipType() < TYPES) {
+            ++allowance[s->GetShipType()];
+            ++j;
+        }
+    if (i + j < MAX_SHIPS)
+        return;
+    if (i >= MAX_SHIPS) {
+        std::fill(std::begin(allowance), std::end(allowance), 0);
+    } else {
+        const std::int32_t room = MAX_SHIPS - i;
+        for (int t = TYPES - 1; t >= 0 && j > room; --t) {
+            if (allowance[t] > TRIM_KEEP[t]) {
+                const std::int32_t off = std::min(allowance[t] - std::int32_t(TRIM_KEEP[t]), j - room);
+                allowance[t] -= off;
+                j -= off;
+            }
+        }
+        if (j > MAX_SHIPS) {
+            std::int32_t sum = 0;
+            for (int t = TYPES - 1; t >= 0; --t) {
+                allowance[t] = std::int32_t((std::int64_t(allowance[t]) * room * 2 + j) / (2 * std::int64_t(j)));
+                allowance[t] = std::min(allowance[t], room - sum);
+                sum += allowance[t];
+            }
+        }
+    }
+    for (int t = 0; t < TYPES; ++t)
+        allowance[t] = std::max(allowance[t] - inConvoys[t], 0);
+    for (const CObjectHandle h : waiting) {
+        CSchiff* s = CSchiffHandle(h).Resolve();
+        if (s == nullptr)
+            continue;
+        const std::uint8_t t = s->GetShipType();
+        if (t < TYPES && allowance[t] > 0)
+            --allowance[t];
+        else
+            s->Destroy();
+    }
+}
+
+void CPiratesIsland::CountAtIsland(std::uint16_t& convoys, std::uint16_t& ships) const
+{
+    std::uint32_t c = 0, n = 0;
+    for (const CObjectHandle h : m_places.Convoys)
+        if (const CKonvoi* k = CConvoyHandle(h).Resolve()) {
+            ++c;
+            n += k->ShipCount;
+        }
+    const std::uint32_t waiting = std::uint32_t(std::max(m_places.HarbourShips.GetCount(), 0));
+    n += waiting;
+    c += (waiting + 4) / 5;
+    convoys = std::uint16_t(std::min<std::uint32_t>(c, 0xffff));
+    ships = std::uint16_t(std::min<std::uint32_t>(n, 0xffff));
+}
+
+void CPiratesIsland::CountConvoys(std::uint16_t& convoys, std::uint16_t& ships) const
+{
+    CountAtIsland(convoys, ships);
+    std::uint32_t c = convoys, n = ships;
+    for (const CObjectHandle h : Convoys)
+        if (const CKonvoi* k = CConvoyHandle(h).Resolve(); k != nullptr && k->State != SHIPSTATE_ISLAND) {
+            ++c;
+            n += k->ShipCount;
+        }
+    convoys = std::uint16_t(std::min<std::uint32_t>(c, 0xffff));
+    ships = std::uint16_t(std::min<std::uint32_t>(n, 0xffff));
+}
+
+std::uint8_t CPiratesIsland::GetStyleNation() const
+{
+    if (IsPlayerIsland()) {
+        const CStadt* town = m_town.Resolve();
+        if (town == nullptr)
+            return 1;
+        return town->GetNation() >= 4 ? town->GetOriginNation() : town->GetNation();
+    }
+    return NameIndex < NAMES ? STYLE_NATION[NameIndex] : 0;
+}
+
+namespace {
+
+constexpr std::uint8_t HOUSE_TYPE = 16, TAVERN_TYPE = 27, SHIPYARD_TYPE = 28, MAX_HOUSES = 16;
+
+// A finished island building of the type and variant (kind byte = type x 8 + variant bits).
+CHouse* PlaceFinished(CHouseArray& buildings, std::uint8_t type, std::uint8_t variant, int x, int y)
+{
+    CHouse* h = CHouse::Create(buildings, CKontorHandle(), type, std::uint8_t(x), std::uint8_t(y), 0);
+    if (h == nullptr)
+        return nullptr;
+    h->SetKind(std::uint8_t(type * 8 + ((variant & 3) << 1) + 1));
+    h->SetComplete();
+    h->SetCompletionTime(0);
+    return h;
+}
+
+bool IsHouseKind(const CHouse& h)
+{
+    return h.GetKind() >= 0x80 && h.GetKind() <= 0xaf;
+}
+
+}  // namespace
+
+CHouseMap* CPiratesIsland::AccessBauplatz()
+{
+    if (m_houseMap) {
+        UpdateHouses();
+        return m_houseMap.get();
+    }
+    try {
+        m_houseMap = std::make_unique<CHouseMap>();
+    } catch (const std::bad_alloc&) {
+        throw NOrvane::CException(0, "CPiratesIsland::AccessBauplatz - Failed to create CHouseMap!");
+    }
+    m_houseMap->LoadLayout(m_layoutIndex);
+    for (CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle()))
+        if (h->GetType() == CANNON_TYPE) {
+            h->SetComplete();
+            h->SetTowerSiteIfUnset(m_houseMap->GetTowerSiteX(h->GetStage()), m_houseMap->GetTowerSiteY(h->GetStage()));
+        }
+    const SMapSite yard = m_houseMap->shipyardSite;
+    PlaceFinished(m_buildings, SHIPYARD_TYPE, yard.a, yard.x, yard.y);
+    CRandom& random = g_GameFlow.GetRandom();
+    int x = int(yard.x) - 15;
+    x += int(random.Next() % 11);
+    x += int(random.Next() % 21);
+    int y = yard.y;
+    if (m_houseMap->FindPlot(x, y, false))
+        PlaceFinished(m_buildings, TAVERN_TYPE, 0, x, y);
+    UpdateHouses();
+    return m_houseMap.get();
+}
+
+void CPiratesIsland::UpdateHouses()
+{
+    const std::uint32_t wanted = std::min<std::uint32_t>(m_forceValue / 111, MAX_HOUSES);
+    if (wanted < m_houses) {
+        for (CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle()))
+            if (IsHouseKind(*h)) {
+                RemoveBuilding(h->GetHandle());
+                break;
+            }
+        return;
+    }
+    if (!m_houseMap)
+        return;
+    CRandom& random = g_GameFlow.GetRandom();
+    int x = m_houseMap->shipyardSite.x, y = m_houseMap->shipyardSite.y;
+    while (m_houses < wanted) {
+        x += int(random.Next() % 9) - 4;
+        y += int(random.Next() % 17) - 8;
+        if (!m_houseMap->FindPlot(x, y, false))
+            break;
+        if (PlaceFinished(m_buildings, std::uint8_t(HOUSE_TYPE + (m_houses & 1)), std::uint8_t(y & 3), x, y) == nullptr)
+            break;
+        m_houseMap->MarkFootprint(x, y, 6, 6, true);
+        ++m_houses;
+    }
+}
+
+void CPiratesIsland::RemoveBuilding(CGebaeudeHandle building)
+{
+    CHouse* h = m_buildings.Get(building);
+    if (h == nullptr)
+        return;
+    if (h->GetType() == CANNON_TYPE && m_cannons > 0)
+        --m_cannons;
+    if (IsHouseKind(*h)) {
+        if (m_houses > 0)
+            --m_houses;
+        if (m_houseMap)
+            m_houseMap->ClearFootprint(h->GetX(), h->GetY(), false);
+    }
+    h->Remove(m_buildings);
+}
+
+void CPiratesIsland::GetTowerSite(std::uint8_t i, std::uint8_t& x, std::uint8_t& y) const
+{
+    x = y = 255;
+    if (m_houseMap) {
+        x = m_houseMap->GetTowerSiteX(i);
+        y = m_houseMap->GetTowerSiteY(i);
+    }
+}
+
+void CPiratesIsland::PayBootyToPlayer()
+{
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr)
+        return;
+    player->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(m_pendingBootyShare, 2000000000u)), CATEGORY_ISLANDS);
+    m_bootyPaid += m_pendingBootyShare;
+    m_pendingBootyShare = 0;
+}
+
+void CPiratesIsland::AddRewardUnits(std::uint16_t units, bool pay)
+{
+    m_rewardUnits = std::uint16_t(m_rewardUnits + units);
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (!pay || player == nullptr)
+        return;
+    const std::int64_t amount = (std::int64_t(player->GetRank()) * 30 + 100) * m_rewardUnits;
+    player->GetAccount().AddMoney(std::int32_t(std::min<std::int64_t>(amount, 2000000000)), CATEGORY_ISLANDS);
+    m_rewardUnits = 0;
+}
+
+CFixed64 CPiratesIsland::GetBootyValue() const
+{
+    const CFixed64 root = CFixed64::FromRaw(std::int64_t(Sqrt64(std::uint64_t(m_strength) << 32)));
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const std::int32_t factor = player != nullptr ? 500 * (player->GetRank() / 2 + 5) : 2500;
+    return root * CFixed64::FromInt(factor);
+}
+
+CIslandHandle FoundPlayerPirateIsland(CConvoyHandle convoyHandle, CStadtHandle town, std::uint8_t founder, std::uint8_t share,
+                                      std::uint8_t firstNameId, std::uint8_t nameIndex)
+{
+    CKonvoi* convoy = convoyHandle.Resolve();
+    if (convoy == nullptr)
+        return CIslandHandle();
+    CSchatzPosTable& approach = Approach();
+    const std::uint16_t index = approach.FindFreeNear(convoy->GetPosition(), 200, g_Welt.GetRandom());
+    if (index == CPiratesIsland::NO_POSITION || !approach.IsFree(index))
+        return CIslandHandle();
+    CPiratesIsland* island = g_Islands.Get(g_Islands.Alloc());
+    if (island == nullptr)
+        return CIslandHandle();
+    island->Init(town, index, std::uint8_t(founder & 0x7f));
+    island->FirstNameId = firstNameId;
+    island->NameIndex = nameIndex;
+    island->SetFlags(island->GetFlags() | CPiratesIsland::FLAG_PLAYER);
+    island->SetBootySharePercent(std::min<std::uint8_t>(share, 100));
+    const CIslandHandle handle = island->GetHandle();
+
+    CHaendler* owner = convoy->GetOwnerTrader().Resolve();
+    const std::int32_t crew = convoy->Crew;
+    convoy->AddToIslandList(handle);
+    if (owner != nullptr && owner->GetInfo() != nullptr) {
+        if (CStadt* t = town.Resolve())
+            t->AlterSailors(crew);
+        const std::uint32_t counter = owner->GetInfo()->GetTownCounter(town) + std::uint32_t(crew);
+        owner->GetInfo()->SetTownCounter(town, std::uint16_t(std::min<std::uint32_t>(counter, 0xffff)));
+    }
+    if (CCaptain* captain = convoy->GetCaptain())
+        captain->NPC = CNPCHandle();
+    CreateConvoyCaptain(convoyHandle);
+    CConvoyCrew(*convoy).AddCrew(5000);
+    convoy->SailToIsland(handle);
+    convoy->WaitTicks = 0;
+    return handle;
+}
+
 void CPiratesIsland::MemoryWrite(CMemStream& s) const
 {
     Write(s);
@@ -750,6 +1039,10 @@ void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
     }
     for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
         island->CountShips();
+        if (island->GetShips() > CPiratesIsland::MAX_SHIPS) {
+            island->TrimShips();
+            island->CountShips();
+        }
         CreatePirateIslandEvent(island->GetHandle());
     }
 }

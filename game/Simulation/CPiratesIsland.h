@@ -5,6 +5,7 @@
 // (type 7).
 #pragma once
 
+#include "Simulation/CFixed64.h"
 #include "Simulation/CPlaceLists.h"
 #include "Simulation/Map/CMapObject.h"
 #include "Simulation/Map/MapPos.h"
@@ -64,6 +65,37 @@ public:
     void SetCannons(std::uint8_t n);
     std::uint8_t CountCannons() const;
     void CountShips();
+    // Caps the fleet at 30: the own convoys' ships stay, waiting ships of the plentiful types go
+    // first (the rest are destroyed).
+    void TrimShips();
+    // Convoys and ships lying here (waiting ships count one convoy per five); CountConvoys adds
+    // the own convoys that are out.
+    void CountAtIsland(std::uint16_t& convoys, std::uint16_t& ships) const;
+    void CountConvoys(std::uint16_t& convoys, std::uint16_t& ships) const;
+    // The nation whose building style the island view shows.
+    std::uint8_t GetStyleNation() const;
+    // The player's share: the booty share owed is paid (islands' income); reward units are
+    // collected and, with pay, paid at (rank x 30 + 100) each; the value of the island's booty.
+    void PayBootyToPlayer();
+    void AddRewardUnits(std::uint16_t units, bool pay);
+    CFixed64 GetBootyValue() const;
+    std::uint32_t GetPendingBootyShare() const { return m_pendingBootyShare; }
+    std::uint32_t GetBootyPaid() const { return m_bootyPaid; }
+    std::uint16_t GetRewardUnits() const { return m_rewardUnits; }
+    std::uint8_t GetBootySharePercent() const { return m_bootySharePercent; }
+    void SetBootySharePercent(std::uint8_t percent) { m_bootySharePercent = percent; }
+    CStadtHandle GetTown() const { return m_town; }
+    // The island's building-site map, made from its layout on first access (cannons on their
+    // tower sites, the shipyard, the tavern near it); every access brings the houses up to the
+    // forces' value (one house per 111, 16 at most; one house goes per access when there are
+    // too many). Throws NOrvane::CException when the map cannot be made.
+    CHouseMap* AccessBauplatz();
+    void UpdateHouses();
+    // A cannon lowers the cannon count, a house the house count and frees its cells.
+    void RemoveBuilding(CGebaeudeHandle building);
+    std::uint8_t GetHouses() const { return m_houses; }
+    // The house map's tower site i (site 0 above 9); (255, 255) while the island has no house map.
+    void GetTowerSite(std::uint8_t i, std::uint8_t& x, std::uint8_t& y) const;
     // Takes in every convoy lying at the island: its goods count as booty, its ships wait.
     void UnloadConvoys();
     // The daily launch: a pirate convoy of the best waiting ships when enough are ready.
@@ -157,6 +189,11 @@ extern sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 // The island a new pirate convoy at the position belongs to: a new island while fewer than five
 // and fewer than the player's rank stand, else the nearest computer island.
 CIslandHandle FindIslandForConvoy(MapPos position);
+// The player's own island near the convoy (founded through a pirate character of the town): the
+// convoy joins it with a new captain and 5000 more sailors (to its places) and sails there;
+// empty when the convoy does not exist or no approach point is free.
+CIslandHandle FoundPlayerPirateIsland(CConvoyHandle convoy, CStadtHandle town, std::uint8_t founder, std::uint8_t share,
+                                      std::uint8_t firstNameId, std::uint8_t nameIndex);
 // Founds a computer island; empty when five exist or no position is free.
 CIslandHandle CreatePirateIsland();
 // Tops the world's computer islands up to the number a level asks for (0-1 none, 2 one, 3-4

@@ -375,7 +375,7 @@ void CAutoBattle::TakeShips()
             } else if (s->GetState() == SHIPSTATE_FLIEHEN) {
                 m_counters[FLED][COL_B_BATTLE] = Inc(m_counters[FLED][COL_B_BATTLE]);
             } else if (s->GetState() == SHIPSTATE_BESIEGT || (seizeFighting && s->GetState() == SHIPSTATE_BATTLE)) {
-                if (b->GiveShip(s->GetHandle(), *a)) {
+                if (b->MoveShipWithCargo(s->GetHandle(), *a)) {
                     if (b->Arms[ARMS_CANNONS] > std::int32_t(b->GunPlaces))
                         b->RemoveArms(ARMS_CANNONS, b->Arms[ARMS_CANNONS] - std::int32_t(b->GunPlaces));
                     m_counters[TAKEN][COL_B_BATTLE] = Inc(m_counters[TAKEN][COL_B_BATTLE]);

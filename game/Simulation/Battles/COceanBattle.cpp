@@ -410,7 +410,7 @@ void COceanBattle::Evaluate()
         k->Morale.ReduceByLosses(hullLost[side], maxHull[side]);
     }
     if (CKonvoi* loser = LoserConvoy().Resolve()) {
-        m_prize = loser->SplitBeatenShips();
+        m_prize = loser->SplitIntact();
         m_fleets[SNAPSHOT_PRIZE].Fill(m_prize);
         if (CKonvoi* prize = m_prize.Resolve())
             CConvoyCrew(*prize).RemoveCrew(prize->Crew);
@@ -494,7 +494,7 @@ void COceanBattle::PlunderPlayersPrize()
         CSchiffIterator it(m_prize);
         it.Sort(3, false);
         while (CSchiff* s = it.Next())
-            if (s->GetHull() > 0 && !prize->GiveShip(s->GetHandle(), *winner))
+            if (s->GetHull() > 0 && !prize->MoveShipWithCargo(s->GetHandle(), *winner))
                 break;
         const std::int32_t room = std::int32_t(winner->Capacity) - std::int32_t(winner->Load);
         const std::int32_t cargo = GoodsLoad(*prize);

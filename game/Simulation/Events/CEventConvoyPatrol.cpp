@@ -62,7 +62,7 @@ std::uint32_t CEventConvoyPatrol::Work()
             c->StartVoyage(next);
             return 64;
         }
-        c->SetModeBits(std::uint8_t(c->GetModeBits() | (1u << (mode & 3))));
+        c->SetModeBits(std::uint16_t(c->GetModeBits() | (1u << (mode & 3))));
         c->SetCourseState(1);
         if (c->GetLinkedConvoy().Resolve() != nullptr)
             return 16;

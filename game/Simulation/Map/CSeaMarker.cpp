@@ -66,6 +66,34 @@ CSeaMarker* CSeaMarker::CreateHideout(std::uint8_t kind, std::int16_t x, std::in
     return marker;
 }
 
+namespace {
+CSeaMarker::MarkerImageQuery g_markerImageQuery = nullptr;
+}  // namespace
+
+void CSeaMarker::SetMarkerImageQuery(MarkerImageQuery query)
+{
+    g_markerImageQuery = query;
+}
+
+void CSeaMarker::Create(std::uint8_t kind, std::int16_t& x, std::int16_t& y)
+{
+    if (g_markerImageQuery == nullptr || kind >= 7)
+        throw NOrvane::CException(0, "CSeaMarker::Create - Attempted to create action seamarker with no GameWorld present");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        x = y = 0;
+        g_markerImageQuery(kind, x, y);
+        bool crowded = false;
+        for (const CSeaMarker* m = g_SeaMarkers.GetFirst(); m != nullptr && !crowded; m = g_SeaMarkers.GetNext(m->GetHandle())) {
+            const std::int32_t dx = std::int32_t(m->GetPosition().x) - x, dy = std::int32_t(m->GetPosition().y) - y;
+            crowded = dx * dx + dy * dy < 40000;
+        }
+        if (!crowded)
+            return;
+    }
+    x = y = 0;
+    g_markerImageQuery(kind, x, y);
+}
+
 CSeaMarker* CSeaMarker::Create(std::uint8_t kind, std::uint8_t pos, std::uint32_t extra)
 {
     if (kind < KIND_TRIGGER || kind > KIND_ARTIFACT)

@@ -60,6 +60,16 @@ public:
     // drawn); throws NOrvane::CException "CSeaMarker::Create - Failed to create seamarker!" for
     // another kind; null when the set-up fails.
     static CSeaMarker* Create(std::uint8_t kind, std::uint8_t pos, std::uint32_t extra);
+    // A sea position for an action marker of a kind below 7: the point the sea map keeps for the
+    // kind, tried up to five times until no marker lies within 200 units, then taken as it is.
+    // Throws NOrvane::CException without an in-game screen (no marker-image query installed)
+    // or for kind 7 and above.
+    static void Create(std::uint8_t kind, std::int16_t& x, std::int16_t& y);
+    // The in-game screen's marker-image query (CGameScreen::GetMarkerImage): sets both to 0 and,
+    // for a kind below 7, the sea-map position of its object for the kind. Installed while the
+    // in-game screen exists; null otherwise.
+    using MarkerImageQuery = void (*)(std::uint8_t kind, std::int16_t& x, std::int16_t& y);
+    static void SetMarkerImageQuery(MarkerImageQuery query);
 
     // Kind, place on the map and the kind's defaults; false for a kind that cannot be set up.
     bool Setup(std::uint8_t kind, std::int16_t x, std::int16_t y, std::uint32_t extra);

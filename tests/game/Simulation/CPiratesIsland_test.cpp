@@ -1,4 +1,5 @@
 #include "OrvaneException.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/Events/CEventPirateIsland.h"
@@ -388,4 +389,146 @@ TEST_F(Islands, AnIslandWithoutShipsIsDestroyedAndItsConvoysGo)
     EXPECT_EQ(ph.Resolve(), nullptr) << "its convoys are dissolved";
     EXPECT_EQ(g_Ships.GetFirst(), nullptr) << "and every ship is gone";
     c.disconnect();
+}
+
+TEST_F(Islands, TrimmingKeepsThirtyShipsCuttingThePlentifulTypesFirst)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.SetStrength(500);
+    // 29 waiting ships: nothing happens.
+    AddWaiting(island, 4, 29, SHIPSTATE_ISLAND);
+    island.TrimShips();
+    EXPECT_EQ(island.GetPlaces().HarbourShips.GetCount(), 29);
+    // 20 of type 4 (kept up to 30) and 16 of type 16 (kept up to 200), 5 of type 0 (kept up to
+    // 2): the types are cut from 17 down while more than 30 wait, each not below its keep.
+    ResetPirateIslands();
+    CPiratesIsland& second = *g_Islands.Get(CreatePirateIsland());
+    AddWaiting(second, 4, 20, SHIPSTATE_ISLAND);
+    AddWaiting(second, 0, 5, SHIPSTATE_ISLAND);
+    AddWaiting(second, 1, 6, SHIPSTATE_ISLAND);
+    second.TrimShips();
+    int perType[18] = {};
+    for (const CObjectHandle h : second.GetPlaces().HarbourShips)
+        ++perType[CSchiffHandle(h).Resolve()->GetShipType()];
+    EXPECT_EQ(perType[4], 20);
+    EXPECT_EQ(perType[1], 5) << "type 1 gives one ship (keep 2) until 30 are left";
+    EXPECT_EQ(perType[0], 5);
+    second.CountShips();
+    EXPECT_EQ(second.GetShips(), 30);
+}
+
+TEST_F(Islands, CountsAtTheIslandGiveAConvoyPerFiveWaitingShips)
+{
+    AddDemoTowns(4);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.SetStrength(500);
+    AddWaiting(island, 4, 9, SHIPSTATE_ISLAND);
+    island.LaunchConvoy();  // a convoy of six ships goes out
+    ASSERT_EQ(island.Convoys.GetCount(), 1);
+    std::uint16_t convoys = 0, ships = 0;
+    island.CountAtIsland(convoys, ships);
+    EXPECT_EQ(ships, 3);
+    EXPECT_EQ(convoys, 1) << "three waiting ships make one convoy";
+    island.CountConvoys(convoys, ships);
+    EXPECT_EQ(convoys, 2);
+    EXPECT_EQ(ships, 9);
+}
+
+TEST_F(Islands, TheStyleNationFollowsTheNameOrThePlayersTown)
+{
+    AddDemoTowns(2);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    const struct {
+        std::uint8_t name, nation;
+    } cases[] = {{0, 1}, {1, 0}, {10, 3}, {24, 3}, {28, 1}, {29, 0}, {30, 0}};
+    for (const auto& c : cases) {
+        island.NameIndex = c.name;
+        EXPECT_EQ(island.GetStyleNation(), c.nation) << "name " << int(c.name);
+    }
+}
+
+TEST_F(Islands, ThePlayersIslandPaysItsShareAndRewards)
+{
+    AddDemoTowns(2);
+    // The player's convoy at sea near the first pirate position.
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(3100, 120, CreateSchiff(towns[0], player, 4), CONVOY_PLAYER, 5);
+    ASSERT_NE(convoy, nullptr);
+    ASSERT_EQ(convoy->GetOwnerTrader(), player);
+    const CCaptainHandle oldCaptain = convoy->Captain;
+    const CIslandHandle h = FoundPlayerPirateIsland(convoy->GetHandle(), towns[1], 0xff, 150, 3, 7);
+    CPiratesIsland* island = h.Resolve();
+    ASSERT_NE(island, nullptr);
+    EXPECT_TRUE(island->IsPlayerIsland());
+    EXPECT_EQ(island->GetPosition(), MapPos(3100, 100)) << "the free approach point within 200 units";
+    EXPECT_EQ(island->GetTown(), towns[1]);
+    EXPECT_EQ(island->GetBootySharePercent(), 100);
+    EXPECT_EQ(island->GetFlags() & 0x3fu, 0x3fu);
+    EXPECT_EQ(island->NameIndex, 7);
+    EXPECT_EQ(convoy->Type, std::uint32_t(CONVOY_PIRATE_SPARING));
+    EXPECT_EQ(convoy->GetOwnerIsland(), h);
+    EXPECT_EQ(convoy->Crew, convoy->MaxCrew);
+    EXPECT_FALSE(convoy->Captain == oldCaptain) << "a new captain";
+    EXPECT_EQ(convoy->GetWayEnd(), island->GetPosition());
+    EXPECT_EQ(island->GetStyleNation(), g_Towns.Get(towns[1])->GetNation());
+    EXPECT_TRUE(island->IsActive());
+
+    CTraderAccount& account = g_Traders.Get(player)->GetAccount();
+    account.Init(100000, 1);
+    const std::int32_t money = account.GetBalance();
+    island->AddRewardUnits(3, false);
+    EXPECT_EQ(account.GetBalance(), money);
+    const std::int32_t rank = g_Traders.Get(player)->GetRank();
+    island->AddRewardUnits(2, true);
+    EXPECT_EQ(account.GetBalance(), money + (rank * 30 + 100) * 5);
+    EXPECT_EQ(island->GetRewardUnits(), 0);
+    island->PayBootyToPlayer();
+    EXPECT_EQ(island->GetBootyPaid(), 0u);
+}
+
+TEST_F(Islands, TheBootyValueGrowsWithTheRootOfTheStrength)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.SetStrength(400);
+    const std::int32_t rank = g_Traders.Get(player)->GetRank();
+    EXPECT_EQ(island.GetBootyValue().GetRaw(), (std::int64_t(20) * 500 * (rank / 2 + 5)) << 32);
+}
+
+TEST_F(Islands, TheSiteMapIsMadeOnFirstAccessWithHousesByTheForces)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    std::uint8_t x = 0, y = 0;
+    island.GetTowerSite(0, x, y);
+    EXPECT_EQ(x, 255);
+    EXPECT_EQ(y, 255);
+    island.AddStrength(600);  // three cannons, a fleet, forces above 900
+    ASSERT_EQ(island.GetCannons(), 3);
+    CHouseMap* map = island.AccessBauplatz();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(island.AccessBauplatz(), map) << "made once";
+    const std::uint32_t wanted = std::min<std::uint32_t>(island.GetForceValue() / 111, 16);
+    EXPECT_EQ(island.GetHouses(), wanted);
+    int cannons = 0, yards = 0, houses = 0;
+    for (const CHouse* h = island.GetBuildings().GetFirst(); h != nullptr; h = island.GetBuildings().GetNext(h->GetHandle())) {
+        if (h->GetType() == CPiratesIsland::CANNON_TYPE) {
+            ++cannons;
+            EXPECT_EQ(h->GetX(), map->GetTowerSiteX(h->GetStage()));
+            EXPECT_EQ(h->GetY(), map->GetTowerSiteY(h->GetStage()));
+        }
+        yards += h->GetType() == 28 ? 1 : 0;
+        houses += h->GetType() == 16 || h->GetType() == 17 ? 1 : 0;
+        EXPECT_TRUE(h->IsComplete());
+    }
+    EXPECT_EQ(cannons, 3);
+    EXPECT_EQ(yards, 1);
+    EXPECT_EQ(houses, int(wanted));
+    island.GetTowerSite(0, x, y);
+    EXPECT_EQ(x, map->GetTowerSiteX(0));
+    // The map is saved with the island and read back to the same bytes.
+    const std::vector<std::uint8_t> first = Saved();
+    CMemStream in(first.data(), first.size());
+    ReadPirateIslands(in, 1089);
+    EXPECT_EQ(Saved(), first);
 }

@@ -9,6 +9,8 @@
 #include "Simulation/CSchiff.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CLetterBase.h"
+#include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Templates/CMemStream.h"
@@ -24,6 +26,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,8 +321,9 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 }
 
 // Three game years with pirates on and the player at rank 7: five islands stand, their pirate
-// convoys sail out and come home to them, the nations keep their military convoys near their
-// targets, and the world still reads back to the same bytes. Minutes under the sanitisers: ctest
+// convoys sail out and come home to them, a treasure fleet sails, the nations keep their military
+// convoys near their targets, and the world still reads back to the same bytes. The booty the
+// islands gain, the wars, buccaneers and their raids are counted and printed. Minutes under the sanitisers: ctest
 // runs it on its own (tests/CMakeLists.txt).
 TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
 {
@@ -330,7 +335,12 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
     for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
         ++islands;
     EXPECT_EQ(islands, 5u);
-    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0;
+    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0, treasureDays = 0, buccaneerDays = 0;
+    std::uint32_t warDays = 0;
+    // An island grows by 2 a day on its own; what it gains beyond comes home as booty.
+    std::map<std::uint32_t, std::uint32_t> strength;
+    std::uint32_t bootyStrength = 0;
+    std::set<std::uint32_t> raids;
     for (std::uint32_t day = 0; day < 3 * 365; ++day) {
         for (std::uint32_t t = 0; t < 256; ++t)
             ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
@@ -338,7 +348,21 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
         {
             piratesSeenAtSea += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ONSEA ? 1 : 0;
             piratesHome += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ISLAND ? 1 : 0;
+            treasureDays += k->Type == CONVOY_TREASURE ? 1 : 0;
+            buccaneerDays += k->Type == CONVOY_BUCCANEER ? 1 : 0;
         }
+        for (std::uint8_t a = 0; a < 4; ++a)
+            for (std::uint8_t b = std::uint8_t(a + 1); b < 4; ++b)
+                warDays += g_Welt.GetNation(a)->IsAtWar(b) ? 1 : 0;
+        for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
+            auto [it, fresh] = strength.emplace(i->GetHandle().GetValue(), i->GetStrength());
+            if (!fresh && i->GetStrength() > it->second + 2)
+                bootyStrength += i->GetStrength() - it->second - 2;
+            it->second = i->GetStrength();
+        }
+        for (const CLetterHandle h : GetLetterHandler().GetChronicleList())
+            if (const CLetterBase* entry = GetLetterHandler().Get(h); entry != nullptr && entry->GetTypeId() == 48)
+                raids.insert(h.GetValue());
         if (day >= 365)
             for (std::uint8_t n = 0; n < 4; ++n) {
                 const CNation* nation = g_Welt.GetNation(n);
@@ -353,11 +377,14 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
         ++islands;
         booty += i->GetGoodsReceived();
     }
-    std::printf("islands %u, pirate convoy-days at sea %u, at home %u, booty %u, military near target %u of %u\n", islands, piratesSeenAtSea,
-                piratesHome, booty, nearTarget, militaryDays);
+    std::printf("islands %u, pirate convoy-days at sea %u, at home %u, goods unloaded %u, booty strength %u, treasure fleet-days %u, "
+                "pair-days at war %u, buccaneer-days %u, buccaneer raids %zu, military near target %u of %u\n",
+                islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, warDays, buccaneerDays, raids.size(), nearTarget,
+                militaryDays);
     EXPECT_EQ(islands, 5u);
     EXPECT_GT(piratesSeenAtSea, 0u) << "pirate convoys sail out";
     EXPECT_GT(piratesHome, 0u) << "and come home to their islands";
+    EXPECT_GT(treasureDays, 0u) << "treasure fleets sail";
     EXPECT_GE(nearTarget * 10, militaryDays * 9) << "military convoys near their targets";
     const std::vector<std::uint8_t> first = Bytes();
     const std::vector<std::uint8_t> packed = Pack(first);
