@@ -40,13 +40,20 @@ fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
 first=$!
-# The first copy has written all it writes while it runs once its start menu is current.
 for _ in $(seq 100); do
   grep -q "state StartMenu from frame" "$log" 2>/dev/null && break
   sleep 0.1
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
+# The start menu builds its first page in the frames after it became current: wait until the log
+# has stayed the same for a second.
 before=$(md5sum "$log")
+for _ in $(seq 30); do
+  sleep 1
+  now=$(md5sum "$log")
+  [ "$now" = "$before" ] && break
+  before=$now
+done
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?
 after=$(md5sum "$log")

@@ -210,7 +210,7 @@ void CMarkupLayout::ApplyTag(const std::u16string& tag)
         if (m_chars)
             PlaceUnitChars();
         else
-            PlaceUnit();
+            PlaceUnit(kTagGap);
         EndLine();
         if (colon != std::u16string::npos) {
             if (!ParseNumber(arg, n))
@@ -222,7 +222,7 @@ void CMarkupLayout::ApplyTag(const std::u16string& tag)
         if (m_chars)
             PlaceUnitChars();
         else
-            PlaceUnit();
+            PlaceUnit(kTagGap);
         EndLine();
     } else if (SameNoCase(cmd, u"AL")) {
         AddTextRun(u"<");
@@ -331,7 +331,7 @@ void CMarkupLayout::Tab()
     if (m_chars)
         PlaceUnitChars();
     else
-        PlaceUnit();
+        PlaceUnit(kTagGap);
     m_style.flags |= CMarkupRun::RF_AFTERTAB;
     const int m = std::max(0, *std::max_element(m_tabs.begin(), m_tabs.end()));
     const int ox = m_box.offset.x;
@@ -419,7 +419,7 @@ bool CMarkupLayout::StepPastObstacles(int total, int textHeight)
     return overlapped;
 }
 
-void CMarkupLayout::PlaceUnit()
+void CMarkupLayout::PlaceUnit(int gap)
 {
     if (m_pending.empty())
         return;
@@ -438,7 +438,7 @@ void CMarkupLayout::PlaceUnit()
             break;
     }
     SetPendingRuns();
-    m_penX += 2;
+    m_penX += gap;
 }
 
 void CMarkupLayout::PlaceUnitChars()
@@ -533,7 +533,8 @@ int CMarkupLayout::LayOutWords(const std::u16string& text)
             ++n;
         const std::size_t e = (n < len && n > b) ? n - 1 : b;
         Pieces(s, e, false);
-        PlaceUnit();
+        // The blank at e that ends the word is as wide as a space of the font it stands in.
+        PlaceUnit(MeasurePlain(u" "));
         i = e + 1;
     }
     return Finish();

@@ -58,8 +58,10 @@ private:
     void AddPicture(const std::u16string& name);
     void EndLine();
     void Tab();
-    // The pending runs placed as one unit (word or character rules), then emptied.
-    void PlaceUnit();
+    // The pending runs placed as one unit (word rules), then emptied; the pen then moves on by
+    // the gap: a space of the style's font after a word ended by a blank, else kTagGap.
+    void PlaceUnit(int gap);
+    static constexpr int kTagGap = 2;
     // The pending runs' total width and the height of their text.
     void PendingExtent(int& total, int& textHeight) const;
     // Moves the pen past the obstacles in the band that the unit would touch; answers whether

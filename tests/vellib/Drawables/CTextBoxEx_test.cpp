@@ -60,9 +60,9 @@ TEST_F(TextBoxEx, EveryRunBecomesATextBoxChildAndTheSignalFollows)
     EXPECT_EQ(two->VertAlign(), CTextBox::VA_BOTTOM);
     CPoint p;
     two->Pos(p);
-    EXPECT_EQ(p, CPoint(26, 0));
+    EXPECT_EQ(p, CPoint(32, 0));  // "one" and a space of 8 pixels each
     EXPECT_EQ(b->LaidOutHeight(), 16);
-    EXPECT_EQ(b->GetWidth(), 50);  // the text's own width, not the box's
+    EXPECT_EQ(b->GetWidth(), 56);  // the text's own width, not the box's
     EXPECT_TRUE(b->State() & CTextBoxEx::SF_CHILDREN);
     // Later frames keep the children; a new layout replaces them.
     h.Frame();
@@ -219,7 +219,7 @@ TEST_F(TextBoxEx, TheRunsAreDrawnFromTheFrameAfterTheLayout)
             drawn.push_back(c.substr(0, c.find(" draw ")));
     // Each run's box is 16 high with its text bottom-aligned: the base line 13 below the run's
     // top (height + descent + 1).
-    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 33", "TextOutW \"two\" at 36 33"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"one\" at 10 33", "TextOutW \"two\" at 42 33"}));
 }
 
 TEST_F(TextBoxEx, PicturesAreCopiesOfTheirTemplatesAndBehindOnesGoToTheBack)
@@ -256,7 +256,7 @@ TEST_F(TextBoxEx, PicturesAreCopiesOfTheirTemplatesAndBehindOnesGoToTheBack)
         // The behind picture first (sent to the back), at the numbers' top 2; then the text and
         // the picture beside it on the first line. Every picture tag takes a name when it is read
         // (the missing one too) and another when placed: 0 ab 1, picture 2; 3, 4, behind 5.
-        EXPECT_EQ(children, (std::vector<std::string>{"CDrawable Ex_TEXBOXEX_SUB5 38,2 20x10", "CTextBox Ex_TEXBOXEX_SUB1 0,0 16x16",
+        EXPECT_EQ(children, (std::vector<std::string>{"CDrawable Ex_TEXBOXEX_SUB5 44,2 20x10", "CTextBox Ex_TEXBOXEX_SUB1 0,0 16x16",
                                                       "CDrawable Ex_TEXBOXEX_SUB2 16,0 20x10"}));
         EXPECT_EQ(b->Runs()[2].bottom, 12);
     }
