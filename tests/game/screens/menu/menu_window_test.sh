@@ -17,7 +17,7 @@ start_game "$exe" "$data" "$work"
 
 wait_for() {  # a log line seen at least n times (default once), then the time to settle
   local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 1200); do
+  for _ in $(seq 3000); do  # up to 5 minutes: the new game runs some 800 frames, slow on a busy machine
     local seen
     seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
     [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
