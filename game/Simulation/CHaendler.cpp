@@ -1092,7 +1092,6 @@ void CHaendler::AcquireConvoy()
 }
 
 // Least forms of the traders' life.
-void CHaendler::StartLocalConvoy() {}
 
 void CHaendler::OfficeStep(CStadtHandle /*town*/) {}
 

@@ -307,9 +307,6 @@ public:
     // when none is bought, a small ship of the trader's nation built in its home town.
     void AcquireConvoy();
     // Least forms of the traders' life, which the scheduled events call; their owners fill them in.
-    // The nations' supply calls StartLocalConvoy in place of AcquireConvoy until the computer
-    // convoys sail off with what they are given.
-    void StartLocalConvoy();
     void OfficeStep(CStadtHandle town);
     void CelebrationEffect(CStadtHandle town, uint8_t kind);
 

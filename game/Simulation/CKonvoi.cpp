@@ -84,13 +84,6 @@ CHaendler* TraderInUse(CHaendlerHandle h)
     return t != nullptr && t->IsInUse() ? t : nullptr;
 }
 
-// Reputation level 1 or more with the nation (reputation / 25 in 16.16); towns of no nation
-// refuse nobody.
-bool HasMinReputation(const CHaendler& trader, std::uint8_t nation)
-{
-    return nation > 3 || trader.GetReputation(nation) >= (25 << 16);
-}
-
 template <class H>
 void ReadTyped(CMemStream& stream, H& handle)
 {
@@ -243,7 +236,8 @@ void CKonvoi::UpdateDerived()
             break;
         const CBattleConst::SShipType& t = CBattleConst::Type(s->GetShipType());
         ++count;
-        capacity += std::uint32_t(std::max(s->GetCapacity(), 0));
+        // The hold of the type: the cannons aboard take their room in the load, not here.
+        capacity += 2u * t.fass;
         gunPlaces += t.guns;
         maxCrew += t.crew;
         value += t.gspt;
@@ -276,6 +270,21 @@ void CKonvoi::UpdateDerived()
     Load = std::uint16_t(std::clamp(load, 0, 0xffff));
     if (Type == CONVOY_AI_TRADER || Type == CONVOY_TRANSPORT || Type == CONVOY_TREASURE)
         HostileMask = 0;
+}
+
+void CKonvoi::UpdateAfterWear()
+{
+    // What the hulls decide of the derived values: the condition and the speed.
+    std::int64_t hull = 0, maxHull = 0;
+    for (const CSchiffHandle& h : Ships) {
+        const CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            break;
+        hull += s->GetHull();
+        maxHull += s->GetMaxHull();
+    }
+    Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
+    GetSpeed();
 }
 
 void CKonvoi::RecountCrewFromShips()
@@ -472,7 +481,7 @@ void CKonvoi::SetTownHandle(CStadtHandle town)
     switch (Type) {
     case CONVOY_PLAYER:
     case CONVOY_AI_TRADER:
-        if (const CHaendler* owner = TraderInUse(GetOwnerTrader()); owner != nullptr && HasMinReputation(*owner, t->GetNation())) {
+        if (const CHaendler* owner = TraderInUse(GetOwnerTrader()); owner != nullptr && owner->HasMinReputation(t->GetNation())) {
             admit();
             g_TownConvoySignal.emit(town.GetValue(), m_handle.GetValue());
         } else {
@@ -709,7 +718,7 @@ namespace {
 bool OwnerMayGuard(const CKonvoi& convoy, const CStadt& town)
 {
     const CHaendler* owner = TraderInUse(convoy.GetOwnerTrader());
-    return owner == nullptr || HasMinReputation(*owner, town.GetNation());
+    return owner == nullptr || owner->HasMinReputation(town.GetNation());
 }
 
 }  // namespace
@@ -1352,8 +1361,10 @@ void CKonvoi::TimeStep()
 
 void CKonvoi::TimeStepSea()
 {
-    CConvoyRepair(*this).ApplyHullDamage(1);
-    UpdateDerived();
+    if (CConvoyRepair(*this).ApplyHullDamage(1) == 0)
+        UpdateAfterWear();
+    else
+        UpdateDerived();
     if (ShipCount == 0) {
         DestroyKonvoi(m_handle);
         return;
@@ -1860,7 +1871,7 @@ std::int16_t Sat16(std::int64_t v)
 // The capacity of a ship: twice its type's barrel value.
 std::int32_t ShipCapacity(const CSchiff& ship)
 {
-    return ship.GetCapacity();
+    return 2 * std::int32_t(CBattleConst::Type(ship.GetShipType()).fass);
 }
 
 template <class T>
@@ -1891,20 +1902,29 @@ std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from
     CKonvoi* convoy = handle.Resolve();
     if (convoy == nullptr)
         throw NOrvane::CException(0, "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
+    CTownMarkets start(from, convoy->GetOwnerTrader(), handle);
+    CTownMarkets goal(to, convoy->GetOwnerTrader(), handle);
+    return convoy->RateTrip(start, goal, items, minAmount, useCapacity);
+}
+
+std::uint8_t CKonvoi::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items, std::int16_t minAmount, bool useCapacity)
+{
     for (int i = 0; i < RATINGS; ++i)
         items[i] = SRating();
-    const std::int32_t amount = useCapacity ? std::int32_t(convoy->Capacity) : CConvoyGoods(*convoy).GetFreeSpace();
+    const CStadtHandle from = fromMarkets.GetTown();
+    const CStadtHandle to = toMarkets.GetTown();
+    const std::int32_t amount = useCapacity ? std::int32_t(Capacity) : CConvoyGoods(*this).GetFreeSpace();
     const CStadt* dest = to.Resolve();
     if (amount < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
         return NO_GOOD;
-    const std::int32_t t = std::max(1, WholeDays(from, to, handle));
+    const std::int32_t t = std::max(1, WholeDays(from, to, m_handle));
     CFixed64 factor = (dest->GetFlags() & TOWN_PLAGUE) != 0 ? CFixed64::FromRaw(0x4CCCCCCCLL) : CFixed64::FromInt(1);
     const CFixed64 tenth = CFixed64::FromRaw(0x19999999LL);
     if (t >= 6)
         factor = factor - tenth.MulInt(t - 5);
     const std::uint8_t destNation = dest->GetNation();
-    if (destNation <= 3 && convoy->Nation <= 3) {
-        const CNation* own = g_Welt.GetNation(convoy->Nation);
+    if (destNation <= 3 && Nation <= 3) {
+        const CNation* own = g_Welt.GetNation(Nation);
         if (own != nullptr && own->IsAtWar(destNation))
             factor = factor - CFixed64::FromRaw(0x80000000LL);
     }
@@ -1912,13 +1932,14 @@ std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from
         factor = CFixed64::FromRaw(0x4CCCCCCCLL);
     if ((dest->GetFlags() & TOWN_STAY_AWAY) != 0)
         return NO_GOOD;
+    CFixed64 gains[GOOD_SETTLERS];
+    std::int16_t amounts[GOOD_SETTLERS];
+    CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(amount), gains, amounts);
     int best = -1;
     for (std::uint8_t n = 0; n < RATINGS; ++n) {
-        CFixed64 gain;
-        const std::int16_t w = CTradePrice::RateTownForConvoy(from, to, n, gain, std::int16_t(std::min(t, 32767)), Sat16(amount),
-                                                              convoy->GetOwnerTrader(), handle);
+        const std::int16_t w = amounts[n];
         items[n].good = n;
-        items[n].gain = gain.MulInt(w) * factor;
+        items[n].gain = gains[n].MulInt(w) * factor;
         items[n].amount = w;
         if (best < 0 || items[best].gain < items[n].gain)
             best = n;
@@ -2043,12 +2064,15 @@ bool CKonvoi::AI_ChooseDestination()
         TradeGood = TRADEGOOD_HOME;
     } else {
         int scratch = 0;
+        // Nothing trades while the towns are rated: the markets of this town serve every trip.
+        CTownMarkets here(Town, GetOwnerTrader(), m_handle);
         for (int pass = 0; pass < 2 && best.IsEmpty(); ++pass) {
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
                 if (t->GetHandle() == Town || !TraderCallsAt(*t))
                     continue;
-                const std::uint8_t r = pass == 0 ? AI_CalcSingleExVec(m_handle, Town, t->GetHandle(), bank[scratch], 5, false)
-                                                 : AI_CalcSingleExVec(m_handle, t->GetHandle(), Town, bank[scratch], 5, false);
+                CTownMarkets there(t->GetHandle(), GetOwnerTrader(), m_handle);
+                const std::uint8_t r = pass == 0 ? RateTrip(here, there, bank[scratch], 5, false)
+                                                 : RateTrip(there, here, bank[scratch], 5, false);
                 if (r < NO_GOOD && bestGain < bank[scratch][r].gain) {
                     bestGain = bank[scratch][r].gain;
                     best = t->GetHandle();
@@ -2093,9 +2117,11 @@ bool CKonvoi::AI_PlanDetour()
             candidates.push_back(h);
     }
     SRating items[RATINGS];
+    CTownMarkets here(Town, GetOwnerTrader(), m_handle);
     while (!candidates.empty()) {
         const CStadtHandle c = PickRandom(candidates);
-        if (AI_CalcSingleExVec(m_handle, Town, c, items, 5, false) < NO_GOOD) {
+        CTownMarkets there(c, GetOwnerTrader(), m_handle);
+        if (RateTrip(here, there, items, 5, false) < NO_GOOD) {
             GetTradeDest().Reset();
             GetTradeDest().SetTown(c);
             SortRatings(items, RATINGS);

@@ -19,6 +19,7 @@
 
 class CAutoTradeRoute;
 class CTradeDest;
+class CTownMarkets;
 
 // The fields of the convoy map-object base.
 class CConvoyMapObject : public CMoveableMapObject {
@@ -83,6 +84,8 @@ public:
     static constexpr std::uint8_t NO_GOOD = 20;
     static std::uint8_t AI_CalcSingleExVec(CConvoyHandle convoy, CStadtHandle from, CStadtHandle to, SRating* items,
                                            std::int16_t minAmount, bool useCapacity);
+    // AI_CalcSingleExVec of this convoy over markets read once for several trips.
+    std::uint8_t RateTrip(CTownMarkets& from, CTownMarkets& to, SRating* items, std::int16_t minAmount, bool useCapacity);
     static void SortRatings(SRating* items, int count);
     void AI_SellAll();
     void Transport_SellAll();
@@ -171,6 +174,8 @@ public:
     void RemoveShip(CSchiffHandle ship);
     // Recomputes the ship totals and the load from the ships and the cargo.
     void UpdateDerived();
+    // The part of UpdateDerived that follows the hulls alone, after the sea's wear without a wreck.
+    void UpdateAfterWear();
     void RecountCrewFromShips();
     void RemoveArms(int kind, std::int32_t n);
 

@@ -399,22 +399,40 @@ void CTradePrice::GetMaxWeapAmmoBarrels(CStadtHandle town, std::uint8_t kind, st
     FitBudget([&](std::int16_t n) { return WeapAmmoBuyPrice(m, kind, n); }, budget, Step(kind), price, amount);
 }
 
+bool CTradePrice::ReadBalance(CHaendlerHandle trader, std::int32_t& balance)
+{
+    balance = 0;
+    return s_source.readTraderBalance != nullptr && s_source.readTraderBalance(trader, balance) && balance > 0;
+}
+
+namespace {
+// The barrels a town has to spare of a good: its stock above threshold t1.
+std::int64_t Spare(const CTradePrice::SMarket& m)
+{
+    return m.stock / FASS - m.t[1] / FASS;
+}
+}  // namespace
+
 std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle toTown, std::uint8_t good,
                                             CFixed64& rating, std::int16_t days, std::int16_t limit,
                                             CHaendlerHandle trader, CConvoyHandle convoy)
 {
     rating = CFixed64();
     std::int32_t balance = 0;
-    if (good >= GOOD_SETTLERS || limit <= 0 || s_source.readTraderBalance == nullptr ||
-        !s_source.readTraderBalance(trader, balance) || balance <= 0)
+    if (good >= GOOD_SETTLERS || limit <= 0 || !ReadBalance(trader, balance))
         return 0;
     // The goal's market is read only when the start has barrels to spare.
     SMarket from, to;
-    if (!ReadTown(fromTown, good, trader, convoy, from))
+    if (!ReadTown(fromTown, good, trader, convoy, from) || Spare(from) < 1 || !ReadTown(toTown, good, trader, convoy, to))
         return 0;
-    const std::int64_t avail = from.stock / FASS - from.t[1] / FASS;
-    if (avail < 1 || !ReadTown(toTown, good, trader, convoy, to))
-        return 0;
+    return RateGood(from, fromTown, to, good, rating, days, limit, balance, trader, convoy);
+}
+
+std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, const SMarket& to, std::uint8_t good,
+                                   CFixed64& rating, std::int16_t days, std::int16_t limit, std::int32_t balance,
+                                   CHaendlerHandle trader, CConvoyHandle convoy)
+{
+    const std::int64_t avail = Spare(from);
     const std::int64_t net = std::int64_t(to.dailyProduction) - to.dailyConsumption - to.dailyRawMaterials;
     // Kept within the barrel counts' 16 bits instead of wrapping.
     const std::int16_t expected =
@@ -431,6 +449,49 @@ std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle 
     const CFixed64 u2 = UnitPrice(to, good, true, ClampBarrels(std::int64_t(expected) + amount));
     rating = (u1 + u2).DivInt64(2).DivInt64(s_basePrice[good]) - F[2];
     return amount;
+}
+
+void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                           CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS])
+{
+    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+        rating[g] = CFixed64();
+        amount[g] = 0;
+    }
+    std::int32_t balance = 0;
+    if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
+        return;
+    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+        const SMarket* start = from.Get(g);
+        if (start == nullptr)
+            return;
+        if (Spare(*start) < 1)
+            continue;
+        const SMarket* goal = to.Get(g);
+        if (goal == nullptr)
+            return;
+        amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(), from.GetConvoy());
+    }
+}
+
+const CTradePrice::SMarket* CTownMarkets::Get(std::uint8_t good)
+{
+    if (good >= GOOD_SETTLERS)
+        return nullptr;
+    if (!m_read) {
+        m_read = true;
+        const auto& source = CTradePrice::s_source;
+        if (source.readTownGoods != nullptr) {
+            for (CTradePrice::SMarket& m : m_goods)
+                m = CTradePrice::SMarket();
+            m_found = source.readTownGoods(m_town, m_trader, m_convoy, m_goods);
+        } else {
+            m_found = true;
+            for (std::uint8_t g = 0; g < GOOD_SETTLERS && m_found; ++g)
+                m_found = CTradePrice::ReadTown(m_town, g, m_trader, m_convoy, m_goods[g]);
+        }
+    }
+    return m_found ? &m_goods[good] : nullptr;
 }
 
 namespace {

@@ -16,6 +16,8 @@ namespace NVelLib {
 class CIniFile;
 }
 
+class CTownMarkets;
+
 class CTradePrice {
 public:
     // What the model reads of a town for one good.
@@ -38,6 +40,8 @@ public:
         bool (*readTraderBalance)(CHaendlerHandle trader, std::int32_t& balance) = nullptr;
         // Every town, for the nation statistics: calls visit for each town handle.
         void (*forEachTown)(void (*visit)(CStadtHandle town, void* context), void* context) = nullptr;
+        // Goods 0-18 of a town at once (out holds 19 markets); without it they are read good by good.
+        bool (*readTownGoods)(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy, SMarket* out) = nullptr;
     };
     static void SetSource(const SSource& source);
 
@@ -83,6 +87,11 @@ public:
     static std::int16_t RateTownForConvoy(CStadtHandle fromTown, CStadtHandle toTown, std::uint8_t good,
                                           CFixed64& rating, std::int16_t days, std::int16_t limit,
                                           CHaendlerHandle trader, CConvoyHandle convoy);
+    // RateTownForConvoy for each good 0-18 of one trip, with the trader's money read once and the
+    // two towns' markets read as far as the trip needs them (a convoy rates many trips from or to
+    // the town it lies in, and keeps that town's markets for all of them).
+    static void RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                         CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS]);
     // One sell price per nation 0-3 for the nation statistics.
     static void GetNationAveragePrices(std::uint8_t good, std::int16_t out[4]);
 
@@ -95,8 +104,34 @@ public:
     static std::int32_t WeapAmmoSellPrice(const SMarket& m, std::uint8_t kind, std::int16_t amount);
 
 private:
+    friend class CTownMarkets;
     static bool ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy, SMarket& m);
+    // Steps 3 on of a town's rating for a convoy, once the start has barrels to spare.
+    static std::int16_t RateGood(const SMarket& from, CStadtHandle fromTown, const SMarket& to, std::uint8_t good,
+                                 CFixed64& rating, std::int16_t days, std::int16_t limit, std::int32_t balance,
+                                 CHaendlerHandle trader, CConvoyHandle convoy);
+    static bool ReadBalance(CHaendlerHandle trader, std::int32_t& balance);
 
     static std::uint16_t s_basePrice[GOODS_COUNT];
     static SSource s_source;
+};
+
+// A town's markets of goods 0-18 as one trader's convoy sees them, read from the town with the
+// first good asked for and kept: valid while nothing trades in the town.
+class CTownMarkets {
+public:
+    CTownMarkets(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy) : m_town(town), m_trader(trader), m_convoy(convoy) {}
+    CStadtHandle GetTown() const { return m_town; }
+    CHaendlerHandle GetTrader() const { return m_trader; }
+    CConvoyHandle GetConvoy() const { return m_convoy; }
+    // The market of a good 0-18; null when the town does not resolve.
+    const CTradePrice::SMarket* Get(std::uint8_t good);
+
+private:
+    CStadtHandle m_town;
+    CHaendlerHandle m_trader;
+    CConvoyHandle m_convoy;
+    bool m_read = false;
+    bool m_found = false;
+    CTradePrice::SMarket m_goods[GOOD_SETTLERS];
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Src/CDrawable.h"
+#include "Src/CIMHandler.h"
 #include "Src/CRenderData.h"
 #include "Src/CW32VantorraClient.h"
 #include "Src/CWindowManager.h"
@@ -29,6 +30,12 @@ public:
     EventLog* log = nullptr;
     void AppInit() override {}
     void AppExit() override {}
+    // Hands the client another input-method handler (it deletes the one it had).
+    void UseIMHandler(NVelLib::CIMHandler* handler)
+    {
+        delete m_pIMHandler;
+        m_pIMHandler = handler;
+    }
 
 protected:
     bool EventHandler(NVelLib::CEvent* event) override;

@@ -75,3 +75,43 @@ TEST(PicturesData, EveryLineBecomesAPlainPictureAndBadLinesStopTheGenerator)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreensData, TheTextsAndFontsAManifestNamesMustBeInTheData)
+{
+    NTestSupport::CTempFolder source{"screens_src"};
+    NTestSupport::CTempFolder output{"screens_out"};
+    source.Write("screens/Note.txt",
+                 "CScreen Note 0 0 800 600\n  CTextBox Note_Text 0 0 300 30 text=ID_NOTE font=fonts/sans16.fnt\n");
+    source.Write("strings.ini", "[scripts\\Global]\nID_OTHER=Another text.\n");
+    output.Write("fonts/sans16.fnt", "a font");
+    EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+    source.Write("strings.ini", "[scripts\\Global]\nID_NOTE=A note.\n");
+    NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()});
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "scripts" / "Note_800x600.screen"));
+    std::filesystem::remove(output.Path() / "fonts" / "sans16.fnt");
+    EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+}
+
+TEST(FontsData, EveryLineBecomesATrueTypeFontAndBadLinesStopTheGenerator)
+{
+    NTestSupport::CTempFolder source{"fonts_src"};
+    NTestSupport::CTempFolder output{"fonts_out"};
+    source.Write("fonts.txt", "# faces\nfonts/sans16.fnt DejaVuSans.ttf 16\nfonts/big.fnt DejaVuSerif-Bold.ttf 200\n");
+    NTestSupport::DemoDataEntry("fonts")({source.Path(), output.Path()});
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "sans16.fnt"));
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "DejaVuSans.ttf"));
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "DejaVuSerif-Bold.ttf"));
+    for (const char* line : {"fonts/c.fnt DejaVuSans.ttf 201", "fonts/c.fnt DejaVuSans.ttf 0", "fonts/c.fnt DejaVuSans.ttf",
+                             "fonts/c.fnt DejaVuSans.ttf 16 x", "../c.fnt DejaVuSans.ttf 16", "/c.fnt DejaVuSans.ttf 16",
+                             "fonts/c.fnt ../dejavu/DejaVuSans.ttf 16", "fonts/c.fnt Other.ttf 16",
+                             "fonts/c.fnt DejaVuNoSuchFace.ttf 16", "fonts/c.fnt DejaVuSans.otf 16"}) {
+        SCOPED_TRACE(line);
+        source.Write("fonts.txt", line);
+        EXPECT_THROW(NTestSupport::DemoDataEntry("fonts")({source.Path(), output.Path()}), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(output.Path() / "fonts" / "c.fnt"));
+}
+
+}  // namespace

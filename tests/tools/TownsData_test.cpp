@@ -59,9 +59,9 @@ TEST(TownsData, BrokenSourcesAreRefusedWithTheirFault)
         {"towns", "towns.txt", "24  Kakao Farbstoffe\n", "24  Kakao Farbstoffe Gewürze\n", "is not made in workshops"},
         {"towns", "towns.txt", "-    4   4    24", "-    4   0    24", "neighbours"},
         {"towns", "towns.txt", "-    4   4    24", "-    4   4    1 ", "TFKurs must be 0-59, each once"},
-        {"towns", "startverteilung.txt", "Liste1 = 24", "Liste1 = 3", "makes"},
+        {"towns", "startverteilung.txt", "Liste1 = 60", "Liste1 = 3", "makes"},
         {"goods", "goods.ini", "Holz=20, 3.0, 0", "Holz=0, 3.0, 0", "workers"},
-        {"goods", "goods.ini", "Rum=20, 2.0, 3.0", "Rum=20, 0, 3.0", "output must be above 0"},
+        {"goods", "goods.ini", "Rum=20, 2.0, 2.0", "Rum=20, 0, 2.0", "output must be above 0"},
         {"goods", "goods.ini", "Wein=200", "Wein=0", "not a whole number"},
         {"goods", "goods.ini", "Fleisch=Mais", "Fleisch=Maiz", "unknown good"},
     };

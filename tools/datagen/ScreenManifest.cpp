@@ -1,12 +1,17 @@
 #include "datagen/ScreenManifest.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CStringManager.h"
 #include "Src/CVelFile.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
 #include <unistd.h>
@@ -55,6 +60,24 @@ private:
     std::unique_ptr<NVelLib::CDrawableFactory> m_own;
 };
 
+// Sets the record's font and text of a text class; false for a class that holds none.
+bool RecordTexts(NVelLib::CDrawable* made, const SScreenDrawable& d)
+{
+    const std::string font = d.font.empty() ? NVelLib::RESNAME_NONE : d.font;
+    const NVelLib::SRecordText text = NVelLib::SRecordText::OfKey(d.text);
+    if (auto* box = dynamic_cast<NVelLib::CTextBox*>(made))
+        box->RecordTexts(font, text);
+    else if (auto* block = dynamic_cast<NVelLib::CTextBoxEx*>(made))
+        block->RecordTexts(d.font, text);
+    else if (auto* edit = dynamic_cast<NVelLib::CEditBox*>(made))
+        edit->RecordTexts(font, text.id);
+    else if (auto* button = dynamic_cast<NVelLib::CButton*>(made))
+        button->RecordTexts(font, text);
+    else
+        return false;
+    return true;
+}
+
 // A slider runs along its longer side: the background covers it, the knob is a square at the
 // start, and the buttons stay hidden.
 void LaySliderOut(NVelLib::CSlider& slider, int width, int height)
@@ -68,11 +91,12 @@ void LaySliderOut(NVelLib::CSlider& slider, int width, int height)
     slider.Vertical(vertical);
 }
 
-NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
+NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, const std::string& source)
 {
     NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw(d.type.c_str(), d.name.c_str(), parent);
     if (!made)
         throw std::runtime_error("screen drawable '" + d.name + "': the class '" + d.type + "' is not known");
+    std::unique_ptr<NVelLib::CDrawable> held(parent ? nullptr : made);
     made->SetPos(d.x, d.y);
     made->SetSize(d.width, d.height);
     made->Show(d.visible);
@@ -82,9 +106,30 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent)
     if (!d.picture.empty())
         if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));
+    if (!d.tip.empty())
+        made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
+    if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
+        Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
     for (const SScreenDrawable& child : d.children)
-        Build(child, made);
+        Build(child, made, source);
+    held.release();
     return made;
+}
+
+std::vector<std::string> Collect(const SScreenDrawable& root, std::string SScreenDrawable::*field)
+{
+    std::vector<std::string> out;
+    std::vector<const SScreenDrawable*> stack{&root};
+    while (!stack.empty()) {
+        const SScreenDrawable* d = stack.back();
+        stack.pop_back();
+        const std::string& value = d->*field;
+        if (!value.empty() && std::find(out.begin(), out.end(), value) == out.end())
+            out.push_back(value);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(&*it);
+    }
+    return out;
 }
 
 }  // namespace
@@ -111,6 +156,7 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
             Fail(source, number, "indent by two spaces per level");
         const std::size_t depth = indent / 2;
         SScreenDrawable d;
+        d.line = number;
         std::istringstream in(line);
         if (!(in >> d.type >> d.name >> d.x >> d.y >> d.width >> d.height))
             Fail(source, number, "a drawable is: class name x y width height [hidden] [disabled]");
@@ -130,6 +176,18 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                     Fail(source, number, "only a CStaticImg shows a picture");
                 if (d.picture.empty() || d.picture.size() > 255)
                     Fail(source, number, "a picture is named by 1 to 255 characters");
+            } else if (word.rfind("text=", 0) == 0) {
+                d.text = word.substr(5);
+                if (d.text.empty() || d.text.size() > 255)
+                    Fail(source, number, "a text is named by its text id of 1 to 255 characters");
+            } else if (word.rfind("tip=", 0) == 0) {
+                d.tip = word.substr(4);
+                if (d.tip.empty() || d.tip.size() > 255)
+                    Fail(source, number, "a tool tip is named by its text id of 1 to 255 characters");
+            } else if (word.rfind("font=", 0) == 0) {
+                d.font = word.substr(5);
+                if (d.font.empty() || d.font.size() > 255)
+                    Fail(source, number, "a font is named by 1 to 255 characters");
             } else
                 Fail(source, number, "unknown word '" + word + "'");
         }
@@ -159,17 +217,21 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
 
 std::vector<std::string> ScreenPictures(const SScreenDrawable& root)
 {
-    std::vector<std::string> out;
-    std::vector<const SScreenDrawable*> stack{&root};
-    while (!stack.empty()) {
-        const SScreenDrawable* d = stack.back();
-        stack.pop_back();
-        if (!d->picture.empty() && std::find(out.begin(), out.end(), d->picture) == out.end())
-            out.push_back(d->picture);
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-            stack.push_back(&*it);
-    }
+    return Collect(root, &SScreenDrawable::picture);
+}
+
+std::vector<std::string> ScreenTexts(const SScreenDrawable& root)
+{
+    std::vector<std::string> out = Collect(root, &SScreenDrawable::text);
+    for (std::string& tip : Collect(root, &SScreenDrawable::tip))
+        if (std::find(out.begin(), out.end(), tip) == out.end())
+            out.push_back(std::move(tip));
     return out;
+}
+
+std::vector<std::string> ScreenFonts(const SScreenDrawable& root)
+{
+    return Collect(root, &SScreenDrawable::font);
 }
 
 std::string SavedScreenBytes(NVelLib::CDrawable* tree)
@@ -201,7 +263,7 @@ std::string SavedScreenBytes(NVelLib::CDrawable* tree)
 std::string ScreenFileBytes(const SScreenDrawable& root)
 {
     CFactoryInUse factory;
-    std::unique_ptr<NVelLib::CDrawable> tree(Build(root, nullptr));
+    std::unique_ptr<NVelLib::CDrawable> tree(Build(root, nullptr, "screen '" + root.name + "'"));
     return SavedScreenBytes(tree.get());
 }
 

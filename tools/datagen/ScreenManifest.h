@@ -7,10 +7,13 @@
 //     CDrawable MainMenu_Logo 300 40 200 80 hidden
 //
 // A line is: class, name, x y width height (relative to the parent), then the optional words
-// "hidden", "disabled" and, for a CStaticImg, "picture=<texture file>" (shown from its top left
-// at the drawable's size). A CSlider runs along its longer side with its knob a square at the
-// start. Two more spaces of indent than the line above make a child of it;
-// the first line is the root, and only a container class may have children.
+// "hidden", "disabled", for a CStaticImg "picture=<texture file>" (shown from its top left at
+// the drawable's size), and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
+// the game's buttons) "text=<text id>" (a key of the string tables, shown in every state of a
+// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). A CSlider runs
+// along its longer side with its knob a square at the start. Two more spaces of indent than the
+// line above make a child of it; the first line is the root, and only a container class may have
+// children.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,10 @@ struct SScreenDrawable {
     bool visible = true;
     bool enabled = true;
     std::string picture;
+    std::string text;  // a text id (key of a string table)
+    std::string font;  // a font file
+    std::string tip;   // the tool tip's text id
+    int line = 0;      // where the manifest names it
     std::vector<SScreenDrawable> children;
 };
 
@@ -40,11 +47,15 @@ struct SScreenDrawable {
 SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& source);
 
 // The screen file's bytes: the tree built from the drawables the factory knows and saved with
-// the factory. Throws std::runtime_error for a class the factory does not know.
+// the factory. Throws std::runtime_error for a class the factory does not know and for a text
+// or font on a class that holds none.
 std::string ScreenFileBytes(const SScreenDrawable& root);
 
-// The pictures the screen's drawables name, each once, in the order they appear.
+// The pictures, text ids (texts and tool tips) and fonts the screen's drawables name, each once, in the order they
+// appear.
 std::vector<std::string> ScreenPictures(const SScreenDrawable& root);
+std::vector<std::string> ScreenTexts(const SScreenDrawable& root);
+std::vector<std::string> ScreenFonts(const SScreenDrawable& root);
 
 // A drawable tree as the factory saves it (its root's class as the factory record's class).
 std::string SavedScreenBytes(NVelLib::CDrawable* tree);

@@ -1,10 +1,12 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
 // "scripts\<name>_800x600.screen", and one named <file>.screen.txt keeps the file name
 // "scripts\<file>.screen" as it stands; the game's own drawable types may stand in them, and the
-// pictures a manifest names must be in the data already (the pictures entry runs before). Each
+// pictures and fonts a manifest names must be in the data already (the entries that make them
+// run before), its text ids in the tables of data/strings.ini. Each
 // written file is loaded back through the drawable factory and saved again; the entry fails
 // unless that gives the same bytes.
 #include "datagen/DemoData.h"
+#include "datagen/IniText.h"
 #include "datagen/ScreenManifest.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace NDemoData {
@@ -48,14 +51,24 @@ void WriteScreens(const SContext& context)
             manifests.push_back(entry.path());
     std::sort(manifests.begin(), manifests.end());
     std::vector<std::pair<std::string, std::string>> written;
+    std::set<std::string> textIds;
+    if (std::filesystem::exists(context.source / "strings.ini"))
+        for (const SIniSection& table : ParseIniSource(ReadText(context.source / "strings.ini"), "strings.ini"))
+            for (const auto& [key, value] : table.keys)
+                textIds.insert(key);
     for (const auto& manifest : manifests) {
         const auto root =
             NVelData::ParseScreenManifest(ReadText(manifest), "screens/" + manifest.filename().string());
-        for (const std::string& picture : NVelData::ScreenPictures(root)) {
+        const std::string source = "screens/" + manifest.filename().string();
+        for (const std::string& picture : NVelData::ScreenPictures(root))
             if (!std::filesystem::exists(context.output / DiscName(picture)))
-                throw std::runtime_error("screens/" + manifest.filename().string() + ": the picture " + picture +
-                                         " is not in the data");
-        }
+                throw std::runtime_error(source + ": the picture " + picture + " is not in the data");
+        for (const std::string& font : NVelData::ScreenFonts(root))
+            if (!std::filesystem::exists(context.output / DiscName(font)))
+                throw std::runtime_error(source + ": the font " + font + " is not in the data");
+        for (const std::string& text : NVelData::ScreenTexts(root))
+            if (!textIds.count(text))
+                throw std::runtime_error(source + ": the text id " + text + " is in no table of strings.ini");
         const std::string stem = manifest.stem().string();
         const bool fixedName = stem.size() > 7 && stem.ends_with(".screen");
         const std::string name = fixedName ? stem : NVelData::ScreenFileName(stem);

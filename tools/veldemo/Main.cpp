@@ -13,11 +13,15 @@
 // The display stays 800 x 600; a window of another size shows it scaled, and the mouse is
 // scaled back from the window to the display.
 //
+// --scene text shows a page of text widgets, --scene edit a focused edit box that takes what is
+// typed (keys, and text of the input method or of characters no key gives).
+//
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
 // again whenever "<dump>.request" appears (removing the request).
 #include "Drawables/C3DScene.h"
 #include "Drawables/CButton.h"
+#include "Drawables/CEditBox.h"
 #include "Drawables/CStaticImg.h"
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawable.h"
@@ -183,7 +187,7 @@ int main(int argc, char** argv)
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text|edit]\n";
             return 2;
         }
     }
@@ -229,6 +233,11 @@ int main(int argc, char** argv)
         } else if (scene == "text") {
             top = BuildTextScene();
             top->Create();
+        } else if (scene == "edit") {
+            CEditBox* edit = nullptr;
+            top = BuildEditScene(edit);
+            top->Create();
+            edit->SetFocus();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
             auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);

@@ -1,5 +1,6 @@
 #include "veldemo/TextScene.h"
 
+#include "Drawables/CEditBox.h"
 #include "Drawables/CTTipSimple.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -76,5 +77,22 @@ CDrawable* BuildTextScene()
     tip->SetFont(font);
     tip->TTipText(u"A simple tool tip");
     tip->RecalcSize();
+    return page;
+}
+
+CDrawable* BuildEditScene(CEditBox*& edit)
+{
+    const CFontPtr font("mono.fnt", nullptr);
+    auto* page = new CTextBox("EditPage", nullptr, CDrawable::ID_NONE);
+    page->SetSize(800, 600);
+    page->BackColour(0xff102030u);
+    Label(page, "Prompt", u"Name your ship", font, 100, 220, 600, 40);
+    edit = new CEditBox("ShipName", page, CDrawable::ID_NONE);
+    edit->SetPos(100, 280);
+    edit->SetSize(600, 40);
+    edit->Font(font);
+    edit->TextHAlign(0);
+    edit->Colour(0xffffffffu, 0);
+    edit->Colour(0xffffffffu, 1);
     return page;
 }

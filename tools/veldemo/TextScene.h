@@ -6,9 +6,13 @@
 
 namespace NVelLib {
 class CDrawable;
+class CEditBox;
 }
 
 // Writes the font into the data folder (before the folder is added as an archive).
 bool WriteTextSceneData(const std::string& folder);
 // The page's root, 800 x 600, not created yet.
 NVelLib::CDrawable* BuildTextScene();
+// A page with one edit box (white text in the monospace font) for typing into; the box is
+// handed out to be focused once the page is created.
+NVelLib::CDrawable* BuildEditScene(NVelLib::CEditBox*& edit);

@@ -4,7 +4,10 @@
 // letters posted so far; optionally writes the savegame at the end.
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
-//            [--years N] [--days N] [--save FILE]
+//            [--rank 0-16] [--years N] [--days N] [--save FILE]
+//
+// --rank sets the player's rank once the game has begun: the pirates' islands grow and send out
+// their convoys by the player's rank, which a headless player never raises.
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
@@ -90,7 +93,7 @@ bool ReadNumber(const char* text, unsigned long max, unsigned long& out)
 int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
-                         "[--start-town N] [--years N] [--days N] [--save FILE]\n");
+                         "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE]\n");
     return 2;
 }
 
@@ -100,7 +103,8 @@ int main(int argc, char** argv)
 {
     std::string folder = TM2_GAMEDATA_DIR;
     std::string saveFile;
-    unsigned long seed = 0, years = 5, days = 0;
+    unsigned long seed = 0, years = 5, days = 0, rank = 0;
+    bool setRank = false;
     CNewGameSettings& settings = GetNewGameSettings();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -120,7 +124,10 @@ int main(int argc, char** argv)
             settings.capital = std::uint8_t(n);
         else if (option == "--start-town" && ReadNumber(value, 59, n))
             settings.startTown = std::uint8_t(n);
-        else if (option == "--years" && ReadNumber(value, 1000, n))
+        else if (option == "--rank" && ReadNumber(value, 16, n)) {
+            rank = n;
+            setRank = true;
+        } else if (option == "--years" && ReadNumber(value, 1000, n))
             years = n;
         else if (option == "--days" && ReadNumber(value, 365000, n))
             days = n;
@@ -139,6 +146,8 @@ int main(int argc, char** argv)
         g_GameFlow.newGameSeed = std::uint32_t(seed);
         g_GameFlow.StartNewGame();
         g_GameFlow.autoSavePeriod = 0;  // a headless run never autosaves
+        if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr && setRank)
+            player->SetRank(std::uint8_t(rank));
         SCounters counters;
         CountLetters(counters);
         PrintYear(counters);

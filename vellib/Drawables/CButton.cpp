@@ -82,9 +82,12 @@ bool CButton::LoadProperties(CVelFile& file)
         const bool valid = form1 ? id >= 0 : id != -1;
         if (valid && g_pStringMgr)
             g_pStringMgr->LoadStringRes(static_cast<std::uint32_t>(id), m_texts[i]);
+        // Kept in the form a save writes: no text is -1 there.
+        m_textRecords[i] = SRecordText{form1 ? std::string(TEXTID_NONE) : r.Text(at.keys + 256u * i), valid ? id : -1};
     }
 
     const std::string font = r.Text(at.font);
+    m_fontRecord = font;
     if (font != RESNAME_NONE && !font.empty() && g_pResMgr) {
         try {
             if (CManagedRes* res = g_pResMgr->CreateRes(RT_FONT, font.c_str(), nullptr))
@@ -99,6 +102,7 @@ bool CButton::LoadProperties(CVelFile& file)
     Size(w, h);
     for (int i = 0; i < StateCount; ++i) {
         const std::string anim = r.Text(at.anims + 256u * i);
+        m_animRecords[i] = anim;
         if (anim == RESNAME_NONE) {
             m_loaded[i] = 0;
             continue;
@@ -137,11 +141,13 @@ bool CButton::SaveProperties(CVelFile& file)
         return false;
     const SLayout& at = kForm3;
     CWidgetRecord r(tagButtonData::Size);
-    for (int i = 0; i < 4; ++i)
-        r.Text(at.keys + 256u * i, TEXTID_NONE);
-    r.Text(at.font, RESNAME_NONE);
+    for (int i = 0; i < 4; ++i) {
+        r.I32(16 + 4u * i, m_textRecords[i].id);
+        r.Text(at.keys + 256u * i, m_textRecords[i].key);
+    }
+    r.Text(at.font, m_fontRecord);
     for (int i = 0; i < StateCount; ++i)
-        r.Text(at.anims + 256u * i, RESNAME_NONE);
+        r.Text(at.anims + 256u * i, m_animRecords[i]);
     r.I32(8, m_textOffset.x);
     r.I32(12, m_textOffset.y);
     for (int i = 0; i < 5; ++i)
@@ -180,6 +186,9 @@ void CButton::Copy(CDrawable* target) const
     if (!t || t == this)
         return;
     t->m_texts = m_texts;
+    t->m_textRecords = m_textRecords;
+    t->m_fontRecord = m_fontRecord;
+    t->m_animRecords = m_animRecords;
     if (m_font && g_pResMgr)
         g_pResMgr->IncRefCnt(m_font);
     t->HoldFont(m_font);

@@ -3,6 +3,7 @@
 // optionally repeating its click while held.
 #pragma once
 
+#include "Drawables/CWidgetRecord.h"
 #include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
 
@@ -117,6 +118,15 @@ public:
     bool AnimationLoaded(int i) const { return m_loaded[static_cast<std::size_t>(i)] != 0; }
     CAnimation& Animation(int i) { return m_anims[static_cast<std::size_t>(i)]; }
     bool HasRepeatTimer() const { return m_repeatTimer != nullptr; }
+    // The names the record holds, as a load takes them and a save writes them, without loading
+    // anything (the screen manifests set them so): one text for the four states and the font.
+    void RecordTexts(const std::string& font, const SRecordText& text)
+    {
+        m_fontRecord = font;
+        m_textRecords.fill(text);
+    }
+    const SRecordText& TextRecord(int state) const { return m_textRecords[static_cast<std::size_t>(state)]; }
+    const std::string& FontRecord() const { return m_fontRecord; }
 
     // Renderer colour of the animations; the game sets it to draw a button translucent.
     std::uint32_t m_drawColour = 0xffffffffu;
@@ -139,6 +149,10 @@ private:
     void LayoutTexts(const CFont& font, NVantorra::IRenderer2D* renderer);
 
     std::array<std::u16string, 5> m_texts;
+    // The record's names as read: the texts of states 0 to 3, the font, the animations.
+    std::array<SRecordText, 4> m_textRecords;
+    std::string m_fontRecord = "-none-";
+    std::array<std::string, StateCount> m_animRecords{"-none-", "-none-", "-none-", "-none-", "-none-", "-none-", "-none-"};
     std::array<CPoint, 5> m_textPos;
     std::array<CAnimation, StateCount> m_anims;
     std::array<sigc::connection, 2> m_transitions;

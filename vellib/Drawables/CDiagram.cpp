@@ -131,6 +131,8 @@ bool CDiagram::SaveProperties(CVelFile& file)
         return false;
     CWidgetRecord r(tagDiagramData::Size);
     r.I32(4, m_lineWidth);
+    r.Text(8, m_fontName);
+    r.Text(264, m_backgroundName);
     return r.Write(file, GetName(), kSource, 260);
 }
 

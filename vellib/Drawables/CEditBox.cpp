@@ -480,6 +480,29 @@ void CEditBox::ShowCandidates()
     // Nothing to show without a candidate list.
 }
 
+CPoint CEditBox::CandidatePosition(const CPoint& box, int boxWidth, int boxHeight, int listWidth, int listHeight,
+                                   int displayWidth, int displayHeight)
+{
+    int x = box.x;
+    int y = box.y - listHeight;
+    if (y < 0) {
+        y = box.y + boxHeight;
+        if (y + listHeight > displayHeight) {
+            y = box.y + (boxHeight - listHeight) / 2;
+            x = box.x - listWidth;
+            if (x < 0) {
+                x = box.x + boxWidth;
+                if (x + listWidth > displayWidth) {
+                    x = box.x + boxWidth - listWidth / 2;
+                    if (x + listWidth > displayWidth)
+                        x = displayWidth - listWidth;
+                }
+            }
+        }
+    }
+    return CPoint(x + 2, y + 2);
+}
+
 void CEditBox::HideCandidates()
 {
     m_layout &= static_cast<std::uint8_t>(~EL_CANDIDATES);

@@ -63,6 +63,12 @@ public:
     virtual void FillCandidates(const std::vector<std::u16string>& page);
     virtual void ShowCandidates();
     virtual void HideCandidates();
+    // Where the candidate list of a box stands on the screen: above the box; below it when
+    // there is no room above; beside it (left, else right, else half over its right edge, else
+    // at the display's right edge) when there is none below either; then 2 pixels right and
+    // down. The box is given by its absolute position and size.
+    static CPoint CandidatePosition(const CPoint& box, int boxWidth, int boxHeight, int listWidth, int listHeight,
+                                    int displayWidth, int displayHeight);
     virtual void StorePair(int a, int b)
     {
         m_pair[0] = a;
@@ -117,6 +123,13 @@ public:
         m_layout |= EL_DIRTY;
     }
     CFontPtr Font() const { return m_font; }
+    // The font name and the text's string id the record names, as a load takes them and a
+    // save writes them, without loading either (the screen manifests set them so).
+    void RecordTexts(const std::string& font, std::int32_t textId)
+    {
+        m_fontName = font;
+        m_textId = textId;
+    }
     // Text colour (0, also the current colour), editing colour (1), effect colour (2).
     void Colour(std::uint32_t colour, int index);
     std::uint32_t Colour(int index) const;

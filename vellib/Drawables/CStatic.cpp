@@ -33,6 +33,7 @@ bool CStatic::LoadProperties(CVelFile& file)
     // The static's own read errors reach the factory's caller.
     file.Read(r.Data(), RecordSize);
     const std::string name = r.Text(4, 264);
+    m_animationRecord = name;
     if (name != RESNAME_NONE) {
         try {
             Animation(name);
@@ -51,15 +52,17 @@ bool CStatic::SaveProperties(CVelFile& file)
     if (!CDrawable::SaveProperties(file))
         return false;
     CWidgetRecord r(RecordSize);
-    r.Text(4, RESNAME_NONE, 264);
+    r.Text(4, m_animationRecord, 264);
     return r.Write(file, GetName(), kSource, 120);
 }
 
 void CStatic::Copy(CDrawable* target) const
 {
     CDrawable::Copy(target);
-    if (auto* t = dynamic_cast<CStatic*>(target); t && t != this)
+    if (auto* t = dynamic_cast<CStatic*>(target); t && t != this) {
         t->m_animation.Copy(m_animation);
+        t->m_animationRecord = m_animationRecord;
+    }
 }
 
 CDrawable* CStatic::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)
@@ -83,6 +86,7 @@ CDrawable* CStatic::CreateDrawableRaw(const std::string& name, CObject* parent)
 
 void CStatic::Animation(const std::string& name)
 {
+    m_animationRecord = name;
     m_animation.Load(name);
     int w = 0, h = 0;
     Size(w, h);

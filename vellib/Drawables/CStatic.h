@@ -27,8 +27,12 @@ public:
 
     // Loads the animation and sizes it to the widget.
     void Animation(const std::string& name);
-    // Always "-none-": the name is not kept.
+    // Always "-none-" (callers rely on it); the name a save writes is AnimationRecord.
     std::string Animation() const;
+    // The animation name the record holds, as a load takes it and a save writes it; setting it
+    // loads nothing (the screen manifests set it so).
+    void AnimationRecord(const std::string& name) { m_animationRecord = name; }
+    const std::string& AnimationRecord() const { return m_animationRecord; }
     CAnimation& GetAnimation() { return m_animation; }
     bool AutoPlay() const { return m_autoPlay; }
     void AutoPlay(bool on) { m_autoPlay = on; }
@@ -40,6 +44,7 @@ public:
 
 private:
     CAnimation m_animation;
+    std::string m_animationRecord = "-none-";
     bool m_autoPlay = true;
 };
 

@@ -49,6 +49,8 @@ void CTextBox::DefaultProperties()
 {
     m_text.clear();
     m_font.Release();
+    m_fontRecord = RESNAME_NONE;
+    m_textRecord = SRecordText();
     m_shadowType = SHADOW_NONE;
     m_shadowSize = 0;
     m_borderWidths.fill(0);
@@ -112,6 +114,12 @@ bool CTextBox::LoadProperties(CVelFile& file)
         m_borderWidths.fill(0);
     }
     Dirty();
+    m_fontRecord = r.Text(4);
+    m_textRecord = SRecordText();
+    if (version > 2)
+        m_textRecord.key = r.Text(260);
+    if (version != 1)
+        m_textRecord.id = r.I32(at.stringId);
     const unsigned oldChannel = CLogger::WARNING;
     const unsigned channel = version <= 2 ? oldChannel : static_cast<unsigned>(CLogger::NOTIFY);
     if (version == 1) {
@@ -133,9 +141,9 @@ bool CTextBox::SaveProperties(CVelFile& file)
         return false;
     CWidgetRecord r(kRecord);
     const SLayout& at = kV3;
-    r.Text(4, RESNAME_NONE);
-    r.Text(260, TEXTID_NONE);
-    r.I32(at.stringId, -1);
+    r.Text(4, m_fontRecord);
+    r.Text(260, m_textRecord.key);
+    r.I32(at.stringId, m_textRecord.id);
     r.I32(at.offset, m_offset.x);
     r.I32(at.offset + 4, m_offset.y);
     r.U32(at.colours, m_textColour);
@@ -160,6 +168,8 @@ void CTextBox::Copy(CDrawable* target) const
         return;
     t->m_text = m_text;
     t->m_font = m_font;
+    t->m_fontRecord = m_fontRecord;
+    t->m_textRecord = m_textRecord;
     t->m_shadowType = m_shadowType;
     if (m_shadowSize >= 0)
         t->m_shadowSize = m_shadowSize;

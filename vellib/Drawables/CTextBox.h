@@ -4,6 +4,7 @@
 // its markup through one of these.
 #pragma once
 
+#include "Drawables/CWidgetRecord.h"
 #include "Src/CDrawable.h"
 #include "Support/CFont.h"
 #include "Support/CResPtr.h"
@@ -103,6 +104,15 @@ public:
     float SpaceFraction() const { return m_spaceFraction; }
     const std::vector<std::u16string>& Words() const { return m_words; }
     const std::vector<int>& WordWidths() const { return m_wordWidths; }
+    // The font name and the text the record names, as a load takes them and a save writes
+    // them, without loading either (the screen manifests set them so).
+    void RecordTexts(const std::string& font, const SRecordText& text)
+    {
+        m_fontRecord = font;
+        m_textRecord = text;
+    }
+    const std::string& FontRecord() const { return m_fontRecord; }
+    const SRecordText& TextRecord() const { return m_textRecord; }
 
     void OnMouseDown(CMouseEvent*) override {}
     void OnDraw(CDrawEvent* event) override;
@@ -122,6 +132,8 @@ private:
     std::u16string m_text;
     const std::u16string* m_outside = nullptr;
     CFontPtr m_font;
+    std::string m_fontRecord = "-none-";
+    SRecordText m_textRecord;
     int m_shadowType = SHADOW_NONE;
     int m_shadowSize = 0;
     std::array<int, 4> m_borderWidths{};

@@ -57,6 +57,8 @@ bool CTextBoxEx::LoadProperties(CVelFile& file)
     CWidgetRecord r(kRecord);
     if (!r.Read(file, GetName(), kSource, 120))
         return false;
+    m_fontRecord = r.Text(4);
+    m_textRecord = SRecordText{r.Text(260), r.I32(516)};
     if (const std::int32_t id = r.I32(516); id != -1 && g_pStringMgr)
         g_pStringMgr->LoadStringRes(static_cast<std::uint32_t>(id), m_text);
     m_textColour = r.U32(520);
@@ -91,7 +93,9 @@ bool CTextBoxEx::SaveProperties(CVelFile& file)
     if (!CDrawable::SaveProperties(file))
         return false;
     CWidgetRecord r(kRecord);
-    r.I32(516, 0);
+    r.Text(4, m_fontRecord);
+    r.Text(260, m_textRecord.key);
+    r.I32(516, m_textRecord.id);
     r.U32(520, m_textColour);
     r.U32(524, m_shadowColour);
     r.U32(528, m_backColour);
@@ -117,6 +121,8 @@ void CTextBoxEx::DefaultProperties()
     m_text = u"empty";
     m_font.Release();
     m_fontName.clear();
+    m_fontRecord.clear();
+    m_textRecord = SRecordText();
     m_offset = CPoint();
     m_backColour = 0;
     m_textColour = 0xff000000u;
@@ -140,6 +146,8 @@ void CTextBoxEx::Copy(CDrawable* target) const
     t->m_text = m_text;
     t->m_font = m_font;
     t->m_fontName = m_fontName;
+    t->m_fontRecord = m_fontRecord;
+    t->m_textRecord = m_textRecord;
     t->m_state = static_cast<std::uint8_t>((t->m_state & ~(SF_FONT | SF_CHILDREN | SF_BORDER)) | (m_state & SF_FONT));
     t->m_runs = m_runs;
     t->m_offset = m_offset;

@@ -83,6 +83,13 @@ public:
     std::uint8_t State() const { return m_state; }
     const std::vector<CMarkupRun>& Runs() const { return m_runs; }
     const std::vector<CTextBox*>& TextChildren() const { return m_textChildren; }
+    // The font name and the text the record names, as a load takes them and a save writes
+    // them, without loading either (the screen manifests set them so).
+    void RecordTexts(const std::string& font, const SRecordText& text)
+    {
+        m_fontRecord = font;
+        m_textRecord = text;
+    }
 
     void OnDraw(CDrawEvent* event) override;
     void OnCreate(CCreateEvent* event) override;
@@ -92,6 +99,8 @@ private:
     std::u16string m_text = u"empty";
     CFontPtr m_font;
     std::string m_fontName;
+    std::string m_fontRecord;
+    SRecordText m_textRecord;
     std::vector<CMarkupRun> m_runs;
     CPoint m_offset;
     std::uint32_t m_backColour = 0;

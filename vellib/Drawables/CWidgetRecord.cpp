@@ -3,9 +3,11 @@
 #include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CObject.h"
+#include "Src/CStringManager.h"
 #include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CVelFile.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
 
 #include <algorithm>
@@ -34,6 +36,16 @@ CIMHandler* WidgetIMHandler(const CObject& object)
 {
     CVantorraClient* client = object.Context().Get();
     return client ? client->IMHandler() : nullptr;
+}
+
+SRecordText SRecordText::OfKey(const std::string& key)
+{
+    SRecordText t;
+    if (key.empty() || key == TEXTID_NONE)
+        return t;
+    t.key = key;
+    t.id = static_cast<std::int32_t>(HashTextId(key.c_str()));
+    return t;
 }
 
 CWidgetRecord::CWidgetRecord(std::uint32_t size) : m_bytes(std::max<std::uint32_t>(size, 4), 0)

@@ -39,6 +39,18 @@ T* CreateChildOf(CDrawable* parent, CVelFile& file)
     return typed;
 }
 
+// A text of a record as it was read: its key (the text id name, "ID_NONE" when none) and its
+// string id (-1 when none). Widgets keep what they read so that a save writes it back.
+struct SRecordText {
+    std::string key = "ID_NONE";
+    std::int32_t id = -1;
+
+    // The text of a key: its string id is the key's HashTextId; an empty key or "ID_NONE" is
+    // no text.
+    static SRecordText OfKey(const std::string& key);
+    bool operator==(const SRecordText&) const = default;
+};
+
 class CWidgetRecord {
 public:
     // Names and text keys are 256-byte fields.

@@ -74,7 +74,6 @@ CDrawable::~CDrawable()
         tips->DropTTips(this);
     if (CWindowManager* wm = WindowManager())
         wm->ForceRemoveDrawable(this);
-    m_alive.reset();
 }
 
 CWindowManager* CDrawable::WindowManager() const
@@ -103,7 +102,7 @@ void CDrawable::CollectDrawableChildren(std::vector<std::pair<CDrawable*, std::w
         return;
     for (CObject* child : *m_pChildren)
         if (child && child->IsDrawableObject())
-            out.emplace_back(static_cast<CDrawable*>(child), static_cast<CDrawable*>(child)->m_alive);
+            out.emplace_back(static_cast<CDrawable*>(child), child->AliveToken());
 }
 
 bool CDrawable::Send(CEvent* event)
@@ -121,7 +120,7 @@ void CDrawable::OnTimer(CTimerEvent*) {}
 bool CDrawable::EventHandler(CEvent* event)
 {
     if (m_pFilters) {
-        const std::weak_ptr<void> alive = m_alive;
+        const std::weak_ptr<void> alive = AliveToken();
         if (FilterEvent(this, event))
             return true;
         if (alive.expired())
@@ -190,7 +189,7 @@ void CDrawable::Create()
     }
     if (IsCreated())
         return;
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     CCreateEvent created(CEvent::EV_CREATE);
     Send(&created);
     if (alive.expired())
@@ -213,7 +212,7 @@ void CDrawable::Destroy()
 {
     if (!IsCreated() || IsDestroyed())
         return;
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     if (CTTipManager* tips = ToolTipManager())
         tips->RemoveAllTTips(this);
     for (const auto& [child, childAlive] : DrawableChildren()) {
@@ -241,7 +240,7 @@ void CDrawable::Destroy()
 
 void CDrawable::SetSize(int width, int height)
 {
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     CResizeEvent event(CEvent::EV_RESIZE, width, height);
     Send(&event);
     if (alive.expired())
@@ -262,7 +261,7 @@ void CDrawable::Size(int& width, int& height) const
 
 void CDrawable::SetPos(int x, int y)
 {
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     CMoveEvent event(CEvent::EV_MOVE, x, y);
     Send(&event);
     if (alive.expired())
@@ -374,7 +373,7 @@ void CDrawable::BeginDrawFrame(CRenderData* data)
 
 void CDrawable::Draw(CRenderData* data)
 {
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     PostDrawEvent(data);
     if (!alive.expired())
         Validate();
@@ -578,7 +577,7 @@ bool CDrawable::LoadProperties(CVelFile& file)
     const std::uint32_t soundCount = static_cast<std::uint32_t>(GetI32(header + (version < 13 ? 36 : 292)));
     const std::int32_t colorOp = GetI32(header + (version < 13 ? 40 : 296));
 
-    const std::weak_ptr<void> alive = m_alive;
+    const std::weak_ptr<void> alive = AliveToken();
     SetColorOp(static_cast<NVantorra::R2D_COLOROPS>(colorOp));
     SetSize(width, height);
     SetPos(x, y);
@@ -588,6 +587,7 @@ bool CDrawable::LoadProperties(CVelFile& file)
         return false;
     if (version >= 14 && tipId == 0)
         tipId = 0xFFFFFFFFu;
+    m_tipRecord = tipId;
     if (CTTipManager* tips = ToolTipManager())
         tips->SetTTip(DEFAULT_TTIP_GROUP, this, tipId);
 
@@ -639,6 +639,8 @@ bool CDrawable::SaveProperties(CVelFile& file)
         PutI32(header + 20, width);
         PutI32(header + 24, height);
         header[28] = static_cast<std::uint8_t>((IsEnabled() ? 0x01 : 0) | (IsVisible() ? 0x02 : 0));
+        // The tool-tip id read (0 is none in the form written).
+        PutI32(header + 32, static_cast<std::int32_t>(m_tipRecord == 0xFFFFFFFFu ? 0u : m_tipRecord));
         PutI32(header + 292, static_cast<std::int32_t>(m_sounds.size()));
         PutI32(header + 296, m_colorOp);
         file.Write(header, kHeader2Size);
@@ -672,6 +674,7 @@ void CDrawable::Copy(CDrawable* target) const
     target->m_pos = m_pos;
     target->m_drawFlags = static_cast<std::uint8_t>((target->m_drawFlags & ~DF_VISIBLE) | (m_drawFlags & DF_VISIBLE));
     target->m_colorOp = m_colorOp;
+    target->m_tipRecord = m_tipRecord;
     if (CTTipManager* tips = ToolTipManager())
         tips->CopyTTips(this, target);
     target->m_sounds.clear();

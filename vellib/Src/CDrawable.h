@@ -184,12 +184,13 @@ public:
 
     void RemoveEventSound(ESoundEvents event);
     std::size_t SoundCount() const;
+    // The tool-tip text id the header held (0xFFFFFFFF: none), as a load takes it and a save
+    // writes it; setting it gives no tool tip (the screen manifests set it so).
+    void TipRecord(std::uint32_t textId) { m_tipRecord = textId; }
+    std::uint32_t TipRecord() const { return m_tipRecord; }
 
     static CDrawable* CreateDrawable(const std::string& name, CObject* parent, CVelFile& file);
     static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent);
-
-    // Shared with whoever must notice the drawable's death between two calls into it.
-    std::weak_ptr<void> AliveToken() const { return m_alive; }
 
     sigc::signal<void()> signalCreated;
     sigc::signal<void()> signalDestroyed;
@@ -238,7 +239,7 @@ private:
     CRect m_rect;
     CPoint m_pos;
     std::map<ESoundEvents, std::unique_ptr<tagSoundRecord>> m_sounds;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::uint32_t m_tipRecord = 0xFFFFFFFFu;
 };
 
 }  // namespace NVelLib

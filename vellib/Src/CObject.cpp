@@ -29,20 +29,24 @@ CObject::CObject(const std::string& name, CObject* parent)
     FullNameRebuild(true);
 }
 
-CObject::CLifeGuard::CLifeGuard(CObject* object)
+CObject::CLifeGuard::CLifeGuard(const CObject* object) : m_object(object), m_life(object->LifeRecord()) {}
+
+std::weak_ptr<CObject::SLife> CObject::LifeRecord() const
 {
-    if (!object->m_pLife) {
-        object->m_pLife = std::make_shared<SLife>();
-        object->m_pLife->alive = !object->IsDying();
-    }
-    m_life = object->m_pLife;
+    if (!m_pLife && !IsDying())
+        m_pLife = std::make_shared<SLife>();
+    return m_pLife;
+}
+
+std::weak_ptr<void> CObject::AliveToken() const
+{
+    return LifeRecord();
 }
 
 CObject::~CObject()
 {
     m_flags |= kFlagDying;
-    if (m_pLife)
-        m_pLife->alive = false;
+    m_pLife.reset();
     // No chain keeps a filter that is gone, and no filter keeps a chain that is gone.
     const std::vector<CObject*> filtered = std::move(m_filtered);
     m_filtered.clear();
@@ -276,6 +280,8 @@ bool CObject::FilterEvent(CObject* target, CEvent* event)
     if (!m_pFilters)
         return false;
     const CLifeGuard self(this);
+    if (!self.Alive())
+        return false;  // a dying object's chain asks nobody
     SLife& life = self.Life();
     ++life.filterWalks;
     bool taken = false;
@@ -286,10 +292,8 @@ bool CObject::FilterEvent(CObject* target, CEvent* event)
         if (!filter)
             continue;
         const bool answer = filter->EventFilter(target, event);
-        if (!self.Alive()) {
-            --life.filterWalks;
-            return false;  // the object and its chain are gone
-        }
+        if (!self.Alive())
+            return false;  // the object, its chain and its life record are gone
         if (answer) {
             taken = true;
             break;

@@ -49,6 +49,11 @@ public:
     std::list<CObject*> Children() const;
     bool IsDrawableObject() const { return (m_flags & kFlagDrawable) != 0; }
 
+    // The object's life record as a token that expires when the object dies: whoever must
+    // notice the object's death between two calls into it keeps one (a dying object hands out
+    // an expired one). The same record serves the object's own guards.
+    std::weak_ptr<void> AliveToken() const;
+
     // Takes the child over: a child of another parent leaves it first, so that every object
     // has one owner. The object itself, an ancestor or a child already in the list is refused.
     // Posts a child-added event (29) to this object. False when refused.
@@ -96,22 +101,25 @@ private:
 
     // Every callback an object makes (a filter asked, an event posted to itself or its parent)
     // may delete the object. Whoever goes on afterwards holds one of these over the call and
-    // asks it: the object's life record is shared with the guards and marked dead by the
-    // destructor. The record also counts the filter walks running over the object's chain, so
-    // that only the outermost one prunes cleared entries.
+    // asks it: the object alone owns its life record, which its destructor drops, so the
+    // guards' (and the tokens') references expire. The record also counts the filter walks
+    // running over the object's chain, so that only the outermost one prunes cleared entries.
     struct SLife {
-        bool alive = true;
         int filterWalks = 0;
     };
     class CLifeGuard {
     public:
-        explicit CLifeGuard(CObject* object);
-        bool Alive() const { return m_life->alive; }
-        SLife& Life() const { return *m_life; }
+        explicit CLifeGuard(const CObject* object);
+        bool Alive() const { return !m_life.expired(); }
+        // Only while Alive().
+        SLife& Life() const { return *m_object->m_pLife; }
 
     private:
-        std::shared_ptr<SLife> m_life;
+        const CObject* m_object;
+        std::weak_ptr<SLife> m_life;
     };
+    // The life record, made at the first request; none for a dying object.
+    std::weak_ptr<SLife> LifeRecord() const;
 
     void RebuildFullName();
     bool IsAncestorOrSelf(const CObject* other) const;
@@ -130,7 +138,7 @@ private:
     std::uint32_t m_nameHash = 0;
     std::string m_fullName;
     std::uint32_t m_fullNameHash = 0;
-    std::shared_ptr<SLife> m_pLife;
+    mutable std::shared_ptr<SLife> m_pLife;
     // The objects whose chains hold this object as a filter (one entry per installation).
     std::vector<CObject*> m_filtered;
 };

@@ -56,7 +56,7 @@ std::uint32_t CEventNationSupply::Work()
         // surplus > 8 x production / FASS, compared in 32.32.
         if ((surplus << 32) > ((8 * production) << 32) / FASS) {
             if (CHaendler* trader = t->GetLocalTrader().Resolve())
-                trader->StartLocalConvoy();
+                trader->AcquireConvoy();
             break;
         }
     }

@@ -291,26 +291,42 @@ void CStadt::MemoryRead(CMemStream& s, uint32_t version)
 
 namespace {
 // The price model reads the towns through the town store.
+void FillMarket(const CStadt& town, uint8_t good, CFixed16 traderFactor, CTradePrice::SMarket& out)
+{
+    const CGoods& goods = town.GetGoods();
+    out.stock = goods.GetUnits(good);
+    for (uint8_t i = 0; i < 4; ++i)
+        out.t[i] = town.GetThreshold(good, i);
+    out.population = town.GetPopulation();
+    const uint32_t transit = town.GetInTransit(good) / static_cast<uint32_t>(FASS);
+    out.transitBarrels = static_cast<int16_t>(transit > 32767 ? 32767 : transit);
+    out.dailyConsumption = town.GetDailyConsumptionOf(good);
+    out.dailyProduction = goods.GetDailyProduction(good);
+    out.dailyRawMaterials = goods.GetDailyRawMaterials(good);
+    for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
+        out.weapAmmo[k] = goods.GetWeapAmmo(k);
+    out.nation = town.GetNation();
+    out.traderFactor = traderFactor;
+}
+
 bool ReadTownMarket(CStadtHandle handle, uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
                     CTradePrice::SMarket& out)
 {
     const CStadt* town = handle.Resolve();
     if (town == nullptr)
         return false;
-    const CGoods& goods = town->GetGoods();
-    out.stock = goods.GetUnits(good);
-    for (uint8_t i = 0; i < 4; ++i)
-        out.t[i] = town->GetThreshold(good, i);
-    out.population = town->GetPopulation();
-    const uint32_t transit = town->GetInTransit(good) / static_cast<uint32_t>(FASS);
-    out.transitBarrels = static_cast<int16_t>(transit > 32767 ? 32767 : transit);
-    out.dailyConsumption = town->GetDailyConsumptionOf(good);
-    out.dailyProduction = goods.GetDailyProduction(good);
-    out.dailyRawMaterials = goods.GetDailyRawMaterials(good);
-    for (uint8_t k = 0; k < WEAPAMMO_COUNT; ++k)
-        out.weapAmmo[k] = goods.GetWeapAmmo(k);
-    out.nation = town->GetNation();
-    out.traderFactor = CFixed16::FromRaw(town->GetTraderPriceFactor(trader, convoy));
+    FillMarket(*town, good, CFixed16::FromRaw(town->GetTraderPriceFactor(trader, convoy)), out);
+    return true;
+}
+
+bool ReadTownGoods(CStadtHandle handle, CHaendlerHandle trader, CConvoyHandle convoy, CTradePrice::SMarket* out)
+{
+    const CStadt* town = handle.Resolve();
+    if (town == nullptr)
+        return false;
+    const CFixed16 factor = CFixed16::FromRaw(town->GetTraderPriceFactor(trader, convoy));
+    for (uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+        FillMarket(*town, g, factor, out[g]);
     return true;
 }
 
@@ -332,7 +348,7 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
     }
 }
 
-const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown}), true);
+const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods}), true);
 }  // namespace
 
 namespace {

@@ -1,4 +1,5 @@
 #include "Win32DirectInput.h"
+#include "Win32Imm.h"
 #include "Win32Window.h"
 
 #include <SDL.h>
@@ -34,6 +35,7 @@ struct GameWindow {
     bool sizeSent = false;
     bool closeRequested = false;
     std::deque<Message> queue;
+    std::u16string lastKeyText;  // what the last key gave through the keyboard layout
 };
 
 int g_sdlUsers = 0;
@@ -112,10 +114,16 @@ WPARAM ButtonFlags()
     return flags;
 }
 
-void PushUtf8Text(GameWindow& w, const char* text)
+// UTF-8 to UTF-16; a cursor given in characters (code points) comes back in UTF-16 units.
+std::u16string Utf16Of(const char* text, int* cursor = nullptr)
 {
+    std::u16string out;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int characters = 0;
+    int cursorUnits = -1;
     while (*p) {
+        if (cursor && characters == *cursor)
+            cursorUnits = static_cast<int>(out.size());
         std::uint32_t cp = 0;
         int extra = 0;
         if (*p < 0x80) {
@@ -135,12 +143,22 @@ void PushUtf8Text(GameWindow& w, const char* text)
             cp = (cp << 6) | (*p & 0x3F);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(0xD800 + (cp >> 10)), 1});
-            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(0xDC00 + (cp & 0x3FF)), 1});
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
         } else {
-            w.queue.push_back({WM_CHAR, static_cast<WPARAM>(cp), 1});
+            out.push_back(static_cast<char16_t>(cp));
         }
+        ++characters;
     }
+    if (cursor)
+        *cursor = cursorUnits < 0 ? static_cast<int>(out.size()) : cursorUnits;
+    return out;
+}
+
+void PushUtf8Text(GameWindow& w, const char* text)
+{
+    for (char16_t unit : Utf16Of(text))
+        w.queue.push_back({WM_CHAR, static_cast<WPARAM>(unit), 1});
 }
 
 // Turns the SDL events of a real window into messages.
@@ -215,10 +233,28 @@ void Translate(GameWindow& w, const SDL_Event& e)
         else if (e.key.repeat)
             lParam |= 0x40000000u;
         w.queue.push_back({down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))});
+        if (down) {
+            // The character the key gives through the keyboard layout reaches the program as
+            // that key; text input naming it again is not typed twice.
+            BYTE state[256];
+            GetKeyboardState(state);
+            WORD chars = 0;
+            w.lastKeyText.clear();
+            if (ToAscii(vk, scan, state, &chars, 0) == 1)
+                w.lastKeyText.push_back(static_cast<char16_t>(chars));
+        }
+        break;
+    }
+    case SDL_TEXTEDITING: {
+        int cursor = e.edit.start;
+        const std::u16string text = Utf16Of(e.edit.text, &cursor);
+        NWin32::ImmTextEditing(&w, text, cursor);
         break;
     }
     case SDL_TEXTINPUT:
         PushUtf8Text(w, e.text.text);
+        NWin32::ImmTextInput(&w, Utf16Of(e.text.text), w.lastKeyText);
+        w.lastKeyText.clear();
         break;
     default:
         break;
@@ -428,6 +464,7 @@ void DestroyGameWindow(HWND window)
         return;
     if (g_focus == window)
         g_focus = nullptr;
+    ImmAssociateContext(window, nullptr);
     if (w->real) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);

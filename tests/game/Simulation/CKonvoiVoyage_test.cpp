@@ -1,8 +1,11 @@
 #include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CConvoyGoods.h"
 #include "Simulation/CGoods.h"
+#include "Simulation/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Synchronisation/CGameFlow.h"
 #include "support/VoyageWorld.h"
@@ -145,6 +148,47 @@ TEST_F(Voyages, ShipsCrewAndCargoAreCheckedBeforeSailing)
         EXPECT_TRUE(convoy->CheckBeforeSailing()) << c.label << ": a convoy done in town sails as it is";
         DestroyKonvoi(convoy->GetHandle());
     }
+}
+
+// The hold is twice the ships' type capacity; the cannons aboard take their three barrels each in
+// the load only, so a convoy with every gun place filled still has its whole hold for goods.
+TEST_F(Voyages, CannonsTakeTheirRoomInTheLoadNotInTheHold)
+{
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 15)));
+    const std::int32_t hold = 2 * (CBattleConst::Type(8).fass + CBattleConst::Type(15).fass);
+    CConvoyGoods(*convoy).AddEquipment(5, std::int16_t(convoy->GunPlaces));
+    ASSERT_GT(convoy->Ships[0].Resolve()->GetGuns(), 0) << "the cannons are dealt out over the ships";
+    EXPECT_EQ(convoy->Capacity, hold);
+    EXPECT_EQ(convoy->Load, 3 * convoy->GunPlaces);
+    EXPECT_TRUE(convoy->CheckBeforeSailing());
+    convoy->Goods[0] = std::int16_t(hold - convoy->Load);
+    convoy->UpdateDerived();
+    EXPECT_EQ(convoy->Load, hold);
+    EXPECT_TRUE(convoy->CheckBeforeSailing()) << "a hold filled exactly sails";
+    ++convoy->Goods[0];
+    convoy->UpdateDerived();
+    GetQuestionStore().Clear();
+    EXPECT_FALSE(convoy->CheckBeforeSailing()) << "one barrel more does not";
+}
+
+// After the sea's wear without a wreck only the hulls changed: the short update gives the
+// condition and speed of the full one, across the hull bands of the ships' speed.
+TEST_F(Voyages, TheUpdateAfterWearFollowsTheHullsAsTheFullUpdateDoes)
+{
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 3)));
+    for (const int tenths : {10, 7, 6, 5, 3, 1}) {
+        CSchiff* ship = convoy->Ships[1].Resolve();
+        ship->SetHull(std::int32_t(std::int64_t(ship->GetMaxHull()) * tenths / 10));
+        convoy->UpdateAfterWear();
+        const std::uint32_t speed = convoy->Speed;
+        const std::uint8_t condition = convoy->Condition;
+        convoy->UpdateDerived();
+        EXPECT_EQ(convoy->Speed, speed) << tenths << " tenths";
+        EXPECT_EQ(convoy->Condition, condition) << tenths << " tenths";
+    }
+    EXPECT_LT(convoy->Condition, 100);
 }
 
 TEST_F(Voyages, OnlyThePlayersOwnConvoyAsksAndNeverInsideATick)

@@ -352,14 +352,27 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     std::vector<std::pair<std::uint32_t, std::uint32_t>> signals;
     sigc::connection c = g_TownConvoySignal.connect([&](std::uint32_t t, std::uint32_t k) { signals.push_back({t, k}); });
 
-    CKonvoi* unwelcome = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 2), CCaptainHandle());
-    EXPECT_EQ(unwelcome->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the trader lacks the reputation";
-    EXPECT_EQ(unwelcome->Flags & CONVOY_FLAG_WELCOME, 0u);
+    // The player needs a reputation of 25 with the town's nation: just below it the convoy lands
+    // without admission and no signal fires.
+    g_Traders.Get(player)->SetReputation(1, (25 << 16) - 1);
+    CKonvoi* refused = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
+    EXPECT_EQ(refused->State, std::uint32_t(SHIPSTATE_LANDUNG)) << "the player lacks the reputation";
+    EXPECT_EQ(refused->Flags & CONVOY_FLAG_WELCOME, 0u);
     EXPECT_TRUE(signals.empty());
+    DestroyKonvoi(refused->GetHandle());
+    signals.clear();
+    g_Traders.Get(player)->SetReputation(1, 25 << 16);
     CKonvoi* mine = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), CCaptainHandle());
     EXPECT_EQ(mine->State, std::uint32_t(SHIPSTATE_TOWN));
     ASSERT_EQ(signals.size(), 1u);
     EXPECT_EQ(signals[0].second, mine->GetHandle().GetValue());
+    // A computer trader meets every nation's minimum, whatever its reputation there (none here).
+    CKonvoi* local = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 2), CCaptainHandle());
+    EXPECT_EQ(g_Traders.Get(trader)->GetReputation(1), 0);
+    EXPECT_EQ(local->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_NE(local->Flags & CONVOY_FLAG_WELCOME, 0u);
+    ASSERT_EQ(signals.size(), 2u);
+    EXPECT_EQ(signals[1].second, local->GetHandle().GetValue());
     CKonvoi* own = CConvoyCreate::NewKonvoiMilitary(town);
     EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
     EXPECT_NE(own->Flags & CONVOY_FLAG_WELCOME, 0u);
@@ -384,13 +397,13 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     EXPECT_EQ(foreign->State, std::uint32_t(SHIPSTATE_LANDUNG));
     EXPECT_EQ(places.Convoys.GetCount(), 4);
 
-    unwelcome->TradeDestTown = town;
-    CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town);
-    EXPECT_THROW(CConvoyEnlisted::AddToTradeConvoys(*unwelcome, town), NOrvane::CException);
+    local->TradeDestTown = town;
+    CConvoyEnlisted::AddToTradeConvoys(*local, town);
+    EXPECT_THROW(CConvoyEnlisted::AddToTradeConvoys(*local, town), NOrvane::CException);
     CConvoyEnlisted::AddToTradeConvoys(*mine, town);
     EXPECT_EQ(trade.GetCount(), 1) << "a player convoy does not enlist";
     EXPECT_NO_THROW(CConvoyEnlisted::RemoveFromTradeConvoys(*own, town)) << "only traders and transports enlist";
-    DestroyKonvoi(unwelcome->GetHandle());
+    DestroyKonvoi(local->GetHandle());
     EXPECT_EQ(trade.GetCount(), 0) << "a destroyed trader leaves the list";
 
     const auto bytes = WriteTwoPass([&](CMemStream& m) { places.MemoryWrite(m); });

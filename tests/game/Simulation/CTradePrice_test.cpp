@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -189,6 +190,64 @@ TEST_F(Prices, WeaponPrices)
     CTradePrice::GetMaxWeapAmmoBarrels(Town(2), 3, 75, amount, price);
     EXPECT_EQ(amount, 70);  // 100 x 75 / 100 rounded down to tens; 80 would cost the whole budget
     EXPECT_EQ(price, 70);
+}
+
+// A trip rated for all goods at once gives what the good-by-good rating gives, also where the
+// trader's money, the limit or a town stops it; the goods differ in stock and consumption here.
+TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
+{
+    CTradePrice::SSource source;
+    source.readTown = [](CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out) {
+        const auto it = g_markets.find(town.GetSlotIndex());
+        if (town.IsEmpty() || it == g_markets.end())
+            return false;
+        out = it->second;
+        out.stock += 2500 * good;
+        out.dailyConsumption += 150 * good;
+        return true;
+    };
+    source.readTraderBalance = [](CHaendlerHandle trader, std::int32_t& balance) {
+        balance = g_balance;
+        return trader == TRADER;
+    };
+    CTradePrice::SetSource(source);
+    AddTown(1, 21000);
+    AddTown(2, 2000);
+    AddTown(3, 60000);
+    struct SCase {
+        const char* label;
+        std::uint16_t from, to;
+        std::int32_t balance;
+        std::int16_t days, limit;
+    } const cases[] = {
+        {"plenty of money", 1, 2, 1000000, 3, 100},
+        {"a small limit", 3, 2, 1000000, 6, 4},
+        {"no limit", 3, 2, 1000000, 6, 0},
+        {"money for a few barrels", 3, 2, 700, 2, 100},
+        {"no money", 3, 2, 0, 2, 100},
+        {"a full destination", 2, 3, 1000000, 2, 100},
+        {"a destination that does not resolve", 3, 9, 1000000, 2, 100},
+        {"a start that does not resolve", 9, 2, 1000000, 2, 100},
+    };
+    for (const SCase& c : cases) {
+        g_balance = c.balance;
+        CTownMarkets from(Town(c.from), TRADER, CConvoyHandle());
+        CTownMarkets to(Town(c.to), TRADER, CConvoyHandle());
+        CFixed64 ratings[GOOD_SETTLERS];
+        std::int16_t amounts[GOOD_SETTLERS];
+        CTradePrice::RateTrip(from, to, c.days, c.limit, ratings, amounts);
+        int rated = 0;
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+            CFixed64 one;
+            const std::int16_t n = CTradePrice::RateTownForConvoy(Town(c.from), Town(c.to), g, one, c.days, c.limit, TRADER, CConvoyHandle());
+            EXPECT_EQ(amounts[g], n) << c.label << ", good " << int(g);
+            EXPECT_EQ(ratings[g].GetRaw(), one.GetRaw()) << c.label << ", good " << int(g);
+            rated += n > 0 ? 1 : 0;
+        }
+        if (std::string(c.label) == "plenty of money" || std::string(c.label) == "a small limit") {
+            EXPECT_GT(rated, 2) << c.label << ": some goods are worth the trip";
+        }
+    }
 }
 
 TEST_F(Prices, ConvoyRatingAndNationAverages)

@@ -123,15 +123,22 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
         ASSERT_EQ(g_GameFlow.NewGameStep(), phase);
     EXPECT_EQ(g_GameFlow.NewGameStep(), 11);
 
-    
     std::uint32_t traders = 0, towns = 0;
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
         ++towns;
-        const CHaendler* local = nullptr;
+        CHaendler* local = nullptr;
         for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
             if (h->GetHomeTown() == t->GetHandle())
                 local = h;
         ASSERT_NE(local, nullptr);
+        EXPECT_GT(t->GetPopulation(), 0u) << "every town has people at its start workshops";
+        // The local trader's first convoy lies in the town's harbour, free to trade: a computer
+        // trader is welcome in every town.
+        ASSERT_EQ(local->GetConvoys().GetCount(), 1);
+        const CKonvoi* first = CConvoyHandle(*local->GetConvoys().begin()).Resolve();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->State, std::uint32_t(SHIPSTATE_TOWN));
+        EXPECT_EQ(first->Town, t->GetHandle());
         EXPECT_EQ(local->GetKind(), 3);
         EXPECT_EQ(local->GetReputation(t->GetNation()), 75 << 16);
         EXPECT_NE(local->GetFirstKontor().GetValue(), CKontorHandle().GetValue());
@@ -305,12 +312,34 @@ TEST_F(NewGame, AFailedAutosaveKeepsTheOlderSavegame)
 TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 {
     g_GameFlow.StartNewGame();
+    const auto population = [] {
+        std::uint32_t sum = 0;
+        for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+            sum += t->GetPopulation();
+        return sum;
+    };
+    const std::uint32_t startPopulation = population();
+    // The computer traders' convoys seen at sea, and those seen back in a harbour after that.
+    std::map<std::uint32_t, bool> sailed;
+    std::uint32_t docked = 0;
     const std::uint32_t roundTripDays[] = {1, 200, 700, 1825};
     std::uint32_t day = 0;
     for (const std::uint32_t target : roundTripDays) {
-        for (; day < target; ++day)
+        for (; day < target; ++day) {
             for (std::uint32_t t = 0; t < 256; ++t)
                 ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
+                if (k->Type != CONVOY_AI_TRADER)
+                    continue;
+                bool& atSeaBefore = sailed[k->GetHandle().GetValue()];
+                if (k->State == SHIPSTATE_ONSEA)
+                    atSeaBefore = true;
+                else if (k->State == SHIPSTATE_TOWN && atSeaBefore) {
+                    ++docked;
+                    atSeaBefore = false;
+                }
+            }
+        }
         const std::vector<std::uint8_t> first = Bytes();
         const std::vector<std::uint8_t> packed = Pack(first);
         ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size())) << "day " << day;
@@ -318,6 +347,13 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
         ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
     }
     EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
+    // Towns trade: the computer traders sail and dock again and again, and the towns keep their
+    // people within a band around the start.
+    std::printf("computer convoys docked after a voyage %u times; population %u at the start, %u after five years\n", docked,
+                startPopulation, population());
+    EXPECT_GT(docked, 60u * 5u);
+    EXPECT_GT(population() * 2, startPopulation);
+    EXPECT_LT(population(), startPopulation * 2);
 }
 
 // Three game years with pirates on and the player at rank 7: five islands stand, their pirate

@@ -3,6 +3,8 @@
 # and for the demo to say it opened a real window.
 #   open_display <work folder>                           a fresh work folder and a display
 #   start_demo <demo> <work folder> [demo arguments...]   sets $program_pid
+#   finish_demo <work folder>                            a screenshot of the window into
+#                                                        "$work/screenshot.xwd", then the demo ends
 open_display() {
   need_x_tools
   rm -rf "$1"
@@ -20,4 +22,12 @@ start_demo() {
   program_pid=$!
   wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
   grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+}
+
+finish_demo() {
+  local work=$1
+  DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
+  touch "$work/done"
+  wait "$program_pid"
+  program_pid=
 }

@@ -17,9 +17,6 @@ start_demo "$demo" "$work" --scene text --frames 20
 sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the text page"
 sleep 0.3
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
 python3 "$here/check_text_page.py" "$work/framebuffer.ppm"

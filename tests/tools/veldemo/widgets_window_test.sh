@@ -18,10 +18,7 @@ open_display "$work"
 start_demo "$demo" "$work" --frames 20 --widgets "$gamedata"
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 10 10
 sleep 0.5
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
 python3 - "$work/framebuffer.ppm" "$here" <<'PY'
 import sys

@@ -36,9 +36,6 @@ DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$(wx
 sleep 0.5
 snapshot "after the click"
 sleep 0.3
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png" \
   --changed-from "$work/before.ppm" 580,345 81,200 541,181

@@ -1,5 +1,6 @@
 #!/bin/bash
 # Two fresh processes given the same settings give the same savegame; another seed another one.
+# The player's rank can be set for the run; a rank above 16 is refused.
 set -euo pipefail
 tool=$1
 out=$2
@@ -14,3 +15,12 @@ if cmp -s "$out/a.sav" "$out/c.sav"; then
     exit 1
 fi
 grep -q "player 5000" "$out/a.txt"
+"$tool" --seed 7 --rank 7 --years 0 --days 20 --save "$out/d.sav" > "$out/d.txt"
+if cmp -s "$out/a.sav" "$out/d.sav"; then
+    echo "the player's rank changed nothing" >&2
+    exit 1
+fi
+if "$tool" --rank 17 --years 0 > /dev/null 2>&1; then
+    echo "rank 17 was taken" >&2
+    exit 1
+fi

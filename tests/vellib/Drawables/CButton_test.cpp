@@ -200,12 +200,17 @@ void WriteButtonRecord(CVelFile& f)
                       anims = form1 ? 312 : 1336, type = form1 ? 2104 : 3128;
     r.I32(8, 3);
     r.I32(12, -2);
-    for (int i = 0; i < 4; ++i)
-        r.I32(16 + 4 * i, -1);
+    // No text in state 0 (form 1: any negative id), texts 1001 to 1003 in states 1 to 3.
+    r.I32(16, form1 ? -5 : -1);
+    for (int i = 1; i < 4; ++i)
+        r.I32(16 + 4 * i, 1000 + i);
+    if (!form1)
+        for (int i = 0; i < 4; ++i)
+            r.Text(32 + 256 * i, "KEY_" + std::to_string(i));
     for (int i = 0; i < 5; ++i)
         r.U32(colours + 4 * i, 0xff101010u + static_cast<std::uint32_t>(i));
     r.U32(shadow, 0xff202020u);
-    r.Text(font, "-none-");
+    r.Text(font, "fonts/missing.fnt");
     for (int i = 0; i < 7; ++i)
         r.Text(anims + 256 * i, "-none-");
     r.I32(type, 1);
@@ -275,6 +280,13 @@ TEST(Button, RecordsOfEveryFormLoadAndSaveBackInTheNewestForm)
         EXPECT_EQ(b2->ShadowSize(), 4);
         EXPECT_EQ(b2->PressedTextOffset(), c.pressed);
         EXPECT_EQ(b2->Rect(), CRect(0, 0, 20, 70));
+        // The record's texts and font name are written back (a form-1 record has no keys).
+        const bool form1 = c.version <= 2;
+        for (int i = 0; i < 4; ++i) {
+            const NVelLib::SRecordText want{form1 ? "ID_NONE" : "KEY_" + std::to_string(i), i == 0 ? -1 : 1000 + i};
+            EXPECT_EQ(b2->TextRecord(i), want) << i;
+        }
+        EXPECT_EQ(b2->FontRecord(), "fonts/missing.fnt");
     }
 }
 

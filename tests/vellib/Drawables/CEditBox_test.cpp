@@ -293,3 +293,31 @@ TEST_F(EditBox, AResultBeyondTheLimitIsTakenBackAndCandidatesArePaged)
     EXPECT_EQ(b->PageSize(), 9u);
     EXPECT_EQ(b->CursorPos(), 4);  // the end of the composed text
 }
+
+TEST(EditBoxCandidates, TheListStandsAboveBelowOrBesideTheBoxAndStaysOnTheDisplay)
+{
+    // A box of 200 x 20 on an 800 x 600 display.
+    const struct {
+        const char* label;
+        CPoint box;
+        int listWidth, listHeight;
+        CPoint at;
+    } cases[] = {
+        {"room above", {300, 300}, 100, 120, {302, 182}},
+        {"exactly room above", {300, 120}, 100, 120, {302, 2}},
+        {"one pixel short above: below", {300, 119}, 100, 120, {302, 141}},
+        {"at the top of the screen: below", {300, 0}, 100, 120, {302, 22}},
+        {"below ends at the display's bottom", {300, 100}, 100, 480, {302, 122}},
+        {"no room below: left of the box", {300, 100}, 100, 481, {202, -128}},
+        {"exactly room at the left", {100, 100}, 100, 481, {2, -128}},
+        {"no room at the left: right of the box", {99, 100}, 100, 481, {301, -128}},
+        {"right of the box ends at the display's edge", {0, 100}, 600, 590, {202, -183}},
+        {"no room at the right: half over the box", {50, 100}, 660, 590, {-78, -183}},
+        {"half over the box ends at the display's edge", {50, 100}, 1100, 590, {-298, -183}},
+        {"still too wide: at the display's right edge", {50, 100}, 1200, 590, {-398, -183}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(CEditBox::CandidatePosition(c.box, 200, 20, c.listWidth, c.listHeight, 800, 600), c.at);
+    }
+}

@@ -1,7 +1,10 @@
+#include "Drawables/CButton.h"
 #include "Drawables/CScreen.h"
 #include "Drawables/CStaticImg.h"
+#include "Drawables/CTextBox.h"
 
 #include "Src/CDrawableFactory.h"
+#include "Src/CStringManager.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibGlobals.h"
 #include "datagen/ScreenManifest.h"
@@ -183,6 +186,62 @@ TEST_F(Screen, APictureIsTheStaticImagesRecordAndSavesBack)
     EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
 }
 
+TEST_F(Screen, TextsAndFontsAreTheTextClassesRecordsAndSaveBack)
+{
+    const std::string key(255, 'K');
+    const auto manifest = NVelData::ParseScreenManifest(
+        "CScreen Test 0 0 800 600\n"
+        "  CTextBox Test_Title 10 10 300 30 text=ID_TITLE font=fonts/serif24.fnt\n"
+        "  CTextBoxEx Test_Body 10 50 300 200 text=ID_BODY font=fonts/sans14.fnt\n"
+        "  CButton Test_Go 10 260 120 30 font=fonts/sans16.fnt text=" + key + "\n"
+        "  CEditBox Test_Name 10 300 200 30 text=ID_TITLE\n"
+        "  CTextBox Test_Plain 0 0 10 10\n"
+        "  CDrawable Test_Flag 0 0 10 10 tip=ID_FLAG_TIP\n",
+        "test");
+    EXPECT_EQ(NVelData::ScreenTexts(manifest), (std::vector<std::string>{"ID_TITLE", "ID_BODY", key, "ID_FLAG_TIP"}));
+    EXPECT_EQ(NVelData::ScreenFonts(manifest),
+              (std::vector<std::string>{"fonts/serif24.fnt", "fonts/sans14.fnt", "fonts/sans16.fnt"}));
+    const std::string bytes = NVelData::ScreenFileBytes(manifest);
+    std::unique_ptr<CDrawable> root(Load(bytes));
+    ASSERT_NE(nullptr, root);
+    const auto children = DrawableChildren(root.get());
+    ASSERT_EQ(6u, children.size());
+    EXPECT_EQ(children[5]->TipRecord(), NVelLib::HashTextId("ID_FLAG_TIP"));
+    EXPECT_EQ(children[4]->TipRecord(), 0xFFFFFFFFu);  // none
+    auto* title = dynamic_cast<NVelLib::CTextBox*>(children[0]);
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(title->FontRecord(), "fonts/serif24.fnt");
+    EXPECT_EQ(title->TextRecord(), (NVelLib::SRecordText{"ID_TITLE", static_cast<std::int32_t>(NVelLib::HashTextId("ID_TITLE"))}));
+    auto* go = dynamic_cast<NVelLib::CButton*>(children[2]);
+    ASSERT_NE(nullptr, go);
+    EXPECT_EQ(go->FontRecord(), "fonts/sans16.fnt");
+    for (int state = 0; state < 4; ++state)
+        EXPECT_EQ(go->TextRecord(state).key, key) << state;
+    auto* plain = dynamic_cast<NVelLib::CTextBox*>(children[4]);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(plain->FontRecord(), "-none-");
+    EXPECT_EQ(plain->TextRecord(), NVelLib::SRecordText());
+    // Loaded and saved again, every class keeps what it read (the extended text box and the
+    // edit box included).
+    EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
+}
+
+TEST(ScreenManifest, ATextOrFontOnAClassThatShowsNoneIsRefusedWithItsLine)
+{
+    CDrawableFactory factory;
+    NVelLib::g_pDrawableFab = &factory;
+    for (const char* line : {"  CStatic D 0 0 1 1 text=ID_A", "  CDrawable D 0 0 1 1 font=fonts/a.fnt", "  CStaticImg D 0 0 1 1 text=ID_A"}) {
+        SCOPED_TRACE(line);
+        try {
+            NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(std::string("CScreen S 0 0 1 1\n") + line, "m"));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(":2: "), std::string::npos) << e.what();
+        }
+    }
+    NVelLib::g_pDrawableFab = nullptr;
+}
+
 TEST(ScreenManifest, FaultsNameTheirLine)
 {
     const struct {
@@ -201,6 +260,12 @@ TEST(ScreenManifest, FaultsNameTheirLine)
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 picture=pics/a.png", "m:2"},
         {"CScreen S 0 0 1 1\n  CStaticImg D 0 0 1 1 picture=", "m:2"},
         {"CScreen S 0 0 1 1\n  CStaticImg D 0 0 1 1 picture=" + std::string(256, 'a'), "m:2"},
+        {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 text=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 text=" + std::string(256, 'a'), "m:2"},
+        {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 font=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=" + std::string(256, 'a'), "m:2"},
+        {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 font=" + std::string(256, 'a'), "m:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

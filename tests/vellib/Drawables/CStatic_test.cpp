@@ -14,7 +14,7 @@
 using namespace NVelLib;
 using namespace NTestSupport;
 
-TEST(Static, RecordRoundTripsAndTheNameIsNeverKept)
+TEST(Static, RecordRoundTripsAndSavesTheAnimationNameThatAnimationNeverAnswers)
 {
     CVelHarness h;
     std::unique_ptr<CDrawable> loaded;
@@ -36,6 +36,16 @@ TEST(Static, RecordRoundTripsAndTheNameIsNeverKept)
     std::unique_ptr<CDrawable> back(CStatic::CreateDrawable("T", nullptr, again.in));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Rect(), CRect(0, 0, 40, 30));
+
+    // The record's animation name is written back; Animation() still answers "-none-".
+    s->AnimationRecord("anims/sea");
+    EXPECT_EQ(s->Animation(), "-none-");
+    CWidgetFile named(14, [&](CVelFile& f) { EXPECT_TRUE(s->SaveProperties(f)); });
+    std::vector<std::uint8_t> header(304);
+    named.in.Read(header.data(), header.size());
+    CWidgetRecord r(CStatic::RecordSize);
+    named.in.Read(r.Data(), r.Size());
+    EXPECT_EQ(r.Text(4, 264), "anims/sea");
 }
 
 TEST(Static, AutoPlayStartsWhenDrawnOrShownAndStopsWhenHidden)

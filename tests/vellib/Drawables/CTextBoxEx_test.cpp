@@ -192,7 +192,7 @@ TEST_F(TextBoxEx, TheRecordLoadsWithAWrongSizeWordAndSavesBack)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->TextOffset(), CPoint(7, 8));
     EXPECT_EQ(c->BorderWidth(2), 5);
-    EXPECT_FALSE(c->State() & CTextBoxEx::SF_FONT);  // the saved record names no font
+    EXPECT_TRUE(c->State() & CTextBoxEx::SF_FONT);  // the saved record names the font it read
 
     // A record that breaks off: the box is still returned, not marked initialised.
     CWidgetFile cut(14, [&](CVelFile& f) { WriteDrawableHeader(f, 0, 0, 10, 10); f.Write("abc", 3); });

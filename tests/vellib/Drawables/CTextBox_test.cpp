@@ -234,7 +234,8 @@ TEST_F(TextBox, RecordsOfTheThreeFormsLoadAndTheCurrentFormSavesBack)
             EXPECT_EQ(b->BorderWidth(i), version == 1 ? 0 : i + 1);
             EXPECT_EQ(b->BorderColour(i), version == 1 ? 0xff002046u : 0xff000001u + static_cast<std::uint32_t>(i));
         }
-        // Saved in the current form and read back: the layout fields, no font, no text.
+        // Saved in the current form and read back: the layout fields and the record's font
+        // (loaded again) and text (none).
         CWidgetFile again(14, [&](CVelFile& f) { EXPECT_TRUE(b->SaveProperties(f)); });
         std::unique_ptr<CDrawable> back(CTextBox::CreateDrawable("U", nullptr, again.in));
         auto* c = dynamic_cast<CTextBox*>(back.get());
@@ -243,7 +244,9 @@ TEST_F(TextBox, RecordsOfTheThreeFormsLoadAndTheCurrentFormSavesBack)
         EXPECT_EQ(c->BackColour(), 0x80778899u);
         EXPECT_EQ(c->HorAlign(), 1);
         EXPECT_EQ(c->BorderWidth(3), version == 1 ? 0 : 4);
-        EXPECT_FALSE(c->Font());
+        EXPECT_TRUE(c->Font());
+        EXPECT_EQ(c->FontRecord(), "mono.fnt");
+        EXPECT_EQ(c->TextRecord().id, -1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,22 @@ TEST(CObject, FilterThatDeletesItsObjectEndsTheWalk)
     CTimerEvent e(CEvent::EV_TIMER, nullptr, 0);
     EXPECT_FALSE(target->Deliver(&e));
     EXPECT_EQ(after.asked, 0);
+}
+
+TEST(CObject, TheAliveTokenExpiresWithTheObjectAndADyingObjectHandsOutAnExpiredOne)
+{
+    auto* parent = new CProbe("p", nullptr);
+    auto* child = new CProbe("c", parent);
+    const std::weak_ptr<void> parentToken = parent->AliveToken();
+    const std::weak_ptr<void> childToken = child->AliveToken();
+    // Asked while the parent dies (its children go in its destructor), the parent is dead.
+    bool parentDeadForChild = false;
+    child->signalDeleted.connect([&] { parentDeadForChild = parent->AliveToken().expired(); });
+    EXPECT_FALSE(parentToken.expired());
+    delete parent;
+    EXPECT_TRUE(parentToken.expired());
+    EXPECT_TRUE(childToken.expired());
+    EXPECT_TRUE(parentDeadForChild);
 }
 
 TEST(CObject, DeletedSignalFiresOnDestruction)

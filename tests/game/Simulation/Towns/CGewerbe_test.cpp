@@ -96,7 +96,7 @@ TEST_F(ProductionTest, DemoGoodsFileReadsBack)
     EXPECT_EQ(t.workersPerWorkshop[1], 30);                   // "Früchte" in the 8-bit code page
     EXPECT_EQ(t.outputPerWorker[1], uint16_t(1000 * 3.5f / 30));
     EXPECT_EQ(t.rawGood[11], 5);                              // rum from sugar
-    EXPECT_EQ(t.rawPerOutput[11], 1500);                      // 3 barrels of sugar for 2 of rum
+    EXPECT_EQ(t.rawPerOutput[11], 1000);                      // 2 barrels of sugar for 2 of rum
     EXPECT_EQ(t.rawGood[0], 255);
     EXPECT_EQ(t.consumptionRate[16], int32_t(1.1 * 0.05f * 65536));  // "Gewürze"
     EXPECT_EQ(CTradePrice::GetBasePrice(16), 250);

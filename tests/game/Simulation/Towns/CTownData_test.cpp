@@ -145,17 +145,22 @@ TEST(StartDistribution, DemoWorldPlacesEveryWorkshopOfEveryGood)
     CTownDataList list;
     list.LoadStaedteIni();
     const auto order = CStadtCreate::ReadStartOrder(*NProduction::OpenDataIni(CStadtCreate::kStartIni));
-    EXPECT_EQ(order.lengths[0], 24);
+    EXPECT_EQ(order.lengths[0], 60);
     EXPECT_EQ(order.towns[0], 20);
     const unsigned n = CStadtCreate::StartSitesPerGood(81250);
     EXPECT_EQ(n, 34u);
     CStadtCreate::DistributeStartSites(list, order, n);
     unsigned placed[16] = {};
     for (unsigned t = 0; t < 60; ++t) {
+        unsigned own = 0;
         for (unsigned i = 0; i < 5; ++i) {
-            if (list.GetWare(t, i) < 16)
+            if (list.GetWare(t, i) < 16) {
                 placed[list.GetWare(t, i)] += list.GetStartSites(t, i);
+                own += list.GetStartSites(t, i);
+            }
         }
+        // A town without a start workshop would have no people and no work for its whole game.
+        EXPECT_GE(own, 3u) << NTownData::GetTownName(t);
     }
     for (unsigned g = 0; g < 16; ++g)
         EXPECT_EQ(placed[g], n) << NProduction::GetGoodKeyName(g);
