@@ -1,7 +1,6 @@
 // Demo data entry for the start menu: "scripts\game.ini", the scenario table
-// "lua\config\scenario\scenario.ini", the default logos "DefaultLogos\*.bmp" and the menus'
-// fonts "fonts\*.fnt" over TrueType files of the system's DejaVu fonts, all from data/menu.ini.
-// The scenario table is read back through the game's scenario manager.
+// "lua\config\scenario\scenario.ini" and the default logos "DefaultLogos\*.bmp", all from
+// data/menu.ini. The scenario table is read back through the game's scenario manager.
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
@@ -9,10 +8,8 @@
 
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
-#include "Support/CFont.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -68,25 +65,6 @@ std::string LogoBitmap(const std::vector<std::uint32_t>& colours)
     return s;
 }
 
-// The folder the system's DejaVu fonts are installed in (Debian's fonts-dejavu-core).
-const std::filesystem::path kSystemFonts = "/usr/share/fonts/truetype/dejavu";
-
-// "fonts\<name>.fnt": the font file over the TrueType file copied to "fonts\<source>".
-void WriteFont(const SContext& context, const std::string& name, const SIniSection& s)
-{
-    const std::string* source = s.Find("source");
-    const std::string* size = s.Find("size");
-    if (!source || !size || source->find_first_of("/\\") != std::string::npos)
-        Fail("[" + s.name + "] needs a source file name and a size");
-    const int pixels = std::stoi(*size);
-    if (pixels < 6 || pixels > 96)
-        Fail("[" + s.name + "] size out of 6..96");
-    WriteBytes(context.output / "fonts" / *source, ReadText(kSystemFonts / *source));
-    const std::filesystem::path file = context.output / "fonts" / (name + ".fnt");
-    if (!NVelLib::CFont::CreateTruetype(("fonts/" + *source).c_str(), name.c_str(), 0, pixels, file.string().c_str()))
-        Fail("cannot write " + file.string());
-}
-
 void WriteMenuData(const SContext& context)
 {
     const auto sections = ParseIniSource(ReadText(context.source / "menu.ini"), "menu.ini");
@@ -117,8 +95,6 @@ void WriteMenuData(const SContext& context)
             if (bands.empty())
                 Fail("[" + s.name + "] needs its colours");
             WriteBytes(context.output / "DefaultLogos" / (s.name.substr(5) + ".bmp"), LogoBitmap(bands));
-        } else if (s.name.rfind("font ", 0) == 0) {
-            WriteFont(context, s.name.substr(5), s);
         } else {
             Fail("unknown section [" + s.name + "]");
         }
