@@ -11,6 +11,7 @@
 #include "app/CApplication.h"
 #include "app/Helpers.h"
 #include "app/CGameOptions.h"
+#include "app/CMainGame.h"
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CStartMenuBackdrop.h"
@@ -30,6 +31,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 #include "Win32System.h"
+#include "Win32Window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,10 +128,38 @@ CStartMenu& GetStartMenu()
     return *g_startMenu;
 }
 
+namespace {
+
+// The menus reach the program's states only through their hooks: the music manager's channel 0,
+// the engine manager's switch, the window's close and the main game's clock.
+void InstallMenuHooks()
+{
+    CMainMenu::SHooks& h = CMainMenu::Hooks();
+    h.musicVolume = [] {
+        const int v = GetMusicManager()->GetGroupVolume(0);
+        return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    };
+    h.setMusicVolume = [](std::uint8_t v) { GetMusicManager()->SetChannelVolume(0, v); };
+    h.stopMusic = [] { GetMusicManager()->Stop(false); };
+    h.switchTo = [](const char* state) { GetVantorraManager().SwitchTo(state); };
+    h.quit = [] {
+        if (HWND window = GetApplication().GetWindow())
+            NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    };
+    h.runGame = [] { GetMainGame().RunGame(); };
+    h.stopGame = [] { GetMainGame().StopGame(); };
+    h.gameRunning = [] { return GetMainGame().IsRunning(); };
+    h.gameActive = [] { return GetMainGame().IsGameActive(); };
+    h.leaveGame = [] { GetMainGame().Leave(); };
+}
+
+}  // namespace
+
 void CStartMenu::Init()
 {
     CW32VantorraClient::Init();
     ShowCursor(true);
+    InstallMenuHooks();
     // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
     m_registeredTypes =
         NVelLib::g_pDrawableFab != nullptr ? NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab) : 0;
@@ -229,11 +259,12 @@ void CStartMenu::Enter()
     // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
-    // The backdrop stands in for the harbour scene behind the menu until the scene exists.
+    // The menu's stage shows the harbour scene; the backdrop stays only when the menu cannot open.
     if (!m_menu)
         m_menu = new CMainMenu;
     try {
         m_menu->Open(false, true, true);
+        m_backdrop->Show(false);
     } catch (const NOrvane::CException& e) {
         NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
         m_menu->Close();

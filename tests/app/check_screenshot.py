@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the game's window (xwd) for the start menu's first frame: the window is
-1024 x 768, not of one colour, the corners show the backdrop and the middle the menu panel.
+1024 x 768, not of one colour, and the harbour scene fills it: sky at the top left, the sea at
+the bottom right, both blue and the sky the lighter.
 Writes the screenshot as a PNG for people to look at.
 
   check_screenshot.py shot.xwd shot.png"""
@@ -10,8 +11,6 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-BACKDROP = (0x1E, 0x5A, 0x96)
-PANEL = (0xE6, 0xC8, 0x8C)
 
 
 def main():
@@ -22,9 +21,12 @@ def main():
     colours = {px for row in rows[::16] for px in row[::16]}
     if len(colours) < 2:
         raise SystemExit('the screenshot is blank: one colour %s' % (colours,))
-    for x, y, want in ((5, 5, BACKDROP), (1018, 762, BACKDROP), (512, 384, PANEL)):
-        if rows[y][x] != want:
-            raise SystemExit('pixel %d,%d is %s, expected %s' % (x, y, rows[y][x], want))
+    sky, sea = rows[5][5], rows[762][1018]
+    for name, px in (('sky', sky), ('sea', sea)):
+        if not px[2] > px[0]:
+            raise SystemExit('the %s is not blue: %s' % (name, px))
+    if sum(sky) <= sum(sea):
+        raise SystemExit('the sky %s is not lighter than the sea %s' % (sky, sea))
     print('screenshot: %d x %d, %d colours sampled' % (width, height, len(colours)))
 
 

@@ -1,7 +1,6 @@
 #include "screens/menu/CInGameMenu.h"
 
 #include "Simulation/CWelt.h"
-#include "app/CMainGame.h"
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/CEvent.h"
@@ -29,8 +28,8 @@ void CInGameMenu::OpenInGameMenu()
 {
     if (m_menu)
         return;
-    m_clockRan = GetMainGame().IsRunning();
-    GetMainGame().StopGame();
+    m_clockRan = CMainMenu::GameClockRunning();
+    CMainMenu::StopGameClock();
     m_menu = std::make_unique<CMainMenu>();
     m_menu->Open(true, g_Welt.IsSavingAllowed(), true);
 }
@@ -53,8 +52,8 @@ void CInGameMenu::CloseInGameMenu()
     std::unique_ptr<CMainMenu> menu = std::move(m_menu);
     menu->Close();
     menu.reset();
-    if (m_clockRan && GetMainGame().IsGameActive())
-        GetMainGame().RunGame();
+    if (m_clockRan && CMainMenu::GameActive())
+        CMainMenu::RunGameClock();
 }
 
 void CInGameMenu::Reset()
@@ -74,7 +73,7 @@ bool CInGameMenu::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
     // While the menu is open its stage takes Escape.
     if (m_menu || !event || event->Type() != NVelLib::CEvent::EV_KEYDOWN)
         return false;
-    if (static_cast<NVelLib::CKeyboardEvent*>(event)->Key() != KEY_ESCAPE || !GetMainGame().IsGameActive())
+    if (static_cast<NVelLib::CKeyboardEvent*>(event)->Key() != KEY_ESCAPE || !CMainMenu::GameActive())
         return false;
     OpenInGameMenu();
     return true;

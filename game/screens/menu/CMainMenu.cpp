@@ -5,12 +5,9 @@
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CApplication.h"
 #include "app/CGameOptions.h"
-#include "app/CMainGame.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
-#include "app/CVantorraManager.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuMessageBox.h"
@@ -27,13 +24,12 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
-#include "Win32Window.h"
 
 int g_StartMenuPage = 1;
 
 namespace {
 
-// The menu music's channel 0 until the music manager joins the game.
+// The menu music's channel 0 while no music manager is hooked in.
 std::uint8_t g_musicChannel0 = 255;
 
 // The town view's preload jobs, 15 at the start of the process.
@@ -52,13 +48,33 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         [] { return g_musicChannel0; },
         [](std::uint8_t v) { g_musicChannel0 = v; },
         [] {},
-        [](const char* state) { GetVantorraManager().SwitchTo(state); },
-        [] {
-            if (HWND window = GetApplication().GetWindow())
-                NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
-        },
+        [](const char*) {},
+        [] {},
+        {}, {}, {}, {}, {},
     };
     return hooks;
+}
+
+void CMainMenu::RunGameClock()
+{
+    if (Hooks().runGame)
+        Hooks().runGame();
+}
+
+void CMainMenu::StopGameClock()
+{
+    if (Hooks().stopGame)
+        Hooks().stopGame();
+}
+
+bool CMainMenu::GameClockRunning()
+{
+    return Hooks().gameRunning && Hooks().gameRunning();
+}
+
+bool CMainMenu::GameActive()
+{
+    return Hooks().gameActive && Hooks().gameActive();
 }
 
 CMainMenu::CMainMenu()
@@ -687,7 +703,7 @@ void CMainMenu::LoadGameInGame(const std::string& name)
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->End();
     m_sequencer->NextStep();
-    GetMainGame().RunGame();
+    RunGameClock();
 }
 
 void CMainMenu::OnLoadFailed()
@@ -759,7 +775,7 @@ void CMainMenu::ExitGame(bool ask)
     if (m_inGame && g_Welt.FindBlockingBattle())
         g_GameFlow.AutoSave();
     // Only a running game is left (never from the start menu).
-    if (GetMainGame().IsGameActive())
-        GetMainGame().Leave();
+    if (GameActive() && Hooks().leaveGame)
+        Hooks().leaveGame();
     Hooks().quit();
 }

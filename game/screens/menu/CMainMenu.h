@@ -120,16 +120,29 @@ public:
     CStepSequencer& Sequencer() { return *m_sequencer; }
     std::uint8_t SavedMusicVolume() const { return m_savedMusicVolume; }
 
-    // Where the menu's music and the game's state switches go; the defaults are the music
-    // channel record of this class and the engine manager. Tests put recorders in.
+    // The narrow way from the menus to the program's states: the menu music's channel 0, the
+    // state switch, the end of the program and the main game's clock. The start menu state puts
+    // the program's own in (the music manager, the engine manager, the window, the main game);
+    // until then, and where a test leaves a hook empty, the music is a byte of this class, the
+    // switch and the end do nothing and the game counts as not active. Tests put recorders in.
     struct SHooks {
         std::function<std::uint8_t()> musicVolume;
         std::function<void(std::uint8_t)> setMusicVolume;
         std::function<void()> stopMusic;
         std::function<void(const char*)> switchTo;
         std::function<void()> quit;
+        std::function<void()> runGame;
+        std::function<void()> stopGame;
+        std::function<bool()> gameRunning;
+        std::function<bool()> gameActive;
+        std::function<void()> leaveGame;
     };
     static SHooks& Hooks();
+    // The hooks' calls, each doing nothing (or answering false) for an empty hook.
+    static void RunGameClock();
+    static void StopGameClock();
+    static bool GameClockRunning();
+    static bool GameActive();
 
     sigc::signal<void()> pageBuilt;
 

@@ -1,12 +1,17 @@
 #include "screens/menu/CMainMenuScreen.h"
 
 #include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "Frontend2D/Drawables/TextFormat.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
 
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
 #include "Src/CEvent.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
@@ -86,17 +91,38 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
         m_layout.SetupFromFile(nullptr, LAYOUT_SCREEN);
         m_layout.Show(false);
     }
-    // The text box, captured picture and logo classes are not in the game yet: their places are
-    // bound by name.
+    // The captured picture's class is not in the game yet: its place and the plain background's
+    // are bound by name. The game's name stands where the logo picture goes.
     m_plainBg = RequirePlace("MM_Bg");
     m_dynamicBg = RequirePlace("MM_DynamicBg");
     m_logo = RequirePlace("MM_Tm2");
+    if (CMenuSignFace::Label(m_logo, LoadText("IDTM_TM2"), false, CMenuSignFace::LIGHT_INK)) {
+        auto* title = static_cast<NVelLib::CTextBox*>(m_logo);
+        title->Font(NVelLib::CFontPtr(CMenuSignFace::TITLE_FONT, nullptr));
+        title->HorAlign(NVelLib::CTextBox::HA_LEFT);
+        title->ShadowType(NVelLib::CTextBox::SHADOW_BR);
+        title->ShadowSize(3);
+        title->Colour(1, 0xff10243au);
+    }
     m_logo->Show(false);
-    if (m_controller && m_controller->IsInGame())
+    if (m_controller && m_controller->IsInGame()) {
         CaptureBackground(true);
+    } else if (NVelLib::g_pDrawableFab) {
+        m_scene = NVelLib::g_pDrawableFab->CreateTypeRaw("C3DHarbourScene", "MainMenuHarbourScene", GetRoot());
+        if (m_scene) {
+            m_sceneAlive = m_scene->AliveToken();
+            m_scene->Create();
+            m_scene->ToBack();
+            m_scene->Show(false);
+        }
+    }
     m_dynamicBg->Show(false);
     m_plainBg->Show(false);
-    RequirePlace("MM_Version")->Show(false);
+    NVelLib::CDrawable* version = RequirePlace("MM_Version");
+    if (auto* line = dynamic_cast<NVelLib::CTextBoxEx*>(version))
+        line->HorAlign(NVelLib::CTextBox::HA_LEFT);
+    CMenuSignFace::Label(version, FillText("IDTM_MM_VERSION", {VERSION}), true, CMenuSignFace::LIGHT_INK);
+    version->Show(false);
     if (NVelLib::CVantorraClient* client = Client())
         client->InstallEventFilter(this);
 }
@@ -120,11 +146,17 @@ void CMainMenuScreen::Reset()
     m_pageSlide = SSlide();
     m_sideSlide = SSlide();
     m_escapeBlocked = false;
+    // The scene goes with the stage's drawables when someone else tore them down first.
+    if (m_scene && !m_sceneAlive.expired())
+        m_scene->Destroy();
+    m_scene = nullptr;
 }
 
 void CMainMenuScreen::SetMode(int mode)
 {
     m_mode = mode;
+    if (m_scene)
+        m_scene->Show(mode == MODE_START);
     if (m_dynamicBg)
         m_dynamicBg->Show(mode == MODE_IN_GAME);
 }
@@ -136,6 +168,7 @@ void CMainMenuScreen::SetPage(CMenuControl* page, int kind)
         return;
     const char* anchor = kind == 1 ? "ML_ScenarioChoice" : kind == 3 ? "ML_MenuCredits" : "ML_MenuScreen";
     page->GetRoot()->SetAbsPos(Anchor(anchor));
+    CMenuSignFace::Panel(page->GetRoot());
     page->Show(false);
 }
 
@@ -197,7 +230,7 @@ void CMainMenuScreen::Layout()
     const int w = client ? client->DisplayXSize() : 1024;
     const int h = client ? client->DisplayYSize() : 768;
     GetRoot()->SetSize(w, h);
-    for (NVelLib::CDrawable* d : {m_dynamicBg, m_plainBg})
+    for (NVelLib::CDrawable* d : {m_dynamicBg, m_plainBg, m_scene})
         if (d)
             d->SetSize(w, h);
 }
@@ -298,6 +331,7 @@ void CMainMenuScreen::ShowSidePanel(CMenuControl* panel, int kind)
         return;
     const NVelLib::CPoint anchor = Anchor(kind == 1 ? "ML_SzenarioInfoBoard" : "ML_AddInfoPanel");
     panel->GetRoot()->SetAbsPos(anchor);
+    CMenuSignFace::Panel(panel->GetRoot());
     panel->Show(false);
     SlideIn(m_sideSlide, panel, anchor);
 }
@@ -311,10 +345,10 @@ void CMainMenuScreen::HideSidePanel(bool animate)
 
 void CMainMenuScreen::ShowScene(bool show)
 {
-    // The harbour scene is not in the game yet (the start menu's backdrop stands behind the menu
-    // meanwhile): only the captured picture follows.
     if (!show)
         CaptureBackground(false);
+    if (m_scene)
+        m_scene->Show(show);
     if (m_dynamicBg)
         m_dynamicBg->Show(!show);
 }
@@ -326,7 +360,8 @@ void CMainMenuScreen::CaptureBackground(bool)
     // run over its pixels).
     if (m_dynamicBg && !m_stillPainted) {
         m_stillPainted = true;
-        CMenuSignFace::Attach(m_dynamicBg, 0, BACKDROP_PICTURE);
+        if (CMenuSignFace* still = CMenuSignFace::Attach(m_dynamicBg, 0, BACKDROP_PICTURE))
+            still->BorderWidth(0, 0, 0, 0);
     }
 }
 

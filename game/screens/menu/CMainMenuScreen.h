@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CMainMenu;
@@ -88,6 +89,8 @@ private:
 
     int m_mode = MODE_NONE;
     NVelLib::CDrawable* m_dynamicBg = nullptr;
+    NVelLib::CDrawable* m_scene = nullptr;  // the harbour scene, in the start menu only
+    std::weak_ptr<void> m_sceneAlive;
     NVelLib::CDrawable* m_plainBg = nullptr;
     NVelLib::CDrawable* m_logo = nullptr;
     CMenuBoard* m_board = nullptr;
@@ -100,6 +103,8 @@ private:
     bool m_escapeBlocked = false;
     bool m_stillPainted = false;
     static constexpr const char* BACKDROP_PICTURE = "pages/startmenu.png";
+    // The program's file version, shown on the start page.
+    static constexpr const char16_t* VERSION = u"1.0";
     // The layout screen when this screen had to load it (hidden; destroyed with the screen).
     CMenuControl m_layout;
     sigc::connection m_boardShown, m_boardHidden;

@@ -89,7 +89,7 @@ void CMenuBoard::AddButton(int id, bool isLong, const std::u16string& text, std:
     button->Show(false);
     button->Text(text);
     button->SetClickSound(SFX_CLICK);
-    CMenuSignFace::Attach(button, source->hitRect.top);
+    CMenuSignFace::Attach(button, source->hitRect.top, CMenuSignFace::SIGN_PICTURE);
     auto entry = std::make_unique<SEntry>();
     entry->id = id;
     entry->button = button;

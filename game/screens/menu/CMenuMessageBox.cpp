@@ -4,6 +4,8 @@
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "screens/menu/CMenuSignFace.h"
 
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
@@ -31,12 +33,44 @@ void CMenuMessageBox::Create(NVelLib::CObject* parent)
     root->Create();
     SetRoot(root);
     CMenuSignFace::Attach(root, 0);
+    m_captionBox = Line(root, "_Caption", 16, false);
+    m_textBox = Line(root, "_Text", 60, true);
+    ShowTexts();
     NResolutionLayout::PlaceDialogRoot(root, true);
     root->ToFront();
 }
 
+NVelLib::CDrawable* CMenuMessageBox::Line(NVelLib::CDrawable* root, const char* part, int y, bool body)
+{
+    // The caption is one line, the body text wraps over the lines of its box.
+    NVelLib::CDrawable* box =
+        NVelLib::g_pDrawableFab->CreateTypeRaw(body ? "CTextBoxEx" : "CTextBox", (root->GetName() + part).c_str(), root);
+    if (!box)
+        return nullptr;
+    box->SetPos(20, y);
+    box->SetSize(WIDTH - 40, body ? 80 : 32);
+    if (auto* line = dynamic_cast<NVelLib::CTextBox*>(box))
+        line->HorAlign(NVelLib::CTextBox::HA_CENTER);
+    if (auto* text = dynamic_cast<NVelLib::CTextBoxEx*>(box))
+        text->HorAlign(NVelLib::CTextBox::HA_CENTER);
+    box->Create();
+    return box;
+}
+
+void CMenuMessageBox::ShowTexts()
+{
+    if (m_captionBox) {
+        CMenuSignFace::Label(m_captionBox, m_caption, false);
+        m_captionBox->Show(m_captionShown);
+    }
+    if (m_textBox)
+        CMenuSignFace::Label(m_textBox, m_text, true);
+}
+
 void CMenuMessageBox::Destroy()
 {
+    m_captionBox = nullptr;
+    m_textBox = nullptr;
     m_buttons.clear();
     CMenuControl::Destroy();
 }

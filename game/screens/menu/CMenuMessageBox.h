@@ -1,7 +1,7 @@
 // The menus' message box: a caption, a text and a row of long buttons, modal over the menu. This
-// is the least form of the game's generic dialog (style 2) that the menus use until it exists:
-// a plain root with one sign per button, placed in the middle of the display; its texts are kept
-// for the caller and the tests (the text boxes that show them are not in the game yet).
+// is the least form of the game's generic dialog (style 2) that the menus use until they move to
+// it: a sand panel in the middle of the display with the caption and the text in text boxes and
+// one sign per button.
 #pragma once
 
 #include "screens/menu/CMenuControl.h"
@@ -11,6 +11,9 @@
 #include <vector>
 
 class CIconButton;
+namespace NVelLib {
+class CDrawable;
+}  // namespace NVelLib
 
 class CMenuMessageBox : public CMenuControl {
 public:
@@ -24,9 +27,21 @@ public:
     void Create(NVelLib::CObject* parent) override;
     void Destroy() override;
 
-    void SetCaption(const std::u16string& caption) { m_caption = caption; }
-    void ShowCaption(bool show) { m_captionShown = show; }
-    void SetText(const std::u16string& text) { m_text = text; }
+    void SetCaption(const std::u16string& caption)
+    {
+        m_caption = caption;
+        ShowTexts();
+    }
+    void ShowCaption(bool show)
+    {
+        m_captionShown = show;
+        ShowTexts();
+    }
+    void SetText(const std::u16string& text)
+    {
+        m_text = text;
+        ShowTexts();
+    }
     void AddButton(int kind, const std::u16string& text, bool enabled, std::function<void()> onClick);
     // The button's action as a click would run it.
     void Press(std::size_t index);
@@ -45,9 +60,13 @@ private:
         CIconButton* drawable = nullptr;
     };
     void LayoutButtons();
+    static NVelLib::CDrawable* Line(NVelLib::CDrawable* root, const char* part, int y, bool body);
+    void ShowTexts();
 
     std::u16string m_caption, m_text;
     bool m_captionShown = true;
     std::vector<SButton> m_buttons;
+    NVelLib::CDrawable* m_captionBox = nullptr;
+    NVelLib::CDrawable* m_textBox = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

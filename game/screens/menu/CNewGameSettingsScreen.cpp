@@ -13,6 +13,8 @@
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
+
+#include "Drawables/CEditBox.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 
 #include "Src/CDrawable.h"
@@ -86,13 +88,15 @@ CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMainMenu* men
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The edit boxes, the map and the text boxes are not in the game yet: their places are bound
-    // by name; the arrows are the game's icon buttons.
+    // The map is not in the game yet: its place is bound by name; the names are edit boxes, the
+    // values show in text boxes and the arrows are the game's icon buttons.
     for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
                               "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
                               "SE_TbEx_Startkapital"})
         RequirePlace(place);
     Prepare();
+    BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
+    BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
     const CGameInfo& info = g_GameInfo;
     BindArrows("SE_BtnDec_Stadt", "SE_BtnInc_Stadt", [this](int d) {
         const int n = static_cast<int>(m_towns.size());
@@ -114,6 +118,25 @@ void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
     EnableStart();
 }
 
+void CNewGameSettingsScreen::BindName(const char* place, const std::u16string& name,
+                                      std::function<bool(const std::u16string&)> take)
+{
+    // The name is the page's own copy, which the box shows again when the rules refuse a text.
+    auto* box = dynamic_cast<NVelLib::CEditBox*>(FindControl(place, nullptr));
+    if (!box)
+        return;
+    box->MaxLengthCh(m_nameLength - 1);
+    CMenuSignFace::Label(box, name, false);
+    const std::weak_ptr<bool> alive = m_alive;
+    // A typed text the name rules refuse is taken back in the box.
+    const std::u16string* kept = &name;
+    box->sig_text_changed.connect([alive, box, take, kept] {
+        if (alive.expired() || take(box->Text()))
+            return;
+        box->Text(*kept);
+    });
+}
+
 void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increase, std::function<void(int)> step,
                                         bool enabled)
 {
@@ -121,6 +144,7 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
     for (const auto& [name, delta] : {std::pair<const char*, int>{decrease, -1}, {increase, 1}}) {
         auto* button = static_cast<CIconButton*>(FindControl(name, "CIconButton"));
         button->SetClickSound(90);
+        button->Text(delta < 0 ? u"<" : u">");
         CMenuSignFace::Attach(button, 0);
         button->Enable(enabled);
         const int d = delta;
@@ -139,12 +163,15 @@ void CNewGameSettingsScreen::Destroy()
 void CNewGameSettingsScreen::ShowTown()
 {
     m_townText = m_town >= 0 ? m_towns[static_cast<std::size_t>(m_town)].name : std::u16string();
+    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText, false);
 }
 
 void CNewGameSettingsScreen::ShowProperty()
 {
     m_propertyText = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d", m_property));
     m_propertyDescription = LoadText(Indexed("IDTM_PLAYER_EIGENSCHAFT_%d_DESC", m_property));
+    CMenuSignFace::Label(FindControl("SE_TbValue_Eigenschaft", nullptr), m_propertyText);
+    CMenuSignFace::Label(FindControl("SE_TbEx_Eigenschaft", nullptr), m_propertyDescription);
 }
 
 void CNewGameSettingsScreen::Update()
@@ -152,12 +179,14 @@ void CNewGameSettingsScreen::Update()
     if (m_menu && m_menu->IsScenarioMode()) {
         m_capitalText = LoadText("IDTM_LEVEL_SCENARIO");
         m_capitalDescription = LoadText("IDTM_MM_AUTO_STARTKAPITAL");
-        return;
+    } else {
+        m_capitalText = LoadText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d", m_capital));
+        std::u16string gold;
+        FormatGold(gold, StartCapitalGold(g_GameInfo.level, m_capital));
+        m_capitalDescription = FillText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d_DESC", m_capital), {gold});
     }
-    m_capitalText = LoadText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d", m_capital));
-    std::u16string gold;
-    FormatGold(gold, StartCapitalGold(g_GameInfo.level, m_capital));
-    m_capitalDescription = FillText(Indexed("IDTM_PLAYER_STARTKAPITAL_%d_DESC", m_capital), {gold});
+    CMenuSignFace::Label(FindControl("SE_TbValue_Startkapital", nullptr), m_capitalText);
+    CMenuSignFace::Label(FindControl("SE_TbEx_Startkapital", nullptr), m_capitalDescription);
 }
 
 void CNewGameSettingsScreen::EnableStart()

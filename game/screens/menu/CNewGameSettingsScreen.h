@@ -97,6 +97,7 @@ private:
     void ShowTown();
     void ShowProperty();
     void EnableStart();
+    void BindName(const char* place, const std::u16string& name, std::function<bool(const std::u16string&)> take);
     void BindArrows(const char* decrease, const char* increase, std::function<void(int)> step, bool enabled);
 
     CMenuBoard* m_board = nullptr;

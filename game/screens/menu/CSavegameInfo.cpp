@@ -2,7 +2,10 @@
 
 #include "Frontend2D/Drawables/TextFormat.h"
 #include "Synchronisation/CGameInfo.h"
+#include "screens/menu/CMenuSignFace.h"
 
+#include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 
 #include "OrvaneException.h"
@@ -31,6 +34,16 @@ void CSavegameInfo::Create(NVelLib::CObject* parent)
     m_logo = RequirePlace("SGI_Spielerflagge");
     m_invalid = RequirePlace("SGI_invalid");
     m_invalid->Show(false);
+    // The labels' and the invalid note's texts: the string table's until the screen file
+    // carries them.
+    for (int i = 0; i < VALUES; ++i) {
+        if (auto* key = dynamic_cast<NVelLib::CTextBox*>(m_keys[static_cast<std::size_t>(i)]))
+            key->HorAlign(NVelLib::CTextBox::HA_LEFT);
+        CMenuSignFace::Label(m_keys[static_cast<std::size_t>(i)], LoadText(Indexed("IDTM_SGI_KEY_%02d", i)));
+        if (auto* value = dynamic_cast<NVelLib::CTextBoxEx*>(m_values[static_cast<std::size_t>(i)]))
+            value->HorAlign(NVelLib::CTextBox::HA_LEFT);
+    }
+    CMenuSignFace::Label(m_invalid, LoadText("IDTM_SGI_INVALID"));
 }
 
 void CSavegameInfo::Destroy()
@@ -63,6 +76,8 @@ void CSavegameInfo::SetInfo(const CGameInfo* header)
     // The logo's picture waits for the dynamic image; whether the header carries one is kept.
     m_hasLogo = !header->logo.empty();
     m_texts = ValueTexts(*header);
+    for (int i = 0; i < VALUES; ++i)
+        CMenuSignFace::Label(m_values[static_cast<std::size_t>(i)], m_texts[static_cast<std::size_t>(i)]);
 }
 
 std::array<std::u16string, CSavegameInfo::VALUES> CSavegameInfo::ValueTexts(const CGameInfo& h)

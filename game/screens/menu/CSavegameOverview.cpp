@@ -11,9 +11,11 @@
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuMessageBox.h"
 #include "screens/menu/CMenuRows.h"
+#include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CSavegameInfo.h"
 
 #include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
 #include "Win32Compat.h"
 
 #include "Support/CIniFile.h"
@@ -24,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -307,8 +310,15 @@ void CSavegameOverview::Rebuild()
     if (!m_rows)
         return;
     m_rows->Clear();
-    for (const auto& e : m_entries)
+    for (const auto& e : m_entries) {
         m_rows->Add(e->id);
+        char date[32], clock[16];
+        std::snprintf(date, sizeof date, "%d.%d.%d", e->time.day, e->time.month, e->time.year);
+        std::snprintf(clock, sizeof clock, "%02d:%02d", e->time.hour, e->time.minute);
+        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_TxtName"), ShownName(*e));
+        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_TxtDate"), NVelLib::StringToWString(date, 65001));
+        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_Uhrzeit"), NVelLib::StringToWString(clock, 65001));
+    }
 }
 
 std::u16string CSavegameOverview::ShownName(const CSavegameEntryRecord& entry) const

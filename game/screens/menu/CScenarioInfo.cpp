@@ -1,11 +1,12 @@
 #include "screens/menu/CScenarioInfo.h"
 
+#include "screens/menu/CMenuSignFace.h"
+
 #include "OrvaneException.h"
 
 void CScenarioInfo::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The text box classes are not in the game yet: their places are bound by name.
     m_descriptionBox = RequirePlace("SZI_Desc");
     m_captionBox = RequirePlace("SZI_Caption");
     SetInfo(std::u16string(), std::u16string());
@@ -26,4 +27,6 @@ void CScenarioInfo::SetInfo(const std::u16string& caption, const std::u16string&
 {
     m_caption = caption;
     m_description = description;
+    CMenuSignFace::Label(m_captionBox, caption, false);
+    CMenuSignFace::Label(m_descriptionBox, description);
 }

@@ -1,11 +1,13 @@
 #include "screens/menu/CScenarioList.h"
 
+#include "Frontend2D/Drawables/TextFormat.h"
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CScenarioInfo.h"
 
 #include "Src/CDrawable.h"
@@ -28,8 +30,11 @@ void CScenarioList::Create(NVelLib::CObject* parent)
     m_rows = std::make_unique<CMenuRows>();
     m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
     Fill();
-    for (const CScenarioEntryRecord& e : m_entries)
+    for (const CScenarioEntryRecord& e : m_entries) {
         m_rows->Add(e.id);
+        CMenuSignFace::Label(m_rows->Control(e.id, "SZE_TxtName"), e.title, false);
+        CMenuSignFace::Label(m_rows->Control(e.id, "SZE_TxtState"), LoadText(StateKey(e)));
+    }
     m_rows->onClick = [this](int id) { Select(id); };
     m_rows->onDoubleClick = [this](int id) { Activate(id); };
     m_rows->EnableInput(true);

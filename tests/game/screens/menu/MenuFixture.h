@@ -33,16 +33,15 @@ struct CMenuFixture {
     CMenuFixture()
     {
         NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-        CMainMenu::Hooks() = CMainMenu::SHooks{
-            [this] { return volume; },
-            [this](std::uint8_t v) {
-                volume = v;
-                volumes.push_back(v);
-            },
-            [this] { ++musicStops; },
-            [this](const char* s) { switches.emplace_back(s); },
-            [this] { ++quits; },
+        CMainMenu::SHooks& hooks = CMainMenu::Hooks();
+        hooks.musicVolume = [this] { return volume; };
+        hooks.setMusicVolume = [this](std::uint8_t v) {
+            volume = v;
+            volumes.push_back(v);
         };
+        hooks.stopMusic = [this] { ++musicStops; };
+        hooks.switchTo = [this](const char* s) { switches.emplace_back(s); };
+        hooks.quit = [this] { ++quits; };
         g_StartMenuPage = 1;
     }
     ~CMenuFixture()

@@ -1,18 +1,37 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the game's window (xwd) for the menu's board: the window is 1024 x 768
-and not of one colour; each given row (the y of a sign's middle) shows a sign in the board's
-column (x 880, the board's anchor plus half a sign), and the row after --empty shows none. With
---any only the size and the colours are checked. Writes the screenshot as a PNG.
+and not of one colour; each given row (the y of a sign's middle) shows a wooden sign in the
+board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
+and the row after --empty shows no sign. --box x y w h asks for dark letters on the sand panel
+of that rectangle (a page's texts, a message box). With --any only the size and the colours are
+checked. Writes the screenshot as a PNG.
 
-  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--any]"""
+  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--box x y w h]... [--any]"""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-SIGN = (0xE6, 0xC8, 0x8C)
-COLUMN = 880
+SIGN = (0x74, 0x48, 0x2A)
+DISABLED_SIGN = (0x3A, 0x24, 0x15)  # the sign's picture at half light
+LEFT, RIGHT = 790, 970
+# Letters: the light or, on a disabled sign, grey ink of the signs, the dark ink of the panels
+# (anti-aliased edges aside).
+LIGHT_MIN = 0x80
+DARK_MAX = 90
+
+
+def light(px):
+    return px[0] >= LIGHT_MIN and px[1] >= LIGHT_MIN - 16
+
+
+def dark(px):
+    return max(px) <= DARK_MAX
+
+
+def count(rows, x0, y0, x1, y1, test):
+    return sum(1 for y in range(max(y0, 0), min(y1, len(rows))) for px in rows[y][max(x0, 0):x1] if test(px))
 
 
 def main():
@@ -32,12 +51,25 @@ def main():
         i = args.index('--empty')
         empty = int(args[i + 1])
         args = args[:i] + args[i + 2:]
+    boxes = []
+    while '--box' in args:
+        i = args.index('--box')
+        boxes.append(tuple(map(int, args[i + 1:i + 5])))
+        args = args[:i] + args[i + 5:]
     for y in map(int, args):
-        if rows[y][COLUMN] != SIGN:
-            raise SystemExit('no sign at %d,%d: %s' % (COLUMN, y, rows[y][COLUMN]))
-    if empty is not None and rows[empty][COLUMN] == SIGN:
-        raise SystemExit('a sign at %d,%d where the board ends' % (COLUMN, empty))
-    print('screenshot: %d signs where the board puts them' % len(args))
+        wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: px in (SIGN, DISABLED_SIGN))
+        if wood < 20:
+            raise SystemExit('no sign at row %d (x %d-%d): %d sign pixels' % (y, LEFT, RIGHT, wood))
+        letters = count(rows, LEFT, y - 12, RIGHT, y + 12, light)
+        if letters < 40:
+            raise SystemExit('the sign at row %d has no letters: %d light pixels' % (y, letters))
+    if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, lambda px: px == SIGN) >= 20:
+        raise SystemExit('a sign at row %d where the board ends' % empty)
+    for x, y, w, h in boxes:
+        letters = count(rows, x, y, x + w, y + h, dark)
+        if letters < 60:
+            raise SystemExit('no letters in %d,%d %dx%d: %d dark pixels' % (x, y, w, h, letters))
+    print('screenshot: %d signs with letters where the board puts them, %d boxes with letters' % (len(args), len(boxes)))
 
 
 if __name__ == '__main__':

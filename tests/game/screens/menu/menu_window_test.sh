@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The start menu in the game's real window on a virtual X display, used with the mouse and keys
 # as a person would: the start page's signs, "New game" to the new-game page, "Set sail" to the
-# running game, Escape to the in-game menu; a screenshot at each step, checked for the signs
-# where the board's screen and layout put them. Closing the window ends the program with 0.
+# running game, Escape to the in-game menu, "Quit" and "Yes" back to the start menu with an
+# autosave, "Load game" to the load page, the autosave's row and "Load game" to the resumed game.
+# A screenshot at each step is checked for the signs where the board's screen and layout put
+# them, with letters on them, and for the letters of the page's texts and the question.
+# Closing the window ends the program with 0.
 #   menu_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -12,15 +15,18 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line, then the board's time to drop
-  for _ in $(seq 1200); do
-    grep -q "$1" "$log" 2>/dev/null && { sleep "$2"; return 0; }
+wait_for() {  # a log line seen at least n times (default once), then the time to settle
+  local pattern=$1 settle=$2 times=${3:-1}
+  for _ in $(seq 3000); do  # up to 5 minutes: the new game runs some 800 frames, slow on a busy machine
+    local seen
+    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
+    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "window test: no '$1' in the log"; cat "$work/game.log"; exit 1
+  echo "window test: '$pattern' not $times times in the log"; cat "$work/game.log"; exit 1
 }
-shot() {  # name, then the sign rows expected (y of each sign's middle) and the first empty row
+shot() {  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
 }
@@ -36,13 +42,32 @@ DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 shot 01_start_page 35 97 159 221 283 345 --empty 420
 click 880 35    # New game
 wait_for "Menu: page 6 built" 5
-shot 02_new_game_page 35 97 159 --empty 230
+# The start town's name on the page's panel.
+shot 02_new_game_page 35 97 159 --empty 230 --box 430 305 110 30
 click 880 35    # Set sail
 wait_for "state MainGame" 3
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for "Menu: page 2 built in game" 5
 shot 04_in_game_menu 35 97 159 221 283 345
+click 880 221   # Quit
+sleep 2
+# The question's caption and text on the message box in the middle of the window.
+shot 05_quit_question --box 312 296 400 110
+click 408 440   # Yes: the autosave, then the start menu
+wait_for "state StartMenu" 1 2
+wait_for "Menu: page 1 built" 5 2
+click 880 159   # Load game
+wait_for "Menu: page 3 built" 5
+# The autosave's row: its name, date and time.
+shot 06_load_page 35 97 159 --empty 230 --box 55 172 470 26
+click 200 185   # the autosave's row
+sleep 3
+# The savegame's info beside the list.
+shot 07_savegame_chosen 35 97 159 --box 620 275 360 270
+click 880 35    # Load game
+wait_for "state MainGame" 3 2
+shot 08_resumed_game --any
 
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"
