@@ -1,22 +1,52 @@
 #include "Drawables/CEditBox.h"
 
+#include "Drawables/CButton.h"
+#include "Drawables/CListBox.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CStatic.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CIMHandler.h"
 #include "Src/CLogger.h"
 #include "Src/CRenderData.h"
 #include "Src/CStringManager.h"
 #include "Src/CTimerManager.h"
+#include "Src/CVantorraClient.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
+#include "Src/CWindowManager.h"
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
 #include "Support/CResManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace NVelLib {
 
 namespace {
 constexpr const char* kSource = "VELEditBox";
+constexpr const char* kCandidateTemplate = "System_IMECandidateTemplate";
+
+int HeightOf(const CDrawable* d)
+{
+    return d ? std::abs(d->Rect().bottom - d->Rect().top) : 0;
+}
+
+int WidthOf(const CDrawable* d)
+{
+    return d ? std::abs(d->Rect().right - d->Rect().left) : 0;
+}
+
+int TextWidth(const CDrawable* d, const std::u16string& s)
+{
+    const auto* box = dynamic_cast<const CTextBox*>(d);
+    if (!box || !box->Font())
+        return 0;
+    CRect rc;
+    box->Font()->GetStrSize(g_pRenderer2D, s.c_str(), rc);
+    return rc.right - rc.left;
+}
 }
 
 CEditBox::CEditBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
@@ -24,6 +54,8 @@ CEditBox::CEditBox(const std::string& name, CObject* parent, int id) : CDrawable
 CEditBox::~CEditBox()
 {
     StopTimer();
+    DropCandidateList();
+    ForgetCandidateTemplate();
 }
 
 const std::string& CEditBox::ClassName() const
@@ -426,12 +458,20 @@ void CEditBox::TakeCandidates(const CIMEvent& event, bool open)
         m_pageSize = c.pageSize;
     m_pageStart = c.pageStart;
     m_chosen = -1;
+    m_highlighted = -1;
     m_candidates.clear();
     for (std::size_t i = c.pageStart; i < c.candidates.size() && i < static_cast<std::size_t>(c.pageStart) + m_pageSize; ++i)
         m_candidates.push_back(c.candidates[i]);
+    const std::weak_ptr<void> alive = AliveToken();
     FillCandidates(m_candidates);
+    if (alive.expired())
+        return;
     const bool selected = c.selection != 0xffffffffu && c.selection >= c.pageStart && c.selection < c.pageStart + m_pageSize;
-    m_highlighted = selected ? static_cast<int>(c.selection - c.pageStart) : -1;
+    if (selected) {
+        HighlightCandidate(static_cast<int>(c.selection - c.pageStart));
+        if (alive.expired())
+            return;
+    }
     if (open || selected)
         ShowCandidates();
 }
@@ -441,7 +481,10 @@ void CEditBox::OnIMOpenCandidates(CIMEvent* event)
     if (!(m_layout & EL_IME) || !(m_layout & EL_COMPOSING))
         return;
     event->Accept();
+    const std::weak_ptr<void> alive = AliveToken();
     TakeCandidates(*event, true);
+    if (alive.expired())
+        return;
     m_cursor = std::max(m_compStart, 0) + m_compLength;
 }
 
@@ -470,14 +513,202 @@ void CEditBox::ChooseCandidate(const CPoint& cell)
     SetFocus();
 }
 
-void CEditBox::FillCandidates(const std::vector<std::u16string>&)
+CListBox* CEditBox::CandidateList() const
 {
-    // Nothing to fill without a candidate list.
+    return m_candListAlive.expired() ? nullptr : m_candList;
+}
+
+CDrawable* CEditBox::CandidateTemplate() const
+{
+    return m_candTemplateAlive.expired() ? nullptr : m_candTemplate;
+}
+
+void CEditBox::ForgetCandidateTemplate()
+{
+    if (CDrawable* t = CandidateTemplate())
+        t->RemoveEventFilter(this);
+    m_candTemplate = nullptr;
+    m_candTemplateAlive.reset();
+}
+
+void CEditBox::DropCandidateList()
+{
+    CListBox* list = CandidateList();
+    m_candList = nullptr;
+    m_candListAlive.reset();
+    if (!list)
+        return;
+    // The list no longer reaches this box, whatever happens to it from here on.
+    list->sig_cell_pressed.clear();
+    const std::weak_ptr<void> listAlive = list->AliveToken();
+    list->Show(false);
+    if (listAlive.expired())
+        return;
+    if (list->IsCreated() && !list->IsDestroyed() && list->Context().Get())
+        list->Destroy();
+    else if (!list->IsDestroyed())
+        delete list;
+}
+
+void CEditBox::OnCreate(CCreateEvent* event)
+{
+    CDrawable::OnCreate(event);
+    const std::weak_ptr<void> alive = AliveToken();
+    ForgetCandidateTemplate();
+    CVantorraClient* client = Context().Get();
+    if (CWindowManager* wm = client ? client->WindowManager() : nullptr) {
+        if (CDrawable* t = wm->FindDrawable(std::string(kCandidateTemplate), 0)) {
+            m_candTemplate = t;
+            m_candTemplateAlive = t->AliveToken();
+            t->InstallEventFilter(this);  // to learn of its destruction
+        }
+    }
+    DropCandidateList();
+    if (alive.expired())
+        return;
+    CDrawable* tmpl = CandidateTemplate();
+    if (!tmpl || !g_pDrawableFab)
+        return;
+    CDrawable* copy = g_pDrawableFab->CreateTypeCopy(ClassNames::CListBox.c_str(), (GetName() + "_CandidateList").c_str(),
+                                                     nullptr, tmpl);
+    auto* list = dynamic_cast<CListBox*>(copy);
+    if (!list) {
+        delete copy;
+        return;
+    }
+    m_candList = list;
+    m_candListAlive = list->AliveToken();
+    list->Show(false);
+    list->Create();
+    if (alive.expired() || !CandidateList())
+        return;
+    list->sig_cell_pressed.connect(sigc::mem_fun(*this, &CEditBox::ChooseCandidate));
+    if (m_layout & EL_CANDIDATES) {
+        FillCandidates(m_candidates);
+        if (alive.expired())
+            return;
+        ShowCandidates();
+    }
+}
+
+bool CEditBox::EventFilter(CObject* target, CEvent* event)
+{
+    if (event->Type() == CEvent::EV_DESTROY && target && target == m_candTemplate) {
+        m_candTemplate = nullptr;
+        m_candTemplateAlive.reset();
+    }
+    return CDrawable::EventFilter(target, event);
+}
+
+void CEditBox::CloneCandidateRow(CListBox& list, int trow, int r)
+{
+    list.CloneTRow(trow, r, r, true);
+    if (auto* cell = dynamic_cast<CTextBox*>(list.Entry(0, r)))
+        cell->Text(r < static_cast<int>(m_candidates.size()) ? m_candidates[static_cast<std::size_t>(r)] : std::u16string());
+}
+
+void CEditBox::FillCandidates(const std::vector<std::u16string>& page)
+{
+    CListBox* list = CandidateList();
+    if (!list)
+        return;
+    CDrawable* even = list->TEntry(0, 0);
+    if (!even)
+        return;
+    const bool alternate = list->TemplateRowCount() > 2;
+    CDrawable* odd = alternate ? list->TEntry(0, 1) : nullptr;
+    if (!odd)
+        odd = even;
+    const std::weak_ptr<void> alive = AliveToken();
+    const std::weak_ptr<void> listAlive = list->AliveToken();
+    m_highlighted = -1;  // every row is cloned afresh
+    list->SetLayout(1, 0, true, true);
+
+    int width = 0;
+    for (const std::u16string& c : page)
+        width = std::max({width, TextWidth(even, c), TextWidth(odd, c)});
+    CVantorraClient* client = Context().Get();
+    const int half = (client ? client->DisplayXSize() : 0) / 2;
+    int height = 0;
+    for (std::uint32_t i = 0; i < m_pageSize && height < half; ++i)
+        height += HeightOf(i % 2 ? odd : even);
+    CSlider* slider = list->VSlider();
+    if (slider)
+        height = std::max(height, HeightOf(slider->DecButton()) + HeightOf(slider->IncButton()) + HeightOf(slider->Background()));
+    const int sliderWidth = slider ? WidthOf(slider) : 0;
+    list->SetSize(sliderWidth + width + 10, height);
+    list->Opaque(static_cast<std::int32_t>(m_pageSize));
+    if (slider) {
+        const std::weak_ptr<void> sliderAlive = slider->AliveToken();
+        slider->SetPos(sliderWidth + width + 10 - sliderWidth, 0);
+        slider->SetSize(sliderWidth, height);
+        slider->RecalcBounds();
+        slider->RecalcPositions();
+        slider->RecalcDragbutton();
+        list->ShowVSlider(true);  // shown and connected, so that scrolling moves the rows
+        if (alive.expired() || listAlive.expired() || sliderAlive.expired())
+            return;
+        slider->ToFront();
+    }
+
+    const int trows = list->TemplateRowCount();
+    auto normalRow = [trows](int r) { return trows > 2 ? r % 2 : 0; };
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        list->AddRow(-1);
+        const int r = list->RowCount() - 1;
+        list->CloneTRow(normalRow(r), r, r, true);
+        if (auto* cell = dynamic_cast<CTextBox*>(list->Entry(0, r)))
+            cell->Text(page[i]);
+    }
+    // Padded with empty rows to what the list shows.
+    const int evenHeight = HeightOf(even);
+    const int visible = evenHeight > 0 ? (2 * height + evenHeight) / (2 * evenHeight) : 0;
+    while (list->RowCount() < visible) {
+        list->AddRow(-1);
+        const int r = list->RowCount() - 1;
+        if (!(list->CloneTRow(normalRow(r), r, r, true) == 1))
+            break;
+        if (auto* cell = dynamic_cast<CTextBox*>(list->Entry(0, r)))
+            cell->Text(std::u16string());
+    }
+}
+
+void CEditBox::HighlightCandidate(int r)
+{
+    CListBox* list = CandidateList();
+    if (!list || r < 0 || r >= list->RowCount() || list->TemplateRowCount() < 1)
+        return;
+    const int trows = list->TemplateRowCount();
+    if (m_highlighted >= 0 && m_highlighted < list->RowCount())
+        CloneCandidateRow(*list, trows > 2 ? m_highlighted % 2 : 0, m_highlighted);
+    m_highlighted = r;
+    CloneCandidateRow(*list, trows - 1, r);
+    list->ScrollToEntry(r);
 }
 
 void CEditBox::ShowCandidates()
 {
-    // Nothing to show without a candidate list.
+    CListBox* list = CandidateList();
+    if (!list)
+        return;
+    CPoint box;
+    AbsPos(box);
+    int w = 0, h = 0, lw = 0, lh = 0;
+    Size(w, h);
+    list->Size(lw, lh);
+    CVantorraClient* client = Context().Get();
+    const int dw = client ? client->DisplayXSize() : 0;
+    const int dh = client ? client->DisplayYSize() : 0;
+    list->SetPos(CandidatePosition(box, w, h, lw, lh, dw, dh));
+    const std::weak_ptr<void> alive = AliveToken();
+    const std::weak_ptr<void> listAlive = list->AliveToken();
+    list->Show(true);
+    if (alive.expired() || listAlive.expired())
+        return;
+    list->ToFront();
+    if (alive.expired())
+        return;
+    m_layout |= EL_CANDIDATES;
 }
 
 CPoint CEditBox::CandidatePosition(const CPoint& box, int boxWidth, int boxHeight, int listWidth, int listHeight,
@@ -506,11 +737,14 @@ CPoint CEditBox::CandidatePosition(const CPoint& box, int boxWidth, int boxHeigh
 void CEditBox::HideCandidates()
 {
     m_layout &= static_cast<std::uint8_t>(~EL_CANDIDATES);
+    if (CListBox* list = CandidateList())
+        list->Show(false);
 }
 
 void CEditBox::OnDestroy(CDestroyEvent* event)
 {
     StopTimer();
+    DropCandidateList();
     CDrawable::OnDestroy(event);
 }
 

@@ -10,10 +10,13 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace NVelLib {
+
+class CListBox;
 
 struct tagEditBoxData_v001 {
     static constexpr std::uint32_t Size = 872;
@@ -57,8 +60,9 @@ public:
 
     virtual void Text(const std::u16string& text);
     virtual void CursorPos(int pos);
-    // The candidate list (a list box copied from the screen's "System_IMECandidateTemplate"):
-    // without a list box class the box has no candidate list, so these keep the page only.
+    // The candidate list: a list box copied at creation from the screen's drawable
+    // "System_IMECandidateTemplate" under the box's name with "_CandidateList" appended, without
+    // a parent. Without that drawable the box has no list and these keep the page only.
     virtual void ChooseCandidate(const CPoint& cell);
     virtual void FillCandidates(const std::vector<std::u16string>& page);
     virtual void ShowCandidates();
@@ -161,6 +165,8 @@ public:
     const CPoint& TextOrigin() const { return m_textOrigin; }
     const CPoint& CursorScreenPos() const { return m_cursorPos; }
 
+    bool EventFilter(CObject* target, CEvent* event) override;
+    void OnCreate(CCreateEvent* event) override;
     void OnKeyDown(CKeyboardEvent* event) override;
     void OnSetFocus(CFocusEvent* event) override;
     void OnKillFocus(CFocusEvent* event) override;
@@ -186,6 +192,11 @@ public:
     const std::vector<std::u16string>& Candidates() const { return m_candidates; }
     std::uint32_t PageSize() const { return m_pageSize; }
     std::uint32_t PageStart() const { return m_pageStart; }
+    // The candidate list and its template while they live; null otherwise.
+    CListBox* CandidateList() const;
+    CDrawable* CandidateTemplate() const;
+    bool CandidatesShown() const { return (m_layout & EL_CANDIDATES) != 0; }
+    int HighlightedRow() const { return m_highlighted; }
 
 protected:
     void EndEdit(bool notify);
@@ -202,6 +213,16 @@ private:
     // The result r put in; taken back when it breaks a length limit.
     void Commit(const std::u16string& r);
     void TakeCandidates(const CIMEvent& event, bool open);
+    // Row r of the candidate list drawn from the last template row; the one before gets its
+    // normal template row back. The list scrolls to r.
+    void HighlightCandidate(int r);
+    // Row r cloned again from the template row trow with its candidate text (empty beyond the
+    // page).
+    void CloneCandidateRow(CListBox& list, int trow, int r);
+    // Hides and destroys the candidate list (at the next frame when the window manager has it,
+    // since it may be the list whose event is being handled).
+    void DropCandidateList();
+    void ForgetCandidateTemplate();
 
     CFontPtr m_font;
     CAnimation m_animation;
@@ -238,6 +259,10 @@ private:
     int m_compStart = 0;
     int m_compLength = 0;
     std::vector<std::u16string> m_candidates;
+    CDrawable* m_candTemplate = nullptr;
+    std::weak_ptr<void> m_candTemplateAlive;
+    CListBox* m_candList = nullptr;
+    std::weak_ptr<void> m_candListAlive;
     std::uint32_t m_pageSize = 0;
     std::uint32_t m_pageStart = 0;
     int m_highlighted = -1;

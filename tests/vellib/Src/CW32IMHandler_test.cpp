@@ -1,10 +1,15 @@
 // The input-method handler over the scripted input method of the window stand-in: compositions
 // and candidate lists reach the focused edit box through the client's window procedure; the
 // candidate-page rule, invalid lists, the suppression rule, UI flags, the inert handler, the
-// notifications and their failures; text from a real window (SDL's text editing and input).
+// notifications and their failures; text from a real window (SDL's text editing and input);
+// the edit box's candidate list copied from the screen's template: rows, size, place, highlight,
+// scrolling, clicks, and handlers that delete the box while it is open.
 #include "Src/CW32IMHandler.h"
 
 #include "Drawables/CEditBox.h"
+#include "Drawables/CListBox.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CTextBox.h"
 #include "support/MonoFontTest.h"
 
 #include "Win32Imm.h"
@@ -41,6 +46,8 @@ protected:
     void TearDown() override
     {
         box.reset();
+        candidateTemplate.reset();
+        h.Frame(0);  // destroyed lists go at the frame
         h.client.UseIMHandler(nullptr);
         NWin32::DestroyGameWindow(window);
         NWin32::ImmReset();
@@ -74,9 +81,60 @@ protected:
         return list;
     }
 
+    // One template row of the candidate template: a text box of w x h, with the test font or
+    // none.
+    struct SRow {
+        int w, h;
+        bool font;
+    };
+    // The screen's candidate template, created and hidden: template rows in order (even rows,
+    // odd rows, ..., the highlighted row last) and a vertical slider 16 px wide.
+    CListBox* CandidateTemplate(const std::vector<SRow>& rows)
+    {
+        auto* lb = static_cast<CListBox*>(CListBox::CreateDrawableRaw("System_IMECandidateTemplate", nullptr));
+        candidateTemplate.reset(lb);
+        lb->SetSize(60, 100);
+        lb->VSlider()->SetSize(16, 100);
+        lb->SetTLayout(1, static_cast<int>(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            auto* t = static_cast<CTextBox*>(CTextBox::CreateDrawableRaw("T" + std::to_string(r), nullptr));
+            t->SetSize(rows[r].w, rows[r].h);
+            if (rows[r].font)
+                t->Font(font);
+            lb->SetTEntry(0, static_cast<int>(r), t);
+        }
+        lb->Show(false);
+        lb->Create();
+        return lb;
+    }
+    // Row heights, widths and texts of the list.
+    static std::vector<std::string> Rows(const CListBox& list)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < list.RowCount(); ++r) {
+            const auto* cell = dynamic_cast<const CTextBox*>(list.Entry(0, r));
+            if (!cell) {
+                out.push_back("none");
+                continue;
+            }
+            const CRect& rc = cell->Rect();
+            std::string text(cell->Text().begin(), cell->Text().end());
+            out.push_back(std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " '" + text + "'");
+        }
+        return out;
+    }
+    void Press(int x, int y)
+    {
+        h.Move(x, y);
+        h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        h.Message(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        h.Frame(0);
+    }
+
     HWND window = nullptr;
     CW32IMHandler* handler = nullptr;
     std::unique_ptr<CEditBox> box;
+    std::unique_ptr<CListBox> candidateTemplate;
 };
 
 }  // namespace
@@ -280,4 +338,200 @@ TEST_F(IMHandler, TextOfARealWindowBecomesCompositionsAndTheirResults)
     EXPECT_TRUE(NWin32::ImmTextInput(window, u"\u00e9", u"e"));
     Pump();
     EXPECT_EQ(b->Text(), u"\u306b\u00e9");
+}
+
+TEST_F(IMHandler, CandidatesAppearAsRowsOfTheTemplateRowsAboveTheBox)
+{
+    // Even rows measure with no font, odd rows with the test font: the width is the odd font's.
+    CandidateTemplate({{40, 20, false}, {40, 30, true}, {44, 20, true}});
+    CEditBox* b = Box();
+    b->SetPos(100, 300);
+    CListBox* list = b->CandidateList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetName(), "Edit_CandidateList");
+    EXPECT_EQ(list->GetParent(), nullptr);
+    EXPECT_FALSE(list->IsVisible());
+    ASSERT_TRUE(NWin32::ImmStartComposition(window));
+    ASSERT_TRUE(NWin32::ImmCompose(window, u"ka", 2));
+    ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(4, 1, 0, 4)));
+    Pump();
+    ASSERT_EQ(b->CandidateList(), list);
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_TRUE(b->CandidatesShown());
+    int w = 0, hh = 0;
+    list->Size(w, hh);
+    EXPECT_EQ(w, 16 + kMonoWidth + 10);
+    EXPECT_EQ(hh, 20 + 30 + 20 + 30);
+    EXPECT_EQ(list->Opaque(), 4);
+    EXPECT_EQ(list->ColumnCount(), 1);
+    CPoint at;
+    list->Pos(at);
+    EXPECT_EQ(at, CPoint(102, 202));  // above the box, 2 px right and down
+    CPoint slider;
+    list->VSlider()->Pos(slider);
+    EXPECT_EQ(slider, CPoint(w - 16, 0));
+    // Row 1 is highlighted; 100 px at 20 a row ask for five rows: one empty row is added.
+    EXPECT_EQ(Rows(*list), (std::vector<std::string>{"40x20 'A'", "44x20 'B'", "40x20 'C'", "40x30 'D'", "40x20 ''"}));
+    EXPECT_EQ(b->HighlightedRow(), 1);
+    // The selection moves on: the old row gets its own template row back.
+    ASSERT_TRUE(NWin32::ImmChangeCandidates(window, Letters(4, 2, 0, 4)));
+    Pump();
+    EXPECT_EQ(Rows(*list), (std::vector<std::string>{"40x20 'A'", "40x30 'B'", "44x20 'C'", "40x30 'D'", "40x20 ''"}));
+    EXPECT_EQ(b->HighlightedRow(), 2);
+    ASSERT_TRUE(NWin32::ImmCloseCandidates(window));
+    Pump();
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_FALSE(b->CandidatesShown());
+    EXPECT_TRUE(b->IsComposing());
+
+    // With two template rows or fewer every row is cloned from template row 0.
+    box.reset();
+    candidateTemplate.reset();
+    h.Frame(0);
+    CandidateTemplate({{40, 20, true}, {44, 30, true}});
+    b = Box();
+    ASSERT_TRUE(NWin32::ImmStartComposition(window));
+    ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(3, 0, 0, 3)));
+    Pump();
+    ASSERT_NE(b->CandidateList(), nullptr);
+    EXPECT_EQ(Rows(*b->CandidateList()), (std::vector<std::string>{"44x30 'A'", "40x20 'B'", "40x20 'C'"}));
+}
+
+TEST_F(IMHandler, TheCandidateListStaysBelowHalfTheDisplayWidthAndScrollsToTheSelection)
+{
+    // The 800 px display: rows are added while the height is below 400.
+    const struct {
+        int rowHeight;
+        int listHeight;
+        int rows;
+    } cases[] = {
+        {50, 400, 9},  // eight rows make exactly 400: no ninth
+        {57, 456, 9},  // seven make 399: an eighth
+        {40, 360, 9},  // all nine fit below
+    };
+    // A new box over a template of rows of the height, nine candidates open.
+    auto open = [this](int rowHeight) {
+        box.reset();
+        candidateTemplate.reset();
+        h.Frame(0);
+        CandidateTemplate({{40, rowHeight, true}, {40, rowHeight, true}, {40, rowHeight, true}});
+        CEditBox* b = Box();
+        EXPECT_TRUE(NWin32::ImmStartComposition(window));
+        EXPECT_TRUE(NWin32::ImmOpenCandidates(window, Letters(9, 0, 0, 9)));
+        Pump();
+        return b->CandidateList();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rowHeight);
+        CListBox* list = open(c.rowHeight);
+        ASSERT_NE(list, nullptr);
+        int w = 0, hh = 0;
+        list->Size(w, hh);
+        EXPECT_EQ(hh, c.listHeight);
+        EXPECT_EQ(list->RowCount(), c.rows);
+    }
+    // Rows of 50: the ninth is out of sight until it is selected.
+    CListBox* list = open(50);
+    ASSERT_NE(list, nullptr);
+    CEditBox* b = box.get();
+    EXPECT_EQ(list->ScrollPos().y, 0);
+    ASSERT_TRUE(NWin32::ImmChangeCandidates(window, Letters(9, 8, 0, 9)));
+    Pump();
+    EXPECT_GT(list->ScrollPos().y, 0);
+    EXPECT_EQ(b->HighlightedRow(), 8);
+    ASSERT_TRUE(NWin32::ImmChangeCandidates(window, Letters(9, 0, 0, 9)));
+    Pump();
+    EXPECT_EQ(list->ScrollPos().y, 0);
+}
+
+TEST_F(IMHandler, AClickedCandidateRowReachesTheInputMethodAndTheCompositionGoesOn)
+{
+    CandidateTemplate({{40, 20, true}, {40, 20, true}, {40, 20, true}});
+    CEditBox* b = Box();
+    b->SetPos(100, 300);
+    ASSERT_TRUE(NWin32::ImmStartComposition(window));
+    ASSERT_TRUE(NWin32::ImmCompose(window, u"ka", 2));
+    ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(3, 0, 0, 3)));
+    Pump();
+    CListBox* list = b->CandidateList();
+    ASSERT_NE(list, nullptr);
+    CPoint at;
+    list->Pos(at);
+    ASSERT_EQ(at, CPoint(102, 242));  // 60 px above the box
+    h.Frame(0);
+    const std::size_t before = NWin32::ImmNotifications().size();
+    Press(at.x + 5, at.y + 2 * 20 + 5);  // row 2
+    h.Frame(0);
+    const auto sent = NWin32::ImmNotifications();
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(sent[before].action, NI_SELECTCANDIDATESTR);
+    EXPECT_EQ(sent[before].value, 2u);
+    EXPECT_EQ(sent[before + 1].action, NI_CLOSECANDIDATE);
+    // The press did not take the focus away and end the composition.
+    EXPECT_TRUE(b->IsComposing());
+    EXPECT_TRUE(b->HasFocus());
+}
+
+TEST_F(IMHandler, AHandlerThatDeletesTheBoxWhileItsCandidateListIsOpenIsSafe)
+{
+    CandidateTemplate({{40, 20, true}, {40, 20, true}, {40, 20, true}});
+    for (int path = 0; path < 3; ++path) {
+        SCOPED_TRACE(path);
+        CEditBox* b = Box();
+        b->SetPos(100, 300);
+        ASSERT_TRUE(NWin32::ImmStartComposition(window));
+        ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(3, 0, 0, 3)));
+        Pump();
+        CListBox* list = b->CandidateList();
+        ASSERT_NE(list, nullptr);
+        const std::weak_ptr<void> listAlive = list->AliveToken();
+        if (path == 0) {
+            // Inside the list's own signal, after the box took the row.
+            list->sig_cell_pressed.connect([this](const CPoint&) { box.reset(); });
+            Press(107, 247);
+        } else if (path == 1) {
+            // While the composition ends and the list is hidden.
+            b->sig_text_changed.connect([this] { box.reset(); });
+            ASSERT_TRUE(NWin32::ImmEndComposition(window));
+            Pump();
+        } else {
+            box.reset();
+        }
+        EXPECT_EQ(box, nullptr);
+        h.Frame(0);
+        h.Frame(0);
+        EXPECT_TRUE(listAlive.expired());
+        NWin32::ImmEndComposition(window);
+        Pump();
+    }
+}
+
+TEST_F(IMHandler, WithoutTheCandidateTemplateTheBoxShowsNoListAndKeepsThePage)
+{
+    CEditBox* b = Box();
+    EXPECT_EQ(b->CandidateList(), nullptr);
+    ASSERT_TRUE(NWin32::ImmStartComposition(window));
+    ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(3, 1, 0, 3)));
+    Pump();
+    EXPECT_EQ(b->Candidates(), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+    EXPECT_FALSE(b->CandidatesShown());
+    b->ChooseCandidate(CPoint(0, 1));
+    h.Frame(0);
+    EXPECT_EQ(NWin32::ImmNotifications().back().action, NI_CLOSECANDIDATE);
+
+    // A template that goes after the box was created is forgotten; the list copied stays.
+    box.reset();
+    CListBox* t = CandidateTemplate({{40, 20, true}});
+    b = Box();
+    EXPECT_EQ(b->CandidateTemplate(), t);
+    t->Destroy();
+    EXPECT_EQ(b->CandidateTemplate(), nullptr);
+    (void)candidateTemplate.release();  // the window manager deletes it
+    h.Frame(0);
+    ASSERT_NE(b->CandidateList(), nullptr);
+    ASSERT_TRUE(NWin32::ImmStartComposition(window));
+    ASSERT_TRUE(NWin32::ImmOpenCandidates(window, Letters(2, 0, 0, 2)));
+    Pump();
+    EXPECT_EQ(b->CandidateList()->RowCount(), 2);
+    EXPECT_TRUE(b->CandidatesShown());
 }
