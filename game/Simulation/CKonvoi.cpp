@@ -230,6 +230,7 @@ void CKonvoi::UpdateDerived()
     std::int64_t hull = 0, maxHull = 0;
     std::uint32_t bestRank = 0;
     bool any = false;
+    const std::uint8_t shipsBefore = ShipCount;
     for (const CSchiffHandle& h : Ships) {
         const CSchiff* s = h.Resolve();
         if (s == nullptr)
@@ -270,6 +271,17 @@ void CKonvoi::UpdateDerived()
     Load = std::uint16_t(std::clamp(load, 0, 0xffff));
     if (Type == CONVOY_AI_TRADER || Type == CONVOY_TRANSPORT || Type == CONVOY_TREASURE)
         HostileMask = 0;
+    // The owning island's ship counter sums its convoys' ships: a wreck or a new ship moves it.
+    if (ShipCount != shipsBefore)
+        RecountOwnerIsland();
+}
+
+void CKonvoi::RecountOwnerIsland() const
+{
+    if (Type != CONVOY_PIRATE && Type != CONVOY_PIRATE_SPARING)
+        return;
+    if (CPiratesIsland* island = GetOwnerIsland().Resolve())
+        island->CountShips();
 }
 
 void CKonvoi::UpdateAfterWear()
@@ -340,8 +352,10 @@ void CKonvoi::LeaveOwner()
         break;
     case CONVOY_PIRATE:
     case CONVOY_PIRATE_SPARING:
-        if (CPiratesIsland* island = GetOwnerIsland().Resolve())
+        if (CPiratesIsland* island = GetOwnerIsland().Resolve()) {
             island->Convoys.Remove(m_handle);
+            island->CountShips();
+        }
         break;
     default:
         break;
@@ -407,6 +421,7 @@ void CKonvoi::AddToIslandList(CIslandHandle island)
     Owner = island.GetValue();
     if (!InList(i->Convoys, m_handle))
         i->Convoys.Add(m_handle);
+    i->CountShips();
 }
 
 void CKonvoi::EnsureIsland(MapPos position)

@@ -174,6 +174,8 @@ public:
     void RemoveShip(CSchiffHandle ship);
     // Recomputes the ship totals and the load from the ships and the cargo.
     void UpdateDerived();
+    // Brings the ship counter of the island that owns this pirate convoy up to date.
+    void RecountOwnerIsland() const;
     // The part of UpdateDerived that follows the hulls alone, after the sea's wear without a wreck.
     void UpdateAfterWear();
     void RecountCrewFromShips();

@@ -140,9 +140,12 @@ void CSchiff::LeavePlace()
             if (!places->HarbourShips.Remove(m_handle))
                 places->ShipsForSale.Remove(m_handle);
     } else if (TypeOf(m_location) == CIslandHandle::TYPE_ID && m_location != NO_LOCATION) {
-        if (CPiratesIsland* island = CIslandHandle(m_location).Resolve())
-            if (!island->GetPlaces().HarbourShips.Remove(m_handle))
+        if (CPiratesIsland* island = CIslandHandle(m_location).Resolve()) {
+            if (island->GetPlaces().HarbourShips.Remove(m_handle))
+                island->CountShips();
+            else
                 island->GetPlaces().ShipsForSale.Remove(m_handle);
+        }
     }
     m_location = NO_LOCATION;
 }

@@ -532,3 +532,53 @@ TEST_F(Islands, TheSiteMapIsMadeOnFirstAccessWithHousesByTheForces)
     ReadPirateIslands(in, 1089);
     EXPECT_EQ(Saved(), first);
 }
+
+TEST_F(Islands, TheShipCounterFollowsAConvoyThatLosesShipsAndSurvivesASave)
+{
+    AddDemoTowns(4);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.SetStrength(500);
+    AddWaiting(island, 4, 4, SHIPSTATE_ISLAND);
+    AddWaiting(island, 4, 1, SHIPSTATE_ISLANDREP);
+    island.LaunchConvoy();
+    ASSERT_FALSE(island.Convoys.IsEmpty());
+    CKonvoi& convoy = *CConvoyHandle(*island.Convoys.begin()).Resolve();
+    ASSERT_EQ(convoy.ShipCount, 4);
+    EXPECT_EQ(island.GetShips(), 5) << "four at sea, one waiting";
+
+    // A ship wrecked in a fight: the counter drops with it, with no growth step in between.
+    convoy.Ships[0].Resolve()->Destroy();
+    ASSERT_EQ(convoy.ShipCount, 3);
+    EXPECT_EQ(island.GetShips(), 4);
+
+    // The waiting ship joins the convoy: the sum stays; it leaves the island's hold: one less.
+    const CSchiffHandle waiting(*island.GetPlaces().HarbourShips.begin());
+    ASSERT_TRUE(convoy.AddShip(waiting));
+    EXPECT_EQ(island.GetShips(), 4);
+    convoy.RemoveShip(waiting);
+    EXPECT_EQ(island.GetShips(), 3);
+    convoy.AddShip(waiting);
+
+    // The counter written is the one a load derives: save, load and save again match.
+    const std::vector<std::uint8_t> first = Saved();
+    ResetPirateIslands();
+    CSchatzPosTable::ResetAll();
+    const MapPos points[8] = {{3100, 100}, {820, 660}, {1540, 660}, {2700, 700}, {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Add(points[i], std::uint8_t(1 + i % 4));
+        CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
+    }
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    ReadPirateIslands(in, NSimFixtures::VERSION);
+    ASSERT_NE(g_Islands.GetFirst(), nullptr);
+    EXPECT_EQ(g_Islands.GetFirst()->GetShips(), 4);
+    EXPECT_EQ(first, Saved());
+
+    // The convoy's last ships go down: only the ships at home are left to count.
+    CPiratesIsland& loaded = *g_Islands.GetFirst();
+    for (const CSchiffHandle h : std::vector<CSchiffHandle>(std::begin(convoy.Ships), std::end(convoy.Ships)))
+        if (CSchiff* s = h.Resolve())
+            s->Destroy();
+    EXPECT_EQ(convoy.ShipCount, 0);
+    EXPECT_EQ(loaded.GetShips(), 0);
+}
