@@ -1,5 +1,6 @@
 // Shows a generic dialog of the demo data in the game's window: the style-0 dialog screen and the
-// button bar, with a caption, a body text and two buttons in a TrueType font, on a plain backdrop.
+// button bar as the data has them, with their fonts, given a caption, a body text and two button
+// labels, on a plain backdrop.
 // The window test runs it under Xvfb and checks its screenshot.
 //   dialogshow <data folder> [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--frames N]
 // It logs the screen rectangle of each part it shows ("dialogshow: part <name> x y w h").
@@ -9,24 +10,18 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
-#include "Src/CVelFile.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
-#include "Support/CFont.h"
 #include "demowindow/CDemoWindow.h"
 #include "screens/CGenericDialog.h"
 
-
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 using namespace NVelLib;
 
@@ -34,19 +29,6 @@ namespace {
 
 constexpr std::uint32_t kBackdrop = 0xFF1E3C5Au;
 constexpr std::uint32_t kParchment = 0xFFE8DCBEu;
-constexpr std::uint32_t kInk = 0xFF281E14u;
-
-void WriteFiles(const std::filesystem::path& folder)
-{
-    std::error_code ec;
-    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder / "sans.ttf",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    CFont::CreateTruetype("sans.ttf", "sans20", 0, 20, (folder / "sans20.fnt").string().c_str());
-    CFont::CreateTruetype("sans.ttf", "sans16", 0, 16, (folder / "sans16.fnt").string().c_str());
-    CDemoWindow::WriteTextButtonFile(folder / "mid.btn", 0, 5, 120, 30, "sans16.fnt", kInk, 0, 0);
-    CDemoWindow::WriteTextButtonFile(folder / "long.btn", 0, 5, 180, 30, "sans16.fnt", kInk, 0, 0);
-}
-
 CTextBoxEx* Fill(const char* name, CObject* parent, int x, int y, int w, int h, std::uint32_t colour)
 {
     auto* box = static_cast<CTextBoxEx*>(CTextBoxEx::CreateDrawableRaw(name, parent));
@@ -55,14 +37,6 @@ CTextBoxEx* Fill(const char* name, CObject* parent, int x, int y, int w, int h, 
     box->SetPos(x, y);
     box->SetSize(w, h);
     return box;
-}
-
-CDrawable* LoadButton(const char* file, const char* name, CDrawable* parent)
-{
-    CVelFile in;
-    if (!in.Open(file, CVersionedFile::FileModeRead))
-        return nullptr;
-    return CButton::CreateDrawable(name, parent, in);
 }
 
 void LogPart(const char* label, CDrawable* d)
@@ -97,14 +71,8 @@ int main(int argc, char** argv)
         else if (a == "--frames")
             frames = std::atoi(argv[i + 1]);
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("dialogshow-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    WriteFiles(folder);
-
     std::ostringstream report;
     CDemoWindow::StartLibrary(report);
-    g_pArchiveMgr->AddArchive(folder.string().c_str());
     if (!g_pArchiveMgr->AddArchive(gamedata.c_str())) {
         std::cerr << "dialogshow: no data folder " << gamedata << "\n";
         return 2;
@@ -117,18 +85,8 @@ int main(int argc, char** argv)
         std::cerr << "dialogshow: " << (window.IsReal() ? "window" : "headless") << "\n";
         window.Start();
 
-        CFontPtr big("sans20.fnt", nullptr), small("sans16.fnt", nullptr);
         CDrawable* backdrop = Fill("Backdrop", nullptr, 0, 0, 800, 600, kBackdrop);
         backdrop->Create();
-
-        // The dialogs' shared button bar with text buttons in the font.
-        CDrawable* bar = g_pDrawableFab->CreateTypeRaw("CScreen", "GENERIC_BUTTON_BAR", nullptr);
-        bar->SetSize(400, 40);
-        g_pDrawableFab->CreateTypeRaw("CIconButton", "AGD_TmplBtn_Short", bar)->SetSize(60, 30);
-        LoadButton("mid.btn", "AGD_TmplBtn_Mid", bar);
-        LoadButton("long.btn", "AGD_TmplBtn_Long", bar);
-        bar->Create();
-        bar->Show(false);
 
         auto dialog = std::make_unique<CGenericDialog>();
         dialog->SetStyle(0);
@@ -138,21 +96,11 @@ int main(int argc, char** argv)
             std::cerr << "dialogshow: " << e.what() << "\n";
         }
         CDrawable* root = dialog->GetRoot();
-        if (!root || !big || !small) {
-            std::cerr << "dialogshow: the dialog or its fonts do not load\n";
+        if (!root) {
+            std::cerr << "dialogshow: the dialog does not load\n";
             exitCode = 1;
         } else {
             auto* caption = dynamic_cast<CTextBox*>(dialog->FindNamedChild("AGD_Caption"));
-            auto* body = dynamic_cast<CTextBoxEx*>(dialog->FindNamedChild("AGD_TextBox"));
-            if (caption) {
-                caption->Font(big);
-                caption->Colour(0, kInk);
-            }
-            if (body) {
-                body->Font(small);
-                body->Colour(0, kInk);
-                body->HorAlign(CTextBox::HA_LEFT);
-            }
             // The panel behind the dialog, in its place and size.
             CDrawable* panel = Fill("Panel", backdrop, 0, 0, 420, 301, kParchment);
             panel->Create();
@@ -184,12 +132,9 @@ int main(int argc, char** argv)
             exitCode = 1;
         dialog->Destroy();
         dialog.reset();
-        bar->Destroy();
         backdrop->Destroy();
         window.Stop();
     }
     CDemoWindow::StopLibrary(report);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return exitCode;
 }
