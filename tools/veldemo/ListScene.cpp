@@ -39,6 +39,8 @@ CTextBox* Box(CObject* parent, const char* name, const std::u16string& text, con
     return b;
 }
 
+}  // namespace
+
 // A button with the font and text of the page's button file at (x, y) of the size.
 void DressButton(CButton* target, const std::u16string& text, int x, int y, int w, int h)
 {
@@ -53,8 +55,6 @@ void DressButton(CButton* target, const std::u16string& text, int x, int y, int 
     target->SetPos(x, y);
     target->SetSize(w, h);
 }
-
-}  // namespace
 
 CDrawable* BuildListScene()
 {

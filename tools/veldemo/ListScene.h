@@ -5,6 +5,7 @@
 #include <string>
 
 namespace NVelLib {
+class CButton;
 class CDrawable;
 }
 
@@ -12,3 +13,5 @@ class CDrawable;
 bool WriteListSceneData(const std::string& folder);
 // The page's root, 800 x 600, not created yet.
 NVelLib::CDrawable* BuildListScene();
+// Gives a button the font and text colour of the page's button file, the text, and (x, y) and the size.
+void DressButton(NVelLib::CButton* target, const std::u16string& text, int x, int y, int w, int h);

@@ -4,7 +4,7 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata]
+//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -15,7 +15,9 @@
 //
 // --scene text shows a page of text widgets, --scene edit a focused edit box that takes what is
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
-// box of goods, an opened combo box and a pull-down button.
+// box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
+// a progress bar and a diagram; the last two draw animations of the data folder given with
+// --data (its part map is loaded with it).
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -35,8 +37,10 @@
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CFont.h"
+#include "Support/CPartMapper.h"
 #include "datagen/VelDataWriters.h"
 #include "demowindow/CDemoWindow.h"
+#include "veldemo/ControlScene.h"
 #include "veldemo/ListScene.h"
 #include "veldemo/TextScene.h"
 
@@ -169,6 +173,7 @@ int main(int argc, char** argv)
     int windowWidth = 800;
     int windowHeight = 600;
     std::string widgets;
+    std::string gamedata;
     std::string scene = "tiles";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -180,6 +185,8 @@ int main(int argc, char** argv)
             waitFile = argv[++i];
         else if (a == "--widgets" && i + 1 < argc)
             widgets = argv[++i];
+        else if (a == "--data" && i + 1 < argc)
+            gamedata = argv[++i];
         else if (a == "--scene" && i + 1 < argc)
             scene = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
@@ -188,7 +195,7 @@ int main(int argc, char** argv)
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--scene tiles|text|edit|lists]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls]\n";
             return 2;
         }
     }
@@ -206,12 +213,17 @@ int main(int argc, char** argv)
         WriteWidgetFiles(data);
     WriteTextSceneData(data.string());
     WriteListSceneData(data.string());
+    WriteControlSceneData(data.string());
 
     std::ostringstream report;
     CDemoWindow::StartLibrary(report);
     g_pArchiveMgr->AddArchive(data.string().c_str());
     if (!widgets.empty() && !g_pArchiveMgr->AddArchive(widgets.c_str())) {
         std::cerr << "veldemo: no data folder " << widgets << "\n";
+        return 2;
+    }
+    if (!gamedata.empty() && (!g_pArchiveMgr->AddArchive(gamedata.c_str()) || !g_pPartMapper || !g_pPartMapper->LoadMap(""))) {
+        std::cerr << "veldemo: no data folder with a part map at " << gamedata << "\n";
         return 2;
     }
 
@@ -242,6 +254,9 @@ int main(int argc, char** argv)
             edit->SetFocus();
         } else if (scene == "lists") {
             top = BuildListScene();
+            top->Create();
+        } else if (scene == "controls") {
+            top = BuildControlScene();
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);

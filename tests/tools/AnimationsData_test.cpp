@@ -1,0 +1,64 @@
+#include "support/DemoDataEntry.h"
+
+#include "Support/CAnimation.h"
+#include "Support/CArchiveManager.h"
+#include "Support/CPartMapper.h"
+#include "Support/CResManager.h"
+#include "support/TempFolder.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const char* const kPages = "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=8 8\r\ncolour=FF30C060\r\npart=fill 0 0 8 8\r\n";
+
+TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
+{
+    NTestSupport::CTestEngine engine;
+    NTestSupport::CTempFolder source{"anims_src"};
+    NTestSupport::CTempFolder output{"anims_out"};
+    source.Write("pages.ini", kPages);
+    source.Write("animations.ini", "[anims\\bar.ani]\r\nsize=200 20\r\npart=fill\r\n");
+    NTestSupport::DemoDataEntry("pages")({source.Path(), output.Path()});
+    ASSERT_NE(nullptr, NTestSupport::DemoDataEntry("animations"));
+    NTestSupport::DemoDataEntry("animations")({source.Path(), output.Path()});
+
+    NVelLib::CArchiveManager archive;
+    ASSERT_TRUE(archive.AddArchive(output.Path().c_str()));
+    NVelLib::g_pArchiveMgr = &archive;
+    {
+        NVelLib::CResManager res;
+        NVelLib::g_pResMgr = &res;
+        NVelLib::CPartMapper map;
+        ASSERT_TRUE(map.LoadMap(""));
+        NVelLib::g_pPartMapper = &map;
+        {
+            NVelLib::CAnimation bar("bar", nullptr);
+            EXPECT_TRUE(bar.Load("anims\\bar.ani"));
+            const NVelLib::CRect size = bar.GetSize();
+            EXPECT_EQ(200, size.right - size.left);
+            EXPECT_EQ(20, size.bottom - size.top);
+            EXPECT_EQ(1, bar.FrameCnt());
+        }
+        NVelLib::g_pPartMapper = nullptr;
+        NVelLib::g_pResMgr = nullptr;
+    }
+    NVelLib::g_pArchiveMgr = nullptr;
+}
+
+TEST(DemoData, AnimationsOfUnknownPartsOrWithoutASizeAreRefused)
+{
+    NTestSupport::CTempFolder source{"anims_src"};
+    NTestSupport::CTempFolder output{"anims_out"};
+    source.Write("pages.ini", kPages);
+    for (const char* keys : {"size=200 20\r\npart=nowhere\r\n", "part=fill\r\n", "size=0 20\r\npart=fill\r\n"}) {
+        SCOPED_TRACE(keys);
+        source.Write("animations.ini", std::string("[a.ani]\r\n") + keys);
+        EXPECT_THROW(NTestSupport::DemoDataEntry("animations")({source.Path(), output.Path()}), std::runtime_error);
+    }
+}
+
+}  // namespace
