@@ -3454,36 +3454,50 @@ void CKonvoi::SelectBattleShips()
     CConvoyCrew(*this).ChooseBattleShipsForFight();
 }
 
+namespace {
+
+// Takes a ship's share of the goods and of the first `arms` kinds of equipment out of a convoy's
+// store into `moved` (what the store held, at most the share).
+void TakeShipShare(CConvoyGoods& goods, const CSchiff& ship, std::uint8_t arms, std::int16_t* moved)
+{
+    std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+    goods.GetShipShare(ship, share, true);
+    for (std::uint8_t g = 0; g < CConvoyGoods::GOODS; ++g)
+        moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
+    for (std::uint8_t k = 0; k < arms; ++k)
+        moved[CConvoyGoods::GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[CConvoyGoods::GOODS + k], 0, 0x7fff)));
+}
+
+// Puts a share taken by TakeShipShare into a convoy's store.
+void AddShare(CConvoyGoods& goods, const std::int16_t* moved, std::uint8_t arms)
+{
+    for (std::uint8_t g = 0; g < CConvoyGoods::GOODS; ++g)
+        goods.AddGoods(g, moved[g]);
+    for (std::uint8_t k = 0; k < arms; ++k)
+        goods.AddEquipment(k, moved[CConvoyGoods::GOODS + k]);
+}
+
+}  // namespace
+
 bool CKonvoi::MoveShipWithCargo(CSchiffHandle ship, CKonvoi& other)
 {
     CSchiff* s = ship.Resolve();
     if (s == nullptr || !HoldsShip(ship) || &other == this || other.ShipCount >= MAX_SHIPS)
         return false;
-    std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
     CConvoyGoods goods(*this);
-    goods.GetShipShare(*s, share, true);
     std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
-    for (std::uint8_t g = 0; g < GOODS; ++g)
-        moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
-    for (std::uint8_t k = 0; k < ARMS; ++k)
-        moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
+    TakeShipShare(goods, *s, ARMS, moved);
     const bool battleShip = s->IsBattleShip();
     RemoveShip(ship);
     s->DetachFromConvoy();
     if (!other.AddShip(ship)) {
         AddShip(ship);  // the other convoy refused: the ship and its cargo come back
-        for (std::uint8_t g = 0; g < GOODS; ++g)
-            goods.AddGoods(g, moved[g]);
-        for (std::uint8_t k = 0; k < ARMS; ++k)
-            goods.AddEquipment(k, moved[GOODS + k]);
+        AddShare(goods, moved, ARMS);
         return false;
     }
     s->SetBattleShipFlag(battleShip);
     CConvoyGoods to(other);
-    for (std::uint8_t g = 0; g < GOODS; ++g)
-        to.AddGoods(g, moved[g]);
-    for (std::uint8_t k = 0; k < ARMS; ++k)
-        to.AddEquipment(k, moved[GOODS + k]);
+    AddShare(to, moved, ARMS);
     UpdateDerived();
     other.UpdateDerived();
     return true;
@@ -3512,13 +3526,8 @@ CConvoyHandle CKonvoi::SplitIntact()
         CSchiff* s = h.Resolve();
         if (s == nullptr)
             continue;
-        std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
-        goods.GetShipShare(*s, share, true);
         std::int16_t moved[CConvoyGoods::SHARE_COUNTS] = {};
-        for (std::uint8_t g = 0; g < GOODS; ++g)
-            moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
-        for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
-            moved[GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[GOODS + k], 0, 0x7fff)));
+        TakeShipShare(goods, *s, ARMS_CANNONS, moved);
         const bool battleShip = s->IsBattleShip();
         s->DetachFromConvoy();
         if (split == nullptr) {
@@ -3527,19 +3536,13 @@ CConvoyHandle CKonvoi::SplitIntact()
             split = CConvoyCreate::NewKonvoiSplit(p.x, p.y, h, Battle.GetValue(), Nation);
             if (split == nullptr) {
                 AddShip(h);
-                for (std::uint8_t g = 0; g < GOODS; ++g)
-                    goods.AddGoods(g, moved[g]);
-                for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
-                    goods.AddEquipment(k, moved[GOODS + k]);
+                AddShare(goods, moved, ARMS_CANNONS);
                 break;
             }
             split->TypeData = 0;
         } else if (!split->AddShip(h)) {
             AddShip(h);
-            for (std::uint8_t g = 0; g < GOODS; ++g)
-                goods.AddGoods(g, moved[g]);
-            for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
-                goods.AddEquipment(k, moved[GOODS + k]);
+            AddShare(goods, moved, ARMS_CANNONS);
             continue;
         }
         if (Type == CONVOY_TREASURE) {
@@ -3550,10 +3553,7 @@ CConvoyHandle CKonvoi::SplitIntact()
             TypeData = TypeData > part ? TypeData - std::uint32_t(part) : 0;
         }
         CConvoyGoods to(*split);
-        for (std::uint8_t g = 0; g < GOODS; ++g)
-            to.AddGoods(g, moved[g]);
-        for (std::uint8_t k = 0; k < ARMS_CANNONS; ++k)
-            to.AddEquipment(k, moved[GOODS + k]);
+        AddShare(to, moved, ARMS_CANNONS);
         if (CSchiff* joined = h.Resolve())
             joined->SetBattleShipFlag(battleShip);
     }

@@ -1,6 +1,6 @@
 // The typewriter text box: parts appear one after another at the reveal speed, the reveal ends
 // with one signal, links colour together and are signalled; handlers may delete the box.
-#include "Frontend2D/Drawables/CSpecialTextBox.h"
+#include "Frontend2D/Drawables/CRevealTextBox.h"
 
 #include "Drawables/CTextBox.h"
 #include "support/MonoFontTest.h"

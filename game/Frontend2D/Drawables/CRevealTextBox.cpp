@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSpecialTextBox.h"
+#include "Frontend2D/Drawables/CRevealTextBox.h"
 
 #include "Drawables/CTextBox.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

@@ -1,3 +1,4 @@
+// Holds CSpecialTextBox (type 120), named here for what it does: it reveals its text.
 // A rich text box that writes its text out like a typewriter: the laid-out parts (text runs and
 // pictures) appear one after the other, each growing from the left at a fixed speed, with an
 // optional pen animation at the writing point. Parts in another colour than the box's own text
