@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -466,4 +467,34 @@ TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
         routed += s != CNavData::NO_NODE ? 1 : 0;
     }
     EXPECT_GT(routed, 400) << "the sample's cells see route nodes";
+}
+
+// One start asked with ever new goals: when the kept answers are all used and the goal's answer
+// takes the oldest place, the start's answer must not be the one it overwrites.
+TEST(NavDataRoutes, NearestNodesFromOneStartToManyGoals)
+{
+    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+                                    table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
+    const CNavData::SFiles files{matrix, nodes, table, junctions, !junctions.empty()};
+    CNavData nav, fresh;
+    ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
+    std::mt19937 random(17);
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    std::vector<MapPos> cells;
+    while (cells.size() < 301) {
+        const MapPos c(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
+        if (!nav.IsCellBlocked(c) && seen.insert({c.x, c.y}).second)
+            cells.push_back(c);
+    }
+    int routed = 0;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        std::uint16_t s, g, freshS, freshG;
+        nav.FindNearestNodes(cells[0], cells[i], s, g);
+        ASSERT_TRUE(fresh.LoadFromBytes(files));
+        fresh.FindNearestNodes(cells[0], cells[i], freshS, freshG);
+        ASSERT_EQ(s, freshS) << i;
+        ASSERT_EQ(g, freshG) << i;
+        routed += s != CNavData::NO_NODE ? 1 : 0;
+    }
+    EXPECT_GT(routed, 250) << "the start sees route nodes";
 }
