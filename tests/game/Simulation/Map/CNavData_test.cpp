@@ -439,13 +439,19 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
     EXPECT_TRUE(nav.IsLineFree(MapPos(20, 20), MapPos(34, 20))) << "through the gap in the wall";
 }
 
+// The demo data set's navigation files as the game reads them.
+struct SDemoNavFiles {
+    std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+                              table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
+    CNavData::SFiles Files() const { return {matrix, nodes, table, junctions, !junctions.empty()}; }
+};
+
 // The nodes in sight of a cell are kept for the cells asked last. Over more cells than are kept,
 // asked again and again, every answer is the one a freshly loaded navigation data gives.
 TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
 {
-    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
-                                    table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
-    const CNavData::SFiles files{matrix, nodes, table, junctions, !junctions.empty()};
+    const SDemoNavFiles demo;
+    const CNavData::SFiles files = demo.Files();
     CNavData nav, fresh;
     ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
     std::mt19937 random(22);
@@ -473,9 +479,8 @@ TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
 // takes the oldest place, the start's answer must not be the one it overwrites.
 TEST(NavDataRoutes, NearestNodesFromOneStartToManyGoals)
 {
-    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
-                                    table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
-    const CNavData::SFiles files{matrix, nodes, table, junctions, !junctions.empty()};
+    const SDemoNavFiles demo;
+    const CNavData::SFiles files = demo.Files();
     CNavData nav, fresh;
     ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
     std::mt19937 random(17);
