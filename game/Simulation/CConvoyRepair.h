@@ -19,6 +19,10 @@ public:
 
     // Each hull falls by d x (MaxHull >> 10) / 256; returns the ships wrecked (hull 0).
     int ApplyHullDamage(std::int32_t d);
+    // One tick of the sea's wear, ApplyHullDamage(1), in one walk over the ships: without a wreck
+    // it also sets the condition and the speed that UpdateDerived would give from the hulls.
+    // Returns the ships wrecked; with a wreck the convoy's derived values are for UpdateDerived.
+    int ApplySeaWear();
     // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
     // lost.
     int ApplyBattleLosses(std::int32_t d);
