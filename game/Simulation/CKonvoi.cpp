@@ -1361,8 +1361,8 @@ void CKonvoi::TimeStep()
 
 void CKonvoi::TimeStepSea()
 {
-    if (CConvoyRepair(*this).ApplySeaWear() != 0)
-        UpdateDerived();
+    // A ship worn out sinks with its share of the cargo and its sailors, as in a battle.
+    CConvoyRepair(*this).ApplySeaWear();
     if (ShipCount == 0) {
         DestroyKonvoi(m_handle);
         return;
@@ -1548,10 +1548,8 @@ void CKonvoi::OnTouch(std::uint32_t, std::int32_t amount)
     if (Type == CONVOY_MISSION)
         return;
     LastStormTick = g_Welt.GetTime();
-    if (amount > 0) {
-        CConvoyRepair(*this).ApplyHullDamage(amount);
+    if (amount > 0 && CConvoyRepair(*this).ApplyBattleLosses(amount) == 0)
         UpdateDerived();
-    }
     if (ShipCount == 0) {
         RemoveFromMap();
         LeavePlaceAndSink();
