@@ -10,9 +10,11 @@
 #include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 #include "support/NavFixture.h"
@@ -517,6 +519,29 @@ TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTo
     EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
     EXPECT_TRUE(g_Traders.Get(player)->WasTownEntered(town));
     EXPECT_NE(FindKontor(player, town), nullptr);
+
+    // A computer trader's convoy entering the town is the town's trader event too: the mission
+    // event and the first visit, but no report for the player and no office.
+    heard.clear();
+    GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
+    GetMessageSystem().Reset();
+    t.SetFlags(TOWN_PLAGUE);
+    g_Traders.Get(trader)->SetReputationRaw(1, 50 << 16);
+    CKonvoi* theirs = CConvoyCreate::NewKonvoiAtSea(20, 200, CreateSchiff(town, trader, 2), CONVOY_AI_TRADER, 2);
+    ASSERT_NE(theirs, nullptr);
+    theirs->SetCourseTo(MapPos(20, 200));
+    ASSERT_FALSE(g_Traders.Get(trader)->WasTownEntered(town));
+    theirs->OnArrival();
+    EXPECT_EQ(theirs->Town, town);
+    EXPECT_EQ(theirs->WaitTicks, 64u);
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
+    EXPECT_TRUE(g_Traders.Get(trader)->WasTownEntered(town));
+    EXPECT_EQ(FindKontor(trader, town), nullptr);
+    EXPECT_EQ(GetMessageSystem().GetFront(), nullptr) << "no town report for a computer trader";
+    t.OnTraderEvent(player);
+    EXPECT_NE(GetMessageSystem().GetFront(), nullptr) << "the player hears of the plague";
+    GetGameGlobals().flags &= ~std::uint32_t(CGameGlobals::MESSAGES_UNLOCKED);
+    GetMessageSystem().Reset();
 }
 
 }  // namespace
