@@ -1,6 +1,7 @@
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -194,6 +195,46 @@ TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
     }
     EXPECT_EQ(g_Convoys.GetFirst(), nullptr);
     EXPECT_TRUE(g_Traders.Get(player)->GetShips().IsEmpty());
+}
+
+TEST_F(Convoys, AConvoyFromAShipTakesItsCaptainAndThePlayersOnlyWhileHisRankAllows)
+{
+    const auto ship = [&](CHaendlerHandle owner) { return CreateSchiff(town, owner, 2); };
+    CHaendler& p = *g_Traders.Get(player);
+    // Rank 0 allows one convoy; the new convoy gets a captain of its own.
+    CKonvoi* first = CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle());
+    ASSERT_NE(first, nullptr);
+    const CCaptain* captain = first->Captain.Resolve();
+    ASSERT_NE(captain, nullptr);
+    EXPECT_EQ(captain->GetConvoyHandle(), first->GetHandle());
+    const CSchiffHandle refused = ship(player);
+    EXPECT_EQ(CConvoyCreate::NewKonvoiFromShip(refused, CCaptainHandle()), nullptr) << "one convoy at rank 0";
+    EXPECT_EQ(p.GetConvoys().GetCount(), 1u);
+    ASSERT_NE(refused.Resolve(), nullptr) << "the ship stays in the town";
+    // Rank 1 allows two: one more, then the limit again.
+    p.SetRankPoints(100000);
+    EXPECT_NE(CConvoyCreate::NewKonvoiFromShip(refused, CCaptainHandle()), nullptr);
+    EXPECT_EQ(CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle()), nullptr);
+    EXPECT_EQ(p.GetConvoys().GetCount(), 2u);
+
+    // A computer trader knows no limit; a captain given moves over from his convoy.
+    CKonvoi* a = CConvoyCreate::NewKonvoiFromShip(ship(trader), CCaptainHandle());
+    ASSERT_NE(a, nullptr);
+    const CCaptainHandle moved = a->Captain;
+    ASSERT_NE(moved.Resolve(), nullptr);
+    CKonvoi* b = CConvoyCreate::NewKonvoiFromShip(ship(trader), moved);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Captain, moved);
+    EXPECT_EQ(moved.Resolve()->GetConvoyHandle(), b->GetHandle());
+    EXPECT_TRUE(a->Captain.IsEmpty());
+    // A captain that is gone is no captain: the convoy gets a new one.
+    const CCaptainHandle stale = b->Captain;
+    moved.Resolve()->Destroy();
+    CKonvoi* c = CConvoyCreate::NewKonvoiFromShip(ship(trader), stale);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->Captain.Resolve(), nullptr);
+    EXPECT_FALSE(c->Captain == stale);
+    EXPECT_EQ(g_Traders.Get(trader)->GetConvoys().GetCount(), 3u);
 }
 
 TEST_F(Convoys, TheMissionHearsOfTheDestructionWhileTheConvoyStillExists)
