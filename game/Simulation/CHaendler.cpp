@@ -1149,7 +1149,7 @@ void CHaendler::AcquireConvoy()
     CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)), CCaptainHandle());
 }
 
-// Least forms of the traders' life.
+// Licences, convoys and letters of the traders' life.
 
 uint8_t CHaendler::CountMarkedTowns() const
 {
