@@ -101,7 +101,6 @@ void Welcome(SPopup& p)
     const CStadt* home = player ? player->GetHomeTown().Resolve() : nullptr;
     if (!home)
         return;
-    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
     const std::uint32_t nation = home->GetNation();
     const std::uint32_t start = g_GameInfo.startSettingA;
     const std::uint32_t gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
@@ -111,8 +110,7 @@ void Welcome(SPopup& p)
                 "ID_QST_WELCOME_SHIP_" + TwoDigits(start),
                 Gold(gold),
                 Gold(100000)};
-    if (nation < 4 && start < 100)
-        p.voice = std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+    p.voice = CQuestionPopups::WelcomeVoice(nation, start);
 }
 
 std::string Narrow(const std::u16string& wide)
@@ -123,6 +121,14 @@ std::string Narrow(const std::u16string& wide)
 }
 
 }  // namespace
+
+std::string CQuestionPopups::WelcomeVoice(std::uint32_t nation, std::uint32_t start)
+{
+    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
+    if (nation >= 4 || start >= 100)
+        return {};
+    return std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+}
 
 void CQuestionPopups::MissionPopup(SPopup& p, const CEventPopupText& texts)
 {

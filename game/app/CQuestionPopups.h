@@ -7,6 +7,8 @@
 #include "app/CQuestionStore.h"
 #include "app/SPopup.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class CEventPopupText;
@@ -26,6 +28,9 @@ public:
 
     CPopupRecorder& Recorder() { return m_recorder; }
 
+    // The welcome voice of a nation (0-3) and start setting: "music/voice/Willkommen_<En, Fr, Ho
+    // or Sp>_<two digits>.mp3"; empty outside.
+    static std::string WelcomeVoice(std::uint32_t nation, std::uint32_t start);
     // A mission popup from the texts its script gave: no button text gives "IDTM_OK", one gives
     // that button, two a two-button popup, three or more a three-button popup of the first three.
     static void MissionPopup(SPopup& popup, const CEventPopupText& texts);
