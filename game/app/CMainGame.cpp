@@ -84,6 +84,7 @@ void CMainGame::Exit()
         m_toolTip->Destroy();
         m_toolTip = nullptr;
     }
+    NResolutionLayout::UnloadResolutionLayouts();
     CW32VantorraClient::Exit();
 }
 
@@ -105,8 +106,24 @@ void CMainGame::Enter()
     CreateInGameMenu(this);
 }
 
+void CMainGame::LoadLayout()
+{
+    try {
+        NResolutionLayout::LoadResolutionLayout(m_resolution);
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("MainGame: layout: ") + e.what() + "\n").c_str());
+    }
+}
+
+void CMainGame::ReloadLayout()
+{
+    LoadLayout();
+    RunGame();
+}
+
 void CMainGame::StartGameView()
 {
+    LoadLayout();
     // The in-game screen (sea map, town view and their interface) is not built yet: of its view
     // switch only the sound of the view is set here, music and sound-effect mode.
     const CStadtHandle town(g_GameInfo.townView);

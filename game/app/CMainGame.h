@@ -29,11 +29,15 @@ public:
     virtual void StopGame();
     virtual bool IsRunning();
     virtual void HaltGame() { StopGame(); }
+    // The layout screens of the main game's resolution again, then the clock runs.
+    virtual void ReloadLayout();
     // The view of the current game: the town of the game information when it names one, else
     // the sea map; then the clock runs.
     virtual void StartGameView();
     // Stops the clock and resets the whole game.
     virtual void EndGame();
+    // Sets the game screen and the town menu up again (both still to come: nothing to do yet).
+    virtual void RestartScreens() {}
 
     // Whether the interface is refreshed in this frame: more than 500 ms since the last refresh
     // or another world time than then. A refresh remembers both.
@@ -56,6 +60,9 @@ public:
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
 
 private:
+    // The layout screens of the resolution index; a set that does not load is logged and the
+    // game goes on with the layout's defaults.
+    void LoadLayout();
     // The tool tips of the game, once per process.
     void SetUpToolTips();
 
