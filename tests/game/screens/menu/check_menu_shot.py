@@ -13,8 +13,19 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-SIGN = (0x74, 0x48, 0x2A)
-DISABLED_SIGN = (0x3A, 0x24, 0x15)  # the sign's picture at half light
+# The planks of a sign's picture: brown, lighter than the harbour's dark hulls; a disabled sign's
+# planks are grey.
+DISABLED_SIGN = (0x7A, 0x70, 0x66)
+
+
+def sign(px):
+    return 110 <= px[0] <= 200 and px[0] > px[1] > px[2] and px[0] - px[2] >= 40
+
+
+def disabled_sign(px):
+    return all(abs(a - b) <= 20 for a, b in zip(px, DISABLED_SIGN))
+
+
 LEFT, RIGHT = 790, 970
 # Letters: the light or, on a disabled sign, grey ink of the signs, the dark ink of the panels
 # (anti-aliased edges aside).
@@ -57,13 +68,13 @@ def main():
         boxes.append(tuple(map(int, args[i + 1:i + 5])))
         args = args[:i] + args[i + 5:]
     for y in map(int, args):
-        wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: px in (SIGN, DISABLED_SIGN))
+        wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: sign(px) or disabled_sign(px))
         if wood < 20:
             raise SystemExit('no sign at row %d (x %d-%d): %d sign pixels' % (y, LEFT, RIGHT, wood))
         letters = count(rows, LEFT, y - 12, RIGHT, y + 12, light)
         if letters < 40:
             raise SystemExit('the sign at row %d has no letters: %d light pixels' % (y, letters))
-    if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, lambda px: px == SIGN) >= 20:
+    if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, sign) >= 20:
         raise SystemExit('a sign at row %d where the board ends' % empty)
     for x, y, w, h in boxes:
         letters = count(rows, x, y, x + w, y + h, dark)
