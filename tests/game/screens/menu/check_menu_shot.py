@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the game's window (xwd) for the menu's board: the window is 1024 x 768
-and not of one colour; each given row (the y of a sign's middle) shows a wooden sign in the
-board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
+and not of one colour; each given row (the y of a sign's middle) shows a wooden sign (planks
+with their grain) in the board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
 and the row after --empty shows no sign. --box x y w h asks for dark letters on the sand panel
 of that rectangle (a page's texts, a message box). With --any only the size and the colours are
 checked. Writes the screenshot as a PNG.
@@ -71,6 +71,10 @@ def main():
         wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: sign(px) or disabled_sign(px))
         if wood < 20:
             raise SystemExit('no sign at row %d (x %d-%d): %d sign pixels' % (y, LEFT, RIGHT, wood))
+        # The sign's picture: planks with their grain, not a plain box (below the letters).
+        grain = {px for px in rows[y + 15][LEFT:RIGHT] if sign(px) or disabled_sign(px)}
+        if len(grain) < 4:
+            raise SystemExit('the sign at row %d is plain: %d shades of wood' % (y, len(grain)))
         letters = count(rows, LEFT, y - 12, RIGHT, y + 12, light)
         if letters < 40:
             raise SystemExit('the sign at row %d has no letters: %d light pixels' % (y, letters))
