@@ -293,6 +293,10 @@ void CGameFlow::Reset()
     preRunning = false;
     CNavData::Destroy();
     g_Welt.Clear();
+    // Both generators start again unseeded, so that every game begun from the reset draws the
+    // same numbers for the same actions, as the first game of a process does.
+    g_Welt.GetRandom() = CRandom();
+    m_random = CRandom();
     CMapObjectList::Get().Clear();
     g_EventSystem.Clear();
     GetRTEventSystem()->Clear();

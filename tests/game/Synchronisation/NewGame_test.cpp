@@ -198,6 +198,25 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     EXPECT_EQ(Bytes(), before);
 }
 
+// Two new games in one process, each started from the game flow's reset with the same settings
+// and run for the same days, write the same savegame: nothing of the first game (not even the
+// random generators' positions) reaches the second.
+TEST_F(NewGame, SuccessiveGamesFromTheResetSaveTheSameBytes)
+{
+    g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });  // the play time stays the same
+    const auto play = [] {
+        g_GameFlow.StartNewGame();
+        for (std::uint32_t t = 0; t < 30 * 256; ++t)
+            g_GameFlow.Tick(t % 8 == 7);
+        std::vector<std::uint8_t> bytes = Bytes();
+        g_GameFlow.Reset();
+        return bytes;
+    };
+    const std::vector<std::uint8_t> first = play();
+    const std::vector<std::uint8_t> second = play();
+    EXPECT_EQ(FirstDifference(first, second), "identical");
+}
+
 TEST_F(NewGame, PreRunOfLengthZeroEndsAtOnce)
 {
     while (g_GameFlow.NewGameStep() != 11) {
