@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 
 namespace NVelLib {
@@ -40,7 +40,7 @@ public:
         bool show = true;
     };
 
-    explicit CMainMenuScreen(CMainMenu* controller);
+    explicit CMainMenuScreen(CMenuHost* controller);
     ~CMainMenuScreen() override;
 
     void Create(NVelLib::CObject* parent) override;
@@ -99,7 +99,7 @@ private:
     CMenuControl* m_progress = nullptr;
     SSlide m_pageSlide;
     SSlide m_sideSlide;
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     bool m_escapeBlocked = false;
     bool m_stillPainted = false;
     static constexpr const char* BACKDROP_PICTURE = "pages/startmenu.png";

@@ -6,7 +6,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
-#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuMessageBox.h"
@@ -201,7 +201,7 @@ CSavegameEntryRecord::CSavegameEntryRecord() = default;
 CSavegameEntryRecord::~CSavegameEntryRecord() = default;
 
 
-CSavegameOverview::CSavegameOverview(CMainMenu* controller) : m_controller(controller) {}
+CSavegameOverview::CSavegameOverview(CMenuHost* controller) : m_controller(controller) {}
 
 CSavegameOverview::~CSavegameOverview()
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CGameInfo;
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 class CMenuRows;
 class CSavegameInfo;
@@ -80,7 +80,7 @@ public:
     static constexpr std::uint32_t HINT_MS = 1000;
     enum : int { BUTTON_LOAD = 90, BUTTON_SAVE = 81, BUTTON_DELETE = 66 };
 
-    explicit CSavegameOverview(CMainMenu* controller);
+    explicit CSavegameOverview(CMenuHost* controller);
     ~CSavegameOverview() override;
 
     void SetBoard(CMenuBoard* board) { m_board = board; }
@@ -129,7 +129,7 @@ private:
     bool LoadAllowed() const;
     bool SaveAllowed() const;
 
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CSavegameInfo* m_info = nullptr;
     std::unique_ptr<CMenuRows> m_rows;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 class CScenarioInfo;
 
@@ -28,7 +28,7 @@ public:
     static constexpr const char* ENTRY_SCREEN = "SZENARIO_EINTRAG_800x600.screen";
     static constexpr int BUTTON_SETTINGS = 54;
 
-    explicit CScenarioList(CMainMenu* controller = nullptr);
+    explicit CScenarioList(CMenuHost* controller = nullptr);
     ~CScenarioList() override;
 
     void SetBoard(CMenuBoard* board) { m_board = board; }
@@ -60,7 +60,7 @@ public:
     void CommitChoice();
 
 private:
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CScenarioInfo* m_info = nullptr;
     std::unique_ptr<CMenuRows> m_rows;
