@@ -6,46 +6,56 @@
 // runs the whole day as the game runs it: the world's step trace marks where each of its steps
 // begins, and the time from the day change's trader step to the end of the event step, and
 // that of every tick's event step, is counted; the convoys' and storms' ticks run on but are
-// counted apart (the "convoys" counter). WorldDay times the 256 whole ticks of the day.
+// counted apart (the "convoys_us" counter; the daily steps' own counters split the
+// day's time by step). WorldDay times the 256 whole ticks of the day.
 #include "Simulation/CWelt.h"
 
 #include "support/TownDayWorld.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <initializer_list>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time of the daily steps (traders, date, nations, tavern captains, letters, events) and
-// of the map objects' ticks (convoys, storms), split where the tick passes from one to the
-// other; a clock is read only at those switches.
+// The time of each kind of step of the world's tick, summed over the day; a clock is read only
+// where the tick passes from one kind of step to another (the 61 trader steps, the four nation
+// steps, the convoys' steps of a tick each count as one stretch).
+constexpr std::size_t STEP_KINDS = std::size_t(CWelt::EStep::STORM) + 1;
 struct SDaySplit {
-    bool inDaily = false;
     bool running = false;
+    CWelt::EStep step = CWelt::EStep::TRADER;
     Clock::time_point mark;
-    Clock::duration daily{};
-    Clock::duration mapObjects{};
+    std::array<Clock::duration, STEP_KINDS> spent{};
+
+    Clock::duration Of(std::initializer_list<CWelt::EStep> steps) const
+    {
+        Clock::duration sum{};
+        for (const CWelt::EStep step : steps)
+            sum += spent[std::size_t(step)];
+        return sum;
+    }
+    Clock::duration Daily() const
+    {
+        using S = CWelt::EStep;
+        return Of({S::TRADER, S::DATE, S::NATION, S::TOWN_CAPTAINS, S::LETTERS, S::EVENTS});
+    }
 };
 SDaySplit g_split;
 
-bool IsDailyStep(CWelt::EStep step)
-{
-    return step != CWelt::EStep::CONVOY && step != CWelt::EStep::STORM;
-}
-
 void SplitAt(CWelt::EStep step, std::uint32_t)
 {
-    const bool daily = IsDailyStep(step);
-    if (g_split.running && daily == g_split.inDaily)
+    if (g_split.running && step == g_split.step)
         return;
     const Clock::time_point now = Clock::now();
     if (g_split.running)
-        (g_split.inDaily ? g_split.daily : g_split.mapObjects) += now - g_split.mark;
+        g_split.spent[std::size_t(g_split.step)] += now - g_split.mark;
     g_split.mark = now;
-    g_split.inDaily = daily;
+    g_split.step = step;
     g_split.running = true;
 }
 
@@ -53,8 +63,13 @@ void SplitAt(CWelt::EStep step, std::uint32_t)
 void CloseSplit()
 {
     if (g_split.running)
-        (g_split.inDaily ? g_split.daily : g_split.mapObjects) += Clock::now() - g_split.mark;
+        g_split.spent[std::size_t(g_split.step)] += Clock::now() - g_split.mark;
     g_split.running = false;
+}
+
+double Micros(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
 }
 
 void RunDay()
@@ -68,17 +83,27 @@ void TownAndTraderDay(benchmark::State& state)
     NSimFixtures::BuildTownDayWorld(60);
     RunDay();  // every town's daily event has run once
     g_Welt.SetStepTrace(SplitAt);
-    double mapObjectSeconds = 0;
+    using S = CWelt::EStep;
+    double traders = 0, nations = 0, rest = 0, events = 0, convoys = 0;
     for (auto _ : state) {
         g_split = SDaySplit{};
         RunDay();
         CloseSplit();
         benchmark::ClobberMemory();
-        state.SetIterationTime(std::chrono::duration<double>(g_split.daily).count());
-        mapObjectSeconds += std::chrono::duration<double>(g_split.mapObjects).count();
+        state.SetIterationTime(std::chrono::duration<double>(g_split.Daily()).count());
+        traders += Micros(g_split.Of({S::TRADER}));
+        nations += Micros(g_split.Of({S::NATION}));
+        rest += Micros(g_split.Of({S::DATE, S::TOWN_CAPTAINS, S::LETTERS}));
+        events += Micros(g_split.Of({S::EVENTS}));
+        convoys += Micros(g_split.Of({S::CONVOY, S::STORM}));
     }
     g_Welt.SetStepTrace(nullptr);
-    state.counters["convoys_us"] = benchmark::Counter(mapObjectSeconds * 1e6 / double(state.iterations()));
+    const double days = double(state.iterations());
+    state.counters["traders_us"] = traders / days;
+    state.counters["nations_us"] = nations / days;
+    state.counters["date_letters_us"] = rest / days;
+    state.counters["town_events_us"] = events / days;
+    state.counters["convoys_us"] = convoys / days;
     state.SetLabel("60 towns, 61 traders, 4 nations; convoys counted apart");
     NSimFixtures::Reset();
 }
