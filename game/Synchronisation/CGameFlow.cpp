@@ -483,6 +483,8 @@ bool CGameFlow::Snapshot(SSnapshot& snapshot)
                       lastAutoSaveTime, autoSavePeriod, m_playTime};
     snapshot.questions = GetQuestionStore().GetState();
     snapshot.countdowns.Swap(*GetRTEventSystem());
+    snapshot.worldRandom = g_Welt.GetRandom();
+    snapshot.flowRandom = m_random;
     return true;
 }
 
@@ -514,6 +516,8 @@ void CGameFlow::Restore(SSnapshot& snapshot)
     GetQuestionStore().SetState(snapshot.questions);
     GetRTEventSystem()->Clear();
     GetRTEventSystem()->Swap(snapshot.countdowns);
+    g_Welt.GetRandom() = snapshot.worldRandom;
+    m_random = snapshot.flowRandom;
 }
 
 void CGameFlow::WriteLoadedLogo(bool takeNewLogo)

@@ -191,6 +191,8 @@ private:
         CGameInfo info;
         CQuestionStore::SState questions;
         CRTEventSystem countdowns;
+        CRandom worldRandom;  // the generators, which the reset before a load starts again
+        CRandom flowRandom;
     };
 
     // Loads unpacked savegame bytes; on failure the game before the call is put back.

@@ -4,6 +4,7 @@
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
@@ -305,8 +306,8 @@ public:
 }  // namespace
 
 // What a savegame does not keep survives a refused load as well: fast-forward with the period
-// before it, the real-time countdowns, the popup on screen, the new-game settings and the
-// autosave timing.
+// before it, the real-time countdowns, the popup on screen, the new-game settings, the autosave
+// timing and where the two random generators stand (the reset before the load restarts them).
 TEST_F(Savegame, RefusedLoadKeepsWhatTheSavegameDoesNotHold)
 {
     // Version 1089, then too few bytes for the game info.
@@ -329,6 +330,11 @@ TEST_F(Savegame, RefusedLoadKeepsWhatTheSavegameDoesNotHold)
         g_GameFlow.autoSavePeriod = 600000;
         g_GameInfo.startTime = 1234;
         g_GameInfo.scriptPath = "lua/config/scenario/x/";
+        g_Welt.GetRandom().Seed(77);
+        g_Welt.GetRandom().Next();
+        g_GameFlow.GetRandom().Next();
+        const CRandom world = g_Welt.GetRandom();
+        const CRandom flow = g_GameFlow.GetRandom();
 
         for (int step = 0; step < 3; ++step) {
             if (step == 0)
@@ -350,6 +356,10 @@ TEST_F(Savegame, RefusedLoadKeepsWhatTheSavegameDoesNotHold)
             EXPECT_EQ(g_GameFlow.autoSavePeriod, 600000u);
             EXPECT_EQ(g_GameInfo.startTime, 1234u);
             EXPECT_EQ(g_GameInfo.scriptPath, "lua/config/scenario/x/");
+            CRandom worldNow = g_Welt.GetRandom(), worldBefore = world;
+            CRandom flowNow = g_GameFlow.GetRandom(), flowBefore = flow;
+            EXPECT_EQ(worldNow.Next(), worldBefore.Next());
+            EXPECT_EQ(flowNow.Next(), flowBefore.Next());
         }
         g_GameFlow.SetFastForward(false);
         EXPECT_EQ(g_GameFlow.GetTickPeriod(), 160u);
