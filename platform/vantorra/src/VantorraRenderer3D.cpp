@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace NVantorra::NEngine {
 
@@ -170,6 +171,86 @@ bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
     return true;
 }
 
+namespace {
+
+// The part of the picture a viewport covers: columns x0..x1, rows y0..y1 (ends excluded).
+struct SRegion {
+    int x0, y0, x1, y1;
+};
+
+SRegion RegionOf(const Viewport& vp, int width, int height)
+{
+    SRegion r;
+    r.x0 = std::clamp(vp.x, 0, width);
+    r.y0 = std::clamp(vp.y, 0, height);
+    r.x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, r.x0, width));
+    r.y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, r.y0, height));
+    return r;
+}
+
+template <class T>
+void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
+                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
+}
+
+template <class T>
+void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
+                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
+}
+
+template <class T>
+bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
+        return false;
+    for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
+                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
+            return false;
+    return true;
+}
+
+bool SameBits(const void* a, const void* b, std::size_t size)
+{
+    return std::memcmp(a, b, size) == 0;
+}
+
+bool SameBox(const SBox& a, const SBox& b)
+{
+    return a.present == b.present && SameBits(a.lo, b.lo, sizeof a.lo) && SameBits(a.hi, b.hi, sizeof a.hi) &&
+           a.colour == b.colour;
+}
+
+}  // namespace
+
+bool CRenderer3D::SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const
+{
+    const SSceneFrame& last = m_lastScene;
+    if (!last.valid || last.width != width || last.height != height || last.boxes.size() != boxes.size())
+        return false;
+    if (!SameBits(last.view, m_view, sizeof m_view) || !SameBits(last.projection, m_projection, sizeof m_projection) ||
+        !SameBits(&last.nearPlane, &m_near, sizeof m_near))
+        return false;
+    const Viewport& v = last.viewport;
+    if (v.x != vp.x || v.y != vp.y || v.width != vp.width || v.height != vp.height ||
+        !SameBits(&v.minZ, &vp.minZ, sizeof vp.minZ) || !SameBits(&v.maxZ, &vp.maxZ, sizeof vp.maxZ))
+        return false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (!SameBox(boxes[i], last.boxes[i]))
+            return false;
+    return true;
+}
+
 void CRenderer3D::RenderScene(IEngineObject* camera)
 {
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
@@ -179,15 +260,40 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         return;
     EnsureDepth(w, h);
     const Viewport vp = m_device.GetViewport();
+    std::vector<SBox> boxes;
     std::vector<CNode*> stack{static_cast<CNode*>(m_objects.WorldRoot())};
     while (!stack.empty()) {
         CNode* n = stack.back();
         stack.pop_back();
         if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present)
-            DrawBox(n->m_box, pixels, w, h, vp);
+            boxes.push_back(n->m_box);
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(*it);
     }
+    // The boxes write only inside the viewport: what they leave there follows from the boxes,
+    // the camera, the viewport and what the viewport held before.
+    const SRegion region = RegionOf(vp, w, h);
+    if (SameSceneFrame(boxes, vp, w, h) && SameAs(pixels, w, region, m_lastScene.pixelsBefore) &&
+        SameAs(m_depth.data(), w, region, m_lastScene.depthBefore)) {
+        CopyIn(m_lastScene.pixelsAfter, w, region, pixels);
+        CopyIn(m_lastScene.depthAfter, w, region, m_depth.data());
+        return;
+    }
+    SSceneFrame& last = m_lastScene;
+    CopyOut(pixels, w, region, last.pixelsBefore);
+    CopyOut(m_depth.data(), w, region, last.depthBefore);
+    for (const SBox& box : boxes)
+        DrawBox(box, pixels, w, h, vp);
+    CopyOut(pixels, w, region, last.pixelsAfter);
+    CopyOut(m_depth.data(), w, region, last.depthAfter);
+    last.boxes = std::move(boxes);
+    std::copy(m_view, m_view + 16, last.view);
+    std::copy(m_projection, m_projection + 16, last.projection);
+    last.nearPlane = m_near;
+    last.viewport = vp;
+    last.width = w;
+    last.height = h;
+    last.valid = true;
 }
 
 void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
