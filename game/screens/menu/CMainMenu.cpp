@@ -578,13 +578,20 @@ void CMainMenu::ShowNotice(const std::u16string& text)
 void CMainMenu::StartGame()
 {
     m_sequencer->Clear();
+    bool logoKept = false;
     if (m_newGame) {
         try {
             m_newGame->ApplySettings();
         } catch (const NOrvane::CException& e) {
-            // The logo could not be written: the game starts with the logo the run folder has.
+            // The logo could not be written: the game starts with the logo the run folder has,
+            // once the player has read the notice.
             LogLine(std::string("Menu: ") + e.what() + " The earlier logo is kept.");
+            logoKept = true;
         }
+    }
+    if (logoKept) {
+        const std::u16string text = LoadText("IDTM_MM_LOGO_KEPT");
+        m_sequencer->AddStep(0, [this, text] { ShowNotice(text); });
     }
     const std::weak_ptr<bool> alive = m_alive;
     m_sequencer->finished.connect([this, alive] {

@@ -354,7 +354,17 @@ void CSavegameOverview::ShowEditBox(bool show)
     if (NVelLib::CDrawable* box = FindDrawable(EDIT_BOX)) {
         box->Show(show);
         box->Enable(show && m_ready);
+        // In game the name can be typed at once.
+        if (show && m_ready && m_controller && m_controller->IsInGame())
+            box->SetFocus();
     }
+}
+
+bool CSavegameOverview::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
+{
+    NVelLib::CDrawable* box = FindDrawable(EDIT_BOX);
+    EnableKeys(!(box && box->IsVisible() && box->HasFocus()));
+    return CMenuList::EventFilter(target, event);
 }
 
 void CSavegameOverview::SetEditText(const std::u16string& text)

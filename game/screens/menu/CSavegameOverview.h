@@ -122,6 +122,9 @@ public:
     bool HintShown() const { return m_hintShown; }
     unsigned CodePage() const { return m_codePage; }
 
+    // The list's keys (arrows, pages, Enter) work while the name box does not have the focus.
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
 protected:
     void OnRowSelected(std::int32_t id) override;
     void OnRowActivated(std::int32_t id) override;

@@ -288,9 +288,10 @@ private:
     void DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
 
     // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
-    // viewport, the picture's size and the pixels and depths of the viewport before) and what it
-    // left there. A scene drawn again from the same gets the same result copied back, so a still
-    // scene costs a comparison and a copy a frame instead of its rasterisation.
+    // viewport, the picture's size and the depths of the viewport before) and what it wrote
+    // there (the pixels it wrote, 0 elsewhere, and the depths after). A scene drawn again from
+    // the same writes the same: the kept writes are laid over the picture instead of
+    // rasterising the boxes again.
     struct SSceneFrame {
         bool valid = false;
         std::vector<SBox> boxes;
@@ -299,11 +300,12 @@ private:
         float nearPlane = 0.0f;
         Viewport viewport;
         int width = 0, height = 0;
-        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<std::uint32_t> overlay;
         std::vector<float> depthBefore, depthAfter;
     };
     bool SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const;
     SSceneFrame m_lastScene;
+    std::vector<std::uint32_t> m_scratch;
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;

@@ -133,14 +133,15 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     EnsureDepth(w, h);
     const int x0 = std::clamp(vp.x, 0, w), x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, 0, w));
     const int y0 = std::clamp(vp.y, 0, h), y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (flags & CLEAR_TARGET)
-                pixels[i] = colour;
-            if (flags & CLEAR_ZBUFFER)
-                m_depth[i] = depth;
-        }
+    if (x0 >= x1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        if (flags & CLEAR_TARGET)
+            std::fill(pixels + row + x0, pixels + row + x1, colour);
+        if (flags & CLEAR_ZBUFFER)
+            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0), m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
+    }
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -270,22 +271,29 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(*it);
     }
-    // The boxes write only inside the viewport: what they leave there follows from the boxes,
-    // the camera, the viewport and what the viewport held before.
+    // The boxes write only inside the viewport, and which pixels they write and in which colour
+    // follows from the boxes, the camera, the viewport and the depths there before, never from
+    // the colours there before. The writes are kept as an overlay (0 where nothing was written:
+    // every box colour is opaque) and laid over the picture again while nothing of that changes.
     const SRegion region = RegionOf(vp, w, h);
-    if (SameSceneFrame(boxes, vp, w, h) && SameAs(pixels, w, region, m_lastScene.pixelsBefore) &&
-        SameAs(m_depth.data(), w, region, m_lastScene.depthBefore)) {
-        CopyIn(m_lastScene.pixelsAfter, w, region, pixels);
-        CopyIn(m_lastScene.depthAfter, w, region, m_depth.data());
-        return;
-    }
     SSceneFrame& last = m_lastScene;
-    CopyOut(pixels, w, region, last.pixelsBefore);
-    CopyOut(m_depth.data(), w, region, last.depthBefore);
-    for (const SBox& box : boxes)
-        DrawBox(box, pixels, w, h, vp);
-    CopyOut(pixels, w, region, last.pixelsAfter);
-    CopyOut(m_depth.data(), w, region, last.depthAfter);
+    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, region, last.depthBefore)) {
+        CopyOut(m_depth.data(), w, region, last.depthBefore);
+        m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        for (const SBox& box : boxes)
+            DrawBox(box, m_scratch.data(), w, h, vp);
+        CopyOut(m_scratch.data(), w, region, last.overlay);
+        CopyOut(m_depth.data(), w, region, last.depthAfter);
+    }
+    const std::size_t rowLength = static_cast<std::size_t>(region.x1 - region.x0);
+    for (int y = region.y0; y < region.y1; ++y) {
+        const std::uint32_t* from = last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength;
+        std::uint32_t* to = pixels + static_cast<std::size_t>(y) * w + region.x0;
+        for (std::size_t x = 0; x < rowLength; ++x)
+            if (from[x] != 0)
+                to[x] = from[x];
+    }
+    CopyIn(last.depthAfter, w, region, m_depth.data());
     last.boxes = std::move(boxes);
     std::copy(m_view, m_view + 16, last.view);
     std::copy(m_projection, m_projection + 16, last.projection);

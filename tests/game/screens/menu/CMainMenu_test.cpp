@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,7 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     EXPECT_EQ(edit->MaxLengthCh(), static_cast<int>(NSavegameList::MAX_NAME_BYTES));
     EXPECT_EQ(edit->NAllowedChars(), u"\\/:*?\"<>|");
     EXPECT_FALSE(menu.Board()->Button(CMainMenu::BTN_SAVE)->IsEnabled());
+    EXPECT_TRUE(edit->HasFocus()) << "in game the name box has the focus at once";
 
     // Typed through the window: a click into the box, then the keys.
     const NVelLib::CPoint at = MiddleOf(edit);
@@ -268,4 +270,96 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     ASSERT_FALSE(list->Entries().empty());
     EXPECT_EQ(list->Entries().front()->name, name);
     EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);
+}
+
+TEST_F(MainMenu, StartRunsTheFourWeightedStepsFadesTheMusicAndSwitchesToTheGame)
+{
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    menu.Board()->ClickButton(CMainMenu::BTN_SETTINGS);  // "Set sail"
+    RunUntil(menu, [&] { return menu.Progress() && menu.Progress()->Sum() != 0; });
+    ASSERT_NE(menu.Progress(), nullptr);
+    EXPECT_EQ(menu.Progress()->Sum(), 56u) << "11 + 25 + 5 + 15";
+    EXPECT_TRUE(switches.empty());
+    RunUntil(menu, [&] { return !switches.empty(); }, 120000);
+    EXPECT_EQ(switches, (std::vector<std::string>{"MainGame"}));
+    // Channel 0 fades with the progress, stops at the end and gets its volume back.
+    ASSERT_GE(volumes.size(), 3u);
+    EXPECT_LT(volumes[volumes.size() / 2], 200);
+    for (std::size_t i = 1; i + 1 < volumes.size(); ++i)
+        EXPECT_LE(volumes[i], volumes[i - 1]);
+    EXPECT_EQ(volumes[volumes.size() - 2], 0);
+    EXPECT_EQ(volumes.back(), 200);
+    EXPECT_EQ(musicStops, 1);
+}
+
+TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SOG_LOAD_FAILED", "The savegame could not be loaded."}, {"IDTM_OK", "OK"}});
+    const std::string name = "broken" + std::to_string(::getpid());
+    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
+    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
+    RunUntil(menu, [&] { return Shown(menu, 3); });
+    menu.Load(name);
+    RunUntil(menu, [&] { return menu.HasMessageBox(); });
+    std::filesystem::remove(file);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"The savegame could not be loaded.");
+    EXPECT_EQ(volume, 200) << "the music's volume is back";
+    EXPECT_TRUE(switches.empty());
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return Shown(menu, 3); });
+    EXPECT_EQ(menu.CurrentPage(), 3);
+    EXPECT_NE(menu.SavegameList(), nullptr);
+}
+
+TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SOG_LOAD_FAILED", "The savegame could not be loaded."}, {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME + 777);
+    g_GameFlow.Begin();
+    const std::string name = "broken" + std::to_string(::getpid());
+    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
+    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Load(name);
+    RunUntil(menu, [&] { return menu.HasMessageBox(); });
+    std::filesystem::remove(file);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(g_Welt.GetTime(), CGameInfo::RESET_START_TIME + 777) << "the running game is untouched";
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    EXPECT_EQ(menu.CurrentPage(), 2);
+    EXPECT_TRUE(switches.empty());
+}
+
+TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_MM_LOGO_KEPT", "Logo kept."}, {"IDTM_OK", "OK"}});
+    // A folder where the run logo goes: the logo cannot be written.
+    const std::string logo = GetUserFiles().FilePath(CUserFiles::RUN) + CGameInfo::LOGO_FILE;
+    std::filesystem::remove_all(logo);
+    std::filesystem::create_directories(logo + "/blocked");
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    menu.Board()->ClickButton(CMainMenu::BTN_SETTINGS);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Logo kept.");
+    EXPECT_EQ(menu.CurrentPage(), 6) << "nothing moves before the notice is read";
+    RunUntil(menu, [] { return false; }, 200);
+    EXPECT_EQ(menu.Sequencer().RunningStep(), 0);
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return menu.CurrentPage() == 12; });
+    EXPECT_EQ(menu.CurrentPage(), 12) << "the new game's progress runs";
+    menu.Close();
+    std::filesystem::remove_all(logo);
 }
