@@ -64,6 +64,14 @@ void CConvoyGoods::RecalcLoad()
     m_convoy.Load = std::uint16_t(std::clamp(load, 0, 0xffff));
 }
 
+void CConvoyGoods::UpdateCargoWorth()
+{
+    std::uint64_t worth = 0;
+    for (std::uint8_t g = 0; g < GOODS - 1; ++g)
+        worth += std::uint64_t(std::max<std::int16_t>(m_convoy.Goods[g], 0)) * CTradePrice::GetBasePrice(g);
+    m_convoy.SpareValue = std::uint32_t(std::min<std::uint64_t>(worth, UINT32_MAX));
+}
+
 std::int32_t CConvoyGoods::GetGoodsValue(std::uint8_t good) const
 {
     return good < GOODS ? std::int32_t((std::uint64_t(m_convoy.GoodsValue[good]) + 0x8000) >> 16) : 0;
@@ -100,6 +108,7 @@ void CConvoyGoods::AddGoodsPriced(std::uint8_t good, std::int16_t n, std::int32_
         amount = std::int16_t(amount + n);
     }
     m_convoy.Load = std::uint16_t(m_convoy.Load + n);
+    UpdateCargoWorth();
 }
 
 std::int16_t CConvoyGoods::RemoveGoods(std::uint8_t good, std::int16_t n)
@@ -115,6 +124,7 @@ std::int16_t CConvoyGoods::RemoveGoods(std::uint8_t good, std::int16_t n)
         RecalcLoad();
     if (amount <= 0)
         m_convoy.GoodsValue[good] = 0;
+    UpdateCargoWorth();
     return n;
 }
 
@@ -199,6 +209,7 @@ void CConvoyGoods::ClearCargo()
     std::fill(std::begin(m_convoy.GoodsValue), std::end(m_convoy.GoodsValue), 0u);
     std::fill(std::begin(m_convoy.Arms), std::end(m_convoy.Arms), std::int16_t(0));
     std::fill(std::begin(m_convoy.ArmsValue), std::end(m_convoy.ArmsValue), 0u);
+    m_convoy.SpareValue = 0;
 }
 
 void CConvoyGoods::Equip()
@@ -619,6 +630,8 @@ void CConvoyGoods::MergeFrom(CKonvoi& other)
     m_convoy.Load = std::uint16_t(m_convoy.Load + goods + CANNON_ROOM * std::max<std::int16_t>(other.Arms[CANNONS], 0));
     other.Load = 0;
     Fold(m_convoy.Arms, m_convoy.ArmsValue, other.Arms, other.ArmsValue, false);
+    UpdateCargoWorth();
+    other.SpareValue = 0;
     CConvoyCrew otherCrew(other);
     const std::int32_t sailors = other.Crew;
     otherCrew.RemoveCrew(sailors);

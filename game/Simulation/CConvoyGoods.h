@@ -27,6 +27,9 @@ public:
     // Space and values.
     std::int16_t GetFreeSpace() const;
     void RecalcLoad();
+    // The cargo's worth for a hunter at sea: the barrels of goods 0-18 at the base prices, kept in
+    // SpareValue wherever goods come aboard or leave.
+    void UpdateCargoWorth();
     std::int32_t GetGoodsValue(std::uint8_t good) const;
     std::int32_t GetEquipmentValue(std::uint8_t kind) const;
     std::int32_t GetLoadRatio() const;

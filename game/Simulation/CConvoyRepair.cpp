@@ -6,6 +6,9 @@
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CRepairCost.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Events/CLetterConvoyShipLost.h"
+#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -15,6 +18,9 @@ namespace {
 // The town's byte that shortens repairs. The towns keep no such value, so repairs are not
 // shortened.
 constexpr std::uint8_t REPAIR_BYTE = 0;
+
+constexpr std::int32_t MESSAGE_SHIPS_REMAIN = 7;
+constexpr std::int32_t MESSAGE_NO_SHIP_LEFT = 37;
 
 template <class Fn>
 void ForEachShip(const CKonvoi& convoy, Fn&& fn)
@@ -79,6 +85,12 @@ int CConvoyRepair::ApplyHullDamage(std::int32_t d)
 int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
 {
     const int wrecks = ApplyHullDamage(d);
+    if (wrecks == 0)
+        return 0;
+    // The player hears of ships lost outside a battle: a letter for each, then one message.
+    const CHaendler* owner = m_convoy.GetOwnerTrader().Resolve();
+    const bool report = owner != nullptr && owner->IsInUse() && owner->IsPlayer() && m_convoy.Battle.IsEmpty();
+    const CConvoyHandle handle = m_convoy.GetHandle();
     int lost = 0;
     for (int i = 0; i < wrecks; ++i) {
         CSchiff* wreck = nullptr;
@@ -91,13 +103,24 @@ int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
         std::int32_t totals[2] = {};
         CConvoyGoods(m_convoy).RemoveShipShare(*wreck, totals);
         const std::int32_t sailors = wreck->GetSailors();
+        const std::uint8_t shipType = wreck->GetShipType();
         // Destroying the record takes the ship out of the convoy.
         wreck->Destroy();
         CConvoyCrew(m_convoy).RemoveCrew(sailors);
+        if (report) {
+            CLetterConvoyShipLost::CreateData letter;
+            letter.convoy = handle;
+            letter.shipType = shipType;
+            letter.barrels = std::uint16_t(std::clamp<std::int32_t>(totals[0], 0, 0xffff));
+            letter.first = std::uint16_t(std::clamp<std::int32_t>(totals[1], 0, 0xffff));
+            letter.second = std::uint16_t(std::clamp<std::int32_t>(sailors, 0, 0xffff));
+            GetLetterHandler().CreateLetter(&letter);
+        }
         ++lost;
     }
-    if (wrecks > 0)
-        m_convoy.UpdateDerived();
+    m_convoy.UpdateDerived();
+    if (report)
+        GetMessageSystem().PostMessage(m_convoy.ShipCount != 0 ? MESSAGE_SHIPS_REMAIN : MESSAGE_NO_SHIP_LEFT, handle.GetValue(), -1, -1);
     return lost;
 }
 

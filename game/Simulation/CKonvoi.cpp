@@ -1376,10 +1376,9 @@ void CKonvoi::TimeStep()
 
 void CKonvoi::TimeStepSea()
 {
-    if (CConvoyRepair(*this).ApplyHullDamage(1) == 0)
+    // A ship worn out sinks with its share of the cargo and its sailors, as in a battle.
+    if (CConvoyRepair(*this).ApplyBattleLosses(1) == 0)
         UpdateAfterWear();
-    else
-        UpdateDerived();
     if (ShipCount == 0) {
         DestroyKonvoi(m_handle);
         return;
@@ -1565,10 +1564,8 @@ void CKonvoi::OnTouch(std::uint32_t, std::int32_t amount)
     if (Type == CONVOY_MISSION)
         return;
     LastStormTick = g_Welt.GetTime();
-    if (amount > 0) {
-        CConvoyRepair(*this).ApplyHullDamage(amount);
+    if (amount > 0 && CConvoyRepair(*this).ApplyBattleLosses(amount) == 0)
         UpdateDerived();
-    }
     if (ShipCount == 0) {
         RemoveFromMap();
         LeavePlaceAndSink();

@@ -229,3 +229,43 @@ TEST_F(Fleet, TheStrengthValueIsTheShipsFightingValue)
     convoy.SetModeBits(0x81);
     EXPECT_EQ(convoy.HostileMask, 0x81) << "the mode bits are the hostility bits";
 }
+
+TEST_F(Fleet, AHunterWeighsAConvoyByItsGoodsAtTheBasePrices)
+{
+    CKonvoi* hunter = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8), CONVOY_MILITARY, 0);
+    ASSERT_NE(hunter, nullptr);
+    CConvoyGoods(*hunter).AddEquipment(5, 20);
+    hunter->HostileMask = 1u << 1;
+    const MapPos at = hunter->GetPosition();
+    CKonvoi* victim = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
+    ASSERT_NE(victim, nullptr);
+    victim->Flags |= CONVOY_FLAG_PIRATE;
+    g_Welt.SetTime(g_Welt.GetTime() + 10);
+    const auto takenIn = [&](int tries) {
+        for (int i = 0; i < tries; ++i) {
+            hunter->Target = CConvoyHandle();
+            hunter->FindVictim(1);
+            if (hunter->Target == victim->GetHandle())
+                return true;
+        }
+        return false;
+    };
+    CConvoyGoods cargo(*victim);
+    // Good 16 at 100 a barrel: 30 barrels are worth 3000, not enough.
+    ASSERT_EQ(CTradePrice::GetBasePrice(16), 100);
+    cargo.AddGoods(16, 30);
+    cargo.AddGoods(19, 10);
+    EXPECT_EQ(victim->SpareValue, 3000u) << "settlers are no booty";
+    EXPECT_FALSE(takenIn(16));
+    // One more barrel at 1 makes 3001.
+    CTradePrice::SetBasePrice(1, 1);
+    cargo.AddGoods(1, 1);
+    EXPECT_EQ(victim->SpareValue, 3001u);
+    EXPECT_TRUE(takenIn(64));
+    cargo.RemoveGoods(16, 1);
+    EXPECT_EQ(victim->SpareValue, 2901u);
+    EXPECT_FALSE(takenIn(16));
+    cargo.ClearCargo();
+    EXPECT_EQ(victim->SpareValue, 0u);
+    CTradePrice::SetBasePrice(1, 25);
+}

@@ -4,9 +4,11 @@
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
 #include "Simulation/CConvoyGoods.h"
+#include "Simulation/CConvoyRepair.h"
 #include "Simulation/CTradeDest.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Events/CMessageSystem.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
 
 #include <gtest/gtest.h>
@@ -505,4 +507,58 @@ TEST_F(Encounters, AChaseStartsTheBattlesOwnFight)
     EXPECT_EQ(hunter->Battle, g_Battles.First()->GetHandle());
     EXPECT_EQ(prey->Battle, hunter->Battle);
     EXPECT_EQ(hunter->State, std::uint32_t(SHIPSTATE_BATTLE));
+}
+
+TEST_F(Encounters, AShipWornOutAtSeaOrByAStormSinksWithItsCargoAndThePlayerHearsOfIt)
+{
+    const auto countMessages = [](std::int32_t type, CConvoyHandle convoy) {
+        int n = 0;
+        for (const auto& m : GetMessageSystem().GetMessages())
+            n += m.GetType() == type && m.GetHandle() == convoy.GetValue() ? 1 : 0;
+        return n;
+    };
+    const auto countLetters = [] {
+        int n = 0;
+        for (const CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+            n += l->GetTypeId() == 5 ? 1 : 0;
+        return n;
+    };
+    struct SMessagesOn {
+        SMessagesOn() { GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED; GetMessageSystem().Reset(); }
+        ~SMessagesOn() { GetMessageSystem().Reset(); GetGameGlobals().Reset(); }
+    } messagesOn;
+    // A player's convoy of two ships at sea, one of them a step of wear from sinking.
+    CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(2000, 1800, CreateSchiff(towns[0], player, 3), CONVOY_PLAYER, 5);
+    ASSERT_NE(k, nullptr);
+    ASSERT_TRUE(k->AddShip(CreateSchiff(towns[0], player, 3)));
+    CConvoyGoods(*k).AddGoods(0, 40);
+    CSchiff* worn = k->Ships[1].Resolve();
+    worn->SetHull(1);
+    const CSchiffHandle wornHandle = worn->GetHandle();
+    const CConvoyHandle h = k->GetHandle();
+    k->TimeStep();
+    ASSERT_EQ(h.Resolve(), k);
+    EXPECT_EQ(k->ShipCount, 1) << "the worn-out ship is gone";
+    EXPECT_EQ(wornHandle.Resolve(), nullptr);
+    EXPECT_EQ(k->Goods[0], 20) << "with its share of the cargo";
+    EXPECT_EQ(countLetters(), 1);
+    EXPECT_EQ(countMessages(7, h), 1) << "ships remain";
+
+    // A storm's touch that wrecks the last ship sinks the convoy (the player's stays in state 1);
+    // a battle's losses are not reported.
+    k->Ships[0].Resolve()->SetHull(1);
+    k->OnTouch(0, 100);
+    ASSERT_EQ(h.Resolve(), k);
+    EXPECT_EQ(k->ShipCount, 0);
+    EXPECT_EQ(k->State, 1);
+    EXPECT_EQ(countLetters(), 2);
+    EXPECT_EQ(countMessages(37, h), 1) << "no ship left";
+
+    CKonvoi* fighting = CConvoyCreate::NewKonvoiAtSea(2100, 1800, CreateSchiff(towns[0], player, 3), CONVOY_PLAYER, 5);
+    ASSERT_TRUE(fighting->AddShip(CreateSchiff(towns[0], player, 3)));
+    fighting->Battle = CBattleHandle(0x000d0001u);
+    fighting->Ships[1].Resolve()->SetHull(1);
+    EXPECT_EQ(CConvoyRepair(*fighting).ApplyBattleLosses(1), 1);
+    EXPECT_EQ(fighting->ShipCount, 1);
+    EXPECT_EQ(countLetters(), 2);
 }

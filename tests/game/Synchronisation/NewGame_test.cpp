@@ -9,6 +9,7 @@
 #include "Simulation/CSchiff.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventConvoyPatrol.h"
 #include "Simulation/Events/CLetterBase.h"
 #include "Simulation/Events/CLetterHandler.h"
 #include "Simulation/Towns/CStadt.h"
@@ -27,8 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -357,10 +360,11 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 }
 
 // Three game years with pirates on and the player at rank 7: five islands stand, their pirate
-// convoys sail out and come home to them, a treasure fleet sails, the nations keep their military
-// convoys near their targets, and the world still reads back to the same bytes. The booty the
-// islands gain, the wars, buccaneers and their raids are counted and printed. Minutes under the sanitisers: ctest
-// runs it on its own (tests/CMakeLists.txt).
+// convoys sail out and bring booty home, a treasure fleet sails, a buccaneer raids a town, the
+// nations keep their military convoys near their targets, and the world still reads back to the
+// same bytes. From the second year four military convoys patrol as an older savegame's steering
+// events make them, and they find laden convoys to hunt. The wars and buccaneers are counted and
+// printed. Minutes under the sanitisers: ctest runs it on its own (tests/CMakeLists.txt).
 TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
 {
     g_GameFlow.StartNewGame();
@@ -377,7 +381,27 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
     std::map<std::uint32_t, std::uint32_t> strength;
     std::uint32_t bootyStrength = 0;
     std::set<std::uint32_t> raids;
+    // The patrolling convoys, the nation each hunts, and the convoys they took as victims.
+    std::map<std::uint32_t, std::uint8_t> patrols;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> victims;
+    std::uint32_t ladenDays = 0;
     for (std::uint32_t day = 0; day < 3 * 365; ++day) {
+        if (day == 365)
+            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && patrols.size() < 4; k = g_Convoys.GetNext(k->GetHandle())) {
+                if (k->Type != CONVOY_MILITARY || k->Nation > 3)
+                    continue;
+                bool nationHasOne = false;
+                for (const auto& [handle, hunted] : patrols)
+                    nationHasOne = nationHasOne || g_Convoys.Get(CConvoyHandle(handle))->Nation == k->Nation;
+                if (nationHasOne)
+                    continue;
+                auto patrol = std::make_unique<CEventConvoyPatrol>();
+                patrol->convoy = k->GetHandle();
+                patrol->endTime = g_Welt.GetTime() + 200 * 256;
+                patrol->mode = std::uint8_t((k->Nation + 1) & 3);
+                patrols.emplace(k->GetHandle().GetValue(), patrol->mode);
+                StartEvent(patrol, g_Welt.GetTime() + 1);
+            }
         for (std::uint32_t t = 0; t < 256; ++t)
             ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
         for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
@@ -386,6 +410,11 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
             piratesHome += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ISLAND ? 1 : 0;
             treasureDays += k->Type == CONVOY_TREASURE ? 1 : 0;
             buccaneerDays += k->Type == CONVOY_BUCCANEER ? 1 : 0;
+            ladenDays += k->State == SHIPSTATE_ONSEA && k->SpareValue > 3000 ? 1 : 0;
+            const auto patrol = patrols.find(k->GetHandle().GetValue());
+            if (const CKonvoi* victim = k->Target.Resolve(); patrol != patrols.end() && victim != nullptr &&
+                                                             victim->Nation == patrol->second && victim->SpareValue > 3000)
+                victims.emplace(k->GetHandle().GetValue(), victim->GetHandle().GetValue());
         }
         for (std::uint8_t a = 0; a < 4; ++a)
             for (std::uint8_t b = std::uint8_t(a + 1); b < 4; ++b)
@@ -414,12 +443,18 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
         booty += i->GetGoodsReceived();
     }
     std::printf("islands %u, pirate convoy-days at sea %u, at home %u, goods unloaded %u, booty strength %u, treasure fleet-days %u, "
-                "pair-days at war %u, buccaneer-days %u, buccaneer raids %zu, military near target %u of %u\n",
+                "pair-days at war %u, buccaneer-days %u, buccaneer raids %zu, military near target %u of %u, "
+                "laden convoy-days at sea %u, patrols %zu, victims found %zu\n",
                 islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, warDays, buccaneerDays, raids.size(), nearTarget,
-                militaryDays);
+                militaryDays, ladenDays, patrols.size(), victims.size());
     EXPECT_EQ(islands, 5u);
     EXPECT_GT(piratesSeenAtSea, 0u) << "pirate convoys sail out";
     EXPECT_GT(piratesHome, 0u) << "and come home to their islands";
+    EXPECT_GT(booty, 0u) << "with booty";
+    EXPECT_GT(raids.size(), 0u) << "a buccaneer raids a town";
+    EXPECT_GT(ladenDays, 0u) << "convoys at sea carry goods worth hunting";
+    EXPECT_EQ(patrols.size(), 4u);
+    EXPECT_GT(victims.size(), 0u) << "the patrols find victims";
     EXPECT_GT(treasureDays, 0u) << "treasure fleets sail";
     EXPECT_GE(nearTarget * 10, militaryDays * 9) << "military convoys near their targets";
     const std::vector<std::uint8_t> first = Bytes();
