@@ -460,6 +460,17 @@ void CSavegameOverview::HideHint()
             d->Show(false);
 }
 
+CGenericDialog* CSavegameOverview::Ask(const char* key)
+{
+    // The list takes no input while the question is open, and takes it again when no box could
+    // be shown (one is open already).
+    EnableInput(false);
+    CGenericDialog* box = m_controller ? m_controller->ShowMessage(LoadText(key), nullptr) : nullptr;
+    if (!box)
+        EnableInput(true);
+    return box;
+}
+
 void CSavegameOverview::EndQuestion()
 {
     EnableInput(true);
@@ -479,14 +490,12 @@ void CSavegameOverview::Save(bool ask, const std::u16string& typed)
     std::string name;
     if (!NSavegameList::NameBytes(text, m_codePage, name) || !NSavegameFile::IsValidName(name)) {
         // A name that does not fit the code page or the save folder is refused, not narrowed.
-        EnableInput(false);
-        if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+        if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
             CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
     if (ask && SavegameExists(name.c_str())) {
-        EnableInput(false);
-        if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SGO_UEBERSCHREIBEN"), nullptr)) {
+        if (CGenericDialog* box = Ask("IDTM_SGO_UEBERSCHREIBEN")) {
             // Yes saves under the name that was asked about, whatever the box holds by then.
             CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this, name] { SaveNamed(name); });
             CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
@@ -501,8 +510,7 @@ void CSavegameOverview::SaveNamed(const std::string& name)
     EnableInput(true);
     m_controller->CloseMessageBox();
     if (!g_GameFlow.SaveGame(name)) {
-        EnableInput(false);
-        if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
+        if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
             CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
@@ -543,12 +551,9 @@ void CSavegameOverview::Delete(bool ask)
     if (m_selected < 0 || !m_controller)
         return;
     if (ask) {
-        EnableInput(false);
-        if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SGO_LOESCHEN"), nullptr)) {
+        if (CGenericDialog* box = Ask("IDTM_SGO_LOESCHEN")) {
             CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this] { Delete(false); });
             CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
-        } else {
-            EnableInput(true);
         }
         return;
     }
@@ -564,8 +569,7 @@ void CSavegameOverview::Delete(bool ask)
             UpdateButton(id);
         return;
     }
-    EnableInput(false);
-    if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SOG_LOESCHEN_MISSLUNGEN"), nullptr))
+    if (CGenericDialog* box = Ask("IDTM_SOG_LOESCHEN_MISSLUNGEN"))
         CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
 }
 
@@ -577,12 +581,9 @@ void CSavegameOverview::Load(bool ask)
     if (ask) {
         if (ShownName(*m_entries[static_cast<std::size_t>(m_selected)]).empty())
             return;
-        EnableInput(false);
-        if (CGenericDialog* box = m_controller->ShowMessage(LoadText("IDTM_SGO_BEENDEN_LADEN"), nullptr)) {
+        if (CGenericDialog* box = Ask("IDTM_SGO_BEENDEN_LADEN")) {
             CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this] { Load(false); });
             CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
-        } else {
-            EnableInput(true);
         }
         return;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CGameInfo;
+class CGenericDialog;
 class CMainMenu;
 class CMenuBoard;
 class CSavegameInfo;
@@ -137,6 +138,7 @@ private:
     void ShowHint(const char* key);
     void HideHint();
     void ShowInfo();
+    CGenericDialog* Ask(const char* key);
     void EndQuestion();
     void SaveNamed(const std::string& name);
     bool LoadAllowed() const;

@@ -270,6 +270,13 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     ASSERT_FALSE(list->Entries().empty());
     EXPECT_EQ(list->Entries().front()->name, name);
     EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);
+
+    // A question that cannot be shown (a box is open already) leaves the list taking input.
+    ASSERT_NE(menu.ShowMessage(u"busy", nullptr), nullptr);
+    list->Select(0);
+    list->Delete(true);
+    EXPECT_TRUE(list->EnableInput(true)) << "the list's input stayed on";
+    menu.CloseMessageBox();
 }
 
 TEST_F(MainMenu, StartRunsTheFourWeightedStepsFadesTheMusicAndSwitchesToTheGame)
