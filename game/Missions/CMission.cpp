@@ -27,3 +27,5 @@ void CMission::PopCalled()
 }
 
 void CMission::OnScriptTimer(const std::string& /*typeName*/) {}
+
+void CMission::CreateOnEnterTown(CStadtHandle /*town*/, CHaendlerHandle /*trader*/) {}

@@ -24,4 +24,7 @@ public:
     static void PopCalled();
     // One timer of the named mission type has run out.
     static void OnScriptTimer(const std::string& typeName);
+    // A trader enters a town for the first time: the missions that start there are offered.
+    // A least form until the mission scripts run.
+    static void CreateOnEnterTown(CStadtHandle town, CHaendlerHandle trader);
 };

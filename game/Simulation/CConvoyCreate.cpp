@@ -161,19 +161,25 @@ CKonvoi* CConvoyCreate::NewKonvoiFromShip(CSchiffHandle ship, CCaptainHandle cap
     if (s == nullptr)
         return nullptr;
     const CHaendlerHandle owner = s->GetOwner();
-    if (TraderInUse(owner) == nullptr)
+    const CHaendler* trader = TraderInUse(owner);
+    if (trader == nullptr)
         return nullptr;
     const CStadtHandle town = s->GetTownOrConvoyPos();
     if (town.Resolve() == nullptr)
+        return nullptr;
+    // The player's convoys are bounded by his rank; the computer traders' are not.
+    if (trader->IsPlayer() && !trader->CanAddConvoy())
         return nullptr;
     const CConvoyHandle h = AllocKonvoi();
     CKonvoi* convoy = g_Convoys.Get(h);
     if (convoy == nullptr)
         return nullptr;
     InitInTown(*convoy, ship, owner, town);
-    if (captain.Resolve() != nullptr)
-        convoy->Captain = captain;
-    return convoy;
+    if (CCaptain* given = g_Captains.Get(captain); given != nullptr && given->IsInUse())
+        given->SetToConvoy(h);
+    else
+        CreateConvoyCaptain(h);
+    return g_Convoys.Get(h);
 }
 
 CKonvoi* CConvoyCreate::NewKonvoiInTown(CSchiffHandle ship, std::uint32_t type)

@@ -1098,12 +1098,12 @@ CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
 
 void CHaendler::SetWife(CNPCHandle wife)
 {
-    // A wife who is still there stays; only a bride can become the wife.
+    // A wife who is still there stays; only a bride ready for marriage can become the wife.
     constexpr uint32_t NPC_BRIDE = 9;
     if (GetWife().Resolve() != nullptr)
         return;
     const CNPC* bride = wife.Resolve();
-    if (bride == nullptr || bride->GetType() != NPC_BRIDE)
+    if (bride == nullptr || bride->GetType() != NPC_BRIDE || !bride->IsReadyForMarriage())
         return;
     CreateInfo();
     if (m_info)
@@ -1149,7 +1149,7 @@ void CHaendler::AcquireConvoy()
     CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)), CCaptainHandle());
 }
 
-// Least forms of the traders' life.
+// Licences, convoys and letters of the traders' life.
 
 uint8_t CHaendler::CountMarkedTowns() const
 {

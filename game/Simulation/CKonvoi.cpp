@@ -2684,6 +2684,9 @@ void CKonvoi::OnArrival()
         if (owner != nullptr && (Type == CONVOY_PLAYER || Type == CONVOY_AI_TRADER)) {
             if (!owner->IsPlayer()) {
                 WaitTicks = 64;
+                // The computer trader enters the town as well: its missions and first visit.
+                if (CStadt* entered = g_Towns.Get(goal))
+                    entered->OnTraderEvent(owner->GetHandle());
                 return;
             }
             if ((HostileMask & 0x40) != 0 && (town->GetFlags() & TOWN_PLAYER_TOWN) == 0) {

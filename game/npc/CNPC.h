@@ -37,6 +37,9 @@ public:
     // Whether the character has something for the player (a mission, goods, a captain to hire);
     // the kinds that offer something answer for themselves.
     virtual bool HasOffer() const { return false; }
+    // A bride (type 9) answers whether she is ready to become the player's wife: courted to the
+    // end and not his wife yet. The bride's kind answers for itself; others never are.
+    virtual bool IsReadyForMarriage() const { return false; }
     // A tavern captain (type 12) answers the captain it stands for; other characters none.
     virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
     // Moves the character into a town that resolves: it leaves the old town's character list and

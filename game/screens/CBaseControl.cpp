@@ -11,12 +11,6 @@
 
 #include "OrvaneException.h"
 
-void CBaseControl::SHeld::Set(NVelLib::CDrawable* d)
-{
-    drawable = d;
-    alive = d != nullptr ? d->AliveToken() : std::weak_ptr<void>();
-}
-
 CBaseControl::CBaseControl() : NVelLib::CObject("", nullptr) {}
 
 CBaseControl::~CBaseControl()

@@ -10,6 +10,8 @@
 // class name is compared exactly.
 #pragma once
 
+#include "screens/THeld.h"
+
 #include "Src/CObject.h"
 #include "Src/CPoint.h"
 
@@ -105,12 +107,7 @@ protected:
     void SetInstanceName(const std::string& name) { m_instanceName = name; }
 
 private:
-    struct SHeld {
-        NVelLib::CDrawable* drawable = nullptr;
-        std::weak_ptr<void> alive;
-        NVelLib::CDrawable* Get() const { return alive.expired() ? nullptr : drawable; }
-        void Set(NVelLib::CDrawable* d);
-    };
+    using SHeld = THeld<NVelLib::CDrawable>;
 
     // Destroys what is held through the library and forgets it.
     static void DestroyHeld(SHeld& held);

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The entry's drawable while it lives. One that died without the list (with the area or the
+// screen, destroyed by the owner first) is forgotten, so that nothing reaches it again.
+NVelLib::CDrawable* LiveDrawable(CScrollListEntry* e)
+{
+    if (e->drawable != nullptr && e->drawableAlive.expired())
+        e->drawable = nullptr;
+    return e->drawable;
+}
+
 NVelLib::CRect AbsRect(NVelLib::CDrawable* d)
 {
     NVelLib::CPoint p;
@@ -89,7 +98,7 @@ void CScrollListControl::OnClientDeleted()
 
 void CScrollListControl::SetEntryTemplate(NVelLib::CDrawable* entryTemplate)
 {
-    m_template = entryTemplate;
+    m_template.Set(entryTemplate);
 }
 
 void CScrollListControl::SetListLayout(std::int32_t gap, const NVelLib::CPoint& origin, bool alwaysVisible,
@@ -100,16 +109,16 @@ void CScrollListControl::SetListLayout(std::int32_t gap, const NVelLib::CPoint& 
     m_alwaysVisible = alwaysVisible;
     m_bottomPadding = bottomPadding;
     m_shift = shift;
-    if (m_bar != nullptr && m_alwaysVisible)
-        m_bar->Show(true);
+    if (NVelLib::CSlider* bar = Scrollbar(); bar != nullptr && m_alwaysVisible)
+        bar->Show(true);
 }
 
 void CScrollListControl::AttachScrollbar(CScrollObject* area, NVelLib::CSlider* bar)
 {
     if (GetRoot() == nullptr || bar == nullptr)
         return;
-    m_area = area;
-    m_bar = bar;
+    m_area.Set(area);
+    m_bar.Set(bar);
     m_barValue.disconnect();
     m_barValue = bar->sig_value.connect(sigc::mem_fun(*this, &CScrollListControl::OnScrolled));
     for (NVelLib::CButton* b : {bar->IncButton(), bar->DecButton()}) {
@@ -132,24 +141,24 @@ void CScrollListControl::AttachScrollbar(CScrollObject* area, NVelLib::CSlider* 
 
 void CScrollListControl::OnScrolled(int value)
 {
-    if (m_scrollState && m_area != nullptr)
-        m_area->SetPosition(-value);
+    if (CScrollObject* area = ScrollArea(); m_scrollState && area != nullptr)
+        area->SetPosition(-value);
 }
 
 void CScrollListControl::SetAreaSize(const NVelLib::CRect& rect)
 {
-    if (m_bar != nullptr) {
+    if (NVelLib::CSlider* bar = Scrollbar()) {
         int w = 0;
         int h = 0;
-        m_bar->Size(w, h);
-        m_bar->SetSize(w, rect.Height());
-        m_bar->RecalcBounds();
-        m_bar->RecalcPositions();
-        if (NVelLib::CStatic* back = m_bar->Background())
+        bar->Size(w, h);
+        bar->SetSize(w, rect.Height());
+        bar->RecalcBounds();
+        bar->RecalcPositions();
+        if (NVelLib::CStatic* back = bar->Background())
             back->SetSize(w, rect.Height() - 15);
     }
-    if (m_area != nullptr)
-        m_area->SetSize(rect.Width(), rect.Height());
+    if (CScrollObject* area = ScrollArea())
+        area->SetSize(rect.Width(), rect.Height());
     Refresh();
 }
 
@@ -164,11 +173,13 @@ bool CScrollListControl::EnableInput(bool on)
 
 bool CScrollListControl::AddEntry(std::int32_t id, CScrollListEntry* record, bool append, bool refresh)
 {
-    if (m_template == nullptr || m_area == nullptr || id == -1 || EntryById(id) != nullptr || record == nullptr ||
+    NVelLib::CDrawable* entryTemplate = m_template.Get();
+    CScrollObject* area = ScrollArea();
+    if (entryTemplate == nullptr || area == nullptr || id == -1 || EntryById(id) != nullptr || record == nullptr ||
         NVelLib::g_pDrawableFab == nullptr)
         return false;
     NVelLib::CDrawable* made =
-        NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", EntryName(id).c_str(), m_area, m_template);
+        NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", EntryName(id).c_str(), area, entryTemplate);
     if (!AddMade(record, made, id, append))
         return false;
     if (refresh)
@@ -179,11 +190,12 @@ bool CScrollListControl::AddEntry(std::int32_t id, CScrollListEntry* record, boo
 bool CScrollListControl::AddEntryFromDrawable(std::int32_t id, NVelLib::CDrawable* source, CScrollListEntry* record,
                                               bool append)
 {
-    if (source == nullptr || m_area == nullptr || id == -1 || EntryById(id) != nullptr || record == nullptr ||
+    CScrollObject* area = ScrollArea();
+    if (source == nullptr || area == nullptr || id == -1 || EntryById(id) != nullptr || record == nullptr ||
         NVelLib::g_pDrawableFab == nullptr)
         return false;
-    NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeCopy(source->ClassName().c_str(),
-                                                                       EntryName(id).c_str(), m_area, source);
+    NVelLib::CDrawable* made =
+        NVelLib::g_pDrawableFab->CreateTypeCopy(source->ClassName().c_str(), EntryName(id).c_str(), area, source);
     if (!AddMade(record, made, id, append))
         return false;
     Refresh();
@@ -195,6 +207,7 @@ bool CScrollListControl::AddMade(CScrollListEntry* record, NVelLib::CDrawable* m
     if (made == nullptr)
         return false;
     record->drawable = made;
+    record->drawableAlive = made->AliveToken();
     record->id = id;
     made->Create();
     made->Show(true);
@@ -224,8 +237,8 @@ void CScrollListControl::RemoveEntry(std::int32_t id, bool refresh)
         return;
     m_entries.erase(m_entries.begin() + index);
     m_entryControls.clear();
-    if (record->drawable != nullptr)
-        record->drawable->Destroy();
+    if (NVelLib::CDrawable* d = LiveDrawable(record))
+        d->Destroy();
     delete record;
     if (refresh)
         Refresh();
@@ -240,8 +253,8 @@ void CScrollListControl::RemoveAllEntries()
     m_selected = nullptr;
     m_deselecting = false;
     for (CScrollListEntry* e : entries) {
-        if (e->drawable != nullptr)
-            e->drawable->Destroy();
+        if (NVelLib::CDrawable* d = LiveDrawable(e))
+            d->Destroy();
         delete e;
     }
 }
@@ -252,10 +265,11 @@ std::int32_t CScrollListControl::LayoutEntries()
     // pass); its y is the top of the first entry.
     std::int32_t y = m_origin.y;
     for (CScrollListEntry* e : m_entries) {
-        if (e->drawable == nullptr)
+        NVelLib::CDrawable* d = LiveDrawable(e);
+        if (d == nullptr)
             continue;
-        e->drawable->SetPos(m_origin.x, y);
-        y += HeightOf(e->drawable) + e->extraGap + m_gap;
+        d->SetPos(m_origin.x, y);
+        y += HeightOf(d) + e->extraGap + m_gap;
     }
     return y + m_bottomPadding;
 }
@@ -266,47 +280,48 @@ void CScrollListControl::Refresh()
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         FillEntry(m_entries[i]);
     const std::int32_t total = LayoutEntries();
-    const std::int32_t overflow = total - (m_area != nullptr ? HeightOf(m_area) : 0);
+    const std::int32_t overflow = total - (ScrollArea() != nullptr ? HeightOf(ScrollArea()) : 0);
     ShowScrollbar(overflow > 0);
     if (overflow > 0)
-        SetScrollRange(overflow, m_bar != nullptr ? m_bar->CurVal() : -1);
+        SetScrollRange(overflow, Scrollbar() != nullptr ? Scrollbar()->CurVal() : -1);
 }
 
 void CScrollListControl::ShowScrollbar(bool show)
 {
-    if (m_bar != nullptr) {
+    if (Scrollbar() != nullptr) {
         const bool v = show || m_alwaysVisible;
-        m_bar->Show(v);
-        m_bar->Enable(v);
-        for (NVelLib::CButton* b : {m_bar->IncButton(), m_bar->DecButton(), m_bar->DragButton()})
+        Scrollbar()->Show(v);
+        Scrollbar()->Enable(v);
+        for (NVelLib::CButton* b : {Scrollbar()->IncButton(), Scrollbar()->DecButton(), Scrollbar()->DragButton()})
             if (b != nullptr)
                 b->Enable(v);
     }
-    if (show != m_scrollState && m_area != nullptr) {
+    if (show != m_scrollState && ScrollArea() != nullptr) {
         m_scrollState = show;
-        if (m_shift && m_bar != nullptr && !m_alwaysVisible) {
+        if (m_shift && Scrollbar() != nullptr && !m_alwaysVisible) {
             int w = 0;
             int h = 0;
-            m_bar->Size(w, h);
+            Scrollbar()->Size(w, h);
             NVelLib::CPoint p;
-            m_area->Pos(p);
-            m_area->SetPos(p.x + (show ? -(w / 3) : w / 3), p.y);
+            ScrollArea()->Pos(p);
+            ScrollArea()->SetPos(p.x + (show ? -(w / 3) : w / 3), p.y);
         }
     }
 }
 
 void CScrollListControl::SetScrollRange(std::int32_t overflow, int keptValue)
 {
-    if (m_bar != nullptr) {
-        m_bar->Min(0);
-        m_bar->Max(std::max(overflow, m_bar->Min()));
+    if (Scrollbar() != nullptr) {
+        Scrollbar()->Min(0);
+        Scrollbar()->Max(std::max(overflow, Scrollbar()->Min()));
     }
-    if (m_area != nullptr) {
+    if (ScrollArea() != nullptr) {
         std::vector<NVelLib::CDrawable*> drawables;
         for (CScrollListEntry* e : m_entries)
-            drawables.push_back(e->drawable);
-        m_area->SetChildPositions(drawables);
-        m_area->Setup(CScrollObject::ORIENT_VERTICAL, -overflow, 0, 0);
+            if (NVelLib::CDrawable* d = LiveDrawable(e))
+                drawables.push_back(d);
+        ScrollArea()->SetChildPositions(drawables);
+        ScrollArea()->Setup(CScrollObject::ORIENT_VERTICAL, -overflow, 0, 0);
     }
     if (keptValue != -1)
         ScrollTo(keptValue);
@@ -314,13 +329,13 @@ void CScrollListControl::SetScrollRange(std::int32_t overflow, int keptValue)
 
 void CScrollListControl::ScrollTo(int value)
 {
-    if (m_bar == nullptr)
+    if (Scrollbar() == nullptr)
         return;
-    const int v = std::clamp(value, m_bar->Min(), std::max(m_bar->Min(), m_bar->Max()));
-    m_bar->CurVal(v, false);
-    m_bar->RecalcDragbutton();
-    if (m_area != nullptr)
-        m_area->SetPosition(-v);
+    const int v = std::clamp(value, Scrollbar()->Min(), std::max(Scrollbar()->Min(), Scrollbar()->Max()));
+    Scrollbar()->CurVal(v, false);
+    Scrollbar()->RecalcDragbutton();
+    if (ScrollArea() != nullptr)
+        ScrollArea()->SetPosition(-v);
 }
 
 void CScrollListControl::SelectEntry(CScrollListEntry* entry)
@@ -367,39 +382,40 @@ void CScrollListControl::ClearHover()
 
 std::uint32_t CScrollListControl::EntriesPerPage() const
 {
-    if (m_area == nullptr || m_template == nullptr)
+    if (ScrollArea() == nullptr || m_template.Get() == nullptr)
         return 0;
-    return NScrollList::EntriesPerPage(HeightOf(m_area), HeightOf(m_template), m_gap);
+    return NScrollList::EntriesPerPage(HeightOf(ScrollArea()), HeightOf(m_template.Get()), m_gap);
 }
 
 void CScrollListControl::ScrollToEntry(CScrollListEntry* entry, int mode, bool force)
 {
-    if (m_bar == nullptr || !m_scrollState || m_area == nullptr || m_template == nullptr || entry == nullptr ||
-        entry->drawable == nullptr || m_entries.size() < EntriesPerPage())
+    if (Scrollbar() == nullptr || !m_scrollState || ScrollArea() == nullptr || m_template.Get() == nullptr ||
+        entry == nullptr || LiveDrawable(entry) == nullptr || m_entries.size() < EntriesPerPage())
         return;
     const int index = IndexOf(entry);
     if (index < 0)
         return;
     NVelLib::CPoint p;
-    entry->drawable->Pos(p);
-    const int areaHeight = HeightOf(m_area);
-    if (!force && NScrollList::FullyVisible(p.y, HeightOf(entry->drawable), areaHeight))
+    LiveDrawable(entry)->Pos(p);
+    const int areaHeight = HeightOf(ScrollArea());
+    if (!force && NScrollList::FullyVisible(p.y, HeightOf(LiveDrawable(entry)), areaHeight))
         return;
     const std::int32_t offset =
         NScrollList::OffsetForEntry(index, mode, EntriesPerPage(), static_cast<int>(m_entries.size()),
-                                    HeightOf(m_template), m_gap, areaHeight, -m_area->Limit());
+                                    HeightOf(m_template.Get()), m_gap, areaHeight, -ScrollArea()->Limit());
     ScrollTo(offset);
 }
 
 CScrollListEntry* CScrollListControl::EntryAt(const NVelLib::CPoint& point) const
 {
-    if (m_area == nullptr)
+    if (ScrollArea() == nullptr)
         return nullptr;
-    const NVelLib::CRect area = AbsRect(m_area);
+    const NVelLib::CRect area = AbsRect(ScrollArea());
     for (CScrollListEntry* e : m_entries) {
-        if (e->drawable == nullptr)
+        NVelLib::CDrawable* d = LiveDrawable(e);
+        if (d == nullptr)
             continue;
-        const NVelLib::CRect r = AbsRect(e->drawable);
+        const NVelLib::CRect r = AbsRect(d);
         const NVelLib::CRect clipped = area.Intersect(r.left, r.top, r.Width(), r.Height());
         if (clipped.Contains(point))
             return e;
@@ -410,7 +426,7 @@ CScrollListEntry* CScrollListControl::EntryAt(const NVelLib::CPoint& point) cons
 int CScrollListControl::FirstVisibleEntryIndex() const
 {
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i]->drawable != nullptr && m_entries[i]->drawable->IsVisible())
+        if (const NVelLib::CDrawable* d = LiveDrawable(m_entries[i]); d != nullptr && d->IsVisible())
             return static_cast<int>(i);
     return -1;
 }
@@ -418,7 +434,7 @@ int CScrollListControl::FirstVisibleEntryIndex() const
 int CScrollListControl::LastVisibleEntryIndex() const
 {
     for (std::size_t i = m_entries.size(); i-- > 0;)
-        if (m_entries[i]->drawable != nullptr && m_entries[i]->drawable->IsVisible())
+        if (const NVelLib::CDrawable* d = LiveDrawable(m_entries[i]); d != nullptr && d->IsVisible())
             return static_cast<int>(i);
     return -1;
 }
@@ -445,15 +461,19 @@ NVelLib::CDrawable* CScrollListControl::FindEntryControl(std::int32_t id, const 
 {
     const std::string name = EntryName(id) + part;
     auto it = m_entryControls.find(name);
-    if (it != m_entryControls.end())
-        return it->second;
+    if (it != m_entryControls.end()) {
+        if (!it->second.second.expired())
+            return it->second.first;
+        m_entryControls.erase(it);
+    }
     // Searched among this list's own entry, so that lists with like entry names stay apart.
     CScrollListEntry* entry = EntryById(id);
-    if (entry == nullptr || entry->drawable == nullptr)
+    NVelLib::CDrawable* root = entry != nullptr ? LiveDrawable(entry) : nullptr;
+    if (root == nullptr)
         return nullptr;
-    NVelLib::CDrawable* d = part.empty() ? entry->drawable : FindDescendant(entry->drawable, name);
+    NVelLib::CDrawable* d = part.empty() ? root : FindDescendant(root, name);
     if (d != nullptr)
-        m_entryControls[name] = d;
+        m_entryControls[name] = {d, d->AliveToken()};
     return d;
 }
 
@@ -473,15 +493,15 @@ int CScrollListControl::IndexOf(const CScrollListEntry* entry) const
 
 bool CScrollListControl::InArea(const NVelLib::CPoint& p) const
 {
-    return m_area != nullptr && AbsRect(m_area).Contains(p);
+    return ScrollArea() != nullptr && AbsRect(ScrollArea()).Contains(p);
 }
 
 bool CScrollListControl::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
 {
     if (GetRoot() == nullptr || event == nullptr)
         return false;
-    if (m_area != nullptr) {
-        NVelLib::CObject* parent = m_area->GetParent();
+    if (ScrollArea() != nullptr) {
+        NVelLib::CObject* parent = ScrollArea()->GetParent();
         if (parent != nullptr && parent->IsDrawableObject() && !static_cast<NVelLib::CDrawable*>(parent)->IsVisible())
             return false;
     }
@@ -521,11 +541,12 @@ bool CScrollListControl::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         return true;
     }
     case E::EV_MOUSEWHEEL: {
-        if (m_bar == nullptr || !m_scrollState)
+        NVelLib::CSlider* bar = Scrollbar();
+        if (bar == nullptr || !m_scrollState)
             return false;
         const int delta = static_cast<NVelLib::CMouseEvent*>(event)->Wheel();
-        ScrollTo(NScrollList::WheelValue(m_bar->CurVal(), delta, m_bar->ButtonIncStep(), m_bar->ButtonDecStep(),
-                                         m_bar->Min(), m_bar->Max()));
+        ScrollTo(NScrollList::WheelValue(bar->CurVal(), delta, bar->ButtonIncStep(), bar->ButtonDecStep(), bar->Min(),
+                                         bar->Max()));
         return true;
     }
     case E::EV_KEYDOWN: {

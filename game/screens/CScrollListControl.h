@@ -6,6 +6,7 @@
 #pragma once
 
 #include "screens/CBaseControl.h"
+#include "screens/THeld.h"
 
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
@@ -14,7 +15,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CScrollObject;
@@ -32,6 +35,8 @@ public:
 
     std::int32_t id = -1;
     NVelLib::CDrawable* drawable = nullptr;
+    // The drawable's liveness, set by the list with the drawable.
+    std::weak_ptr<void> drawableAlive;
     // Pixels added below this entry.
     std::int32_t extraGap = 0;
 };
@@ -100,8 +105,8 @@ public:
     const std::vector<CScrollListEntry*>& Entries() const { return m_entries; }
     CScrollListEntry* SelectedEntry() const { return m_selected; }
     CScrollListEntry* HoverEntry() const { return m_hover; }
-    CScrollObject* ScrollArea() const { return m_area; }
-    NVelLib::CSlider* Scrollbar() const { return m_bar; }
+    CScrollObject* ScrollArea() const { return m_area.Get(); }
+    NVelLib::CSlider* Scrollbar() const { return m_bar.Get(); }
     bool ScrollState() const { return m_scrollState; }
     bool IsDeselecting() const { return m_deselecting; }
 
@@ -123,12 +128,13 @@ private:
 
     std::vector<CScrollListEntry*> m_entries;
     std::int32_t m_gap = 0;
-    NVelLib::CDrawable* m_template = nullptr;
+    THeld<NVelLib::CDrawable> m_template;
     bool m_scrollState = true;
-    CScrollObject* m_area = nullptr;
-    NVelLib::CSlider* m_bar = nullptr;
+    THeld<CScrollObject> m_area;
+    THeld<NVelLib::CSlider> m_bar;
     NVelLib::CPoint m_origin;
-    std::map<std::string, NVelLib::CDrawable*> m_entryControls;
+    // Each control with its liveness: a control that died is looked up again.
+    std::map<std::string, std::pair<NVelLib::CDrawable*, std::weak_ptr<void>>> m_entryControls;
     CScrollListEntry* m_hover = nullptr;
     CScrollListEntry* m_selected = nullptr;
     bool m_inputOn = false;

@@ -2,6 +2,7 @@
 // with nations, a few objects of each container and scheduled events of a test class.
 #pragma once
 
+#include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CSchiff.h"
@@ -99,6 +100,29 @@ inline void ReadWorldAndEvents(CMemStream& s, std::uint32_t version = VERSION)
 inline std::vector<std::uint8_t> SaveWorldAndEvents()
 {
     return WriteTwoPass(WriteWorldAndEvents);
+}
+
+// Loads the bytes into a fresh world (the player kept) and saves that world again.
+inline std::vector<std::uint8_t> LoadAndSaveAgain(const std::vector<std::uint8_t>& bytes, std::size_t* left = nullptr)
+{
+    const CHaendlerHandle player = GetPlayerHandle();
+    CAccountLedger::Get().Clear();
+    Reset();
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    ReadWorldAndEvents(in);
+    if (left != nullptr)
+        *left = in.GetRemaining();
+    SetPlayerHandle(player);
+    return SaveWorldAndEvents();
+}
+
+// Where two savegames first differ (their common length when one is the other's start).
+inline std::size_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
 }
 
 }  // namespace NSimFixtures

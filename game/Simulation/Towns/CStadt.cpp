@@ -1,5 +1,6 @@
 #include "Simulation/Towns/CStadt.h"
 
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
 
 #include "Simulation/Battles/CBattleArray.h"
@@ -15,6 +16,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Missions/CEventTraderEnterTown.h"
+#include "Missions/CMission.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyGoods.h"
@@ -666,6 +668,8 @@ namespace {
 constexpr int32_t MESSAGE_TOWN_GOV_MISSION = 52;
 constexpr int32_t MESSAGE_TOWN_MARKET_NPC = 53;
 constexpr int32_t MESSAGE_TOWN_TAVERN_NPC = 54;
+constexpr int32_t MESSAGE_TOWN_WORKER_MISSING = 55;
+constexpr int32_t MESSAGE_TOWN_RAW_MAT_MISSING = 56;
 constexpr int32_t MESSAGE_TOWN_STARVATION = 57;
 constexpr int32_t MESSAGE_TOWN_PLAGUE = 58;
 constexpr int32_t MESSAGE_TOWN_STORM = 59;
@@ -835,12 +839,17 @@ void CStadt::OnTraderEvent(CHaendlerHandle traderHandle)
     CHaendler* trader = TraderInUseOf(traderHandle);
     if (trader == nullptr)
         return;
-    // The first visit of the day is marked; the missions that start on a first visit are not
-    // part of the game yet, so nothing more is told of it.
-    if (!trader->WasTownEntered(m_handle))
-        trader->MarkTownEntered(m_handle);
+    // A first visit may start the missions of the town; the trader is marked afterwards.
+    if (!trader->WasTownEntered(m_handle)) {
+        CMission::CreateOnEnterTown(m_handle, traderHandle);
+        if (CHaendler* still = TraderInUseOf(traderHandle))
+            still->MarkTownEntered(m_handle);
+    }
+    // The report is for the player's eyes: a computer trader's arrival tells him nothing.
+    if (!(traderHandle == GetPlayerHandle()))
+        return;
     ReportTownState();
-    if ((m_flags & TOWN_PLAYER_TOWN) != 0 && traderHandle == GetPlayerHandle() && FindKontor(traderHandle, m_handle) == nullptr)
+    if ((m_flags & TOWN_PLAYER_TOWN) != 0 && FindKontor(traderHandle, m_handle) == nullptr)
         CreateKontor(traderHandle, m_handle);
 }
 
@@ -899,6 +908,19 @@ void CStadt::ReportTownState()
             break;
         }
     }
+    // The player's workshops here: one lacked raw material on its last day, one lacks workers.
+    if (const CKontor* office = FindKontor(GetPlayerHandle(), m_handle)) {
+        bool rawMissing = false;
+        bool workersMissing = false;
+        for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
+            rawMissing |= node->GetShortage() != 0;
+            workersMissing |= node->GetWorkers() < int32_t(node->GetJobs());
+        }
+        if (rawMissing)
+            PostTownMessage(MESSAGE_TOWN_RAW_MAT_MISSING, m_handle);
+        if (workersMissing)
+            PostTownMessage(MESSAGE_TOWN_WORKER_MISSING, m_handle);
+    }
     const bool plague = (m_flags & TOWN_PLAGUE) != 0;
     if (plague)
         PostTownMessage(MESSAGE_TOWN_PLAGUE, m_handle);
@@ -930,7 +952,7 @@ void CStadt::ReportTownState()
     if (player.IsEmpty())
         return;
     for (const CObjectHandle h : m_places.Convoys)
-        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->Trader == player && k->State == 4) {
+        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->GetOwnerTrader() == player && k->State == 4) {
             PostTownMessage(MESSAGE_TOWN_SNEAK, m_handle);
             break;
         }

@@ -165,8 +165,8 @@ public:
     // Indians raid the town: its goods 16-18, quality of life and a twentieth of its people.
     void IndianRaid();
 
-    // Least forms of the town's buildings, which the scheduled events call; their owners fill
-    // them in.
+    // Least forms the town's daily event reads; they answer 0 until the town is given these
+    // values (so the periodic ship step and the home-country supply do not run yet).
     // Type flags: 0x1 takes part in the home-country supply, 0x2 convoy warning.
     uint32_t GetTypeFlags() const;
     uint32_t GetSupplyInterval() const;

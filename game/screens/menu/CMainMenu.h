@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CStepSequencer.h"
+#include "screens/menu/CMenuHost.h"
 
 #include <sigc++/sigc++.h>
 
@@ -31,7 +32,7 @@ class CScenarioInfo;
 // The page the start menu opens on (1; 4 after a finished scenario).
 extern int g_StartMenuPage;
 
-class CMainMenu {
+class CMainMenu : public CMenuHost {
 public:
     // Board button ids.
     enum : int {
@@ -45,7 +46,7 @@ public:
     static constexpr int MESSAGE_BOX_STYLE = 2, MESSAGE_BUTTON_LONG = 2;
 
     CMainMenu();
-    ~CMainMenu();
+    virtual ~CMainMenu();
     CMainMenu(const CMainMenu&) = delete;
     CMainMenu& operator=(const CMainMenu&) = delete;
 
@@ -58,7 +59,7 @@ public:
     // Page changes.
     void SwitchPage(int page);
     void GoToStartPage(bool withDelay);
-    void GoToNewGamePage();
+    void GoToNewGamePage() override;
     void GoToSaveLoad();
     void GoToOptions() { SwitchPage(7); }
     void GoToInGamePage() { SwitchPage(2); }
@@ -69,7 +70,7 @@ public:
     void GoToKeyOptions();
     void GoToGameplayOptions();
     void BackToGame();
-    void OnEscape();
+    void OnEscape() override;
 
     // Steps.
     void BuildPage(int page);
@@ -81,11 +82,10 @@ public:
     // its text: null when one is open already.
     CGenericDialog* ShowMessageBox(const std::u16string& caption, const std::u16string& text,
                                    std::function<void()> destroyedSlot);
-    CGenericDialog* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot);
-    // A long button of the box with the menu's face; the action runs on a click.
-    static void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action);
-    void CloseMessageBox();
-    bool HasMessageBox() const { return m_messageBox != nullptr; }
+    CGenericDialog* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) override;
+    void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action) override;
+    void CloseMessageBox() override;
+    bool HasMessageBox() const override { return m_messageBox != nullptr; }
     CGenericDialog* MessageBox() const { return m_messageBox.get(); }
     void ShowNotice(const std::u16string& text);
 
@@ -97,7 +97,7 @@ public:
     void OnProgress(std::uint32_t progress);
     void OnNewGameReady();
     void HideSceneStep();
-    void Load(const std::string& name);
+    void Load(const std::string& name) override;
     void LoadGame(const std::string& name);
     void LoadGameInGame(const std::string& name);
     void ShowLoadingScreen();
@@ -106,15 +106,15 @@ public:
     void QuitToStartMenu(bool ask);
     void ExitGame(bool ask);
 
-    bool IsInGame() const { return m_inGame; }
-    bool IsScenarioMode() const { return m_scenarioMode; }
-    bool IsSavingAllowed() const { return m_saveAllowed; }
-    bool IsLoadingAllowed() const { return m_loadAllowed; }
+    bool IsInGame() const override { return m_inGame; }
+    bool IsScenarioMode() const override { return m_scenarioMode; }
+    bool IsSavingAllowed() const override { return m_saveAllowed; }
+    bool IsLoadingAllowed() const override { return m_loadAllowed; }
     bool IsCloseRequested() const { return m_closeRequested; }
     int CurrentPage() const { return m_currentPage; }
     int PreviousPage() const { return m_previousPage; }
     std::uint32_t WakeTime() const { return m_wakeTime; }
-    CMainMenuScreen* Screen() const { return m_screen.get(); }
+    CMainMenuScreen* Screen() const override { return m_screen.get(); }
     CMenuBoard* Board() const { return m_board.get(); }
     CProgressControl* Progress() const { return m_progress.get(); }
     CSavegameOverview* SavegameList() const { return m_saveList.get(); }

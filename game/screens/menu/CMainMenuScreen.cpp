@@ -2,7 +2,7 @@
 
 #include "Frontend2D/Drawables/ResolutionLayout.h"
 #include "Frontend2D/Drawables/TextFormat.h"
-#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CMenuStill.h"
@@ -57,7 +57,7 @@ void CMainMenuScreen::ToneSepia(std::uint32_t* pixels, int width, int height)
     }
 }
 
-CMainMenuScreen::CMainMenuScreen(CMainMenu* controller) : m_controller(controller)
+CMainMenuScreen::CMainMenuScreen(CMenuHost* controller) : m_controller(controller)
 {
     Reset();
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 
 namespace NVelLib {
@@ -43,7 +43,7 @@ public:
         bool show = true;
     };
 
-    explicit CMainMenuScreen(CMainMenu* controller);
+    explicit CMainMenuScreen(CMenuHost* controller);
     ~CMainMenuScreen() override;
 
     void Create(NVelLib::CObject* parent) override;
@@ -107,7 +107,7 @@ private:
     CBaseControl* m_progress = nullptr;
     SSlide m_pageSlide;
     SSlide m_sideSlide;
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     bool m_escapeBlocked = false;
     bool m_stillPainted = false;
     CMenuStill* m_still = nullptr;

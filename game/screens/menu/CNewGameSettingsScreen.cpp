@@ -10,7 +10,7 @@
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
 #include "Synchronisation/CNewGameSettings.h"
-#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
 
@@ -83,7 +83,7 @@ bool IsDefaultLogoName(const std::string& choice)
 
 }  // namespace
 
-CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMainMenu* menu) : m_board(board), m_menu(menu) {}
+CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMenuHost* menu) : m_board(board), m_menu(menu) {}
 
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 class CTownDataList;
 
@@ -51,7 +51,7 @@ public:
     // "Pos%i" of "./Data/verstecke.ini" [ButtonPos] for every town index 0-75.
     static std::vector<NVelLib::CPoint> ReadTownPositions();
 
-    CNewGameSettingsScreen(CMenuBoard* board = nullptr, CMainMenu* menu = nullptr);
+    CNewGameSettingsScreen(CMenuBoard* board = nullptr, CMenuHost* menu = nullptr);
 
     // Loads the page, prepares its choices and binds the arrows of the town, property and capital
     // choosers; the start button is enabled while both names hold text.
@@ -101,7 +101,7 @@ private:
     void BindArrows(const char* decrease, const char* increase, std::function<void(int)> step, bool enabled);
 
     CMenuBoard* m_board = nullptr;
-    CMainMenu* m_menu = nullptr;
+    CMenuHost* m_menu = nullptr;
     std::u16string m_townText, m_propertyText, m_propertyDescription, m_capitalText, m_capitalDescription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool TakeName(std::u16string& name, const std::u16string& other, const std::u16string& text) const;

@@ -7,9 +7,9 @@
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
 #include "screens/CGenericDialog.h"
-#include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CSavegameInfo.h"
 
@@ -204,7 +204,7 @@ CSavegameEntryRecord::CSavegameEntryRecord() = default;
 CSavegameEntryRecord::~CSavegameEntryRecord() = default;
 
 
-CSavegameOverview::CSavegameOverview(CMainMenu* controller) : m_controller(controller) {}
+CSavegameOverview::CSavegameOverview(CMenuHost* controller) : m_controller(controller) {}
 
 CSavegameOverview::~CSavegameOverview()
 {
@@ -491,14 +491,14 @@ void CSavegameOverview::Save(bool ask, const std::u16string& typed)
     if (!NSavegameList::NameBytes(text, m_codePage, name) || !NSavegameFile::IsValidName(name)) {
         // A name that does not fit the code page or the save folder is refused, not narrowed.
         if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
     if (ask && SavegameExists(name.c_str())) {
         if (CGenericDialog* box = Ask("IDTM_SGO_UEBERSCHREIBEN")) {
             // Yes saves under the name that was asked about, whatever the box holds by then.
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this, name] { SaveNamed(name); });
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this, name] { SaveNamed(name); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }
@@ -511,7 +511,7 @@ void CSavegameOverview::SaveNamed(const std::string& name)
     m_controller->CloseMessageBox();
     if (!g_GameFlow.SaveGame(name)) {
         if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
     ShowHint("IDTM_MM_GESPEICHERT");
@@ -552,8 +552,8 @@ void CSavegameOverview::Delete(bool ask)
         return;
     if (ask) {
         if (CGenericDialog* box = Ask("IDTM_SGO_LOESCHEN")) {
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this] { Delete(false); });
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this] { Delete(false); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }
@@ -570,7 +570,7 @@ void CSavegameOverview::Delete(bool ask)
         return;
     }
     if (CGenericDialog* box = Ask("IDTM_SOG_LOESCHEN_MISSLUNGEN"))
-        CMainMenu::AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
+        m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
 }
 
 void CSavegameOverview::Load(bool ask)
@@ -582,8 +582,8 @@ void CSavegameOverview::Load(bool ask)
         if (ShownName(*m_entries[static_cast<std::size_t>(m_selected)]).empty())
             return;
         if (CGenericDialog* box = Ask("IDTM_SGO_BEENDEN_LADEN")) {
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_JA"), [this] { Load(false); });
-            CMainMenu::AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this] { Load(false); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }

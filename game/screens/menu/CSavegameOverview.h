@@ -15,7 +15,7 @@
 
 class CGameInfo;
 class CGenericDialog;
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 class CSavegameInfo;
 
@@ -83,7 +83,7 @@ public:
     static constexpr std::uint32_t HINT_MS = 1000;
     enum : int { BUTTON_LOAD = 90, BUTTON_SAVE = 81, BUTTON_DELETE = 66 };
 
-    explicit CSavegameOverview(CMainMenu* controller);
+    explicit CSavegameOverview(CMenuHost* controller);
     ~CSavegameOverview() override;
 
     void SetBoard(CMenuBoard* board) { m_board = board; }
@@ -144,7 +144,7 @@ private:
     bool LoadAllowed() const;
     bool SaveAllowed() const;
 
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CSavegameInfo* m_info = nullptr;
     std::vector<std::unique_ptr<CSavegameEntryRecord>> m_entries;

@@ -4,7 +4,7 @@
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
-#include "screens/menu/CMainMenu.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
@@ -13,7 +13,7 @@
 #include "Src/CDrawable.h"
 
 
-CScenarioList::CScenarioList(CMainMenu* controller) : m_controller(controller) {}
+CScenarioList::CScenarioList(CMenuHost* controller) : m_controller(controller) {}
 
 CScenarioList::~CScenarioList() = default;
 

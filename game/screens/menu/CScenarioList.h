@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CMainMenu;
+class CMenuHost;
 class CMenuBoard;
 class CScenarioInfo;
 
@@ -29,7 +29,7 @@ public:
     static constexpr const char* BAR = "SZA_ScrollBar";
     static constexpr int BUTTON_SETTINGS = 54;
 
-    explicit CScenarioList(CMainMenu* controller = nullptr);
+    explicit CScenarioList(CMenuHost* controller = nullptr);
     ~CScenarioList() override;
 
     void SetBoard(CMenuBoard* board) { m_board = board; }
@@ -65,7 +65,7 @@ protected:
     void OnRowActivated(std::int32_t id) override { Activate(id); }
 
 private:
-    CMainMenu* m_controller = nullptr;
+    CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CScenarioInfo* m_info = nullptr;
     std::vector<CScenarioEntryRecord> m_entries;

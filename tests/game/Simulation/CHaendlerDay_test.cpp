@@ -1,5 +1,6 @@
 #include "Missions/CEventPlayerLevelUp.h"
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CConvoyCreate.h"
@@ -112,12 +113,15 @@ TEST_F(TraderDayTest, ConvoyCostsSkipTheCrewOfAConvoyUnderRepair)
     ASSERT_EQ(p.GetConvoys().GetCount(), 1u);
     convoy.Crew = 20;
     const int32_t ship = CBattleConst::Type(2).gspt;
+    // The new convoy has a captain of its own, whose wage is due every day.
+    ASSERT_NE(convoy.Captain.Resolve(), nullptr);
+    const int32_t captain = int32_t(convoy.Captain.Resolve()->GetWage());
     const int32_t start = p.GetAccount().GetBalance();
     p.UpdateDaily(3);
-    EXPECT_EQ(p.GetAccount().GetBalance(), start - ship - 100);
+    EXPECT_EQ(p.GetAccount().GetBalance(), start - ship - 100 - captain);
     convoy.State = 3;
     p.UpdateDaily(3);
-    EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100) << "under repair: the ship costs, no wages";
+    EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100 - 2 * captain) << "under repair: the ship and captain cost, no crew wages";
 }
 
 TEST_F(TraderDayTest, HireableSailorsGrowBackAndFollowTheReputation)

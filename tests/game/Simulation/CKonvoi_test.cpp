@@ -1,6 +1,7 @@
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -10,9 +11,11 @@
 #include "Simulation/CSchiffIterator.h"
 #include "Simulation/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 #include "support/NavFixture.h"
@@ -192,6 +195,46 @@ TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
     }
     EXPECT_EQ(g_Convoys.GetFirst(), nullptr);
     EXPECT_TRUE(g_Traders.Get(player)->GetShips().IsEmpty());
+}
+
+TEST_F(Convoys, AConvoyFromAShipTakesItsCaptainAndThePlayersOnlyWhileHisRankAllows)
+{
+    const auto ship = [&](CHaendlerHandle owner) { return CreateSchiff(town, owner, 2); };
+    CHaendler& p = *g_Traders.Get(player);
+    // Rank 0 allows one convoy; the new convoy gets a captain of its own.
+    CKonvoi* first = CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle());
+    ASSERT_NE(first, nullptr);
+    const CCaptain* captain = first->Captain.Resolve();
+    ASSERT_NE(captain, nullptr);
+    EXPECT_EQ(captain->GetConvoyHandle(), first->GetHandle());
+    const CSchiffHandle refused = ship(player);
+    EXPECT_EQ(CConvoyCreate::NewKonvoiFromShip(refused, CCaptainHandle()), nullptr) << "one convoy at rank 0";
+    EXPECT_EQ(p.GetConvoys().GetCount(), 1u);
+    ASSERT_NE(refused.Resolve(), nullptr) << "the ship stays in the town";
+    // Rank 1 allows two: one more, then the limit again.
+    p.SetRankPoints(100000);
+    EXPECT_NE(CConvoyCreate::NewKonvoiFromShip(refused, CCaptainHandle()), nullptr);
+    EXPECT_EQ(CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle()), nullptr);
+    EXPECT_EQ(p.GetConvoys().GetCount(), 2u);
+
+    // A computer trader knows no limit; a captain given moves over from his convoy.
+    CKonvoi* a = CConvoyCreate::NewKonvoiFromShip(ship(trader), CCaptainHandle());
+    ASSERT_NE(a, nullptr);
+    const CCaptainHandle moved = a->Captain;
+    ASSERT_NE(moved.Resolve(), nullptr);
+    CKonvoi* b = CConvoyCreate::NewKonvoiFromShip(ship(trader), moved);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Captain, moved);
+    EXPECT_EQ(moved.Resolve()->GetConvoyHandle(), b->GetHandle());
+    EXPECT_TRUE(a->Captain.IsEmpty());
+    // A captain that is gone is no captain: the convoy gets a new one.
+    const CCaptainHandle stale = b->Captain;
+    moved.Resolve()->Destroy();
+    CKonvoi* c = CConvoyCreate::NewKonvoiFromShip(ship(trader), stale);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->Captain.Resolve(), nullptr);
+    EXPECT_FALSE(c->Captain == stale);
+    EXPECT_EQ(g_Traders.Get(trader)->GetConvoys().GetCount(), 3u);
 }
 
 TEST_F(Convoys, TheMissionHearsOfTheDestructionWhileTheConvoyStillExists)
@@ -517,6 +560,29 @@ TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTo
     EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
     EXPECT_TRUE(g_Traders.Get(player)->WasTownEntered(town));
     EXPECT_NE(FindKontor(player, town), nullptr);
+
+    // A computer trader's convoy entering the town is the town's trader event too: the mission
+    // event and the first visit, but no report for the player and no office.
+    heard.clear();
+    GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
+    GetMessageSystem().Reset();
+    t.SetFlags(TOWN_PLAGUE);
+    g_Traders.Get(trader)->SetReputationRaw(1, 50 << 16);
+    CKonvoi* theirs = CConvoyCreate::NewKonvoiAtSea(20, 200, CreateSchiff(town, trader, 2), CONVOY_AI_TRADER, 2);
+    ASSERT_NE(theirs, nullptr);
+    theirs->SetCourseTo(MapPos(20, 200));
+    ASSERT_FALSE(g_Traders.Get(trader)->WasTownEntered(town));
+    theirs->OnArrival();
+    EXPECT_EQ(theirs->Town, town);
+    EXPECT_EQ(theirs->WaitTicks, 64u);
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{0x4});
+    EXPECT_TRUE(g_Traders.Get(trader)->WasTownEntered(town));
+    EXPECT_EQ(FindKontor(trader, town), nullptr);
+    EXPECT_EQ(GetMessageSystem().GetFront(), nullptr) << "no town report for a computer trader";
+    t.OnTraderEvent(player);
+    EXPECT_NE(GetMessageSystem().GetFront(), nullptr) << "the player hears of the plague";
+    GetGameGlobals().flags &= ~std::uint32_t(CGameGlobals::MESSAGES_UNLOCKED);
+    GetMessageSystem().Reset();
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ public:
         return npc;
     }
     static CNPC* Load(CMemStream&, std::uint32_t) { return nullptr; }
+    bool IsReadyForMarriage() const override { return ready; }
+    bool ready = false;
     void Name(std::uint8_t first, std::uint8_t last)
     {
         m_firstName = first;
@@ -197,7 +199,9 @@ TEST_F(Annexation, AViceroySeatMovesToAnotherGovernorSeat)
     Character(GOVERNOR, 3, 11, 12);
     CTestNPC* wife = Character(WIFE, 3, 105);
     Character(WEDDING, 3);
+    wife->ready = true;
     g_Traders.Get(player)->SetWife(wife->GetHandle());
+    ASSERT_EQ(g_Traders.Get(player)->GetWife(), wife->GetHandle());
     CNPC* englishViceroy = Character(VICEROY, 0);
     CLetterAnnexationOrder* order = Order(*englishViceroy, 1);
     ASSERT_NE(order, nullptr);
@@ -268,18 +272,26 @@ TEST_F(Annexation, ALoneViceroySeatIsRefusedAndAPlainTownTakesNoCharacters)
     EXPECT_FALSE(Nation(2).AnnexTown(towns[1]));
 }
 
-TEST_F(Annexation, OnlyABrideBecomesTheWifeAndAWifeStays)
+TEST_F(Annexation, OnlyABrideReadyForMarriageBecomesTheWifeAndAWifeStays)
 {
     CHaendler& p = *g_Traders.Get(player);
-    p.SetWife(Character(GOVERNOR, 3)->GetHandle());
-    EXPECT_TRUE(p.GetWife().IsEmpty());
-    CNPC* bride = Character(WIFE, 3);
+    CTestNPC* governor = Character(GOVERNOR, 3);
+    governor->ready = true;
+    p.SetWife(governor->GetHandle());
+    EXPECT_TRUE(p.GetWife().IsEmpty()) << "not a bride";
+    CTestNPC* bride = Character(WIFE, 3);
+    p.SetWife(bride->GetHandle());
+    EXPECT_TRUE(p.GetWife().IsEmpty()) << "a bride still courted";
+    bride->ready = true;
     p.SetWife(bride->GetHandle());
     EXPECT_EQ(p.GetWife(), bride->GetHandle());
-    p.SetWife(Character(WIFE, 4)->GetHandle());
-    EXPECT_EQ(p.GetWife(), bride->GetHandle());
+    CTestNPC* other = Character(WIFE, 4);
+    other->ready = true;
+    p.SetWife(other->GetHandle());
+    EXPECT_EQ(p.GetWife(), bride->GetHandle()) << "the wife stays";
     bride->Destroy();
-    CNPC* second = Character(WIFE, 4);
+    CTestNPC* second = Character(WIFE, 4);
+    second->ready = true;
     p.SetWife(second->GetHandle());
     EXPECT_EQ(p.GetWife(), second->GetHandle());
 }

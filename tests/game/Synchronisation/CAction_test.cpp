@@ -54,6 +54,8 @@ struct Orders : CVoyageWorld {
         UseIslandSea();
         home = AddTown(MapPos(20, 200));
         other = AddTown(MapPos(480, 300));
+        // Rank 3: room for the four convoys these orders need.
+        g_Traders.Get(player)->SetRankPoints(250000);
         convoy = DockedConvoy(home, player);
         ASSERT_NE(convoy, nullptr);
         c = convoy->GetHandle().GetValue();

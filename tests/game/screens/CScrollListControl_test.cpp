@@ -219,3 +219,17 @@ TEST_F(ScrollList, AnActivatedHandlerMayDeleteTheList)
     h.Key(CScrollListControl::KEY_DOWN);  // the filter is gone with the list
     h.Frame();
 }
+
+// The owner may destroy the screen before the list: the entries die with it, and the list
+// neither hands out their controls nor destroys them again when it goes.
+TEST_F(ScrollList, EntriesThatDiedWithTheScreenAreNotReachedAgain)
+{
+    Fill(10);
+    ASSERT_NE(list->FindEntryControl(3, "Row_Name"), nullptr);
+    list->Destroy();
+    h.Frame();
+    EXPECT_EQ(list->FindEntryControl(3, "Row_Name"), nullptr);
+    EXPECT_EQ(list->EntryAt(CPoint(kAreaX + 5, kAreaY + 5)), nullptr);
+    EXPECT_EQ(list->FirstVisibleEntryIndex(), -1);
+    list.reset();
+}

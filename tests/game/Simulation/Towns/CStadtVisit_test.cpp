@@ -12,6 +12,7 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -247,14 +248,61 @@ TEST_F(TownVisitTest, TheReportNamesTheTownsStateInOrder)
     EXPECT_EQ(Messages(), (std::vector<std::int32_t>{54}));
 }
 
+TEST_F(TownVisitTest, ReportTellsOfThePlayersWorkshopsShortOfRawMaterialOrWorkers)
+{
+    CStadt& town = Town(1);
+    town.SetWealth(3);
+    CKontor& office = NSimFixtures::AddHousingOffice(town, Player(), 1, 2, 5);
+    CGewerbe* first = office.GetEnterprises().GetFirst();
+    ASSERT_NE(first, nullptr);
+    for (CGewerbe* node = first; node != nullptr; node = node->GetNext())
+        node->Hire(node->GetJobs());
+    town.ReportTownState();
+    EXPECT_TRUE(Messages().empty()) << "fully staffed and supplied";
+
+    const struct {
+        uint8_t shortage;
+        int32_t dismissed;
+        std::vector<std::int32_t> messages;
+    } cases[] = {{1, 0, {56}}, {0, 1, {55}}, {1, 1, {56, 55}}};
+    for (const auto& c : cases) {
+        GetMessageSystem().Reset();
+        first->Hire(first->GetJobs());
+        first->SetShortage(c.shortage);
+        first->Dismiss(c.dismissed);
+        town.ReportTownState();
+        EXPECT_EQ(Messages(), c.messages) << int(c.shortage) << " " << c.dismissed;
+    }
+    // Another trader's workshops are not the player's concern.
+    GetMessageSystem().Reset();
+    first->SetShortage(0);
+    first->Hire(first->GetJobs());
+    CKontor* theirs = g_Kontors.Get(town.GetFirstKontorHandle());
+    while (theirs == &office)
+        theirs = g_Kontors.Get(theirs->GetNextKontorInTown());
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(theirs->GetEnterprises().GetFirst(), nullptr);
+    theirs->GetEnterprises().GetFirst()->SetShortage(1);
+    theirs->GetEnterprises().GetFirst()->Dismiss(1000);
+    town.ReportTownState();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(TownVisitTest, ReportTellsOfThePlayersConvoyAndShipOnce)
 {
     CStadt& town = Town(1);
     town.SetWealth(3);
     CHaendler& p = Player();
+    // A convoy the player only sails a mission with is not his.
+    CKonvoi& linked = EmptyConvoy(100);
+    linked.Trader = p.GetHandle();
+    linked.State = 4;
+    town.GetPlaceLists().Convoys.Add(linked.GetHandle());
+    town.ReportTownState();
+    EXPECT_TRUE(Messages().empty());
     for (int i = 0; i < 2; ++i) {
         CKonvoi& k = EmptyConvoy(100);
-        k.Trader = p.GetHandle();
+        k.Owner = p.GetHandle().GetValue();
         k.State = 4;
         town.GetPlaceLists().Convoys.Add(k.GetHandle());
     }

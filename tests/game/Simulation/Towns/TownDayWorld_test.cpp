@@ -1,4 +1,3 @@
-#include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
@@ -53,19 +52,11 @@ void SupplyTowns()
 std::vector<uint8_t> SaveLoadSave()
 {
     const auto first = NSimFixtures::SaveWorldAndEvents();
-    const CHaendlerHandle player = GetPlayerHandle();
-    CAccountLedger::Get().Clear();
-    NSimFixtures::Reset();
-    CMemStream in(first.data(), uint32_t(first.size()));
-    NSimFixtures::ReadWorldAndEvents(in);
-    EXPECT_EQ(in.GetRemaining(), 0u);
-    SetPlayerHandle(player);
-    const auto second = NSimFixtures::SaveWorldAndEvents();
+    size_t left = 0;
+    const auto second = NSimFixtures::LoadAndSaveAgain(first, &left);
+    EXPECT_EQ(left, 0u);
     EXPECT_EQ(first.size(), second.size());
-    size_t at = 0;
-    while (at < first.size() && at < second.size() && first[at] == second[at])
-        ++at;
-    EXPECT_EQ(at, first.size()) << "first difference";
+    EXPECT_EQ(NSimFixtures::FirstDifference(first, second), first.size()) << "first difference";
     return second;
 }
 
