@@ -20,7 +20,10 @@
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
 
+#include "Simulation/CWelt.h"
 #include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/menu/CInGameMenu.h"
 
@@ -81,6 +84,7 @@ void CMainGame::Exit()
         m_toolTip->Destroy();
         m_toolTip = nullptr;
     }
+    NResolutionLayout::UnloadResolutionLayouts();
     CW32VantorraClient::Exit();
 }
 
@@ -94,15 +98,50 @@ void CMainGame::Enter()
     // The input-method screen of this game (every game gets its own).
     if (!m_imeScreen)
         m_imeScreen = CreateInputMethodScreen("MainGame");
-    RunGame();
+    m_refreshed = false;
+    StartGameView();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
-    // Until the in-game screen exists (it chooses sea map, town view and battle), a running game
-    // has the sea map's music.
-    GetMusicManager()->SetMode(CMusicManager::SEA_MAP);
-    GetMusicManager()->Start();
     // Escape opens the in-game menu (until the town menu exists to do it).
     CreateInGameMenu(this);
+}
+
+void CMainGame::LoadLayout()
+{
+    try {
+        NResolutionLayout::LoadResolutionLayout(m_resolution);
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("MainGame: layout: ") + e.what() + "\n").c_str());
+    }
+}
+
+void CMainGame::ReloadLayout()
+{
+    LoadLayout();
+    RunGame();
+}
+
+void CMainGame::StartGameView()
+{
+    LoadLayout();
+    // The in-game screen (sea map, town view and their interface) is not built yet: of its view
+    // switch only the sound of the view is set here, music and sound-effect mode.
+    const CStadtHandle town(g_GameInfo.townView);
+    m_viewMode = town.Resolve() != nullptr ? 2 : 1;
+    GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
+    GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
+    GetMusicManager()->Start();
+    RunGame();
+}
+
+bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime)
+{
+    if (m_refreshed && nowMs - m_lastRefreshMs <= 500 && worldTime == m_lastRefreshWorldTime)
+        return false;
+    m_refreshed = true;
+    m_lastRefreshMs = nowMs;
+    m_lastRefreshWorldTime = worldTime;
+    return true;
 }
 
 void CMainGame::Leave()
@@ -170,6 +209,8 @@ void CMainGame::EndGame()
     StopGame();
     GetMusicManager()->Stop(false);
     g_GameFlow.Reset();
+    GetQuestionPopups().Recorder().Clear();
+    m_viewMode = 0;
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->End();
 }
@@ -193,7 +234,9 @@ void CMainGame::Logic()
 
 void CMainGame::Render()
 {
-    if (m_gameActive)
+    // The town menu's refresh (interface bar, windows, the question at the head of the queue):
+    // until the town menu exists only the question is shown.
+    if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime()))
         ShowWaitingQuestion();
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
 }

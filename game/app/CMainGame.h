@@ -29,8 +29,21 @@ public:
     virtual void StopGame();
     virtual bool IsRunning();
     virtual void HaltGame() { StopGame(); }
+    // The layout screens of the main game's resolution again, then the clock runs.
+    virtual void ReloadLayout();
+    // The view of the current game: the town of the game information when it names one, else
+    // the sea map; then the clock runs.
+    virtual void StartGameView();
     // Stops the clock and resets the whole game.
     virtual void EndGame();
+    // Sets the game screen and the town menu up again (both still to come: nothing to do yet).
+    virtual void RestartScreens() {}
+
+    // Whether the interface is refreshed in this frame: more than 500 ms since the last refresh
+    // or another world time than then. A refresh remembers both.
+    bool InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime);
+    // The view the current game started with: 1 the sea map, 2 the town view (0 before).
+    int GetViewMode() const { return m_viewMode; }
 
     bool IsGameActive() const { return m_gameActive; }
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
@@ -47,6 +60,9 @@ public:
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
 
 private:
+    // The layout screens of the resolution index; a set that does not load is logged and the
+    // game goes on with the layout's defaults.
+    void LoadLayout();
     // The tool tips of the game, once per process.
     void SetUpToolTips();
 
@@ -58,6 +74,10 @@ private:
     std::uint32_t m_lastSfxUpdate = 0;
     bool m_soundActive = true;
     int m_resolution = 0;
+    int m_viewMode = 0;
+    std::uint32_t m_lastRefreshMs = 0;
+    std::uint32_t m_lastRefreshWorldTime = 0;
+    bool m_refreshed = false;
 };
 
 CMainGame& GetMainGame();

@@ -1,21 +1,29 @@
-// Keeps every popup the question popups show, for tests and the headless run: until the town
-// menu's message boxes exist, this is where a popup is observed.
+// Keeps the popups the question popups show, for tests and the headless run: until the town
+// menu's message boxes exist, this is where a popup is observed. It keeps the newest ones only
+// (a window of `WINDOW` popups) and counts all, so a long run does not grow it without end.
 #pragma once
 
 #include "app/SPopup.h"
 
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 class CPopupRecorder {
 public:
-    void Record(const SPopup& popup) { m_popups.push_back(popup); }
-    const std::vector<SPopup>& Popups() const { return m_popups; }
+    static constexpr std::size_t WINDOW = 64;
+
+    void Record(const SPopup& popup);
+    // The newest popups, oldest first (at most WINDOW).
+    const std::deque<SPopup>& Popups() const { return m_popups; }
     const SPopup* Last() const { return m_popups.empty() ? nullptr : &m_popups.back(); }
-    void Clear() { m_popups.clear(); }
+    // Every popup recorded since the last Clear.
+    std::size_t Count() const { return m_count; }
+    void Clear();
     // One line: type, header, text, values, buttons and music.
     static std::string Describe(const SPopup& popup);
 
 private:
-    std::vector<SPopup> m_popups;
+    std::deque<SPopup> m_popups;
+    std::size_t m_count = 0;
 };

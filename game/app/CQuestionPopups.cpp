@@ -1,8 +1,14 @@
 #include "app/CQuestionPopups.h"
 
 #include "app/CMusicManager.h"
+#include "app/Helpers.h"
+
+#include "Missions/CEventPopupClose.h"
+#include "Missions/CEventPopupText.h"
+#include "Missions/CMission.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
@@ -15,8 +21,11 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,7 +101,6 @@ void Welcome(SPopup& p)
     const CStadt* home = player ? player->GetHomeTown().Resolve() : nullptr;
     if (!home)
         return;
-    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
     const std::uint32_t nation = home->GetNation();
     const std::uint32_t start = g_GameInfo.startSettingA;
     const std::uint32_t gold = static_cast<std::uint32_t>(player->GetAccount().GetBalance());
@@ -102,8 +110,69 @@ void Welcome(SPopup& p)
                 "ID_QST_WELCOME_SHIP_" + TwoDigits(start),
                 Gold(gold),
                 Gold(100000)};
-    if (nation < 4 && start < 100)
-        p.voice = std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+    p.voice = CQuestionPopups::WelcomeVoice(nation, start);
+}
+
+std::string Narrow(const std::u16string& wide)
+{
+    std::string out;
+    NarrowWideString(wide.c_str(), out);
+    return out;
+}
+
+}  // namespace
+
+std::string CQuestionPopups::WelcomeVoice(std::uint32_t nation, std::uint32_t start)
+{
+    static const char* const kNationCodes[4] = {"En", "Fr", "Ho", "Sp"};
+    if (nation >= 4 || start >= 100)
+        return {};
+    return std::string("music/voice/Willkommen_") + kNationCodes[nation] + "_" + TwoDigits(start) + ".mp3";
+}
+
+void CQuestionPopups::MissionPopup(SPopup& p, const CEventPopupText& texts)
+{
+    Popup(p, Narrow(texts.header), Narrow(texts.text));
+    const std::size_t n = texts.ButtonCount();
+    if (n == 0)
+        return;
+    p.layout = n == 1 ? 4 : n == 2 ? 5 : 6;
+    p.buttons.clear();
+    for (std::size_t i = 0; i < n && i < 3; ++i)
+        p.buttons.push_back(B{Narrow(texts.Button(i)), static_cast<int>(i)});
+}
+
+std::vector<SPopup::SGoods> CQuestionPopups::MissionGoods(std::uint32_t p1, std::uint32_t p2)
+{
+    const SPopup::SGoods rows[3] = {
+        {static_cast<std::uint8_t>(p1 & 0x1F), static_cast<std::uint16_t>((p1 >> 15) & 0xFFFF)},
+        {static_cast<std::uint8_t>((p1 >> 5) & 0x1F), static_cast<std::uint16_t>(p2 & 0xFFFF)},
+        {static_cast<std::uint8_t>((p1 >> 10) & 0x1F), static_cast<std::uint16_t>(p2 >> 16)},
+    };
+    std::vector<SPopup::SGoods> shown;
+    for (const SPopup::SGoods& row : rows)
+        if (row.goods < 20 && row.amount != 0)
+            shown.push_back(row);
+    return shown;
+}
+
+namespace {
+
+// What the battle-end dialog is filled with from a convoy snapshot: its battle ships and other
+// ships, cannons and crew, then its goods as (amount, goods index) pairs sorted by amount and
+// index and handed over from the last to the first (the largest amount first).
+std::vector<std::string> BattleEndValues(const CBattleFleet& fleet)
+{
+    std::vector<std::string> values = {"battle ships " + Num(fleet.battleShips), "other ships " + Num(fleet.otherShips),
+                                       "cannons " + Num(fleet.cannons), "crew " + Num(fleet.crew)};
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> pairs;
+    for (int i = 0; i < CBattleFleet::GOODS; ++i)
+        if (fleet.goods[i] != 0)
+            pairs.emplace_back(fleet.goods[i], static_cast<std::uint8_t>(i));
+    std::sort(pairs.begin(), pairs.end());
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        values.push_back("goods " + Num(it->second) + " amount " + Num(it->first));
+    return values;
 }
 
 bool PlayerConvoy(CConvoyHandle h)
@@ -128,6 +197,7 @@ CQuestionPopups& GetQuestionPopups()
 
 void CQuestionPopups::Install(CQuestionStore& store)
 {
+    m_store = &store;
     store.SetPopupFunction([this](const SQuestion& q) { return Show(q); });
     store.SetAnswerFunction([this](const SQuestion& q, int button) { OnAnswer(q, button); });
 }
@@ -136,6 +206,8 @@ bool CQuestionPopups::Show(const SQuestion& question)
 {
     const SPopup popup = Build(question);
     m_recorder.Record(popup);
+    if (popup.answerAtOnce && m_store)
+        m_store->AnswerFirstWhenShown();
     if (question.type == 33)
         GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
     if (popup.musicGroup >= 0)
@@ -167,6 +239,8 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.kind = SPopup::TRANSFER;
         p.header.clear();
         p.buttons = {B{"close", 0}};
+        p.values = {"convoy " + Num(q.p1), "convoy " + Num(q.p2)};
+        p.answerAtOnce = !CConvoyHandle(q.p1).Resolve() || !CConvoyHandle(q.p2).Resolve();
         break;
     case 2: {
         CBattle& b = NeedBattle(q);
@@ -309,14 +383,20 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 12);
         break;
     case 21:
-    case 23:
-        // The mission's script fills header, text and buttons once missions run; until then the
-        // popup has the mission's handle and a single OK.
-        Popup(p, "", "");
-        p.values = {"mission " + Num(q.handle)};
-        if (q.type == 21)
+    case 23: {
+        // The mission's script gives header, text and buttons.
+        CMission* mission = CMissionHandle(q.handle).Resolve();
+        if (!mission)
+            throw NOrvane::CException(0, "CQuestionsStore::Open - Bad mission handle!");
+        CEventPopupText texts;
+        mission->Call(texts);
+        MissionPopup(p, texts);
+        if (q.type == 23)
+            p.goods = MissionGoods(q.p1, q.p2);
+        else
             Music(p, 8, 10);
         break;
+    }
     case 22:
         Popup(p, "ID_SEAMAP_POPUP_TREASURE_HDR", "ID_SEAMAP_POPUP_TREASURE");
         p.values = {Gold(q.handle)};
@@ -336,11 +416,16 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.values = {"artefact " + Num(q.handle)};
         Music(p, 8, 10);
         break;
-    case 27:
-        NeedBattle(q);
+    case 27: {
+        const CBattle& b = NeedBattle(q);
         p.kind = SPopup::GOODS_TRANSFER;
         p.buttons = {B{"close", 0}};
+        const CConvoyHandle convoy = b.GetConvoy(0);
+        const CStadtHandle town = b.GetTown();
+        p.values = {"convoy " + Num(convoy.GetValue()), "town " + Num(town.GetValue())};
+        p.answerAtOnce = !convoy.Resolve() || !town.Resolve();
         break;
+    }
     case 28:
         NeedBattle(q);
         Popup(p, "ID_QST_BUCCANEER_CAPTURED_HDR", "ID_QST_BUCCANEER_CAPTURED");
@@ -391,12 +476,14 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
     }
     case 31:
     case 34:
-        NeedBattle(q);
         p.kind = SPopup::BATTLE_END;
         p.buttons = {B{"close", 0}};
         if (q.type == 34)
             p.buttons.push_back(B{"IDTM_SBD_AUSWEICHEN", 0});
-        p.values = {"snapshot " + Num(q.p1)};
+        if (const CBattleFleet* fleet = NeedBattle(q).GetFleet(q.p1))
+            p.values = BattleEndValues(*fleet);
+        else
+            p.answerAtOnce = true;
         Music(p, 8, 11);
         break;
     case 32: {
@@ -456,6 +543,12 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
 
 void CQuestionPopups::OnAnswer(const SQuestion& q, int button)
 {
+    if (q.type == 21 || q.type == 23) {
+        // The mission hears which button closed its popup.
+        if (CMission* mission = CMissionHandle(q.handle).Resolve())
+            mission->Call(CEventPopupClose(q.id, button));
+        return;
+    }
     if (q.type != 35)
         return;
     if (button == 1) {

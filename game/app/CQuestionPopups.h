@@ -7,6 +7,12 @@
 #include "app/CQuestionStore.h"
 #include "app/SPopup.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CEventPopupText;
+
 class CQuestionPopups {
 public:
     // Hooks the popups into the question queue.
@@ -22,8 +28,20 @@ public:
 
     CPopupRecorder& Recorder() { return m_recorder; }
 
+    // The welcome voice of a nation (0-3) and start setting: "music/voice/Willkommen_<En, Fr, Ho
+    // or Sp>_<two digits>.mp3"; empty outside.
+    static std::string WelcomeVoice(std::uint32_t nation, std::uint32_t start);
+    // A mission popup from the texts its script gave: no button text gives "IDTM_OK", one gives
+    // that button, two a two-button popup, three or more a three-button popup of the first three.
+    static void MissionPopup(SPopup& popup, const CEventPopupText& texts);
+    // The goods rows of a mission popup with goods (type 23): goods p1 bits 0-4 with the amount
+    // (p1 >> 15) & 0xFFFF, bits 5-9 with p2 & 0xFFFF, bits 10-14 with p2 >> 16; a row shows when
+    // its goods index is below 20 and its amount is not 0.
+    static std::vector<SPopup::SGoods> MissionGoods(std::uint32_t p1, std::uint32_t p2);
+
 private:
     CPopupRecorder m_recorder;
+    CQuestionStore* m_store = nullptr;
 };
 
 CQuestionPopups& GetQuestionPopups();

@@ -123,8 +123,11 @@ void CQuestionStore::Open()
     if (m_entries.empty() || m_popupOpen)
         return;
     StopForQuestion();
+    m_answerFirstWhenShown = false;
     if (m_showPopup && m_showPopup(m_entries.front()))
         m_popupOpen = true;
+    if (std::exchange(m_answerFirstWhenShown, false) && m_popupOpen)
+        Answer(0);
 }
 
 void CQuestionStore::OnJa()

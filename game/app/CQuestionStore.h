@@ -50,6 +50,9 @@ public:
     std::uint32_t GetNextId() const { return m_nextId; }
 
     void SetPopupFunction(PopupFn fn) { m_showPopup = std::move(fn); }
+    // Asked by the popup function while it shows the head: the head gets its first answer once it
+    // counts as shown (its window could not be opened).
+    void AnswerFirstWhenShown() { m_answerFirstWhenShown = true; }
     // The work of an answer besides the battle choice (button 0 first, 1 second, 2 third); runs
     // before the question is closed.
     using AnswerFn = std::function<void(const SQuestion&, int button)>;
@@ -76,6 +79,7 @@ private:
     bool m_openDeferred = false;
     // Whether the questions stopped a running clock: only then does an emptied queue start it.
     bool m_stoppedClock = false;
+    bool m_answerFirstWhenShown = false;
     PopupFn m_showPopup;
     AnswerFn m_onAnswer;
 };

@@ -18,6 +18,11 @@ struct SPopup {
         GOODS_TRANSFER = 6, // goods transfer between convoy and town
         NONE = 7,           // nothing is shown (the question only counts as open)
     };
+    struct SGoods {
+        std::uint8_t goods = 0;
+        std::uint16_t amount = 0;
+        bool operator==(const SGoods&) const = default;
+    };
     struct SButton {
         std::string text;
         int answer = 0;  // 0 first (OnJa), 1 second (OnNein), 2 third (OnThird)
@@ -37,4 +42,9 @@ struct SPopup {
     int musicKey = -1;
     // Played after the popup opens (the welcome voice).
     std::string voice;
+    // The window could not be opened (a convoy, town or snapshot is gone): the question gets its
+    // first answer as soon as it is shown.
+    bool answerAtOnce = false;
+    // The goods panel of a mission popup with goods.
+    std::vector<SGoods> goods;
 };

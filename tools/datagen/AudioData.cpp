@@ -8,6 +8,7 @@
 
 #include "app/CMusicManager.h"
 #include "app/CPluginStreams.h"
+#include "app/CQuestionPopups.h"
 #include "app/CSfxManager.h"
 
 #include "Support/CArchiveManager.h"
@@ -78,6 +79,13 @@ void Check(const SContext& context, const std::map<std::string, int>& lengths)
                                              ", which is not made");
             }
         }
+        // The welcome popup's voice for every nation and start the new game offers.
+        for (std::uint32_t nation = 0; nation < 4; ++nation)
+            for (std::uint32_t start = 0; start < 4; ++start) {
+                const std::string voice = CQuestionPopups::WelcomeVoice(nation, start);
+                if (!arc_Exists(container, voice.c_str()))
+                    throw std::runtime_error("the welcome voice " + voice + " is not made");
+            }
         if (!arc_Exists(container, CSfxManager::STORM_FILE))
             throw std::runtime_error(std::string("the storm loop ") + CSfxManager::STORM_FILE + " is not made");
         CPluginStreams streams(nullptr);

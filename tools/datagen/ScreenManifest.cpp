@@ -2,6 +2,7 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
+#include "Drawables/CListBox.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
@@ -103,6 +104,9 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
     made->Enable(d.enabled);
     if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made))
         LaySliderOut(*slider, d.width, d.height);
+    // A list box starts empty with its sizes still to be computed, as every loaded one does.
+    if (auto* list = dynamic_cast<NVelLib::CListBox*>(made))
+        list->ResetLayout();
     if (!d.picture.empty())
         if (auto* image = dynamic_cast<NVelLib::CStaticImg*>(made))
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));

@@ -48,7 +48,7 @@ public:
     std::uint16_t GetTicks() const { return m_ticks; }
     std::uint8_t GetResult() const { return m_result; }
     std::uint8_t GetCounter(int row, int column) const { return m_counters[row][column]; }
-    const CBattleFleet* GetFleet(std::uint32_t index) const;
+    const CBattleFleet* GetFleet(std::uint32_t index) const override;
     bool IsShown() const { return m_shown != 0; }
 
 private:

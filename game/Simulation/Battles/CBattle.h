@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CBattleFleet;
 class CSeaBattle;
 
 class CBattle : public CBaseElement {
@@ -36,6 +37,12 @@ public:
     virtual CConvoyHandle GetConvoy(std::int32_t side) const = 0;
     virtual CStadtHandle GetTown() const { return CStadtHandle(); }
     virtual CSeaBattle* GetSeaBattle() const { return nullptr; }
+    // A convoy snapshot of the battle by the index its report question names, or null.
+    virtual const CBattleFleet* GetFleet(std::uint32_t index) const
+    {
+        (void)index;
+        return nullptr;
+    }
     virtual bool IsStarting() const = 0;
     virtual bool AllowsSave() const = 0;
 };

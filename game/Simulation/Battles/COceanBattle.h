@@ -48,7 +48,7 @@ public:
     std::int32_t GetState() const { return m_state; }
     std::uint8_t GetWinner() const { return m_winner; }
     CConvoyHandle GetPrize() const { return m_prize; }
-    const CBattleFleet* GetFleet(std::uint32_t index) const { return index < 3 ? &m_fleets[index] : nullptr; }
+    const CBattleFleet* GetFleet(std::uint32_t index) const override { return index < 3 ? &m_fleets[index] : nullptr; }
     const CBattleShipEntry& GetEntry(int i) const { return m_entries[i]; }
     std::uint8_t GetEntryCount() const { return m_entryCount; }
 

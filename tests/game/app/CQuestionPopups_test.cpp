@@ -4,6 +4,10 @@
 #include "app/CPluginStreams.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CBattleFleet.h"
+#include "Missions/CEventPopupClose.h"
+#include "Missions/CEventPopupText.h"
+#include "Missions/CMission.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
@@ -21,6 +25,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,8 +45,35 @@ public:
     CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
+    // Snapshot 1 when filled.
+    const CBattleFleet* GetFleet(std::uint32_t index) const override { return index == 1 && fleet.battleShips ? &fleet : nullptr; }
     std::vector<std::int32_t> answers;
+    CBattleFleet fleet;
 };
+
+// A mission whose script gives the popup texts it holds and keeps the popup answers it hears.
+class CPopupMission : public CMission {
+public:
+    CMissionHandle GetHandle() const override { return CMissionHandle((5u << 16) | 3u); }
+    const std::string& GetScriptName() const override { return name; }
+    void Call(const CMissionEvent& event) override
+    {
+        if (event.GetBit() == CEventPopupText::BIT) {
+            auto& texts = const_cast<CEventPopupText&>(static_cast<const CEventPopupText&>(event));
+            texts.header = u"Letter";
+            texts.text = u"Bring the goods.";
+            texts.buttons = buttons;
+        } else if (event.GetBit() == CEventPopupClose::BIT) {
+            const auto& close = static_cast<const CEventPopupClose&>(event);
+            closed.emplace_back(close.GetQuestion(), close.GetButton());
+        }
+    }
+    std::string name = "popup";
+    std::vector<std::u16string> buttons;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> closed;
+};
+
+CPopupMission* g_mission = nullptr;
 
 class QuestionPopups : public ::testing::Test {
 protected:
@@ -75,7 +108,7 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
     const std::string ok = " buttons IDTM_OK->0";
     const std::map<int, std::string> expected = {
         {0, "type 0 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 IDTM_SBD_KAEMPFEN->1 music 8,11"},
-        {1, "type 1 kind 2 header '' text '' buttons close->0 music -1,-1"},
+        {1, "type 1 kind 2 header '' text '' [convoy 33] [convoy 2] buttons close->0 music -1,-1 answered at once"},
         {2, "type 2 kind 1 header '' text '' buttons IDTM_SBD_ABBRECHEN->1 IDTM_SBD_ANGRIFF_LANDSEITE->0 music 8,11"},
         {3, "type 3 kind 0 header 'ID_QST_TOWNBATTLE_PLAYER_LOST_HDR' text 'ID_QST_TOWNBATTLE_PLAYER_LOST'" + ok + " music 4,6"},
         {4, "type 4 kind 0 header 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR' text 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_DECIDE' buttons ID_BTN_RAID->0 ID_BTN_ANNEX->1 music 4,5"},
@@ -95,20 +128,21 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
         {18, "throws CQuestionStore::Open - Battle island not found!"},
         {19, "type 19 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_REPAIR'" + ok + " music 8,12"},
         {20, "type 20 kind 0 header 'ID_QST_SHIP_SENDTO_HDR' text 'ID_QST_SHIP_SENDTO'" + ok + " music 8,12"},
-        {21, "type 21 kind 0 header '' text '' [mission " + std::to_string(handle) + "]" + ok + " music 8,10"},
+        {21, "throws CQuestionsStore::Open - Bad mission handle!"},
         {22, "type 22 kind 0 header 'ID_SEAMAP_POPUP_TREASURE_HDR' text 'ID_SEAMAP_POPUP_TREASURE' [gold " + std::to_string(handle) + "]" + ok + " music 8,10"},
-        {23, "type 23 kind 0 header '' text '' [mission " + std::to_string(handle) + "]" + ok + " music -1,-1"},
+        {23, "throws CQuestionsStore::Open - Bad mission handle!"},
         {24, "type 24 kind 0 header 'ID_SEAMAP_POPUP_TMAP_HDR' text 'ID_SEAMAP_POPUP_TMAP_01'" + ok + " music 8,10"},
         {25, "type 25 kind 7 header '' text '' buttons music -1,-1"},
         {26, "type 26 kind 5 header '' text '' [artefact " + std::to_string(handle) + "] buttons close->0 music 8,10"},
-        {27, "type 27 kind 6 header '' text '' buttons close->0 music -1,-1"},
+        {27, "type 27 kind 6 header '' text '' [convoy " + std::to_string(CConvoyHandle().GetValue()) + "] [town " +
+                 std::to_string(CStadtHandle().GetValue()) + "] buttons close->0 music -1,-1 answered at once"},
         {28, "type 28 kind 0 header 'ID_QST_BUCCANEER_CAPTURED_HDR' text 'ID_QST_BUCCANEER_CAPTURED' [buccaneer 33] [ID_QST_BUCC_CAP_NATION_ 2]" + ok + " music 4,5"},
         {29, "type 29 kind 0 header 'ID_QST_SEABATTLE_WON_HDR' text 'ID_QST_SEABATTLE_WON_CAPTURE_TRA_03' [33]" + ok + " music 8,10"},
         {30, "type 30 kind 0 header 'ID_QST_SEABATTLE_WONTREASURE_HDR' text 'ID_QST_SEABATTLE_WONTREASURE_BOUNTY+ID_QST_SEABATTLE_WON_CAPTURE_TRA_01' [gold 2] [33]" + ok + " music 4,5"},
-        {31, "type 31 kind 4 header '' text '' [snapshot 33] buttons close->0 music 8,11"},
+        {31, "type 31 kind 4 header '' text '' buttons close->0 music 8,11 answered at once"},
         {32, "type 32 kind 0 header 'ID_SEAMAP_POPUP_BONUSSHIP_HDR' text 'ID_SEAMAP_POPUP_BONUSSHIP_TEXT+ID_SEAMAP_POPUP_BONUSSHIP_ADD_00'" + ok + " music 8,10"},
         {33, "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT'" + ok + " music 8,12"},
-        {34, "type 34 kind 4 header '' text '' [snapshot 33] buttons close->0 IDTM_SBD_AUSWEICHEN->0 music 8,11"},
+        {34, "type 34 kind 4 header '' text '' buttons close->0 IDTM_SBD_AUSWEICHEN->0 music 8,11 answered at once"},
         {35, "type 35 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_STOP_REPAIR' buttons IDTM_JA->0 IDTM_NEIN->1 music -1,-1"},
         {36, "type 36 kind 0 header 'ID_QST_SWORDBATTLE_START_HDR' text 'ID_QST_SWORDBATTLE_START'" + ok + " music -1,-1"},
         {37, "type 37 kind 0 header 'ID_QST_SWORDBATTLE_WON_HDR' text 'ID_QST_SWORDBATTLE_WON'" + ok + " music -1,-1"},
@@ -273,6 +307,104 @@ TEST_F(QuestionPopups, TheRunningGameShowsTheWaitingQuestionAndDropsOneThatCanno
     CMainGame::ShowWaitingQuestion();
     EXPECT_EQ(popups.Recorder().Popups().size(), 1u);
     GetQuestionStore().Clear();
+}
+
+TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
+{
+    CPopupMission mission;
+    g_mission = &mission;
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
+        return g_mission && v == g_mission->GetHandle().GetValue() ? g_mission : nullptr;
+    });
+    const std::uint32_t h = mission.GetHandle().GetValue();
+    const struct {
+        const char* label;
+        std::vector<std::u16string> buttons;
+        std::string want;
+    } cases[] = {
+        {"no button text", {}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons IDTM_OK->0 music 8,10"},
+        {"one", {u"Aye"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 music 8,10"},
+        {"two", {u"Aye", u"No"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 No->1 music 8,10"},
+        {"four", {u"A", u"B", u"C", u"D"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons A->0 B->1 C->2 music 8,10"},
+    };
+    const int layouts[] = {4, 4, 5, 6};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        mission.buttons = cases[i].buttons;
+        const SPopup p = popups.Build({21, 0, h, 0, 0});
+        EXPECT_EQ(CPopupRecorder::Describe(p), cases[i].want) << cases[i].label;
+        EXPECT_EQ(p.layout, layouts[i]) << cases[i].label;
+    }
+    // Goods rows: index 19 shows, 20 does not, nor an amount of 0.
+    // Row 1: goods 19 with (p1 >> 15) = 7; row 2: goods 20 (hidden) with 5; row 3: goods 2 with 0 (hidden).
+    const std::uint32_t p1 = 19u | (20u << 5) | (2u << 10) | (7u << 15);
+    EXPECT_EQ(CQuestionPopups::MissionGoods(p1, 5u), (std::vector<SPopup::SGoods>{{19, 7}}));
+    // Row 2 goods 0 with 5 and row 3 goods 2 with 9 shown; row 1 has amount 0.
+    EXPECT_EQ(CQuestionPopups::MissionGoods(0u | (0u << 5) | (2u << 10), 5u | (9u << 16)),
+              (std::vector<SPopup::SGoods>{{0, 5}, {2, 9}}));
+    mission.buttons = {u"Aye", u"No"};
+    EXPECT_EQ(CPopupRecorder::Describe(popups.Build({23, 0, h, p1, 5})),
+              "type 23 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 No->1 music -1,-1 goods 19x7");
+    // The second button tells the mission the question's id and button 1.
+    CQuestionStore& store = GetQuestionStore();
+    store.Add(21, h, 0, 0);
+    store.Open();
+    const std::uint32_t id = store.Head()->id;
+    store.OnNein();
+    EXPECT_EQ(mission.closed, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{id, 1}}));
+    EXPECT_EQ(store.Count(), 0u);
+    // A handle that names no mission.
+    EXPECT_THROW(popups.Build({21, 0, h + 1, 0, 0}), NOrvane::CException);
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
+    g_mission = nullptr;
+}
+
+TEST_F(QuestionPopups, TheBattleEndDialogShowsTheSnapshotAndAMissingOneAnswersAtOnce)
+{
+    battle->fleet.battleShips = 2;
+    battle->fleet.otherShips = 1;
+    battle->fleet.cannons = 24;
+    battle->fleet.crew = 310;
+    battle->fleet.goods[3] = 30;
+    battle->fleet.goods[7] = 5;
+    battle->fleet.goods[1] = 30;
+    battle->fleet.goods[12] = 300;
+    // Sorted by amount, then goods index, and handed over from the last: the largest first.
+    EXPECT_EQ(popups.Build({34, 0, handle, 1, 0}).values,
+              (std::vector<std::string>{"battle ships 2", "other ships 1", "cannons 24", "crew 310",
+                                        "goods 12 amount 300", "goods 3 amount 30", "goods 1 amount 30",
+                                        "goods 7 amount 5"}));
+    // Snapshot 2 does not exist: the battle gets choice 0 as soon as the question shows.
+    CQuestionStore& store = GetQuestionStore();
+    store.Add(31, handle, 2, 0);
+    store.Open();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(store.Count(), 0u);
+    // Snapshot 1 does: the dialog waits for the player.
+    store.Add(31, handle, 1, 0);
+    store.Open();
+    EXPECT_EQ(store.Count(), 1u);
+    EXPECT_TRUE(store.IsPopupOpen());
+    store.OnJa();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0, 0}));
+}
+
+TEST(PopupRecorder, KeepsTheNewestWindowAndCountsAll)
+{
+    CPopupRecorder recorder;
+    for (std::size_t i = 0; i <= CPopupRecorder::WINDOW; ++i) {
+        SPopup p;
+        p.type = static_cast<std::uint8_t>(i % 40);
+        p.musicKey = static_cast<int>(i);
+        recorder.Record(p);
+    }
+    EXPECT_EQ(recorder.Count(), CPopupRecorder::WINDOW + 1);
+    ASSERT_EQ(recorder.Popups().size(), CPopupRecorder::WINDOW);
+    // The first one fell out; the newest is last.
+    EXPECT_EQ(recorder.Popups().front().musicKey, 1);
+    EXPECT_EQ(recorder.Last()->musicKey, static_cast<int>(CPopupRecorder::WINDOW));
+    recorder.Clear();
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(recorder.Last(), nullptr);
 }
 
 }  // namespace
