@@ -3,6 +3,8 @@
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CAnimation.h"
+#include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 #include "support/TempFolder.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,24 @@ TEST(ScreensData, TheTextsAndFontsAManifestNamesMustBeInTheData)
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "scripts" / "Note_800x600.screen"));
     std::filesystem::remove(output.Path() / "fonts" / "sans16.fnt");
     EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+}
+
+// An animation must be in the data as a file the library's animation reader takes.
+TEST(ScreensData, TheAnimationsAManifestNamesMustBeInTheDataAsTheLibraryReadsThem)
+{
+    NTestSupport::CTempFolder source{"screens_src"};
+    NTestSupport::CTempFolder output{"screens_out"};
+    source.Write("screens/Ok.txt", "CScreen Ok 0 0 800 600\n  CButton Ok_Go 0 0 120 30 anim=anims/up.ani hover=anims/lit.ani\n");
+    std::vector<NVelData::SAnimationPart> frame(9);
+    frame[4] = {"face", 0, 0, 120, 30, NVelLib::CAnimation::FlagStretchH, NVelLib::CAnimation::FlagStretchV};
+    const std::string good = NVelData::AnimationBytes(120, 30, {frame}, {{1000, 0}}, true);
+    output.Write("anims/up.ani", good);
+    EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+    output.Write("anims/lit.ani", good.substr(0, good.size() / 2));
+    EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+    output.Write("anims/lit.ani", good);
+    NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()});
+    EXPECT_TRUE(std::filesystem::exists(output.Path() / "scripts" / "Ok_800x600.screen"));
 }
 
 TEST(FontsData, EveryLineBecomesATrueTypeFontAndBadLinesStopTheGenerator)

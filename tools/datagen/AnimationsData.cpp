@@ -1,13 +1,16 @@
 // Demo data entry for animation files: every section of data/animations.ini becomes one still
-// animation of one frame, a page part of data/pages.ini stretched over its whole size. The
-// library's animation reader must take each file, and each part must stand on a page.
+// animation of one frame, a page part of data/pages.ini stretched over its whole size, or, for
+// a part with a border, its nine slices laid out with the corners kept. The library's animation
+// reader must take each file, and each part must stand on a page.
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
+#include "datagen/PagePart.h"
 #include "datagen/VelDataWriters.h"
 
 #include "Support/CAnimation.h"
 
-#include <set>
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,23 +23,32 @@ namespace {
     throw std::runtime_error("animations.ini [" + where + "]: " + why);
 }
 
-std::set<std::string> PageParts(const SContext& context)
+// The frame of a part: the centre stretched, or the nine slices of a part with a border.
+std::vector<NVelData::SAnimationPart> Frame(const SPagePart& part, int width, int height)
 {
-    std::set<std::string> parts;
-    for (const SIniSection& page : ParseIniSource(ReadText(context.source / "pages.ini"), "pages.ini"))
-        for (const auto& [key, value] : page.keys)
-            if (key == "part") {
-                std::string name;
-                std::istringstream(value) >> name;
-                parts.insert(name);
-            }
-    return parts;
+    using NVelLib::CAnimation;
+    std::vector<NVelData::SAnimationPart> frame(CAnimation::PartsPerFrame);
+    if (part.border <= 0) {
+        // The centre is the fifth of a frame's nine parts.
+        frame[4] = {part.rect.name, 0, 0, width, height, CAnimation::FlagStretchH, CAnimation::FlagStretchV};
+        return frame;
+    }
+    const int b = part.border;
+    const int xs[3] = {0, b, width - b}, ws[3] = {b, width - 2 * b, b};
+    const int ys[3] = {0, b, height - b}, hs[3] = {b, height - 2 * b, b};
+    for (int k = 0; k < 9; ++k) {
+        const int column = k % 3, row = k / 3;
+        frame[static_cast<std::size_t>(k)] = {part.rect.name + "#" + std::to_string(k), xs[column], ys[row], ws[column],
+                                              hs[row], column == 1 ? CAnimation::FlagStretchH : 0u,
+                                              row == 1 ? CAnimation::FlagStretchV : 0u};
+    }
+    return frame;
 }
 
 void WriteAnimations(const SContext& context)
 {
     const auto sections = ParseIniSource(ReadText(context.source / "animations.ini"), "animations.ini");
-    const std::set<std::string> parts = PageParts(context);
+    const std::map<std::string, SPagePart> parts = ReadPageParts(context);
     for (const SIniSection& anim : sections) {
         const std::string* size = anim.Find("size");
         const std::string* part = anim.Find("part");
@@ -47,18 +59,13 @@ void WriteAnimations(const SContext& context)
         std::istringstream(*size) >> width >> height;
         if (width < 1 || height < 1 || width > 2048 || height > 2048)
             Fail(anim.name, "size '" + *size + "' is no animation size");
-        if (!parts.count(*part))
+        const auto found = parts.find(*part);
+        if (found == parts.end())
             Fail(anim.name, "part '" + *part + "' stands on no page");
-        NVelData::SAnimationPart centre;
-        centre.name = *part;
-        centre.width = width;
-        centre.height = height;
-        centre.flagsH = NVelLib::CAnimation::FlagStretchH;
-        centre.flagsV = NVelLib::CAnimation::FlagStretchV;
-        // The centre is the fifth of a frame's nine parts.
-        std::vector<NVelData::SAnimationPart> frame(5);
-        frame[4] = centre;
-        const std::string bytes = NVelData::AnimationBytes(width, height, {frame}, {{1000, 0}}, true);
+        if (2 * found->second.border >= std::min(width, height))
+            Fail(anim.name, "size '" + *size + "' leaves no middle between the borders of '" + *part + "'");
+        const std::vector<std::vector<NVelData::SAnimationPart>> frames{Frame(found->second, width, height)};
+        const std::string bytes = NVelData::AnimationBytes(width, height, frames, {{1000, 0}}, true);
         NVelLib::CAnimation check("check", nullptr);
         if (!check.LoadBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
             Fail(anim.name, "the library does not read the animation");

@@ -79,6 +79,38 @@ bool RecordTexts(NVelLib::CDrawable* made, const SScreenDrawable& d)
     return true;
 }
 
+// Sets the record's animations of a static, a button or a slider; false for a class that holds
+// none of those the manifest names.
+bool RecordAnimations(NVelLib::CDrawable* made, const SScreenDrawable& d)
+{
+    using NVelLib::CButton;
+    if (auto* button = dynamic_cast<CButton*>(made)) {
+        if (!d.knob.empty())
+            return false;
+        const std::pair<int, const std::string*> states[] = {
+            {CButton::ST_NORMAL, &d.anim}, {CButton::ST_PRESSED, &d.pressed}, {CButton::ST_HOVER, &d.hover},
+            {CButton::ST_DISABLED, &d.disabled}};
+        for (const auto& [state, name] : states)
+            button->AnimationRecord(state, name->empty() ? d.anim : *name);
+        return true;
+    }
+    if (!d.pressed.empty() || !d.hover.empty() || !d.disabled.empty())
+        return false;
+    if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made)) {
+        if (!d.anim.empty() && slider->Background())
+            slider->Background()->AnimationRecord(d.anim);
+        if (!d.knob.empty() && slider->DragButton())
+            for (int state : {CButton::ST_DISABLED, CButton::ST_NORMAL, CButton::ST_PRESSED, CButton::ST_HOVER})
+                slider->DragButton()->AnimationRecord(state, d.knob);
+        return true;
+    }
+    auto* still = dynamic_cast<NVelLib::CStatic*>(made);
+    if (!still || !d.knob.empty())
+        return false;
+    still->AnimationRecord(d.anim);
+    return true;
+}
+
 // A slider runs along its longer side: the background covers it, the knob is a square at the
 // start, and the buttons stay hidden.
 void LaySliderOut(NVelLib::CSlider& slider, int width, int height)
@@ -114,6 +146,9 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
         made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
     if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
+    const bool animated = !d.anim.empty() || !d.pressed.empty() || !d.hover.empty() || !d.disabled.empty() || !d.knob.empty();
+    if (animated && !RecordAnimations(made, d))
+        Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no such animation");
     for (const SScreenDrawable& child : d.children)
         Build(child, made, source);
     held.release();
@@ -134,6 +169,18 @@ std::vector<std::string> Collect(const SScreenDrawable& root, std::string SScree
             stack.push_back(&*it);
     }
     return out;
+}
+
+// The field an animation word "<key>=<file>" sets, or null for another word.
+std::string* AnimationWord(SScreenDrawable& d, const std::string& word)
+{
+    const std::pair<const char*, std::string SScreenDrawable::*> keys[] = {
+        {"anim=", &SScreenDrawable::anim}, {"pressed=", &SScreenDrawable::pressed}, {"hover=", &SScreenDrawable::hover},
+        {"disabled=", &SScreenDrawable::disabled}, {"knob=", &SScreenDrawable::knob}};
+    for (const auto& [key, field] : keys)
+        if (word.rfind(key, 0) == 0)
+            return &(d.*field);
+    return nullptr;
 }
 
 }  // namespace
@@ -188,6 +235,10 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 d.tip = word.substr(4);
                 if (d.tip.empty() || d.tip.size() > 255)
                     Fail(source, number, "a tool tip is named by its text id of 1 to 255 characters");
+            } else if (std::string* anim = AnimationWord(d, word)) {
+                *anim = word.substr(word.find('=') + 1);
+                if (anim->empty() || anim->size() > 255)
+                    Fail(source, number, "an animation is named by 1 to 255 characters");
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)
@@ -236,6 +287,17 @@ std::vector<std::string> ScreenTexts(const SScreenDrawable& root)
 std::vector<std::string> ScreenFonts(const SScreenDrawable& root)
 {
     return Collect(root, &SScreenDrawable::font);
+}
+
+std::vector<std::string> ScreenAnimations(const SScreenDrawable& root)
+{
+    std::vector<std::string> out;
+    for (auto field : {&SScreenDrawable::anim, &SScreenDrawable::pressed, &SScreenDrawable::hover, &SScreenDrawable::disabled,
+                       &SScreenDrawable::knob})
+        for (std::string& name : Collect(root, field))
+            if (std::find(out.begin(), out.end(), name) == out.end())
+                out.push_back(std::move(name));
+    return out;
 }
 
 std::string SavedScreenBytes(NVelLib::CDrawable* tree)

@@ -10,7 +10,9 @@
 // "hidden", "disabled", for a CStaticImg "picture=<texture file>" (shown from its top left at
 // the drawable's size), and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
 // the game's buttons) "text=<text id>" (a key of the string tables, shown in every state of a
-// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). A CSlider runs
+// button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). "anim=<animation
+// file>" is the picture of a CStatic, of a button in every state that names none of its own
+// ("pressed=", "hover=", "disabled=") and of a CSlider's track ("knob=" its knob). A CSlider runs
 // along its longer side with its knob a square at the start. Two more spaces of indent than the
 // line above make a child of it; the first line is the root, and only a container class may have
 // children.
@@ -39,6 +41,11 @@ struct SScreenDrawable {
     std::string text;  // a text id (key of a string table)
     std::string font;  // a font file
     std::string tip;   // the tool tip's text id
+    std::string anim;  // the animation of a static, a slider's track, a button's states
+    std::string pressed;
+    std::string hover;
+    std::string disabled;
+    std::string knob;  // a slider's knob
     int line = 0;      // where the manifest names it
     std::vector<SScreenDrawable> children;
 };
@@ -47,8 +54,8 @@ struct SScreenDrawable {
 SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& source);
 
 // The screen file's bytes: the tree built from the drawables the factory knows and saved with
-// the factory. Throws std::runtime_error for a class the factory does not know and for a text
-// or font on a class that holds none.
+// the factory. Throws std::runtime_error for a class the factory does not know and for a text,
+// font or animation on a class that holds none.
 std::string ScreenFileBytes(const SScreenDrawable& root);
 
 // The pictures, text ids (texts and tool tips) and fonts the screen's drawables name, each once, in the order they
@@ -56,6 +63,7 @@ std::string ScreenFileBytes(const SScreenDrawable& root);
 std::vector<std::string> ScreenPictures(const SScreenDrawable& root);
 std::vector<std::string> ScreenTexts(const SScreenDrawable& root);
 std::vector<std::string> ScreenFonts(const SScreenDrawable& root);
+std::vector<std::string> ScreenAnimations(const SScreenDrawable& root);
 
 // A drawable tree as the factory saves it (its root's class as the factory record's class).
 std::string SavedScreenBytes(NVelLib::CDrawable* tree);

@@ -1,8 +1,9 @@
 // Demo data entry for screens: every manifest data/screens/<name>.txt becomes
 // "scripts\<name>_800x600.screen", and one named <file>.screen.txt keeps the file name
 // "scripts\<file>.screen" as it stands; the game's own drawable types may stand in them, and the
-// pictures and fonts a manifest names must be in the data already (the entries that make them
-// run before), its text ids in the tables of data/strings.ini. Each
+// pictures, fonts and animations a manifest names must be in the data already (the entries that
+// make them run before; an animation as the library reads it), its text ids in the tables of
+// data/strings.ini. Each
 // written file is loaded back through the drawable factory and saved again; the entry fails
 // unless that gives the same bytes.
 #include "datagen/DemoData.h"
@@ -13,6 +14,7 @@
 
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CAnimation.h"
 #include "Support/CArchiveManager.h"
 
 #include <algorithm>
@@ -66,6 +68,13 @@ void WriteScreens(const SContext& context)
         for (const std::string& font : NVelData::ScreenFonts(root))
             if (!std::filesystem::exists(context.output / DiscName(font)))
                 throw std::runtime_error(source + ": the font " + font + " is not in the data");
+        for (const std::string& anim : NVelData::ScreenAnimations(root)) {
+            const auto file = context.output / DiscName(anim);
+            const std::string bytes = std::filesystem::exists(file) ? ReadText(file) : std::string();
+            NVelLib::CAnimation check("check", nullptr);
+            if (!check.LoadBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+                throw std::runtime_error(source + ": the animation " + anim + " is not in the data");
+        }
         for (const std::string& text : NVelData::ScreenTexts(root))
             if (!textIds.count(text))
                 throw std::runtime_error(source + ": the text id " + text + " is in no table of strings.ini");

@@ -1,6 +1,6 @@
 // Shows a generic dialog of the demo data in the game's window: the style-0 dialog screen and the
-// button bar as the data has them, with their fonts, given a caption, a body text and two button
-// labels, on a plain backdrop.
+// button bar as the data has them, with their fonts and pictures (the parchment, the buttons),
+// given a caption, a body text and two button labels, on a plain backdrop.
 // The window test runs it under Xvfb and checks its screenshot.
 //   dialogshow <data folder> [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--frames N]
 // It logs the screen rectangle of each part it shows ("dialogshow: part <name> x y w h").
@@ -14,6 +14,7 @@
 #include "Src/VelLibGlobals.h"
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
+#include "Support/CPartMapper.h"
 #include "demowindow/CDemoWindow.h"
 #include "screens/CGenericDialog.h"
 
@@ -28,7 +29,6 @@ using namespace NVelLib;
 namespace {
 
 constexpr std::uint32_t kBackdrop = 0xFF1E3C5Au;
-constexpr std::uint32_t kParchment = 0xFFE8DCBEu;
 CTextBoxEx* Fill(const char* name, CObject* parent, int x, int y, int w, int h, std::uint32_t colour)
 {
     auto* box = static_cast<CTextBoxEx*>(CTextBoxEx::CreateDrawableRaw(name, parent));
@@ -73,8 +73,9 @@ int main(int argc, char** argv)
     }
     std::ostringstream report;
     CDemoWindow::StartLibrary(report);
-    if (!g_pArchiveMgr->AddArchive(gamedata.c_str())) {
-        std::cerr << "dialogshow: no data folder " << gamedata << "\n";
+    // The dialog's pictures are parts of the data's texture pages, found through its part map.
+    if (!g_pArchiveMgr->AddArchive(gamedata.c_str()) || !g_pPartMapper || !g_pPartMapper->LoadMap("")) {
+        std::cerr << "dialogshow: no data folder with a part map at " << gamedata << "\n";
         return 2;
     }
     NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
@@ -101,9 +102,6 @@ int main(int argc, char** argv)
             exitCode = 1;
         } else {
             auto* caption = dynamic_cast<CTextBox*>(dialog->FindNamedChild("AGD_Caption"));
-            // The panel behind the dialog, in its place and size.
-            CDrawable* panel = Fill("Panel", backdrop, 0, 0, 420, 301, kParchment);
-            panel->Create();
             dialog->SetCaption(u"A letter from the governor");
             dialog->SetText(u"The governor of Havana asks you to bring forty barrels of grain to the town "
                             u"before the winter storms close the harbour.");
@@ -112,10 +110,6 @@ int main(int argc, char** argv)
             root->Show(true);
             root->SetPos(190, 150);
             root->ToFront();
-            int w = 0, h = 0;
-            root->Size(w, h);
-            panel->SetPos(190, 150);
-            panel->SetSize(w, h);
             LogPart("Dialog", root);
             LogPart("Caption", caption);
             LogPart("Body", dialog->Body());

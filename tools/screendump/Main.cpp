@@ -10,6 +10,7 @@
 #include "Src/VelLibGlobals.h"
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
+#include "Support/CPartMapper.h"
 
 #include <cstdio>
 #include <memory>
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     int rc = 2;
     if (!NVelLib::g_pArchiveMgr || !NVelLib::g_pArchiveMgr->AddArchive(argv[1])) {
         std::fprintf(stderr, "screendump: cannot open the data folder %s\n", argv[1]);
+    } else if (NVelLib::g_pPartMapper && !NVelLib::g_pPartMapper->LoadMap("")) {
+        // The screens' animations find their texture pages through the folder's part map.
+        std::fprintf(stderr, "screendump: the data folder %s has no part map\n", argv[1]);
     } else if (!NVelLib::g_pDrawableFab) {
         std::fprintf(stderr, "screendump: the library has no drawable factory\n");
     } else {

@@ -1,5 +1,4 @@
 #include "veldemo/ControlScene.h"
-#include "veldemo/ListScene.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CDiagram.h"
@@ -7,6 +6,7 @@
 #include "Drawables/CProgressBar.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CSpinner.h"
+#include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CVelFile.h"
@@ -22,6 +22,9 @@ using namespace NVelLib;
 
 namespace {
 
+// The demo data's TrueType font the page's texts are drawn in.
+const char* const kFont = "fonts\\sans16.fnt";
+
 bool WriteRecordFile(const std::filesystem::path& path, int x, int y, int w, int h, CWidgetRecord& r)
 {
     CVelFile f;
@@ -31,6 +34,54 @@ bool WriteRecordFile(const std::filesystem::path& path, int x, int y, int w, int
     f.Write(r.Data(), r.Size());
     f.Close();
     return true;
+}
+
+// A button's file as the library saves it, of the size given, showing the data's square button
+// with the sign in its states (normal also when disabled).
+bool WriteSignButtonFile(const std::filesystem::path& path, const std::string& sign, int w, int h)
+{
+    CButton button("Sign", nullptr, CDrawable::ID_NONE);
+    button.SetSize(w, h);
+    const std::string anim = "anims\\icon_" + sign + "_";
+    button.AnimationRecord(CButton::ST_DISABLED, anim + "normal.ani");
+    button.AnimationRecord(CButton::ST_NORMAL, anim + "normal.ani");
+    button.AnimationRecord(CButton::ST_HOVER, anim + "hover.ani");
+    button.AnimationRecord(CButton::ST_PRESSED, anim + "pressed.ani");
+    CVelFile f;
+    if (!f.Open(path.string().c_str(), CVersionedFile::FileModeWrite))
+        return false;
+    const bool saved = button.SaveProperties(f);
+    f.Close();
+    return saved;
+}
+
+// The button of the file in the target's place, at (x, y).
+void PictureButton(CButton* target, const char* file, int x, int y)
+{
+    CVelFile f;
+    if (!f.Open(file, CVersionedFile::FileModeRead))
+        return;
+    std::unique_ptr<CDrawable> loaded(CButton::CreateDrawable("SignButton", nullptr, f));
+    int w = 0, h = 0;
+    if (auto* b = dynamic_cast<CButton*>(loaded.get())) {
+        b->Copy(target);
+        b->Size(w, h);
+    }
+    target->SetPos(x, y);
+    target->SetSize(w, h);
+}
+
+// A line of text in the data's TrueType font.
+CTextBox* Label(CObject* parent, const char* name, const std::u16string& text, int x, int y)
+{
+    auto* label = new CTextBox(name, parent, CDrawable::ID_NONE);
+    label->SetPos(x, y);
+    label->SetSize(300, 22);
+    label->Font(CFontPtr(kFont, nullptr));
+    label->Colour(0, 0xffe6d2aau);
+    label->HorAlign(CTextBox::HA_LEFT);
+    label->Text(text);
+    return label;
 }
 
 CTextBox* Face(CObject* parent, const char* name, int x, int y, int w, int h, std::uint32_t back)
@@ -65,8 +116,11 @@ bool WriteControlSceneData(const std::string& folder)
     diagram.I32(4, 6);
     diagram.Text(8, "mono.fnt");
     diagram.Text(264, "anims\\diagram_back.ani");
-    return WriteRecordFile(at / "cargo.prg", 40, 260, 300, 24, progress) &&
-           WriteRecordFile(at / "prices.dia", 440, 60, 320, 200, diagram);
+    bool written = WriteRecordFile(at / "cargo.prg", 40, 260, 300, 24, progress) &&
+                   WriteRecordFile(at / "prices.dia", 440, 60, 320, 200, diagram);
+    for (const char* sign : {"left", "right", "minus", "plus"})
+        written = written && WriteSignButtonFile(at / (std::string(sign) + ".btn"), sign, 28, 28);
+    return written && WriteSignButtonFile(at / "knob.btn", "grip", 32, 28);
 }
 
 CDrawable* BuildControlScene()
@@ -75,37 +129,43 @@ CDrawable* BuildControlScene()
     page->SetSize(800, 600);
     page->BackColour(0xff102030u);
 
-    // The slider: a track under it, its buttons at both ends and the knob at 60 of 0..100.
-    Face(page, "SliderTrack", 40, 60, 300, 28, 0xff304060u);
+    // The slider: its track, its buttons at both ends and the knob at 60 of 0..100.
+    Label(page, "SpeedLabel", u"Speed", 40, 34);
     auto* slider = static_cast<CSlider*>(CSlider::CreateDrawableRaw("Speed", page));
     slider->SetPos(40, 60);
     slider->SetSize(300, 28);
     slider->Vertical(false);
     slider->ShowButtons(true);
-    DressButton(slider->DecButton(), u"<", 0, 0, 28, 28);
-    DressButton(slider->IncButton(), u">", 272, 0, 28, 28);
-    DressButton(slider->DragButton(), u"##", 0, 0, 32, 28);
+    if (CStatic* track = slider->Background()) {
+        track->SetPos(24, 6);
+        track->SetSize(252, 16);
+        track->Animation("anims\\track.ani");
+    }
+    PictureButton(slider->DecButton(), "left.btn", 0, 0);
+    PictureButton(slider->IncButton(), "right.btn", 272, 0);
+    PictureButton(slider->DragButton(), "knob.btn", 0, 0);
     slider->Range(0, 100);
     slider->RecalcPositions();
     slider->CurVal(60, true);
 
-    // The spinner: its buttons on faces of their own, the value 42 in its edit box.
-    Face(page, "SpinnerDown", 40, 160, 28, 28, 0xff604020u);
+    // The spinner: its buttons either side of a field showing the value 42.
+    Label(page, "CrewLabel", u"Crew", 40, 134);
     Face(page, "SpinnerField", 72, 160, 96, 28, 0xff203050u);
-    Face(page, "SpinnerUp", 172, 160, 28, 28, 0xff604020u);
     auto* spinner = static_cast<CSpinner*>(CSpinner::CreateDrawableRaw("Crew", page));
     spinner->SetPos(40, 160);
     spinner->SetSize(160, 28);
-    DressButton(spinner->DecButton(), u"-", 0, 0, 28, 28);
-    DressButton(spinner->IncButton(), u"+", 132, 0, 28, 28);
+    PictureButton(spinner->DecButton(), "minus.btn", 0, 0);
+    PictureButton(spinner->IncButton(), "plus.btn", 132, 0);
     CEditBox* field = spinner->EditBox();
     field->SetPos(32, 0);
     field->SetSize(96, 28);
-    field->Font(CFontPtr("mono.fnt", nullptr));
+    field->Font(CFontPtr(kFont, nullptr));
     field->Colour(0xffffffffu, 0);
     spinner->Range(0, 99);
     spinner->CurVal(42);
 
+    Label(page, "CargoLabel", u"Cargo in the hold", 40, 234);
+    Label(page, "PricesLabel", u"Prices of cloth", 440, 34);
     // The progress bar at 40 of 0..100, and the diagram with a line of four prices.
     if (auto* bar = Load<CProgressBar>("cargo.prg", "Cargo", page))
         bar->Value(40);

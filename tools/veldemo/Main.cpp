@@ -16,8 +16,8 @@
 // --scene text shows a page of text widgets, --scene edit a focused edit box that takes what is
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
 // box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
-// a progress bar and a diagram; the last two draw animations of the data folder given with
-// --data (its part map is loaded with it).
+// a progress bar and a diagram, drawn with the animations and the font of the data folder given
+// with --data (its part map is loaded with it).
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump

@@ -126,6 +126,18 @@ public:
         m_textRecords.fill(text);
     }
     const SRecordText& TextRecord(int state) const { return m_textRecords[static_cast<std::size_t>(state)]; }
+    // The animation name of a state (0 to 6) the record holds, likewise set without loading;
+    // another state is ignored ("-none-" for it).
+    void AnimationRecord(int state, const std::string& name)
+    {
+        if (state >= 0 && state < StateCount)
+            m_animRecords[static_cast<std::size_t>(state)] = name;
+    }
+    const std::string& AnimationRecord(int state) const
+    {
+        static const std::string none = "-none-";
+        return state >= 0 && state < StateCount ? m_animRecords[static_cast<std::size_t>(state)] : none;
+    }
     const std::string& FontRecord() const { return m_fontRecord; }
 
     // Renderer colour of the animations; the game sets it to draw a button translucent.

@@ -205,6 +205,8 @@ const CAnimation& CAnimation::Copy(const CAnimation& other)
     for (const STextureEntry& e : other.m_textures)
         m_textures.push_back({e.page, e.index});
     m_timeScale.Copy(other.m_timeScale);
+    // The copy drops the time scale's frame handlers: this animation follows its own again.
+    m_timeScale.AddParamHandler(sigc::mem_fun(*this, &CAnimation::OnFrameParam));
     m_currentFrame = 0;
     return *this;
 }

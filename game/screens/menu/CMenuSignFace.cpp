@@ -126,7 +126,9 @@ void CMenuSignFace::OnDraw(NVelLib::CDrawEvent* event)
         const bool wood = m_pictureName == SIGN_PICTURE;
         Colour(0, off ? 0xff8a7a66u : lit ? (wood ? LIT_INK : 0xff7a2a00u) : (wood ? LIGHT_INK : INK));
     }
-    if (m_picture) {
+    // A button with a picture of its own for the state shows it; the face adds the text.
+    const bool pictured = button && button->AnimationLoaded(button->State());
+    if (m_picture && !pictured) {
         NVantorra::IRenderer2D* r = data->m_pRenderer2D;
         r->SelectTexture(m_picture.Get());
         const std::uint32_t before = r->SetConstantColor(off ? 0xff808080u : 0xffffffffu);

@@ -220,10 +220,13 @@ std::vector<SDemoScreen> DemoScreens()
 TEST(DemoScreens, EveryScreenTheFrameworkLoadsIsInTheDataAndLoadsThroughItsController)
 {
     CVelHarness h;
+    // The data folder brings its part map too: the pages' parts the icons and the screens'
+    // pictures are drawn from, as the game's script folder brings them.
     NTestSupport::CDataFolder data;
     NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
-    // The pages' parts, which the icons are drawn from, as the game's script folder brings them.
-    ASSERT_TRUE(g_pPartMapper->LoadMap(CPartMapper::DefaultMapFile));
+    ASSERT_NE(nullptr, g_pPartMapper);
+    int index = -1;
+    EXPECT_TRUE(g_pPartMapper->MapPartToTex("icon_arrow_left", &index));
     for (const SDemoScreen& row : DemoScreens()) {
         SCOPED_TRACE(row.file);
         row.load(h);

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks the dialog's framebuffer (binary PPM) against the parts' rectangles the program logged:
-the dialog stands on the panel colour, and its caption, body and button labels hold ink (dark
-glyph pixels) on that panel, while the backdrop around the dialog stays plain.
+the dialog shows its parchment (framed by a darker edge), its caption, body and button labels
+hold ink (dark glyph pixels), each button shows its picture (a tan face in a dark brown frame),
+and the backdrop around the dialog stays plain.
 
   check_dialog.py frame.ppm dialog.log"""
 import sys
 
 PANEL = (0xE8, 0xDC, 0xBE)
 BACKDROP = (0x1E, 0x3C, 0x5A)
+# The frame of the buttons' pictures.
+EDGE = (0x5C, 0x3A, 0x1A)
 
 
 def read_ppm(path):
@@ -39,9 +42,19 @@ def main():
 
     ink = lambda p: sum(p) < 3 * 110
     dx, dy, dw, dh = parts['Dialog']
-    corner = at(dx + 2, dy + 2)
-    if corner != PANEL:
-        failures.append('the dialog does not stand on the panel: %s at its corner' % (corner,))
+    for point in ((dx + 12, dy + dh // 2), (dx + dw - 13, dy + dh // 2), (dx + dw // 2, dy + dh - 13)):
+        if at(*point) != PANEL:
+            failures.append('the dialog shows no parchment at %s: %s' % (point, at(*point)))
+    if sum(at(dx, dy + dh // 2)) >= sum(PANEL) - 60:
+        failures.append('the parchment has no darker edge: %s' % (at(dx, dy + dh // 2),))
+    near = lambda p, q: all(abs(a - b) <= 40 for a, b in zip(p, q))
+    frame = lambda p: near(p, EDGE)
+    tan = lambda p: p[0] > p[1] > p[2] and p[0] - p[2] > 50 and not near(p, PANEL)
+    for name in ('Button0', 'Button1'):
+        x, y, w, h = parts[name]
+        edges, faces = count(parts[name], frame), count(parts[name], tan)
+        if edges < 2 * (w + h) or faces < w * h // 2:
+            failures.append('%s shows no button picture: %d frame and %d face pixels' % (name, edges, faces))
     for name in ('Caption', 'Body', 'Button0', 'Button1'):
         n = count(parts[name], ink)
         if n < 40:
@@ -54,7 +67,7 @@ def main():
             failures.append('the backdrop at %s is %s' % (point, at(*point)))
     if failures:
         raise SystemExit('\n'.join(failures))
-    print('dialog: caption, body and both buttons show text on the panel')
+    print('dialog: caption, body and both buttons show text on the parchment, the buttons their pictures')
 
 
 main()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the demo's page of value widgets in its framebuffer (binary PPM): the slider's track,
-buttons and knob at its value, the spinner's faces and the digits of its value, the progress
-bar's fill over the left part of its track, and the diagram's chart.
+its pictured buttons and knob at its value, the spinner's pictured buttons and the digits of
+its value in the TrueType font, the labels, the progress bar's fill over the left part of its
+track, and the diagram's chart.
 
   check_control_page.py frame.ppm"""
 import os
@@ -15,25 +16,51 @@ def main():
     page_check = PageCheck(sys.argv[1])
     expect, glyphs = page_check.expect, page_check.glyphs
 
-    page, track, white = (0x10, 0x20, 0x30), (0x30, 0x40, 0x60), (0xff, 0xff, 0xff)
-    button, field = (0x60, 0x40, 0x20), (0x20, 0x30, 0x50)
+    page, white = (0x10, 0x20, 0x30), (0xff, 0xff, 0xff)
+    field = (0x20, 0x30, 0x50)
     bar_back, bar_fill = (0x40, 0x48, 0x50), (0x30, 0xc0, 0x60)
     chart = (0xe0, 0xd8, 0xb0)
+    near = lambda p, q, d=40: all(abs(a - b) <= d for a, b in zip(p, q))
+    # The buttons' pictures: dark brown signs on tan faces in dark brown frames.
+    ink, edge = (0x3a, 0x24, 0x10), (0x5c, 0x3a, 0x1a)
+    tan = lambda p: p[0] > p[1] > p[2] and p[0] - p[2] > 50
+
+    def count(x0, y0, x1, y1, test):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(page_check.at(x, y)))
+
+    def pictured(label, x0, y0, x1, y1, least_ink):
+        signs, faces = count(x0, y0, x1, y1, lambda p: near(p, ink, 24)), count(x0, y0, x1, y1, tan)
+        frames = count(x0, y0, x1, y1, lambda p: near(p, edge, 24))
+        if signs < least_ink or faces < (x1 - x0) * (y1 - y0) // 3 or frames < x1 - x0:
+            page_check.failures.append('%s: no button picture (%d sign, %d face, %d frame pixels)' %
+                                       (label, signs, faces, frames))
+
+    # A text in the TrueType font: glyph pixels of the colour and smoothed edges between it and
+    # the ground (the placeholder font's blocks have none).
+    def text(label, x0, y0, x1, y1, colour, ground, least):
+        solid = count(x0, y0, x1, y1, lambda p: near(p, colour, 8))
+        smooth = count(x0, y0, x1, y1, lambda p: not near(p, colour, 8) and not near(p, ground, 8))
+        if solid < least or smooth < least // 2:
+            page_check.failures.append('%s: %d glyph and %d smoothed pixels, expected %d and %d' %
+                                       (label, solid, smooth, least, least // 2))
+
     # The slider: its track, the arrows at both ends and the knob at 60 of 0..100 between them.
-    expect('slider track', 45, 86, track)
-    expect('above the slider', 45, 56, page)
-    glyphs('slider decrease arrow', 40, 60, 68, 88, white, 20)
-    glyphs('slider increase arrow', 312, 60, 340, 88, white, 20)
-    glyphs('slider knob', 180, 60, 220, 88, white, 40)
-    if glyphs('track left of the knob', 70, 60, 170, 88, white, 0) > 0:
-        page_check.failures.append('slider: white pixels on the track left of the knob')
-    # The spinner: buttons and field, "42" in the field, the button signs.
-    expect('spinner decrease face', 42, 162, button)
+    label = (0xe6, 0xd2, 0xaa)
+    text('slider label', 40, 34, 140, 56, label, page, 30)
+    expect('above the slider', 45, 58, page)
+    if near(page_check.at(100, 74), page, 8):
+        page_check.failures.append('slider: no track at (100, 74)')
+    pictured('slider decrease arrow', 40, 60, 68, 88, 30)
+    pictured('slider increase arrow', 312, 60, 340, 88, 30)
+    pictured('slider knob', 180, 60, 240, 88, 10)
+    if count(70, 60, 170, 88, tan) > 0:
+        page_check.failures.append('slider: button pixels on the track left of the knob')
+    # The spinner: its buttons either side of the field, "42" in the field.
+    text('spinner label', 40, 134, 140, 156, label, page, 20)
     expect('spinner field', 165, 162, field)
-    expect('spinner increase face', 198, 162, button)
-    glyphs('spinner value', 72, 160, 168, 188, white, 100)
-    glyphs('spinner minus', 40, 160, 68, 188, white, 8)
-    glyphs('spinner plus', 172, 160, 200, 188, white, 8)
+    pictured('spinner minus', 40, 160, 68, 188, 20)
+    pictured('spinner plus', 172, 160, 200, 188, 30)
+    text('spinner value', 72, 160, 168, 188, white, field, 20)
     # The progress bar: 40 of 0..100 filled, 120 of its 300 pixels.
     expect('progress fill start', 42, 270, bar_fill)
     expect('progress fill end', 158, 270, bar_fill)

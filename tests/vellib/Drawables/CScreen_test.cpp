@@ -1,5 +1,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CScreen.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
 #include "Drawables/CTextBox.h"
 
@@ -226,11 +228,58 @@ TEST_F(Screen, TextsAndFontsAreTheTextClassesRecordsAndSaveBack)
     EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
 }
 
-TEST(ScreenManifest, ATextOrFontOnAClassThatShowsNoneIsRefusedWithItsLine)
+TEST_F(Screen, AnimationsAreTheRecordsOfStaticsButtonsAndSlidersAndSaveBack)
+{
+    const std::string name(255, 'a');
+    const auto manifest = NVelData::ParseScreenManifest(
+        "CScreen Test 0 0 800 600\n"
+        "  CStatic Test_Bg 0 0 420 300 anim=anims/paper.ani\n"
+        "  CButton Test_Ok 10 260 120 30 anim=anims/up.ani hover=anims/lit.ani pressed=anims/down.ani\n"
+        "  CButton Test_No 140 260 120 30 anim=anims/up.ani disabled=" + name + "\n"
+        "  CSlider Test_Bar 400 10 16 200 anim=anims/track.ani knob=anims/knob.ani\n"
+        "  CStatic Test_Plain 0 0 10 10\n",
+        "test");
+    EXPECT_EQ(NVelData::ScreenAnimations(manifest), (std::vector<std::string>{"anims/paper.ani", "anims/up.ani",
+                                                                              "anims/track.ani", "anims/down.ani",
+                                                                              "anims/lit.ani", name, "anims/knob.ani"}));
+    const std::string bytes = NVelData::ScreenFileBytes(manifest);
+    std::unique_ptr<CDrawable> root(Load(bytes));
+    ASSERT_NE(nullptr, root);
+    const auto children = DrawableChildren(root.get());
+    ASSERT_EQ(5u, children.size());
+    auto* bg = dynamic_cast<NVelLib::CStatic*>(children[0]);
+    ASSERT_NE(nullptr, bg);
+    EXPECT_EQ(bg->AnimationRecord(), "anims/paper.ani");
+    EXPECT_EQ(dynamic_cast<NVelLib::CStatic*>(children[4])->AnimationRecord(), "-none-");
+    using NVelLib::CButton;
+    auto* ok = dynamic_cast<CButton*>(children[1]);
+    auto* no = dynamic_cast<CButton*>(children[2]);
+    ASSERT_NE(nullptr, ok);
+    ASSERT_NE(nullptr, no);
+    // The states a manifest names no animation for take anim=; the transitions and the overlay none.
+    const std::vector<std::string> okStates{"anims/up.ani", "anims/up.ani", "anims/down.ani", "anims/lit.ani",
+                                            "-none-",       "-none-",       "-none-"};
+    const std::vector<std::string> noStates{name, "anims/up.ani", "anims/up.ani", "anims/up.ani", "-none-", "-none-", "-none-"};
+    for (int state = 0; state < CButton::StateCount; ++state) {
+        EXPECT_EQ(ok->AnimationRecord(state), okStates[static_cast<std::size_t>(state)]) << state;
+        EXPECT_EQ(no->AnimationRecord(state), noStates[static_cast<std::size_t>(state)]) << state;
+    }
+    EXPECT_EQ(ok->AnimationRecord(CButton::StateCount), "-none-");
+    auto* bar = dynamic_cast<NVelLib::CSlider*>(children[3]);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(bar->Background()->AnimationRecord(), "anims/track.ani");
+    EXPECT_EQ(bar->DragButton()->AnimationRecord(CButton::ST_NORMAL), "anims/knob.ani");
+    EXPECT_EQ(bar->DragButton()->AnimationRecord(CButton::ST_HOVERIN), "-none-");
+    EXPECT_EQ(bytes, NVelData::SavedScreenBytes(root.get()));
+}
+
+TEST(ScreenManifest, ATextFontOrAnimationOnAClassThatShowsNoneIsRefusedWithItsLine)
 {
     CDrawableFactory factory;
     NVelLib::g_pDrawableFab = &factory;
-    for (const char* line : {"  CStatic D 0 0 1 1 text=ID_A", "  CDrawable D 0 0 1 1 font=fonts/a.fnt", "  CStaticImg D 0 0 1 1 text=ID_A"}) {
+    for (const char* line : {"  CStatic D 0 0 1 1 text=ID_A", "  CDrawable D 0 0 1 1 font=fonts/a.fnt", "  CStaticImg D 0 0 1 1 text=ID_A",
+                             "  CDrawable D 0 0 1 1 anim=a.ani", "  CTextBox D 0 0 1 1 anim=a.ani", "  CStatic D 0 0 1 1 hover=a.ani",
+                             "  CStatic D 0 0 1 1 knob=a.ani", "  CButton D 0 0 1 1 knob=a.ani", "  CSlider D 0 0 1 1 pressed=a.ani"}) {
         SCOPED_TRACE(line);
         try {
             NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(std::string("CScreen S 0 0 1 1\n") + line, "m"));
@@ -266,6 +315,8 @@ TEST(ScreenManifest, FaultsNameTheirLine)
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=", "m:2"},
         {"CScreen S 0 0 1 1\n  CDrawable D 0 0 1 1 tip=" + std::string(256, 'a'), "m:2"},
         {"CScreen S 0 0 1 1\n  CTextBox D 0 0 1 1 font=" + std::string(256, 'a'), "m:2"},
+        {"CScreen S 0 0 1 1\n  CStatic D 0 0 1 1 anim=", "m:2"},
+        {"CScreen S 0 0 1 1\n  CButton D 0 0 1 1 pressed=" + std::string(256, 'a'), "m:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -214,6 +214,10 @@ TEST_F(AnimationTest, CopySharesTheBlockAndThePages)
         EXPECT_EQ(0, b.Frame());
         EXPECT_EQ(90, b.Frames()[0][8].x);
         EXPECT_EQ(9u, Draw(b, 100, 60).size());
+        // The copy plays on its own: started, it shows the frame its time scale reports.
+        b.Start(true);
+        EXPECT_EQ(0, b.Frame());
+        EXPECT_EQ(9u, Draw(b, 100, 60).size());
         b.Ping();
     }
     CAnimation empty("e", nullptr), c("c", nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the game's window (xwd) for the menu's board: the window is 1024 x 768
-and not of one colour; each given row (the y of a sign's middle) shows a wooden sign in the
-board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
+and not of one colour; each given row (the y of a sign's middle) shows a wooden sign (planks
+with their grain) in the board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
 and the row after --empty shows no sign. --box x y w h asks for dark letters on the sand panel
 of that rectangle (a page's texts, a message box). --sepia x y w h asks for the sepia tone of a
 captured still in that rectangle (red over green over blue, warm, in more than one shade). With
@@ -15,8 +15,19 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-SIGN = (0x74, 0x48, 0x2A)
-DISABLED_SIGN = (0x3A, 0x24, 0x15)  # the sign's picture at half light
+# The planks of a sign's picture: brown, lighter than the harbour's dark hulls; a disabled sign's
+# planks are grey.
+DISABLED_SIGN = (0x7A, 0x70, 0x66)
+
+
+def sign(px):
+    return 110 <= px[0] <= 200 and px[0] > px[1] > px[2] and px[0] - px[2] >= 40
+
+
+def disabled_sign(px):
+    return all(abs(a - b) <= 20 for a, b in zip(px, DISABLED_SIGN))
+
+
 LEFT, RIGHT = 790, 970
 # Letters: the light or, on a disabled sign, grey ink of the signs, the dark ink of the panels
 # (anti-aliased edges aside).
@@ -71,13 +82,17 @@ def main():
         if len(set(pixels)) < 2:
             raise SystemExit('the still in %d,%d %dx%d is of one colour' % (x, y, w, h))
     for y in map(int, args):
-        wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: px in (SIGN, DISABLED_SIGN))
+        wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: sign(px) or disabled_sign(px))
         if wood < 20:
             raise SystemExit('no sign at row %d (x %d-%d): %d sign pixels' % (y, LEFT, RIGHT, wood))
+        # The sign's picture: planks with their grain, not a plain box (below the letters).
+        grain = {px for px in rows[y + 15][LEFT:RIGHT] if sign(px) or disabled_sign(px)}
+        if len(grain) < 4:
+            raise SystemExit('the sign at row %d is plain: %d shades of wood' % (y, len(grain)))
         letters = count(rows, LEFT, y - 12, RIGHT, y + 12, light)
         if letters < 40:
             raise SystemExit('the sign at row %d has no letters: %d light pixels' % (y, letters))
-    if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, lambda px: px == SIGN) >= 20:
+    if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, sign) >= 20:
         raise SystemExit('a sign at row %d where the board ends' % empty)
     for x, y, w, h in boxes:
         letters = count(rows, x, y, x + w, y + h, dark)

@@ -1,0 +1,57 @@
+#include "datagen/CPicturePainter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+std::uint32_t At(const NDemoData::CPicturePainter& p, int x, int y)
+{
+    return p.Pixels()[static_cast<std::size_t>(y) * p.Width() + x];
+}
+
+int Light(std::uint32_t c)
+{
+    return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF));
+}
+
+TEST(PicturePainter, AButtonHasRoundCornersAFrameAndIsLitFromAboveOrBelow)
+{
+    NDemoData::CPicturePainter raised(32, 32, 0), held(32, 32, 0);
+    raised.Paint("button", 0, 0, 32, 32, {0xFFD8B46Eu, 0xFF5C3A1Au});
+    held.Paint("pressed", 0, 0, 32, 32, {0xFFD8B46Eu, 0xFF5C3A1Au});
+    EXPECT_EQ(0u, At(raised, 0, 0) >> 24);  // outside the rounded corner
+    EXPECT_EQ(0xFF5C3A1Au, At(raised, 0, 16));  // the frame
+    EXPECT_EQ(0xFFu, At(raised, 16, 16) >> 24);
+    EXPECT_GT(Light(At(raised, 16, 6)), Light(At(raised, 16, 26)));
+    EXPECT_LT(Light(At(held, 16, 6)), Light(At(held, 16, 26)));
+}
+
+TEST(PicturePainter, AnArrowPointsItsWayOverWhatIsPainted)
+{
+    NDemoData::CPicturePainter p(28, 28, 0xFFFFFFFFu);
+    p.Paint("arrow-left", 0, 0, 28, 28, {0xFF000000u});
+    EXPECT_EQ(0xFF000000u, At(p, 14, 14));
+    EXPECT_EQ(0xFF000000u, At(p, 18, 9));   // the wide end on the right
+    EXPECT_EQ(0xFFFFFFFFu, At(p, 10, 9));   // beside the tip on the left
+    NDemoData::CPicturePainter q(28, 28, 0xFFFFFFFFu);
+    q.Paint("arrow-right", 0, 0, 28, 28, {0xFF000000u});
+    EXPECT_EQ(0xFF000000u, At(q, 9, 9));
+    EXPECT_EQ(0xFFFFFFFFu, At(q, 17, 9));
+}
+
+TEST(PicturePainter, UnknownLooksWrongColoursAndRectanglesOutsideAreRefused)
+{
+    NDemoData::CPicturePainter p(16, 16, 0xFF102030u);
+    EXPECT_THROW(p.Paint("shiny", 0, 0, 16, 16, {1u}), std::invalid_argument);
+    EXPECT_THROW(p.Paint("plus", 0, 0, 16, 16, {1u, 2u}), std::invalid_argument);
+    EXPECT_THROW(p.Paint("wood", 0, 0, 16, 16, {1u}), std::invalid_argument);
+    EXPECT_THROW(p.Paint("plus", 1, 0, 16, 16, {1u}), std::invalid_argument);
+    EXPECT_THROW(p.Paint("plus", 0, 0, 0, 16, {1u}), std::invalid_argument);
+    p.Paint("plus", 0, 0, 16, 16, {0xFF000000u});
+    EXPECT_EQ(0xFF000000u, At(p, 8, 8));
+    EXPECT_EQ(0xFF102030u, At(p, 1, 1));
+}
+
+}  // namespace
