@@ -542,7 +542,9 @@ void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, st
         if (run)
             run();
     });
-    if (NVelLib::CButton* button = box->GetButton(index))
+    // A button of the dialog's bar with a picture of its own draws its text itself.
+    NVelLib::CButton* button = box->GetButton(index);
+    if (button && !button->AnimationLoaded(button->State()))
         CMenuSignFace::Attach(button, 0);
 }
 
