@@ -61,14 +61,19 @@ bool TownRepairCost(CStadtHandle townHandle, CHaendlerHandle ownerHandle, std::u
 
 }  // namespace
 
-int CConvoyRepair::ApplyHullDamage(std::int32_t d)
+namespace {
+
+// Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
+// The sums are of the hulls kept (as computed, before they are held to 32 bits) and of their
+// ships' maxima; the condition is set from them.
+template <class Kept>
+int DamageHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
 {
     int wrecks = 0;
     std::int64_t hull = 0;
     std::int64_t maxHull = 0;
-    ForEachShip(m_convoy, [&](CSchiff& ship) {
-        const std::int64_t fall = std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
-        const std::int64_t left = std::int64_t(ship.GetHull()) - fall;
+    ForEachShip(convoy, [&](CSchiff& ship) {
+        const std::int64_t left = std::int64_t(ship.GetHull()) - std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
         if (left <= 0) {
             ship.SetHull(0);
             ++wrecks;
@@ -77,16 +82,47 @@ int CConvoyRepair::ApplyHullDamage(std::int32_t d)
         ship.SetHull(std::int32_t(std::min<std::int64_t>(left, INT32_MAX)));
         hull += left;
         maxHull += ship.GetMaxHull();
+        kept(ship);
     });
-    m_convoy.Condition = maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
+    convoy.Condition = maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
     return wrecks;
+}
+
+}  // namespace
+
+int CConvoyRepair::ApplyHullDamage(std::int32_t d)
+{
+    return DamageHulls(m_convoy, d, [](CSchiff&) {});
+}
+
+int CConvoyRepair::ApplySeaWear()
+{
+    std::int64_t hull = 0, maxHull = 0;
+    std::uint32_t slowest = 0;
+    bool any = false;
+    const int wrecks = DamageHulls(m_convoy, 1, [&](CSchiff& ship) {
+        hull += ship.GetHull();
+        maxHull += ship.GetMaxHull();
+        const std::uint32_t v = ship.GetSpeedValue();
+        slowest = any ? std::min(slowest, v) : v;
+        any = true;
+    });
+    if (wrecks != 0)
+        return LoseWrecks(wrecks);
+    // As UpdateDerived takes them from the hulls: the condition and the slowest ship's speed.
+    m_convoy.Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
+    m_convoy.Speed = slowest;
+    return 0;
 }
 
 int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
 {
     const int wrecks = ApplyHullDamage(d);
-    if (wrecks == 0)
-        return 0;
+    return wrecks == 0 ? 0 : LoseWrecks(wrecks);
+}
+
+int CConvoyRepair::LoseWrecks(int wrecks)
+{
     // The player hears of ships lost outside a battle: a letter for each, then one message.
     const CHaendler* owner = m_convoy.GetOwnerTrader().Resolve();
     const bool report = owner != nullptr && owner->IsInUse() && owner->IsPlayer() && m_convoy.Battle.IsEmpty();

@@ -19,6 +19,10 @@ public:
 
     // Each hull falls by d x (MaxHull >> 10) / 256; returns the ships wrecked (hull 0).
     int ApplyHullDamage(std::int32_t d);
+    // One tick of the sea's wear, ApplyBattleLosses(1), in one walk over the ships when none is
+    // wrecked: then it also sets the condition and the speed that UpdateDerived would give from
+    // the hulls. Returns the ships lost.
+    int ApplySeaWear();
     // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
     // lost.
     int ApplyBattleLosses(std::int32_t d);
@@ -39,5 +43,9 @@ public:
     static bool CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days);
 
 private:
+    // Takes the wrecks (hull 0) out of the convoy with their cargo share and sailors, tells the
+    // player of ships lost outside a battle and updates the convoy; returns the ships lost.
+    int LoseWrecks(int wrecks);
+
     CKonvoi& m_convoy;
 };

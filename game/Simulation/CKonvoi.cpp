@@ -284,21 +284,6 @@ void CKonvoi::RecountOwnerIsland() const
         island->CountShips();
 }
 
-void CKonvoi::UpdateAfterWear()
-{
-    // What the hulls decide of the derived values: the condition and the speed.
-    std::int64_t hull = 0, maxHull = 0;
-    for (const CSchiffHandle& h : Ships) {
-        const CSchiff* s = h.Resolve();
-        if (s == nullptr)
-            break;
-        hull += s->GetHull();
-        maxHull += s->GetMaxHull();
-    }
-    Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
-    GetSpeed();
-}
-
 void CKonvoi::RecountCrewFromShips()
 {
     std::uint32_t crew = 0;
@@ -1377,8 +1362,7 @@ void CKonvoi::TimeStep()
 void CKonvoi::TimeStepSea()
 {
     // A ship worn out sinks with its share of the cargo and its sailors, as in a battle.
-    if (CConvoyRepair(*this).ApplyBattleLosses(1) == 0)
-        UpdateAfterWear();
+    CConvoyRepair(*this).ApplySeaWear();
     if (ShipCount == 0) {
         DestroyKonvoi(m_handle);
         return;

@@ -176,8 +176,6 @@ public:
     void UpdateDerived();
     // Brings the ship counter of the island that owns this pirate convoy up to date.
     void RecountOwnerIsland() const;
-    // The part of UpdateDerived that follows the hulls alone, after the sea's wear without a wreck.
-    void UpdateAfterWear();
     void RecountCrewFromShips();
     void RemoveArms(int kind, std::int32_t n);
 

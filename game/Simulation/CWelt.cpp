@@ -132,8 +132,7 @@ void CWelt::TimeStep()
     // the convoys as they were at its start and steps each that still exists.
     static std::vector<CConvoyHandle> walk;
     walk.clear();
-    for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle()))
-        walk.push_back(convoy->GetHandle());
+    g_Convoys.CollectHandles(walk);
     for (const CConvoyHandle handle : walk) {
         CKonvoi* convoy = g_Convoys.Get(handle);
         if (convoy == nullptr)
@@ -144,8 +143,7 @@ void CWelt::TimeStep()
     // The same for storms: the sea map's handlers may end storms while one steps.
     static std::vector<CStormHandle> storms;
     storms.clear();
-    for (CStorm* storm = g_Storms.GetFirst(); storm != nullptr; storm = g_Storms.GetNext(storm->GetHandle()))
-        storms.push_back(storm->GetHandle());
+    g_Storms.CollectHandles(storms);
     for (const CStormHandle handle : storms) {
         CStorm* storm = g_Storms.Get(handle);
         if (storm == nullptr)

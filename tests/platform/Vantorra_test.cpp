@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace fs = std::filesystem;
 using namespace NVantorra;
@@ -239,6 +240,74 @@ std::uint32_t At(IEngineSpare* spare, int x, int y)
 }
 
 }  // namespace
+
+TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    in.r2d->SelectTriangleTexture(nullptr);
+    // A band as a line chart draws it: left and right corners of two points, half-transparent
+    // red; the two triangles share the diagonal from (2,12) to (10,4), which runs through the
+    // centres of eight pixels.
+    const Vertex2D band[4] = {{2, 4, 0, 1, 0x80FF0000u}, {2, 12, 1, 0, 0x80FF0000u}, {10, 4, 0, 1, 0x80FF0000u},
+                              {10, 12, 1, 0, 0x80FF0000u}};
+    const std::uint16_t quad[6] = {0, 1, 2, 1, 2, 3};
+    in.r2d->DrawIndexedTriangles(band, quad, 4, 2);
+    const std::uint32_t once = At(in.spare, 2, 4);
+    EXPECT_EQ(once, 0xFF800000u);  // red at half strength over black
+    int covered = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint32_t p = At(in.spare, x, y);
+            if (p == 0xFF000000u)
+                continue;
+            ++covered;
+            EXPECT_EQ(p, once) << x << "," << y;  // no pixel drawn twice, none partly
+            EXPECT_TRUE(x >= 2 && x < 10 && y >= 4 && y < 12) << x << "," << y;
+        }
+    EXPECT_EQ(covered, 8 * 8);
+
+    // The clip rectangle bounds the fill, the constant colour modulates it; an index past the
+    // vertices drops its triangle only; both windings fill.
+    in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{0, 0, 10, 32});
+    in.r2d->SetColorOp(R2D_COLOROP_MODULATE);
+    in.r2d->SetConstantColor(0xFF808080u);
+    const Vertex2D white[4] = {{0, 0, 0, 0, 0xFFFFFFFFu}, {20, 0, 0, 0, 0xFFFFFFFFu}, {0, 10, 0, 0, 0xFFFFFFFFu},
+                               {20, 10, 0, 0, 0xFFFFFFFFu}};
+    const std::uint16_t reversed[9] = {0, 2, 1, 1, 2, 3, 0, 1, 4};
+    in.r2d->DrawIndexedTriangles(white, reversed, 4, 3);
+    EXPECT_EQ(At(in.spare, 0, 0), 0xFF808080u);
+    EXPECT_EQ(At(in.spare, 9, 9), 0xFF808080u);
+    EXPECT_EQ(At(in.spare, 10, 0), 0xFF000000u);  // outside the clip
+    EXPECT_EQ(At(in.spare, 5, 10), 0xFF000000u);  // below the quad
+
+    // Colours run between the vertices: red on the left, blue on the right.
+    in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    in.r2d->SetClipMode(R2D_CLIP_OFF);
+    in.r2d->SetConstantColor(0xFFFFFFFFu);
+    const Vertex2D ramp[4] = {{0, 0, 0, 0, 0xFFFF0000u}, {0, 8, 0, 0, 0xFFFF0000u}, {64, 0, 0, 0, 0xFF0000FFu},
+                              {64, 8, 0, 0, 0xFF0000FFu}};
+    in.r2d->DrawIndexedTriangles(ramp, quad, 4, 2);
+    EXPECT_EQ(At(in.spare, 0, 4), 0xFFFD0002u);
+    EXPECT_EQ(At(in.spare, 63, 4), 0xFF0200FDu);
+    const std::uint32_t middle = At(in.spare, 32, 4);
+    EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xFF), 0x80, 4);
+    EXPECT_NEAR(static_cast<int>(middle & 0xFF), 0x80, 4);
+
+    // Degenerate and non-finite triangles fill nothing.
+    in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vertex2D odd[4] = {{0, 0, 0, 0, 0xFFFFFFFFu}, {30, 30, 0, 0, 0xFFFFFFFFu}, {10, 10, 0, 0, 0xFFFFFFFFu},
+                             {inf, 5, 0, 0, 0xFFFFFFFFu}};
+    const std::uint16_t bad[6] = {0, 1, 2, 0, 1, 3};
+    in.r2d->DrawIndexedTriangles(odd, bad, 4, 2);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(At(in.spare, x, y), 0xFF000000u) << x << "," << y;
+}
 
 TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
 {

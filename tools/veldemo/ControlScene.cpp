@@ -177,9 +177,6 @@ CDrawable* BuildControlScene()
         for (int i = 0; i < 4; ++i)
             chart->InsertPoint(CPoint(480 + 80 * i, 60 + prices[i]), 0xffc02020u, u"");
         chart->EndPointInsert();
-        // The chart's background runs from the diagram's showing on.
-        chart->Show(false);
-        chart->Show(true);
     } else {
         std::cerr << "veldemo: the diagram does not load\n";
     }

@@ -7,7 +7,10 @@
 //            [--rank 0-16] [--years N] [--days N] [--save FILE]
 //
 // --rank sets the player's rank once the game has begun: the pirates' islands grow and send out
-// their convoys by the player's rank, which a headless player never raises.
+// their convoys by the player's rank, which a headless player never raises. Below rank 2 there
+// are no pirate islands and no buccaneers, and a nation's fleet fights a trader only where the
+// player's convoys see it, so a run at the default rank 0 shows
+// trade and letters but no battles; `worldrun --rank 7 --years 5` shows them all.
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"

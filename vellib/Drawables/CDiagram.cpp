@@ -189,6 +189,9 @@ void CDiagram::OnDraw(CDrawEvent* event)
         return;
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
     r->SetColor(0xffffffffu);
+    // A diagram drawn is shown: one visible from its load on never had a show event.
+    if (m_backgroundLoaded && !m_background.IsRunning())
+        m_background.Start(true);
     CPoint origin;
     m_background.DrawAt(data, origin);
     if (CVantorraClient* client = Context().Get(); client && client->Clipper()) {

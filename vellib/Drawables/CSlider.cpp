@@ -17,6 +17,8 @@
 
 namespace NVelLib {
 
+// Signals carry copies of members (int{m_value}): a slot may delete the widget, and the slots
+// connected after it still read their argument.
 namespace {
 constexpr const char* kSource = "VelSlider";
 
@@ -87,7 +89,7 @@ bool CSlider::CurVal(int value, bool reposition)
     m_value = Clamp(value);
     if (reposition)
         RecalcDragbutton();
-    sig_value.emit(m_value);
+    sig_value.emit(int{m_value});
     return true;
 }
 
@@ -217,14 +219,14 @@ void CSlider::ScrollInc()
 {
     m_value = Clamp(m_value + m_buttonInc);
     RecalcDragbutton();
-    sig_value.emit(m_value);
+    sig_value.emit(int{m_value});
 }
 
 void CSlider::ScrollDec()
 {
     m_value = Clamp(m_value - m_buttonDec);
     RecalcDragbutton();
-    sig_value.emit(m_value);
+    sig_value.emit(int{m_value});
 }
 
 void CSlider::ScrollSS(const CPoint& point)
@@ -236,9 +238,9 @@ void CSlider::ScrollSS(const CPoint& point)
     m_value = Clamp(centre < Along(point) ? m_value + m_pageInc : m_value - m_pageDec);
     RecalcDragbutton();
     const std::weak_ptr<void> alive = AliveToken();
-    sig_value.emit(m_value);
+    sig_value.emit(int{m_value});
     if (!alive.expired())
-        sig_drag_end.emit(m_value);
+        sig_drag_end.emit(int{m_value});
 }
 
 // ---- Children -----------------------------------------------------------------------------
@@ -435,7 +437,7 @@ bool CSlider::EventFilter(CObject* target, CEvent* event)
         auto* m = static_cast<CMouseEvent*>(event);
         if (fromKnob) {
             SetFlag(SF_DRAGGING, true);
-            sig_drag_start.emit(m_value);
+            sig_drag_start.emit(int{m_value});
             if (alive.expired())
                 return false;
             m_grab = static_cast<float>(Along(m->Pos()) - KnobScreenStart());
@@ -474,7 +476,7 @@ bool CSlider::EventFilter(CObject* target, CEvent* event)
     case CEvent::EV_MOUSEUP:
         if (TestFlag(SF_DRAGGING)) {
             SetFlag(SF_DRAGGING, false);
-            sig_drag_end.emit(m_value);
+            sig_drag_end.emit(int{m_value});
             if (alive.expired())
                 return false;
             if (m_knob)

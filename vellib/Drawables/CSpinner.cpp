@@ -17,6 +17,8 @@
 
 namespace NVelLib {
 
+// Signals carry copies of members (int{m_value}): a slot may delete the widget, and the slots
+// connected after it still read their argument.
 namespace {
 constexpr const char* kSource = "VelSpinner";
 
@@ -102,7 +104,7 @@ void CSpinner::sig_edit_end()
     const std::weak_ptr<void> alive = AliveToken();
     ShowValue();
     if (!alive.expired())
-        sig_value.emit(m_value);
+        sig_value.emit(int{m_value});
 }
 
 void CSpinner::Increment()
@@ -121,12 +123,12 @@ void CSpinner::Decrement()
 
 void CSpinner::emit_inc()
 {
-    sig_inc.emit(m_value);
+    sig_inc.emit(int{m_value});
 }
 
 void CSpinner::emit_dec()
 {
-    sig_dec.emit(m_value);
+    sig_dec.emit(int{m_value});
 }
 
 void CSpinner::OnCreate(CCreateEvent* event)

@@ -18,6 +18,8 @@
 
 namespace NVelLib {
 
+// Signals carry copies of members (int{m_value}): a slot may delete the widget, and the slots
+// connected after it still read their argument.
 namespace {
 constexpr const char* kSource = "VELVideoMVX";
 int g_textureCounter = 0;
@@ -287,7 +289,7 @@ void CVideoMVX::OnDraw(CDrawEvent* event)
             } else {
                 m_flags &= ~VF_PLAYING;
             }
-            sig_ended.emit(m_loops);
+            sig_ended.emit(int{m_loops});
         }
         return;
     }
@@ -317,7 +319,7 @@ void CVideoMVX::OnDraw(CDrawEvent* event)
         } else {
             m_flags &= ~VF_PLAYING;
         }
-        sig_ended.emit(m_loops);
+        sig_ended.emit(int{m_loops});
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
@@ -445,13 +447,13 @@ MapPos CNavData::GetNodeByIndex(std::uint32_t i) const
 
 // ---- routes --------------------------------------------------------------------------------
 
-const std::vector<CNavData::SSighted>& CNavData::NodesInSight(MapPos cell, bool leaving) const
+const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
 {
     for (const SSight& sight : m_sights)
-        if (sight.cell == cell && sight.leaving == leaving)
-            return sight.nodes;
-    // The room for all entries is taken at once: an answer handed out stays where it is while
-    // the next one is found. When all are used the oldest is found again.
+        if (sight.cell == cell)
+            return sight;
+    // The room for all entries is taken at once: an answer stays where it is until SIGHT_CACHE
+    // further cells have been worked out; then its entry is the next to be used again.
     SSight* slot;
     if (m_sights.size() < SIGHT_CACHE) {
         m_sights.reserve(SIGHT_CACHE);
@@ -463,32 +465,79 @@ const std::vector<CNavData::SSighted>& CNavData::NodesInSight(MapPos cell, bool 
     }
     SSight& sight = *slot;
     sight.cell = cell;
-    sight.leaving = leaving;
-    for (std::uint16_t k = 0; k < m_nodeCapacity; ++k) {
+    const std::uint16_t n = m_nodeCapacity;
+    for (std::uint16_t k = 0; k < n; ++k) {
         const MapPos node = m_nodePos[k];
-        if (leaving ? IsLineFree(cell, node) : IsLineFree(node, cell))
+        if (IsLineFree(node, cell))
             sight.nodes.push_back({k, CellDistance(cell, node)});
     }
-    return sight.nodes;
+    sight.reach.assign(n, SReach());
+    for (std::uint16_t k = 0; k < n; ++k) {
+        const SEntry* row = &m_table[std::size_t(k) * n];
+        SReach& r = sight.reach[k];
+        r.least = UINT64_MAX;
+        for (const SSighted& g : sight.nodes) {
+            const std::uint64_t length = std::uint64_t(row[g.node].distance) + std::uint32_t(g.distance);
+            if (length < r.least) {
+                r.least = length;
+                r.goal = g.node;
+            }
+            r.greatest = std::max(r.greatest, length);
+        }
+    }
+    return sight;
 }
 
 void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode, std::uint16_t& goalNode) const
 {
     startNode = goalNode = NO_NODE;
     const std::uint16_t n = m_nodeCapacity;
-    const std::vector<SSighted>& starts = NodesInSight(from, true);
-    const std::vector<SSighted>& goals = NodesInSight(to, false);
-    // Visited in ascending node order so that the lowest s, then the lowest g, wins a tie.
-    std::int32_t best = 0x7fffffff;
-    for (const SSighted& s : starts) {
-        const SEntry* row = &m_table[std::size_t(s.node) * n];
-        for (const SSighted& g : goals) {
-            const std::int32_t cost = std::int32_t(std::uint32_t(s.distance) + row[g.node].distance + std::uint32_t(g.distance));
+    const SSight& goals = NodesInSight(to);
+    // The cost of a start node s and a goal node g is the 32-bit sum of the line from the start
+    // cell to s, the table from s to g and the line from g to the goal cell; the least cost wins,
+    // and of equal costs the lowest s, then the lowest g. Each node as the start has its best
+    // goal; the start nodes are then tried cheapest first, and the first one in sight of the
+    // start cell wins without a line test for the others. The start cells are mostly points at
+    // sea, met once.
+    struct SCandidate {
+        std::int32_t cost;
+        std::uint16_t node, goal;
+        bool operator>(const SCandidate& o) const { return cost != o.cost ? cost > o.cost : node > o.node; }
+    };
+    std::vector<SCandidate> candidates;
+    candidates.reserve(n);
+    for (std::uint16_t k = 0; k < n; ++k) {
+        const SReach& r = goals.reach[k];
+        if (r.goal == NO_NODE)
+            continue;
+        const std::uint32_t distance = std::uint32_t(CellDistance(from, m_nodePos[k]));
+        if (distance + r.greatest < 0x7fffffffu) {
+            candidates.push_back({std::int32_t(distance + r.least), k, r.goal});
+            continue;
+        }
+        // Sums that may pass 31 bits: each one as the 32-bit cost has it.
+        const SEntry* row = &m_table[std::size_t(k) * n];
+        std::int32_t best = 0x7fffffff;
+        std::uint16_t goal = NO_NODE;
+        for (const SSighted& g : goals.nodes) {
+            const std::int32_t cost = std::int32_t(distance + row[g.node].distance + std::uint32_t(g.distance));
             if (cost < best) {
                 best = cost;
-                startNode = s.node;
-                goalNode = g.node;
+                goal = g.node;
             }
+        }
+        if (goal != NO_NODE)
+            candidates.push_back({best, k, goal});
+    }
+    std::make_heap(candidates.begin(), candidates.end(), std::greater<>());
+    while (!candidates.empty()) {
+        std::pop_heap(candidates.begin(), candidates.end(), std::greater<>());
+        const SCandidate c = candidates.back();
+        candidates.pop_back();
+        if (IsLineFree(from, m_nodePos[c.node])) {
+            startNode = c.node;
+            goalNode = c.goal;
+            return;
         }
     }
 }

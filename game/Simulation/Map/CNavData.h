@@ -126,17 +126,25 @@ private:
         std::uint16_t node;
         std::int32_t distance;
     };
-    // The nodes in sight of a cell in ascending node order: lines from the cell to each node
-    // (leaving) or from each node to the cell (arriving), by the line test. The answers for the
-    // last SIGHT_CACHE cells asked are kept, since the towns' approach points come up with every
-    // route between towns; the grid and the nodes never change while they are loaded.
-    const std::vector<SSighted>& NodesInSight(MapPos cell, bool leaving) const;
-    static constexpr std::size_t SIGHT_CACHE = 256;
+    // The nodes from which a line reaches a cell (the line test from the node to the cell), in
+    // ascending node order. The answers for the last SIGHT_CACHE cells asked are kept, since the
+    // towns' approach points come up with every route to a town; the grid and the nodes never
+    // change while they are loaded.
+    // With them, for every node as a start, the shortest length through the table from it over
+    // a node in sight to the cell: its least and its greatest (all but the node-to-cell line
+    // summed as the route's 32-bit cost sums it) and the node in sight that gives the least,
+    // the lowest winning a tie (NO_NODE when no node is in sight).
+    struct SReach {
+        std::uint64_t least = 0, greatest = 0;
+        std::uint16_t goal = 0xffff;
+    };
     struct SSight {
         MapPos cell;
-        bool leaving = false;
         std::vector<SSighted> nodes;
+        std::vector<SReach> reach;
     };
+    const SSight& NodesInSight(MapPos cell) const;
+    static constexpr std::size_t SIGHT_CACHE = 256;
     mutable std::vector<SSight> m_sights;
     mutable std::size_t m_nextSight = 0;
 

@@ -70,6 +70,15 @@ public:
         return next < m_count ? m_objects[next] : nullptr;
     }
 
+    // The handles of the objects in walk order, read from the slot table alone: a walk that must
+    // outlive deletions takes these first without touching the objects.
+    template <class Container>
+    void CollectHandles(Container& out) const
+    {
+        for (std::uint16_t s = m_firstUsed; s < m_count && m_objects[s] != nullptr; s = GetLink(s))
+            out.push_back(HandleOf(s));
+    }
+
     void Clear()
     {
         if (m_objects != nullptr) {

@@ -226,7 +226,11 @@ private:
     void RecordLine(std::string line, bool withState);
     void EnsureFramebuffer();
     void PutPixel(int x, int y, std::uint32_t argb);
+    // Narrows the rectangle [x0, x1) x [y0, y1) to the clip rectangle when clipping is on.
+    void ClipBounds(int& x0, int& y0, int& x1, int& y1) const;
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
+    // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is.
+    void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh);
 
     std::uint32_t m_backend;

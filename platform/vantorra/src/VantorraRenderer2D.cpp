@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace NVantorra::NEngine {
 
@@ -140,6 +141,16 @@ void CRenderer2D::PutPixel(int x, int y, std::uint32_t argb)
     d = Blend(d, argb);
 }
 
+void CRenderer2D::ClipBounds(int& x0, int& y0, int& x1, int& y1) const
+{
+    if (m_clipMode != R2D_CLIP_ON)
+        return;
+    x0 = std::max(x0, m_clip.left);
+    y0 = std::max(y0, m_clip.top);
+    x1 = std::min(x1, m_clip.right);
+    y1 = std::min(y1, m_clip.bottom);
+}
+
 void CRenderer2D::BeginBatch()
 {
     m_inBatch = true;
@@ -223,12 +234,7 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const int th = tex->Height();
     const std::uint32_t* px = tex->Pixels();
     int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
-    if (m_clipMode == R2D_CLIP_ON) {
-        cx0 = std::max(cx0, m_clip.left);
-        cy0 = std::max(cy0, m_clip.top);
-        cx1 = std::min(cx1, m_clip.right);
-        cy1 = std::min(cy1, m_clip.bottom);
-    }
+    ClipBounds(cx0, cy0, cx1, cy1);
     const int x0 = std::max(dx, cx0);
     const int y0 = std::max(dy, cy0);
     const int x1 = std::min(dx + dw, cx1);
@@ -299,8 +305,18 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
                 Hex(vertices[i].colour) + ")";
     call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
     Record([&] { return std::string(call); }, true);
-    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_triTexture)
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
+    if (!m_triTexture) {
+        // Without a texture each triangle is filled with its vertices' colours.
+        EnsureFramebuffer();
+        for (int t = 0; t < triangleCount; ++t) {
+            const std::uint16_t* i = indices + 3 * t;
+            if (i[0] < vertexCount && i[1] < vertexCount && i[2] < vertexCount)
+                FillTriangle(vertices[i[0]], vertices[i[1]], vertices[i[2]]);
+        }
+        return;
+    }
     // The library draws axis-aligned quads: draw the bounding box with the spanned texels.
     float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
     float minU = vertices[0].u, maxU = minU, minV = vertices[0].v, maxV = minV;
@@ -314,6 +330,72 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
     const double th = m_triTexture->Height();
     StretchFrom(m_triTexture, static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX - minX),
                 static_cast<int>(maxY - minY), minU * tw, minV * th, (maxU - minU) * tw, (maxV - minV) * th);
+}
+
+void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c)
+{
+    const Vertex2D* v[3] = {&a, &b, &c};
+    for (const Vertex2D* p : v)
+        if (!std::isfinite(p->x) || !std::isfinite(p->y))
+            return;
+    // Twice the signed area; the vertices are taken in the order that makes it positive.
+    auto edge = [](const Vertex2D& from, const Vertex2D& to, double px, double py) {
+        return (static_cast<double>(to.x) - from.x) * (py - from.y) - (static_cast<double>(to.y) - from.y) * (px - from.x);
+    };
+    double area = edge(a, b, c.x, c.y);
+    if (area == 0.0)
+        return;
+    if (area < 0.0) {
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    // A pixel whose centre lies on an edge belongs to the triangle only for a top or a left edge,
+    // so triangles sharing an edge cover each of its pixels once.
+    bool owns[3];
+    for (int k = 0; k < 3; ++k) {
+        const Vertex2D& from = *v[(k + 1) % 3];
+        const Vertex2D& to = *v[(k + 2) % 3];
+        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+        owns[k] = dy < 0.0 || (dy == 0.0 && dx > 0.0);
+    }
+    double minX = v[0]->x, maxX = minX, minY = v[0]->y, maxY = minY;
+    for (const Vertex2D* p : v) {
+        minX = std::min(minX, static_cast<double>(p->x)), maxX = std::max(maxX, static_cast<double>(p->x));
+        minY = std::min(minY, static_cast<double>(p->y)), maxY = std::max(maxY, static_cast<double>(p->y));
+    }
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
+    const int x0 = static_cast<int>(std::max<double>(cx0, std::floor(minX)));
+    const int y0 = static_cast<int>(std::max<double>(cy0, std::floor(minY)));
+    const int x1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxX)));
+    const int y1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxY)));
+    const std::uint32_t c0 = v[0]->colour, c1 = v[1]->colour, c2 = v[2]->colour;
+    const bool flat = c0 == c1 && c1 == c2;
+    for (int y = y0; y < y1; ++y) {
+        const double py = y + 0.5;
+        for (int x = x0; x < x1; ++x) {
+            const double px = x + 0.5;
+            double w[3];
+            bool inside = true;
+            for (int k = 0; k < 3 && inside; ++k) {
+                w[k] = edge(*v[(k + 1) % 3], *v[(k + 2) % 3], px, py);
+                inside = w[k] > 0.0 || (w[k] == 0.0 && owns[k]);
+            }
+            if (!inside)
+                continue;
+            std::uint32_t argb = c0;
+            if (!flat) {
+                // Each channel runs between the vertices' values (Gouraud shading).
+                argb = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const double mixed = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
+                                          w[2] * ((c2 >> shift) & 0xFF)) / area;
+                    argb |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
+                }
+            }
+            PutPixel(x, y, argb);
+        }
+    }
 }
 
 void CRenderer2D::SelectFont(IResrcFont* font)

@@ -3,6 +3,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CCaptain.h"
 #include "Simulation/CConvoyEnlisted.h"
+#include "Simulation/CConvoyRepair.h"
 #include "Simulation/CConvoyGoods.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CSchiff.h"
@@ -174,14 +175,14 @@ TEST_F(Voyages, CannonsTakeTheirRoomInTheLoadNotInTheHold)
 
 // After the sea's wear without a wreck only the hulls changed: the short update gives the
 // condition and speed of the full one, across the hull bands of the ships' speed.
-TEST_F(Voyages, TheUpdateAfterWearFollowsTheHullsAsTheFullUpdateDoes)
+TEST_F(Voyages, TheSeaWearFollowsTheHullsAsTheFullUpdateDoes)
 {
     CKonvoi* convoy = DockedConvoy(home, player, 8);
     ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 3)));
     for (const int tenths : {10, 7, 6, 5, 3, 1}) {
         CSchiff* ship = convoy->Ships[1].Resolve();
         ship->SetHull(std::int32_t(std::int64_t(ship->GetMaxHull()) * tenths / 10));
-        convoy->UpdateAfterWear();
+        ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), 0);
         const std::uint32_t speed = convoy->Speed;
         const std::uint8_t condition = convoy->Condition;
         convoy->UpdateDerived();

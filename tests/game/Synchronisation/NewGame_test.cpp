@@ -1,5 +1,7 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Simulation/Battles/CBattleArray.h"
+
 #include "Simulation/CHaendler.h"
 #include "Simulation/CKonvoi.h"
 #include "Simulation/CNames.h"
@@ -310,11 +312,18 @@ TEST_F(NewGame, AFailedAutosaveKeepsTheOlderSavegame)
 }
 
 // Five game years of a new demo game run without an exception out of the tick, and a save is
-// read back to the same bytes at several days of the run. It takes minutes under the sanitisers:
-// ctest runs it on its own with a longer time limit (tests/CMakeLists.txt).
+// read back to the same bytes at several days of the run. The player is set to rank 7 at the
+// start, as `worldrun --rank 7` does: a player who only watches never rises, and below rank 2 no
+// pirate island stands and no buccaneer sails, and a nation's fleet fights a trader only where
+// the player's convoys see it, so the sea would stay without battles. It takes minutes under the sanitisers: ctest runs it on
+// its own with a longer time limit (tests/CMakeLists.txt).
 TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
 {
     g_GameFlow.StartNewGame();
+    CHaendler* player = GetPlayerHandle().Resolve();
+    ASSERT_NE(player, nullptr);
+    player->SetRank(7);
+    std::set<std::uint32_t> battles, letters;
     const auto population = [] {
         std::uint32_t sum = 0;
         for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
@@ -329,8 +338,13 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
     std::uint32_t day = 0;
     for (const std::uint32_t target : roundTripDays) {
         for (; day < target; ++day) {
-            for (std::uint32_t t = 0; t < 256; ++t)
+            for (std::uint32_t t = 0; t < 256; ++t) {
                 ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+                for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
+                    battles.insert(b->GetHandle().GetValue());
+            }
+            for (const CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+                letters.insert(l->GetHandle().GetValue());
             for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
                 if (k->Type != CONVOY_AI_TRADER)
                     continue;
@@ -352,9 +366,12 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
     EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
     // Towns trade: the computer traders sail and dock again and again, and the towns keep their
     // people within a band around the start.
-    std::printf("computer convoys docked after a voyage %u times; population %u at the start, %u after five years\n", docked,
-                startPopulation, population());
+    std::printf("computer convoys docked after a voyage %u times; population %u at the start, %u after five years; "
+                "battles %zu, letters %zu\n",
+                docked, startPopulation, population(), battles.size(), letters.size());
     EXPECT_GT(docked, 60u * 5u);
+    EXPECT_GT(battles.size(), 100u) << "battles are fought";
+    EXPECT_GT(letters.size(), 100u) << "letters are posted";
     EXPECT_GT(population() * 2, startPopulation);
     EXPECT_LT(population(), startPopulation * 2);
 }

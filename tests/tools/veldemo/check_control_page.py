@@ -67,8 +67,15 @@ def main():
     expect('progress track', 162, 270, bar_back)
     expect('progress track end', 338, 270, bar_back)
     expect('below the progress bar', 100, 288, page)
-    # The diagram: its chart over the whole of it, and nothing beyond it. (Its line is made of
-    # untextured triangles, which the software framebuffer does not fill.)
+    # The diagram: its chart over the whole of it, nothing beyond it, and its line through the
+    # four prices (480,210) (560,150) (640,180) (720,120), 6 pixels wide, over the chart.
+    line = (0xc0, 0x20, 0x20)
+    expect('line, first segment', 520, 180, line)
+    expect('line, second segment', 600, 165, line)
+    expect('line, third segment', 680, 150, line)
+    expect('line, at the second point', 560, 151, line)
+    expect('just above the first segment', 520, 175, chart)
+    expect('just below the first segment', 520, 185, chart)
     expect('chart corner', 441, 61, chart)
     expect('chart far corner', 758, 258, chart)
     expect('chart middle', 600, 160, chart)

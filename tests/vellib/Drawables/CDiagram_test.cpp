@@ -1,12 +1,15 @@
 // The diagram's band corners, its drawn quads and its record.
 #include "Drawables/CDiagram.h"
 
+#include "Support/CPartMapper.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -22,6 +25,19 @@ std::vector<std::string> Triangles(CVelHarness& h)
         if (c.rfind("DrawIndexedTriangles", 0) == 0)
             out.push_back(c.substr(0, c.find(" |")));
     return out;
+}
+
+// A diagram record at (x, y), 200 x 100, with its line width and the two names.
+std::function<void(CVelFile&)> DiagramRecord(int x, int y, int width, const char* font, const char* background)
+{
+    return [=](CVelFile& f) {
+        WriteDrawableHeader(f, x, y, 200, 100);
+        CWidgetRecord r(tagDiagramData::Size);
+        r.I32(4, width);
+        r.Text(8, font);
+        r.Text(264, background);
+        f.Write(r.Data(), r.Size());
+    };
 }
 
 }  // namespace
@@ -88,14 +104,7 @@ TEST(Diagram, RecordLineWidthAboveZeroIsTakenAndSavedBack)
     CVelHarness h;
     for (int width : {0, -3, 1, 12}) {
         SCOPED_TRACE(width);
-        CWidgetFile file(14, [&](CVelFile& f) {
-            WriteDrawableHeader(f, 0, 0, 100, 50);
-            CWidgetRecord r(tagDiagramData::Size);
-            r.I32(4, width);
-            r.Text(8, "-none-");
-            r.Text(264, "-none-");
-            f.Write(r.Data(), r.Size());
-        });
+        CWidgetFile file(14, DiagramRecord(0, 0, width, "-none-", "-none-"));
         std::unique_ptr<CDrawable> d(CDiagram::CreateDrawable("D", nullptr, file.in));
         ASSERT_NE(d, nullptr);
         auto* diagram = static_cast<CDiagram*>(d.get());
@@ -111,14 +120,7 @@ TEST(Diagram, RecordLineWidthAboveZeroIsTakenAndSavedBack)
 TEST(Diagram, EachDrawnSegmentsLabelStandsAtItsFirstPointInWhite)
 {
     CVelHarness h;
-    CWidgetFile file(14, [](CVelFile& f) {
-        WriteDrawableHeader(f, 10, 20, 200, 100);
-        CWidgetRecord r(tagDiagramData::Size);
-        r.I32(4, 4);
-        r.Text(8, "fonts/small.fnt");
-        r.Text(264, "-none-");
-        f.Write(r.Data(), r.Size());
-    }, SmallFontFiles());
+    CWidgetFile file(14, DiagramRecord(10, 20, 4, "fonts/small.fnt", "-none-"), SmallFontFiles());
     std::unique_ptr<CDrawable> owner(CDiagram::CreateDrawable("D", nullptr, file.in));
     ASSERT_NE(owner, nullptr);
     auto* d = static_cast<CDiagram*>(owner.get());
@@ -134,4 +136,45 @@ TEST(Diagram, EachDrawnSegmentsLabelStandsAtItsFirstPointInWhite)
     // No labels while a batch is open.
     d->BeginPointInsert();
     EXPECT_TRUE(TextCalls(h).empty());
+}
+
+TEST(Diagram, ABackgroundVisibleFromTheLoadRunsWithoutAShowEventAndStopsWhenHidden)
+{
+    CVelHarness h;
+    // Two frames of 100 ms, repeating: part "a" then part "b" of one page, over the whole diagram.
+    auto whole = [](const char* part) {
+        std::vector<NVelData::SAnimationPart> f(9);
+        f[4] = {part, 0, 0, 200, 100, 2u, 8u};
+        return f;
+    };
+    CWidgetFile file(14, DiagramRecord(0, 0, 4, "-none-", "back.anim"), {{"pages/ui.png", NVelData::PngBytes(32, 16, 0xff2040a0u)},
+        {"ui.tex", NVelData::TexturePageBytes("pages/ui.png", 0, {{0, 0, 10, 10, "a"}, {10, 0, 10, 10, "b"}})},
+        {"back.anim", NVelData::AnimationBytes(200, 100, {whole("a"), whole("b")}, {{100, 0}, {100, 1}}, true)}});
+    ASSERT_TRUE(g_pPartMapper->AddMappingCompat("ui.tex", "a", 0));
+    ASSERT_TRUE(g_pPartMapper->AddMappingCompat("ui.tex", "b", 1));
+    std::unique_ptr<CDrawable> d(CDiagram::CreateDrawable("D", nullptr, file.in));
+    ASSERT_NE(d, nullptr);
+    d->Create();
+    ASSERT_TRUE(d->IsVisible());
+    // The source column of each blit of a frame: 0 is part "a", 10 part "b".
+    auto sources = [&h](std::uint32_t ms) {
+        h.TakeCalls();
+        h.Frame(ms);
+        std::vector<int> out;
+        for (const std::string& c : h.TakeCalls())
+            if (c.rfind("BlitScaled ", 0) == 0) {
+                std::istringstream words(c.substr(11));
+                int v[5] = {};
+                for (int& n : v)
+                    words >> n;
+                out.push_back(v[4]);
+            }
+        return out;
+    };
+    EXPECT_EQ(sources(10), std::vector<int>{0});
+    EXPECT_EQ(sources(100), std::vector<int>{10});  // it moves on
+    d->Show(false);
+    EXPECT_TRUE(sources(100).empty());
+    d->Show(true);
+    EXPECT_EQ(sources(10), std::vector<int>{0});
 }

@@ -208,12 +208,14 @@ TEST(Slider, ASlotMayDeleteItsSliderInsideEverySignal)
             deleted = true;
             delete s;
         };
-        if (which == DRAGSTART)
-            s->sig_drag_start.connect(kill);
-        else if (which == DRAGEND)
-            s->sig_drag_end.connect(kill);
-        else
-            s->sig_value.connect(kill);
+        // A slot connected after the deleting one still runs, with a value of its own.
+        int heard = -1;
+        auto& signal = which == DRAGSTART ? s->sig_drag_start : which == DRAGEND ? s->sig_drag_end : s->sig_value;
+        signal.connect(kill);
+        signal.connect([&](int v) {
+            if (deleted && heard < 0)
+                heard = v;
+        });
         if (which <= DRAGEND) {
             h.Move(10, 10);
             h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
@@ -230,6 +232,8 @@ TEST(Slider, ASlotMayDeleteItsSliderInsideEverySignal)
         }
         h.Frame(100);
         EXPECT_TRUE(deleted);
+        EXPECT_GE(heard, 0);
+        EXPECT_LE(heard, 100);
         if (!deleted)
             delete s;
     }

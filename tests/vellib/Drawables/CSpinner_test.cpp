@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -126,12 +127,73 @@ TEST_F(SpinnerEdit, TheEditBoxShowsTheValueAndTypedDigitsReportTheTypedNumber)
     EXPECT_EQ(s->EditBox()->Text(), u"0");
 }
 
-TEST_F(SpinnerEdit, AHandlerMayDeleteTheSpinnerWhenTheEditEnds)
+TEST_F(SpinnerEdit, AHandlerMayDeleteTheSpinnerWhenADigitIsTyped)
 {
+    // While typing: the typed number's sig_value.
     s->sig_value.connect([this](const int&) { owner.reset(); });
     Press('3');
     EXPECT_EQ(owner, nullptr);
     h.Frame(0);
+}
+
+TEST_F(SpinnerEdit, AHandlerMayDeleteTheSpinnerWhenTheEditEnds)
+{
+    s->EditBox()->Text(u"");
+    Press('3');
+    s->sig_value.connect([this](const int&) { owner.reset(); });
+    int heard = -1;
+    s->sig_value.connect([&heard](const int& v) { heard = v; });  // runs after the deletion
+    Press(VK_RETURN);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(heard, 3);
+    h.Frame(0);
+}
+
+TEST(Spinner, AHandlerMayDeleteTheSpinnerInsideEachStepSignal)
+{
+    enum Which { INC, DEC, VALUE_ON_INC, HELD_INC };
+    for (int which = INC; which <= HELD_INC; ++which) {
+        SCOPED_TRACE(which);
+        CVelHarness h;
+        auto* s = static_cast<CSpinner*>(CSpinner::CreateDrawableRaw("S", nullptr));
+        s->DefaultProperties();
+        s->Range(0, 100);
+        s->CurVal(50);
+        s->SetSize(100, 20);
+        s->DecButton()->SetSize(20, 20);
+        s->IncButton()->SetPos(80, 0);
+        s->IncButton()->SetSize(20, 20);
+        s->Create();
+        h.Frame();
+        bool deleted = false;
+        auto kill = [&](int) {
+            if (!deleted) {
+                deleted = true;
+                delete s;
+            }
+        };
+        // A slot connected after the deleting one still runs, and gets the stepped value.
+        std::vector<int> later;
+        auto note = [&](int v) { later.push_back(v); };
+        switch (which) {
+        case INC: case HELD_INC: s->sig_inc.connect(kill); s->sig_inc.connect(note); break;
+        case DEC: s->sig_dec.connect(kill); s->sig_dec.connect(note); break;
+        case VALUE_ON_INC: s->sig_inc.connect([&](int v) { s->sig_value.emit(v); }); s->sig_value.connect(kill); break;
+        }
+        const int x = which == DEC ? 5 : 85;
+        h.Move(x, 5);
+        h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+        h.Frame(which == HELD_INC ? 600 : 10);
+        if (which != HELD_INC)
+            h.Message(WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        h.Frame(1000);
+        h.Message(WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        h.Frame();
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(later, which == VALUE_ON_INC ? std::vector<int>{} : std::vector<int>{which == DEC ? 49 : 51});
+        if (!deleted)
+            delete s;
+    }
 }
 
 TEST(Spinner, RecordsBeforeVersion7HoldTheEditBoxBetweenTheButtonsAndMakeTheBackground)

@@ -178,10 +178,14 @@ TEST_F(VideoBox, RecordRoundTripsAndASlotMayDeleteTheBoxWhenItEnds)
         delete v;
         v = nullptr;
     });
+    // A slot connected after the deleting one still runs, with the pass count.
+    int heard = -1;
+    v->sig_ended.connect([&](int loops) { heard = loops; });
     v->Play(false);
     for (int i = 0; i < 12; ++i)
         h.Frame(100);
     EXPECT_TRUE(deleted);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(VideoBox, AnMvxVideoPlaysAsTheEnginesVideoAndEndsAtItsLastFrame)

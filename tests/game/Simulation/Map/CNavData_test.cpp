@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -438,13 +439,19 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
     EXPECT_TRUE(nav.IsLineFree(MapPos(20, 20), MapPos(34, 20))) << "through the gap in the wall";
 }
 
+// The demo data set's navigation files as the game reads them.
+struct SDemoNavFiles {
+    std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+                              table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
+    CNavData::SFiles Files() const { return {matrix, nodes, table, junctions, !junctions.empty()}; }
+};
+
 // The nodes in sight of a cell are kept for the cells asked last. Over more cells than are kept,
 // asked again and again, every answer is the one a freshly loaded navigation data gives.
 TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
 {
-    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
-                                    table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
-    const CNavData::SFiles files{matrix, nodes, table, junctions, !junctions.empty()};
+    const SDemoNavFiles demo;
+    const CNavData::SFiles files = demo.Files();
     CNavData nav, fresh;
     ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
     std::mt19937 random(22);
@@ -466,4 +473,33 @@ TEST(NavDataRoutes, NearestNodesAnswerTheSameFromWhatIsKept)
         routed += s != CNavData::NO_NODE ? 1 : 0;
     }
     EXPECT_GT(routed, 400) << "the sample's cells see route nodes";
+}
+
+// One start asked with ever new goals: when the kept answers are all used and the goal's answer
+// takes the oldest place, the start's answer must not be the one it overwrites.
+TEST(NavDataRoutes, NearestNodesFromOneStartToManyGoals)
+{
+    const SDemoNavFiles demo;
+    const CNavData::SFiles files = demo.Files();
+    CNavData nav, fresh;
+    ASSERT_TRUE(nav.LoadFromBytes(files)) << CNavData::LastError();
+    std::mt19937 random(17);
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    std::vector<MapPos> cells;
+    while (cells.size() < 301) {
+        const MapPos c(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
+        if (!nav.IsCellBlocked(c) && seen.insert({c.x, c.y}).second)
+            cells.push_back(c);
+    }
+    int routed = 0;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        std::uint16_t s, g, freshS, freshG;
+        nav.FindNearestNodes(cells[0], cells[i], s, g);
+        ASSERT_TRUE(fresh.LoadFromBytes(files));
+        fresh.FindNearestNodes(cells[0], cells[i], freshS, freshG);
+        ASSERT_EQ(s, freshS) << i;
+        ASSERT_EQ(g, freshG) << i;
+        routed += s != CNavData::NO_NODE ? 1 : 0;
+    }
+    EXPECT_GT(routed, 250) << "the start sees route nodes";
 }
