@@ -55,11 +55,13 @@ bool CApplication::CreateMainWindow(HINSTANCE instance)
     m_instance = instance;
     if (g_DisplayMode > 2)
         return false;
-    // Every mode gets a window of the default display size; the window stand-in has no full
-    // screen of its own.
+    // The game's picture is 1024 x 768, scaled into the window. Modes 0 and 2 start as a
+    // borderless window covering the screen (the engine manager switches to full screen),
+    // mode 1 as a window with caption.
     m_window = NWin32::CreateGameWindow("Tidemark 2", 1024, 768);
     if (!m_window)
         return false;
+    NWin32::SetWindowMode(m_window, g_DisplayMode == 1 ? 1 : 2, 1024, 768);
     m_manager = &GetVantorraManager();
     return m_manager->AttachWindow(m_window);
 }

@@ -5,6 +5,7 @@
 
 #include "app/IApplication.h"
 
+#include <cstdint>
 #include <string>
 
 class CApplication final : public IApplication {
@@ -28,6 +29,8 @@ public:
     std::string TakeScreenshot();
     // Destroys the window (module exit).
     void DestroyWindow();
+    // The display mode of the "FULLSCREEN" setting: 0 (full screen) when true, else 2.
+    static std::uint32_t DisplayModeFor(bool fullscreen) { return fullscreen ? 0 : 2; }
 
     int CurrentCursor() const { return m_cursor; }
     const std::string& BackgroundBitmap() const { return m_background; }

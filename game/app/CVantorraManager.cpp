@@ -199,12 +199,14 @@ void CVantorraManager::SetupClient(NVelLib::CW32VantorraClient* client)
 
 void CVantorraManager::ApplyWindowMode()
 {
-    // The window stand-in keeps one window of the display's size; modes 1 and 2 tell the
-    // client the client area it gets, mode 0 does not.
+    // The window shows the mode; its client area stays the game's picture, which modes 1 and
+    // 2 tell the client and mode 0 does not.
     const std::uint32_t mode = m_parameters[13];
-    if (mode != 1 && mode != 2)
+    if (mode > 2 || !m_window)
         return;
-    if (!m_current || !m_window)
+    NWin32::SetWindowMode(m_window, static_cast<int>(mode), static_cast<int>(m_parameters[0]),
+                          static_cast<int>(m_parameters[1]));
+    if (mode == 0 || !m_current)
         return;
     int width = 0;
     int height = 0;

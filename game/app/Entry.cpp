@@ -164,7 +164,7 @@ int RunProgram(const SEntryOptions& options)
         CTM2ExtLoader& ext = GetExtLoader();
         if (!ext.GetBoolSetting("COLOR_CURSOR") || ext.GetIntSetting("SoftwareCursor") == 2)
             g_PlainCursor = true;
-        g_DisplayMode = ext.GetBoolSetting("FULLSCREEN") ? 0 : 2;
+        g_DisplayMode = CApplication::DisplayModeFor(ext.GetBoolSetting("FULLSCREEN"));
 
         // 9.-11. The window, attached to the engine manager (which starts every game state).
         auto* application = NOrvane::PluginManager().Query<IApplication>(kApplicationName);

@@ -408,3 +408,55 @@ TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
     EXPECT_GT((At(in.spare, 32, 31) >> 8) & 0xFFu, 0x80u);  // the floor at the bottom edge
     EXPECT_EQ(At(in.spare, 32, 0), 0xFF000000u);           // nothing above the horizon
 }
+
+TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnAnew)
+{
+    const std::string scene = "camera view 0 0 -10 0 0 0 90\n"
+                              "geometry near box -1 -1 -3 1 1 -2 0000FF\n"
+                              "geometry far box -4 -4 -1 4 4 1 FF0000\n";
+    PutBytes(root / "Scenes/still.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/still.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* nearBox = in.objects->Find("near", OBJ_GEOMETRY, nullptr);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(nearBox, nullptr);
+    const auto picture = [&] {
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        return std::vector<std::uint32_t>(fb, fb + w * h);
+    };
+    const auto frame = [&](std::uint32_t clearColour) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, clearColour, 1.0f, 0);
+        ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+    };
+    frame(0xFF102030u);
+    const std::vector<std::uint32_t> first = picture();
+    frame(0xFF102030u);
+    EXPECT_EQ(picture(), first);
+
+    // Another background under the same boxes: the free pixels show it, the boxes stay.
+    frame(0xFF000000u);
+    const std::vector<std::uint32_t> dark = picture();
+    EXPECT_EQ(dark[0], 0xFF000000u);
+    EXPECT_EQ(dark[16 * 64 + 32], first[16 * 64 + 32]);
+
+    // The near box hidden: the red one shows in the middle, and shown again the first picture.
+    dynamic_cast<ITransformationNode*>(nearBox)->SetVisible(false);
+    frame(0xFF102030u);
+    EXPECT_GT((picture()[16 * 64 + 32] >> 16) & 0xFFu, 0x80u);
+    dynamic_cast<ITransformationNode*>(nearBox)->SetVisible(true);
+    frame(0xFF102030u);
+    EXPECT_EQ(picture(), first);
+
+    // A depth left from an earlier frame holds the boxes back as it did the first time.
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF102030u, 0.0f, 0);
+    in.r3d->RenderScene(camera);
+    EXPECT_EQ(picture()[16 * 64 + 32], 0xFF102030u);
+    frame(0xFF102030u);
+    EXPECT_EQ(picture(), first);
+}

@@ -98,3 +98,46 @@ TEST(DirectInput, OnlyVersion8OfTheAnsiInterface)
     static_cast<IDirectInput8A*>(out)->Release();
     EXPECT_EQ(NWin32::DirectInputObjects(), 0);
 }
+
+TEST(GameWindow, EachModeGivesItsFlagsAndSizeAndTheClientAreaStaysThePicture)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("test", 640, 480);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(NWin32::GetWindowModeState(window).mode, -1);
+    struct Case {
+        int mode;
+        bool fullscreen;
+        bool borderless;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {2, false, true, NWin32::kHeadlessDesktopWidth, NWin32::kHeadlessDesktopHeight},
+        {0, true, true, 800, 600},
+        {1, false, false, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        NWin32::SetWindowMode(window, c.mode, 800, 600);
+        const NWin32::WindowModeState state = NWin32::GetWindowModeState(window);
+        EXPECT_EQ(state.mode, c.mode);
+        EXPECT_EQ(state.fullscreen, c.fullscreen);
+        EXPECT_EQ(state.borderless, c.borderless);
+        EXPECT_EQ(state.width, c.width);
+        EXPECT_EQ(state.height, c.height);
+        int width = 0, height = 0;
+        NWin32::GetClientSize(window, width, height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+    }
+    // A size of 0 keeps the picture's; a mode past 2 changes nothing.
+    NWin32::SetWindowMode(window, 0, 0, 0);
+    EXPECT_EQ(NWin32::GetWindowModeState(window).width, 640);
+    NWin32::SetWindowMode(window, 3, 800, 600);
+    NWin32::SetWindowMode(window, -1, 800, 600);
+    EXPECT_EQ(NWin32::GetWindowModeState(window).mode, 0);
+    EXPECT_EQ(NWin32::GetWindowModeState(window).width, 640);
+    NWin32::DestroyGameWindow(window);
+    EXPECT_EQ(NWin32::GetWindowModeState(window).mode, -1);  // no window: no mode
+}

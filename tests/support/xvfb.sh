@@ -87,7 +87,8 @@ start_game() {
   rm -rf "$work"
   mkdir -p "$work/home"
   home=$work/home
-  start_xvfb "$work" 1280x1024x24
+  # A screen of the game's size: the window covering it shows the picture at 1:1.
+  start_xvfb "$work" 1024x768x24
   (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home \
     XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
     XDG_RUNTIME_DIR=$home/run exec "$exe" $switches >"$work/game.log" 2>&1) &

@@ -147,10 +147,10 @@ void PlaceDialog(CBaseControl* controller, bool centred)
         PlaceDialogRoot(controller->GetRoot(), centred);
 }
 
-NVelLib::CDrawable* LoadLayoutScreen(const std::string& file)
+NVelLib::CDrawable* LoadLayoutScreen(const std::string& file, NVelLib::CObject* parent)
 {
     NVelLib::CDrawable* screen = NVelLib::g_pDrawableFab != nullptr && !file.empty()
-                                     ? NVelLib::g_pDrawableFab->CreateType(nullptr, file.c_str(), nullptr, nullptr)
+                                     ? NVelLib::g_pDrawableFab->CreateType(parent, file.c_str(), nullptr, nullptr)
                                      : nullptr;
     if (screen == nullptr)
         throw NOrvane::CException(0, "Could not screenfile: '%s'", file.c_str());

@@ -10,6 +10,7 @@
 
 namespace NVelLib {
 class CDrawable;
+class CObject;
 class CWindowManager;
 }
 
@@ -54,10 +55,11 @@ void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred);
 // The same for a controller's root; nothing without one.
 void PlaceDialog(CBaseControl* controller, bool centred);
 
-// Creates a screen file with no parent through the drawable factory, created and hidden.
+// Creates a screen file under the parent (none by default) through the drawable factory,
+// created and hidden.
 // Throws "Could not screenfile: '%s'" when it cannot be built and "Invalid type! 'CScreen'
 // expected! Could not load screen '%s'" when it is no screen.
-NVelLib::CDrawable* LoadLayoutScreen(const std::string& file);
+NVelLib::CDrawable* LoadLayoutScreen(const std::string& file, NVelLib::CObject* parent = nullptr);
 // Unloads both sets, makes the set current, loads its two layout screens hidden and fills the
 // edge-scroll rectangles. A set that does not load whole throws and leaves no screen loaded.
 void LoadResolutionLayout(int set);

@@ -8,9 +8,10 @@
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
+#include "screens/CGenericDialog.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "screens/menu/CMenuMessageBox.h"
+#include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CNewGameSettingsScreen.h"
 #include "screens/menu/CProgressControl.h"
 #include "screens/menu/CSavegameInfo.h"
@@ -18,6 +19,7 @@
 #include "screens/menu/CScenarioInfo.h"
 #include "screens/menu/CScenarioList.h"
 
+#include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
 #include "Src/StringHelpers.h"
 
@@ -228,8 +230,8 @@ void CMainMenu::GoToSaveLoad()
 
 void CMainMenu::ShowUnavailable()
 {
-    if (CMenuMessageBox* box = ShowMessage(LoadText("IDTM_MM_PAGE_UNAVAILABLE"), nullptr))
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+    if (CGenericDialog* box = ShowMessage(LoadText("IDTM_MM_PAGE_UNAVAILABLE"), nullptr))
+        AddBoxButton(box, LoadText("IDTM_OK"), [this] { CloseMessageBox(); });
 }
 
 void CMainMenu::GoToCredits()
@@ -482,13 +484,30 @@ void CMainMenu::BuildPage(int page)
 // ---------------------------------------------------------------------------------------------
 // Message box
 
-CMenuMessageBox* CMainMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text,
-                                           std::function<void()> destroyedSlot)
+CGenericDialog* CMainMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text,
+                                          std::function<void()> destroyedSlot)
 {
     if (m_messageBox)
         return nullptr;
-    m_messageBox = std::make_unique<CMenuMessageBox>();
-    m_messageBox->Create(nullptr);
+    auto box = std::make_unique<CGenericDialog>();
+    box->SetStyle(MESSAGE_BOX_STYLE);
+    box->SetRoundUp(false);
+    try {
+        box->Create(nullptr);
+    } catch (const std::exception& e) {
+        // Without its screen the box cannot be shown; the caller goes on as without a box.
+        LogLine(std::string("Menu: no message box: ") + e.what());
+        box->Destroy();
+        return nullptr;
+    }
+    if (!box->GetRoot())
+        return nullptr;
+    m_messageBox = std::move(box);
+    CMenuSignFace::Attach(m_messageBox->GetRoot(), 0);
+    m_messageBox->SetAutoHeight(true);
+    m_messageBox->ShowFootLine(false);
+    m_messageBox->SetMargin(15);
+    m_messageBox->SetModal(true);
     const std::weak_ptr<bool> alive = m_alive;
     m_messageBox->ConnectCloseRequest([this, alive] {
         if (!alive.expired())
@@ -501,12 +520,32 @@ CMenuMessageBox* CMainMenu::ShowMessageBox(const std::u16string& caption, const 
         m_messageBox->SetCaption(caption);
     else
         m_messageBox->ShowCaption(false);
+    // At the dialogs' place of the layout when the layout screen is loaded, else in the middle.
+    NResolutionLayout::PlaceDialog(m_messageBox.get(), NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    m_messageBox->GetRoot()->Show(true);
+    m_messageBox->GetRoot()->ToFront();
     return m_messageBox.get();
 }
 
-CMenuMessageBox* CMainMenu::ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot)
+CGenericDialog* CMainMenu::ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot)
 {
     return ShowMessageBox(std::u16string(), text, std::move(destroyedSlot));
+}
+
+void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action)
+{
+    if (!box)
+        return;
+    // The action may close and delete the box: it runs on a copy.
+    const std::uint8_t index = box->AddButton(MESSAGE_BUTTON_LONG, text, true, [action] {
+        const std::function<void()> run = action;
+        if (run)
+            run();
+    });
+    // A button of the dialog's bar with a picture of its own draws its text itself.
+    NVelLib::CButton* button = box->GetButton(index);
+    if (button && !button->AnimationLoaded(button->State()))
+        CMenuSignFace::Attach(button, 0);
 }
 
 void CMainMenu::CloseMessageBox()
@@ -514,22 +553,23 @@ void CMainMenu::CloseMessageBox()
     if (!m_messageBox)
         return;
     // The box's own button may be what closes it: it is freed after its slots have run.
-    std::unique_ptr<CMenuMessageBox> box = std::move(m_messageBox);
+    std::unique_ptr<CGenericDialog> box = std::move(m_messageBox);
+    box->SetModal(false);
     box->Destroy();
 }
 
 void CMainMenu::Notice(const std::u16string& text)
 {
-    if (CMenuMessageBox* box = ShowMessage(text, nullptr))
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+    if (CGenericDialog* box = ShowMessage(text, nullptr))
+        AddBoxButton(box, LoadText("IDTM_OK"), [this] { CloseMessageBox(); });
 }
 
 void CMainMenu::ShowNotice(const std::u16string& text)
 {
     CStepSequencer* sequencer = m_sequencer.get();
-    CMenuMessageBox* box = ShowMessage(text, [sequencer] { sequencer->NextStep(); });
+    CGenericDialog* box = ShowMessage(text, [sequencer] { sequencer->NextStep(); });
     if (box)
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { CloseMessageBox(); });
+        AddBoxButton(box, LoadText("IDTM_OK"), [this] { CloseMessageBox(); });
     else
         sequencer->NextStep();
 }
@@ -540,13 +580,20 @@ void CMainMenu::ShowNotice(const std::u16string& text)
 void CMainMenu::StartGame()
 {
     m_sequencer->Clear();
+    bool logoKept = false;
     if (m_newGame) {
         try {
             m_newGame->ApplySettings();
         } catch (const NOrvane::CException& e) {
-            // The logo could not be written: the game starts with the logo the run folder has.
+            // The logo could not be written: the game starts with the logo the run folder has,
+            // once the player has read the notice.
             LogLine(std::string("Menu: ") + e.what() + " The earlier logo is kept.");
+            logoKept = true;
         }
+    }
+    if (logoKept) {
+        const std::u16string text = LoadText("IDTM_MM_LOGO_KEPT");
+        m_sequencer->AddStep(0, [this, text] { ShowNotice(text); });
     }
     const std::weak_ptr<bool> alive = m_alive;
     m_sequencer->finished.connect([this, alive] {
@@ -745,15 +792,15 @@ void CMainMenu::QuickSave()
 void CMainMenu::QuitToStartMenu(bool ask)
 {
     if (ask) {
-        CMenuMessageBox* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_LEAVE"), nullptr);
+        CGenericDialog* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_LEAVE"), nullptr);
         if (!box)
             return;
         // The autosave is made when the player answers yes, never on no.
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] {
+        AddBoxButton(box, LoadText("IDTM_JA"), [this] {
             g_GameFlow.AutoSave();
             QuitToStartMenu(false);
         });
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { CloseMessageBox(); });
+        AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
         return;
     }
     Hooks().stopMusic();
@@ -763,11 +810,11 @@ void CMainMenu::QuitToStartMenu(bool ask)
 void CMainMenu::ExitGame(bool ask)
 {
     if (ask) {
-        CMenuMessageBox* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_QUIT"), nullptr);
+        CGenericDialog* box = ShowMessageBox(LoadText("IDTM_TM2"), LoadText("IDTM_MM_SURE_QUIT"), nullptr);
         if (!box)
             return;
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { ExitGame(false); });
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { CloseMessageBox(); });
+        AddBoxButton(box, LoadText("IDTM_JA"), [this] { ExitGame(false); });
+        AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
         return;
     }
     // The in-game view's modes are not in the game yet; a running game is autosaved unless a

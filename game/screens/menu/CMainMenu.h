@@ -21,7 +21,7 @@
 class CMainMenuScreen;
 class CMenuBoard;
 class CMenuControl;
-class CMenuMessageBox;
+class CGenericDialog;
 class CProgressControl;
 class CSavegameOverview;
 class CSavegameInfo;
@@ -42,6 +42,8 @@ public:
     };
     static constexpr const char* LOADING_SCREEN = "LOADING_800x600.screen";
     static constexpr int LOAD_STEP = 3, LOAD_WEIGHT = 40;
+    // The message box's dialog style and the kind of its buttons (long).
+    static constexpr int MESSAGE_BOX_STYLE = 2, MESSAGE_BUTTON_LONG = 2;
 
     CMainMenu();
     virtual ~CMainMenu();
@@ -76,13 +78,15 @@ public:
     void RequestClose() { m_closeRequested = true; }
     void ClosePage();
 
-    // The message box: null when one is open already.
-    CMenuMessageBox* ShowMessageBox(const std::u16string& caption, const std::u16string& text,
-                                    std::function<void()> destroyedSlot);
-    CMenuMessageBox* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) override;
+    // The message box, the game's dialog of style 2 (parts "AD3_"), modal, its height following
+    // its text: null when one is open already.
+    CGenericDialog* ShowMessageBox(const std::u16string& caption, const std::u16string& text,
+                                   std::function<void()> destroyedSlot);
+    CGenericDialog* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) override;
+    void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action) override;
     void CloseMessageBox() override;
     bool HasMessageBox() const override { return m_messageBox != nullptr; }
-    CMenuMessageBox* MessageBox() const { return m_messageBox.get(); }
+    CGenericDialog* MessageBox() const { return m_messageBox.get(); }
     void ShowNotice(const std::u16string& text);
 
     // Actions.
@@ -170,7 +174,7 @@ private:
     int m_currentPage = 0;
     int m_previousPage = 0;
     std::unique_ptr<CStepSequencer> m_sequencer = std::make_unique<CStepSequencer>();
-    std::unique_ptr<CMenuMessageBox> m_messageBox;
+    std::unique_ptr<CGenericDialog> m_messageBox;
     std::uint8_t m_savedMusicVolume = 0;
     std::uint32_t m_wakeTime = 0;
     bool m_closeRequested = false;

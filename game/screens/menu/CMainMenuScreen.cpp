@@ -5,6 +5,7 @@
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
+#include "screens/menu/CMenuStill.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -15,6 +16,7 @@
 #include "Src/CEvent.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
+#include "Src/VelLibEngine.h"
 
 #include "OrvaneException.h"
 #include "Win32Compat.h"
@@ -161,7 +163,7 @@ void CMainMenuScreen::SetMode(int mode)
         m_dynamicBg->Show(mode == MODE_IN_GAME);
 }
 
-void CMainMenuScreen::SetPage(CMenuControl* page, int kind)
+void CMainMenuScreen::SetPage(CBaseControl* page, int kind)
 {
     m_page = page;
     if (!page || !page->GetRoot())
@@ -180,7 +182,7 @@ void CMainMenuScreen::DetachPage()
     m_page = nullptr;
 }
 
-void CMainMenuScreen::SetProgressPage(CMenuControl* page)
+void CMainMenuScreen::SetProgressPage(CBaseControl* page)
 {
     m_progress = page;
     if (page && page->GetRoot())
@@ -235,7 +237,7 @@ void CMainMenuScreen::Layout()
             d->SetSize(w, h);
 }
 
-void CMainMenuScreen::SlideIn(SSlide& slide, CMenuControl* control, const NVelLib::CPoint& anchor)
+void CMainMenuScreen::SlideIn(SSlide& slide, CBaseControl* control, const NVelLib::CPoint& anchor)
 {
     NVelLib::CDrawable* root = control->GetRoot();
     if (!root)
@@ -252,7 +254,7 @@ void CMainMenuScreen::SlideIn(SSlide& slide, CMenuControl* control, const NVelLi
     slide.show = true;
 }
 
-void CMainMenuScreen::SlideOut(SSlide& slide, CMenuControl* control)
+void CMainMenuScreen::SlideOut(SSlide& slide, CBaseControl* control)
 {
     NVelLib::CDrawable* root = control->GetRoot();
     if (!root)
@@ -322,7 +324,7 @@ void CMainMenuScreen::AnimateOut(bool keepSide)
         OnMotionEnd(nullptr, false);
 }
 
-void CMainMenuScreen::ShowSidePanel(CMenuControl* panel, int kind)
+void CMainMenuScreen::ShowSidePanel(CBaseControl* panel, int kind)
 {
     if (panel == m_side)
         return;
@@ -353,12 +355,42 @@ void CMainMenuScreen::ShowScene(bool show)
         m_dynamicBg->Show(!show);
 }
 
-void CMainMenuScreen::CaptureBackground(bool)
+bool CMainMenuScreen::CaptureFrame(std::vector<std::uint32_t>& pixels, int& width, int& height)
 {
-    // The captured picture needs the dynamic image and the render device's capture; until they
-    // exist the still is the start menu's backdrop picture (ToneSepia is what the capture will
-    // run over its pixels).
-    if (m_dynamicBg && !m_stillPainted) {
+    NVantorra::IDevice* device = NVelLib::g_pEngineDevice;
+    width = height = 0;
+    if (!device)
+        return false;
+    device->CaptureFrame(nullptr, 0, &width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    return device->CaptureFrame(pixels.data(), pixels.size(), &width, &height);
+}
+
+void CMainMenuScreen::CaptureBackground(bool sepia)
+{
+    if (!m_dynamicBg)
+        return;
+    // The still of the current frame, toned sepia behind the in-game menu.
+    std::vector<std::uint32_t> frame;
+    int w = 0, h = 0;
+    if (CaptureFrame(frame, w, h)) {
+        if (sepia)
+            ToneSepia(frame.data(), w, h);
+        if (m_stillAlive.expired()) {
+            m_still = new CMenuStill(m_dynamicBg->GetName() + "_Still", m_dynamicBg);
+            int bw = 0, bh = 0;
+            m_dynamicBg->Size(bw, bh);
+            m_still->SetSize(bw, bh);
+            m_still->Create();
+            m_stillAlive = m_still->AliveToken();
+        }
+        if (m_still->SetPixels(frame.data(), w, h))
+            return;
+    }
+    // No picture to capture (a headless engine): the start menu's backdrop picture instead.
+    if (!m_stillPainted) {
         m_stillPainted = true;
         if (CMenuSignFace* still = CMenuSignFace::Attach(m_dynamicBg, 0, BACKDROP_PICTURE))
             still->BorderWidth(0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMenuHost;
 class CMenuBoard;
@@ -22,6 +23,8 @@ namespace NVelLib {
 class CDrawable;
 class CEvent;
 }
+
+class CMenuStill;
 
 class CMainMenuScreen : public CMenuControl {
 public:
@@ -53,21 +56,26 @@ public:
     int Mode() const { return m_mode; }
     // The page content (a controller with its root), placed at its anchor by kind (1 scenario
     // list, 3 credits, else the menu screen) and hidden until it slides in.
-    void SetPage(CMenuControl* page, int kind);
-    CMenuControl* Page() const { return m_page; }
+    void SetPage(CBaseControl* page, int kind);
+    CBaseControl* Page() const { return m_page; }
     void DetachPage();
-    void SetProgressPage(CMenuControl* page);
+    void SetProgressPage(CBaseControl* page);
     void ShowLogo(bool show);
     void ShowVersion(bool show);
     void AttachBoard(CMenuBoard* board);
     void Layout();
-    void ShowSidePanel(CMenuControl* panel, int kind);
+    void ShowSidePanel(CBaseControl* panel, int kind);
     void HideSidePanel(bool animate);
-    CMenuControl* SidePanel() const { return m_side; }
+    CBaseControl* SidePanel() const { return m_side; }
     void AnimateIn(bool keepSide);
     void AnimateOut(bool keepSide);
     void ShowScene(bool show);
+    // Fills the dynamic background with a still of the current frame, toned sepia when asked.
     void CaptureBackground(bool sepia);
+    // The still's picture, once a frame was captured (null before or without a picture).
+    CMenuStill* Still() const { return m_stillAlive.expired() ? nullptr : m_still; }
+    // The engine's picture of the last frame; false without one.
+    static bool CaptureFrame(std::vector<std::uint32_t>& pixels, int& width, int& height);
     void BlockEscape(bool blocked) { m_escapeBlocked = blocked; }
 
     bool IsSliding() const { return m_pageSlide.playing || m_sideSlide.playing; }
@@ -82,8 +90,8 @@ public:
     sigc::signal<void()> motionFinished;
 
 private:
-    void SlideIn(SSlide& slide, CMenuControl* control, const NVelLib::CPoint& anchor);
-    void SlideOut(SSlide& slide, CMenuControl* control);
+    void SlideIn(SSlide& slide, CBaseControl* control, const NVelLib::CPoint& anchor);
+    void SlideOut(SSlide& slide, CBaseControl* control);
     void Step(SSlide& slide);
     void OnMotionEnd(NVelLib::CDrawable* control, bool show);
 
@@ -94,14 +102,16 @@ private:
     NVelLib::CDrawable* m_plainBg = nullptr;
     NVelLib::CDrawable* m_logo = nullptr;
     CMenuBoard* m_board = nullptr;
-    CMenuControl* m_page = nullptr;
-    CMenuControl* m_side = nullptr;
-    CMenuControl* m_progress = nullptr;
+    CBaseControl* m_page = nullptr;
+    CBaseControl* m_side = nullptr;
+    CBaseControl* m_progress = nullptr;
     SSlide m_pageSlide;
     SSlide m_sideSlide;
     CMenuHost* m_controller = nullptr;
     bool m_escapeBlocked = false;
     bool m_stillPainted = false;
+    CMenuStill* m_still = nullptr;
+    std::weak_ptr<void> m_stillAlive;
     static constexpr const char* BACKDROP_PICTURE = "pages/startmenu.png";
     // The program's file version, shown on the start page.
     static constexpr const char16_t* VERSION = u"1.0";

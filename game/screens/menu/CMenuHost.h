@@ -8,7 +8,7 @@
 #include <string>
 
 class CMainMenuScreen;
-class CMenuMessageBox;
+class CGenericDialog;
 
 class CMenuHost {
 public:
@@ -23,7 +23,9 @@ public:
     virtual void Load(const std::string& name) = 0;
 
     // The message box: null when one is open already.
-    virtual CMenuMessageBox* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) = 0;
+    virtual CGenericDialog* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) = 0;
+    // A long button of the box with the menu's face; the action runs on a click.
+    virtual void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action) = 0;
     virtual bool HasMessageBox() const = 0;
     virtual void CloseMessageBox() = 0;
 

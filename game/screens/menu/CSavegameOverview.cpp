@@ -6,15 +6,18 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
-#include "screens/menu/CMenuHost.h"
+#include "screens/CGenericDialog.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "screens/menu/CMenuMessageBox.h"
-#include "screens/menu/CMenuRows.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CSavegameInfo.h"
 
+#include "Drawables/CEditBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
+#include "Src/CStringManager.h"
+#include "Src/VelLibGlobals.h"
 #include "Src/StringHelpers.h"
 #include "Win32Compat.h"
 
@@ -210,56 +213,72 @@ CSavegameOverview::~CSavegameOverview()
 
 void CSavegameOverview::Create(NVelLib::CObject* parent)
 {
-    SetupFromFile(parent, SCREEN);
+    SetupList(parent, SCREEN, AREA, BAR, ENTRY_SCREEN);
     m_codePage = NSavegameList::ReadCodePage();
-    // The scroll area and bar, the edit box and the text boxes of the styles and the hint are not
-    // in the game's screen files yet: their places are bound by name, the rows stand in the area.
-    NVelLib::CDrawable* area = RequirePlace("SGO_ScrollArea");
-    RequirePlace("SGO_ScrollBarArea");
-    RequirePlace("SGO_EditBox");
     for (const char* style : {"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"})
-        RequirePlace(style)->Show(false);
-    RequirePlace("SGO_HInweis_bg");
-    RequirePlace("SGO_Hinweis_txt");
-    m_rows = std::make_unique<CMenuRows>();
-    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
+        RequireDrawable(style, "CTextBox")->Show(false);
+    RequireDrawable("SGO_HInweis_bg", "CStatic");
+    RequireDrawable("SGO_Hinweis_txt", "CTextBoxEx");
+    auto* edit = static_cast<NVelLib::CEditBox*>(RequireDrawable(EDIT_BOX, "CEditBox"));
+    // A name longer than a savegame name can hold cannot be typed.
+    edit->MaxLengthCh(static_cast<int>(NSavegameList::MAX_NAME_BYTES));
+    std::u16string refused;
+    if (NVelLib::g_pStringMgr && NVelLib::g_pStringMgr->LoadStringRes("ID_SONDERZEICHEN", refused))
+        edit->NAllowedChars(refused);
+    CMenuSignFace::Attach(edit, 0);
+    CMenuSignFace::Label(edit, m_editText, false);
     const std::weak_ptr<bool> alive = m_alive;
-    m_rows->onClick = [this, alive](int id) {
-        if (alive.expired())
+    edit->sig_text_changed.connect([this, alive, edit] {
+        if (alive.expired() || edit->Text() == m_editText)
             return;
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i]->id == id)
-                Select(static_cast<int>(i));
-    };
-    m_rows->onDoubleClick = [this, alive](int id) {
-        if (alive.expired())
-            return;
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i]->id == id) {
-                Activate(static_cast<int>(i));
-                return;
-            }
-    };
+        m_editText = edit->Text();
+        UpdateButton(BUTTON_SAVE);
+    });
+    // Enter in the box saves under the typed name, asking before an overwrite.
+    edit->sig_edit_ended.connect([this, alive] {
+        if (!alive.expired() && m_ready)
+            Save(true, std::u16string());
+    });
+    ShowEditBox(m_editShown);
     ShowHint("IDTM_MM_READING_SAVES");
     m_ready = false;
-    if (!m_preload) {
+    EnableInput(false);
+    if (!m_preload)
         Fill();
-        m_rows->EnableInput(true);
-    }
 }
 
 void CSavegameOverview::Destroy()
 {
     Reset();
-    CMenuControl::Destroy();
+    CMenuList::Destroy();
 }
 
 void CSavegameOverview::Reset()
 {
     m_hintUntil = 0;
-    m_rows.reset();
     m_entries.clear();
     m_selected = -1;
+    CMenuList::Reset();
+}
+
+int CSavegameOverview::RowOf(std::int32_t id) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CSavegameOverview::OnRowSelected(std::int32_t id)
+{
+    Select(RowOf(id));
+}
+
+void CSavegameOverview::OnRowActivated(std::int32_t id)
+{
+    const int row = RowOf(id);
+    if (row >= 0)
+        Activate(row);
 }
 
 void CSavegameOverview::Update()
@@ -284,6 +303,8 @@ void CSavegameOverview::Fill()
     else
         HideHint();
     m_ready = true;
+    EnableInput(true);
+    ShowEditBox(m_editShown);
     for (int id : {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DELETE})
         UpdateButton(id);
 }
@@ -307,18 +328,19 @@ void CSavegameOverview::Rebuild()
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].get() == selected)
             m_selected = static_cast<int>(i);
-    if (!m_rows)
+    if (!GetRoot())
         return;
-    m_rows->Clear();
+    RemoveAllEntries();
     for (const auto& e : m_entries) {
-        m_rows->Add(e->id);
+        AddRow(e->id);
         char date[32], clock[16];
         std::snprintf(date, sizeof date, "%d.%d.%d", e->time.day, e->time.month, e->time.year);
         std::snprintf(clock, sizeof clock, "%02d:%02d", e->time.hour, e->time.minute);
-        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_TxtName"), ShownName(*e));
-        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_TxtDate"), NVelLib::StringToWString(date, 65001));
-        CMenuSignFace::Label(m_rows->Control(e->id, "SLE_Uhrzeit"), NVelLib::StringToWString(clock, 65001));
+        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtName"), ShownName(*e));
+        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtDate"), NVelLib::StringToWString(date, 65001));
+        CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"), NVelLib::StringToWString(clock, 65001));
     }
+    ShowSelected(m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)]->id : -1);
 }
 
 std::u16string CSavegameOverview::ShownName(const CSavegameEntryRecord& entry) const
@@ -329,16 +351,34 @@ std::u16string CSavegameOverview::ShownName(const CSavegameEntryRecord& entry) c
 void CSavegameOverview::ShowEditBox(bool show)
 {
     m_editShown = show;
-    if (NVelLib::CDrawable* box = FindControl("SGO_EditBox", nullptr)) {
+    if (NVelLib::CDrawable* box = FindDrawable(EDIT_BOX)) {
         box->Show(show);
         box->Enable(show && m_ready);
+        // In game the name can be typed at once.
+        if (show && m_ready && m_controller && m_controller->IsInGame())
+            box->SetFocus();
     }
+}
+
+bool CSavegameOverview::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
+{
+    NVelLib::CDrawable* box = FindDrawable(EDIT_BOX);
+    EnableKeys(!(box && box->IsVisible() && box->HasFocus()));
+    return CMenuList::EventFilter(target, event);
 }
 
 void CSavegameOverview::SetEditText(const std::u16string& text)
 {
     m_editText = text;
+    ShowEditText();
     UpdateButton(BUTTON_SAVE);
+}
+
+void CSavegameOverview::ShowEditText()
+{
+    if (auto* box = dynamic_cast<NVelLib::CEditBox*>(FindDrawable(EDIT_BOX)))
+        if (box->Text() != m_editText)
+            box->Text(m_editText);
 }
 
 bool CSavegameOverview::LoadAllowed() const
@@ -368,8 +408,10 @@ void CSavegameOverview::Select(int row)
 {
     m_selected = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1;
     UpdateButton(BUTTON_DELETE);
+    ShowSelected(m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)]->id : -1);
     if (m_selected >= 0 && m_editShown) {
         m_editText = ShownName(*m_entries[static_cast<std::size_t>(m_selected)]);
+        ShowEditText();
         UpdateButton(BUTTON_SAVE);
     }
     ShowInfo();
@@ -402,23 +444,36 @@ void CSavegameOverview::ShowHint(const char* key)
 {
     m_hintKey = key;
     m_hintShown = true;
+    CMenuSignFace::Label(FindDrawable("SGO_Hinweis_txt"), LoadText(key));
     for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
-        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+        if (NVelLib::CDrawable* d = FindDrawable(name)) {
             d->Show(true);
+            d->ToFront();
+        }
 }
 
 void CSavegameOverview::HideHint()
 {
     m_hintShown = false;
     for (const char* name : {"SGO_HInweis_bg", "SGO_Hinweis_txt"})
-        if (NVelLib::CDrawable* d = FindControl(name, nullptr))
+        if (NVelLib::CDrawable* d = FindDrawable(name))
             d->Show(false);
+}
+
+CGenericDialog* CSavegameOverview::Ask(const char* key)
+{
+    // The list takes no input while the question is open, and takes it again when no box could
+    // be shown (one is open already).
+    EnableInput(false);
+    CGenericDialog* box = m_controller ? m_controller->ShowMessage(LoadText(key), nullptr) : nullptr;
+    if (!box)
+        EnableInput(true);
+    return box;
 }
 
 void CSavegameOverview::EndQuestion()
 {
-    if (m_rows)
-        m_rows->EnableInput(true);
+    EnableInput(true);
     if (m_controller)
         m_controller->CloseMessageBox();
 }
@@ -435,19 +490,15 @@ void CSavegameOverview::Save(bool ask, const std::u16string& typed)
     std::string name;
     if (!NSavegameList::NameBytes(text, m_codePage, name) || !NSavegameFile::IsValidName(name)) {
         // A name that does not fit the code page or the save folder is refused, not narrowed.
-        if (m_rows)
-            m_rows->EnableInput(false);
-        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
+            m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
     if (ask && SavegameExists(name.c_str())) {
-        if (m_rows)
-            m_rows->EnableInput(false);
-        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_UEBERSCHREIBEN"), nullptr)) {
+        if (CGenericDialog* box = Ask("IDTM_SGO_UEBERSCHREIBEN")) {
             // Yes saves under the name that was asked about, whatever the box holds by then.
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this, name] { SaveNamed(name); });
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this, name] { SaveNamed(name); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }
@@ -456,14 +507,11 @@ void CSavegameOverview::Save(bool ask, const std::u16string& typed)
 
 void CSavegameOverview::SaveNamed(const std::string& name)
 {
-    if (m_rows)
-        m_rows->EnableInput(true);
+    EnableInput(true);
     m_controller->CloseMessageBox();
     if (!g_GameFlow.SaveGame(name)) {
-        if (m_rows)
-            m_rows->EnableInput(false);
-        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr))
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+        if (CGenericDialog* box = Ask("IDTM_SOG_SPEICHERN_MISSLUNGEN"))
+            m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
         return;
     }
     ShowHint("IDTM_MM_GESPEICHERT");
@@ -494,6 +542,7 @@ void CSavegameOverview::SaveNamed(const std::string& name)
     AddEntry(stored, time);
     Rebuild();
     m_editText.clear();
+    ShowEditText();
     UpdateButton(BUTTON_SAVE);
 }
 
@@ -502,18 +551,13 @@ void CSavegameOverview::Delete(bool ask)
     if (m_selected < 0 || !m_controller)
         return;
     if (ask) {
-        if (m_rows)
-            m_rows->EnableInput(false);
-        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_LOESCHEN"), nullptr)) {
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Delete(false); });
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
-        } else if (m_rows) {
-            m_rows->EnableInput(true);
+        if (CGenericDialog* box = Ask("IDTM_SGO_LOESCHEN")) {
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this] { Delete(false); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }
-    if (m_rows)
-        m_rows->EnableInput(true);
+    EnableInput(true);
     m_controller->CloseMessageBox();
     const std::string name = m_entries[static_cast<std::size_t>(m_selected)]->name;
     if (DeleteSavegame(name.c_str())) {
@@ -525,10 +569,8 @@ void CSavegameOverview::Delete(bool ask)
             UpdateButton(id);
         return;
     }
-    if (m_rows)
-        m_rows->EnableInput(false);
-    if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SOG_LOESCHEN_MISSLUNGEN"), nullptr))
-        box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_OK"), true, [this] { EndQuestion(); });
+    if (CGenericDialog* box = Ask("IDTM_SOG_LOESCHEN_MISSLUNGEN"))
+        m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [this] { EndQuestion(); });
 }
 
 void CSavegameOverview::Load(bool ask)
@@ -539,13 +581,9 @@ void CSavegameOverview::Load(bool ask)
     if (ask) {
         if (ShownName(*m_entries[static_cast<std::size_t>(m_selected)]).empty())
             return;
-        if (m_rows)
-            m_rows->EnableInput(false);
-        if (CMenuMessageBox* box = m_controller->ShowMessage(LoadText("IDTM_SGO_BEENDEN_LADEN"), nullptr)) {
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_JA"), true, [this] { Load(false); });
-            box->AddButton(CMenuMessageBox::BUTTON_LONG, LoadText("IDTM_NEIN"), true, [this] { EndQuestion(); });
-        } else if (m_rows) {
-            m_rows->EnableInput(true);
+        if (CGenericDialog* box = Ask("IDTM_SGO_BEENDEN_LADEN")) {
+            m_controller->AddBoxButton(box, LoadText("IDTM_JA"), [this] { Load(false); });
+            m_controller->AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { EndQuestion(); });
         }
         return;
     }

@@ -6,7 +6,7 @@
 // when the setting is missing), at most MAX_NAME_BYTES bytes; the file is the name plus ".tm2".
 #pragma once
 
-#include "screens/menu/CMenuControl.h"
+#include "screens/menu/CMenuList.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +14,9 @@
 #include <vector>
 
 class CGameInfo;
+class CGenericDialog;
 class CMenuHost;
 class CMenuBoard;
-class CMenuRows;
 class CSavegameInfo;
 
 struct SavegameTimestamp {
@@ -73,10 +73,13 @@ struct CSavegameEntryRecord {
     ~CSavegameEntryRecord();
 };
 
-class CSavegameOverview : public CMenuControl {
+class CSavegameOverview : public CMenuList {
 public:
     static constexpr const char* SCREEN = "SAVEGAME_OVERVIEW_800x600.screen";
     static constexpr const char* ENTRY_SCREEN = "SPIELSTANDLISTEN_EINTRAG_800x600.screen";
+    static constexpr const char* AREA = "SGO_ScrollDrawable";
+    static constexpr const char* BAR = "SGO_ScrollBar";
+    static constexpr const char* EDIT_BOX = "SGO_EditBox";
     static constexpr std::uint32_t HINT_MS = 1000;
     enum : int { BUTTON_LOAD = 90, BUTTON_SAVE = 81, BUTTON_DELETE = 66 };
 
@@ -94,6 +97,8 @@ public:
 
     // The rows from the save folder, newest first.
     void Fill();
+    // The name box for a new savegame (shown in game when saving is allowed); what is typed in
+    // it, or set here, is the name the save button saves under.
     void ShowEditBox(bool show);
     void SetEditText(const std::u16string& text);
     const std::u16string& EditText() const { return m_editText; }
@@ -118,12 +123,22 @@ public:
     bool HintShown() const { return m_hintShown; }
     unsigned CodePage() const { return m_codePage; }
 
+    // The list's keys (arrows, pages, Enter) work while the name box does not have the focus.
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
+protected:
+    void OnRowSelected(std::int32_t id) override;
+    void OnRowActivated(std::int32_t id) override;
+
 private:
+    int RowOf(std::int32_t id) const;
+    void ShowEditText();
     void AddEntry(const std::string& name, const SavegameTimestamp& time);
     void Rebuild();
     void ShowHint(const char* key);
     void HideHint();
     void ShowInfo();
+    CGenericDialog* Ask(const char* key);
     void EndQuestion();
     void SaveNamed(const std::string& name);
     bool LoadAllowed() const;
@@ -132,7 +147,6 @@ private:
     CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CSavegameInfo* m_info = nullptr;
-    std::unique_ptr<CMenuRows> m_rows;
     std::vector<std::unique_ptr<CSavegameEntryRecord>> m_entries;
     int m_selected = -1;
     int m_nextId = 0;

@@ -12,7 +12,6 @@
 
 #include "Src/CDrawable.h"
 
-#include "OrvaneException.h"
 
 CScenarioList::CScenarioList(CMenuHost* controller) : m_controller(controller) {}
 
@@ -20,38 +19,30 @@ CScenarioList::~CScenarioList() = default;
 
 void CScenarioList::Create(NVelLib::CObject* parent)
 {
-    SetupFromFile(parent, SCREEN);
-    // The scroll area and bar, and the row styles' text boxes, are not in the game's screen
-    // files yet: the rows stand in the area's place.
-    NVelLib::CDrawable* area = RequirePlace("SZA_ListeArea");
-    RequirePlace("SZA_ScrollBarArea");
+    SetupList(parent, SCREEN, AREA, BAR, ENTRY_SCREEN);
     for (const char* style : {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
-        RequirePlace(style)->Show(false);
-    m_rows = std::make_unique<CMenuRows>();
-    m_rows->Setup(GetRoot(), ENTRY_SCREEN, area);
+        RequireDrawable(style, "CTextBox")->Show(false);
     Fill();
     for (const CScenarioEntryRecord& e : m_entries) {
-        m_rows->Add(e.id);
-        CMenuSignFace::Label(m_rows->Control(e.id, "SZE_TxtName"), e.title, false);
-        CMenuSignFace::Label(m_rows->Control(e.id, "SZE_TxtState"), LoadText(StateKey(e)));
+        AddRow(e.id);
+        CMenuSignFace::Label(RowControl(e.id, "SZE_TxtName"), e.title, false);
+        CMenuSignFace::Label(RowControl(e.id, "SZE_TxtState"), LoadText(StateKey(e)));
     }
-    m_rows->onClick = [this](int id) { Select(id); };
-    m_rows->onDoubleClick = [this](int id) { Activate(id); };
-    m_rows->EnableInput(true);
     UpdateInfo();
 }
 
 void CScenarioList::Destroy()
 {
     Reset();
-    CMenuControl::Destroy();
+    CMenuList::Destroy();
 }
 
 void CScenarioList::Reset()
 {
-    m_rows.reset();
     m_board = nullptr;
     m_info = nullptr;
+    m_selected = -1;
+    CMenuList::Reset();
 }
 
 void CScenarioList::Fill()
@@ -73,6 +64,7 @@ void CScenarioList::Select(int row)
 {
     const int before = m_selected;
     m_selected = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1;
+    ShowSelected(m_selected);
     UpdateInfo();
     CMainMenuScreen* screen = m_controller ? m_controller->Screen() : nullptr;
     if (!screen)
@@ -88,6 +80,7 @@ void CScenarioList::Activate(int row)
     if (row < 0 || row >= static_cast<int>(m_entries.size()) || !m_entries[static_cast<std::size_t>(row)].available)
         return;
     m_selected = row;
+    ShowSelected(row);
     if (m_controller)
         m_controller->GoToNewGamePage();
 }

@@ -4,8 +4,7 @@
 // row is selected. Going on to the new-game page applies the scenario.
 #pragma once
 
-#include "screens/menu/CMenuControl.h"
-#include "screens/menu/CMenuRows.h"
+#include "screens/menu/CMenuList.h"
 
 #include <memory>
 #include <string>
@@ -22,10 +21,12 @@ struct CScenarioEntryRecord {
     bool done = false;
 };
 
-class CScenarioList : public CMenuControl {
+class CScenarioList : public CMenuList {
 public:
     static constexpr const char* SCREEN = "SZENARIO_AUSWAHL_800x600.screen";
     static constexpr const char* ENTRY_SCREEN = "SZENARIO_EINTRAG_800x600.screen";
+    static constexpr const char* AREA = "SZA_Liste";
+    static constexpr const char* BAR = "SZA_ScrollBar";
     static constexpr int BUTTON_SETTINGS = 54;
 
     explicit CScenarioList(CMenuHost* controller = nullptr);
@@ -59,11 +60,14 @@ public:
     // A selected, available row: the scenario is applied and the game type becomes id + 2.
     void CommitChoice();
 
+protected:
+    void OnRowSelected(std::int32_t id) override { Select(id); }
+    void OnRowActivated(std::int32_t id) override { Activate(id); }
+
 private:
     CMenuHost* m_controller = nullptr;
     CMenuBoard* m_board = nullptr;
     CScenarioInfo* m_info = nullptr;
-    std::unique_ptr<CMenuRows> m_rows;
     std::vector<CScenarioEntryRecord> m_entries;
     int m_selected = -1;
 };

@@ -11,6 +11,7 @@
 
 #include "OrvaneArchive.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -264,6 +265,10 @@ public:
     // Writes the picture of the last frame as a PNG file; false without a picture or when the
     // file cannot be written.
     virtual bool SaveScreenshot(const char* path) = 0;
+    // The picture of the last frame: its size, and its width x height pixels (0xAARRGGBB, rows
+    // top down) copied into pixels when capacity (in pixels) holds them all. False without a
+    // picture or when the buffer is missing or too small; the size is set whenever there is one.
+    virtual bool CaptureFrame(std::uint32_t* pixels, std::size_t capacity, int* width, int* height) = 0;
     // Clears the viewport's part of the picture (CLEAR_TARGET, to the colour 0xAARRGGBB) and of
     // the depth buffer (CLEAR_ZBUFFER, to the depth); the stencil value is kept for callers.
     virtual void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) = 0;

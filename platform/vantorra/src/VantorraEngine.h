@@ -154,6 +154,7 @@ public:
     ICursorDevice* CursorDevice() override { return &m_cursor; }
     bool Present(void* window) override;
     bool SaveScreenshot(const char* path) override;
+    bool CaptureFrame(std::uint32_t* pixels, std::size_t capacity, int* width, int* height) override;
     void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
     Viewport GetViewport() const override;
     void SetViewport(const Viewport& viewport) override;
@@ -289,6 +290,26 @@ public:
 private:
     void EnsureDepth(int width, int height);
     void DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+
+    // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
+    // viewport, the picture's size and the depths of the viewport before) and what it wrote
+    // there (the pixels it wrote, 0 elsewhere, and the depths after). A scene drawn again from
+    // the same writes the same: the kept writes are laid over the picture instead of
+    // rasterising the boxes again.
+    struct SSceneFrame {
+        bool valid = false;
+        std::vector<SBox> boxes;
+        float view[16] = {};
+        float projection[16] = {};
+        float nearPlane = 0.0f;
+        Viewport viewport;
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> overlay;
+        std::vector<float> depthBefore, depthAfter;
+    };
+    bool SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const;
+    SSceneFrame m_lastScene;
+    std::vector<std::uint32_t> m_scratch;
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;

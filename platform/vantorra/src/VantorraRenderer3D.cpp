@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace NVantorra::NEngine {
 
@@ -132,14 +133,15 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     EnsureDepth(w, h);
     const int x0 = std::clamp(vp.x, 0, w), x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, 0, w));
     const int y0 = std::clamp(vp.y, 0, h), y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (flags & CLEAR_TARGET)
-                pixels[i] = colour;
-            if (flags & CLEAR_ZBUFFER)
-                m_depth[i] = depth;
-        }
+    if (x0 >= x1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        if (flags & CLEAR_TARGET)
+            std::fill(pixels + row + x0, pixels + row + x1, colour);
+        if (flags & CLEAR_ZBUFFER)
+            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0), m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
+    }
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -170,6 +172,86 @@ bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
     return true;
 }
 
+namespace {
+
+// The part of the picture a viewport covers: columns x0..x1, rows y0..y1 (ends excluded).
+struct SRegion {
+    int x0, y0, x1, y1;
+};
+
+SRegion RegionOf(const Viewport& vp, int width, int height)
+{
+    SRegion r;
+    r.x0 = std::clamp(vp.x, 0, width);
+    r.y0 = std::clamp(vp.y, 0, height);
+    r.x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, r.x0, width));
+    r.y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, r.y0, height));
+    return r;
+}
+
+template <class T>
+void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
+                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
+}
+
+template <class T>
+void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
+                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
+}
+
+template <class T>
+bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
+        return false;
+    for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
+                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
+            return false;
+    return true;
+}
+
+bool SameBits(const void* a, const void* b, std::size_t size)
+{
+    return std::memcmp(a, b, size) == 0;
+}
+
+bool SameBox(const SBox& a, const SBox& b)
+{
+    return a.present == b.present && SameBits(a.lo, b.lo, sizeof a.lo) && SameBits(a.hi, b.hi, sizeof a.hi) &&
+           a.colour == b.colour;
+}
+
+}  // namespace
+
+bool CRenderer3D::SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const
+{
+    const SSceneFrame& last = m_lastScene;
+    if (!last.valid || last.width != width || last.height != height || last.boxes.size() != boxes.size())
+        return false;
+    if (!SameBits(last.view, m_view, sizeof m_view) || !SameBits(last.projection, m_projection, sizeof m_projection) ||
+        !SameBits(&last.nearPlane, &m_near, sizeof m_near))
+        return false;
+    const Viewport& v = last.viewport;
+    if (v.x != vp.x || v.y != vp.y || v.width != vp.width || v.height != vp.height ||
+        !SameBits(&v.minZ, &vp.minZ, sizeof vp.minZ) || !SameBits(&v.maxZ, &vp.maxZ, sizeof vp.maxZ))
+        return false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (!SameBox(boxes[i], last.boxes[i]))
+            return false;
+    return true;
+}
+
 void CRenderer3D::RenderScene(IEngineObject* camera)
 {
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
@@ -179,15 +261,47 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         return;
     EnsureDepth(w, h);
     const Viewport vp = m_device.GetViewport();
+    std::vector<SBox> boxes;
     std::vector<CNode*> stack{static_cast<CNode*>(m_objects.WorldRoot())};
     while (!stack.empty()) {
         CNode* n = stack.back();
         stack.pop_back();
         if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present)
-            DrawBox(n->m_box, pixels, w, h, vp);
+            boxes.push_back(n->m_box);
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(*it);
     }
+    // The boxes write only inside the viewport, and which pixels they write and in which colour
+    // follows from the boxes, the camera, the viewport and the depths there before, never from
+    // the colours there before. The writes are kept as an overlay (0 where nothing was written:
+    // every box colour is opaque) and laid over the picture again while nothing of that changes.
+    const SRegion region = RegionOf(vp, w, h);
+    SSceneFrame& last = m_lastScene;
+    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, region, last.depthBefore)) {
+        CopyOut(m_depth.data(), w, region, last.depthBefore);
+        m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        for (const SBox& box : boxes)
+            DrawBox(box, m_scratch.data(), w, h, vp);
+        CopyOut(m_scratch.data(), w, region, last.overlay);
+        CopyOut(m_depth.data(), w, region, last.depthAfter);
+    }
+    const std::size_t rowLength = static_cast<std::size_t>(region.x1 - region.x0);
+    for (int y = region.y0; y < region.y1; ++y) {
+        const std::uint32_t* from = last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength;
+        std::uint32_t* to = pixels + static_cast<std::size_t>(y) * w + region.x0;
+        for (std::size_t x = 0; x < rowLength; ++x)
+            if (from[x] != 0)
+                to[x] = from[x];
+    }
+    CopyIn(last.depthAfter, w, region, m_depth.data());
+    last.boxes = std::move(boxes);
+    std::copy(m_view, m_view + 16, last.view);
+    std::copy(m_projection, m_projection + 16, last.projection);
+    last.nearPlane = m_near;
+    last.viewport = vp;
+    last.width = w;
+    last.height = h;
+    last.valid = true;
 }
 
 void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)

@@ -289,6 +289,25 @@ bool CDevice::Present(void* window)
     return true;
 }
 
+bool CDevice::CaptureFrame(std::uint32_t* pixels, std::size_t capacity, int* width, int* height)
+{
+    if (!m_picture)
+        return false;
+    int w = 0, h = 0;
+    const std::uint32_t* picture = m_picture(&w, &h);
+    if (!picture || w <= 0 || h <= 0)
+        return false;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (!pixels || capacity < count)
+        return false;
+    std::memcpy(pixels, picture, count * sizeof(std::uint32_t));
+    return true;
+}
+
 bool CDevice::SaveScreenshot(const char* path)
 {
     if (!m_picture || !path)

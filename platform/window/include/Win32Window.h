@@ -133,7 +133,26 @@ using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 HWND CreateGameWindow(const char* title, int width, int height);
 void DestroyGameWindow(HWND window);
 bool IsRealWindow(HWND window);
+// The game's client area: always the picture size the window was made with, whatever size the
+// window has on the screen; the picture is scaled into the window keeping its aspect, and mouse
+// positions come back in these pixels.
 void GetClientSize(HWND window, int& width, int& height);
+
+// How the window is shown. 0: full screen at width x height; 1: a window with caption whose
+// client area is width x height; 2: a borderless window at the screen's top left covering the
+// desktop. Other modes change nothing. A headless window records the mode and the size it
+// would have; its desktop is kHeadlessDesktopWidth x kHeadlessDesktopHeight.
+void SetWindowMode(HWND window, int mode, int width, int height);
+constexpr int kHeadlessDesktopWidth = 1280;
+constexpr int kHeadlessDesktopHeight = 1024;
+struct WindowModeState {
+    int mode = -1;  // -1 until a mode is set
+    bool fullscreen = false;
+    bool borderless = false;
+    int width = 0;  // the window's size on the screen
+    int height = 0;
+};
+WindowModeState GetWindowModeState(HWND window);
 
 // Hands every message that arrived since the last call to the procedure: WM_SIZE first after
 // the window was made, then mouse, key, character (one WM_CHAR per UTF-16 unit of typed text),
@@ -144,7 +163,7 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc);
 void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool WindowCloseRequested(HWND window);
 
-// Shows a 32-bit 0xAARRGGBB picture, scaled to the client area. Nothing for a headless window.
+// Shows a 32-bit 0xAARRGGBB picture, scaled to the client area (the window's picture size). Nothing for a headless window.
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);
 
 }  // namespace NWin32

@@ -31,8 +31,9 @@ struct GameWindow {
     SDL_Texture* texture = nullptr;
     int textureW = 0;
     int textureH = 0;
-    int width = 0;
+    int width = 0;  // the picture size: the game's client area
     int height = 0;
+    NWin32::WindowModeState mode;
     bool sizeSent = false;
     bool closeRequested = false;
     std::deque<Message> queue;
@@ -189,8 +190,7 @@ void Translate(GameWindow& w, const SDL_Event& e)
             w.queue.push_back({WM_KILLFOCUS, 0, 0});
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            w.width = e.window.data1;
-            w.height = e.window.data2;
+            // The picture is scaled into the new size; the game's client area stays.
             w.queue.push_back({WM_SIZE, 0, MAKELPARAM(w.width, w.height)});
             break;
         default:
@@ -222,6 +222,13 @@ void Translate(GameWindow& w, const SDL_Event& e)
         SDL_GetMouseState(&mx, &my);
         if (w.window)
             SDL_GetWindowPosition(w.window, &wx, &wy);
+        if (w.renderer) {
+            // Into the picture's pixels, as the renderer maps the other mouse events.
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(w.renderer, mx, my, &lx, &ly);
+            mx = static_cast<int>(lx);
+            my = static_cast<int>(ly);
+        }
         const int delta = e.wheel.y * WHEEL_DELTA;
         const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | ButtonFlags();
         // The wheel's point is in screen coordinates, as on Windows.
@@ -447,6 +454,12 @@ HWND CreateGameWindow(const char* title, int width, int height)
             w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
             if (w->window)
                 w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+            // The picture keeps its aspect in a window of another size (bars around it), and
+            // mouse events come in the picture's pixels.
+            if (w->renderer && SDL_RenderSetLogicalSize(w->renderer, width, height) != 0) {
+                SDL_DestroyRenderer(w->renderer);
+                w->renderer = nullptr;
+            }
             if (w->window && w->renderer) {
                 w->real = true;
                 ++g_sdlUsers;
@@ -497,12 +510,69 @@ bool IsRealWindow(HWND window)
 void GetClientSize(HWND window, int& width, int& height)
 {
     width = height = 0;
-    if (GameWindow* w = Get(window)) {
-        if (w->real)
-            SDL_GetWindowSize(w->window, &w->width, &w->height);
+    if (const GameWindow* w = Get(window)) {
         width = w->width;
         height = w->height;
     }
+}
+
+void SetWindowMode(HWND window, int mode, int width, int height)
+{
+    GameWindow* w = Get(window);
+    if (!w || mode < 0 || mode > 2)
+        return;
+    if (width <= 0 || height <= 0) {
+        width = w->width;
+        height = w->height;
+    }
+    w->mode.mode = mode;
+    w->mode.fullscreen = mode == 0;
+    w->mode.borderless = mode != 1;
+    int desktopW = kHeadlessDesktopWidth;
+    int desktopH = kHeadlessDesktopHeight;
+    if (w->real) {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            desktopW = desktop.w;
+            desktopH = desktop.h;
+        } else {
+            desktopW = width;
+            desktopH = height;
+        }
+        if (mode == 0) {
+            SDL_SetWindowSize(w->window, width, height);
+            SDL_SetWindowFullscreen(w->window, SDL_WINDOW_FULLSCREEN);
+        } else {
+            SDL_SetWindowFullscreen(w->window, 0);
+            SDL_SetWindowBordered(w->window, mode == 1 ? SDL_TRUE : SDL_FALSE);
+            if (mode == 1) {
+                SDL_SetWindowSize(w->window, width, height);
+            } else {
+                SDL_SetWindowPosition(w->window, 0, 0);
+                SDL_SetWindowSize(w->window, desktopW, desktopH);
+            }
+        }
+        SDL_ShowWindow(w->window);
+        if (mode != 2)
+            SDL_RaiseWindow(w->window);
+    }
+    w->mode.width = mode == 2 ? desktopW : width;
+    w->mode.height = mode == 2 ? desktopH : height;
+}
+
+WindowModeState GetWindowModeState(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w)
+        return {};
+    WindowModeState state = w->mode;
+    if (w->real) {
+        const std::uint32_t flags = SDL_GetWindowFlags(w->window);
+        state.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        state.borderless = (flags & SDL_WINDOW_BORDERLESS) != 0;
+        SDL_GetWindowSize(w->window, &state.width, &state.height);
+    }
+    return state;
 }
 
 void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

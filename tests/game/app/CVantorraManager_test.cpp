@@ -1,14 +1,19 @@
+#include "app/CApplication.h"
 #include "app/CEngineClock.h"
 #include "app/CIntro.h"
+#include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 
 #include "support/TestArchive.h"
 
 #include "OrvaneMedia.h"
 #include "Win32Compat.h"
+#include "Win32Window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +36,21 @@ public:
         Write("Setup");
         p[0] = 1024;
         p[1] = 768;
+        if (setup)
+            setup(p);
     }
     void SetupChange(const PresentationParameters&) override {}
     void OnExitResources() override {}
     void OnInitResources() override {}
-    void OnSizeChange(const int&, const int&) override {}
+    void OnSizeChange(const int& width, const int& height) override
+    {
+        Write(("Size " + std::to_string(width) + "x" + std::to_string(height)).c_str());
+    }
     void AppInit() override {}
     void AppExit() override {}
+
+    // A game state's own set-up after the probe's (a real state's Setup, for instance).
+    std::function<void(PresentationParameters&)> setup;
 
 private:
     void Write(const char* what) { m_log.push_back(m_name + ":" + what); }
@@ -165,6 +178,63 @@ TEST_F(VantorraManagerTest, ShutdownLeavesAndExitsEveryStateInNameOrder)
     EXPECT_EQ(manager.GetCurrentClient(), nullptr);
     manager.RemoveClient("A");  // no longer registered: nothing
     EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(DisplayMode, FullScreenSettingChoosesModeZeroElseTheCoveringWindow)
+{
+    EXPECT_EQ(CApplication::DisplayModeFor(true), 0u);
+    EXPECT_EQ(CApplication::DisplayModeFor(false), 2u);
+}
+
+// The intro always runs in the covering window; the start menu's set-up switches the window to
+// the display mode: full screen at the game's size without a size change, or the covering
+// window again with one. The game's client area stays 1024 x 768.
+TEST_F(VantorraManagerTest, IntroCoversTheScreenAndTheNextStateSwitchesToTheDisplayMode)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    const std::uint32_t savedMode = g_DisplayMode;
+    for (const std::uint32_t display : {0u, 2u}) {
+        SCOPED_TRACE(display);
+        g_DisplayMode = display;
+        HWND window = NWin32::CreateGameWindow("test", 1024, 768);
+        CVantorraManager manager;
+        CStateProbe intro("Intro", log), menu("Menu", log);
+        CIntro realIntro;
+        CStartMenu realMenu;
+        intro.setup = [&](CStateProbe::PresentationParameters& p) { realIntro.Setup(p); };
+        menu.setup = [&](CStateProbe::PresentationParameters& p) { realMenu.Setup(p); };
+        manager.AddClient("Intro", &intro);
+        manager.AddClient("Menu", &menu);
+        ASSERT_TRUE(manager.AttachWindow(window));
+        log.clear();
+
+        manager.SwitchTo("Intro");
+        manager.Frame();
+        NWin32::WindowModeState state = NWin32::GetWindowModeState(window);
+        EXPECT_EQ(state.mode, 2);
+        EXPECT_TRUE(state.borderless);
+        EXPECT_FALSE(state.fullscreen);
+        EXPECT_EQ(state.width, NWin32::kHeadlessDesktopWidth);
+        EXPECT_EQ(state.height, NWin32::kHeadlessDesktopHeight);
+        EXPECT_EQ(log, (Log{"Intro:Setup", "Intro:Size 1024x768", "Intro:Enter"}));
+        log.clear();
+
+        manager.SwitchTo("Menu");
+        manager.Frame();
+        state = NWin32::GetWindowModeState(window);
+        EXPECT_EQ(state.mode, static_cast<int>(display));
+        EXPECT_EQ(state.fullscreen, display == 0);
+        EXPECT_EQ(state.width, display == 0 ? 1024 : NWin32::kHeadlessDesktopWidth);
+        EXPECT_EQ(state.height, display == 0 ? 768 : NWin32::kHeadlessDesktopHeight);
+        Log expected{"Intro:Render", "Intro:Leave", "Menu:Setup", "Menu:Size 1024x768", "Menu:Enter"};
+        if (display == 0)
+            expected.erase(expected.begin() + 3);  // full screen tells no size
+        EXPECT_EQ(log, expected);
+        manager.Shutdown();
+        NWin32::DestroyGameWindow(window);
+        log.clear();
+    }
+    g_DisplayMode = savedMode;
 }
 
 // Without the four videos the intro skips one per logic step; the fifth step asks for the start

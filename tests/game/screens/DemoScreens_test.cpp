@@ -150,30 +150,18 @@ void LoadTooltipLayout(CVelHarness& h)
     h.Frame();
 }
 
-void Place(CDrawable* d, const CRect& r)
-{
-    d->SetPos(r.left, r.top);
-    d->SetSize(r.Width(), r.Height());
-}
-
 // A list screen of the demo data with its entry template, set up as every list screen is: the
-// scroll area and bar over the screen's places for them, the template copied once per row.
+// screen's scroll area and bar, the template copied once per row.
 void LoadList(CVelHarness& h, const char* screenFile, const char* areaName, const char* barName, const char* entryFile)
 {
     CScrollListControl list;
     CDrawable* root = list.Setup(screenFile, nullptr);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetName(), BaseName(screenFile));
-    CDrawable* areaPlace = list.FindNamedChild(areaName);
-    CDrawable* barPlace = list.FindNamedChild(barName);
-    ASSERT_NE(areaPlace, nullptr);
-    ASSERT_NE(barPlace, nullptr);
-    auto* area = static_cast<CScrollObject*>(g_pDrawableFab->CreateTypeRaw("CScrollObject", "List_Area", root));
-    Place(area, areaPlace->Rect());
-    auto* bar = static_cast<CSlider*>(g_pDrawableFab->CreateTypeRaw("CSlider", "List_Bar", root));
-    Place(bar, barPlace->Rect());
-    area->Create();
-    bar->Create();
+    auto* area = dynamic_cast<CScrollObject*>(list.FindNamedChild(areaName));
+    auto* bar = dynamic_cast<CSlider*>(list.FindNamedChild(barName));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(bar, nullptr);
 
     std::unique_ptr<CDrawable> entry(g_pDrawableFab->CreateType(nullptr, entryFile, nullptr, nullptr));
     ASSERT_NE(entry, nullptr);
@@ -218,10 +206,10 @@ std::vector<SDemoScreen> DemoScreens()
     rows.push_back({NResolutionLayout::ResolutionSet(1).firstScreen, LoadLayoutSet1});
     rows.push_back({"LAYOUT_800x600.screen", LoadTooltipLayout});
     rows.push_back({CScenarioList::ENTRY_SCREEN, [](CVelHarness& h) {
-                        LoadList(h, CScenarioList::SCREEN, "SZA_ListeArea", "SZA_ScrollBarArea", CScenarioList::ENTRY_SCREEN);
+                        LoadList(h, CScenarioList::SCREEN, CScenarioList::AREA, CScenarioList::BAR, CScenarioList::ENTRY_SCREEN);
                     }});
     rows.push_back({CSavegameOverview::ENTRY_SCREEN, [](CVelHarness& h) {
-                        LoadList(h, CSavegameOverview::SCREEN, "SGO_ScrollArea", "SGO_ScrollBarArea",
+                        LoadList(h, CSavegameOverview::SCREEN, CSavegameOverview::AREA, CSavegameOverview::BAR,
                                  CSavegameOverview::ENTRY_SCREEN);
                     }});
     return rows;

@@ -4,17 +4,29 @@
 #include "MenuTexts.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/Drawables/TextFormat.h"
+#include "screens/CGenericDialog.h"
+#include "screens/DialogTextParts.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "screens/menu/CMenuMessageBox.h"
 #include "screens/menu/CProgressControl.h"
+#include "screens/menu/CScenarioList.h"
+#include "screens/menu/CSavegameOverview.h"
 
+#include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
 #include "app/CUserFiles.h"
 
+#include "Drawables/CEditBox.h"
+#include "Drawables/CSlider.h"
+#include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -71,14 +83,27 @@ TEST_F(MainMenu, OptionsRunOutWaitBuildIn)
 
 TEST_F(MainMenu, UnavailablePagesAnswerWithANotice)
 {
+    NMenuTest::CMenuTexts texts({{"IDTM_MM_PAGE_UNAVAILABLE", "Not yet."}, {"IDTM_OK", "OK"}});
     menu.Open(false, true, true);
     RunUntil(menu, [&] { return Shown(menu, 1); });
     menu.Board()->ClickButton(CMainMenu::BTN_CREDITS);
     ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(menu.CurrentPage(), 1);
+    // The game's dialog of style 2: its parts are the "AD3_" ones, it is modal, the caption is
+    // hidden and the one long button reads OK.
+    CGenericDialog* box = menu.MessageBox();
+    EXPECT_EQ(box->Style(), CMainMenu::MESSAGE_BOX_STYLE);
+    ASSERT_NE(box->Body(), nullptr);
+    EXPECT_EQ(box->Body()->GetName(), "AD3_TextBox");
+    EXPECT_EQ(NDialogTextParts::Text(box->Body()), u"Not yet.");
+    EXPECT_NE(box->ModalBackground(), nullptr);
+    EXPECT_EQ(box->Margin(), 15);
+    ASSERT_EQ(box->ButtonCount(), 1u);
+    EXPECT_EQ(static_cast<const NVelLib::CButton*>(box->GetButton(0))->Text(0), u"OK");
+    EXPECT_TRUE(box->GetRoot()->IsVisible());
     // A second box cannot be opened while one is shown.
     EXPECT_EQ(menu.ShowMessage(u"x", nullptr), nullptr);
-    menu.MessageBox()->Press(0);
+    PressBoxButton(menu, 0);
     EXPECT_FALSE(menu.HasMessageBox());
 }
 
@@ -121,16 +146,227 @@ TEST_F(MainMenu, QuittingAsksAndAutosavesOnYesOnly)
     menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
     ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(menu.MessageBox()->ButtonCount(), 2u);
-    menu.MessageBox()->Press(1);  // no
+    PressBoxButton(menu, 1);  // no
     EXPECT_FALSE(menu.HasMessageBox());
     EXPECT_EQ(CGameFlow::AutoSaveSlot(), slot) << "no autosave on no";
     EXPECT_TRUE(switches.empty());
     menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
-    menu.MessageBox()->Press(0);  // yes
+    PressBoxButton(menu, 0);  // yes
     EXPECT_NE(CGameFlow::AutoSaveSlot(), slot);
     const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + g_GameFlow.AutoSaveName(CGameFlow::AutoSaveSlot()) + ".tm2";
     EXPECT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
     EXPECT_EQ(switches, (std::vector<std::string>{"StartMenu"}));
     EXPECT_EQ(musicStops, 1);
+}
+
+namespace {
+
+NVelLib::CPoint MiddleOf(NVelLib::CDrawable* d)
+{
+    NVelLib::CPoint p;
+    d->AbsPos(p);
+    int w = 0, h = 0;
+    d->Size(w, h);
+    return NVelLib::CPoint(p.x + w / 2, p.y + h / 2);
+}
+
+}  // namespace
+
+TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
+{
+    ScenarioManager().Init();  // the demo data's two scenarios
+    g_StartMenuPage = 4;
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 4); });
+    CScenarioList* list = menu.ScenarioListPage();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Entries().size(), 2u);
+    // The rows stand in the screen's scroll area, with the screen's scroll bar.
+    ASSERT_NE(list->ScrollArea(), nullptr);
+    EXPECT_EQ(list->ScrollArea()->GetName(), "SZA_Liste");
+    ASSERT_NE(list->Scrollbar(), nullptr);
+    EXPECT_EQ(list->Scrollbar()->GetName(), "SZA_ScrollBar");
+    EXPECT_FALSE(menu.Board()->Button(CScenarioList::BUTTON_SETTINGS)->IsEnabled());
+
+    const NVelLib::CPoint second = MiddleOf(list->EntryById(1)->drawable);
+    h.Move(second.x, second.y);
+    h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(second.x, second.y));
+    EXPECT_EQ(list->Selected(), 1);
+    EXPECT_TRUE(menu.Board()->Button(CScenarioList::BUTTON_SETTINGS)->IsEnabled());
+    const auto ink = [&](int id) {
+        return static_cast<NVelLib::CTextBox*>(list->RowControl(id, "SZE_TxtName"))->Colour(0);
+    };
+    EXPECT_EQ(ink(1), CMenuList::SELECTED_INK);
+    EXPECT_NE(ink(0), CMenuList::SELECTED_INK);
+
+    h.Key(VK_UP);
+    EXPECT_EQ(list->Selected(), 0);
+    EXPECT_EQ(ink(0), CMenuList::SELECTED_INK);
+    EXPECT_NE(ink(1), CMenuList::SELECTED_INK);
+
+    // A double click on a row goes on to the new-game page with that scenario.
+    h.Message(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+    EXPECT_EQ(list->Selected(), 1);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    EXPECT_EQ(menu.CurrentPage(), 6);
+    menu.Close();
+    ScenarioManager().Clear();
+    g_GameInfo.Reset();
+}
+
+TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
+{
+    NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"}, {"IDTM_MM_GESPEICHERT", "Saved."}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    // The display and the window the menu's layout is made for.
+    NVelLib::CVantorraClient::PresentationParameters display = {};
+    display[0] = 1024;
+    display[1] = 768;
+    display[7] = 1;
+    h.client.SetupChange(display);
+    h.client.OnSizeChange(1024, 768);
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
+    RunUntil(menu, [&] { return Shown(menu, 3); });
+    CSavegameOverview* list = menu.SavegameList();
+    ASSERT_NE(list, nullptr);
+    auto* edit = dynamic_cast<NVelLib::CEditBox*>(h.Wm().FindDrawable(CSavegameOverview::EDIT_BOX, 0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->IsVisible());
+    EXPECT_EQ(edit->MaxLengthCh(), static_cast<int>(NSavegameList::MAX_NAME_BYTES));
+    EXPECT_EQ(edit->NAllowedChars(), u"\\/:*?\"<>|");
+    EXPECT_FALSE(menu.Board()->Button(CMainMenu::BTN_SAVE)->IsEnabled());
+    EXPECT_TRUE(edit->HasFocus()) << "in game the name box has the focus at once";
+
+    // Typed through the window: a click into the box, then the keys.
+    const NVelLib::CPoint at = MiddleOf(edit);
+    h.Frame(20);
+    h.Move(at.x, at.y);
+    h.Frame(20);
+    h.Message(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    h.Message(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    h.Frame(0);
+    EXPECT_TRUE(edit->HasFocus());
+    const std::string name = "typed" + std::to_string(::getpid());
+    for (char c : name) {
+        h.Key(c >= 'a' && c <= 'z' ? static_cast<UINT>(c - 'a' + 'A') : static_cast<UINT>(c));
+        h.Frame(0);
+    }
+    EXPECT_EQ(list->EditText(), std::u16string(name.begin(), name.end()));
+    EXPECT_TRUE(menu.Board()->Button(CMainMenu::BTN_SAVE)->IsEnabled());
+
+    h.Key(VK_RETURN);
+    h.Frame(0);
+    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(edit->Text().empty());
+    EXPECT_EQ(list->HintKey(), "IDTM_MM_GESPEICHERT");
+    ASSERT_FALSE(list->Entries().empty());
+    EXPECT_EQ(list->Entries().front()->name, name);
+    EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);
+
+    // A question that cannot be shown (a box is open already) leaves the list taking input.
+    ASSERT_NE(menu.ShowMessage(u"busy", nullptr), nullptr);
+    list->Select(0);
+    list->Delete(true);
+    EXPECT_TRUE(list->EnableInput(true)) << "the list's input stayed on";
+    menu.CloseMessageBox();
+}
+
+TEST_F(MainMenu, StartRunsTheFourWeightedStepsFadesTheMusicAndSwitchesToTheGame)
+{
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    menu.Board()->ClickButton(CMainMenu::BTN_SETTINGS);  // "Set sail"
+    RunUntil(menu, [&] { return menu.Progress() && menu.Progress()->Sum() != 0; });
+    ASSERT_NE(menu.Progress(), nullptr);
+    EXPECT_EQ(menu.Progress()->Sum(), 56u) << "11 + 25 + 5 + 15";
+    EXPECT_TRUE(switches.empty());
+    RunUntil(menu, [&] { return !switches.empty(); }, 120000);
+    EXPECT_EQ(switches, (std::vector<std::string>{"MainGame"}));
+    // Channel 0 fades with the progress, stops at the end and gets its volume back.
+    ASSERT_GE(volumes.size(), 3u);
+    EXPECT_LT(volumes[volumes.size() / 2], 200);
+    for (std::size_t i = 1; i + 1 < volumes.size(); ++i)
+        EXPECT_LE(volumes[i], volumes[i - 1]);
+    EXPECT_EQ(volumes[volumes.size() - 2], 0);
+    EXPECT_EQ(volumes.back(), 200);
+    EXPECT_EQ(musicStops, 1);
+}
+
+TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SOG_LOAD_FAILED", "The savegame could not be loaded."}, {"IDTM_OK", "OK"}});
+    const std::string name = "broken" + std::to_string(::getpid());
+    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
+    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
+    RunUntil(menu, [&] { return Shown(menu, 3); });
+    menu.Load(name);
+    RunUntil(menu, [&] { return menu.HasMessageBox(); });
+    std::filesystem::remove(file);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"The savegame could not be loaded.");
+    EXPECT_EQ(volume, 200) << "the music's volume is back";
+    EXPECT_TRUE(switches.empty());
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return Shown(menu, 3); });
+    EXPECT_EQ(menu.CurrentPage(), 3);
+    EXPECT_NE(menu.SavegameList(), nullptr);
+}
+
+TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SOG_LOAD_FAILED", "The savegame could not be loaded."}, {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME + 777);
+    g_GameFlow.Begin();
+    const std::string name = "broken" + std::to_string(::getpid());
+    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
+    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Load(name);
+    RunUntil(menu, [&] { return menu.HasMessageBox(); });
+    std::filesystem::remove(file);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(g_Welt.GetTime(), CGameInfo::RESET_START_TIME + 777) << "the running game is untouched";
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    EXPECT_EQ(menu.CurrentPage(), 2);
+    EXPECT_TRUE(switches.empty());
+}
+
+TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_MM_LOGO_KEPT", "Logo kept."}, {"IDTM_OK", "OK"}});
+    // A folder where the run logo goes: the logo cannot be written.
+    const std::string logo = GetUserFiles().FilePath(CUserFiles::RUN) + CGameInfo::LOGO_FILE;
+    std::filesystem::remove_all(logo);
+    std::filesystem::create_directories(logo + "/blocked");
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    menu.Board()->ClickButton(CMainMenu::BTN_SETTINGS);
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Logo kept.");
+    EXPECT_EQ(menu.CurrentPage(), 6) << "nothing moves before the notice is read";
+    RunUntil(menu, [] { return false; }, 200);
+    EXPECT_EQ(menu.Sequencer().RunningStep(), 0);
+    PressBoxButton(menu, 0);
+    RunUntil(menu, [&] { return menu.CurrentPage() == 12; });
+    EXPECT_EQ(menu.CurrentPage(), 12) << "the new game's progress runs";
+    menu.Close();
+    std::filesystem::remove_all(logo);
 }

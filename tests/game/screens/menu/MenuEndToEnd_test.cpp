@@ -16,7 +16,7 @@
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "screens/menu/CMenuMessageBox.h"
+#include "screens/CGenericDialog.h"
 #include "screens/menu/CSavegameInfo.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CProgressControl.h"
@@ -174,7 +174,7 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     program.Sign(inGame, CMainMenu::BTN_QUIT);
     ASSERT_TRUE(inGame->HasMessageBox());
     program.Shot("08_quit_question");
-    program.Click(inGame->MessageBox()->ButtonDrawable(0));
+    program.Click(inGame->MessageBox()->GetButton(0));
     program.Until([&] { return GetVantorraManager().CurrentName() == "StartMenu"; });
     ASSERT_EQ(GetVantorraManager().CurrentName(), "StartMenu");
 

@@ -6,8 +6,10 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMainMenu.h"
+#include "screens/CGenericDialog.h"
 #include "screens/menu/CMenuBoard.h"
 
+#include "Drawables/CButton.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 
@@ -17,6 +19,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace NMenuTest {
 
@@ -61,6 +65,14 @@ struct CMenuFixture {
             t += 20;
         }
         return t;
+    }
+    // The message box's button as a click runs it.
+    static void PressBoxButton(CMainMenu& menu, int index)
+    {
+        CGenericDialog* box = menu.MessageBox();
+        NVelLib::CButton* button = box ? box->GetButton(static_cast<std::uint8_t>(index)) : nullptr;
+        ASSERT_NE(button, nullptr);
+        button->sig_clicked.emit();
     }
     static bool Shown(CMainMenu& menu, int page)
     {

@@ -3,10 +3,12 @@
 and not of one colour; each given row (the y of a sign's middle) shows a wooden sign (planks
 with their grain) in the board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
 and the row after --empty shows no sign. --box x y w h asks for dark letters on the sand panel
-of that rectangle (a page's texts, a message box). With --any only the size and the colours are
-checked. Writes the screenshot as a PNG.
+of that rectangle (a page's texts, a message box). --sepia x y w h asks for the sepia tone of a
+captured still in that rectangle (red over green over blue, warm, in more than one shade). With
+--any only the size and the colours are checked. Writes the screenshot as a PNG.
 
-  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--box x y w h]... [--any]"""
+  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--box x y w h]... [--sepia x y w h]
+                     [--any]"""
 import os
 import sys
 
@@ -67,6 +69,18 @@ def main():
         i = args.index('--box')
         boxes.append(tuple(map(int, args[i + 1:i + 5])))
         args = args[:i] + args[i + 5:]
+    sepia = []
+    while '--sepia' in args:
+        i = args.index('--sepia')
+        sepia.append(tuple(map(int, args[i + 1:i + 5])))
+        args = args[:i] + args[i + 5:]
+    for x, y, w, h in sepia:
+        pixels = [px for row in rows[y:y + h] for px in row[x:x + w]]
+        warm = sum(1 for r, g, b in pixels if r >= g >= b and r - b >= 20)
+        if warm * 100 < len(pixels) * 98:
+            raise SystemExit('no sepia in %d,%d %dx%d: %d of %d pixels warm' % (x, y, w, h, warm, len(pixels)))
+        if len(set(pixels)) < 2:
+            raise SystemExit('the still in %d,%d %dx%d is of one colour' % (x, y, w, h))
     for y in map(int, args):
         wood = count(rows, LEFT, y, RIGHT, y + 1, lambda px: sign(px) or disabled_sign(px))
         if wood < 20:

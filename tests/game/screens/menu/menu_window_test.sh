@@ -49,12 +49,12 @@ wait_for "state MainGame" 3
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for "Menu: page 2 built in game" 5
-shot 04_in_game_menu 35 97 159 221 283 345
+shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 click 880 221   # Quit
 sleep 2
-# The question's caption and text on the message box in the middle of the window.
-shot 05_quit_question --box 312 296 400 110
-click 408 440   # Yes: the autosave, then the start menu
+# The question's caption and text on the message box at the layout's place for dialogs.
+shot 05_quit_question --box 122 296 400 110
+click 222 425   # Yes: the autosave, then the start menu
 wait_for "state StartMenu" 1 2
 wait_for "Menu: page 1 built" 5 2
 click 880 159   # Load game
