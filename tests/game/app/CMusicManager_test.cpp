@@ -93,8 +93,11 @@ protected:
     std::string Playing() const
     {
         std::string names;
-        for (const auto& c : music.Channels())
-            names += (names.empty() ? "" : " ") + c.entry->file.substr(6, c.entry->file.rfind('_') - 6);
+        for (const auto& c : music.Channels()) {
+            if (!names.empty())
+                names += ' ';
+            names.append(c.entry->file, 6, c.entry->file.rfind('_') - 6);
+        }
         return names;
     }
     int VolumeOf(int group) const
