@@ -3,14 +3,16 @@
 #include "Simulation/Templates/CLoadExeption.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+static_assert(std::endian::native == std::endian::little, "the match search compares little-endian words");
+
 namespace {
 
 constexpr std::uint32_t WINDOW = 510;
-constexpr std::uint16_t NO_RECORD = 0xffff;
 
 // The module name and check numbers of the unpacker's load faults.
 constexpr const char* UNPACK_SOURCE = ".\\Synchronisation\\savepack";
@@ -91,52 +93,77 @@ private:
     unsigned m_bits = 0;
 };
 
-// The 510 most recent positions, chained by their two-byte key, newest first.
+// The 510 most recent positions, chained by their two-byte key, newest first. The packer inserts
+// every position before the last in order, so the window before position p is exactly the
+// positions p - 510 .. p - 1: a chain is the newest position of a key and, for each position, the
+// previous one of the same key; it ends where a position lies more than 510 back. A ring of 512
+// links is enough, since a link is overwritten only 512 positions after it was made.
 class CWindow {
 public:
-    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NO_RECORD), m_records(WINDOW) {}
+    static constexpr std::uint32_t NONE = 0xffffffffu;
 
-    std::uint16_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
-    std::uint32_t Position(std::uint16_t r) const { return m_records[r].position; }
-    std::uint16_t Older(std::uint16_t r) const { return m_records[r].older; }
+    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NONE) {}
+
+    // The newest position with the key of p, or NONE.
+    std::uint32_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
+    // The position before q with the same key that still lies in the window of p, or NONE.
+    std::uint32_t Older(std::uint32_t q, std::uint32_t p) const
+    {
+        const std::uint32_t older = m_older[q % LINKS];
+        return older != NONE && p - older <= WINDOW ? older : NONE;
+    }
+    // A position whose head lies out of the window of p has no chain.
+    std::uint32_t InWindow(std::uint32_t q, std::uint32_t p) const { return q != NONE && p - q <= WINDOW ? q : NONE; }
 
     void Insert(std::uint32_t p)
     {
-        SRecord& rec = m_records[m_next];
-        if (m_filled == WINDOW) {
-            if (rec.newer != NO_RECORD)
-                m_records[rec.newer].older = NO_RECORD;
-            else
-                m_head[Key(rec.position)] = NO_RECORD;
-        } else {
-            ++m_filled;
-        }
-        const std::uint16_t key = Key(p);
-        rec.position = p;
-        rec.older = m_head[key];
-        rec.newer = NO_RECORD;
-        if (rec.older != NO_RECORD)
-            m_records[rec.older].newer = m_next;
-        m_head[key] = m_next;
-        if (++m_next == WINDOW)
-            m_next = 0;
+        std::uint32_t& head = m_head[Key(p)];
+        m_older[p % LINKS] = head;
+        head = p;
+    }
+
+    // Inserts the count positions from p that all share one key, as count calls of Insert
+    // would: each links to the one before it. Of a run longer than the ring only the last
+    // positions can still be reached, so only their links are made.
+    void InsertRun(std::uint32_t p, std::uint32_t count)
+    {
+        std::uint32_t& head = m_head[Key(p)];
+        const std::uint32_t end = p + count;
+        const std::uint32_t from = count > LINKS ? end - LINKS : p;
+        m_older[from % LINKS] = head;  // out of the window's reach when from > p
+        for (std::uint32_t x = from + 1; x < end; ++x)
+            m_older[x % LINKS] = x - 1;
+        head = end - 1;
     }
 
 private:
-    struct SRecord {
-        std::uint32_t position = 0;
-        std::uint16_t older = NO_RECORD;
-        std::uint16_t newer = NO_RECORD;
-    };
+    static constexpr std::uint32_t LINKS = 512;
+    static_assert(LINKS > WINDOW);
 
     std::uint16_t Key(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
 
     const std::uint8_t* m_in;
-    std::vector<std::uint16_t> m_head;
-    std::vector<SRecord> m_records;
-    std::uint16_t m_next = 0;
-    std::uint32_t m_filled = 0;
+    std::vector<std::uint32_t> m_head;
+    std::uint32_t m_older[LINKS] = {};
 };
+
+// The length of the match of p with the earlier q (both equal in their first `from` bytes),
+// up to the end n: eight bytes at a time while eight remain.
+std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t p, std::uint32_t n, std::uint32_t from)
+{
+    std::uint32_t k = from;
+    while (p + k + 8 <= n) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in + p + k, 8);
+        std::memcpy(&b, in + q + k, 8);
+        if (a != b)
+            return k + static_cast<std::uint32_t>(std::countr_zero(a ^ b) / 8);
+        k += 8;
+    }
+    while (p + k < n && in[p + k] == in[q + k])
+        ++k;
+    return k;
+}
 
 bool PutLiteral(CBitWriter& out, std::uint8_t byte)
 {
@@ -226,32 +253,32 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
     std::uint32_t p = 1;
     while (going && p < n - 1) {
         if (input[p + 1] == input[p]) {
-            std::uint32_t r = 0;
-            while (p + 1 + r < n && input[p + 1 + r] == input[p + r])
-                ++r;
+            const std::uint32_t r = MatchLength(input, p, p + 1, n, 0);
             if (r >= 2) {
                 going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
-                window->Insert(p);
-                for (std::uint32_t i = 1; i <= r; ++i)
-                    if (p + i < n - 1)
-                        window->Insert(p + i);
+                // The bytes from p to p + r are equal: every position before p + r has their key.
+                window->InsertRun(p, r);
+                if (p + r < n - 1)
+                    window->Insert(p + r);
                 p += 1 + r;
                 continue;
             }
         }
-        std::uint16_t rec = window->Head(p);
-        if (rec == NO_RECORD) {
+        std::uint32_t q = window->InWindow(window->Head(p), p);
+        if (q == CWindow::NONE) {
             going = PutLiteral(out, input[p]);
             window->Insert(p);
             ++p;
             continue;
         }
+        // The longest match, the newest of equal length; one that reaches the end ends the
+        // search. A candidate that differs at the byte after the best length so far cannot be
+        // longer, so it is passed over without measuring.
         std::uint32_t bestLength = 0, bestPos = 0;
-        for (; rec != NO_RECORD; rec = window->Older(rec)) {
-            const std::uint32_t q = window->Position(rec);
-            std::uint32_t k = 2;
-            while (p + k < n && input[p + k] == input[q + k])
-                ++k;
+        for (; q != CWindow::NONE; q = window->Older(q, p)) {
+            if (bestLength != 0 && input[q + bestLength] != input[p + bestLength])
+                continue;
+            const std::uint32_t k = MatchLength(input, q, p, n, 2);
             if (p + k == n) {
                 bestLength = k;
                 bestPos = q;
