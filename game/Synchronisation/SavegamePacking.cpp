@@ -94,10 +94,10 @@ private:
 };
 
 // The 510 most recent positions, chained by their two-byte key, newest first. The packer inserts
-// every position before the last in order, so the window before position p is exactly the
-// positions p - 510 .. p - 1: a chain is the newest position of a key and, for each position, the
-// previous one of the same key; it ends where a position lies more than 510 back. A ring of 512
-// links is enough, since a link is overwritten only 512 positions after it was made.
+// positions in order, so the window before position p holds positions from p - 510 to p - 1: a
+// chain is the newest position of a key and, for each position, the previous one of the same
+// key; it ends where a position lies more than 510 back. A ring of 512 links is enough, since a
+// link is overwritten only 512 positions after it was made.
 class CWindow {
 public:
     static constexpr std::uint32_t NONE = 0xffffffffu;
@@ -120,20 +120,6 @@ public:
         std::uint32_t& head = m_head[Key(p)];
         m_older[p % LINKS] = head;
         head = p;
-    }
-
-    // Inserts the count positions from p that all share one key, as count calls of Insert
-    // would: each links to the one before it. Of a run longer than the ring only the last
-    // positions can still be reached, so only their links are made.
-    void InsertRun(std::uint32_t p, std::uint32_t count)
-    {
-        std::uint32_t& head = m_head[Key(p)];
-        const std::uint32_t end = p + count;
-        const std::uint32_t from = count > LINKS ? end - LINKS : p;
-        m_older[from % LINKS] = head;  // out of the window's reach when from > p
-        for (std::uint32_t x = from + 1; x < end; ++x)
-            m_older[x % LINKS] = x - 1;
-        head = end - 1;
     }
 
 private:
@@ -170,25 +156,32 @@ bool PutLiteral(CBitWriter& out, std::uint8_t byte)
     return out.Put(static_cast<std::uint32_t>(byte) << 1, 9);
 }
 
-// A back reference: distance 1 to 510, length 2 or more.
+// A back reference: distance 1 to 510, length 2 or more. First the flag bit, the distance's
+// 3-bit code c and its c + 1 bits within the code's range (which starts at 2^(c+1) - 2); then
+// the length less 2 in fields of 2, 3, 4 ... bits: those it fills are all ones, the last holds
+// the rest. The usual short match goes out in a single field.
 bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
 {
     const std::uint32_t d = distance - 1;
-    unsigned c = 0;
-    while (c < 7 && d >= (2u << (c + 1)) - 2)
-        ++c;
+    const unsigned c = std::min(static_cast<unsigned>(std::bit_width(d + 2)) - 2, 7u);
     const std::uint32_t o = d - ((2u << c) - 2);
-    if (!out.Put(1u | c << 1 | o << 4, 4 + c + 1))
-        return false;
+    const std::uint32_t head = 1u | c << 1 | o << 4;
+    const unsigned headBits = 4 + c + 1;
     std::uint32_t l = length - 2;
-    unsigned k = 2;
+    unsigned k = 2, ones = 0;
     while (l >= (1u << k) - 1) {
-        if (!out.Put((1u << k) - 1, k))
-            return false;
         l -= (1u << k) - 1;
+        ones += k;
         ++k;
     }
-    return out.Put(l, k);
+    if (headBits + ones + k <= 32)
+        return out.Put(head | ((1u << ones) - 1) << headBits | l << (headBits + ones), headBits + ones + k);
+    if (!out.Put(head, headBits))
+        return false;
+    for (; ones >= 32; ones -= 32)
+        if (!out.Put(0xffffffffu, 32))
+            return false;
+    return (ones == 0 || out.Put((1u << ones) - 1, ones)) && out.Put(l, k);
 }
 
 // Reads bit fields from the words of a packed stream; every read is bounded by its size.
@@ -256,8 +249,13 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
             const std::uint32_t r = MatchLength(input, p, p + 1, n, 0);
             if (r >= 2) {
                 going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
-                // The bytes from p to p + r are equal: every position before p + r has their key.
-                window->InsertRun(p, r);
+                // The bytes from p to p + r are all one byte b. Of the positions p .. p + r - 1,
+                // whose key is (b, b), only the last joins the window: a search for that key
+                // happens only where the third byte is not b or the input ends after two bytes
+                // (else this branch takes it). The others, followed by a third b, match it in
+                // exactly two bytes, and the last, newer and as long at least, always wins over
+                // them.
+                window->Insert(p + r - 1);
                 if (p + r < n - 1)
                     window->Insert(p + r);
                 p += 1 + r;

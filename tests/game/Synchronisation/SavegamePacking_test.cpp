@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -312,6 +313,26 @@ TEST(SavegamePacking, PacksAsTheNearestLongestMatchSearchDoes)
         for (int i = 0; i < 4; ++i)
             b.insert(b.end(), block.begin(), block.end());
         cases.push_back(b);
+    }
+    // Runs of every length of a few byte values, one after the other.
+    std::mt19937 rng(8);
+    Bytes runs;
+    for (int i = 0; i < 3000; ++i)
+        runs.insert(runs.end(), rng() % 9, static_cast<std::uint8_t>(rng() % 3));
+    cases.push_back(runs);
+    for (int seed = 0; seed < 40; ++seed) {
+        Bytes mixed;
+        while (mixed.size() < 1500) {
+            if (rng() % 2)
+                mixed.insert(mixed.end(), rng() % 12, static_cast<std::uint8_t>(rng() % 4));
+            else if (mixed.size() > 8) {
+                // A repeat of something up to 500 bytes back.
+                const Bytes back(mixed.end() - 1 - rng() % std::min<std::size_t>(mixed.size() - 1, 500), mixed.end() - 1);
+                mixed.insert(mixed.end(), back.begin(), back.end());
+            } else
+                mixed.push_back(static_cast<std::uint8_t>(rng()));
+        }
+        cases.push_back(mixed);
     }
     // Runs about as long as the window, then what they end in again.
     for (const std::size_t run : {509u, 510u, 511u, 512u, 513u}) {
