@@ -1281,6 +1281,26 @@ bool InMapObjectList(const CKonvoi& convoy)
     return convoy.IsLinked();
 }
 
+// Calls visit for every other convoy linked within 100 map units in x of the given one: the left
+// side first, then the right, each walked outward from it until the x distance exceeds 100.
+// The walk ends early when visit answers true, and then answers true itself.
+template <class Visit>
+bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
+{
+    // |x - own x| <= 100 as a single unsigned comparison.
+    const std::int32_t xLow = std::int32_t(self.GetPosition().x) - 100;
+    const auto walk = [&](auto step) {
+        for (CMapObject* o = step(&self); o != nullptr; o = step(o)) {
+            if (std::uint32_t(std::int32_t(o->GetPosition().x) - xLow) > 200u)
+                return false;
+            if (o->IsConvoy() && o != &self && visit(*static_cast<CKonvoi*>(o)))
+                return true;
+        }
+        return false;
+    };
+    return walk([](const CMapObject* o) { return o->GetPrevious(); }) || walk([](const CMapObject* o) { return o->GetNext(); });
+}
+
 // Lets the tick go on when a state that play can reach met a check that would throw: the fault is
 // logged and the convoy's step ends there.
 std::uint32_t g_stepFaults = 0;
@@ -2486,23 +2506,13 @@ void CKonvoi::ScanForEncounters()
     const std::uint32_t types = AttackableTypes();
     if (types == 0)
         return;
-    const std::int32_t x = GetPosition().x;
-    // The left side first, then the right, each walked outward from the convoy.
-    for (int side = 0; side < 2; ++side) {
-        for (CMapObject* o = side == 0 ? GetPrevious() : GetNext(); o != nullptr; o = side == 0 ? o->GetPrevious() : o->GetNext()) {
-            if (std::abs(o->GetPosition().x - x) > 100)
-                break;
-            if (!o->IsConvoy())
-                continue;
-            CKonvoi* other = static_cast<CKonvoi*>(o);
-            if (other == this || (other->Type < 32 ? (types >> other->Type & 1) == 0 : types != ~0u))
-                continue;
-            if (ConvoyDistSq(*this, *other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
-                continue;
-            if (CanAttack(*other))
-                return;
-        }
-    }
+    ForEachNearConvoy(*this, [&](CKonvoi& other) {
+        if (other.Type < 32 ? (types >> other.Type & 1) == 0 : types != ~0u)
+            return false;
+        if (ConvoyDistSq(*this, other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+            return false;
+        return CanAttack(other);
+    });
 }
 
 std::uint32_t CKonvoi::AttackableTypes() const
@@ -3767,46 +3777,40 @@ bool CKonvoi::TransferCaptain(CKonvoi& other)
 
 void CKonvoi::FindVictim(std::uint8_t minRank)
 {
-    const std::int32_t x = GetPosition().x;
     const std::uint32_t now = g_Welt.GetTime();
     std::int32_t best = 10001;
-    for (int side = 0; side < 2; ++side) {
-        for (CMapObject* o = side == 0 ? GetPrevious() : GetNext(); o != nullptr; o = side == 0 ? o->GetPrevious() : o->GetNext()) {
-            if (std::abs(o->GetPosition().x - x) > 100)
-                break;
-            if (!o->IsConvoy())
-                continue;
-            CKonvoi* other = static_cast<CKonvoi*>(o);
-            if (other == this || other->NextEncounterTick >= now)
-                continue;
-            if (other->Type == CONVOY_MISSION && (other->Flags & CONVOY_FLAG_PIRATE) == 0)
-                continue;
-            if (other->Nation > 5 || (HostileMask & (1u << other->Nation)) == 0)
-                continue;
-            const std::int32_t d = ConvoyDistSq(*this, *other);
-            if (d > 10000 || d >= best)
-                continue;
-            if (std::int32_t(other->Arms[ARMS_CANNONS]) * 4 > std::int32_t(Arms[ARMS_CANNONS]) * 5 || other->SpareValue <= 3000)
-                continue;
-            if (other->Speed > Speed && !IsApproaching(*other))
-                continue;
-            if ((g_Welt.GetRandom().Next() & 1) == 0)
-                continue;
-            const CHaendler* owner = TraderInUse(other->GetOwnerTrader());
-            if (owner != nullptr) {
-                const std::uint32_t rank = owner->IsPlayer() ? owner->GetRank() : 9;
-                if (rank < minRank)
-                    continue;
-                if (other->Nation == 5 && Type == CONVOY_MILITARY) {
-                    const std::int32_t level = owner->GetRepLevel(Nation);
-                    if (!(level == 0 || (level == 1 && d <= 5000)))
-                        continue;
-                }
+    ForEachNearConvoy(*this, [&](CKonvoi& near) {
+        CKonvoi* other = &near;
+        if (other->NextEncounterTick >= now)
+            return false;
+        if (other->Type == CONVOY_MISSION && (other->Flags & CONVOY_FLAG_PIRATE) == 0)
+            return false;
+        if (other->Nation > 5 || (HostileMask & (1u << other->Nation)) == 0)
+            return false;
+        const std::int32_t d = ConvoyDistSq(*this, *other);
+        if (d > 10000 || d >= best)
+            return false;
+        if (std::int32_t(other->Arms[ARMS_CANNONS]) * 4 > std::int32_t(Arms[ARMS_CANNONS]) * 5 || other->SpareValue <= 3000)
+            return false;
+        if (other->Speed > Speed && !IsApproaching(*other))
+            return false;
+        if ((g_Welt.GetRandom().Next() & 1) == 0)
+            return false;
+        const CHaendler* owner = TraderInUse(other->GetOwnerTrader());
+        if (owner != nullptr) {
+            const std::uint32_t rank = owner->IsPlayer() ? owner->GetRank() : 9;
+            if (rank < minRank)
+                return false;
+            if (other->Nation == 5 && Type == CONVOY_MILITARY) {
+                const std::int32_t level = owner->GetRepLevel(Nation);
+                if (!(level == 0 || (level == 1 && d <= 5000)))
+                    return false;
             }
-            best = d;
-            Target = other->GetHandle();
         }
-    }
+        best = d;
+        Target = other->GetHandle();
+        return false;
+    });
 }
 
 void CKonvoi::EndBuccaneer()

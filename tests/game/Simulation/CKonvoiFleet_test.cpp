@@ -18,6 +18,16 @@ struct Fleet : CConvoyWorld {
         AddDemoTowns(2);
         g_Traders.Get(player)->SetRank(16);  // room for the convoys of the tests
     }
+    // A military convoy of nation 0 at sea with 20 cannons, hostile to nation 1.
+    CKonvoi* Hunter()
+    {
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8), CONVOY_MILITARY, 0);
+        if (k != nullptr) {
+            CConvoyGoods(*k).AddEquipment(5, 20);
+            k->HostileMask = 1u << 1;
+        }
+        return k;
+    }
     // A player convoy of n ships of the type lying in the town.
     CKonvoi& PlayerConvoy(CStadtHandle town, int n, std::uint8_t type = 3)
     {
@@ -182,11 +192,8 @@ TEST_F(Fleet, ASplitWithoutIntactShipsKeepsTheCannons)
 
 TEST_F(Fleet, FindVictimTakesTheNearestConvoyItMayAttack)
 {
-    const MapPos p(2000, 1500);
-    CKonvoi* hunter = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8), CONVOY_MILITARY, 0);
+    CKonvoi* hunter = Hunter();
     ASSERT_NE(hunter, nullptr);
-    CConvoyGoods(*hunter).AddEquipment(5, 20);
-    hunter->HostileMask = 1u << 1;
     const MapPos at = hunter->GetPosition();
     // Two victims of nation 1 at squared distances 900 and 400, the far one met first.
     CKonvoi* far = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x - 30), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
@@ -222,6 +229,47 @@ TEST_F(Fleet, FindVictimTakesTheNearestConvoyItMayAttack)
     EXPECT_EQ(hunter->GetLinkedConvoy(), near->GetHandle());
 }
 
+TEST_F(Fleet, FindVictimReachesAHundredUnitsAlongXOnEitherSide)
+{
+    CKonvoi* hunter = Hunter();
+    ASSERT_NE(hunter, nullptr);
+    const MapPos at = hunter->GetPosition();
+    const auto victim = [&](std::int32_t dx, std::int32_t dy) {
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + dx), std::int16_t(at.y + dy), CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2),
+                                                   CONVOY_MISSION, 1);
+        if (k != nullptr) {
+            k->Flags |= CONVOY_FLAG_PIRATE;
+            k->SpareValue = 5000;
+        }
+        return k;
+    };
+    // Within the x reach but too far in y: the walk passes them and goes on.
+    CKonvoi* leftAside = victim(-50, 150);
+    CKonvoi* rightAside = victim(50, -150);
+    // At the very edge of the reach, a squared distance of 10000, which the search still takes.
+    CKonvoi* left = victim(-100, 0);
+    CKonvoi* right = victim(100, 0);
+    ASSERT_TRUE(leftAside != nullptr && rightAside != nullptr && left != nullptr && right != nullptr);
+    ASSERT_EQ(left->GetPosition(), MapPos(at.x - 100, at.y));
+    ASSERT_EQ(right->GetPosition(), MapPos(at.x + 100, at.y));
+    g_Welt.SetTime(g_Welt.GetTime() + 10);
+    const auto found = [&](const CKonvoi* wanted) {
+        for (int i = 0; i < 64; ++i) {
+            hunter->Target = CConvoyHandle();
+            hunter->FindVictim(1);
+            EXPECT_FALSE(hunter->Target == leftAside->GetHandle() || hunter->Target == rightAside->GetHandle()) << "out of range in y";
+            if (hunter->Target == wanted->GetHandle())
+                return true;
+        }
+        return false;
+    };
+    right->SpareValue = 3000;
+    EXPECT_TRUE(found(left)) << "the left edge";
+    left->SpareValue = 3000;
+    right->SpareValue = 5000;
+    EXPECT_TRUE(found(right)) << "the right edge";
+}
+
 TEST_F(Fleet, TheStrengthValueIsTheShipsFightingValue)
 {
     CKonvoi& convoy = PlayerConvoy(towns[0], 3, 8);
@@ -232,10 +280,8 @@ TEST_F(Fleet, TheStrengthValueIsTheShipsFightingValue)
 
 TEST_F(Fleet, AHunterWeighsAConvoyByItsGoodsAtTheBasePrices)
 {
-    CKonvoi* hunter = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8), CONVOY_MILITARY, 0);
+    CKonvoi* hunter = Hunter();
     ASSERT_NE(hunter, nullptr);
-    CConvoyGoods(*hunter).AddEquipment(5, 20);
-    hunter->HostileMask = 1u << 1;
     const MapPos at = hunter->GetPosition();
     CKonvoi* victim = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
     ASSERT_NE(victim, nullptr);
