@@ -2,9 +2,20 @@
 // the archive manager, the 90-day pre-run and the player), then: its first game year run headless
 // at full speed (93440 ticks; target under 0.75 s, a thousand times the fast-forward rate), and
 // the save and load of the game after that year (each under 20 ms). The savegame size is reported.
+//
+// Save and load are the game's own: SaveGame captures the game info, packs the game and writes
+// the savegame slot with the synced replacing write; LoadGame reads the slot, unpacks it, keeps
+// the running game for a refused load, reads the game and writes the loaded logo. The slot lies
+// in user folders of the benchmark's own below the build tree (as the tests' program home).
+// Beside them, the parts: packing alone, the synced write of the packed bytes alone, and the
+// load from the packed bytes in memory (no file read, no logo). On the development machine the
+// synced write is about 1-2 ms of a save of about 15 ms (packing about 9 ms); the demo game has no
+// player logo, so the load writes none.
 #include "Simulation/CWelt.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/SavegameFile.h"
+#include "support/ProgramHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +24,10 @@
 namespace {
 
 constexpr std::uint32_t TICKS_PER_YEAR = 365 * 256;
+constexpr const char* SLOT = "bench";
+
+// Set before the game first asks for its user folders.
+const NTestSupport::CProgramHome g_home(TM2_BENCH_HOME);
 
 bool StartDemoGame(benchmark::State& state)
 {
@@ -34,6 +49,15 @@ void RunYear()
         g_GameFlow.Tick(t % 8 == 7);
 }
 
+// The game after its first year; false (and the benchmark skipped) when it cannot be started.
+bool PlayFirstYear(benchmark::State& state)
+{
+    if (!StartDemoGame(state))
+        return false;
+    RunYear();
+    return true;
+}
+
 void BM_FirstGameYear(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -50,22 +74,64 @@ BENCHMARK(BM_FirstGameYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveAfterFirstYear(benchmark::State& state)
 {
-    if (!StartDemoGame(state))
+    if (!PlayFirstYear(state))
         return;
-    RunYear();
+    for (auto _ : state)
+        if (!g_GameFlow.SaveGame(SLOT))
+            state.SkipWithError("the game was not saved");
+    std::vector<std::uint8_t> file;
+    NSavegameFile::ReadWhole(NSavegameFile::SavePath(SLOT), file);
+    state.counters["bytes"] = double(file.size());
+    g_GameFlow.Reset();
+}
+BENCHMARK(BM_SaveAfterFirstYear)->Unit(benchmark::kMillisecond);
+
+void BM_PackAfterFirstYear(benchmark::State& state)
+{
+    if (!PlayFirstYear(state))
+        return;
     std::vector<std::uint8_t> packed;
     for (auto _ : state)
         benchmark::DoNotOptimize(g_GameFlow.PackGame(packed));
     state.counters["bytes"] = double(packed.size());
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_SaveAfterFirstYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackAfterFirstYear)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSavegameAfterFirstYear(benchmark::State& state)
+{
+    if (!PlayFirstYear(state))
+        return;
+    std::vector<std::uint8_t> packed;
+    g_GameFlow.PackGame(packed);
+    g_GameFlow.Reset();
+    const std::string path = NSavegameFile::SavePath(SLOT);
+    for (auto _ : state)
+        if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size()))
+            state.SkipWithError("the savegame was not written");
+    state.counters["bytes"] = double(packed.size());
+}
+BENCHMARK(BM_WriteSavegameAfterFirstYear)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAfterFirstYear(benchmark::State& state)
 {
-    if (!StartDemoGame(state))
+    if (!PlayFirstYear(state))
         return;
-    RunYear();
+    if (!g_GameFlow.SaveGame(SLOT)) {
+        state.SkipWithError("the game was not saved");
+        return;
+    }
+    for (auto _ : state)
+        if (!g_GameFlow.LoadGame(SLOT))
+            state.SkipWithError("the savegame did not load");
+    g_GameFlow.Reset();
+}
+BENCHMARK(BM_LoadAfterFirstYear)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromBytesAfterFirstYear(benchmark::State& state)
+{
+    if (!PlayFirstYear(state))
+        return;
     std::vector<std::uint8_t> packed;
     g_GameFlow.PackGame(packed);
     for (auto _ : state)
@@ -74,6 +140,6 @@ void BM_LoadAfterFirstYear(benchmark::State& state)
     state.counters["bytes"] = double(packed.size());
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_LoadAfterFirstYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromBytesAfterFirstYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,6 +64,7 @@ std::uint32_t FixedDiv16(std::uint32_t a, std::uint32_t b)
 }
 
 CGameFlow::CGameFlow() = default;
+CGameFlow::~CGameFlow() = default;
 
 void CGameFlow::SetTimeSource(TimeSource source)
 {
@@ -351,8 +352,11 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
             trace(block, s.GetPosition());
     };
     Reset();
-    // The tables that a savegame does not hold.
-    if (CNavData::Init())
+    // The tables that a savegame does not hold; the navigation data come from the load when it
+    // has read them already.
+    if (m_loadNav)
+        CNavData::Install(std::move(m_loadNav));
+    if (CNavData::Get() != nullptr || CNavData::Init())
         CNavData::Get()->SetRouteCacheSize(NAV_JUNCTIONS);
     else
         LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
@@ -565,26 +569,23 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
     return true;
 }
 
-namespace {
-
-// A game cannot run without its navigation data: a load is refused before the running game is
-// touched when the data cannot be read.
-bool NavigationAvailable()
+bool CGameFlow::ReadNavigation()
 {
-    if (CNavData::Init())
+    m_loadNav = CNavData::Read();
+    if (m_loadNav)
         return true;
     LogLine("CGameFlow::LoadGame - no navigation data: " + CNavData::LastError());
     return false;
 }
 
-}  // namespace
-
 bool CGameFlow::LoadGame(const std::string& name)
 {
     std::vector<std::uint8_t> unpacked;
-    if (!ReadSavegameFile(name, unpacked) || !NavigationAvailable())
+    if (!ReadSavegameFile(name, unpacked) || !ReadNavigation())
         return false;
-    return LoadUnpacked(unpacked.data(), unpacked.size(), true);
+    const bool loaded = LoadUnpacked(unpacked.data(), unpacked.size(), true);
+    m_loadNav.reset();
+    return loaded;
 }
 
 bool CGameFlow::LoadGameFromBytes(const std::uint8_t* data, std::size_t size)
@@ -609,6 +610,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
     auto fail = [this] {
         m_loadBuffer.clear();
         m_loadSnapshot.reset();
+        m_loadNav.reset();
         m_loadStep = 0;
         return -1;
     };
@@ -619,7 +621,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         m_loadStep = 1;
         return 10;
     case 1: {
-        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !NavigationAvailable())
+        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !ReadNavigation())
             return fail();
         m_loadSnapshot = std::make_unique<SSnapshot>();
         if (!Snapshot(*m_loadSnapshot))
@@ -642,6 +644,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
     default:
         m_loadBuffer.clear();
         m_loadSnapshot.reset();
+        m_loadNav.reset();
         m_loadStep = 0;
         return 40;
     }

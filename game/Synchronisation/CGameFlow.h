@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMemStream;
+class CNavData;
 
 class CGameFlow : public sigc::trackable {
 public:
@@ -30,6 +31,7 @@ public:
     static constexpr std::uint32_t MAX_BATTLE_TICKS_PER_FRAME = 4;
 
     CGameFlow();
+    ~CGameFlow();
 
     // The time source; an empty one goes back to timeGetTime.
     void SetTimeSource(TimeSource source);
@@ -202,11 +204,16 @@ private:
     bool Snapshot(SSnapshot& snapshot);
     void Restore(SSnapshot& snapshot);
     void WriteLoadedLogo(bool takeNewLogo);
+    // A load reads the navigation data before it touches the running game (a game cannot run
+    // without them) and hands them to the read of the game after the reset, so that they are
+    // read once per load; false when they cannot be read.
+    bool ReadNavigation();
 
     int m_loadStep = 0;
     int m_newGameStep = 0;
     std::vector<std::uint8_t> m_loadBuffer;
     std::unique_ptr<SSnapshot> m_loadSnapshot;
+    std::unique_ptr<CNavData> m_loadNav;
 };
 
 // Maps, checks and unpacks a savegame of the save folder; false when it is missing, too large

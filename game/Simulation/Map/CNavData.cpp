@@ -76,6 +76,20 @@ void CNavData::Destroy()
     g_pNavData = nullptr;
 }
 
+std::unique_ptr<CNavData> CNavData::Read()
+{
+    auto data = std::make_unique<CNavData>();
+    if (!data->Load())
+        return nullptr;
+    return data;
+}
+
+void CNavData::Install(std::unique_ptr<CNavData> data)
+{
+    delete g_pNavData;
+    g_pNavData = data.release();
+}
+
 bool CNavData::Fail(std::string text)
 {
     Clear();

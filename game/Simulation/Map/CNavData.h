@@ -1,7 +1,7 @@
 // The navigation data of the sea map: a passability grid (one bit per 4 x 4 map units), way-point
 // nodes with a precomputed all-pairs next-node table, a coarse junction table that rules out
 // long line tests quickly, and a cache of the sea routes between towns. One process-wide object,
-// loaded from the four "NavData/" files at every new game and load.
+// loaded from the four "NavData/" files once at every new game and load.
 //
 // A route is the straight line when it crosses only water; otherwise it leaves the start towards
 // the way-point node of least total cost, follows the next-node table and reaches the goal from
@@ -56,6 +56,11 @@ public:
     // null) and keeps the reason for LastError().
     static bool Init();
     static void Destroy();
+    // Reads the four files into an object of its own, leaving the loaded one as it is; null on
+    // failure (the reason in LastError()).
+    static std::unique_ptr<CNavData> Read();
+    // Makes the object the loaded navigation data in place of the one before.
+    static void Install(std::unique_ptr<CNavData> data);
     // Why the last Init or Load failed (empty after a success).
     static const std::string& LastError();
 

@@ -9,6 +9,7 @@
 #include "Simulation/CPiratesIsland.h"
 #include "Simulation/CSchatzPosTable.h"
 #include "Simulation/CSchiff.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventConvoyPatrol.h"
@@ -215,6 +216,45 @@ TEST_F(NewGame, SuccessiveGamesFromTheResetSaveTheSameBytes)
     const std::vector<std::uint8_t> first = play();
     const std::vector<std::uint8_t> second = play();
     EXPECT_EQ(FirstDifference(first, second), "identical");
+}
+
+// A game saved into its slot and loaded back into the running game (started on the same data set,
+// its route cache filled) is the game saved and plays on as the same savegame loaded from the
+// reset does: the navigation data that the load reads once, its route cache empty again, give
+// the same voyages. The load in steps gives the same.
+TEST_F(NewGame, ALoadIntoARunningGamePlaysOnAsALoadFromTheReset)
+{
+    g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });  // the play time stays the same
+    const auto days = [](std::uint32_t n) {
+        for (std::uint32_t t = 0; t < n * 256; ++t)
+            g_GameFlow.Tick(t % 8 == 7);
+    };
+    g_GameFlow.StartNewGame();
+    g_GameFlow.autoSavePeriod = 0;
+    days(20);
+    ASSERT_TRUE(g_GameFlow.SaveGame("onward"));
+    const std::vector<std::uint8_t> saved = Bytes();
+    days(25);
+
+    ASSERT_TRUE(g_GameFlow.LoadGame("onward"));
+    ASSERT_NE(CNavData::Get(), nullptr);
+    EXPECT_EQ(FirstDifference(saved, Bytes()), "identical");
+    days(25);
+    const std::vector<std::uint8_t> playedOn = Bytes();
+
+    g_GameFlow.Reset();
+    ASSERT_TRUE(g_GameFlow.LoadGame("onward"));
+    days(25);
+    EXPECT_EQ(FirstDifference(playedOn, Bytes()), "identical");
+
+    int step = 0;
+    while (step >= 0 && step < 40)
+        step = g_GameFlow.LoadGameStep("onward");
+    ASSERT_EQ(step, 40);
+    ASSERT_NE(CNavData::Get(), nullptr);
+    EXPECT_EQ(FirstDifference(saved, Bytes()), "identical");
+    days(25);
+    EXPECT_EQ(FirstDifference(playedOn, Bytes()), "identical");
 }
 
 TEST_F(NewGame, PreRunOfLengthZeroEndsAtOnce)
