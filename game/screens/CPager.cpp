@@ -75,7 +75,8 @@ void CPager::Update()
 {
     EnableButtons();
     OnPageChanged(m_current);
-    signalPageChanged.emit(m_current);
+    const int page = m_current;  // a slot may delete the pager
+    signalPageChanged.emit(page);
 }
 
 void CPager::Enable(bool on)

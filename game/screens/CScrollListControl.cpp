@@ -569,9 +569,11 @@ bool CScrollListControl::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
                 ScrollToEntry(next, key == KEY_DOWN ? NScrollList::kModeBottom : NScrollList::kModeTop, false);
             return true;
         }
-        case KEY_ENTER:
-            signalActivated.emit(m_selected);
+        case KEY_ENTER: {
+            CScrollListEntry* const selected = m_selected;  // a slot may delete the list
+            signalActivated.emit(selected);
             return true;
+        }
         case KEY_PAGEUP:
         case KEY_PAGEDOWN: {
             if (!overflows) {

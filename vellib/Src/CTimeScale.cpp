@@ -4,6 +4,7 @@
 #include "Src/CVantorraClient.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace NVelLib {
@@ -273,15 +274,24 @@ void CTimeScale::SetFrame(tagTimeEntry* entry)
     m_current = nullptr;
     if (!entry)
         return;
-    m_paramSignal.emit(entry->param, entry->filler);
+    // A slot may delete the scale (with the animation that owns it): it gets copies, and the
+    // scale is left alone once it is gone.
+    const std::weak_ptr<void> alive = AliveToken();
+    const unsigned long param = entry->param;
+    const bool filler = entry->filler;
+    m_paramSignal.emit(param, filler);
+    if (alive.expired())
+        return;
     SetEntryTimer(entry);
     m_current = entry;
 }
 
 void CTimeScale::Start()
 {
+    const std::weak_ptr<void> alive = AliveToken();
     SetFrame(m_forward ? m_head : m_end.previous);
-    m_running = true;
+    if (!alive.expired())
+        m_running = true;
 }
 
 void CTimeScale::Stop()
@@ -351,10 +361,13 @@ void CTimeScale::OnTimer(CTimerEvent*)
     if (!next)
         return;
     SetEntryTimer(next);
-    if (next == &m_end)
+    if (next == &m_end) {
         m_finishSignal.emit();
-    else
-        m_paramSignal.emit(next->param, next->filler);
+    } else {
+        const unsigned long param = next->param;
+        const bool filler = next->filler;
+        m_paramSignal.emit(param, filler);
+    }
 }
 
 void CTimeScale::AddParamHandler(const sigc::slot<void(unsigned long, bool)>& handler)

@@ -5,6 +5,7 @@
 #include "Support/CPartMapper.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 
@@ -267,10 +268,17 @@ sigc::connection CAnimation::AddAnimFinishedHandler(const sigc::slot<void()>& ha
 
 void CAnimation::OnFrameParam(unsigned long param, bool filler)
 {
-    if (m_watchedFrame >= 0 && static_cast<long>(param) != m_currentFrame && m_currentFrame == m_watchedFrame)
+    // A slot may delete the animation: it gets a copy of the frame, and nothing here runs on
+    // once the animation is gone.
+    const std::weak_ptr<void> alive = AliveToken();
+    if (m_watchedFrame >= 0 && static_cast<long>(param) != m_currentFrame && m_currentFrame == m_watchedFrame) {
         m_frameFinished.emit();
+        if (alive.expired())
+            return;
+    }
     m_currentFrame = filler ? -1 : static_cast<std::int32_t>(param);
-    m_frameChange.emit(m_currentFrame);
+    const std::int32_t frame = m_currentFrame;
+    m_frameChange.emit(frame);
 }
 
 void CAnimation::OnTimeScaleFinished()

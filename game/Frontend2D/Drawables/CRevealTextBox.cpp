@@ -212,8 +212,10 @@ void CSpecialTextBox::OnFinishDraw(NVelLib::CDrawEvent*)
         if (alive.expired())
             return;
     }
-    if (m_penPos != m_lastPenPos && !m_done)
-        sig_pen_moved.emit(m_penPos);
+    if (m_penPos != m_lastPenPos && !m_done) {
+        const NVelLib::CPoint pen = m_penPos;  // a slot may delete the box
+        sig_pen_moved.emit(pen);
+    }
 }
 
 std::vector<NVelLib::CTextBox*> CSpecialTextBox::LinkParts() const

@@ -52,13 +52,16 @@ void CTimedValue::Step()
     if (target == m_current)
         return;
     m_current = static_cast<std::int32_t>(target);
+    // Slots get copies of the value: one of them may delete the timed value.
     if (progress < distance) {
-        signalValue.emit(m_current);
+        const std::int32_t value = m_current;
+        signalValue.emit(value);
         return;
     }
     const std::shared_ptr<bool> alive = m_alive;
     const std::uint32_t run = m_runs;
-    signalValue.emit(m_end);
+    const std::int32_t end = m_end;
+    signalValue.emit(end);
     if (*alive && run == m_runs)
         Finish();
 }

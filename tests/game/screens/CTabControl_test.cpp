@@ -211,6 +211,17 @@ TEST(Pager, StepsStopOrWrapAtTheEndsAndRefusePagesOutside)
     EXPECT_EQ(pages, (std::vector<int>{2, 0, 2, 1, 0}));
 }
 
+TEST(Pager, APageSlotMayDeleteThePagerAndLaterSlotsGetThePage)
+{
+    auto* pager = new CPager;
+    pager->pageCount = 3;
+    std::vector<int> later;
+    pager->signalPageChanged.connect([&](int) { delete pager; });
+    pager->signalPageChanged.connect([&](int p) { later.push_back(p); });
+    pager->SetPage(1);
+    EXPECT_EQ(later, std::vector<int>{1});
+}
+
 TEST_F(TabControl, ATabChangedHandlerMayDeleteTheTabControl)
 {
     tabs->signalTabChanged.connect([this](int, int) { tabs.reset(); });

@@ -249,3 +249,41 @@ TEST_F(TimeScale, ABlobWithAnEndlessEntryLoadsInItsOrder)
     EXPECT_EQ(ts.Head()->next->param, 2u);
     EXPECT_EQ(ts.Duration(), 100u);
 }
+
+// A slot may delete the scale (an animation's owner deleted by its frame change): the slots
+// after it get the entry's values, and the scale touches nothing once it is gone. Starting,
+// going to an entry and a timer's step each emit the signal.
+TEST(TimeScaleDeletion, AParamSlotMayDeleteTheScale)
+{
+    enum Path { START, GO_TO, TIMER_STEP };
+    for (const Path path : {START, GO_TO, TIMER_STEP}) {
+        SCOPED_TRACE(path);
+        CVelHarness h;
+        auto* ts = new CTimeScale;
+        ts->AddEntry(100, 7, nullptr);
+        ts->AddEntry(100, 8, nullptr);
+        const unsigned long doomed = path == TIMER_STEP ? 8 : 7;
+        bool deleted = false;
+        std::vector<unsigned long> later;
+        ts->AddParamHandler([&](unsigned long p, bool) {
+            if (p == doomed && !deleted) {
+                deleted = true;
+                delete ts;
+            }
+        });
+        ts->AddParamHandler([&](unsigned long p, bool filler) {
+            if (!filler)
+                later.push_back(p);
+        });
+        if (path == GO_TO)
+            ts->GoTo(7ul);
+        else
+            ts->Start();
+        h.Frame(100);
+        h.Frame(100);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(later.back(), doomed);
+        if (!deleted)
+            delete ts;
+    }
+}

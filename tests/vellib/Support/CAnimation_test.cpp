@@ -258,3 +258,37 @@ TEST_F(AnimationTest, DamagedBlocksBuildNothing)
 }
 
 }  // namespace
+
+// A frame's slot may delete the animation: its other slots go with it, and leaving a watched
+// frame whose slot deletes it ends the step there.
+TEST_F(AnimationTest, AFrameSlotMayDeleteTheAnimation)
+{
+    for (const bool fromFinished : {false, true}) {
+        SCOPED_TRACE(fromFinished);
+        auto* a = new CAnimation("a", nullptr);
+        ASSERT_TRUE(a->Load("three.anim"));
+        bool deleted = false;
+        auto kill = [&] {
+            if (!deleted) {
+                deleted = true;
+                delete a;
+            }
+        };
+        std::vector<int> later;
+        if (fromFinished) {
+            a->AddFrameFinishedHandler(1, kill);
+            a->AddFrameChangeHandler([&](int f) { later.push_back(f); });
+        } else {
+            a->AddFrameChangeHandler([&](int f) {
+                if (f == 1)
+                    kill();
+            });
+            a->AddFrameChangeHandler([&](int f) { later.push_back(f); });
+        }
+        a->OnFrameParam(1, false);
+        if (!deleted)
+            a->OnFrameParam(2, false);  // leaves the watched frame 1
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(later, fromFinished ? std::vector<int>{1} : std::vector<int>{});
+    }
+}

@@ -171,6 +171,24 @@ TEST_F(SpecialTextBox, HoveringOneLinkColoursAllLinksAndClicksOnALinkAreSignalle
         EXPECT_EQ(link->Colour(0), CSpecialTextBox::kLinkNormal);
 }
 
+TEST_F(SpecialTextBox, APenSlotMayDeleteTheBoxAndLaterSlotsGetThePen)
+{
+    std::vector<CPoint> later;
+    box->sig_pen_moved.connect([this](CPoint) {
+        delete box;
+        box = nullptr;
+    });
+    box->sig_pen_moved.connect([&later](CPoint p) { later.push_back(p); });
+    box->StartReveal(u"Havana");
+    for (int i = 0; i < 50 && box != nullptr; ++i)
+        h.Frame(200);
+    EXPECT_EQ(box, nullptr);
+    ASSERT_EQ(later.size(), 1u);
+    ASSERT_EQ(pens.size(), 1u);
+    EXPECT_EQ(later[0], pens[0]);
+    h.Frame();
+}
+
 TEST_F(SpecialTextBox, HandlersMayDeleteTheBoxOrStartANewReveal)
 {
     // A finished handler starts the next text: that reveal runs on.

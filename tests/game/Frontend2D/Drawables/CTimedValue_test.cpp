@@ -140,9 +140,20 @@ TEST_F(TimedValue, AValueHandlerMayDeleteOrRestartTheValue)
         if (x == 10)
             delete v;
     });
+    // A slot after the deleting one still gets the value, at the end and within the run.
+    std::vector<int> later;
+    v->signalValue.connect([&](int x) { later.push_back(x); });
     v->Step();
     At(5200);
     v->Step();  // ASan would report the finish after the delete
+    auto* u = new CTimedValue;
+    u->Start(0, 10, 100, false, 0);
+    u->signalValue.connect([&](int) { delete u; });
+    u->signalValue.connect([&](int x) { later.push_back(x); });
+    u->Step();
+    At(5250);
+    u->Step();
+    EXPECT_EQ(later, (std::vector<int>{10, 5}));
 
     CTimedValue w;
     w.Start(0, 10, 100, false, 0);
