@@ -43,11 +43,6 @@ std::uint32_t CBattleConst::s_bootyValue = BOOTY_VALUE;
 std::uint32_t CBattleConst::s_plPiProtec = PL_PI_PROTEC;
 CBattleConst::SAutoBattle CBattleConst::s_autoBattle = AUTO_BATTLE;
 
-const CBattleConst::SShipType& CBattleConst::Type(std::uint8_t type)
-{
-    return s_types[type < SHIP_TYPES ? type : 0];
-}
-
 void CBattleConst::Reset()
 {
     for (int t = 0; t < SHIP_TYPES; ++t)

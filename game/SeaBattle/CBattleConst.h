@@ -22,7 +22,7 @@ public:
     static const char* const SECTIONS[SHIP_TYPES];
 
     // The values of a ship type 0-17 (type 0's for any other).
-    static const SShipType& Type(std::uint8_t type);
+    static const SShipType& Type(std::uint8_t type) { return s_types[type < SHIP_TYPES ? type : 0]; }
     static std::uint32_t BootyValue() { return s_bootyValue; }
     static std::uint32_t PirateProtection() { return s_plPiProtec; }
 

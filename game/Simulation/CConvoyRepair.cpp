@@ -26,7 +26,9 @@ template <class Fn>
 void ForEachShip(const CKonvoi& convoy, Fn&& fn)
 {
     for (const CSchiffHandle& handle : convoy.Ships) {
-        CSchiff* ship = handle.Resolve();
+        // What Resolve gives, taken from the ship store itself: the sea wear walks the ships of
+        // every convoy at sea each tick.
+        CSchiff* ship = g_Ships.Get(CSchiffHandle(CSchiffHandle::Convert(handle.GetValue())));
         if (ship == nullptr)
             break;
         fn(*ship);
@@ -63,53 +65,63 @@ bool TownRepairCost(CStadtHandle townHandle, CHaendlerHandle ownerHandle, std::u
 
 namespace {
 
-// Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
-// The sums are of the hulls kept (as computed, before they are held to 32 bits) and of their
-// ships' maxima; the condition is set from them.
-template <class Kept>
-int DamageHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
-{
+struct SWear {
     int wrecks = 0;
-    std::int64_t hull = 0;
-    std::int64_t maxHull = 0;
+    std::int64_t hull = 0;  // the hulls kept, as computed (before they are held to 32 bits)
+    std::int64_t maxHull = 0;  // their ships' maxima
+
+    // The condition as the damage leaves it.
+    std::uint8_t Condition() const { return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255)); }
+};
+
+// Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
+template <class Kept>
+SWear WearHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
+{
+    SWear wear;
     ForEachShip(convoy, [&](CSchiff& ship) {
         const std::int64_t left = std::int64_t(ship.GetHull()) - std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
         if (left <= 0) {
             ship.SetHull(0);
-            ++wrecks;
+            ++wear.wrecks;
             return;
         }
         ship.SetHull(std::int32_t(std::min<std::int64_t>(left, INT32_MAX)));
-        hull += left;
-        maxHull += ship.GetMaxHull();
+        wear.hull += left;
+        wear.maxHull += ship.GetMaxHull();
         kept(ship);
     });
-    convoy.Condition = maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
-    return wrecks;
+    return wear;
 }
 
 }  // namespace
 
 int CConvoyRepair::ApplyHullDamage(std::int32_t d)
 {
-    return DamageHulls(m_convoy, d, [](CSchiff&) {});
+    const SWear wear = WearHulls(m_convoy, d, [](CSchiff&) {});
+    m_convoy.Condition = wear.Condition();
+    return wear.wrecks;
 }
 
 int CConvoyRepair::ApplySeaWear()
 {
-    std::int64_t hull = 0, maxHull = 0;
+    // One walk over the ships: the damage, the hulls and the slowest ship's speed. The condition
+    // is set once, from the damage when a ship is wrecked (the loss then updates the convoy), else
+    // as UpdateDerived takes it from the hulls.
+    std::int64_t hull = 0;
     std::uint32_t slowest = 0;
     bool any = false;
-    const int wrecks = DamageHulls(m_convoy, 1, [&](CSchiff& ship) {
+    const SWear wear = WearHulls(m_convoy, 1, [&](CSchiff& ship) {
         hull += ship.GetHull();
-        maxHull += ship.GetMaxHull();
         const std::uint32_t v = ship.GetSpeedValue();
         slowest = any ? std::min(slowest, v) : v;
         any = true;
     });
-    if (wrecks != 0)
-        return LoseWrecks(wrecks);
-    // As UpdateDerived takes them from the hulls: the condition and the slowest ship's speed.
+    if (wear.wrecks != 0) {
+        m_convoy.Condition = wear.Condition();
+        return LoseWrecks(wear.wrecks);
+    }
+    const std::int64_t maxHull = wear.maxHull;
     m_convoy.Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
     m_convoy.Speed = slowest;
     return 0;

@@ -95,6 +95,7 @@ void ReadTyped(CMemStream& stream, H& handle)
 
 CKonvoi::CKonvoi(CConvoyHandle handle) : m_handle(handle)
 {
+    m_isConvoy = 1;
     ResetRuntime();
 }
 
@@ -2482,6 +2483,9 @@ CStadtHandle CKonvoi::NextTreasureTown(std::uint8_t nation, CStadtHandle current
 
 void CKonvoi::ScanForEncounters()
 {
+    const std::uint32_t types = AttackableTypes();
+    if (types == 0)
+        return;
     const std::int32_t x = GetPosition().x;
     // The left side first, then the right, each walked outward from the convoy.
     for (int side = 0; side < 2; ++side) {
@@ -2490,12 +2494,40 @@ void CKonvoi::ScanForEncounters()
                 break;
             if (!o->IsConvoy())
                 continue;
-            CKonvoi* other = static_cast<CKonvoi*>(static_cast<CConvoyMapObject*>(o->AsMoveable()));
-            if (other == nullptr || other == this || ConvoyDistSq(*this, *other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+            CKonvoi* other = static_cast<CKonvoi*>(o);
+            if (other == this || (other->Type < 32 ? (types >> other->Type & 1) == 0 : types != ~0u))
+                continue;
+            if (ConvoyDistSq(*this, *other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
                 continue;
             if (CanAttack(*other))
                 return;
         }
+    }
+}
+
+std::uint32_t CKonvoi::AttackableTypes() const
+{
+    constexpr auto bit = [](std::uint32_t type) { return std::uint32_t(1) << type; };
+    if (Task != TASK_NONE)
+        return ~0u;
+    switch (Type) {
+    case CONVOY_PIRATE:
+    case CONVOY_PIRATE_SPARING:
+        return bit(CONVOY_PLAYER) | bit(CONVOY_AI_TRADER) | bit(CONVOY_MILITARY) | bit(CONVOY_BUCCANEER);
+    case CONVOY_MILITARY: {
+        // The player's reputation is left to CanAttack: few convoys met are the player's.
+        std::uint32_t types = bit(CONVOY_PLAYER);
+        if (IsVisible() != 0)
+            types |= bit(CONVOY_AI_TRADER);
+        if (NextEncounterPassed(*this)) {
+            types |= bit(CONVOY_PIRATE) | bit(CONVOY_PIRATE_SPARING);
+            if ((Flags & CONVOY_FLAG_WELCOME) != 0)
+                types |= bit(CONVOY_MILITARY);
+        }
+        return types;
+    }
+    default:
+        return 0;
     }
 }
 
@@ -2599,6 +2631,9 @@ bool CKonvoi::CanAttack(CKonvoi& other)
 
 bool CKonvoi::ChaseTarget()
 {
+    // Most convoys at sea chase nobody: the empty handle resolves to nothing.
+    if (Target.IsEmpty())
+        return false;
     CKonvoi* target = Target.Resolve();
     if (target == nullptr)
         return false;
@@ -3741,8 +3776,8 @@ void CKonvoi::FindVictim(std::uint8_t minRank)
                 break;
             if (!o->IsConvoy())
                 continue;
-            CKonvoi* other = static_cast<CKonvoi*>(static_cast<CConvoyMapObject*>(o->AsMoveable()));
-            if (other == nullptr || other == this || other->NextEncounterTick >= now)
+            CKonvoi* other = static_cast<CKonvoi*>(o);
+            if (other == this || other->NextEncounterTick >= now)
                 continue;
             if (other->Type == CONVOY_MISSION && (other->Flags & CONVOY_FLAG_PIRATE) == 0)
                 continue;

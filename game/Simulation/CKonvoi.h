@@ -52,7 +52,6 @@ public:
 
     // Map object.
     void MarkVisible() override;
-    bool IsConvoy() const override { return true; }
     std::int32_t GetSpeed() const override;
     std::int32_t GetPlacementValue() const override { return 100; }
 
@@ -109,6 +108,9 @@ public:
     // Encounters and arrivals.
     void ScanForEncounters();
     bool CanAttack(CKonvoi& other);
+    // The convoy types (a bit each) that CanAttack may take up for this convoy as its own state
+    // stands: it refuses every other type without changing anything. All bits while on a task.
+    std::uint32_t AttackableTypes() const;
     bool ChaseTarget();
     void ChaseTargetPlayer();
     void OnArrival();

@@ -256,29 +256,6 @@ std::uint32_t CSchiff::GetRank() const
     return std::uint32_t(t.fass) + t.heal + t.guns;
 }
 
-std::uint32_t CSchiff::GetSpeedPercent() const
-{
-    const std::int64_t h = std::int64_t(m_hull) * 10, max = m_maxHull;
-    std::uint32_t percent = h > 6 * max ? 100 : h > 4 * max ? 90 : h > 2 * max ? 80 : 70;
-    if (m_state == SHIPSTATE_BATTLE) {
-        if (m_sails == 0)
-            return 60;
-        const std::int64_t s = max > 0 ? std::int64_t(m_sails) * 4 / max : 0;
-        if (s == 0)
-            percent = 70;
-        else if (s == 1)
-            percent = std::min<std::uint32_t>(percent, 80);
-        else if (s == 2)
-            percent = std::min<std::uint32_t>(percent, 90);
-    }
-    return percent;
-}
-
-std::uint32_t CSchiff::GetSpeedValue() const
-{
-    return GetSpeedPercent() * CBattleConst::Type(m_type).vmax * 256 / 100;
-}
-
 std::int32_t CSchiff::GetCapacity() const
 {
     return 2 * std::int32_t(CBattleConst::Type(m_type).fass) - 3 * std::int32_t(m_guns);

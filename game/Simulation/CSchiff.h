@@ -3,10 +3,12 @@
 // battle constants.
 #pragma once
 
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayDyn.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class CKonvoi;
@@ -139,6 +141,30 @@ private:
 };
 
 // The ships of the world (handle type 3).
+// Inline: a convoy at sea takes its ships' speeds every tick.
+inline std::uint32_t CSchiff::GetSpeedPercent() const
+{
+    const std::int64_t h = std::int64_t(m_hull) * 10, max = m_maxHull;
+    std::uint32_t percent = h > 6 * max ? 100 : h > 4 * max ? 90 : h > 2 * max ? 80 : 70;
+    if (m_state == SHIPSTATE_BATTLE) {
+        if (m_sails == 0)
+            return 60;
+        const std::int64_t s = max > 0 ? std::int64_t(m_sails) * 4 / max : 0;
+        if (s == 0)
+            percent = 70;
+        else if (s == 1)
+            percent = std::min<std::uint32_t>(percent, 80);
+        else if (s == 2)
+            percent = std::min<std::uint32_t>(percent, 90);
+    }
+    return percent;
+}
+
+inline std::uint32_t CSchiff::GetSpeedValue() const
+{
+    return GetSpeedPercent() * CBattleConst::Type(m_type).vmax * 256 / 100;
+}
+
 extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
 // After a load: every ship at a pirate island's repair (state 8), and every ship under repair in

@@ -467,31 +467,39 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
             return;
         if (Spare(*start) < 1)
             continue;
-        const SMarket* goal = to.Get(g);
+        const SMarket* goal = to.GetOne(g);
         if (goal == nullptr)
             return;
         amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(), from.GetConvoy());
     }
 }
 
-const CTradePrice::SMarket* CTownMarkets::Get(std::uint8_t good)
+void CTownMarkets::ReadAll()
 {
-    if (good >= GOOD_SETTLERS)
-        return nullptr;
-    if (!m_read) {
-        m_read = true;
+    if (!m_failed) {
         const auto& source = CTradePrice::s_source;
         if (source.readTownGoods != nullptr) {
             for (CTradePrice::SMarket& m : m_goods)
                 m = CTradePrice::SMarket();
-            m_found = source.readTownGoods(m_town, m_trader, m_convoy, m_goods);
+            m_failed = !source.readTownGoods(m_town, m_trader, m_convoy, m_goods);
         } else {
-            m_found = true;
-            for (std::uint8_t g = 0; g < GOOD_SETTLERS && m_found; ++g)
-                m_found = CTradePrice::ReadTown(m_town, g, m_trader, m_convoy, m_goods[g]);
+            for (std::uint8_t g = 0; g < GOOD_SETTLERS && !m_failed; ++g)
+                m_failed = !CTradePrice::ReadTown(m_town, g, m_trader, m_convoy, m_goods[g]);
         }
     }
-    return m_found ? &m_goods[good] : nullptr;
+    m_read = ALL_GOODS;
+}
+
+const CTradePrice::SMarket* CTownMarkets::GetOne(std::uint8_t good)
+{
+    if (good >= GOOD_SETTLERS)
+        return nullptr;
+    const std::uint32_t bit = std::uint32_t(1) << good;
+    if ((m_read & bit) == 0 && !m_failed) {
+        m_failed = !CTradePrice::ReadTown(m_town, good, m_trader, m_convoy, m_goods[good]);
+        m_read |= bit;
+    }
+    return m_failed ? nullptr : &m_goods[good];
 }
 
 namespace {

@@ -116,22 +116,34 @@ private:
     static SSource s_source;
 };
 
-// A town's markets of goods 0-18 as one trader's convoy sees them, read from the town with the
-// first good asked for and kept: valid while nothing trades in the town.
+// A town's markets of goods 0-18 as one trader's convoy sees them, read from the town as they are
+// first asked for and kept: valid while nothing trades in the town.
 class CTownMarkets {
 public:
     CTownMarkets(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy) : m_town(town), m_trader(trader), m_convoy(convoy) {}
     CStadtHandle GetTown() const { return m_town; }
     CHaendlerHandle GetTrader() const { return m_trader; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
-    // The market of a good 0-18; null when the town does not resolve.
-    const CTradePrice::SMarket* Get(std::uint8_t good);
+    // The market of a good 0-18; null when the town does not resolve. Get reads every good at
+    // once (a trip's start, whose goods are all looked at); GetOne reads the good alone (a trip's
+    // goal, of which only the goods the start has to spare are asked for).
+    const CTradePrice::SMarket* Get(std::uint8_t good)
+    {
+        if (m_read != ALL_GOODS)
+            ReadAll();
+        return m_failed || good >= GOOD_SETTLERS ? nullptr : &m_goods[good];
+    }
+    const CTradePrice::SMarket* GetOne(std::uint8_t good);
 
 private:
+    void ReadAll();
+
+    static constexpr std::uint32_t ALL_GOODS = (std::uint32_t(1) << GOOD_SETTLERS) - 1;
+
     CStadtHandle m_town;
     CHaendlerHandle m_trader;
     CConvoyHandle m_convoy;
-    bool m_read = false;
-    bool m_found = false;
+    std::uint32_t m_read = 0;  // a bit for each good read
+    bool m_failed = false;     // the town did not resolve
     CTradePrice::SMarket m_goods[GOOD_SETTLERS];
 };

@@ -3,14 +3,16 @@
 #include "Simulation/Templates/CLoadExeption.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+static_assert(std::endian::native == std::endian::little, "the match search compares little-endian words");
+
 namespace {
 
 constexpr std::uint32_t WINDOW = 510;
-constexpr std::uint16_t NO_RECORD = 0xffff;
 
 // The module name and check numbers of the unpacker's load faults.
 constexpr const char* UNPACK_SOURCE = ".\\Synchronisation\\savepack";
@@ -91,77 +93,95 @@ private:
     unsigned m_bits = 0;
 };
 
-// The 510 most recent positions, chained by their two-byte key, newest first.
+// The 510 most recent positions, chained by their two-byte key, newest first. The packer inserts
+// positions in order, so the window before position p holds positions from p - 510 to p - 1: a
+// chain is the newest position of a key and, for each position, the previous one of the same
+// key; it ends where a position lies more than 510 back. A ring of 512 links is enough, since a
+// link is overwritten only 512 positions after it was made.
 class CWindow {
 public:
-    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NO_RECORD), m_records(WINDOW) {}
+    static constexpr std::uint32_t NONE = 0xffffffffu;
 
-    std::uint16_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
-    std::uint32_t Position(std::uint16_t r) const { return m_records[r].position; }
-    std::uint16_t Older(std::uint16_t r) const { return m_records[r].older; }
+    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NONE) {}
+
+    // The newest position with the key of p, or NONE.
+    std::uint32_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
+    // The position before q with the same key that still lies in the window of p, or NONE.
+    std::uint32_t Older(std::uint32_t q, std::uint32_t p) const
+    {
+        const std::uint32_t older = m_older[q % LINKS];
+        return older != NONE && p - older <= WINDOW ? older : NONE;
+    }
+    // A position whose head lies out of the window of p has no chain.
+    std::uint32_t InWindow(std::uint32_t q, std::uint32_t p) const { return q != NONE && p - q <= WINDOW ? q : NONE; }
 
     void Insert(std::uint32_t p)
     {
-        SRecord& rec = m_records[m_next];
-        if (m_filled == WINDOW) {
-            if (rec.newer != NO_RECORD)
-                m_records[rec.newer].older = NO_RECORD;
-            else
-                m_head[Key(rec.position)] = NO_RECORD;
-        } else {
-            ++m_filled;
-        }
-        const std::uint16_t key = Key(p);
-        rec.position = p;
-        rec.older = m_head[key];
-        rec.newer = NO_RECORD;
-        if (rec.older != NO_RECORD)
-            m_records[rec.older].newer = m_next;
-        m_head[key] = m_next;
-        if (++m_next == WINDOW)
-            m_next = 0;
+        std::uint32_t& head = m_head[Key(p)];
+        m_older[p % LINKS] = head;
+        head = p;
     }
 
 private:
-    struct SRecord {
-        std::uint32_t position = 0;
-        std::uint16_t older = NO_RECORD;
-        std::uint16_t newer = NO_RECORD;
-    };
+    static constexpr std::uint32_t LINKS = 512;
+    static_assert(LINKS > WINDOW);
 
     std::uint16_t Key(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
 
     const std::uint8_t* m_in;
-    std::vector<std::uint16_t> m_head;
-    std::vector<SRecord> m_records;
-    std::uint16_t m_next = 0;
-    std::uint32_t m_filled = 0;
+    std::vector<std::uint32_t> m_head;
+    std::uint32_t m_older[LINKS] = {};
 };
+
+// The length of the match of p with the earlier q (both equal in their first `from` bytes),
+// up to the end n: eight bytes at a time while eight remain.
+std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t p, std::uint32_t n, std::uint32_t from)
+{
+    std::uint32_t k = from;
+    while (p + k + 8 <= n) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in + p + k, 8);
+        std::memcpy(&b, in + q + k, 8);
+        if (a != b)
+            return k + static_cast<std::uint32_t>(std::countr_zero(a ^ b) / 8);
+        k += 8;
+    }
+    while (p + k < n && in[p + k] == in[q + k])
+        ++k;
+    return k;
+}
 
 bool PutLiteral(CBitWriter& out, std::uint8_t byte)
 {
     return out.Put(static_cast<std::uint32_t>(byte) << 1, 9);
 }
 
-// A back reference: distance 1 to 510, length 2 or more.
+// A back reference: distance 1 to 510, length 2 or more. First the flag bit, the distance's
+// 3-bit code c and its c + 1 bits within the code's range (which starts at 2^(c+1) - 2); then
+// the length less 2 in fields of 2, 3, 4 ... bits: those it fills are all ones, the last holds
+// the rest. The usual short match goes out in a single field.
 bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
 {
     const std::uint32_t d = distance - 1;
-    unsigned c = 0;
-    while (c < 7 && d >= (2u << (c + 1)) - 2)
-        ++c;
+    const unsigned c = std::min(static_cast<unsigned>(std::bit_width(d + 2)) - 2, 7u);
     const std::uint32_t o = d - ((2u << c) - 2);
-    if (!out.Put(1u | c << 1 | o << 4, 4 + c + 1))
-        return false;
+    const std::uint32_t head = 1u | c << 1 | o << 4;
+    const unsigned headBits = 4 + c + 1;
     std::uint32_t l = length - 2;
-    unsigned k = 2;
+    unsigned k = 2, ones = 0;
     while (l >= (1u << k) - 1) {
-        if (!out.Put((1u << k) - 1, k))
-            return false;
         l -= (1u << k) - 1;
+        ones += k;
         ++k;
     }
-    return out.Put(l, k);
+    if (headBits + ones + k <= 32)
+        return out.Put(head | ((1u << ones) - 1) << headBits | l << (headBits + ones), headBits + ones + k);
+    if (!out.Put(head, headBits))
+        return false;
+    for (; ones >= 32; ones -= 32)
+        if (!out.Put(0xffffffffu, 32))
+            return false;
+    return (ones == 0 || out.Put((1u << ones) - 1, ones)) && out.Put(l, k);
 }
 
 // Reads bit fields from the words of a packed stream; every read is bounded by its size.
@@ -226,32 +246,37 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
     std::uint32_t p = 1;
     while (going && p < n - 1) {
         if (input[p + 1] == input[p]) {
-            std::uint32_t r = 0;
-            while (p + 1 + r < n && input[p + 1 + r] == input[p + r])
-                ++r;
+            const std::uint32_t r = MatchLength(input, p, p + 1, n, 0);
             if (r >= 2) {
                 going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
-                window->Insert(p);
-                for (std::uint32_t i = 1; i <= r; ++i)
-                    if (p + i < n - 1)
-                        window->Insert(p + i);
+                // The bytes from p to p + r are all one byte b. Of the positions p .. p + r - 1,
+                // whose key is (b, b), only the last joins the window: a search for that key
+                // happens only where the third byte is not b or the input ends after two bytes
+                // (else this branch takes it). The others, followed by a third b, match it in
+                // exactly two bytes, and the last, newer and as long at least, always wins over
+                // them.
+                window->Insert(p + r - 1);
+                if (p + r < n - 1)
+                    window->Insert(p + r);
                 p += 1 + r;
                 continue;
             }
         }
-        std::uint16_t rec = window->Head(p);
-        if (rec == NO_RECORD) {
+        std::uint32_t q = window->InWindow(window->Head(p), p);
+        if (q == CWindow::NONE) {
             going = PutLiteral(out, input[p]);
             window->Insert(p);
             ++p;
             continue;
         }
+        // The longest match, the newest of equal length; one that reaches the end ends the
+        // search. A candidate that differs at the byte after the best length so far cannot be
+        // longer, so it is passed over without measuring.
         std::uint32_t bestLength = 0, bestPos = 0;
-        for (; rec != NO_RECORD; rec = window->Older(rec)) {
-            const std::uint32_t q = window->Position(rec);
-            std::uint32_t k = 2;
-            while (p + k < n && input[p + k] == input[q + k])
-                ++k;
+        for (; q != CWindow::NONE; q = window->Older(q, p)) {
+            if (bestLength != 0 && input[q + bestLength] != input[p + bestLength])
+                continue;
+            const std::uint32_t k = MatchLength(input, q, p, n, 2);
             if (p + k == n) {
                 bestLength = k;
                 bestPos = q;

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class CMemStream;
-class CMoveableMapObject;
 
 class CMapObject {
 public:
@@ -24,8 +23,8 @@ public:
     // Another object acts on this one (storms on convoys).
     virtual void OnTouch(std::uint32_t handle, std::int32_t amount);
     virtual void MarkVisible() { m_visible = 1; }
-    virtual CMoveableMapObject* AsMoveable() { return nullptr; }
-    virtual bool IsConvoy() const { return false; }
+    // Walks over the map ask this of every object they pass; a convoy says so at its construction.
+    bool IsConvoy() const { return m_isConvoy != 0; }
 
     // Unlinks the object and places it at (x, y) + 0x7fff in 16.16 (not linked again).
     void SetPos(std::int32_t x, std::int32_t y);
@@ -70,6 +69,7 @@ protected:
     friend class CMapObjectList;
     std::uint8_t m_visible = 0;
     std::uint8_t m_visibleBefore = 0;
+    std::uint8_t m_isConvoy = 0;
 
 private:
     void LinkAfter(CMapObject* p);

@@ -20,7 +20,6 @@ public:
     CMoveableMapObject() = default;
     ~CMoveableMapObject() override;
 
-    CMoveableMapObject* AsMoveable() override { return this; }
     virtual std::int32_t GetSpeed() const = 0;
     virtual std::int32_t GetPlacementValue() const = 0;
 

@@ -141,6 +141,51 @@ TEST_F(Encounters, AMilitaryConvoyScansForTradersOfNationsItFights)
     EXPECT_EQ(navy->Target, trader->GetHandle());
 }
 
+// The scan passes over the types AttackableTypes leaves out without asking CanAttack: for every
+// pair of types and every state of the scanning convoy that decides it, a type left out is one
+// CanAttack refuses, even where the other convoy would be an easy prey.
+TEST_F(Encounters, TheTypesAScanPassesOverAreThoseItCannotAttack)
+{
+    CKonvoi* hunter = AtSea(CONVOY_MILITARY, MapPos(2000, 1800));
+    CKonvoi* other = AtSea(CONVOY_AI_TRADER, MapPos(2030, 1800));
+    other->Owner = player.GetValue();
+    int allowed = 0;
+    // Unseen first, then seen (a convoy once marked stays seen here).
+    for (int state = 0; state < 8; ++state) {
+        if (state == 4)
+            hunter->MarkVisible();
+        for (std::uint32_t type = CONVOY_NONE; type <= CONVOY_SPLIT; ++type) {
+            for (std::uint32_t otherType = CONVOY_NONE; otherType <= CONVOY_SPLIT; ++otherType) {
+                hunter->Type = type;
+                hunter->NextEncounterTick = (state & 1) != 0 ? 0 : g_Welt.GetTime() + 100;
+                hunter->Flags = (state & 2) != 0 ? CONVOY_FLAG_WELCOME : 0;
+                hunter->HostileMask = 0xffff;
+                hunter->BattleGuns = 50;
+                hunter->Crew = 200;
+                hunter->Speed = 1000;
+                hunter->Target = CConvoyHandle();
+                other->Type = otherType;
+                other->Flags = 0;
+                other->BattleGuns = 0;
+                other->Crew = 0;
+                other->Speed = 0;
+                other->NextEncounterTick = 0;
+                const bool listed = (hunter->AttackableTypes() >> otherType & 1) != 0;
+                allowed += listed ? 1 : 0;
+                if (!listed) {
+                    EXPECT_FALSE(hunter->CanAttack(*other)) << type << " meets " << otherType << " in state " << state;
+                    EXPECT_TRUE(hunter->Target.IsEmpty());
+                    EXPECT_EQ(hunter->NextEncounterTick, (state & 1) != 0 ? 0 : g_Welt.GetTime() + 100);
+                }
+            }
+        }
+    }
+    EXPECT_GT(allowed, 20);
+    hunter->Type = CONVOY_MILITARY;
+    hunter->Task = CKonvoi::TASK_ATTACK;
+    EXPECT_EQ(hunter->AttackableTypes(), ~0u) << "a convoy on a task asks CanAttack of everyone";
+}
+
 TEST_F(Encounters, ATransportAtTheMapExitDeliversItsExportsAndIsGone)
 {
     CKonvoi* transport = AtSea(CONVOY_TRANSPORT, MapPos(4862, 2), 0);

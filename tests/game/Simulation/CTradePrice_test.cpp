@@ -192,20 +192,30 @@ TEST_F(Prices, WeaponPrices)
     EXPECT_EQ(price, 70);
 }
 
+namespace {
+
+// The goods of a test town differ in stock and consumption.
+bool ReadTestGood(CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out)
+{
+    const auto it = g_markets.find(town.GetSlotIndex());
+    if (town.IsEmpty() || it == g_markets.end())
+        return false;
+    out = it->second;
+    out.stock += 2500 * good;
+    out.dailyConsumption += 150 * good;
+    return true;
+}
+
+}  // namespace
+
 // A trip rated for all goods at once gives what the good-by-good rating gives, also where the
 // trader's money, the limit or a town stops it; the goods differ in stock and consumption here.
+// So it does with the towns' markets read all at once, and with a town's markets kept from
+// trip to trip, first read good by good as a goal, then whole as a start.
 TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
 {
     CTradePrice::SSource source;
-    source.readTown = [](CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out) {
-        const auto it = g_markets.find(town.GetSlotIndex());
-        if (town.IsEmpty() || it == g_markets.end())
-            return false;
-        out = it->second;
-        out.stock += 2500 * good;
-        out.dailyConsumption += 150 * good;
-        return true;
-    };
+    source.readTown = ReadTestGood;
     source.readTraderBalance = [](CHaendlerHandle trader, std::int32_t& balance) {
         balance = g_balance;
         return trader == TRADER;
@@ -246,6 +256,34 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
         }
         if (std::string(c.label) == "plenty of money" || std::string(c.label) == "a small limit") {
             EXPECT_GT(rated, 2) << c.label << ": some goods are worth the trip";
+        }
+    }
+    source.readTownGoods = [](CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy, CTradePrice::SMarket* out) {
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+            if (!ReadTestGood(town, g, trader, convoy, out[g]))
+                return false;
+        return true;
+    };
+    CTradePrice::SetSource(source);
+    g_balance = 1000000;
+    for (const std::uint16_t goal : {2, 9}) {
+        CTownMarkets kept(Town(goal), TRADER, CConvoyHandle());
+        for (const std::uint16_t other : {1, 3, 2}) {
+            CTownMarkets start(Town(other), TRADER, CConvoyHandle());
+            CTownMarkets back(Town(other), TRADER, CConvoyHandle());
+            CFixed64 ratings[2][GOOD_SETTLERS];
+            std::int16_t amounts[2][GOOD_SETTLERS];
+            CTradePrice::RateTrip(start, kept, 4, 100, ratings[0], amounts[0]);
+            CTradePrice::RateTrip(kept, back, 4, 100, ratings[1], amounts[1]);
+            for (int trip = 0; trip < 2; ++trip) {
+                const std::uint16_t from = trip == 0 ? other : goal, to = trip == 0 ? goal : other;
+                for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+                    CFixed64 one;
+                    EXPECT_EQ(amounts[trip][g], CTradePrice::RateTownForConvoy(Town(from), Town(to), g, one, 4, 100, TRADER, CConvoyHandle()))
+                        << from << " to " << to << ", good " << int(g);
+                    EXPECT_EQ(ratings[trip][g].GetRaw(), one.GetRaw()) << from << " to " << to << ", good " << int(g);
+                }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -182,5 +183,170 @@ TEST(SavegamePacking, ClaimedSizeIsBoundedByThePackedBytes)
         const Bytes packed = Pack(in);
         EXPECT_LE(in.size(), SavegameMostUnpacked(packed.size()));
         EXPECT_EQ(Unpack(packed), in);
+    }
+}
+
+namespace {
+
+// The packed form written the slow, obvious way: the bit stream as a list of bits and, at every
+// position, every earlier position up to 510 back tried from the nearest one. The packer must
+// give exactly these bytes, whatever it does to find its matches sooner.
+Bytes PlainPack(const Bytes& in)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(in.size());
+    auto stored = [&] {
+        Bytes out = {static_cast<std::uint8_t>(-n), static_cast<std::uint8_t>(-n >> 8),
+                     static_cast<std::uint8_t>(-n >> 16), static_cast<std::uint8_t>(-n >> 24)};
+        out.insert(out.end(), in.begin(), in.end());
+        return out;
+    };
+    if (n < 16)
+        return stored();
+    std::vector<bool> bits;
+    auto put = [&](std::uint32_t v, unsigned k) {
+        for (unsigned i = 0; i < k; ++i)
+            bits.push_back((v >> i) & 1);
+    };
+    auto literal = [&](std::uint8_t b) {
+        put(0, 1);
+        put(b, 8);
+    };
+    auto match = [&](std::uint32_t distance, std::uint32_t length) {
+        put(1, 1);
+        unsigned c = 0;
+        while ((2u << (c + 1)) - 2 <= distance - 1)
+            ++c;
+        put(c, 3);
+        put(distance - 1 - ((2u << c) - 2), c + 1);
+        std::uint32_t l = length - 2;
+        for (unsigned k = 2;; ++k) {
+            const std::uint32_t ones = (1u << k) - 1;
+            if (l < ones) {
+                put(l, k);
+                break;
+            }
+            put(ones, k);
+            l -= ones;
+        }
+    };
+    auto same = [&](std::uint32_t q, std::uint32_t p) {
+        std::uint32_t k = 0;
+        while (p + k < n && in[q + k] == in[p + k])
+            ++k;
+        return k;
+    };
+    put(n, 32);
+    literal(in[0]);
+    std::uint32_t p = 1;
+    while (p < n - 1) {
+        const std::uint32_t run = in[p + 1] == in[p] ? same(p, p + 1) : 0;
+        if (run >= 2) {
+            literal(in[p]);
+            match(1, run);
+            p += 1 + run;
+            continue;
+        }
+        std::uint32_t best = 0, from = 0;
+        for (std::uint32_t q = p; q-- > 0 && p - q <= 510;) {
+            if (in[q] != in[p] || in[q + 1] != in[p + 1])
+                continue;
+            const std::uint32_t k = same(q, p);
+            if (k > best || p + k == n) {
+                best = k;
+                from = q;
+            }
+            if (p + k == n)
+                break;
+        }
+        if (best == 0) {
+            literal(in[p]);
+            ++p;
+        } else {
+            match(p - from, best);
+            p += best;
+        }
+    }
+    if (p == n - 1)
+        literal(in[p]);
+    const std::size_t words = bits.size() / 32 + 1;
+    if ((words - 1) * 4 >= n)
+        return stored();
+    Bytes out(words * 4, 0);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        out[i / 8] = static_cast<std::uint8_t>(out[i / 8] | bits[i] << (i % 8));
+    return out;
+}
+
+// Savegame-like data: little-endian counters, handles, zero padding and repeated records.
+Bytes Records(std::size_t count, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes b;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t fields[] = {std::uint32_t(i), std::uint32_t(0x00050000u | rng() % 64), std::uint32_t(rng() % 1000), 0,
+                                        std::uint32_t(rng() % 3)};
+        for (const std::uint32_t f : fields)
+            for (int k = 0; k < 4; ++k)
+                b.push_back(static_cast<std::uint8_t>(f >> (8 * k)));
+        b.insert(b.end(), rng() % 12, static_cast<std::uint8_t>(rng() % 2 ? 0 : 0xff));
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST(SavegamePacking, PacksAsTheNearestLongestMatchSearchDoes)
+{
+    std::vector<Bytes> cases = {Records(3000, 1), Records(200, 2), Random(20000, 3, 2), Random(6000, 4, 4),
+                                Random(3000, 5),  Bytes(5000, 7)};
+    // Matches that run to the very end, at every distance from the end of an eight-byte word.
+    for (std::size_t tail = 0; tail < 10; ++tail) {
+        Bytes b = Random(64, 6, 3);
+        const Bytes copy(b.begin() + 20, b.begin() + 40);
+        b.insert(b.end(), copy.begin(), copy.begin() + static_cast<long>(10 + tail));
+        cases.push_back(b);
+    }
+    // A period just inside and just outside the window's reach.
+    for (const std::size_t period : {509u, 510u, 511u}) {
+        const Bytes block = Random(period, static_cast<std::uint32_t>(period), 200);
+        Bytes b;
+        for (int i = 0; i < 4; ++i)
+            b.insert(b.end(), block.begin(), block.end());
+        cases.push_back(b);
+    }
+    // Runs of every length of a few byte values, one after the other.
+    std::mt19937 rng(8);
+    Bytes runs;
+    for (int i = 0; i < 3000; ++i)
+        runs.insert(runs.end(), rng() % 9, static_cast<std::uint8_t>(rng() % 3));
+    cases.push_back(runs);
+    for (int seed = 0; seed < 40; ++seed) {
+        Bytes mixed;
+        while (mixed.size() < 1500) {
+            if (rng() % 2)
+                mixed.insert(mixed.end(), rng() % 12, static_cast<std::uint8_t>(rng() % 4));
+            else if (mixed.size() > 8) {
+                // A repeat of something up to 500 bytes back.
+                const Bytes back(mixed.end() - 1 - rng() % std::min<std::size_t>(mixed.size() - 1, 500), mixed.end() - 1);
+                mixed.insert(mixed.end(), back.begin(), back.end());
+            } else
+                mixed.push_back(static_cast<std::uint8_t>(rng()));
+        }
+        cases.push_back(mixed);
+    }
+    // Runs about as long as the window, then what they end in again.
+    for (const std::size_t run : {509u, 510u, 511u, 512u, 513u}) {
+        Bytes b = Random(30, 7, 4);
+        b.insert(b.end(), run, 0);
+        for (const std::uint8_t x : {1, 2, 3, 0, 0, 1, 2, 0, 0, 0, 1})
+            b.push_back(x);
+        cases.push_back(b);
+    }
+    for (std::size_t n = 14; n < 48; ++n)
+        cases.push_back(Random(n, static_cast<std::uint32_t>(n) + 100, 2));
+    for (const Bytes& in : cases) {
+        const Bytes packed = Pack(in);
+        EXPECT_EQ(packed, PlainPack(in)) << in.size();
+        EXPECT_EQ(Unpack(packed), in) << in.size();
     }
 }
