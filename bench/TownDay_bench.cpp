@@ -5,9 +5,12 @@
 // TownAndTraderDay times that daily work (target under 100 microseconds) while the world's tick
 // runs the whole day as the game runs it: the world's step trace marks where each of its steps
 // begins, and the time from the day change's trader step to the end of the event step, and
-// that of every tick's event step, is counted; the convoys' and storms' ticks run on but are
-// counted apart (the "convoys_us" counter; the daily steps' own counters split the
-// day's time by step). WorldDay times the 256 whole ticks of the day.
+// that of every tick's event step, is counted; the convoys' and storms' ticks (from the start of
+// the convoys' step, where their handles are gathered) run on but are counted apart (the
+// "convoys_us" counter; the daily steps' own counters split the day's time by step). The
+// figure is not corrected for the clock reads at the stretches' ends: "clock_us" says what
+// they cost a day (one read per counted stretch, timed apart). WorldDay times the 256 whole
+// ticks of the day.
 #include "Simulation/CWelt.h"
 
 #include "support/TownDayWorld.h"
@@ -31,6 +34,7 @@ struct SDaySplit {
     CWelt::EStep step = CWelt::EStep::TRADER;
     Clock::time_point mark;
     std::array<Clock::duration, STEP_KINDS> spent{};
+    std::uint32_t dailyStretches = 0;
 
     Clock::duration Of(std::initializer_list<CWelt::EStep> steps) const
     {
@@ -54,6 +58,8 @@ void SplitAt(CWelt::EStep step, std::uint32_t)
     const Clock::time_point now = Clock::now();
     if (g_split.running)
         g_split.spent[std::size_t(g_split.step)] += now - g_split.mark;
+    if (step <= CWelt::EStep::EVENTS)
+        ++g_split.dailyStretches;
     g_split.mark = now;
     g_split.step = step;
     g_split.running = true;
@@ -72,6 +78,17 @@ double Micros(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// The cost of one clock read, timed over many.
+double ClockReadMicros()
+{
+    constexpr int READS = 100000;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    for (int i = 0; i < READS; ++i)
+        last = Clock::now();
+    return Micros(last - start) / READS;
+}
+
 void RunDay()
 {
     for (int tick = 0; tick < 256; ++tick)
@@ -84,7 +101,8 @@ void TownAndTraderDay(benchmark::State& state)
     RunDay();  // every town's daily event has run once
     g_Welt.SetStepTrace(SplitAt);
     using S = CWelt::EStep;
-    double traders = 0, nations = 0, rest = 0, events = 0, convoys = 0;
+    double traders = 0, nations = 0, rest = 0, events = 0, convoys = 0, stretches = 0;
+    const double clockRead = ClockReadMicros();
     for (auto _ : state) {
         g_split = SDaySplit{};
         RunDay();
@@ -95,7 +113,8 @@ void TownAndTraderDay(benchmark::State& state)
         nations += Micros(g_split.Of({S::NATION}));
         rest += Micros(g_split.Of({S::DATE, S::TOWN_CAPTAINS, S::LETTERS}));
         events += Micros(g_split.Of({S::EVENTS}));
-        convoys += Micros(g_split.Of({S::CONVOY, S::STORM}));
+        convoys += Micros(g_split.Of({S::CONVOYS, S::CONVOY, S::STORM}));
+        stretches += g_split.dailyStretches;
     }
     g_Welt.SetStepTrace(nullptr);
     const double days = double(state.iterations());
@@ -104,6 +123,7 @@ void TownAndTraderDay(benchmark::State& state)
     state.counters["date_letters_us"] = rest / days;
     state.counters["town_events_us"] = events / days;
     state.counters["convoys_us"] = convoys / days;
+    state.counters["clock_us"] = clockRead * stretches / days;
     state.SetLabel("60 towns, 61 traders, 4 nations; convoys counted apart");
     NSimFixtures::Reset();
 }

@@ -118,33 +118,61 @@ void CNation::UpdateDaily()
 
 void CNation::UpdateDaily(const SimuArrayFixed<CStadt, CStadtHandle>& towns, uint32_t dayOfMonth, uint32_t dayOfYear)
 {
-    int64_t demand[kGoods] = {}, production[kGoods] = {}, stock[kGoods] = {};
-    int64_t total = 0, seats = 0;
+    CNation* nations[4] = {};
+    if (m_index < 4)
+        nations[m_index] = this;
+    UpdateDaily(nations, towns, dayOfMonth, dayOfYear);
+}
+
+void CNation::UpdateDaily(CNation* const (&nations)[4], const SimuArrayFixed<CStadt, CStadtHandle>& towns,
+                          uint32_t dayOfMonth, uint32_t dayOfYear)
+{
+    // One walk over the towns serves every nation: a town adds its figures to its own nation's
+    // sums, and a town of the player's nation a quarter of its production and demand to all.
+    struct SSums {
+        int64_t demand[kGoods] = {}, production[kGoods] = {}, stock[kGoods] = {};
+        int64_t total = 0, seats = 0;
+    };
+    SSums own[4];
+    int64_t playerDemand[kGoods] = {}, playerProduction[kGoods] = {};
     for (const CStadt* town = towns.GetFirst(); town != nullptr; town = towns.GetNext(town->GetHandle())) {
         const CGoods& goods = town->GetGoods();
-        if (town->GetNation() == m_index) {
+        const uint8_t nation = town->GetNation();
+        if (nation < 4 && nations[nation] != nullptr) {
+            SSums& sums = own[nation];
             for (uint8_t g = 0; g < kGoods; ++g) {
-                stock[g] += goods.GetUnits(g);
-                production[g] += goods.GetDailyProduction(g);
-                demand[g] += town->GetTenDayNeed(g) / 10;
+                sums.stock[g] += goods.GetUnits(g);
+                sums.production[g] += goods.GetDailyProduction(g);
+                sums.demand[g] += town->GetTenDayNeed(g) / 10;
             }
-            total += town->GetPopulation();
+            sums.total += town->GetPopulation();
             if (town->IsGovernorSeat())
-                seats += town->GetPopulation();
-        } else if (town->GetNation() == CStadtLager::kPlayerNation) {
+                sums.seats += town->GetPopulation();
+        } else if (nation == CStadtLager::kPlayerNation) {
             for (uint8_t g = 0; g < kGoods; ++g) {
-                production[g] += goods.GetDailyProduction(g) / 4;
-                demand[g] += (town->GetTenDayNeed(g) / 10) / 4;
+                playerProduction[g] += goods.GetDailyProduction(g) / 4;
+                playerDemand[g] += (town->GetTenDayNeed(g) / 10) / 4;
             }
         }
     }
-    for (unsigned g = 0; g < kGoods; ++g) {
-        m_demand[g] = ClampToS32(demand[g]);
-        m_production[g] = ClampToS32(production[g]);
-        m_stock[g] = ClampToS32(stock[g]);
+    for (unsigned n = 0; n < 4; ++n) {
+        if (nations[n] == nullptr)
+            continue;
+        CNation& nation = *nations[n];
+        const SSums& sums = own[n];
+        for (unsigned g = 0; g < kGoods; ++g) {
+            nation.m_demand[g] = ClampToS32(sums.demand[g] + playerDemand[g]);
+            nation.m_production[g] = ClampToS32(sums.production[g] + playerProduction[g]);
+            nation.m_stock[g] = ClampToS32(sums.stock[g]);
+        }
+        nation.m_totalPopulation = ClampToS32(sums.total);
+        nation.m_seatPopulation = ClampToS32(sums.seats);
+        nation.TurnExportCounters(dayOfMonth, dayOfYear);
     }
-    m_totalPopulation = ClampToS32(total);
-    m_seatPopulation = ClampToS32(seats);
+}
+
+void CNation::TurnExportCounters(uint32_t dayOfMonth, uint32_t dayOfYear)
+{
     if (dayOfMonth == 1) {
         for (unsigned k = 0; k < kExportGoods; ++k) {
             m_exportsLastMonth[k] = m_exportsMonth[k];

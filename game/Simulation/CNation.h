@@ -51,6 +51,10 @@ public:
     // counters move on.
     void UpdateDaily();
     void UpdateDaily(const SimuArrayFixed<CStadt, CStadtHandle>& towns, uint32_t dayOfMonth, uint32_t dayOfYear);
+    // The same for every nation given (by index; empty entries are left out) in one walk over the
+    // towns, as the world's day runs it.
+    static void UpdateDaily(CNation* const (&nations)[4], const SimuArrayFixed<CStadt, CStadtHandle>& towns,
+                            uint32_t dayOfMonth, uint32_t dayOfYear);
     // Sets the military convoys still to create: up to the target, after a lost town at most
     // the lost-towns allowance, and never more than the player's defeats of military convoys
     // allow. (The reinforcement event that creates them runs with the convoys.)
@@ -149,6 +153,8 @@ public:
     void MemoryRead(CMemStream& stream, uint32_t version);
 
 private:
+    void TurnExportCounters(uint32_t dayOfMonth, uint32_t dayOfYear);
+
     uint8_t m_relations[4] = {};
     CHandleList m_traders{CHaendlerHandle::TYPE_ID};
     CHandleList m_militaryConvoys{CConvoyHandle::TYPE_ID};

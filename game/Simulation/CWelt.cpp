@@ -115,12 +115,8 @@ void CWelt::TimeStep()
         }
         Trace(EStep::DATE, m_time);
         UpdateDate();
-        for (std::uint32_t i = 0; i < NATIONS; ++i) {
-            if (m_nations[i] != nullptr) {
-                Trace(EStep::NATION, i);
-                m_nations[i]->UpdateDaily();
-            }
-        }
+        Trace(EStep::NATION, NATIONS);
+        CNation::UpdateDaily(m_nations, g_Towns, m_day, m_dayOfYear);
         Trace(EStep::TOWN_CAPTAINS);
         CleanupTownCaptains();
         Trace(EStep::LETTERS);
@@ -130,6 +126,7 @@ void CWelt::TimeStep()
     g_EventSystem.RunDue(m_time);
     // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
     // the convoys as they were at its start and steps each that still exists.
+    Trace(EStep::CONVOYS);
     static std::vector<CConvoyHandle> walk;
     walk.clear();
     g_Convoys.CollectHandles(walk);

@@ -26,9 +26,10 @@ public:
     static constexpr int SPECIAL_NPCS = 6;
 
     // The steps of a tick, for a trace of their order (tests and diagnostics). The detail is the
-    // weekday for a trader, the time for the date and the events, the index for a nation and the
-    // slot for a convoy or storm.
-    enum class EStep : std::uint8_t { TRADER, DATE, NATION, TOWN_CAPTAINS, LETTERS, EVENTS, CONVOY, STORM };
+    // weekday for a trader, the time for the date and the events, the number of nation slots
+    // for the nations' step (one walk serves them all), 0 for the start of the convoys' step
+    // (before their handles are gathered) and the slot for a convoy or storm.
+    enum class EStep : std::uint8_t { TRADER, DATE, NATION, TOWN_CAPTAINS, LETTERS, EVENTS, CONVOYS, CONVOY, STORM };
     using StepTrace = void (*)(EStep step, std::uint32_t detail);
 
     constexpr CWelt()

@@ -392,9 +392,7 @@ uint16_t Clamp16u(int64_t v)
 void CStadt::UpdateDaily()
 {
     UpdateCompletedFlags();
-    ConsumeDaily();
-    UpdateThresholds();
-    UpdateQualityOfLife();
+    DailyStockStep();
 
     ClearOpenJobs();
     m_housingCapacity = 0;

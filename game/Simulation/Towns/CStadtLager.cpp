@@ -79,10 +79,12 @@ int16_t CStadtLager::AlterGoodsAmount(uint8_t good, int16_t barrels)
 
 int32_t CStadtLager::GetDailyConsumption(uint8_t good) const
 {
-    if (good >= 19)
-        return 0;
-    const int32_t rate = NProduction::Tables().consumptionRate[good];
-    if (rate == 0)
+    return good < 19 ? ConsumptionAtRate(good, NProduction::Tables().consumptionRate[good]) : 0;
+}
+
+int32_t CStadtLager::ConsumptionAtRate(uint8_t good, int32_t rate) const
+{
+    if (good >= 19 || rate == 0)
         return 0;
     int64_t c = (static_cast<int64_t>(m_population) * rate + 65527) >> 16;
     const auto doubled = [&](uint32_t mask) {
@@ -114,13 +116,23 @@ int32_t CStadtLager::GetDailyConsumption(uint8_t good) const
 
 void CStadtLager::ConsumeDaily()
 {
+    const auto& rates = NProduction::Tables().consumptionRate;
     for (uint8_t g = 0; g < kGoods; ++g) {
-        const int32_t c = GetDailyConsumption(g);
+        const int32_t c = ConsumptionAtRate(g, rates[g]);
         m_dailyConsumption[g] = c;
         m_goods.AlterUnits(g, -c);
     }
     if (m_population > 6000)
         m_flags |= TOWN_WAS_ABOVE_6000;
+}
+
+void CStadtLager::DailyStockStep()
+{
+    ConsumeDaily();
+    UpdateThresholds();
+    // Neither the people nor the conditions that double a need change in between: the day's
+    // consumption just taken is what the quality of life weighs.
+    UpdateQualityOfLife(m_dailyConsumption);
 }
 
 int32_t CStadtLager::GetLimitBarrels(uint8_t good, uint8_t index) const
@@ -725,13 +737,21 @@ void CStadtLager::AlterSettlers(int32_t barrels)
 
 void CStadtLager::UpdateQualityOfLife()
 {
+    int32_t consumption[kGoods];
+    for (uint8_t g = 0; g < kGoods; ++g)
+        consumption[g] = GetDailyConsumption(g);
+    UpdateQualityOfLife(consumption);
+}
+
+void CStadtLager::UpdateQualityOfLife(const int32_t (&consumption)[kGoods])
+{
     static constexpr uint8_t kGroupEnd[5] = {4, 8, 12, 16, 19};
     int64_t total = 0;
     uint8_t good = 0;
     for (uint8_t end : kGroupEnd) {
         int64_t group = 0;
         for (; good < end; ++good) {
-            const int64_t use = int64_t(m_goods.GetDailyRawMaterials(good)) + GetDailyConsumption(good);
+            const int64_t use = int64_t(m_goods.GetDailyRawMaterials(good)) + consumption[good];
             const int64_t stock = std::max<int64_t>(m_goods.GetUnits(good), 0);
             if (use > 0) {
                 const int64_t days = ((stock << 32) / (6 * use)) * 6;

@@ -96,6 +96,8 @@ public:
     int16_t AlterGoodsAmount(uint8_t good, int16_t barrels);
     int32_t GetDailyConsumption(uint8_t good) const;
     void ConsumeDaily();
+    // The town day's stock step: consumption, thresholds, then the quality of life.
+    void DailyStockStep();
     int32_t GetLimitBarrels(uint8_t good, uint8_t index) const;
     int32_t GetSupplyLevel(uint8_t good) const;
     bool IsShort(uint8_t good) const;
@@ -205,6 +207,10 @@ public:
 
 protected:
     void CheckLoaded() const;
+    // A good's daily consumption at the given rate of the production tables.
+    int32_t ConsumptionAtRate(uint8_t good, int32_t rate) const;
+    // The quality-of-life step weighing the given daily consumption per good.
+    void UpdateQualityOfLife(const int32_t (&consumption)[kGoods]);
     // Emits TownChangedSignal when the town is known to the player (or always).
     void Notify(bool always);
     // The stock of a good divided by a need, as 32.32; without stock the negative day's use.

@@ -65,19 +65,36 @@ TEST_F(NationTest, DailySumsCountOwnTownsAndAQuarterOfPlayerTowns)
         t->GetGoods().SetBarrels(2, 3);
         t->GetGoods().SetDailyProduction(2, 400);
     }
+    // Each nation's own walk, then the world's one walk for all four after the stock changed.
+    const auto check = [&](int32_t stockBarrels) {
+        EXPECT_EQ(Nation(0).GetDemand(2), 1000 + 500 + 4000 / 4);
+        EXPECT_EQ(Nation(1).GetDemand(2), 700 + 1000);
+        EXPECT_EQ(Nation(3).GetDemand(2), 1000);
+        EXPECT_EQ(Nation(0).GetStock(2), 2 * stockBarrels * FASS);
+        EXPECT_EQ(Nation(1).GetStock(2), stockBarrels * FASS);
+        EXPECT_EQ(Nation(0).GetProduction(2), 800 + 100);
+        EXPECT_EQ(Nation(1).GetProduction(2), 400 + 100);
+        EXPECT_EQ(Nation(2).GetProduction(2), 100);
+        EXPECT_EQ(Nation(3).GetStock(2), 0);
+        EXPECT_EQ(Nation(0).GetTotalPopulation(), 1500);
+        EXPECT_EQ(Nation(0).GetSeatPopulation(), 1000);
+        EXPECT_EQ(Nation(2).GetTotalPopulation(), 0);
+    };
     for (unsigned i = 0; i < 4; ++i)
         Nation(i).UpdateDaily(g_Towns, 5, 10);
-    EXPECT_EQ(Nation(0).GetDemand(2), 1000 + 500 + 4000 / 4);
-    EXPECT_EQ(Nation(1).GetDemand(2), 700 + 1000);
-    EXPECT_EQ(Nation(3).GetDemand(2), 1000);
-    EXPECT_EQ(Nation(0).GetStock(2), 6000);
-    EXPECT_EQ(Nation(0).GetProduction(2), 800 + 100);
-    EXPECT_EQ(Nation(1).GetProduction(2), 400 + 100);
-    EXPECT_EQ(Nation(2).GetProduction(2), 100);
-    EXPECT_EQ(Nation(3).GetStock(2), 0);
-    EXPECT_EQ(Nation(0).GetTotalPopulation(), 1500);
-    EXPECT_EQ(Nation(0).GetSeatPopulation(), 1000);
-    EXPECT_EQ(Nation(2).GetTotalPopulation(), 0);
+    check(3);
+    for (CStadt* t : {&seat, &plain, &foreign, &own})
+        t->GetGoods().SetBarrels(2, 5);
+    CNation* const all[4] = {&Nation(0), &Nation(1), &Nation(2), &Nation(3)};
+    CNation::UpdateDaily(all, g_Towns, 5, 10);
+    check(5);
+    // An empty slot is left out and the others are still served.
+    for (CStadt* t : {&seat, &plain, &foreign, &own})
+        t->GetGoods().SetBarrels(2, 3);
+    CNation* const some[4] = {&Nation(0), nullptr, &Nation(2), &Nation(3)};
+    CNation::UpdateDaily(some, g_Towns, 5, 10);
+    EXPECT_EQ(Nation(0).GetStock(2), 2 * 3 * FASS);
+    EXPECT_EQ(Nation(1).GetStock(2), 5 * FASS);
 }
 
 TEST_F(NationTest, MilitaryNeedIsBoundedByLostTownsAndThePlayersVictories)

@@ -81,7 +81,7 @@ TEST_F(World, DayStepRunsOnlyWhenTheLowByteWraps)
     g_Traders.Alloc();
     g_Welt.SetStepTrace(Record);
     g_Welt.TimeStep();  // 0 -> 1
-    EXPECT_EQ(g_trace, (std::vector<std::pair<EStep, std::uint32_t>>{{EStep::EVENTS, 1}}));
+    EXPECT_EQ(g_trace, (std::vector<std::pair<EStep, std::uint32_t>>{{EStep::EVENTS, 1}, {EStep::CONVOYS, 0}}));
     g_trace.clear();
     g_Welt.SetTime(255);
     g_Welt.TimeStep();
@@ -108,9 +108,10 @@ TEST_F(World, AYearOfTicksLandsOnTheFirstOfJanuaryAndKeepsTheStepOrder)
     EXPECT_EQ(g_Welt.GetYear(), 1);
     EXPECT_EQ(g_Welt.GetDayOfYear(), 0);
     const std::vector<std::pair<EStep, std::uint32_t>> expected = {
-        {EStep::TRADER, (93440 / 256) % 7}, {EStep::DATE, 93440},      {EStep::NATION, 0}, {EStep::NATION, 1},
-        {EStep::NATION, 2},                 {EStep::NATION, 3},          {EStep::TOWN_CAPTAINS, 0},
-        {EStep::LETTERS, 0},                {EStep::EVENTS, 93440},      {EStep::CONVOY, 0}, {EStep::STORM, 0},
+        {EStep::TRADER, (93440 / 256) % 7}, {EStep::DATE, 93440},      {EStep::NATION, 4},
+        {EStep::TOWN_CAPTAINS, 0},
+        {EStep::LETTERS, 0},                {EStep::EVENTS, 93440},      {EStep::CONVOYS, 0}, {EStep::CONVOY, 0},
+        {EStep::STORM, 0},
     };
     EXPECT_EQ(g_trace, expected);
 }
