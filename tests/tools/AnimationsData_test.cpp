@@ -1,11 +1,10 @@
 #include "support/DemoDataEntry.h"
 
 #include "Support/CAnimation.h"
-#include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
 #include "Support/CResManager.h"
 #include "support/TempFolder.h"
-#include "support/TestEngine.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +17,15 @@ const char* const kPages = "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=8 8\r
 
 TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
 {
-    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"anims_src"};
-    NTestSupport::CTempFolder output{"anims_out"};
+    NTestSupport::CTestArchive output{"anims_out"};
     source.Write("pages.ini", kPages);
     source.Write("animations.ini", "[anims\\bar.ani]\r\nsize=200 20\r\npart=fill\r\n"
                                    "[anims\\frame.ani]\r\nsize=7 7\r\npart=framed\r\n");
-    NTestSupport::DemoDataEntry("pages")({source.Path(), output.Path()});
+    NTestSupport::DemoDataEntry("pages")({source.Path(), output.Folder().Path()});
     ASSERT_NE(nullptr, NTestSupport::DemoDataEntry("animations"));
-    NTestSupport::DemoDataEntry("animations")({source.Path(), output.Path()});
-
-    NVelLib::CArchiveManager archive;
-    ASSERT_TRUE(archive.AddArchive(output.Path().c_str()));
-    NVelLib::g_pArchiveMgr = &archive;
+    NTestSupport::DemoDataEntry("animations")({source.Path(), output.Folder().Path()});
+    ASSERT_TRUE(output.Mount());
     {
         NVelLib::CResManager res;
         NVelLib::g_pResMgr = &res;
@@ -60,7 +55,6 @@ TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
         NVelLib::g_pPartMapper = nullptr;
         NVelLib::g_pResMgr = nullptr;
     }
-    NVelLib::g_pArchiveMgr = nullptr;
 }
 
 TEST(DemoData, AnimationsOfUnknownPartsOrWithoutASizeAreRefused)

@@ -1,6 +1,5 @@
 #include "support/DemoDataEntry.h"
 
-#include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
 #include "Support/CResManager.h"
 #include "support/TempFolder.h"
@@ -15,17 +14,13 @@ namespace {
 
 TEST(PagesData, PagesPicturesAndThePartMapAreReadByTheLibrary)
 {
-    NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"pages_src"};
-    NTestSupport::CTempFolder output{"pages_out"};
+    NTestSupport::CTestArchive output{"pages_out"};
     source.Write("pages.ini", "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=32 16\r\ncolour=FF000000\r\n"
                               "part=a 0 0 16 16\r\npart=b 16 0 16 16\r\n");
     ASSERT_NE(nullptr, NTestSupport::DemoDataEntry("pages"));
-    NTestSupport::DemoDataEntry("pages")({source.Path(), output.Path()});
-
-    NVelLib::CArchiveManager archive;
-    ASSERT_TRUE(archive.AddArchive(output.Path().c_str()));
-    NVelLib::g_pArchiveMgr = &archive;
+    NTestSupport::DemoDataEntry("pages")({source.Path(), output.Folder().Path()});
+    ASSERT_TRUE(output.Mount());
     {
         NVelLib::CResManager res;
         NVelLib::g_pResMgr = &res;
@@ -40,7 +35,6 @@ TEST(PagesData, PagesPicturesAndThePartMapAreReadByTheLibrary)
         page.Release();
         NVelLib::g_pResMgr = nullptr;
     }
-    NVelLib::g_pArchiveMgr = nullptr;
 }
 
 TEST(PagesData, PartsOutsideThePictureOrTwiceAreRefused)
