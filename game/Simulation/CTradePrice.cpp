@@ -5,6 +5,7 @@
 #include "Support/CIniFile.h"
 
 #include <algorithm>
+#include <bit>
 
 std::uint16_t CTradePrice::s_basePrice[GOODS_COUNT] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10,
                                                        10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -461,12 +462,12 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
     std::int32_t balance = 0;
     if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
         return;
-    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+    if (from.Get(0) == nullptr)
+        return;
+    // Only the goods the start has to spare are rated, in ascending order.
+    for (std::uint32_t spare = from.GetSpareGoods(); spare != 0; spare &= spare - 1) {
+        const std::uint8_t g = std::uint8_t(std::countr_zero(spare));
         const SMarket* start = from.Get(g);
-        if (start == nullptr)
-            return;
-        if (Spare(*start) < 1)
-            continue;
         const SMarket* goal = to.GetOne(g);
         if (goal == nullptr)
             return;
@@ -488,6 +489,12 @@ void CTownMarkets::ReadAll()
         }
     }
     m_read = ALL_GOODS;
+    m_spare = 0;
+    if (!m_failed)
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+            if (Spare(m_goods[g]) >= 1)
+                m_spare |= std::uint32_t(1) << g;
+    m_spareKnown = true;
 }
 
 const CTradePrice::SMarket* CTownMarkets::GetOne(std::uint8_t good)

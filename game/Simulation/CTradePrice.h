@@ -134,6 +134,14 @@ public:
         return m_failed || good >= GOOD_SETTLERS ? nullptr : &m_goods[good];
     }
     const CTradePrice::SMarket* GetOne(std::uint8_t good);
+    // A bit for each good 0-18 that the town has barrels of to spare (its stock above threshold
+    // t1), worked out as every good is read at once. None when the town does not resolve.
+    std::uint32_t GetSpareGoods()
+    {
+        if (!m_spareKnown)
+            ReadAll();
+        return m_spare;
+    }
 
 private:
     void ReadAll();
@@ -145,5 +153,7 @@ private:
     CConvoyHandle m_convoy;
     std::uint32_t m_read = 0;  // a bit for each good read
     bool m_failed = false;     // the town did not resolve
+    std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll
+    bool m_spareKnown = false;
     CTradePrice::SMarket m_goods[GOOD_SETTLERS];
 };

@@ -486,6 +486,7 @@ const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
             sight.nodes.push_back({k, CellDistance(cell, node)});
     }
     sight.reach.assign(n, SReach());
+    std::uint64_t greatest = 0;
     for (std::uint16_t k = 0; k < n; ++k) {
         const SEntry* row = &m_table[std::size_t(k) * n];
         SReach& r = sight.reach[k];
@@ -498,7 +499,10 @@ const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
             }
             r.greatest = std::max(r.greatest, length);
         }
+        greatest = std::max(greatest, r.greatest);
     }
+    // A line between two cells (16-bit coordinates) is shorter than 2^17.
+    sight.narrow = greatest + 0x20000u < 0x7fffffffu;
     return sight;
 }
 
@@ -513,21 +517,22 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
     // goal; the start nodes are then tried cheapest first, and the first one in sight of the
     // start cell wins without a line test for the others. The start cells are mostly points at
     // sea, met once.
-    struct SCandidate {
-        std::int32_t cost;
-        std::uint16_t node, goal;
-        bool operator>(const SCandidate& o) const { return cost != o.cost ? cost > o.cost : node > o.node; }
+    //
+    // A candidate is one 64-bit key: its cost (shifted by 2^31, so that the keys order as the
+    // signed costs do) above its node above its goal. Nodes are distinct, so the keys order as
+    // cost, then node, and the smallest key is the next to be tried.
+    const auto key = [](std::int32_t cost, std::uint16_t node, std::uint16_t goal) {
+        return (std::uint64_t(std::uint32_t(cost) ^ 0x80000000u) << 32) | (std::uint64_t(node) << 16) | goal;
     };
-    std::vector<SCandidate> candidates;
-    candidates.reserve(n);
-    for (std::uint16_t k = 0; k < n; ++k) {
+    // The key of start node k; false when k has no goal.
+    const auto candidate = [&](std::uint16_t k, std::uint64_t& out) {
         const SReach& r = goals.reach[k];
         if (r.goal == NO_NODE)
-            continue;
+            return false;
         const std::uint32_t distance = std::uint32_t(CellDistance(from, m_nodePos[k]));
         if (distance + r.greatest < 0x7fffffffu) {
-            candidates.push_back({std::int32_t(distance + r.least), k, r.goal});
-            continue;
+            out = key(std::int32_t(distance + r.least), k, r.goal);
+            return true;
         }
         // Sums that may pass 31 bits: each one as the 32-bit cost has it.
         const SEntry* row = &m_table[std::size_t(k) * n];
@@ -540,19 +545,65 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
                 goal = g.node;
             }
         }
-        if (goal != NO_NODE)
-            candidates.push_back({best, k, goal});
+        if (goal == NO_NODE)
+            return false;
+        out = key(best, k, goal);
+        return true;
+    };
+    const auto tryStart = [&](std::uint64_t c) {
+        const std::uint16_t node = std::uint16_t(c >> 16);
+        if (!IsLineFree(from, m_nodePos[node]))
+            return false;
+        startNode = node;
+        goalNode = std::uint16_t(c);
+        return true;
+    };
+
+    // Mostly one of the few cheapest is in sight: the FIRST cheapest keys are kept in order and
+    // tried first. Where every sum of the goal cell's table lengths and a line stays in 31 bits,
+    // a node's cost is its line plus its least length.
+    constexpr int FIRST = 8;
+    std::uint64_t first[FIRST];
+    int kept = 0;
+    const auto keep = [&](std::uint64_t c) {
+        if (kept == FIRST && c > first[FIRST - 1])
+            return;
+        int at = kept < FIRST ? kept++ : FIRST - 1;
+        for (; at > 0 && first[at - 1] > c; --at)
+            first[at] = first[at - 1];
+        first[at] = c;
+    };
+    if (goals.nodes.empty())
+        return;
+    if (goals.narrow) {
+        for (std::uint16_t k = 0; k < n; ++k) {
+            const SReach& r = goals.reach[k];
+            keep(key(std::int32_t(std::uint32_t(CellDistance(from, m_nodePos[k])) + std::uint32_t(r.least)), k, r.goal));
+        }
+    } else {
+        for (std::uint16_t k = 0; k < n; ++k)
+            if (std::uint64_t c; candidate(k, c))
+                keep(c);
     }
+    for (int i = 0; i < kept; ++i)
+        if (tryStart(first[i]))
+            return;
+    if (kept < FIRST)
+        return;
+
+    // None of them: every candidate in order, those already tried passed over.
+    std::vector<std::uint64_t>& candidates = m_candidates;
+    candidates.clear();
+    for (std::uint16_t k = 0; k < n; ++k)
+        if (std::uint64_t c; candidate(k, c) && c > first[FIRST - 1])
+            candidates.push_back(c);
     std::make_heap(candidates.begin(), candidates.end(), std::greater<>());
     while (!candidates.empty()) {
         std::pop_heap(candidates.begin(), candidates.end(), std::greater<>());
-        const SCandidate c = candidates.back();
+        const std::uint64_t c = candidates.back();
         candidates.pop_back();
-        if (IsLineFree(from, m_nodePos[c.node])) {
-            startNode = c.node;
-            goalNode = c.goal;
+        if (tryStart(c))
             return;
-        }
     }
 }
 
@@ -744,15 +795,9 @@ void CNavData::CalcRoutePoint(MapPos from, MapPos to, std::uint8_t percent, MapP
 
 bool CNavData::FindTownAt(MapPos p, CStadtHandle& town) const
 {
-    town = CStadtHandle();
-    bool found = false;
-    NTownLocator::ForEach([&](const NTownLocator::STown& t) {
-        if (!(t.pos == p))
-            return true;
-        town = t.handle;
-        found = true;
-        return false;
-    });
+    NTownLocator::STown t;
+    const bool found = NTownLocator::FindAt(p, t);
+    town = found ? t.handle : CStadtHandle();
     return found;
 }
 

@@ -143,15 +143,20 @@ private:
         std::uint64_t least = 0, greatest = 0;
         std::uint16_t goal = 0xffff;
     };
+    // Narrow when every greatest length plus any line stays below 2^31.
     struct SSight {
         MapPos cell;
         std::vector<SSighted> nodes;
         std::vector<SReach> reach;
+        bool narrow = false;
     };
     const SSight& NodesInSight(MapPos cell) const;
     static constexpr std::size_t SIGHT_CACHE = 256;
     mutable std::vector<SSight> m_sights;
     mutable std::size_t m_nextSight = 0;
+    // The candidates of the last FindNearestNodes, kept only so that their room is not taken
+    // anew at every route.
+    mutable std::vector<std::uint64_t> m_candidates;
 
     // Node pool.
     std::vector<MapPos> m_nodePos;

@@ -46,6 +46,26 @@ void WalkTowns(NTownLocator::Visitor visit, void* context)
             return;
 }
 
+// The finders answer as WalkTowns would: the first town of the used-slot walk at a position, and
+// the town a handle names when that town is in use.
+bool TownAt(MapPos pos, NTownLocator::STown& out)
+{
+    const CStadtHandle handle = CWelt::FindTownAtPos(pos);
+    if (handle.IsEmpty())
+        return false;
+    out = {handle, pos};
+    return true;
+}
+
+bool TownOf(CStadtHandle handle, NTownLocator::STown& out)
+{
+    const CStadt* town = g_Towns.Get(handle);
+    if (town == nullptr || town->GetHandle().GetValue() != handle.GetValue())
+        return false;
+    out = {handle, town->GetPosition()};
+    return true;
+}
+
 STownLists ListsOfTown(CStadtHandle handle)
 {
     CStadt* town = g_Towns.Get(handle);
@@ -60,6 +80,7 @@ const bool g_lookups = (InstallTownLookups(), true);
 void InstallTownLookups()
 {
     NTownLocator::SetWalker(WalkTowns);
+    NTownLocator::SetFinders(TownAt, TownOf);
     SetTownListsLookup(ListsOfTown);
 }
 

@@ -17,9 +17,15 @@ struct STown {
 using Visitor = bool (*)(void* context, const STown& town);
 using Walker = void (*)(Visitor visit, void* context);
 
-// Installs the walker (null: no towns).
+using PositionFinder = bool (*)(MapPos pos, STown& out);
+using HandleFinder = bool (*)(CStadtHandle handle, STown& out);
+
+// Installs the walker (null: no towns) and drops the finders.
 void SetWalker(Walker walker);
 Walker GetWalker();
+// Installs finders that answer FindAt and Find as a walk would, without a call for every town
+// (null: the walk answers).
+void SetFinders(PositionFinder at, HandleFinder handle);
 
 // Walks every town.
 void ForEachTown(Visitor visit, void* context);
@@ -33,5 +39,7 @@ void ForEach(F&& f)
 
 // The town of a handle that names a town in use; false when none does.
 bool Find(CStadtHandle handle, STown& out);
+// The first town of the walk that lies at a map position; false when none does.
+bool FindAt(MapPos pos, STown& out);
 
 }  // namespace NTownLocator

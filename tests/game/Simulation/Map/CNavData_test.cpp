@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -502,4 +505,67 @@ TEST(NavDataRoutes, NearestNodesFromOneStartToManyGoals)
         routed += s != CNavData::NO_NODE ? 1 : 0;
     }
     EXPECT_GT(routed, 250) << "the start sees route nodes";
+}
+
+// The start and goal nodes against every pair worked out in full: the least 32-bit cost of the
+// line from the start cell to s, the table from s to g and the line from g to the goal cell,
+// of equal costs the lowest s, then the lowest g. The sample holds winners at every rank up to
+// well past the first few start nodes tried, so that the search that goes on past them answers
+// too, at the boundary between them (ranks 7 and 8) as well.
+TEST(NavDataRoutes, NearestNodesAreTheCheapestPairInSight)
+{
+    const SDemoNavFiles demo;
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes(demo.Files())) << CNavData::LastError();
+    const std::uint16_t n = nav.GetNodeCount();
+    const auto distance = [](MapPos a, MapPos b) {
+        const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+        return std::uint32_t(std::sqrt(dx * dx + dy * dy) + 0.5);
+    };
+    std::mt19937 random(63);
+    std::vector<int> ranks(n + 1, 0);
+    for (int i = 0; i < 1500; ++i) {
+        MapPos from(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
+        MapPos to(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
+        if (nav.IsCellBlocked(from) || nav.IsCellBlocked(to))
+            continue;
+        // Each start node's best goal and cost; the winner is the cheapest start in sight.
+        std::vector<std::uint16_t> sighted;
+        for (std::uint16_t g = 0; g < n; ++g)
+            if (nav.IsLineFree(nav.GetNode(g), to))
+                sighted.push_back(g);
+        std::vector<std::tuple<std::int32_t, std::uint16_t, std::uint16_t>> starts;
+        for (std::uint16_t s = 0; s < n; ++s) {
+            std::int32_t best = 0x7fffffff;
+            std::uint16_t goal = CNavData::NO_NODE;
+            for (const std::uint16_t g : sighted) {
+                const std::int32_t cost =
+                    std::int32_t(distance(from, nav.GetNode(s)) + nav.GetEntry(s, g).distance + distance(to, nav.GetNode(g)));
+                if (cost < best) {
+                    best = cost;
+                    goal = g;
+                }
+            }
+            if (goal != CNavData::NO_NODE)
+                starts.emplace_back(best, s, goal);
+        }
+        std::sort(starts.begin(), starts.end());
+        std::uint16_t wantS = CNavData::NO_NODE, wantG = CNavData::NO_NODE;
+        std::size_t rank = starts.size();
+        for (std::size_t r = 0; r < starts.size() && rank == starts.size(); ++r)
+            if (nav.IsLineFree(from, nav.GetNode(std::get<1>(starts[r])))) {
+                rank = r;
+                wantS = std::get<1>(starts[r]);
+                wantG = std::get<2>(starts[r]);
+            }
+        std::uint16_t s, g;
+        nav.FindNearestNodes(from, to, s, g);
+        ASSERT_EQ(s, wantS) << i << " rank " << rank;
+        ASSERT_EQ(g, wantG) << i << " rank " << rank;
+        ++ranks[std::min<std::size_t>(rank, n)];
+    }
+    EXPECT_GT(ranks[0], 100);
+    EXPECT_GT(ranks[7], 0) << "the last of the first few";
+    EXPECT_GT(ranks[8], 0) << "the first past them";
+    EXPECT_GT(std::accumulate(ranks.begin() + 9, ranks.end() - 1, 0), 0) << "further on";
 }
