@@ -1926,14 +1926,18 @@ std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from
 
 std::uint8_t CKonvoi::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items, std::int16_t minAmount, bool useCapacity)
 {
-    for (int i = 0; i < RATINGS; ++i)
-        items[i] = SRating();
+    // A trip not rated leaves every item empty; a rated one sets every item below.
+    const auto none = [items] {
+        for (int i = 0; i < RATINGS; ++i)
+            items[i] = SRating();
+        return NO_GOOD;
+    };
     const CStadtHandle from = fromMarkets.GetTown();
     const CStadtHandle to = toMarkets.GetTown();
     const std::int32_t amount = useCapacity ? std::int32_t(Capacity) : CConvoyGoods(*this).GetFreeSpace();
     const CStadt* dest = to.Resolve();
     if (amount < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
-        return NO_GOOD;
+        return none();
     const std::int32_t t = std::max(1, WholeDays(from, to, m_handle));
     CFixed64 factor = (dest->GetFlags() & TOWN_PLAGUE) != 0 ? CFixed64::FromRaw(0x4CCCCCCCLL) : CFixed64::FromInt(1);
     const CFixed64 tenth = CFixed64::FromRaw(0x19999999LL);
@@ -1948,7 +1952,7 @@ std::uint8_t CKonvoi::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarket
     if (factor < CFixed64::FromRaw(0x4CCCCCCCLL))
         factor = CFixed64::FromRaw(0x4CCCCCCCLL);
     if ((dest->GetFlags() & TOWN_STAY_AWAY) != 0)
-        return NO_GOOD;
+        return none();
     CFixed64 gains[GOOD_SETTLERS];
     std::int16_t amounts[GOOD_SETTLERS];
     CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(amount), gains, amounts);

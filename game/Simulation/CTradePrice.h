@@ -155,5 +155,9 @@ private:
     bool m_failed = false;     // the town did not resolve
     std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll
     bool m_spareKnown = false;
-    CTradePrice::SMarket m_goods[GOOD_SETTLERS];
+    // A good's market is set as it is read, and looked at only then: a trip's goal reads few of
+    // them, so they are not cleared when the markets are made.
+    union {
+        CTradePrice::SMarket m_goods[GOOD_SETTLERS];
+    };
 };

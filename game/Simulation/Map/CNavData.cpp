@@ -662,6 +662,21 @@ void CNavData::FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) cons
 
 std::uint16_t CNavData::FindPathBetween(MapPos from, MapPos to, CPosList& out)
 {
+    AddPathBetween(from, to, out);
+    return out.ShrinkToFit();
+}
+
+CPosList* CNavData::NewPathBetween(MapPos from, MapPos to)
+{
+    if (m_routeScratch.Capacity() < ROUTE_CAPACITY)
+        m_routeScratch = CPosList(ROUTE_CAPACITY);
+    m_routeScratch.SetLength(0);
+    AddPathBetween(from, to, m_routeScratch);
+    return new CPosList(m_routeScratch.Data(), m_routeScratch.Length());
+}
+
+void CNavData::AddPathBetween(MapPos from, MapPos to, CPosList& out)
+{
     MapPos f = from.ToGrid(), t = to.ToGrid();
     out.Add(from);
     if (FindNearestFree(f))
@@ -687,7 +702,6 @@ std::uint16_t CNavData::FindPathBetween(MapPos from, MapPos to, CPosList& out)
     }
     out.Add(to);
     out.RemoveDuplicates();
-    return out.ShrinkToFit();
 }
 
 std::uint16_t CNavData::FindPathVia(const CPosList& points, CPosList& out)
@@ -737,8 +751,7 @@ bool CNavData::FindPath(const CPosList& points, CPosList*& out, CStadtHandle& st
                 out = CreateTownRoute(startTown.GetSlotIndex(), goalTown.GetSlotIndex(), points[0], points[1]);
             return false;
         }
-        out = new CPosList(ROUTE_CAPACITY);
-        FindPathBetween(points[0], points[1], *out);
+        out = NewPathBetween(points[0], points[1]);
         return true;
     }
     out = new CPosList(ROUTE_CAPACITY);
@@ -815,8 +828,7 @@ CPosList* CNavData::CreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot
     auto& entry = m_routeCache[std::size_t(fromSlot) * m_cacheDimension + toSlot];
     if (entry)
         return nullptr;
-    entry = std::make_unique<CPosList>(ROUTE_CAPACITY);
-    FindPathBetween(fromPos, toPos, *entry);
+    entry.reset(NewPathBetween(fromPos, toPos));
     return entry.get();
 }
 

@@ -123,6 +123,12 @@ private:
     // such a block without looking at its cells.
     void BuildWaterBlocks();
     bool Fail(std::string text);
+    // FindPathBetween without its last step: the list keeps its room.
+    void AddPathBetween(MapPos from, MapPos to, CPosList& out);
+    // The route of FindPathBetween in a new list that holds just its points, as FindPathBetween
+    // leaves it; it is worked out in m_routeScratch, whose room stays from route to route.
+    CPosList* NewPathBetween(MapPos from, MapPos to);
+    CPosList m_routeScratch;
     // Appends the rounded node chain from s to g; at most n steps are taken.
     void FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const;
 

@@ -3,23 +3,19 @@
 #include "Simulation/Templates/CMemStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 std::uint64_t IntegerSqrt(std::uint64_t v)
 {
-    std::uint64_t r = 0;
-    std::uint64_t bit = std::uint64_t(1) << 62;
-    while (bit > v)
-        bit >>= 2;
-    while (bit != 0) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
+    // The root of the nearest double is at most one off the whole root either way; the steps
+    // set it right, without letting (r + 1)^2 pass 64 bits.
+    constexpr std::uint64_t MAX_ROOT = 0xffffffffu;
+    std::uint64_t r = std::min<std::uint64_t>(std::uint64_t(std::sqrt(double(v))), MAX_ROOT);
+    while (r * r > v)
+        --r;
+    while (r < MAX_ROOT && (r + 1) * (r + 1) <= v)
+        ++r;
     return r;
 }
 

@@ -82,3 +82,24 @@ TEST(PosList, StreamRoundTripAndShortStream)
     CPosList broken;
     EXPECT_THROW(broken.Read(cut, 1089), CLoadExeption);
 }
+
+// The whole root at each square and one either side of it, over the range where a double no
+// longer holds every value, up to the largest 64-bit value.
+TEST(PosList, IntegerSqrtIsTheWholeRootAtEverySquare)
+{
+    const std::uint64_t roots[] = {1,           2,           3,           1000,        46341,       65535,         65536,
+                                   94906265,    94906266,    134217727,   134217728,   2147483647,    3037000499,
+                                   3037000500,  4294967295};
+    EXPECT_EQ(IntegerSqrt(0), 0u);
+    for (const std::uint64_t k : roots) {
+        const std::uint64_t square = k * k;
+        EXPECT_EQ(IntegerSqrt(square - 1), k - 1) << k;
+        EXPECT_EQ(IntegerSqrt(square), k) << k;
+        EXPECT_EQ(IntegerSqrt(square + 1), k) << k;
+        // The last value before the next square.
+        if (k < 4294967295u) {
+            EXPECT_EQ(IntegerSqrt(square + 2 * k), k) << k;
+        }
+    }
+    EXPECT_EQ(IntegerSqrt(~std::uint64_t(0)), 4294967295u);
+}
