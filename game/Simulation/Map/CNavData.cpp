@@ -503,6 +503,11 @@ const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
     }
     // A line between two cells (16-bit coordinates) is shorter than 2^17.
     sight.narrow = greatest + 0x20000u < 0x7fffffffu;
+    sight.byLeast.resize(n);
+    for (std::uint16_t k = 0; k < n; ++k)
+        sight.byLeast[k] = k;
+    std::stable_sort(sight.byLeast.begin(), sight.byLeast.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return sight.reach[a].least < sight.reach[b].least; });
     return sight;
 }
 
@@ -576,8 +581,12 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
     if (goals.nodes.empty())
         return;
     if (goals.narrow) {
-        for (std::uint16_t k = 0; k < n; ++k) {
+        // In the order of their least lengths: once a node's least length alone passes the cost
+        // of the last key kept, so does every further node's cost.
+        for (const std::uint16_t k : goals.byLeast) {
             const SReach& r = goals.reach[k];
+            if (kept == FIRST && r.least > std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u))
+                break;
             keep(key(std::int32_t(std::uint32_t(CellDistance(from, m_nodePos[k])) + std::uint32_t(r.least)), k, r.goal));
         }
     } else {

@@ -154,6 +154,7 @@ private:
         MapPos cell;
         std::vector<SSighted> nodes;
         std::vector<SReach> reach;
+        std::vector<std::uint16_t> byLeast;  // the nodes in ascending order of their least lengths
         bool narrow = false;
     };
     const SSight& NodesInSight(MapPos cell) const;
