@@ -1960,7 +1960,7 @@ std::uint8_t CKonvoi::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarket
     for (std::uint8_t n = 0; n < RATINGS; ++n) {
         const std::int16_t w = amounts[n];
         items[n].good = n;
-        items[n].gain = gains[n].MulInt(w) * factor;
+        items[n].gain = w == 0 ? CFixed64() : gains[n].MulInt(w) * factor;  // most goods are not bought
         items[n].amount = w;
         if (best < 0 || items[best].gain < items[n].gain)
             best = n;

@@ -503,7 +503,14 @@ const CTradePrice::SMarket* CTownMarkets::GetOne(std::uint8_t good)
         return nullptr;
     const std::uint32_t bit = std::uint32_t(1) << good;
     if ((m_read & bit) == 0 && !m_failed) {
-        m_failed = !CTradePrice::ReadTown(m_town, good, m_trader, m_convoy, m_goods[good]);
+        const auto& source = CTradePrice::s_source;
+        if (m_factorKnown && source.readTownGood != nullptr) {
+            m_failed = !source.readTownGood(m_town, good, m_factor, m_goods[good]);
+        } else {
+            m_failed = !CTradePrice::ReadTown(m_town, good, m_trader, m_convoy, m_goods[good]);
+            m_factor = m_goods[good].traderFactor;
+            m_factorKnown = !m_failed;
+        }
         m_read |= bit;
     }
     return m_failed ? nullptr : &m_goods[good];

@@ -42,6 +42,9 @@ public:
         void (*forEachTown)(void (*visit)(CStadtHandle town, void* context), void* context) = nullptr;
         // Goods 0-18 of a town at once (out holds 19 markets); without it they are read good by good.
         bool (*readTownGoods)(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy, SMarket* out) = nullptr;
+        // One good with the trader factor already known, every field set; without it a good is
+        // read with readTown.
+        bool (*readTownGood)(CStadtHandle town, std::uint8_t good, CFixed16 traderFactor, SMarket& out) = nullptr;
     };
     static void SetSource(const SSource& source);
 
@@ -155,6 +158,9 @@ private:
     bool m_failed = false;     // the town did not resolve
     std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll
     bool m_spareKnown = false;
+    // The trader factor of the first good read: the same for every good of the town.
+    bool m_factorKnown = false;
+    CFixed16 m_factor;
     // A good's market is set as it is read, and looked at only then: a trip's goal reads few of
     // them, so they are not cleared when the markets are made.
     union {

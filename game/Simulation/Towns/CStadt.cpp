@@ -354,6 +354,15 @@ bool ReadTownMarket(CStadtHandle handle, uint8_t good, CHaendlerHandle trader, C
     return true;
 }
 
+bool ReadTownGood(CStadtHandle handle, uint8_t good, CFixed16 traderFactor, CTradePrice::SMarket& out)
+{
+    const CStadt* town = handle.Resolve();
+    if (town == nullptr)
+        return false;
+    FillMarket(*town, good, traderFactor, out);
+    return true;
+}
+
 bool ReadTownGoods(CStadtHandle handle, CHaendlerHandle trader, CConvoyHandle convoy, CTradePrice::SMarket* out)
 {
     const CStadt* town = handle.Resolve();
@@ -383,7 +392,7 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
     }
 }
 
-const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods}), true);
+const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods, ReadTownGood}), true);
 }  // namespace
 
 namespace {

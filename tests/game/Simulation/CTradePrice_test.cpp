@@ -194,7 +194,7 @@ TEST_F(Prices, WeaponPrices)
 
 namespace {
 
-// The goods of a test town differ in stock and consumption.
+// The goods of a test town differ in stock and consumption; its trader factor is its own.
 bool ReadTestGood(CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out)
 {
     const auto it = g_markets.find(town.GetSlotIndex());
@@ -203,6 +203,7 @@ bool ReadTestGood(CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoy
     out = it->second;
     out.stock += 2500 * good;
     out.dailyConsumption += 150 * good;
+    out.traderFactor = CFixed16::FromRaw(CFixed16::ONE + 3277 * town.GetSlotIndex());
     return true;
 }
 
@@ -211,7 +212,8 @@ bool ReadTestGood(CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoy
 // A trip rated for all goods at once gives what the good-by-good rating gives, also where the
 // trader's money, the limit or a town stops it; the goods differ in stock and consumption here.
 // So it does with the towns' markets read all at once, and with a town's markets kept from
-// trip to trip, first read good by good as a goal, then whole as a start.
+// trip to trip, first read good by good as a goal (after the first good with the trader factor
+// that good gave), then whole as a start.
 TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
 {
     CTradePrice::SSource source;
@@ -262,6 +264,12 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
         for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
             if (!ReadTestGood(town, g, trader, convoy, out[g]))
                 return false;
+        return true;
+    };
+    source.readTownGood = [](CStadtHandle town, std::uint8_t good, CFixed16 factor, CTradePrice::SMarket& out) {
+        if (!ReadTestGood(town, good, CHaendlerHandle(), CConvoyHandle(), out))
+            return false;
+        out.traderFactor = factor;
         return true;
     };
     CTradePrice::SetSource(source);
