@@ -2128,12 +2128,17 @@ bool CKonvoi::AI_PlanDetour()
         return false;
     const std::int32_t direct = CWelt::GetTownTravelTime(Town, TradeDestTown, m_handle);
     const std::int32_t limit = std::max(direct / 10, 0x10000);
+    // Both ends and every town walked are in use: the times are those of GetTownTravelTime.
+    const std::int64_t speed = CWelt::GetTravelSpeed(m_handle);
+    const std::uint16_t fromSlot = Town.GetSlotIndex(), goalSlot = TradeDestTown.GetSlotIndex();
     std::vector<CStadtHandle> candidates;
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
         const CStadtHandle h = t->GetHandle();
         if (h == Town || h == TradeDestTown || !TraderCallsAt(*t))
             continue;
-        const std::int64_t detour = std::int64_t(CWelt::GetTownTravelTime(Town, h, m_handle)) + CWelt::GetTownTravelTime(h, TradeDestTown, m_handle) - direct;
+        const std::uint16_t via = h.GetSlotIndex();
+        const std::int64_t detour =
+            std::int64_t(CWelt::GetSlotTravelTime(fromSlot, via, speed)) + CWelt::GetSlotTravelTime(via, goalSlot, speed) - direct;
         if (detour < limit)
             candidates.push_back(h);
     }

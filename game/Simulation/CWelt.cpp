@@ -246,12 +246,20 @@ std::int32_t CWelt::GetTownTravelTime(CStadtHandle a, CStadtHandle b, CConvoyHan
     const CStadt* to = g_Towns.Get(b);
     if (from == nullptr || to == nullptr)
         return 0xff0000;
+    return GetSlotTravelTime(a.GetSlotIndex(), b.GetSlotIndex(), GetTravelSpeed(convoy));
+}
+
+std::int64_t CWelt::GetTravelSpeed(CConvoyHandle convoy)
+{
     const CKonvoi* k = g_Convoys.Get(convoy);
-    std::int64_t v = k != nullptr ? std::int64_t(k->Speed) * 39 : 99840;
-    if (v == 0)
-        v = 99840;  // a convoy without speed travels as the default one
-    const std::int64_t d = g_DistanceMap.GetDistance(a.GetSlotIndex(), b.GetSlotIndex());
-    return std::int32_t(((d << 32) / v) / 256 + 0x8000);
+    const std::int64_t v = k != nullptr ? std::int64_t(k->Speed) * 39 : 99840;
+    return v != 0 ? v : 99840;  // a convoy without speed travels as the default one
+}
+
+std::int32_t CWelt::GetSlotTravelTime(std::uint16_t fromSlot, std::uint16_t toSlot, std::int64_t speed)
+{
+    const std::int64_t d = g_DistanceMap.GetDistance(fromSlot, toSlot);
+    return std::int32_t(((d << 32) / speed) / 256 + 0x8000);
 }
 
 CStadtHandle CWelt::FindTownAtPos(MapPos point)

@@ -67,6 +67,10 @@ public:
     // The days (16.16) from one town to another at the convoy's speed (at 2560 without one),
     // half a day added; 255.0 when a town does not resolve.
     static std::int32_t GetTownTravelTime(CStadtHandle a, CStadtHandle b, CConvoyHandle convoy);
+    // GetTownTravelTime in two parts, for many trips of one convoy: its speed as the travel time
+    // takes it, and the time between two town slots (both towns in use) at that speed.
+    static std::int64_t GetTravelSpeed(CConvoyHandle convoy);
+    static std::int32_t GetSlotTravelTime(std::uint16_t fromSlot, std::uint16_t toSlot, std::int64_t speed);
 
     // Towns and nations.
     CStadtHandle GetTownHandle(std::uint32_t i) const;
