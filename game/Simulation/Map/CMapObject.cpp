@@ -137,10 +137,19 @@ void CMapObject::InsertNear(CMapObject* other)
 
 void CMapObject::RestoreOrder()
 {
-    while (m_previous != nullptr && m_previous->m_x > m_x)
-        SwapWithPrevious();
-    while (m_next != nullptr && m_next->m_x < m_x)
-        m_next->SwapWithPrevious();
+    RestoreOrderAfterStep(-1);
+    RestoreOrderAfterStep(1);
+}
+
+void CMapObject::RestoreOrderAfterStep(std::int32_t dx)
+{
+    if (dx < 0) {
+        while (m_previous != nullptr && m_previous->m_x > m_x)
+            SwapWithPrevious();
+    } else if (dx > 0) {
+        while (m_next != nullptr && m_next->m_x < m_x)
+            m_next->SwapWithPrevious();
+    }
 }
 
 void CMapObject::MoveTo(std::uint32_t packed)

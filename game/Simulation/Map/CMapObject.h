@@ -61,6 +61,9 @@ public:
 protected:
     // Swaps with neighbours until the chain is sorted again around this object.
     void RestoreOrder();
+    // The same after a move by dx in x of an object whose chain was sorted: only the side it
+    // moved towards can be out of order.
+    void RestoreOrderAfterStep(std::int32_t dx);
     void SetRaw(std::int32_t x, std::int32_t y)
     {
         m_x = x;

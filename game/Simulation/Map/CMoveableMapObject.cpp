@@ -151,14 +151,12 @@ void CMoveableMapObject::RecomputeStep()
     ComputeStep((*m_way)[m_wayIndex], true);
 }
 
-bool CMoveableMapObject::Move()
+bool CMoveableMapObject::StepAlongWay()
 {
-    if (m_way == nullptr)
-        return false;
     const std::uint16_t length = m_way->Length();
     if (m_wayIndex < length) {
         AddStep(m_stepX, m_stepY);
-        RestoreOrder();
+        RestoreOrderAfterStep(m_stepX);
         const MapPos w = (*m_way)[m_wayIndex];
         const std::int32_t x = Whole(GetX()), y = Whole(GetY());
         if ((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) || (m_stepY <= 0 && y > w.y))

@@ -31,8 +31,9 @@ public:
     void SetPosIfOffMap(std::uint32_t packed);
     void SetHeadingIfIdle(std::uint8_t direction);
     void StopMoving();
-    // One tick of movement; true when the end of the way was reached.
-    bool Move();
+    // One tick of movement; true when the end of the way was reached. Most objects that are
+    // asked have no way (convoys in port), hence the test here.
+    bool Move() { return m_way != nullptr && StepAlongWay(); }
     void RecomputeStep();
     // Takes up the course toward the current way point again.
     void ResumeToWayPoint() { RecomputeStep(); }
@@ -65,6 +66,7 @@ public:
     void Read(CMemStream& stream, std::uint32_t version);
 
 private:
+    bool StepAlongWay();
     void DropWay();
     void ComputeStep(MapPos target, bool keepOnZero);
     void ComputeHeading();
