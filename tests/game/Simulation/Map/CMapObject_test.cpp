@@ -339,3 +339,54 @@ TEST_F(MapObjects, TheConvoyChainFollowsEveryChangeOfTheFullChain)
     all.assign(all.begin() + 5, all.end());
     EXPECT_TRUE(ConvoyChainMatches(all));
 }
+
+TEST_F(MapObjects, AStepKnowsItsWayPointAfterEveryChangeOfTheWay)
+{
+    // The ship steps with its own copy of the way point; its twin is loaded from the ship's bytes
+    // before each change, so that it knows nothing but the way itself. Both must stay the same.
+    CShip ship;
+    ship.speed = 1500;  // about a map unit a tick
+    ship.SetPos(60, 60);
+    ship.PlaceOnMap();
+    std::mt19937 random(11);
+    const auto pick = [&](std::uint32_t n) { return std::int32_t(random() % n); };
+    const auto spot = [&] { return MapPos(40 + 10 * pick(46), 40 + 10 * pick(46)); };
+    int arrivals = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const auto before = WriteTwoPass([&](CMemStream& s) { ship.Write(s); });
+        CShip twin;
+        twin.speed = ship.speed;
+        CMemStream in(before.data(), std::uint32_t(before.size()));
+        twin.Read(in, 1089);
+        const int what = pick(8);
+        const MapPos p = spot();
+        const bool append = pick(2) == 0;
+        const std::int32_t distance = 5 + pick(60);
+        for (CShip* s : {&ship, &twin}) {
+            switch (what) {
+            case 0:
+                s->SetCourseTo(p);
+                break;
+            case 1:
+                s->AddWayPoint(p, append);
+                break;
+            case 2:
+                s->ShortenWay(distance);
+                break;
+            case 3:
+                if (append)
+                    s->StopMoving();
+                else
+                    s->PatrolAround(p, 30);
+                break;
+            default:
+                for (int i = 0; i < 40 + distance; ++i)
+                    if (s->Move() && s == &ship)
+                        ++arrivals;
+            }
+        }
+        ASSERT_EQ(WriteTwoPass([&](CMemStream& s) { ship.Write(s); }), WriteTwoPass([&](CMemStream& s) { twin.Write(s); }))
+            << "round " << round << " change " << what;
+    }
+    EXPECT_GT(arrivals, 10);
+}
