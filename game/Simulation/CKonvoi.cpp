@@ -2509,9 +2509,15 @@ void CKonvoi::ScanForEncounters()
     const std::uint32_t types = AttackableTypes();
     if (types == 0)
         return;
+    const MapPos me = GetPosition();
     ForEachNearConvoy(*this, [&](CKonvoi& other) {
+        // The distance first: it reads only the position, which the walk has just read; the
+        // other checks reach further into the convoy.
+        if (me.SquaredDistance(other.GetPosition()) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+            return false;
         if (other.Type < 32 ? (types >> other.Type & 1) == 0 : types != ~0u)
             return false;
+        // Both at sea (the distance of a convoy elsewhere counts as out of reach).
         if (ConvoyDistSq(*this, other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
             return false;
         return CanAttack(other);
