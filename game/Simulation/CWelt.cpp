@@ -125,12 +125,11 @@ void CWelt::TimeStep()
     Trace(EStep::EVENTS, m_time);
     g_EventSystem.RunDue(m_time);
     // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
-    // the convoys as they were at its start and steps each that still exists.
+    // the convoys as they were at its start and steps each that still exists. The list is
+    // collected again only after convoys came or went.
     Trace(EStep::CONVOYS);
-    static std::vector<CConvoyHandle> walk;
-    walk.clear();
-    g_Convoys.CollectHandles(walk);
-    for (const CConvoyHandle handle : walk) {
+    static SHandleWalk<CConvoyHandle> convoys;
+    for (const CConvoyHandle handle : g_Convoys.RefreshWalk(convoys)) {
         CKonvoi* convoy = g_Convoys.Get(handle);
         if (convoy == nullptr)
             continue;
@@ -138,10 +137,8 @@ void CWelt::TimeStep()
         convoy->TimeStep();
     }
     // The same for storms: the sea map's handlers may end storms while one steps.
-    static std::vector<CStormHandle> storms;
-    storms.clear();
-    g_Storms.CollectHandles(storms);
-    for (const CStormHandle handle : storms) {
+    static SHandleWalk<CStormHandle> storms;
+    for (const CStormHandle handle : g_Storms.RefreshWalk(storms)) {
         CStorm* storm = g_Storms.Get(handle);
         if (storm == nullptr)
             continue;
