@@ -129,22 +129,16 @@ void CWelt::TimeStep()
     // collected again only after convoys came or went.
     Trace(EStep::CONVOYS);
     static SHandleWalk<CConvoyHandle> convoys;
-    for (const CConvoyHandle handle : g_Convoys.RefreshWalk(convoys)) {
-        CKonvoi* convoy = g_Convoys.Get(handle);
-        if (convoy == nullptr)
-            continue;
+    g_Convoys.StepWalk(convoys, [this](CKonvoi& convoy, CConvoyHandle handle) {
         Trace(EStep::CONVOY, handle.GetSlotIndex());
-        convoy->TimeStep();
-    }
+        convoy.TimeStep();
+    });
     // The same for storms: the sea map's handlers may end storms while one steps.
     static SHandleWalk<CStormHandle> storms;
-    for (const CStormHandle handle : g_Storms.RefreshWalk(storms)) {
-        CStorm* storm = g_Storms.Get(handle);
-        if (storm == nullptr)
-            continue;
+    g_Storms.StepWalk(storms, [this](CStorm& storm, CStormHandle handle) {
         Trace(EStep::STORM, handle.GetSlotIndex());
-        storm->TimeStep();
-    }
+        storm.TimeStep();
+    });
 }
 
 void CWelt::CleanupTownCaptains()

@@ -106,6 +106,20 @@ public:
         }
         return walk.handles;
     }
+    // Calls step(object, handle) for each object of the walk as it was when the walk began that
+    // still exists when its turn comes; a step may add and end objects. While the array is as
+    // the walk found it, every handle of the walk still names its slot's object.
+    template <class Step>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step) const
+    {
+        RefreshWalk(walk);
+        for (std::size_t i = 0; i < walk.handles.size(); ++i) {
+            const H handle = walk.handles[i];
+            T* object = walk.version == GetVersion() ? m_objects[handle.GetSlotIndex()] : Get(handle);
+            if (object != nullptr)
+                step(*object, handle);
+        }
+    }
 
     void Clear()
     {

@@ -462,3 +462,36 @@ TEST(SlotArray, AKeptWalkFollowsEveryChangeOfTheArray)
     }
     EXPECT_EQ(array.RefreshWalk(walk).size(), 1u);
 }
+
+// A stepped walk visits the objects the walk began with that still exist: not one a step ended,
+// not one a step added, not a new object in the slot of an ended one.
+TEST(SlotArray, AStepCanEndAndAddObjectsDuringTheWalk)
+{
+    CFixed array;
+    std::vector<CThingHandle> h;
+    for (int i = 0; i < 4; ++i)
+        h.push_back(array.Alloc());  // walked newest first: h[3], h[2], h[1], h[0]
+    SHandleWalk<CThingHandle> walk;
+    std::vector<CThingHandle> seen;
+    array.StepWalk(walk, [&](CThing& thing, CThingHandle handle) {
+        seen.push_back(handle);
+        EXPECT_EQ(thing.GetHandle(), handle);
+    });
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{h[3], h[2], h[1], h[0]}));
+
+    seen.clear();
+    CThingHandle added;
+    array.StepWalk(walk, [&](CThing&, CThingHandle handle) {
+        seen.push_back(handle);
+        if (handle == h[3]) {
+            array.Free(h[1]);
+            added = array.Alloc();  // takes the slot h[1] left, with a new serial
+            array.Free(h[3]);
+        }
+    });
+    EXPECT_EQ(added.GetSlotIndex(), h[1].GetSlotIndex());
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{h[3], h[2], h[0]}));
+    seen.clear();
+    array.StepWalk(walk, [&](CThing&, CThingHandle handle) { seen.push_back(handle); });
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{added, h[2], h[0]}));
+}
