@@ -1284,7 +1284,9 @@ bool InMapObjectList(const CKonvoi& convoy)
 
 // Calls visit for every other convoy linked within 100 map units in x of the given one: the left
 // side first, then the right, each walked outward from it until the x distance exceeds 100.
-// The walk ends early when visit answers true, and then answers true itself.
+// The walk ends early when visit answers true, and then answers true itself. It follows the
+// convoy chain, which holds the convoys in the order of the full chain; as that is sorted by x,
+// the first convoy out of reach ends a side just as the first object out of reach would.
 template <class Visit>
 bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
 {
@@ -1294,12 +1296,13 @@ bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
         for (CMapObject* o = step(&self); o != nullptr; o = step(o)) {
             if (std::uint32_t(std::int32_t(o->GetPosition().x) - xLow) > 200u)
                 return false;
-            if (o->IsConvoy() && o != &self && visit(*static_cast<CKonvoi*>(o)))
+            if (visit(*static_cast<CKonvoi*>(o)))
                 return true;
         }
         return false;
     };
-    return walk([](const CMapObject* o) { return o->GetPrevious(); }) || walk([](const CMapObject* o) { return o->GetNext(); });
+    return walk([](const CMapObject* o) { return o->GetPreviousConvoy(); }) ||
+           walk([](const CMapObject* o) { return o->GetNextConvoy(); });
 }
 
 // Lets the tick go on when a state that play can reach met a check that would throw: the fault is
@@ -2507,9 +2510,15 @@ void CKonvoi::ScanForEncounters()
     const std::uint32_t types = AttackableTypes();
     if (types == 0)
         return;
+    const MapPos me = GetPosition();
     ForEachNearConvoy(*this, [&](CKonvoi& other) {
+        // The distance first: it reads only the position, which the walk has just read; the
+        // other checks reach further into the convoy.
+        if (me.SquaredDistance(other.GetPosition()) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+            return false;
         if (other.Type < 32 ? (types >> other.Type & 1) == 0 : types != ~0u)
             return false;
+        // Both at sea (the distance of a convoy elsewhere counts as out of reach).
         if (ConvoyDistSq(*this, other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
             return false;
         return CanAttack(other);

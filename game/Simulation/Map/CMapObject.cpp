@@ -46,20 +46,66 @@ void CMapObject::SetPos(std::int32_t x, std::int32_t y)
 
 void CMapObject::LinkAfter(CMapObject* p)
 {
-    m_previous = p;
-    m_next = p->m_next;
-    if (m_next != nullptr)
-        m_next->m_previous = this;
-    p->m_next = this;
+    Join(p, this, p->m_next, &CMapObject::m_next, &CMapObject::m_previous);
+    LinkConvoy();
 }
 
 void CMapObject::LinkBefore(CMapObject* p)
 {
-    m_next = p;
-    m_previous = p->m_previous;
-    if (m_previous != nullptr)
-        m_previous->m_next = this;
-    p->m_previous = this;
+    Join(p->m_previous, this, p, &CMapObject::m_next, &CMapObject::m_previous);
+    LinkConvoy();
+}
+
+void CMapObject::LinkConvoy()
+{
+    if (m_isConvoy == 0)
+        return;
+    CMapObject* before = m_previous;
+    while (before != nullptr && before->m_isConvoy == 0)
+        before = before->m_previous;
+    CMapObject* after = nullptr;
+    if (before != nullptr) {
+        after = before->m_nextConvoy;
+    } else {
+        after = m_next;
+        while (after != nullptr && after->m_isConvoy == 0)
+            after = after->m_next;
+    }
+    Join(before, this, after, &CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+}
+
+void CMapObject::Join(CMapObject* before, CMapObject* o, CMapObject* after, Link next, Link previous)
+{
+    o->*previous = before;
+    o->*next = after;
+    if (before != nullptr)
+        before->*next = o;
+    if (after != nullptr)
+        after->*previous = o;
+}
+
+void CMapObject::Leave(Link next, Link previous)
+{
+    CMapObject* before = this->*previous;
+    CMapObject* after = this->*next;
+    if (before != nullptr)
+        before->*next = after;
+    if (after != nullptr)
+        after->*previous = before;
+    this->*next = this->*previous = nullptr;
+}
+
+void CMapObject::SwapWithPrevious()
+{
+    CMapObject* p = m_previous;
+    p->Leave(&CMapObject::m_next, &CMapObject::m_previous);
+    Join(this, p, m_next, &CMapObject::m_next, &CMapObject::m_previous);
+    // A convoy that passes another object keeps its place among the convoys, unless the other
+    // is a convoy too: then the two are neighbours in the convoy chain as well.
+    if (m_isConvoy != 0 && p->m_isConvoy != 0) {
+        p->Leave(&CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+        Join(this, p, m_nextConvoy, &CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+    }
 }
 
 void CMapObject::InsertSorted(CMapObject* start)
@@ -91,15 +137,18 @@ void CMapObject::InsertNear(CMapObject* other)
 
 void CMapObject::RestoreOrder()
 {
-    while (m_previous != nullptr && m_previous->m_x > m_x) {
-        CMapObject* p = m_previous;
-        Unlink();
-        LinkBefore(p);
-    }
-    while (m_next != nullptr && m_next->m_x < m_x) {
-        CMapObject* n = m_next;
-        Unlink();
-        LinkAfter(n);
+    RestoreOrderAfterStep(-1);
+    RestoreOrderAfterStep(1);
+}
+
+void CMapObject::RestoreOrderAfterStep(std::int32_t dx)
+{
+    if (dx < 0) {
+        while (m_previous != nullptr && m_previous->m_x > m_x)
+            SwapWithPrevious();
+    } else if (dx > 0) {
+        while (m_next != nullptr && m_next->m_x < m_x)
+            m_next->SwapWithPrevious();
     }
 }
 
@@ -113,11 +162,8 @@ void CMapObject::MoveTo(std::uint32_t packed)
 
 void CMapObject::Unlink()
 {
-    if (m_previous != nullptr)
-        m_previous->m_next = m_next;
-    if (m_next != nullptr)
-        m_next->m_previous = m_previous;
-    m_next = m_previous = nullptr;
+    Leave(&CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+    Leave(&CMapObject::m_next, &CMapObject::m_previous);
 }
 
 void CMapObject::RevealAround(std::uint16_t radius)

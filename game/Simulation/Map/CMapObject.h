@@ -1,7 +1,9 @@
 // Everything with a place on the sea map: towns, pirate islands, battles, sea markers, convoys
 // and storms. Map objects live in one chain sorted by x (16.16 fixed point), so that the
 // question of who is near a point is answered by walking outwards from an object until the x
-// distance exceeds the radius.
+// distance exceeds the radius. The convoys among them are linked a second time, in a chain of
+// their own that holds them in the same order as the full chain, for walks that look for convoys
+// only (most objects near a convoy are towns).
 #pragma once
 
 #include "Missions/CEventSource.h"
@@ -23,7 +25,8 @@ public:
     // Another object acts on this one (storms on convoys).
     virtual void OnTouch(std::uint32_t handle, std::int32_t amount);
     virtual void MarkVisible() { m_visible = 1; }
-    // Walks over the map ask this of every object they pass; a convoy says so at its construction.
+    // Walks over the map ask this of every object they pass; a convoy says so at its construction,
+    // before it is first linked.
     bool IsConvoy() const { return m_isConvoy != 0; }
 
     // Unlinks the object and places it at (x, y) + 0x7fff in 16.16 (not linked again).
@@ -43,6 +46,9 @@ public:
     std::int32_t GetY() const { return m_y; }
     CMapObject* GetNext() const { return m_next; }
     CMapObject* GetPrevious() const { return m_previous; }
+    // The next and previous convoy in the full chain (null for an object that is no convoy).
+    CMapObject* GetNextConvoy() const { return m_nextConvoy; }
+    CMapObject* GetPreviousConvoy() const { return m_previousConvoy; }
     bool IsLinked() const { return m_next != nullptr || m_previous != nullptr; }
     std::uint8_t IsVisible() const { return m_visible; }
     std::uint8_t WasVisible() const { return m_visibleBefore; }
@@ -55,6 +61,9 @@ public:
 protected:
     // Swaps with neighbours until the chain is sorted again around this object.
     void RestoreOrder();
+    // The same after a move by dx in x of an object whose chain was sorted: only the side it
+    // moved towards can be out of order.
+    void RestoreOrderAfterStep(std::int32_t dx);
     void SetRaw(std::int32_t x, std::int32_t y)
     {
         m_x = x;
@@ -72,12 +81,25 @@ protected:
     std::uint8_t m_isConvoy = 0;
 
 private:
+    // The only places that change the chain; each keeps the convoy chain the convoys of the full
+    // chain in its order.
     void LinkAfter(CMapObject* p);
     void LinkBefore(CMapObject* p);
+    void SwapWithPrevious();
+    // The two chains' primitives, for the chain the two link members form: links o between
+    // before and after (either may be null); takes this object out.
+    using Link = CMapObject* CMapObject::*;
+    static void Join(CMapObject* before, CMapObject* o, CMapObject* after, Link next, Link previous);
+    void Leave(Link next, Link previous);
+    // Links a convoy just linked into the full chain next to the nearest convoy there.
+    void LinkConvoy();
 
-    CEventSource m_events;
+    // What the walks read first, together at the start of the object.
     std::int32_t m_x = -1;
     std::int32_t m_y = -1;
+    CMapObject* m_nextConvoy = nullptr;
+    CMapObject* m_previousConvoy = nullptr;
     CMapObject* m_next = nullptr;
     CMapObject* m_previous = nullptr;
+    CEventSource m_events;
 };

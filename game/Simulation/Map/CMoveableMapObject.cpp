@@ -29,12 +29,22 @@ void CMoveableMapObject::DropWay()
         delete m_way;
     m_way = nullptr;
     m_ownsWay = 0;
+    m_wayPointKnown = 0;
+}
+
+void CMoveableMapObject::LoadWayPoint()
+{
+    m_wayLength = m_way->Length();
+    if (m_wayIndex < m_wayLength)
+        m_wayPoint = (*m_way)[m_wayIndex];
+    m_wayPointKnown = 1;
 }
 
 void CMoveableMapObject::PlaceOnMap(CMapObject* neighbour)
 {
     if (m_way != nullptr && m_way->Length() > 1) {
         m_wayIndex = 0;
+        m_wayPointKnown = 0;
         m_stepX = m_stepY = 0;
         SetPos((*m_way)[0].x, (*m_way)[0].y);
     } else {
@@ -151,20 +161,21 @@ void CMoveableMapObject::RecomputeStep()
     ComputeStep((*m_way)[m_wayIndex], true);
 }
 
-bool CMoveableMapObject::Move()
+bool CMoveableMapObject::StepAlongWay()
 {
-    if (m_way == nullptr)
-        return false;
-    const std::uint16_t length = m_way->Length();
-    if (m_wayIndex < length) {
+    if (m_wayPointKnown == 0)
+        LoadWayPoint();
+    if (m_wayIndex < m_wayLength) {
         AddStep(m_stepX, m_stepY);
-        RestoreOrder();
-        const MapPos w = (*m_way)[m_wayIndex];
+        RestoreOrderAfterStep(m_stepX);
+        const MapPos w = m_wayPoint;
         const std::int32_t x = Whole(GetX()), y = Whole(GetY());
         if ((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) || (m_stepY <= 0 && y > w.y))
             return false;
     }
+    const std::uint16_t length = m_wayLength;
     ++m_wayIndex;
+    m_wayPointKnown = 0;
     if (m_wayIndex < length) {
         ComputeStep((*m_way)[m_wayIndex], false);
         return false;
@@ -308,6 +319,7 @@ bool CMoveableMapObject::PatrolAround(MapPos centre, std::int32_t r)
     m_way = way;
     m_ownsWay = 1;
     m_wayIndex = 0;
+    m_wayPointKnown = 0;
     m_flags |= FLAG_REPEAT | FLAG_REPLAN_FIRST_LEG;
     if (water == 1)
         m_flags &= ~FLAG_REPLAN_FIRST_LEG;
@@ -318,6 +330,7 @@ void CMoveableMapObject::AddWayPoint(MapPos p, bool append)
 {
     if (IsConvoy())
         return;
+    m_wayPointKnown = 0;
     if (m_way != nullptr && m_ownsWay == 0) {
         m_way = nullptr;
         m_wayIndex = 0;
@@ -348,6 +361,7 @@ bool CMoveableMapObject::ShortenWay(std::int32_t distance)
         m_way = new CPosList(*m_way);
         m_ownsWay = 1;
     }
+    m_wayPointKnown = 0;
     const bool shortened = m_way->Shorten(distance, m_wayIndex);
     if (shortened) {
         m_startTown = CStadtHandle();
@@ -430,6 +444,7 @@ void CMoveableMapObject::Read(CMemStream& stream, std::uint32_t version)
     m_stepY = stream.ReadS32();
     m_placementValue = stream.ReadS32();
     m_wayIndex = stream.ReadU16();
+    m_wayPointKnown = 0;
     m_heading = stream.ReadU8();
     m_flags = stream.ReadU32();
 }

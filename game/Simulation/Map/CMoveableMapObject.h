@@ -31,8 +31,9 @@ public:
     void SetPosIfOffMap(std::uint32_t packed);
     void SetHeadingIfIdle(std::uint8_t direction);
     void StopMoving();
-    // One tick of movement; true when the end of the way was reached.
-    bool Move();
+    // One tick of movement; true when the end of the way was reached. Most objects that are
+    // asked have no way (convoys in port), hence the test here.
+    bool Move() { return m_way != nullptr && StepAlongWay(); }
     void RecomputeStep();
     // Takes up the course toward the current way point again.
     void ResumeToWayPoint() { RecomputeStep(); }
@@ -65,14 +66,26 @@ public:
     void Read(CMemStream& stream, std::uint32_t version);
 
 private:
+    bool StepAlongWay();
     void DropWay();
     void ComputeStep(MapPos target, bool keepOnZero);
     void ComputeHeading();
     // Asks the navigation for the way through the points (the first is the current position).
     void FindWay(const CPosList& points);
 
+    // Reads the way's length and the point at the way index into the copies below.
+    void LoadWayPoint();
+
     std::int32_t m_stepX = 0;
     std::int32_t m_stepY = 0;
+    // Copies of the way's length and of the point the object heads for, so that a step does not
+    // reach into the way's storage; valid while m_wayPointKnown is set. Whatever changes the way,
+    // the way index or the way's points clears the flag: StopMoving and DropWay (which every
+    // change of course passes first), the step itself, the way edits here and Read. A way of the
+    // town-route cache never changes.
+    MapPos m_wayPoint;
+    std::uint16_t m_wayLength = 0;
+    std::uint8_t m_wayPointKnown = 0;
     std::int32_t m_placementValue = 0;
     CPosList* m_way = nullptr;
     CStadtHandle m_startTown;

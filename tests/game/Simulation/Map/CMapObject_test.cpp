@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace NNavTest;
@@ -28,6 +29,11 @@ struct CShip : CMoveableMapObject {
     std::int32_t speed = 100;
     std::int32_t GetSpeed() const override { return speed; }
     std::int32_t GetPlacementValue() const override { return 100; }
+};
+
+// A moving object that counts as a convoy in the chain.
+struct CBoat : CShip {
+    CBoat() { m_isConvoy = 1; }
 };
 
 std::vector<CMapObject*> g_player;
@@ -70,6 +76,29 @@ struct MapObjects : ::testing::Test {
         for (; o != nullptr; o = o->GetNext())
             all.push_back(o);
         return all;
+    }
+    // True when the convoy chain holds exactly the convoys of the full chain, in its order, and
+    // no other object carries convoy links.
+    static bool ConvoyChainMatches(const std::vector<CMapObject*>& objects)
+    {
+        std::vector<CMapObject*> expected;
+        for (CMapObject* o : Chain())
+            if (o->IsConvoy())
+                expected.push_back(o);
+        for (const CMapObject* o : objects)
+            if ((!o->IsConvoy() || !o->IsLinked()) && (o->GetNextConvoy() != nullptr || o->GetPreviousConvoy() != nullptr))
+                return false;
+        if (expected.empty())
+            return true;
+        if (expected.front()->GetPreviousConvoy() != nullptr)
+            return false;
+        std::vector<CMapObject*> chain;
+        for (CMapObject* o = expected.front(); o != nullptr && chain.size() <= expected.size(); o = o->GetNextConvoy()) {
+            if (o->GetNextConvoy() != nullptr && o->GetNextConvoy()->GetPreviousConvoy() != o)
+                return false;
+            chain.push_back(o);
+        }
+        return chain == expected;
     }
     static bool Sorted()
     {
@@ -244,4 +273,120 @@ TEST_F(MapObjects, PatrolCirclesForEverAndPursuitAimsAtTheTarget)
     const CPosList* before = hunter.GetWay();
     hunter.Pursue(target);
     EXPECT_EQ(hunter.GetWay(), before) << "already on the way to a target that stands still";
+}
+
+TEST_F(MapObjects, TheConvoyChainFollowsEveryChangeOfTheFullChain)
+{
+    // Half of them convoys, moving and standing objects of both kinds, on few x values so that
+    // equal x (where the order depends on the history) is common.
+    std::vector<std::unique_ptr<CMoveableMapObject>> movers;
+    std::vector<std::unique_ptr<CThing>> things;
+    std::vector<CMapObject*> all;
+    for (int i = 0; i < 12; ++i) {
+        movers.push_back(i % 2 == 0 ? std::unique_ptr<CMoveableMapObject>(new CBoat) : std::unique_ptr<CMoveableMapObject>(new CShip));
+        all.push_back(movers.back().get());
+    }
+    for (int i = 0; i < 6; ++i) {
+        things.push_back(std::make_unique<CThing>());
+        all.push_back(things.back().get());
+    }
+    CMapObjectList& anchor = CMapObjectList::Get();
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+    const auto spot = [&] { return MapPos(100 + 10 * std::int32_t(pick(8)), 100 + 10 * std::int32_t(pick(8))); };
+    const auto linkedOther = [&](CMapObject* self) -> CMapObject* {
+        std::vector<CMapObject*> linked;
+        for (CMapObject* o : all)
+            if (o != self && o->IsLinked())
+                linked.push_back(o);
+        return linked.empty() ? static_cast<CMapObject*>(&anchor) : linked[pick(linked.size())];
+    };
+    int swaps = 0;
+    for (int round = 0; round < 3000; ++round) {
+        CMapObject* o = all[pick(all.size())];
+        auto* mover = dynamic_cast<CMoveableMapObject*>(o);
+        switch (pick(6)) {
+        case 0: {
+            const MapPos p = spot();
+            o->SetPos(p.x, p.y);
+            o->InsertSorted(linkedOther(o));
+            break;
+        }
+        case 1:
+            o->InsertNear(linkedOther(o));
+            break;
+        case 2:
+            o->Unlink();
+            break;
+        case 3:
+            if (o->IsLinked())
+                o->MoveTo(spot().Packed());
+            break;
+        default:
+            if (mover != nullptr && mover->IsLinked()) {
+                if (mover->GetWay() == nullptr)
+                    mover->SetCourseTo(spot());
+                const CMapObject* before = mover->GetPrevious();
+                mover->Move();
+                swaps += mover->GetPrevious() != before ? 1 : 0;
+            }
+        }
+        ASSERT_TRUE(Sorted()) << "round " << round;
+        ASSERT_TRUE(ConvoyChainMatches(all)) << "round " << round;
+    }
+    EXPECT_GT(swaps, 100) << "moves reordered the chain often";
+    movers.erase(movers.begin(), movers.begin() + 5);  // removal by destruction
+    all.assign(all.begin() + 5, all.end());
+    EXPECT_TRUE(ConvoyChainMatches(all));
+}
+
+TEST_F(MapObjects, AStepKnowsItsWayPointAfterEveryChangeOfTheWay)
+{
+    // The ship steps with its own copy of the way point; its twin is loaded from the ship's bytes
+    // before each change, so that it knows nothing but the way itself. Both must stay the same.
+    CShip ship;
+    ship.speed = 1500;  // about a map unit a tick
+    ship.SetPos(60, 60);
+    ship.PlaceOnMap();
+    std::mt19937 random(11);
+    const auto pick = [&](std::uint32_t n) { return std::int32_t(random() % n); };
+    const auto spot = [&] { return MapPos(40 + 10 * pick(46), 40 + 10 * pick(46)); };
+    int arrivals = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const auto before = WriteTwoPass([&](CMemStream& s) { ship.Write(s); });
+        CShip twin;
+        twin.speed = ship.speed;
+        CMemStream in(before.data(), std::uint32_t(before.size()));
+        twin.Read(in, 1089);
+        const int what = pick(8);
+        const MapPos p = spot();
+        const bool append = pick(2) == 0;
+        const std::int32_t distance = 5 + pick(60);
+        for (CShip* s : {&ship, &twin}) {
+            switch (what) {
+            case 0:
+                s->SetCourseTo(p);
+                break;
+            case 1:
+                s->AddWayPoint(p, append);
+                break;
+            case 2:
+                s->ShortenWay(distance);
+                break;
+            case 3:
+                if (append)
+                    s->StopMoving();
+                else
+                    s->PatrolAround(p, 30);
+                break;
+            default:
+                for (int i = 0; i < 40 + distance; ++i)
+                    if (s->Move() && s == &ship)
+                        ++arrivals;
+            }
+        }
+        ASSERT_EQ(WriteTwoPass([&](CMemStream& s) { ship.Write(s); }), WriteTwoPass([&](CMemStream& s) { twin.Write(s); }))
+            << "round " << round << " change " << what;
+    }
+    EXPECT_GT(arrivals, 10);
 }
