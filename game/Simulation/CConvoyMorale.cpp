@@ -11,16 +11,6 @@ std::int32_t Clamp(std::int64_t v)
 }
 }  // namespace
 
-void CConvoyMorale::RecoverTick()
-{
-    m_morale = Clamp(std::int64_t(m_morale) + 256);
-}
-
-void CConvoyMorale::DecayTick()
-{
-    m_morale = std::max(m_morale - 9, 0);
-}
-
 void CConvoyMorale::AddOne()
 {
     m_morale = Clamp(std::int64_t(m_morale) + ONE);

@@ -3,6 +3,7 @@
 // FillUp sets it above 5.0 (5.5); the next rise cuts it back to 5.0.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 class CMemStream;
@@ -15,10 +16,11 @@ public:
 
     std::int32_t Get() const { return m_morale; }
 
-    // + 1/256 per tick in town, repair and guard states.
-    void RecoverTick();
+    // + 1/256 per tick in town, repair and guard states (inline: every convoy in a town takes
+    // it each tick).
+    void RecoverTick() { m_morale = std::int32_t(std::clamp<std::int64_t>(std::int64_t(m_morale) + 256, 0, MAX)); }
     // - 9/65536 per tick at sea.
-    void DecayTick();
+    void DecayTick() { m_morale = std::max(m_morale - 9, 0); }
     // + 1.0 after a won fight.
     void AddOne();
     void SubtractTwo();

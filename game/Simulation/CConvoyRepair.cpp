@@ -21,6 +21,8 @@ constexpr std::uint8_t REPAIR_BYTE = 0;
 
 constexpr std::int32_t MESSAGE_SHIPS_REMAIN = 7;
 constexpr std::int32_t MESSAGE_NO_SHIP_LEFT = 37;
+// Above any ship's speed units (at most 100 x 255).
+constexpr std::uint32_t NO_SHIP_KEPT = 0xffffffff;
 
 template <class Fn>
 void ForEachShip(const CKonvoi& convoy, Fn&& fn)
@@ -74,6 +76,18 @@ struct SWear {
     std::uint8_t Condition() const { return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255)); }
 };
 
+// The condition hull / (maxHull / 100), at most 255, as UpdateDerived takes it. At sea it mostly
+// stays what it was the tick before, and two products show that where a new value needs a
+// division.
+std::uint8_t SeaCondition(std::int64_t hull, std::int64_t maxHull, std::uint8_t previous)
+{
+    const std::int64_t share = maxHull / 100;
+    if (share <= 0 || maxHull <= 100)
+        return 0;
+    const bool kept = previous == 255 ? hull >= 255 * share : hull >= previous * share && hull < (previous + 1) * share;
+    return kept ? previous : std::uint8_t(std::min<std::int64_t>(hull / share, 255));
+}
+
 // Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
 template <class Kept>
 SWear WearHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
@@ -109,21 +123,17 @@ int CConvoyRepair::ApplySeaWear()
     // is set once, from the damage when a ship is wrecked (the loss then updates the convoy), else
     // as UpdateDerived takes it from the hulls.
     std::int64_t hull = 0;
-    std::uint32_t slowest = 0;
-    bool any = false;
+    std::uint32_t slowest = NO_SHIP_KEPT;
     const SWear wear = WearHulls(m_convoy, 1, [&](CSchiff& ship) {
         hull += ship.GetHull();
-        const std::uint32_t v = ship.GetSpeedValue();
-        slowest = any ? std::min(slowest, v) : v;
-        any = true;
+        slowest = std::min(slowest, ship.GetSpeedUnits());
     });
     if (wear.wrecks != 0) {
         m_convoy.Condition = wear.Condition();
         return LoseWrecks(wear.wrecks);
     }
-    const std::int64_t maxHull = wear.maxHull;
-    m_convoy.Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
-    m_convoy.Speed = slowest;
+    m_convoy.Condition = SeaCondition(hull, wear.maxHull, m_convoy.Condition);
+    m_convoy.Speed = slowest == NO_SHIP_KEPT ? 0 : CSchiff::SpeedValue(slowest);
     return 0;
 }
 

@@ -116,12 +116,13 @@ std::int32_t CKonvoi::GetSpeed() const
         const CSchiff* ship = h.Resolve();
         if (ship == nullptr)
             break;
-        const std::uint32_t v = ship->GetSpeedValue();
-        slowest = any ? std::min(slowest, v) : v;
+        const std::uint32_t units = ship->GetSpeedUnits();
+        slowest = any ? std::min(slowest, units) : units;
         any = true;
     }
-    const_cast<CKonvoi*>(this)->Speed = slowest;
-    return std::int32_t(slowest);
+    const std::uint32_t speed = CSchiff::SpeedValue(slowest);
+    const_cast<CKonvoi*>(this)->Speed = speed;
+    return std::int32_t(speed);
 }
 
 

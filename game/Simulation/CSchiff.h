@@ -73,7 +73,12 @@ public:
     float GetBattleStrength() const;
     std::uint32_t GetRank() const;
     std::uint32_t GetSpeedPercent() const;
-    std::uint32_t GetSpeedValue() const;
+    // The speed percent times the type's top speed; the speed value is 256/100 of it.
+    std::uint32_t GetSpeedUnits() const;
+    std::uint32_t GetSpeedValue() const { return SpeedValue(GetSpeedUnits()); }
+    // The speed value of speed units. Rounding down keeps the order, so the slowest of several
+    // ships may be found among their units and scaled once.
+    static constexpr std::uint32_t SpeedValue(std::uint32_t units) { return units * 256 / 100; }
     // 2 x Fass barrels, less 3 per cannon aboard.
     std::int32_t GetCapacity() const;
     std::uint8_t GetNation() const;
@@ -160,9 +165,9 @@ inline std::uint32_t CSchiff::GetSpeedPercent() const
     return percent;
 }
 
-inline std::uint32_t CSchiff::GetSpeedValue() const
+inline std::uint32_t CSchiff::GetSpeedUnits() const
 {
-    return GetSpeedPercent() * CBattleConst::Type(m_type).vmax * 256 / 100;
+    return GetSpeedPercent() * CBattleConst::Type(m_type).vmax;
 }
 
 extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;

@@ -125,29 +125,20 @@ void CWelt::TimeStep()
     Trace(EStep::EVENTS, m_time);
     g_EventSystem.RunDue(m_time);
     // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
-    // the convoys as they were at its start and steps each that still exists.
+    // the convoys as they were at its start and steps each that still exists. The list is
+    // collected again only after convoys came or went.
     Trace(EStep::CONVOYS);
-    static std::vector<CConvoyHandle> walk;
-    walk.clear();
-    g_Convoys.CollectHandles(walk);
-    for (const CConvoyHandle handle : walk) {
-        CKonvoi* convoy = g_Convoys.Get(handle);
-        if (convoy == nullptr)
-            continue;
+    static SHandleWalk<CConvoyHandle> convoys;
+    g_Convoys.StepWalk(convoys, [this](CKonvoi& convoy, CConvoyHandle handle) {
         Trace(EStep::CONVOY, handle.GetSlotIndex());
-        convoy->TimeStep();
-    }
+        convoy.TimeStep();
+    });
     // The same for storms: the sea map's handlers may end storms while one steps.
-    static std::vector<CStormHandle> storms;
-    storms.clear();
-    g_Storms.CollectHandles(storms);
-    for (const CStormHandle handle : storms) {
-        CStorm* storm = g_Storms.Get(handle);
-        if (storm == nullptr)
-            continue;
+    static SHandleWalk<CStormHandle> storms;
+    g_Storms.StepWalk(storms, [this](CStorm& storm, CStormHandle handle) {
         Trace(EStep::STORM, handle.GetSlotIndex());
-        storm->TimeStep();
-    }
+        storm.TimeStep();
+    });
 }
 
 void CWelt::CleanupTownCaptains()

@@ -22,6 +22,7 @@ void CSimuArrayBase::GrowSlots(std::uint16_t newCount)
     m_freeHead = m_count;
     m_slots = std::move(slots);
     m_count = newCount;
+    Changed();
 }
 
 std::uint16_t CSimuArrayBase::Take()
@@ -33,6 +34,7 @@ std::uint16_t CSimuArrayBase::Take()
     const std::uint32_t word = m_slots[b];
     const std::uint32_t serial = (((word >> 16) & CObjectHandle::SERIAL_MASK) + 1) & CObjectHandle::SERIAL_MASK;
     m_slots[b] = (word & 0xf800ffffu) | (serial << 16);
+    Changed();
     return b;
 }
 
@@ -40,6 +42,7 @@ bool CSimuArrayBase::Unlink(std::uint16_t slot)
 {
     if (m_firstUsed == slot) {
         m_firstUsed = GetLink(slot);
+        Changed();
         return true;
     }
     // The used chain holds at most m_count slots; a longer walk would be a loop.
@@ -57,6 +60,7 @@ void CSimuArrayBase::PushFree(std::uint16_t slot)
 {
     SetLink(slot, m_freeHead);
     m_freeHead = slot;
+    Changed();
 }
 
 void CSimuArrayBase::ResetSlots()
@@ -65,6 +69,7 @@ void CSimuArrayBase::ResetSlots()
     m_count = 0;
     m_freeHead = 0;
     m_firstUsed = NONE;
+    Changed();
 }
 
 void CSimuArrayBase::WriteHeader(CMemStream& stream) const
@@ -99,4 +104,5 @@ void CSimuArrayBase::ReadHeader(CMemStream& stream, const char* module, std::int
     m_growStep = growStep;
     for (std::uint32_t i = 0; i < count; ++i)
         m_slots[i] = stream.ReadU32();
+    Changed();
 }

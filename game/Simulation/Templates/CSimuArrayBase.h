@@ -22,11 +22,21 @@ public:
     std::uint16_t GetLink(std::uint16_t slot) const { return std::uint16_t(m_slots[slot] & 0xffff); }
     std::uint32_t GetSerial(std::uint16_t slot) const { return (m_slots[slot] >> 16) & CObjectHandle::SERIAL_MASK; }
 
+    // Changes with every change of the slots (chains, serials, count) and of which slots hold an
+    // object, and never goes back: a list of handles collected at one version is still the walk
+    // of the array while the version stays.
+    std::uint32_t GetVersion() const { return m_version; }
+
 protected:
     CSimuArrayBase() = default;
     ~CSimuArrayBase() = default;
 
-    void SetLink(std::uint16_t slot, std::uint16_t link) { m_slots[slot] = (m_slots[slot] & 0xffff0000u) | link; }
+    void SetLink(std::uint16_t slot, std::uint16_t link)
+    {
+        m_slots[slot] = (m_slots[slot] & 0xffff0000u) | link;
+        Changed();
+    }
+    void Changed() { ++m_version; }
 
     // The slot count after growing, or 0 when the array is full at MAX_SLOTS.
     std::uint16_t NextCount();
@@ -54,6 +64,7 @@ protected:
     std::uint16_t m_freeHead = 0;
     std::uint16_t m_firstUsed = NONE;
     std::uint16_t m_growStep = 32;
+    std::uint32_t m_version = 0;
 };
 
 template <class Occupied>

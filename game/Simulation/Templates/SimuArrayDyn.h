@@ -35,6 +35,7 @@ public:
         const std::uint16_t b = Take();
         const H handle(CObjectHandle::Make(b, H::TYPE_ID, GetSerial(b)).GetValue());
         m_records[b].SetInUse(handle);
+        Changed();
         return handle;
     }
 
@@ -113,6 +114,7 @@ public:
             if (m_records[i].IsInUse() && named < m_count && named != i)
                 throw CLoadExeption(MODULE, WRONG_SLOT);
         }
+        Changed();
     }
 
     static constexpr std::int32_t CHAINS = 97;

@@ -9,6 +9,16 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+// The handles of an array's objects in walk order, with the array's version they were collected
+// at (see SimuArrayFixed::RefreshWalk). An empty list at version 0 is the walk of an array that
+// never changed.
+template <class H>
+struct SHandleWalk {
+    std::vector<H> handles;
+    std::uint32_t version = 0;
+};
 
 template <class T, class H>
 class SimuArrayFixed : public CSimuArrayBase {
@@ -38,6 +48,7 @@ public:
                 PushFree(b);
             throw;
         }
+        Changed();
         return handle;
     }
 
@@ -55,6 +66,7 @@ public:
         const std::uint16_t slot = handle.GetSlotIndex();
         T* object = m_objects[slot];
         m_objects[slot] = nullptr;
+        Changed();
         delete object;
         if (Unlink(slot))
             PushFree(slot);
@@ -75,8 +87,38 @@ public:
     template <class Container>
     void CollectHandles(Container& out) const
     {
-        for (std::uint16_t s = m_firstUsed; s < m_count && m_objects[s] != nullptr; s = GetLink(s))
-            out.push_back(HandleOf(s));
+        // One read of each slot word gives both the handle's serial and the next link.
+        for (std::uint16_t s = m_firstUsed; s < m_count && m_objects[s] != nullptr;) {
+            const std::uint32_t word = m_slots[s];
+            out.push_back(H(CObjectHandle::Make(s, H::TYPE_ID, word >> 16).GetValue()));
+            s = std::uint16_t(word & 0xffff);
+        }
+    }
+
+    // The handles of CollectHandles, collected again only when the array changed since: a walk
+    // repeated every tick mostly finds the same objects.
+    const std::vector<H>& RefreshWalk(SHandleWalk<H>& walk) const
+    {
+        if (walk.version != GetVersion()) {
+            walk.handles.clear();
+            CollectHandles(walk.handles);
+            walk.version = GetVersion();
+        }
+        return walk.handles;
+    }
+    // Calls step(object, handle) for each object of the walk as it was when the walk began that
+    // still exists when its turn comes; a step may add and end objects. While the array is as
+    // the walk found it, every handle of the walk still names its slot's object.
+    template <class Step>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step) const
+    {
+        RefreshWalk(walk);
+        for (std::size_t i = 0; i < walk.handles.size(); ++i) {
+            const H handle = walk.handles[i];
+            T* object = walk.version == GetVersion() ? m_objects[handle.GetSlotIndex()] : Get(handle);
+            if (object != nullptr)
+                step(*object, handle);
+        }
     }
 
     void Clear()
@@ -196,6 +238,7 @@ protected:
         }
         stream.ReadMarker(MARKER_ARRAY_END, n.module, n.endMarker);
         CheckChains([this](std::uint16_t s) { return m_objects[s] != nullptr; }, n.module, n.chains);
+        Changed();
     }
 
     std::unique_ptr<T*[]> m_objects;

@@ -37,6 +37,7 @@ public:
         delete Base::m_objects[b];
         object->SetHandle(handle);
         Base::m_objects[b] = object;
+        Base::Changed();
         return handle;
     }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,8 +189,37 @@ TEST_F(Voyages, TheSeaWearFollowsTheHullsAsTheFullUpdateDoes)
         convoy->UpdateDerived();
         EXPECT_EQ(convoy->Speed, speed) << tenths << " tenths";
         EXPECT_EQ(convoy->Condition, condition) << tenths << " tenths";
+        // The slowest ship is found among the unscaled speeds: still the slowest speed value.
+        EXPECT_EQ(speed, std::min(convoy->Ships[0].Resolve()->GetSpeedValue(), ship->GetSpeedValue())) << tenths << " tenths";
     }
     EXPECT_LT(convoy->Condition, 100);
+}
+
+// The sea wear keeps the condition it finds where it still holds and works out a new one
+// otherwise: around both ends of the old value's band of hulls, from a stale value, and at 255.
+TEST_F(Voyages, TheSeaWearConditionIsTheHullsShareAtEveryBandEdge)
+{
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    CSchiff* ship = convoy->Ships[0].Resolve();
+    const std::int64_t share = ship->GetMaxHull() / 100;
+    const std::int64_t wear = (ship->GetMaxHull() >> 10) / 256;
+    ASSERT_GT(wear, 0);
+    struct {
+        std::uint8_t before;
+        std::int64_t hullAfter;
+        std::uint8_t after;
+    } const cases[] = {
+        {50, 50 * share - 1, 49}, {50, 50 * share, 50}, {50, 51 * share - 1, 50}, {50, 51 * share, 51},
+        {50, 70 * share, 70},     {0, share - 1, 0},    {0, share, 1},          {255, 255 * share, 255},
+        {255, 255 * share - 1, 254}, {254, 300 * share, 255},
+    };
+    for (const auto& c : cases) {
+        ship->SetHull(std::int32_t(c.hullAfter + wear));
+        convoy->Condition = c.before;
+        ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), 0);
+        ASSERT_EQ(ship->GetHull(), c.hullAfter);
+        EXPECT_EQ(convoy->Condition, c.after) << int(c.before) << " before, hull " << c.hullAfter;
+    }
 }
 
 TEST_F(Voyages, OnlyThePlayersOwnConvoyAsksAndNeverInsideATick)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -425,4 +426,72 @@ TEST(SlotArray, DynRecordNamingAnotherSlotIsRefused)
         array.Get(a)->handle = CThingHandle(named);
         EXPECT_EQ(LoadFailure(back, Save(array)), number) << label;
     }
+}
+
+// A walk kept from call to call is collected again after every change of the array: after each
+// step it is what a fresh collection gives, and read-only use leaves it as it is.
+TEST(SlotArray, AKeptWalkFollowsEveryChangeOfTheArray)
+{
+    static CPointer::Factory factories[2] = {nullptr, []() -> CThing* { return new CThing(); }};
+    CPointer array(factories, 2);
+    SHandleWalk<CThingHandle> walk;
+    std::vector<CThingHandle> held;
+    std::vector<std::uint8_t> saved;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first", [&] { held.push_back(array.Alloc()); }},
+        {"second", [&] { held.push_back(array.Alloc()); }},
+        {"added", [&] { held.push_back(array.Add(new CThing())); }},
+        {"middle freed", [&] { array.Free(held[1]); }},
+        {"slot taken again", [&] { held[1] = array.Alloc(); }},
+        {"grown past 32", [&] { for (int i = 0; i < 40; ++i) held.push_back(array.Alloc()); }},
+        {"saved", [&] { saved = Save(array); }},
+        {"head freed", [&] { array.Free(held.back()); }},
+        {"cleared", [&] { array.Clear(); }},
+        {"loaded", [&] { ASSERT_EQ(LoadFailure(array, saved), 0); }},
+        {"refused load", [&] { ASSERT_NE(LoadFailure(array, {1, 2, 3}), 0); }},
+        {"after refusal", [&] { held.assign(1, array.Alloc()); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        std::vector<CThingHandle> fresh;
+        array.CollectHandles(fresh);
+        EXPECT_EQ(array.RefreshWalk(walk), fresh) << name;
+        const std::uint32_t version = array.GetVersion();
+        (void)array.Get(held[0]), (void)array.GetFirst(), (void)array.CollectHandles(fresh);
+        EXPECT_EQ(array.GetVersion(), version) << name << ": reading changed nothing";
+    }
+    EXPECT_EQ(array.RefreshWalk(walk).size(), 1u);
+}
+
+// A stepped walk visits the objects the walk began with that still exist: not one a step ended,
+// not one a step added, not a new object in the slot of an ended one.
+TEST(SlotArray, AStepCanEndAndAddObjectsDuringTheWalk)
+{
+    CFixed array;
+    std::vector<CThingHandle> h;
+    for (int i = 0; i < 4; ++i)
+        h.push_back(array.Alloc());  // walked newest first: h[3], h[2], h[1], h[0]
+    SHandleWalk<CThingHandle> walk;
+    std::vector<CThingHandle> seen;
+    array.StepWalk(walk, [&](CThing& thing, CThingHandle handle) {
+        seen.push_back(handle);
+        EXPECT_EQ(thing.GetHandle(), handle);
+    });
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{h[3], h[2], h[1], h[0]}));
+
+    seen.clear();
+    CThingHandle added;
+    array.StepWalk(walk, [&](CThing&, CThingHandle handle) {
+        seen.push_back(handle);
+        if (handle == h[3]) {
+            array.Free(h[1]);
+            added = array.Alloc();  // takes the slot h[1] left, with a new serial
+            array.Free(h[3]);
+        }
+    });
+    EXPECT_EQ(added.GetSlotIndex(), h[1].GetSlotIndex());
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{h[3], h[2], h[0]}));
+    seen.clear();
+    array.StepWalk(walk, [&](CThing&, CThingHandle handle) { seen.push_back(handle); });
+    EXPECT_EQ(seen, (std::vector<CThingHandle>{added, h[2], h[0]}));
 }
