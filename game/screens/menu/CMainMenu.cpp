@@ -669,6 +669,10 @@ void CMainMenu::OnProgress(std::uint32_t progress)
 
 void CMainMenu::OnNewGameReady()
 {
+    // The run is over: the progress page leaves before the menu's last picture is painted, so
+    // that its full hourglass does not stay on the screen the game takes over.
+    if (m_progress)
+        m_progress->Show(false);
     g_GameFlow.Begin();
     Hooks().switchTo("MainGame");
 }

@@ -161,6 +161,8 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     std::printf("three days: %d frames\n", dayFrames);
     EXPECT_GE(g_Welt.GetTime(), begun + 3 * 256) << "days pass";
     program.Shot("06_main_game");
+    // The progress page went with the menu: the hourglass's place shows the sea as beside it.
+    EXPECT_EQ(Pixel(512, 480), Pixel(200, 480)) << "the hourglass is left on the screen";
 
     // Escape opens the in-game menu; quit, yes: the autosave is written.
     program.Key(VK_ESCAPE);
