@@ -58,6 +58,15 @@ bool PlayFirstYear(benchmark::State& state)
     return true;
 }
 
+// The savegame's bytes of the game after its first year; false as PlayFirstYear.
+bool PackFirstYear(benchmark::State& state, std::vector<std::uint8_t>& packed)
+{
+    if (!PlayFirstYear(state))
+        return false;
+    g_GameFlow.PackGame(packed);
+    return true;
+}
+
 void BM_FirstGameYear(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -100,10 +109,9 @@ BENCHMARK(BM_PackAfterFirstYear)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSavegameAfterFirstYear(benchmark::State& state)
 {
-    if (!PlayFirstYear(state))
-        return;
     std::vector<std::uint8_t> packed;
-    g_GameFlow.PackGame(packed);
+    if (!PackFirstYear(state, packed))
+        return;
     g_GameFlow.Reset();
     const std::string path = NSavegameFile::SavePath(SLOT);
     for (auto _ : state)
@@ -130,10 +138,9 @@ BENCHMARK(BM_LoadAfterFirstYear)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromBytesAfterFirstYear(benchmark::State& state)
 {
-    if (!PlayFirstYear(state))
-        return;
     std::vector<std::uint8_t> packed;
-    g_GameFlow.PackGame(packed);
+    if (!PackFirstYear(state, packed))
+        return;
     for (auto _ : state)
         if (!g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()))
             state.SkipWithError("the savegame did not load");

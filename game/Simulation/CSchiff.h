@@ -145,7 +145,6 @@ private:
     std::uint32_t m_state = SHIPSTATE_NONE;
 };
 
-// The ships of the world (handle type 3).
 // Inline: a convoy at sea takes its ships' speeds every tick.
 inline std::uint32_t CSchiff::GetSpeedPercent() const
 {
@@ -170,6 +169,7 @@ inline std::uint32_t CSchiff::GetSpeedUnits() const
     return GetSpeedPercent() * CBattleConst::Type(m_type).vmax;
 }
 
+// The ships of the world (handle type 3).
 extern SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
 // After a load: every ship at a pirate island's repair (state 8), and every ship under repair in

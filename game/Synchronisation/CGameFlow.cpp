@@ -607,13 +607,15 @@ bool CGameFlow::LoadGameFromBytes(const std::uint8_t* data, std::size_t size)
 
 int CGameFlow::LoadGameStep(const std::string& name)
 {
-    auto fail = [this] {
+    // The load's end, done or failed: what it kept between its steps goes, and it starts over.
+    auto end = [this](int progress) {
         m_loadBuffer.clear();
         m_loadSnapshot.reset();
         m_loadNav.reset();
         m_loadStep = 0;
-        return -1;
+        return progress;
     };
+    auto fail = [&end] { return end(-1); };
     switch (m_loadStep) {
     case 0:
         if (!ReadSavegameFile(name, m_loadBuffer))
@@ -642,11 +644,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         m_loadStep = 3;
         return 30;
     default:
-        m_loadBuffer.clear();
-        m_loadSnapshot.reset();
-        m_loadNav.reset();
-        m_loadStep = 0;
-        return 40;
+        return end(40);
     }
 }
 
