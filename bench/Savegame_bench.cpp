@@ -5,10 +5,10 @@
 // reads the navigation data again and rebuilds every convoy's town route. Targets: save and load
 // each under 20 ms with 1,000 convoys. The file size is reported as a counter.
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/CConvoyCreate.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"

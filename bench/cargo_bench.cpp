@@ -1,11 +1,11 @@
 // One buy and one sell of a player convoy docked in a town: the price integrated band by band
 // over the town's stock, the booking on the active account, and the two stores.
 #include "Simulation/CAccountLedger.h"
-#include "Simulation/CConvoyGoods.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"

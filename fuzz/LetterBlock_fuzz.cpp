@@ -4,8 +4,8 @@
 // frame's test letters (every category, free slots, chronicle entries) or the block holding
 // every letter and chronicle type of the game. A block that loads must write back to the same
 // bytes and load again.
-#include "game/Simulation/Events/LetterCases.h"
-#include "game/Simulation/Events/LetterTestTypes.h"
+#include "game/Simulation/Events/Letters/LetterCases.h"
+#include "game/Simulation/Events/Letters/LetterTestTypes.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // the stored form, and a world in the middle of battles of every kind, written by the game's
 // own save. The small world holds a storm, pirate islands (one with its site map) and sea
 // markers.
-#include "Simulation/CPiratesIsland.h"
-#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Synchronisation/CGameFlow.h"

@@ -2,7 +2,7 @@
 // saves up to version 1062 (chosen by the first byte). A refused input must leave an empty
 // queue; an accepted one must run its due events and save again. The seeds hold a record of
 // every event class, alone and all together.
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "app/CQuestionStore.h"
 #include "support/EventSamples.h"
 #include "support/FuzzSeeds.h"

@@ -1,6 +1,6 @@
 #include "Missions/CScenarioManager.h"
 
-#include "Frontend2D/Drawables/TextFormat.h"
+#include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameInfo.h"
 

@@ -1,7 +1,7 @@
 #include "SeaBattle/CSeaBattle.h"
 
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 
 namespace {
 

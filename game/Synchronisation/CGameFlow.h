@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
-#include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CQuestionStore.h"

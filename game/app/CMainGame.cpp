@@ -2,7 +2,7 @@
 
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTTipManager.h"
@@ -21,7 +21,7 @@
 #include "app/CVantorraManager.h"
 
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CRTEventSystem.h"
+#include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CGameFlow.h"

@@ -3,7 +3,7 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
-#include "Frontend2D/Drawables/CHotKeyTable.h"
+#include "Frontend2D/CHotKeyTable.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"

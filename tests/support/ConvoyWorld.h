@@ -3,7 +3,7 @@
 // offer and goods it lacks, and computer traders with money and good standing.
 #pragma once
 
-#include "Simulation/CConvoyCreate.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"

@@ -39,8 +39,8 @@
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Events/CEventWedding.h"
 #include "Simulation/Events/CEventWelcome.h"
-#include "Simulation/Events/CLetterHandler.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "app/CQuestionStore.h"
 

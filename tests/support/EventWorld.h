@@ -5,7 +5,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/EventSamples.h"
 

@@ -4,8 +4,8 @@
 
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"

@@ -3,11 +3,11 @@
 // captain, and a tavern captain's record without a character.
 #pragma once
 
-#include "Simulation/CCaptain.h"
-#include "Simulation/CConvoyGoods.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"

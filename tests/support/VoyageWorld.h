@@ -4,11 +4,11 @@
 #pragma once
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/CConvoyCreate.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CPlaceLists.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPlaceLists.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"

@@ -1,10 +1,10 @@
 // The demo data's string table holds every text the letters, chronicle entries and messages
 // fill, with the placeholders they are filled with, and a filed letter reads as a sentence.
-#include "game/Simulation/Events/LetterWorld.h"
+#include "game/Simulation/Events/Letters/LetterWorld.h"
 
-#include "Simulation/Events/CChronicleEpidemic.h"
-#include "Simulation/Events/CLetterTownFull.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Letters/CChronicleEpidemic.h"
+#include "Simulation/Events/Letters/CLetterTownFull.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Support/CArchiveManager.h"
 #include "support/TestEngine.h"
 

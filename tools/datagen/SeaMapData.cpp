@@ -13,7 +13,7 @@
 #include "Support/CArchiveManager.h"
 #include "Simulation/Towns/TownLocator.h"
 
-#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 
 #include <functional>
 #include <stdexcept>

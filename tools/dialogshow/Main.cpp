@@ -16,7 +16,7 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
 #include "demowindow/CDemoWindow.h"
-#include "screens/CGenericDialog.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 
 #include <cstdlib>
 #include <iostream>

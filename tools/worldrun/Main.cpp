@@ -14,10 +14,10 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CLetterBase.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"

@@ -2,9 +2,9 @@
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/Events/CChronicleBuccaneerDestroyed.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Events/Letters/CChronicleBuccaneerDestroyed.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "Simulation/Battles/CBattleFleet.h"
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CTradePrice.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/COceanBattle.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
 

@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventBase.h"
 
 #include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"

@@ -1,9 +1,9 @@
 #include "Simulation/Events/CEventConstruction.h"
-#include "Simulation/Events/CChronicleLowPrice.h"
+#include "Simulation/Events/Letters/CChronicleLowPrice.h"
 
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CMessageSystem.h"
-#include "Simulation/Events/LetterTypes.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Events/Letters/LetterTypes.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"

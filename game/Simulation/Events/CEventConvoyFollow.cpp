@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventConvoyFollow.h"
 
-#include "Simulation/CConvoyCreate.h"
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CWelt.h"
 
 namespace {

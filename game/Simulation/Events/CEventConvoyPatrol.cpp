@@ -1,8 +1,8 @@
 #include "Simulation/Events/CEventConvoyPatrol.h"
 
-#include "Simulation/CConvoyGoods.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventConvoyFollow.h"
 

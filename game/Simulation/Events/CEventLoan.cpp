@@ -4,8 +4,8 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CLetterHandler.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 
 namespace {
 const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventLoan::CLASS_ID, &NewEvent<CEventLoan>);

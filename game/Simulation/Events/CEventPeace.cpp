@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventPeace.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"

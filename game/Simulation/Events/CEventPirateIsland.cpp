@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventPirateIsland.h"
 
-#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
 

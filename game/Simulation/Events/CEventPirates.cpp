@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventPirates.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
 
 namespace {

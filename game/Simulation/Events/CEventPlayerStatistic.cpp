@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventPlayerStatistic.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "SeaBattle/CBattleConst.h"

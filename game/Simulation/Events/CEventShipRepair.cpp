@@ -1,10 +1,10 @@
 #include "Simulation/Events/CEventShipRepair.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CShipyard.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 
 #include "OrvaneException.h"
 

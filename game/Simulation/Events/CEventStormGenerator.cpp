@@ -1,9 +1,9 @@
 #include "Simulation/Events/CEventStormGenerator.h"
-#include "Simulation/Events/CChronicleNewStorm.h"
+#include "Simulation/Events/Letters/CChronicleNewStorm.h"
 
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/LetterTypes.h"
+#include "Simulation/Events/Letters/LetterTypes.h"
 
 namespace {
 const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventStormGenerator::CLASS_ID, &NewEvent<CEventStormGenerator>);

@@ -2,7 +2,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Simulation/Towns/CBuildCost.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"

@@ -1,6 +1,6 @@
 #include "Simulation/Towns/CHouseMap.h"
 
-#include "Frontend2D/Drawables/CArchiveFile.h"
+#include "Frontend2D/CArchiveFile.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CTownData.h"
 #include "townview/CWalkGrid.h"

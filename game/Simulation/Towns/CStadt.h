@@ -5,7 +5,7 @@
 // town's funds between 'c' and 'd'.
 #pragma once
 
-#include "Simulation/CPlaceLists.h"
+#include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Map/CMapObject.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 #include "Simulation/Towns/CStadtGebaeude.h"

@@ -2,10 +2,10 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
-#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventTownDaily.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/BuildingGoods.h"

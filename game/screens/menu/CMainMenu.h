@@ -8,7 +8,7 @@
 // option pages 8-11 and the credits) keep their buttons and answer with a notice.
 #pragma once
 
-#include "Frontend2D/Drawables/CStepSequencer.h"
+#include "Frontend2D/CStepSequencer.h"
 #include "screens/menu/CMenuHost.h"
 
 #include <sigc++/sigc++.h>

@@ -1,7 +1,7 @@
 #include "screens/menu/CMainMenuScreen.h"
 
-#include "Frontend2D/Drawables/ResolutionLayout.h"
-#include "Frontend2D/Drawables/TextFormat.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"

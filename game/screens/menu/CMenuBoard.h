@@ -4,7 +4,7 @@
 // disable and click its buttons by id.
 #pragma once
 
-#include "Frontend2D/Drawables/CPathMover.h"
+#include "Frontend2D/CPathMover.h"
 #include "screens/menu/CMenuControl.h"
 
 #include <sigc++/sigc++.h>

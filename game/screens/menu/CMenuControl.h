@@ -2,7 +2,7 @@
 // menu pages use, by name with or without the class check.
 #pragma once
 
-#include "screens/CBaseControl.h"
+#include "Frontend2D/Drawables/CBaseControl.h"
 
 #include <string>
 

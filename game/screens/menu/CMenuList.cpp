@@ -1,7 +1,7 @@
 #include "screens/menu/CMenuList.h"
 
 #include "Frontend2D/Drawables/CScrollObject.h"
-#include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "screens/menu/CMenuSignFace.h"
 
 #include "Drawables/CSlider.h"

@@ -5,7 +5,7 @@
 // wheel, the bar and the arrow and page keys scroll.
 #pragma once
 
-#include "screens/CScrollListControl.h"
+#include "Frontend2D/Drawables/CScrollListControl.h"
 
 #include <cstdint>
 #include <string>

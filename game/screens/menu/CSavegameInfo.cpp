@@ -1,6 +1,6 @@
 #include "screens/menu/CSavegameInfo.h"
 
-#include "Frontend2D/Drawables/TextFormat.h"
+#include "Frontend2D/TextFormat.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMenuSignFace.h"
 

@@ -1,6 +1,6 @@
 #include "screens/menu/CScenarioList.h"
 
-#include "Frontend2D/Drawables/TextFormat.h"
+#include "Frontend2D/TextFormat.h"
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"

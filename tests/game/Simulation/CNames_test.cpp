@@ -2,7 +2,7 @@
 // save block, kept as read, written back unchanged, each refusal at its check.
 #include "Simulation/CNames.h"
 
-#include "Simulation/CCaptain.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 

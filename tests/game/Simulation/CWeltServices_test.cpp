@@ -1,12 +1,12 @@
 // The world's services over towns, nations, characters and offices: finding towns, travel
 // times, relations, the treasure-fleet warning, office transfer, the level change, the special
 // characters, the player's pirates and the daily clean-up of tavern captains.
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadt.h"

@@ -1,6 +1,6 @@
 #include "app/CGameOptions.h"
 
-#include "Frontend2D/Drawables/CHotKeyTable.h"
+#include "Frontend2D/CHotKeyTable.h"
 
 #include <gtest/gtest.h>
 

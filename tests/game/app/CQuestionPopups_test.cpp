@@ -8,7 +8,7 @@
 #include "Missions/CEventPopupClose.h"
 #include "Missions/CEventPopupText.h"
 #include "Missions/CMission.h"
-#include "Simulation/CCaptain.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"

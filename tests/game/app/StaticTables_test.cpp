@@ -3,10 +3,10 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/InterfaceTables.h"
 #include "Simulation/Map/OffsetCircles.h"
-#include "screens/SeaMapTables.h"
+#include "screens/ingame/SeaMapTables.h"
 #include "Simulation/Battles/CBaseElement.h"
 #include "Simulation/Events/CEventBase.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 
 #include <gtest/gtest.h>
 

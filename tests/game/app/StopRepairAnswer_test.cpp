@@ -3,10 +3,10 @@
 #include "app/CQuestionPopups.h"
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/CConvoyCreate.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"

@@ -5,7 +5,7 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "Frontend2D/Drawables/ResolutionLayout.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
 #include "Src/CWindowManager.h"

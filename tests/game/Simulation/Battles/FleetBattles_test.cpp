@@ -1,10 +1,10 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Battles/CIslandMainBattle.h"
-#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
-#include "Simulation/Events/CMessageSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "support/BattleWorld.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // lack lets its local trader take on a further convoy.
 #include "Simulation/Events/CEventNationSupply.h"
 
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "support/TownDayWorld.h"
 

@@ -1,8 +1,8 @@
 // Ship repairs, the treasurer's loan offers and the settlement of loans.
-#include "Simulation/CSchiff.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
-#include "Simulation/Events/CLetterAutoLoanPayoff.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterAutoLoanPayoff.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/CEventShipRepair.h"
 #include "support/EventWorld.h"
 

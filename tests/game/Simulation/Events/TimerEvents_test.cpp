@@ -2,7 +2,7 @@
 #include "Missions/CEventMissionTimer.h"
 #include "Missions/CMission.h"
 #include "Simulation/Events/CEventMission.h"
-#include "Simulation/CPiratesIsland.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Events/CEventPirates.h"
@@ -11,7 +11,7 @@
 #include "Simulation/Events/CEventStormGenerator.h"
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "Simulation/Events/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 #include "app/CQuestionStore.h"
 #include "support/EventWorld.h"
 

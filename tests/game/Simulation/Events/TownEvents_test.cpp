@@ -1,6 +1,6 @@
 // The events that act on towns: the town's day and its supply convoy, building materials, goods
 // adjustments and the end of timed town states.
-#include "Simulation/CKonvoi.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventTownDaily.h"
 #include "Simulation/Events/CEventTownGoods.h"

@@ -1,7 +1,7 @@
 #include "Missions/CEventSeaMarkerDelete.h"
 #include "Missions/CEventSeaMarkerTrigger.h"
 #include "OrvaneException.h"
-#include "Simulation/CSchatzPosTable.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSeaMarker.h"

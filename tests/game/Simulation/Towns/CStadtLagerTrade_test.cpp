@@ -3,8 +3,8 @@
 // world's travel time over the same small sea.
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CKonvoi.h"
-#include "Simulation/CTradeDest.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"

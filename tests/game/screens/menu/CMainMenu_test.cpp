@@ -5,9 +5,9 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
-#include "Frontend2D/Drawables/TextFormat.h"
-#include "screens/CGenericDialog.h"
-#include "screens/DialogTextParts.h"
+#include "Frontend2D/TextFormat.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/DialogTextParts.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CProgressControl.h"

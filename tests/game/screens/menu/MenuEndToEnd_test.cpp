@@ -16,7 +16,7 @@
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "screens/CGenericDialog.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/menu/CSavegameInfo.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CProgressControl.h"

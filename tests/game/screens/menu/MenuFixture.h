@@ -6,7 +6,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMainMenu.h"
-#include "screens/CGenericDialog.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/menu/CMenuBoard.h"
 
 #include "Drawables/CButton.h"

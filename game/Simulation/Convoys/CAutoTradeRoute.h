@@ -1,0 +1,149 @@
+// A player convoy's automatic trade route: a cyclic list of stops that the convoy sails by
+// itself, selling, unloading, buying and loading at each, with the statistics of the current and
+// the last completed round. Routes are kept in the convoy's savegame block and can be saved to
+// and read from route files (".ahr") in the user's route folder.
+#pragma once
+
+#include "Simulation/Convoys/CAutoTradeStop.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKonvoi;
+
+class CAutoTradeRoute {
+public:
+    static constexpr std::uint32_t FILE_VERSION = 1089;
+    static constexpr const char* FILE_EXTENSION = ".ahr";
+    // Route files larger than this are not read.
+    static constexpr std::size_t MAX_FILE_BYTES = 4 + 7 + 255 * CAutoTradeStop::STREAM_SIZE;
+    static constexpr std::uint8_t NO_STOP = 255;
+    static constexpr std::uint8_t BAD_STOP = 20;
+    static constexpr std::int32_t MESSAGE_ROUTE_STOPPED = 1;
+    // Route states.
+    enum : std::uint32_t { OFF = 0, SAILING = 1, LOADING = 2, ARRIVED = 3, REPAIR_WAIT = 4, DONE = 5, REPAIR_REQUESTED = 6 };
+    // Reasons posted with message 1.
+    static constexpr std::uint8_t REASON_CARGO_FULL = 0x1, REASON_NOTHING_TO_SELL = 0x2, REASON_NO_REPAIR = 0x4,
+                                  REASON_CANNOT_SAIL = 0x10, REASON_LOW_MORALE = 0x20;
+    // Results of ReadFile.
+    enum : std::uint8_t { READ_OK = 0, READ_STOPS_REMOVED = 1, READ_FAILED = 2 };
+    // Round statistics.
+    enum : int { TICKS = 0, MARKET_PAID = 1, MARKET_RECEIVED = 2, OFFICE_LOADED_VALUE = 3, OFFICE_STORED_VALUE = 4,
+                 BARRELS_IN = 5, BARRELS_OUT = 6, LOAD_SUM = 7, STATS = 8 };
+
+    explicit CAutoTradeRoute(CConvoyHandle convoy);
+    ~CAutoTradeRoute();
+    CAutoTradeRoute(const CAutoTradeRoute&) = delete;
+    CAutoTradeRoute& operator=(const CAutoTradeRoute&) = delete;
+
+    // Editing.
+    std::uint8_t AddStop(CStadtHandle town);
+    CAutoTradeStop* GetStop(std::uint8_t i) const;
+    std::uint8_t NextIndex(std::uint8_t i) const;
+    void RemoveStop(std::uint8_t i);
+    void ClearStops();
+    void SetGoodAuto(std::uint8_t good, bool on);
+    std::uint8_t GetStopCount() const { return std::uint8_t(m_stops.size()); }
+    std::uint8_t GetStopCapacity() const { return m_capacity; }
+    std::uint32_t GetGoodsMask() const { return m_goodsMask; }
+    std::uint8_t GetCurrentStop() const { return m_current; }
+
+    // Running.
+    std::uint32_t Step();
+    std::uint32_t Restart(std::uint8_t activate, std::uint8_t reasons);
+    void Reset();
+    void AddExtraCost(std::int32_t amount);
+    void NoteBattle();
+    std::uint8_t NextStop();
+    bool CanServeStop(const CAutoTradeStop* stop) const;
+    bool SailToStop(CStadtHandle town);
+    bool IsActive() const { return m_active != 0; }
+    std::uint32_t GetState() const { return m_state; }
+    void SetMaintenance(bool on) { m_maintenance = on ? 1 : 0; }
+
+    // Statistics.
+    std::int32_t GetCurrent(int i) const { return i >= 0 && i < STATS ? m_stats[i][0] : 0; }
+    std::int32_t GetLast(int i) const { return i >= 0 && i < STATS ? m_stats[i][1] : 0; }
+    std::int32_t GetProfitPerDay() const { return m_profitPerDay; }
+    std::int32_t GetTotalTicks() const { return m_totalTicks; }
+    std::int32_t GetRunningCostsLast() const { return m_runningCostsLast; }
+    std::int32_t GetExtraCosts() const { return m_extraCosts; }
+    std::int32_t GetLastBattle() const { return m_lastBattle; }
+    bool IsRoundDone() const { return m_roundDone != 0; }
+    std::uint8_t GetRoundStartStop() const { return m_roundStartStop; }
+    std::uint8_t GetStopsVisited() const { return m_stopsVisited[0]; }
+    bool IsTradeVolumeLow() const;
+    // What the route panel shows of the last round: the market's and the offices' results, the
+    // costs, and the profit.
+    std::int32_t GetLastMarketResult() const { return GetLast(MARKET_RECEIVED) - GetLast(MARKET_PAID); }
+    std::int32_t GetLastOfficeResult() const { return GetLast(OFFICE_STORED_VALUE) - GetLast(OFFICE_LOADED_VALUE); }
+    std::int32_t GetLastCosts() const;
+    std::int32_t GetLastProfit() const;
+
+    // Route files: a bare file name in the user's route folder (".ahr" added when missing).
+    bool WriteFile(const std::string& name) const;
+    std::uint8_t ReadFile(const std::string& name);
+    bool SaveToFile(const std::string& name) const { return WriteFile(name); }
+    std::uint8_t LoadFromFile(const std::string& name);
+    // The path of a route file name in the route folder, "" for a name that is not plain.
+    static std::string FilePath(const std::string& name);
+    // The route file's bytes: version, then the stops part.
+    std::vector<std::uint8_t> FileBytes() const;
+    // Reads route file bytes as ReadFile does.
+    std::uint8_t ReadFileBytes(const std::vector<std::uint8_t>& bytes);
+
+    void WriteStops(CMemStream& stream) const;
+    void ReadStops(CMemStream& stream, std::uint32_t version);
+    void MemoryWrite(CMemStream& stream) const;
+    void MemoryRead(CMemStream& stream, std::uint32_t version);
+
+private:
+    CKonvoi* Convoy() const;
+    void StartRound();
+    void CloseRound();
+    void ResetStats(bool alsoLast);
+    void EndRoute();
+    bool AnyRepairStop() const;
+    // Market trade, booked in the round's statistics (money as the change of the balance).
+    void SellInMarket(CKonvoi& convoy, std::uint8_t good, std::int32_t n);
+    void BuyInMarket(CKonvoi& convoy, std::uint8_t good, std::int32_t n);
+    void SellAutoGoods(CKonvoi& convoy, const CAutoTradeStop& stop);
+    void UnloadManualGoods(CKonvoi& convoy, CAutoTradeStop& stop);
+    void LoadManualGoods(CKonvoi& convoy, CAutoTradeStop& stop);
+    void TradeAtStop(CKonvoi& convoy);
+    void DoMaintenance(CKonvoi& convoy);
+    bool Passes(const CAutoTradeStop& stop);
+
+    std::vector<std::unique_ptr<CAutoTradeStop>> m_stops;
+    std::uint8_t m_current = NO_STOP;
+    std::uint8_t m_capacity = 0;
+    std::uint32_t m_goodsMask = 0xfffff;
+    CConvoyHandle m_convoy;
+    std::uint8_t m_active = 0;
+    std::uint32_t m_state = OFF;
+    std::int32_t m_stats[STATS][2] = {};
+    std::uint16_t m_bestFill[2] = {};
+    CStadtHandle m_bestFillTown[2];
+    std::uint8_t m_stopsVisited[2] = {};
+    std::int32_t m_extraCosts = -1;
+    std::int32_t m_extraCostsLast = -1;
+    std::int32_t m_maintenanceCosts = 0;
+    std::int32_t m_maintenanceCostsLast = 0;
+    std::uint32_t m_legStart = 0;
+    std::int32_t m_lastBattle = -1;
+    std::int32_t m_lastExtraCostTick = -1;
+    std::int32_t m_lastExtraCostAmount = 0;
+    std::int32_t m_lastMaintenanceTick = -1;
+    std::int32_t m_lastMaintenanceAmount = 0;
+    std::int32_t m_runningCostsLast = 0;
+    std::int32_t m_profitPerDay = 0;
+    std::int32_t m_totalTicks = 0;
+    std::uint8_t m_roundStartStop = NO_STOP;
+    std::uint8_t m_roundDone = 0;
+    std::uint8_t m_maintenance = 0;
+    std::uint8_t m_messageFlags = 0;
+};

@@ -1,0 +1,266 @@
+#include "Simulation/Convoys/CConvoyRepair.h"
+
+#include "Simulation/Convoys/CConvoyCrew.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CRepairCost.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/Letters/CLetterConvoyShipLost.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include <algorithm>
+
+namespace {
+
+// The town's byte that shortens repairs. The towns keep no such value, so repairs are not
+// shortened.
+constexpr std::uint8_t REPAIR_BYTE = 0;
+
+constexpr std::int32_t MESSAGE_SHIPS_REMAIN = 7;
+constexpr std::int32_t MESSAGE_NO_SHIP_LEFT = 37;
+// Above any ship's speed units (at most 100 x 255).
+constexpr std::uint32_t NO_SHIP_KEPT = 0xffffffff;
+
+template <class Fn>
+void ForEachShip(const CKonvoi& convoy, Fn&& fn)
+{
+    for (const CSchiffHandle& handle : convoy.Ships) {
+        // What Resolve gives, taken from the ship store itself: the sea wear walks the ships of
+        // every convoy at sea each tick.
+        CSchiff* ship = g_Ships.Get(CSchiffHandle(CSchiffHandle::Convert(handle.GetValue())));
+        if (ship == nullptr)
+            break;
+        fn(*ship);
+    }
+}
+
+std::uint8_t ReputationLevel(const CHaendler& owner, std::uint8_t nation)
+{
+    if (nation > 3)
+        return 0;
+    return std::uint8_t(std::min((owner.GetReputation(nation) >> 16) / 25, 3));
+}
+
+// The shared rules of a town repair for a damage D and the worst damage of one ship.
+bool TownRepairCost(CStadtHandle townHandle, CHaendlerHandle ownerHandle, std::uint64_t damage, std::uint32_t worst,
+                    std::uint32_t worstMax, bool needTwoPercent, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    const CStadt* town = townHandle.Resolve();
+    if (town == nullptr || (town->GetFlags() & TOWN_SHIPYARD_FINISHED) == 0 || worst == 0 || worstMax == 0)
+        return false;
+    const std::uint32_t percent = CRepairCost::DamagePercent(worst, worstMax);
+    if (needTwoPercent && percent < (2u << 16))
+        return false;
+    CRepairCost::TownDuration(percent, REPAIR_BYTE, ticks, days);
+    const CHaendler* owner = ownerHandle.Resolve();
+    if (owner == nullptr || !owner->IsInUse() ||
+        ((town->GetFlags() & CConvoyRepair::TOWN_FREE_REPAIR) != 0 && ownerHandle == GetPlayerHandle()))
+        return true;
+    cost = CRepairCost::Price(damage, ReputationLevel(*owner, town->GetNation()));
+    return std::int64_t(cost) <= owner->GetAccount().GetBalance() && days >= 1;
+}
+
+}  // namespace
+
+namespace {
+
+struct SWear {
+    int wrecks = 0;
+    std::int64_t hull = 0;  // the hulls kept, as computed (before they are held to 32 bits)
+    std::int64_t maxHull = 0;  // their ships' maxima
+
+    // The condition as the damage leaves it.
+    std::uint8_t Condition() const { return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255)); }
+};
+
+// The condition hull / (maxHull / 100), at most 255, as UpdateDerived takes it. At sea it mostly
+// stays what it was the tick before, and two products show that where a new value needs a
+// division.
+std::uint8_t SeaCondition(std::int64_t hull, std::int64_t maxHull, std::uint8_t previous)
+{
+    const std::int64_t share = maxHull / 100;
+    if (share <= 0 || maxHull <= 100)
+        return 0;
+    const bool kept = previous == 255 ? hull >= 255 * share : hull >= previous * share && hull < (previous + 1) * share;
+    return kept ? previous : std::uint8_t(std::min<std::int64_t>(hull / share, 255));
+}
+
+// Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
+template <class Kept>
+SWear WearHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
+{
+    SWear wear;
+    ForEachShip(convoy, [&](CSchiff& ship) {
+        const std::int64_t left = std::int64_t(ship.GetHull()) - std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
+        if (left <= 0) {
+            ship.SetHull(0);
+            ++wear.wrecks;
+            return;
+        }
+        ship.SetHull(std::int32_t(std::min<std::int64_t>(left, INT32_MAX)));
+        wear.hull += left;
+        wear.maxHull += ship.GetMaxHull();
+        kept(ship);
+    });
+    return wear;
+}
+
+}  // namespace
+
+int CConvoyRepair::ApplyHullDamage(std::int32_t d)
+{
+    const SWear wear = WearHulls(m_convoy, d, [](CSchiff&) {});
+    m_convoy.Condition = wear.Condition();
+    return wear.wrecks;
+}
+
+int CConvoyRepair::ApplySeaWear()
+{
+    // One walk over the ships: the damage, the hulls and the slowest ship's speed. The condition
+    // is set once, from the damage when a ship is wrecked (the loss then updates the convoy), else
+    // as UpdateDerived takes it from the hulls.
+    std::int64_t hull = 0;
+    std::uint32_t slowest = NO_SHIP_KEPT;
+    const SWear wear = WearHulls(m_convoy, 1, [&](CSchiff& ship) {
+        hull += ship.GetHull();
+        slowest = std::min(slowest, ship.GetSpeedUnits());
+    });
+    if (wear.wrecks != 0) {
+        m_convoy.Condition = wear.Condition();
+        return LoseWrecks(wear.wrecks);
+    }
+    m_convoy.Condition = SeaCondition(hull, wear.maxHull, m_convoy.Condition);
+    m_convoy.Speed = slowest == NO_SHIP_KEPT ? 0 : CSchiff::SpeedValue(slowest);
+    return 0;
+}
+
+int CConvoyRepair::ApplyBattleLosses(std::int32_t d)
+{
+    const int wrecks = ApplyHullDamage(d);
+    return wrecks == 0 ? 0 : LoseWrecks(wrecks);
+}
+
+int CConvoyRepair::LoseWrecks(int wrecks)
+{
+    // The player hears of ships lost outside a battle: a letter for each, then one message.
+    const CHaendler* owner = m_convoy.GetOwnerTrader().Resolve();
+    const bool report = owner != nullptr && owner->IsInUse() && owner->IsPlayer() && m_convoy.Battle.IsEmpty();
+    const CConvoyHandle handle = m_convoy.GetHandle();
+    int lost = 0;
+    for (int i = 0; i < wrecks; ++i) {
+        CSchiff* wreck = nullptr;
+        ForEachShip(m_convoy, [&wreck](CSchiff& ship) {
+            if (wreck == nullptr && ship.GetHull() == 0)
+                wreck = &ship;
+        });
+        if (wreck == nullptr)
+            break;
+        std::int32_t totals[2] = {};
+        CConvoyGoods(m_convoy).RemoveShipShare(*wreck, totals);
+        const std::int32_t sailors = wreck->GetSailors();
+        const std::uint8_t shipType = wreck->GetShipType();
+        // Destroying the record takes the ship out of the convoy.
+        wreck->Destroy();
+        CConvoyCrew(m_convoy).RemoveCrew(sailors);
+        if (report) {
+            CLetterConvoyShipLost::CreateData letter;
+            letter.convoy = handle;
+            letter.shipType = shipType;
+            letter.barrels = std::uint16_t(std::clamp<std::int32_t>(totals[0], 0, 0xffff));
+            letter.first = std::uint16_t(std::clamp<std::int32_t>(totals[1], 0, 0xffff));
+            letter.second = std::uint16_t(std::clamp<std::int32_t>(sailors, 0, 0xffff));
+            GetLetterHandler().CreateLetter(&letter);
+        }
+        ++lost;
+    }
+    m_convoy.UpdateDerived();
+    if (report)
+        GetMessageSystem().PostMessage(m_convoy.ShipCount != 0 ? MESSAGE_SHIPS_REMAIN : MESSAGE_NO_SHIP_LEFT, handle.GetValue(), -1, -1);
+    return lost;
+}
+
+void CConvoyRepair::StartRepairWait()
+{
+    switch (m_convoy.State) {
+    case SHIPSTATE_TOWN:
+    case SHIPSTATE_GUARD: m_convoy.SetState(SHIPSTATE_TOWNREP); break;
+    case SHIPSTATE_ISLAND: m_convoy.SetState(SHIPSTATE_ISLANDREP); break;
+    default: break;
+    }
+}
+
+void CConvoyRepair::EndRepairWait()
+{
+    if (m_convoy.State == SHIPSTATE_TOWNREP) {
+        m_convoy.SetState(SHIPSTATE_TOWN);
+        m_convoy.Flags &= ~FLAG_REPAIRING;
+    }
+}
+
+void CConvoyRepair::RepairStep(std::uint32_t n)
+{
+    if (n == 0)
+        return;
+    std::int64_t hull = 0;
+    std::int64_t maxHull = 0;
+    ForEachShip(m_convoy, [&](CSchiff& ship) {
+        const std::int64_t missing = std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0);
+        ship.SetHull(std::int32_t(ship.GetHull() + (missing + n - 1) / n));
+        hull += ship.GetHull();
+        maxHull += ship.GetMaxHull();
+    });
+    m_convoy.Condition = maxHull == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / maxHull, 255));
+}
+
+bool CConvoyRepair::StepRepair(std::uint32_t& counter)
+{
+    if (counter > 0) {
+        const std::uint32_t n = counter--;
+        RepairStep(n);
+    }
+    if (counter != 0)
+        return false;
+    if (m_convoy.State == SHIPSTATE_TOWNREP)
+        m_convoy.SetState(SHIPSTATE_TOWN);
+    else if (m_convoy.State == SHIPSTATE_ISLANDREP)
+        m_convoy.SetState(SHIPSTATE_ISLAND);
+    m_convoy.Flags &= ~FLAG_REPAIRING;
+    return true;
+}
+
+bool CConvoyRepair::CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    cost = ticks = days = 0;
+    if (g_Convoys.Get(convoy.GetHandle()) != &convoy || (convoy.State != SHIPSTATE_TOWN && convoy.State != SHIPSTATE_GUARD) ||
+        convoy.Condition > MAX_REPAIRED_CONDITION)
+        return false;
+    std::uint64_t damage = 0;
+    std::uint32_t worst = 0;
+    std::uint32_t worstMax = 0;
+    ForEachShip(convoy, [&](CSchiff& ship) {
+        const std::uint32_t d = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+        damage += d;
+        if (d > worst) {
+            worst = d;
+            worstMax = std::uint32_t(std::max(ship.GetMaxHull(), 0));
+        }
+    });
+    return TownRepairCost(convoy.Town, convoy.GetOwnerTrader(), damage, worst, worstMax, false, cost, ticks, days);
+}
+
+bool CConvoyRepair::CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+{
+    cost = ticks = days = 0;
+    const std::uint32_t damage = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+    const std::uint32_t maxHull = std::uint32_t(std::max(ship.GetMaxHull(), 0));
+    if (ship.GetState() == SHIPSTATE_TOWN)
+        return TownRepairCost(ship.GetTownOrConvoyPos(), ship.GetOwner(), damage, damage, maxHull, true, cost, ticks, days);
+    if (ship.GetState() == SHIPSTATE_ISLAND && ship.GetConvoy().Resolve() == nullptr && ship.GetHull() < ship.GetMaxHull()) {
+        CRepairCost::IslandDuration(damage, maxHull, ticks, days);
+        return days >= 1;
+    }
+    return false;
+}

@@ -1,0 +1,115 @@
+#include "Simulation/Convoys/CPlaceLists.h"
+
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+TownListsLookup g_lookup = nullptr;
+}
+
+void SetTownListsLookup(TownListsLookup lookup)
+{
+    g_lookup = lookup;
+}
+
+STownLists TownListsOf(CStadtHandle town)
+{
+    return g_lookup != nullptr ? g_lookup(town) : STownLists();
+}
+
+void CPlaceLists::MemoryWrite(CMemStream& stream) const
+{
+    Convoys.MemoryWrite(stream);
+    HarbourShips.MemoryWrite(stream);
+    ShipsForSale.MemoryWrite(stream);
+    stream.WriteHandle(Guard);
+}
+
+void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    Convoys.MemoryRead(stream, version);
+    HarbourShips.MemoryRead(stream, version);
+    ShipsForSale.MemoryRead(stream, version);
+    Guard = CConvoyHandle();
+    stream.ReadHandle(Guard);
+}
+
+CSchiffHandle CPlaceLists::FindSoundShip(std::uint8_t type) const
+{
+    for (const CObjectHandle h : ShipsForSale)
+        if (const CSchiff* s = CSchiffHandle(h).Resolve(); s != nullptr && s->GetShipType() == type && s->GetHull() >= s->GetMaxHull())
+            return s->GetHandle();
+    return CSchiffHandle();
+}
+
+bool CPlaceLists::HasShip(CSchiffHandle ship) const
+{
+    for (const CObjectHandle h : HarbourShips)
+        if (h == ship)
+            return true;
+    for (const CObjectHandle h : ShipsForSale)
+        if (h == ship)
+            return true;
+    return false;
+}
+
+void CPlaceLists::UpdateGuard()
+{
+    std::vector<CKonvoi*> guards;
+    for (const CObjectHandle h : Convoys)
+        if (CKonvoi* k = CConvoyHandle(h).Resolve(); k != nullptr && k->State == SHIPSTATE_GUARD)
+            guards.push_back(k);
+    if (guards.empty()) {
+        Guard = CConvoyHandle();
+        return;
+    }
+    const bool kept = std::any_of(guards.begin(), guards.end(), [&](const CKonvoi* k) { return k->GetHandle() == Guard; });
+    if (!kept)
+        Guard = guards.front()->GetHandle();
+    for (CKonvoi* k : guards)
+        if (!(k->GetHandle() == Guard))
+            k->SetState(SHIPSTATE_TOWN);
+}
+
+void CPlaceLists::DailyShipCare()
+{
+    std::vector<CSchiffHandle> offered;
+    for (const CObjectHandle h : ShipsForSale)
+        offered.push_back(CSchiffHandle(h));
+    bool sound[32] = {};
+    for (const CSchiffHandle h : offered) {
+        CSchiff* s = h.Resolve();
+        if (s == nullptr)
+            continue;
+        const std::uint8_t type = s->GetShipType();
+        if (type > 16 || sound[type]) {
+            s->Destroy();
+            continue;
+        }
+        if (s->GetHull() < s->GetMaxHull())
+            s->SetHull(std::min(s->GetMaxHull(), s->GetHull() + s->GetMaxHull() / 50));
+        else
+            sound[type] = true;
+    }
+}
+
+void CPlaceLists::OfferShip(CStadtHandle town, std::uint8_t type)
+{
+    if (!FindSoundShip(type).IsEmpty())
+        return;
+    if (CSchiff* s = CreateSchiff(town, CHaendlerHandle(), type).Resolve())
+        s->SetTown(town);
+}
+
+std::uint8_t GetDamageClass(std::int32_t value, std::int32_t maximum)
+{
+    if (value >= maximum)
+        return 0;
+    if (maximum <= 0)
+        return 4;
+    const std::int64_t fifth = std::int64_t(std::max(value, 0)) * 5 / maximum;
+    return std::uint8_t(4 - std::min<std::int64_t>(fifth, 4));
+}

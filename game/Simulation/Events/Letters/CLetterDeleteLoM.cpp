@@ -1,0 +1,76 @@
+#include "Simulation/Events/Letters/CLetterDeleteLoM.h"
+
+#include "Simulation/Towns/CStadt.h"
+
+using namespace NLetterText;
+
+namespace {
+
+const bool g_registered = RegisterLetterClass<CLetterDeleteLoM>();
+
+std::u16string NationText(std::uint32_t nation)
+{
+    return LoadText(FormatIndexedName("ID_NATION_%d", std::int32_t(nation), 0));
+}
+
+}  // namespace
+
+CLetterBase* CLetterDeleteLoM::Create(CLetterHandle handle, const void* data)
+{
+    const CreateData& d = *static_cast<const CreateData*>(data);
+    const CHaendler* trader = d.trader.Resolve();
+    if (trader == nullptr || !trader->IsInUse())
+        Fail("CLetterDeleteLoM : received invalid trader handle on creation");
+    auto* letter = new CLetterDeleteLoM(handle);
+    letter->m_firstName = trader->GetFirstNameId();
+    letter->m_lastName = trader->GetLastNameId();
+    letter->m_rank = trader->GetRank();
+    letter->m_variant = d.variant;
+    letter->m_nation = d.nation;
+    letter->m_town = d.town;
+    letter->PostFromTown(d.town, d.trader);
+    return letter;
+}
+
+void CLetterDeleteLoM::GetText(std::u16string& text) const
+{
+    // The letter is sent from a town of the issuing nation, so the sending town's nation issued
+    // the letter of marque.
+    const CStadt* sender = GetSenderKind() == LETTER_SENDER_TOWN ? CStadtHandle(GetSenderValue()).Resolve() : nullptr;
+    const std::u16string issuer = sender != nullptr ? NationText(sender->GetNation()) : std::u16string();
+    const std::u16string target = NationText(m_nation);
+    const std::u16string first = Name(CNames::KIND_FIRST_NAME, m_firstName);
+    const std::u16string last = Name(CNames::KIND_LAST_NAME, m_lastName);
+    if (m_variant != 0)
+        text = FillText("ID_LETTER_DELETE_LOM_TEXT_01", {RankText(m_rank), first, last, issuer, target, target, TownName(m_town)});
+    else
+        text = FillText("ID_LETTER_DELETE_LOM_TEXT_00", {RankText(m_rank), first, last, issuer, target, TownName(m_town)});
+}
+
+void CLetterDeleteLoM::GetSubject(std::u16string& subject) const
+{
+    subject = LoadText("ID_LETTER_DELETE_LOM_SUBJECT");
+}
+
+void CLetterDeleteLoM::MemoryWrite(CMemStream& stream) const
+{
+    CLetterBase::MemoryWrite(stream);
+    stream.WriteU8(m_variant);
+    stream.WriteU8(m_nation);
+    stream.WriteHandle(m_town);
+    stream.WriteU8(m_firstName);
+    stream.WriteU8(m_lastName);
+    stream.WriteU8(m_rank);
+}
+
+void CLetterDeleteLoM::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    CLetterBase::MemoryRead(stream, version);
+    m_variant = stream.ReadU8();
+    m_nation = stream.ReadU8();
+    m_town = CStadtHandle();
+    stream.ReadHandle(m_town);
+    m_firstName = stream.ReadU8();
+    m_lastName = stream.ReadU8();
+    m_rank = stream.ReadU8();
+}

@@ -1,0 +1,123 @@
+#include "Frontend2D/ResolutionLayout.h"
+
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+#include "support/DataFolder.h"
+#include "support/VelHarness.h"
+
+#include "OrvaneException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace NVelLib;
+using namespace NResolutionLayout;
+using NTestSupport::CProbe;
+using NTestSupport::CVelHarness;
+
+namespace {
+
+struct ResolutionLayout : ::testing::Test {
+    CVelHarness h;
+    void SetUp() override { ResetResolutionLayout(); }
+    void TearDown() override { ResetResolutionLayout(); }
+    std::unique_ptr<CProbe> Template(const char* name, int x, int y, int w, int ht)
+    {
+        auto d = std::make_unique<CProbe>(name, nullptr, nullptr, x, y, w, ht);
+        d->Create();
+        return d;
+    }
+    static CPoint AbsOf(CDrawable& d)
+    {
+        CPoint p;
+        d.AbsPos(p);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(ResolutionLayout, MissingTemplatesGiveTheFallbacksAndPlaceAtTheOrigin)
+{
+    EXPECT_EQ(GetLayoutRect("TMPL_Dialoge"), CRect(0, 0, 1, 1));
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(0, 0));
+    CProbe root("Dlg", nullptr, nullptr, 5, 5, 300, 200);
+    PlaceDialogRoot(&root, false);
+    EXPECT_EQ(AbsOf(root), CPoint(0, (1 - 200) / 2));
+}
+
+TEST_F(ResolutionLayout, TemplatesAreFoundWithTheSetsSuffix)
+{
+    const auto plain = Template("TMPL_Dialoge", 1, 1, 10, 10);  // no suffix: not a template
+    const auto dialogs = Template("TMPL_Dialoge_1024", 112, 84, 800, 600);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
+    EXPECT_EQ(GetLayoutRect("TMPL_Dialoge").Height(), 600);
+
+    CProbe small("Small", nullptr, nullptr, 0, 0, 300, 201);
+    PlaceDialogRoot(&small, false);
+    EXPECT_EQ(AbsOf(small), CPoint(112, 84 + 199));
+    CProbe tall("Tall", nullptr, nullptr, 0, 0, 300, 650);  // taller than the template: above its top
+    PlaceDialogRoot(&tall, false);
+    EXPECT_EQ(AbsOf(tall), CPoint(112, 84 - 25));
+    PlaceDialogRoot(&tall, true);
+    EXPECT_EQ(AbsOf(tall), CPoint((1024 - 300) / 2, (768 - 650) / 2));
+}
+
+TEST_F(ResolutionLayout, EdgeScrollRectanglesAreMovedByTheirTemplatesPosition)
+{
+    const auto left = Template("TMPL_ScrollArea_left_1024", 0, 10, 8, 700);
+    const auto corner = Template("TMPL_BR_2_1024", 1000, 740, 24, 28);
+    FillEdgeScrollRects();
+    EXPECT_EQ(EdgeScrollRect(0), CRect(10, 0, 710, 8));
+    EXPECT_EQ(EdgeScrollRect(11), CRect(740, 1000, 768, 1024));
+    EXPECT_EQ(EdgeScrollRect(1), CRect(0, 0, 1, 1));  // no template: the 1 x 1 fallback
+    EXPECT_EQ(EdgeScrollRect(12), CRect());
+    EXPECT_STREQ(EdgeScrollName(4), "TMPL_TL_1");
+}
+
+// The demo data's layout screens, loaded as the game loads them.
+TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
+{
+    NTestSupport::CDataFolder data;
+    NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
+    LoadResolutionLayout(0);
+    CDrawable* first = LayoutScreen(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "RESOLUTION_1024_768_TMPL");
+    EXPECT_FALSE(first->IsVisible());
+    ASSERT_NE(LayoutScreen(0, 1), nullptr);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
+    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 220);
+    EXPECT_EQ(EdgeScrollRect(2), CRect(0, 1016, 768, 1024));
+    CProbe dialog("Dlg", nullptr, nullptr, 0, 0, 400, 300);
+    PlaceDialogRoot(&dialog, false);
+    EXPECT_EQ(AbsOf(dialog), CPoint(112, 84 + (600 - 300) / 2));
+
+    // Loading again replaces both screens.
+    LoadResolutionLayout(0);
+    EXPECT_NE(LayoutScreen(0, 0), nullptr);
+    EXPECT_TRUE(first->IsDestroyed());
+    // Set 1 has its first screen but names no second one: it throws for the empty name after
+    // the first has loaded, and leaves nothing loaded.
+    try {
+        LoadResolutionLayout(1);
+        FAIL() << "no exception";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "Could not screenfile: ''");
+    }
+    for (int set = 0; set < 2; ++set)
+        for (int which = 0; which < 2; ++which)
+            EXPECT_EQ(LayoutScreen(set, which), nullptr);
+    h.Frame();
+    EXPECT_EQ(h.Wm().FindDrawable("TMPL_Dialoge_1280", 0), nullptr);
+
+    // The 1280 x 1024 set's own screen is in the data under its name as it stands.
+    std::unique_ptr<CDrawable> wide(LoadLayoutScreen("MenuLayout_1280.screen"));
+    EXPECT_FALSE(wide->IsVisible());
+    SetResolutionLayoutIndex(1);
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(240, 212));
+    EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 260);
+    SetResolutionLayoutIndex(0);
+}

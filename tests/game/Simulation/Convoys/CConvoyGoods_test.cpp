@@ -1,0 +1,288 @@
+// Convoy cargo: the buy and sell road with a town's market, values, equipment, the office, and
+// transfers between convoys.
+#include "Simulation/Convoys/CConvoyGoods.h"
+
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/Kontor/CKontor.h"
+
+#include "OrvaneException.h"
+#include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CargoTest : public NTestSupport::CEconomyTest {
+protected:
+    void SetUp() override
+    {
+        CEconomyTest::SetUp();
+        CAccountLedger::Get().Clear();
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            CTradePrice::SetBasePrice(g, 20);
+        town = &NewTown(0);
+        town->SetPopulation(2000);
+        town->UpdateThresholds();
+        for (std::uint8_t g = 0; g < 19; ++g)
+            town->GetGoods().SetBarrels(g, 500);
+        player = &NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+        convoy = &NewConvoy(*player, 100);
+    }
+    void TearDown() override
+    {
+        SetPlayerHandle(CHaendlerHandle());
+        CAccountLedger::Get().Clear();
+        CEconomyTest::TearDown();
+    }
+    static CHaendler& NewTrader(std::uint16_t kind, std::int32_t balance, bool active)
+    {
+        return NTestSupport::NewTrader(kind, balance, active);
+    }
+    // A convoy of the trader docked in the town, with the given room and no ships.
+    CKonvoi& NewConvoy(const CHaendler& owner, std::uint16_t capacity)
+    {
+        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+        k.Type = owner.IsPlayer() ? CONVOY_PLAYER : CONVOY_AI_TRADER;
+        k.Owner = owner.GetHandle().GetValue();
+        k.State = SHIPSTATE_TOWN;
+        k.Town = town->GetHandle();
+        k.Capacity = capacity;
+        k.GunPlaces = 10;
+        return k;
+    }
+    std::int32_t Booked(unsigned category) const
+    {
+        return CAccountLedger::Get().bookings[category][CAccountLedger::Get().currentPeriod];
+    }
+
+    CStadt* town = nullptr;
+    CHaendler* player = nullptr;
+    CKonvoi* convoy = nullptr;
+};
+
+TEST_F(CargoTest, TheRoadOfOneRequest)
+{
+    CConvoyGoods cargo(*convoy);
+    const std::int32_t price = CTradePrice::GetBuyPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
+    ASSERT_GT(price, 0);
+    EXPECT_EQ(cargo.BuyFromTown(2, 10), 10);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000 - price);
+    EXPECT_EQ(Booked(6), -price);
+    EXPECT_EQ(town->GetGoods().GetBarrels(2), 490);
+    EXPECT_EQ(convoy->Goods[2], 10);
+    EXPECT_EQ(convoy->Load, 10);
+    EXPECT_EQ(convoy->GoodsValue[2], std::uint32_t((std::int64_t(price) << 16) / 10));
+
+    // A computer trader's inactive account pays nothing and books nothing.
+    CHaendler& computer = NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    EXPECT_EQ(CConvoyGoods(NewConvoy(computer, 50)).BuyFromTown(2, 5), 5);
+    EXPECT_EQ(computer.GetAccount().GetBalance(), 100000);
+    EXPECT_EQ(Booked(6), -price);
+    town->GetGoods().SetBarrels(2, 490);
+
+    const std::int32_t sale = CTradePrice::GetSellPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
+    EXPECT_EQ(cargo.SellToTown(2, 10), 10);
+    EXPECT_EQ(Booked(7), sale);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000 - price + sale);
+    EXPECT_EQ(town->GetGoods().GetBarrels(2), 500);
+    EXPECT_EQ(convoy->Goods[2], 0);
+    EXPECT_EQ(convoy->GoodsValue[2], 0u);
+    EXPECT_EQ(convoy->Load, 0);
+}
+
+TEST_F(CargoTest, RefusedRequestsChangeNothing)
+{
+    CConvoyGoods cargo(*convoy);
+    player->SetReputationRaw(0, 24 << 16);
+    EXPECT_EQ(cargo.BuyFromTown(2, 10), 0);
+    player->SetReputationRaw(0, 50 << 16);
+    EXPECT_EQ(cargo.BuyFromTown(20, 10), 0);
+    EXPECT_EQ(cargo.BuyFromTown(2, 0), 0);
+    convoy->State = SHIPSTATE_ONSEA;
+    EXPECT_EQ(cargo.BuyFromTown(2, 10), 0);
+    EXPECT_EQ(town->GetGoods().GetBarrels(2), 500);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000);
+    EXPECT_EQ(convoy->Load, 0);
+    EXPECT_EQ(Booked(6), 0);
+
+    // Selling is refused the same way.
+    convoy->State = SHIPSTATE_TOWN;
+    cargo.AddGoods(4, 5);
+    player->SetReputationRaw(0, 24 << 16);
+    EXPECT_EQ(cargo.SellToTown(4, 5), 0);
+    EXPECT_EQ(convoy->Goods[4], 5);
+}
+
+TEST_F(CargoTest, BuyingIsCutByStockRoomAndMoney)
+{
+    CConvoyGoods cargo(*convoy);
+    town->GetGoods().SetBarrels(5, 7);
+    EXPECT_EQ(cargo.BuyFromTown(5, 10), 7) << "the town's stock";
+    EXPECT_EQ(cargo.BuyFromTown(1, 200), 93) << "the free space";
+    EXPECT_EQ(cargo.BuyFromTown(2, 10), 0) << "no room left";
+    EXPECT_EQ(Booked(6), -(100000 - player->GetAccount().GetBalance()));
+
+    CKonvoi& poor = NewConvoy(NewTrader(CHaendler::KIND_LOCAL_TRADER, 0, false), 100);
+    const std::int32_t one = CTradePrice::GetBuyPrice(3, town->GetHandle(), 1, poor.GetOwnerTrader(), poor.GetHandle());
+    poor.GetOwnerTrader().Resolve()->GetAccount().Init(one * 3 + one / 2, 0);
+    const std::int16_t bought = CConvoyGoods(poor).BuyFromTown(3, 10);
+    EXPECT_GE(bought, 1);
+    EXPECT_LE(bought, 3);
+    EXPECT_GE(poor.GetOwnerTrader().Resolve()->GetAccount().GetBalance(), 0) << "never overdrawn";
+}
+
+TEST_F(CargoTest, SettlersAreFreeAndCappedByTheTown)
+{
+    CConvoyGoods cargo(*convoy);
+    town->GetGoods().SetBarrels(GOOD_SETTLERS, 30);
+    const std::int16_t surplus = std::int16_t(town->GetSettlerSurplus());
+    EXPECT_EQ(cargo.BuyFromTown(GOOD_SETTLERS, 100), std::min<std::int16_t>(surplus, 30));
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000);
+    EXPECT_EQ(Booked(6), 0);
+}
+
+TEST_F(CargoTest, PirateConvoyTradesWithoutPriceOrBooking)
+{
+    CKonvoi& pirate = NewConvoy(*player, 50);
+    pirate.Owner = CIslandHandle(CObjectHandle::Make(0, CIslandHandle::TYPE_ID, 1).GetValue()).GetValue();
+    pirate.Type = CONVOY_PIRATE;
+    player->SetReputationRaw(0, 0);
+    EXPECT_EQ(CConvoyGoods(pirate).BuyFromTown(2, 10), 10);
+    EXPECT_EQ(pirate.GoodsValue[2], 0u);
+    EXPECT_EQ(CConvoyGoods(pirate).SellToTown(2, 4), 4);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000);
+}
+
+TEST_F(CargoTest, ValuesAreAveragesPerBarrel)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(6, 10, 100);
+    cargo.AddGoodsPriced(6, 10, 150);
+    EXPECT_EQ(convoy->GoodsValue[6], std::uint32_t(12.5 * 65536));
+    EXPECT_EQ(cargo.GetGoodsValue(6), 13);
+    EXPECT_EQ(cargo.RemoveGoods(6, 25), 20);
+    EXPECT_EQ(cargo.GetGoodsValue(6), 0);
+    cargo.AddGoodsPriced(6, 4, 40);
+    EXPECT_EQ(cargo.GetGoodsValue(6), 10) << "the new price alone";
+    EXPECT_EQ(cargo.GetGoodsValue(20), 0);
+}
+
+TEST_F(CargoTest, CannonsNeedThreeBarrelsOfRoom)
+{
+    convoy->Capacity = 12;
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoods(0, 10);
+    cargo.AddEquipment(5, 1);
+    EXPECT_EQ(convoy->Arms[5], 0) << "2 barrels free";
+    cargo.RemoveGoods(0, 1);
+    cargo.AddEquipment(5, 1);
+    EXPECT_EQ(convoy->Arms[5], 1);
+    EXPECT_EQ(convoy->Load, 12);
+    EXPECT_EQ(cargo.GetFreeSpace(), 0);
+    EXPECT_EQ(cargo.RemoveEquipment(5, 4), 1);
+    EXPECT_EQ(convoy->Load, 9);
+}
+
+TEST_F(CargoTest, EquipmentFromTheTownInTens)
+{
+    CConvoyGoods cargo(*convoy);
+    town->GetGoods().SetWeapAmmo(3, 100);
+    EXPECT_EQ(cargo.BuyEquipmentFromTown(3, 25), 20);
+    EXPECT_EQ(convoy->Arms[3], 20);
+    EXPECT_EQ(town->GetGoods().GetWeapAmmo(3), 80);
+    EXPECT_LT(player->GetAccount().GetBalance(), 100000);
+    EXPECT_EQ(cargo.SellEquipmentToTown(6, 1), -1);
+    EXPECT_EQ(cargo.SellEquipmentToTown(3, 5), 15);
+    EXPECT_EQ(town->GetGoods().GetWeapAmmo(3), 85);
+}
+
+TEST_F(CargoTest, OfficeStoresAndGivesGoodsWithTheirValue)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(8, 10, 250);
+    EXPECT_THROW(cargo.StoreGoods(8, 4), NOrvane::CException) << "no office";
+    CKontor& office = *g_Kontors.Get(CreateKontor(player->GetHandle(), town->GetHandle()));
+    EXPECT_EQ(cargo.StoreGoods(8, 4), 4);
+    EXPECT_EQ(office.GetGoods().GetBarrels(8), 4);
+    EXPECT_EQ(office.GetRoundedGoodsValue(8), 25);
+    EXPECT_EQ(convoy->Goods[8], 6);
+
+    office.AddBarrelsWithValue(9, 5, 500);
+    EXPECT_EQ(cargo.TakeFromKontor(9, 50), 5);
+    EXPECT_EQ(cargo.GetGoodsValue(9), 100);
+    EXPECT_EQ(office.GetGoods().GetBarrels(9), 0);
+    EXPECT_EQ(cargo.TakeFromKontor(GOOD_SETTLERS, 1), 0);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000) << "nothing is booked";
+
+    office.AddEquipment(0, 10, 300);
+    EXPECT_EQ(cargo.TakeEquipmentFromKontor(0, 4), 4);
+    EXPECT_EQ(cargo.GetEquipmentValue(0), 30);
+    EXPECT_EQ(cargo.StoreEquipment(0, 1), 3);
+}
+
+TEST_F(CargoTest, TransfersNeedOneOwnerInOneTownOrOneBattle)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(7, 10, 300);
+    CKonvoi& mine = NewConvoy(*player, 50);
+    EXPECT_EQ(cargo.TransferGoods(mine, 7, 4), 4);
+    EXPECT_EQ(CConvoyGoods(mine).GetGoodsValue(7), 30) << "the value travels";
+
+    CKonvoi& stranger = NewConvoy(NewTrader(CHaendler::KIND_LOCAL_TRADER, 0, false), 50);
+    EXPECT_EQ(cargo.TransferGoods(stranger, 7, 2), 0) << "another owner outside a battle";
+    EXPECT_EQ(cargo.TransferArms(stranger, 0, 1), 0);
+    mine.State = SHIPSTATE_ONSEA;
+    EXPECT_EQ(cargo.TransferGoods(mine, 7, 1), 0) << "the same owner, not docked";
+
+    const CBattleHandle battle(CObjectHandle::Make(0, CBattleHandle::TYPE_ID, 1).GetValue());
+    convoy->Battle = battle;
+    stranger.Battle = battle;
+    EXPECT_EQ(cargo.TransferGoods(stranger, 7, 2), 2);
+    EXPECT_EQ(stranger.GoodsValue[7], 0u) << "in battle the goods go at price 0";
+    convoy->Arms[1] = 5;
+    EXPECT_EQ(cargo.TransferArms(stranger, 1, 3), 3);
+    EXPECT_EQ(stranger.Arms[1], 3);
+}
+
+TEST_F(CargoTest, ShedToCapacityEndsWhenOnlyCannonsOverflow)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoods(0, 40);
+    cargo.AddGoods(1, 40);
+    convoy->Capacity = 40;
+    cargo.ShedToCapacity();
+    EXPECT_LE(convoy->Load, 40);
+    EXPECT_GT(convoy->Goods[0] + convoy->Goods[1], 30);
+
+    convoy->Goods[0] = convoy->Goods[1] = 0;
+    convoy->Arms[5] = 20;
+    cargo.RecalcLoad();
+    ASSERT_EQ(convoy->Load, 60);
+    cargo.ShedToCapacity();
+    EXPECT_EQ(convoy->Load, 60) << "cannons are never thrown over";
+}
+
+TEST_F(CargoTest, MergeFoldsTheOtherCargo)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(3, 10, 100);
+    CKonvoi& other = NewConvoy(*player, 50);
+    CConvoyGoods(other).AddGoodsPriced(3, 10, 300);
+    CConvoyGoods(other).AddGoodsPriced(4, 5, 50);
+    other.Arms[0] = 6;
+    cargo.MergeFrom(other);
+    EXPECT_EQ(convoy->Goods[3], 20);
+    EXPECT_EQ(cargo.GetGoodsValue(3), 20);
+    EXPECT_EQ(convoy->Goods[4], 5);
+    EXPECT_EQ(convoy->Arms[0], 6);
+    EXPECT_EQ(convoy->Load, 25);
+    EXPECT_EQ(other.Goods[3], 0);
+    EXPECT_EQ(other.Load, 0);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Hull damage and repair of a convoy's ships, and the repair's price and duration.
+#include "Simulation/Convoys/CConvoyRepair.h"
+
+#include "Simulation/Convoys/CConvoyCrew.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CRepairCost.h"
+#include "Simulation/Convoys/CSchiff.h"
+
+#include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RepairTest : public NTestSupport::CEconomyTest {
+protected:
+    void SetUp() override
+    {
+        CEconomyTest::SetUp();
+        town = &NewTown(0);
+        town->SetFlags(TOWN_SHIPYARD_FINISHED);
+        owner = &NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, false);
+        convoy = g_Convoys.Get(g_Convoys.Alloc());
+        convoy->Type = CONVOY_PLAYER;
+        convoy->Owner = owner->GetHandle().GetValue();
+        convoy->Town = town->GetHandle();
+        convoy->State = SHIPSTATE_TOWN;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(convoy->AddShip(CreateSchiff(town->GetHandle(), owner->GetHandle(), 2)));
+        convoy->SetState(SHIPSTATE_TOWN);
+    }
+    void TearDown() override
+    {
+        SetPlayerHandle(CHaendlerHandle());
+        CEconomyTest::TearDown();
+    }
+    CSchiff& Ship(int i) { return *convoy->Ships[i].Resolve(); }
+
+    CStadt* town = nullptr;
+    CHaendler* owner = nullptr;
+    CKonvoi* convoy = nullptr;
+};
+
+TEST_F(RepairTest, CostTable)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    ASSERT_GT(max, 100);
+    struct {
+        const char* label;
+        std::int32_t hull0, hull1;
+        bool answer;
+        std::uint32_t ticks, days;
+    } cases[] = {
+        {"worst ship 25% damaged", max / 4 * 3, max / 10 * 9, true, 5120, 20},
+        {"one ship wrecked", 0, max, true, 10240, 40},
+        {"99% hull", max, max - max / 60, false, 0, 0},
+        {"no damage", max, max, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Ship(0).SetHull(c.hull0);
+        Ship(1).SetHull(c.hull1);
+        convoy->UpdateDerived();
+        std::uint32_t cost = 1, ticks = 1, days = 1;
+        EXPECT_EQ(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days), c.answer) << c.label;
+        if (!c.answer)
+            continue;
+        EXPECT_EQ(ticks, c.ticks) << c.label;
+        EXPECT_EQ(days, c.days) << c.label;
+        const std::uint64_t damage = std::uint64_t(max - c.hull0) + std::uint64_t(max - c.hull1);
+        EXPECT_EQ(cost, CRepairCost::Price(damage, 2)) << c.label << " (reputation 50: level 2)";
+    }
+}
+
+TEST_F(RepairTest, NoRepairWithoutShipyardOrMoneyAndFreeInThePlayersTown)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    Ship(0).SetHull(max / 2);
+    convoy->UpdateDerived();
+    std::uint32_t cost = 0, ticks = 0, days = 0;
+    owner->GetAccount().Init(10, 0);
+    EXPECT_FALSE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days)) << "the owner cannot pay";
+    town->SetFlags(CConvoyRepair::TOWN_FREE_REPAIR);
+    EXPECT_TRUE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
+    EXPECT_EQ(cost, 0u);
+    EXPECT_GE(days, 1u);
+    town->ClearFlags(TOWN_SHIPYARD_FINISHED);
+    EXPECT_FALSE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
+    convoy->State = SHIPSTATE_ONSEA;
+    town->SetFlags(TOWN_SHIPYARD_FINISHED);
+    EXPECT_FALSE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
+}
+
+TEST_F(RepairTest, RepairStepsFillEveryHull)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    Ship(0).SetHull(max / 3);
+    Ship(1).SetHull(max - 7);
+    CConvoyRepair repair(*convoy);
+    repair.StartRepairWait();
+    EXPECT_EQ(convoy->State, SHIPSTATE_TOWNREP);
+    convoy->Flags |= CConvoyRepair::FLAG_REPAIRING;
+    std::uint32_t counter = 100;
+    int steps = 0;
+    while (!repair.StepRepair(counter))
+        ++steps;
+    EXPECT_EQ(steps, 99);
+    EXPECT_EQ(Ship(0).GetHull(), max);
+    EXPECT_EQ(Ship(1).GetHull(), max);
+    EXPECT_EQ(convoy->Condition, 100);
+    EXPECT_EQ(convoy->State, SHIPSTATE_TOWN);
+    EXPECT_EQ(convoy->Flags & CConvoyRepair::FLAG_REPAIRING, 0u);
+}
+
+TEST_F(RepairTest, HullDamageCountsWrecks)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    Ship(1).SetHull(max / 10);
+    CConvoyRepair repair(*convoy);
+    // d = 65536 takes a quarter of each hull.
+    EXPECT_EQ(repair.ApplyHullDamage(65536), 1);
+    EXPECT_EQ(Ship(1).GetHull(), 0);
+    EXPECT_EQ(Ship(0).GetHull(), max - max / 4);
+    EXPECT_EQ(convoy->Condition, 75);
+}
+
+TEST_F(RepairTest, ALostShipTakesItsShareOfTheCargoAndItsSailors)
+{
+    CConvoyGoods cargo(*convoy);
+    cargo.AddGoodsPriced(0, 40, 400);
+    cargo.AddGoods(1, 20);
+    CConvoyCrew(*convoy).AddCrew(1000);
+    const std::int32_t crew = convoy->Crew;
+    const std::int32_t sailors = Ship(1).GetSailors();
+
+    // Two equal ships share the cargo half and half.
+    std::int32_t share[CConvoyGoods::SHARE_COUNTS] = {};
+    ASSERT_TRUE(cargo.GetShipShare(Ship(1), share, true));
+    EXPECT_EQ(share[0], 20);
+    EXPECT_EQ(share[1], 10);
+
+    Ship(1).SetHull(1);
+    EXPECT_EQ(CConvoyRepair(*convoy).ApplyBattleLosses(65536), 1);
+    EXPECT_EQ(convoy->ShipCount, 1);
+    EXPECT_EQ(convoy->Goods[0], 20);
+    EXPECT_EQ(convoy->Goods[1], 10);
+    EXPECT_EQ(cargo.GetGoodsValue(0), 10) << "the rest keeps its value";
+    EXPECT_EQ(convoy->Crew, crew - sailors);
+    ASSERT_TRUE(cargo.GetShipShare(Ship(0), share, true));
+    EXPECT_EQ(share[0], 20) << "the only ship carries everything";
+}
+
+}  // namespace
