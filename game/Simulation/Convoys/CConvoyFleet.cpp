@@ -29,6 +29,13 @@ constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
 constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
 constexpr std::uint16_t COAST_ATTACK = 0x40;
 
+// Pirates and buccaneers attack a town only with more cannons than twenty for each of its harbour
+// towers.
+bool OutgunsTowers(CStadtHandle town, std::int32_t cannons)
+{
+    return std::int32_t(CountHarbourTowers(town) * 20) < cannons;
+}
+
 std::uint8_t PlayerRank()
 {
     const CHaendler* player = TraderInUse(GetPlayerHandle());
@@ -75,9 +82,7 @@ bool CConvoyFleet::BuccaneerChooseAction()
     // here is a state the play reaches when a town is lost).
     if (town == nullptr || town->GetNation() != m_convoy.GetBuccaneerTarget())
         return false;
-    const bool raidable = NationsAtWar(m_convoy.Nation, town->GetNation()) && town->GetWealth() > 3 &&
-                          (0 < std::int32_t(m_convoy.Arms[5]) || std::int32_t(town->GetUnemployed()) < std::int32_t(m_convoy.Crew));
-    m_convoy.HostileMask = std::uint16_t(raidable ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
+    CheckRaidTarget(m_convoy.TradeDestTown, m_convoy.Arms[5], m_convoy.Crew, m_convoy.Nation);
     const std::uint8_t r = PlayerRank();
     const std::uint32_t flags = town->GetFlags();
     const CKontor* office = FindKontor(GetPlayerHandle(), m_convoy.TradeDestTown);
@@ -205,14 +210,22 @@ void CConvoyFleet::UpdateHostility(std::uint8_t nation)
 bool CConvoyFleet::CheckCoastAttack(CStadtHandle town, std::int32_t cannons)
 {
     const CStadt* t = town.Resolve();
-    bool attack = t != nullptr && t->GetWealth() > 3 && std::int32_t(CountHarbourTowers(town) * 20) < cannons &&
-                  g_Welt.GetTime() - g_LastPirateRaidTime > 5120;
+    bool attack = t != nullptr && t->GetWealth() > 3 && OutgunsTowers(town, cannons) && g_Welt.GetTime() - g_LastPirateRaidTime > 5120;
     if (attack)
         for (const CObjectHandle h : t->GetPlaceLists().Convoys)
             if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->Type == CONVOY_MILITARY)
                 attack = false;
-    m_convoy.HostileMask = std::uint16_t(attack ? m_convoy.HostileMask | 0x40 : m_convoy.HostileMask & ~0x40);
+    m_convoy.HostileMask = std::uint16_t(attack ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
     return attack;
+}
+
+bool CConvoyFleet::CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation)
+{
+    const CStadt* t = town.Resolve();
+    const bool raid = t != nullptr && NationsAtWar(nation, t->GetNation()) && t->GetWealth() > 3 &&
+                      (OutgunsTowers(town, cannons) || std::int32_t(t->GetUnemployed()) < crew);
+    m_convoy.HostileMask = std::uint16_t(raid ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
+    return raid;
 }
 
 CStadtHandle CConvoyFleet::PickPirateTargetTown(const CKonvoi& convoy)
