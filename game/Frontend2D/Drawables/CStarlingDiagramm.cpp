@@ -258,7 +258,7 @@ void CStarlingDiagramm::OnDraw(NVelLib::CDrawEvent* event)
         }
         const CDiagramLabel& label = m_x.labels[static_cast<std::size_t>(a)];
         if (m_x.font && !label.text.empty())
-            m_x.font->DrawTextA(data, label.text.c_str(), o + label.pos, m_x.labelColour, false);
+            m_x.font->DrawTextA(data, label.text.c_str(), label.pos, m_x.labelColour, false);
     }
 
     // The y ticks (counted from the top), grid lines and labels.
@@ -282,7 +282,7 @@ void CStarlingDiagramm::OnDraw(NVelLib::CDrawEvent* event)
         }
         const CDiagramLabel& label = m_y.labels[static_cast<std::size_t>(a)];
         if (m_y.font && !label.text.empty())
-            m_y.font->DrawTextA(data, label.text.c_str(), o + label.pos, m_y.labelColour, false);
+            m_y.font->DrawTextA(data, label.text.c_str(), label.pos, m_y.labelColour, false);
     }
 
     if (axes) {
@@ -302,7 +302,7 @@ void CStarlingDiagramm::OnDraw(NVelLib::CDrawEvent* event)
         if (!curve->name.empty() && m_y.font) {
             const NVelLib::CRect size = TextSize(m_y.font.Get(), curve->name);
             const NVelLib::CPoint at(m_plot.left + (w - size.Width()) / 2, curve->pixels.front().y + curve->nameOffset);
-            m_y.font->DrawTextA(data, curve->name.c_str(), o + at, curve->colour, false);
+            m_y.font->DrawTextA(data, curve->name.c_str(), at, curve->colour, false);
             data->SetConstantColor(curve->colour);
             r->SetColorOp(7);
         }

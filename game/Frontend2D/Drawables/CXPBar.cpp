@@ -40,9 +40,13 @@ void CXPBar::SetValue(std::uint32_t value)
     int w = 0, h = 0;
     Size(w, h);
     m_width = m_max == 0 ? 0 : static_cast<std::uint32_t>(std::uint64_t(std::max(w, 0)) * m_value / m_max);
-    NVelLib::CRect least;
-    GetAnimation().GetMinSize(least);
-    m_width = std::max<std::uint32_t>(m_width, static_cast<std::uint32_t>(std::max(0, least.Width())));
+    // The animation's least width (an animation without frames has none).
+    if (GetAnimation().FrameCnt() > 0) {
+        NVelLib::CRect least;
+        GetAnimation().GetMinSize(least);
+        if (least.Width() > 0 && least.Width() < NVelLib::CAnimation::NoSize)
+            m_width = std::max<std::uint32_t>(m_width, static_cast<std::uint32_t>(least.Width()));
+    }
     GetAnimation().SetSize(static_cast<int>(m_width), GetAnimation().GetSize().Height());
     m_overlay.SetSize(static_cast<int>(m_width), m_overlay.GetSize().Height());
 }
