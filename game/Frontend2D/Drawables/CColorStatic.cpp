@@ -50,11 +50,13 @@ void CColorStatic::OnDraw(NVelLib::CDrawEvent* event)
     if (!data || !data->m_pRenderer2D)
         return;
     data->m_pRenderer2D->SetColorOp(GetColorOp());
-    data->SetConstantColor(tint);
+    const std::uint32_t oldColour = static_cast<std::uint32_t>(data->SetConstantColor(tint));
     if (!GetAnimation().IsRunning())
         GetAnimation().Start(true);
     NVelLib::CPoint origin;
     GetAnimation().DrawAt(data, origin);
+    // The tint is given back, so no drawable after this one is tinted by it.
+    data->SetConstantColor(oldColour);
 }
 
 void CColorStatic::OnHit(NVelLib::CHitEvent* event)

@@ -45,7 +45,8 @@ void CShipLoadProgress::OnDraw(NVelLib::CDrawEvent* event)
     const int x = data->m_origin.x;
     const int y = data->m_origin.y;
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
-    data->SetConstantColor(background);
+    // The colours are given back afterwards, so no drawable after this one is tinted by them.
+    const std::uint32_t oldColour = static_cast<std::uint32_t>(data->SetConstantColor(background));
     r->SetColorOp(6);
     r->SetColor(background);
     r->FillRect(x, y, W, H);
@@ -58,4 +59,7 @@ void CShipLoadProgress::OnDraw(NVelLib::CDrawEvent* event)
         const int c = share(std::int64_t(total) - current);
         r->FillRect(x + c, y, W - c, H);
     }
+    data->SetConstantColor(oldColour);
+    r->SetColor(0xFFFFFFFFu);
+    r->SetColorOp(7);
 }

@@ -116,7 +116,8 @@ void CStadtSchlachtAnim::OnDraw(NVelLib::CDrawEvent* event)
     if (!data || !data->m_pRenderer2D || alpha == 0)
         return;
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
-    data->SetConstantColor((static_cast<std::uint32_t>(alpha) << 24) | 0x00FFFFFFu);
+    // The fade's colour is given back afterwards, so no drawable after this one is faded by it.
+    const std::uint32_t oldColour = static_cast<std::uint32_t>(data->SetConstantColor((static_cast<std::uint32_t>(alpha) << 24) | 0x00FFFFFFu));
     const int x = data->m_origin.x;
     const int y = data->m_origin.y;
     if (m_background) {
@@ -127,4 +128,5 @@ void CStadtSchlachtAnim::OnDraw(NVelLib::CDrawEvent* event)
         r->SelectTexture(m_sheet.Get());
         r->Blit(x + 2, y + 2, (frame % COLUMNS) * CELL, (frame / COLUMNS) * CELL, CELL, CELL);
     }
+    data->SetConstantColor(oldColour);
 }
