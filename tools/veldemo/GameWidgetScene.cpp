@@ -144,7 +144,7 @@ CDrawable* BuildGameWidgetScene()
     // Texture-page text in the fixed-metric font, centred and with a break at '_'.
     auto* text = Place<CDrawText>(root, "Text", 430, 250, 240, 100);
     text->colour = 0xFF1A1008u;
-    text->SetText(u"\\cThe game's own widgets\n\\lMarkup lays out the words of a text and breaks a long one at its last_hyphen_point: seafaring_merchant_adventurers.");
+    text->SetText(u"\\cThe game's own widgets\n\\lMarkup lays out the words of a text and breaks a long one at its last_hyphen_point: seafaring_merchant_adventurers_of_the_caribbean.");
 
     // A tinted static, an extended static and a dynamic image.
     auto* tinted = Place<CColorStatic>(root, "Tinted", 430, 370, 100, 40);

@@ -46,6 +46,7 @@
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
+#include "Win32Compat.h"
 #include "Win32Window.h"
 
 #include <chrono>
@@ -260,6 +261,9 @@ int main(int argc, char** argv)
             top = BuildControlScene();
             top->Create();
         } else if (scene == "game") {
+            // The page stands still (the flags hold one phase of their wave), so that the window
+            // always shows the picture the program drew last.
+            NWin32::SetTimeOverride(DWORD{100000});
             top = BuildGameWidgetScene();
             top->Create();
         } else {

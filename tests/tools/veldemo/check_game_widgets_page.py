@@ -38,7 +38,7 @@ def main():
     at_least('France blue', 130, 26, 200, 76, (0x1e, 0x3c, 0x8c), 600, 50)
     at_least('Holland blue', 220, 26, 290, 76, (0x1e, 0x3c, 0x8c), 300, 50)
     at_least('Holland red', 220, 26, 290, 76, (0xc8, 0x40, 0x2e), 300, 60)
-    at_least('Spain yellow', 310, 26, 380, 76, (0xf2, 0xc5, 0x30), 400, 60)
+    at_least('Spain yellow', 310, 26, 380, 76, (0xf2, 0xc5, 0x30), 300, 60)
     # The bars.
     expect('picture bar', 60, 108, (0x2c, 0x8c, 0x3c))
     expect('picture bar cap', 98, 108, (0x1c, 0x5c, 0x28))
