@@ -85,79 +85,13 @@ const std::u16string& Thousands()
 
 std::u16string SymbolForm(const std::u16string& number, int symbol)
 {
-    return FormatWText(Held().numberIcon, {number, InTextSymbol(static_cast<std::uint32_t>(symbol))});
+    const std::u16string icon = InTextSymbol(static_cast<std::uint32_t>(symbol));
+    return FormatWText(Held().numberIcon, number.c_str(), icon.c_str());
 }
 
 std::u16string IndexedText(const char* format, std::int32_t index)
 {
     return LoadText(FormatIndexedName(format, index, 0));
-}
-
-// One conversion of a wide format: flags, width, the letter.
-struct SConversion {
-    bool left = false, zero = false, plus = false, space = false;
-    int width = 0;
-    char16_t letter = 0;
-};
-
-std::u16string Pad(std::u16string body, const SConversion& c, bool numeric)
-{
-    if (static_cast<int>(body.size()) >= c.width)
-        return body;
-    const std::size_t fill = static_cast<std::size_t>(c.width) - body.size();
-    if (c.left)
-        return body + std::u16string(fill, u' ');
-    if (c.zero && numeric) {
-        const std::size_t sign = !body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ') ? 1 : 0;
-        return body.substr(0, sign) + std::u16string(fill, u'0') + body.substr(sign);
-    }
-    return std::u16string(fill, u' ') + body;
-}
-
-// Walks the format; for each conversion calls take(conversion), which prints it.
-template <class Take>
-bool WalkFormat(const std::u16string& format, std::u16string* out, Take&& take)
-{
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char16_t ch = format[i];
-        if (ch != u'%') {
-            if (out != nullptr)
-                out->push_back(ch);
-            continue;
-        }
-        if (++i >= format.size())
-            return false;
-        if (format[i] == u'%') {
-            if (out != nullptr)
-                out->push_back(u'%');
-            continue;
-        }
-        SConversion c;
-        for (; i < format.size(); ++i) {
-            const char16_t f = format[i];
-            if (f == u'-')
-                c.left = true;
-            else if (f == u'0')
-                c.zero = true;
-            else if (f == u'+')
-                c.plus = true;
-            else if (f == u' ')
-                c.space = true;
-            else
-                break;
-        }
-        for (; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i)
-            c.width = std::min(c.width * 10 + (format[i] - u'0'), 256);
-        // Length modifiers are read over.
-        while (i < format.size() && (format[i] == u'l' || format[i] == u'h' || format[i] == u'I'))
-            ++i;
-        if (i >= format.size())
-            return false;
-        c.letter = format[i];
-        if (!take(c))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -189,45 +123,10 @@ const char* FormatText(const char* format, ...)
     return buffer;
 }
 
-const char16_t* FormatWText(const std::u16string& format, std::initializer_list<WideArg> args)
+const char16_t* HoldWideText(const std::u16string& text, bool failed)
 {
     static char16_t buffer[kBuffer];
-    std::u16string text;
-    const WideArg* next = args.begin();
-    WalkFormat(format, &text, [&](const SConversion& c) {
-        const WideArg* arg = next != args.end() ? next++ : nullptr;
-        switch (c.letter) {
-        case u'd':
-        case u'i':
-        case u'u':
-        case u'x':
-        case u'X':
-        case u'c': {
-            if (arg == nullptr || !std::holds_alternative<std::int64_t>(*arg))
-                return true;
-            const std::int64_t v = std::get<std::int64_t>(*arg);
-            char digits[40];
-            if (c.letter == u'c') {
-                text += Pad(std::u16string(1, static_cast<char16_t>(v)), c, false);
-                return true;
-            }
-            if (c.letter == u'x' || c.letter == u'X')
-                std::snprintf(digits, sizeof digits, c.letter == u'x' ? "%x" : "%X", static_cast<std::uint32_t>(v));
-            else if (c.letter == u'u')
-                std::snprintf(digits, sizeof digits, "%u", static_cast<std::uint32_t>(v));
-            else
-                std::snprintf(digits, sizeof digits, c.plus ? "%+lld" : (c.space ? "% lld" : "%lld"), static_cast<long long>(v));
-            text += Pad(Ascii(digits), c, true);
-            return true;
-        }
-        case u's':
-            if (arg != nullptr && std::holds_alternative<std::u16string>(*arg))
-                text += Pad(std::get<std::u16string>(*arg), c, false);
-            return true;
-        default: return true;
-        }
-    });
-    if (text.size() + 1 >= kBuffer)
+    if (failed || text.size() + 1 >= kBuffer)
         return u"-error-";
     std::copy(text.begin(), text.end(), buffer);
     buffer[text.size()] = 0;
@@ -237,18 +136,28 @@ const char16_t* FormatWText(const std::u16string& format, std::initializer_list<
 bool WideFormatTakes(const std::u16string& format, const std::string& conversions)
 {
     std::string seen;
-    const bool ok = WalkFormat(format, nullptr, [&](const SConversion& c) {
-        switch (c.letter) {
-        case u'd':
-        case u'i':
-        case u'u':
-        case u'x':
-        case u'X': seen.push_back('d'); return true;
-        case u's': seen.push_back('s'); return true;
-        default: return false;
-        }
-    });
-    return ok && seen == conversions;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%')
+            continue;
+        if (++i >= format.size())
+            return false;
+        if (format[i] == u'%')
+            continue;
+        while (i < format.size() && (format[i] == u'-' || format[i] == u'0' || format[i] == u'+' || format[i] == u' '))
+            ++i;
+        while (i < format.size() && format[i] >= u'0' && format[i] <= u'9')
+            ++i;
+        if (i >= format.size())
+            return false;
+        const char16_t letter = format[i];
+        if (letter == u'd' || letter == u'i' || letter == u'u' || letter == u'x' || letter == u'X')
+            seen.push_back('d');
+        else if (letter == u's')
+            seen.push_back('s');
+        else
+            return false;
+    }
+    return seen == conversions;
 }
 
 std::string FormatIndexedName(const char* format, std::int32_t a, std::int32_t b)
@@ -275,6 +184,11 @@ void LoadFormatTexts()
     held.thousands = LoadText("IDTM_FORMAT_LOCALE_SEP");
     held.decimal = LoadText("IDTM_FORMAT_KOMMA");
     held.loaded = true;
+}
+
+void ForgetFormatTexts()
+{
+    Held() = SFormatTexts{};
 }
 
 std::u16string InTextSymbol(std::uint32_t index)
@@ -322,7 +236,7 @@ std::u16string FormatNumber(std::int32_t value, bool grouped)
 {
     if (grouped)
         return NumberGroupedText(value);
-    return FormatWText(Held().number, {std::int64_t{value}});
+    return FormatWText(Held().number, value);
 }
 
 void FormatTextIdNumber(const std::string& textId, std::u16string& out, std::int32_t value)

@@ -8,10 +8,11 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 
+#include "Src/StringHelpers.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <variant>
 
 namespace NVelLib {
 class CFont;
@@ -24,13 +25,21 @@ std::u16string FillText(const std::string& textId, std::initializer_list<std::u1
 
 // Static buffers: the printed text, or "-error-" when it needs 2047 characters or more.
 const char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The wide form over a wide format: conversions %d %i %u %x %X %c with flags and width, and %s
-// for a wide string; "%%" is a percent sign. A conversion that does not fit its argument prints
-// nothing.
-using WideArg = std::variant<std::int64_t, std::u16string>;
-const char16_t* FormatWText(const std::u16string& format, std::initializer_list<WideArg> args);
-// True when the wide format holds exactly the conversions given, in order ('d' an integer, 's' a
-// wide string).
+// The wide form, through the library's formatter (wide strings are passed as char16_t*).
+const char16_t* HoldWideText(const std::u16string& text, bool failed);
+template <class... Args>
+const char16_t* FormatWText(const std::u16string& format, const Args&... args)
+{
+    std::u16string out;
+    try {
+        NVelLib::std_wsprintf(out, format.c_str(), args...);
+    } catch (const NVelLib::CSFPrintfException&) {
+        return HoldWideText(out, true);
+    }
+    return HoldWideText(out, false);
+}
+// True when the wide format holds exactly the conversions given, in order ('d' an integer: d i u
+// x X; 's' a wide string), with only flags and a width between '%' and the letter ("%%" is text).
 bool WideFormatTakes(const std::u16string& format, const std::string& conversions);
 
 // The format printed with the one integer a + b (text ids such as "ID_CHRONICLES_GAMESTART_%02d").
@@ -40,6 +49,9 @@ std::string FormatIndexedName(const char* format, std::int32_t a, std::int32_t b
 // the separators) from the string tables loaded now. A number format without exactly its one
 // integer, or a symbol format without exactly its two strings, is replaced by a plain one.
 void LoadFormatTexts();
+// Drops the held texts: the separator is read from the tables at each call again and the number
+// formats are the plain ones, as before the first LoadFormatTexts.
+void ForgetFormatTexts();
 // The held symbol of index 0-25 (its low byte), else "error intext symbol".
 std::u16string InTextSymbol(std::uint32_t index);
 constexpr int IN_TEXT_SYMBOLS = 26;

@@ -31,7 +31,7 @@ public:
     ~CFormatTexts()
     {
         NVelLib::g_pStringMgr = m_previous;
-        LoadFormatTexts();
+        ForgetFormatTexts();
     }
     CFormatTexts(const CFormatTexts&) = delete;
     CFormatTexts& operator=(const CFormatTexts&) = delete;
@@ -113,9 +113,10 @@ TEST(TextFormat, TheStaticBuffersHoldTextsUpTo2046Characters)
     EXPECT_STREQ(FormatText("%s%d", std::string(2045, 'y').c_str(), 7), (std::string(2045, 'y') + "7").c_str());
     EXPECT_STREQ(FormatText("%s%d", std::string(2045, 'y').c_str(), 77), "-error-");
     const std::u16string wideFits(2046, u'w');
-    EXPECT_EQ(std::u16string(FormatWText(u"%s", {wideFits})), wideFits);
-    EXPECT_EQ(std::u16string(FormatWText(u"%s", {std::u16string(2047, u'w')})), u"-error-");
-    EXPECT_EQ(std::u16string(FormatWText(u"%05d|%-4d|%x|%%", {std::int64_t{-42}, std::int64_t{7}, std::int64_t{255}})), u"-0042|7   |ff|%");
+    EXPECT_EQ(std::u16string(FormatWText(u"%s", wideFits.c_str())), wideFits);
+    const std::u16string wideTooLong(2047, u'w');
+    EXPECT_EQ(std::u16string(FormatWText(u"%s", wideTooLong.c_str())), u"-error-");
+    EXPECT_EQ(std::u16string(FormatWText(u"%05d|%-4d|%x|%%", -42, 7, 255)), u"-0042|7   |ff|%");
     EXPECT_EQ(FormatIndexedName("IDTM_RANG_%02d", 3, 4), "IDTM_RANG_07");
 }
 
@@ -227,6 +228,9 @@ TEST(TextFormat, NamesOfThingsThatDoNotResolve)
 TEST(TextFormat, WithoutTablesTextsAreEmptyAndFallbacksStay)
 {
     LoadFormatTexts();
+    struct SForget {
+        ~SForget() { ForgetFormatTexts(); }
+    } forget;
     EXPECT_EQ(NumberGroupedText(1234), u"1234");
     EXPECT_TRUE(LoadText("IDTM_RANG_01").empty());
     EXPECT_EQ(FormatRenown(200), u"Invalid ruf");
