@@ -1,5 +1,6 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -133,6 +134,8 @@ void CMainGame::ReloadLayout()
 void CMainGame::StartGameView()
 {
     LoadLayout();
+    // The interface's number formats, symbols and separators of the tables loaded now.
+    LoadFormatTexts();
     // The in-game screen (sea map, town view and their interface) is not built yet: of its view
     // switch only the sound of the view is set here, music and sound-effect mode.
     const CStadtHandle town(g_GameInfo.townView);

@@ -1,5 +1,6 @@
 #include "app/CStartMenu.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
@@ -255,6 +256,8 @@ void CStartMenu::Exit()
 void CStartMenu::Enter()
 {
     CW32VantorraClient::Enter();
+    // The interface's number formats, symbols and separators of the tables loaded now.
+    LoadFormatTexts();
     if (g_pApplication)
         g_pApplication->SetCursor(155);
     if (!m_backdrop) {

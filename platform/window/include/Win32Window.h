@@ -111,6 +111,9 @@ HWND GetFocus();
 // The cursor's last position over a window, in screen pixels; windows lie at the screen's top
 // left, so their client pixels are screen pixels.
 BOOL GetCursorPos(POINT* point);
+// Sets the position GetCursorPos answers (in screen pixels) until the window's next mouse
+// message; a real window's pointer is not moved.
+BOOL SetCursorPos(int x, int y);
 // The window's rectangle on the screen (right and bottom one past the last pixel).
 BOOL GetWindowRect(HWND window, RECT* rect);
 // Whether the window is shown, and whether it is minimised (a headless window is shown and

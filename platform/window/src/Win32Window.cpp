@@ -358,6 +358,13 @@ BOOL GetCursorPos(POINT* point)
     return 1;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    g_cursor.x = x;
+    g_cursor.y = y;
+    return 1;
+}
+
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
     if (!window || !rect)

@@ -41,7 +41,7 @@ void CLetterAnnexationOrder::MarkAchieved()
 void CLetterAnnexationOrder::GetText(std::u16string& text) const
 {
     text = FillText(m_variant != 0 ? "ID_LETTER_ANNEX_ORDER_00" : "ID_LETTER_ANNEX_ORDER_01",
-                    {NationName(m_issuingNation), DateText(m_deadline), NationName(m_targetNation)});
+                    {NationName(m_issuingNation), DateText(PackedDate(m_deadline)), NationName(m_targetNation)});
     if (IsClosed())
         text += LoadText(m_achieved != 0 ? "ID_MISSION_ACHIEVED" : "ID_MISSION_FAILED");
 }

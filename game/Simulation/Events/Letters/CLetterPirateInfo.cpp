@@ -35,7 +35,7 @@ void CLetterPirateInfo::GetText(std::u16string& text) const
 {
     std::u16string gold;
     FormatGold(gold, m_gold);
-    const std::u16string date = m_gold == NO_GOLD ? std::u16string() : DateTextShort(GetDate());
+    const std::u16string date = m_gold == NO_GOLD ? std::u16string() : DateTextShort(PackedDate(GetDate()));
     text = FillText("ID_HANDELSROUTE_PIRATEN_TEXT",
                     {Decimal(m_count), gold, date,
                      LoadText(m_active != 0 ? "ID_HANDELSROUTE_PIRATEN_AKTIV" : "ID_HANDELSROUTE_PIRATEN_VERSENKT")});

@@ -96,7 +96,7 @@ inline std::u16string GoldInline(std::int32_t amount)
 inline std::u16string Barrels(std::int32_t amount)
 {
     std::u16string out;
-    FormatBarrels(out, amount);
+    FormatBarrelsInline(out, amount);
     return out;
 }
 
