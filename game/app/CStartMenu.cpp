@@ -9,6 +9,7 @@
 #include "Support/CArchiveManager.h"
 
 #include "app/CApplication.h"
+#include "app/Entry.h"
 #include "app/Helpers.h"
 #include "app/CGameOptions.h"
 #include "app/CMainGame.h"
@@ -143,6 +144,11 @@ void InstallMenuHooks()
     h.stopMusic = [] { GetMusicManager()->Stop(false); };
     h.switchTo = [](const char* state) { GetVantorraManager().SwitchTo(state); };
     h.quit = [] {
+        if (HWND window = GetApplication().GetWindow())
+            NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    };
+    h.quitFailed = [] {
+        SetExitFailure();
         if (HWND window = GetApplication().GetWindow())
             NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
     };

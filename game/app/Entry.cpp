@@ -52,7 +52,9 @@ std::string CrashSaveName()
 void CrashReport(NOrvane::CException& e)
 {
     CReportGuard guard;
-    if (g_Welt.GetTime() == 0) {
+    // Only a game that was handed to the player is saved: a half-made new game is no game of
+    // theirs, and its save would only land in the list as a broken entry.
+    if (g_Welt.GetTime() == 0 || !g_GameFlow.HasBegun()) {
         e.AddInfo("savegame", "no");
     } else if (!g_Welt.IsSavingAllowed()) {
         e.AddInfo("savegame", "not allowed");
@@ -84,6 +86,9 @@ void EngineReport(NVantorra::IBaseException* e)
     e->Release();
 }
 
+// The exit status: 0 unless the run ended because it could not go on.
+int g_exitStatus = 0;
+
 // Shutdown steps 4 to 9, also after a crash.
 int ShutdownTail(HANDLE mutex)
 {
@@ -92,10 +97,15 @@ int ShutdownTail(HANDLE mutex)
     NOrvane::Log().Write(4, stream.str().c_str());
     NOrvane::Log().Close();
     CloseHandle(mutex);
-    return 0;
+    return g_exitStatus;
 }
 
 }  // namespace
+
+void SetExitFailure()
+{
+    g_exitStatus = 1;
+}
 
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 {
@@ -213,11 +223,14 @@ int RunProgram(const SEntryOptions& options)
         application->Shutdown();
     } catch (NOrvane::CException& e) {
         CrashReport(e);
+        SetExitFailure();
     } catch (NVantorra::IBaseException* e) {
         EngineReport(e);
+        SetExitFailure();
     } catch (const std::exception& e) {
         NOrvane::CException wrapped(0, "%s", e.what());
         CrashReport(wrapped);
+        SetExitFailure();
     }
     return ShutdownTail(mutex);
 }

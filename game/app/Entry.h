@@ -26,7 +26,11 @@ struct SEntryOptions {
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
 
-// The whole run of the program; answers the exit status.
+// The run ends with exit status 1 (a start or a game that could not go on); the crash path sets
+// it too.
+void SetExitFailure();
+
+// The whole run of the program; answers the exit status: 0, or 1 when it could not go on.
 int RunProgram(const SEntryOptions& options);
 
 inline constexpr const char* kInstanceMutexName = "{{5E1B7C42-9A03-4d6e-8F21-3C7D0A94B6E8}}";

@@ -84,9 +84,12 @@ wait "$first" 2>/dev/null
 [ "$before" = "$after" ] || { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
 
-# A fault inside frame 4: reported (no game: no save), the shutdown tail runs, exit 0.
+# A fault inside frame 4: reported (no game: no save), the shutdown tail runs, and the exit status
+# says the run could not go on.
 fresh
-run /novideo --headless --fake-clock=20 --frames=10 --throw-in-frame=4 2>"$home/stderr" || fail "exit status $? after the fault"
+run /novideo --headless --fake-clock=20 --frames=10 --throw-in-frame=4 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after the fault, not 1"
 grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail "the fault was not reported"; }
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"

@@ -52,7 +52,7 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         [] {},
         [](const char*) {},
         [] {},
-        {}, {}, {}, {}, {},
+        {}, {}, {}, {}, {}, {},
     };
     return hooks;
 }
@@ -626,10 +626,27 @@ void CMainMenu::StartNewGame()
         if (!alive.expired())
             OnProgress(v);
     });
-    p.AddStep(101, [] { return g_GameFlow.NewGameStep(); }, 11);
-    p.AddStep(100, [] { return g_GameFlow.PreRunStep(); }, 25);
-    p.AddStep(102, [this] { return FinishNewGameStep(); }, 5);
-    p.AddStep(103, [this] { return PreloadTownView(); }, 15);
+    p.failed.connect([this, alive] {
+        if (!alive.expired())
+            OnNewGameFailed();
+    });
+    // A step that throws (data the world cannot be made from) fails the run with its reason.
+    m_newGameError.clear();
+    const auto guarded = [this](std::function<int()> step) {
+        return [this, step] {
+            try {
+                return step();
+            } catch (const NOrvane::CException& e) {
+                LogLine(std::string("Menu: the new game could not be made: ") + e.GetText());
+                m_newGameError = NVelLib::StringToWString(e.GetText(), 65001);
+                return -1;
+            }
+        };
+    };
+    p.AddStep(101, guarded([] { return g_GameFlow.NewGameStep(); }), 11);
+    p.AddStep(100, guarded([] { return g_GameFlow.PreRunStep(); }), 25);
+    p.AddStep(102, guarded([this] { return FinishNewGameStep(); }), 5);
+    p.AddStep(103, guarded([this] { return PreloadTownView(); }), 15);
     CStepSequencer* sequencer = m_sequencer.get();
     p.completed.connect([sequencer] { sequencer->NextStep(); });
     p.Start();
@@ -675,6 +692,32 @@ void CMainMenu::OnNewGameReady()
         m_progress->Show(false);
     g_GameFlow.Begin();
     Hooks().switchTo("MainGame");
+}
+
+void CMainMenu::OnNewGameFailed()
+{
+    Hooks().setMusicVolume(m_savedMusicVolume);
+    if (m_progress) {
+        m_progress->Stop();
+        m_progress->Show(false);
+    }
+    m_sequencer->Clear();
+    // The half-made world is no game: it is neither saved nor offered; the program ends once the
+    // player has read why.
+    CGenericDialog* box = ShowMessageBox(LoadText("IDTM_TM2"), m_newGameError, nullptr);
+    const auto end = [] {
+        if (Hooks().quitFailed)
+            Hooks().quitFailed();
+        else
+            Hooks().quit();
+    };
+    if (box)
+        AddBoxButton(box, LoadText("IDTM_OK"), [this, end] {
+            CloseMessageBox();
+            end();
+        });
+    else
+        end();
 }
 
 void CMainMenu::Load(const std::string& name)

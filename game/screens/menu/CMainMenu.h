@@ -96,6 +96,9 @@ public:
     int PreloadTownView();
     void OnProgress(std::uint32_t progress);
     void OnNewGameReady();
+    // A new game that cannot be made (its data refused): the reason in a box, then the end.
+    void OnNewGameFailed();
+    const std::u16string& NewGameError() const { return m_newGameError; }
     void HideSceneStep();
     void Load(const std::string& name) override;
     void LoadGame(const std::string& name);
@@ -141,6 +144,8 @@ public:
         std::function<bool()> gameRunning;
         std::function<bool()> gameActive;
         std::function<void()> leaveGame;
+        // The end of the program after a fault that lets no game go on (exit status 1).
+        std::function<void()> quitFailed;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.
@@ -181,5 +186,6 @@ private:
     bool m_keepSidePanel = false;
     bool m_keepNewGameSettings = false;
     std::unique_ptr<CMenuControl> m_loadingScreen;
+    std::u16string m_newGameError;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
