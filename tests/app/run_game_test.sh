@@ -54,6 +54,31 @@ grep -qx "VantorraManager: state StartMenu from frame 1" "$log" || { cat "$log";
 grep -q "state Intro" "$log" && fail "/novideo ran the intro"
 echo "ok: /novideo"
 
+# Started from another folder (the home folder, the program's own folder) the program finds the
+# data set installed beside it; a copy of the program with no data set beside it and started
+# outside one says why and exits 1.
+for where in "$home" "$(dirname "$exe")"; do
+  fresh
+  (cd "$where" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+    { cat "$home.stderr"; fail "exit status $? started from $where"; }
+  grep -q "Menu: page 1 built" "$log" || { cat "$log" "$home.stderr"; fail "no start page started from $where"; }
+done
+fresh
+lone=$home.lone
+rm -rf "$lone"
+mkdir -p "$lone/bin"
+for f in "$(dirname "$exe")"/*.so "$exe"; do ln "$f" "$lone/bin/" 2>/dev/null || cp "$f" "$lone/bin/"; done
+out=$(cd "$home" && HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+  XDG_RUNTIME_DIR=$home/run "$lone/bin/Tidemark2" /novideo --headless --frames=5 2>&1 </dev/null)
+rc=$?
+rm -rf "$lone" "$home.stderr"
+[ $rc -eq 1 ] || fail "exit status $rc without a data set, not 1"
+case "$out" in
+  "Error: No data set found: neither $home nor $lone/gamedata holds the folders \"Data\" and \"scripts\".") ;;
+  *) fail "without a data set it said: $out" ;;
+esac
+echo "ok: the data set is found from other folders, and its absence is said"
+
 # A second copy while the first runs: the message, exit 0, and the log untouched.
 fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
@@ -96,9 +121,13 @@ grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after
 echo "ok: fault in a frame"
 
 # The whole round from the start menu: a new game, 10 days at speed 4 on the fake clock, save,
-# load, back to the start menu, exit 0; options.dat is written again at the end.
+# load, back to the start menu, exit 0; options.dat is written again at the end. The round keeps
+# its files in a folder of its own: the player's savegames and options stay untouched.
 fresh
-save="$home/data/Orvane Entertainment/Tidemark 2/Save"
+players="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$players"
+echo "the player's" >"$players/options.dat"
+save="$home/data/Orvane Entertainment/Tidemark 2/TestRun"
 mkdir -p "$save"
 : >"$save/options.dat"
 touch -d '2000-01-01' "$save/options.dat"
@@ -115,4 +144,6 @@ grep -q "state MainGame from frame" "$log" || fail "the main game was never curr
 [ "$save/options.dat" -nt "$home/stderr" ] || [ "$(stat -c %Y "$save/options.dat")" -gt 946684800 ] ||
   fail "options.dat was not written again"
 [ -s "$save/options.dat" ] || fail "options.dat is empty"
+[ "$(ls "$players")" = "options.dat" ] || { ls -la "$players"; fail "the round wrote into the player's save folder"; }
+[ "$(cat "$players/options.dat")" = "the player's" ] || fail "the round changed the player's options"
 echo "ok: new game, ten days, save, load, back to the start menu"
