@@ -317,8 +317,10 @@ void CMainMenu::ClosePage()
     DestroyPage(m_loadingScreen);
     if (m_currentPage == 7 || m_currentPage == 10) {
         g_GameOptions.Capture();
-        if (!g_GameOptions.Save())
+        if (!g_GameOptions.Save()) {
             LogLine("Menu: options.dat could not be written");
+            m_optionsUnsaved = true;
+        }
     }
 }
 
@@ -476,6 +478,11 @@ void CMainMenu::BuildPage(int page)
         if (m_screen)
             m_screen->SetPage(nullptr, 0);
         Notice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
+    }
+    // Options that could not be written are said on the page that follows.
+    if (m_optionsUnsaved) {
+        m_optionsUnsaved = false;
+        Notice(LoadText("IDTM_MM_OPTIONS_NOT_SAVED"));
     }
     LogLine("Menu: page " + std::to_string(page) + (m_inGame ? " built in game" : " built"));
     pageBuilt.emit();
@@ -828,12 +835,39 @@ void CMainMenu::OnLoadFailed()
     m_sequencer->CurrentStep();
 }
 
+void CMainMenu::TellSaveFailed(std::function<void()> then)
+{
+    LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), 65001));
+    CloseMessageBox();
+    CGenericDialog* box = ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr);
+    if (!box) {
+        if (then)
+            then();
+        return;
+    }
+    AddBoxButton(box, LoadText("IDTM_OK"), [this, then] {
+        CloseMessageBox();
+        if (then)
+            then();
+    });
+}
+
 void CMainMenu::QuickSave()
 {
-    g_GameFlow.QuickSave();
+    // A save that failed is said so, and the menu stays open: the player may try another way.
+    if (!g_GameFlow.QuickSave()) {
+        TellSaveFailed(nullptr);
+        return;
+    }
     // The message panel of the interface bar is not in the game yet: the notice goes to the log.
     LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_MM_SPIEL_GESPEICHERT"), 65001));
     BackToGame();
+}
+
+bool CMainMenu::AutoSaveFailed()
+{
+    // Where saving is not allowed no autosave is due, and none failed.
+    return g_Welt.IsSavingAllowed() && !g_GameFlow.AutoSave();
 }
 
 void CMainMenu::QuitToStartMenu(bool ask)
@@ -844,8 +878,10 @@ void CMainMenu::QuitToStartMenu(bool ask)
             return;
         // The autosave is made when the player answers yes, never on no.
         AddBoxButton(box, LoadText("IDTM_JA"), [this] {
-            g_GameFlow.AutoSave();
-            QuitToStartMenu(false);
+            if (AutoSaveFailed())
+                TellSaveFailed([this] { QuitToStartMenu(false); });
+            else
+                QuitToStartMenu(false);
         });
         AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
         return;
@@ -865,9 +901,16 @@ void CMainMenu::ExitGame(bool ask)
         return;
     }
     // The in-game view's modes are not in the game yet; a running game is autosaved unless a
-    // battle forbids saving.
-    if (m_inGame && g_Welt.FindBlockingBattle())
-        g_GameFlow.AutoSave();
+    // battle forbids saving. A failed autosave is said before the program ends.
+    if (m_inGame && g_Welt.FindBlockingBattle() && AutoSaveFailed()) {
+        TellSaveFailed([this] { LeaveProgram(); });
+        return;
+    }
+    LeaveProgram();
+}
+
+void CMainMenu::LeaveProgram()
+{
     // Only a running game is left (never from the start menu).
     if (GameActive() && Hooks().leaveGame)
         Hooks().leaveGame();

@@ -163,6 +163,11 @@ private:
     void ShowUnavailable();
     void ConnectSequencer();
     void Notice(const std::u16string& text);
+    // "The game could not be saved." in a box; its OK runs then (when given).
+    void TellSaveFailed(std::function<void()> then);
+    // The autosave when one is due; true when it was due and failed.
+    static bool AutoSaveFailed();
+    void LeaveProgram();
 
     std::unique_ptr<CMainMenuScreen> m_screen;
     std::unique_ptr<CMenuBoard> m_board;
@@ -187,5 +192,6 @@ private:
     bool m_keepNewGameSettings = false;
     std::unique_ptr<CMenuControl> m_loadingScreen;
     std::u16string m_newGameError;
+    bool m_optionsUnsaved = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

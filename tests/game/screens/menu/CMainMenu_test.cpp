@@ -16,6 +16,7 @@
 
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
+#include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
@@ -369,4 +370,111 @@ TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)
     EXPECT_EQ(menu.CurrentPage(), 12) << "the new game's progress runs";
     menu.Close();
     std::filesystem::remove_all(logo);
+}
+
+namespace {
+
+// A folder in the savegame's place: the save cannot replace it, whoever runs the test.
+struct CBlockedSave {
+    std::string path;
+    explicit CBlockedSave(const std::string& name)
+        : path(GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2")
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path + "/blocker");
+    }
+    ~CBlockedSave() { std::filesystem::remove_all(path); }
+};
+
+}  // namespace
+
+TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SCHNELLSPEICHERN_NAME", "menuquick"},
+                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    {
+        const CBlockedSave blocked("menuquick");
+        menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
+        ASSERT_TRUE(menu.HasMessageBox()) << "the failure is shown";
+        EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+        RunUntil(menu, [&] { return menu.IsCloseRequested(); }, 2000);
+        EXPECT_FALSE(menu.IsCloseRequested()) << "the menu stays while the player reads it";
+        PressBoxButton(menu, 0);
+        EXPECT_FALSE(menu.HasMessageBox());
+        EXPECT_EQ(menu.CurrentPage(), 2);
+    }
+    // With the folder writable again the quick save goes through and the menu closes.
+    menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
+    EXPECT_FALSE(menu.HasMessageBox());
+    RunUntil(menu, [&] { return menu.IsCloseRequested(); });
+    EXPECT_TRUE(menu.IsCloseRequested());
+    std::filesystem::remove(GetUserFiles().FilePath(CUserFiles::SAVE) + "menuquick.tm2");
+}
+
+TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_AUTOSAVE_NAME", "menublocked%d"},
+                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    // Every slot blocked: whichever comes next fails.
+    std::vector<std::unique_ptr<CBlockedSave>> blocked;
+    for (std::uint32_t slot = 1; slot <= 4; ++slot)
+        blocked.push_back(std::make_unique<CBlockedSave>(g_GameFlow.AutoSaveName(slot)));
+    menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_TRUE(switches.empty()) << "the start menu waits for the player";
+    PressBoxButton(menu, 0);
+    EXPECT_EQ(switches, (std::vector<std::string>{"StartMenu"}));
+
+    // Leaving the program the same way: said first, then the end.
+    switches.clear();
+    menu.Close();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Board()->ClickButton(CMainMenu::BTN_EXIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_EQ(quits, 0);
+    PressBoxButton(menu, 0);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainMenu, OptionsThatCannotBeWrittenAreSaidOnTheNextPage)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_MM_OPTIONS_NOT_SAVED", "Options not written."}, {"IDTM_OK", "OK"}});
+    const std::string options = CGameOptions::DefaultPath();
+    // The options file's fresh copy cannot be made: a folder stands in its place.
+    std::filesystem::create_directories(options + ".new/blocker");
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_FALSE(menu.HasMessageBox()) << "nothing was written yet";
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return menu.CurrentPage() == 1; });
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Options not written.");
+    std::filesystem::remove_all(options + ".new");
+    PressBoxButton(menu, 0);
+    // Written again: no word.
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    EXPECT_FALSE(menu.HasMessageBox());
 }
