@@ -29,6 +29,13 @@ std::u16string Decimal(std::int32_t value)
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
+std::u16string Printed(const char* format, std::int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
 std::u16string MonthName(const char* prefix, std::int32_t month)
 {
     if (month < 1 || month > 12)
@@ -115,6 +122,17 @@ void FormatDate(std::u16string& out, std::int32_t day, std::int32_t month, std::
 void FormatDateShort(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year)
 {
     out = FillText("ID_DATUM_ABK_FORMAT", {Decimal(day), MonthName("ID_MONAT_ABK_", month), Decimal(year)});
+}
+
+void FormatDateNumeric(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year)
+{
+    // Two digits of the year (modulo 1000 would show 1650 as "650").
+    out = FillText("IDTM_DATUM_NUM_FORMAT", {Printed("%02d", day), Printed("%02d", month), Printed("%02d", year % 100)});
+}
+
+std::u16string FormatTimeHHMM(std::int32_t hours, std::uint8_t minutes)
+{
+    return FillText("IDTM_FORMAT_TIME_HHMM", {Printed("%02d", hours), Printed("%02d", minutes)});
 }
 
 std::u16string DateText(std::uint32_t worldTime)

@@ -31,6 +31,10 @@ void FormatBarrels(std::u16string& out, std::int32_t amount);
 // "ID_DATUM_FORMAT" / "ID_DATUM_ABK_FORMAT" with the day, the month's (abbreviated) name and the year.
 void FormatDate(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year);
 void FormatDateShort(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year);
+// Day, month and year modulo 100, each with two digits ("IDTM_DATUM_NUM_FORMAT").
+void FormatDateNumeric(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year);
+// Hours and minutes, each with two digits ("IDTM_FORMAT_TIME_HHMM").
+std::u16string FormatTimeHHMM(std::int32_t hours, std::uint8_t minutes);
 // The date of a world time.
 std::u16string DateText(std::uint32_t worldTime);
 std::u16string DateTextShort(std::uint32_t worldTime);

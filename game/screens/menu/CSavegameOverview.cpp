@@ -333,12 +333,12 @@ void CSavegameOverview::Rebuild()
     RemoveAllEntries();
     for (const auto& e : m_entries) {
         AddRow(e->id);
-        char date[32], clock[16];
-        std::snprintf(date, sizeof date, "%d.%d.%d", e->time.day, e->time.month, e->time.year);
-        std::snprintf(clock, sizeof clock, "%02d:%02d", e->time.hour, e->time.minute);
+        std::u16string date;
+        FormatDateNumeric(date, e->time.day, e->time.month, e->time.year);
         CMenuSignFace::Label(RowControl(e->id, "SLE_TxtName"), ShownName(*e));
-        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtDate"), NVelLib::StringToWString(date, 65001));
-        CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"), NVelLib::StringToWString(clock, 65001));
+        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtDate"), date);
+        CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"),
+                             FormatTimeHHMM(e->time.hour, static_cast<std::uint8_t>(e->time.minute)));
     }
     ShowSelected(m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)]->id : -1);
 }

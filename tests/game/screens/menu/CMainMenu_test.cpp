@@ -26,6 +26,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -219,7 +221,10 @@ TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
 
 TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
 {
-    NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"}, {"IDTM_MM_GESPEICHERT", "Saved."}});
+    NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"},
+                                 {"IDTM_MM_GESPEICHERT", "Saved."},
+                                 {"IDTM_DATUM_NUM_FORMAT", "%1/%2/%3"},
+                                 {"IDTM_FORMAT_TIME_HHMM", "%1h%2"}});
     g_GameFlow.Reset();
     g_Welt.SetTime(CGameInfo::RESET_START_TIME);
     g_GameFlow.Begin();
@@ -271,6 +276,19 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     ASSERT_FALSE(list->Entries().empty());
     EXPECT_EQ(list->Entries().front()->name, name);
     EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);
+    // The row's date and time in the text table's numeric forms.
+    {
+        const auto& t = list->Entries().front()->time;
+        char date[32], clock[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/%02d", t.day, t.month, t.year % 100);
+        std::snprintf(clock, sizeof clock, "%02dh%02d", t.hour, t.minute);
+        auto* dateBox = dynamic_cast<NVelLib::CTextBox*>(list->RowControl(list->Entries().front()->id, "SLE_TxtDate"));
+        auto* clockBox = dynamic_cast<NVelLib::CTextBox*>(list->RowControl(list->Entries().front()->id, "SLE_Uhrzeit"));
+        ASSERT_NE(dateBox, nullptr);
+        ASSERT_NE(clockBox, nullptr);
+        EXPECT_EQ(dateBox->Text(), std::u16string(date, date + std::strlen(date)));
+        EXPECT_EQ(clockBox->Text(), std::u16string(clock, clock + std::strlen(clock)));
+    }
 
     // A question that cannot be shown (a box is open already) leaves the list taking input.
     ASSERT_NE(menu.ShowMessage(u"busy", nullptr), nullptr);
