@@ -822,7 +822,13 @@ void CMainMenu::OnLoadFailed()
     m_sequencer->AddStep(1, [this, text] { ShowNotice(text); });
     m_sequencer->AddStep(3, [screen] { screen->AnimateOut(false); });
     if (!m_inGame) {
-        m_sequencer->AddStep(4, [this] { BuildPage(3); });
+        // Back on the load page as the start menu showed it, the version included (the
+        // progress page had hidden it).
+        m_sequencer->AddStep(4, [this] {
+            BuildPage(3);
+            if (m_screen)
+                m_screen->ShowVersion(true);
+        });
         m_sequencer->AddStep(5, [screen] { screen->AnimateIn(false); });
     } else {
         // The running game is intact (the load was refused before anything changed): back to it.

@@ -331,6 +331,9 @@ TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
     RunUntil(menu, [&] { return Shown(menu, 1); });
     menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
     RunUntil(menu, [&] { return Shown(menu, 3); });
+    NVelLib::CDrawable* version = h.Wm().FindDrawable("MM_Version", 0);
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->IsVisible()) << "the version stands on the load page reached from the start";
     menu.Load(name);
     RunUntil(menu, [&] { return menu.HasMessageBox(); });
     std::filesystem::remove(file);
@@ -342,6 +345,7 @@ TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
     RunUntil(menu, [&] { return Shown(menu, 3); });
     EXPECT_EQ(menu.CurrentPage(), 3);
     EXPECT_NE(menu.SavegameList(), nullptr);
+    EXPECT_TRUE(version->IsVisible()) << "the version is back with the load page";
 }
 
 TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
