@@ -4,6 +4,7 @@
 #include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
@@ -265,6 +266,12 @@ void CStartMenu::Enter()
     // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
+    // The layout of the display's resolution places the menu's pages and its dialogs.
+    try {
+        NResolutionLayout::LoadResolutionLayout(NResolutionLayout::GetResolutionLayoutIndex());
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("StartMenu: layout: ") + e.what() + "\n").c_str());
+    }
     // The menu's stage shows the harbour scene; the backdrop stays only when the menu cannot open.
     if (!m_menu)
         m_menu = new CMainMenu;
@@ -285,6 +292,7 @@ void CStartMenu::Leave()
     DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
+    NResolutionLayout::UnloadResolutionLayouts();
     if (m_backdrop)
         m_backdrop->Show(false);
     CW32VantorraClient::Leave();

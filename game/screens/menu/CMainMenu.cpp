@@ -527,8 +527,8 @@ CGenericDialog* CMainMenu::ShowMessageBox(const std::u16string& caption, const s
         m_messageBox->SetCaption(caption);
     else
         m_messageBox->ShowCaption(false);
-    // At the dialogs' place of the layout when the layout screen is loaded, else in the middle.
-    NResolutionLayout::PlaceDialog(m_messageBox.get(), NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    // At the dialogs' place of the resolution's layout (both menus' states load it).
+    NResolutionLayout::PlaceDialog(m_messageBox.get(), false);
     m_messageBox->GetRoot()->Show(true);
     m_messageBox->GetRoot()->ToFront();
     return m_messageBox.get();

@@ -225,7 +225,8 @@ void CSavegameOverview::Create(NVelLib::CObject* parent)
     std::u16string refused;
     if (NVelLib::g_pStringMgr && NVelLib::g_pStringMgr->LoadStringRes("ID_SONDERZEICHEN", refused))
         edit->NAllowedChars(refused);
-    CMenuSignFace::Attach(edit, 0);
+    // The box's own text shows through its frame (the page's sand panel lies behind it).
+    CMenuSignFace::Attach(edit, 0, CMenuSignFace::FRAME_ONLY);
     CMenuSignFace::Label(edit, m_editText, false);
     const std::weak_ptr<bool> alive = m_alive;
     edit->sig_text_changed.connect([this, alive, edit] {
