@@ -233,6 +233,8 @@ void CStartMenu::AppExit()
 
 void CStartMenu::Exit()
 {
+    // The layout screens loaded on Enter go with this state's drawables (a crash skips Leave).
+    NResolutionLayout::UnloadResolutionLayouts();
     g_GameOptions.Capture();
     if (!g_GameOptions.Save())
         NOrvane::Log().Write(1, "StartMenu: options.dat could not be written\n");

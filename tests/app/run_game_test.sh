@@ -79,6 +79,30 @@ case "$out" in
 esac
 echo "ok: the data set is found from other folders, and its absence is said"
 
+# A picture missing from the data set: the start menu still comes with blank signs, and the log
+# names the file once; a missing font is named the same way.
+for missing in pages/menusign.png fonts/menu.fnt; do
+  bare=$home.bare
+  rm -rf "$bare"
+  mkdir -p "$bare"
+  cp -r "$data/." "$bare/"
+  rm -f "$bare/$missing"
+  fresh
+  (cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+    { cat "$home.stderr"; fail "exit status $? without $missing"; }
+  rm -rf "$bare" "$home.stderr"
+  case $missing in
+    *.png)
+      grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without $missing"; }
+      [ "$(grep -cx "Vantorra: cannot load '$missing': no such file in the data set" "$log")" -eq 1 ] ||
+        { cat "$log"; fail "the missing picture is not named in the log once"; } ;;
+    *)
+      grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
+        { cat "$log"; fail "the missing font is not named in the log"; } ;;
+  esac
+done
+echo "ok: a missing picture and a missing font are named in the log"
+
 # A second copy while the first runs: the message, exit 0, and the log untouched.
 fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \

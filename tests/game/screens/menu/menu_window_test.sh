@@ -64,8 +64,8 @@ python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_
 click 880 221   # Quit
 sleep 2
 # The question's caption and text on the message box at the layout's place for dialogs.
-shot 05_quit_question --box 122 296 400 110
-click 222 425   # Yes: the autosave, then the start menu
+shot 05_quit_question --box 313 296 400 110
+click 413 425   # Yes: the autosave, then the start menu
 wait_for "state StartMenu" 1 2
 wait_for "Menu: page 1 built" 5 2
 click 880 159   # Load game
