@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scenario pages and the save page in the game's real window on a virtual X display, used with
 # the mouse and keys: the scenario list with the chosen scenario's panel beside it, the new-game
-# page with that panel still beside it and below the signs, then the running game, Escape, "Save
+# page with that panel still beside it and below the signs, the progress screen with its text,
+# then the running game, Escape, "Save
 # and load", a name typed fast into the name box (shifted letters among them) and Enter. Each
 # screenshot is checked for the signs, the panels' letters where nothing covers them, and the
 # typed name in the box; the savegame is written under the name as typed.
@@ -52,6 +53,9 @@ wait_for "Menu: page 6 built" 5
 # with its description.
 shot 02_scenario_settings 35 97 159 --empty 230 --box 50 170 520 60 --box 624 290 360 60
 click 880 35    # Set sail
+wait_for "Menu: page 12 built" 2
+# The progress screen on its panel: the hourglass and the line saying what the wait is for.
+shot 02b_progress --box 382 476 260 44
 wait_for "state MainGame" 3
 focus
 DISPLAY=$display xdotool key Escape
