@@ -11,7 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder with the given sub-folders (a name ending in "!" is a file instead).
-std::string Make(const NTestSupport::CTempFolder& root, const std::string& name, std::initializer_list<const char*> parts)
+std::string Make(const NTestSupport::CTempFolder& root, const std::string& name,
+                 std::initializer_list<const char*> parts)
 {
     const fs::path folder = root.Path() / name;
     fs::create_directories(folder);
