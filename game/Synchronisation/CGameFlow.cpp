@@ -698,6 +698,7 @@ int CGameFlow::NewGameStep()
     m_newGameStep = 0;
     switch (phase) {
     case 0:
+        m_begun = false;
         Reset();
         if (newGameSeed != 0)
             g_Welt.GetRandom().Seed(newGameSeed);
@@ -810,6 +811,7 @@ std::uint8_t& CGameFlow::AutoSaveSlot()
 
 void CGameFlow::Begin()
 {
+    m_begun = true;
     autoSavePeriod = AUTOSAVE_PERIOD;
     autoSaveFormat = NVelLib::WStringToString(LoadText("IDTM_AUTOSAVE_NAME"), 0);
     lastAutoSaveTime = Now();

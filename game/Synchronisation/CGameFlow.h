@@ -150,6 +150,9 @@ public:
     // they were and says so in the log.
     static constexpr std::uint32_t AUTOSAVE_PERIOD = 600000;
     void Begin();
+    // True from Begin until the next new game is started: a game that was made and handed to
+    // the player (a half-made one never is).
+    bool HasBegun() const { return m_begun; }
     bool AutoSave();
     // Saves under the text "IDTM_SCHNELLSPEICHERN_NAME".
     bool QuickSave();
@@ -211,6 +214,7 @@ private:
 
     int m_loadStep = 0;
     int m_newGameStep = 0;
+    bool m_begun = false;
     std::vector<std::uint8_t> m_loadBuffer;
     std::unique_ptr<SSnapshot> m_loadSnapshot;
     std::unique_ptr<CNavData> m_loadNav;

@@ -2,6 +2,8 @@
 
 #include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuStill.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
@@ -109,6 +111,7 @@ void CMainGame::Enter()
     m_refreshed = false;
     // The questions are shown in the town menu's message boxes from now on.
     GetQuestionStore().SetGameMenu(m_gameMenu.get());
+    KeepGameFrame();
     StartGameView();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -164,7 +167,27 @@ void CMainGame::Leave()
     EndGame();
     DestroyDrawable(m_imeScreen);
     GetQuestionStore().SetGameMenu(nullptr);
+    DestroyDrawable(m_gameFrame);
     m_gameActive = false;
+}
+
+void CMainGame::KeepGameFrame()
+{
+    DestroyDrawable(m_gameFrame);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!CMainMenuScreen::CaptureFrame(pixels, width, height))
+        return;
+    auto* still = new CMenuStill("MainGame_Frame", nullptr);
+    still->SetPos(0, 0);
+    still->SetSize(static_cast<int>(m_parameters[0]), static_cast<int>(m_parameters[1]));
+    still->Create();
+    if (!still->SetPixels(pixels.data(), width, height)) {
+        still->Destroy();
+        return;
+    }
+    still->ToBack();
+    m_gameFrame = still;
 }
 
 void CMainGame::SetUpToolTips()

@@ -72,11 +72,16 @@ private:
     void LoadLayout();
     // The tool tips of the game, once per process.
     void SetUpToolTips();
+    // Until the game's own screens exist the game shows the picture it took over: kept as a
+    // still behind everything, so that what covers it for a while (the in-game menu with its
+    // toned copy) leaves it as it was.
+    void KeepGameFrame();
 
 
     std::unique_ptr<CGameMenu> m_gameMenu;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
+    NVelLib::CDrawable* m_gameFrame = nullptr;
     bool m_toolTipsSetUp = false;
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;

@@ -5,11 +5,13 @@
 #include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 
 #include "app/CApplication.h"
+#include "app/Entry.h"
 #include "app/Helpers.h"
 #include "app/CGameOptions.h"
 #include "app/CMainGame.h"
@@ -147,6 +149,11 @@ void InstallMenuHooks()
         if (HWND window = GetApplication().GetWindow())
             NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
     };
+    h.quitFailed = [] {
+        SetExitFailure();
+        if (HWND window = GetApplication().GetWindow())
+            NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    };
     h.runGame = [] { GetMainGame().RunGame(); };
     h.stopGame = [] { GetMainGame().StopGame(); };
     h.gameRunning = [] { return GetMainGame().IsRunning(); };
@@ -234,6 +241,8 @@ void CStartMenu::AppExit()
 
 void CStartMenu::Exit()
 {
+    // The layout screens loaded on Enter go with this state's drawables (a crash skips Leave).
+    NResolutionLayout::UnloadResolutionLayouts();
     g_GameOptions.Capture();
     if (!g_GameOptions.Save())
         NOrvane::Log().Write(1, "StartMenu: options.dat could not be written\n");
@@ -269,6 +278,12 @@ void CStartMenu::Enter()
     // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
+    // The layout of the display's resolution places the menu's pages and its dialogs.
+    try {
+        NResolutionLayout::LoadResolutionLayout(NResolutionLayout::GetResolutionLayoutIndex());
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("StartMenu: layout: ") + e.what() + "\n").c_str());
+    }
     // The menu's stage shows the harbour scene; the backdrop stays only when the menu cannot open.
     if (!m_menu)
         m_menu = new CMainMenu;
@@ -289,6 +304,7 @@ void CStartMenu::Leave()
     DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
+    NResolutionLayout::UnloadResolutionLayouts();
     if (m_backdrop)
         m_backdrop->Show(false);
     CW32VantorraClient::Leave();

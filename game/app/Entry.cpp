@@ -5,6 +5,7 @@
 #include "app/CReportGuard.h"
 #include "app/CTestHook.h"
 #include "app/CTM2ExtLoader.h"
+#include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 
 #include "Simulation/CWelt.h"
@@ -17,10 +18,13 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
+#include "Win32System.h"
 #include "Win32Window.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -62,7 +66,9 @@ std::string CrashSaveName()
 void CrashReport(NOrvane::CException& e)
 {
     CReportGuard guard;
-    if (g_Welt.GetTime() == 0) {
+    // Only a game that was handed to the player is saved: a half-made new game is no game of
+    // theirs, and its save would only land in the list as a broken entry.
+    if (g_Welt.GetTime() == 0 || !g_GameFlow.HasBegun()) {
         e.AddInfo("savegame", "no");
     } else if (!g_Welt.IsSavingAllowed()) {
         e.AddInfo("savegame", "not allowed");
@@ -94,6 +100,44 @@ void EngineReport(NVantorra::IBaseException* e)
     e->Release();
 }
 
+// A data set: a folder with the game's "Data" and "scripts" folders (names in any case).
+bool IsDataSet(const std::filesystem::path& folder)
+{
+    bool data = false, scripts = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code dirEc;
+        if (!entry.is_directory(dirEc))
+            continue;
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        data = data || name == "data";
+        scripts = scripts || name == "scripts";
+    }
+    return data && scripts;
+}
+
+}  // namespace
+
+std::string FindDataSet(const std::string& current, const std::string& programFolder)
+{
+    if (!current.empty() && IsDataSet(current))
+        return current;
+    if (programFolder.empty())
+        return std::string();
+    // Beside the program's own folder, as the build and an installed copy lay it out.
+    const std::filesystem::path installed = std::filesystem::path(programFolder).parent_path() / DATA_SET_FOLDER;
+    if (IsDataSet(installed))
+        return std::filesystem::weakly_canonical(installed).string();
+    return std::string();
+}
+
+namespace {
+
+// The exit status: 0 unless the run ended because it could not go on.
+int g_exitStatus = 0;
+
 // Shutdown steps 4 to 9, also after a crash.
 int ShutdownTail(HANDLE mutex)
 {
@@ -102,10 +146,15 @@ int ShutdownTail(HANDLE mutex)
     NOrvane::Log().Write(4, stream.str().c_str());
     NOrvane::Log().Close();
     CloseHandle(mutex);
-    return 0;
+    return g_exitStatus;
 }
 
 }  // namespace
+
+void SetExitFailure()
+{
+    g_exitStatus = 1;
+}
 
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 {
@@ -138,8 +187,28 @@ int RunProgram(const SEntryOptions& options)
         CloseHandle(mutex);
         return 0;
     }
+    // The data set: the current folder's, else the one installed beside the program. Without
+    // one nothing can start.
+    {
+        std::error_code ec;
+        const std::string current = std::filesystem::current_path(ec).string();
+        const std::string found = FindDataSet(current, NWin32::ModuleFolder());
+        if (found.empty()) {
+            const std::string text = "No data set found: neither " + current + " nor " +
+                                     (std::filesystem::path(NWin32::ModuleFolder()).parent_path() / DATA_SET_FOLDER).string() +
+                                     " holds the folders \"Data\" and \"scripts\".";
+            MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
+            CloseHandle(mutex);
+            return 1;
+        }
+        if (found != current)
+            std::filesystem::current_path(found, ec);
+    }
     if (options.headless)
         setenv("TM2_WINDOW", "headless", 1);
+    // The test run keeps its savegames and options apart from the player's.
+    if (options.testNewGameDays > 0)
+        CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
 
@@ -240,11 +309,14 @@ int RunProgram(const SEntryOptions& options)
         application->Shutdown();
     } catch (NOrvane::CException& e) {
         CrashReport(e);
+        SetExitFailure();
     } catch (NVantorra::IBaseException* e) {
         EngineReport(e);
+        SetExitFailure();
     } catch (const std::exception& e) {
         NOrvane::CException wrapped(0, "%s", e.what());
         CrashReport(wrapped);
+        SetExitFailure();
     }
     return ShutdownTail(mutex);
 }

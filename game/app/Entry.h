@@ -26,7 +26,17 @@ struct SEntryOptions {
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
 
-// The whole run of the program; answers the exit status.
+// The data set the program runs on: the current folder when it is one (it holds the folders
+// "Data" and "scripts"), else the folder DATA_SET_FOLDER beside the program's folder; "" when
+// neither is.
+inline constexpr const char* DATA_SET_FOLDER = "gamedata";
+std::string FindDataSet(const std::string& current, const std::string& programFolder);
+
+// The run ends with exit status 1 (a start or a game that could not go on); the crash path sets
+// it too.
+void SetExitFailure();
+
+// The whole run of the program; answers the exit status: 0, or 1 when it could not go on.
 int RunProgram(const SEntryOptions& options);
 
 inline constexpr const char* kInstanceMutexName = "{{5E1B7C42-9A03-4d6e-8F21-3C7D0A94B6E8}}";

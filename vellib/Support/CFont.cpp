@@ -1,6 +1,8 @@
 #include "Support/CFont.h"
 
 #include "Src/CLogger.h"
+
+#include "OrvaneLogging.h"
 #include "Src/CRenderData.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
@@ -48,8 +50,12 @@ const std::string& CFont::ClassName() const
 bool CFont::LoadRes(const char* name, const void*)
 {
     CVelFile file;
-    if (!name || !file.Open(name, CVersionedFile::FileModeRead))
+    if (!name || !file.Open(name, CVersionedFile::FileModeRead)) {
+        // Said in the program's log: text in this font stays blank.
+        NOrvane::Log().Write(1, (std::string("VelLib: the font file '") + (name ? name : "") +
+                                 "' cannot be read; texts in it stay blank\n").c_str());
         return false;
+    }
     SFontRecord rec;
     bool complete = false;
     try {

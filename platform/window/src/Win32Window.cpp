@@ -21,10 +21,28 @@ BYTE g_keys[256] = {};
 std::atomic<int> g_cursorCount{0};
 
 struct Message {
+    Message(UINT m, WPARAM w, LPARAM l) : message(m), wParam(w), lParam(l) {}
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // A key of a real window: the key and the Shift and Ctrl keys are set in the keyboard state
+    // as they were at the key's event when the message is handed out, so that a key read later
+    // (a whole burst of fast typing arrives in one pass) meets the modifiers it was typed with.
+    bool keyState = false;
+    bool shift = false;
+    bool control = false;
 };
+
+void ApplyKeyState(const Message& m)
+{
+    if (!m.keyState)
+        return;
+    NWin32::SetKeyState(static_cast<UINT>(m.wParam), m.message == WM_KEYDOWN);
+    if (m.wParam != VK_SHIFT)
+        NWin32::SetKeyState(VK_SHIFT, m.shift);
+    if (m.wParam != VK_CONTROL)
+        NWin32::SetKeyState(VK_CONTROL, m.control);
+}
 
 struct GameWindow {
     bool real = false;
@@ -255,19 +273,25 @@ void Translate(GameWindow& w, const SDL_Event& e)
         if (!vk)
             break;
         const bool down = e.type == SDL_KEYDOWN;
-        NWin32::SetKeyState(vk, down);
         const std::uint32_t scan = static_cast<std::uint32_t>(e.key.keysym.scancode) & 0xFF;
         std::uint32_t lParam = 1 | (scan << 16);
         if (!down)
             lParam |= 0xC0000000u;
         else if (e.key.repeat)
             lParam |= 0x40000000u;
-        w.queue.push_back({down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))});
+        Message key{down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))};
+        key.keyState = true;
+        // The modifiers of the event itself; a Shift key's own event names the state it leaves.
+        key.shift = vk == VK_SHIFT ? down : (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        key.control = vk == VK_CONTROL ? down : (e.key.keysym.mod & KMOD_CTRL) != 0;
+        w.queue.push_back(key);
         if (down) {
             // The character the key gives through the keyboard layout reaches the program as
             // that key; text input naming it again is not typed twice.
             BYTE state[256];
             GetKeyboardState(state);
+            state[VK_SHIFT] = key.shift ? 0x80 : 0;
+            state[VK_CONTROL] = key.control ? 0x80 : 0;
             WORD chars = 0;
             w.lastKeyText.clear();
             if (ToAscii(vk, scan, state, &chars, 0) == 1)
@@ -649,6 +673,7 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
             g_cursor.x = static_cast<std::int16_t>(m.lParam & 0xFFFF);
             g_cursor.y = static_cast<std::int16_t>((m.lParam >> 16) & 0xFFFF);
         }
+        ApplyKeyState(m);
         if (proc)
             proc(window, m.message, m.wParam, m.lParam);
         else
