@@ -113,31 +113,12 @@ void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent&
 
 void CEventSource::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteU16(GetCount());
-    for (const SFilter& f : m_filters) {
-        stream.WriteU32(f.eventMask);
-        stream.WriteHandle(f.mission);
-        stream.Write(f.name.c_str(), std::uint32_t(f.name.size() + 1));
-    }
+    WriteFields(stream, *this);
 }
 
 void CEventSource::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    std::vector<SFilter> filters;
-    const std::uint16_t count = stream.ReadU16();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        SFilter f{stream.ReadU32(), CMissionHandle(), std::string()};
-        if (version < VERSION_MASK32)
-            stream.ReadU32();
-        f.mission = CMissionHandle(CMissionHandle::Convert(stream.ReadU32()));
-        if (version >= VERSION_SCRIPT_NAME) {
-            for (char c = char(stream.ReadU8()); c != '\0'; c = char(stream.ReadU8()))
-                f.name.push_back(c);
-        } else {
-            stream.ReadU32();
-            f.name = "???";
-        }
-        filters.insert(filters.begin(), std::move(f));
-    }
-    m_filters = std::move(filters);
+    CEventSource read;
+    ReadFields(stream, version, read);
+    m_filters = std::move(read.m_filters);
 }

@@ -11,6 +11,7 @@
 #include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,42 @@ public:
     static void TriggerEvent(const CEventSource& source, const CMissionEvent& event);
     void TriggerEvent(const CMissionEvent& event) const { TriggerEvent(*this, event); }
 
+    // The saved filter list: the count, then per entry the mask (8 bytes before 1063, the
+    // first 4 used), the mission and the script name (4 bytes and "???" before 1020). Read
+    // entries go to the head of the list.
+    template <class V>
+    void Fields(V& v)
+    {
+        std::uint16_t count = GetCount();
+        v.U16(count);
+        if constexpr (V::IS_READER) {
+            v.Room(std::uint64_t(count) * 9, MODULE, 1);
+            std::vector<SFilter> filters(count);
+            for (SFilter& f : filters)
+                Entry(v, f);
+            m_filters.assign(filters.rbegin(), filters.rend());
+        } else {
+            for (SFilter& f : m_filters)
+                Entry(v, f);
+        }
+    }
+    static constexpr const char* MODULE = "Missions\\EventSource";
+
 private:
+    template <class V>
+    static void Entry(V& v, SFilter& f)
+    {
+        v.Since(VERSION_MASK32).U32(f.eventMask);
+        auto old = v.Until(VERSION_MASK32 - 1);
+        old.U32(f.eventMask);
+        old.Skip(4);
+        v.Handle(f.mission);
+        v.Since(VERSION_SCRIPT_NAME).Text8(f.name);
+        auto unnamed = v.Until(VERSION_SCRIPT_NAME - 1);
+        unnamed.Skip(4);
+        if (unnamed.Holds())
+            f.name = "???";
+    }
     SFilter* Find(CMissionHandle mission);
 
     std::vector<SFilter> m_filters;

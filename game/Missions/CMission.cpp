@@ -561,21 +561,23 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
 
 void CMission::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteHandle(m_handle);
-    std::string text = " vtb = ";
+    CMission& self = const_cast<CMission&>(*this);
+    self.m_text = " vtb = ";
     MissionScriptContext().Protected([&] {
         lua_State* L = State();
         PushInstanceTable();
-        text += WriteLuaValue(L);
+        self.m_text += WriteLuaValue(L);
     });
-    stream.WriteText(text);
+    WriteFields(stream, *this);
+    self.m_text.clear();
 }
 
 void CMission::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    m_handle = CMissionHandle(CMissionHandle::Convert(stream.ReadU32()));
     m_created = false;
-    std::string text = stream.ReadText();
+    ReadFields(stream, version, *this);
+    std::string text = std::move(m_text);
+    m_text.clear();
     if (version < VERSION_NUMBER_TEXT)
         text = ConvertOldNumberText(text);
     bool noScripts = false;

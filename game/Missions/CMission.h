@@ -8,6 +8,7 @@
 #include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <cstdint>
 #include <string>
@@ -84,6 +85,15 @@ public:
     // The folder a script path names, as LoadScriptPath keeps it.
     static std::string NormalisePath(const std::string& path);
 
+    // The mission record: the handle (a value of another type reads as the empty mission
+    // handle) and " vtb = " with the instance table as Lua text.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_handle);
+        v.Text8(m_text);
+    }
+
 private:
     friend class CMissionHandler;
     // Answers OnInit(self) of the type for the instance table at the position.
@@ -96,4 +106,6 @@ private:
     int m_typeRef = LUA_NOREF;
     bool m_created = false;
     std::uint32_t m_flags = 0;
+    // The instance text while the record is written or read.
+    std::string m_text;
 };

@@ -162,8 +162,10 @@ std::string CMissionHandler::GetGlobalsText() const
 
 void CMissionHandler::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteText(GetScriptPath());
-    stream.WriteText(GetGlobalsText());
+    CMissionHandler& self = const_cast<CMissionHandler&>(*this);
+    self.m_pathText = GetScriptPath();
+    self.m_globalsText = GetGlobalsText();
+    WriteFields(stream, *this);
     m_missions.MemoryWrite(stream);
 }
 
@@ -180,7 +182,9 @@ void CMissionHandler::MemoryRead(CMemStream& stream, std::uint32_t version)
 void CMissionHandler::ReadBlock(CMemStream& stream, std::uint32_t version)
 {
     Reset();
-    const std::string path = stream.ReadText();
+    m_globalsText.clear();
+    ReadFields(stream, version, *this);
+    const std::string path = m_pathText;
     // The path names the folder whose "include.ini" runs: only the free game's or a scenario's.
     const std::string folder = CMission::NormalisePath(path);
     if ((folder != DEFAULT_SCRIPT_PATH && folder.rfind(CMission::SCENARIO_FOLDER, 0) != 0) ||
@@ -195,7 +199,7 @@ void CMissionHandler::ReadBlock(CMemStream& stream, std::uint32_t version)
         CMission::SetScriptPath(folder);
     }
     if (version > LAST_VERSION_WITHOUT_GLOBALS) {
-        std::string text = stream.ReadText();
+        std::string text = m_globalsText;
         if (version < CMission::VERSION_NUMBER_TEXT)
             text = ConvertOldNumberText(text);
         MissionScriptContext().Protected([&] {

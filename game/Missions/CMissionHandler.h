@@ -50,11 +50,23 @@ public:
     static bool TownTavernFree(const CStadt& town);
     static bool TownGovernorOffers(const CStadt& town, const CHaendler& trader);
 
+    // The block's own fields: the script path and the GLOBALS text (read from 1020 on); the
+    // object manager's chained slots follow, written by the manager itself.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Text8(m_pathText);
+        v.Since(LAST_VERSION_WITHOUT_GLOBALS + 1).Text8(m_globalsText);
+    }
+
 private:
     void ReadBlock(CMemStream& stream, std::uint32_t version);
     void RebuildTimerCounts();
 
     THandler<CMission, CMissionHandle, std::uint8_t> m_missions;
+    // The texts while the block is written or read.
+    std::string m_pathText;
+    std::string m_globalsText;
 };
 
 // The process-wide mission handler.
