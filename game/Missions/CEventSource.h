@@ -57,8 +57,7 @@ public:
     const std::vector<SFilter>& GetFilters() const { return m_filters; }
     std::uint16_t GetCount() const { return std::uint16_t(m_filters.size()); }
 
-    // u16 count, then per entry u32 mask, u32 mission handle and the zero-terminated name; read
-    // back in reverse order.
+    // u16 count, then per entry u32 mask, u32 mission handle and the zero-terminated name.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
@@ -72,7 +71,7 @@ public:
 
     // The saved filter list: the count, then per entry the mask (8 bytes before 1063, the
     // first 4 used), the mission and the script name (4 bytes and "???" before 1020). Read
-    // entries go to the head of the list.
+    // entries go to the head of the list; written from the tail, the list loads as it was.
     template <class V>
     void Fields(V& v)
     {
@@ -85,8 +84,9 @@ public:
                 Entry(v, f);
             m_filters.assign(filters.rbegin(), filters.rend());
         } else {
-            for (SFilter& f : m_filters)
-                Entry(v, f);
+            // Tail first: read back to the head in turn, the list keeps its order.
+            for (auto f = m_filters.rbegin(); f != m_filters.rend(); ++f)
+                Entry(v, *f);
         }
     }
     static constexpr const char* MODULE = "Missions\\EventSource";
@@ -97,8 +97,11 @@ private:
     {
         v.Since(VERSION_MASK32).U32(f.eventMask);
         auto old = v.Until(VERSION_MASK32 - 1);
-        old.U32(f.eventMask);
+        std::uint32_t oldMask = 0;
+        old.U32(oldMask);
         old.Skip(4);
+        if (old.Holds())
+            f.eventMask = oldMask;
         v.Handle(f.mission);
         v.Since(VERSION_SCRIPT_NAME).Text8(f.name);
         auto unnamed = v.Until(VERSION_SCRIPT_NAME - 1);

@@ -530,13 +530,14 @@ TEST(EventSourceBlock, OlderLayoutsAndTheReversedOrder)
     EXPECT_EQ(source.GetFilters()[0].mission.GetValue(), 0x5ffffu);
     EXPECT_EQ(source.GetFilters()[1].eventMask, 0x4u);
     EXPECT_EQ(source.GetFilters()[1].name, "???");
-    // Written now, read back at 1089: the order turns again.
+    // Written now and read back, the list keeps its order and its bytes.
     const Bytes now = WriteTwoPass([&](CMemStream& s) { source.MemoryWrite(s); });
     CEventSource back;
     CMemStream again(now.data(), std::uint32_t(now.size()));
     back.MemoryRead(again, 1089);
-    EXPECT_EQ(back.GetFilters()[0].eventMask, 0x4u);
-    EXPECT_EQ(back.GetFilters()[0].name, "???");
+    EXPECT_EQ(back.GetFilters()[0].eventMask, 0x2000u);
+    EXPECT_EQ(back.GetFilters()[1].name, "???");
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { back.MemoryWrite(s); }), now);
     // A count the bytes cannot hold is refused before anything is read.
     Bytes huge;
     U16(huge, 60000);
