@@ -16,7 +16,8 @@ namespace {
 
 const std::uint32_t VERSIONS[4] = {1089, 1048, 1019, 1062};
 
-std::unique_ptr<NTestSupport::CTestArchive> g_archive;
+// Kept to the end of the process: the archive outlives every static of the game.
+NTestSupport::CTestArchive* g_archive = nullptr;
 
 std::vector<std::uint8_t> WriteBlock()
 {
@@ -62,10 +63,10 @@ void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_archive = std::make_unique<NTestSupport::CTestArchive>("missionfuzz");
+    g_archive = new NTestSupport::CTestArchive("missionfuzz");
     g_archive->Write("lua/data/missions.bin",
-                     "A = Script_Register('A', 'g', 1) function A.OnInit(self) return 1 end\n"
-                     "B = Script_Register('B', 'g', 1) function B.OnInit(self) self.n = 7 / 2 return 1 end\n");
+                     "A = Script_Register('A', 'g', 1) function A.OnInit(self) return 1 end function A.OnCreate(self) end\n"
+                     "B = Script_Register('B', 'g', 1) function B.OnInit(self) self.n = 7 / 2 return 1 end function B.OnCreate(self) end\n");
     g_archive->Write("lua/config/default/include.ini", "USE_GROUPS = {'g'}\n");
     g_archive->Mount();
     GoodBlock();
