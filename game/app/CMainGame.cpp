@@ -25,6 +25,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
@@ -65,6 +66,10 @@ CMainGame& GetMainGame()
     return *g_mainGame;
 }
 
+CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>()) {}
+
+CMainGame::~CMainGame() = default;
+
 void CMainGame::Init()
 {
     CW32VantorraClient::Init();
@@ -78,6 +83,8 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    if (GetQuestionStore().HasGameMenu())
+        GetQuestionStore().SetGameMenu(nullptr);
     if (m_toolTip) {
         if (NVelLib::CWindowManager* wm = WindowManager())
             wm->ToolTipDrawable(nullptr);
@@ -99,6 +106,8 @@ void CMainGame::Enter()
     if (!m_imeScreen)
         m_imeScreen = CreateInputMethodScreen("MainGame");
     m_refreshed = false;
+    // The questions are shown in the town menu's message boxes from now on.
+    GetQuestionStore().SetGameMenu(m_gameMenu.get());
     StartGameView();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -131,6 +140,7 @@ void CMainGame::StartGameView()
     GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
     GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
     GetMusicManager()->Start();
+    NOrvane::Log().Write(4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
     RunGame();
 }
 
@@ -150,6 +160,7 @@ void CMainGame::Leave()
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);
+    GetQuestionStore().SetGameMenu(nullptr);
     m_gameActive = false;
 }
 
@@ -208,6 +219,7 @@ void CMainGame::EndGame()
 {
     StopGame();
     GetMusicManager()->Stop(false);
+    m_gameMenu->Reset();
     g_GameFlow.Reset();
     GetQuestionPopups().Recorder().Clear();
     m_viewMode = 0;

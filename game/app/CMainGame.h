@@ -5,6 +5,9 @@
 #include "Src/CW32VantorraClient.h"
 
 #include <cstdint>
+#include <memory>
+
+class CGameMenu;
 
 namespace NVelLib {
 class CDrawable;
@@ -12,6 +15,8 @@ class CDrawable;
 
 class CMainGame : public NVelLib::CW32VantorraClient {
 public:
+    CMainGame();
+    ~CMainGame() override;
     void Init() override;
     void Exit() override;
     void Enter() override;
@@ -46,6 +51,8 @@ public:
     int GetViewMode() const { return m_viewMode; }
 
     bool IsGameActive() const { return m_gameActive; }
+    // The town menu: the message boxes the questions are shown in.
+    CGameMenu& GetGameMenu() { return *m_gameMenu; }
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
     NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
     // The input-method screen of the current game, or null.
@@ -67,6 +74,7 @@ private:
     void SetUpToolTips();
 
 
+    std::unique_ptr<CGameMenu> m_gameMenu;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
     bool m_toolTipsSetUp = false;

@@ -214,6 +214,13 @@ void CStartMenu::AppInit()
     const HWND window = GetVantorraManager().GetWindow();
     if (!g_pKPXPlayer->OpenDriver(window, kSoundDriver, settings, kDriverSettingsSize))
         throw NOrvane::CException(0, "Couldn't initialize Sound!");
+    // Which device the player hears, or why none.
+    using AudioStatusFn = void (*)(char*, std::size_t);
+    if (const auto status = reinterpret_cast<AudioStatusFn>(GetProcAddress(g_kpxModule, "KPXAudioStatus"))) {
+        char text[256] = {};
+        status(text, sizeof text);
+        NOrvane::Log().Write(4, (std::string("Sound: ") + text + "\n").c_str());
+    }
     g_pKPXPlayer->SetArchive(static_cast<std::uintptr_t>(NVelLib::ArchiveContainer()));
     GetEffectStreams().SetMasterLevel(100);
     GetMusicStreams().SetMasterLevel(100);

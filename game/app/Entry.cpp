@@ -1,6 +1,7 @@
 #include "app/Entry.h"
 
 #include "app/CApplication.h"
+#include "app/CFramePacer.h"
 #include "app/CReportGuard.h"
 #include "app/CTestHook.h"
 #include "app/CTM2ExtLoader.h"
@@ -26,6 +27,15 @@
 #include <unistd.h>
 
 namespace {
+
+// The wait of a frame that has nothing new to show after that many such frames in a row: 50 ms
+// for the first ten, 200 ms for the next twenty (some four seconds of nothing), then 400 ms. A
+// frame runs at most ten logic steps, so a long wait drops the steps beyond those; nothing an
+// idle screen shows needs them, and the game's clock counts real time.
+int IdleWaitMs(int unchanged)
+{
+    return unchanged <= 10 ? 50 : unchanged <= 30 ? 200 : 400;
+}
 
 long NumberAfter(const std::string& arg, const char* prefix)
 {
@@ -151,6 +161,9 @@ int RunProgram(const SEntryOptions& options)
                                  &NVelLib::g_pRenderer2D, &NVelLib::g_pRenderer3D, &NVelLib::g_pEngineResMgr,
                                  &NVelLib::g_pEngineObjectFactory, &NVelLib::g_pEngineSpare, 1))
             throw NOrvane::CException(0, "could not initialize 3D engine");
+        // Sound is heard with the window (unless TM2_AUDIO asks otherwise); a run without one
+        // only records it.
+        setenv("TM2_AUDIO", onScreen ? "sdl" : "off", 0);
         // A long headless run keeps no text of every renderer call, only their number.
         if (!onScreen && NVelLib::g_pEngineSpare)
             NVelLib::g_pEngineSpare->SetCountOnly(true);
@@ -189,6 +202,13 @@ int RunProgram(const SEntryOptions& options)
         };
         long frame = 0;
         CTestHook hook(options.testNewGameDays);
+        // Frames on screen are paced to the display: each lasts at least one refresh, so an
+        // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
+        // the test clock is not paced.
+        const int refresh = options.fakeClockStep > 0 ? 0 : NWin32::DisplayRefreshRate(window);
+        CFramePacer pacer(refresh);
+        if (refresh > 0)
+            NOrvane::Log().Write(4, ("Frames paced to " + std::to_string(refresh) + " per second\n").c_str());
         for (;;) {
             if (window && !NWin32::DispatchWindowMessages(window, proc))
                 break;
@@ -206,6 +226,13 @@ int RunProgram(const SEntryOptions& options)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
             if (options.testNewGameDays > 0 && hook.AfterFrame())
                 break;
+            // A frame that showed nothing new waits for the player before the next one is drawn,
+            // the longer the longer nothing changed. While the intro shows its videos every
+            // frame is drawn.
+            if (const int unchanged = NWin32::UnchangedPresents(window);
+                refresh > 0 && manager.IsPaintingEnabled() && unchanged > 0)
+                NWin32::WaitForWindowMessages(window, IdleWaitMs(unchanged));
+            pacer.Wait();
         }
 
         // Shutdown steps 1 to 3.

@@ -24,6 +24,13 @@ const bool g_registered =
 
 }  // namespace
 
+bool NewIslandBattle(CConvoyHandle, CIslandHandle)
+{
+    // The battle against an island's defences is not among the battles yet: no island battle is
+    // made, and the attack has fought the island's defenders.
+    return false;
+}
+
 CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
 {
     (void)g_registered;
@@ -102,21 +109,37 @@ void CIslandMainBattle::OnNotify(std::int32_t code)
 void CIslandMainBattle::AttackNextDefender()
 {
     CPiratesIsland* island = m_island.Resolve();
-    if (island == nullptr || m_convoy.Resolve() == nullptr) {
+    CKonvoi* convoy = m_convoy.Resolve();
+    if (island == nullptr || convoy == nullptr) {
         m_state = 4;
         return;
     }
     island->UnloadConvoys();
-    // The island names its strongest defender once its fleet is built; until then no defender
-    // stands before the island battle.
-    m_state = 3;
+    // The island's defender: its strongest waiting ships put to sea as one armed convoy.
+    const CConvoyHandle defender = island->CreateDefenceConvoy();
+    if (defender.IsEmpty()) {
+        m_state = 3;
+        return;
+    }
+    if (convoy->Battle == GetHandle())
+        convoy->LeaveBattle();
+    // The fight reports back through OnNotify; after a won fight the next defender is attacked in a
+    // later tick.
+    NewChooseBattle(m_convoy, defender, GetHandle());
 }
 
 void CIslandMainBattle::StartIslandBattle()
 {
-    // The island battle against the defences comes with the island's own battle kind; the
-    // convoy stays with this battle and its losses are applied next.
+    const CConvoyHandle handle = m_convoy;
+    m_convoy = CConvoyHandle();
     m_state = 4;
+    CKonvoi* convoy = handle.Resolve();
+    if (convoy == nullptr)
+        return;
+    if (convoy->Battle == GetHandle())
+        convoy->LeaveBattle();
+    if (!NewIslandBattle(handle, m_island))
+        m_convoy = handle;
 }
 
 void CIslandMainBattle::ApplyLosses()

@@ -1,19 +1,19 @@
 #include "Simulation/Convoys/CConvoyFleet.h"
 
+#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Convoys/FleetChoices.h"
-#include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Events/Letters/CChronicleBuccaneerAttackTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "Simulation/CNation.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +29,13 @@ constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
 constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
 constexpr std::uint16_t COAST_ATTACK = 0x40;
 
+// Pirates and buccaneers attack a town only with more cannons than twenty for each of its harbour
+// towers.
+bool OutgunsTowers(CStadtHandle town, std::int32_t cannons)
+{
+    return std::int32_t(CountHarbourTowers(town) * 20) < cannons;
+}
+
 std::uint8_t PlayerRank()
 {
     const CHaendler* player = TraderInUse(GetPlayerHandle());
@@ -39,7 +46,8 @@ std::uint8_t PlayerRank()
 
 void CConvoyFleet::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
 {
-    if (m_convoy.Type != CONVOY_MILITARY || nation > 3 || nation == m_convoy.Nation || PlayerRank() <= 1 || m_convoy.State == SHIPSTATE_BATTLE)
+    if (m_convoy.Type != CONVOY_MILITARY || nation > 3 || nation == m_convoy.Nation || PlayerRank() <= 1 ||
+        m_convoy.State == SHIPSTATE_BATTLE)
         return;
     m_convoy.AddToNationList(CONVOY_BUCCANEER, m_convoy.Nation);
     m_convoy.TypeData = std::uint32_t(readiness) | (std::uint32_t(nation) << 16);
@@ -54,7 +62,8 @@ void CConvoyFleet::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
 
 bool CConvoyFleet::BuccaneerCanRaid(const CKonvoi& convoy)
 {
-    return (convoy.TypeData & 0xff) != 0 && convoy.ShipCount > 1 && NationsAtWar(convoy.Nation, convoy.GetBuccaneerTarget());
+    return (convoy.TypeData & 0xff) != 0 && convoy.ShipCount > 1 &&
+           NationsAtWar(convoy.Nation, convoy.GetBuccaneerTarget());
 }
 
 void CConvoyFleet::BuccaneerReset()
@@ -75,9 +84,7 @@ bool CConvoyFleet::BuccaneerChooseAction()
     // here is a state the play reaches when a town is lost).
     if (town == nullptr || town->GetNation() != m_convoy.GetBuccaneerTarget())
         return false;
-    const bool raidable = NationsAtWar(m_convoy.Nation, town->GetNation()) && town->GetWealth() > 3 &&
-                          (0 < std::int32_t(m_convoy.Arms[5]) || std::int32_t(town->GetUnemployed()) < std::int32_t(m_convoy.Crew));
-    m_convoy.HostileMask = std::uint16_t(raidable ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
+    CheckRaidTarget(m_convoy.TradeDestTown, m_convoy.Arms[5], m_convoy.Crew, m_convoy.Nation);
     const std::uint8_t r = PlayerRank();
     const std::uint32_t flags = town->GetFlags();
     const CKontor* office = FindKontor(GetPlayerHandle(), m_convoy.TradeDestTown);
@@ -108,7 +115,8 @@ void CConvoyFleet::BuccaneerRaid()
 {
     CStadt* town = m_convoy.Town.Resolve();
     const std::uint8_t target = m_convoy.GetBuccaneerTarget();
-    if (town == nullptr || !(m_convoy.Town == m_convoy.TradeDestTown) || town->GetNation() != target || !NationsAtWar(m_convoy.Nation, target))
+    if (town == nullptr || !(m_convoy.Town == m_convoy.TradeDestTown) || town->GetNation() != target ||
+        !NationsAtWar(m_convoy.Nation, target))
         return;
     const std::uint8_t action = m_convoy.GetBuccaneerAction();
     if (action >= 2 && action <= 11) {
@@ -128,7 +136,8 @@ void CConvoyFleet::BuccaneerRaid()
             break;
         }
         const CCaptain* captain = m_convoy.GetCaptain();
-        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, m_convoy.Town.GetValue(), captain != nullptr ? captain->LastName : m_convoy.NameIndex, -1);
+        GetMessageSystem().PostMessage(MESSAGE_BUCCANEER_RAID, m_convoy.Town.GetValue(),
+                                       captain != nullptr ? captain->LastName : m_convoy.NameIndex, -1);
         CChronicleBuccaneerAttackTown::CreateData data;
         data.town = m_convoy.Town;
         data.convoy = m_convoy.m_handle;
@@ -205,14 +214,25 @@ void CConvoyFleet::UpdateHostility(std::uint8_t nation)
 bool CConvoyFleet::CheckCoastAttack(CStadtHandle town, std::int32_t cannons)
 {
     const CStadt* t = town.Resolve();
-    bool attack = t != nullptr && t->GetWealth() > 3 && std::int32_t(CountHarbourTowers(town) * 20) < cannons &&
+    bool attack = t != nullptr && t->GetWealth() > 3 && OutgunsTowers(town, cannons) &&
                   g_Welt.GetTime() - g_LastPirateRaidTime > 5120;
     if (attack)
         for (const CObjectHandle h : t->GetPlaceLists().Convoys)
             if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->Type == CONVOY_MILITARY)
                 attack = false;
-    m_convoy.HostileMask = std::uint16_t(attack ? m_convoy.HostileMask | 0x40 : m_convoy.HostileMask & ~0x40);
+    m_convoy.HostileMask =
+        std::uint16_t(attack ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
     return attack;
+}
+
+bool CConvoyFleet::CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation)
+{
+    const CStadt* t = town.Resolve();
+    const bool raid = t != nullptr && NationsAtWar(nation, t->GetNation()) && t->GetWealth() > 3 &&
+                      (OutgunsTowers(town, cannons) || std::int32_t(t->GetUnemployed()) < crew);
+    m_convoy.HostileMask =
+        std::uint16_t(raid ? m_convoy.HostileMask | COAST_ATTACK : m_convoy.HostileMask & ~COAST_ATTACK);
+    return raid;
 }
 
 CStadtHandle CConvoyFleet::PickPirateTargetTown(const CKonvoi& convoy)
@@ -331,7 +351,8 @@ void CConvoyFleet::EnsureBaseTown()
 void CConvoyFleet::SetMilitaryGoal(std::uint32_t goal)
 {
     const std::uint8_t type = std::uint8_t((goal >> 16) & 0x1f);
-    m_convoy.TradeDestTown = type == CStadtHandle::TYPE_ID && CStadtHandle(goal).Resolve() != nullptr ? CStadtHandle(goal) : CStadtHandle();
+    m_convoy.TradeDestTown =
+        type == CStadtHandle::TYPE_ID && CStadtHandle(goal).Resolve() != nullptr ? CStadtHandle(goal) : CStadtHandle();
     m_convoy.Target = type == CConvoyHandle::TYPE_ID ? CConvoyHandle(goal) : CConvoyHandle();
     if (m_convoy.TradeDestTown.IsEmpty())
         m_convoy.TradeDestTown = PickMilitaryTown(m_convoy.Nation);
@@ -344,7 +365,8 @@ void CConvoyFleet::FillMilitaryFleet(CStadtHandle town, std::uint8_t nation)
         nation = t->GetNation();
     const SMilitaryFleetSize size = GetMilitaryFleetSize(nation);
     const auto add = [&](std::uint32_t type) {
-        const CSchiffHandle ship = CreateSchiff(town.Resolve() != nullptr ? town : CStadtHandle(), CHaendlerHandle(), std::uint8_t(type));
+        const CSchiffHandle ship =
+            CreateSchiff(town.Resolve() != nullptr ? town : CStadtHandle(), CHaendlerHandle(), std::uint8_t(type));
         CSchiff* s = ship.Resolve();
         if (s == nullptr)
             return false;
@@ -371,7 +393,8 @@ bool CConvoyFleet::IsMilitaryFleetComplete(const CKonvoi& convoy)
         return false;
     std::uint32_t military = 0;
     for (const CSchiffHandle& h : convoy.Ships)
-        if (const CSchiff* s = h.Resolve(); s != nullptr && TypeIn(CAPITAL_TYPES | EscortTypes(convoy.Nation), s->GetShipType()))
+        if (const CSchiff* s = h.Resolve();
+            s != nullptr && TypeIn(CAPITAL_TYPES | EscortTypes(convoy.Nation), s->GetShipType()))
             ++military;
     return military >= GetMilitaryFleetSize(convoy.Nation).total;
 }
@@ -379,7 +402,8 @@ bool CConvoyFleet::IsMilitaryFleetComplete(const CKonvoi& convoy)
 void CConvoyFleet::RenewMilitaryFleet()
 {
     const CStadt* town = m_convoy.Town.Resolve();
-    if (m_convoy.Type != CONVOY_MILITARY || town == nullptr || town->GetNation() != m_convoy.Nation || (town->GetWarnings() & SEAT_WARNINGS) == 0)
+    if (m_convoy.Type != CONVOY_MILITARY || town == nullptr || town->GetNation() != m_convoy.Nation ||
+        (town->GetWarnings() & SEAT_WARNINGS) == 0)
         return;
     if (m_convoy.ShipCount <= 5 && (m_convoy.Flags & FLAG_MILITARY_PATROL) == 0)
         return;
@@ -471,9 +495,12 @@ void CConvoyFleet::PirateDecide()
     }
     // The capacity is the room beside the guns the ships carry, so the cargo it is held against
     // is the goods load (the load less the cannons' room).
-    const std::uint32_t cargo = std::uint32_t(std::max<std::int32_t>(std::int32_t(m_convoy.Load) - CConvoyGoods::CANNON_ROOM * m_convoy.Arms[5], 0));
-    const bool fit = m_convoy.Condition >= 90 && m_convoy.BattleGunPlaces > 0 && std::uint32_t(m_convoy.BattleGuns) * 10 >= std::uint32_t(m_convoy.BattleGunPlaces) * 9 &&
-                     std::uint32_t(m_convoy.Crew) * 10 >= std::uint32_t(m_convoy.BattleCrew) * 8 && cargo * 100 <= std::uint32_t(m_convoy.Capacity) * 95;
+    const std::uint32_t cargo = std::uint32_t(
+        std::max<std::int32_t>(std::int32_t(m_convoy.Load) - CConvoyGoods::CANNON_ROOM * m_convoy.Arms[5], 0));
+    const bool fit = m_convoy.Condition >= 90 && m_convoy.BattleGunPlaces > 0 &&
+                     std::uint32_t(m_convoy.BattleGuns) * 10 >= std::uint32_t(m_convoy.BattleGunPlaces) * 9 &&
+                     std::uint32_t(m_convoy.Crew) * 10 >= std::uint32_t(m_convoy.BattleCrew) * 8 &&
+                     cargo * 100 <= std::uint32_t(m_convoy.Capacity) * 95;
     if (!fit) {
         m_convoy.SailToIsland(island->GetHandle());
         m_convoy.HostileMask = 0;

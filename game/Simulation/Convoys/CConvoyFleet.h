@@ -22,6 +22,7 @@ public:
     void SetHostileFromIsland(CIslandHandle island);
     void UpdateHostility(std::uint8_t nation);
     bool CheckCoastAttack(CStadtHandle town, std::int32_t cannons);
+    bool CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation);
     static CStadtHandle PickPirateTargetTown(const CKonvoi& convoy);
     static MapPos ChoosePirateAmbush(const CKonvoi& convoy, CStadtHandle& town);
     // The nearest governor or viceroy seat of the nation (the first town when there is none).

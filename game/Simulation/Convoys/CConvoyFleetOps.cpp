@@ -31,7 +31,8 @@ void TakeShipShare(CConvoyGoods& goods, const CSchiff& ship, std::uint8_t arms, 
     for (std::uint8_t g = 0; g < CConvoyGoods::GOODS; ++g)
         moved[g] = goods.RemoveGoods(g, std::int16_t(std::clamp(share[g], 0, 0x7fff)));
     for (std::uint8_t k = 0; k < arms; ++k)
-        moved[CConvoyGoods::GOODS + k] = goods.RemoveEquipment(k, std::int16_t(std::clamp(share[CConvoyGoods::GOODS + k], 0, 0x7fff)));
+        moved[CConvoyGoods::GOODS + k] =
+            goods.RemoveEquipment(k, std::int16_t(std::clamp(share[CConvoyGoods::GOODS + k], 0, 0x7fff)));
 }
 
 // Puts a share taken by TakeShipShare into a convoy's store.
@@ -113,7 +114,8 @@ CConvoyHandle CConvoyFleetOps::SplitIntact()
         }
         if (m_convoy.Type == CONVOY_TREASURE) {
             // The ship takes its part of the treasure: its capacity against the whole fleet's.
-            const std::uint64_t c = 2u * std::uint32_t(std::max<std::int32_t>(CBattleConst::Type(s->GetShipType()).fass, 0));
+            const std::uint64_t c =
+                2u * std::uint32_t(std::max<std::int32_t>(CBattleConst::Type(s->GetShipType()).fass, 0));
             const std::uint64_t part = c * m_convoy.TypeData / (c + capacityBefore + 1);
             split->TypeData += std::uint32_t(part);
             m_convoy.TypeData = m_convoy.TypeData > part ? m_convoy.TypeData - std::uint32_t(part) : 0;
@@ -138,7 +140,8 @@ CConvoyHandle CConvoyFleetOps::SplitIntact()
         // A computer trader's ships keep some cargo for whoever takes them.
         const std::int32_t barrels = (std::int32_t(split->Capacity) - std::int32_t(split->Load)) / 4;
         if (barrels > 0)
-            CConvoyGoods(*split).AddGoods(std::uint8_t(split->GetHandle().GetSlotIndex() % 16), std::int16_t(std::min(barrels, 0x7fff)));
+            CConvoyGoods(*split).AddGoods(std::uint8_t(split->GetHandle().GetSlotIndex() % 16),
+                                          std::int16_t(std::min(barrels, 0x7fff)));
     }
     m_convoy.UpdateDerived();
     return split->GetHandle();
@@ -229,7 +232,8 @@ bool CConvoyFleetOps::TakeShip(CSchiffHandle ship)
         return false;
     if (m_convoy.Type != CONVOY_SPLIT) {
         const CStadtHandle town = ShipTown(*s);
-        if (town.IsEmpty() || !(town == m_convoy.Town) || s->GetState() == SHIPSTATE_TOWNREP || !(s->GetOwner() == m_convoy.GetOwnerTrader()))
+        if (town.IsEmpty() || !(town == m_convoy.Town) || s->GetState() == SHIPSTATE_TOWNREP ||
+            !(s->GetOwner() == m_convoy.GetOwnerTrader()))
             return false;
     }
     s->DetachFromConvoy();
@@ -327,7 +331,8 @@ void CConvoyFleetOps::FindVictim(std::uint8_t minRank)
         const std::int32_t d = ConvoyDistSq(m_convoy, *other);
         if (d > 10000 || d >= best)
             return false;
-        if (std::int32_t(other->Arms[ARMS_CANNONS]) * 4 > std::int32_t(m_convoy.Arms[ARMS_CANNONS]) * 5 || other->SpareValue <= 3000)
+        if (std::int32_t(other->Arms[ARMS_CANNONS]) * 4 > std::int32_t(m_convoy.Arms[ARMS_CANNONS]) * 5 ||
+            other->SpareValue <= 3000)
             return false;
         if (other->Speed > m_convoy.Speed && !m_convoy.IsApproaching(*other))
             return false;

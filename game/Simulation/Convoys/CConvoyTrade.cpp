@@ -1,16 +1,16 @@
 #include "Simulation/Convoys/CConvoyTrade.h"
 
+#include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Convoys/ConvoyRules.h"
-#include "Simulation/CTradePrice.h"
 #include "Simulation/Events/Letters/CChronicleTreasureFleetTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CNation.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,7 +66,9 @@ void CConvoyTrade::TimeStepHarbourTasks()
             }
             break;
         default: {
-            const CStadtHandle goal = m_convoy.m_tradeDest && m_convoy.m_tradeDest->NamesTown() ? m_convoy.m_tradeDest->GetTown() : m_convoy.TradeDestTown;
+            const CStadtHandle goal = m_convoy.m_tradeDest && m_convoy.m_tradeDest->NamesTown()
+                                          ? m_convoy.m_tradeDest->GetTown()
+                                          : m_convoy.TradeDestTown;
             if (goal.Resolve() != nullptr && m_convoy.StarteFahrtZu(goal))
                 return;
             if ((m_convoy.Flags & CKonvoi::FLAG_TRANSIT_REGISTERED) != 0) {
@@ -76,7 +78,8 @@ void CConvoyTrade::TimeStepHarbourTasks()
                 m_convoy.Flags &= ~CKonvoi::FLAG_TRANSIT_REGISTERED;
             }
             if (m_convoy.m_tradeDest) {
-                if (CConvoyEnlisted::IsEnlisted(m_convoy, m_convoy.m_tradeDest->GetTown()) && !(m_convoy.m_tradeDest->GetTown() == m_convoy.Town)) {
+                if (CConvoyEnlisted::IsEnlisted(m_convoy, m_convoy.m_tradeDest->GetTown()) &&
+                    !(m_convoy.m_tradeDest->GetTown() == m_convoy.Town)) {
                     const CStadtHandle stop = m_convoy.m_tradeDest->GetTown();
                     CConvoyEnlisted::RemoveFromTradeConvoys(m_convoy, stop);
                     m_convoy.m_tradeDest->Reset();
@@ -170,13 +173,16 @@ void CConvoyTrade::TimeStepHarbourTasks()
                 cargo.RemoveGoods(g, 10000);
             if (m_convoy.Arms[5] < std::int32_t(m_convoy.GunPlaces)) {
                 const std::int32_t room = (std::int32_t(m_convoy.Capacity) - std::int32_t(m_convoy.Load)) / 3;
-                cargo.AddEquipment(5, std::int16_t(std::clamp<std::int32_t>(std::min<std::int32_t>(m_convoy.GunPlaces - m_convoy.Arms[5], room), 0, 32767)));
+                cargo.AddEquipment(5,
+                                   std::int16_t(std::clamp<std::int32_t>(
+                                       std::min<std::int32_t>(m_convoy.GunPlaces - m_convoy.Arms[5], room), 0, 32767)));
             }
             m_convoy.WaitTicks = 512;
             break;
         }
         case 2:
-            if (const CStadt* town = m_convoy.Town.Resolve(); town != nullptr && (town->GetWarnings() & (WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT)) != 0) {
+            if (const CStadt* town = m_convoy.Town.Resolve();
+                town != nullptr && (town->GetWarnings() & (WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT)) != 0) {
                 m_convoy.RenewMilitaryFleet();
                 m_convoy.Flags &= ~FLAG_MILITARY_PATROL;
             } else if (!m_convoy.IsMilitaryFleetComplete()) {
@@ -344,7 +350,8 @@ void CConvoyTrade::SortRatings(SRating* items, int count)
     });
 }
 
-std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items, std::int16_t minAmount, bool useCapacity)
+std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items,
+                                              std::int16_t minAmount, bool useCapacity)
 {
     CKonvoi* convoy = handle.Resolve();
     if (convoy == nullptr)
@@ -354,7 +361,8 @@ std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle
     return CConvoyTrade(*convoy).RateTrip(start, goal, items, minAmount, useCapacity);
 }
 
-std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items, std::int16_t minAmount, bool useCapacity)
+std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
+                                    std::int16_t minAmount, bool useCapacity)
 {
     // A trip not rated leaves every item empty; a rated one sets every item below.
     const auto none = [items] {
@@ -413,7 +421,8 @@ void CConvoyTrade::BuyByItems(const SRating* items, int count, bool registerAmou
         const std::int16_t bought = cargo.BuyFromTown(good, items[i].amount);
         free -= bought;
         if (registerAmounts && bought > 0)
-            m_convoy.GetTradeDest().SetAmount(good, Sat16(m_convoy.GetTradeDest().GetAmount(good) + std::int32_t(bought)));
+            m_convoy.GetTradeDest().SetAmount(good,
+                                              Sat16(m_convoy.GetTradeDest().GetAmount(good) + std::int32_t(bought)));
     }
 }
 
@@ -452,7 +461,8 @@ void CConvoyTrade::AI_SellAll()
     CConvoyGoods cargo(m_convoy);
     if (m_convoy.m_tradeDest && m_convoy.m_tradeDest->GetTown() == m_convoy.Town && !m_convoy.Town.IsEmpty()) {
         for (std::uint8_t g = 0; g < 19; ++g)
-            if (const std::int16_t n = std::min<std::int16_t>(m_convoy.m_tradeDest->GetAmount(g), m_convoy.Goods[g]); n > 0)
+            if (const std::int16_t n = std::min<std::int16_t>(m_convoy.m_tradeDest->GetAmount(g), m_convoy.Goods[g]);
+                n > 0)
                 cargo.SellToTown(g, n);
         if (CConvoyEnlisted::IsEnlisted(m_convoy, m_convoy.Town))
             CConvoyEnlisted::RemoveFromTradeConvoys(m_convoy, m_convoy.Town);
@@ -554,7 +564,8 @@ bool CConvoyTrade::AI_ChooseDestination()
 bool CConvoyTrade::AI_PlanDetour()
 {
     CConvoyGoods cargo(m_convoy);
-    if (cargo.GetFreeSpace() * 10 < std::int32_t(m_convoy.Capacity) || m_convoy.Town.Resolve() == nullptr || m_convoy.TradeDestTown.Resolve() == nullptr)
+    if (cargo.GetFreeSpace() * 10 < std::int32_t(m_convoy.Capacity) || m_convoy.Town.Resolve() == nullptr ||
+        m_convoy.TradeDestTown.Resolve() == nullptr)
         return false;
     const std::int32_t direct = CWelt::GetTownTravelTime(m_convoy.Town, m_convoy.TradeDestTown, m_convoy.m_handle);
     const std::int32_t limit = std::max(direct / 10, 0x10000);
@@ -567,8 +578,8 @@ bool CConvoyTrade::AI_PlanDetour()
         if (h == m_convoy.Town || h == m_convoy.TradeDestTown || !TraderCallsAt(*t))
             continue;
         const std::uint16_t via = h.GetSlotIndex();
-        const std::int64_t detour =
-            std::int64_t(CWelt::GetSlotTravelTime(fromSlot, via, speed)) + CWelt::GetSlotTravelTime(via, goalSlot, speed) - direct;
+        const std::int64_t detour = std::int64_t(CWelt::GetSlotTravelTime(fromSlot, via, speed)) +
+                                    CWelt::GetSlotTravelTime(via, goalSlot, speed) - direct;
         if (detour < limit)
             candidates.push_back(h);
     }
@@ -591,7 +602,8 @@ bool CConvoyTrade::AI_PlanDetour()
 
 bool CConvoyTrade::AI_BuyAtStop()
 {
-    if (!m_convoy.m_tradeDest || m_convoy.Town.Resolve() == nullptr || !(m_convoy.m_tradeDest->GetTown() == m_convoy.Town))
+    if (!m_convoy.m_tradeDest || m_convoy.Town.Resolve() == nullptr ||
+        !(m_convoy.m_tradeDest->GetTown() == m_convoy.Town))
         return false;
     SRating items[RATINGS + 2];
     AI_CalcSingleExVec(m_convoy.m_handle, m_convoy.Town, m_convoy.TradeDestTown, items, 1, false);
@@ -655,7 +667,8 @@ void CConvoyTrade::TransportBuy()
         if (above <= 0 || (town->GetProductionMask() & (1u << g)) != 0)
             continue;
         // The nation takes a good home when it does not hold fifteen days of its demand.
-        if (townNation != nullptr && std::int64_t(townNation->GetDemand(unsigned(g))) * 15 > townNation->GetStock(unsigned(g)))
+        if (townNation != nullptr &&
+            std::int64_t(townNation->GetDemand(unsigned(g))) * 15 > townNation->GetStock(unsigned(g)))
             continue;
         cargo.BuyFromTown(std::uint8_t(g), Sat16(std::min<std::int32_t>(above, cargo.GetFreeSpace())));
     }
@@ -703,7 +716,8 @@ void CConvoyTrade::ArmUp()
         const std::int32_t shot = (m_convoy.Type == CONVOY_TRANSPORT ? 20 : 10) * guns;
         for (std::uint8_t k = 2; k <= 4; ++k)
             cargo.AddEquipment(k, Sat16(shot));
-    } else if (m_convoy.Type == CONVOY_MILITARY || m_convoy.Type == CONVOY_TREASURE || m_convoy.Type == CONVOY_BUCCANEER) {
+    } else if (m_convoy.Type == CONVOY_MILITARY || m_convoy.Type == CONVOY_TREASURE ||
+               m_convoy.Type == CONVOY_BUCCANEER) {
         CConvoyCrew(m_convoy).DealOutCannons(m_convoy.Arms[5]);
     }
     m_convoy.UpdateDerived();
@@ -728,8 +742,8 @@ void CConvoyTrade::CheckFleetNeeds()
 
 bool CConvoyTrade::PlanShipExchange()
 {
-    if (m_convoy.Type != CONVOY_AI_TRADER || m_convoy.TradePhase != 2 || (m_convoy.Flags & FLAG_PLAN_EXCHANGE) == 0 || (m_convoy.Flags & FLAG_EXCHANGE_TRIP) != 0 ||
-        m_convoy.TradeDestTown.Resolve() != nullptr)
+    if (m_convoy.Type != CONVOY_AI_TRADER || m_convoy.TradePhase != 2 || (m_convoy.Flags & FLAG_PLAN_EXCHANGE) == 0 ||
+        (m_convoy.Flags & FLAG_EXCHANGE_TRIP) != 0 || m_convoy.TradeDestTown.Resolve() != nullptr)
         return false;
     m_convoy.Flags &= ~FLAG_PLAN_EXCHANGE;
     bool small = false;
@@ -797,7 +811,8 @@ void CConvoyTrade::ExchangeShips()
     for (const CObjectHandle h : town->GetPlaceLists().ShipsForSale)
         if (const CSchiff* s = CSchiffHandle(h).Resolve()) {
             if (ShipCapacity(*s) >= 100) {
-                if (m_convoy.ShipCount != 1 || ShipCapacity(*s) > 3 * std::int32_t(CBattleConst::Type(s->GetShipType()).guns))
+                if (m_convoy.ShipCount != 1 ||
+                    ShipCapacity(*s) > 3 * std::int32_t(CBattleConst::Type(s->GetShipType()).guns))
                     listA.push_back(s->GetHandle());
             } else {
                 listB.push_back(s->GetHandle());
@@ -811,9 +826,12 @@ void CConvoyTrade::ExchangeShips()
             m_convoy.RemoveShip(old);
             old.Resolve()->SetTown(m_convoy.Town);
         }
-        fresh = !listA.empty() ? PickRandom(listA) : CreateSchiff(m_convoy.Town, owner, PickRandomShipType(m_convoy.Nation, false));
+        fresh = !listA.empty() ? PickRandom(listA)
+                               : CreateSchiff(m_convoy.Town, owner, PickRandomShipType(m_convoy.Nation, false));
     } else {
-        fresh = !listB.empty() ? PickRandom(listB) : !listA.empty() ? PickRandom(listA) : CreateSchiff(m_convoy.Town, owner, PickRandomShipType(m_convoy.Nation, true));
+        fresh = !listB.empty()   ? PickRandom(listB)
+                : !listA.empty() ? PickRandom(listA)
+                                 : CreateSchiff(m_convoy.Town, owner, PickRandomShipType(m_convoy.Nation, true));
     }
     if (CSchiff* s = fresh.Resolve()) {
         s->SetOwner(owner);
@@ -843,7 +861,10 @@ bool CConvoyTrade::GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[
         if (stop && m_convoy.m_tradeDest->GetTown() == town)
             barrels = std::min<std::int64_t>(carried, std::max<std::int16_t>(m_convoy.m_tradeDest->GetAmount(g), 0));
         else if (m_convoy.TradeDestTown == town || m_convoy.GetDestTown() == town)
-            barrels = carried - (stop ? std::min<std::int64_t>(carried, std::max<std::int16_t>(m_convoy.m_tradeDest->GetAmount(g), 0)) : 0);
+            barrels =
+                carried -
+                (stop ? std::min<std::int64_t>(carried, std::max<std::int16_t>(m_convoy.m_tradeDest->GetAmount(g), 0))
+                      : 0);
         else
             return false;
         units[g] = std::uint32_t(std::min<std::int64_t>(barrels * fass, 0xffffffffLL));

@@ -3,18 +3,18 @@
 #include "Missions/CEventConvoyEnterTown.h"
 #include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
+#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CBattleStarter.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
@@ -83,7 +83,8 @@ bool CConvoyVoyage::CheckBeforeSailing()
     if (warnings == 0)
         return true;
     const CHaendlerHandle player = GetPlayerHandle();
-    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && m_convoy.GetOwnerTrader() == player && !m_convoy.HasActiveAutoTrade())
+    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && m_convoy.GetOwnerTrader() == player &&
+        !m_convoy.HasActiveAutoTrade())
         GetQuestionStore().Add(CKonvoi::QUESTION_SAIL_WARNINGS, m_convoy.m_handle.GetValue(), warnings, 0xffffffffu);
     return false;
 }
@@ -360,13 +361,16 @@ bool CConvoyVoyage::CanAttack(CKonvoi& other)
         return true;
     };
     const bool fasterComing = 10 * std::uint64_t(other.Speed) >= 9 * std::uint64_t(m_convoy.Speed);
-    if (m_convoy.Task != CKonvoi::TASK_NONE && (NextEncounterPassed(other) || (m_convoy.Flags & CONVOY_FLAG_FORCE_ATTACK) != 0)) {
+    if (m_convoy.Task != CKonvoi::TASK_NONE &&
+        (NextEncounterPassed(other) || (m_convoy.Flags & CONVOY_FLAG_FORCE_ATTACK) != 0)) {
         bool allowed = true;
         if (!(other.GetHandle() == m_convoy.TaskTarget)) {
             const bool playerFree = other.Type == CONVOY_PLAYER && !other.HasActiveAutoTrade();
             allowed = other.Nation == m_convoy.TaskNation || (m_convoy.TaskNation == 6 && playerFree);
         }
-        if (allowed && m_convoy.Task == CKonvoi::TASK_STAY && other.GetPosition().SquaredDistance(m_convoy.TaskPos) > std::int32_t(m_convoy.TaskRadius) * m_convoy.TaskRadius)
+        if (allowed && m_convoy.Task == CKonvoi::TASK_STAY &&
+            other.GetPosition().SquaredDistance(m_convoy.TaskPos) >
+                std::int32_t(m_convoy.TaskRadius) * m_convoy.TaskRadius)
             allowed = false;
         if (!allowed)
             return false;
@@ -382,15 +386,16 @@ bool CConvoyVoyage::CanAttack(CKonvoi& other)
     case CONVOY_PIRATE:
     case CONVOY_PIRATE_SPARING:
         if (other.Type == CONVOY_PLAYER) {
-            if (m_convoy.Type == CONVOY_PIRATE_SPARING || (m_convoy.Flags & FLAG_HUNTED) != 0 || other.BattleGuns >= m_convoy.BattleGuns ||
-                TraderInUse(other.GetOwnerTrader()) == nullptr)
+            if (m_convoy.Type == CONVOY_PIRATE_SPARING || (m_convoy.Flags & FLAG_HUNTED) != 0 ||
+                other.BattleGuns >= m_convoy.BattleGuns || TraderInUse(other.GetOwnerTrader()) == nullptr)
                 return false;
             if (fasterComing && !m_convoy.IsApproaching(other))
                 return false;
             return attack();
         }
         if (other.Type == CONVOY_AI_TRADER) {
-            if (!hostileTo || (m_convoy.Flags & FLAG_HUNTED) != 0 || !NextEncounterPassed(other) || other.BattleGuns >= m_convoy.BattleGuns)
+            if (!hostileTo || (m_convoy.Flags & FLAG_HUNTED) != 0 || !NextEncounterPassed(other) ||
+                other.BattleGuns >= m_convoy.BattleGuns)
                 return false;
             if (fasterComing && !m_convoy.IsApproaching(other))
                 return false;
@@ -416,14 +421,17 @@ bool CConvoyVoyage::CanAttack(CKonvoi& other)
             const CHaendler* player = TraderInUse(GetPlayerHandle());
             if (player == nullptr || m_convoy.Nation > 3 || player->GetReputation(m_convoy.Nation) >= (25 << 16))
                 return false;
-            if (other.BattleGuns >= m_convoy.BattleGuns || std::min<std::int32_t>(2 * other.BattleGuns, other.Crew) >= std::min<std::int32_t>(2 * m_convoy.BattleGuns, m_convoy.Crew))
+            if (other.BattleGuns >= m_convoy.BattleGuns ||
+                std::min<std::int32_t>(2 * other.BattleGuns, other.Crew) >=
+                    std::min<std::int32_t>(2 * m_convoy.BattleGuns, m_convoy.Crew))
                 return false;
             if (fasterComing && !m_convoy.IsApproaching(other))
                 return false;
             return attack();
         }
         case CONVOY_AI_TRADER:
-            if (m_convoy.IsVisible() == 0 || !hostileTo || (!NextEncounterPassed(m_convoy) && !NextEncounterPassed(other)))
+            if (m_convoy.IsVisible() == 0 || !hostileTo ||
+                (!NextEncounterPassed(m_convoy) && !NextEncounterPassed(other)))
                 return false;
             return attack();
         case CONVOY_PIRATE:
@@ -498,7 +506,8 @@ void CConvoyVoyage::ChaseTargetPlayer()
         return;
     }
     const CNavData* nav = CNavData::Get();
-    if (m_convoy.GetWay() != nullptr && !(nav != nullptr && nav->IsWater(m_convoy.GetPosition()) && nav->IsWater(target->GetPosition())))
+    if (m_convoy.GetWay() != nullptr &&
+        !(nav != nullptr && nav->IsWater(m_convoy.GetPosition()) && nav->IsWater(target->GetPosition())))
         return;
     m_convoy.Pursue(*target);
     if (m_convoy.GetStepX() == 0 && m_convoy.GetStepY() == 0)
@@ -642,7 +651,9 @@ void CConvoyVoyage::OnArrival()
                     std::uint32_t exports[CNation::kExportGoods] = {};
                     static constexpr std::uint8_t goods[CNation::kExportGoods] = {15, 14, 13, 5, 6};
                     for (unsigned i = 0; i < CNation::kExportGoods; ++i)
-                        exports[i] = std::uint32_t(std::min<std::int64_t>(std::int64_t(std::max<std::int16_t>(m_convoy.Goods[goods[i]], 0)) * std::max(FASS, 1), 0xffffffffLL));
+                        exports[i] = std::uint32_t(std::min<std::int64_t>(
+                            std::int64_t(std::max<std::int16_t>(m_convoy.Goods[goods[i]], 0)) * std::max(FASS, 1),
+                            0xffffffffLL));
                     nation->AddExports(exports);
                 }
             DestroyKonvoi(m_convoy.m_handle);

@@ -1335,6 +1335,10 @@ void CKonvoi::BuccaneerRaid() { CConvoyFleet(*this).BuccaneerRaid(); }
 void CKonvoi::SetHostileFromIsland(CIslandHandle island) { CConvoyFleet(*this).SetHostileFromIsland(island); }
 void CKonvoi::UpdateHostility(std::uint8_t nation) { CConvoyFleet(*this).UpdateHostility(nation); }
 bool CKonvoi::CheckCoastAttack(CStadtHandle town, std::int32_t cannons) { return CConvoyFleet(*this).CheckCoastAttack(town, cannons); }
+bool CKonvoi::CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation)
+{
+    return CConvoyFleet(*this).CheckRaidTarget(town, cannons, crew, nation);
+}
 CStadtHandle CKonvoi::PickPirateTargetTown() const { return CConvoyFleet::PickPirateTargetTown(*this); }
 MapPos CKonvoi::ChoosePirateAmbush(CStadtHandle& town) const { return CConvoyFleet::ChoosePirateAmbush(*this, town); }
 void CKonvoi::SetMilitaryGoal(std::uint32_t goal) { CConvoyFleet(*this).SetMilitaryGoal(goal); }
@@ -1387,11 +1391,6 @@ void CKonvoi::FindVictim(std::uint8_t minRank) { CConvoyFleetOps(*this).FindVict
 void CKonvoi::EndBuccaneer() { CConvoyFleetOps(*this).EndBuccaneer(); }
 
 // What the scheduled events call.
-
-std::uint32_t CKonvoi::GetStrengthValue() const
-{
-    return ShipValue;
-}
 
 void CKonvoi::MilitaryOrder(std::uint8_t nation, std::uint32_t count)
 {

@@ -119,6 +119,10 @@ public:
     void SetHostileFromIsland(CIslandHandle island);
     // Sets (true) or clears the coast-attack bit for a pirate arriving in a town.
     bool CheckCoastAttack(CStadtHandle town, std::int32_t cannons);
+    // Sets (true) or clears the coast-attack bit for a buccaneer in a town it may raid: the nation
+    // is at war with the town's, the town's wealth is above 3, and the cannons outgun its harbour
+    // towers (20 each) or its unemployed are fewer than the crew.
+    bool CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation);
     // A pirate's target town: a town of the hostile nation with the fewest military convoys per
     // town; a random entry of the world's town table without one.
     CStadtHandle PickPirateTargetTown() const;
@@ -333,17 +337,14 @@ private:
     std::unique_ptr<CTradeDest> m_tradeDest;
 
 public:
-    // What the scheduled events call: the strength value (the ships' fighting value), the
-    // military order against a nation (the raiding commission, BecomeBuccaneer), the course check
-    // of the steering event (FindVictim with the state as the least rank). The linked convoy is
-    // the convoy's target and the mode bits are its hostility bits.
-    std::uint32_t GetStrengthValue() const;
+    // What the scheduled events call: the military order against a nation (the raiding
+    // commission, BecomeBuccaneer), the course check of the steering event (FindVictim with the
+    // state as the least rank) and its link to a convoy. The events read the strength value as
+    // ShipValue (the ships' fighting value), the linked convoy as Target and the mode bits as
+    // HostileMask.
     void MilitaryOrder(std::uint8_t nation, std::uint32_t count);
     void SetCourseState(std::uint8_t state);
-    CConvoyHandle GetLinkedConvoy() const { return Target; }
     void LinkConvoy(CConvoyHandle target) { Target = target; }
-    std::uint16_t GetModeBits() const { return HostileMask; }
-    void SetModeBits(std::uint16_t bits) { HostileMask = bits; }
     // Least form (its owner is the events' follow class): the convoy byte it compares.
     std::uint8_t GetConvoyByte() const { return m_convoyByte; }
 

@@ -1047,6 +1047,11 @@ void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
     }
 }
 
+void SetLastPirateRaidTime(std::uint32_t time)
+{
+    g_LastPirateRaidTime = time;
+}
+
 void ResetPirateIslands()
 {
     g_Islands.Clear();

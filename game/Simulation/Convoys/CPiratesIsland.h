@@ -183,6 +183,9 @@ extern SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
 extern std::uint32_t g_PirateNameMask;
 // World time of the last pirate raid on a town (not saved).
 extern std::uint32_t g_LastPirateRaidTime;
+// The town battle records a pirate raid on a town: pirates raid a town again only 5120 ticks
+// later.
+void SetLastPirateRaidTime(std::uint32_t time);
 extern sigc::signal<void(CIslandHandle)> IslandKnownSignal;
 extern sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 

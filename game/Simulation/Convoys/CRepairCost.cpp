@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::uint32_t CRepairCost::Sqrt16(std::uint32_t raw)
+std::uint32_t CRepairCost::SqrtFixed8(std::uint32_t raw)
 {
     const std::uint64_t v = std::uint64_t(raw) << 16;
     // Integer square root by bits: the largest r with r x r <= v.
@@ -24,14 +24,14 @@ std::uint32_t CRepairCost::DamagePercent(std::uint32_t damage, std::uint32_t max
 
 void CRepairCost::TownDuration(std::uint32_t percent, std::uint8_t townByte, std::uint32_t& ticks, std::uint32_t& days)
 {
-    const std::uint64_t time = std::uint64_t(Sqrt16(percent)) * 20 / (std::uint32_t(townByte) + 5);
+    const std::uint64_t time = std::uint64_t(SqrtFixed8(percent)) * 20 / (std::uint32_t(townByte) + 5);
     ticks = std::uint32_t(time >> 8);
     days = (ticks + 255) >> 8;
 }
 
 void CRepairCost::IslandDuration(std::uint32_t damage, std::uint32_t maxHull, std::uint32_t& ticks, std::uint32_t& days)
 {
-    ticks = Sqrt16(DamagePercent(damage, maxHull, 400)) >> 8;
+    ticks = SqrtFixed8(DamagePercent(damage, maxHull, 400)) >> 8;
     days = (ticks + 255) >> 8;
 }
 

@@ -7,8 +7,10 @@
 
 class CRepairCost {
 public:
-    // The 16.16 square root: the integer square root of the raw value shifted left by 16.
-    static std::uint32_t Sqrt16(std::uint32_t raw);
+    // The square root with 8 fraction bits, floor(sqrt(x) x 256) over 24 result bits. For the raw
+    // value of a 16.16 number that is its 16.16 root, the integer square root of the raw value
+    // shifted left by 16, which the repair durations take.
+    static std::uint32_t SqrtFixed8(std::uint32_t raw);
 
     // p = 100 x damage / maxHull in 16.16 (0 for maxHull 0).
     static std::uint32_t DamagePercent(std::uint32_t damage, std::uint32_t maxHull, std::uint32_t scale = 100);

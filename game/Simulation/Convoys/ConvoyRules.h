@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Simulation/CWelt.h"
 
 #include <cstddef>
 #include <cstdint>

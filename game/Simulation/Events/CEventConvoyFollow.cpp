@@ -50,7 +50,7 @@ std::uint32_t CEventConvoyFollow::Work()
             c->StartVoyage(MAP_EXIT);
             return 256;
         }
-        if (c->State != 0 || c->GetLinkedConvoy().Resolve() == nullptr)
+        if (c->State != 0 || c->Target.Resolve() == nullptr)
             return 256;
         if (!SamePos(c->GetWayEnd(), MAP_EXIT))
             c->StartVoyage(MAP_EXIT);
@@ -64,7 +64,7 @@ std::uint32_t CEventConvoyFollow::Work()
     const CKonvoi* t = target.Resolve();
     if (t != nullptr && t->State == 0 && t->GetOwnerTrader().Resolve() != nullptr &&
         (now + 256 >= c->ArrivalTick || now + 256 >= t->ArrivalTick)) {
-        if (c->GetLinkedConvoy() == target)
+        if (c->Target == target)
             return 16;
         c->LinkConvoy(target);
         if (t->GetWay() != nullptr) {

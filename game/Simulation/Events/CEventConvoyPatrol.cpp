@@ -37,7 +37,7 @@ std::uint32_t CEventConvoyPatrol::Work()
     CKonvoi* c = convoy.Resolve();
     if (c == nullptr)
         return 0;
-    if (c->State == 9 || c->GetLinkedConvoy().Resolve() != nullptr)
+    if (c->State == 9 || c->Target.Resolve() != nullptr)
         return 16;
     const std::uint32_t now = g_Welt.GetTime();
     const std::uint16_t positions = CSchatzPosTable::GetCount();
@@ -58,13 +58,13 @@ std::uint32_t CEventConvoyPatrol::Work()
         if (dx * dx + dy * dy < NEAR) {
             waypointIndex = std::uint8_t((waypointIndex + 1 + (g_Welt.GetDayOfYear() & 1)) % 3);
             const MapPos next = current();
-            c->SetModeBits(0);
+            c->HostileMask = 0;
             c->StartVoyage(next);
             return 64;
         }
-        c->SetModeBits(std::uint16_t(c->GetModeBits() | (1u << (mode & 3))));
+        c->HostileMask = std::uint16_t(c->HostileMask | (1u << (mode & 3)));
         c->SetCourseState(1);
-        if (c->GetLinkedConvoy().Resolve() != nullptr)
+        if (c->Target.Resolve() != nullptr)
             return 16;
         const MapPos end = c->GetWayEnd();
         if (end.x == target.x && end.y == target.y)

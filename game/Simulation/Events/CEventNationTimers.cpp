@@ -92,7 +92,7 @@ std::uint32_t CEventNationTimers::TreasureFleetStep()
     if (CHaendler* player = GetPlayerHandle().Resolve()) {
         for (const CObjectHandle h : player->GetConvoys())
             if (const CKonvoi* c = CConvoyHandle(h).Resolve())
-                fleetStrength = std::uint16_t(std::max<std::uint32_t>(fleetStrength, c->GetStrengthValue()));
+                fleetStrength = std::uint16_t(std::max<std::uint32_t>(fleetStrength, c->ShipValue));
     }
     std::uint8_t types[MAX_FLEET_SHIPS];
     ChooseFleetTypes(types);

@@ -112,7 +112,7 @@ void CEventPeace::RunWarConsequence(std::uint8_t a, std::uint8_t b, std::uint32_
             chosen = c;
             break;
         }
-        if (c->Task == CKonvoi::TASK_NONE && (strongest == nullptr || c->GetStrengthValue() > strongest->GetStrengthValue()))
+        if (c->Task == CKonvoi::TASK_NONE && (strongest == nullptr || c->ShipValue > strongest->ShipValue))
             strongest = c;
     }
     if (chosen == nullptr)

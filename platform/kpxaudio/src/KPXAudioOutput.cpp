@@ -4,12 +4,55 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 bool g_open = false;
+std::string g_state = "not opened";
+
+// While the device is looked for, the sound libraries below SDL (ALSA, JACK, PulseAudio) write
+// their complaints to standard error; the player never sees those, the log gets SDL's reason.
+class CQuietStderr {
+public:
+    CQuietStderr()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~CQuietStderr()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+    }
+    CQuietStderr(const CQuietStderr&) = delete;
+    CQuietStderr& operator=(const CQuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+void Pan(int channel, int pan)
+{
+    const int p = std::clamp(pan, -255, 255);
+    const auto left = static_cast<Uint8>(p > 0 ? 255 - p : 255);
+    const auto right = static_cast<Uint8>(p < 0 ? 255 + p : 255);
+    Mix_SetPanning(channel, left, right);
+}
 
 }  // namespace
 
@@ -20,19 +63,35 @@ KPXAUDIO_EXPORT bool KPXAudioOpen()
     if (g_open)
         return true;
     const char* wanted = std::getenv("TM2_AUDIO");
-    if (!wanted || std::strcmp(wanted, "sdl") != 0)
+    if (!wanted || std::strcmp(wanted, "sdl") != 0) {
+        g_state = "sound is off (TM2_AUDIO is not \"sdl\")";
         return false;
+    }
     // Audio brings SDL's event loop with it, whose signal handlers turn SIGINT and SIGTERM into
     // quit events; without a window nobody reads those, so the signals keep their own meaning.
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    {
+        const CQuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            g_state = std::string("no audio device: ") + SDL_GetError();
+            return false;
+        }
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            g_state = std::string("no audio device: ") + Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
     }
     Mix_AllocateChannels(32);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* device = SDL_GetNumAudioDevices(0) > 0 ? SDL_GetAudioDeviceName(0, 0) : nullptr;
+    g_state = std::string("driver '") + (driver ? driver : "?") + "'" +
+              (device ? std::string(", device '") + device + "'" : std::string(", its default device")) + ", " +
+              std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels";
     g_open = true;
     return true;
 }
@@ -45,6 +104,7 @@ KPXAUDIO_EXPORT void KPXAudioClose()
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
+    g_state = "closed";
 }
 
 KPXAUDIO_EXPORT bool KPXAudioIsOpen()
@@ -82,11 +142,30 @@ KPXAUDIO_EXPORT int KPXAudioPlay(std::uintptr_t chunk, int volume, int pan)
     if (channel < 0)
         return -1;
     Mix_Volume(channel, std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255);
-    const int p = std::clamp(pan, -255, 255);
-    const auto left = static_cast<Uint8>(p > 0 ? 255 - p : 255);
-    const auto right = static_cast<Uint8>(p < 0 ? 255 + p : 255);
-    Mix_SetPanning(channel, left, right);
+    Pan(channel, pan);
     return channel;
+}
+
+KPXAUDIO_EXPORT void KPXAudioSetVolume(int channel, int volume, int pan)
+{
+    if (!g_open || channel < 0 || channel >= Mix_AllocateChannels(-1))
+        return;
+    Mix_Volume(channel, std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255);
+    Pan(channel, pan);
+}
+
+KPXAUDIO_EXPORT int KPXAudioVolume(int channel)
+{
+    if (!g_open || channel < 0 || channel >= Mix_AllocateChannels(-1))
+        return -1;
+    return Mix_Volume(channel, -1);
+}
+
+KPXAUDIO_EXPORT void KPXAudioDescribe(char* text, std::size_t size)
+{
+    if (!text || size == 0)
+        return;
+    std::snprintf(text, size, "%s", g_state.c_str());
 }
 
 KPXAUDIO_EXPORT void KPXAudioHalt(int channel)

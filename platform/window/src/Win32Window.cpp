@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -36,6 +38,13 @@ struct GameWindow {
     NWin32::WindowModeState mode;
     bool sizeSent = false;
     bool closeRequested = false;
+    bool headlessHidden = false;
+    bool headlessMinimised = false;
+    // The picture last shown, so that the same picture is not shown again, and how many
+    // presents in a row brought nothing new.
+    std::vector<std::uint32_t> shown;
+    bool exposed = true;
+    int unchanged = 0;
     std::deque<Message> queue;
     std::u16string lastKeyText;  // what the last key gave through the keyboard layout
 };
@@ -189,7 +198,12 @@ void Translate(GameWindow& w, const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             w.queue.push_back({WM_KILLFOCUS, 0, 0});
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // What the window showed may be lost: the next picture is shown whatever it is.
+            w.exposed = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w.exposed = true;
             // The picture is scaled into the new size; the game's client area stays.
             w.queue.push_back({WM_SIZE, 0, MAKELPARAM(w.width, w.height)});
             break;
@@ -353,6 +367,26 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     NWin32::GetClientSize(window, width, height);
     *rect = RECT{0, 0, width, height};
     return 1;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w)
+        return 0;
+    if (!w->real)
+        return w->headlessHidden ? 0 : 1;
+    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0 ? 1 : 0;
+}
+
+BOOL IsIconic(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w)
+        return 0;
+    if (!w->real)
+        return w->headlessMinimised ? 1 : 0;
+    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0 ? 1 : 0;
 }
 
 short GetAsyncKeyState(int vk)
@@ -625,6 +659,46 @@ bool WindowCloseRequested(HWND window)
     return w && w->closeRequested;
 }
 
+void SetHeadlessWindowShown(HWND window, bool visible, bool minimised)
+{
+    if (GameWindow* w = Get(window); w && !w->real) {
+        w->headlessHidden = !visible;
+        w->headlessMinimised = minimised;
+    }
+}
+
+int UnchangedPresents(HWND window)
+{
+    const GameWindow* w = Get(window);
+    return w ? w->unchanged : 0;
+}
+
+void WaitForWindowMessages(HWND window, int ms)
+{
+    const GameWindow* w = Get(window);
+    if (!w || !w->real || !w->queue.empty() || ms <= 0)
+        return;
+    // Looked for every 10 ms: what the player does (or the window's own events) ends the wait
+    // and stays in SDL's queue for the next dispatch.
+    for (int waited = 0; waited < ms; waited += 10) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_QUIT, SDL_WINDOWEVENT) || SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL))
+            return;
+        SDL_Delay(static_cast<Uint32>(std::min(10, ms - waited)));
+    }
+}
+
+int DisplayRefreshRate(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w || !w->real)
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height)
 {
     GameWindow* w = Get(window);
@@ -639,6 +713,14 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
         if (!w->texture)
             return;
     }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!w->exposed && w->shown.size() == count && std::memcmp(w->shown.data(), pixels, count * 4) == 0) {
+        ++w->unchanged;
+        return;
+    }
+    w->shown.assign(pixels, pixels + count);
+    w->exposed = false;
+    w->unchanged = 0;
     SDL_UpdateTexture(w->texture, nullptr, pixels, width * 4);
     SDL_RenderClear(w->renderer);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);

@@ -395,6 +395,85 @@ TEST_F(FleetBattles, IslandAttackBeginsOnlyForThePlayerExactlyAtTheIsland)
     EXPECT_EQ(battle->GetState(), 1);
 }
 
+TEST_F(FleetBattles, AComputerConvoyDistributesItsGunsOverItsBattleShipsBeforeAnOceanBattle)
+{
+    // Two ships, sixteen cannons and no battle ship among them.
+    CKonvoi* pirate = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 0);
+    CConvoyGoods(*pirate).AddEquipment(5, 16);
+    pirate->UpdateDerived();
+    for (const CSchiffHandle h : pirate->Ships) {
+        if (const CSchiff* s = h.Resolve()) {
+            ASSERT_FALSE(s->IsBattleShip());
+        }
+    }
+    ASSERT_EQ(pirate->BattleGuns, 0);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1);
+    const std::uint8_t ownGuns = own->BattleGuns;
+    NewShipBattle(pirate->GetHandle(), own->GetHandle(), CBattleHandle());
+    EXPECT_GT(pirate->BattleGuns, 0) << "the attacker's battle ships carry its cannons into the fight";
+    int battleShips = 0;
+    for (const CSchiffHandle h : pirate->Ships)
+        if (const CSchiff* s = h.Resolve(); s != nullptr && s->IsBattleShip()) {
+            ++battleShips;
+            EXPECT_GT(s->GetGuns(), 0);
+        }
+    EXPECT_GT(battleShips, 0);
+    EXPECT_EQ(own->BattleGuns, ownGuns) << "the player's convoy keeps its own choice";
+}
+
+TEST_F(FleetBattles, AnIslandAttackFightsTheIslandsDefendersOneAfterAnother)
+{
+    const CIslandHandle ih = g_Islands.Alloc();
+    CPiratesIsland& island = *g_Islands.Get(ih);
+    island.SetPos(700, 300);
+    island.SetFlags(8);
+    // A pirate convoy of two ships lies at the island; the attack takes its ships in as waiting.
+    CKonvoi* lying = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2, MapPos(900, 300));
+    island.Convoys.Add(lying->GetHandle());
+    island.LyingConvoys.Add(lying->GetHandle());
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
+    CIslandMainBattle* battle = TestIslandMainBattle(own);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_EQ(island.GetPlaces().HarbourShips.GetCount(), 2);
+    battle->OnAnswer(0);  // attack
+    ASSERT_EQ(battle->GetState(), 2);
+    ASSERT_TRUE(battle->Step());
+    EXPECT_EQ(battle->GetState(), 2) << "a defender stands: the fight comes first";
+    ASSERT_FALSE(own->Battle.IsEmpty());
+    ASSERT_NE(own->Battle, battle->GetHandle()) << "the convoy left the island attack for the fight";
+    const CBattle* fight = g_Battles.GetBattle(own->Battle);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->GetType(), CBattle::CHOOSE);
+    EXPECT_EQ(fight->GetConvoy(0), own->GetHandle());
+    const CKonvoi* defender = fight->GetConvoy(1).Resolve();
+    ASSERT_NE(defender, nullptr);
+    EXPECT_EQ(defender->GetOwnerIsland(), ih);
+    EXPECT_EQ(defender->ShipCount, 2) << "the island's waiting ships defend it";
+    EXPECT_EQ(island.GetPlaces().HarbourShips.GetCount(), 0);
+    // A fight the player cancels or loses ends the attack.
+    battle->OnNotify(3);
+    EXPECT_EQ(battle->GetState(), 4);
+}
+
+TEST_F(FleetBattles, AnIslandWithoutDefendersFacesTheIslandBattleAndTheConvoyKeepsItsLosses)
+{
+    const CIslandHandle ih = g_Islands.Alloc();
+    CPiratesIsland& island = *g_Islands.Get(ih);
+    island.SetPos(700, 300);
+    island.SetFlags(8);
+    CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
+    CIslandMainBattle* battle = TestIslandMainBattle(own);
+    ASSERT_NE(battle, nullptr);
+    battle->OnAnswer(0);
+    battle->Step();
+    EXPECT_EQ(battle->GetState(), 3) << "no defender";
+    battle->Step();
+    EXPECT_EQ(battle->GetState(), 4);
+    EXPECT_EQ(battle->GetConvoy(0), own->GetHandle()) << "no island battle was made: the convoy stays with the attack";
+    EXPECT_TRUE(own->Battle.IsEmpty());
+    EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
+}
+
 TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
 {
     const CIslandHandle ih = g_Islands.Alloc();

@@ -224,9 +224,9 @@ TEST_F(Fleet, FindVictimTakesTheNearestConvoyItMayAttack)
     }
     // The steering event's course check is this search, and the target is its linked convoy.
     near->SpareValue = 5000;
-    for (int i = 0; i < 64 && hunter->GetLinkedConvoy().IsEmpty(); ++i)
+    for (int i = 0; i < 64 && hunter->Target.IsEmpty(); ++i)
         hunter->SetCourseState(1);
-    EXPECT_EQ(hunter->GetLinkedConvoy(), near->GetHandle());
+    EXPECT_EQ(hunter->Target, near->GetHandle());
 }
 
 TEST_F(Fleet, FindVictimReachesAHundredUnitsAlongXOnEitherSide)
@@ -273,9 +273,7 @@ TEST_F(Fleet, FindVictimReachesAHundredUnitsAlongXOnEitherSide)
 TEST_F(Fleet, TheStrengthValueIsTheShipsFightingValue)
 {
     CKonvoi& convoy = PlayerConvoy(towns[0], 3, 8);
-    EXPECT_EQ(convoy.GetStrengthValue(), 3u * CBattleConst::Type(8).gspt);
-    convoy.SetModeBits(0x81);
-    EXPECT_EQ(convoy.HostileMask, 0x81) << "the mode bits are the hostility bits";
+    EXPECT_EQ(convoy.ShipValue, 3u * CBattleConst::Type(8).gspt);
 }
 
 TEST_F(Fleet, AHunterWeighsAConvoyByItsGoodsAtTheBasePrices)

@@ -5,6 +5,7 @@
 #include "Simulation/Convoys/CConvoyEnlisted.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
@@ -422,6 +423,103 @@ TEST_F(Encounters, DamageClassesByFifths)
     } cases[] = {{100, 100, 0}, {99, 100, 0}, {80, 100, 0}, {79, 100, 1}, {40, 100, 2}, {39, 100, 3}, {20, 100, 3}, {19, 100, 4}, {0, 100, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(GetDamageClass(c.value, c.maximum), c.cls) << c.value << "/" << c.maximum;
+}
+
+TEST_F(Encounters, APirateAttacksATownItOutgunsWhenNoRaidIsRecentAndNoWarshipLiesThere)
+{
+    g_Welt.SetTime(20000);
+    CKonvoi* pirate = AtSea(CONVOY_PIRATE, MapPos(2000, 1800), 4);
+    CStadt* town = towns[1].Resolve();
+    ASSERT_NE(town, nullptr);
+    town->GetHouseList().towers = 2;
+    const struct {
+        const char* label;
+        std::int32_t cannons;
+        std::uint8_t wealth;
+        std::uint32_t raidAgo;  // ticks since the last pirate raid the town battle recorded
+        bool attack;
+    } cases[] = {
+        {"41 cannons outgun two towers", 41, 4, 6000, true},
+        {"40 cannons do not", 40, 4, 6000, false},
+        {"39 cannons do not", 39, 4, 6000, false},
+        {"a town of wealth 3 is not attacked", 41, 3, 6000, false},
+        {"a raid 5121 ticks ago lies far enough back", 41, 4, 5121, true},
+        {"one 5120 ticks ago does not", 41, 4, 5120, false},
+        {"one 5119 ticks ago does not", 41, 4, 5119, false},
+    };
+    for (const auto& c : cases) {
+        town->SetWealth(c.wealth);
+        SetLastPirateRaidTime(20000 - c.raidAgo);
+        pirate->HostileMask = c.attack ? 0 : 0x40;  // the bit is renewed either way
+        EXPECT_EQ(pirate->CheckCoastAttack(towns[1], c.cannons), c.attack) << c.label;
+        EXPECT_EQ((pirate->HostileMask & 0x40) != 0, c.attack) << c.label;
+    }
+    // A military convoy lying in the town keeps the pirates off.
+    town->SetWealth(4);
+    SetLastPirateRaidTime(0);
+    ASSERT_TRUE(pirate->CheckCoastAttack(towns[1], 41));
+    CKonvoi* guard = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_FALSE(pirate->CheckCoastAttack(towns[1], 41));
+    EXPECT_EQ(pirate->HostileMask & 0x40, 0);
+}
+
+TEST_F(Encounters, ABuccaneerRaidsATownItOutgunsOrWhoseUnemployedItsCrewOutnumbers)
+{
+    g_Welt.GetNation(1)->SetRelationValue(0, 1);
+    g_Welt.GetNation(0)->SetRelationValue(1, 1);
+    CKonvoi* navy = AtSea(CONVOY_BUCCANEER, MapPos(2000, 1800), 1);
+    CStadt* town = towns[0].Resolve();
+    ASSERT_NE(town, nullptr);
+    ASSERT_EQ(town->GetNation(), 0);
+    town->GetHouseList().towers = 2;
+    const struct {
+        const char* label;
+        std::int32_t cannons, crew;
+        std::uint16_t unemployed;
+        std::uint8_t wealth;
+        bool war, raid;
+    } cases[] = {
+        {"41 cannons outgun two towers", 41, 10, 50, 4, true, true},
+        {"40 cannons do not", 40, 10, 50, 4, true, false},
+        {"39 cannons do not", 39, 10, 50, 4, true, false},
+        {"a crew of 51 outnumbers 50 unemployed", 0, 51, 50, 4, true, true},
+        {"a crew of 50 does not", 0, 50, 50, 4, true, false},
+        {"a crew of 49 does not", 0, 49, 50, 4, true, false},
+        {"a town of wealth 3 is not raided", 41, 51, 50, 3, true, false},
+        {"wealth 4 is", 41, 51, 50, 4, true, true},
+        {"not at war", 41, 51, 50, 4, false, false},
+    };
+    for (const auto& c : cases) {
+        g_Welt.GetNation(1)->SetRelationValue(0, c.war ? 1 : 0);
+        town->SetWealth(c.wealth);
+        town->SetUnemployed(c.unemployed);
+        navy->HostileMask = c.raid ? 0 : 0x40;
+        EXPECT_EQ(navy->CheckRaidTarget(towns[0], c.cannons, c.crew, 1), c.raid) << c.label;
+        EXPECT_EQ((navy->HostileMask & 0x40) != 0, c.raid) << c.label;
+    }
+    EXPECT_FALSE(navy->CheckRaidTarget(CStadtHandle(), 41, 51, 1)) << "no town";
+    EXPECT_FALSE(navy->CheckRaidTarget(towns[0], 41, 51, 255)) << "no nation";
+}
+
+TEST_F(Encounters, ABuccaneersChoiceOfRaidWeighsItsCannonsAgainstTheTownsTowers)
+{
+    g_Traders.Get(player)->SetRankPoints(1500000);  // rank 6
+    g_Welt.GetNation(1)->SetRelationValue(0, 1);
+    g_Welt.GetNation(0)->SetRelationValue(1, 1);
+    CKonvoi* navy = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    navy->BecomeBuccaneer(0, 1);
+    ASSERT_EQ(navy->Type, std::uint32_t(CONVOY_BUCCANEER));
+    CStadt* town = towns[0].Resolve();
+    town->GetHouseList().towers = 2;
+    town->SetWealth(4);
+    town->SetUnemployed(std::uint16_t(navy->Crew + 1));
+    for (const std::int16_t cannons : {40, 41}) {
+        navy->TradeDestTown = towns[0];
+        navy->Arms[5] = cannons;
+        navy->BuccaneerChooseAction();
+        EXPECT_EQ((navy->HostileMask & 0x40) != 0, cannons > 40) << cannons << " cannons against two towers";
+    }
 }
 
 TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot)

@@ -5,10 +5,13 @@
 
 TEST(RepairCost, SquareRootIn16_16)
 {
-    EXPECT_EQ(CRepairCost::Sqrt16(25u << 16), 5u << 16);
-    EXPECT_EQ(CRepairCost::Sqrt16(0), 0u);
-    EXPECT_EQ(CRepairCost::Sqrt16(2u << 16), 92681u);  // 1.41421 x 65536
-    EXPECT_EQ(CRepairCost::Sqrt16(0xffffffffu), 0xffffffu);
+    EXPECT_EQ(CRepairCost::SqrtFixed8(25u << 16), 5u << 16);
+    EXPECT_EQ(CRepairCost::SqrtFixed8((25u << 16) - 1), (5u << 16) - 1) << "one below a square rounds down";
+    EXPECT_EQ(CRepairCost::SqrtFixed8((25u << 16) + 1), 5u << 16);
+    EXPECT_EQ(CRepairCost::SqrtFixed8(1), 256u) << "8 fraction bits: sqrt(1) x 256";
+    EXPECT_EQ(CRepairCost::SqrtFixed8(0), 0u);
+    EXPECT_EQ(CRepairCost::SqrtFixed8(2u << 16), 92681u);  // 1.41421 x 65536
+    EXPECT_EQ(CRepairCost::SqrtFixed8(0xffffffffu), 0xffffffu);
 }
 
 TEST(RepairCost, DurationTable)

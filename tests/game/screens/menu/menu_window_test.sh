@@ -49,7 +49,9 @@ wait_for "state MainGame" 3
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for "Menu: page 2 built in game" 5
-shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
+# The still of the game behind the menu, toned sepia: the game draws nothing yet but the
+# welcome's popup on black, so the still shows on the popup's parchment below its text.
+shot 04_in_game_menu 35 97 159 221 283 345 --sepia 116 402 412 44
 click 880 221   # Quit
 sleep 2
 # The question's caption and text on the message box at the layout's place for dialogs.
