@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
@@ -754,7 +755,7 @@ int CGameFlow::NewGameStep()
         CreatePiratesEvent(0);
         break;
     case 10:
-        // The missions' script folder is set here once mission scripting is part of the build.
+        CMission::LoadScriptPath(g_GameInfo.scriptPath);
         break;
     }
     m_newGameStep = phase + 1;
@@ -784,7 +785,7 @@ void CGameFlow::FinishNewGame()
     GetLetterHandler().DeleteChroniclesExcept(20);
     CAction::DoCreatePlayer();
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
-    // (The missions' start script runs here once mission scripting is part of the build.)
+    CMission::RunStartScript();
     if (g_GameInfo.startFlag == 0)
         CreateWelcomeEvent();
     CreatePlayerStatistic();

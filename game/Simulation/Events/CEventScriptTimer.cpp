@@ -8,7 +8,8 @@ const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventScriptTimer::CL
 
 std::uint32_t CEventScriptTimer::Work()
 {
-    CMission::OnScriptTimer(typeName);
+    // A timer of a type that is no longer loaded is reported and ends.
+    RunReported([&] { CMission::OnScriptTimer(typeName); });
     return 0;
 }
 
