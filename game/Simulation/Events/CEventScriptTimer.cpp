@@ -2,10 +2,6 @@
 
 #include "Missions/CMission.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventScriptTimer::CLASS_ID, &NewEvent<CEventScriptTimer>);
-}  // namespace
-
 std::uint32_t CEventScriptTimer::Work()
 {
     CMission::OnScriptTimer(typeName);

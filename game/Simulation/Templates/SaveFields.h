@@ -7,8 +7,10 @@
 // stored width (`U8` ... `S64`, `Handle`, `Text8`, `Text16`); arrays and arrays of arrays are
 // stored element by element at that width. Fields that only some save versions hold go through
 // `Since(n)`, `Until(n)` or `Versions(since, until)`, each with the value the reader gives a
-// field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost` and
-// `Room` carry the block's marker bytes, presence bytes and read limits.
+// field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost`,
+// `Room` and `RaiseTo` carry the block's marker bytes, presence bytes, read limits and the least
+// value a field is read as. Work only the reader does (making a table before it is read) goes
+// under `if constexpr (V::IS_READER)`.
 //
 // The writer writes the newest layout: a field that ends at a version (`Until`) is not written.
 // `WriteFields`, `ReadFields` and `MeasureFields` are the entry points; `TSavedFields` gives a
@@ -238,6 +240,10 @@ public:
     {
     }
     void Room(std::uint64_t /*bytes*/, const char* /*module*/, std::int32_t /*number*/) {}
+    template <class T, class M>
+    void RaiseTo(T& /*f*/, const M& /*least*/)
+    {
+    }
 
 private:
     CMemStream& m_stream;
@@ -308,6 +314,13 @@ public:
     void Room(std::uint64_t bytes, const char* module, std::int32_t number)
     {
         Check(bytes <= m_stream.GetRemaining(), module, number);
+    }
+    // A value read below the least is taken as the least.
+    template <class T, class M>
+    void RaiseTo(T& f, const M& least)
+    {
+        if (f < least)
+            f = static_cast<T>(least);
     }
 
 private:
