@@ -34,7 +34,8 @@ namespace NSaveFields {
 constexpr std::uint32_t NEWEST = 0xffffffffu;
 
 template <class T>
-concept Range = requires(T& t) {
+concept Range = requires(T& t)
+{
     std::begin(t);
     std::end(t);
 };
@@ -44,7 +45,8 @@ concept HandleType = std::is_base_of_v<CObjectHandle, T>;
 
 // A handle or an array of them.
 template <class T>
-concept Handles = HandleType<T> || (Range<T> && HandleType<std::remove_cvref_t<decltype(*std::begin(std::declval<T&>()))>>);
+concept Handles = HandleType<T> ||
+    (Range<T>&& HandleType<std::remove_cvref_t<decltype(*std::begin(std::declval<T&>()))>>);
 
 // The named widths, shared by the visitors and their version views. D provides
 // `template <class W, class T, class... A> void Value(T& field, A&&... dflt)`.
@@ -52,21 +54,45 @@ template <class D>
 class TWidths {
 public:
     template <class T, class... A>
-    void U8(T& f, const A&... a) { Self().template Value<std::uint8_t>(f, a...); }
+    void U8(T& f, const A&... a)
+    {
+        Self().template Value<std::uint8_t>(f, a...);
+    }
     template <class T, class... A>
-    void U16(T& f, const A&... a) { Self().template Value<std::uint16_t>(f, a...); }
+    void U16(T& f, const A&... a)
+    {
+        Self().template Value<std::uint16_t>(f, a...);
+    }
     template <class T, class... A>
-    void U32(T& f, const A&... a) { Self().template Value<std::uint32_t>(f, a...); }
+    void U32(T& f, const A&... a)
+    {
+        Self().template Value<std::uint32_t>(f, a...);
+    }
     template <class T, class... A>
-    void U64(T& f, const A&... a) { Self().template Value<std::uint64_t>(f, a...); }
+    void U64(T& f, const A&... a)
+    {
+        Self().template Value<std::uint64_t>(f, a...);
+    }
     template <class T, class... A>
-    void S8(T& f, const A&... a) { Self().template Value<std::int8_t>(f, a...); }
+    void S8(T& f, const A&... a)
+    {
+        Self().template Value<std::int8_t>(f, a...);
+    }
     template <class T, class... A>
-    void S16(T& f, const A&... a) { Self().template Value<std::int16_t>(f, a...); }
+    void S16(T& f, const A&... a)
+    {
+        Self().template Value<std::int16_t>(f, a...);
+    }
     template <class T, class... A>
-    void S32(T& f, const A&... a) { Self().template Value<std::int32_t>(f, a...); }
+    void S32(T& f, const A&... a)
+    {
+        Self().template Value<std::int32_t>(f, a...);
+    }
     template <class T, class... A>
-    void S64(T& f, const A&... a) { Self().template Value<std::int64_t>(f, a...); }
+    void S64(T& f, const A&... a)
+    {
+        Self().template Value<std::int64_t>(f, a...);
+    }
 
 private:
     D& Self() { return static_cast<D&>(*this); }
