@@ -12,12 +12,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CMemStream;
 class CNavData;
+
+namespace NSavegameFile {
+struct SBlock;
+std::span<const SBlock> Blocks();
+}  // namespace NSavegameFile
 
 class CGameFlow : public sigc::trackable {
 public:
@@ -164,6 +170,9 @@ public:
     static std::uint8_t& AutoSaveSlot();
 
 private:
+    // The block table writes and reads the game flow's own state.
+    friend std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks();
+
     void RunTickBurst(std::uint32_t n);
     // Steps the battles newest first; true when one blocks the tick.
     bool StepBattles();

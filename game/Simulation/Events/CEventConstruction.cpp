@@ -9,23 +9,8 @@
 #include "Simulation/Towns/CStadt.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConstruction::CLASS_ID, &NewEvent<CEventConstruction>);
 
 }  // namespace
-
-void CEventConstruction::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(office);
-    s.WriteU8(good);
-    s.WriteU8(notify);
-}
-
-void CEventConstruction::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(office);
-    good = s.ReadU8();
-    notify = s.ReadU8();
-}
 
 std::uint32_t CEventConstruction::Work()
 {

@@ -2,10 +2,6 @@
 
 #include "Missions/CMission.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventScriptTimer::CLASS_ID, &NewEvent<CEventScriptTimer>);
-}  // namespace
-
 std::uint32_t CEventScriptTimer::Work()
 {
     // A timer of a type that is no longer loaded is reported and ends.

@@ -2,12 +2,6 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterAutoLoanPayoff>();
-
-}  // namespace
-
 void CLetterAutoLoanPayoff::GetText(std::u16string& text) const
 {
     std::u16string debtor;
