@@ -7,6 +7,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
@@ -75,6 +76,7 @@ void CWelt::Clear()
         town = CStadtHandle().GetValue();
     DeleteNations();
     g_Towns.Clear();
+    NTownData::ClearSupply();
     g_Convoys.Clear();
     g_Ships.Clear();
     g_Traders.Clear();

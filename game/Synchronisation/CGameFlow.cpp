@@ -15,6 +15,7 @@
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Synchronisation/CAction.h"
@@ -411,6 +412,17 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     done("questions");
     GetGameGlobals().Read(s);
     done("globals");
+
+    // The towns' home-country supply is not saved: it comes from the town data again. Without
+    // usable town data the game goes on without supply convoys.
+    try {
+        CTownDataList towns;
+        towns.LoadStaedteIni();
+        NTownData::InstallSupply(towns);
+    } catch (const std::exception& e) {
+        NTownData::ClearSupply();
+        LogLine(std::string("CGameFlow::ReadGame - no town supply: ") + e.what());
+    }
 
     // Repairs after the blocks. Ships under repair without their repair event get one; every
     // town keeps at most one guard convoy.

@@ -128,6 +128,7 @@ void CStadtCreate::Create(uint32_t sizeValue)
 {
     CTownDataList towns;
     towns.LoadStaedteIni();
+    NTownData::InstallSupply(towns);
     const SStartOrder order = ReadStartOrder(*NProduction::OpenDataIni(kStartIni));
     DistributeStartSites(towns, order, StartSitesPerGood(sizeValue));
     g_Towns.SetGrowStep(60);
