@@ -16,6 +16,7 @@
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Synchronisation/CAction.h"
@@ -413,6 +414,17 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
         block.read(*this, s, version);
         if (trace)
             trace(block.name, s.GetPosition());
+    }
+
+    // The towns' home-country supply is not saved: it comes from the town data again. Without
+    // usable town data the game goes on without supply convoys.
+    try {
+        CTownDataList towns;
+        towns.LoadStaedteIni();
+        NTownData::InstallSupply(towns);
+    } catch (const std::exception& e) {
+        NTownData::ClearSupply();
+        LogLine(std::string("CGameFlow::ReadGame - no town supply: ") + e.what());
     }
 
     // Repairs after the blocks. Ships under repair without their repair event get one; every
