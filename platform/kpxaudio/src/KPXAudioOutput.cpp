@@ -59,7 +59,10 @@ KPXAUDIO_EXPORT std::uintptr_t KPXAudioLoad(const char* data, std::size_t size)
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // The stream is closed here whatever the decoder made of it: SDL2_mixer leaves it open on
+    // some of its refusals when asked to close it itself.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     return reinterpret_cast<std::uintptr_t>(chunk);
 }
 
