@@ -1,4 +1,5 @@
 #include "KPXAudioOutput.h"
+#include "Win32Float.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -26,6 +27,9 @@ KPXAUDIO_EXPORT bool KPXAudioOpen()
     // quit events; without a window nobody reads those, so the signals keep their own meaning.
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's mixing thread starts with the floating-point mask it is started with: the masked
+    // one its own arithmetic relies on, not the game's traps.
+    const NWin32::CMaskedFloatTraps masked;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
