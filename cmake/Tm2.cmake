@@ -17,9 +17,13 @@ if(TM2_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own code builds with warnings on and none left.
+# Our own code builds with warnings on and none left; CI's build makes every warning an error.
+option(TM2_WERROR "Treat every warning of our own code as an error" OFF)
 function(tm2_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type)
+  if(TM2_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Collects the sources of a folder tree, new files are picked up on the next build.

@@ -1,6 +1,8 @@
-// Runs a fuzz target without libFuzzer: every file of the folders or files named on the command
-// line, then a fixed series of generated inputs (mutations of those files and plain noise), so
-// the same inputs run in every build.
+// Runs a fuzz target without libFuzzer: the target named first on the command line runs over
+// every file of the folders or files named after it, then over a fixed series of generated inputs
+// (mutations of those files and plain noise), so the same inputs run in every build.
+#include "driver/FuzzTargetTable.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
-// A target whose single input is slow may ask for fewer generated inputs than the 2000.
-extern "C" int TM2FuzzGeneratedInputs() __attribute__((weak));
 
 namespace {
 
@@ -33,17 +31,32 @@ struct Lcg {
     }
 };
 
+const SFuzzTarget* g_target = nullptr;
+
 void Run(const std::vector<std::uint8_t>& input)
 {
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    g_target->testOneInput(input.empty() ? nullptr : input.data(), input.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    for (std::size_t i = 0; argc >= 2 && i < g_FuzzTargetCount; ++i)
+        if (std::strcmp(g_FuzzTargets[i].name, argv[1]) == 0)
+            g_target = &g_FuzzTargets[i];
+    if (g_target == nullptr) {
+        std::fprintf(stderr, "usage: %s <target> [seed folders or files...]; targets:\n", argv[0]);
+        for (std::size_t i = 0; i < g_FuzzTargetCount; ++i)
+            std::fprintf(stderr, "  %s\n", g_FuzzTargets[i].name);
+        return 2;
+    }
+    // The target sees its own name as the program's, as a libFuzzer program of its own would.
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    if (g_target->initialize)
+        g_target->initialize(&argc, &argv);
     std::vector<std::vector<std::uint8_t>> seeds;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);
@@ -65,7 +78,8 @@ int main(int argc, char** argv)
 
     Lcg rng{0x7d2c11u};
     std::size_t runs = seeds.size();
-    const int generated = TM2FuzzGeneratedInputs ? TM2FuzzGeneratedInputs() : 2000;
+    // A target whose single input is slow may ask for fewer generated inputs than the 2000.
+    const int generated = g_target->generatedInputs ? g_target->generatedInputs() : 2000;
     for (int i = 0; i < generated; ++i, ++runs) {
         std::vector<std::uint8_t> input;
         if (!seeds.empty() && (i % 4) != 3) {

@@ -72,7 +72,6 @@ public:
 
     // Harbour tasks: the phases of a stay in town, and the automatic repair and crewing.
     void TimeStepHarbourTasks();
-    bool RepairAndCrew();
 
     // The trading of computer traders, transports and treasure fleets.
     struct SRating {
@@ -83,24 +82,8 @@ public:
     static constexpr std::uint8_t NO_GOOD = 20;
     static std::uint8_t AI_CalcSingleExVec(CConvoyHandle convoy, CStadtHandle from, CStadtHandle to, SRating* items,
                                            std::int16_t minAmount, bool useCapacity);
-    // AI_CalcSingleExVec of this convoy over markets read once for several trips.
-    std::uint8_t RateTrip(CTownMarkets& from, CTownMarkets& to, SRating* items, std::int16_t minAmount, bool useCapacity);
     static void SortRatings(SRating* items, int count);
-    void AI_SellAll();
-    void Transport_SellAll();
-    bool AI_ChooseDestination();
-    bool AI_PlanDetour();
-    bool AI_BuyAtStop();
     bool AI_TradeInTown();
-    void BuyByItems(const SRating* items, int count, bool registerAmounts);
-    void BuySettlers(CStadtHandle from, CStadtHandle to, bool registerAmounts);
-    void TransportBuy();
-    void LoadTreasure();
-    void ArmUp();
-    void CheckFleetNeeds();
-    bool PlanShipExchange();
-    void ExchangeShips();
-    void GetTransAmounts();
     // The units of each good the convoy brings to a town it is enlisted at (for its goods in
     // transit); false when the convoy is not bound for that town.
     bool GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[CConvoy::GOODS]);
@@ -116,7 +99,6 @@ public:
     void OnArrival();
     bool IsApproaching(const CMoveableMapObject& other) const;
     bool IsAtMapExit() const;
-    void EnterNationService();
     // Buccaneers: a military convoy with a raiding commission against a target nation (TypeData:
     // byte 0 readiness, byte 1 the chosen action, byte 2 the target nation).
     void BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness);
@@ -143,11 +125,8 @@ public:
     // A sea point to lie in wait on a route near a town of the town's nation (or a drawn one); the
     // town is replaced by the town chosen.
     MapPos ChoosePirateAmbush(CStadtHandle& town) const;
-    // The nearest governor or viceroy seat of the nation (the first town when there is none).
-    CStadtHandle FindNearestSeatTown(std::uint8_t nation) const;
-    // Military fleets: the base town, the goal (a town or a convoy handle), the ships up to the
-    // fleet size, the check and the renewal in a seat town.
-    void EnsureBaseTown();
+    // Military fleets: the goal (a town or a convoy handle), the ships up to the fleet size, the
+    // check and the renewal in a seat town.
     void SetMilitaryGoal(std::uint32_t goal);
     void FillMilitaryFleet(CStadtHandle town, std::uint8_t nation);
     bool IsMilitaryFleetComplete() const;
@@ -338,12 +317,14 @@ public:
     std::uint32_t TaskUntil = 0;
 
 private:
-    // A computer trader bound for another town than it planned takes that town as its plan.
-    void ReplanTradeDest(CStadtHandle town);
+    // The facets that take the convoy's decisions work on its own fields.
+    friend class CConvoyVoyage;
+    friend class CConvoyTrade;
+    friend class CConvoyFleet;
+    friend class CConvoyFleetOps;
+
     void SailToMapEdge();
     void SailHomeOrPlanned();
-    // The nearest governor or viceroy seat of the nation; empty when it has none.
-    CStadtHandle NearestSeatOrNone(std::uint8_t nation) const;
 
     CConvoyHandle m_handle;
     // Front to back.

@@ -124,14 +124,7 @@ public:
             v = static_cast<std::remove_reference_t<decltype(v)>>(ReadValue<W>());
     }
 
-private:
-    void CheckWrite(std::uint32_t n) const
-    {
-        if (std::uint64_t(m_position) + n > m_limit)
-            ThrowWritePastEnd();
-    }
-    [[noreturn]] static void ThrowWritePastEnd();
-
+    // One value of the width of its type.
     template <class V>
     void WriteValue(V v)
     {
@@ -157,6 +150,14 @@ private:
         m_position += sizeof v;
         return v;
     }
+
+private:
+    void CheckWrite(std::uint32_t n) const
+    {
+        if (std::uint64_t(m_position) + n > m_limit)
+            ThrowWritePastEnd();
+    }
+    [[noreturn]] static void ThrowWritePastEnd();
 
     std::uint8_t* m_cursor = nullptr;
     std::uint32_t m_limit = 0;

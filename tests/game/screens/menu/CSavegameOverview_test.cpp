@@ -38,8 +38,8 @@ struct SaveFolder : ::testing::Test {
     {
         const std::string path = dir + file;
         std::ofstream(path, std::ios::binary) << bytes;
-        const fs::file_time_type when = fs::file_time_type::clock::now() -
-                                        std::chrono::seconds(std::time(nullptr) - mtime);
+        // The exact second: files given the same time must not differ by the moments of the calls.
+        const fs::file_time_type when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(mtime));
         fs::last_write_time(path, when);
         made.push_back(path);
         return path;
