@@ -17,7 +17,8 @@ namespace NSchatzPosFuzz {
 
 inline NTestSupport::CFuzzArchive& Input(const std::string& target)
 {
-    return NTestSupport::CFuzzArchive::Get(target, std::vector<std::string>{"Data/verstecke.ini", "Data/Piratenverstecke.ini"});
+    return NTestSupport::CFuzzArchive::Get(target,
+                                           std::vector<std::string>{"Data/verstecke.ini", "Data/Piratenverstecke.ini"});
 }
 
 inline void Run(const std::string& target, std::initializer_list<std::uint32_t> types, const std::uint8_t* data,

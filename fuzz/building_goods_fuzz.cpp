@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Input();
     NTestSupport::WriteFuzzSeed(seeds, "demo.ini",
                                 NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/Data/bauwaren.ini"));
-    NTestSupport::WriteFuzzSeed(seeds, "wide.ini", "[Weizen]\nHOLZ=255\nZIEGEL=256\nBAUTAGE=-1\nBAUKOSTEN=65535\n"
-                                                   "[Wohnhaus]\nHOLZ=0x7fffffff\nBAUKOSTEN=4294967295\n");
+    NTestSupport::WriteFuzzSeed(seeds, "wide.ini",
+                                "[Weizen]\nHOLZ=255\nZIEGEL=256\nBAUTAGE=-1\nBAUKOSTEN=65535\n"
+                                "[Wohnhaus]\nHOLZ=0x7fffffff\nBAUKOSTEN=4294967295\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

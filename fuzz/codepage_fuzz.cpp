@@ -15,8 +15,14 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("codepage_fuzz");
-    NTestSupport::WriteFuzzSeed(seeds, "1252", std::string("\x02L\xfc" "beck \x80 \x9f \x81", 12));
-    NTestSupport::WriteFuzzSeed(seeds, "utf8", std::string("\x03L\xc3\xbc" "beck \xe2\x82\xac \xf0\x9f\x98\x80 \xc3", 19));
+    NTestSupport::WriteFuzzSeed(seeds, "1252",
+                                std::string("\x02L\xfc"
+                                            "beck \x80 \x9f \x81",
+                                            12));
+    NTestSupport::WriteFuzzSeed(seeds, "utf8",
+                                std::string("\x03L\xc3\xbc"
+                                            "beck \xe2\x82\xac \xf0\x9f\x98\x80 \xc3",
+                                            19));
     NTestSupport::WriteFuzzSeed(seeds, "1250", std::string("\x01\x8a\x9a\xe8", 4));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
@@ -34,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int needed = MultiByteToWideChar(page, 0, narrow.data(), length, nullptr, 0);
     if (needed > 0) {
         std::vector<WCHAR> wide(static_cast<std::size_t>(needed) + 1, 0xBEEF);
-        if (MultiByteToWideChar(page, 0, narrow.data(), length, wide.data(), needed) != needed || wide[needed] != 0xBEEF)
+        if (MultiByteToWideChar(page, 0, narrow.data(), length, wide.data(), needed) != needed ||
+            wide[needed] != 0xBEEF)
             __builtin_trap();
         if (needed > 1 && MultiByteToWideChar(page, 0, narrow.data(), length, wide.data(), needed - 1) != 0)
             __builtin_trap();  // a buffer too small is refused

@@ -19,7 +19,8 @@ namespace {
 
 NTestSupport::CFuzzArchive& Input()
 {
-    return NTestSupport::CFuzzArchive::Get("cursor_record_fuzz", {"fuzz.cur", "arrow.anim", "arrow.tex", "pages/arrow.png"});
+    return NTestSupport::CFuzzArchive::Get("cursor_record_fuzz",
+                                           {"fuzz.cur", "arrow.anim", "arrow.tex", "pages/arrow.png"});
 }
 
 void WriteFile(const char* name, const std::string& bytes)
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     parts[0] = {"arrow", 0, 0, 12, 12};
     WriteFile("arrow.anim", NVelData::AnimationBytes(12, 12, {parts}, {{100, 0}}));
     g_mapper.AddMappingCompat("arrow.tex", "arrow", 0);
-    for (const auto& [label, hot] : {std::pair{"arrow", NVelLib::CPoint(5, 3)}, std::pair{"limits", NVelLib::CPoint(4096, -4096)}}) {
+    for (const auto& [label, hot] :
+         {std::pair{"arrow", NVelLib::CPoint(5, 3)}, std::pair{"limits", NVelLib::CPoint(4096, -4096)}}) {
         NVelLib::CCursor writer;
         writer.AnimationName("arrow.anim");
         writer.HotSpot(hot);

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     CTM2Extension extension(SettingsFile().string());
-    for (const char* key : {"FULLSCREEN", "COLOR_CURSOR", "SoftwareCursor", "REFLECTION", "REFLECTION_COMPATIBILITY", "", "x"}) {
+    for (const char* key :
+         {"FULLSCREEN", "COLOR_CURSOR", "SoftwareCursor", "REFLECTION", "REFLECTION_COMPATIBILITY", "", "x"}) {
         (void)extension.GetIntSetting(key);
         (void)extension.GetBoolSetting(key);
     }

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         // A bitmap font over the cells picture, field by field.
         NVelLib::CVelFile f;
         if (f.Open((folder / "seed.fnt").c_str(), NVelLib::CVersionedFile::FileModeWrite))
-            f << NVelLib::CFont::RecordSize << std::string("fonts/cells.png") << std::string("cells") << std::uint32_t(0)
-              << std::int32_t(0) << std::int32_t(4096) << std::int16_t(0) << std::int32_t(-4096) << std::int32_t(4096);
+            f << NVelLib::CFont::RecordSize << std::string("fonts/cells.png") << std::string("cells")
+              << std::uint32_t(0) << std::int32_t(0) << std::int32_t(4096) << std::int16_t(0) << std::int32_t(-4096)
+              << std::int32_t(4096);
     }
     const std::string bitmap = NTestSupport::ReadFileBytes(folder / "seed.fnt");
     NTestSupport::WriteFuzzSeed(seeds, "bitmap_limits", bitmap);
@@ -56,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!font.LoadRes("fuzz.fnt", nullptr))
         return 0;
     const int max = NVelLib::CFont::MaxPixels;
-    if (font.GetBaselineHeight() < -max || font.GetBaselineHeight() > max || font.Descent() < -max || font.Descent() > max)
+    if (font.GetBaselineHeight() < -max || font.GetBaselineHeight() > max || font.Descent() < -max ||
+        font.Descent() > max)
         __builtin_trap();
-    if (font.Type() == NVelLib::FNT_TYPE_INVALID && (font.CharHeight() != 0 || font.GetStrLen(NVelLib::g_pRenderer2D, "ab") != 0))
+    if (font.Type() == NVelLib::FNT_TYPE_INVALID &&
+        (font.CharHeight() != 0 || font.GetStrLen(NVelLib::g_pRenderer2D, "ab") != 0))
         __builtin_trap();  // a damaged font measures nothing
     NVelLib::CRect r;
     font.GetStrSize(NVelLib::g_pRenderer2D, u"Lubeck", r);

@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("game_ini_fuzz");
     Input();
-    NTestSupport::WriteFuzzSeed(seeds, "demo.ini", NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/scripts/game.ini"));
-    NTestSupport::WriteFuzzSeed(seeds, "keys.ini",
-                                "[Interface]\nTooltipDelay=4294967295\nNameLen=-5\n[Loca]\nUseAsian=1\nCodePage=65001\n");
+    NTestSupport::WriteFuzzSeed(seeds, "demo.ini",
+                                NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/scripts/game.ini"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "keys.ini", "[Interface]\nTooltipDelay=4294967295\nNameLen=-5\n[Loca]\nUseAsian=1\nCodePage=65001\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

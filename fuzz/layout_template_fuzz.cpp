@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("layout_template_fuzz");
     World();
-    NTestSupport::WriteFuzzSeed(seeds, "demo.screen", NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/scripts/" + kFirst));
+    NTestSupport::WriteFuzzSeed(seeds, "demo.screen",
+                                NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/scripts/" + kFirst));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 
 NTestSupport::CFuzzArchive& Input()
 {
-    return NTestSupport::CFuzzArchive::Get("music_ini_fuzz", std::vector<std::string>{"music/music.ini", "music/mainmenu/menu00.wav"});
+    return NTestSupport::CFuzzArchive::Get("music_ini_fuzz",
+                                           std::vector<std::string>{"music/music.ini", "music/mainmenu/menu00.wav"});
 }
 
 }  // namespace
@@ -25,10 +26,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("music_ini_fuzz");
     Input();
-    NTestSupport::WriteFuzzSeed(seeds, "demo.ini", NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/music/music.ini"));
-    NTestSupport::WriteFuzzSeed(seeds, "edges.ini",
-                                "[DefaultVol]\nMusic=100\nAtmo=0\n[MAINMENU]\nDir=music\\mainmenu\nFadeInTime=0\nFadeOutTime=0\n"
-                                "Volume=100\nFileNames=menu*.wav\nCount=1000\n");
+    NTestSupport::WriteFuzzSeed(seeds, "demo.ini",
+                                NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/music/music.ini"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "edges.ini",
+        "[DefaultVol]\nMusic=100\nAtmo=0\n[MAINMENU]\nDir=music\\mainmenu\nFadeInTime=0\nFadeOutTime=0\n"
+        "Volume=100\nFileNames=menu*.wav\nCount=1000\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("scenario_ini_fuzz");
     Input();
-    NTestSupport::WriteFuzzSeed(seeds, "demo.ini",
-                                NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/" + CScenarioManager::FILE));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "demo.ini", NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/" + CScenarioManager::FILE));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -46,11 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("sound_ini_fuzz");
     Input();
-    NTestSupport::WriteFuzzSeed(seeds, "demo.ini", NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/sfx/sound.ini"));
-    NTestSupport::WriteFuzzSeed(seeds, "rows.ini",
-                                "[SFX_TYP_INTERFACE_BUTTON]\nCount=2\nDirectory=sfx\\ui\nSound0=click.wav\nSound1=clack.wav\n"
-                                "Volume1=40\nPriority1=300\n[SFX_TYP_MENUCLICK_SOUND]\nCount=99\nDirectory=sfx/menu/\n"
-                                "Sound0=tap.wav\nVolume0=2147483647\nPriority0=-2147483648\n");
+    NTestSupport::WriteFuzzSeed(seeds, "demo.ini",
+                                NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/sfx/sound.ini"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "rows.ini",
+        "[SFX_TYP_INTERFACE_BUTTON]\nCount=2\nDirectory=sfx\\ui\nSound0=click.wav\nSound1=clack.wav\n"
+        "Volume1=40\nPriority1=300\n[SFX_TYP_MENUCLICK_SOUND]\nCount=99\nDirectory=sfx/menu/\n"
+        "Sound0=tap.wav\nVolume0=2147483647\nPriority0=-2147483648\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

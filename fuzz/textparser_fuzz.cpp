@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     const auto seeds = NTestSupport::FuzzSeedFolder("textparser_fuzz");
     NTestSupport::WriteFuzzSeed(seeds, "paragraphs", Wide(u"<p>One</p><p>Two and three</p>"));
-    NTestSupport::WriteFuzzSeed(seeds, "basefont",
-                                Wide(u"<basefont size=\"8x12\" color=\"0xFF00FF00\" face=\"serif\">green</basefont> plain"));
-    NTestSupport::WriteFuzzSeed(seeds, "nested",
-                                Wide(u"<p><basefont size=\"2147483647x-2147483648\" color=\"-1\" face=\"\">x</basefont></p><p"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "basefont", Wide(u"<basefont size=\"8x12\" color=\"0xFF00FF00\" face=\"serif\">green</basefont> plain"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "nested",
+        Wide(u"<p><basefont size=\"2147483647x-2147483648\" color=\"-1\" face=\"\">x</basefont></p><p"));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }
@@ -49,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const NVelLib::CTextRun& run : parser.Runs())
             if (run.start < 0 || static_cast<std::size_t>(run.start) > text.size() ||
                 (run.end >= 0 && (run.end < run.start || static_cast<std::size_t>(run.end) > text.size())) ||
-                run.text != text.substr(static_cast<std::size_t>(run.start),
-                                        run.end < 0 ? std::u16string::npos : static_cast<std::size_t>(run.end - run.start)))
+                run.text !=
+                    text.substr(static_cast<std::size_t>(run.start),
+                                run.end < 0 ? std::u16string::npos : static_cast<std::size_t>(run.end - run.start)))
                 __builtin_trap();  // -1 as the end: to the end of the text
     }
     return 0;

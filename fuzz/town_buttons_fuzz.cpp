@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     NSchatzPosFuzz::Input("town_buttons_fuzz");
     NTestSupport::WriteFuzzSeed(seeds, "verstecke.ini",
                                 NTestSupport::ReadFileBytes(std::string(TM2_GAMEDATA_DIR) + "/Data/verstecke.ini"));
-    NTestSupport::WriteFuzzSeed(seeds, "edges.ini", "[ButtonPos]\nAnzahl=4\nPos0=0,0,0\nPos1=65535,65536,7\nPos2=x\nPos3=12,34,8\n");
+    NTestSupport::WriteFuzzSeed(seeds, "edges.ini",
+                                "[ButtonPos]\nAnzahl=4\nPos0=0,0,0\nPos1=65535,65536,7\nPos2=x\nPos3=12,34,8\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

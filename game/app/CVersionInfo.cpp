@@ -32,7 +32,8 @@ std::string CVersionInfo::QueryString(const char* key, std::uint32_t translation
     if (!m_block || !key)
         return {};
     char path[300];
-    std::snprintf(path, sizeof path, "\\StringFileInfo\\%08lx\\%s", static_cast<unsigned long>(translation ? translation : m_translation), key);
+    std::snprintf(path, sizeof path, "\\StringFileInfo\\%08lx\\%s",
+                  static_cast<unsigned long>(translation ? translation : m_translation), key);
     void* value = nullptr;
     UINT length = 0;
     if (!VerQueryValueA(m_block.get(), path, &value, &length))
