@@ -46,6 +46,7 @@
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
 #include "app/CSfxManager.h"
+#include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
 
 #include "OrvaneException.h"
@@ -208,7 +209,7 @@ void CGameFlow::RunBattleTicks()
     g_SubTickFraction = 0;
 }
 
-bool CGameFlow::StepBattles()
+bool CGameFlow::StepBattles(CBattleHandle& blocking)
 {
     // The walk runs over the handles of the battles that exist when the tick begins, newest
     // first. A battle may remove itself, or end another one, while it steps: a removed battle's
@@ -219,8 +220,10 @@ bool CGameFlow::StepBattles()
         walk.push_back(battle->GetHandle());
     for (const CBattleHandle handle : walk) {
         CBattle* battle = g_Battles.GetBattle(handle);
-        if (battle != nullptr && battle->Step())
+        if (battle != nullptr && battle->Step()) {
+            blocking = handle;
             return true;
+        }
     }
     return false;
 }
@@ -228,8 +231,14 @@ bool CGameFlow::StepBattles()
 void CGameFlow::Tick(bool last)
 {
     m_inTick = true;
-    if (StepBattles()) {
+    CBattleHandle blocking;
+    if (StepBattles(blocking)) {
         m_inTick = false;
+        // A blocking sea battle is run by the engine extension's battle renderer. The battle is
+        // looked up again by its handle: it may have ended itself while it stepped.
+        if (g_Battles.GetSeaBattle(blocking) != nullptr)
+            if (CExtFeature* renderer = GetExtLoader().CallFeature(1))
+                renderer->Run();
         return;
     }
     battleTiming = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
+#include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
@@ -174,8 +175,9 @@ private:
     friend std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks();
 
     void RunTickBurst(std::uint32_t n);
-    // Steps the battles newest first; true when one blocks the tick.
-    bool StepBattles();
+    // Steps the battles newest first; true when one blocks the tick, whose handle is then in
+    // `blocking`.
+    bool StepBattles(CBattleHandle& blocking);
 
     TimeSource m_time;
     bool m_running = false;

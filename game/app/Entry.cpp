@@ -19,6 +19,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 #include "Win32System.h"
+#include "Win32Float.h"
 #include "Win32Window.h"
 
 #include <cctype>
@@ -156,6 +157,15 @@ void SetExitFailure()
     g_exitStatus = 1;
 }
 
+int RunTimeCheckFailed(int check, const char* file, int line, const char* module, const char*, ...)
+{
+    // One report at a time; the guard is released as the exception leaves.
+    CReportGuard guard;
+    const char* what = _RTC_GetErrDesc(check);
+    throw NOrvane::CException(0, "%s\nLine #%d\nFile:%s\nModule:%s", what ? what : "Unknown run-time check", line,
+                              file ? file : "Unknown", module ? module : "Unknown");
+}
+
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 {
     SEntryOptions o;
@@ -168,6 +178,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.frames = NumberAfter(a, "--frames=");
         else if (StartsWith(a, "--throw-in-frame="))
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
+        else if (StartsWith(a, "--nan-in-frame="))
+            o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -211,6 +223,8 @@ int RunProgram(const SEntryOptions& options)
         CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
+    // 3. Failed run-time checks end in the crash path.
+    _RTC_SetErrorFunc(RunTimeCheckFailed);
 
     std::uint32_t fakeNow = 0;
     if (options.fakeClockStep > 0)
@@ -291,6 +305,11 @@ int RunProgram(const SEntryOptions& options)
             ++frame;
             if (frame == options.throwInFrame)
                 throw NOrvane::CException(0, "Injected fault in frame %ld", frame);
+            if (frame == options.nanInFrame) {
+                volatile double zero = 0.0;
+                volatile double nan = zero / zero;
+                (void)nan;
+            }
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
             if (options.testNewGameDays > 0 && hook.AfterFrame())

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the game headless on the demo data with user folders of its own, on the fake clock:
 #   start-up and exit status, the start line in the log, the intro's four missing videos and the
-#   switch to the start menu, "/novideo", a second copy, a fault inside a frame, and a new game
+#   switch to the start menu, "/novideo", a second copy, a fault and a 0/0 inside a frame, and a new game
 #   played for ten days, saved, loaded and left for the start menu.
 set -u
 exe=$1 data=$2 home=$3
@@ -143,6 +143,14 @@ grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
+
+# 0.0 / 0.0 inside frame 4 traps (invalid operation unmasked) and takes the same crash path.
+fresh
+run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr" || fail "exit status $? after 0/0"
+grep -q "Exception 0: Floating-point exception: invalid operation" "$home/stderr" || { cat "$home/stderr"; fail "0/0 was not reported"; }
+grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the 0/0 report does not say savegame: no"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after 0/0"
+echo "ok: 0/0 in a frame"
 
 # The whole round from the start menu: a new game, 10 days at speed 4 on the fake clock, save,
 # load, back to the start menu, exit 0; options.dat is written again at the end. The round keeps

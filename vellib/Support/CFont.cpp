@@ -71,6 +71,14 @@ bool CFont::LoadRes(const char* name, const void*)
     m_ascent = rec.ascent;
     m_descent = rec.descent;
     m_type = FNT_TYPE_INVALID;
+    auto inReach = [](std::int32_t v) { return v >= -MaxPixels && v <= MaxPixels; };
+    if (!inReach(m_size) || !inReach(m_ascent) || !inReach(m_descent)) {
+        m_size = m_ascent = m_descent = 0;
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, "VelFont", 118, "CFont::LoadRes: Font %s could not be made (its sizes are out of range).",
+                           name);
+        return true;
+    }
     if (m_ascent == 0 && m_descent == 0) {
         m_ascent = m_size * 3 / 4;
         m_descent = -(m_size / 4);

@@ -1,16 +1,19 @@
 #include "KPXAudioOutput.h"
+#include "Win32Float.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,29 @@ void Pan(int channel, int pan)
     Mix_SetPanning(channel, left, right);
 }
 
+// A RIFF WAVE file whose chunk claims more bytes than the file holds (a file cut short, or a
+// damaged header): the decoder would allocate what the chunk claims, gigabytes for a damaged
+// header. The chunk is cut to the bytes there are, in a copy; true when the copy was made.
+bool CutWaveToItsBytes(const unsigned char* data, std::size_t size, std::vector<unsigned char>& copy)
+{
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return false;
+    std::size_t at = 12;
+    while (at + 8 <= size) {
+        const std::uint64_t length = static_cast<std::uint64_t>(data[at + 4]) | static_cast<std::uint64_t>(data[at + 5]) << 8 |
+                                     static_cast<std::uint64_t>(data[at + 6]) << 16 | static_cast<std::uint64_t>(data[at + 7]) << 24;
+        if (at + 8 + length > size) {
+            const std::size_t there = size - at - 8;
+            copy.assign(data, data + size);
+            for (int i = 0; i < 4; ++i)
+                copy[at + 4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(there >> (8 * i));
+            return true;
+        }
+        at += static_cast<std::size_t>(8 + length + (length & 1u));  // chunks are padded to an even size
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,6 +97,9 @@ KPXAUDIO_EXPORT bool KPXAudioOpen()
     // quit events; without a window nobody reads those, so the signals keep their own meaning.
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's mixing thread starts with the floating-point mask it is started with: the masked
+    // one its own arithmetic relies on, not the game's traps.
+    const NWin32::CMaskedFloatTraps masked;
     {
         const CQuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -116,10 +145,16 @@ KPXAUDIO_EXPORT std::uintptr_t KPXAudioLoad(const char* data, std::size_t size)
 {
     if (!g_open || !data || size == 0 || size > 0x7FFFFFFFu)
         return 0;
+    std::vector<unsigned char> cut;
+    if (CutWaveToItsBytes(reinterpret_cast<const unsigned char*>(data), size, cut))
+        data = reinterpret_cast<const char*>(cut.data());
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // The stream is closed here whatever the decoder made of it: SDL2_mixer leaves it open on
+    // some of its refusals when asked to close it itself.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     return reinterpret_cast<std::uintptr_t>(chunk);
 }
 

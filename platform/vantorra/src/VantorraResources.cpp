@@ -31,6 +31,9 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vect
     }
     // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
     image.format = PNG_FORMAT_BGRA;
+    // 16-bit samples without a gAMA or sRGB chunk are sRGB like 8-bit ones; libpng would take
+    // them as linear and brighten them on the way to 8 bits.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);

@@ -1,6 +1,7 @@
 #include "Win32DirectInput.h"
 #include "Win32Imm.h"
 #include "Win32Window.h"
+#include "Win32Float.h"
 
 #include <SDL.h>
 
@@ -355,8 +356,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
 int ShowCursor(BOOL show)
 {
     const int count = show ? ++g_cursorCount : --g_cursorCount;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
     return count;
 }
 
@@ -515,6 +518,10 @@ HWND CreateGameWindow(const char* title, int width, int height)
     w->width = width;
     w->height = height;
     if (WantRealWindow()) {
+        // SDL and the GL driver under it work with masked floating-point exceptions (Mesa's
+        // software rasteriser raises them while it makes its context), and the threads they
+        // start take the mask they are started with.
+        const NWin32::CMaskedFloatTraps masked;
         if (g_sdlUsers > 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
             if (w->window)
@@ -556,6 +563,7 @@ void DestroyGameWindow(HWND window)
         g_focus = nullptr;
     ImmAssociateContext(window, nullptr);
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         if (w->texture)
             SDL_DestroyTexture(w->texture);
         SDL_DestroyRenderer(w->renderer);
@@ -596,6 +604,7 @@ void SetWindowMode(HWND window, int mode, int width, int height)
     int desktopW = kHeadlessDesktopWidth;
     int desktopH = kHeadlessDesktopHeight;
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             desktopW = desktop.w;
@@ -632,6 +641,7 @@ WindowModeState GetWindowModeState(HWND window)
         return {};
     WindowModeState state = w->mode;
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         const std::uint32_t flags = SDL_GetWindowFlags(w->window);
         state.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
         state.borderless = (flags & SDL_WINDOW_BORDERLESS) != 0;
@@ -658,6 +668,7 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
         w->queue.push_front({WM_SIZE, 0, MAKELPARAM(cw, ch)});
     }
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_Event e;
         while (SDL_PollEvent(&e))
             Translate(*w, e);
@@ -736,6 +747,7 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
     GameWindow* w = Get(window);
     if (!w || !w->real || !pixels || width <= 0 || height <= 0)
         return;
+    const NWin32::CMaskedFloatTraps masked;
     if (!w->texture || w->textureW != width || w->textureH != height) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);
