@@ -30,6 +30,10 @@ protected:
     void SetUp() override
     {
         CMonoFontTest::SetUp();
+        // The client's own handler goes before the input method is reset: the reset frees its
+        // context, and a new context may take the freed address, which that handler would then
+        // destroy as its own when it goes.
+        h.client.UseIMHandler(nullptr);
         NWin32::ImmReset();
         const char* mode = std::getenv("TM2_WINDOW");
         const std::string before = mode ? mode : "";
