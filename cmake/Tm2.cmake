@@ -3,6 +3,9 @@
 # Strict IEEE arithmetic: routes and battles are saved and replayed, so no contraction and no
 # fast-math anywhere.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# A trapping floating-point exception is thrown as an exception of the exception library from the
+# faulting instruction (OrvaneException.h), so every instruction that may trap can throw.
+add_compile_options(-fnon-call-exceptions)
 
 # libFuzzer needs coverage of the code under test, not only of the targets.
 if(TM2_FUZZ)

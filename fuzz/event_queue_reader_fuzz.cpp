@@ -56,6 +56,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         old += slot;
     old += "QQ";
     NTestSupport::WriteFuzzSeed(folder, "old_layout_legacy_classes", old);
+    // One singleton in two slots (a damaged save): refused, and each object freed once.
+    std::string twice = {char(0), 2, 0, 2, 0, 0, 0, 32, 0};
+    for (const char link : {char(1), char(2)})
+        twice += std::string("\x1b\x64\0\0\0\x01\x02\x03\x04Q", 10) + link + std::string("\0\x01\0", 3);
+    twice += "QQ";
+    NTestSupport::WriteFuzzSeed(folder, "singleton_twice", twice);
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }

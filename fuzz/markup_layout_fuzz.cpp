@@ -4,6 +4,7 @@
 // ideographs, ideographic stops and commas). Traps when a run lands on a line the layout never
 // reached.
 #include "Drawables/CMarkupLayout.h"
+#include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 #include "datagen/VelDataWriters.h"
@@ -68,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 4096)
         return 0;
     SWorld& w = World();
+    // Every measurement of the layout writes a call into the recording engine's log: without
+    // this the log would grow from input to input until the run is out of memory.
+    if (NVelLib::g_pEngineSpare)
+        NVelLib::g_pEngineSpare->ClearCallLog();
     NVelLib::SMarkupBox box;
     box.name = "Fuzz";
     box.width = data[0];

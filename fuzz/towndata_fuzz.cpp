@@ -37,6 +37,10 @@ std::string SeedTowns()
     t.Key("SeaSide", 0);
     t.Key("ShipSide", 7);
     t.Key("Gouverneur", 1);
+    t.Key("Typ", 3);
+    t.Key("Versorgung", 730);
+    t.Key("Heimat12", 10000000);
+    t.Key("Heimat18", 4000);
     t.Section("Listen");
     t.Key("Liste1", 300);
     t.Key("Liste2", 0);

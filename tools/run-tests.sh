@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test. On CI (CI=true), or with TM2_FUZZ_RUN=1, every
+# fuzz target then runs for 30 s under libFuzzer (tools/fuzz-ci.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -9,3 +10,6 @@ cmake --build --preset debug-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --preset debug-asan "$@"
+if [ "${CI:-}" = true ] || [ "${TM2_FUZZ_RUN:-0}" = 1 ]; then
+  bash tools/fuzz-ci.sh
+fi

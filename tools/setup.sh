@@ -20,10 +20,36 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# apt-get's own words when another program holds the package manager's lock.
+locked() {
+  grep -qE "Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock" "$1"
+}
+busy() {
+  echo "setup: the package manager is busy: another program (apt, dpkg, an update running in the"
+  echo "setup: background) holds its lock, so ${missing[*]} cannot be installed now."
+  echo "setup: wait until it has finished (for example: sudo fuser -v /var/lib/dpkg/lock-frontend"
+  echo "setup: shows who holds it), then run $0 again."
+  exit 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_log=$(mktemp)
+  trap 'rm -f "$apt_log"' EXIT
+  for step in update install; do
+    if [ $step = update ]; then
+      args=(update -qq)
+    else
+      args=(install -y -qq --no-install-recommends "${missing[@]}")
+    fi
+    if ! DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${args[@]}" 2>"$apt_log"; then
+      cat "$apt_log" >&2
+      locked "$apt_log" && busy
+      echo "setup: apt-get $step failed; the packages still missing: ${missing[*]}"
+      exit 1
+    fi
+    cat "$apt_log" >&2
+  done
 fi

@@ -1,7 +1,7 @@
 // The mission event of a convoy that is about to be destroyed (callback OnConvoyDestroy).
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 class CEventConvoyDestroy : public CMissionEvent {
@@ -11,6 +11,14 @@ public:
 
     explicit CEventConvoyDestroy(CConvoyHandle convoy) : CMissionEvent(BIT), m_convoy(convoy) {}
     CConvoyHandle GetConvoy() const { return m_convoy; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_convoy.GetValue());
+        return 1;
+    }
 
 private:
     CConvoyHandle m_convoy;

@@ -2,7 +2,7 @@
 // OnConvoyLeaveTown). The place is empty when the convoy left an island.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 class CEventConvoyLeaveTown : public CMissionEvent {
@@ -13,6 +13,15 @@ public:
     CEventConvoyLeaveTown(CStadtHandle town, CConvoyHandle convoy) : CMissionEvent(BIT), m_town(town), m_convoy(convoy) {}
     CStadtHandle GetTown() const { return m_town; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_convoy.GetValue());
+        PushNumber(L, m_town.GetValue());
+        return 2;
+    }
 
 private:
     CStadtHandle m_town;

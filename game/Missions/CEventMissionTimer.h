@@ -1,7 +1,7 @@
 // The mission event of a mission's game-time timer (callback OnTimer), carrying the timer's handle.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 class CEventMissionTimer : public CMissionEvent {
@@ -11,6 +11,14 @@ public:
 
     explicit CEventMissionTimer(CEventHandle timer) : CMissionEvent(BIT), m_timer(timer) {}
     CEventHandle GetTimer() const { return m_timer; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_timer.GetValue());
+        return 1;
+    }
 
 private:
     CEventHandle m_timer;

@@ -2,7 +2,7 @@
 // the world's event source.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 
 #include <cstdint>
 
@@ -13,6 +13,14 @@ public:
 
     explicit CEventPlayerLevelUp(std::uint32_t rank) : CMissionEvent(BIT), m_rank(rank) {}
     std::uint32_t GetRank() const { return m_rank; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_rank);
+        return 1;
+    }
 
 private:
     std::uint32_t m_rank;

@@ -3,7 +3,7 @@
 // the loser's losses).
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -22,6 +22,11 @@ public:
     const CBattleFleet& GetRaided() const { return m_raided; }
     const CBattleFleet& GetWinnerFleet() const { return m_winnerFleet; }
     const CBattleFleet& GetLoserFleet() const { return m_loserFleet; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    bool Required() const override { return true; }
+    int PushArguments(lua_State* L) const override;
 
 private:
     CConvoyHandle m_winner;

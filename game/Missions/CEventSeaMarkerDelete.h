@@ -1,7 +1,7 @@
 // A sea marker is being removed.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 class CEventSeaMarkerDelete : public CMissionEvent {
@@ -11,6 +11,14 @@ public:
 
     explicit CEventSeaMarkerDelete(CSeaMarkerHandle marker) : CMissionEvent(BIT), m_marker(marker) {}
     CSeaMarkerHandle GetMarker() const { return m_marker; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_marker.GetValue());
+        return 1;
+    }
 
 private:
     CSeaMarkerHandle m_marker;

@@ -1,7 +1,7 @@
 // A player convoy set off a sea marker: the marker and the convoy.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 class CEventSeaMarkerTrigger : public CMissionEvent {
@@ -12,6 +12,15 @@ public:
     CEventSeaMarkerTrigger(CSeaMarkerHandle marker, CConvoyHandle convoy) : CMissionEvent(BIT), m_marker(marker), m_convoy(convoy) {}
     CSeaMarkerHandle GetMarker() const { return m_marker; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
+
+protected:
+    const char* Callback() const override { return CALLBACK; }
+    int PushArguments(lua_State* L) const override
+    {
+        PushNumber(L, m_marker.GetValue());
+        PushNumber(L, m_convoy.GetValue());
+        return 2;
+    }
 
 private:
     CSeaMarkerHandle m_marker;

@@ -1,9 +1,65 @@
 #include "Missions/CEventSource.h"
 
+#include "Missions/CMission.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace {
+
 CEventSource::Delivery g_delivery = nullptr;
+
+void Report(const std::string& text)
+{
+    NOrvane::Log().Write(1, (text + "\n").c_str());
+}
+
+}  // namespace
+
+CEventSource::SFilter* CEventSource::Find(CMissionHandle mission)
+{
+    for (SFilter& f : m_filters)
+        if (f.mission == mission)
+            return &f;
+    return nullptr;
+}
+
+void CEventSource::InstallEventFilter(std::uint32_t mask, CMissionHandle mission)
+{
+    CMission* m = mission.Resolve();
+    if (m == nullptr)
+        throw NOrvane::CException(0, "CEventSource::InstallEventFilter - Bad mission handle");
+    if (SFilter* f = Find(mission)) {
+        f->eventMask |= mask;
+        return;
+    }
+    m_filters.insert(m_filters.begin(), SFilter{mask, mission, m->GetScriptName()});
+}
+
+void CEventSource::UnInstallEventFilter(std::uint32_t mask, CMissionHandle mission)
+{
+    if (mission.Resolve() == nullptr)
+        throw NOrvane::CException(0, "CEventSource::UnInstallEventFilter - Bad mission handle");
+    SFilter* f = Find(mission);
+    if (f == nullptr)
+        return;
+    f->eventMask &= ~mask;
+    if (f->eventMask == 0)
+        Remove(mission);
+}
+
+void CEventSource::Remove(CMissionHandle mission)
+{
+    m_filters.erase(std::remove_if(m_filters.begin(), m_filters.end(), [&](const SFilter& f) { return f.mission == mission; }),
+                    m_filters.end());
+}
+
+void CEventSource::Add(std::uint32_t eventMask, CMissionHandle mission, std::string name)
+{
+    m_filters.push_back({eventMask, mission, std::move(name)});
 }
 
 void CEventSource::SetDelivery(Delivery delivery)
@@ -13,37 +69,56 @@ void CEventSource::SetDelivery(Delivery delivery)
 
 void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent& event)
 {
-    if (g_delivery == nullptr)
+    if (source.m_filters.empty())
         return;
+    if (g_delivery != nullptr) {
+        const std::vector<SFilter> filters = source.m_filters;
+        for (const SFilter& f : filters)
+            if ((f.eventMask & event.GetBit()) != 0)
+                g_delivery(f, event);
+        return;
+    }
+    const std::uint32_t bit = event.GetBit();
+    std::vector<std::pair<CMissionHandle, std::string>> targets;
     for (const SFilter& f : source.m_filters)
-        if ((f.eventMask & event.GetBit()) != 0)
-            g_delivery(f, event);
-}
-
-void CEventSource::Add(std::uint32_t eventMask, CMissionHandle mission, std::string name)
-{
-    m_filters.push_back({eventMask, mission, std::move(name)});
+        if ((f.eventMask & bit) != 0)
+            targets.emplace_back(f.mission, f.name);
+    if (!source.m_alive)
+        source.m_alive = std::make_shared<bool>(true);
+    const std::shared_ptr<bool> alive = source.m_alive;
+    CEventSource& live = const_cast<CEventSource&>(source);
+    for (const auto& [handle, name] : targets) {
+        if (!*alive)
+            return;
+        SFilter* f = live.Find(handle);
+        if (f == nullptr || (f->eventMask & bit) == 0)
+            continue;
+        CMission* mission = handle.Resolve();
+        if (mission == nullptr || mission->GetScriptName() != name) {
+            Report(NOrvane::CException(0, "CEventSource::TriggerEvent - Mission not found ( '%s' )! Event: %x, EventMask: %x",
+                                       name.c_str(), bit, f->eventMask)
+                       .GetText());
+            live.Remove(handle);
+            continue;
+        }
+        try {
+            mission->Call(event);
+        } catch (const NOrvane::CException& e) {
+            Report(e.ReportText());
+        } catch (const std::exception& e) {
+            Report(e.what());
+        }
+    }
 }
 
 void CEventSource::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteU16(std::uint16_t(m_filters.size()));
-    for (const SFilter& f : m_filters) {
-        stream.WriteU32(f.eventMask);
-        stream.WriteHandle(f.mission);
-        stream.Write(f.name.c_str(), std::uint32_t(f.name.size() + 1));
-    }
+    WriteFields(stream, *this);
 }
 
-void CEventSource::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+void CEventSource::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    Clear();
-    const std::uint16_t count = stream.ReadU16();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        SFilter f{stream.ReadU32(), CMissionHandle(), std::string()};
-        f.mission = CMissionHandle(stream.ReadU32());
-        for (char c = char(stream.ReadU8()); c != '\0'; c = char(stream.ReadU8()))
-            f.name.push_back(c);
-        m_filters.push_back(std::move(f));
-    }
+    CEventSource read;
+    ReadFields(stream, version, read);
+    m_filters = std::move(read.m_filters);
 }

@@ -1,31 +1,627 @@
 #include "Missions/CMission.h"
 
-#include "OrvaneException.h"
+#include "Frontend2D/CArchiveFile.h"
+#include "Missions/CEventCreate.h"
+#include "Missions/CEventDestroy.h"
+#include "Missions/CMissionHandler.h"
+#include "Missions/Script/CLuaText.h"
+#include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptLibrary.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
 
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
-std::vector<CMission*> g_called;
-}  // namespace
 
-CMission& CMission::CalledMission()
+std::deque<CMissionHandle> g_callStack;
+std::string g_scriptPath = CMission::DEFAULT_SCRIPT_PATH;
+
+constexpr const char* SCRIPT_TABLE = "SCRIPT_TABLE";
+constexpr const char* MISSION_TABLE = "MISSION_TABLE";
+
+std::string CalledName()
 {
-    if (g_called.empty())
-        throw NOrvane::CException(0, "CMission::CalledMission - No mission on call stack!");
-    return *g_called.back();
+    if (g_callStack.empty())
+        return std::string();
+    const CMission* m = g_callStack.back().Resolve();
+    return m != nullptr ? m->GetScriptName() : std::string();
 }
 
-void CMission::PushCalled(CMission* mission)
+const bool g_nameSource = (SetCalledScriptNameSource(&CalledName), true);
+
+lua_State* State()
 {
-    g_called.push_back(mission);
+    return MissionScriptContext().State();
+}
+
+// Pushes the global table of the name, made when it is not a table yet.
+int PushGlobalTable(lua_State* L, const char* name)
+{
+    lua_getglobal(L, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, name);
+    }
+    return lua_gettop(L);
+}
+
+// A number field of a table, or the fallback when it is not a number.
+std::int32_t NumberField(lua_State* L, int table, const char* key, std::int32_t fallback)
+{
+    if (!lua_istable(L, table))
+        return fallback;
+    lua_getfield(L, table, key);
+    const std::int32_t v = LuaIsNumber(L, -1) ? LuaToNumber(L, -1) : fallback;
+    lua_pop(L, 1);
+    return v;
+}
+
+void AddToField(lua_State* L, int table, const char* key, std::int32_t delta)
+{
+    GetTableVar(L, table, key, ELuaType::NUMBER);
+    const std::int32_t v = LuaToNumber(L, -1);
+    lua_pop(L, 1);
+    lua_pushinteger(L, std::int32_t(std::uint32_t(v) + std::uint32_t(delta)));
+    lua_setfield(L, table, key);
+}
+
+// The whole file through the archives, or false when it cannot be opened.
+bool ReadArchiveFile(const std::string& name, std::string& out)
+{
+    CArchiveFile file;
+    if (!file.Open(name.c_str()))
+        return false;
+    out.assign(file.Length(), '\0');
+    const std::uint32_t n = out.empty() ? 0 : file.Read(out.data(), std::uint32_t(out.size()));
+    out.resize(n);
+    return true;
+}
+
+// The strings of the global list (entries 1, 2, ... up to the first non-string).
+std::set<std::string> StringList(lua_State* L, const char* name)
+{
+    std::set<std::string> out;
+    lua_getglobal(L, name);
+    if (lua_istable(L, -1)) {
+        for (lua_Integer i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (lua_type(L, -1) != LUA_TSTRING) {
+                lua_pop(L, 1);
+                break;
+            }
+            out.insert(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+    return out;
+}
+
+// The sorted keys of the table at the position, each required to be a string.
+std::vector<std::string> ScriptNames(lua_State* L, int table)
+{
+    std::vector<std::string> names;
+    PushSortedKeys(L, table);
+    const lua_Integer n = lua_Integer(lua_rawlen(L, -1));
+    for (lua_Integer i = 1; i <= n; ++i) {
+        lua_rawgeti(L, -1, i);
+        if (lua_type(L, -1) != LUA_TSTRING)
+            throw CScriptError("Bad lua cast (const char*)\n");
+        names.emplace_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return names;
+}
+
+void UpdateDependencies(lua_State* L, int scripts, const std::string& name, std::map<std::string, bool>& keep)
+{
+    CLuaStackGuard guard(L);
+    lua_getfield(L, scripts, name.c_str());
+    if (!lua_istable(L, -1))
+        return;
+    lua_getfield(L, -1, "USES");
+    if (!lua_istable(L, -1))
+        return;
+    const int uses = lua_gettop(L);
+    for (lua_Integer i = 1;; ++i) {
+        lua_rawgeti(L, uses, i);
+        if (lua_type(L, -1) != LUA_TSTRING)
+            return;
+        const std::string used = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        lua_getfield(L, scripts, used.c_str());
+        const bool found = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (!found)
+            throw NOrvane::CException(0,
+                                      "_update_dependencies - Script '%s' required by '%s' not found!\nCheck spelling of USES in '%s' "
+                                      "and availability and contents of the file that should contain '%s' in the mission data "
+                                      "directory.",
+                                      used.c_str(), name.c_str(), name.c_str(), used.c_str());
+        const auto it = keep.find(used);
+        if (it != keep.end() && it->second)
+            continue;
+        keep[used] = true;
+        UpdateDependencies(L, scripts, used, keep);
+    }
+}
+
+void RunFile(const std::string& name, const std::string& text)
+{
+    MissionScriptContext().RunText(text, name);
+}
+
+// Pops the call stack entry and the nesting count of one delivery on every way out.
+class CCallFrame {
+public:
+    explicit CCallFrame(std::int32_t& nesting) : m_nesting(nesting) {}
+    ~CCallFrame()
+    {
+        if (!g_callStack.empty())
+            g_callStack.pop_back();
+        --m_nesting;
+    }
+    CCallFrame(const CCallFrame&) = delete;
+    CCallFrame& operator=(const CCallFrame&) = delete;
+
+private:
+    std::int32_t& m_nesting;
+};
+
+}  // namespace
+
+CMission::~CMission()
+{
+    ReleaseReferences();
+}
+
+void CMission::ReleaseReferences()
+{
+    lua_State* L = State();
+    luaL_unref(L, LUA_REGISTRYINDEX, m_instanceRef);
+    luaL_unref(L, LUA_REGISTRYINDEX, m_typeRef);
+    m_instanceRef = LUA_NOREF;
+    m_typeRef = LUA_NOREF;
+}
+
+int CMission::PushInstanceTable() const
+{
+    lua_State* L = State();
+    if (m_instanceRef == LUA_NOREF)
+        lua_pushnil(L);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_instanceRef);
+    return lua_gettop(L);
+}
+
+int CMission::PushTypeTable() const
+{
+    lua_State* L = State();
+    if (m_typeRef == LUA_NOREF)
+        lua_pushnil(L);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_typeRef);
+    return lua_gettop(L);
+}
+
+std::int32_t CMission::GetState() const
+{
+    lua_State* L = State();
+    CLuaStackGuard guard(L);
+    return NumberField(L, PushInstanceTable(), "STATE", 0);
+}
+
+CNPCHandle CMission::GetOwner() const
+{
+    lua_State* L = State();
+    CLuaStackGuard guard(L);
+    return CNPCHandle(std::uint32_t(NumberField(L, PushInstanceTable(), "OWNER", std::int32_t(CNPCHandle().GetValue()))));
+}
+
+CStadtHandle CMission::GetTown() const
+{
+    lua_State* L = State();
+    CLuaStackGuard guard(L);
+    return CStadtHandle(std::uint32_t(NumberField(L, PushInstanceTable(), "TOWN", std::int32_t(CStadtHandle().GetValue()))));
+}
+
+std::string CMission::GetScriptName() const
+{
+    lua_State* L = State();
+    CLuaStackGuard guard(L);
+    const int t = PushInstanceTable();
+    if (!lua_istable(L, t))
+        return std::string();
+    lua_getfield(L, t, "SCRIPT");
+    return lua_type(L, -1) == LUA_TSTRING ? std::string(lua_tostring(L, -1)) : std::string();
+}
+
+void CMission::_CreateVTbl(const SMissionCreate& record)
+{
+    bool failed = false;
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        lua_getglobal(L, SCRIPT_TABLE);
+        const int scripts = lua_gettop(L);
+        if (!lua_istable(L, scripts)) {
+            failed = true;
+            return;
+        }
+        lua_getfield(L, scripts, record.script);
+        const int type = lua_gettop(L);
+        if (!lua_istable(L, type)) {
+            failed = true;
+            return;
+        }
+        const int missions = PushGlobalTable(L, MISSION_TABLE);
+        lua_rawgeti(L, missions, std::int32_t(m_handle.GetValue()));
+        const bool taken = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (taken) {
+            failed = true;
+            return;
+        }
+        lua_newtable(L);
+        lua_pushstring(L, record.script);
+        lua_setfield(L, -2, "SCRIPT");
+        lua_pushinteger(L, std::int32_t(m_handle.GetValue()));
+        lua_setfield(L, -2, "ID");
+        lua_pushinteger(L, MSTATE_OFFERING);
+        lua_setfield(L, -2, "STATE");
+        lua_pushinteger(L, std::int32_t(CStadtHandle(record.town).GetValue()));
+        lua_setfield(L, -2, "TOWN");
+        lua_pushinteger(L, std::int32_t(CNPCHandle().GetValue()));
+        lua_setfield(L, -2, "OWNER");
+        lua_pushinteger(L, INSTANCE_VERSION);
+        lua_setfield(L, -2, "VERSION");
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, missions, std::int32_t(m_handle.GetValue()));
+        m_instanceRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, type);
+        m_typeRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    });
+    if (failed)
+        throw NOrvane::CException(0, "CMission::_CreateVTbl - Execution of function failed!");
+}
+
+std::int32_t CMission::AskInit(int typeTable, int instanceTable)
+{
+    lua_State* L = State();
+    GetTableVar(L, typeTable, "OnInit", ELuaType::FUNCTION);
+    lua_pushvalue(L, instanceTable);
+    MissionScriptContext().CallFunction(1, 1);
+    const std::int32_t answer = LuaCastInt(L, -1);
+    lua_pop(L, 1);
+    return answer;
+}
+
+bool CMission::Init()
+{
+    if (m_created || m_instanceRef == LUA_NOREF || m_typeRef == LUA_NOREF)
+        return false;
+    std::int32_t answer = 0;
+    // OnInit runs for this mission: script functions in it act for the new mission.
+    g_callStack.push_back(m_handle);
+    {
+        ++m_nesting;
+        CCallFrame frame(m_nesting);
+        MissionScriptContext().Protected([&] {
+            const int type = PushTypeTable();
+            const int instance = PushInstanceTable();
+            answer = AskInit(type, instance);
+        });
+    }
+    if (answer == 0)
+        return false;
+    if (Call(CEventCreate()) == MSTATE_ENDED)
+        return false;
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        AddToField(L, PushTypeTable(), "I_COUNT", 1);
+    });
+    m_created = true;
+    return true;
+}
+
+std::int32_t CMission::Call(const CMissionEvent& event)
+{
+    g_callStack.push_back(m_handle);
+    std::int32_t state = 0;
+    {
+        ++m_nesting;
+        CCallFrame frame(m_nesting);
+        bool done = false;
+        MissionScriptContext().Protected([&] { done = event.Work(); });
+        if (!done) {
+            NOrvane::CException error(0, "CMission::Call - Failed to execute event!");
+            error.AddInfo("event", "%x", event.GetBit());
+            error.AddInfo("script", "%s", GetScriptName().c_str());
+            throw error;
+        }
+        state = GetState();
+    }
+    // Only a created mission is destroyed here; one still being created is the creator's.
+    if (state == MSTATE_ENDED && m_nesting == 0 && (m_flags & FLAG_DESTROYING) == 0 && m_created) {
+        m_flags |= FLAG_DESTROYING;
+        Destroy();
+    }
+    return state;
+}
+
+void CMission::Destroy()
+{
+    const CMissionHandle handle = m_handle;
+    if (m_created) {
+        if (m_nesting != 0)
+            throw NOrvane::CException(0, "CMission::Destroy - Attempting to delete mission on call stack");
+        m_flags |= FLAG_DESTROYING;
+        MissionScriptContext().Protected([&] {
+            lua_State* L = State();
+            const int type = PushTypeTable();
+            if (lua_istable(L, type))
+                AddToField(L, type, "I_COUNT", -1);
+        });
+        // A failing OnDestroy is reported; the mission goes all the same.
+        try {
+            Call(CEventDestroy());
+        } catch (const NOrvane::CException& e) {
+            NOrvane::Log().Write(1, (e.ReportText() + "\n").c_str());
+        }
+    }
+    GetMissionHandler().Discard(handle);
+}
+
+CMission* CMission::CalledMission()
+{
+    if (g_callStack.empty())
+        throw NOrvane::CException(0, "CMission::CalledMission - No mission on call stack!");
+    return g_callStack.back().Resolve();
+}
+
+void CMission::PushCalled(const CMission* mission)
+{
+    g_callStack.push_back(mission->GetHandle());
 }
 
 void CMission::PopCalled()
 {
-    if (!g_called.empty())
-        g_called.pop_back();
+    if (!g_callStack.empty())
+        g_callStack.pop_back();
 }
 
-void CMission::OnScriptTimer(const std::string& /*typeName*/) {}
+bool CMission::IsAnyCalled()
+{
+    return !g_callStack.empty();
+}
 
-void CMission::CreateOnEnterTown(CStadtHandle /*town*/, CHaendlerHandle /*trader*/) {}
+void CMission::OnScriptTimer(const std::string& typeName)
+{
+    bool found = false;
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        lua_getglobal(L, SCRIPT_TABLE);
+        if (!lua_istable(L, -1))
+            return;
+        lua_getfield(L, -1, typeName.c_str());
+        if (!lua_istable(L, -1))
+            return;
+        found = true;
+        AddToField(L, lua_gettop(L), "T_COUNT", -1);
+    });
+    if (!found)
+        throw NOrvane::CException(0, "CMission::OnScriptTimer - Error executing function");
+}
+
+const std::string& CMission::GetScriptPath()
+{
+    return g_scriptPath;
+}
+
+void CMission::SetScriptPath(const std::string& path)
+{
+    g_scriptPath = path;
+}
+
+std::string CMission::NormalisePath(const std::string& path)
+{
+    if (path.empty())
+        return DEFAULT_SCRIPT_PATH;
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.back() != '/')
+        p += '/';
+    return p;
+}
+
+bool CMission::LoadScriptPath(const std::string& path)
+{
+    (void)g_nameSource;
+    CScriptContext& context = MissionScriptContext();
+    context.Protected([&] {
+        lua_newtable(State());
+        lua_setglobal(State(), SCRIPT_TABLE);
+    });
+    std::string data;
+    if (!ReadArchiveFile(MISSION_DATA, data))
+        throw NOrvane::CException(0, "CMission::LoadScriptPath - unable to open mission data file '%s'", MISSION_DATA);
+    RunFile(MISSION_DATA, data);
+    g_scriptPath = NormalisePath(path);
+    std::string include;
+    const std::string includeName = g_scriptPath + "include.ini";
+    if (!ReadArchiveFile(includeName, include))
+        return false;
+    RunFile(includeName, include);
+    context.Protected([&] {
+        lua_State* L = State();
+        const std::set<std::string> excluded = StringList(L, "EXCLUDE");
+        const std::set<std::string> groups = StringList(L, "USE_GROUPS");
+        const int scripts = PushGlobalTable(L, SCRIPT_TABLE);
+        std::map<std::string, bool> keep{{"void", false}};
+        for (const std::string& name : ScriptNames(L, scripts)) {
+            if (keep.count(name) != 0)
+                continue;
+            if (excluded.count(name) != 0) {
+                keep[name] = false;
+                continue;
+            }
+            lua_getfield(L, scripts, name.c_str());
+            GetTableVar(L, lua_gettop(L), "GROUP", ELuaType::STRING);
+            const bool used = groups.count(lua_tostring(L, -1)) != 0;
+            lua_pop(L, 2);
+            keep[name] = used;
+            if (used)
+                UpdateDependencies(L, scripts, name, keep);
+        }
+        for (const auto& [name, kept] : keep) {
+            if (kept)
+                continue;
+            lua_pushnil(L);
+            lua_setfield(L, scripts, name.c_str());
+        }
+    });
+    return true;
+}
+
+void CMission::RunStartScript()
+{
+    std::string text;
+    const std::string name = g_scriptPath + "mstart.ini";
+    if (ReadArchiveFile(name, text))
+        RunFile(name, text);
+}
+
+void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle traderHandle)
+{
+    CStadt* town = townHandle.Resolve();
+    CHaendler* trader = traderHandle.Resolve();
+    if (town == nullptr || trader == nullptr || !trader->IsInUse())
+        return;
+    std::vector<std::string> tavern, governor;
+    bool haveScripts = false;
+    const bool tavernFree = CMissionHandler::TownTavernFree(*town);
+    const bool governorFree = CMissionHandler::TownGovernorOffers(*town, *trader);
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        lua_getglobal(L, SCRIPT_TABLE);
+        const int scripts = lua_gettop(L);
+        if (!lua_istable(L, scripts))
+            return;
+        haveScripts = true;
+        PushGlobalTable(L, MISSION_TABLE);
+        for (const std::string& name : ScriptNames(L, scripts)) {
+            CLuaStackGuard guard(L);
+            lua_getfield(L, scripts, name.c_str());
+            const int type = lua_gettop(L);
+            const std::int32_t kind = NumberField(L, type, "TYPE", 0);
+            if (!((kind == 2 && tavernFree) || (kind == 3 && governorFree)))
+                continue;
+            if (NumberField(L, type, "T_COUNT", 0) + NumberField(L, type, "I_COUNT", 0) >= NumberField(L, type, "M_COUNT", 1))
+                continue;
+            (kind == 2 ? tavern : governor).push_back(name);
+        }
+    });
+    if (!haveScripts)
+        return;
+    for (std::vector<std::string>* list : {&tavern, &governor}) {
+        // The candidates in an order drawn from the world's generator.
+        std::vector<std::string> order;
+        std::vector<std::string> rest = *list;
+        for (std::size_t n = rest.size(); n > 0; --n) {
+            const std::size_t r = g_Welt.GetRandom().Next() % n;
+            order.push_back(rest[r]);
+            rest[r] = rest[n - 1];
+            rest.pop_back();
+        }
+        for (const std::string& name : order) {
+            SMissionCreate record;
+            record.town = townHandle;
+            record.trader = traderHandle;
+            record.script = name.c_str();
+            if (CMissionHandler::TrialInit(record) == 0)
+                continue;
+            GetMissionHandler().Create(record);
+            break;
+        }
+    }
+}
+
+void CMission::MemoryWrite(CMemStream& stream) const
+{
+    CMission& self = const_cast<CMission&>(*this);
+    self.m_text = " vtb = ";
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        PushInstanceTable();
+        self.m_text += WriteLuaValue(L);
+    });
+    WriteFields(stream, *this);
+    self.m_text.clear();
+}
+
+void CMission::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    m_created = false;
+    ReadFields(stream, version, *this);
+    std::string text = std::move(m_text);
+    m_text.clear();
+    if (version < VERSION_NUMBER_TEXT)
+        text = ConvertOldNumberText(text);
+    bool noScripts = false;
+    std::string missing;
+    MissionScriptContext().Protected([&] {
+        lua_State* L = State();
+        lua_getglobal(L, SCRIPT_TABLE);
+        const int scripts = lua_gettop(L);
+        if (!lua_istable(L, scripts)) {
+            noScripts = true;
+            return;
+        }
+        ReadLuaAssignment(L, text, "vtb");
+        const int instance = lua_gettop(L);
+        if (!lua_istable(L, instance))
+            throw NOrvane::CException(0, "CMission::MemoryRead - failed to load script '%s'!", "???");
+        lua_getfield(L, instance, "SCRIPT");
+        const std::string name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "???";
+        lua_pop(L, 1);
+        lua_getfield(L, scripts, name.c_str());
+        const int type = lua_gettop(L);
+        if (!lua_istable(L, type)) {
+            missing = name;
+            return;
+        }
+        const int missions = PushGlobalTable(L, MISSION_TABLE);
+        lua_rawgeti(L, missions, std::int32_t(m_handle.GetValue()));
+        const bool taken = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (taken) {
+            missing = name;
+            return;
+        }
+        AddToField(L, type, "I_COUNT", 1);
+        lua_pushvalue(L, instance);
+        lua_rawseti(L, missions, std::int32_t(m_handle.GetValue()));
+        lua_pushvalue(L, instance);
+        m_instanceRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, type);
+        m_typeRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    });
+    if (noScripts)
+        throw NOrvane::CException(0, "CMission::MemoryRead - scripts must be loaded prior to missions!");
+    if (!missing.empty())
+        throw NOrvane::CException(0, "CMission::MemoryRead - failed to load script '%s'!", missing.c_str());
+    m_created = true;
+}

@@ -245,6 +245,21 @@ void CHaendler::AddHireableSailors(CStadtHandle town, uint16_t n)
     m_info->SetTownCounter(town, uint16_t(std::min<uint32_t>(uint32_t(m_info->GetTownCounter(town)) + n, 0xffff)));
 }
 
+int32_t CHaendler::GetSettlerBonus(CStadtHandle townHandle, int32_t settlers) const
+{
+    const CStadt* town = townHandle.Resolve();
+    if (town == nullptr || m_kind != KIND_PLAYER || town->GetWealth() <= 3 || settlers <= 0)
+        return 0;
+    return 100 * std::min<int32_t>(settlers, town->GetWorkersNeeded());
+}
+
+void CHaendler::PaySettlerBonus(CStadtHandle town, int32_t settlers)
+{
+    const int32_t bonus = GetSettlerBonus(town, settlers);
+    if (bonus > 0)
+        m_account.AddMoney(bonus, 12);
+}
+
 void CHaendler::UpdateStatistics()
 {
     if (m_info == nullptr)

@@ -237,6 +237,12 @@ public:
     uint16_t GetHireableSailors(CStadtHandle town, uint16_t offered) const;
     void OnSailorsHired(CStadtHandle town, uint16_t hired, uint16_t offered);
     void AddHireableSailors(CStadtHandle town, uint16_t n);
+    // The bonus a wealthy town (wealth level above 3) pays the player for settlers: 100 gold for
+    // each settler it still needs workers for; 0 for a computer trader or a poorer town. Paid
+    // into the account (category 12) when a convoy sells the settlers, before they reach the
+    // town's store.
+    int32_t GetSettlerBonus(CStadtHandle town, int32_t settlers) const;
+    void PaySettlerBonus(CStadtHandle town, int32_t settlers);
 
     // Wealth: convoys' cargo, ships, extra (the balance), offices' goods and loans; the rank
     // points keep the highest wealth ever reached.

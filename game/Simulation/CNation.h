@@ -8,6 +8,7 @@
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayFixed.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -181,20 +182,16 @@ private:
 
 public:
     // The nation's life as the scheduled events call it: the war counter, the war's start and
-    // step are the military reinforcement, the limit is the military target; the rest are least
-    // forms their owners fill in. The settler base and the supply switch are kept (not saved) until their owner saves them.
-    uint32_t GetSettlerBase() const { return m_settlerBase; }
-    void SetSettlerBase(uint32_t base) { m_settlerBase = base; }
-    uint8_t GetSupplySwitch() const { return m_supplySwitch; }
-    void SetSupplySwitch(uint8_t s) { m_supplySwitch = s; }
+    // step are the military reinforcement, the limit is the military target. The home country's
+    // settler base is the nation's population (as of its last daily update); its supply switch is
+    // the luxury shortage, which holds back the supply convoys' cargo.
+    uint32_t GetSettlerBase() const { return m_totalPopulation > 0 ? uint32_t(m_totalPopulation) : 0u; }
+    void SetSettlerBase(uint32_t base) { m_totalPopulation = int32_t(std::min<uint32_t>(base, INT32_MAX)); }
+    uint8_t GetSupplySwitch() const { return m_luxuryShortage; }
     uint32_t GetWarCounter() const;
     void StartWar(uint8_t how);
     void WarStep();
     int32_t GetMilitaryLimit() const;
-
-private:
-    uint32_t m_settlerBase = 0;
-    uint8_t m_supplySwitch = 0;
 };
 
 // The town that should receive a military convoy of the nation (PickMilitaryTown).

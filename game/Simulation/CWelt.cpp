@@ -7,6 +7,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
@@ -21,6 +22,8 @@
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
+
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 #include <vector>
@@ -75,6 +78,7 @@ void CWelt::Clear()
         town = CStadtHandle().GetValue();
     DeleteNations();
     g_Towns.Clear();
+    NTownData::ClearSupply();
     g_Convoys.Clear();
     g_Ships.Clear();
     g_Traders.Clear();
@@ -428,9 +432,13 @@ void CWelt::UpdatePlayerPirates(bool relocate)
             pirate->Destroy();
         }
     }
-    // Too few taverns to spread the pirates over is a legal state of the game: nothing to do.
-    if (candidates.size() < WANTED)
+    // Too few taverns to spread the pirates over is a legal state of the game (the taverns fill
+    // with other characters): the fault is logged and the tick goes on, where an exception would
+    // end the running game. The pirates event stays queued and tries again.
+    if (candidates.size() < WANTED) {
+        NOrvane::Log().Write(1, "CWelt::UpdatePlayerPirates - no valid towns found!\n");
         return;
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const CStadt* x, const CStadt* y) { return x->GetPopulation() < y->GetPopulation(); });
     if (candidates.size() > 10)

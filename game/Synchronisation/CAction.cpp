@@ -157,7 +157,7 @@ CHaendler* CAction::DoCreatePlayer()
     NBuildings::SetHouseLevelDelay(20);
     player->SetNation(255);
     player->InitReputation(town->GetNation(), random.Next());
-    town->SetHasLicence(true);
+    town->SetLicence(player->GetHandle());
     town->AddTradeCounter(0);
 
     town->CreateBuilding(player->GetHandle(), NBuildings::TYPE_WAREHOUSE, false);

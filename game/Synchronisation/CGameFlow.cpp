@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
@@ -15,6 +16,7 @@
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Synchronisation/CAction.h"
@@ -44,6 +46,7 @@
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
 #include "app/CSfxManager.h"
+#include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
 
 #include "OrvaneException.h"
@@ -206,7 +209,7 @@ void CGameFlow::RunBattleTicks()
     g_SubTickFraction = 0;
 }
 
-bool CGameFlow::StepBattles()
+bool CGameFlow::StepBattles(CBattleHandle& blocking)
 {
     // The walk runs over the handles of the battles that exist when the tick begins, newest
     // first. A battle may remove itself, or end another one, while it steps: a removed battle's
@@ -217,8 +220,10 @@ bool CGameFlow::StepBattles()
         walk.push_back(battle->GetHandle());
     for (const CBattleHandle handle : walk) {
         CBattle* battle = g_Battles.GetBattle(handle);
-        if (battle != nullptr && battle->Step())
+        if (battle != nullptr && battle->Step()) {
+            blocking = handle;
             return true;
+        }
     }
     return false;
 }
@@ -226,8 +231,14 @@ bool CGameFlow::StepBattles()
 void CGameFlow::Tick(bool last)
 {
     m_inTick = true;
-    if (StepBattles()) {
+    CBattleHandle blocking;
+    if (StepBattles(blocking)) {
         m_inTick = false;
+        // A blocking sea battle is run by the engine extension's battle renderer. The battle is
+        // looked up again by its handle: it may have ended itself while it stepped.
+        if (g_Battles.GetSeaBattle(blocking) != nullptr)
+            if (CExtFeature* renderer = GetExtLoader().CallFeature(1))
+                renderer->Run();
         return;
     }
     battleTiming = false;
@@ -316,41 +327,81 @@ void CGameFlow::Reset()
     NBuildings::SetHouseLevelDelay(1);
 }
 
+std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
+{
+    using Flow = CGameFlow;
+    using S = CMemStream;
+    static const SBlock blocks[] = {
+        {"version", 0, [](Flow&, S& s) { s.WriteU32(CGameFlow::SAVE_VERSION); },
+         [](Flow&, S& s, std::uint32_t& version) {
+             version = s.ReadU32();
+             if (version < CGameFlow::OLDEST_VERSION)
+                 throw CLoadExeption(CGameFlow::SOURCE, 231);
+         }},
+        {"game info", 0, [](Flow&, S& s) { g_GameInfo.Write(s); },
+         [](Flow&, S& s, std::uint32_t& version) { g_GameInfo.Read(s, version); }},
+        {"clock", 0,
+         [](Flow& flow, S& s) {
+             s.WriteU32(flow.GetSavedTickPeriod());
+             s.WriteU32(flow.baseBattleStepPeriod);
+             s.WriteU32(0);
+             s.WriteU64(flow.m_playTime);
+         },
+         [](Flow& flow, S& s, std::uint32_t&) {
+             const std::uint32_t period = s.ReadU32();
+             const std::uint32_t battlePeriod = s.ReadU32();
+             // A period of 0 would divide by zero in every frame.
+             if (period == 0 || battlePeriod == 0)
+                 throw CLoadExeption(CGameFlow::SOURCE, 240);
+             flow.m_tickPeriod = period;
+             flow.baseBattleStepPeriod = flow.battleStepPeriod = battlePeriod;
+             s.ReadU32();
+             flow.m_playTime = s.ReadU64();
+         }},
+        {"map objects", 0, [](Flow&, S& s) { CMapObjectList::Get().Write(s); },
+         [](Flow&, S& s, std::uint32_t& version) { CMapObjectList::Get().Read(s, version); }},
+        {"world", 269, [](Flow&, S& s) { g_Welt.MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { g_Welt.MemoryRead(s, version); }},
+        {"events", 275, [](Flow&, S& s) { g_EventSystem.MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { g_EventSystem.MemoryRead(s, version); }},
+        {"pirate islands", 281, [](Flow&, S& s) { WritePirateIslands(s); },
+         [](Flow&, S& s, std::uint32_t& version) { ReadPirateIslands(s, version); }},
+        {"storms", 0, [](Flow&, S& s) { g_Storms.MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { g_Storms.MemoryRead(s, version); }},
+        {"letters", 0, [](Flow&, S& s) { GetLetterHandler().MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { GetLetterHandler().MemoryRead(s, version); }},
+        {"hideout tables", 303,
+         [](Flow&, S& s) {
+             CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Write(s);
+             CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Write(s);
+         },
+         [](Flow&, S& s, std::uint32_t&) {
+             CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
+             CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
+         }},
+        {"missions", 310, [](Flow&, S& s) { GetMissionHandler().MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { GetMissionHandler().MemoryRead(s, version); }},
+        {"name pools", 316, [](Flow&, S& s) { g_Names.MemoryWrite(s); },
+         [](Flow&, S& s, std::uint32_t& version) { g_Names.MemoryRead(s, version); }},
+        {"questions", 322, [](Flow&, S& s) { GetQuestionStore().Write(s); },
+         [](Flow&, S& s, std::uint32_t& version) { GetQuestionStore().Read(s, version); }},
+        {"globals", 0, [](Flow&, S& s) { GetGameGlobals().Write(s); },
+         [](Flow&, S& s, std::uint32_t&) { GetGameGlobals().Read(s); }},
+    };
+    return blocks;
+}
+
 void CGameFlow::WriteGame(CMemStream& s)
 {
-    s.WriteU32(SAVE_VERSION);
-    g_GameInfo.Write(s);
-    s.WriteU32(GetSavedTickPeriod());
-    s.WriteU32(baseBattleStepPeriod);
-    s.WriteU32(0);
-    s.WriteU64(m_playTime);
-    CMapObjectList::Get().Write(s);
-    s.WriteU8(MARKER_GROUP);
-    g_Welt.MemoryWrite(s);
-    s.WriteU8(MARKER_GROUP);
-    g_EventSystem.MemoryWrite(s);
-    s.WriteU8(MARKER_GROUP);
-    WritePirateIslands(s);
-    g_Storms.MemoryWrite(s);
-    GetLetterHandler().MemoryWrite(s);
-    s.WriteU8(MARKER_GROUP);
-    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Write(s);
-    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Write(s);
-    s.WriteU8(MARKER_GROUP);
-    GetMissionHandler().MemoryWrite(s);
-    s.WriteU8(MARKER_GROUP);
-    g_Names.MemoryWrite(s);
-    s.WriteU8(MARKER_GROUP);
-    GetQuestionStore().Write(s);
-    GetGameGlobals().Write(s);
+    for (const NSavegameFile::SBlock& block : NSavegameFile::Blocks()) {
+        if (block.markerCheck != 0)
+            s.WriteU8(MARKER_GROUP);
+        block.write(*this, s);
+    }
 }
 
 void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 {
-    auto done = [&](const char* block) {
-        if (trace)
-            trace(block, s.GetPosition());
-    };
     Reset();
     // The tables that a savegame does not hold; the navigation data come from the load when it
     // has read them already.
@@ -365,52 +416,25 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     // before the islands take their positions from them.
     for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)
         CSchatzPosTable::Load(type);
-    const std::uint32_t version = s.ReadU32();
-    if (version < OLDEST_VERSION)
-        throw CLoadExeption(SOURCE, 231);
-    done("version");
-    g_GameInfo.Read(s, version);
-    done("game info");
-    const std::uint32_t period = s.ReadU32();
-    const std::uint32_t battlePeriod = s.ReadU32();
-    // A period of 0 would divide by zero in every frame.
-    if (period == 0 || battlePeriod == 0)
-        throw CLoadExeption(SOURCE, 240);
-    m_tickPeriod = period;
-    baseBattleStepPeriod = battleStepPeriod = battlePeriod;
-    s.ReadU32();
-    m_playTime = s.ReadU64();
-    done("clock");
-    CMapObjectList::Get().Read(s, version);
-    done("map objects");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 269);
-    g_Welt.MemoryRead(s, version);
-    done("world");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 275);
-    g_EventSystem.MemoryRead(s, version);
-    done("events");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 281);
-    ReadPirateIslands(s, version);
-    done("pirate islands");
-    g_Storms.MemoryRead(s, version);
-    done("storms");
-    GetLetterHandler().MemoryRead(s, version);
-    done("letters");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 303);
-    CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
-    CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
-    done("hideout tables");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 310);
-    GetMissionHandler().MemoryRead(s, version);
-    done("missions");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 316);
-    g_Names.MemoryRead(s, version);
-    done("name pools");
-    s.ReadMarker(MARKER_GROUP, SOURCE, 322);
-    GetQuestionStore().Read(s, version);
-    done("questions");
-    GetGameGlobals().Read(s);
-    done("globals");
+    std::uint32_t version = 0;
+    for (const NSavegameFile::SBlock& block : NSavegameFile::Blocks()) {
+        if (block.markerCheck != 0)
+            s.ReadMarker(MARKER_GROUP, SOURCE, block.markerCheck);
+        block.read(*this, s, version);
+        if (trace)
+            trace(block.name, s.GetPosition());
+    }
+
+    // The towns' home-country supply is not saved: it comes from the town data again. Without
+    // usable town data the game goes on without supply convoys.
+    try {
+        CTownDataList towns;
+        towns.LoadStaedteIni();
+        NTownData::InstallSupply(towns);
+    } catch (const std::exception& e) {
+        NTownData::ClearSupply();
+        LogLine(std::string("CGameFlow::ReadGame - no town supply: ") + e.what());
+    }
 
     // Repairs after the blocks. Ships under repair without their repair event get one; every
     // town keeps at most one guard convoy.
@@ -698,6 +722,7 @@ int CGameFlow::NewGameStep()
     m_newGameStep = 0;
     switch (phase) {
     case 0:
+        m_begun = false;
         Reset();
         if (newGameSeed != 0)
             g_Welt.GetRandom().Seed(newGameSeed);
@@ -753,7 +778,7 @@ int CGameFlow::NewGameStep()
         CreatePiratesEvent(0);
         break;
     case 10:
-        // The missions' script folder is set here once mission scripting is part of the build.
+        CMission::LoadScriptPath(g_GameInfo.scriptPath);
         break;
     }
     m_newGameStep = phase + 1;
@@ -783,7 +808,7 @@ void CGameFlow::FinishNewGame()
     GetLetterHandler().DeleteChroniclesExcept(20);
     CAction::DoCreatePlayer();
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
-    // (The missions' start script runs here once mission scripting is part of the build.)
+    CMission::RunStartScript();
     if (g_GameInfo.startFlag == 0)
         CreateWelcomeEvent();
     CreatePlayerStatistic();
@@ -810,6 +835,7 @@ std::uint8_t& CGameFlow::AutoSaveSlot()
 
 void CGameFlow::Begin()
 {
+    m_begun = true;
     autoSavePeriod = AUTOSAVE_PERIOD;
     autoSaveFormat = NVelLib::WStringToString(LoadText("IDTM_AUTOSAVE_NAME"), 0);
     lastAutoSaveTime = Now();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
+#include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
@@ -12,12 +13,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CMemStream;
 class CNavData;
+
+namespace NSavegameFile {
+struct SBlock;
+std::span<const SBlock> Blocks();
+}  // namespace NSavegameFile
 
 class CGameFlow : public sigc::trackable {
 public:
@@ -150,6 +157,9 @@ public:
     // they were and says so in the log.
     static constexpr std::uint32_t AUTOSAVE_PERIOD = 600000;
     void Begin();
+    // True from Begin until the next new game is started: a game that was made and handed to
+    // the player (a half-made one never is).
+    bool HasBegun() const { return m_begun; }
     bool AutoSave();
     // Saves under the text "IDTM_SCHNELLSPEICHERN_NAME".
     bool QuickSave();
@@ -161,9 +171,13 @@ public:
     static std::uint8_t& AutoSaveSlot();
 
 private:
+    // The block table writes and reads the game flow's own state.
+    friend std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks();
+
     void RunTickBurst(std::uint32_t n);
-    // Steps the battles newest first; true when one blocks the tick.
-    bool StepBattles();
+    // Steps the battles newest first; true when one blocks the tick, whose handle is then in
+    // `blocking`.
+    bool StepBattles(CBattleHandle& blocking);
 
     TimeSource m_time;
     bool m_running = false;
@@ -211,6 +225,7 @@ private:
 
     int m_loadStep = 0;
     int m_newGameStep = 0;
+    bool m_begun = false;
     std::vector<std::uint8_t> m_loadBuffer;
     std::unique_ptr<SSnapshot> m_loadSnapshot;
     std::unique_ptr<CNavData> m_loadNav;

@@ -1,14 +1,32 @@
-// The files of savegames: names that stay inside the save folder, the replacing write that
-// never leaves a half-written savegame behind, and reading a file of a user folder.
+// The files of savegames: the blocks a savegame holds in their order, names that stay inside
+// the save folder, the replacing write that never leaves a half-written savegame behind, and
+// reading a file of a user folder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+class CGameFlow;
+class CMemStream;
+
 namespace NSavegameFile {
+
+// One block of the savegame: its name (the load's trace and the save dump print it), the read
+// check of the '{' marker written in front of it (0: none), its writer and its reader. The
+// first block's reader gives the version the others read with.
+struct SBlock {
+    const char* name;
+    std::int32_t markerCheck;
+    void (*write)(CGameFlow& flow, CMemStream& stream);
+    void (*read)(CGameFlow& flow, CMemStream& stream, std::uint32_t& version);
+};
+
+// The game's blocks in their order (made in CGameFlow.cpp, whose state they write).
+std::span<const SBlock> Blocks();
 
 constexpr const char* EXTENSION = ".tm2";
 constexpr std::size_t MAX_NAME_BYTES = 200;

@@ -8,6 +8,8 @@
 #include "Support/CArchiveManager.h"
 
 #include "OrvaneCore.h"
+#include "Win32Float.h"
+#include "Win32Version.h"
 
 #include <ctime>
 #include <filesystem>
@@ -25,11 +27,17 @@ void InitModule(std::ostream& stream)
 {
     stream << "Tidemark2 init...\n";
     NOrvane::PluginManager().Register<IApplication>(kApplicationName, &GetApplication());
+    RegisterProgramVersion();
+    char file[MAX_PATH] = {};
+    if (GetModuleFileNameA(nullptr, file, MAX_PATH) != 0)
+        GetApplication().VersionInfo().Load(file);
     g_pApplication = &GetApplication();
 }
 
 void ExitModule()
 {
+    if (g_application)
+        g_application->VersionInfo().Free();
     NOrvane::PluginManager().Unregister(kApplicationName);
     if (g_application)
         g_application->DestroyWindow();
@@ -48,6 +56,11 @@ CApplication& GetApplication()
     if (!g_application)
         g_application = new CApplication;
     return *g_application;
+}
+
+CApplication::CApplication()
+{
+    _controlfp(_controlfp(0, 0) & ~(_EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW), _MCW_EM);
 }
 
 bool CApplication::CreateMainWindow(HINSTANCE instance)

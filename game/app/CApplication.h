@@ -3,6 +3,7 @@
 // data archives. Registered as "Tidemark2"; g_pApplication points at it while the module runs.
 #pragma once
 
+#include "app/CVersionInfo.h"
 #include "app/IApplication.h"
 
 #include <cstdint>
@@ -10,8 +11,15 @@
 
 class CApplication final : public IApplication {
 public:
+    // Unmasks the floating-point exceptions for invalid operation, division by zero and overflow
+    // on the constructing (main) thread, keeping the rest of the mask: such faults in the game's
+    // arithmetic trap instead of running on with infinities and NaNs.
+    CApplication();
     bool CreateMainWindow(HINSTANCE instance) override;
     void Shutdown() override;
+    // The program file's version block, loaded by the module's start.
+    const CVersionInfo& GetVersionInfo() override { return m_versionInfo; }
+    CVersionInfo& VersionInfo() { return m_versionInfo; }
     HINSTANCE GetInstance() override { return m_instance; }
     bool AddArchives() override;
     HWND GetWindow() override { return m_window; }
@@ -40,6 +48,7 @@ private:
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
     CVantorraManager* m_manager = nullptr;
+    CVersionInfo m_versionInfo;
     int m_cursor = 0;
     std::string m_background;
     bool m_shown = false;

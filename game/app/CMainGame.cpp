@@ -1,6 +1,9 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuStill.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Src/CDrawableFactory.h"
@@ -25,6 +28,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
@@ -65,6 +69,10 @@ CMainGame& GetMainGame()
     return *g_mainGame;
 }
 
+CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>()) {}
+
+CMainGame::~CMainGame() = default;
+
 void CMainGame::Init()
 {
     CW32VantorraClient::Init();
@@ -78,6 +86,8 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    if (GetQuestionStore().HasGameMenu())
+        GetQuestionStore().SetGameMenu(nullptr);
     if (m_toolTip) {
         if (NVelLib::CWindowManager* wm = WindowManager())
             wm->ToolTipDrawable(nullptr);
@@ -99,6 +109,9 @@ void CMainGame::Enter()
     if (!m_imeScreen)
         m_imeScreen = CreateInputMethodScreen("MainGame");
     m_refreshed = false;
+    // The questions are shown in the town menu's message boxes from now on.
+    GetQuestionStore().SetGameMenu(m_gameMenu.get());
+    KeepGameFrame();
     StartGameView();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
@@ -124,6 +137,8 @@ void CMainGame::ReloadLayout()
 void CMainGame::StartGameView()
 {
     LoadLayout();
+    // The interface's number formats, symbols and separators of the tables loaded now.
+    LoadFormatTexts();
     // The in-game screen (sea map, town view and their interface) is not built yet: of its view
     // switch only the sound of the view is set here, music and sound-effect mode.
     const CStadtHandle town(g_GameInfo.townView);
@@ -131,6 +146,7 @@ void CMainGame::StartGameView()
     GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
     GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
     GetMusicManager()->Start();
+    NOrvane::Log().Write(4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
     RunGame();
 }
 
@@ -150,7 +166,28 @@ void CMainGame::Leave()
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);
+    GetQuestionStore().SetGameMenu(nullptr);
+    DestroyDrawable(m_gameFrame);
     m_gameActive = false;
+}
+
+void CMainGame::KeepGameFrame()
+{
+    DestroyDrawable(m_gameFrame);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!CMainMenuScreen::CaptureFrame(pixels, width, height))
+        return;
+    auto* still = new CMenuStill("MainGame_Frame", nullptr);
+    still->SetPos(0, 0);
+    still->SetSize(static_cast<int>(m_parameters[0]), static_cast<int>(m_parameters[1]));
+    still->Create();
+    if (!still->SetPixels(pixels.data(), width, height)) {
+        still->Destroy();
+        return;
+    }
+    still->ToBack();
+    m_gameFrame = still;
 }
 
 void CMainGame::SetUpToolTips()
@@ -208,6 +245,7 @@ void CMainGame::EndGame()
 {
     StopGame();
     GetMusicManager()->Stop(false);
+    m_gameMenu->Reset();
     g_GameFlow.Reset();
     GetQuestionPopups().Recorder().Clear();
     m_viewMode = 0;

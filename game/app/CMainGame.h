@@ -5,6 +5,9 @@
 #include "Src/CW32VantorraClient.h"
 
 #include <cstdint>
+#include <memory>
+
+class CGameMenu;
 
 namespace NVelLib {
 class CDrawable;
@@ -12,6 +15,8 @@ class CDrawable;
 
 class CMainGame : public NVelLib::CW32VantorraClient {
 public:
+    CMainGame();
+    ~CMainGame() override;
     void Init() override;
     void Exit() override;
     void Enter() override;
@@ -46,6 +51,8 @@ public:
     int GetViewMode() const { return m_viewMode; }
 
     bool IsGameActive() const { return m_gameActive; }
+    // The town menu: the message boxes the questions are shown in.
+    CGameMenu& GetGameMenu() { return *m_gameMenu; }
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
     NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
     // The input-method screen of the current game, or null.
@@ -65,10 +72,16 @@ private:
     void LoadLayout();
     // The tool tips of the game, once per process.
     void SetUpToolTips();
+    // Until the game's own screens exist the game shows the picture it took over: kept as a
+    // still behind everything, so that what covers it for a while (the in-game menu with its
+    // toned copy) leaves it as it was.
+    void KeepGameFrame();
 
 
+    std::unique_ptr<CGameMenu> m_gameMenu;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
+    NVelLib::CDrawable* m_gameFrame = nullptr;
     bool m_toolTipsSetUp = false;
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;

@@ -61,6 +61,15 @@ int RequiredInt(const NVelLib::CIniFile& ini, const char* section, const char* k
     return static_cast<int>(ini.GetPrivateProfileIntA(section, key, 0));
 }
 
+// A volume in percent, 0 to 100: the effective volume is one volume times another over 100.
+int Percent(const NVelLib::CIniFile& ini, const char* section, const char* key, int defaultValue)
+{
+    const int value = static_cast<int>(ini.GetPrivateProfileIntA(section, key, static_cast<std::uint32_t>(defaultValue)));
+    if (value < 0 || value > 100)
+        InvalidKey(key);
+    return value;
+}
+
 std::string Text(const NVelLib::CIniFile& ini, const char* section, const char* key)
 {
     char text[512];
@@ -130,10 +139,10 @@ void CMusicManager::Init()
         return;
     NVelLib::CIniFile ini;
     ini.LoadRes(kMusicIni, nullptr);
-    m_music = static_cast<int>(ini.GetPrivateProfileIntA("DefaultVol", "Music", 80));
-    m_atmo = static_cast<int>(ini.GetPrivateProfileIntA("DefaultVol", "Atmo", 80));
-    m_video = static_cast<int>(ini.GetPrivateProfileIntA("DefaultVol", "Video", 80));
-    m_voice = static_cast<int>(ini.GetPrivateProfileIntA("DefaultVol", "Voice", 80));
+    m_music = Percent(ini, "DefaultVol", "Music", 80);
+    m_atmo = Percent(ini, "DefaultVol", "Atmo", 80);
+    m_video = Percent(ini, "DefaultVol", "Video", 80);
+    m_voice = Percent(ini, "DefaultVol", "Voice", 80);
     std::srand(timeGetTime());
     for (int g = 0; g < GROUP_COUNT; ++g) {
         SGroup& group = m_groups[g];
@@ -141,7 +150,7 @@ void CMusicManager::Init()
         group.folder = Text(ini, section, "Dir");
         group.fadeIn = RequiredInt(ini, section, "FadeInTime");
         group.fadeOut = RequiredInt(ini, section, "FadeOutTime");
-        group.volume = static_cast<int>(ini.GetPrivateProfileIntA(section, "Volume", 100));
+        group.volume = Percent(ini, section, "Volume", 100);
         for (const SEntrySet& set : kGroups[g].sets) {
             if (!set.section)
                 break;

@@ -18,11 +18,20 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/CNames.h"
+
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include "Simulation/Events/Letters/TLetterClass.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Drawables/CButton.h"
+#include "Src/CStringManager.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,13 +142,20 @@ std::string CQuestionPopups::WelcomeVoice(std::uint32_t nation, std::uint32_t st
 void CQuestionPopups::MissionPopup(SPopup& p, const CEventPopupText& texts)
 {
     Popup(p, Narrow(texts.header), Narrow(texts.text));
+    p.literal = true;
+    p.literalHeader = texts.header;
+    p.literalText = texts.text;
+    p.literalButtons = {LoadText("IDTM_OK")};
     const std::size_t n = texts.ButtonCount();
     if (n == 0)
         return;
     p.layout = n == 1 ? 4 : n == 2 ? 5 : 6;
     p.buttons.clear();
-    for (std::size_t i = 0; i < n && i < 3; ++i)
+    p.literalButtons.clear();
+    for (std::size_t i = 0; i < n && i < 3; ++i) {
         p.buttons.push_back(B{Narrow(texts.Button(i)), static_cast<int>(i)});
+        p.literalButtons.push_back(texts.Button(i));
+    }
 }
 
 std::vector<SPopup::SGoods> CQuestionPopups::MissionGoods(std::uint32_t p1, std::uint32_t p2)
@@ -189,6 +205,134 @@ bool HasBattleShip(CConvoyHandle h)
 
 }  // namespace
 
+namespace {
+
+bool IsTextKey(const std::string& s)
+{
+    return s.rfind("ID", 0) == 0;
+}
+
+std::u16string Digits(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+// The number after a value's tag ("gold 500" -> 500).
+std::uint32_t ValueNumber(const std::string& value, std::size_t tagLength)
+{
+    return static_cast<std::uint32_t>(std::strtoul(value.c_str() + tagLength, nullptr, 10));
+}
+
+bool Tagged(const std::string& value, const char* tag)
+{
+    const std::size_t n = std::char_traits<char>::length(tag);
+    return value.size() > n && value.compare(0, n, tag) == 0 && value[n] == ' ';
+}
+
+std::u16string ValueText(const std::string& v)
+{
+    if (Tagged(v, "gold"))
+        return NLetterText::GoldInline(static_cast<std::int32_t>(ValueNumber(v, 5)));
+    if (Tagged(v, "town"))
+        return NLetterText::TownName(CStadtHandle(ValueNumber(v, 5)));
+    if (Tagged(v, "island")) {
+        const CPiratesIsland* island = CIslandHandle(ValueNumber(v, 7)).Resolve();
+        return island ? NLetterText::Name(CNames::KIND_PIRATE, island->NameIndex) : std::u16string();
+    }
+    if (Tagged(v, "captain")) {
+        const CCaptain* captain = CCaptainHandle(ValueNumber(v, 8)).Resolve();
+        return captain ? NLetterText::FullName(captain->FirstName, captain->LastName) : std::u16string();
+    }
+    if (Tagged(v, "buccaneer"))
+        return NLetterText::Name(CNames::KIND_BUCCANEER, ValueNumber(v, 10));
+    if (Tagged(v, "nation"))
+        return NLetterText::NationName(ValueNumber(v, 7));
+    if (Tagged(v, "artefact"))
+        return NLetterText::Name(CNames::KIND_ARTIFACT, ValueNumber(v, 9));
+    if (Tagged(v, "year"))
+        return Digits(v.substr(5));
+    if (IsTextKey(v))
+        return LoadText(v);
+    return Digits(v);
+}
+
+// The text of a key with the values from `first` on put in (as many as it takes).
+std::u16string Filled(const std::string& key, const std::vector<std::string>& values, std::size_t first = 0)
+{
+    if (!IsTextKey(key))
+        return ValueText(key);
+    std::vector<std::u16string> args;
+    for (std::size_t i = first; i < values.size(); ++i)
+        args.push_back(ValueText(values[i]));
+    if (NVelLib::g_pStringMgr == nullptr)
+        return {};
+    return NVelLib::g_pStringMgr->LoadStringResFillRet(key, args);
+}
+
+// What the special dialogs of the town menu show until they exist: their figures as lines.
+std::u16string DialogFigures(const SPopup& p)
+{
+    std::u16string text;
+    for (const std::string& v : p.values) {
+        if (!text.empty())
+            text += u"<n>";
+        if (Tagged(v, "goods")) {
+            // "goods G amount N"
+            const std::size_t at = v.find(" amount ");
+            const std::uint32_t goods = ValueNumber(v, 6);
+            text += Digits(at == std::string::npos ? std::string() : v.substr(at + 8)) + u" " +
+                    NLetterText::Name(CNames::KIND_GOOD, goods);
+        } else if (Tagged(v, "town") || Tagged(v, "artefact")) {
+            text += ValueText(v);
+        } else {
+            text += Digits(v);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+SPopupTexts CQuestionPopups::Compose(const SPopup& p)
+{
+    SPopupTexts shown;
+    if (p.literal) {
+        shown.header = p.literalHeader;
+        shown.text = p.literalText;
+        shown.buttons = p.literalButtons;
+    } else {
+        for (const SPopup::SButton& b : p.buttons)
+            shown.buttons.push_back(IsTextKey(b.text) ? LoadText(b.text) : LoadText("IDTM_OK"));
+        if (p.kind != SPopup::MESSAGE_BOX) {
+            shown.text = DialogFigures(p);
+            return shown;
+        }
+        shown.header = p.header.empty() ? std::u16string() : Filled(p.header, p.values);
+        if (p.type == 33 && p.values.size() == 6) {
+            // The intro with the home town and the year, the ship with the gold, then the gold
+            // and the first rank's threshold.
+            const std::u16string intro = Filled(p.values[0], {p.values[1], p.values[2]});
+            const std::u16string ship = Filled(p.values[3], {p.values[4]});
+            shown.text = NVelLib::g_pStringMgr == nullptr
+                             ? std::u16string()
+                             : NVelLib::g_pStringMgr->LoadStringResFillRet(
+                                   p.text, std::vector<std::u16string>{intro, ship, ValueText(p.values[4]),
+                                                                       ValueText(p.values[5])});
+        } else if (p.type == 30 && !p.more.empty()) {
+            // The bounty with its gold, two line breaks, the capture text with its number.
+            shown.text = Filled(p.text, p.values) + u"<n><n>" + Filled(p.more[0], p.values, 1);
+        } else if (!p.text.empty()) {
+            shown.text = Filled(p.text, p.values);
+            for (const std::string& more : p.more)
+                shown.text += u" " + LoadText(more);
+        }
+    }
+    // The goods of a mission popup, a line each (until the goods panel exists).
+    for (const SPopup::SGoods& g : p.goods)
+        shown.text += u"<n>" + Digits(std::to_string(g.amount)) + u" " + NLetterText::Name(CNames::KIND_GOOD, g.goods);
+    return shown;
+}
+
 CQuestionPopups& GetQuestionPopups()
 {
     static CQuestionPopups popups;
@@ -208,6 +352,8 @@ bool CQuestionPopups::Show(const SQuestion& question)
     m_recorder.Record(popup);
     if (popup.answerAtOnce && m_store)
         m_store->AnswerFirstWhenShown();
+    else if (m_store && m_store->HasGameMenu() && popup.kind != SPopup::NONE)
+        Display(popup);
     if (question.type == 33)
         GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
     if (popup.musicGroup >= 0)
@@ -215,6 +361,46 @@ bool CQuestionPopups::Show(const SQuestion& question)
     if (!popup.voice.empty())
         GetMusicManager()->PlayDelayed(CMusicManager::VOICE, popup.voice, -1, false, 2000);
     return true;
+}
+
+namespace {
+
+// "x y w h" of a drawable on the screen.
+std::string ScreenRect(NVelLib::CDrawable* d)
+{
+    if (!d)
+        return "-";
+    const NVelLib::CPoint at = d->RelToAbs(NVelLib::CPoint(0, 0));
+    int w = 0, h = 0;
+    d->Size(w, h);
+    return std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h);
+}
+
+}  // namespace
+
+void CQuestionPopups::Display(const SPopup& popup)
+{
+    const SPopupTexts texts = Compose(popup);
+    bool shown = false;
+    if (popup.kind == SPopup::MESSAGE_BOX) {
+        const auto label = [&texts](std::size_t i) { return i < texts.buttons.size() ? texts.buttons[i] : std::u16string(); };
+        shown = m_store->ShowPopup(texts.header, texts.text, true, popup.layout, label(0), label(1), label(2));
+    } else {
+        std::vector<std::pair<std::u16string, int>> buttons;
+        for (std::size_t i = 0; i < popup.buttons.size() && i < texts.buttons.size(); ++i)
+            buttons.emplace_back(texts.buttons[i], popup.buttons[i].answer);
+        shown = m_store->ShowPopupButtons(texts.header, texts.text, true, buttons);
+    }
+    // Where the box and its first button stand (what a test clicks).
+    std::string line = "Question: popup " + std::to_string(popup.type);
+    if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr) {
+        line += " shown at " + ScreenRect(box->GetRoot());
+        if (NVelLib::CButton* button = box->GetButton(0))
+            line += ", button 0 at " + ScreenRect(button);
+    } else {
+        line += " could not be shown";
+    }
+    NOrvane::Log().Write(4, (line + "\n").c_str());
 }
 
 SPopup CQuestionPopups::Build(const SQuestion& q) const
@@ -290,7 +476,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
     case 7:
         Popup(p, "ID_QST_TOWNBATTLE_ANNEX_HDR",
               q.p1 == 0 ? "ID_QST_TOWNBATTLE_ANNEX_00" : q.p1 == 1 ? "ID_QST_TOWNBATTLE_ANNEX_01" : "ID_QST_TOWNBATTLE_ANNEX_02");
-        p.values = {TownOf(q)};
+        p.values = {TownOf(q), "nation " + Num(CStadtHandle(NeedBattle(q).GetTown()).Resolve()->GetNation())};
         Music(p, 4, 5);
         break;
     case 8:

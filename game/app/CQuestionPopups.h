@@ -25,6 +25,10 @@ public:
     bool Show(const SQuestion& question);
     // The work of an answer that is not a battle choice.
     void OnAnswer(const SQuestion& question, int button);
+    // The texts a popup shows: its text keys loaded with their values put in (names, gold,
+    // numbers), texts that follow the text appended, the welcome's parts nested, and the
+    // buttons' texts; a mission's texts as its script gave them.
+    static SPopupTexts Compose(const SPopup& popup);
 
     CPopupRecorder& Recorder() { return m_recorder; }
 
@@ -40,6 +44,9 @@ public:
     static std::vector<SPopup::SGoods> MissionGoods(std::uint32_t p1, std::uint32_t p2);
 
 private:
+    // Shows the popup in the store's town menu.
+    void Display(const SPopup& popup);
+
     CPopupRecorder m_recorder;
     CQuestionStore* m_store = nullptr;
 };

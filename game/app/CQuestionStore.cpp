@@ -1,6 +1,10 @@
 #include "app/CQuestionStore.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "screens/ingame/CGameMenu.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 
@@ -79,7 +83,9 @@ void CQuestionStore::StopForQuestion()
 void CQuestionStore::SetState(const SState& state)
 {
     m_entries = state.entries;
-    m_popupOpen = state.popupOpen;
+    // A popup that was closed meanwhile (the queue cleared for a load that was refused) is shown
+    // again by the next update.
+    m_popupOpen = state.popupOpen && (m_gameMenu == nullptr || m_shownBox != nullptr);
     m_nextId = state.nextId;
     m_openDeferred = state.openDeferred;
     m_stoppedClock = state.stoppedClock;
@@ -150,6 +156,8 @@ void CQuestionStore::Answer(int button)
     if (m_entries.empty())
         return;
     const SQuestion head = m_entries.front();
+    NOrvane::Log().Write(4, ("Question: popup " + std::to_string(head.type) + " answered with button " +
+                             std::to_string(button) + "\n").c_str());
     const int choice = BattleChoice(head.type, button);
     if (choice >= 0) {
         CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
@@ -168,6 +176,7 @@ void CQuestionStore::CloseCurrent()
 {
     if (m_entries.empty())
         return;
+    CloseShownBox();
     m_popupOpen = false;
     m_entries.pop_front();
     if (!m_entries.empty()) {
@@ -180,6 +189,7 @@ void CQuestionStore::CloseCurrent()
 
 void CQuestionStore::Clear()
 {
+    CloseShownBox();
     m_entries.clear();
     m_popupOpen = false;
     m_nextId = 0;
@@ -215,4 +225,87 @@ void CQuestionStore::Read(CMemStream& stream, std::uint32_t version)
         q.p2 = stream.ReadU32();
         m_entries.push_back(q);
     }
+}
+
+void CQuestionStore::SetGameMenu(CGameMenu* menu)
+{
+    if (menu == m_gameMenu)
+        return;
+    CloseShownBox();
+    m_gameMenu = menu;
+    // What stood on the old menu is shown again on the new one.
+    m_popupOpen = false;
+}
+
+void CQuestionStore::CloseShownBox()
+{
+    CGenericDialog* box = std::exchange(m_shownBox, nullptr);
+    if (box && m_gameMenu)
+        m_gameMenu->CloseMessageBox(box);
+}
+
+CGenericDialog* CQuestionStore::OpenBox(const std::u16string& header, const std::u16string& text, bool captionShown)
+{
+    if (!m_gameMenu)
+        return nullptr;
+    CloseShownBox();
+    m_gameMenu->CloseAllWindows(false);
+    CGenericDialog* box = m_gameMenu->ShowMessageBox(header, text, true);
+    if (box)
+        box->ShowCaption(captionShown && !header.empty());
+    m_shownBox = box;
+    return box;
+}
+
+void CQuestionStore::AddAnswerButton(CGenericDialog& box, int kind, const std::u16string& text, int answer)
+{
+    const std::uint32_t id = m_entries.empty() ? 0 : m_entries.front().id;
+    box.AddButton(kind, text, true, [this, id, answer] {
+        // A click that arrives after its question was answered (two clicks in one frame) is not
+        // the next question's answer.
+        if (m_entries.empty() || m_entries.front().id != id)
+            return;
+        Answer(answer);
+    });
+}
+
+bool CQuestionStore::ShowPopup(const std::u16string& header, const std::u16string& text, bool captionShown, int layout,
+                               const std::u16string& text1, const std::u16string& text2, const std::u16string& text3)
+{
+    CGenericDialog* box = OpenBox(header, text, captionShown);
+    if (!box)
+        return false;
+    constexpr int kMiddle = 1, kLong = 2;
+    switch (layout) {
+    case 4:
+        AddAnswerButton(*box, kLong, text1, 0);
+        break;
+    case 5:
+        AddAnswerButton(*box, kLong, text1, 0);
+        AddAnswerButton(*box, kLong, text2, 1);
+        break;
+    case 6:
+        AddAnswerButton(*box, kMiddle, text1, 0);
+        AddAnswerButton(*box, kMiddle, text2, 1);
+        AddAnswerButton(*box, kMiddle, text3, 2);
+        break;
+    default:
+        AddAnswerButton(*box, kLong, LoadText("IDTM_JA"), 0);
+        AddAnswerButton(*box, kLong, LoadText("IDTM_NEIN"), 1);
+        break;
+    }
+    NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    return true;
+}
+
+bool CQuestionStore::ShowPopupButtons(const std::u16string& header, const std::u16string& text, bool captionShown,
+                                      const std::vector<std::pair<std::u16string, int>>& buttons)
+{
+    CGenericDialog* box = OpenBox(header, text, captionShown);
+    if (!box)
+        return false;
+    for (const auto& [label, answer] : buttons)
+        AddAnswerButton(*box, 2, label, answer);
+    NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    return true;
 }

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+class CGameMenu;
+class CGenericDialog;
 class CMemStream;
 
 struct SQuestion {
@@ -39,6 +44,23 @@ public:
     // Closes the head's popup, removes the head, opens the next or starts the game again.
     void CloseCurrent();
     void Clear();
+
+    // The town menu the popups are shown in (the running game's); without one a popup is only
+    // built and recorded.
+    void SetGameMenu(CGameMenu* menu);
+    bool HasGameMenu() const { return m_gameMenu != nullptr; }
+    // The standard popup: every window of the town menu closed, a message box with header and
+    // text, its caption shown or not, and the buttons of the layout code: 4 one button (text 1,
+    // first answer), 5 two (texts 1 and 2), 6 three (texts 1 to 3, the middle template), any
+    // other "IDTM_JA" and "IDTM_NEIN"; then placed. False without a town menu or a box.
+    bool ShowPopup(const std::u16string& header, const std::u16string& text, bool captionShown, int layout,
+                   const std::u16string& text1, const std::u16string& text2, const std::u16string& text3);
+    // A message box with buttons that each give their own answer (0 first, 1 second, 2 third),
+    // on the long template: what stands for the town menu's special dialogs.
+    bool ShowPopupButtons(const std::u16string& header, const std::u16string& text, bool captionShown,
+                          const std::vector<std::pair<std::u16string, int>>& buttons);
+    // The message box of the head's popup, or null.
+    CGenericDialog* ShownBox() const { return m_shownBox; }
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
@@ -72,6 +94,11 @@ public:
 private:
     void Answer(int button);
     void StopForQuestion();
+    // The box of the shown popup is closed (the head is answered or the queue cleared).
+    void CloseShownBox();
+    CGenericDialog* OpenBox(const std::u16string& header, const std::u16string& text, bool captionShown);
+    // A button of the box answers the question it was made for, and only while it is the head.
+    void AddAnswerButton(CGenericDialog& box, int kind, const std::u16string& text, int answer);
 
     std::deque<SQuestion> m_entries;
     bool m_popupOpen = false;
@@ -82,6 +109,8 @@ private:
     bool m_answerFirstWhenShown = false;
     PopupFn m_showPopup;
     AnswerFn m_onAnswer;
+    CGameMenu* m_gameMenu = nullptr;
+    CGenericDialog* m_shownBox = nullptr;
 };
 
 CQuestionStore& GetQuestionStore();

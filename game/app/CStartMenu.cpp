@@ -1,14 +1,17 @@
 #include "app/CStartMenu.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 
 #include "app/CApplication.h"
+#include "app/Entry.h"
 #include "app/Helpers.h"
 #include "app/CGameOptions.h"
 #include "app/CMainGame.h"
@@ -146,6 +149,11 @@ void InstallMenuHooks()
         if (HWND window = GetApplication().GetWindow())
             NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
     };
+    h.quitFailed = [] {
+        SetExitFailure();
+        if (HWND window = GetApplication().GetWindow())
+            NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
+    };
     h.runGame = [] { GetMainGame().RunGame(); };
     h.stopGame = [] { GetMainGame().StopGame(); };
     h.gameRunning = [] { return GetMainGame().IsRunning(); };
@@ -214,6 +222,13 @@ void CStartMenu::AppInit()
     const HWND window = GetVantorraManager().GetWindow();
     if (!g_pKPXPlayer->OpenDriver(window, kSoundDriver, settings, kDriverSettingsSize))
         throw NOrvane::CException(0, "Couldn't initialize Sound!");
+    // Which device the player hears, or why none.
+    using AudioStatusFn = void (*)(char*, std::size_t);
+    if (const auto status = reinterpret_cast<AudioStatusFn>(GetProcAddress(g_kpxModule, "KPXAudioStatus"))) {
+        char text[256] = {};
+        status(text, sizeof text);
+        NOrvane::Log().Write(4, (std::string("Sound: ") + text + "\n").c_str());
+    }
     g_pKPXPlayer->SetArchive(static_cast<std::uintptr_t>(NVelLib::ArchiveContainer()));
     GetEffectStreams().SetMasterLevel(100);
     GetMusicStreams().SetMasterLevel(100);
@@ -226,6 +241,8 @@ void CStartMenu::AppExit()
 
 void CStartMenu::Exit()
 {
+    // The layout screens loaded on Enter go with this state's drawables (a crash skips Leave).
+    NResolutionLayout::UnloadResolutionLayouts();
     g_GameOptions.Capture();
     if (!g_GameOptions.Save())
         NOrvane::Log().Write(1, "StartMenu: options.dat could not be written\n");
@@ -248,6 +265,8 @@ void CStartMenu::Exit()
 void CStartMenu::Enter()
 {
     CW32VantorraClient::Enter();
+    // The interface's number formats, symbols and separators of the tables loaded now.
+    LoadFormatTexts();
     if (g_pApplication)
         g_pApplication->SetCursor(155);
     if (!m_backdrop) {
@@ -259,6 +278,12 @@ void CStartMenu::Enter()
     // The menu's music (the controller's start in the start menu).
     GetMusicManager()->SetMode(CMusicManager::MAIN_MENU);
     GetMusicManager()->Start();
+    // The layout of the display's resolution places the menu's pages and its dialogs.
+    try {
+        NResolutionLayout::LoadResolutionLayout(NResolutionLayout::GetResolutionLayoutIndex());
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("StartMenu: layout: ") + e.what() + "\n").c_str());
+    }
     // The menu's stage shows the harbour scene; the backdrop stays only when the menu cannot open.
     if (!m_menu)
         m_menu = new CMainMenu;
@@ -279,6 +304,7 @@ void CStartMenu::Leave()
     DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
+    NResolutionLayout::UnloadResolutionLayouts();
     if (m_backdrop)
         m_backdrop->Show(false);
     CW32VantorraClient::Leave();

@@ -13,6 +13,7 @@ constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr const char* GAME_FOLDER = "/Orvane Entertainment/Tidemark 2/";
 
 std::unique_ptr<CUserFiles> g_userFiles;
+std::string g_saveFolder = CUserFiles::SAVE_FOLDER;
 
 std::string BaseFolder(int csidl, const char* failGet, const char* failCreate)
 {
@@ -49,7 +50,7 @@ std::string CUserFiles::FilePath(int kind) const
     static const char* const SUB[] = {"Save/", "Autoroute/", "Logos/", "Logos/Small/", "Run/", "Screenshots/"};
     if (kind < 0 || kind > SCREENSHOTS)
         return "";
-    const std::string path = (kind == RUN ? m_appData : m_userData) + SUB[kind];
+    const std::string path = (kind == RUN ? m_appData : m_userData) + (kind == SAVE ? g_saveFolder : SUB[kind]);
     if (!MakeSureDirectoryPathExists(path.c_str())) {
         NOrvane::CException e(0, "CUserFiles::FilePath - failed to locate or create data folder!");
         e.AddInfo("Folder", "%s", path.c_str());
@@ -57,6 +58,11 @@ std::string CUserFiles::FilePath(int kind) const
         throw e;
     }
     return path;
+}
+
+void CUserFiles::SetSaveFolder(const char* folder)
+{
+    g_saveFolder = folder ? folder : SAVE_FOLDER;
 }
 
 CUserFiles& GetUserFiles()

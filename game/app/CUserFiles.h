@@ -16,6 +16,12 @@ public:
     // above 5. Throws NOrvane::CException when the folder cannot be created.
     std::string FilePath(int kind) const;
 
+    // The folder of the kind SAVE below the documents folder, "Save/" unless a test run asks for
+    // one of its own (TEST_SAVE_FOLDER), so that it never writes into the player's savegames.
+    static constexpr const char* SAVE_FOLDER = "Save/";
+    static constexpr const char* TEST_SAVE_FOLDER = "TestRun/";
+    static void SetSaveFolder(const char* folder);
+
 private:
     std::string m_appData;
     std::string m_userData;

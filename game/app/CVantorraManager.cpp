@@ -7,6 +7,7 @@
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
+#include "Win32Window.h"
 
 #include <chrono>
 #include <ostream>
@@ -248,9 +249,20 @@ bool CVantorraManager::Paint(NVelLib::CW32VantorraClient* client)
     if (!m_paintingEnabled || !client)
         return false;
     NVantorra::IDevice* device = NVelLib::g_pEngineDevice;
+    // A hidden or minimised window is not drawn; the frame waits instead of spinning, and the
+    // device is set up again once it shows.
+    if (m_window && (!IsWindowVisible(m_window) || IsIconic(m_window))) {
+        m_deviceReady = false;
+        Sleep100();
+        return false;
+    }
     if (m_deviceReady) {
         const bool ok = Guarded([&] {
             client->OnBeginScene();
+            // Every frame starts from black: nothing of the last frame stays where this one
+            // draws nothing.
+            if (device)
+                device->Clear(3, 0, 1.0f, 0);
             client->Render();
             client->OnEndScene();
             if (device && m_window)
@@ -263,6 +275,9 @@ bool CVantorraManager::Paint(NVelLib::CW32VantorraClient* client)
         return ok;
     }
     Sleep100();
+    // The device is set up again only for a window that has the keyboard focus.
+    if (m_window && GetFocus() != m_window)
+        return false;
     Guarded([&] {
         if (!m_inReset)
             client->OnExitResources();

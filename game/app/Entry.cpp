@@ -1,9 +1,11 @@
 #include "app/Entry.h"
 
 #include "app/CApplication.h"
+#include "app/CFramePacer.h"
 #include "app/CReportGuard.h"
 #include "app/CTestHook.h"
 #include "app/CTM2ExtLoader.h"
+#include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 
 #include "Simulation/CWelt.h"
@@ -16,16 +18,29 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
+#include "Win32System.h"
+#include "Win32Float.h"
 #include "Win32Window.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include <unistd.h>
 
 namespace {
+
+// The wait of a frame that has nothing new to show after that many such frames in a row: 50 ms
+// for the first ten, 200 ms for the next twenty (some four seconds of nothing), then 400 ms. A
+// frame runs at most ten logic steps, so a long wait drops the steps beyond those; nothing an
+// idle screen shows needs them, and the game's clock counts real time.
+int IdleWaitMs(int unchanged)
+{
+    return unchanged <= 10 ? 50 : unchanged <= 30 ? 200 : 400;
+}
 
 long NumberAfter(const std::string& arg, const char* prefix)
 {
@@ -52,7 +67,9 @@ std::string CrashSaveName()
 void CrashReport(NOrvane::CException& e)
 {
     CReportGuard guard;
-    if (g_Welt.GetTime() == 0) {
+    // Only a game that was handed to the player is saved: a half-made new game is no game of
+    // theirs, and its save would only land in the list as a broken entry.
+    if (g_Welt.GetTime() == 0 || !g_GameFlow.HasBegun()) {
         e.AddInfo("savegame", "no");
     } else if (!g_Welt.IsSavingAllowed()) {
         e.AddInfo("savegame", "not allowed");
@@ -84,6 +101,44 @@ void EngineReport(NVantorra::IBaseException* e)
     e->Release();
 }
 
+// A data set: a folder with the game's "Data" and "scripts" folders (names in any case).
+bool IsDataSet(const std::filesystem::path& folder)
+{
+    bool data = false, scripts = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code dirEc;
+        if (!entry.is_directory(dirEc))
+            continue;
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        data = data || name == "data";
+        scripts = scripts || name == "scripts";
+    }
+    return data && scripts;
+}
+
+}  // namespace
+
+std::string FindDataSet(const std::string& current, const std::string& programFolder)
+{
+    if (!current.empty() && IsDataSet(current))
+        return current;
+    if (programFolder.empty())
+        return std::string();
+    // Beside the program's own folder, as the build and an installed copy lay it out.
+    const std::filesystem::path installed = std::filesystem::path(programFolder).parent_path() / DATA_SET_FOLDER;
+    if (IsDataSet(installed))
+        return std::filesystem::weakly_canonical(installed).string();
+    return std::string();
+}
+
+namespace {
+
+// The exit status: 0 unless the run ended because it could not go on.
+int g_exitStatus = 0;
+
 // Shutdown steps 4 to 9, also after a crash.
 int ShutdownTail(HANDLE mutex)
 {
@@ -92,10 +147,24 @@ int ShutdownTail(HANDLE mutex)
     NOrvane::Log().Write(4, stream.str().c_str());
     NOrvane::Log().Close();
     CloseHandle(mutex);
-    return 0;
+    return g_exitStatus;
 }
 
 }  // namespace
+
+void SetExitFailure()
+{
+    g_exitStatus = 1;
+}
+
+int RunTimeCheckFailed(int check, const char* file, int line, const char* module, const char*, ...)
+{
+    // One report at a time; the guard is released as the exception leaves.
+    CReportGuard guard;
+    const char* what = _RTC_GetErrDesc(check);
+    throw NOrvane::CException(0, "%s\nLine #%d\nFile:%s\nModule:%s", what ? what : "Unknown run-time check", line,
+                              file ? file : "Unknown", module ? module : "Unknown");
+}
 
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 {
@@ -109,6 +178,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.frames = NumberAfter(a, "--frames=");
         else if (StartsWith(a, "--throw-in-frame="))
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
+        else if (StartsWith(a, "--nan-in-frame="))
+            o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -128,10 +199,32 @@ int RunProgram(const SEntryOptions& options)
         CloseHandle(mutex);
         return 0;
     }
+    // The data set: the current folder's, else the one installed beside the program. Without
+    // one nothing can start.
+    {
+        std::error_code ec;
+        const std::string current = std::filesystem::current_path(ec).string();
+        const std::string found = FindDataSet(current, NWin32::ModuleFolder());
+        if (found.empty()) {
+            const std::string text = "No data set found: neither " + current + " nor " +
+                                     (std::filesystem::path(NWin32::ModuleFolder()).parent_path() / DATA_SET_FOLDER).string() +
+                                     " holds the folders \"Data\" and \"scripts\".";
+            MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
+            CloseHandle(mutex);
+            return 1;
+        }
+        if (found != current)
+            std::filesystem::current_path(found, ec);
+    }
     if (options.headless)
         setenv("TM2_WINDOW", "headless", 1);
+    // The test run keeps its savegames and options apart from the player's.
+    if (options.testNewGameDays > 0)
+        CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
+    // 3. Failed run-time checks end in the crash path.
+    _RTC_SetErrorFunc(RunTimeCheckFailed);
 
     std::uint32_t fakeNow = 0;
     if (options.fakeClockStep > 0)
@@ -151,6 +244,9 @@ int RunProgram(const SEntryOptions& options)
                                  &NVelLib::g_pRenderer2D, &NVelLib::g_pRenderer3D, &NVelLib::g_pEngineResMgr,
                                  &NVelLib::g_pEngineObjectFactory, &NVelLib::g_pEngineSpare, 1))
             throw NOrvane::CException(0, "could not initialize 3D engine");
+        // Sound is heard with the window (unless TM2_AUDIO asks otherwise); a run without one
+        // only records it.
+        setenv("TM2_AUDIO", onScreen ? "sdl" : "off", 0);
         // A long headless run keeps no text of every renderer call, only their number.
         if (!onScreen && NVelLib::g_pEngineSpare)
             NVelLib::g_pEngineSpare->SetCountOnly(true);
@@ -189,6 +285,13 @@ int RunProgram(const SEntryOptions& options)
         };
         long frame = 0;
         CTestHook hook(options.testNewGameDays);
+        // Frames on screen are paced to the display: each lasts at least one refresh, so an
+        // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
+        // the test clock is not paced.
+        const int refresh = options.fakeClockStep > 0 ? 0 : NWin32::DisplayRefreshRate(window);
+        CFramePacer pacer(refresh);
+        if (refresh > 0)
+            NOrvane::Log().Write(4, ("Frames paced to " + std::to_string(refresh) + " per second\n").c_str());
         for (;;) {
             if (window && !NWin32::DispatchWindowMessages(window, proc))
                 break;
@@ -202,10 +305,22 @@ int RunProgram(const SEntryOptions& options)
             ++frame;
             if (frame == options.throwInFrame)
                 throw NOrvane::CException(0, "Injected fault in frame %ld", frame);
+            if (frame == options.nanInFrame) {
+                volatile double zero = 0.0;
+                volatile double nan = zero / zero;
+                (void)nan;
+            }
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
             if (options.testNewGameDays > 0 && hook.AfterFrame())
                 break;
+            // A frame that showed nothing new waits for the player before the next one is drawn,
+            // the longer the longer nothing changed. While the intro shows its videos every
+            // frame is drawn.
+            if (const int unchanged = NWin32::UnchangedPresents(window);
+                refresh > 0 && manager.IsPaintingEnabled() && unchanged > 0)
+                NWin32::WaitForWindowMessages(window, IdleWaitMs(unchanged));
+            pacer.Wait();
         }
 
         // Shutdown steps 1 to 3.
@@ -213,11 +328,14 @@ int RunProgram(const SEntryOptions& options)
         application->Shutdown();
     } catch (NOrvane::CException& e) {
         CrashReport(e);
+        SetExitFailure();
     } catch (NVantorra::IBaseException* e) {
         EngineReport(e);
+        SetExitFailure();
     } catch (const std::exception& e) {
         NOrvane::CException wrapped(0, "%s", e.what());
         CrashReport(wrapped);
+        SetExitFailure();
     }
     return ShutdownTail(mutex);
 }

@@ -8,6 +8,7 @@
 //   --fake-clock=MS     the clock advances MS milliseconds per frame instead of running freely
 //   --frames=N          the window is asked to close after N frames
 //   --throw-in-frame=N  frame N throws an exception of the exception library (the crash path)
+//   --nan-in-frame=N    frame N divides 0.0 by 0.0, a floating-point fault (the crash path)
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct SEntryOptions {
     int fakeClockStep = 0;
     long frames = -1;
     long throwInFrame = -1;
+    long nanInFrame = -1;
     // Game days of the test run from the start menu; 0 none.
     long testNewGameDays = 0;
 };
@@ -26,8 +28,23 @@ struct SEntryOptions {
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
 
-// The whole run of the program; answers the exit status.
+// The data set the program runs on: the current folder when it is one (it holds the folders
+// "Data" and "scripts"), else the folder DATA_SET_FOLDER beside the program's folder; "" when
+// neither is.
+inline constexpr const char* DATA_SET_FOLDER = "gamedata";
+std::string FindDataSet(const std::string& current, const std::string& programFolder);
+
+// The run ends with exit status 1 (a start or a game that could not go on); the crash path sets
+// it too.
+void SetExitFailure();
+
+// The whole run of the program; answers the exit status: 0, or 1 when it could not go on.
 int RunProgram(const SEntryOptions& options);
+
+// The run-time library's check handler of the start-up: a failed check throws the exception
+// library's exception (code 0) "<the check's description>\nLine #<line>\nFile:<file>\nModule:<module>"
+// ("Unknown" for a missing file or module), which ends in the crash path.
+int RunTimeCheckFailed(int check, const char* file, int line, const char* module, const char* format, ...);
 
 inline constexpr const char* kInstanceMutexName = "{{5E1B7C42-9A03-4d6e-8F21-3C7D0A94B6E8}}";
 inline constexpr const char* kAlreadyRunningText =

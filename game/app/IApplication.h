@@ -4,11 +4,13 @@
 #include "Win32Window.h"
 
 class CVantorraManager;
+class CVersionInfo;
 
 class IApplication {
 public:
     virtual bool CreateMainWindow(HINSTANCE instance) = 0;
     virtual void Shutdown() = 0;
+    virtual const CVersionInfo& GetVersionInfo() = 0;
     virtual HINSTANCE GetInstance() = 0;
     virtual bool AddArchives() = 0;
     virtual HWND GetWindow() = 0;

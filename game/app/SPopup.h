@@ -30,10 +30,15 @@ struct SPopup {
 
     std::uint8_t type = 0;
     EKind kind = MESSAGE_BOX;
+    // A text key, or a value (below) when the header is a name.
     std::string header;
     std::string text;
     // Text keys appended to the text, in order (a second paragraph, a digit key).
     std::vector<std::string> more;
+    // The values put into the texts, in order: "gold N", "town N" (a town handle), "island N",
+    // "captain N" (handles), "buccaneer N" (a name of the buccaneers' pool), "nation N", "year N",
+    // "artefact N", a plain number, or a text key; the battle-end and transfer dialogs list their
+    // figures ("convoy N", "battle ships N", "goods G amount N").
     std::vector<std::string> values;
     int layout = 4;
     std::vector<SButton> buttons;
@@ -47,4 +52,18 @@ struct SPopup {
     bool answerAtOnce = false;
     // The goods panel of a mission popup with goods.
     std::vector<SGoods> goods;
+    // A mission's popup shows the texts its script gave as they stand; header, text and the
+    // buttons' texts above are their narrow forms, for the record.
+    bool literal = false;
+    std::u16string literalHeader;
+    std::u16string literalText;
+    std::vector<std::u16string> literalButtons;
+};
+
+// What a popup shows on screen: its header, its text (markup) and its buttons' texts, in the
+// order of SPopup::buttons.
+struct SPopupTexts {
+    std::u16string header;
+    std::u16string text;
+    std::vector<std::u16string> buttons;
 };

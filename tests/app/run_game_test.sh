@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the game headless on the demo data with user folders of its own, on the fake clock:
 #   start-up and exit status, the start line in the log, the intro's four missing videos and the
-#   switch to the start menu, "/novideo", a second copy, a fault inside a frame, and a new game
+#   switch to the start menu, "/novideo", a second copy, a fault and a 0/0 inside a frame, and a new game
 #   played for ten days, saved, loaded and left for the start menu.
 set -u
 exe=$1 data=$2 home=$3
@@ -54,6 +54,55 @@ grep -qx "VantorraManager: state StartMenu from frame 1" "$log" || { cat "$log";
 grep -q "state Intro" "$log" && fail "/novideo ran the intro"
 echo "ok: /novideo"
 
+# Started from another folder (the home folder, the program's own folder) the program finds the
+# data set installed beside it; a copy of the program with no data set beside it and started
+# outside one says why and exits 1.
+for where in "$home" "$(dirname "$exe")"; do
+  fresh
+  (cd "$where" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+    { cat "$home.stderr"; fail "exit status $? started from $where"; }
+  grep -q "Menu: page 1 built" "$log" || { cat "$log" "$home.stderr"; fail "no start page started from $where"; }
+done
+fresh
+lone=$home.lone
+rm -rf "$lone"
+mkdir -p "$lone/bin"
+for f in "$(dirname "$exe")"/*.so "$exe"; do ln "$f" "$lone/bin/" 2>/dev/null || cp "$f" "$lone/bin/"; done
+out=$(cd "$home" && HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+  XDG_RUNTIME_DIR=$home/run "$lone/bin/Tidemark2" /novideo --headless --frames=5 2>&1 </dev/null)
+rc=$?
+rm -rf "$lone" "$home.stderr"
+[ $rc -eq 1 ] || fail "exit status $rc without a data set, not 1"
+case "$out" in
+  "Error: No data set found: neither $home nor $lone/gamedata holds the folders \"Data\" and \"scripts\".") ;;
+  *) fail "without a data set it said: $out" ;;
+esac
+echo "ok: the data set is found from other folders, and its absence is said"
+
+# A picture missing from the data set: the start menu still comes with blank signs, and the log
+# names the file once; a missing font is named the same way.
+for missing in pages/menusign.png fonts/menu.fnt; do
+  bare=$home.bare
+  rm -rf "$bare"
+  mkdir -p "$bare"
+  cp -r "$data/." "$bare/"
+  rm -f "$bare/$missing"
+  fresh
+  (cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+    { cat "$home.stderr"; fail "exit status $? without $missing"; }
+  rm -rf "$bare" "$home.stderr"
+  case $missing in
+    *.png)
+      grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without $missing"; }
+      [ "$(grep -cx "Vantorra: cannot load '$missing': no such file in the data set" "$log")" -eq 1 ] ||
+        { cat "$log"; fail "the missing picture is not named in the log once"; } ;;
+    *)
+      grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
+        { cat "$log"; fail "the missing font is not named in the log"; } ;;
+  esac
+done
+echo "ok: a missing picture and a missing font are named in the log"
+
 # A second copy while the first runs: the message, exit 0, and the log untouched.
 fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
@@ -84,18 +133,33 @@ wait "$first" 2>/dev/null
 [ "$before" = "$after" ] || { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
 
-# A fault inside frame 4: reported (no game: no save), the shutdown tail runs, exit 0.
+# A fault inside frame 4: reported (no game: no save), the shutdown tail runs, and the exit status
+# says the run could not go on.
 fresh
-run /novideo --headless --fake-clock=20 --frames=10 --throw-in-frame=4 2>"$home/stderr" || fail "exit status $? after the fault"
+run /novideo --headless --fake-clock=20 --frames=10 --throw-in-frame=4 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after the fault, not 1"
 grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail "the fault was not reported"; }
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
 
-# The whole round from the start menu: a new game, 10 days at speed 4 on the fake clock, save,
-# load, back to the start menu, exit 0; options.dat is written again at the end.
+# 0.0 / 0.0 inside frame 4 traps (invalid operation unmasked) and takes the same crash path.
 fresh
-save="$home/data/Orvane Entertainment/Tidemark 2/Save"
+run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr" || fail "exit status $? after 0/0"
+grep -q "Exception 0: Floating-point exception: invalid operation" "$home/stderr" || { cat "$home/stderr"; fail "0/0 was not reported"; }
+grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the 0/0 report does not say savegame: no"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after 0/0"
+echo "ok: 0/0 in a frame"
+
+# The whole round from the start menu: a new game, 10 days at speed 4 on the fake clock, save,
+# load, back to the start menu, exit 0; options.dat is written again at the end. The round keeps
+# its files in a folder of its own: the player's savegames and options stay untouched.
+fresh
+players="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$players"
+echo "the player's" >"$players/options.dat"
+save="$home/data/Orvane Entertainment/Tidemark 2/TestRun"
 mkdir -p "$save"
 : >"$save/options.dat"
 touch -d '2000-01-01' "$save/options.dat"
@@ -112,4 +176,6 @@ grep -q "state MainGame from frame" "$log" || fail "the main game was never curr
 [ "$save/options.dat" -nt "$home/stderr" ] || [ "$(stat -c %Y "$save/options.dat")" -gt 946684800 ] ||
   fail "options.dat was not written again"
 [ -s "$save/options.dat" ] || fail "options.dat is empty"
+[ "$(ls "$players")" = "options.dat" ] || { ls -la "$players"; fail "the round wrote into the player's save folder"; }
+[ "$(cat "$players/options.dat")" = "the player's" ] || fail "the round changed the player's options"
 echo "ok: new game, ten days, save, load, back to the start menu"

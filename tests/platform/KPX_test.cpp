@@ -136,6 +136,65 @@ TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// A stream starts silent and fades in while it plays: the mixer follows the sample's volume, its
+// class volume and its pan while it sounds, not only when it starts.
+TEST(KPXPlayer, APlayingSampleFollowsItsVolumeAndItsClassVolume)
+{
+    setenv("TM2_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HMODULE module = LoadLibraryA("KPX.dll");
+    ASSERT_NE(module, nullptr);
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(module, "InitKPXPlayer"));
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(module, "ExitKPXPlayer"));
+    using HeardFn = int (*)(NKPX::SampleHandle);
+    const auto heard = reinterpret_cast<HeardFn>(GetProcAddress(module, "KPXSampleHeardVolume"));
+    using StatusFn = void (*)(char*, std::size_t);
+    const auto status = reinterpret_cast<StatusFn>(GetProcAddress(module, "KPXAudioStatus"));
+    ASSERT_TRUE(init && exitFn && heard && status);
+
+    const fs::path root = fs::temp_directory_path() / "tm2kpx_fade";
+    fs::create_directories(root / "Music");
+    std::ofstream(root / "Music/Tune.wav", std::ios::binary) << SquareWave();
+    const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+    ASSERT_EQ(arc_AppendArchive(c, root.c_str()), 1);
+    void* first = nullptr;
+    NKPX::ISound* sound = nullptr;
+    void* third = nullptr;
+    ASSERT_TRUE(init(&first, &sound, &third));
+    sound->SetContainer(c);
+    const NKPX::SampleHandle tune = sound->CreateSample("music/tune.wav", "TM2_Musik");
+    ASSERT_NE(tune, 0u);
+    char text[256] = {};
+    status(text, sizeof text);
+    EXPECT_NE(std::string(text).find("driver 'dummy'"), std::string::npos) << text;
+    sound->SetVolume(tune, 0);
+    ASSERT_TRUE(sound->Play(tune));
+    EXPECT_EQ(heard(tune), 0);
+    // Volume, then class volume, each at its ends and between (0-255 onto the mixer's 0-128).
+    const struct {
+        int volume, classVolume, mixer;
+    } steps[] = {{255, 255, 128}, {128, 255, 64}, {255, 0, 0}, {255, 128, 64}, {0, 255, 0}};
+    for (const auto& step : steps) {
+        sound->SetClassVolume("TM2_Musik", step.classVolume);
+        sound->SetVolume(tune, step.volume);
+        EXPECT_EQ(heard(tune), step.mixer) << step.volume << " x " << step.classVolume;
+    }
+    // Another class's volume leaves it alone.
+    sound->SetVolume(tune, 255);
+    sound->SetClassVolume("TM2_Musik", 255);
+    sound->SetClassVolume("TM2_SoundEffekte", 0);
+    EXPECT_EQ(heard(tune), 128);
+    sound->Stop(tune);
+    EXPECT_EQ(heard(tune), -1);
+    sound->ReleaseSample(tune);
+    EXPECT_TRUE(exitFn(&first, &sound, &third));
+    FreeLibrary(module);
+    arc_ReleaseContainer(c);
+    fs::remove_all(root);
+    unsetenv("TM2_AUDIO");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(KPXPlayer, ASampleEndsByItselfAndThePlayerOpensOnlyItsDriver)
 {
     HMODULE module = LoadLibraryA("KPX.dll");

@@ -86,6 +86,32 @@ struct VantorraTest : ::testing::Test {
 
 }  // namespace
 
+TEST_F(VantorraTest, SixteenBitPicturesWithoutGammaAreTakenAsSrgb)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    // A grey 0x8080 (colour type 0) and an RGBA pixel (type 6) of 16 bits per sample.
+    PutBytes(root / "Textures/grey16.png", NFixture::WritePngRows(1, 1, 16, 0, {0x80, 0x80}, 2));
+    PutBytes(root / "Textures/rgba16.png",
+             NFixture::WritePngRows(1, 1, 16, 6, {0x00, 0x00, 0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}, 8));
+    // With a gAMA chunk of 1.0 the samples are linear and come out brighter.
+    PutBytes(root / "Textures/linear16.png",
+             NFixture::WritePngRows(1, 1, 16, 0, {0x80, 0x80}, 2, {{"gAMA", {0x00, 0x01, 0x86, 0xA0}}}));
+    Remount();
+    struct Case {
+        const char* name;
+        std::uint32_t pixel;
+    };
+    for (const Case& c : {Case{"textures/grey16.png", 0xFF808080u}, Case{"textures/rgba16.png", 0xFF0080FFu}}) {
+        SCOPED_TRACE(c.name);
+        CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+        ASSERT_TRUE(tex.Load(in.res, c.name));
+        EXPECT_EQ(tex->Pixels()[0], c.pixel);
+    }
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> linear;
+    ASSERT_TRUE(linear.Load(in.res, "textures/linear16.png"));
+    EXPECT_GT(linear->Pixels()[0] & 0xFFu, 0xB0u);
+}
+
 TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
 {
     Start(VANTORRA_BACKEND_RECORDING);

@@ -3,14 +3,19 @@
 
 #include "support/Crc32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NFixture {
 
-// pixels: 0xAARRGGBB, rows top to bottom.
-inline std::vector<std::uint8_t> WritePng(int width, int height, const std::vector<std::uint32_t>& pixels)
+// A PNG of the given bit depth and colour type from its rows as they are stored (filter bytes
+// are added); `extra` chunks (type, data) go between the header and the picture data.
+inline std::vector<std::uint8_t> WritePngRows(int width, int height, std::uint8_t depth, std::uint8_t colourType,
+                                              const std::vector<std::uint8_t>& rows, std::size_t rowBytes,
+                                              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& extra = {})
 {
     auto put32be = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
         for (int s = 24; s >= 0; s -= 8)
@@ -19,13 +24,8 @@ inline std::vector<std::uint8_t> WritePng(int width, int height, const std::vect
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-            raw.push_back(static_cast<std::uint8_t>(p >> 16));
-            raw.push_back(static_cast<std::uint8_t>(p >> 8));
-            raw.push_back(static_cast<std::uint8_t>(p));
-            raw.push_back(static_cast<std::uint8_t>(p >> 24));
-        }
+        const auto row = rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
     std::vector<std::uint8_t> z = {0x78, 0x01};
     std::uint32_t a = 1, b = 0;
@@ -57,11 +57,23 @@ inline std::vector<std::uint8_t> WritePng(int width, int height, const std::vect
     std::vector<std::uint8_t> ihdr;
     put32be(ihdr, static_cast<std::uint32_t>(width));
     put32be(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+    ihdr.insert(ihdr.end(), {depth, colourType, 0, 0, 0});
     chunk("IHDR", ihdr);
+    for (const auto& [type, data] : extra)
+        chunk(type.c_str(), data);
     chunk("IDAT", z);
     chunk("IEND", {});
     return out;
+}
+
+// An 8-bit RGBA picture; pixels: 0xAARRGGBB, rows top to bottom.
+inline std::vector<std::uint8_t> WritePng(int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    std::vector<std::uint8_t> rows;
+    for (const std::uint32_t p : pixels)
+        rows.insert(rows.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                 static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+    return WritePngRows(width, height, 8, 6, rows, static_cast<std::size_t>(width) * 4);
 }
 
 }  // namespace NFixture

@@ -79,7 +79,8 @@ take_dump() {
 }
 
 # The game in a fresh home below the work folder, on the test's display, from its data folder,
-# with "/novideo" unless other switches are given ("" for none):
+# with "/novideo" unless other switches are given ("" for none); its sound goes to SDL's dummy
+# device, or with audio_driver=disk to audio_file:
 #   start_game <Tidemark2> <data folder> <work folder> [switches]   sets $home, $log, $program_pid
 start_game() {
   local exe=$1 data=$2 work=$3 switches=${4-/novideo}
@@ -89,7 +90,9 @@ start_game() {
   home=$work/home
   # A screen of the game's size: the window covering it shows the picture at 1:1.
   start_xvfb "$work" 1024x768x24
-  (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy HOME=$home \
+  # Sound goes to SDL's dummy device unless the test records it ($audio_driver, $audio_file).
+  (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=${audio_driver:-dummy} \
+    SDL_DISKAUDIOFILE=${audio_file:-/dev/null} HOME=$home \
     XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
     XDG_RUNTIME_DIR=$home/run exec "$exe" $switches >"$work/game.log" 2>&1) &
   program_pid=$!

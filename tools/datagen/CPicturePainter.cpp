@@ -109,6 +109,10 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Rope(x, y, width, height, colours[0]);
     else if (look == "paper")
         Paper(x, y, width, height, colours[0], colours[1]);
+    else if (look == "fill")
+        for (int py = y; py < y + height; ++py)
+            for (int px = x; px < x + width; ++px)
+                m_pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(px)] = colours[0];
     else
         throw std::invalid_argument("no look '" + look + "'");
 }

@@ -9,6 +9,7 @@
 //   wood       face, edge    a board of planks with their grain in a frame of the edge colour
 //   rope       face          a twisted rope running down the rectangle
 //   paper      face, edge    a sheet darkening towards its edges, a thin line of the edge inside
+//   fill       colour        the rectangle in the colour as it stands (flags, bars, sprite cells)
 //
 // Colours are 0xAARRGGBB; what a look does not cover keeps what was painted before.
 #pragma once

@@ -31,7 +31,10 @@ std::vector<SEntry> Entries()
 void Generate(const SContext& context)
 {
     std::filesystem::create_directories(context.output);
-    std::string manifest = "Demo data set generated from " + context.source.string() + "\n";
+    // The manifest names the source folder by its own name: the data set records no path of the
+    // machine that built it.
+    std::string manifest = "Demo data set generated from " + context.source.lexically_normal().filename().string() +
+                           "/ by tm2datagen\n";
     for (const auto& entry : Entries()) {
         try {
             entry.run(context);

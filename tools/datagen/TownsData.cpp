@@ -1,5 +1,6 @@
 // Demo data entries for the economy: "./Data/waren.ini" from data/goods.ini, and "Data/staedte.ini"
-// with "Data/startverteilung.ini" from data/towns.txt and data/startverteilung.txt. Each source
+// with "Data/startverteilung.ini" from data/towns.txt, data/homesupply.txt and
+// data/startverteilung.txt. Each source
 // is checked against the game's own tables of goods, nations and town names before it is written.
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
@@ -196,9 +197,55 @@ std::vector<STownRow> ReadTowns(const SContext& context)
     return rows;
 }
 
+struct SSupplyRow {
+    bool given = false;
+    long type = 0, days = 0;
+    long barrels[7] = {};  // goods 12-18
+};
+
+// The home country's supply of the towns, with the barrels turned into units of goods.ini's FASS.
+std::vector<SSupplyRow> ReadHomeSupply(const SContext& context)
+{
+    const auto goods = ParseIniSource(ReadText(context.source / "goods.ini"), "goods.ini");
+    long fass = 0;
+    for (const auto& sec : goods)
+        if (sec.name == "Umrechnen")
+            if (const std::string* v = sec.Find("FASS"))
+                fass = ParseInteger(*v, 1, 1000000, "goods.ini [Umrechnen] FASS");
+    if (fass == 0)
+        Fail("goods.ini: [Umrechnen] FASS missing");
+    std::vector<SSupplyRow> rows(NTownData::kStartTowns);
+    for (const auto& line : SourceLines(ReadText(context.source / "homesupply.txt"))) {
+        const std::string where = "homesupply.txt '" + line + "'";
+        std::stringstream in(line);
+        std::string nr, name, type, days;
+        in >> nr >> name >> type >> days;
+        SSupplyRow row;
+        row.given = true;
+        const auto t = static_cast<unsigned>(ParseInteger(nr, 0, NTownData::kStartTowns - 1, where));
+        if (name != NTownData::GetTownName(t))
+            Fail(where + ": town " + nr + " is " + NTownData::GetTownName(t));
+        if (rows[t].given)
+            Fail(where + ": town number given twice");
+        row.type = ParseInteger(type, 0, NTownData::kTypeFlagsMask, where + " type");
+        row.days = ParseInteger(days, NTownData::kSupplyDaysMin, NTownData::kSupplyDaysMax, where + " days");
+        for (long& b : row.barrels) {
+            std::string v;
+            if (!(in >> v))
+                Fail(where + ": expected nr name type days and seven barrel counts");
+            b = ParseInteger(v, 0, NTownData::kHomeTradeMax / fass, where) * fass;
+        }
+        if (std::string extra; in >> extra)
+            Fail(where + ": more than seven barrel counts");
+        rows[t] = row;
+    }
+    return rows;
+}
+
 void WriteTowns(const SContext& context)
 {
     const auto rows = ReadTowns(context);
+    const auto supply = ReadHomeSupply(context);
     CIniText staedte;
     for (const auto& r : rows) {
         staedte.Section(NTownData::GetTownName(r.number));
@@ -212,6 +259,12 @@ void WriteTowns(const SContext& context)
         staedte.Key("ShipSide", r.shipSide);
         staedte.Key("Gouverneur", r.seat == 'G' ? 1 : 0);
         staedte.Key("Vizekoenig", r.seat == 'V' ? 1 : 0);
+        if (const SSupplyRow& h = supply[r.number]; h.given) {
+            staedte.Key("Typ", h.type);
+            staedte.Key("Versorgung", h.days);
+            for (unsigned g = NTownData::kFirstHomeGood; g <= NTownData::kLastHomeGood; ++g)
+                staedte.Key("Heimat" + std::to_string(g), h.barrels[g - NTownData::kFirstHomeGood]);
+        }
     }
     WriteBytes(context.output / "Data" / "staedte.ini", staedte.Bytes());
 

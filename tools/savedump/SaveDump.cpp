@@ -1,5 +1,6 @@
 #include "SaveDump.h"
 
+#include "Simulation/CWelt.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -65,7 +66,8 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
             << "date: " << int(info.day) << "." << int(info.month) << "." << info.year << "\n"
             << "gold: " << info.gold << ", level " << int(info.level) << ", rank " << int(info.rank) << ", kind "
             << int(info.gameKind) << ", property " << int(info.property) << "\n"
-            << "play seconds: " << info.playSeconds << ", logo " << info.logo.size() << " bytes\n";
+            << "play seconds: " << info.playSeconds << ", logo " << info.logo.size() << " bytes\n"
+            << "world time: " << g_Welt.GetTime() << "\n";
     }
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";

@@ -4,7 +4,7 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls]
+//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -17,7 +17,7 @@
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
 // box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
 // a progress bar and a diagram, drawn with the animations and the font of the data folder given
-// with --data (its part map is loaded with it).
+// with --data (its part map is loaded with it); --scene game the game's own widgets on that data.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -41,10 +41,12 @@
 #include "datagen/VelDataWriters.h"
 #include "demowindow/CDemoWindow.h"
 #include "veldemo/ControlScene.h"
+#include "veldemo/GameWidgetScene.h"
 #include "veldemo/ListScene.h"
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
+#include "Win32Compat.h"
 #include "Win32Window.h"
 
 #include <chrono>
@@ -195,7 +197,7 @@ int main(int argc, char** argv)
                  windowWidth > 0 && windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]\n";
             return 2;
         }
     }
@@ -257,6 +259,12 @@ int main(int argc, char** argv)
             top->Create();
         } else if (scene == "controls") {
             top = BuildControlScene();
+            top->Create();
+        } else if (scene == "game") {
+            // The page stands still (the flags hold one phase of their wave), so that the window
+            // always shows the picture the program drew last.
+            NWin32::SetTimeOverride(DWORD{100000});
+            top = BuildGameWidgetScene();
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);

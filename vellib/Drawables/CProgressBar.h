@@ -42,11 +42,13 @@ public:
             return;
         m_fill = static_cast<int>(PixelWidth(v));
     }
-    // The value the fill stands for, rounded half up; 0 while nothing is filled.
+    // The value the fill stands for, rounded half up. Before the first value the fill is -1,
+    // which reads back as -(max / fill width), rounded half up (-2 for a 150 pixel bar over
+    // 0 to 300, 0 for a bar wider than twice its max); 0 for a bar without width.
     int Value() const
     {
         const int width = FillWidth();
-        if (width == 0 || m_fill <= 0)
+        if (width == 0)
             return 0;
         return static_cast<int>(std::floor(static_cast<double>(m_max) / width * m_fill + 0.5));
     }

@@ -32,9 +32,10 @@ void CPerformanceCounterManager::GetValues(std::string& out) const
     auto ms = [ticksPerMs](std::int64_t ticks) { return static_cast<double>(ticks) * 1000.0 / ticksPerMs; };
     for (const auto& [key, counter] : m_counters) {
         const double overall = ms(counter->m_overallTime);
+        // A counter never called has no average: 0, not 0 / 0 (which traps).
+        const double average = counter->m_callCount != 0 ? overall / static_cast<double>(counter->m_callCount) : 0.0;
         const CFormatArg args[] = {CFormatArg(counter->Name()), CFormatArg(counter->m_callCount),
-                                   CFormatArg(ms(counter->m_lastTime)), CFormatArg(overall),
-                                   CFormatArg(overall / static_cast<double>(counter->m_callCount))};
+                                   CFormatArg(ms(counter->m_lastTime)), CFormatArg(overall), CFormatArg(average)};
         std::string line;
         VelFormat(line,
                   "%s\tCallcount:\t%I64d\tTimediff last call:\t%f ms\tOverall-Time:\t%f ms\tAverage-Time:\t%f ms\n",

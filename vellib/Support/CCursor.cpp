@@ -41,7 +41,10 @@ bool CCursor::LoadRes(const char* fileName, const void*)
         return false;
     const char* name = reinterpret_cast<const char*>(record + 12);
     m_animationName.assign(name, strnlen(name, NameFieldSize));
-    m_hotSpot = CPoint(GetI32(record + 268), GetI32(record + 272));
+    const std::int32_t x = GetI32(record + 268), y = GetI32(record + 272);
+    if (x < -MaxHotSpot || x > MaxHotSpot || y < -MaxHotSpot || y > MaxHotSpot)
+        return false;
+    m_hotSpot = CPoint(x, y);
     const bool loaded = m_animation.Load(m_animationName.c_str());
     m_animation.Repeat(true);
     return loaded;

@@ -18,6 +18,9 @@ class CCursor : public CManagedRes {
 public:
     static constexpr std::uint32_t RecordSize = 288;
     static constexpr std::size_t NameFieldSize = 256;
+    // A hot spot lies within a picture's reach, at most this far from the origin either way
+    // (no picture is larger); a file with one farther off is refused.
+    static constexpr std::int32_t MaxHotSpot = 4096;
 
     CCursor();
     ~CCursor() override;

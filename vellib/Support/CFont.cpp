@@ -1,6 +1,8 @@
 #include "Support/CFont.h"
 
 #include "Src/CLogger.h"
+
+#include "OrvaneLogging.h"
 #include "Src/CRenderData.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
@@ -48,8 +50,12 @@ const std::string& CFont::ClassName() const
 bool CFont::LoadRes(const char* name, const void*)
 {
     CVelFile file;
-    if (!name || !file.Open(name, CVersionedFile::FileModeRead))
+    if (!name || !file.Open(name, CVersionedFile::FileModeRead)) {
+        // Said in the program's log: text in this font stays blank.
+        NOrvane::Log().Write(1, (std::string("VelLib: the font file '") + (name ? name : "") +
+                                 "' cannot be read; texts in it stay blank\n").c_str());
         return false;
+    }
     SFontRecord rec;
     bool complete = false;
     try {
@@ -65,6 +71,14 @@ bool CFont::LoadRes(const char* name, const void*)
     m_ascent = rec.ascent;
     m_descent = rec.descent;
     m_type = FNT_TYPE_INVALID;
+    auto inReach = [](std::int32_t v) { return v >= -MaxPixels && v <= MaxPixels; };
+    if (!inReach(m_size) || !inReach(m_ascent) || !inReach(m_descent)) {
+        m_size = m_ascent = m_descent = 0;
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, "VelFont", 118, "CFont::LoadRes: Font %s could not be made (its sizes are out of range).",
+                           name);
+        return true;
+    }
     if (m_ascent == 0 && m_descent == 0) {
         m_ascent = m_size * 3 / 4;
         m_descent = -(m_size / 4);

@@ -23,6 +23,9 @@ inline constexpr std::int32_t FNT_TYPE_INVALID = -1;
 class CFont : public CManagedRes {
 public:
     static constexpr std::uint32_t RecordSize = 632;
+    // Size, ascent and descent lie within a picture's reach, at most this many pixels either way;
+    // a file with one beyond is a damaged font.
+    static constexpr std::int32_t MaxPixels = 4096;
 
     CFont();
     ~CFont() override;

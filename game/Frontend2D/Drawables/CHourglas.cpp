@@ -1,14 +1,16 @@
 #include "Frontend2D/Drawables/CHourglas.h"
 
+#include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-
 
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
-#include "Src/VelLibEngine.h"
+
+#include "OrvaneException.h"
+#include "Win32Compat.h"
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
 
 namespace {
 
@@ -16,22 +18,16 @@ const NGameDrawableTypes::CGameDrawableType g_type(130, &CHourglas::CreateDrawab
 
 }  // namespace
 
-CHourglas::CHourglas(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CHourglas::CHourglas(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
 
 NVelLib::CDrawable* CHourglas::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
 {
-    std::unique_ptr<CHourglas> d(new CHourglas(name, parent, ID_NONE));
-    if (!d->LoadProperties(file))
-        return nullptr;
-    d->Initialized(true);
-    return d.release();
+    return NGameDrawableTypes::CreateFromFile<CHourglas>(name, parent, file);
 }
 
 NVelLib::CDrawable* CHourglas::CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent)
 {
-    auto* d = new CHourglas(name, parent, ID_NONE);
-    d->Initialized(true);
-    return d;
+    return NGameDrawableTypes::CreateRaw<CHourglas>(name, parent);
 }
 
 const std::string& CHourglas::ClassName() const
@@ -40,64 +36,115 @@ const std::string& CHourglas::ClassName() const
     return name;
 }
 
-void CHourglas::SetMax(std::uint32_t max)
+void CHourglas::OnCreate(NVelLib::CCreateEvent*)
 {
-    m_max = max;
+    // The base's creation is not wanted here: the glass loads its three sand animations.
+    static constexpr const char* files[3] = {STREAM, UPPER, LOWER};
+    static constexpr NVelLib::CPoint at[3] = {{42, 68}, {22, 25}, {22, 87}};
+    for (int i = 0; i < 3; ++i) {
+        m_sand[i].pos = at[i];
+        try {
+            m_anims[i].Load(files[i]);
+        } catch (const NOrvane::CException&) {
+            m_anims[i].Reset();
+        }
+        m_sand[i].size = m_anims[i].GetSize();
+    }
+}
+
+void CHourglas::SetMaximum(std::uint32_t maximum)
+{
+    m_max = maximum;
     m_value = std::min(m_value, m_max);
-    m_shown = std::min(m_shown, m_value);
+    m_displayed = std::min(m_displayed, m_max);
 }
 
 void CHourglas::SetValue(std::uint32_t value)
 {
-    value = std::min(value, m_max);
-    if (value < m_shown || !m_smooth)
-        m_shown = value;
-    m_value = value;
-    m_step = std::max<std::uint32_t>(1, (m_value - m_shown + STEPS_TO_CATCH_UP - 1) / STEPS_TO_CATCH_UP);
+    // The shown value runs from the old value, timed from now (a step timed from 0 would jump).
+    if (m_smooth) {
+        m_displayed = m_value;
+        m_lastStep = timeGetTime();
+    }
+    m_value = std::min(value, m_max);
 }
 
 void CHourglas::SetSmooth(bool smooth)
 {
     m_smooth = smooth;
-    if (!smooth)
-        m_shown = m_value;
+    m_displayed = m_value;
+    m_lastStep = timeGetTime();
+}
+
+void CHourglas::StartSand()
+{
+    m_running = true;
+    m_anims[0].Pause(false);
+}
+
+void CHourglas::StopSand()
+{
+    m_running = false;
+    m_anims[0].Pause(true);
 }
 
 void CHourglas::Advance()
 {
-    if (m_shown < m_value)
-        m_shown = std::min(m_value, m_shown + m_step);
+    if (!IsCatchingUp())
+        return;
+    const std::uint32_t now = timeGetTime();
+    const auto step = static_cast<std::uint32_t>(std::floor(double(now - m_lastStep) * UNITS_PER_SECOND * 0.001 + 0.5));
+    if (step == 0)
+        return;
+    m_lastStep = now;
+    if (m_displayed < m_value)
+        m_displayed = m_value - m_displayed <= step ? m_value : m_displayed + step;
+    else
+        m_displayed = m_displayed - m_value <= step ? m_value : m_displayed - step;
 }
 
-std::int32_t CHourglas::FilledHeight() const
+double CHourglas::Fill() const
 {
-    int w = 0, h = 0;
-    Size(w, h);
-    if (m_max == 0 || h <= 0)
-        return 0;
-    const double part = static_cast<double>(m_shown) / m_max;
-    return static_cast<std::int32_t>(h * (m_linear ? part : part * part));
+    if (m_max == 0)
+        return 0.0;
+    const std::uint32_t v = Displayed();
+    const double part = double(v) / double(m_max);
+    if (!m_squared)
+        return part;
+    return v <= m_max / 2 ? part / 2 : part * part;
 }
 
 void CHourglas::OnDraw(NVelLib::CDrawEvent* event)
 {
-    // The sand pictures come with the glass's own issue; the least form fills the glass's
-    // rectangle from the bottom with the menu panel picture.
-    Advance();
-    CDrawable::OnDraw(event);
+    CStatic::OnDraw(event);
+    if (m_running && !m_anims[0].IsRunning())
+        m_anims[0].Start(true);
+    for (int i = 1; i < 3; ++i)
+        if (!m_anims[i].IsRunning())
+            m_anims[i].Start(true);
     NVelLib::CRenderData* data = event->RenderData();
     if (!data || !data->m_pRenderer2D)
         return;
-    if (!m_pictureTried) {
-        m_pictureTried = true;
-        m_picture.Load(NVelLib::g_pEngineResMgr, PICTURE);
+    NVantorra::IRenderer2D* r = data->m_pRenderer2D;
+    if (m_running && m_value < m_max) {
+        NVelLib::CPoint p = m_sand[0].pos;
+        m_anims[0].DrawAt(data, p);
     }
-    const int filled = FilledHeight();
-    if (!m_picture || filled <= 0)
-        return;
-    int w = 0, h = 0;
-    Size(w, h);
-    data->m_pRenderer2D->SelectTexture(m_picture.Get());
-    data->m_pRenderer2D->BlitScaled(data->m_origin.x, data->m_origin.y + h - filled, w, filled, 0, 0, m_picture->Width(),
-                                    m_picture->Height());
+    const NDrawSupport::CClipScope scope(r);
+    r->SetClipMode(NVantorra::R2D_CLIP_ON);
+    Advance();
+    const double f = Fill();
+    const NVelLib::CPoint o = data->m_origin;
+    for (int i = 1; i < 3; ++i) {
+        const SSand& s = m_sand[i];
+        const double share = i == 1 ? f : 1.0 - f;
+        const NVantorra::ClipRect clip{o.x + s.pos.x + s.size.left,
+                                       o.y + s.pos.y + s.size.top + static_cast<int>(s.size.Height() * share),
+                                       o.x + s.pos.x + s.size.right, o.y + s.pos.y + s.size.bottom};
+        if (clip.bottom - clip.top <= 0)
+            continue;
+        r->SetClipRect(clip);
+        NVelLib::CPoint p = s.pos;
+        m_anims[i].DrawAt(data, p);
+    }
 }

@@ -1,61 +1,72 @@
-// The hourglass of the progress screen: a value below a maximum, shown as the sand level. In
-// smooth mode the shown level follows the value step by step, one step per draw, and the glass
-// is "catching up" until it shows the value. Its file record is the plain drawable's. A least
-// form of the glass: the filled part is the menu panel picture (its sand pictures come with the
-// game's progress displays).
+// The hourglass: its glass is the static's animation; the upper sand empties and the lower sand
+// fills as the value approaches the maximum (a squared fill by default), and a sand stream runs
+// while the sand is started. In smooth mode the shown value follows the value at 5 units a second.
 #pragma once
 
-#include "Src/CDrawable.h"
-
-#include "Vantorra.h"
+#include "Drawables/CStatic.h"
+#include "Src/CPoint.h"
+#include "Src/CRect.h"
+#include "Support/CAnimation.h"
 
 #include <cstdint>
 #include <string>
 
-class CHourglas : public NVelLib::CDrawable {
+class CHourglas : public NVelLib::CStatic {
 public:
-    // Draws that a smooth glass takes at most to reach a new value from the old one.
-    static constexpr std::uint32_t STEPS_TO_CATCH_UP = 8;
+    static constexpr const char* STREAM = "scripts/Tm2_Anim_Sand_0014.anim";
+    static constexpr const char* UPPER = "scripts/Tm2_Sand_oben.anim";
+    static constexpr const char* LOWER = "scripts/Tm2_Sand_unten.anim";
+    // Units a second of the smooth mode.
+    static constexpr double UNITS_PER_SECOND = 5.0;
 
     CHourglas(const std::string& name, NVelLib::CObject* parent, int id);
 
     static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
+    using NVelLib::CDrawable::Initialized;
 
-    // A maximum of 0 shows an empty glass.
-    void SetMax(std::uint32_t max);
-    // Clamped to the maximum.
+    void SetMaximum(std::uint32_t maximum);
+    // Clamped to the maximum; in smooth mode the shown value starts from the old value.
     void SetValue(std::uint32_t value);
     void SetSmooth(bool smooth);
-    // Linear fill, or the curved (squared) one.
-    void SetLinear(bool linear) { m_linear = linear; }
-    void StartAnimation() { m_animating = true; }
-    void StopAnimation() { m_animating = false; }
+    // The squared fill (default) or the linear one.
+    void SetSquaredFill(bool squared) { m_squared = squared; }
+    void StartSand();
+    void StopSand();
 
-    std::uint32_t Max() const { return m_max; }
+    std::uint32_t Maximum() const { return m_max; }
     std::uint32_t Value() const { return m_value; }
-    std::uint32_t Shown() const { return m_shown; }
+    std::uint32_t Displayed() const { return m_smooth ? m_displayed : m_value; }
     bool IsSmooth() const { return m_smooth; }
-    bool IsLinear() const { return m_linear; }
-    bool IsAnimating() const { return m_animating; }
-    bool IsCatchingUp() const { return m_smooth && m_shown < m_value; }
-    // One step of the shown level towards the value (every draw takes one).
+    bool IsSquaredFill() const { return m_squared; }
+    bool IsRunning() const { return m_running; }
+    bool IsCatchingUp() const { return m_smooth && m_displayed != m_value; }
+    // One smooth step at the current time (every draw takes one).
     void Advance();
-    // The filled part of the glass's height in pixels, by the fill mode.
-    std::int32_t FilledHeight() const;
+    // The fill f (0-1) of the shown value.
+    double Fill() const;
 
     void OnDraw(NVelLib::CDrawEvent* event) override;
+    void OnCreate(NVelLib::CCreateEvent* event) override;
+
+    // The sand animations' positions inside the drawable and their sizes (loaded in OnCreate).
+    struct SSand {
+        NVelLib::CPoint pos;
+        NVelLib::CRect size;
+    };
+    const SSand& Stream() const { return m_sand[0]; }
+    const SSand& Upper() const { return m_sand[1]; }
+    const SSand& Lower() const { return m_sand[2]; }
 
 private:
-    std::uint32_t m_max = 100;
     std::uint32_t m_value = 0;
-    std::uint32_t m_shown = 0;
-    std::uint32_t m_step = 1;
+    std::uint32_t m_max = 0;
+    bool m_running = false;
+    NVelLib::CAnimation m_anims[3];
+    SSand m_sand[3];
     bool m_smooth = false;
-    bool m_linear = true;
-    bool m_animating = false;
-    static constexpr const char* PICTURE = "pages/menupanel.png";
-    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> m_picture;
-    bool m_pictureTried = false;
+    std::uint32_t m_displayed = 0;
+    std::uint32_t m_lastStep = 0;
+    bool m_squared = true;
 };

@@ -5,9 +5,12 @@
 // the table in id order and registers the types that have them.
 #pragma once
 
+#include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace NGameDrawableTypes {
 
@@ -34,6 +37,26 @@ public:
     CGameDrawableType(unsigned int id, NVelLib::CDrawableFactory::FromFileCreator fromFile,
                       NVelLib::CDrawableFactory::RawCreator raw);
 };
+
+// The two factory functions of a class whose constructor takes (name, parent, id) and that makes
+// Initialized public (a using declaration): made with ID_NONE, the properties read through the class's LoadProperties (a refused load deletes it).
+template <class T>
+NVelLib::CDrawable* CreateFromFile(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+{
+    std::unique_ptr<T> d(new T(name, parent, NVelLib::CDrawable::ID_NONE));
+    if (!d->LoadProperties(file))
+        return nullptr;
+    d->Initialized(true);
+    return d.release();
+}
+
+template <class T>
+NVelLib::CDrawable* CreateRaw(const std::string& name, NVelLib::CObject* parent)
+{
+    auto* d = new T(name, parent, NVelLib::CDrawable::ID_NONE);
+    d->Initialized(true);
+    return d;
+}
 
 // True when a class of the game has given its functions for the id.
 bool HasClass(unsigned int id);

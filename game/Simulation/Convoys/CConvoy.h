@@ -63,6 +63,9 @@ public:
     using AutoTradeQuery = bool (*)(const CConvoy& convoy);
     static void SetAutoTradeQuery(AutoTradeQuery query);
 
+    // The kind the interface shows: 3 (pirate) for a convoy flagged pirate, else its type.
+    std::uint32_t GetDisplayKind() const { return (Flags & CONVOY_FLAG_PIRATE) != 0 ? 3u : Type; }
+
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;
     std::uint32_t Flags = 0;

@@ -313,6 +313,8 @@ std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
     if (owner != nullptr && good != GOOD_SETTLERS) {
         const std::int32_t price = CTradePrice::GetSellPrice(good, m_convoy.Town, sold, owner->GetHandle(), m_convoy.GetHandle());
         owner->BookSale(m_convoy.Town, good, price, sold, false);
+    } else if (owner != nullptr) {
+        owner->PaySettlerBonus(m_convoy.Town, sold);
     }
     town->AlterGoodsAmount(good, sold);
     if (good == GOOD_SETTLERS && owner != nullptr)

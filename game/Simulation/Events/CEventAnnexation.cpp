@@ -3,22 +3,6 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventAnnexation::CLASS_ID, &NewEvent<CEventAnnexation>);
-}  // namespace
-
-void CEventAnnexation::MemoryWrite(CMemStream& s) const
-{
-    s.WriteU8(nation);
-    s.WriteU8(value);
-}
-
-void CEventAnnexation::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    nation = s.ReadU8();
-    value = s.ReadU8();
-}
-
 std::uint32_t CEventAnnexation::Work()
 {
     if (CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr)

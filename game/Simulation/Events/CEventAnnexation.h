@@ -5,15 +5,16 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventAnnexation : public CEventBase {
+class CEventAnnexation : public TEvent<CEventAnnexation, EVENT_ANNEXATION> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 23;
-
     CEventAnnexation(std::uint8_t nation = 255, std::uint8_t value = 0) : nation(nation), value(value) {}
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // The annexing nation, the target nation: 2 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(nation);
+        v.U8(value);
+    }
     std::uint32_t Work() override;
 
     std::uint8_t nation;

@@ -1,6 +1,7 @@
 #include "Simulation/Events/CEventBase.h"
 
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/EventCatalogue.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 
 #include "OrvaneException.h"
@@ -8,10 +9,31 @@
 
 namespace {
 
-// Constant-initialised; the first registration clears it, so registrations may come from static
-// initialisers in any order.
-CEventBase::Factory g_classTable[CEventBase::CLASS_COUNT];
-bool g_classTableCleared = false;
+// The class table, filled from the catalogue when it is first used, so that registrations from
+// static initialisers (the tests' classes) may come in any order.
+struct SClassTable {
+    CEventBase::Factory factories[CEventBase::CLASS_COUNT] = {};
+
+    SClassTable()
+    {
+        for (const SEventClass& entry : EventCatalogue())
+            Add(entry.id, entry.factory);
+    }
+    void Add(std::uint8_t id, CEventBase::Factory factory)
+    {
+        if (id >= CEventBase::CLASS_COUNT)
+            throw NOrvane::CException(0, "CEventBase: Invalid Class Id");
+        if (factories[id] != nullptr)
+            throw NOrvane::CException(0, "CEventBase: Class Id declared twice");
+        factories[id] = factory;
+    }
+};
+
+SClassTable& ClassTable()
+{
+    static SClassTable table;
+    return table;
+}
 
 }  // namespace
 
@@ -30,29 +52,20 @@ std::uint32_t CEventBase::RunWork()
 
 std::uint8_t CEventBase::RegisterClassId(std::uint8_t id, Factory factory)
 {
-    if (!g_classTableCleared) {
-        for (Factory& f : g_classTable)
-            f = nullptr;
-        g_classTableCleared = true;
-    }
-    if (id >= CLASS_COUNT)
-        throw NOrvane::CException(0, "CEventBase: Invalid Class Id");
-    if (g_classTable[id] != nullptr)
-        throw NOrvane::CException(0, "CEventBase: Class Id declared twice");
-    g_classTable[id] = factory;
+    ClassTable().Add(id, factory);
     return id;
 }
 
 CEventBase::Factory CEventBase::GetFactory(std::uint8_t id)
 {
-    return id < CLASS_COUNT ? g_classTable[id] : nullptr;
+    return id < CLASS_COUNT ? ClassTable().factories[id] : nullptr;
 }
 
-CEventBase* CEventBase::Create(std::uint8_t id, std::int32_t failNumber)
+CEventBase* CEventBase::Create(std::uint8_t id, std::int32_t failNumber, CHeldEvents* held)
 {
     const Factory factory = GetFactory(id);
     CEventBase* event = factory != nullptr ? factory() : nullptr;
-    if (event == nullptr)
+    if (event == nullptr || (held != nullptr && !held->insert(event).second))
         throw CLoadExeption(MODULE, failNumber);
     return event;
 }
@@ -69,20 +82,20 @@ void CEventBase::WriteRecord(CMemStream& stream, const CEventBase* event)
     stream.WriteU8(MARKER_EVENT);
 }
 
-void CEventBase::MemoryRead(CMemStream& stream, std::uint32_t version, CEventBase*& out)
+void CEventBase::MemoryRead(CMemStream& stream, std::uint32_t version, CEventBase*& out, CHeldEvents* held)
 {
     out = nullptr;
     const std::uint8_t id = stream.ReadU8();
     if (id == EMPTY_SLOT)
         return;
-    out = Create(id, 55);
+    out = Create(id, 55, held);
     out->m_start = stream.ReadU32();
     out->MemoryRead(stream, version);
     stream.ReadMarker(MARKER_EVENT, MODULE, 67);
 }
 
-void CEventBase::MemoryReadOld(CMemStream& stream, std::uint32_t version, CEventBase*& out,
-                               std::uint16_t& link, std::uint16_t& serial)
+void CEventBase::MemoryReadOld(CMemStream& stream, std::uint32_t version, CEventBase*& out, std::uint16_t& link,
+                               std::uint16_t& serial, CHeldEvents* held)
 {
     out = nullptr;
     const std::uint32_t start = stream.ReadU32();
@@ -91,26 +104,10 @@ void CEventBase::MemoryReadOld(CMemStream& stream, std::uint32_t version, CEvent
     const std::uint8_t id = stream.ReadU8();
     if (id == EMPTY_SLOT)
         return;
-    out = Create(id, 107);
+    out = Create(id, 107, held);
     out->m_start = start;
     out->MemoryRead(stream, version);
     stream.ReadMarker(MARKER_EVENT, MODULE, 102);
-}
-
-void WriteEventString(CMemStream& stream, const std::string& text)
-{
-    stream.Write(text.c_str(), std::uint32_t(text.size() + 1));
-}
-
-std::string ReadEventString(CMemStream& stream)
-{
-    std::string text;
-    for (;;) {
-        const char c = char(stream.ReadU8());
-        if (c == 0)
-            return text;
-        text.push_back(c);
-    }
 }
 
 bool RunReported(void (*step)(void*), void* context)

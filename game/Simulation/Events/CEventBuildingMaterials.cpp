@@ -5,8 +5,6 @@
 #include "Simulation/Towns/CStadt.h"
 
 namespace {
-const std::uint8_t g_classId =
-    CEventBase::RegisterClassId(CEventBuildingMaterials::CLASS_ID, &NewEvent<CEventBuildingMaterials>);
 
 constexpr std::uint8_t GOOD_WOOD = 2;
 constexpr std::uint8_t GOOD_BRICKS = 3;
@@ -15,18 +13,6 @@ constexpr std::uint8_t GOOD_BRICKS = 3;
 bool CEventBuildingMaterials::NeedsMaterials(const CHouse& house)
 {
     return (house.GetKind() & 0xf8) == 0xd0 && !house.IsFinished();
-}
-
-void CEventBuildingMaterials::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteHandle(building);
-}
-
-void CEventBuildingMaterials::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    s.ReadHandle(building);
 }
 
 std::uint32_t CEventBuildingMaterials::Work()

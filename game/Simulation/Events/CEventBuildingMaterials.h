@@ -4,15 +4,17 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventBuildingMaterials : public CEventBase {
+class CEventBuildingMaterials : public TEvent<CEventBuildingMaterials, EVENT_BUILDING_MATERIALS> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 31;
     static constexpr std::uint32_t RETRY = 256;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Town, building: 8 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.Handle(building);
+    }
     std::uint32_t Work() override;
 
     // Whether the house is a construction of the kinds that need materials (0xd0-0xd7), unfinished.

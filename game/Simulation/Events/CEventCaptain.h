@@ -4,9 +4,7 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventCaptain : public TEventEndsAtOnce<TEventWithHandle<CCaptainHandle>> {
+class CEventCaptain : public TEvent<CEventCaptain, EVENT_CAPTAIN, TEventEndsAtOnce<TEventWithHandle<CCaptainHandle>>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 4;
-    using TEventEndsAtOnce::TEventEndsAtOnce;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
 };

@@ -9,23 +9,8 @@
 #include "Simulation/Towns/CStadt.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConstruction::CLASS_ID, &NewEvent<CEventConstruction>);
 
 }  // namespace
-
-void CEventConstruction::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(office);
-    s.WriteU8(good);
-    s.WriteU8(notify);
-}
-
-void CEventConstruction::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(office);
-    good = s.ReadU8();
-    notify = s.ReadU8();
-}
 
 std::uint32_t CEventConstruction::Work()
 {
@@ -44,11 +29,13 @@ std::uint32_t CEventConstruction::Work()
         return 0;
     std::uint8_t t = 0;
     bool testAgain = false;
-    if (notify != 0 && town->HasBuildingArea() && !house->TestPlot(2))
+    // The test starts from the building's cell, which stays known after it is taken down.
+    const CHouse at = *house;
+    if (notify != 0 && town->HasBuildingArea() && !at.TestPlot(town->GetHouseMap(), 2))
         testAgain = true;
     town->PlaceBuilding(building);
     if (testAgain)
-        t = house->TestPlot(2) ? 1 : 0;
+        t = at.TestPlot(town->GetHouseMap(), 2) ? 1 : 0;
     if (notify != 0) {
         CChronicleLowPrice::CreateData data;
         data.town = townHandle;

@@ -4,15 +4,18 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventConstruction : public CEventBase {
+class CEventConstruction : public TEvent<CEventConstruction, EVENT_CONSTRUCTION> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 6;
     static constexpr std::int32_t MESSAGE_BUILDING_DONE = 50;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Office, good, notify flag: 6 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(office);
+        v.U8(good);
+        v.U8(notify);
+    }
     std::uint32_t Work() override;
 
     CKontorHandle office;

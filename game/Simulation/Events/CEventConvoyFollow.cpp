@@ -5,7 +5,6 @@
 #include "Simulation/CWelt.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConvoyFollow::CLASS_ID, &NewEvent<CEventConvoyFollow>);
 
 bool SamePos(MapPos a, MapPos b)
 {
@@ -16,26 +15,6 @@ bool SamePos(MapPos a, MapPos b)
 std::uint8_t ConvoyFollowKind(const CKonvoi& convoy)
 {
     return (convoy.Flags & CONVOY_FLAG_PIRATE) != 0 ? 3 : std::uint8_t(convoy.Type);
-}
-
-void CEventConvoyFollow::MemoryWrite(CMemStream& s) const
-{
-    s.WriteU32(endTime);
-    s.WriteHandle(convoy);
-    s.WriteHandle(target);
-    s.WriteHandle(owner);
-    s.WriteU8(convoyByte);
-    s.WriteU8(convoyKind);
-}
-
-void CEventConvoyFollow::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    endTime = s.ReadU32();
-    s.ReadHandle(convoy);
-    s.ReadHandle(target);
-    s.ReadHandle(owner);
-    convoyByte = s.ReadU8();
-    convoyKind = s.ReadU8();
 }
 
 std::uint32_t CEventConvoyFollow::Work()

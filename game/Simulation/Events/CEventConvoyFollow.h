@@ -6,17 +6,23 @@
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Map/MapPos.h"
 
-class CEventConvoyFollow : public CEventBase {
+class CEventConvoyFollow : public TEvent<CEventConvoyFollow, EVENT_CONVOY_FOLLOW> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 1;
     static constexpr MapPos MAP_EXIT = MapPos(4862, 2);
     static constexpr std::int32_t NEAR_EXIT_X = 4464;
     static constexpr std::int32_t NEAR_EXIT_Y = 400;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // End time, convoy, target, owner, convoy byte, convoy kind: 18 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(endTime);
+        v.Handle(convoy);
+        v.Handle(target);
+        v.Handle(owner);
+        v.U8(convoyByte);
+        v.U8(convoyKind);
+    }
     std::uint32_t Work() override;
 
     std::uint32_t endTime = 0;

@@ -6,32 +6,6 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventConvoyFollow.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventConvoyPatrol::CLASS_ID, &NewEvent<CEventConvoyPatrol>);
-}  // namespace
-
-void CEventConvoyPatrol::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(convoy);
-    s.WriteHandle(town);
-    s.WriteU32(endTime);
-    s.WriteU16(std::uint16_t(mode | (waypointIndex << 8)));
-    s.WriteU8(mode);
-    s.WriteU8(waypointIndex);
-}
-
-void CEventConvoyPatrol::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(convoy);
-    s.ReadHandle(town);
-    endTime = s.ReadU32();
-    s.ReadU16();
-    mode = s.ReadU8();
-    waypointIndex = s.ReadU8();
-    for (std::uint16_t& w : waypoints)
-        w = NO_WAYPOINT;
-}
-
 std::uint32_t CEventConvoyPatrol::Work()
 {
     CKonvoi* c = convoy.Resolve();

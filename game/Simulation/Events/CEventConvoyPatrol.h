@@ -5,17 +5,23 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventConvoyPatrol : public CEventBase {
+class CEventConvoyPatrol : public TEvent<CEventConvoyPatrol, EVENT_CONVOY_PATROL> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 0;
     static constexpr std::uint16_t NO_WAYPOINT = 0xFFFF;
     static constexpr std::int32_t NEAR = 2500;  // 50 units, squared
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Convoy, town, end time, the two following bytes as one 16-bit field, mode, way point index:
     // 16 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(convoy);
+        v.Handle(town);
+        v.U32(endTime);
+        v.Unread(std::uint16_t(mode | (waypointIndex << 8)));
+        v.U8(mode);
+        v.U8(waypointIndex);
+    }
     std::uint32_t Work() override;
 
     CConvoyHandle convoy;

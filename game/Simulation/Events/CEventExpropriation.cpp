@@ -8,53 +8,12 @@
 #include "OrvaneException.h"
 
 namespace {
-CEventExpropriation* g_instance = nullptr;
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventExpropriation::CLASS_ID, &CEventExpropriation::Factory);
 
 bool IsQueued(const CEventExpropriation* event)
 {
     return FindQueuedEvent<CEventExpropriation>([&](const CEventExpropriation& e) { return &e == event; }) != nullptr;
 }
 }  // namespace
-
-CEventExpropriation::~CEventExpropriation()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-CEventExpropriation* CEventExpropriation::GetExisting()
-{
-    return g_instance;
-}
-
-CEventExpropriation& CEventExpropriation::GetInstance()
-{
-    if (g_instance == nullptr) {
-        g_instance = new (std::nothrow) CEventExpropriation();
-        if (g_instance == nullptr)
-            throw NOrvane::CException(0, "CEventExpropriation: cannot create event");
-    }
-    return *g_instance;
-}
-
-CEventBase* CEventExpropriation::Factory()
-{
-    if (g_instance != nullptr)
-        return IsQueued(g_instance) ? nullptr : g_instance;
-    g_instance = new (std::nothrow) CEventExpropriation();
-    return g_instance;
-}
-
-void CEventExpropriation::MemoryWrite(CMemStream& s) const
-{
-    s.WriteArray<std::uint8_t>(counters);
-}
-
-void CEventExpropriation::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadArray<std::uint8_t>(counters);
-}
 
 std::uint32_t CEventExpropriation::Work()
 {

@@ -5,25 +5,22 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventExpropriation : public CEventBase {
+class CEventExpropriation : public TSingletonEvent<CEventExpropriation, EVENT_EXPROPRIATION> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 27;
     static constexpr std::uint8_t PATIENCE = 5;
 
-    ~CEventExpropriation() override;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // One counter byte per nation: 4 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(counters);
+    }
     std::uint32_t Work() override;
 
-    // The singleton, created on first use; throws "CEventExpropriation: cannot create event" when
-    // it cannot be allocated.
-    static CEventExpropriation& GetInstance();
-    static CEventExpropriation* GetExisting();
-    // The class's factory: the singleton when it exists and is not queued yet, else a new one
-    // that becomes the singleton; null when a queued singleton exists already (a save holds one).
-    static CEventBase* Factory();
+    static constexpr const char* CANNOT_CREATE = "CEventExpropriation: cannot create event";
+    // Made by GetInstance and by the loader only, which loads into the singleton when no slot
+    // holds it yet.
+    static constexpr bool CREATED_ON_USE = true;
 
     std::uint8_t counters[4] = {};
 };

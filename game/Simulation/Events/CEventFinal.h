@@ -4,15 +4,18 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventFinal : public CEventBase {
+class CEventFinal : public TEvent<CEventFinal, EVENT_FINAL> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 11;
     static constexpr const char* MODULE = "Simulation\\Events\\EventFinal";
     static constexpr std::int32_t LINE_BAD_FLAG = 49;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
-    void MemoryWrite(CMemStream& stream) const override { stream.WriteU8(flag != 0 ? 1 : 0); }
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    // The flag; a loaded value above 1 is refused.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(flag);
+        v.AtMost(flag, 1, MODULE, LINE_BAD_FLAG);
+    }
     std::uint32_t Work() override { return 0; }
 
     std::uint8_t flag = 1;

@@ -8,7 +8,6 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventLoan::CLASS_ID, &NewEvent<CEventLoan>);
 
 constexpr std::int64_t ONE = std::int64_t(1) << 32;
 
@@ -48,30 +47,6 @@ void CEventLoan::CopyFrom(const CEventLoan& o)
     termDays = o.termDays;
     overdue = o.overdue;
     dueTime = o.dueTime;
-}
-
-void CEventLoan::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteHandle(debtor);
-    s.WriteHandle(lender);
-    s.WriteS32(principal);
-    s.WriteS32(amountDue);
-    s.WriteU16(termDays);
-    s.WriteU8(overdue);
-    s.WriteU32(dueTime);
-}
-
-void CEventLoan::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    s.ReadHandle(debtor);
-    s.ReadHandle(lender);
-    principal = s.ReadS32();
-    amountDue = s.ReadS32();
-    termDays = s.ReadU16();
-    overdue = s.ReadU8();
-    dueTime = s.ReadU32();
 }
 
 std::uint32_t CEventLoan::Work()

@@ -4,9 +4,8 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventLoan : public CEventBase {
+class CEventLoan : public TEvent<CEventLoan, EVENT_LOAN> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 2;
     static constexpr std::uint32_t RETRY = 256;
     static constexpr unsigned LOAN_CATEGORY = 12;
     static constexpr std::int32_t MESSAGE_DEBTOR_PAID = 9;
@@ -14,13 +13,22 @@ public:
 
     CEventLoan() = default;
     // Copies every field of the loan (not its place in the queue).
-    CEventLoan(const CEventLoan& other) : CEventBase() { CopyFrom(other); }
+    CEventLoan(const CEventLoan& other) : TEvent() { CopyFrom(other); }
     void CopyFrom(const CEventLoan& other);
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // The 27-byte payload: town, debtor, lender, principal, amount due, term, overdue, due time.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.Handle(debtor);
+        v.Handle(lender);
+        v.S32(principal);
+        v.S32(amountDue);
+        v.U16(termDays);
+        v.U8(overdue);
+        v.U32(dueTime);
+    }
     // Pays the loan back; a debtor short of money is asked again every day.
     std::uint32_t Work() override;
 

@@ -6,24 +6,6 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventMission::CLASS_ID, &NewEvent<CEventMission>);
-}  // namespace
-
-void CEventMission::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(ownHandle);
-    s.WriteHandle(mission);
-    WriteEventString(s, scriptName);
-}
-
-void CEventMission::MemoryRead(CMemStream& s, std::uint32_t version)
-{
-    s.ReadHandle(ownHandle);
-    s.ReadHandle(mission);
-    scriptName = version >= VERSION_SCRIPT_NAME ? ReadEventString(s) : std::string();
-}
-
 std::uint32_t CEventMission::Work()
 {
     CMission* m = mission.Resolve();

@@ -6,16 +6,19 @@
 
 #include <string>
 
-class CEventMission : public CEventBase {
+class CEventMission : public TEvent<CEventMission, EVENT_MISSION> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 22;
     // The first save version that holds the script name.
     static constexpr std::uint32_t VERSION_SCRIPT_NAME = 1028;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Own handle, mission, script name (from 1028).
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(ownHandle);
+        v.Handle(mission);
+        v.Since(VERSION_SCRIPT_NAME).Text8(scriptName);
+    }
     std::uint32_t Work() override;
 
     CEventHandle ownHandle;

@@ -4,22 +4,6 @@
 
 #include "OrvaneException.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNPC::CLASS_ID, &NewEvent<CEventNPC>);
-}  // namespace
-
-void CEventNPC::MemoryWrite(CMemStream& s) const
-{
-    s.WriteU32(value);
-    s.WriteHandle(character);
-}
-
-void CEventNPC::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    value = s.ReadU32();
-    s.ReadHandle(character);
-}
-
 std::uint32_t CEventNPC::Work()
 {
     CNPC* npc = GetNPCHandler().Get(character);

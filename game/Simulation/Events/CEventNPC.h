@@ -4,14 +4,15 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNPC : public CEventBase {
+class CEventNPC : public TEvent<CEventNPC, EVENT_NPC> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 17;
-
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Value, character: 8 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(value);
+        v.Handle(character);
+    }
     std::uint32_t Work() override;
 
     std::uint32_t value = 0;

@@ -4,9 +4,7 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNPCLegacy : public TEventEndsAtOnce<TEventWithHandle<CNPCHandle>> {
+class CEventNPCLegacy : public TEvent<CEventNPCLegacy, EVENT_NPC_LEGACY, TEventEndsAtOnce<TEventWithHandle<CNPCHandle>>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 18;
-    using TEventEndsAtOnce::TEventEndsAtOnce;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
 };

@@ -9,39 +9,17 @@
 #include <vector>
 
 namespace {
-CEventNationStatistic* g_instance = nullptr;
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNationStatistic::CLASS_ID, &NewEvent<CEventNationStatistic>);
 
 constexpr std::uint32_t MONTH_STARTS[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 constexpr std::int32_t LINE_NEWEST = 254;
 constexpr std::int32_t LINE_OLDER = 83;
 }  // namespace
 
-CEventNationStatistic::CEventNationStatistic()
-{
-    if (g_instance == nullptr)
-        g_instance = this;
-}
-
 CEventNationStatistic::~CEventNationStatistic()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
     // The chain is released iteratively, so that a long history cannot exhaust the stack.
     while (m_newest != nullptr)
         m_newest = std::move(m_newest->older);
-}
-
-CEventNationStatistic* CEventNationStatistic::GetExisting()
-{
-    return g_instance;
-}
-
-CEventNationStatistic& CEventNationStatistic::GetInstance()
-{
-    if (g_instance == nullptr && new (std::nothrow) CEventNationStatistic() == nullptr)
-        throw NOrvane::CException(0, "CEventNationStatistic: cannot create event");
-    return *g_instance;
 }
 
 std::uint32_t CEventNationStatistic::TimeToNextMonth(std::uint32_t now)
@@ -51,64 +29,6 @@ std::uint32_t CEventNationStatistic::TimeToNextMonth(std::uint32_t now)
         if (d < MONTH_STARTS[k] * 256)
             return MONTH_STARTS[k] * 256 - d;
     return 1;
-}
-
-void CEventNationStatistic::MemoryWrite(CMemStream& s) const
-{
-    std::vector<const SBlock*> blocks;
-    for (const SBlock* b = m_newest.get(); b != nullptr; b = b->older.get())
-        blocks.push_back(b);
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        s.WriteU8(1);
-    s.WriteU8(0);
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        const SBlock& b = **it;
-        for (const auto& m : b.towns)
-            s.WriteArray<std::uint8_t>(m);
-        for (const auto& m : b.inhabitants)
-            s.WriteArray<std::uint32_t>(m);
-        for (const auto& m : b.prices)
-            for (const auto& g : m)
-                s.WriteArray<std::uint16_t>(g);
-        s.WriteU16(b.firstMonth);
-        s.WriteU8(b.monthCount);
-    }
-    s.WriteU32(startTime);
-}
-
-void CEventNationStatistic::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    // The blocks are counted first and read in a loop (never recursively); a count that the
-    // remaining bytes cannot hold is refused before anything is allocated.
-    std::uint32_t count = 0;
-    while (s.ReadU8() != 0)
-        ++count;
-    if (std::uint64_t(count) * BLOCK_BYTES > s.GetRemaining())
-        throw CLoadExeption(MODULE, count > 1 ? LINE_OLDER : LINE_NEWEST);
-    std::unique_ptr<SBlock> newest;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<SBlock> b(new (std::nothrow) SBlock());
-        if (b == nullptr)
-            throw CLoadExeption(MODULE, i + 1 == count ? LINE_NEWEST : LINE_OLDER);
-        for (auto& m : b->towns)
-            s.ReadArray<std::uint8_t>(m);
-        for (auto& m : b->inhabitants)
-            s.ReadArray<std::uint32_t>(m);
-        for (auto& m : b->prices)
-            for (auto& g : m)
-                s.ReadArray<std::uint16_t>(g);
-        b->firstMonth = s.ReadU16();
-        b->monthCount = s.ReadU8();
-        // A month count above 12 would record past the block's tables.
-        if (b->monthCount > MONTHS)
-            throw CLoadExeption(MODULE, i + 1 == count ? LINE_NEWEST : LINE_OLDER);
-        b->older = std::move(newest);
-        newest = std::move(b);
-    }
-    startTime = s.ReadU32();
-    while (m_newest != nullptr)
-        m_newest = std::move(m_newest->older);
-    m_newest = std::move(newest);
 }
 
 std::uint32_t CEventNationStatistic::Work()
@@ -242,3 +162,44 @@ void CreateNationStatistic()
     CEventHandle handle;
     stat.Start(handle, g_Welt.GetTime() + CEventNationStatistic::TimeToNextMonth(g_Welt.GetTime()));
 }
+
+void CEventNationStatistic::MemoryWrite(CMemStream& s) const
+{
+    std::vector<const SBlock*> blocks;
+    for (const SBlock* b = m_newest.get(); b != nullptr; b = b->older.get())
+        blocks.push_back(b);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        s.WriteU8(1);
+    s.WriteU8(0);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        WriteFields(s, **it);
+    s.WriteU32(startTime);
+}
+
+void CEventNationStatistic::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    // The blocks are counted first and read in a loop (never recursively); a count that the
+    // remaining bytes cannot hold is refused before anything is allocated.
+    std::uint32_t count = 0;
+    while (s.ReadU8() != 0)
+        ++count;
+    if (std::uint64_t(count) * BLOCK_BYTES > s.GetRemaining())
+        throw CLoadExeption(MODULE, count > 1 ? LINE_OLDER : LINE_NEWEST);
+    std::unique_ptr<SBlock> newest;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<SBlock> b(new (std::nothrow) SBlock());
+        if (b == nullptr)
+            throw CLoadExeption(MODULE, i + 1 == count ? LINE_NEWEST : LINE_OLDER);
+        ReadFields(s, version, *b);
+        // A month count above 12 would record past the block's tables.
+        if (b->monthCount > MONTHS)
+            throw CLoadExeption(MODULE, i + 1 == count ? LINE_NEWEST : LINE_OLDER);
+        b->older = std::move(newest);
+        newest = std::move(b);
+    }
+    startTime = s.ReadU32();
+    while (m_newest != nullptr)
+        m_newest = std::move(m_newest->older);
+    m_newest = std::move(newest);
+}
+

@@ -6,9 +6,8 @@
 
 #include <memory>
 
-class CEventNationStatistic : public CEventBase {
+class CEventNationStatistic : public TSingletonEvent<CEventNationStatistic, EVENT_NATION_STATISTIC> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 20;
     static constexpr const char* MODULE = "Simulation\\Events\\EventNationStatistic";
     static constexpr int MONTHS = 12;
     static constexpr int GOODS = 19;
@@ -23,19 +22,27 @@ public:
         std::uint16_t prices[MONTHS][GOODS][NATIONS] = {};
         std::uint16_t firstMonth = 0;
         std::uint8_t monthCount = 0;
+
+        template <class V>
+        void Fields(V& v)
+        {
+            v.U8(towns);
+            v.U32(inhabitants);
+            v.U16(prices);
+            v.U16(firstMonth);
+            v.U8(monthCount);
+        }
     };
 
-    CEventNationStatistic();
     ~CEventNationStatistic() override;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
-    // A byte 1 per block, a 0, the blocks oldest first, the start time.
+    // A byte 1 per block, a 0, the blocks oldest first, the start time. The chain is written and
+    // read by hand; each block through its fields.
     void MemoryWrite(CMemStream& stream) const override;
     void MemoryRead(CMemStream& stream, std::uint32_t version) override;
     std::uint32_t Work() override;
 
-    // The singleton, created on first use; throws "CEventNationStatistic: cannot create event".
-    static CEventNationStatistic& GetInstance();
-    static CEventNationStatistic* GetExisting();
+    // GetInstance's failure text.
+    static constexpr const char* CANNOT_CREATE = "CEventNationStatistic: cannot create event";
 
     // The ticks from now to the start of the next month (1 when none fits).
     static std::uint32_t TimeToNextMonth(std::uint32_t now);

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNationSupply::CLASS_ID, &NewEvent<CEventNationSupply>);
 constexpr std::uint8_t GOODS = 19;
 }  // namespace
 

@@ -4,15 +4,13 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNationSupply : public CEventWithNumber {
+class CEventNationSupply : public TEvent<CEventNationSupply, EVENT_NATION_SUPPLY, CEventWithNumber> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 12;
     static constexpr std::uint32_t PERIOD = 4672;
     static constexpr std::uint32_t NO_NATION = 4;
 
-    CEventNationSupply() : CEventWithNumber(NO_NATION) {}
-    explicit CEventNationSupply(std::uint32_t nation) : CEventWithNumber(nation) {}
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    CEventNationSupply() : TEvent(NO_NATION) {}
+    explicit CEventNationSupply(std::uint32_t nation) : TEvent(nation) {}
     std::uint32_t GetNation() const { return m_value; }
     std::uint32_t Work() override;
 };

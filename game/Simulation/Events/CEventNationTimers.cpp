@@ -15,35 +15,12 @@
 #include <algorithm>
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNationTimers::CLASS_ID, &NewEvent<CEventNationTimers>);
 
 std::int32_t Cannons(std::uint8_t type)
 {
     return CBattleConst::Type(type).guns;
 }
 }  // namespace
-
-void CEventNationTimers::MemoryWrite(CMemStream& s) const
-{
-    s.WriteU32(stepTime);
-    s.WriteU32(fleetTime);
-    s.WriteU32(militaryTime);
-    s.WriteU16(spare);
-    s.WriteU16(fleetStrength);
-    s.WriteU8(fleetShips);
-    s.WriteU8(nation);
-}
-
-void CEventNationTimers::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    stepTime = s.ReadU32();
-    fleetTime = s.ReadU32();
-    militaryTime = s.ReadU32();
-    spare = s.ReadU16();
-    fleetStrength = s.ReadU16();
-    fleetShips = s.ReadU8();
-    nation = s.ReadU8();
-}
 
 std::uint32_t CEventNationTimers::Work()
 {

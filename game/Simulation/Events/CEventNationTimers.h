@@ -4,19 +4,26 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNationTimers : public CEventBase {
+class CEventNationTimers : public TEvent<CEventNationTimers, EVENT_NATION_TIMERS> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 5;
     static constexpr std::uint8_t TREASURE_NATION = 3;
     static constexpr std::uint32_t NO_FLEET_DELAY = 1868800;  // 20 years
     static constexpr std::uint32_t FLEET_WAIT = 30;
     static constexpr std::uint32_t MILITARY_PERIOD = 15360;  // 60 days
     static constexpr std::uint8_t MAX_FLEET_SHIPS = 5;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Three times, a spare 16-bit field, fleet strength, fleet ships, nation: 18 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(stepTime);
+        v.U32(fleetTime);
+        v.U32(militaryTime);
+        v.U16(spare);
+        v.U16(fleetStrength);
+        v.U8(fleetShips);
+        v.U8(nation);
+    }
     std::uint32_t Work() override;
 
     // The timers of a nation, or null.

@@ -3,24 +3,6 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventNationWar::CLASS_ID, &NewEvent<CEventNationWar>);
-}  // namespace
-
-void CEventNationWar::MemoryWrite(CMemStream& s) const
-{
-    s.WriteU8(nation);
-    s.WriteU8(spareA);
-    s.WriteU8(spareB);
-}
-
-void CEventNationWar::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    nation = s.ReadU8();
-    spareA = s.ReadU8();
-    spareB = s.ReadU8();
-}
-
 std::uint32_t CEventNationWar::Work()
 {
     CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;

@@ -4,16 +4,19 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNationWar : public CEventBase {
+class CEventNationWar : public TEvent<CEventNationWar, EVENT_NATION_WAR> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 14;
     static constexpr std::uint32_t PERIOD = 256;
 
     explicit CEventNationWar(std::uint8_t nation = 255) : nation(nation) {}
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Nation and two bytes nothing reads: 3 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(nation);
+        v.U8(spareA);
+        v.U8(spareB);
+    }
     std::uint32_t Work() override;
 
     std::uint8_t nation;

@@ -6,7 +6,6 @@
 #include "Simulation/Towns/CStadt.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventOfficeScan::CLASS_ID, &NewEvent<CEventOfficeScan>);
 constexpr std::uint32_t PLAYER_FLAG_SCAN_DONE = 0x80;
 
 bool HasOfficePlot(const CStadt& town)

@@ -5,16 +5,14 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventOfficeScan : public TEventWithHandle<CStadtHandle> {
+class CEventOfficeScan : public TEvent<CEventOfficeScan, EVENT_OFFICE_SCAN, TEventWithHandle<CStadtHandle>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 30;
     static constexpr std::uint32_t NO_PLAYER_DELAY = 2560;
     static constexpr std::uint32_t NO_TOWN_DELAY = 93440;
     static constexpr std::uint32_t FIRST_GRID_CELL = 914;
     static constexpr std::uint32_t LAST_GRID_CELL = 28023;
 
-    using TEventWithHandle::TEventWithHandle;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
     std::uint32_t Work() override;
 };
 

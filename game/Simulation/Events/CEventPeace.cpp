@@ -11,7 +11,6 @@
 #include "OrvaneException.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPeace::CLASS_ID, &NewEvent<CEventPeace>);
 
 void StartWarOfPair(std::uint8_t a, std::uint8_t b)
 {
@@ -41,22 +40,6 @@ std::uint32_t CEventPeace::EarliestDate() const
         if (d < earliest)
             earliest = d;
     return earliest;
-}
-
-void CEventPeace::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(ownHandle);
-    s.WriteArray<std::uint32_t>(dates);
-    s.WriteU32(lastActionTime);
-    s.WriteHandle(convoy);
-}
-
-void CEventPeace::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(ownHandle);
-    s.ReadArray<std::uint32_t>(dates);
-    lastActionTime = s.ReadU32();
-    s.ReadHandle(convoy);
 }
 
 std::uint32_t CEventPeace::Work()

@@ -5,18 +5,22 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventPeace : public CEventBase {
+class CEventPeace : public TEvent<CEventPeace, EVENT_PEACE> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 10;
     static constexpr int PAIRS = 6;
     // The pairs in index order.
     static constexpr std::uint8_t PAIR_NATIONS[PAIRS][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
     static constexpr std::uint32_t CONSEQUENCE_PAUSE = 14336;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Own handle, six change dates, last action time, convoy: 36 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(ownHandle);
+        v.U32(dates);
+        v.U32(lastActionTime);
+        v.Handle(convoy);
+    }
     std::uint32_t Work() override;
 
     // The pair index of two nations 0-3 in either order; -1 for a nation above 3 or a = b.

@@ -4,10 +4,6 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPirateIsland::CLASS_ID, &NewEvent<CEventPirateIsland>);
-}  // namespace
-
 std::uint32_t CEventPirateIsland::Work()
 {
     CPiratesIsland* island = m_handle.Resolve();

@@ -4,13 +4,11 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventPirateIsland : public TEventWithHandle<CIslandHandle> {
+class CEventPirateIsland : public TEvent<CEventPirateIsland, EVENT_PIRATE_ISLAND, TEventWithHandle<CIslandHandle>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 13;
     static constexpr std::uint32_t PERIOD = 256;
 
-    using TEventWithHandle::TEventWithHandle;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
     std::uint32_t Work() override;
 };
 

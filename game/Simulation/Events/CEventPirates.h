@@ -4,20 +4,14 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventPirates : public CEventWithoutPayload {
+class CEventPirates : public TSingletonEvent<CEventPirates, EVENT_PIRATES> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 34;
     static constexpr std::uint32_t NO_PLAYER_DELAY = 2560;
     static constexpr std::uint32_t PERIOD = 23040;
     static constexpr std::uint8_t RANK = 16;
 
-    // A new instance becomes the singleton when there is none.
-    CEventPirates();
-    ~CEventPirates() override;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     std::uint32_t Work() override;
 
-    static CEventPirates* GetExisting();
 };
 
 // Creates and starts the singleton unless it exists: 2560 ticks from now with soon, else 93440.

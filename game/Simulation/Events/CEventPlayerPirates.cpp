@@ -4,11 +4,6 @@
 
 #include <memory>
 
-namespace {
-const bool g_registered =
-    (CEventBase::RegisterClassId(CEventPlayerPirates::CLASS_ID, []() -> CEventBase* { return new CEventPlayerPirates(); }), true);
-}  // namespace
-
 std::uint32_t CEventPlayerPirates::Work()
 {
     g_Welt.UpdatePlayerPirates(true);

@@ -4,12 +4,10 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventPlayerPirates : public CEventWithoutPayload {
+class CEventPlayerPirates : public TEvent<CEventPlayerPirates, EVENT_PLAYER_PIRATES> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 24;
     static constexpr std::uint32_t INTERVAL = 7680;  // 30 days
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Updates the pirates with relocation and runs again 30 days later.
     std::uint32_t Work() override;
 };

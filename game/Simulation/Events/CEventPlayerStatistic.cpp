@@ -11,51 +11,8 @@
 #include <algorithm>
 
 namespace {
-CEventPlayerStatistic* g_instance = nullptr;
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPlayerStatistic::CLASS_ID, &NewEvent<CEventPlayerStatistic>);
 
-void WriteStatRecord(CMemStream& s, const CEventPlayerStatistic::SRecord& r)
-{
-    s.WriteS64(r.wealth);
-    s.WriteU32(r.officeSumA);
-    s.WriteU32(r.officeSumB);
-    s.WriteU16(r.shipValue);
-    s.WriteU8(r.towns);
-}
-
-void ReadStatRecord(CMemStream& s, CEventPlayerStatistic::SRecord& r)
-{
-    r.wealth = s.ReadS64();
-    r.officeSumA = s.ReadU32();
-    r.officeSumB = s.ReadU32();
-    r.shipValue = s.ReadU16();
-    r.towns = s.ReadU8();
-}
 }  // namespace
-
-CEventPlayerStatistic::CEventPlayerStatistic()
-{
-    if (g_instance == nullptr)
-        g_instance = this;
-}
-
-CEventPlayerStatistic::~CEventPlayerStatistic()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-CEventPlayerStatistic* CEventPlayerStatistic::GetExisting()
-{
-    return g_instance;
-}
-
-CEventPlayerStatistic& CEventPlayerStatistic::GetInstance()
-{
-    if (g_instance == nullptr && new (std::nothrow) CEventPlayerStatistic() == nullptr)
-        throw NOrvane::CException(0, "CEventPlayerStatistic: cannot create statistic");
-    return *g_instance;
-}
 
 void CEventPlayerStatistic::AllocateRecords()
 {
@@ -108,39 +65,6 @@ void CEventPlayerStatistic::UpdateWealth()
 {
     if (m_records != nullptr)
         ReadPlayer(m_records[CURRENT]);
-}
-
-void CEventPlayerStatistic::MemoryWrite(CMemStream& s) const
-{
-    const std::uint16_t n = std::min(count, MAX_HISTORY);
-    s.WriteU16(n);
-    s.WriteU16(interval);
-    s.WriteU16(daysInRecord);
-    s.WriteU8(m_records != nullptr ? 1 : 0);
-    if (m_records == nullptr)
-        return;
-    for (std::uint16_t i = 0; i < n; ++i)
-        WriteStatRecord(s, m_records[i]);
-    WriteStatRecord(s, m_records[CURRENT]);
-}
-
-void CEventPlayerStatistic::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    count = s.ReadU16();
-    interval = s.ReadU16();
-    daysInRecord = s.ReadU16();
-    // More history records than the array holds would be read past its end.
-    if (count > MAX_HISTORY)
-        throw CLoadExeption(MODULE, LINE_RECORDS);
-    const std::uint8_t present = s.ReadU8();
-    m_records.reset(new (std::nothrow) SRecord[RECORDS]());
-    if (m_records == nullptr)
-        throw CLoadExeption(MODULE, LINE_RECORDS);
-    if (present == 0)
-        return;
-    for (std::uint16_t i = 0; i < count; ++i)
-        ReadStatRecord(s, m_records[i]);
-    ReadStatRecord(s, m_records[CURRENT]);
 }
 
 std::uint32_t CEventPlayerStatistic::Work()

@@ -5,11 +5,12 @@
 
 #include "Simulation/Events/CEventBase.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
 
-class CEventPlayerStatistic : public CEventBase {
+class CEventPlayerStatistic : public TSingletonEvent<CEventPlayerStatistic, EVENT_PLAYER_STATISTIC> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 21;
     static constexpr const char* MODULE = "Simulation\\Events\\EventPlayerStatistic";
     static constexpr int RECORDS = 42;
     static constexpr int CURRENT = 41;
@@ -22,19 +23,45 @@ public:
         std::uint32_t officeSumB = 0;
         std::uint16_t shipValue = 0;
         std::uint8_t towns = 0;
+
+        template <class V>
+        void Fields(V& v)
+        {
+            v.S64(wealth);
+            v.U32(officeSumA);
+            v.U32(officeSumB);
+            v.U16(shipValue);
+            v.U8(towns);
+        }
     };
 
-    CEventPlayerStatistic();
-    ~CEventPlayerStatistic() override;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // count, interval, days in record, a flag byte, then the history records and record 41.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    // More history records than the array holds would be read past its end. The reader makes
+    // the records whether or not the save holds them.
+    template <class V>
+    void Fields(V& v)
+    {
+        std::uint16_t saved = std::min(count, MAX_HISTORY);
+        v.U16(saved);
+        v.U16(interval);
+        v.U16(daysInRecord);
+        v.AtMost(saved, MAX_HISTORY, MODULE, LINE_RECORDS);
+        const bool present = v.Presence(m_records != nullptr);
+        if constexpr (V::IS_READER) {
+            count = saved;
+            m_records.reset(new (std::nothrow) SRecord[RECORDS]());
+            v.Check(m_records != nullptr, MODULE, LINE_RECORDS);
+        }
+        if (!present)
+            return;
+        for (std::uint16_t i = 0; i < saved; ++i)
+            v.Object(m_records[i]);
+        v.Object(m_records[CURRENT]);
+    }
     std::uint32_t Work() override;
 
-    // The singleton, created on first use; throws "CEventPlayerStatistic: cannot create statistic".
-    static CEventPlayerStatistic& GetInstance();
-    static CEventPlayerStatistic* GetExisting();
+    // GetInstance's failure text.
+    static constexpr const char* CANNOT_CREATE = "CEventPlayerStatistic: cannot create statistic";
     // Field by field the larger value.
     static SRecord Merge(const SRecord& a, const SRecord& b);
     // The player's values now; false without a player.

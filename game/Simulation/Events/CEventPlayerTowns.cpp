@@ -9,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-CEventPlayerTowns* g_instance = nullptr;
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventPlayerTowns::CLASS_ID, &NewEvent<CEventPlayerTowns>);
 
 constexpr std::uint8_t OFFICE_GOODS[4] = {8, 4, 1, 0};
 
@@ -30,46 +28,6 @@ std::vector<CStadt*> AllTowns()
     return towns;
 }
 }  // namespace
-
-CEventPlayerTowns::CEventPlayerTowns()
-{
-    if (g_instance == nullptr)
-        g_instance = this;
-}
-
-CEventPlayerTowns::~CEventPlayerTowns()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-CEventPlayerTowns* CEventPlayerTowns::GetExisting()
-{
-    return g_instance;
-}
-
-void CEventPlayerTowns::MemoryWrite(CMemStream& s) const
-{
-    s.WriteArray<std::uint32_t>(timers);
-    for (const CStadtHandle& t : towns)
-        s.WriteHandle(t);
-}
-
-void CEventPlayerTowns::MemoryRead(CMemStream& s, std::uint32_t version)
-{
-    const bool five = version <= VERSION_FIVE_TIMERS;
-    for (int i = 0, k = 0; i < (five ? 5 : 4); ++i) {
-        const std::uint32_t v = s.ReadU32();
-        if (!(five && i == 2))
-            timers[k++] = v;
-    }
-    for (int i = 0, k = 0; i < (five ? 5 : 4); ++i) {
-        CStadtHandle h;
-        s.ReadHandle(h);
-        if (!(five && i == 2))
-            towns[k++] = h;
-    }
-}
 
 std::vector<std::pair<CStadtHandle, std::int64_t>> CEventPlayerTowns::ScoreOffices(CStadtHandle skip, std::uint32_t rank)
 {
@@ -159,7 +117,7 @@ std::uint32_t CEventPlayerTowns::Work()
 
 void CreatePlayerTownsEvent()
 {
-    if (g_instance != nullptr)
+    if (CEventPlayerTowns::GetExisting() != nullptr)
         return;
     auto event = std::make_unique<CEventPlayerTowns>();
     const std::uint32_t now = g_Welt.GetTime();

@@ -7,9 +7,8 @@
 
 #include <vector>
 
-class CEventPlayerTowns : public CEventBase {
+class CEventPlayerTowns : public TSingletonEvent<CEventPlayerTowns, EVENT_PLAYER_TOWNS> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 9;
     // Saves up to this version held five timers and five towns.
     static constexpr std::uint32_t VERSION_FIVE_TIMERS = 1005;
     static constexpr int STEPS = 4;
@@ -17,15 +16,24 @@ public:
                                                        53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
                                                        65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75};
 
-    CEventPlayerTowns();
-    ~CEventPlayerTowns() override;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
-    // Four timers, four towns: 32 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    // Four timers, four towns: 32 bytes. The older saves' third timer and third town are passed
+    // over.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(timers[0]);
+        v.U32(timers[1]);
+        v.Until(VERSION_FIVE_TIMERS).Skip(4);
+        v.U32(timers[2]);
+        v.U32(timers[3]);
+        v.Handle(towns[0]);
+        v.Handle(towns[1]);
+        v.Until(VERSION_FIVE_TIMERS).Skip(4);
+        v.Handle(towns[2]);
+        v.Handle(towns[3]);
+    }
     std::uint32_t Work() override;
 
-    static CEventPlayerTowns* GetExisting();
     // The office scores of step 2 for the player's rank: (town, score), highest first.
     static std::vector<std::pair<CStadtHandle, std::int64_t>> ScoreOffices(CStadtHandle skip, std::uint32_t rank);
 

@@ -5,31 +5,6 @@
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventRealTimeTimer::CLASS_ID, &NewEvent<CEventRealTimeTimer>);
-}  // namespace
-
-void CEventRealTimeTimer::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(ownHandle);
-    s.WriteU32(dueSecond);
-    s.WriteU32(period);
-    WriteEventString(s, scriptName);
-    s.WriteHandle(mission);
-}
-
-void CEventRealTimeTimer::MemoryRead(CMemStream& s, std::uint32_t version)
-{
-    if (version >= VERSION_OWN_HANDLE)
-        s.ReadHandle(ownHandle);
-    dueSecond = s.ReadU32();
-    period = s.ReadU32();
-    if (version >= VERSION_SCRIPT_NAME) {
-        scriptName = ReadEventString(s);
-        s.ReadHandle(mission);
-    }
-}
-
 std::uint32_t CEventRealTimeTimer::Work()
 {
     if (g_GameFlow.GetPlaySeconds() < dueSecond)

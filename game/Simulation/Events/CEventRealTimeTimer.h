@@ -6,16 +6,22 @@
 
 #include <string>
 
-class CEventRealTimeTimer : public CEventBase {
+class CEventRealTimeTimer : public TEvent<CEventRealTimeTimer, EVENT_REAL_TIME_TIMER> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 29;
     static constexpr std::uint32_t VERSION_SCRIPT_NAME = 1028;
     static constexpr std::uint32_t VERSION_OWN_HANDLE = 1077;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Own handle (from 1077), due second, period, script name and mission (both from 1028).
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Since(VERSION_OWN_HANDLE).Handle(ownHandle);
+        v.U32(dueSecond);
+        v.U32(period);
+        auto script = v.Since(VERSION_SCRIPT_NAME);
+        script.Text8(scriptName);
+        script.Handle(mission);
+    }
     std::uint32_t Work() override;
 
     CEventHandle ownHandle;

@@ -2,13 +2,10 @@
 
 #include "Missions/CMission.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventScriptTimer::CLASS_ID, &NewEvent<CEventScriptTimer>);
-}  // namespace
-
 std::uint32_t CEventScriptTimer::Work()
 {
-    CMission::OnScriptTimer(typeName);
+    // A timer of a type that is no longer loaded is reported and ends.
+    RunReported([&] { CMission::OnScriptTimer(typeName); });
     return 0;
 }
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-class CEventScriptTimer : public CEventBase {
+class CEventScriptTimer : public TEvent<CEventScriptTimer, EVENT_SCRIPT_TIMER> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 26;
-
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // The mission type's name.
-    void MemoryWrite(CMemStream& stream) const override { WriteEventString(stream, typeName); }
-    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/) override { typeName = ReadEventString(stream); }
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Text8(typeName);
+    }
     std::uint32_t Work() override;
 
     std::string typeName;

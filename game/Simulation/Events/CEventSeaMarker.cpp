@@ -2,10 +2,6 @@
 
 #include "Simulation/Map/CSeaMarker.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventSeaMarker::CLASS_ID, &NewEvent<CEventSeaMarker>);
-}  // namespace
-
 std::uint32_t CEventSeaMarker::Work()
 {
     if (CSeaMarker* marker = g_SeaMarkers.Get(m_handle))

@@ -3,12 +3,9 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventSeaMarker : public TEventWithHandle<CSeaMarkerHandle> {
+class CEventSeaMarker : public TEvent<CEventSeaMarker, EVENT_SEA_MARKER, TEventWithHandle<CSeaMarkerHandle>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 25;
-
-    using TEventWithHandle::TEventWithHandle;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
     std::uint32_t Work() override;
 };
 

@@ -8,26 +8,6 @@
 
 #include "OrvaneException.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventShipRepair::CLASS_ID, &NewEvent<CEventShipRepair>);
-}  // namespace
-
-void CEventShipRepair::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(ship);
-    s.WriteU32(endTime);
-    s.WriteU16(step);
-}
-
-void CEventShipRepair::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(ship);
-    endTime = s.ReadU32();
-    step = s.ReadU16();
-    if (step < MIN_STEP)
-        step = MIN_STEP;
-}
-
 std::uint16_t CEventShipRepair::StepFor(std::uint32_t duration, std::int64_t missing)
 {
     const std::int64_t runs = (std::int64_t(duration) + 7) / 8;

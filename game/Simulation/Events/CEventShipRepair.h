@@ -4,17 +4,21 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventShipRepair : public CEventBase {
+class CEventShipRepair : public TEvent<CEventShipRepair, EVENT_SHIP_REPAIR> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 3;
     static constexpr std::uint32_t RUN = 8;
     static constexpr std::uint16_t MIN_STEP = 2048;
     static constexpr std::int32_t MESSAGE_REPAIRED = 40;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Ship, end time, hull points per run: 10 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(ship);
+        v.U32(endTime);
+        v.U16(step);
+        v.RaiseTo(step, MIN_STEP);
+    }
     std::uint32_t Work() override;
 
     // The hull points per run of a repair of the duration on the missing points.

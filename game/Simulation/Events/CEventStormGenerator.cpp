@@ -6,7 +6,6 @@
 #include "Simulation/Events/Letters/LetterTypes.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventStormGenerator::CLASS_ID, &NewEvent<CEventStormGenerator>);
 
 std::int32_t DrawIn(std::int32_t from, std::int32_t to)
 {

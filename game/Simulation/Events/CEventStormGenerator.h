@@ -5,15 +5,12 @@
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Map/MapPos.h"
 
-class CEventStormGenerator : public CEventWithoutPayload {
+class CEventStormGenerator : public TEvent<CEventStormGenerator, EVENT_STORM_GENERATOR> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 15;
-
     // Per strip {y0, x0, y1, x1}.
     static constexpr std::int32_t STRIPS[4][4] = {
         {2650, -300, 3600, -300}, {4200, 250, 4200, 2250}, {-300, 2750, -300, 4600}, {250, 5200, 3000, 5200}};
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     std::uint32_t Work() override;
 
     // A point drawn in a strip.

@@ -239,6 +239,14 @@ CEventBase* CEventSystem::GetEvent(CObjectHandle h) const
     return m_slots[index];
 }
 
+bool CEventSystem::HoldsClass(std::uint8_t classId) const
+{
+    for (std::uint32_t i = 0; i < m_count && m_slots != nullptr; ++i)
+        if (m_slots[i] != nullptr && m_slots[i]->GetClassId() == classId)
+            return true;
+    return false;
+}
+
 CEventBase* CEventSystem::GetFirst() const
 {
     return m_first < m_count ? m_slots[m_first] : nullptr;
@@ -367,13 +375,17 @@ void CEventSystem::ReadBlock(CMemStream& stream, std::uint32_t version)
     m_freeHead = freeHead;
     m_first = first;
     m_growStep = growStep;
+    // One object stands in one slot: a factory that hands out an object placed already (a
+    // singleton saved twice) is refused before the object is stored again, since the clear
+    // would destroy it twice.
+    CEventBase::CHeldEvents held;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (version > 1062) {
-            CEventBase::MemoryRead(stream, version, m_slots[i]);
+            CEventBase::MemoryRead(stream, version, m_slots[i], &held);
             m_links[i] = stream.ReadU32() & 0x07ffffffu;
         } else {
             std::uint16_t link = 0, serial = 0;
-            CEventBase::MemoryReadOld(stream, version, m_slots[i], link, serial);
+            CEventBase::MemoryReadOld(stream, version, m_slots[i], link, serial, &held);
             m_links[i] = (std::uint32_t(serial & 0x7ff) << 16) | link;
         }
         if (m_slots[i] != nullptr)

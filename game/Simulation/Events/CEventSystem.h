@@ -36,6 +36,9 @@ public:
     // event not on the list, or the running head, which stays).
     void RemoveElement(CEventHandle h, CEventBase*& out);
     CEventBase* GetEvent(CObjectHandle h) const;
+    // Whether a slot holds an event of the class, on a chain or not (also while a block is being
+    // read).
+    bool HoldsClass(std::uint8_t classId) const;
     CEventBase* GetFirst() const;
     std::uint32_t GetStartTime(CObjectHandle h) const;
     // Deletes every event (the running one once its Work has returned) and frees the pool.

@@ -5,22 +5,6 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventTownCelebration::CLASS_ID, &NewEvent<CEventTownCelebration>);
-}  // namespace
-
-void CEventTownCelebration::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteU8(kind);
-}
-
-void CEventTownCelebration::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    kind = s.ReadU8();
-}
-
 std::uint32_t CEventTownCelebration::Work()
 {
     // A player or town that is gone ends the event instead of throwing every tick.

@@ -4,15 +4,17 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventTownCelebration : public CEventBase {
+class CEventTownCelebration : public TEvent<CEventTownCelebration, EVENT_TOWN_CELEBRATION> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 19;
     static constexpr std::int32_t MESSAGE_CELEBRATION = 42;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Town, kind: 5 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.U8(kind);
+    }
     std::uint32_t Work() override;
 
     CStadtHandle town;

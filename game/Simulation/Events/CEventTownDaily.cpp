@@ -18,7 +18,6 @@
 #include <array>
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventTownDaily::CLASS_ID, &NewEvent<CEventTownDaily>);
 
 constexpr std::uint8_t TRADE_TYPES[4][4] = {{5, 7, 8, 0}, {5, 7, 8, 13}, {5, 6, 7, 8}, {5, 7, 8, 11}};
 constexpr std::uint8_t ESCORT_TYPES[4][3] = {{8, 10, 15}, {7, 9, 13}, {7, 8, 12}, {8, 11, 14}};
@@ -53,22 +52,6 @@ std::int64_t OfficeOutput(bool player)
 std::uint32_t CEventTownDaily::StartTick(std::uint32_t now, std::uint16_t slotIndex)
 {
     return ((now | 0xFFu) + 1) | Reverse8(std::uint8_t(slotIndex & 0xFF));
-}
-
-void CEventTownDaily::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteU32(stepTime);
-    s.WriteU32(supplyTime);
-    s.WriteU8(stepDays);
-}
-
-void CEventTownDaily::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    stepTime = s.ReadU32();
-    supplyTime = s.ReadU32();
-    stepDays = s.ReadU8();
 }
 
 std::uint32_t CEventTownDaily::Work()

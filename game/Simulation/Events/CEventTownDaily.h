@@ -7,18 +7,22 @@
 
 class CKonvoi;
 
-class CEventTownDaily : public CEventBase {
+class CEventTownDaily : public TEvent<CEventTownDaily, EVENT_TOWN_DAILY> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 7;
     static constexpr std::uint32_t PERIOD = 256;
     static constexpr std::uint32_t TYPE_SUPPLY = 0x1;
     static constexpr std::uint32_t TYPE_CONVOY_WARNING = 0x2;
     static constexpr int MAX_SHIPS = 5;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Town, step time, supply time, step interval in days: 13 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.U32(stepTime);
+        v.U32(supplyTime);
+        v.U8(stepDays);
+    }
     std::uint32_t Work() override;
 
     // The first tick of the next day plus the town's place in the day: the low byte of its slot

@@ -8,26 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventTownGoods::CLASS_ID, &NewEvent<CEventTownGoods>);
-}  // namespace
-
-void CEventTownGoods::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteU8(good);
-    s.WriteS32(amount);
-    s.WriteU8(thresholdIndex);
-}
-
-void CEventTownGoods::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    good = s.ReadU8();
-    amount = s.ReadS32();
-    thresholdIndex = s.ReadU8();
-}
-
 std::uint32_t CEventTownGoods::Work()
 {
     // A town that is gone, a good of 19 or more or an index above 3 can never move goods: the

@@ -4,15 +4,19 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventTownGoods : public CEventBase {
+class CEventTownGoods : public TEvent<CEventTownGoods, EVENT_TOWN_GOODS> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 32;
     static constexpr std::uint32_t PERIOD = 64;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Town, good, amount, threshold index: 10 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.U8(good);
+        v.S32(amount);
+        v.U8(thresholdIndex);
+    }
     std::uint32_t Work() override;
 
     CStadtHandle town;

@@ -4,28 +4,11 @@
 #include "Simulation/Towns/CStadt.h"
 
 namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventTownState::CLASS_ID, &NewEvent<CEventTownState>);
 
 // The town flag each kind 0-7 ends; kind 8 ends the state byte.
 constexpr std::uint32_t KIND_FLAGS[8] = {TOWN_PLAGUE,  TOWN_GOLD,   TOWN_LQ_MINUS_40,  TOWN_DOUBLE_NEED_2_3,
                                           TOWN_RATS,    TOWN_STRIKE, TOWN_CROPS_LOST,   TOWN_STAY_AWAY};
 }  // namespace
-
-void CEventTownState::MemoryWrite(CMemStream& s) const
-{
-    s.WriteHandle(town);
-    s.WriteU32(setMask);
-    s.WriteU32(clearMask);
-    s.WriteU32(kind);
-}
-
-void CEventTownState::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    s.ReadHandle(town);
-    setMask = s.ReadU32();
-    clearMask = s.ReadU32();
-    kind = s.ReadU32();
-}
 
 std::uint32_t CEventTownState::Work()
 {

@@ -4,16 +4,20 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventTownState : public CEventBase {
+class CEventTownState : public TEvent<CEventTownState, EVENT_TOWN_STATE> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 8;
     // The kind that never creates an event.
     static constexpr std::uint32_t KIND_NONE = 9;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     // Town, flags to set, flags to clear, kind: 16 bytes.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(town);
+        v.U32(setMask);
+        v.U32(clearMask);
+        v.U32(kind);
+    }
     std::uint32_t Work() override;
 
     CStadtHandle town;

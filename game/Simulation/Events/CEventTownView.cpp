@@ -5,10 +5,6 @@
 #include "Simulation/Towns/CStadt.h"
 #include "townview/CLightningView.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventTownView::CLASS_ID, &NewEvent<CEventTownView>);
-}  // namespace
-
 std::uint32_t CEventTownView::Work()
 {
     const CLightningView* view = CLightningView::Get();

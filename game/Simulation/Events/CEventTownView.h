@@ -4,14 +4,12 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventTownView : public TEventWithHandle<CStadtHandle> {
+class CEventTownView : public TEvent<CEventTownView, EVENT_TOWN_VIEW, TEventWithHandle<CStadtHandle>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 28;
     static constexpr std::uint32_t PERIOD = 10;
     static constexpr std::uint32_t VIEW_MODE_TOWN = 2;
 
-    using TEventWithHandle::TEventWithHandle;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
     std::uint32_t Work() override;
 };
 

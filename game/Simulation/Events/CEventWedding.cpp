@@ -6,10 +6,6 @@
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventWedding::CLASS_ID, &NewEvent<CEventWedding>);
-}  // namespace
-
 std::uint32_t CEventWedding::Work()
 {
     // A player or town that is gone ends the event instead of throwing every tick.

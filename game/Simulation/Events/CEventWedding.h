@@ -4,14 +4,12 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventWedding : public TEventWithHandle<CNPCHandle> {
+class CEventWedding : public TEvent<CEventWedding, EVENT_WEDDING, TEventWithHandle<CNPCHandle>> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 16;
     static constexpr std::uint8_t CELEBRATION_KIND = 2;
     static constexpr std::int32_t MESSAGE_WEDDING = 41;
 
-    using TEventWithHandle::TEventWithHandle;
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
+    using TEvent::TEvent;
     std::uint32_t Work() override;
 };
 

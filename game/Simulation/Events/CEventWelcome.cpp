@@ -3,10 +3,6 @@
 #include "Simulation/CWelt.h"
 #include "app/CQuestionStore.h"
 
-namespace {
-const std::uint8_t g_classId = CEventBase::RegisterClassId(CEventWelcome::CLASS_ID, &NewEvent<CEventWelcome>);
-}  // namespace
-
 std::uint32_t CEventWelcome::Work()
 {
     GetQuestionStore().Add(QUESTION_WELCOME, 0, 0, 0xFFFFFFFFu);

@@ -3,12 +3,10 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventWelcome : public CEventWithoutPayload {
+class CEventWelcome : public TEvent<CEventWelcome, EVENT_WELCOME> {
 public:
-    static constexpr std::uint8_t CLASS_ID = 33;
     static constexpr std::uint8_t QUESTION_WELCOME = 33;
 
-    std::uint8_t GetClassId() const override { return CLASS_ID; }
     std::uint32_t Work() override;
 };
 

@@ -1,6 +1,7 @@
 #include "Simulation/Events/CInterpolationTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool CInterpolationTable::AddPoint(const SPoint& point)
 {
@@ -30,14 +31,15 @@ double CInterpolationTable::Evaluate(double x) const
         return 0.0;
     const SPoint& first = m_points[0];
     const SPoint& last = m_points[m_count - 1];
-    if (x <= first.x)
+    // Quiet comparisons: a NaN compares false without raising the invalid-operation trap.
+    if (std::islessequal(x, first.x))
         return first.y;
-    if (x >= last.x || m_count == 1)
+    if (std::isgreaterequal(x, last.x) || m_count == 1)
         return last.y;
     // Only an x that compares false with both ends (NaN) gets this far without a point at or
     // below it; the search then stops at the first segment instead of leaving the table.
     std::uint32_t i = m_count - 2;
-    while (i > 0 && m_points[i].x > x)
+    while (i > 0 && std::isgreater(m_points[i].x, x))
         --i;
     const SPoint& a = m_points[i];
     const SPoint& b = m_points[i + 1];

@@ -439,6 +439,32 @@ void CKontor::Recount()
     RebuildEnterprises(finished, unfinished);
 }
 
+void CKontor::UpdateBuildingStates() const
+{
+    if (!(m_link.owner == GetPlayerHandle()))
+        return;
+    const CStadt* town = g_Towns.Get(m_link.town);
+    if (town == nullptr)
+        return;
+    std::int32_t level[16];
+    std::fill(std::begin(level), std::end(level), 100);
+    bool below = false;
+    for (const CGewerbe* node = m_enterprises.GetFirst(); node != nullptr; node = node->GetNext()) {
+        if (node->GetKind() >= 16)
+            continue;
+        std::int32_t percent = 100;
+        node->GetLevel(percent);
+        level[node->GetKind()] = percent;
+        below = below || percent < 100;
+    }
+    if (!below)
+        return;
+    town->GetHouseList().ForEach([&](const CHouse& h) {
+        if (h.GetOwnerOffice() == m_link.own && h.GetType() < 16 && level[h.GetType()] < 100)
+            h.ShowProductionFrame(std::uint8_t(level[h.GetType()]));
+    });
+}
+
 bool CKontor::LoseBuildingsToRival()
 {
     CStadt* town = g_Towns.Get(m_link.town);

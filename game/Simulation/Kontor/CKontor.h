@@ -99,6 +99,10 @@ public:
     void RebuildEnterprises(const std::uint8_t (&finished)[16], const std::uint8_t (&unfinished)[16]);
     // Counts the office's buildings in its town and rebuilds the enterprises from them.
     void Recount();
+    // The player's office only: each workshop kind's working level (0 short of raw material,
+    // else the share of its jobs filled, 100 when full); when a kind is below 100, each of the
+    // office's production buildings of such a kind shows its level in the town view.
+    void UpdateBuildingStates() const;
     // A rival office of the town takes a tenth of this office's buildings; false when there is
     // no rival or the office has one building or none.
     bool LoseBuildingsToRival();

@@ -7,8 +7,10 @@
 // stored width (`U8` ... `S64`, `Handle`, `Text8`, `Text16`); arrays and arrays of arrays are
 // stored element by element at that width. Fields that only some save versions hold go through
 // `Since(n)`, `Until(n)` or `Versions(since, until)`, each with the value the reader gives a
-// field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost` and
-// `Room` carry the block's marker bytes, presence bytes and read limits.
+// field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost`,
+// `Room` and `RaiseTo` carry the block's marker bytes, presence bytes, read limits and the least
+// value a field is read as. Work only the reader does (making a table before it is read) goes
+// under `if constexpr (V::IS_READER)`.
 //
 // The writer writes the newest layout: a field that ends at a version (`Until`) is not written.
 // `WriteFields`, `ReadFields` and `MeasureFields` are the entry points; `TSavedFields` gives a
@@ -32,7 +34,8 @@ namespace NSaveFields {
 constexpr std::uint32_t NEWEST = 0xffffffffu;
 
 template <class T>
-concept Range = requires(T& t) {
+concept Range = requires(T& t)
+{
     std::begin(t);
     std::end(t);
 };
@@ -42,7 +45,8 @@ concept HandleType = std::is_base_of_v<CObjectHandle, T>;
 
 // A handle or an array of them.
 template <class T>
-concept Handles = HandleType<T> || (Range<T> && HandleType<std::remove_cvref_t<decltype(*std::begin(std::declval<T&>()))>>);
+concept Handles = HandleType<T> ||
+    (Range<T>&& HandleType<std::remove_cvref_t<decltype(*std::begin(std::declval<T&>()))>>);
 
 // The named widths, shared by the visitors and their version views. D provides
 // `template <class W, class T, class... A> void Value(T& field, A&&... dflt)`.
@@ -50,21 +54,45 @@ template <class D>
 class TWidths {
 public:
     template <class T, class... A>
-    void U8(T& f, const A&... a) { Self().template Value<std::uint8_t>(f, a...); }
+    void U8(T& f, const A&... a)
+    {
+        Self().template Value<std::uint8_t>(f, a...);
+    }
     template <class T, class... A>
-    void U16(T& f, const A&... a) { Self().template Value<std::uint16_t>(f, a...); }
+    void U16(T& f, const A&... a)
+    {
+        Self().template Value<std::uint16_t>(f, a...);
+    }
     template <class T, class... A>
-    void U32(T& f, const A&... a) { Self().template Value<std::uint32_t>(f, a...); }
+    void U32(T& f, const A&... a)
+    {
+        Self().template Value<std::uint32_t>(f, a...);
+    }
     template <class T, class... A>
-    void U64(T& f, const A&... a) { Self().template Value<std::uint64_t>(f, a...); }
+    void U64(T& f, const A&... a)
+    {
+        Self().template Value<std::uint64_t>(f, a...);
+    }
     template <class T, class... A>
-    void S8(T& f, const A&... a) { Self().template Value<std::int8_t>(f, a...); }
+    void S8(T& f, const A&... a)
+    {
+        Self().template Value<std::int8_t>(f, a...);
+    }
     template <class T, class... A>
-    void S16(T& f, const A&... a) { Self().template Value<std::int16_t>(f, a...); }
+    void S16(T& f, const A&... a)
+    {
+        Self().template Value<std::int16_t>(f, a...);
+    }
     template <class T, class... A>
-    void S32(T& f, const A&... a) { Self().template Value<std::int32_t>(f, a...); }
+    void S32(T& f, const A&... a)
+    {
+        Self().template Value<std::int32_t>(f, a...);
+    }
     template <class T, class... A>
-    void S64(T& f, const A&... a) { Self().template Value<std::int64_t>(f, a...); }
+    void S64(T& f, const A&... a)
+    {
+        Self().template Value<std::int64_t>(f, a...);
+    }
 
 private:
     D& Self() { return static_cast<D&>(*this); }
@@ -238,6 +266,10 @@ public:
     {
     }
     void Room(std::uint64_t /*bytes*/, const char* /*module*/, std::int32_t /*number*/) {}
+    template <class T, class M>
+    void RaiseTo(T& /*f*/, const M& /*least*/)
+    {
+    }
 
 private:
     CMemStream& m_stream;
@@ -308,6 +340,13 @@ public:
     void Room(std::uint64_t bytes, const char* module, std::int32_t number)
     {
         Check(bytes <= m_stream.GetRemaining(), module, number);
+    }
+    // A value read below the least is taken as the least.
+    template <class T, class M>
+    void RaiseTo(T& f, const M& least)
+    {
+        if (f < least)
+            f = static_cast<T>(least);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CHouseMap.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -358,9 +359,30 @@ void CHouse::MarkWaiting()
         m_completionTime = g_Welt.GetTime() + std::uint32_t(NBuildings::Table().days[NBuildings::TYPE_TOWER]) * 256 + 256;
 }
 
-bool CHouse::TestPlot(std::uint8_t /*mode*/) const
+bool CHouse::TestPlot(CHouseMap& map, std::uint8_t mode) const
 {
-    return true;
+    int x = m_x;
+    int y = m_y;
+    return map.FindPlot(x, y, (mode & 1) != 0);
+}
+
+namespace {
+CHouse::ProductionFrameReceiver& FrameReceiver()
+{
+    static CHouse::ProductionFrameReceiver receiver;
+    return receiver;
+}
+}  // namespace
+
+void CHouse::ShowProductionFrame(std::uint8_t frame) const
+{
+    if (frame < 100 && FrameReceiver() && !IsField())
+        FrameReceiver()(*this, frame);
+}
+
+void CHouse::SetProductionFrameReceiver(ProductionFrameReceiver receiver)
+{
+    FrameReceiver() = std::move(receiver);
 }
 
 CHouse* ResolveHouse(CGebaeudeHandle house)

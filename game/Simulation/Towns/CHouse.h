@@ -9,8 +9,10 @@
 #include "Simulation/Templates/SimuArrayDyn.h"
 
 #include <cstdint>
+#include <functional>
 
 class CHouse;
+class CHouseMap;
 using CHouseArray = SimuArrayDyn<CHouse, CGebaeudeHandle>;
 
 class CHouse {
@@ -83,8 +85,15 @@ public:
     // construction time from now; the mark stays until the record is read again.
     void MarkWaiting();
     bool IsWaiting() const { return m_waiting != 0; }
-    // The town's plot test the construction event asks (mode 2); it passes.
-    bool TestPlot(std::uint8_t mode) const;
+    // The town's plot test the construction event asks: whether the town's house map has a
+    // plot nearest to this building's cell, of the plot kind of the mode (2 a plot, 3 a marked
+    // plot, with the marked search's own failure mark).
+    bool TestPlot(CHouseMap& map, std::uint8_t mode) const;
+    // An office building's production level (frames below 100) shown at the record's cell: handed
+    // to the town view's receiver when one is installed and the record is not a field.
+    void ShowProductionFrame(std::uint8_t frame) const;
+    using ProductionFrameReceiver = std::function<void(const CHouse&, std::uint8_t)>;
+    static void SetProductionFrameReceiver(ProductionFrameReceiver receiver);
 
 private:
     // Owner class of an office: 0 when it does not resolve, 2 for the player's, else 1.

@@ -1,4 +1,5 @@
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CTownData.h"
 
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
@@ -1112,17 +1113,19 @@ int32_t CStadt::GetShipSellPrice(CSchiffHandle shipHandle, CHaendlerHandle trade
 
 uint32_t CStadt::GetTypeFlags() const
 {
-    return 0;
+    return NTownData::GetSupply(GetLayoutIndex()).typeFlags;
 }
 
 uint32_t CStadt::GetSupplyInterval() const
 {
-    return 0;
+    return NTownData::GetSupply(GetLayoutIndex()).interval;
 }
 
-int32_t CStadt::GetHomeTradeValue(uint8_t /*good*/) const
+int32_t CStadt::GetHomeTradeValue(uint8_t good) const
 {
-    return 0;
+    if (good < NTownData::kFirstHomeGood || good > NTownData::kLastHomeGood)
+        return 0;
+    return NTownData::GetSupply(GetLayoutIndex()).homeTrade[good - NTownData::kFirstHomeGood];
 }
 
 uint8_t CStadt::GetSizeByte() const
@@ -1148,7 +1151,7 @@ const std::vector<CGebaeudeHandle>& CStadt::GetHouseHandles() const
 
 bool CStadt::HasBuildingArea() const
 {
-    return false;
+    return GetDistricts().GetCount() != 0;
 }
 
 uint8_t CStadt::GetBuildingGridCell(uint32_t cell) const

@@ -165,12 +165,12 @@ public:
     // Indians raid the town: its goods 16-18, quality of life and a twentieth of its people.
     void IndianRaid();
 
-    // Least forms the town's daily event reads; they answer 0 until the town is given these
-    // values (so the periodic ship step and the home-country supply do not run yet).
-    // Type flags: 0x1 takes part in the home-country supply, 0x2 convoy warning.
+    // The home country's supply as the town data gives it for the town's number (all 0 for a
+    // town without a number). Type flags: 0x1 takes part in the home-country supply and the
+    // periodic ship step, 0x2 convoy warning. The interval is in ticks.
     uint32_t GetTypeFlags() const;
     uint32_t GetSupplyInterval() const;
-    // The home-country trade value for goods 12-18, 0 for other goods.
+    // The home-country trade value (units) for goods 12-18, 0 for other goods.
     int32_t GetHomeTradeValue(uint8_t good) const;
     uint8_t GetSizeByte() const;
     class CHouse* GetHouseByHandle(CGebaeudeHandle house) const;

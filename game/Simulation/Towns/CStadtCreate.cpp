@@ -4,7 +4,9 @@
 #include "Simulation/CNation.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventTownDaily.h"
+#include "Simulation/Events/Letters/CChronicleNewTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CNavData.h"
@@ -128,6 +130,7 @@ void CStadtCreate::Create(uint32_t sizeValue)
 {
     CTownDataList towns;
     towns.LoadStaedteIni();
+    NTownData::InstallSupply(towns);
     const SStartOrder order = ReadStartOrder(*NProduction::OpenDataIni(kStartIni));
     DistributeStartSites(towns, order, StartSitesPerGood(sizeValue));
     g_Towns.SetGrowStep(60);
@@ -228,8 +231,12 @@ CStadtHandle FoundTown(unsigned k, uint8_t nation)
     if (CNavData* nav = CNavData::Get())
         nav->SetRouteCacheSize(uint8_t(std::min<unsigned>(town->GetHandle().GetSlotIndex() + 1, 255)));
     owner->ClearInvalidSlots();
-    town->SetHasLicence(true);
+    town->SetLicence(GetPlayerHandle());
     town->AddTradeCounter(0);
+    CChronicleNewTown::CreateData chronicle;
+    chronicle.town = town->GetHandle();
+    chronicle.variant = nation;
+    FileLetter(&chronicle);
     GetMessageSystem().PostMessage(47, town->GetHandle().GetValue(), 0, 0);
     CreateCharacter(14, town->GetHandle().GetValue());
     return town->GetHandle();

@@ -2,6 +2,9 @@
 
 #include "Missions/CEventGameMenu.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/Letters/CChronicleNewLicence.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -104,6 +107,20 @@ void CStadtGebaeude::GrantLicence(int32_t price, uint8_t nation)
     const int32_t oldMax = GetTradeCounterMax();
     m_hasLicence = 1;
     RescaleTradeCounters(oldMax);
+}
+
+void CStadtGebaeude::SetLicence(CHaendlerHandle trader)
+{
+    // Only the player holds licences; one already held is not granted (nor announced) again.
+    if (!(trader == GetPlayerHandle()) || g_Traders.Get(trader) == nullptr || m_hasLicence != 0)
+        return;
+    GrantLicence(0, GetNation());
+    if ((GetFlags() & TOWN_PLAYER_TOWN) != 0)
+        return;
+    CChronicleNewLicence::CreateData letter;
+    letter.town = GetHandle();
+    FileLetter(&letter);
+    GetMessageSystem().PostMessage(MESSAGE_NEW_LICENCE, GetHandle().GetValue(), -1, -1);
 }
 
 void RevokeLicence(CStadt& town, int32_t amount)

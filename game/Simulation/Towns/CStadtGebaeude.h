@@ -41,6 +41,11 @@ public:
     std::uint8_t CanBuyLicence(std::uint8_t nation) const;
     // Grants the licence (a price of 0 gives it free) and rescales every town's counter.
     void GrantLicence(std::int32_t price, std::uint8_t nation);
+    // Gives the player the licence free and, unless this is the player's own town, files the
+    // new-licence chronicle and posts the new-licence message. Nothing for another trader or
+    // when the licence is held already.
+    void SetLicence(CHaendlerHandle trader);
+    static constexpr std::int32_t MESSAGE_NEW_LICENCE = 46;
 
     // Set-up at town creation: the layout of the town-data index, the districts, the zones.
     void InitLayout(std::uint8_t index, bool withZones, const CTownDataList* towns = nullptr);
@@ -87,6 +92,7 @@ public:
     CHouseList& GetHouseList() { return m_houseList; }
     const CHouseList& GetHouseList() const { return m_houseList; }
     CStadtGebiete& GetDistricts() { return m_districts; }
+    const CStadtGebiete& GetDistricts() const { return m_districts; }
     CStreetSystem& GetStreets() { return m_streets; }
     const CExpansionZones* GetZones() const { return m_zones.get(); }
     std::uint8_t GetLayoutIndex() const { return m_layoutIndex; }

@@ -3,6 +3,9 @@
 #include "Simulation/Towns/ProductionData.h"
 #include "Support/CIniFile.h"
 
+#include "OrvaneException.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace NTownData {
@@ -142,15 +145,67 @@ CTownData ReadTownRecord(const NVelLib::CIniFile& ini, const char* section)
         r.seat = 1;
     else if (readInt("Vizekoenig", 0) != 0)
         r.seat = 2;
+    // The supply values: read as signed numbers, refused outside their ranges.
+    const auto inRange = [&](const char* key, int64_t def, int64_t low, int64_t high) {
+        const int64_t v = static_cast<int32_t>(readInt(key, static_cast<uint32_t>(def)));
+        if (v < low || v > high)
+            throw NOrvane::CException(0, "CTownDataList::ReadFrom - %s: %s %lld is not within %lld-%lld", section, key,
+                                      static_cast<long long>(v), static_cast<long long>(low), static_cast<long long>(high));
+        return v;
+    };
+    r.typeFlags = static_cast<uint8_t>(inRange("Typ", 0, 0, NTownData::kTypeFlagsMask));
+    r.supplyDays = static_cast<uint16_t>(inRange("Versorgung", r.supplyDays, NTownData::kSupplyDaysMin, NTownData::kSupplyDaysMax));
+    for (unsigned g = NTownData::kFirstHomeGood; g <= NTownData::kLastHomeGood; ++g) {
+        char key[12];
+        std::snprintf(key, sizeof key, "Heimat%u", g);
+        r.homeTrade[g - NTownData::kFirstHomeGood] = static_cast<int32_t>(inRange(key, 0, 0, NTownData::kHomeTradeMax));
+    }
     return r;
 }
 }  // namespace
 
 void CTownDataList::ReadFrom(const NVelLib::CIniFile& ini)
 {
-    Free();
+    // Read into a list of its own first: a refused file leaves the records as they were.
     const unsigned count = NTownData::CountTownNames();
-    m_records.resize(count);
+    std::vector<CTownData> records(count);
     for (unsigned t = 0; t < count; ++t)
-        m_records[t] = ReadTownRecord(ini, NTownData::GetTownName(t));
+        records[t] = ReadTownRecord(ini, NTownData::GetTownName(t));
+    m_records.swap(records);
 }
+
+namespace NTownData {
+
+namespace {
+std::vector<STownSupply>& SupplyTable()
+{
+    static std::vector<STownSupply> table;
+    return table;
+}
+}  // namespace
+
+void InstallSupply(const CTownDataList& towns)
+{
+    std::vector<STownSupply> table(towns.GetCount());
+    for (unsigned t = 0; t < towns.GetCount(); ++t) {
+        const CTownData& r = *towns.GetRecord(t);
+        table[t].typeFlags = r.typeFlags;
+        table[t].interval = uint32_t(r.supplyDays) * 256;
+        std::copy(std::begin(r.homeTrade), std::end(r.homeTrade), table[t].homeTrade);
+    }
+    SupplyTable().swap(table);
+}
+
+void ClearSupply()
+{
+    SupplyTable().clear();
+}
+
+const STownSupply& GetSupply(unsigned number)
+{
+    static const STownSupply none;
+    const auto& table = SupplyTable();
+    return number < table.size() ? table[number] : none;
+}
+
+}  // namespace NTownData

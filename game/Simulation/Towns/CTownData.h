@@ -36,6 +36,10 @@ struct CTownData {
     uint8_t seaSide = 7;       // "SeaSide" & 7
     uint8_t shipSide = 7;      // "ShipSide" & 7, the sea side or one of its neighbours
     uint8_t seat = 0;          // 1 governor seat, 2 viceroy seat, 0 none
+    // The home country's supply of the town (see data/README.md):
+    uint8_t typeFlags = 0;         // "Typ": 0x1 supplied from the home country, 0x2 convoy warning
+    uint16_t supplyDays = 90;      // "Versorgung": days between two supply convoys
+    int32_t homeTrade[7] = {};     // "Heimat12".."Heimat18": trade value in units of goods 12-18
 };
 
 // The list of town records, indexed by town number.
@@ -44,7 +48,9 @@ public:
     // Opens "Data/staedte.ini", frees any previous records and reads one record per town name.
     // Throws NVelLib::CRMExceptionResNotAdded when the file is missing or empty.
     void LoadStaedteIni();
-    // Reads one record per town name from an ini file already opened.
+    // Reads one record per town name from an ini file already opened. A supply value out of its
+    // range throws NOrvane::CException naming the town and the key, and keeps the records read
+    // before.
     void ReadFrom(const NVelLib::CIniFile& ini);
 
     unsigned GetCount() const { return static_cast<unsigned>(m_records.size()); }
@@ -68,3 +74,25 @@ public:
 private:
     std::vector<CTownData> m_records;
 };
+
+namespace NTownData {
+
+// The ranges the reader accepts; a value outside them refuses the whole file.
+constexpr uint32_t kTypeFlagsMask = 0x3;
+constexpr uint32_t kSupplyDaysMin = 1, kSupplyDaysMax = 730;
+constexpr int32_t kHomeTradeMax = 10000000;
+constexpr uint8_t kFirstHomeGood = 12, kLastHomeGood = 18;
+
+// A town's supply values as the running game reads them: one entry per town number, taken from
+// the town data at a new game and again when a savegame is loaded (they are not saved).
+struct STownSupply {
+    uint8_t typeFlags = 0;
+    uint32_t interval = 0;  // in ticks
+    int32_t homeTrade[7] = {};
+};
+void InstallSupply(const CTownDataList& towns);
+void ClearSupply();
+// The entry of a town number; all zero for a number without one.
+const STownSupply& GetSupply(unsigned number);
+
+}  // namespace NTownData

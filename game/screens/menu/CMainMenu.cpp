@@ -52,7 +52,7 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         [] {},
         [](const char*) {},
         [] {},
-        {}, {}, {}, {}, {},
+        {}, {}, {}, {}, {}, {},
     };
     return hooks;
 }
@@ -317,8 +317,10 @@ void CMainMenu::ClosePage()
     DestroyPage(m_loadingScreen);
     if (m_currentPage == 7 || m_currentPage == 10) {
         g_GameOptions.Capture();
-        if (!g_GameOptions.Save())
+        if (!g_GameOptions.Save()) {
             LogLine("Menu: options.dat could not be written");
+            m_optionsUnsaved = true;
+        }
     }
 }
 
@@ -477,6 +479,11 @@ void CMainMenu::BuildPage(int page)
             m_screen->SetPage(nullptr, 0);
         Notice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
     }
+    // Options that could not be written are said on the page that follows.
+    if (m_optionsUnsaved) {
+        m_optionsUnsaved = false;
+        Notice(LoadText("IDTM_MM_OPTIONS_NOT_SAVED"));
+    }
     LogLine("Menu: page " + std::to_string(page) + (m_inGame ? " built in game" : " built"));
     pageBuilt.emit();
 }
@@ -520,8 +527,8 @@ CGenericDialog* CMainMenu::ShowMessageBox(const std::u16string& caption, const s
         m_messageBox->SetCaption(caption);
     else
         m_messageBox->ShowCaption(false);
-    // At the dialogs' place of the layout when the layout screen is loaded, else in the middle.
-    NResolutionLayout::PlaceDialog(m_messageBox.get(), NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    // At the dialogs' place of the resolution's layout (both menus' states load it).
+    NResolutionLayout::PlaceDialog(m_messageBox.get(), false);
     m_messageBox->GetRoot()->Show(true);
     m_messageBox->GetRoot()->ToFront();
     return m_messageBox.get();
@@ -626,10 +633,27 @@ void CMainMenu::StartNewGame()
         if (!alive.expired())
             OnProgress(v);
     });
-    p.AddStep(101, [] { return g_GameFlow.NewGameStep(); }, 11);
-    p.AddStep(100, [] { return g_GameFlow.PreRunStep(); }, 25);
-    p.AddStep(102, [this] { return FinishNewGameStep(); }, 5);
-    p.AddStep(103, [this] { return PreloadTownView(); }, 15);
+    p.failed.connect([this, alive] {
+        if (!alive.expired())
+            OnNewGameFailed();
+    });
+    // A step that throws (data the world cannot be made from) fails the run with its reason.
+    m_newGameError.clear();
+    const auto guarded = [this](std::function<int()> step) {
+        return [this, step] {
+            try {
+                return step();
+            } catch (const NOrvane::CException& e) {
+                LogLine(std::string("Menu: the new game could not be made: ") + e.GetText());
+                m_newGameError = NVelLib::StringToWString(e.GetText(), 65001);
+                return -1;
+            }
+        };
+    };
+    p.AddStep(101, guarded([] { return g_GameFlow.NewGameStep(); }), 11);
+    p.AddStep(100, guarded([] { return g_GameFlow.PreRunStep(); }), 25);
+    p.AddStep(102, guarded([this] { return FinishNewGameStep(); }), 5);
+    p.AddStep(103, guarded([this] { return PreloadTownView(); }), 15);
     CStepSequencer* sequencer = m_sequencer.get();
     p.completed.connect([sequencer] { sequencer->NextStep(); });
     p.Start();
@@ -675,6 +699,32 @@ void CMainMenu::OnNewGameReady()
         m_progress->Show(false);
     g_GameFlow.Begin();
     Hooks().switchTo("MainGame");
+}
+
+void CMainMenu::OnNewGameFailed()
+{
+    Hooks().setMusicVolume(m_savedMusicVolume);
+    if (m_progress) {
+        m_progress->Stop();
+        m_progress->Show(false);
+    }
+    m_sequencer->Clear();
+    // The half-made world is no game: it is neither saved nor offered; the program ends once the
+    // player has read why.
+    CGenericDialog* box = ShowMessageBox(LoadText("IDTM_TM2"), m_newGameError, nullptr);
+    const auto end = [] {
+        if (Hooks().quitFailed)
+            Hooks().quitFailed();
+        else
+            Hooks().quit();
+    };
+    if (box)
+        AddBoxButton(box, LoadText("IDTM_OK"), [this, end] {
+            CloseMessageBox();
+            end();
+        });
+    else
+        end();
 }
 
 void CMainMenu::Load(const std::string& name)
@@ -772,7 +822,13 @@ void CMainMenu::OnLoadFailed()
     m_sequencer->AddStep(1, [this, text] { ShowNotice(text); });
     m_sequencer->AddStep(3, [screen] { screen->AnimateOut(false); });
     if (!m_inGame) {
-        m_sequencer->AddStep(4, [this] { BuildPage(3); });
+        // Back on the load page as the start menu showed it, the version included (the
+        // progress page had hidden it).
+        m_sequencer->AddStep(4, [this] {
+            BuildPage(3);
+            if (m_screen)
+                m_screen->ShowVersion(true);
+        });
         m_sequencer->AddStep(5, [screen] { screen->AnimateIn(false); });
     } else {
         // The running game is intact (the load was refused before anything changed): back to it.
@@ -785,12 +841,39 @@ void CMainMenu::OnLoadFailed()
     m_sequencer->CurrentStep();
 }
 
+void CMainMenu::TellSaveFailed(std::function<void()> then)
+{
+    LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), 65001));
+    CloseMessageBox();
+    CGenericDialog* box = ShowMessage(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"), nullptr);
+    if (!box) {
+        if (then)
+            then();
+        return;
+    }
+    AddBoxButton(box, LoadText("IDTM_OK"), [this, then] {
+        CloseMessageBox();
+        if (then)
+            then();
+    });
+}
+
 void CMainMenu::QuickSave()
 {
-    g_GameFlow.QuickSave();
+    // A save that failed is said so, and the menu stays open: the player may try another way.
+    if (!g_GameFlow.QuickSave()) {
+        TellSaveFailed(nullptr);
+        return;
+    }
     // The message panel of the interface bar is not in the game yet: the notice goes to the log.
     LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_MM_SPIEL_GESPEICHERT"), 65001));
     BackToGame();
+}
+
+bool CMainMenu::AutoSaveFailed()
+{
+    // Where saving is not allowed no autosave is due, and none failed.
+    return g_Welt.IsSavingAllowed() && !g_GameFlow.AutoSave();
 }
 
 void CMainMenu::QuitToStartMenu(bool ask)
@@ -801,8 +884,10 @@ void CMainMenu::QuitToStartMenu(bool ask)
             return;
         // The autosave is made when the player answers yes, never on no.
         AddBoxButton(box, LoadText("IDTM_JA"), [this] {
-            g_GameFlow.AutoSave();
-            QuitToStartMenu(false);
+            if (AutoSaveFailed())
+                TellSaveFailed([this] { QuitToStartMenu(false); });
+            else
+                QuitToStartMenu(false);
         });
         AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
         return;
@@ -822,9 +907,16 @@ void CMainMenu::ExitGame(bool ask)
         return;
     }
     // The in-game view's modes are not in the game yet; a running game is autosaved unless a
-    // battle forbids saving.
-    if (m_inGame && g_Welt.FindBlockingBattle())
-        g_GameFlow.AutoSave();
+    // battle forbids saving. A failed autosave is said before the program ends.
+    if (m_inGame && g_Welt.FindBlockingBattle() && AutoSaveFailed()) {
+        TellSaveFailed([this] { LeaveProgram(); });
+        return;
+    }
+    LeaveProgram();
+}
+
+void CMainMenu::LeaveProgram()
+{
     // Only a running game is left (never from the start menu).
     if (GameActive() && Hooks().leaveGame)
         Hooks().leaveGame();

@@ -96,6 +96,9 @@ public:
     int PreloadTownView();
     void OnProgress(std::uint32_t progress);
     void OnNewGameReady();
+    // A new game that cannot be made (its data refused): the reason in a box, then the end.
+    void OnNewGameFailed();
+    const std::u16string& NewGameError() const { return m_newGameError; }
     void HideSceneStep();
     void Load(const std::string& name) override;
     void LoadGame(const std::string& name);
@@ -141,6 +144,8 @@ public:
         std::function<bool()> gameRunning;
         std::function<bool()> gameActive;
         std::function<void()> leaveGame;
+        // The end of the program after a fault that lets no game go on (exit status 1).
+        std::function<void()> quitFailed;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.
@@ -158,6 +163,11 @@ private:
     void ShowUnavailable();
     void ConnectSequencer();
     void Notice(const std::u16string& text);
+    // "The game could not be saved." in a box; its OK runs then (when given).
+    void TellSaveFailed(std::function<void()> then);
+    // The autosave when one is due; true when it was due and failed.
+    static bool AutoSaveFailed();
+    void LeaveProgram();
 
     std::unique_ptr<CMainMenuScreen> m_screen;
     std::unique_ptr<CMenuBoard> m_board;
@@ -181,5 +191,7 @@ private:
     bool m_keepSidePanel = false;
     bool m_keepNewGameSettings = false;
     std::unique_ptr<CMenuControl> m_loadingScreen;
+    std::u16string m_newGameError;
+    bool m_optionsUnsaved = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -185,8 +185,11 @@ void CMainMenuScreen::DetachPage()
 void CMainMenuScreen::SetProgressPage(CBaseControl* page)
 {
     m_progress = page;
-    if (page && page->GetRoot())
+    if (page && page->GetRoot()) {
         page->GetRoot()->SetAbsPos(Anchor("ML_ProgressBar"));
+        // On the menu's sand panel with its frame, like the other pages.
+        CMenuSignFace::Panel(page->GetRoot());
+    }
 }
 
 void CMainMenuScreen::ShowLogo(bool show)

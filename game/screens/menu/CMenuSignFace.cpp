@@ -102,7 +102,8 @@ void CMenuSignFace::OnDraw(NVelLib::CDrawEvent* event)
     }
     if (!m_tried) {
         m_tried = true;
-        m_picture.Load(NVelLib::g_pEngineResMgr, m_pictureName.c_str());
+        if (!m_pictureName.empty())
+            m_picture.Load(NVelLib::g_pEngineResMgr, m_pictureName.c_str());
     }
     int w = 0, h = 0;
     parent->Size(w, h);

@@ -24,7 +24,10 @@ public:
     static constexpr std::uint32_t LIGHT_INK = 0xfff6e7c1u;
     static constexpr std::uint32_t LIT_INK = 0xffffd86au;
 
-    // A face under the parent, covering it from the given top down, of the picture given.
+    // A face under the parent, covering it from the given top down, of the picture given; with
+    // FRAME_ONLY it is only the dark frame, and what the parent draws itself stays visible (an
+    // edit box's text).
+    static constexpr const char* FRAME_ONLY = "";
     static CMenuSignFace* Attach(NVelLib::CDrawable* parent, std::int32_t top, const char* picture = PICTURE);
 
     // The sand panel behind a page's drawables, attached once.

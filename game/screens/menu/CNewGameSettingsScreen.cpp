@@ -34,9 +34,7 @@ constexpr std::int32_t kCapitalGold[3][3] = {{30000, 40000, 50000}, {20000, 3000
 
 std::string Indexed(const char* format, int value)
 {
-    char key[64];
-    std::snprintf(key, sizeof key, format, value);
-    return key;
+    return FormatIndexedName(format, value, 0);
 }
 
 // The bytes of a file of the data archives; false when it is not there.

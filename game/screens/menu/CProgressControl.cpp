@@ -46,9 +46,9 @@ void CProgressControl::AttachHourglass(CHourglas* hourglass)
     m_hourglass = hourglass;
     if (m_hourglass) {
         m_hourglass->SetValue(0);
-        m_hourglass->SetMax(100);
+        m_hourglass->SetMaximum(100);
         m_hourglass->SetSmooth(true);
-        m_hourglass->SetLinear(true);
+        m_hourglass->SetSquaredFill(false);
     }
 }
 
@@ -85,8 +85,8 @@ void CProgressControl::Start()
     m_completedSent = false;
     if (m_hourglass) {
         m_hourglass->SetValue(0);
-        m_hourglass->SetMax(m_sum);
-        m_hourglass->StartAnimation();
+        m_hourglass->SetMaximum(m_sum);
+        m_hourglass->StartSand();
     }
     m_running = true;
 }
@@ -153,7 +153,7 @@ void CProgressControl::Update()
 void CProgressControl::Stop()
 {
     if (m_hourglass)
-        m_hourglass->StopAnimation();
+        m_hourglass->StopSand();
     m_running = false;
 }
 

@@ -16,9 +16,7 @@ namespace {
 
 std::string Indexed(const char* format, int value)
 {
-    char key[64];
-    std::snprintf(key, sizeof key, format, value);
-    return key;
+    return FormatIndexedName(format, value, 0);
 }
 
 

@@ -225,7 +225,8 @@ void CSavegameOverview::Create(NVelLib::CObject* parent)
     std::u16string refused;
     if (NVelLib::g_pStringMgr && NVelLib::g_pStringMgr->LoadStringRes("ID_SONDERZEICHEN", refused))
         edit->NAllowedChars(refused);
-    CMenuSignFace::Attach(edit, 0);
+    // The box's own text shows through its frame (the page's sand panel lies behind it).
+    CMenuSignFace::Attach(edit, 0, CMenuSignFace::FRAME_ONLY);
     CMenuSignFace::Label(edit, m_editText, false);
     const std::weak_ptr<bool> alive = m_alive;
     edit->sig_text_changed.connect([this, alive, edit] {
@@ -333,12 +334,12 @@ void CSavegameOverview::Rebuild()
     RemoveAllEntries();
     for (const auto& e : m_entries) {
         AddRow(e->id);
-        char date[32], clock[16];
-        std::snprintf(date, sizeof date, "%d.%d.%d", e->time.day, e->time.month, e->time.year);
-        std::snprintf(clock, sizeof clock, "%02d:%02d", e->time.hour, e->time.minute);
+        std::u16string date;
+        FormatDateNumeric(date, e->time.day, e->time.month, e->time.year);
         CMenuSignFace::Label(RowControl(e->id, "SLE_TxtName"), ShownName(*e));
-        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtDate"), NVelLib::StringToWString(date, 65001));
-        CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"), NVelLib::StringToWString(clock, 65001));
+        CMenuSignFace::Label(RowControl(e->id, "SLE_TxtDate"), date);
+        CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"),
+                             FormatTimeHHMM(e->time.hour, static_cast<std::uint8_t>(e->time.minute)));
     }
     ShowSelected(m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)]->id : -1);
 }

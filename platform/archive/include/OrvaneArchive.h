@@ -40,6 +40,16 @@ std::uint32_t arc_FileLength(arc_file file);
 std::uint32_t arc_Read(arc_file file, void* buffer, std::uint32_t count);
 void arc_ReleaseFile(arc_file file);
 
+// Seek origins: from the start, from the current position, from the end (the offset counted
+// back towards the start).
+constexpr int ARC_SEEK_SET = 0;
+constexpr int ARC_SEEK_CUR = 1;
+constexpr int ARC_SEEK_END = 2;
+// Moves the file's position, clamped to 0 and the file's length; answers the new position
+// (0 for no file or an unknown origin, which leaves the position as it was).
+std::uint32_t arc_Seek(arc_file file, std::int64_t offset, int origin);
+std::uint32_t arc_Tell(arc_file file);
+
 int arc_Exists(arc_container container, const char* name);
 
 // Maps a whole file read-only: non-zero on success with its bytes and size, which stay valid

@@ -435,6 +435,31 @@ std::uint32_t arc_Read(arc_file file, void* buffer, std::uint32_t count)
     return static_cast<std::uint32_t>(n);
 }
 
+std::uint32_t arc_Seek(arc_file file, std::int64_t offset, int origin)
+{
+    std::lock_guard lock(g_mutex);
+    File* f = AsFile(file);
+    if (!f)
+        return 0;
+    const auto length = static_cast<std::int64_t>(f->bytes.size());
+    std::int64_t to = 0;
+    switch (origin) {
+    case ARC_SEEK_SET: to = offset; break;
+    case ARC_SEEK_CUR: to = static_cast<std::int64_t>(f->position) + offset; break;
+    case ARC_SEEK_END: to = length - offset; break;
+    default: return 0;
+    }
+    f->position = static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, length));
+    return static_cast<std::uint32_t>(f->position);
+}
+
+std::uint32_t arc_Tell(arc_file file)
+{
+    std::lock_guard lock(g_mutex);
+    const File* f = AsFile(file);
+    return f ? static_cast<std::uint32_t>(f->position) : 0;
+}
+
 void arc_ReleaseFile(arc_file file)
 {
     std::lock_guard lock(g_mutex);

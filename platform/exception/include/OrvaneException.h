@@ -44,7 +44,9 @@ private:
 };
 
 // Settings of the crash-report dialog: "catch_all" (no value) and "server" (kept as a setting
-// only; reports are never sent).
+// only; reports are never sent). "catch_all" also turns arithmetic faults (a trapping
+// floating-point exception, an integer division by zero) into a CException with code 0 and the
+// text "Floating-point exception: <kind>", thrown where the fault happened.
 void ConfigureExceptionDialog(const char* key, const char* value);
 std::string ExceptionDialogSetting(const char* key);
 

@@ -2,6 +2,7 @@
 
 #include "Win32Compat.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,45 @@ std::map<std::string, std::string>& Settings()
 }
 
 std::atomic<unsigned> g_reportSerial{0};
+
+const char* FloatFaultName(int code)
+{
+    switch (code) {
+    case FPE_FLTDIV:
+        return "division by zero";
+    case FPE_FLTINV:
+        return "invalid operation";
+    case FPE_FLTOVF:
+        return "overflow";
+    case FPE_FLTUND:
+        return "underflow";
+    case FPE_FLTRES:
+        return "inexact result";
+    case FPE_INTDIV:
+        return "integer division by zero";
+    case FPE_INTOVF:
+        return "integer overflow";
+    default:
+        return "arithmetic fault";
+    }
+}
+
+// The faulting instruction throws: the program is built with exceptions from trapping
+// instructions (-fnon-call-exceptions), so the exception unwinds from it through the signal
+// frame like one thrown by a call. The signal is not blocked in the handler (it never returns).
+[[noreturn]] void OnArithmeticFault(int, siginfo_t* info, void*)
+{
+    throw CException(0, "Floating-point exception: %s", FloatFaultName(info ? info->si_code : 0));
+}
+
+void CatchArithmeticFaults()
+{
+    struct sigaction action {};
+    action.sa_sigaction = OnArithmeticFault;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+}
 
 }  // namespace
 
@@ -105,6 +145,8 @@ void ConfigureExceptionDialog(const char* key, const char* value)
         return;
     std::lock_guard lock(g_settingsMutex);
     Settings()[key] = value ? value : "";
+    if (std::string(key) == "catch_all")
+        CatchArithmeticFaults();
 }
 
 std::string ExceptionDialogSetting(const char* key)

@@ -86,10 +86,8 @@ public:
         if (s && m_enabled) {
             s->playing = true;
             s->start = timeGetTime();
-            const auto cls = m_classVolumes.find(s->soundClass);
-            const int classVolume = cls == m_classVolumes.end() ? 255 : cls->second;
             NKPXAudio::Halt(s->channel);
-            s->channel = NKPXAudio::Play(s->chunk, s->volume * classVolume / 255, s->pan);
+            s->channel = NKPXAudio::Play(s->chunk, Heard(*s), s->pan);
         }
         Record("Play " + std::to_string(sample) + (s ? " " + s->file + " volume=" + std::to_string(s->volume) +
                                                            " pan=" + std::to_string(s->pan) +
@@ -120,8 +118,10 @@ public:
     void SetVolume(NKPX::SampleHandle sample, int volume) override
     {
         std::lock_guard lock(m_mutex);
-        if (Sample* s = Find(sample))
+        if (Sample* s = Find(sample)) {
             s->volume = std::clamp(volume, 0, 255);
+            Apply(*s);
+        }
         Record("SetVolume " + std::to_string(sample) + " " + std::to_string(volume));
     }
     int GetVolume(NKPX::SampleHandle sample) const override
@@ -133,8 +133,10 @@ public:
     void SetPan(NKPX::SampleHandle sample, int pan) override
     {
         std::lock_guard lock(m_mutex);
-        if (Sample* s = Find(sample))
+        if (Sample* s = Find(sample)) {
             s->pan = std::clamp(pan, -255, 255);
+            Apply(*s);
+        }
         Record("SetPan " + std::to_string(sample) + " " + std::to_string(pan));
     }
     int GetPan(NKPX::SampleHandle sample) const override
@@ -155,6 +157,9 @@ public:
         std::lock_guard lock(m_mutex);
         const std::string c = soundClass ? soundClass : "";
         m_classVolumes[c] = std::clamp(volume, 0, 255);
+        for (auto& [handle, s] : m_samples)
+            if (s.soundClass == c)
+                Apply(s);
         Record("SetClassVolume " + c + " " + std::to_string(volume));
     }
     int GetClassVolume(const char* soundClass) const override
@@ -198,6 +203,14 @@ public:
         return s && NKPXAudio::Playing(s->channel);
     }
 
+    // The mixer volume the sample sounds at, or -1.
+    int HeardVolume(NKPX::SampleHandle sample)
+    {
+        std::lock_guard lock(m_mutex);
+        const Sample* s = Find(sample);
+        return s && NKPXAudio::Playing(s->channel) ? NKPXAudio::Volume(s->channel) : -1;
+    }
+
     void Enable(bool on)
     {
         std::lock_guard lock(m_mutex);
@@ -206,6 +219,19 @@ public:
     }
 
 private:
+    // The volume heard: the sample's own times its class's.
+    int Heard(const Sample& s) const
+    {
+        const auto cls = m_classVolumes.find(s.soundClass);
+        return s.volume * (cls == m_classVolumes.end() ? 255 : cls->second) / 255;
+    }
+    // A sample that sounds follows its volume, pan and class volume at once (a fade moves the
+    // volume while it plays).
+    void Apply(const Sample& s)
+    {
+        if (s.playing && s.channel >= 0)
+            NKPXAudio::SetVolume(s.channel, Heard(s), s.pan);
+    }
     Sample* Find(NKPX::SampleHandle h)
     {
         const auto it = m_samples.find(h);
@@ -252,6 +278,9 @@ public:
         }
         m_open = ok;
         m_log.push_back(line + (ok ? " -> 1" : " -> 0"));
+        // The driver brings the audible output with it when it is wanted.
+        if (ok)
+            NKPXAudio::Open();
         return ok;
     }
     bool IsDriverOpen() const override
@@ -331,8 +360,25 @@ extern "C" __attribute__((visibility("default"))) int KPXStartCalls()
     return g_starts;
 }
 
+// The audible output's state: the device opened, or why there is none.
+extern "C" __attribute__((visibility("default"))) void KPXAudioStatus(char* text, std::size_t size)
+{
+    if (!text || size == 0)
+        return;
+    const std::string state = NKPXAudio::Describe();
+    const std::size_t n = std::min(state.size(), size - 1);
+    std::memcpy(text, state.data(), n);
+    text[n] = '\0';
+}
+
 // Whether the sample is sounding through the audible output (false while it is closed).
 extern "C" __attribute__((visibility("default"))) bool KPXSampleAudible(NKPX::SampleHandle sample)
 {
     return g_sound && g_sound->Audible(sample);
+}
+
+// The mixer volume (0-128) the sample sounds at through the audible output, or -1.
+extern "C" __attribute__((visibility("default"))) int KPXSampleHeardVolume(NKPX::SampleHandle sample)
+{
+    return g_sound ? g_sound->HeardVolume(sample) : -1;
 }

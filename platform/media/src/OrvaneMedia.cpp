@@ -1,4 +1,5 @@
 #include "OrvaneMedia.h"
+#include "Win32Float.h"
 
 #include "Win32Compat.h"
 
@@ -65,6 +66,9 @@ public:
         Close();
         if (!name || !ReadAll(name))
             return false;
+        // FFmpeg's own arithmetic (stream probing, frame rates) runs with masked floating-point
+        // exceptions, and its decoding threads start with that mask.
+        const NWin32::CMaskedFloatTraps masked;
         constexpr int kBuffer = 4096;
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
         m_io = avio_alloc_context(buffer, kBuffer, 0, &m_memory, ReadPacket, nullptr, SeekPacket);
@@ -246,6 +250,7 @@ private:
     // One decoded frame into the pixels; false at the end of the stream.
     bool DecodeOne()
     {
+        const NWin32::CMaskedFloatTraps masked;
         for (;;) {
             const int got = avcodec_receive_frame(m_codec, m_frame);
             if (got == 0) {

@@ -314,6 +314,11 @@ struct ClipRect {
     std::int32_t bottom = 0;
 };
 
+struct LinePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
 class IRenderer2D {
 public:
     virtual void BeginBatch() = 0;
@@ -346,6 +351,9 @@ public:
     virtual void TextOut(const char16_t* text, bool draw, FontRect* measured) = 0;
     virtual void PolyText(const char* text, const TEXTPOLY3D* poly) = 0;
     virtual void PolyText(const char16_t* text, const TEXTPOLY3D* poly) = 0;
+    // Draws the connected segments through the points, one pixel wide, in the constant colour
+    // (blended by its alpha, clipped); both end pixels of every segment are drawn.
+    virtual void DrawPolyline(const LinePoint* points, int count) = 0;
 
 protected:
     ~IRenderer2D() = default;

@@ -200,6 +200,7 @@ public:
     void TextOut(const char16_t* text, bool draw, FontRect* measured) override;
     void PolyText(const char* text, const TEXTPOLY3D* poly) override;
     void PolyText(const char16_t* text, const TEXTPOLY3D* poly) override;
+    void DrawPolyline(const LinePoint* points, int count) override;
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();

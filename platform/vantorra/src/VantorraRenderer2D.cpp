@@ -247,7 +247,9 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
         const int tx = static_cast<int>(std::floor(sx + (x - dx + 0.5) * sw / dw));
         m_columns[static_cast<std::size_t>(x - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
-    const bool modulate = m_colorOp == R2D_COLOROP_MODULATE && m_constant != 0xFFFFFFFFu;
+    // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
+    // operation and under the library's default operation 7.
+    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
     for (int y = y0; y < y1; ++y) {
         const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
         if (ty < 0 || ty >= th)
@@ -469,6 +471,50 @@ void CRenderer2D::PolyText(const char16_t* text, const TEXTPOLY3D* poly)
 {
     DrawText(text ? std::u16string(text) : std::u16string(), poly ? static_cast<int>(poly->x[0]) : 0,
              poly ? static_cast<int>(poly->y[0]) : 0, true, nullptr, "PolyTextW");
+}
+
+void CRenderer2D::DrawPolyline(const LinePoint* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    std::string call = "DrawPolyline " + std::to_string(count);
+    for (int i = 0; i < count; ++i)
+        call += " (" + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ")";
+    Record([&] { return std::string(call); }, true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return;
+    EnsureFramebuffer();
+    // The constant colour is the line's own colour: it is blended, never modulated by itself.
+    const int op = m_colorOp;
+    m_colorOp = R2D_COLOROP_NONE;
+    for (int i = 0; i + 1 < count; ++i) {
+        // Bresenham over the whole segment; the far end pixel is drawn too.
+        long long x0 = points[i].x, y0 = points[i].y;
+        const long long x1 = points[i + 1].x, y1 = points[i + 1].y;
+        const long long dx = x1 > x0 ? x1 - x0 : x0 - x1;
+        const long long dy = y1 > y0 ? y0 - y1 : y1 - y0;
+        const int sx = x0 < x1 ? 1 : -1;
+        const int sy = y0 < y1 ? 1 : -1;
+        long long err = dx + dy;
+        // Segments far outside the picture are not walked pixel by pixel beyond a bound.
+        const long long limit = 4 * static_cast<long long>(m_fbW + m_fbH) + 16;
+        for (long long steps = 0; steps <= dx - dy && steps < (1LL << 26); ++steps) {
+            if (x0 >= -limit && x0 <= limit && y0 >= -limit && y0 <= limit)
+                PutPixel(static_cast<int>(x0), static_cast<int>(y0), m_constant);
+            if (x0 == x1 && y0 == y1)
+                break;
+            const long long e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    m_colorOp = op;
 }
 
 }  // namespace NVantorra::NEngine

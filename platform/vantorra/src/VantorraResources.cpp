@@ -1,6 +1,7 @@
 // The resource manager and the formats it reads: PNG pictures, bitmap fonts (a PNG of 16 x 16
 // character cells), TrueType fonts through FreeType and raw data blocks.
 #include "VantorraEngine.h"
+#include "OrvaneLogging.h"
 #include "Win32Window.h"
 
 #include <png.h>
@@ -8,6 +9,9 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 namespace NVantorra::NEngine {
@@ -27,6 +31,9 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vect
     }
     // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
     image.format = PNG_FORMAT_BGRA;
+    // 16-bit samples without a gAMA or sRGB chunk are sRGB like 8-bit ones; libpng would take
+    // them as linear and brighten them on the way to 8 bits.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
@@ -189,11 +196,32 @@ arc_container CResourceManager::Container() const
     return m_container;
 }
 
+namespace {
+
+// A file the engine was asked for and could not read, named in the log once per name: a blank
+// sign or picture then says where it comes from.
+void LogUnreadable(const char* name, const char* why)
+{
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    const std::string file = name ? name : "";
+    {
+        std::lock_guard lock(mutex);
+        if (!said.insert(file).second)
+            return;
+    }
+    NOrvane::Log().Write(1, ("Vantorra: cannot load '" + file + "': " + why + "\n").c_str());
+}
+
+}  // namespace
+
 bool CResourceManager::ReadFile(const char* name, std::vector<std::uint8_t>& bytes) const
 {
     const arc_file f = arc_CreateFile(Container(), name);
-    if (!f)
+    if (!f) {
+        LogUnreadable(name, "no such file in the data set");
         return false;
+    }
     bytes.resize(arc_FileLength(f));
     const std::uint32_t n = bytes.empty() ? 0 : arc_Read(f, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     arc_ReleaseFile(f);
@@ -212,8 +240,10 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
         int w = 0;
         int h = 0;
         std::vector<std::uint32_t> pixels;
-        if (!DecodePng(bytes, w, h, pixels))
+        if (!DecodePng(bytes, w, h, pixels)) {
+            LogUnreadable(name, "not a picture that can be read");
             return nullptr;
+        }
         return new CTexture(kind, n, w, h, std::move(pixels));
     }
     case RESRC_BLANKTEXTURE: {

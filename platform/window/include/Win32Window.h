@@ -111,8 +111,15 @@ HWND GetFocus();
 // The cursor's last position over a window, in screen pixels; windows lie at the screen's top
 // left, so their client pixels are screen pixels.
 BOOL GetCursorPos(POINT* point);
+// Sets the position GetCursorPos answers (in screen pixels) until the window's next mouse
+// message; a real window's pointer is not moved.
+BOOL SetCursorPos(int x, int y);
 // The window's rectangle on the screen (right and bottom one past the last pixel).
 BOOL GetWindowRect(HWND window, RECT* rect);
+// Whether the window is shown, and whether it is minimised (a headless window is shown and
+// never minimised unless a test says otherwise with NWin32::SetHeadlessWindowShown).
+BOOL IsWindowVisible(HWND window);
+BOOL IsIconic(HWND window);
 // Characters of a key under a keyboard state, for a US layout: letters, digits, space and the
 // usual punctuation (shift applies), the numeric pad's digits and operators, return, tab,
 // backspace and escape. Answers the number of
@@ -162,6 +169,19 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc);
 // Queues a message for the next dispatch (tests drive headless windows with it).
 void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool WindowCloseRequested(HWND window);
+
+// A headless window as hidden or minimised (tests of what a game does then).
+void SetHeadlessWindowShown(HWND window, bool visible, bool minimised);
+// The refresh rate of the display the window is on, in frames per second: the display's own,
+// 60 when it names none; 0 for a headless window (nothing to pace to).
+int DisplayRefreshRate(HWND window);
+
+// How many presents in a row showed the same picture as the one before (which is then not
+// shown again, unless the window was uncovered or resized meanwhile); 0 after a new picture.
+int UnchangedPresents(HWND window);
+// Waits at most ms for a message of a real window to arrive (it stays for the next dispatch);
+// returns at once for a headless window or when messages wait already.
+void WaitForWindowMessages(HWND window, int ms);
 
 // Shows a 32-bit 0xAARRGGBB picture, scaled to the client area (the window's picture size). Nothing for a headless window.
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);

@@ -1,12 +1,15 @@
 #include "Win32DirectInput.h"
 #include "Win32Imm.h"
 #include "Win32Window.h"
+#include "Win32Float.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -19,10 +22,28 @@ BYTE g_keys[256] = {};
 std::atomic<int> g_cursorCount{0};
 
 struct Message {
+    Message(UINT m, WPARAM w, LPARAM l) : message(m), wParam(w), lParam(l) {}
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // A key of a real window: the key and the Shift and Ctrl keys are set in the keyboard state
+    // as they were at the key's event when the message is handed out, so that a key read later
+    // (a whole burst of fast typing arrives in one pass) meets the modifiers it was typed with.
+    bool keyState = false;
+    bool shift = false;
+    bool control = false;
 };
+
+void ApplyKeyState(const Message& m)
+{
+    if (!m.keyState)
+        return;
+    NWin32::SetKeyState(static_cast<UINT>(m.wParam), m.message == WM_KEYDOWN);
+    if (m.wParam != VK_SHIFT)
+        NWin32::SetKeyState(VK_SHIFT, m.shift);
+    if (m.wParam != VK_CONTROL)
+        NWin32::SetKeyState(VK_CONTROL, m.control);
+}
 
 struct GameWindow {
     bool real = false;
@@ -36,6 +57,13 @@ struct GameWindow {
     NWin32::WindowModeState mode;
     bool sizeSent = false;
     bool closeRequested = false;
+    bool headlessHidden = false;
+    bool headlessMinimised = false;
+    // The picture last shown, so that the same picture is not shown again, and how many
+    // presents in a row brought nothing new.
+    std::vector<std::uint32_t> shown;
+    bool exposed = true;
+    int unchanged = 0;
     std::deque<Message> queue;
     std::u16string lastKeyText;  // what the last key gave through the keyboard layout
 };
@@ -189,7 +217,12 @@ void Translate(GameWindow& w, const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             w.queue.push_back({WM_KILLFOCUS, 0, 0});
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // What the window showed may be lost: the next picture is shown whatever it is.
+            w.exposed = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w.exposed = true;
             // The picture is scaled into the new size; the game's client area stays.
             w.queue.push_back({WM_SIZE, 0, MAKELPARAM(w.width, w.height)});
             break;
@@ -241,19 +274,25 @@ void Translate(GameWindow& w, const SDL_Event& e)
         if (!vk)
             break;
         const bool down = e.type == SDL_KEYDOWN;
-        NWin32::SetKeyState(vk, down);
         const std::uint32_t scan = static_cast<std::uint32_t>(e.key.keysym.scancode) & 0xFF;
         std::uint32_t lParam = 1 | (scan << 16);
         if (!down)
             lParam |= 0xC0000000u;
         else if (e.key.repeat)
             lParam |= 0x40000000u;
-        w.queue.push_back({down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))});
+        Message key{down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lParam))};
+        key.keyState = true;
+        // The modifiers of the event itself; a Shift key's own event names the state it leaves.
+        key.shift = vk == VK_SHIFT ? down : (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        key.control = vk == VK_CONTROL ? down : (e.key.keysym.mod & KMOD_CTRL) != 0;
+        w.queue.push_back(key);
         if (down) {
             // The character the key gives through the keyboard layout reaches the program as
             // that key; text input naming it again is not typed twice.
             BYTE state[256];
             GetKeyboardState(state);
+            state[VK_SHIFT] = key.shift ? 0x80 : 0;
+            state[VK_CONTROL] = key.control ? 0x80 : 0;
             WORD chars = 0;
             w.lastKeyText.clear();
             if (ToAscii(vk, scan, state, &chars, 0) == 1)
@@ -317,8 +356,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
 int ShowCursor(BOOL show)
 {
     const int count = show ? ++g_cursorCount : --g_cursorCount;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
     return count;
 }
 
@@ -344,6 +385,13 @@ BOOL GetCursorPos(POINT* point)
     return 1;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    g_cursor.x = x;
+    g_cursor.y = y;
+    return 1;
+}
+
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
     if (!window || !rect)
@@ -353,6 +401,26 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     NWin32::GetClientSize(window, width, height);
     *rect = RECT{0, 0, width, height};
     return 1;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w)
+        return 0;
+    if (!w->real)
+        return w->headlessHidden ? 0 : 1;
+    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0 ? 1 : 0;
+}
+
+BOOL IsIconic(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w)
+        return 0;
+    if (!w->real)
+        return w->headlessMinimised ? 1 : 0;
+    return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0 ? 1 : 0;
 }
 
 short GetAsyncKeyState(int vk)
@@ -450,6 +518,10 @@ HWND CreateGameWindow(const char* title, int width, int height)
     w->width = width;
     w->height = height;
     if (WantRealWindow()) {
+        // SDL and the GL driver under it work with masked floating-point exceptions (Mesa's
+        // software rasteriser raises them while it makes its context), and the threads they
+        // start take the mask they are started with.
+        const NWin32::CMaskedFloatTraps masked;
         if (g_sdlUsers > 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
             if (w->window)
@@ -491,6 +563,7 @@ void DestroyGameWindow(HWND window)
         g_focus = nullptr;
     ImmAssociateContext(window, nullptr);
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         if (w->texture)
             SDL_DestroyTexture(w->texture);
         SDL_DestroyRenderer(w->renderer);
@@ -531,6 +604,7 @@ void SetWindowMode(HWND window, int mode, int width, int height)
     int desktopW = kHeadlessDesktopWidth;
     int desktopH = kHeadlessDesktopHeight;
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             desktopW = desktop.w;
@@ -567,6 +641,7 @@ WindowModeState GetWindowModeState(HWND window)
         return {};
     WindowModeState state = w->mode;
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         const std::uint32_t flags = SDL_GetWindowFlags(w->window);
         state.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
         state.borderless = (flags & SDL_WINDOW_BORDERLESS) != 0;
@@ -593,6 +668,7 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
         w->queue.push_front({WM_SIZE, 0, MAKELPARAM(cw, ch)});
     }
     if (w->real) {
+        const NWin32::CMaskedFloatTraps masked;
         SDL_Event e;
         while (SDL_PollEvent(&e))
             Translate(*w, e);
@@ -608,6 +684,7 @@ bool DispatchWindowMessages(HWND window, const WindowProc& proc)
             g_cursor.x = static_cast<std::int16_t>(m.lParam & 0xFFFF);
             g_cursor.y = static_cast<std::int16_t>((m.lParam >> 16) & 0xFFFF);
         }
+        ApplyKeyState(m);
         if (proc)
             proc(window, m.message, m.wParam, m.lParam);
         else
@@ -625,11 +702,52 @@ bool WindowCloseRequested(HWND window)
     return w && w->closeRequested;
 }
 
+void SetHeadlessWindowShown(HWND window, bool visible, bool minimised)
+{
+    if (GameWindow* w = Get(window); w && !w->real) {
+        w->headlessHidden = !visible;
+        w->headlessMinimised = minimised;
+    }
+}
+
+int UnchangedPresents(HWND window)
+{
+    const GameWindow* w = Get(window);
+    return w ? w->unchanged : 0;
+}
+
+void WaitForWindowMessages(HWND window, int ms)
+{
+    const GameWindow* w = Get(window);
+    if (!w || !w->real || !w->queue.empty() || ms <= 0)
+        return;
+    // Looked for every 10 ms: what the player does (or the window's own events) ends the wait
+    // and stays in SDL's queue for the next dispatch.
+    for (int waited = 0; waited < ms; waited += 10) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_QUIT, SDL_WINDOWEVENT) || SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL))
+            return;
+        SDL_Delay(static_cast<Uint32>(std::min(10, ms - waited)));
+    }
+}
+
+int DisplayRefreshRate(HWND window)
+{
+    const GameWindow* w = Get(window);
+    if (!w || !w->real)
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height)
 {
     GameWindow* w = Get(window);
     if (!w || !w->real || !pixels || width <= 0 || height <= 0)
         return;
+    const NWin32::CMaskedFloatTraps masked;
     if (!w->texture || w->textureW != width || w->textureH != height) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);
@@ -639,6 +757,14 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
         if (!w->texture)
             return;
     }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!w->exposed && w->shown.size() == count && std::memcmp(w->shown.data(), pixels, count * 4) == 0) {
+        ++w->unchanged;
+        return;
+    }
+    w->shown.assign(pixels, pixels + count);
+    w->exposed = false;
+    w->unchanged = 0;
     SDL_UpdateTexture(w->texture, nullptr, pixels, width * 4);
     SDL_RenderClear(w->renderer);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);

@@ -88,12 +88,12 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     EXPECT_EQ(first->GetName(), "RESOLUTION_1024_768_TMPL");
     EXPECT_FALSE(first->IsVisible());
     ASSERT_NE(LayoutScreen(0, 1), nullptr);
-    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(112, 84));
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(303, 84));
     EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 220);
     EXPECT_EQ(EdgeScrollRect(2), CRect(0, 1016, 768, 1024));
     CProbe dialog("Dlg", nullptr, nullptr, 0, 0, 400, 300);
     PlaceDialogRoot(&dialog, false);
-    EXPECT_EQ(AbsOf(dialog), CPoint(112, 84 + (600 - 300) / 2));
+    EXPECT_EQ(AbsOf(dialog), CPoint(303, 84 + (600 - 300) / 2));
 
     // Loading again replaces both screens.
     LoadResolutionLayout(0);

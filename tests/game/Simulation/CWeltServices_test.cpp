@@ -14,7 +14,13 @@
 #include "support/SimulationFixtures.h"
 #include "support/TraderFixture.h"
 
+#include "OrvaneLogging.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <vector>
 
@@ -276,6 +282,14 @@ TEST_F(WorldServices, PlayerPiratesWithFewerThanFiveTavernsReturnQuietly)
     EXPECT_NO_THROW(g_Welt.UpdatePlayerPirates(false));
     EXPECT_EQ(CountPirates(), 0u);
     EXPECT_FALSE(HasPiratesEvent());
+    // The fault is logged with its text; a fifth tavern is enough.
+    std::ifstream log(NOrvane::Log().GetPath());
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("CWelt::UpdatePlayerPirates - no valid towns found!"), std::string::npos);
+    NewTown(60, 0);
+    g_Welt.UpdatePlayerPirates(false);
+    EXPECT_EQ(CountPirates(), 5u);
+    EXPECT_TRUE(HasPiratesEvent());
 }
 
 TEST_F(WorldServices, PlayerPiratesFillTheSmallestTaverns)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -550,6 +551,45 @@ unsigned CountTowns()
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
         ++n;
     return n;
+}
+
+// Two game years of a new demo game: the home countries' supply convoys sail in from the map's
+// edge and arrive in their towns with settlers, tools, wine and spices. Minutes under the
+// sanitisers: ctest runs it on its own (tests/CMakeLists.txt).
+TEST_F(NewGame, DISABLED_TwoYearsOfHomeCountrySupply)
+{
+    g_GameFlow.StartNewGame();
+    // What each supply convoy carried when it first lay in a town.
+    std::map<std::uint32_t, std::array<std::int32_t, 4>> arrived;
+    std::set<std::uint32_t> towns, nations;
+    for (std::uint32_t day = 0; day < 730; ++day) {
+        for (std::uint32_t t = 0; t < 256; ++t) {
+            ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+            if (t % 16 != 0)
+                continue;
+            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
+                if (k->Type != CONVOY_TRANSPORT || k->State != SHIPSTATE_TOWN || arrived.count(k->GetHandle().GetValue()) != 0)
+                    continue;
+                arrived[k->GetHandle().GetValue()] = {k->Goods[16], k->Goods[17], k->Goods[18], k->Goods[19]};
+                towns.insert(k->Town.GetValue());
+                nations.insert(k->Nation);
+            }
+        }
+    }
+    std::array<std::int64_t, 4> sum = {};
+    for (const auto& [handle, cargo] : arrived)
+        for (int i = 0; i < 4; ++i)
+            sum[std::size_t(i)] += cargo[std::size_t(i)];
+    std::printf("supply convoys arrived %zu in %zu towns of %zu nations: spices %lld, wine %lld, tools %lld, settlers %lld\n",
+                arrived.size(), towns.size(), nations.size(), static_cast<long long>(sum[0]), static_cast<long long>(sum[1]),
+                static_cast<long long>(sum[2]), static_cast<long long>(sum[3]));
+    EXPECT_GT(arrived.size(), 100u) << "every town is supplied a few times a year";
+    EXPECT_GT(towns.size(), 40u);
+    EXPECT_EQ(nations.size(), 4u);
+    EXPECT_GT(sum[0], 0) << "spices";
+    EXPECT_GT(sum[1], 0) << "wine";
+    EXPECT_GT(sum[2], 0) << "tools";
+    EXPECT_GT(sum[3], 0) << "settlers";
 }
 
 TEST_F(NewGame, FoundingATownOfTheNationsSlots)

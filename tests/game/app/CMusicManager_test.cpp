@@ -140,7 +140,7 @@ TEST_F(MusicManager, NumberedFilesBecomeEntriesOnlyWhenTheyExist)
     EXPECT_EQ(music.GetFadeOutPauseTime(), 500);
 }
 
-TEST_F(MusicManager, MissingTimesAndCountsAreRefused)
+TEST_F(MusicManager, MissingTimesCountsAndVolumesOutOfRangeAreRefused)
 {
     struct Case {
         const char* label;
@@ -152,6 +152,15 @@ TEST_F(MusicManager, MissingTimesAndCountsAreRefused)
         {"no count", MusicIni({"BG Count"}), "load music ini :: invalid  key found: 'Count'"},
         {"count 1001", MusicIni({"BG Count=1001"}), "load music ini :: invalid  key found: 'Count'"},
         {"count 1000", MusicIni({"BG Count=1000"}), nullptr},
+        // Volumes are percentages: a group volume times a master over 100.
+        {"group volume 101", MusicIni({"BG Volume=101"}), "load music ini :: invalid  key found: 'Volume'"},
+        {"group volume -1", MusicIni({"BG Volume=-1"}), "load music ini :: invalid  key found: 'Volume'"},
+        {"group volume 100", MusicIni({"BG Count=1000", "BG Volume=100"}), nullptr},
+        {"group volume 0", MusicIni({"BG Count=1000", "BG Volume=0"}), nullptr},
+        {"master 101", MusicIni({"DefaultVol Music=101"}), "load music ini :: invalid  key found: 'Music'"},
+        {"master far above", MusicIni({"DefaultVol Atmo=2147483647"}), "load music ini :: invalid  key found: 'Atmo'"},
+        {"master -1", MusicIni({"DefaultVol Voice=-1"}), "load music ini :: invalid  key found: 'Voice'"},
+        {"master 100", MusicIni({"BG Count=1000", "DefaultVol Video=100"}), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -54,9 +54,9 @@ public:
 // A mission whose script gives the popup texts it holds and keeps the popup answers it hears.
 class CPopupMission : public CMission {
 public:
-    CMissionHandle GetHandle() const override { return CMissionHandle((5u << 16) | 3u); }
-    const std::string& GetScriptName() const override { return name; }
-    void Call(const CMissionEvent& event) override
+    CPopupMission() : CMission(CMissionHandle((5u << 16) | 3u)) {}
+    std::string GetScriptName() const override { return name; }
+    std::int32_t Call(const CMissionEvent& event) override
     {
         if (event.GetBit() == CEventPopupText::BIT) {
             auto& texts = const_cast<CEventPopupText&>(static_cast<const CEventPopupText&>(event));
@@ -67,6 +67,7 @@ public:
             const auto& close = static_cast<const CEventPopupClose&>(event);
             closed.emplace_back(close.GetQuestion(), close.GetButton());
         }
+        return 2;
     }
     std::string name = "popup";
     std::vector<std::u16string> buttons;

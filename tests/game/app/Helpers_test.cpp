@@ -1,4 +1,5 @@
 #include "app/CApplication.h"
+#include "app/CVersionInfo.h"
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
 #include "app/Helpers.h"
@@ -117,6 +118,7 @@ public:
     ~CWindowApplication() { NWin32::DestroyGameWindow(m_window); }
     bool CreateMainWindow(HINSTANCE) override { return true; }
     void Shutdown() override {}
+    const CVersionInfo& GetVersionInfo() override { return m_version; }
     HINSTANCE GetInstance() override { return nullptr; }
     bool AddArchives() override { return true; }
     HWND GetWindow() override { return m_window; }
@@ -128,6 +130,7 @@ public:
 
 private:
     HWND m_window;
+    CVersionInfo m_version;
 };
 
 }  // namespace

@@ -19,11 +19,11 @@ using namespace NTestSupport;
 
 namespace {
 
-// A bar record at (100, 50), 200 x 20, with both animations named.
-std::unique_ptr<CProgressBar> LoadBar(int min, int max)
+// A bar record at (100, 50), width x 20 (200 unless given), with both animations named.
+std::unique_ptr<CProgressBar> LoadBar(int min, int max, int width = 200)
 {
     CWidgetFile file(14, [&](CVelFile& f) {
-        WriteDrawableHeader(f, 100, 50, 200, 20);
+        WriteDrawableHeader(f, 100, 50, width, 20);
         CWidgetRecord r(tagProgressData::Size);
         r.I32(8, min);
         r.I32(12, max);
@@ -74,6 +74,26 @@ TEST(ProgressBar, FillIsTheValuesShareOfTheWidthFromZero)
     EXPECT_EQ(data.range, CPoint(0, 1));
     EXPECT_EQ(data.background, "bars/back");
     EXPECT_EQ(data.bar, "bars/fill");
+}
+
+TEST(ProgressBar, BeforeItsFirstValueABarReadsBackTheFillOfMinusOne)
+{
+    // max / width x -1, rounded half up: the half-way case rounds towards zero's side above.
+    struct Case {
+        const char* label;
+        int max, width, read;
+    };
+    for (const Case& c : {Case{"150 px over 0-300", 300, 150, -2}, Case{"max equal to the width", 200, 200, -1},
+                          Case{"max twice the width plus one", 301, 150, -2}, Case{"max three widths", 450, 150, -3},
+                          Case{"half a unit per pixel", 100, 200, 0}, Case{"one below half", 99, 200, 0},
+                          Case{"one above half", 101, 200, -1}}) {
+        SCOPED_TRACE(c.label);
+        CVelHarness h;
+        std::unique_ptr<CProgressBar> bar = LoadBar(0, c.max, c.width);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->Fill(), -1);
+        EXPECT_EQ(bar->Value(), c.read);
+    }
 }
 
 TEST(ProgressBar, ARangeWithoutAPositiveMaxOrAZeroWidthFillsNothing)

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +83,33 @@ TEST_F(CursorTest, BadCursorFilesAreRefused)
     }
     EXPECT_THROW((CResPtr<RT_CURSOR, CCursor>("short.cur", nullptr)), CVFExceptionEof);
     EXPECT_EQ(0u, res.Count());
+    // The hot spot within a picture's reach: at the limit either way it loads, one beyond it or
+    // at the ends of the number range it is refused (drawing negates it).
+    struct Case {
+        CPoint hot;
+        bool loads;
+    };
+    const int max = CCursor::MaxHotSpot;
+    const std::vector<Case> table = {{{max, -max}, true},   {{-max, max}, true},     {{max - 1, 1 - max}, true},
+                                     {{max + 1, 0}, false}, {{0, -max - 1}, false},  {{INT32_MIN, 0}, false},
+                                     {{0, INT32_MIN}, false}, {{INT32_MAX, 0}, false}};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Case& k = table[i];
+        SCOPED_TRACE(std::to_string(k.hot.x) + "," + std::to_string(k.hot.y));
+        CCursor writer;
+        writer.AnimationName("arrow.anim");
+        writer.HotSpot(k.hot);
+        const std::string name = "hot" + std::to_string(i) + ".cur";
+        ASSERT_TRUE(writer.SaveRes(archive.Path(name).c_str()));
+        ASSERT_TRUE(archive.Mount());
+        if (k.loads) {
+            CResPtr<RT_CURSOR, CCursor> cursor(name.c_str(), nullptr);
+            ASSERT_TRUE(cursor);
+            EXPECT_EQ(cursor->HotSpot(), k.hot);
+        } else {
+            EXPECT_THROW((CResPtr<RT_CURSOR, CCursor>(name.c_str(), nullptr)), CRMExceptionResNotAdded);
+        }
+    }
     // A file that cannot be made is a failure.
     CCursor c;
     EXPECT_FALSE(c.SaveRes(archive.Path("no/such/folder/x.cur").c_str()));

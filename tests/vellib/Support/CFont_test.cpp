@@ -3,11 +3,14 @@
 #include "Src/CRenderData.h"
 #include "Src/CVelFile.h"
 #include "Src/VelLibEngine.h"
+#include "support/PngWriter.h"
 #include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 using NVelLib::CFont;
@@ -20,7 +23,7 @@ class Font : public ::testing::Test {
 protected:
     // A font file of the values given, field by field; stop after that many fields.
     std::string Write(const std::string& name, int ascent, int descent, std::uint32_t type = 1, int size = 10,
-                      int fields = 9)
+                      int fields = 9, const std::string& source = "fonts/sans.ttf")
     {
         CVelFile f;
         EXPECT_TRUE(f.Open(archive.Path(name).c_str(), CVersionedFile::FileModeWrite));
@@ -29,7 +32,7 @@ protected:
         if (more())
             f << CFont::RecordSize;
         if (more())
-            f << std::string("fonts/sans.ttf");
+            f << source;
         if (more())
             f << std::string("sans");
         if (more())
@@ -98,6 +101,45 @@ TEST_F(Font, AscentAndDescentComeFromTheFileOrTheSize)
         EXPECT_EQ(NVelLib::FNT_TYPE_INVALID, font.Type());  // no such TrueType file
         EXPECT_EQ(c.wantAscent, font.GetBaselineHeight());
         EXPECT_EQ(c.wantDescent, font.Descent());
+    }
+}
+
+TEST_F(Font, SizesBeyondAPicturesReachMakeADamagedFont)
+{
+    // A bitmap font of 16 x 16 cells of 2 x 2 pixels, which every case would make.
+    const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFFFFFFFu));
+    archive.Write("fonts/cells.png", std::string(png.begin(), png.end()));
+    const int max = CFont::MaxPixels;
+    const struct {
+        const char* label;
+        int size, ascent, descent;
+        bool made;
+    } cases[] = {
+        {"size at the limit", max, 0, 0, true},
+        {"size one beyond", max + 1, 0, 0, false},
+        {"negative size at the limit", -max, 0, 0, true},
+        {"negative size one beyond", -max - 1, 0, 0, false},
+        {"smallest size", INT32_MIN, 0, 0, false},
+        {"ascent and descent at the limits", 10, max, -max, true},
+        {"ascent one beyond", 10, max + 1, -1, false},
+        {"descent one beyond", 10, 1, -max - 1, false},
+        {"largest ascent", 10, INT32_MAX, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Write("cells.fnt", c.ascent, c.descent, 0, c.size, 9, "fonts/cells.png");
+        ASSERT_TRUE(archive.Mount());
+        CFont font;
+        ASSERT_TRUE(font.LoadRes("cells.fnt", nullptr));
+        if (c.made) {
+            EXPECT_EQ(NVelLib::FNT_TYPE_BITMAP, font.Type());
+            EXPECT_EQ(2, font.CharHeight());
+            continue;
+        }
+        EXPECT_EQ(NVelLib::FNT_TYPE_INVALID, font.Type());
+        EXPECT_EQ(0, font.GetBaselineHeight());
+        EXPECT_EQ(0, font.Descent());
+        EXPECT_EQ(0, font.CharHeight());
     }
 }
 

@@ -5,8 +5,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleAnnexation : public TChronicleClass<CHRONICLE_ANNEXATION> {
+class CChronicleAnnexation : public TChronicle<CChronicleAnnexation, CHRONICLE_ANNEXATION> {
 public:
+    static constexpr const char* NAME = "CChronicleAnnexation";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
@@ -17,16 +18,28 @@ public:
         std::uint8_t governorLastName = 255;
     };
 
-    explicit CChronicleAnnexation(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleAnnexation(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     std::uint8_t GetFormerNationTowns() const { return m_formerTowns; }
     std::uint8_t GetNewNationTowns() const { return m_newTowns; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_formerNation);
+        v.U8(m_newNation);
+        v.U8(m_formerTowns);
+        v.U8(m_newTowns);
+        v.U8(m_rank);
+        v.U8(m_governorFirstName);
+        v.U8(m_governorLastName);
+        v.Handle(m_seatTown);
+    }
 
 private:
     CStadtHandle m_town;

@@ -7,8 +7,6 @@ using namespace NLetterText;
 
 namespace {
 
-const bool g_registered = RegisterLetterClass<CChronicleBuccaneerAttackTown>();
-
 // The body texts of the kinds 2-11.
 const char* const kActTexts[10] = {
     "ID_CHRONICLES_BUCC_DESTROY_PLAYER_STOCK", "ID_CHRONICLES_BUCC_DESTROY_TOWN_STOCK", "ID_CHRONICLES_BUCC_STEAL_WORKERS",
@@ -19,27 +17,25 @@ const char* const kActTexts[10] = {
 
 }  // namespace
 
-CLetterBase* CChronicleBuccaneerAttackTown::Create(CLetterHandle handle, const void* data)
+bool CChronicleBuccaneerAttackTown::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CKonvoi* convoy = d.convoy.Resolve();
     if (convoy == nullptr)
-        Fail("CChronicleBuccaneerAttackTown::Create : received invalid convoy handle");
+        Refuse("received invalid convoy handle");
     if (convoy->Type != CONVOY_BUCCANEER)
-        return nullptr;
-    auto* entry = new CChronicleBuccaneerAttackTown(handle);
+        return false;
     // A buccaneer without a captain record keeps the unknown name and nation.
     if (const CCaptain* captain = convoy->GetCaptain()) {
-        entry->m_name = captain->LastName;
-        entry->m_nation = captain->CaptainNation;
+        m_name = captain->LastName;
+        m_nation = captain->CaptainNation;
     }
-    entry->m_town = d.town;
-    entry->m_kind = d.kind;
-    entry->m_land = d.land;
-    entry->m_success = d.success;
-    entry->m_count = d.count;
-    entry->PostChronicle();
-    return entry;
+    m_town = d.town;
+    m_kind = d.kind;
+    m_land = d.land;
+    m_success = d.success;
+    m_count = d.count;
+    PostChronicle();
+    return true;
 }
 
 void CChronicleBuccaneerAttackTown::GetText(std::u16string& text) const
@@ -65,30 +61,4 @@ void CChronicleBuccaneerAttackTown::GetText(std::u16string& text) const
 void CChronicleBuccaneerAttackTown::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_CHRONICLES_BUCC_ATTACK_SUBJECT", {TownName(m_town)});
-}
-
-void CChronicleBuccaneerAttackTown::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_name);
-    stream.WriteU8(m_nation);
-    stream.WriteU8(m_kind);
-    stream.WriteU8(m_success);
-    stream.WriteU8(m_land);
-    stream.WriteU32(m_count);
-}
-
-void CChronicleBuccaneerAttackTown::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    if (version > 1006)
-        stream.ReadHandle(m_town);
-    m_name = stream.ReadU8();
-    m_nation = stream.ReadU8();
-    m_kind = stream.ReadU8();
-    m_success = stream.ReadU8();
-    m_land = stream.ReadU8();
-    m_count = stream.ReadU32();
 }

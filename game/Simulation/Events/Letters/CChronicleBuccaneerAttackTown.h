@@ -4,8 +4,12 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleBuccaneerAttackTown : public TChronicleClass<CHRONICLE_BUCCANEER_ATTACK_TOWN> {
+class CChronicleBuccaneerAttackTown : public TChronicle<CChronicleBuccaneerAttackTown, CHRONICLE_BUCCANEER_ATTACK_TOWN> {
 public:
+    static constexpr const char* NAME = "CChronicleBuccaneerAttackTown";
+    // The first save version that holds the town.
+    static constexpr std::uint32_t VERSION_TOWN = 1007;
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     enum : std::uint8_t {
         KIND_ATTACK = 1,
         KIND_DESTROY_PLAYER_STOCK = 2,
@@ -24,15 +28,24 @@ public:
         std::uint32_t count = 0;
     };
 
-    explicit CChronicleBuccaneerAttackTown(CLetterHandle own) : TLetterClass(own) {}
-    // Null without filing for a convoy that is not a buccaneer's.
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleBuccaneerAttackTown(CLetterHandle own) : TLetter(own) {}
+    // False (no entry is made) for a convoy that is not a buccaneer's.
+    bool Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The town only above version 1006.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Since(VERSION_TOWN).Handle(m_town);
+        v.U8(m_name);
+        v.U8(m_nation);
+        v.U8(m_kind);
+        v.U8(m_success);
+        v.U8(m_land);
+        v.U32(m_count);
+    }
 
 private:
     CStadtHandle m_town;

@@ -4,8 +4,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleBuccaneerDestroyed : public TChronicleClass<CHRONICLE_BUCCANEER_DESTROYED> {
+class CChronicleBuccaneerDestroyed : public TChronicle<CChronicleBuccaneerDestroyed, CHRONICLE_BUCCANEER_DESTROYED> {
 public:
+    static constexpr const char* NAME = "CChronicleBuccaneerDestroyed";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle convoy;
@@ -13,14 +15,21 @@ public:
         std::uint8_t destroyer = 4;
     };
 
-    explicit CChronicleBuccaneerDestroyed(CLetterHandle own) : TLetterClass(own) {}
-    // Null without filing for a convoy that is not a buccaneer's.
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleBuccaneerDestroyed(CLetterHandle own) : TLetter(own) {}
+    // False (no entry is made) for a convoy that is not a buccaneer's.
+    bool Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_name);
+        v.U8(m_nation);
+        v.U8(m_destroyer);
+        v.U8(m_byPlayer);
+    }
 
 private:
     std::uint8_t m_name = 255;

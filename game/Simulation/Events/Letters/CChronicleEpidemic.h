@@ -3,10 +3,9 @@
 
 #include "Simulation/Events/Letters/TTownChronicle.h"
 
-class CChronicleEpidemic : public TTownChronicle<CChronicleEpidemic, 16> {
+class CChronicleEpidemic : public TTownChronicle<CChronicleEpidemic, CHRONICLE_EPIDEMIC> {
 public:
-    static constexpr const char* BAD_CLASS = "CChronicleEpidemic::Create : received invalid create data class";
-    static constexpr const char* BAD_TOWN = "CChronicleEpidemic::Create : received invalid town handle";
+    static constexpr const char* NAME = "CChronicleEpidemic";
     static constexpr const char* TEXT = "ID_CHRONICLES_PLAGUE";
     static constexpr const char* SUBJECT = "ID_CHRONICLES_PLAGUE_HDR";
     static constexpr bool SUBJECT_HAS_TOWN = true;

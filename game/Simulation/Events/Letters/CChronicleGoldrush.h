@@ -3,10 +3,9 @@
 
 #include "Simulation/Events/Letters/TTownChronicle.h"
 
-class CChronicleGoldrush : public TTownChronicle<CChronicleGoldrush, 17> {
+class CChronicleGoldrush : public TTownChronicle<CChronicleGoldrush, CHRONICLE_GOLDRUSH> {
 public:
-    static constexpr const char* BAD_CLASS = "CChronicleGoldrush::Create : received invalid create data class";
-    static constexpr const char* BAD_TOWN = "CChronicleGoldrush::Create : received invalid town handle";
+    static constexpr const char* NAME = "CChronicleGoldrush";
     static constexpr const char* TEXT = "ID_CHRONICLES_GOLDRUSH";
     static constexpr const char* SUBJECT = "ID_CHRONICLES_GOLDRUSH_HDR";
     static constexpr bool SUBJECT_HAS_TOWN = true;

@@ -2,24 +2,13 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleIndiansAttackTown>();
-
-}  // namespace
-
-CLetterBase* CChronicleIndiansAttackTown::Create(CLetterHandle handle, const void* data)
+void CChronicleIndiansAttackTown::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChronicleIndiansAttackTown::Create : received invalid create data class");
     if (d.town.Resolve() == nullptr)
-        Fail("CChronicleIndiansAttackTown::Create : Bad handles");
-    auto* entry = new CChronicleIndiansAttackTown(handle);
-    entry->m_town = d.town;
-    entry->m_count = d.count;
-    entry->PostChronicle();
-    return entry;
+        Refuse("Bad handles");
+    m_town = d.town;
+    m_count = d.count;
+    PostChronicle();
 }
 
 void CChronicleIndiansAttackTown::GetText(std::u16string& text) const
@@ -30,19 +19,4 @@ void CChronicleIndiansAttackTown::GetText(std::u16string& text) const
 void CChronicleIndiansAttackTown::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_CHRONICLES_INDIANS_RAID_TOWN_HDR", {TownName(m_town)});
-}
-
-void CChronicleIndiansAttackTown::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-    stream.WriteU32(m_count);
-}
-
-void CChronicleIndiansAttackTown::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    m_count = version > 1014 ? stream.ReadU32() : 0;
 }

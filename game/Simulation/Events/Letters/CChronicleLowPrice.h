@@ -3,8 +3,11 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleLowPrice : public TChronicleClass<CHRONICLE_LOW_PRICE> {
+class CChronicleLowPrice : public TChronicle<CChronicleLowPrice, CHRONICLE_LOW_PRICE> {
 public:
+    static constexpr const char* NAME = "CChronicleLowPrice";
+    // The first save version that holds the addition flag.
+    static constexpr std::uint32_t VERSION_ADDITION = 1083;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
@@ -12,14 +15,19 @@ public:
         std::uint8_t addition = 0;
     };
 
-    explicit CChronicleLowPrice(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleLowPrice(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The addition flag only above version 1082.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_good);
+        v.Since(VERSION_ADDITION).U8(m_addition);
+    }
 
 private:
     CStadtHandle m_town;

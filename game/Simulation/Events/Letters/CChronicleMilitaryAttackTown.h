@@ -3,8 +3,11 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleMilitaryAttackTown : public TChronicleClass<CHRONICLE_MILITARY_ATTACK_TOWN> {
+class CChronicleMilitaryAttackTown : public TChronicle<CChronicleMilitaryAttackTown, CHRONICLE_MILITARY_ATTACK_TOWN> {
 public:
+    static constexpr const char* NAME = "CChronicleMilitaryAttackTown";
+    // The first save version that holds the land byte.
+    static constexpr std::uint32_t VERSION_LAND = 1033;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle convoy;
@@ -13,14 +16,20 @@ public:
         std::uint8_t land = 0;
     };
 
-    explicit CChronicleMilitaryAttackTown(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleMilitaryAttackTown(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The land byte only above version 1032.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_nation);
+        v.U8(m_raid);
+        v.Since(VERSION_LAND).U8(m_land);
+        v.Handle(m_town);
+    }
 
 private:
     std::uint8_t m_nation = 255;

@@ -4,26 +4,15 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleMilitaryAttackTrader>();
-
-}  // namespace
-
-CLetterBase* CChronicleMilitaryAttackTrader::Create(CLetterHandle handle, const void* data)
+void CChronicleMilitaryAttackTrader::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChronicleMilitaryAttackTrader::Create : received invalid create data class");
     const CKonvoi* a = d.convoyA.Resolve();
     const CKonvoi* b = d.convoyB.Resolve();
     if (a == nullptr || b == nullptr)
-        Fail("CChronicleMilitaryAttackTrader::Create : Bad convoy handle");
-    auto* entry = new CChronicleMilitaryAttackTrader(handle);
-    entry->m_nationA = a->Nation;
-    entry->m_nationB = b->Nation;
-    entry->PostChronicle();
-    return entry;
+        Refuse("Bad convoy handle");
+    m_nationA = a->Nation;
+    m_nationB = b->Nation;
+    PostChronicle();
 }
 
 void CChronicleMilitaryAttackTrader::GetText(std::u16string& text) const
@@ -34,18 +23,4 @@ void CChronicleMilitaryAttackTrader::GetText(std::u16string& text) const
 void CChronicleMilitaryAttackTrader::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_MILTARY_ATTACK_TRADER_HDR");
-}
-
-void CChronicleMilitaryAttackTrader::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_nationA);
-    stream.WriteU8(m_nationB);
-}
-
-void CChronicleMilitaryAttackTrader::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_nationA = stream.ReadU8();
-    m_nationB = stream.ReadU8();
 }

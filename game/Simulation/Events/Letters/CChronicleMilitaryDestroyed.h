@@ -4,8 +4,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleMilitaryDestroyed : public TChronicleClass<CHRONICLE_MILITARY_DESTROYED> {
+class CChronicleMilitaryDestroyed : public TChronicle<CChronicleMilitaryDestroyed, CHRONICLE_MILITARY_DESTROYED> {
 public:
+    static constexpr const char* NAME = "CChronicleMilitaryDestroyed";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle convoyA;
@@ -13,13 +14,18 @@ public:
         std::uint8_t addition = 0;
     };
 
-    explicit CChronicleMilitaryDestroyed(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleMilitaryDestroyed(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_nationA);
+        v.U8(m_nationB);
+    }
 
 private:
     std::uint8_t m_nationA = 255;

@@ -5,12 +5,6 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleNationRelations>();
-
-}  // namespace
-
 void FileNationRelationsChronicle(std::uint8_t a, std::uint8_t b)
 {
     CChronicleNationRelations::CreateData data;
@@ -19,20 +13,15 @@ void FileNationRelationsChronicle(std::uint8_t a, std::uint8_t b)
     GetLetterHandler().CreateLetter(&data);
 }
 
-CLetterBase* CChronicleNationRelations::Create(CLetterHandle handle, const void* data)
+void CChronicleNationRelations::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChronicleNationRelations::Create : received invalid create data class");
     if (d.nationA >= 4 || d.nationB >= 4)
-        Fail("CChronicleNationRelations::Create : received invalid nation number(s)");
-    auto* entry = new CChronicleNationRelations(handle);
-    entry->m_nationA = d.nationA;
-    entry->m_nationB = d.nationB;
+        Refuse("received invalid nation number(s)");
+    m_nationA = d.nationA;
+    m_nationB = d.nationB;
     const CNation* nation = g_Welt.GetNation(d.nationA);
-    entry->m_relation = nation != nullptr ? nation->GetRelation(d.nationB) : 0;
-    entry->PostChronicle();
-    return entry;
+    m_relation = nation != nullptr ? nation->GetRelation(d.nationB) : 0;
+    PostChronicle();
 }
 
 void CChronicleNationRelations::GetText(std::u16string& text) const
@@ -44,20 +33,4 @@ void CChronicleNationRelations::GetText(std::u16string& text) const
 void CChronicleNationRelations::GetSubject(std::u16string& subject) const
 {
     subject = LoadText(m_relation == 1 ? "ID_CHRONICLES_WAR_BEGIN_HDR" : "ID_CHRONICLES_WAR_END_HDR");
-}
-
-void CChronicleNationRelations::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_nationA);
-    stream.WriteU8(m_nationB);
-    stream.WriteU8(m_relation);
-}
-
-void CChronicleNationRelations::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_nationA = stream.ReadU8();
-    m_nationB = stream.ReadU8();
-    m_relation = stream.ReadU8();
 }

@@ -4,23 +4,30 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNationRelations : public TChronicleClass<CHRONICLE_NATION_RELATIONS> {
+class CChronicleNationRelations : public TChronicle<CChronicleNationRelations, CHRONICLE_NATION_RELATIONS> {
 public:
+    static constexpr const char* NAME = "CChronicleNationRelations";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         std::uint8_t nationA = 255;
         std::uint8_t nationB = 255;
     };
 
-    explicit CChronicleNationRelations(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNationRelations(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     std::uint8_t GetRelation() const { return m_relation; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_nationA);
+        v.U8(m_nationB);
+        v.U8(m_relation);
+    }
 
 private:
     std::uint8_t m_nationA = 255;

@@ -4,20 +4,28 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNewGovernor : public TChronicleClass<CHRONICLE_NEW_GOVERNOR> {
+class CChronicleNewGovernor : public TChronicle<CChronicleNewGovernor, CHRONICLE_NEW_GOVERNOR> {
 public:
+    static constexpr const char* NAME = "CChronicleNewGovernor";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
     };
 
-    explicit CChronicleNewGovernor(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNewGovernor(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_nation);
+        v.U8(m_firstName);
+        v.U8(m_lastName);
+        v.Handle(m_town);
+    }
 
 private:
     CStadtHandle m_town;

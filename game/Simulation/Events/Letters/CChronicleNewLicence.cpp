@@ -2,24 +2,13 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleNewLicence>();
-
-}  // namespace
-
-CLetterBase* CChronicleNewLicence::Create(CLetterHandle handle, const void* data)
+void CChronicleNewLicence::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChronicleNewLicence::Create : received invalid create data class");
     if (d.town.Resolve() == nullptr)
-        Fail("CChronicleNewLicence::Create : received invalid town handle");
-    auto* entry = new CChronicleNewLicence(handle);
-    entry->m_town = d.town;
-    entry->m_rank = PlayerRank();
-    entry->PostChronicle();
-    return entry;
+        Refuse("received invalid town handle");
+    m_town = d.town;
+    m_rank = PlayerRank();
+    PostChronicle();
 }
 
 void CChronicleNewLicence::GetText(std::u16string& text) const
@@ -30,19 +19,4 @@ void CChronicleNewLicence::GetText(std::u16string& text) const
 void CChronicleNewLicence::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_NEW_LICENCE_HDR");
-}
-
-void CChronicleNewLicence::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_rank);
-}
-
-void CChronicleNewLicence::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    m_rank = stream.ReadU8();
 }

@@ -4,20 +4,26 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNewLicence : public TChronicleClass<CHRONICLE_NEW_LICENCE> {
+class CChronicleNewLicence : public TChronicle<CChronicleNewLicence, CHRONICLE_NEW_LICENCE> {
 public:
+    static constexpr const char* NAME = "CChronicleNewLicence";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
     };
 
-    explicit CChronicleNewLicence(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNewLicence(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_rank);
+    }
 
 private:
     CStadtHandle m_town;

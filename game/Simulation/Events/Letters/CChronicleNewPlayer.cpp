@@ -4,31 +4,20 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleNewPlayer>();
-
-}  // namespace
-
-CLetterBase* CChronicleNewPlayer::Create(CLetterHandle handle, const void* data)
+void CChronicleNewPlayer::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChronicleNewPlayer::Create : received invalid create data class");
     const CStadt* town = d.town.Resolve();
     if (town == nullptr)
-        Fail("CChronicleNewPlayer::Create : received invalid town handle");
+        Refuse("received invalid town handle");
     const CHaendler* trader = d.trader.Resolve();
     if (trader == nullptr || !trader->IsInUse())
-        Fail("CChronicleNewPlayer::Create : received invalid trader handle");
-    auto* entry = new CChronicleNewPlayer(handle);
-    entry->m_town = d.town;
-    entry->m_firstName = trader->GetFirstNameId();
-    entry->m_lastName = trader->GetLastNameId();
-    entry->m_nation = town->GetNation();
-    entry->m_rank = trader->GetRank();
-    entry->PostChronicle();
-    return entry;
+        Refuse("received invalid trader handle");
+    m_town = d.town;
+    m_firstName = trader->GetFirstNameId();
+    m_lastName = trader->GetLastNameId();
+    m_nation = town->GetNation();
+    m_rank = trader->GetRank();
+    PostChronicle();
 }
 
 void CChronicleNewPlayer::GetText(std::u16string& text) const
@@ -41,25 +30,4 @@ void CChronicleNewPlayer::GetText(std::u16string& text) const
 void CChronicleNewPlayer::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_GAMESTART_HDR");
-}
-
-void CChronicleNewPlayer::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_firstName);
-    stream.WriteU8(m_lastName);
-    stream.WriteU8(m_rank);
-    stream.WriteU8(m_nation);
-}
-
-void CChronicleNewPlayer::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    m_firstName = stream.ReadU8();
-    m_lastName = stream.ReadU8();
-    m_rank = stream.ReadU8();
-    m_nation = stream.ReadU8();
 }

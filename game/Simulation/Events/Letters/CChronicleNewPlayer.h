@@ -4,21 +4,30 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNewPlayer : public TChronicleClass<CHRONICLE_NEW_PLAYER> {
+class CChronicleNewPlayer : public TChronicle<CChronicleNewPlayer, CHRONICLE_NEW_PLAYER> {
 public:
+    static constexpr const char* NAME = "CChronicleNewPlayer";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
         CHaendlerHandle trader;
     };
 
-    explicit CChronicleNewPlayer(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNewPlayer(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_firstName);
+        v.U8(m_lastName);
+        v.U8(m_rank);
+        v.U8(m_nation);
+    }
 
 private:
     CStadtHandle m_town;

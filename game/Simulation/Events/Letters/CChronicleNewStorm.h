@@ -4,20 +4,25 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNewStorm : public TChronicleClass<CHRONICLE_NEW_STORM> {
+class CChronicleNewStorm : public TChronicle<CChronicleNewStorm, CHRONICLE_NEW_STORM> {
 public:
+    static constexpr const char* NAME = "CChronicleNewStorm";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         std::uint8_t region = 0;
     };
 
-    explicit CChronicleNewStorm(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNewStorm(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_region);
+    }
 
 private:
     std::uint8_t m_region = 0;

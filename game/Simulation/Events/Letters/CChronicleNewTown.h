@@ -4,21 +4,28 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleNewTown : public TChronicleClass<CHRONICLE_NEW_TOWN> {
+class CChronicleNewTown : public TChronicle<CChronicleNewTown, CHRONICLE_NEW_TOWN> {
 public:
+    static constexpr const char* NAME = "CChronicleNewTown";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
         std::uint8_t variant = 0;
     };
 
-    explicit CChronicleNewTown(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleNewTown(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_rank);
+        v.U8(m_variant);
+    }
 
 private:
     CStadtHandle m_town;

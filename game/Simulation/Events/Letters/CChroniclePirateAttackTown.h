@@ -3,8 +3,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateAttackTown : public TChronicleClass<CHRONICLE_PIRATE_ATTACK_TOWN> {
+class CChroniclePirateAttackTown : public TChronicle<CChroniclePirateAttackTown, CHRONICLE_PIRATE_ATTACK_TOWN> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateAttackTown";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle convoy;
@@ -12,13 +13,19 @@ public:
         std::uint8_t raid = 0;
     };
 
-    explicit CChroniclePirateAttackTown(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateAttackTown(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        v.U8(m_raid);
+        v.Handle(m_town);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

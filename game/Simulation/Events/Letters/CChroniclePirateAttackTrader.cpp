@@ -5,29 +5,18 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChroniclePirateAttackTrader>();
-
-}  // namespace
-
-CLetterBase* CChroniclePirateAttackTrader::Create(CLetterHandle handle, const void* data)
+void CChroniclePirateAttackTrader::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChroniclePirateAttackTrader::Create : received invalid create data class");
     const CKonvoi* pirate = d.pirate.Resolve();
     const CKonvoi* attacked = d.attacked.Resolve();
     if (pirate == nullptr || attacked == nullptr)
-        Fail("CChroniclePirateAttackTrader::Create : Bad handles");
-    auto* entry = new CChroniclePirateAttackTrader(handle);
+        Refuse("Bad handles");
     // Without an owning island or an owning trader the pirate and the town stay unknown.
     if (const CPiratesIsland* island = pirate->GetOwnerIsland().Resolve())
-        entry->m_pirate = island->NameIndex;
+        m_pirate = island->NameIndex;
     if (const CHaendler* trader = attacked->GetOwnerTrader().Resolve())
-        entry->m_town = trader->GetHomeTown();
-    entry->PostChronicle();
-    return entry;
+        m_town = trader->GetHomeTown();
+    PostChronicle();
 }
 
 void CChroniclePirateAttackTrader::GetText(std::u16string& text) const
@@ -38,19 +27,4 @@ void CChroniclePirateAttackTrader::GetText(std::u16string& text) const
 void CChroniclePirateAttackTrader::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_PIRATE_ATTACK_TRADER_HDR");
-}
-
-void CChroniclePirateAttackTrader::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_pirate);
-    stream.WriteHandle(m_town);
-}
-
-void CChroniclePirateAttackTrader::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_pirate = stream.ReadU8();
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
 }

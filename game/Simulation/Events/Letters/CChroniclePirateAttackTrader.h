@@ -4,21 +4,27 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateAttackTrader : public TChronicleClass<CHRONICLE_PIRATE_ATTACK_TRADER> {
+class CChroniclePirateAttackTrader : public TChronicle<CChroniclePirateAttackTrader, CHRONICLE_PIRATE_ATTACK_TRADER> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateAttackTrader";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle pirate;
         CConvoyHandle attacked;
     };
 
-    explicit CChroniclePirateAttackTrader(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateAttackTrader(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        v.Handle(m_town);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

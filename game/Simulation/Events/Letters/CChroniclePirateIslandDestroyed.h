@@ -4,22 +4,31 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateIslandDestroyed : public TChronicleClass<CHRONICLE_PIRATE_ISLAND_DESTROYED> {
+class CChroniclePirateIslandDestroyed : public TChronicle<CChroniclePirateIslandDestroyed, CHRONICLE_PIRATE_ISLAND_DESTROYED> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateIslandDestroyed";
+    // The first save version that holds the flag and the rank.
+    static constexpr std::uint32_t VERSION_FLAG_RANK = 1049;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CIslandHandle island;
         std::uint8_t flag = 0;
     };
 
-    explicit CChroniclePirateIslandDestroyed(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateIslandDestroyed(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The flag and the rank only above version 1048.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        auto since = v.Since(VERSION_FLAG_RANK);
+        since.U8(m_flag);
+        since.U8(m_rank);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

@@ -5,31 +5,20 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChroniclePirateIslandGrowth>();
-
-}  // namespace
-
-CLetterBase* CChroniclePirateIslandGrowth::Create(CLetterHandle handle, const void* data)
+void CChroniclePirateIslandGrowth::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChroniclePirateIslandGrowth::Create : received invalid create data class");
     const CPiratesIsland* island = d.island.Resolve();
     if (island == nullptr)
-        Fail("CChroniclePirateIslandGrowth::Create : received invalid island handle");
-    auto* entry = new CChroniclePirateIslandGrowth(handle);
-    entry->m_pirate = island->NameIndex;
+        Refuse("received invalid island handle");
+    m_pirate = island->NameIndex;
     std::uint32_t strength = 0;
     for (CObjectHandle h : island->Convoys)
         if (const CKonvoi* convoy = CConvoyHandle(h).Resolve())
             strength += convoy->ShipCount;
     for ([[maybe_unused]] CObjectHandle h : island->LyingConvoys)
         ++strength;
-    entry->m_strength = std::uint8_t(strength);
-    entry->PostChronicle();
-    return entry;
+    m_strength = std::uint8_t(strength);
+    PostChronicle();
 }
 
 void CChroniclePirateIslandGrowth::GetText(std::u16string& text) const
@@ -40,18 +29,4 @@ void CChroniclePirateIslandGrowth::GetText(std::u16string& text) const
 void CChroniclePirateIslandGrowth::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_PIRATE_ISLAND_GROWTH_HDR");
-}
-
-void CChroniclePirateIslandGrowth::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_pirate);
-    stream.WriteU8(m_strength);
-}
-
-void CChroniclePirateIslandGrowth::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_pirate = stream.ReadU8();
-    m_strength = stream.ReadU8();
 }

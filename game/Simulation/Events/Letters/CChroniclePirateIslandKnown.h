@@ -4,21 +4,28 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateIslandKnown : public TChronicleClass<CHRONICLE_PIRATE_ISLAND_KNOWN> {
+class CChroniclePirateIslandKnown : public TChronicle<CChroniclePirateIslandKnown, CHRONICLE_PIRATE_ISLAND_KNOWN> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateIslandKnown";
+    // The first save version that holds the map cell.
+    static constexpr std::uint32_t VERSION_CELL = 1057;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CIslandHandle island;
     };
 
-    explicit CChroniclePirateIslandKnown(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateIslandKnown(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The map cell only above version 1056.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        v.Since(VERSION_CELL).U8(m_cell);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

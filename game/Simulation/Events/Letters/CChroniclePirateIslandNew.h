@@ -3,20 +3,25 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateIslandNew : public TChronicleClass<CHRONICLE_PIRATE_ISLAND_NEW> {
+class CChroniclePirateIslandNew : public TChronicle<CChroniclePirateIslandNew, CHRONICLE_PIRATE_ISLAND_NEW> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateIslandNew";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CIslandHandle island;
     };
 
-    explicit CChroniclePirateIslandNew(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateIslandNew(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

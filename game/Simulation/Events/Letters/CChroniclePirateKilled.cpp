@@ -2,25 +2,14 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChroniclePirateKilled>();
-
-}  // namespace
-
-CLetterBase* CChroniclePirateKilled::Create(CLetterHandle handle, const void* data)
+void CChroniclePirateKilled::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CChroniclePirateKilled::Create : received invalid create data class");
     if (d.pirate >= 30 || d.nation >= 4)
-        Fail("CChroniclePirateKilled::Create : received invalid pirate id");
-    auto* entry = new CChroniclePirateKilled(handle);
-    entry->m_pirate = d.pirate;
+        Refuse("received invalid pirate id");
+    m_pirate = d.pirate;
     const CHaendler* trader = d.trader.Resolve();
-    entry->m_killer = trader != nullptr && trader->IsInUse() ? trader->GetRank() : std::uint8_t(d.nation | 0x80);
-    entry->PostChronicle();
-    return entry;
+    m_killer = trader != nullptr && trader->IsInUse() ? trader->GetRank() : std::uint8_t(d.nation | 0x80);
+    PostChronicle();
 }
 
 void CChroniclePirateKilled::GetText(std::u16string& text) const
@@ -35,18 +24,4 @@ void CChroniclePirateKilled::GetText(std::u16string& text) const
 void CChroniclePirateKilled::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_CHRONICLES_PIRATE_DESTROYED_HDR");
-}
-
-void CChroniclePirateKilled::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_pirate);
-    stream.WriteU8(m_killer);
-}
-
-void CChroniclePirateKilled::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_pirate = stream.ReadU8();
-    m_killer = stream.ReadU8();
 }

@@ -4,8 +4,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateKilled : public TChronicleClass<CHRONICLE_PIRATE_KILLED> {
+class CChroniclePirateKilled : public TChronicle<CChroniclePirateKilled, CHRONICLE_PIRATE_KILLED> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateKilled";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CHaendlerHandle trader;
@@ -13,15 +14,20 @@ public:
         std::uint8_t nation = 255;
     };
 
-    explicit CChroniclePirateKilled(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateKilled(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     std::uint8_t GetKiller() const { return m_killer; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        v.U8(m_killer);
+    }
 
 private:
     std::uint8_t m_killer = 0;

@@ -3,21 +3,27 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateWins : public TChronicleClass<CHRONICLE_PIRATE_WINS> {
+class CChroniclePirateWins : public TChronicle<CChroniclePirateWins, CHRONICLE_PIRATE_WINS> {
 public:
+    static constexpr const char* NAME = "CChroniclePirateWins";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         std::uint8_t pirate = 255;
         std::uint8_t nation = 255;
     };
 
-    explicit CChroniclePirateWins(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChroniclePirateWins(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_pirate);
+        v.U8(m_nation);
+    }
 
 private:
     std::uint8_t m_pirate = 255;

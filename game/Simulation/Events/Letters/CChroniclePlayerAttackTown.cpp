@@ -2,22 +2,13 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChroniclePlayerAttackTown>();
-
-}  // namespace
-
-CLetterBase* CChroniclePlayerAttackTown::Create(CLetterHandle handle, const void* data)
+void CChroniclePlayerAttackTown::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    auto* entry = new CChroniclePlayerAttackTown(handle);
-    entry->m_rank = PlayerRank();
-    entry->m_town = d.town;
-    entry->m_raid = d.raid;
-    entry->m_land = d.land;
-    entry->PostChronicle();
-    return entry;
+    m_rank = PlayerRank();
+    m_town = d.town;
+    m_raid = d.raid;
+    m_land = d.land;
+    PostChronicle();
 }
 
 void CChroniclePlayerAttackTown::GetText(std::u16string& text) const
@@ -30,23 +21,4 @@ void CChroniclePlayerAttackTown::GetText(std::u16string& text) const
 void CChroniclePlayerAttackTown::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_CHRONICLES_PLAYER_ATTACK_TOWN_HDR", {TownName(m_town)});
-}
-
-void CChroniclePlayerAttackTown::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_rank);
-    stream.WriteU8(m_raid);
-    stream.WriteU8(m_land);
-    stream.WriteHandle(m_town);
-}
-
-void CChroniclePlayerAttackTown::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_rank = stream.ReadU8();
-    m_raid = stream.ReadU8();
-    m_land = stream.ReadU8();
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
 }

@@ -4,8 +4,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePlayerAttackTown : public TChronicleClass<CHRONICLE_PLAYER_ATTACK_TOWN> {
+class CChroniclePlayerAttackTown : public TChronicle<CChroniclePlayerAttackTown, CHRONICLE_PLAYER_ATTACK_TOWN> {
 public:
+    static constexpr const char* NAME = "CChroniclePlayerAttackTown";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
@@ -13,14 +15,21 @@ public:
         std::uint8_t land = 0;
     };
 
-    explicit CChroniclePlayerAttackTown(CLetterHandle own) : TLetterClass(own) {}
+    explicit CChroniclePlayerAttackTown(CLetterHandle own) : TLetter(own) {}
     // Takes create data of any class and any town.
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_rank);
+        v.U8(m_raid);
+        v.U8(m_land);
+        v.Handle(m_town);
+    }
 
 private:
     std::uint8_t m_rank = 255;

@@ -2,21 +2,11 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChroniclePlayerLevelup>();
-
-}  // namespace
-
-CLetterBase* CChroniclePlayerLevelup::Create(CLetterHandle handle, const void* data)
+void CChroniclePlayerLevelup::Fill(const CreateData& /*d*/)
 {
-    if (CreateDataClass(data) != TYPE_ID)
-        Fail("CChroniclePlayerLevelup::Create : received invalid create data class");
     const std::uint8_t rank = GetPlayerHandle().Fetch()->GetRank();
-    auto* entry = new CChroniclePlayerLevelup(handle);
-    entry->m_rank = rank;
-    entry->PostChronicle();
-    return entry;
+    m_rank = rank;
+    PostChronicle();
 }
 
 void CChroniclePlayerLevelup::GetText(std::u16string& text) const
@@ -38,16 +28,4 @@ void CChroniclePlayerLevelup::GetText(std::u16string& text) const
 void CChroniclePlayerLevelup::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_CHRONICLES_PLAYER_LEVELUP_HDR", {PlayerName()});
-}
-
-void CChroniclePlayerLevelup::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_rank);
-}
-
-void CChroniclePlayerLevelup::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_rank = stream.ReadU8();
 }

@@ -3,10 +3,9 @@
 
 #include "Simulation/Events/Letters/TTownChronicle.h"
 
-class CChronicleRats : public TTownChronicle<CChronicleRats, 36> {
+class CChronicleRats : public TTownChronicle<CChronicleRats, CHRONICLE_RATS> {
 public:
-    static constexpr const char* BAD_CLASS = "CChronicleRats::Create : received invalid create data class";
-    static constexpr const char* BAD_TOWN = "CChronicleRats::Create : received invalid town handle";
+    static constexpr const char* NAME = "CChronicleRats";
     static constexpr const char* TEXT = "ID_CHRONICLES_RATS";
     static constexpr const char* SUBJECT = "ID_CHRONICLES_RATS_HDR";
     static constexpr bool SUBJECT_HAS_TOWN = true;

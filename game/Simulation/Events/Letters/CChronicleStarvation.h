@@ -3,10 +3,9 @@
 
 #include "Simulation/Events/Letters/TTownChronicle.h"
 
-class CChronicleStarvation : public TTownChronicle<CChronicleStarvation, 24> {
+class CChronicleStarvation : public TTownChronicle<CChronicleStarvation, CHRONICLE_STARVATION> {
 public:
-    static constexpr const char* BAD_CLASS = "CChronicleStarvation::Create : received invalid create data class";
-    static constexpr const char* BAD_TOWN = "CChronicleStarvation::Create : received invalid town handle";
+    static constexpr const char* NAME = "CChronicleStarvation";
     static constexpr const char* TEXT = "ID_CHRONICLES_STARVATION";
     static constexpr const char* SUBJECT = "ID_CHRONICLES_STARVATION_HDR";
     static constexpr bool SUBJECT_HAS_TOWN = true;

@@ -2,19 +2,9 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleTreasureFleetDefeated>();
-
-}  // namespace
-
-CLetterBase* CChronicleTreasureFleetDefeated::Create(CLetterHandle handle, const void* data)
+void CChronicleTreasureFleetDefeated::Fill(const CreateData& /*d*/)
 {
-    if (CreateDataClass(data) != TYPE_ID)
-        Fail("CChronicleTreasureFleetDefeated::Create : received invalid create data class");
-    auto* entry = new CChronicleTreasureFleetDefeated(handle);
-    entry->PostChronicle();
-    return entry;
+    PostChronicle();
 }
 
 void CChronicleTreasureFleetDefeated::GetText(std::u16string& text) const

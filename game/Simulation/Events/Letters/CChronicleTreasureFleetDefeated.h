@@ -3,14 +3,15 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleTreasureFleetDefeated : public TChronicleClass<CHRONICLE_TREASURE_FLEET_DEFEATED> {
+class CChronicleTreasureFleetDefeated : public TChronicle<CChronicleTreasureFleetDefeated, CHRONICLE_TREASURE_FLEET_DEFEATED> {
 public:
+    static constexpr const char* NAME = "CChronicleTreasureFleetDefeated";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
     };
 
-    explicit CChronicleTreasureFleetDefeated(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CChronicleTreasureFleetDefeated(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;

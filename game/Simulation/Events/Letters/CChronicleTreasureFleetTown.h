@@ -3,10 +3,9 @@
 
 #include "Simulation/Events/Letters/TTownChronicle.h"
 
-class CChronicleTreasureFleetTown : public TTownChronicle<CChronicleTreasureFleetTown, 18> {
+class CChronicleTreasureFleetTown : public TTownChronicle<CChronicleTreasureFleetTown, CHRONICLE_TREASURE_FLEET_TOWN> {
 public:
-    static constexpr const char* BAD_CLASS = "CChronicleTreasureFleetTown::Create : received invalid create data class";
-    static constexpr const char* BAD_TOWN = "CChronicleTreasureFleetTown::Create : received invalid town handle";
+    static constexpr const char* NAME = "CChronicleTreasureFleetTown";
     static constexpr const char* TEXT = "ID_CHRONICLES_TREASUREFLEET";
     static constexpr const char* SUBJECT = "ID_CHRONICLES_TREASUREFLEET_HDR";
     static constexpr bool SUBJECT_HAS_TOWN = false;

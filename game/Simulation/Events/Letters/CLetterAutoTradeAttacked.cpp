@@ -4,30 +4,19 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterAutoTradeAttacked>();
-
-}  // namespace
-
-CLetterBase* CLetterAutoTradeAttacked::Create(CLetterHandle handle, const void* data)
+void CLetterAutoTradeAttacked::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterAutoTradeAttacked::Create : received invalid create data class");
     const CKonvoi* convoy = d.convoy.Resolve();
     if (convoy == nullptr)
-        Fail("CLetterAutoTradeAttacked::Create : bad convoy handle");
-    auto* letter = new CLetterAutoTradeAttacked(handle);
-    letter->m_byPirates = d.byPirates;
-    letter->m_attacker = d.attacker;
-    std::memcpy(letter->m_counts, d.counts, sizeof letter->m_counts);
-    std::memcpy(letter->m_losses, d.losses, sizeof letter->m_losses);
-    letter->m_lost = d.lost;
-    letter->m_goldLost = d.goldLost;
-    letter->m_disbanded = convoy->ShipCount == 0 ? 1 : 0;
-    letter->PostFromConvoy(d.convoy, GetPlayerHandle());
-    return letter;
+        Refuse("bad convoy handle");
+    m_byPirates = d.byPirates;
+    m_attacker = d.attacker;
+    std::memcpy(m_counts, d.counts, sizeof m_counts);
+    std::memcpy(m_losses, d.losses, sizeof m_losses);
+    m_lost = d.lost;
+    m_goldLost = d.goldLost;
+    m_disbanded = convoy->ShipCount == 0 ? 1 : 0;
+    PostFromConvoy(d.convoy, GetPlayerHandle());
 }
 
 std::u16string CLetterAutoTradeAttacked::Row(const char* textId, ECount a, ECount b, ECount c) const
@@ -69,32 +58,4 @@ void CLetterAutoTradeAttacked::GetText(std::u16string& text) const
 void CLetterAutoTradeAttacked::GetSubject(std::u16string& subject) const
 {
     subject = LoadText(m_byPirates != 0 ? "ID_LETTER_AUTOTRADE_ATTACKED_PHDR" : "ID_LETTER_AUTOTRADE_ATTACKED_MHDR");
-}
-
-void CLetterAutoTradeAttacked::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_byPirates);
-    stream.WriteU8(m_attacker);
-    for (std::uint8_t count : m_counts)
-        stream.WriteU8(count);
-    for (std::int16_t loss : m_losses)
-        stream.WriteS16(loss);
-    stream.WriteU8(m_disbanded);
-    stream.WriteU8(m_lost);
-    stream.WriteS32(m_goldLost);
-}
-
-void CLetterAutoTradeAttacked::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_byPirates = stream.ReadU8();
-    m_attacker = stream.ReadU8();
-    for (std::uint8_t& count : m_counts)
-        count = stream.ReadU8();
-    for (std::int16_t& loss : m_losses)
-        loss = stream.ReadS16();
-    m_disbanded = stream.ReadU8();
-    m_lost = stream.ReadU8();
-    m_goldLost = version > 1056 ? stream.ReadS32() : 0;
 }

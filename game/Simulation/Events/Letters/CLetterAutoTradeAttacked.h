@@ -5,8 +5,11 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterAutoTradeAttacked : public TLetterClass<LETTER_AUTO_TRADE_ATTACKED, LETTER_CATEGORY_LETTER> {
+class CLetterAutoTradeAttacked : public TLetter<CLetterAutoTradeAttacked, LETTER_AUTO_TRADE_ATTACKED, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterAutoTradeAttacked";
+    // The first save version that holds the gold lost.
+    static constexpr std::uint32_t VERSION_GOLD_LOST = 1057;
     // The 15 counts in their stored order.
     enum ECount : std::uint8_t {
         SHIPS_1, SUNK_1, FLED_1, RAIDED_1, BOARDED_1,
@@ -27,16 +30,25 @@ public:
         std::int32_t goldLost = 0;
     };
 
-    explicit CLetterAutoTradeAttacked(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterAutoTradeAttacked(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    // The gold lost only above version 1056.
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     std::int32_t GetGoldLost() const { return m_goldLost; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_byPirates);
+        v.U8(m_attacker);
+        v.U8(m_counts);
+        v.S16(m_losses);
+        v.U8(m_disbanded);
+        v.U8(m_lost);
+        v.Since(VERSION_GOLD_LOST).S32(m_goldLost);
+    }
 
 private:
     // A table row filled with its three cells ("-" for a count of 0).

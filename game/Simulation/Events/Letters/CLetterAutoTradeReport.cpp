@@ -4,8 +4,6 @@ using namespace NLetterText;
 
 namespace {
 
-const bool g_registered = RegisterLetterClass<CLetterAutoTradeReport>();
-
 std::u16string Gold(std::int32_t amount)
 {
     std::u16string out;
@@ -14,11 +12,6 @@ std::u16string Gold(std::int32_t amount)
 }
 
 }  // namespace
-
-CLetterBase* CLetterAutoTradeReport::Create(CLetterHandle, const void*)
-{
-    return nullptr;
-}
 
 void CLetterAutoTradeReport::GetText(std::u16string& text) const
 {
@@ -31,20 +24,4 @@ void CLetterAutoTradeReport::GetText(std::u16string& text) const
 void CLetterAutoTradeReport::GetSubject(std::u16string& subject) const
 {
     subject.clear();
-}
-
-void CLetterAutoTradeReport::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU32(m_first);
-    stream.WriteU32(m_second);
-    stream.WriteU16(m_count);
-}
-
-void CLetterAutoTradeReport::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_first = stream.ReadU32();
-    m_second = stream.ReadU32();
-    m_count = stream.ReadU16();
 }

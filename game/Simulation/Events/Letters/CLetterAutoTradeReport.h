@@ -4,15 +4,21 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterAutoTradeReport : public TLetterClass<LETTER_AUTO_TRADE_REPORT, LETTER_CATEGORY_LETTER> {
+class CLetterAutoTradeReport : public TLetter<CLetterAutoTradeReport, LETTER_AUTO_TRADE_REPORT, LETTER_CATEGORY_LETTER> {
 public:
-    explicit CLetterAutoTradeReport(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterAutoTradeReport(CLetterHandle own) : TLetter(own) {}
+    static CLetterBase* Create(CLetterHandle /*handle*/, const void* /*data*/) { return nullptr; }
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(m_first);
+        v.U32(m_second);
+        v.U16(m_count);
+    }
 
 private:
     std::uint32_t m_first = 0;

@@ -7,6 +7,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/ILetterObserver.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CSfxManager.h"
 #include "npc/CNPC.h"
@@ -42,38 +43,35 @@ void CLetterBase::SetText(const std::u16string&) {}
 
 void CLetterBase::SetSubject(const std::u16string&) {}
 
+template <class V>
+void CLetterBase::CommonFields(V& v)
+{
+    v.Handle(m_handle);
+    std::uint32_t type = m_typeId;
+    v.U32(type);
+    v.Check(type == m_typeId, CLetterHandler::MODULE, CLetterHandler::BAD_RECORD_TYPE);
+    v.U8(m_closed);
+    v.U32(m_date);
+    auto sender = v.Since(VERSION_SENDER);
+    sender.U32(m_senderKind, LETTER_SENDER_NONE);
+    sender.U32(m_senderValue);
+    sender.U8(m_inChronicle);
+    v.Handle(m_recipient);
+}
+
+template void CLetterBase::CommonFields(CFieldWriter&);
+template void CLetterBase::CommonFields(CFieldReader&);
+
 void CLetterBase::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteHandle(m_handle);
-    stream.WriteU32(m_typeId);
-    stream.WriteU8(m_closed);
-    stream.WriteU32(m_date);
-    stream.WriteU32(m_senderKind);
-    stream.WriteU32(m_senderValue);
-    stream.WriteU8(m_inChronicle);
-    stream.WriteHandle(m_recipient);
+    CFieldWriter writer(stream);
+    const_cast<CLetterBase&>(*this).CommonFields(writer);
 }
 
 void CLetterBase::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    m_handle = CLetterHandle();
-    stream.ReadHandle(m_handle);
-    // The class was chosen by the type id in front of the record; a record of another type
-    // would be written back under that other id.
-    if (stream.ReadU32() != m_typeId)
-        throw CLoadExeption(CLetterHandler::MODULE, CLetterHandler::BAD_RECORD_TYPE);
-    m_closed = stream.ReadU8();
-    m_date = stream.ReadU32();
-    m_senderKind = LETTER_SENDER_NONE;
-    m_senderValue = 0;
-    m_inChronicle = 0;
-    if (version > 1026) {
-        m_senderKind = stream.ReadU32();
-        m_senderValue = stream.ReadU32();
-        m_inChronicle = stream.ReadU8();
-    }
-    m_recipient = CHaendlerHandle();
-    stream.ReadHandle(m_recipient);
+    CFieldReader reader(stream, version);
+    CommonFields(reader);
 }
 
 void CLetterBase::Unfile()

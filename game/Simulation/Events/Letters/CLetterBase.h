@@ -52,6 +52,8 @@ public:
     // The common record, then the class's own fields.
     virtual void MemoryWrite(CMemStream& stream) const;
     virtual void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The first save version that holds the sender and the in-chronicle byte.
+    static constexpr std::uint32_t VERSION_SENDER = 1027;
 
     // Files the letter with the recipient (moving it out of the list it was in) and stamps the
     // date. False, changing nothing, when the recipient does not resolve.
@@ -82,6 +84,11 @@ public:
     bool IsInChronicleList() const { return m_inChronicle != 0; }
 
 protected:
+    // The common record's fields (for CFieldWriter and CFieldReader). A record of another type
+    // than the object's is refused: it would be written back under that other id.
+    template <class V>
+    void CommonFields(V& v);
+
     void SetSender(std::uint32_t kind, std::uint32_t value)
     {
         m_senderKind = kind;

@@ -3,21 +3,27 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterBuccCapture : public TLetterClass<LETTER_BUCC_CAPTURE, LETTER_CATEGORY_LETTER> {
+class CLetterBuccCapture : public TLetter<CLetterBuccCapture, LETTER_BUCC_CAPTURE, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterBuccCapture";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CCaptainHandle captain;
     };
 
-    explicit CLetterBuccCapture(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterBuccCapture(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    // The name index is saved before the variant.
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_name);
+        v.U8(m_variant);
+    }
 
 private:
     std::uint8_t m_variant = 255;

@@ -5,26 +5,17 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterBuccFlee>();
-
-}  // namespace
-
-CLetterBase* CLetterBuccFlee::Create(CLetterHandle handle, const void* data)
+void CLetterBuccFlee::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CCaptain* captain = d.captain.Resolve();
     if (captain == nullptr || !captain->IsInUse())
-        Fail("CLetterBuccFlee::Create : Received invalid captain handle");
+        Refuse("Received invalid captain handle");
     const CKonvoi* convoy = d.convoy.Resolve();
     if (convoy == nullptr)
-        Fail("CLetterBuccFlee::Create : Received invalid convoy handle");
-    auto* letter = new CLetterBuccFlee(handle);
-    letter->m_name = captain->LastName;
-    letter->m_town = convoy->Town;
-    letter->PostFromTown(convoy->Town, convoy->GetOwnerTrader());
-    return letter;
+        Refuse("Received invalid convoy handle");
+    m_name = captain->LastName;
+    m_town = convoy->Town;
+    PostFromTown(convoy->Town, convoy->GetOwnerTrader());
 }
 
 void CLetterBuccFlee::GetText(std::u16string& text) const
@@ -35,19 +26,4 @@ void CLetterBuccFlee::GetText(std::u16string& text) const
 void CLetterBuccFlee::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_BUCC_FLEE_SUBJECT");
-}
-
-void CLetterBuccFlee::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_name);
-    stream.WriteHandle(m_town);
-}
-
-void CLetterBuccFlee::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_name = stream.ReadU8();
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
 }

@@ -9,8 +9,6 @@ using namespace NLetterText;
 
 namespace {
 
-const bool g_registered = RegisterLetterClass<CLetterBuildingLost>();
-
 constexpr std::uint32_t NPC_VICEROY = 2;
 
 // The nation's towns that take part in its life (town flag bit 0).
@@ -40,22 +38,17 @@ const CNPC* FindViceroy(std::uint8_t nation)
 
 }  // namespace
 
-CLetterBase* CLetterBuildingLost::Create(CLetterHandle handle, const void* data)
+void CLetterBuildingLost::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterBuildingLost::Create : received invalid create data class");
-    auto* letter = new CLetterBuildingLost(handle);
-    letter->m_count = d.count;
+    m_count = d.count;
     const CStadt* town = d.town.Resolve();
-    letter->m_nation = town != nullptr ? town->GetNation() : 255;
-    letter->m_nationWithoutTowns = CountValidTowns(letter->m_nation) == 0 ? 1 : 0;
-    if (const CNPC* viceroy = FindViceroy(letter->m_nation)) {
-        letter->m_viceroyFirstName = viceroy->GetFirstNameId();
-        letter->m_viceroyLastName = viceroy->GetLastNameId();
+    m_nation = town != nullptr ? town->GetNation() : 255;
+    m_nationWithoutTowns = CountValidTowns(m_nation) == 0 ? 1 : 0;
+    if (const CNPC* viceroy = FindViceroy(m_nation)) {
+        m_viceroyFirstName = viceroy->GetFirstNameId();
+        m_viceroyLastName = viceroy->GetLastNameId();
     }
-    letter->PostFromTown(d.town, GetPlayerHandle());
-    return letter;
+    PostFromTown(d.town, GetPlayerHandle());
 }
 
 void CLetterBuildingLost::GetText(std::u16string& text) const
@@ -72,23 +65,4 @@ void CLetterBuildingLost::GetText(std::u16string& text) const
 void CLetterBuildingLost::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_BUILDING_LOST_HDR");
-}
-
-void CLetterBuildingLost::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_viceroyFirstName);
-    stream.WriteU8(m_viceroyLastName);
-    stream.WriteU8(m_nationWithoutTowns);
-    stream.WriteU8(m_nation);
-}
-
-void CLetterBuildingLost::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_viceroyFirstName = stream.ReadU8();
-    m_viceroyLastName = stream.ReadU8();
-    m_nationWithoutTowns = stream.ReadU8();
-    m_nation = stream.ReadU8();
-    m_count = 0;
 }

@@ -4,21 +4,29 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterBuildingLost : public TLetterClass<LETTER_BUILDING_LOST, LETTER_CATEGORY_LETTER> {
+class CLetterBuildingLost : public TLetter<CLetterBuildingLost, LETTER_BUILDING_LOST, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterBuildingLost";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
         std::uint16_t count = 0;
     };
 
-    explicit CLetterBuildingLost(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterBuildingLost(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_viceroyFirstName);
+        v.U8(m_viceroyLastName);
+        v.U8(m_nationWithoutTowns);
+        v.U8(m_nation);
+    }
 
 private:
     std::uint16_t m_count = 0;

@@ -2,19 +2,10 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterCelebDone>();
-
-}  // namespace
-
-CLetterBase* CLetterCelebDone::Create(CLetterHandle handle, const void* data)
+void CLetterCelebDone::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    auto* letter = new CLetterCelebDone(handle);
-    letter->m_variant = d.variant;
-    letter->PostFromTown(d.town, d.recipient);
-    return letter;
+    m_variant = d.variant;
+    PostFromTown(d.town, d.recipient);
 }
 
 void CLetterCelebDone::GetText(std::u16string& text) const
@@ -32,16 +23,4 @@ void CLetterCelebDone::GetText(std::u16string& text) const
 void CLetterCelebDone::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_CELEB_DONE_SUBJECT");
-}
-
-void CLetterCelebDone::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_variant);
-}
-
-void CLetterCelebDone::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_variant = stream.ReadU8();
 }

@@ -3,8 +3,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterCelebDone : public TLetterClass<LETTER_CELEB_DONE, LETTER_CATEGORY_LETTER> {
+class CLetterCelebDone : public TLetter<CLetterCelebDone, LETTER_CELEB_DONE, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterCelebDone";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CHaendlerHandle recipient;
@@ -12,13 +14,17 @@ public:
         std::uint8_t variant = 0;
     };
 
-    explicit CLetterCelebDone(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterCelebDone(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_variant);
+    }
 
 private:
     std::uint8_t m_variant = 0;

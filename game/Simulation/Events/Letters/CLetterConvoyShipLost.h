@@ -4,8 +4,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterConvoyShipLost : public TLetterClass<LETTER_CONVOY_SHIP_LOST, LETTER_CATEGORY_LETTER> {
+class CLetterConvoyShipLost : public TLetter<CLetterConvoyShipLost, LETTER_CONVOY_SHIP_LOST, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterConvoyShipLost";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CConvoyHandle convoy;
@@ -15,13 +17,22 @@ public:
         std::uint16_t second = 0;
     };
 
-    explicit CLetterConvoyShipLost(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterConvoyShipLost(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_shipType);
+        v.U8(m_disbanded);
+        v.U16(m_barrels);
+        v.U16(m_first);
+        v.U16(m_second);
+        v.U8(m_automatic);
+    }
 
 private:
     std::uint8_t m_shipType = 255;

@@ -6,8 +6,6 @@ using namespace NLetterText;
 
 namespace {
 
-const bool g_registered = RegisterLetterClass<CLetterDeleteLoM>();
-
 std::u16string NationText(std::uint32_t nation)
 {
     return LoadText(FormatIndexedName("ID_NATION_%d", std::int32_t(nation), 0));
@@ -15,21 +13,18 @@ std::u16string NationText(std::uint32_t nation)
 
 }  // namespace
 
-CLetterBase* CLetterDeleteLoM::Create(CLetterHandle handle, const void* data)
+void CLetterDeleteLoM::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CHaendler* trader = d.trader.Resolve();
     if (trader == nullptr || !trader->IsInUse())
         Fail("CLetterDeleteLoM : received invalid trader handle on creation");
-    auto* letter = new CLetterDeleteLoM(handle);
-    letter->m_firstName = trader->GetFirstNameId();
-    letter->m_lastName = trader->GetLastNameId();
-    letter->m_rank = trader->GetRank();
-    letter->m_variant = d.variant;
-    letter->m_nation = d.nation;
-    letter->m_town = d.town;
-    letter->PostFromTown(d.town, d.trader);
-    return letter;
+    m_firstName = trader->GetFirstNameId();
+    m_lastName = trader->GetLastNameId();
+    m_rank = trader->GetRank();
+    m_variant = d.variant;
+    m_nation = d.nation;
+    m_town = d.town;
+    PostFromTown(d.town, d.trader);
 }
 
 void CLetterDeleteLoM::GetText(std::u16string& text) const
@@ -50,27 +45,4 @@ void CLetterDeleteLoM::GetText(std::u16string& text) const
 void CLetterDeleteLoM::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_DELETE_LOM_SUBJECT");
-}
-
-void CLetterDeleteLoM::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_variant);
-    stream.WriteU8(m_nation);
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_firstName);
-    stream.WriteU8(m_lastName);
-    stream.WriteU8(m_rank);
-}
-
-void CLetterDeleteLoM::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_variant = stream.ReadU8();
-    m_nation = stream.ReadU8();
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    m_firstName = stream.ReadU8();
-    m_lastName = stream.ReadU8();
-    m_rank = stream.ReadU8();
 }

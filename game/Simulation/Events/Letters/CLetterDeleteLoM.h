@@ -4,8 +4,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterDeleteLoM : public TLetterClass<LETTER_DELETE_LOM, LETTER_CATEGORY_LETTER> {
+class CLetterDeleteLoM : public TLetter<CLetterDeleteLoM, LETTER_DELETE_LOM, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterDeleteLoM";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         std::uint8_t variant = 0;
@@ -14,13 +16,22 @@ public:
         CHaendlerHandle trader;
     };
 
-    explicit CLetterDeleteLoM(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterDeleteLoM(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_variant);
+        v.U8(m_nation);
+        v.Handle(m_town);
+        v.U8(m_firstName);
+        v.U8(m_lastName);
+        v.U8(m_rank);
+    }
 
 private:
     std::uint8_t m_variant = 0;

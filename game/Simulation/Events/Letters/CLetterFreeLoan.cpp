@@ -4,20 +4,11 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterFreeLoan>();
-
-}  // namespace
-
-CLetterBase* CLetterFreeLoan::Create(CLetterHandle handle, const void* data)
+void CLetterFreeLoan::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    auto* letter = new CLetterFreeLoan(handle);
-    letter->m_town = d.town;
-    letter->m_firstText = d.firstText;
-    letter->PostFromTown(d.town, d.recipient);
-    return letter;
+    m_town = d.town;
+    m_firstText = d.firstText;
+    PostFromTown(d.town, d.recipient);
 }
 
 void CLetterFreeLoan::GetText(std::u16string& text) const
@@ -33,19 +24,4 @@ void CLetterFreeLoan::GetText(std::u16string& text) const
 void CLetterFreeLoan::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_FREE_LOAN_SUBJECT");
-}
-
-void CLetterFreeLoan::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_firstText);
-}
-
-void CLetterFreeLoan::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    m_firstText = stream.ReadU8();
 }

@@ -3,8 +3,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterFreeLoan : public TLetterClass<LETTER_FREE_LOAN, LETTER_CATEGORY_LETTER> {
+class CLetterFreeLoan : public TLetter<CLetterFreeLoan, LETTER_FREE_LOAN, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterFreeLoan";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CHaendlerHandle recipient;
@@ -12,13 +14,18 @@ public:
         std::uint8_t firstText = 0;
     };
 
-    explicit CLetterFreeLoan(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterFreeLoan(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.U8(m_firstText);
+    }
 
 private:
     CStadtHandle m_town;

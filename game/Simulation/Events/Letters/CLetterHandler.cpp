@@ -1,5 +1,7 @@
 #include "Simulation/Events/Letters/CLetterHandler.h"
 
+#include "Simulation/Events/Letters/LetterCatalogue.h"
+
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 
@@ -36,8 +38,10 @@ void ExitLetterHandler()
 
 CLetterHandler& GetLetterHandler()
 {
-    if (g_instance == nullptr)
+    if (g_instance == nullptr) {
         g_instance = new CLetterHandler;
+        RegisterLetterCatalogue(*g_instance);
+    }
     return *g_instance;
 }
 

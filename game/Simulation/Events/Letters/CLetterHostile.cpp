@@ -2,22 +2,11 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterHostile>();
-
-}  // namespace
-
-CLetterBase* CLetterHostile::Create(CLetterHandle handle, const void* data)
+void CLetterHostile::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterHostile::Create : received invalid create data class");
-    auto* letter = new CLetterHostile(handle);
-    letter->m_nation = d.nation;
+    m_nation = d.nation;
     const CHaendler* player = GetPlayerHandle().Resolve();
-    letter->PostFromTown(player != nullptr ? player->GetHomeTown() : CStadtHandle(), GetPlayerHandle());
-    return letter;
+    PostFromTown(player != nullptr ? player->GetHomeTown() : CStadtHandle(), GetPlayerHandle());
 }
 
 void CLetterHostile::GetText(std::u16string& text) const
@@ -28,16 +17,4 @@ void CLetterHostile::GetText(std::u16string& text) const
 void CLetterHostile::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_LETTER_HOSTILE_HDR", {NationName(m_nation)});
-}
-
-void CLetterHostile::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_nation);
-}
-
-void CLetterHostile::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_nation = stream.ReadU8();
 }

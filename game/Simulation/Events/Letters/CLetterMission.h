@@ -5,9 +5,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterMission : public CLetterBase {
+class CLetterMission : public TLetter<CLetterMission, LETTER_MISSION, LETTER_CATEGORY_LETTER> {
 public:
-    static constexpr std::uint32_t TYPE_ID = LETTER_MISSION;
+    static constexpr const char* NAME = "CLetterMission";
 
     struct CreateData {
         std::uint32_t type = TYPE_ID;
@@ -18,9 +18,9 @@ public:
         std::uint32_t category = LETTER_CATEGORY_LETTER;
     };
 
-    explicit CLetterMission(CLetterHandle own) : CLetterBase(own, TYPE_ID) {}
-    // Throws for a source that names no sender, before anything is allocated.
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterMission(CLetterHandle own) : TLetter(own) {}
+    // Throws for a source that names no sender.
+    void Fill(const CreateData& d);
 
     // Replaces the body and moves the letter to the end of its list.
     void SetText(const std::u16string& text) override;
@@ -29,13 +29,15 @@ public:
     void GetSubject(std::u16string& subject) const override { subject = m_subject; }
     std::uint32_t GetCategory() const override { return m_category; }
     std::uint32_t GetVariant() const override { return 2; }
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
-    // A UTF-16 text followed by a 16-bit 0, and its reader: the text and its terminator must lie
-    // within the stream.
-    static void WriteText(CMemStream& stream, const std::u16string& text);
-    static std::u16string ReadText(CMemStream& stream);
+    // The texts are UTF-16, each followed by a 16-bit 0.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Text16(m_body);
+        v.Text16(m_subject);
+        v.U32(m_category);
+    }
 
 private:
     std::u16string m_body;

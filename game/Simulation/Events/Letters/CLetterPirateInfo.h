@@ -4,8 +4,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterPirateInfo : public TLetterClass<LETTER_PIRATE_INFO, LETTER_CATEGORY_LETTER> {
+class CLetterPirateInfo : public TLetter<CLetterPirateInfo, LETTER_PIRATE_INFO, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterPirateInfo";
     static constexpr std::int32_t NO_GOLD = -111111;
 
     struct CreateData {
@@ -16,13 +17,21 @@ public:
         CConvoyHandle convoy;
     };
 
-    explicit CLetterPirateInfo(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterPirateInfo(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.S32(m_gold);
+        v.U8(m_firstName);
+        v.U8(m_lastName);
+        v.U8(m_count);
+        v.U8(m_active);
+    }
 
 private:
     std::int32_t m_gold = 0;

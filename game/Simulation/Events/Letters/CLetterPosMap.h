@@ -4,23 +4,31 @@
 #include "Simulation/Events/Letters/TLetterClass.h"
 #include "Simulation/Map/MapPos.h"
 
-class CLetterPosMap : public TLetterClass<LETTER_POS_MAP, LETTER_CATEGORY_MAP> {
+class CLetterPosMap : public TLetter<CLetterPosMap, LETTER_POS_MAP, LETTER_CATEGORY_MAP> {
 public:
+    static constexpr const char* NAME = "CLetterPosMap";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         MapPos position;
         std::string textId;
     };
 
-    explicit CLetterPosMap(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterPosMap(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     MapPos GetPosition() const { return m_position; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.S16(m_position.x);
+        v.S16(m_position.y);
+        v.Text8(m_textId);
+    }
 
 private:
     MapPos m_position;

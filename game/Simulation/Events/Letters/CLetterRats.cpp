@@ -2,21 +2,10 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterRats>();
-
-}  // namespace
-
-CLetterBase* CLetterRats::Create(CLetterHandle handle, const void* data)
+void CLetterRats::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterRats::Create : received invalid create data class");
-    auto* letter = new CLetterRats(handle);
-    std::memcpy(letter->m_amounts, d.amounts, sizeof letter->m_amounts);
-    letter->PostFromTown(d.town, GetPlayerHandle());
-    return letter;
+    std::memcpy(m_amounts, d.amounts, sizeof m_amounts);
+    PostFromTown(d.town, GetPlayerHandle());
 }
 
 void CLetterRats::GetText(std::u16string& text) const
@@ -35,18 +24,4 @@ void CLetterRats::GetText(std::u16string& text) const
 void CLetterRats::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_RATS_HDR");
-}
-
-void CLetterRats::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    for (std::int16_t amount : m_amounts)
-        stream.WriteS16(amount);
-}
-
-void CLetterRats::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    for (std::int16_t& amount : m_amounts)
-        amount = stream.ReadS16();
 }

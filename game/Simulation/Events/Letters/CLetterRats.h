@@ -4,8 +4,9 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterRats : public TLetterClass<LETTER_RATS, LETTER_CATEGORY_LETTER> {
+class CLetterRats : public TLetter<CLetterRats, LETTER_RATS, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterRats";
     // The goods of the four amounts, in order.
     static constexpr std::uint8_t GOODS[4] = {0, 1, 4, 8};
 
@@ -15,13 +16,17 @@ public:
         std::int16_t amounts[4] = {};
     };
 
-    explicit CLetterRats(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterRats(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.S16(m_amounts);
+    }
 
 private:
     std::int16_t m_amounts[4] = {};

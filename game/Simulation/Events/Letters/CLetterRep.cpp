@@ -2,20 +2,10 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterRep>();
-
-}  // namespace
-
-CLetterBase* CLetterRep::Create(CLetterHandle handle, const void* data)
+void CLetterRep::Fill(const CreateData& /*d*/)
 {
-    if (CreateDataClass(data) != TYPE_ID)
-        Fail("CLetterRep::Create : received invalid create data class");
-    auto* letter = new CLetterRep(handle);
     const CHaendler* player = GetPlayerHandle().Resolve();
-    letter->PostFromTown(player != nullptr ? player->GetHomeTown() : CStadtHandle(), GetPlayerHandle());
-    return letter;
+    PostFromTown(player != nullptr ? player->GetHomeTown() : CStadtHandle(), GetPlayerHandle());
 }
 
 void CLetterRep::GetText(std::u16string& text) const

@@ -2,21 +2,10 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterTownFull>();
-
-}  // namespace
-
-CLetterBase* CLetterTownFull::Create(CLetterHandle handle, const void* data)
+void CLetterTownFull::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterTownFull::Create : received invalid create data class");
-    auto* letter = new CLetterTownFull(handle);
-    letter->m_town = d.town;
-    letter->PostFromTown(d.town, GetPlayerHandle());
-    return letter;
+    m_town = d.town;
+    PostFromTown(d.town, GetPlayerHandle());
 }
 
 void CLetterTownFull::GetText(std::u16string& text) const
@@ -27,17 +16,4 @@ void CLetterTownFull::GetText(std::u16string& text) const
 void CLetterTownFull::GetSubject(std::u16string& subject) const
 {
     subject = FillText("ID_LETTER_TOWNFULL_HDR", {TownName(m_town)});
-}
-
-void CLetterTownFull::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteHandle(m_town);
-}
-
-void CLetterTownFull::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
 }

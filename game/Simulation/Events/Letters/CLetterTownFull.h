@@ -3,20 +3,25 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterTownFull : public TLetterClass<LETTER_TOWN_FULL, LETTER_CATEGORY_LETTER> {
+class CLetterTownFull : public TLetter<CLetterTownFull, LETTER_TOWN_FULL, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterTownFull";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CStadtHandle town;
     };
 
-    explicit CLetterTownFull(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterTownFull(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+    }
 
 private:
     CStadtHandle m_town;

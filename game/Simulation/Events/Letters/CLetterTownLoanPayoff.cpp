@@ -2,12 +2,6 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterTownLoanPayoff>();
-
-}  // namespace
-
 void CLetterTownLoanPayoff::GetText(std::u16string& text) const
 {
     std::u16string lender;

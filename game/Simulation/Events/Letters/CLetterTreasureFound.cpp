@@ -4,22 +4,13 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterTreasureFound>();
-
-}  // namespace
-
-CLetterBase* CLetterTreasureFound::Create(CLetterHandle handle, const void* data)
+void CLetterTreasureFound::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CKonvoi* convoy = d.convoy.Resolve();
     if (convoy == nullptr)
-        Fail("CLetterTreasureFound::Create : received invalid convoy handle");
-    auto* letter = new CLetterTreasureFound(handle);
-    letter->m_gold = d.gold;
-    letter->PostFromConvoy(d.convoy, convoy->GetOwnerTrader());
-    return letter;
+        Refuse("received invalid convoy handle");
+    m_gold = d.gold;
+    PostFromConvoy(d.convoy, convoy->GetOwnerTrader());
 }
 
 void CLetterTreasureFound::GetText(std::u16string& text) const
@@ -32,16 +23,4 @@ void CLetterTreasureFound::GetText(std::u16string& text) const
 void CLetterTreasureFound::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_TREASURE_FOUND_SUBJECT");
-}
-
-void CLetterTreasureFound::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU32(m_gold);
-}
-
-void CLetterTreasureFound::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_gold = stream.ReadU32();
 }

@@ -6,8 +6,6 @@ using namespace NLetterText;
 
 namespace {
 
-const bool g_registered = RegisterLetterClass<CLetterTreasureMap>();
-
 // A piece's width on the map; the rows and columns of the 3 x 3 pieces start at these bounds.
 constexpr std::int16_t PIECE_WIDTH = 110;
 constexpr std::int16_t BOUND_1 = PIECE_WIDTH + (PIECE_WIDTH >> 1);
@@ -29,21 +27,18 @@ std::uint16_t CLetterTreasureMap::ForbiddenPieces(MapPos position)
     return forbidden;
 }
 
-CLetterBase* CLetterTreasureMap::Create(CLetterHandle handle, const void* data)
+void CLetterTreasureMap::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    auto* letter = new CLetterTreasureMap(handle);
-    letter->m_position = d.position;
-    letter->m_found = 0;
+    m_position = d.position;
+    m_found = 0;
     const std::uint16_t forbidden = ForbiddenPieces(d.position);
     CRandom& random = g_Welt.GetRandom();
     std::uint8_t piece = std::uint8_t(random.Next(9));
     while ((forbidden >> piece & 1) != 0)
         piece = std::uint8_t(random.Next(9));
-    letter->m_treasurePiece = piece;
-    letter->AddRandomPiece();
-    letter->PostFromNation(0, GetPlayerHandle());
-    return letter;
+    m_treasurePiece = piece;
+    AddRandomPiece();
+    PostFromNation(0, GetPlayerHandle());
 }
 
 void CLetterTreasureMap::AddRandomPiece()
@@ -68,32 +63,4 @@ void CLetterTreasureMap::GetText(std::u16string&) const {}
 void CLetterTreasureMap::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_TREASUREMAP_SUBJECT");
-}
-
-void CLetterTreasureMap::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteS16(m_position.x);
-    stream.WriteS16(m_position.y);
-    stream.WriteU16(m_found);
-    stream.WriteU8(m_treasurePiece);
-}
-
-void CLetterTreasureMap::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_position = MapPos();
-    m_found = 0;
-    m_treasurePiece = NO_PIECE;
-    if (version < 1024) {
-        stream.ReadU32();
-        return;
-    }
-    m_position.x = stream.ReadS16();
-    m_position.y = stream.ReadS16();
-    m_found = stream.ReadU16();
-    m_treasurePiece = stream.ReadU8();
-    // Pieces beyond the nine would name pieces that do not exist.
-    if (m_found > ALL_PIECES || (m_treasurePiece > 8 && m_treasurePiece != NO_PIECE))
-        throw CLoadExeption(CLetterHandler::MODULE, CLetterHandler::BAD_RECORD_VALUE);
 }

@@ -5,24 +5,15 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterUpgradeCaptain>();
-
-}  // namespace
-
-CLetterBase* CLetterUpgradeCaptain::Create(CLetterHandle handle, const void* data)
+void CLetterUpgradeCaptain::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CCaptain* captain = d.captain.Resolve();
     if (captain == nullptr || !captain->IsInUse())
-        Fail("CLetterUpgradeCaptain::Create : received invalid captain handle");
-    auto* letter = new CLetterUpgradeCaptain(handle);
-    letter->m_firstName = captain->FirstName;
-    letter->m_lastName = captain->LastName;
+        Refuse("received invalid captain handle");
+    m_firstName = captain->FirstName;
+    m_lastName = captain->LastName;
     const CKonvoi* convoy = captain->GetConvoy();
-    letter->PostFromCaptain(d.captain, convoy != nullptr ? convoy->GetOwnerTrader() : CHaendlerHandle());
-    return letter;
+    PostFromCaptain(d.captain, convoy != nullptr ? convoy->GetOwnerTrader() : CHaendlerHandle());
 }
 
 void CLetterUpgradeCaptain::GetText(std::u16string& text) const
@@ -34,18 +25,4 @@ void CLetterUpgradeCaptain::GetText(std::u16string& text) const
 void CLetterUpgradeCaptain::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_CAPTAIN_UPGRADE_SUBJECT");
-}
-
-void CLetterUpgradeCaptain::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_firstName);
-    stream.WriteU8(m_lastName);
-}
-
-void CLetterUpgradeCaptain::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_firstName = stream.ReadU8();
-    m_lastName = stream.ReadU8();
 }

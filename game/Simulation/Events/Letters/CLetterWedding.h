@@ -4,8 +4,10 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterWedding : public TLetterClass<LETTER_WEDDING, LETTER_CATEGORY_ORDER> {
+class CLetterWedding : public TLetter<CLetterWedding, LETTER_WEDDING, LETTER_CATEGORY_ORDER> {
 public:
+    static constexpr const char* NAME = "CLetterWedding";
+    static constexpr bool CHECKS_CREATE_TYPE = false;
     enum : std::uint8_t { OUTCOME_OPEN = 0, OUTCOME_ACHIEVED = 1, OUTCOME_FAILED = 2 };
 
     struct CreateData {
@@ -15,17 +17,25 @@ public:
         std::uint32_t date = 0;
     };
 
-    explicit CLetterWedding(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterWedding(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
 
     // The bride's handling: sets the outcome (when still open) and closes the letter.
     void SetOutcome(std::uint8_t outcome);
     std::uint8_t GetOutcome() const { return m_outcome; }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_brideName);
+        v.U8(m_value);
+        v.U32(m_date);
+        v.U8(m_outcome);
+        v.Handle(m_town);
+    }
 
 private:
     CStadtHandle m_town;

@@ -4,26 +4,15 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterWelcome>();
-
-}  // namespace
-
-CLetterBase* CLetterWelcome::Create(CLetterHandle handle, const void* data)
+void CLetterWelcome::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
-    if (d.type != TYPE_ID)
-        Fail("CLetterWelcome::Create : received invalid create data class");
     const CNPC* npc = d.npc.Resolve();
     if (npc == nullptr)
-        Fail("CLetterWelcome::Create : received invalid npc handle");
-    auto* letter = new CLetterWelcome(handle);
-    letter->m_firstName = npc->GetFirstNameId();
-    letter->m_lastName = npc->GetLastNameId();
-    letter->m_town = npc->GetTown();
-    letter->PostFromTown(npc->GetTown(), d.recipient);
-    return letter;
+        Refuse("received invalid npc handle");
+    m_firstName = npc->GetFirstNameId();
+    m_lastName = npc->GetLastNameId();
+    m_town = npc->GetTown();
+    PostFromTown(npc->GetTown(), d.recipient);
 }
 
 void CLetterWelcome::GetText(std::u16string& text) const
@@ -36,21 +25,4 @@ void CLetterWelcome::GetText(std::u16string& text) const
 void CLetterWelcome::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_WELCOME_SUBJECT");
-}
-
-void CLetterWelcome::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_firstName);
-    stream.WriteU8(m_lastName);
-    stream.WriteHandle(m_town);
-}
-
-void CLetterWelcome::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_firstName = stream.ReadU8();
-    m_lastName = stream.ReadU8();
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
 }

@@ -4,21 +4,28 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterWelcome : public TLetterClass<LETTER_WELCOME, LETTER_CATEGORY_LETTER> {
+class CLetterWelcome : public TLetter<CLetterWelcome, LETTER_WELCOME, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr const char* NAME = "CLetterWelcome";
     struct CreateData {
         std::uint32_t type = TYPE_ID;
         CHaendlerHandle recipient;
         CNPCHandle npc;
     };
 
-    explicit CLetterWelcome(CLetterHandle own) : TLetterClass(own) {}
-    static CLetterBase* Create(CLetterHandle handle, const void* data);
+    explicit CLetterWelcome(CLetterHandle own) : TLetter(own) {}
+    void Fill(const CreateData& d);
 
     void GetText(std::u16string& text) const override;
     void GetSubject(std::u16string& subject) const override;
-    void MemoryWrite(CMemStream& stream) const override;
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(m_firstName);
+        v.U8(m_lastName);
+        v.Handle(m_town);
+    }
 
 private:
     std::uint8_t m_firstName = 255;

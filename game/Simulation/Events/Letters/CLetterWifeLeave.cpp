@@ -5,23 +5,14 @@
 
 using namespace NLetterText;
 
-namespace {
-
-const bool g_registered = RegisterLetterClass<CLetterWifeLeave>();
-
-}  // namespace
-
-CLetterBase* CLetterWifeLeave::Create(CLetterHandle handle, const void* data)
+void CLetterWifeLeave::Fill(const CreateData& d)
 {
-    const CreateData& d = *static_cast<const CreateData*>(data);
     const CNPC* wife = GetPlayerHandle()->GetWife().operator->();
     const CStadt* town = wife->GetTown().operator->();
-    auto* letter = new CLetterWifeLeave(handle);
-    letter->m_wifeName = wife->GetFirstNameId();
-    letter->m_nation = town->GetNation();
-    letter->m_variant = d.variant;
-    letter->PostFromTown(town->GetHandle(), GetPlayerHandle());
-    return letter;
+    m_wifeName = wife->GetFirstNameId();
+    m_nation = town->GetNation();
+    m_variant = d.variant;
+    PostFromTown(town->GetHandle(), GetPlayerHandle());
 }
 
 void CLetterWifeLeave::GetText(std::u16string& text) const
@@ -35,20 +26,4 @@ void CLetterWifeLeave::GetText(std::u16string& text) const
 void CLetterWifeLeave::GetSubject(std::u16string& subject) const
 {
     subject = LoadText("ID_LETTER_WIFE_LEAVE_HDR");
-}
-
-void CLetterWifeLeave::MemoryWrite(CMemStream& stream) const
-{
-    CLetterBase::MemoryWrite(stream);
-    stream.WriteU8(m_nation);
-    stream.WriteU8(m_wifeName);
-    stream.WriteU8(m_variant);
-}
-
-void CLetterWifeLeave::MemoryRead(CMemStream& stream, std::uint32_t version)
-{
-    CLetterBase::MemoryRead(stream, version);
-    m_nation = stream.ReadU8();
-    m_wifeName = stream.ReadU8();
-    m_variant = version >= 1060 ? stream.ReadU8() : 0;
 }

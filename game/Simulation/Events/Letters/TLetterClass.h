@@ -1,17 +1,21 @@
 // What every letter and chronicle class shares: its type id and category, its registration
-// with the letter handler (create and load functions), and the names its texts are built from.
+// with the letter handler (create and load functions), the template that gives its Create and
+// its save code, and the names its texts are built from.
 #pragma once
 
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include "OrvaneException.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 template <std::uint32_t TYPE, std::uint32_t CATEGORY>
 class TLetterClass : public CLetterBase {
@@ -24,14 +28,11 @@ public:
     std::uint32_t GetVariant() const override { return 1; }
 };
 
-template <std::uint32_t TYPE>
-using TChronicleClass = TLetterClass<TYPE, LETTER_CATEGORY_CHRONICLE>;
-
 // Registers a class by its TYPE_ID with its static Create and the handler's load function.
 template <class T>
-bool RegisterLetterClass()
+bool RegisterLetterClass(CLetterHandler& handler)
 {
-    return GetLetterHandler().RegisterType(T::TYPE_ID, &T::Create, &CLetterHandler::LoadLetter<T>);
+    return handler.RegisterType(T::TYPE_ID, &T::Create, &CLetterHandler::LoadLetter<T>);
 }
 
 namespace NLetterText {
@@ -96,7 +97,7 @@ inline std::u16string GoldInline(std::int32_t amount)
 inline std::u16string Barrels(std::int32_t amount)
 {
     std::u16string out;
-    FormatBarrels(out, amount);
+    FormatBarrelsInline(out, amount);
     return out;
 }
 
@@ -122,3 +123,76 @@ inline std::u16string Decimal(std::uint32_t value)
 }
 
 }  // namespace NLetterText
+
+// A letter or chronicle class T is its fields, its texts and its fill:
+// - `template <class V> void Fields(V& v)`: its own fields behind the common record (none when
+//   it declares no Fields);
+// - GetText and GetSubject;
+// - `void Fill(const CreateData& d)` (or `bool Fill`, false when no letter is made): the class's
+//   own checks (`Refuse` throws its "<NAME>::Create : ..." text), its fields from the create data
+//   and its filing (`Post*` or `PostChronicle`).
+// T names itself in NAME and gives its CreateData, whose first field is the type id. The
+// template gives Create, with the type check of the create data and its failure text ("<NAME>::
+// Create : received invalid create data class"; a class that takes any create data sets
+// CHECKS_CREATE_TYPE false), and the save code.
+template <class T, std::uint32_t TYPE, std::uint32_t CATEGORY>
+class TLetter : public TLetterClass<TYPE, CATEGORY> {
+public:
+    struct CreateData {
+        std::uint32_t type = TYPE;
+    };
+    static constexpr bool CHECKS_CREATE_TYPE = true;
+
+    explicit TLetter(CLetterHandle own) : TLetterClass<TYPE, CATEGORY>(own) {}
+
+    // The object is made before the class's own checks; one that a check refuses is destroyed
+    // unfiled.
+    static CLetterBase* Create(CLetterHandle handle, const void* data)
+    {
+        if constexpr (T::CHECKS_CREATE_TYPE) {
+            if (NLetterText::CreateDataClass(data) != TYPE)
+                Refuse("received invalid create data class");
+        }
+        const auto& d = *static_cast<const typename T::CreateData*>(data);
+        std::unique_ptr<T> letter(new T(handle));
+        if constexpr (std::is_same_v<decltype(letter->Fill(d)), bool>) {
+            if (!letter->Fill(d))
+                return nullptr;
+        } else {
+            letter->Fill(d);
+        }
+        return letter.release();
+    }
+
+    [[noreturn]] static void Refuse(const char* what)
+    {
+        NLetterText::Fail((std::string(T::NAME) + "::Create : " + what).c_str());
+    }
+
+    void MemoryWrite(CMemStream& stream) const override
+    {
+        CFieldWriter writer(stream);
+        const_cast<TLetter&>(*this).Record(writer);
+    }
+    void MemoryRead(CMemStream& stream, std::uint32_t version) override
+    {
+        CFieldReader reader(stream, version);
+        Record(reader);
+    }
+
+    template <class V>
+    void Fields(V& /*v*/)
+    {
+    }
+
+private:
+    template <class V>
+    void Record(V& v)
+    {
+        this->CommonFields(v);
+        static_cast<T&>(*this).Fields(v);
+    }
+};
+
+template <class T, std::uint32_t TYPE>
+using TChronicle = TLetter<T, TYPE, LETTER_CATEGORY_CHRONICLE>;

@@ -1,6 +1,6 @@
 // The letters about a settled loan (types 4 and 3): each holds a whole copy of the loan event,
-// saved through the loan's own payload writer. The class gives its recipient (the loan's debtor
-// or its lender) through Recipient().
+// saved through the loan's own fields. The class gives its recipient (the loan's debtor or its
+// lender) through Recipient(). Create takes any create data.
 #pragma once
 
 #include "Simulation/Events/CEventLoan.h"
@@ -10,35 +10,29 @@
 #include <vector>
 
 template <class T, std::uint32_t TYPE>
-class TLoanPayoffLetter : public TLetterClass<TYPE, LETTER_CATEGORY_LETTER> {
+class TLoanPayoffLetter : public TLetter<T, TYPE, LETTER_CATEGORY_LETTER> {
 public:
+    static constexpr bool CHECKS_CREATE_TYPE = false;
+
     struct CreateData {
         std::uint32_t type = TYPE;
         const CEventLoan* loan = nullptr;
     };
 
-    explicit TLoanPayoffLetter(CLetterHandle own) : TLetterClass<TYPE, LETTER_CATEGORY_LETTER>(own) {}
+    explicit TLoanPayoffLetter(CLetterHandle own) : TLetter<T, TYPE, LETTER_CATEGORY_LETTER>(own) {}
 
     // Stays unfiled when the recipient does not resolve.
-    static CLetterBase* Create(CLetterHandle handle, const void* data)
+    void Fill(const CreateData& d)
     {
-        const CreateData& d = *static_cast<const CreateData*>(data);
-        T* letter = new T(handle);
         if (d.loan != nullptr)
-            CopyLoan(*d.loan, letter->m_loan);
-        letter->PostFromTown(letter->m_loan.town, T::Recipient(letter->m_loan));
-        return letter;
+            CopyLoan(*d.loan, m_loan);
+        this->PostFromTown(m_loan.town, T::Recipient(m_loan));
     }
 
-    void MemoryWrite(CMemStream& stream) const override
+    template <class V>
+    void Fields(V& v)
     {
-        CLetterBase::MemoryWrite(stream);
-        m_loan.MemoryWrite(stream);
-    }
-    void MemoryRead(CMemStream& stream, std::uint32_t version) override
-    {
-        CLetterBase::MemoryRead(stream, version);
-        m_loan.MemoryRead(stream, version);
+        v.Object(m_loan);
     }
 
     const CEventLoan& GetLoan() const { return m_loan; }
@@ -50,12 +44,8 @@ private:
     // The copy goes through the loan's own record, so it holds whatever the loan saves.
     static void CopyLoan(const CEventLoan& from, CEventLoan& to)
     {
-        CMemStream measure;
-        from.MemoryWrite(measure);
-        std::vector<std::uint8_t> bytes(measure.GetPosition());
-        CMemStream out(bytes.data(), std::uint32_t(bytes.size()));
-        from.MemoryWrite(out);
-        CMemStream in(static_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()));
+        const std::vector<std::uint8_t> bytes = WriteTwoPass([&](CMemStream& out) { from.MemoryWrite(out); });
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
         to.MemoryRead(in, CGameFlow::SAVE_VERSION);
     }
 };

@@ -1,6 +1,8 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
+#include "Drawables/CSlider.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CVelFile.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +56,31 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
     // A second registration is refused and the first stays.
     EXPECT_EQ(RegisterStartMenuTypes(factory), 0);
     EXPECT_EQ(factory.StringToTypeId("CScrollObject"), 121u);
+}
+
+// The widget classes of the game's screens are there; the rows of views that later work adds
+// (sea map, markers, battle and town views, treasure map, shipyard, wind rose, storm, speech
+// bubble, chooser) are not yet.
+TEST(GameDrawableTypes, EveryWidgetRowHasItsClassAndCDrawTextIsMadeRawOnly)
+{
+    for (unsigned id : {99u, 100u, 101u, 109u, 110u, 111u, 113u, 114u, 116u, 119u, 120u, 121u, 122u, 123u, 124u, 125u, 126u, 127u,
+                        128u, 130u})
+        EXPECT_TRUE(HasClass(id)) << id;
+    for (unsigned id : {102u, 103u, 104u, 105u, 106u, 107u, 108u, 112u, 115u, 117u, 118u, 129u, 131u, 132u, 133u, 134u})
+        EXPECT_FALSE(HasClass(id)) << id;
+
+    NTestSupport::CVelHarness h;
+    CDrawableFactory factory;
+    RegisterStartMenuTypes(factory);
+    // A raw transfer slider has its knob and track like one read from a file.
+    std::unique_ptr<CDrawable> slider(factory.CreateTypeRaw("CTransferSlider", "Slider", nullptr));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NE(static_cast<CSlider*>(slider.get())->DragButton(), nullptr);
+    EXPECT_NE(static_cast<CSlider*>(slider.get())->Background(), nullptr);
+    // A screen-file entry of type 101 never yields a drawable: its properties always fail.
+    std::unique_ptr<CDrawable> text(factory.CreateTypeRaw("CDrawText", "Text", nullptr));
+    ASSERT_NE(text, nullptr);
+    CVelFile file;
+    EXPECT_FALSE(text->LoadProperties(file));
+    EXPECT_FALSE(text->SaveProperties(file));
 }

@@ -2,13 +2,16 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
+#include "SeaBattle/CSeaBattle.h"
 #include "app/CQuestionStore.h"
+#include "app/CTM2ExtLoader.h"
 
 #include "OrvaneException.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,7 @@ public:
     CIslandHandle GetIsland() const override { return {}; }
     CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
     CStadtHandle GetTown() const override { return town; }
+    CSeaBattle* GetSeaBattle() const override { return seaBattle.get(); }
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
 
@@ -51,6 +55,7 @@ public:
     bool blocking = false;
     CStadtHandle town;
     std::vector<std::int32_t> answers;
+    std::unique_ptr<CSeaBattle> seaBattle;
     // Run inside the step: may end other battles or start new ones.
     std::function<void()> onStep;
 
@@ -118,6 +123,32 @@ TEST_F(Battles, BlockingBattleFreezesTheRestOfTheTickAndWorldTime)
     EXPECT_EQ(log, (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_EQ(g_Welt.GetTime(), 1u);
     (void)a;
+}
+
+TEST_F(Battles, OnlyABlockingBattleWithASeaBattleRunsTheBattleRenderer)
+{
+    CExtFeature* renderer = GetExtLoader().CallFeature(1);
+    ASSERT_NE(renderer, nullptr);
+    CScriptedBattle* land = Add("land");
+    CScriptedBattle* sea = Add("sea");
+    sea->seaBattle = std::make_unique<CSeaBattle>();
+    const int before = renderer->Runs();
+
+    g_GameFlow.Tick(true);  // neither blocks
+    EXPECT_EQ(renderer->Runs(), before);
+    EXPECT_EQ(g_Welt.GetTime(), 1u);
+
+    land->blocking = true;  // the blocking one has no sea battle; the sea battle steps first and passes
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(renderer->Runs(), before);
+    EXPECT_EQ(g_Welt.GetTime(), 1u);
+
+    sea->blocking = true;  // the sea battle blocks: once per blocked tick
+    g_GameFlow.Tick(true);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(renderer->Runs(), before + 2);
+    EXPECT_EQ(g_Welt.GetTime(), 1u);
+    EXPECT_FALSE(g_GameFlow.IsInTick());
 }
 
 TEST_F(Battles, BattleMayRemoveItselfDuringTheWalk)

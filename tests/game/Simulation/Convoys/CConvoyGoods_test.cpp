@@ -146,6 +146,48 @@ TEST_F(CargoTest, SettlersAreFreeAndCappedByTheTown)
     EXPECT_EQ(Booked(6), 0);
 }
 
+// A wealthy town pays the player 100 gold for each settler it needs workers for: wealth level 4
+// and above, at most the workers needed, nothing for a computer trader.
+TEST_F(CargoTest, SettlerBonusOfAWealthyTown)
+{
+    CHaendler& trader = NewTrader(CHaendler::KIND_LOCAL_TRADER, 0, false);
+    struct Case {
+        std::uint8_t wealth;
+        std::int32_t settlers;
+        const CHaendler* who;
+        std::int32_t bonus;
+    } const cases[] = {
+        {3, 10, player, 0}, {4, 10, player, 400}, {5, 10, player, 400},
+        {4, 3, player, 300}, {4, 4, player, 400}, {4, 5, player, 400},
+        {4, 0, player, 0},   {4, -2, player, 0},  {4, 10, &trader, 0},
+    };
+    town->ClearOpenJobs();
+    town->AddOpenJobs(4);
+    town->GetGoods().SetBarrels(GOOD_SETTLERS, 0);
+    for (const Case& c : cases) {
+        town->SetWealth(c.wealth);
+        ASSERT_EQ(town->GetWorkersNeeded(), c.wealth > 3 ? 4 : 0);
+        EXPECT_EQ(c.who->GetSettlerBonus(town->GetHandle(), c.settlers), c.bonus)
+            << int(c.wealth) << " " << c.settlers;
+    }
+    EXPECT_EQ(player->GetSettlerBonus(CStadtHandle(), 10), 0);
+
+    // Selling settlers books the bonus on category 12 before they reach the town's store.
+    town->SetWealth(4);
+    convoy->Goods[GOOD_SETTLERS] = 10;
+    convoy->Load = 10;
+    EXPECT_EQ(CConvoyGoods(*convoy).SellToTown(GOOD_SETTLERS, 10), 10);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000 + 400);
+    EXPECT_EQ(Booked(12), 400);
+    EXPECT_EQ(town->GetGoods().GetBarrels(GOOD_SETTLERS), 10);
+    // A poorer town pays nothing for them.
+    town->SetWealth(3);
+    convoy->Goods[GOOD_SETTLERS] = 5;
+    convoy->Load = 5;
+    EXPECT_EQ(CConvoyGoods(*convoy).SellToTown(GOOD_SETTLERS, 5), 5);
+    EXPECT_EQ(player->GetAccount().GetBalance(), 100000 + 400);
+}
+
 TEST_F(CargoTest, PirateConvoyTradesWithoutPriceOrBooking)
 {
     CKonvoi& pirate = NewConvoy(*player, 50);

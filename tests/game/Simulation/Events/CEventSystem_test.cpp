@@ -55,10 +55,9 @@ public:
 };
 
 // A town event of the one-handle form.
-class CTownEvent : public TEventEndsAtOnce<TEventWithHandle<CStadtHandle>> {
+class CTownEvent : public TEvent<CTownEvent, TEST_CLASS, TEventEndsAtOnce<TEventWithHandle<CStadtHandle>>> {
 public:
-    using TEventEndsAtOnce::TEventEndsAtOnce;
-    std::uint8_t GetClassId() const override { return TEST_CLASS; }
+    using TEvent::TEvent;
 };
 
 const bool g_registered = (CEventBase::RegisterClassId(TEST_CLASS, []() -> CEventBase* { return new CTestEvent(); }),

@@ -297,4 +297,119 @@ TEST_F(EventCatalogue, EveryClassRunsQuietlyWithoutItsObjects)
     }
 }
 
+// A queue block of two slots with one record each (class id, start time 0x10, payload, 'Q'),
+// slot 0 linked to slot 1: 38 bytes for two expropriations.
+std::vector<std::uint8_t> TwoSlotBlock(std::uint8_t first, std::uint8_t second)
+{
+    return WriteTwoPass([&](CMemStream& s) {
+        s.WriteU16(2);
+        s.WriteU16(2);
+        s.WriteU16(0);
+        s.WriteU16(32);
+        const std::uint8_t ids[2] = {first, second};
+        for (std::uint32_t slot = 0; slot < 2; ++slot) {
+            const std::vector<std::uint8_t> record = Record(MakeSample(ids[slot]).get());
+            s.Write(record.data(), std::uint32_t(record.size()));
+            s.WriteU32(1u << 16 | (slot + 1));
+        }
+        s.WriteU8('Q');
+        s.WriteU8('Q');
+    });
+}
+
+// The number of the check that refused the block, 0 when it loaded.
+std::int32_t LoadRefusal(const std::vector<std::uint8_t>& block, std::uint32_t version = NEventSamples::VERSION)
+{
+    CMemStream in(block.data(), std::uint32_t(block.size()));
+    try {
+        g_EventSystem.MemoryRead(in, version);
+    } catch (const CLoadExeption& e) {
+        EXPECT_STREQ(e.GetFile(), CEventBase::MODULE);
+        return e.GetLine();
+    }
+    return 0;
+}
+
+TEST_F(EventCatalogue, ABlockHoldingOneSingletonTwiceIsRefusedAndFreedOnce)
+{
+    ASSERT_EQ(TwoSlotBlock(27, 27).size(), 38u);
+    struct Case {
+        std::uint8_t first;
+        std::uint8_t second;
+        std::int32_t refusal;
+    };
+    const Case cases[] = {
+        {27, 15, 0}, {15, 27, 0}, {27, 34, 0}, {27, 27, 55}, {34, 34, 55}, {9, 9, 55}, {20, 20, 55}, {21, 21, 55},
+    };
+    for (const Case& c : cases) {
+        NEventSamples::Reset();
+        const std::vector<std::uint8_t> block = TwoSlotBlock(c.first, c.second);
+        EXPECT_EQ(LoadRefusal(block), c.refusal) << int(c.first) << " " << int(c.second);
+        if (c.refusal != 0) {
+            EXPECT_EQ(g_EventSystem.GetCount(), 0);
+            // The refused block's objects are gone and no singleton points at one of them.
+            EXPECT_EQ(CEventExpropriation::GetExisting(), nullptr);
+            EXPECT_EQ(CEventPirates::GetExisting(), nullptr);
+            EXPECT_EQ(CEventPlayerTowns::GetExisting(), nullptr);
+            EXPECT_EQ(CEventNationStatistic::GetExisting(), nullptr);
+            EXPECT_EQ(CEventPlayerStatistic::GetExisting(), nullptr);
+        } else {
+            EXPECT_EQ(g_EventSystem.GetCount(), 2);
+            CEventIterator it;
+            EXPECT_NE(it.Next(), it.Next());
+        }
+        // The next clear destroys each object once.
+        g_EventSystem.Clear();
+        EXPECT_EQ(CEventExpropriation::GetExisting(), nullptr);
+    }
+}
+
+TEST_F(EventCatalogue, AnOldBlockHoldingOneSingletonTwiceIsRefused)
+{
+    // The layout of 1062: start time, link, serial, class id, payload, 'Q' per slot.
+    std::vector<std::uint8_t> block = {2, 0, 2, 0, 0, 0, 32, 0};
+    for (const std::uint8_t link : {1, 2})
+        block.insert(block.end(), {0x20, 0, 0, 0, link, 0, 1, 0, 27, 1, 2, 3, 4, 'Q'});
+    block.insert(block.end(), {'Q', 'Q'});
+    EXPECT_EQ(LoadRefusal(block, 1062), 107);
+    EXPECT_EQ(g_EventSystem.GetCount(), 0);
+    EXPECT_EQ(CEventExpropriation::GetExisting(), nullptr);
+    block.resize(8 + 14);
+    block[0] = 1;
+    block[2] = 1;
+    block[8 + 4] = 1;
+    block.insert(block.end(), {'Q', 'Q'});
+    EXPECT_EQ(LoadRefusal(block, 1062), 0);
+    EXPECT_EQ(g_EventSystem.GetCount(), 1);
+}
+
+TEST_F(EventCatalogue, ARecordWhoseObjectStandsInAnotherSlotIsRefused)
+{
+    // The expropriation made outside the queue is what its factory hands out for the next record.
+    CEventExpropriation& waiting = CEventExpropriation::GetInstance();
+    const std::vector<std::uint8_t> bytes = Record(MakeSample(27).get());
+    for (const bool placed : {false, true}) {
+        CEventBase::CHeldEvents held;
+        if (placed)
+            held.insert(&waiting);
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        CEventBase* event = nullptr;
+        if (!placed) {
+            CEventBase::MemoryRead(in, NEventSamples::VERSION, event, &held);
+            EXPECT_EQ(event, &waiting);
+            EXPECT_EQ(held.count(&waiting), 1u);
+            continue;
+        }
+        try {
+            CEventBase::MemoryRead(in, NEventSamples::VERSION, event, &held);
+            FAIL() << "a second slot took the object";
+        } catch (const CLoadExeption& e) {
+            EXPECT_EQ(e.GetLine(), 55);
+        }
+        EXPECT_EQ(event, nullptr);
+    }
+    delete &waiting;
+    EXPECT_EQ(CEventExpropriation::GetExisting(), nullptr);
+}
+
 }  // namespace

@@ -23,15 +23,16 @@ using NEventWorld::EventWorld;
 
 class CTestMission : public CMission {
 public:
-    CMissionHandle GetHandle() const override { return handle; }
-    const std::string& GetScriptName() const override { return name; }
-    void Call(const CMissionEvent& event) override
+    CTestMission() : CMission(CMissionHandle(CObjectHandle::Make(1, CMissionHandle::TYPE_ID, 1).GetValue())) {}
+    std::string GetScriptName() const override { return name; }
+    std::int32_t Call(const CMissionEvent& event) override
     {
         bits.push_back(event.GetBit());
         if (const auto* timer = dynamic_cast<const CEventMissionTimer*>(&event))
             timers.push_back(timer->GetTimer());
+        return 2;
     }
-    CMissionHandle handle{CObjectHandle::Make(1, CMissionHandle::TYPE_ID, 1)};
+    CMissionHandle handle = GetHandle();
     std::string name = "Harbour";
     std::vector<std::uint32_t> bits;
     std::vector<CEventHandle> timers;

@@ -109,21 +109,21 @@ TEST(SaveFields, WriterStoresEachFieldAtItsWidthAndTheMeasureAgrees)
     const SSample s = Filled();
     const auto bytes = Write(s);
     const std::vector<std::uint8_t> expected = {
-        0xa5,                    // flag
-        0x34, 0x12,              // narrow as 16 bits
+        0xa5,  // flag
+        0x34, 0x12,  // narrow as 16 bits
         0xfe, 0xff, 0xff, 0xff,  // money
-        7,                       // kind as 8 bits
-        1, 0, 2, 0, 3, 0, 5, 4,  // grid, row by row
-        9, 0, 8,                 // bytes
-        5, 0, 0x61, 0,           // town: slot 5, type 1, serial 3
-        0xff, 0xff, 2, 0,        // first convoy: empty
-        2, 0, 0x22, 0,           // second convoy
-        'a', 'b', 0,             // name
-        0xe9, 0, 'x', 0, 0, 0,   // body
-        3,                       // count
-        0xa5, 3,                 // the unread value
-        1,                       // presence
-        4, 3, 2, 1,              // tail
+        7,  // kind as 8 bits
+        1,    0,    2,    0,    3, 0, 5, 4,  // grid, row by row
+        9,    0,    8,  // bytes
+        5,    0,    0x61, 0,  // town: slot 5, type 1, serial 3
+        0xff, 0xff, 2,    0,  // first convoy: empty
+        2,    0,    0x22, 0,  // second convoy
+        'a',  'b',  0,  // name
+        0xe9, 0,    'x',  0,    0, 0,  // body
+        3,  // count
+        0xa5, 3,  // the unread value
+        1,  // presence
+        4,    3,    2,    1,  // tail
         'Q',
     };
     EXPECT_EQ(bytes, expected);
@@ -283,9 +283,8 @@ TEST(SaveFields, VersionRangesReadWhatEachVersionHoldsAndDefaultTheRest)
         std::uint16_t later;
     };
     const Case cases[] = {
-        {1022, 7, false, 0}, {1023, 7, false, 0}, {1024, 7, false, 0}, {1026, 7, false, 0},
-        {1027, 22, true, 0}, {1028, 22, true, 0}, {1029, 22, true, 0}, {1030, 22, true, 33},
-        {1040, 22, true, 33}, {1041, 22, true, 0},
+        {1022, 7, false, 0}, {1023, 7, false, 0}, {1024, 7, false, 0},  {1026, 7, false, 0},  {1027, 22, true, 0},
+        {1028, 22, true, 0}, {1029, 22, true, 0}, {1030, 22, true, 33}, {1040, 22, true, 33}, {1041, 22, true, 0},
     };
     for (const Case& c : cases) {
         SVersioned back;

@@ -7,9 +7,13 @@
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventConstruction.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/LetterTypes.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "support/EconomyFixture.h"
@@ -388,6 +392,97 @@ TEST_F(TownBuildingsTest, TheScheduledEventsActOnTheBuildings)
     g_EventSystem.RunDue(1001 + 12);
     EXPECT_EQ(office.GetLink().workshops, 1);
     EXPECT_EQ(Count(town.GetHouseList(), 3), 1u);
+}
+
+// The construction event tests the town's plots from the razed workshop's cell: in a town left
+// without a free plot the razing opens one again, and the chronicle entry says so.
+TEST_F(TownBuildingsTest, RazingInATownWithoutPlotsTellsOfTheFreedPlot)
+{
+    CStadt& town = LaidOutTown();
+    EXPECT_TRUE(town.HasBuildingArea());
+    EXPECT_FALSE(NewTown(1).HasBuildingArea()) << "a town without a layout has no area list";
+    CHaendler& trader = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    CKontor& office = OfficeOf(trader, town);
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 3, false), 0u);
+    const CHouse* workshop = nullptr;
+    town.GetHouseList().ForEach([&](const CHouse& h) {
+        if (h.GetType() == 3)
+            workshop = &h;
+    });
+    ASSERT_NE(workshop, nullptr);
+    CHouseMap& map = town.GetHouseMap();
+    EXPECT_TRUE(workshop->TestPlot(map, 2));
+    // No plot anywhere: every plot cell becomes open ground.
+    for (int i = 0; i < CHouseMap::CELLS; ++i)
+        if (map.GetKind(i) == 2 || map.GetKind(i) == 3)
+            map.SetCell(i, std::uint8_t(map.GetCell(i) & ~2));
+    EXPECT_FALSE(workshop->TestPlot(map, 2));
+    EXPECT_FALSE(workshop->TestPlot(map, 3));
+
+    GetLetterHandler().Clear();
+    CreateConstructionEvent(office.GetHandle(), 3, 1);
+    g_Welt.SetTime(g_Welt.GetTime() + 12);
+    g_EventSystem.RunDue(g_Welt.GetTime());
+    EXPECT_EQ(Count(town.GetHouseList(), 3), 0u);
+    const CLetterBase* entry = nullptr;
+    for (const CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+        if (l->GetTypeId() == CHRONICLE_LOW_PRICE)
+            entry = l;
+    ASSERT_NE(entry, nullptr);
+    // The entry's last byte is its flag: the second test found the plot the razing opened.
+    const auto bytes = WriteTwoPass([&](CMemStream& st) { entry->MemoryWrite(st); });
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), 1);
+    GetLetterHandler().Clear();
+}
+
+// The player's office shows each production building's working level while some kind works
+// below 100: a kind short of workers shows its share, a full one nothing.
+TEST_F(TownBuildingsTest, PlayerWorkshopsShowTheirWorkingLevels)
+{
+    CStadt& town = LaidOutTown();
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = OfficeOf(player, town);
+    for (std::uint8_t type : {3, 3, 9})
+        ASSERT_NE(town.CreateBuilding(player.GetHandle(), type, false), 0u);
+    town.GetHouseList().FinishAll();
+    office.Recount();
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> shown;  // type, frame
+    CHouse::SetProductionFrameReceiver([&](const CHouse& h, std::uint8_t frame) { shown.emplace_back(h.GetType(), frame); });
+    CGewerbe* bricks = nullptr;
+    CGewerbe* cloth = nullptr;
+    for (CGewerbe* n = office.GetEnterprises().GetFirst(); n != nullptr; n = n->GetNext())
+        (n->GetKind() == 3 ? bricks : cloth) = n;
+    ASSERT_NE(bricks, nullptr);
+    ASSERT_NE(cloth, nullptr);
+    bricks->SetShortage(0);
+    cloth->SetShortage(0);
+    bricks->Hire(bricks->GetJobs());
+    cloth->Hire(cloth->GetJobs());
+
+    // All full: nothing shown.
+    office.UpdateBuildingStates();
+    EXPECT_TRUE(shown.empty());
+    // One worker short of full: below 100, shown on the kind's building only.
+    cloth->Dismiss(1);
+    office.UpdateBuildingStates();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, 9);
+    EXPECT_EQ(shown[0].second, (cloth->GetJobs() - 1) * 100 / cloth->GetJobs());
+    // Short of raw material: level 0 on both workshops of the kind.
+    shown.clear();
+    cloth->Hire(1);
+    bricks->SetShortage(1);
+    office.UpdateBuildingStates();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::make_pair(std::uint8_t(3), std::uint8_t(0)));
+    EXPECT_EQ(shown[1], std::make_pair(std::uint8_t(3), std::uint8_t(0)));
+    // Another trader's office shows nothing.
+    shown.clear();
+    SetPlayerHandle(CHaendlerHandle());
+    office.UpdateBuildingStates();
+    EXPECT_TRUE(shown.empty());
+    CHouse::SetProductionFrameReceiver({});
 }
 
 TEST_F(TownBuildingsTest, OfficeOperationsOnBuildings)

@@ -139,6 +139,97 @@ TEST(TownData, DemoWorldHasSixtyTownsOverFourNationsWithSeats)
     EXPECT_EQ(list.GetNation(47), 2);   // Tidemark is Dutch
 }
 
+TEST(TownData, SupplyKeysWithTheirDefaultsAndTheTableOfTheGame)
+{
+    CTempFolder folder("towndata_supply");
+    folder.Write("Data/staedte.ini",
+                 "[CorpusChristi]\r\nTyp=3\r\nVersorgung=730\r\nHeimat12=10000000\r\nHeimat18=4000\r\n"
+                 "[NewOrleans]\r\nTyp=0\r\nVersorgung=1\r\nHeimat16=0\r\n");
+    DataFolder data(folder.Path().string());
+    CTownDataList list;
+    list.LoadStaedteIni();
+    const CTownData& a = *list.GetRecord(0);
+    EXPECT_EQ(a.typeFlags, 3);
+    EXPECT_EQ(a.supplyDays, 730);
+    EXPECT_EQ(a.homeTrade[0], 10000000);
+    EXPECT_EQ(a.homeTrade[6], 4000);
+    EXPECT_EQ(a.homeTrade[3], 0);
+    const CTownData& b = *list.GetRecord(1);
+    EXPECT_EQ(b.supplyDays, 1);
+    // A town without the keys: no supply, the default interval of 90 days.
+    const CTownData& c = *list.GetRecord(2);
+    EXPECT_EQ(c.typeFlags, 0);
+    EXPECT_EQ(c.supplyDays, 90);
+
+    // The game reads them by the town's number, the interval in ticks; a number without an
+    // entry, and goods outside 12-18, answer 0.
+    NTownData::InstallSupply(list);
+    EXPECT_EQ(NTownData::GetSupply(0).typeFlags, 3);
+    EXPECT_EQ(NTownData::GetSupply(0).interval, 730u * 256u);
+    EXPECT_EQ(NTownData::GetSupply(1).interval, 256u);
+    EXPECT_EQ(NTownData::GetSupply(255).interval, 0u);
+    EXPECT_EQ(NTownData::GetSupply(255).typeFlags, 0);
+    NTownData::ClearSupply();
+    EXPECT_EQ(NTownData::GetSupply(0).typeFlags, 0);
+}
+
+// Each supply key outside its range refuses the file with the town and the key named; the
+// values at the edges of the ranges are taken (above). The records read before stay.
+TEST(TownData, SupplyValuesOutOfRangeRefuseTheFile)
+{
+    struct Case {
+        const char* line;
+        const char* text;
+    } const cases[] = {
+        {"Typ=4", "CTownDataList::ReadFrom - NewOrleans: Typ 4 is not within 0-3"},
+        {"Typ=-1", "CTownDataList::ReadFrom - NewOrleans: Typ -1 is not within 0-3"},
+        {"Versorgung=0", "CTownDataList::ReadFrom - NewOrleans: Versorgung 0 is not within 1-730"},
+        {"Versorgung=731", "CTownDataList::ReadFrom - NewOrleans: Versorgung 731 is not within 1-730"},
+        {"Heimat12=-1", "CTownDataList::ReadFrom - NewOrleans: Heimat12 -1 is not within 0-10000000"},
+        {"Heimat18=10000001", "CTownDataList::ReadFrom - NewOrleans: Heimat18 10000001 is not within 0-10000000"},
+    };
+    CTempFolder good("towndata_good");
+    good.Write("Data/staedte.ini", "[CorpusChristi]\r\nTyp=1\r\n");
+    for (const Case& c : cases) {
+        CTownDataList list;
+        {
+            DataFolder data(good.Path().string());
+            list.LoadStaedteIni();
+        }
+        CTempFolder folder("towndata_bad");
+        folder.Write("Data/staedte.ini", std::string("[CorpusChristi]\r\nTyp=2\r\n[NewOrleans]\r\n") + c.line + "\r\n");
+        DataFolder data(folder.Path().string());
+        try {
+            list.LoadStaedteIni();
+            ADD_FAILURE() << c.line << " was taken";
+        } catch (const NOrvane::CException& e) {
+            EXPECT_EQ(e.GetText(), c.text);
+        }
+        ASSERT_EQ(list.GetCount(), 76u) << c.line;
+        EXPECT_EQ(list.GetRecord(0)->typeFlags, 1) << c.line << ": the earlier records stay";
+    }
+}
+
+TEST(TownData, DemoTownsAreSuppliedFromTheirHomeCountries)
+{
+    DataFolder data(TM2_GAMEDATA_DIR);
+    CTownDataList list;
+    list.LoadStaedteIni();
+    for (unsigned t = 0; t < NTownData::kStartTowns; ++t) {
+        const CTownData& r = *list.GetRecord(t);
+        EXPECT_NE(r.typeFlags & 1, 0) << NTownData::GetTownName(t);
+        // Spanish towns show a treasure fleet in port.
+        EXPECT_EQ((r.typeFlags & 2) != 0, r.nation == 3) << NTownData::GetTownName(t);
+        EXPECT_GE(r.supplyDays, 30) << NTownData::GetTownName(t);
+        EXPECT_LE(r.supplyDays, 180) << NTownData::GetTownName(t);
+        for (unsigned g = 16; g <= 18; ++g)
+            EXPECT_GE(r.homeTrade[g - 12], 1000) << NTownData::GetTownName(t) << " brings some of good " << g;
+    }
+    // The founded towns' sites take no part.
+    for (unsigned t = NTownData::kStartTowns; t < NTownData::kTownSlots; ++t)
+        EXPECT_EQ(list.GetRecord(t)->typeFlags, 0) << NTownData::GetTownName(t);
+}
+
 TEST(StartDistribution, DemoWorldPlacesEveryWorkshopOfEveryGood)
 {
     DataFolder data(TM2_GAMEDATA_DIR);

@@ -1,5 +1,10 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/LetterTypes.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Synchronisation/CGameInfo.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -114,6 +119,63 @@ TEST_F(LicenceTest, CounterLimits)
     town.GrantLicence(0, 2);
     town.AddTradeCounter(-(50 << 16));
     EXPECT_EQ(town.GetPlayerTradeCounter(), GetTradeCounterMax());
+}
+
+// The licence given free: it rescales the other counters like a bought one, and outside the
+// player's own town the new-licence chronicle and message tell of it.
+TEST_F(LicenceTest, SetLicenceGrantsFreeAndTellsOfItOutsideThePlayersOwnTown)
+{
+    GetLetterHandler().Clear();
+    GetMessageSystem().Reset();
+    GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
+    const auto letters = [] {
+        unsigned n = 0;
+        for (const CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+            n += l->GetTypeId() == CHRONICLE_NEW_LICENCE ? 1 : 0;
+        return n;
+    };
+    const auto messages = [] {
+        unsigned n = 0;
+        for (const CMessage& m : GetMessageSystem().GetMessages())
+            n += m.GetType() == CStadtGebaeude::MESSAGE_NEW_LICENCE ? 1 : 0;
+        return n;
+    };
+    CStadt& half = Town(4);
+    half.AddTradeCounter(GetTradeCounterMax() / 2);
+    const std::int32_t balance = Player().GetAccount().GetBalance();
+
+    // Not the player: nothing.
+    CHaendler* other = nullptr;
+    for (CHaendler* t = g_Traders.GetFirst(); t != nullptr && other == nullptr; t = g_Traders.GetNext(t->GetHandle()))
+        if (!t->IsPlayer())
+            other = t;
+    ASSERT_NE(other, nullptr);
+    Town(1).SetLicence(other->GetHandle());
+    EXPECT_FALSE(Town(1).HasLicence());
+
+    Town(1).SetLicence(Player().GetHandle());
+    EXPECT_TRUE(Town(1).HasLicence());
+    EXPECT_EQ(GetTradeCounterMax(), 5 << 16);
+    EXPECT_EQ(half.GetPlayerTradeCounter(), GetTradeCounterMax() / 2) << "rescaled";
+    EXPECT_EQ(Player().GetAccount().GetBalance(), balance) << "free";
+    EXPECT_EQ(letters(), 1u);
+    EXPECT_EQ(messages(), 1u);
+    // Held already: not granted or told again.
+    Town(1).SetLicence(Player().GetHandle());
+    EXPECT_EQ(letters(), 1u);
+    EXPECT_EQ(messages(), 1u);
+
+    // The player's own town: the licence without chronicle or message.
+    Town(2).MakePlayerTown();
+    Town(2).SetLicence(Player().GetHandle());
+    EXPECT_TRUE(Town(2).HasLicence());
+    EXPECT_EQ(GetTradeCounterMax(), 7 << 16);
+    EXPECT_EQ(half.GetPlayerTradeCounter(), GetTradeCounterMax() / 2);
+    EXPECT_EQ(letters(), 1u);
+    EXPECT_EQ(messages(), 1u);
+    GetGameGlobals().flags &= ~CGameGlobals::MESSAGES_UNLOCKED;
+    GetMessageSystem().Reset();
+    GetLetterHandler().Clear();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
+#include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
@@ -25,6 +26,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -218,7 +221,10 @@ TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
 
 TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
 {
-    NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"}, {"IDTM_MM_GESPEICHERT", "Saved."}});
+    NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"},
+                                 {"IDTM_MM_GESPEICHERT", "Saved."},
+                                 {"IDTM_DATUM_NUM_FORMAT", "%1/%2/%3"},
+                                 {"IDTM_FORMAT_TIME_HHMM", "%1h%2"}});
     g_GameFlow.Reset();
     g_Welt.SetTime(CGameInfo::RESET_START_TIME);
     g_GameFlow.Begin();
@@ -270,6 +276,19 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     ASSERT_FALSE(list->Entries().empty());
     EXPECT_EQ(list->Entries().front()->name, name);
     EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);
+    // The row's date and time in the text table's numeric forms.
+    {
+        const auto& t = list->Entries().front()->time;
+        char date[32], clock[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/%02d", t.day, t.month, t.year % 100);
+        std::snprintf(clock, sizeof clock, "%02dh%02d", t.hour, t.minute);
+        auto* dateBox = dynamic_cast<NVelLib::CTextBox*>(list->RowControl(list->Entries().front()->id, "SLE_TxtDate"));
+        auto* clockBox = dynamic_cast<NVelLib::CTextBox*>(list->RowControl(list->Entries().front()->id, "SLE_Uhrzeit"));
+        ASSERT_NE(dateBox, nullptr);
+        ASSERT_NE(clockBox, nullptr);
+        EXPECT_EQ(dateBox->Text(), std::u16string(date, date + std::strlen(date)));
+        EXPECT_EQ(clockBox->Text(), std::u16string(clock, clock + std::strlen(clock)));
+    }
 
     // A question that cannot be shown (a box is open already) leaves the list taking input.
     ASSERT_NE(menu.ShowMessage(u"busy", nullptr), nullptr);
@@ -312,6 +331,9 @@ TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
     RunUntil(menu, [&] { return Shown(menu, 1); });
     menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
     RunUntil(menu, [&] { return Shown(menu, 3); });
+    NVelLib::CDrawable* version = h.Wm().FindDrawable("MM_Version", 0);
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->IsVisible()) << "the version stands on the load page reached from the start";
     menu.Load(name);
     RunUntil(menu, [&] { return menu.HasMessageBox(); });
     std::filesystem::remove(file);
@@ -323,6 +345,7 @@ TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
     RunUntil(menu, [&] { return Shown(menu, 3); });
     EXPECT_EQ(menu.CurrentPage(), 3);
     EXPECT_NE(menu.SavegameList(), nullptr);
+    EXPECT_TRUE(version->IsVisible()) << "the version is back with the load page";
 }
 
 TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
@@ -369,4 +392,111 @@ TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)
     EXPECT_EQ(menu.CurrentPage(), 12) << "the new game's progress runs";
     menu.Close();
     std::filesystem::remove_all(logo);
+}
+
+namespace {
+
+// A folder in the savegame's place: the save cannot replace it, whoever runs the test.
+struct CBlockedSave {
+    std::string path;
+    explicit CBlockedSave(const std::string& name)
+        : path(GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2")
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path + "/blocker");
+    }
+    ~CBlockedSave() { std::filesystem::remove_all(path); }
+};
+
+}  // namespace
+
+TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_SCHNELLSPEICHERN_NAME", "menuquick"},
+                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    {
+        const CBlockedSave blocked("menuquick");
+        menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
+        ASSERT_TRUE(menu.HasMessageBox()) << "the failure is shown";
+        EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+        RunUntil(menu, [&] { return menu.IsCloseRequested(); }, 2000);
+        EXPECT_FALSE(menu.IsCloseRequested()) << "the menu stays while the player reads it";
+        PressBoxButton(menu, 0);
+        EXPECT_FALSE(menu.HasMessageBox());
+        EXPECT_EQ(menu.CurrentPage(), 2);
+    }
+    // With the folder writable again the quick save goes through and the menu closes.
+    menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
+    EXPECT_FALSE(menu.HasMessageBox());
+    RunUntil(menu, [&] { return menu.IsCloseRequested(); });
+    EXPECT_TRUE(menu.IsCloseRequested());
+    std::filesystem::remove(GetUserFiles().FilePath(CUserFiles::SAVE) + "menuquick.tm2");
+}
+
+TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_AUTOSAVE_NAME", "menublocked%d"},
+                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_OK", "OK"}});
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    // Every slot blocked: whichever comes next fails.
+    std::vector<std::unique_ptr<CBlockedSave>> blocked;
+    for (std::uint32_t slot = 1; slot <= 4; ++slot)
+        blocked.push_back(std::make_unique<CBlockedSave>(g_GameFlow.AutoSaveName(slot)));
+    menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_TRUE(switches.empty()) << "the start menu waits for the player";
+    PressBoxButton(menu, 0);
+    EXPECT_EQ(switches, (std::vector<std::string>{"StartMenu"}));
+
+    // Leaving the program the same way: said first, then the end.
+    switches.clear();
+    menu.Close();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Board()->ClickButton(CMainMenu::BTN_EXIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_EQ(quits, 0);
+    PressBoxButton(menu, 0);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainMenu, OptionsThatCannotBeWrittenAreSaidOnTheNextPage)
+{
+    NMenuTest::CMenuTexts texts({{"IDTM_MM_OPTIONS_NOT_SAVED", "Options not written."}, {"IDTM_OK", "OK"}});
+    const std::string options = CGameOptions::DefaultPath();
+    // The options file's fresh copy cannot be made: a folder stands in its place.
+    std::filesystem::create_directories(options + ".new/blocker");
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_FALSE(menu.HasMessageBox()) << "nothing was written yet";
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return menu.CurrentPage() == 1; });
+    ASSERT_TRUE(menu.HasMessageBox());
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Options not written.");
+    std::filesystem::remove_all(options + ".new");
+    PressBoxButton(menu, 0);
+    // Written again: no word.
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    EXPECT_FALSE(menu.HasMessageBox());
 }

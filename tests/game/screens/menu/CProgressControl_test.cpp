@@ -43,10 +43,11 @@ struct ProgressRun : ::testing::Test {
         control.completed.connect([this] { ++completions; });
         control.failed.connect([this] { ++failures; });
     }
-    // One frame: the control's slice, then the glass's draw.
+    // One frame of 200 ms (one unit of the glass): the control's slice, then the glass's draw.
     void Frame()
     {
         control.Update();
+        h.Frame(200);
         glass->Advance();
     }
     void Frames(int n)
@@ -63,13 +64,13 @@ TEST_F(ProgressRun, ThreeAndFiveEmitProgressUpToEightThenCompletedOnce)
     control.AddStep(1, Returning({1, 2, 3}), 3);
     control.AddStep(2, Returning({5}), 5);
     control.Start();
-    EXPECT_EQ(glass->Max(), 8u);
-    EXPECT_TRUE(glass->IsAnimating());
+    EXPECT_EQ(glass->Maximum(), 8u);
+    EXPECT_TRUE(glass->IsRunning());
     Frames(60);
     EXPECT_EQ(progress, (std::vector<std::uint32_t>{1, 2, 3, 8}));
     EXPECT_EQ(completions, 1);  // once, not every later frame
     EXPECT_EQ(control.Total(), 8u);
-    EXPECT_EQ(glass->Shown(), 8u);
+    EXPECT_EQ(glass->Displayed(), 8u);
 }
 
 TEST_F(ProgressRun, TheGlassPacesTheSteps)
@@ -82,8 +83,10 @@ TEST_F(ProgressRun, TheGlassPacesTheSteps)
     control.Update();
     control.Update();
     EXPECT_EQ(calls, 1);
-    while (glass->IsCatchingUp())
+    while (glass->IsCatchingUp()) {
+        h.Frame(200);
         glass->Advance();
+    }
     control.Update();
     EXPECT_EQ(calls, 2);
 }
@@ -109,7 +112,7 @@ TEST_F(ProgressRun, OverReportedProgressCountsOnlyTheWeight)
     Frames(40);
     EXPECT_EQ(progress, (std::vector<std::uint32_t>{3, 4, 5}));
     EXPECT_EQ(control.Total(), 5u);
-    EXPECT_LE(glass->Value(), glass->Max());
+    EXPECT_LE(glass->Value(), glass->Maximum());
     EXPECT_EQ(completions, 1);
 }
 
@@ -146,7 +149,7 @@ TEST_F(ProgressRun, MinusOneFailsAndKeepsTheRemainingSteps)
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(control.QueuedSteps(), 2u);
     control.Stop();
-    EXPECT_FALSE(glass->IsAnimating());
+    EXPECT_FALSE(glass->IsRunning());
 }
 
 TEST_F(ProgressRun, ASecondStepWithTheSameIdIsDropped)

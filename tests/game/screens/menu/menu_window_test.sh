@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The start menu in the game's real window on a virtual X display, used with the mouse and keys
 # as a person would: the start page's signs, "New game" to the new-game page, "Set sail" to the
-# running game, Escape to the in-game menu, "Quit" and "Yes" back to the start menu with an
+# running game, Escape to the in-game menu and back to the game's own picture and to the menu
+# again, "Quit" and "Yes" back to the start menu with an
 # autosave, "Load game" to the load page, the autosave's row and "Load game" to the resumed game.
 # A screenshot at each step is checked for the signs where the board's screen and layout put
 # them, with letters on them, and for the letters of the page's texts and the question.
@@ -50,11 +51,21 @@ shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for "Menu: page 2 built in game" 5
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
+# Escape closes the menu: the game's own picture comes back, not the toned one; opened again, the
+# menu tones that picture once more, no darker than the first time.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+sleep 4
+shot 04b_menu_closed --any
+python3 "$here/compare_shots.py" "$work/03_running_game.xwd" "$work/04b_menu_closed.xwd" --same 0 0 1024 768
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+wait_for "Menu: page 2 built in game" 5 2
+shot 04c_in_game_menu_again 35 97 159 221 283 345 --sepia 0 250 740 460
+python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_menu_again.xwd" --same 0 250 740 460
 click 880 221   # Quit
 sleep 2
 # The question's caption and text on the message box at the layout's place for dialogs.
-shot 05_quit_question --box 122 296 400 110
-click 222 425   # Yes: the autosave, then the start menu
+shot 05_quit_question --box 313 296 400 110
+click 413 425   # Yes: the autosave, then the start menu
 wait_for "state StartMenu" 1 2
 wait_for "Menu: page 1 built" 5 2
 click 880 159   # Load game

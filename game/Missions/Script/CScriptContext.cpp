@@ -1,0 +1,306 @@
+#include "Missions/Script/CScriptContext.h"
+
+#include "Missions/Script/CLuaText.h"
+#include "Missions/Script/CLuaTranslator.h"
+#include "Missions/Script/ScriptLibrary.h"
+
+#include "OrvaneException.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+CalledScriptNameFn g_calledName = nullptr;
+char g_pendingMarker;
+
+CScriptContext* ContextOf(lua_State* L)
+{
+    CScriptContext* context = nullptr;
+    std::memcpy(&context, lua_getextraspace(L), sizeof context);
+    return context;
+}
+
+// Runs C++ work inside a Lua C function: its result count, or -1 with the error value pushed.
+template <class F>
+int Guarded(lua_State* L, F&& work)
+{
+    try {
+        return work();
+    } catch (const CScriptError& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        if (CScriptContext* context = ContextOf(L))
+            context->SetPending(std::current_exception());
+        lua_pushlightuserdata(L, CScriptContext::PendingMarker());
+    }
+    return -1;
+}
+
+int Dispatch(lua_State* L)
+{
+    const auto function = reinterpret_cast<ScriptFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+    return Guarded(L, [&] {
+        CLuaState state(L, true);
+        return function(state);
+    });
+}
+
+int RunWork(lua_State* L)
+{
+    const auto* work = static_cast<const std::function<void()>*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    return Guarded(L, [&] {
+        (*work)();
+        return 0;
+    });
+}
+
+int Trampoline(lua_State* L)
+{
+    const int n = RunWork(L);
+    if (n < 0)
+        return lua_error(L);
+    return n;
+}
+
+void AddReport(lua_State* L, const char* text, std::string& out)
+{
+    out = CScriptContext::BuildReport(L, text);
+}
+
+int MessageHandler(lua_State* L)
+{
+    if (lua_touserdata(L, 1) == CScriptContext::PendingMarker())
+        return 1;
+    const char* text = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
+    bool built = false;
+    {
+        std::string report;
+        try {
+            AddReport(L, text, report);
+            built = true;
+        } catch (...) {
+        }
+        if (built)
+            lua_pushlstring(L, report.data(), report.size());
+    }
+    if (!built)
+        lua_pushstring(L, "Error\n");
+    return 1;
+}
+
+std::string Number(long v)
+{
+    return std::to_string(v);
+}
+
+}  // namespace
+
+void SetCalledScriptNameSource(CalledScriptNameFn fn)
+{
+    g_calledName = fn;
+}
+
+void* CScriptContext::PendingMarker()
+{
+    return &g_pendingMarker;
+}
+
+void* CScriptContext::Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
+{
+    auto* self = static_cast<CScriptContext*>(ud);
+    const std::size_t old = ptr != nullptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        self->m_used -= old;
+        return nullptr;
+    }
+    if (nsize > old && self->m_used - old + nsize > MEMORY_LIMIT)
+        return nullptr;
+    void* block = std::realloc(ptr, nsize);
+    if (block != nullptr)
+        self->m_used = self->m_used - old + nsize;
+    return block;
+}
+
+void CScriptContext::Hook(lua_State* L, lua_Debug* /*ar*/)
+{
+    CScriptContext* self = ContextOf(L);
+    if (self == nullptr)
+        return;
+    self->m_budget += 10000;
+    if (self->m_budget > INSTRUCTION_LIMIT)
+        luaL_error(L, "the script ran too long and was stopped");
+}
+
+CScriptContext::CScriptContext()
+{
+    m_state = lua_newstate(&CScriptContext::Allocate, this);
+    if (m_state == nullptr)
+        throw NOrvane::CException(0, "CScriptContext - the Lua state could not be made");
+    CScriptContext* self = this;
+    std::memcpy(lua_getextraspace(m_state), &self, sizeof self);
+    lua_sethook(m_state, &CScriptContext::Hook, LUA_MASKCOUNT, 10000);
+    NewGlobals();
+}
+
+CScriptContext::~CScriptContext()
+{
+    lua_close(m_state);
+}
+
+void CScriptContext::NewGlobals()
+{
+    lua_newtable(m_state);
+    lua_rawseti(m_state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    InstallScriptLibraries(m_state);
+}
+
+void CScriptContext::Finish(int status)
+{
+    if (--m_depth == 0)
+        m_budget = 0;
+    if (status == LUA_OK)
+        return;
+    if (lua_touserdata(m_state, -1) == PendingMarker() && m_pending) {
+        lua_pop(m_state, 1);
+        std::exception_ptr e = std::move(m_pending);
+        m_pending = nullptr;
+        std::rethrow_exception(e);
+    }
+    std::string report = lua_type(m_state, -1) == LUA_TSTRING ? lua_tostring(m_state, -1) : std::string("Error\n") + RULE;
+    lua_pop(m_state, 1);
+    throw NOrvane::CException(0, "%s", report.c_str());
+}
+
+void CScriptContext::CallFunction(int nargs, int nresults)
+{
+    const int base = lua_gettop(m_state) - nargs;
+    lua_pushcfunction(m_state, &MessageHandler);
+    lua_insert(m_state, base);
+    ++m_depth;
+    const int status = lua_pcall(m_state, nargs, nresults, base);
+    lua_remove(m_state, base);
+    Finish(status);
+}
+
+void CScriptContext::RunText(const std::string& text, const std::string& chunkName)
+{
+    if (text.compare(0, 4, LUA_SIGNATURE) == 0)
+        throw NOrvane::CException(0, "CScriptContext::RunText - '%s' is precompiled Lua; only script text can be run",
+                                  chunkName.c_str());
+    const std::string source = CLuaTranslator::Translate(text);
+    const std::string name = "@" + chunkName;
+    CLuaStackGuard guard(m_state);
+    if (luaL_loadbufferx(m_state, source.data(), source.size(), name.c_str(), "t") != LUA_OK) {
+        std::string report = BuildReport(m_state, lua_tostring(m_state, -1));
+        throw NOrvane::CException(0, "%s", report.c_str());
+    }
+    CallFunction(0, 0);
+}
+
+void CScriptContext::Protected(const std::function<void()>& work)
+{
+    CLuaStackGuard guard(m_state);
+    lua_pushcfunction(m_state, &Trampoline);
+    lua_pushlightuserdata(m_state, const_cast<std::function<void()>*>(&work));
+    CallFunction(1, 0);
+}
+
+std::string CScriptContext::BuildReport(lua_State* L, const char* text)
+{
+    std::string r = "Error\n";
+    r += RULE;
+    if (text != nullptr)
+        r += text;
+    const std::string called = g_calledName != nullptr ? g_calledName() : std::string();
+    if (!called.empty())
+        r += "\nExecuted script: '" + called + "'\n";
+    lua_Debug ar;
+    int levels = 0;
+    while (lua_getstack(L, levels, &ar) != 0)
+        ++levels;
+    r += "\nLUA callstack\n";
+    r += RULE;
+    int remembered = -1;
+    for (int level = levels - 1; level >= 1; --level) {
+        if (lua_getstack(L, level, &ar) == 0 || lua_getinfo(L, "Slun", &ar) == 0)
+            continue;
+        r += "Called from (";
+        r += ar.what ? ar.what : "";
+        r += ") function ";
+        r += ar.name != nullptr ? std::string(" '") + ar.name + "'" : std::string("'?^");
+        r += " in ";
+        r += ar.short_src;
+        r += " defined in line ";
+        r += ar.linedefined < 1 ? std::string("???") : Number(ar.linedefined);
+        r += "\n";
+        // Script code: a function of a script or a chunk's main part.
+        if (ar.what != nullptr && (std::strcmp(ar.what, "Lua") == 0 || std::strcmp(ar.what, "main") == 0))
+            remembered = level;
+    }
+    r += "\nSource\n";
+    r += RULE;
+    if (remembered >= 0 && lua_getstack(L, remembered, &ar) != 0) {
+        if (lua_getinfo(L, "Sl", &ar) != 0) {
+            r += ar.short_src;
+            r += " in line ";
+            r += Number(ar.currentline);
+        }
+        r += "\n\nLocals\n";
+        r += RULE;
+        for (int i = 1;; ++i) {
+            const char* name = lua_getlocal(L, &ar, i);
+            if (name == nullptr)
+                break;
+            // The 5.4 runtime's own slots are no locals of the script.
+            if (name[0] == '(') {
+                lua_pop(L, 1);
+                continue;
+            }
+            r += name;
+            r += " = ";
+            if (lua_type(L, -1) == LUA_TNUMBER && lua_isinteger(L, -1)) {
+                r += Number(long(lua_tointeger(L, -1)));
+            } else if (lua_type(L, -1) == LUA_TNUMBER) {
+                std::ostringstream s;
+                s << lua_tonumber(L, -1);
+                r += s.str();
+            } else if (lua_type(L, -1) == LUA_TSTRING) {
+                r += "\"";
+                r += lua_tostring(L, -1);
+                r += "\"";
+            } else if (lua_istable(L, -1)) {
+                r += WriteLuaValue(L);
+            } else {
+                r += "(MISC)";
+            }
+            r += "\n";
+            lua_pop(L, 1);
+        }
+    }
+    return r;
+}
+
+CScriptContext& MissionScriptContext()
+{
+    static CScriptContext context;
+    return context;
+}
+
+void RegisterScriptFunction(lua_State* L, const char* name, ScriptFunction function)
+{
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    lua_pushcclosure(L, &CallScriptFunction, 1);
+    lua_setglobal(L, name);
+}
+
+int CallScriptFunction(lua_State* L)
+{
+    const int n = Dispatch(L);
+    if (n < 0)
+        return lua_error(L);
+    return n;
+}

@@ -1,0 +1,75 @@
+// The Lua state all missions run in (the "Missions" context) and the frame around every entry
+// into it. Each entry (a chunk, a callback, a piece of runtime work) runs protected: a script
+// error becomes the error report (the text, the executed script, the Lua call stack, the source
+// line and the locals) thrown as NOrvane::CException with code 0, and a C++ exception thrown by
+// a script function leaves the entry unchanged once Lua has unwound. Only script text is run;
+// the Lua state cannot read files, load code or reach the system.
+#pragma once
+
+#include "Missions/Script/CLuaState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+using ScriptFunction = int (*)(CLuaState& state);
+
+class CScriptContext {
+public:
+    static constexpr const char* NAME = "Missions";
+    // Work one entry may do before it is stopped as a runaway script (Lua instructions).
+    static constexpr std::uint64_t INSTRUCTION_LIMIT = 200'000'000;
+    // Memory the scripts may hold at once.
+    static constexpr std::size_t MEMORY_LIMIT = std::size_t(256) << 20;
+    static constexpr const char* RULE = "--------------------------------\n";
+
+    CScriptContext();
+    ~CScriptContext();
+    CScriptContext(const CScriptContext&) = delete;
+    CScriptContext& operator=(const CScriptContext&) = delete;
+
+    lua_State* State() const { return m_state; }
+
+    // Runs a chunk of script text (old dialect, translated first) named by chunkName.
+    void RunText(const std::string& text, const std::string& chunkName);
+    // Runs the function below nargs arguments on the stack, leaving nresults results.
+    void CallFunction(int nargs, int nresults);
+    // Runs C++ work that reads and writes the state as a script function would: its script
+    // errors end as the error report.
+    void Protected(const std::function<void()>& work);
+
+    // The report of a script error with the given text as the current Lua stack shows it.
+    static std::string BuildReport(lua_State* L, const char* text);
+
+    // Used by the dispatcher: a C++ exception waits here while Lua unwinds.
+    void SetPending(std::exception_ptr e) { m_pending = std::move(e); }
+    static void* PendingMarker();
+
+    // Makes the globals table new and installs the libraries and helpers every context has.
+    void NewGlobals();
+
+private:
+    void Finish(int status);
+    static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+    static void Hook(lua_State* L, lua_Debug* ar);
+
+    lua_State* m_state = nullptr;
+    std::size_t m_used = 0;
+    std::uint64_t m_budget = 0;
+    int m_depth = 0;
+    std::exception_ptr m_pending;
+};
+
+// The missions' context (made on first use; NAME "Missions").
+CScriptContext& MissionScriptContext();
+
+// Registers the name as a global closure of the dispatcher holding the function.
+void RegisterScriptFunction(lua_State* L, const char* name, ScriptFunction function);
+// The native function of every registered closure.
+int CallScriptFunction(lua_State* L);
+
+// The script name of the mission on call, for the report ("" when none is on call).
+using CalledScriptNameFn = std::string (*)();
+void SetCalledScriptNameSource(CalledScriptNameFn fn);

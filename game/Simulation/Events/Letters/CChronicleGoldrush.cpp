@@ -1,7 +1,0 @@
-#include "Simulation/Events/Letters/CChronicleGoldrush.h"
-
-namespace {
-
-const bool g_registered = RegisterLetterClass<CChronicleGoldrush>();
-
-}  // namespace

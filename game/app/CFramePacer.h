@@ -1,0 +1,28 @@
+// Paces the frames of the main loop to the display: each frame lasts at least one refresh
+// interval, and what is left of it after the frame's work is slept away. A frame that took
+// longer than the interval does not make the next ones shorter (no catching up).
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class CFramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    using NowFn = std::function<Clock::time_point()>;
+    using SleepFn = std::function<void(Clock::duration)>;
+
+    // perSecond 0 or less: no pacing. The clock and the sleep are the real ones unless given.
+    explicit CFramePacer(int perSecond, NowFn now = {}, SleepFn sleep = {});
+
+    // Ends a frame: sleeps until one interval has passed since the last frame ended.
+    void Wait();
+    Clock::duration Interval() const { return m_interval; }
+
+private:
+    Clock::duration m_interval{};
+    NowFn m_now;
+    SleepFn m_sleep;
+    Clock::time_point m_next{};
+    bool m_started = false;
+};

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Checks a screenshot of the game's window (xwd) for a question's popup: with --panel x y w h
+the rectangle is mostly the dialog's parchment (light and warm) with dark letters on it; with
+--gone x y w h no parchment is left there (the popup was answered and the frame drawn afresh).
+Writes the screenshot as a PNG.
+
+  check_popup_shot.py shot.xwd shot.png (--panel x y w h | --gone x y w h)..."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'veldemo'))
+from compare_screenshot import read_xwd, write_png  # noqa: E402
+
+
+def parchment(px):
+    r, g, b = px
+    return r >= 180 and r >= g >= b and r - b >= 25
+
+
+def dark(px):
+    return max(px) <= 90
+
+
+def main():
+    width, height, rows = read_xwd(sys.argv[1])
+    write_png(sys.argv[2], width, height, rows)
+    args = sys.argv[3:]
+    while args:
+        mode, (x, y, w, h), args = args[0], map(int, args[1:5]), args[5:]
+        pixels = [px for row in rows[y:y + h] for px in row[x:x + w]]
+        paper = sum(1 for px in pixels if parchment(px))
+        if mode == '--panel':
+            letters = sum(1 for px in pixels if dark(px))
+            if paper * 100 < len(pixels) * 60:
+                raise SystemExit('no popup at %d,%d %dx%d: %d of %d pixels parchment' % (x, y, w, h, paper, len(pixels)))
+            if letters < 200:
+                raise SystemExit('the popup at %d,%d has no text: %d dark pixels' % (x, y, letters))
+            print('popup at %d,%d %dx%d: %d parchment and %d letter pixels' % (x, y, w, h, paper, letters))
+        elif mode == '--gone':
+            if paper * 100 >= len(pixels):
+                raise SystemExit('the popup is still at %d,%d %dx%d: %d parchment pixels' % (x, y, w, h, paper))
+            print('no popup at %d,%d %dx%d' % (x, y, w, h))
+        else:
+            raise SystemExit('unknown check %s' % mode)
+
+
+if __name__ == '__main__':
+    main()

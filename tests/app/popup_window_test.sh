@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A new game from the start menu in the game's real window on a virtual X display, used with the
+# mouse as a person would: "New game", "Set sail", then the welcome question stands as a popup
+# over the game (its caption, text and button on the dialog's parchment); a click on its button
+# answers it, the popup goes and the game's clock runs: a save made some seconds later (quit
+# from the in-game menu, which saves) stands at a later world time than the game started at.
+#   popup_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 savedump=$4
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+wait_for() {  # a log line seen at least n times (default once), then the time to settle
+  local pattern=$1 settle=$2 times=${3:-1}
+  for _ in $(seq 3000); do  # up to 5 minutes: the new game is slow on a busy machine
+    local seen
+    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
+    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "popup test: '$pattern' not $times times in the log"; cat "$log" "$work/game.log"; exit 1
+}
+shot() {  # name, then the checks of check_popup_shot.py
+  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
+  python3 "$here/check_popup_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
+}
+click() {
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  local window
+  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
+  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
+}
+
+wait_for "Menu: page 1 built" 5
+DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+click 880 35    # New game
+wait_for "Menu: page 6 built" 5
+click 880 35    # Set sail
+wait_for "Question: popup 33 shown" 2
+start=$(sed -n 's/.*MainGame: the game stands at world time \([0-9]*\).*/\1/p' "$log" | tail -n1)
+# "Question: popup 33 shown at x y w h, button 0 at x y w h": the box and its OK button.
+line=$(grep "Question: popup 33 shown" "$log" | tail -n1)
+read -r bx by bw bh <<<"$(echo "$line" | sed 's/.* shown at \([-0-9 ]*\),.*/\1/')"
+read -r kx ky kw kh <<<"$(echo "$line" | sed 's/.*button 0 at //')"
+shot 01_welcome --panel "$bx" "$by" "$bw" "$bh"
+click $((kx + kw / 2)) $((ky + kh / 2))   # OK
+wait_for "Question: popup 33 answered with button 0" 1
+shot 02_answered --gone "$bx" "$by" "$bw" "$bh"
+sleep 6          # the clock runs: a tick each 800 ms at the first speed
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+wait_for "Menu: page 2 built in game" 3
+click 880 221    # Quit
+sleep 2
+click 222 425    # Yes: the autosave, then the start menu
+wait_for "state StartMenu" 1 2
+save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
+"$savedump" "$save" >"$work/save.txt"
+saved=$(sed -n 's/^world time: //p' "$work/save.txt")
+echo "popup test: the game started at world time $start, the save stands at $saved"
+[ -n "$start" ] && [ -n "$saved" ] || { echo "popup test: no world time"; cat "$work/save.txt"; exit 1; }
+# More than the one tick after which the welcome was posted.
+[ "$saved" -ge $((start + 3)) ] || { echo "popup test: the clock did not run after the answer"; exit 1; }
+
+close_game_window "$work"
+echo "popup test: screenshots in $work, exit status 0"
