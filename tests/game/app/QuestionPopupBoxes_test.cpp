@@ -56,16 +56,17 @@ public:
 // A mission whose script gives three buttons.
 class CThreeButtonMission : public CMission {
 public:
-    CMissionHandle GetHandle() const override { return CMissionHandle((5u << 16) | 7u); }
-    const std::string& GetScriptName() const override { return name; }
-    void Call(const CMissionEvent& event) override
+    CThreeButtonMission() : CMission(CMissionHandle((5u << 16) | 7u)) {}
+    std::string GetScriptName() const override { return name; }
+    std::int32_t Call(const CMissionEvent& event) override
     {
         if (event.GetBit() != CEventPopupText::BIT)
-            return;
+            return 2;
         auto& texts = const_cast<CEventPopupText&>(static_cast<const CEventPopupText&>(event));
         texts.header = u"Orders";
         texts.text = u"Which way?";
         texts.buttons = {u"North", u"South", u"West", u"East"};
+        return 2;
     }
     std::string name = "orders";
 };
