@@ -9,12 +9,12 @@
 //   makes it, against the shortest 8-neighbour water path between them: the median and worst
 //   ratio of the lengths and the routes that touch land by the game's own line test. Targets:
 //   worst ratio at most 1.25, no route over land.
-#include "datagen/CSeaRouteCheck.h"
-#include "datagen/CWaterGrid.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CNavData.h"
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
+#include "datagen/CSeaRouteCheck.h"
+#include "datagen/CWaterGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +125,8 @@ void BM_GridAStarRandomWaterPairs(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < GRID_PAIRS; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(demo.grid->ShortestPath(demo.from[std::size_t(i)].ToGrid(), demo.to[std::size_t(i)].ToGrid()));
+            benchmark::DoNotOptimize(
+                demo.grid->ShortestPath(demo.from[std::size_t(i)].ToGrid(), demo.to[std::size_t(i)].ToGrid()));
             const auto t1 = std::chrono::steady_clock::now();
             micros[std::size_t(i)] = std::chrono::duration<double, std::micro>(t1 - t0).count();
         }

@@ -3,10 +3,10 @@
 // graph object and the same two operations, with its costs in flat arrays indexed by cell and a
 // heap that leaves stale entries behind. 300 pairs of water cells within 160 cells of each
 // other. Target: CPathSearch within 2x of the plain search.
-#include "app/CPathSearch.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CNavData.h"
 #include "Support/CArchiveManager.h"
+#include "app/CPathSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,8 @@ std::uint32_t Octile(SGridPos a, SGridPos b)
 class CPlainAStar {
 public:
     CPlainAStar(const IPathGraph& graph, std::int32_t width, std::int32_t height)
-        : m_graph(graph), m_width(width), m_cost(std::size_t(width) * height), m_stamp(m_cost.size(), 0), m_closed(m_cost.size(), 0)
+        : m_graph(graph), m_width(width), m_cost(std::size_t(width) * height), m_stamp(m_cost.size(), 0),
+          m_closed(m_cost.size(), 0)
     {
     }
     std::uint32_t FindPath(SGridPos start, SGridPos goal)
@@ -110,9 +111,10 @@ struct SSea {
         CRandom random(20261226);
         while (from.size() < PAIRS) {
             const SGridPos a{std::int16_t(random.Next(nav.GetWidth())), std::int16_t(random.Next(nav.GetHeight()))};
-            const SGridPos b{std::int16_t(a.x + std::int32_t(random.Next(321)) - 160), std::int16_t(a.y + std::int32_t(random.Next(321)) - 160)};
-            if (b.x < 0 || b.y < 0 || b.x >= nav.GetWidth() || b.y >= nav.GetHeight() || nav.IsCellBlocked(MapPos(a.x, a.y)) ||
-                nav.IsCellBlocked(MapPos(b.x, b.y)))
+            const SGridPos b{std::int16_t(a.x + std::int32_t(random.Next(321)) - 160),
+                             std::int16_t(a.y + std::int32_t(random.Next(321)) - 160)};
+            if (b.x < 0 || b.y < 0 || b.x >= nav.GetWidth() || b.y >= nav.GetHeight() ||
+                nav.IsCellBlocked(MapPos(a.x, a.y)) || nav.IsCellBlocked(MapPos(b.x, b.y)))
                 continue;
             from.push_back(a);
             to.push_back(b);

@@ -6,11 +6,11 @@
 // reads the navigation data again and rebuilds every convoy's town route. Targets: save and load
 // each under 20 ms with 1,000 convoys. The file size is reported as a counter.
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
@@ -85,8 +85,10 @@ bool BuildWorld(int convoys, std::string& error)
     CNavData::Get()->SetRouteCacheSize(59);
     // Convoys between pairs of towns spread over the map.
     for (int k = 0; k < convoys; ++k) {
-        const std::size_t from = std::size_t(k) % 60, to = (from + 1 + (std::size_t(k) / 60 * 7 + std::size_t(k) % 13) % 59) % 60;
-        CKonvoi* convoy = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[from], traders[from], 2), CCaptainHandle());
+        const std::size_t from = std::size_t(k) % 60,
+                          to = (from + 1 + (std::size_t(k) / 60 * 7 + std::size_t(k) % 13) % 59) % 60;
+        CKonvoi* convoy =
+            CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[from], traders[from], 2), CCaptainHandle());
         if (convoy == nullptr || to == from || !convoy->StarteFahrtZu(towns[to])) {
             error = "convoy " + std::to_string(k) + " did not set sail";
             return false;

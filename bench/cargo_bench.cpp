@@ -1,13 +1,13 @@
 // One buy and one sell of a player convoy docked in a town: the price integrated band by band
 // over the town's stock, the booking on the active account, and the two stores.
 #include "Simulation/CAccountLedger.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
@@ -64,7 +64,8 @@ void BuyPriceOnly(benchmark::State& state)
 {
     CKonvoi& convoy = BuildWorld();
     for (auto _ : state)
-        benchmark::DoNotOptimize(CTradePrice::GetBuyPrice(2, convoy.Town, 10, convoy.GetOwnerTrader(), convoy.GetHandle()));
+        benchmark::DoNotOptimize(
+            CTradePrice::GetBuyPrice(2, convoy.Town, 10, convoy.GetOwnerTrader(), convoy.GetHandle()));
     SetPlayerHandle(CHaendlerHandle());
     g_Welt.Clear();
     SetFASS(BUILTIN_FASS);

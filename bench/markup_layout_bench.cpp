@@ -21,8 +21,9 @@ namespace {
 
 std::u16string MarkupText(int words)
 {
-    static const char16_t* const kWords[] = {u"the", u"convoy", u"sailed", u"from", u"Lubeck", u"with", u"cloth", u"and",
-                                             u"salt", u"towards", u"Bergen", u"where", u"fish", u"was", u"cheap"};
+    static const char16_t* const kWords[] = {u"the",    u"convoy", u"sailed", u"from", u"Lubeck",
+                                             u"with",   u"cloth",  u"and",    u"salt", u"towards",
+                                             u"Bergen", u"where",  u"fish",   u"was",  u"cheap"};
     std::u16string text = u"<C><O:0xff202020>";
     for (int i = 0; i < words; ++i) {
         const char16_t* w = kWords[i % 15];
@@ -44,8 +45,8 @@ std::u16string MarkupText(int words)
     return text;
 }
 
-void LayOut(benchmark::State& state, const char* fontFile, const std::vector<std::pair<std::string, std::string>>& files,
-            bool asian)
+void LayOut(benchmark::State& state, const char* fontFile,
+            const std::vector<std::pair<std::string, std::string>>& files, bool asian)
 {
     CVelHarness h;
     CTestArchive archive("markupbench");

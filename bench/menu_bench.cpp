@@ -45,33 +45,33 @@ void BM_StartClickToFirstGameFrame(benchmark::State& state)
     std::filesystem::create_directories(home);
     double frames = 0;
     {
-    NTestSupport::CHeadlessProgram program(TM2_GAMEDATA_DIR);
-    CVantorraManager& manager = GetVantorraManager();
-    const auto Until = [&](const std::function<bool()>& done, int limit) { return program.Until(done, limit); };
-    const auto Frame = [&] { program.Frame(); };
-    for (auto _ : state) {
-        state.PauseTiming();
-        CMainMenu* menu = GetStartMenu().Menu();
-        Until([&] { return PageShown(menu, 1); }, 3000);
-        menu->Board()->ClickButton(CMainMenu::BTN_FREEGAME);
-        Until([&] { return PageShown(menu, 6); }, 3000);
-        if (!PageShown(menu, 6)) {
-            state.SkipWithError("the new-game page did not come");
-            break;
+        NTestSupport::CHeadlessProgram program(TM2_GAMEDATA_DIR);
+        CVantorraManager& manager = GetVantorraManager();
+        const auto Until = [&](const std::function<bool()>& done, int limit) { return program.Until(done, limit); };
+        const auto Frame = [&] { program.Frame(); };
+        for (auto _ : state) {
+            state.PauseTiming();
+            CMainMenu* menu = GetStartMenu().Menu();
+            Until([&] { return PageShown(menu, 1); }, 3000);
+            menu->Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+            Until([&] { return PageShown(menu, 6); }, 3000);
+            if (!PageShown(menu, 6)) {
+                state.SkipWithError("the new-game page did not come");
+                break;
+            }
+            state.ResumeTiming();
+            menu->Board()->ClickButton(CMainMenu::BTN_SETTINGS);
+            frames += Until([&] { return manager.CurrentName() == "MainGame"; }, 20000);
+            Frame();  // the running game's first frame
+            state.PauseTiming();
+            if (manager.CurrentName() != "MainGame") {
+                state.SkipWithError("the game did not start");
+                break;
+            }
+            manager.SwitchTo("StartMenu");
+            Frame();
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
-        menu->Board()->ClickButton(CMainMenu::BTN_SETTINGS);
-        frames += Until([&] { return manager.CurrentName() == "MainGame"; }, 20000);
-        Frame();  // the running game's first frame
-        state.PauseTiming();
-        if (manager.CurrentName() != "MainGame") {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        manager.SwitchTo("StartMenu");
-        Frame();
-        state.ResumeTiming();
-    }
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     std::error_code ec;

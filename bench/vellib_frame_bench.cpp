@@ -35,8 +35,8 @@ std::vector<std::unique_ptr<CProbe>> BuildScreens(int screens, int controls)
 {
     std::vector<std::unique_ptr<CProbe>> out;
     for (int s = 0; s < screens; ++s) {
-        auto screen = std::make_unique<CProbe>(Numbered("Screen", s), nullptr, nullptr, (s % 5) * 150, (s / 5) * 140,
-                                               140, 130);
+        auto screen =
+            std::make_unique<CProbe>(Numbered("Screen", s), nullptr, nullptr, (s % 5) * 150, (s / 5) * 140, 140, 130);
         CProbe* panel = nullptr;
         for (int c = 0; c < controls; ++c) {
             if (c % 10 == 0)
@@ -80,7 +80,8 @@ void BM_FramebufferFrame200Textured(benchmark::State& state)
     std::filesystem::create_directories(data);
     const std::uint32_t colours[] = {0xFF1E5A96u, 0xFFE6C88Cu, 0xFF8C4B23u, 0xC0F0F0F0u};
     for (int i = 0; i < 4; ++i)
-        std::ofstream(data / (Numbered("tile", i) + ".png"), std::ios::binary) << NVelData::PngBytes(64, 64, colours[i]);
+        std::ofstream(data / (Numbered("tile", i) + ".png"), std::ios::binary)
+            << NVelData::PngBytes(64, 64, colours[i]);
     {
         CVelHarness h;
         g_pArchiveMgr->AddArchive(data.string().c_str());
@@ -97,8 +98,8 @@ void BM_FramebufferFrame200Textured(benchmark::State& state)
             textures[i].Load(g_pEngineResMgr, (Numbered("tile", i) + ".png").c_str());
         std::vector<std::unique_ptr<CProbe>> tiles;
         for (int i = 0; i < 200; ++i) {
-            auto t = std::make_unique<CProbe>(Numbered("Tile", i), nullptr, nullptr, (i % 16) * 64, (i / 16) * 60, 64,
-                                              64);
+            auto t =
+                std::make_unique<CProbe>(Numbered("Tile", i), nullptr, nullptr, (i % 16) * 64, (i / 16) * 60, 64, 64);
             t->texture = textures[static_cast<std::size_t>(i % 4)].Get();
             t->Create();
             tiles.push_back(std::move(t));

@@ -2,8 +2,8 @@
 // the goods orders, the kinds and the version say: a file is read whole or refused (result 2)
 // with the route as it was, and a route that was read writes a file that reads back to the same
 // bytes. The save block either loads or throws CLoadExeption.
-#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/FuzzSeeds.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-inline std::vector<std::uint8_t> FuzzOverlay(const std::vector<std::uint8_t>& base, const std::uint8_t* data, std::size_t size,
-                                             const char* magic, std::size_t magicSize)
+inline std::vector<std::uint8_t> FuzzOverlay(const std::vector<std::uint8_t>& base, const std::uint8_t* data,
+                                             std::size_t size, const char* magic, std::size_t magicSize)
 {
     if (size >= magicSize && data && std::memcmp(data, magic, magicSize) == 0)
         return std::vector<std::uint8_t>(data, data + size);

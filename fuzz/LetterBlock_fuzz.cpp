@@ -36,7 +36,8 @@ const std::vector<std::uint8_t>& GoodBlock()
             else
                 l->PostFromTrader(b, (i & 1) != 0 ? a : b);
         }
-        for (CLetterHandle h : {CLetterHandle(CObjectHandle::Make(3, 15, 3)), CLetterHandle(CObjectHandle::Make(8, 15, 8))})
+        for (CLetterHandle h :
+             {CLetterHandle(CObjectHandle::Make(3, 15, 3)), CLetterHandle(CObjectHandle::Make(8, 15, 8))})
             GetLetterHandler().Delete(h);
         auto bytes = WriteBlock();
         ResetWorld(4000);

@@ -3,9 +3,9 @@
 // the stored form, and a world in the middle of battles of every kind, written by the game's
 // own save. The small world holds a storm, pirate islands (one with its site map) and sea
 // markers.
+#include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/CStorm.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         island->AccessBauplatz();  // with its site map
     }
     // A chest at a treasure point and a trigger at a sea position.
-    if (CSeaMarker::Create(3, 0, g_Welt.GetTime() + 2560) == nullptr || CSeaMarker::CreateHideout(2, 900, 1000, g_Welt.GetTime() + 2560) == nullptr)
+    if (CSeaMarker::Create(3, 0, g_Welt.GetTime() + 2560) == nullptr ||
+        CSeaMarker::CreateHideout(2, 900, 1000, g_Welt.GetTime() + 2560) == nullptr)
         std::abort();
     g_GameInfo.firstName = u"Fuzz";
     g_GameInfo.logo = {'B', 'M', 0, 1, 2, 3};

@@ -64,9 +64,11 @@ void Load(const std::uint8_t* data, std::size_t size, std::uint32_t version)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_archive = new NTestSupport::CTestArchive("missionfuzz");
-    g_archive->Write("lua/data/missions.bin",
-                     "A = Script_Register('A', 'g', 1) function A.OnInit(self) return 1 end function A.OnCreate(self) end\n"
-                     "B = Script_Register('B', 'g', 1) function B.OnInit(self) self.n = 7 / 2 return 1 end function B.OnCreate(self) end\n");
+    g_archive->Write(
+        "lua/data/missions.bin",
+        "A = Script_Register('A', 'g', 1) function A.OnInit(self) return 1 end function A.OnCreate(self) end\n"
+        "B = Script_Register('B', 'g', 1) function B.OnInit(self) self.n = 7 / 2 return 1 end function "
+        "B.OnCreate(self) end\n");
     g_archive->Write("lua/config/default/include.ini", "USE_GROUPS = {'g'}\n");
     g_archive->Mount();
     GoodBlock();

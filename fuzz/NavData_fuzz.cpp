@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (const bool junctions : {false, true}) {
         std::string seed(1, char(junctions ? 3 : 1));
         const std::string parts[4] = {sea.MatrixBytes(), sea.NodeBytes(), sea.TableBytes(),
-                                      junctions ? CNavFileWriter::JunctionBytes(2, 2, 1, {0x0f, 0x0f, 0x0f, 0x0f}) : ""};
+                                      junctions ? CNavFileWriter::JunctionBytes(2, 2, 1, {0x0f, 0x0f, 0x0f, 0x0f})
+                                                : ""};
         for (const std::string& part : parts) {
             seed.push_back(char(part.size() & 0xff));
             seed.push_back(char(part.size() >> 8));

@@ -33,8 +33,8 @@ struct Engine {
             return;
         NVantorra::IErrorFactory* e = nullptr;
         NVantorra::IEngineSpare* s = nullptr;
-        enter(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &e, &device, &r2d, &r3d, &res,
-              &objects, &s, 1);
+        enter(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &e, &device, &r2d,
+              &r3d, &res, &objects, &s, 1);
         folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         container = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_DISC_FIRST);

@@ -42,15 +42,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     using NVelData::SAnimationPart;
     const std::uint32_t s = NVelLib::CAnimation::FlagStretchH | NVelLib::CAnimation::FlagStretchV;
     const std::uint32_t t = NVelLib::CAnimation::FlagTileH | NVelLib::CAnimation::FlagTileV;
-    const std::vector<SAnimationPart> nine = {
-        {"c", 0, 0, 10, 10},        {"t", 10, 0, 10, 10, s & 3u, 0},    {"c", 20, 0, 10, 10},
-        {"t", 0, 10, 10, 10, 0, s & 12u}, {"t", 10, 10, 10, 10, t & 3u, t & 12u}, {"t", 20, 10, 10, 10, 0, s & 12u},
-        {"c", 0, 20, 10, 10},       {"t", 10, 20, 10, 10, s & 3u, 0},   {"c", 20, 20, 10, 10}};
+    const std::vector<SAnimationPart> nine = {{"c", 0, 0, 10, 10},
+                                              {"t", 10, 0, 10, 10, s & 3u, 0},
+                                              {"c", 20, 0, 10, 10},
+                                              {"t", 0, 10, 10, 10, 0, s & 12u},
+                                              {"t", 10, 10, 10, 10, t & 3u, t & 12u},
+                                              {"t", 20, 10, 10, 10, 0, s & 12u},
+                                              {"c", 0, 20, 10, 10},
+                                              {"t", 10, 20, 10, 10, s & 3u, 0},
+                                              {"c", 20, 20, 10, 10}};
     std::vector<SAnimationPart> centre(9);
     centre[4] = {"t", 0, 0, 16, 16, t & 3u, t & 12u};
     NTestSupport::WriteFuzzSeed(seeds, "nine", NVelData::AnimationBytes(30, 30, {nine}, {{100, 0}}));
-    NTestSupport::WriteFuzzSeed(seeds, "frames",
-                                NVelData::AnimationBytes(16, 16, {centre, nine, centre}, {{50, 0}, {50, 1}, {50, 2, true}}, true));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "frames",
+        NVelData::AnimationBytes(16, 16, {centre, nine, centre}, {{50, 0}, {50, 1}, {50, 2, true}}, true));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    NTestSupport::CFuzzArchive& archive = NTestSupport::CFuzzArchive::Get("archive_file", std::vector<std::string>{"data/input.bin", "DefaultLogos/logo_a.bmp"});
+    NTestSupport::CFuzzArchive& archive = NTestSupport::CFuzzArchive::Get(
+        "archive_file", std::vector<std::string>{"data/input.bin", "DefaultLogos/logo_a.bmp"});
     archive.Put(data, size);
     CArchiveFile file;
     if (file.Open("DATA\\Input.bin")) {

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         int size = 0;
         ts.SaveToMem(&data, &size);
         std::unique_ptr<std::uint8_t[]> block(static_cast<std::uint8_t*>(data));
-        NTestSupport::WriteFuzzSeed(seeds, "timescale_three",
-                                    Tagged('t', std::string(reinterpret_cast<const char*>(block.get()),
-                                                            static_cast<std::size_t>(size))));
+        NTestSupport::WriteFuzzSeed(
+            seeds, "timescale_three",
+            Tagged('t', std::string(reinterpret_cast<const char*>(block.get()), static_cast<std::size_t>(size))));
     }
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;

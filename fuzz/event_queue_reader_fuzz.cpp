@@ -48,10 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Saves up to 1062: per slot start, link, serial, class id, payload, 'Q'; here the classes
     // that only old savegames hold.
     std::string old = {char(1), 3, 0, 3, 0, 0, 0, 32, 0};
-    const std::string slots[3] = {
-        std::string("\x20\0\0\0\x01\0\x01\0\x04\xff\xff\x08\0Q", 14),
-        std::string("\x20\0\0\0\x02\0\x01\0\x0b\x01Q", 11),
-        std::string("\x20\0\0\0\x03\0\x01\0\x12\xff\xff\x04\0Q", 14)};
+    const std::string slots[3] = {std::string("\x20\0\0\0\x01\0\x01\0\x04\xff\xff\x08\0Q", 14),
+                                  std::string("\x20\0\0\0\x02\0\x01\0\x0b\x01Q", 11),
+                                  std::string("\x20\0\0\0\x03\0\x01\0\x12\xff\xff\x04\0Q", 14)};
     for (const std::string& slot : slots)
         old += slot;
     old += "QQ";

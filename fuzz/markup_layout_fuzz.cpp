@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     NTestSupport::WriteFuzzSeed(seeds, "words", Seed(100, 0, "one <O:0xffff0000>two<O> three<N>four <B>five six"));
     NTestSupport::WriteFuzzSeed(seeds, "tabs", Seed(120, 4, "<TS:40><TS:80>a<T>b<T>c<T>d <Z:30>e <N:abc>f"));
     NTestSupport::WriteFuzzSeed(seeds, "asian", Seed(60, 1, "\x80\x80\x80\x81\x80\x80 123456789012<n>x<T>y"));
-    NTestSupport::WriteFuzzSeed(seeds, "shadows", Seed(90, 2, "<WS:2><WT:SHADOW_OUTLINE>ab <WT>cd <-> <AL>e<AR> <GS:TEXTFLUSS_HINTERGRUND:5,9>"));
+    NTestSupport::WriteFuzzSeed(
+        seeds, "shadows",
+        Seed(90, 2, "<WS:2><WT:SHADOW_OUTLINE>ab <WT>cd <-> <AL>e<AR> <GS:TEXTFLUSS_HINTERGRUND:5,9>"));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }
@@ -84,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     for (std::size_t i = 2; i < size; ++i) {
         const std::uint8_t b = data[i];
-        text.push_back(b < 0x80 ? static_cast<char16_t>(b) : b % 3 == 0 ? u'\x3002' : b % 3 == 1 ? u'\x3001' : u'\x4e00');
+        text.push_back(b < 0x80     ? static_cast<char16_t>(b)
+                       : b % 3 == 0 ? u'\x3002'
+                       : b % 3 == 1 ? u'\x3001'
+                                    : u'\x4e00');
     }
     std::vector<NVelLib::CMarkupRun> runs;
     NVelLib::CMarkupLayout layout(box, runs);

@@ -4,12 +4,12 @@
 // of the run folder ("0.bmp" saved into the game, "1.bmp" taken over after a load). A refused
 // file must leave the running game as it was, and listing never writes a file.
 #include "Simulation/CWelt.h"
+#include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
-#include "Support/CArchiveManager.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
 
@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     std::string seed(1, '\x01');
     seed.append(packed.begin(), packed.end());
     NTestSupport::WriteFuzzSeed(seeds, "small_world.tm2", seed);
-    NTestSupport::WriteFuzzSeed(seeds, "logo.bmp", std::string("\x02" "BM\x06\x00\x00\x00", 7));
+    NTestSupport::WriteFuzzSeed(seeds, "logo.bmp",
+                                std::string("\x02"
+                                            "BM\x06\x00\x00\x00",
+                                            7));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

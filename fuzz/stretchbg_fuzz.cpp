@@ -1,8 +1,8 @@
 // The stretched background's screen-file record after the drawable's own: a damaged size, names
 // without their zero, indexes outside the page or negative, a file that breaks off. Loading
 // either refuses or lays the pieces out; nothing is read past the record.
-#include "FuzzOverlay.h"
 #include "Frontend2D/Drawables/CStretchBg.h"
+#include "FuzzOverlay.h"
 
 #include "datagen/VelDataWriters.h"
 #include "support/FuzzArchive.h"
@@ -47,21 +47,29 @@ std::vector<std::uint8_t> Base(const std::string& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    NTestSupport::CFuzzArchive& archive = NTestSupport::CFuzzArchive::Get("stretchbg", std::vector<std::string>{"input.bin", "pages/nine.png", "pages/nine.tex"});
+    NTestSupport::CFuzzArchive& archive = NTestSupport::CFuzzArchive::Get(
+        "stretchbg", std::vector<std::string>{"input.bin", "pages/nine.png", "pages/nine.tex"});
     static const bool pages = [&] {
         std::ofstream(archive.Folder() / "pages/nine.png", std::ios::binary) << NVelData::PngBytes(30, 30, 0xFF806040u);
         std::ofstream(archive.Folder() / "pages/nine.tex", std::ios::binary)
-            << NVelData::TexturePageBytes("pages/nine.png", 0, {{0, 0, 8, 6, "tl"}, {8, 0, 4, 6, "t"}, {12, 0, 10, 7, "tr"}, {0, 6, 8, 4, "l"},
-                                                                  {8, 6, 4, 4, "m"},  {12, 6, 10, 4, "r"}, {0, 10, 9, 5, "bl"}, {8, 10, 4, 5, "b"},
-                                                                  {12, 10, 11, 6, "br"}});
+            << NVelData::TexturePageBytes("pages/nine.png", 0,
+                                          {{0, 0, 8, 6, "tl"},
+                                           {8, 0, 4, 6, "t"},
+                                           {12, 0, 10, 7, "tr"},
+                                           {0, 6, 8, 4, "l"},
+                                           {8, 6, 4, 4, "m"},
+                                           {12, 6, 10, 4, "r"},
+                                           {0, 10, 9, 5, "bl"},
+                                           {8, 10, 4, 5, "b"},
+                                           {12, 10, 11, 6, "br"}});
         return true;
     }();
     (void)pages;
     static const std::vector<std::uint8_t> base = Base(archive.Folder().string());
     const std::vector<std::uint8_t> bytes = FuzzOverlay(base, data, size, "SB", 2);
     const std::string path = (archive.Folder() / "input.bin").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     NVelLib::CVelFile f;
     if (!f.Open(path.c_str(), NVelLib::CVersionedFile::FileModeRead))
         return 0;

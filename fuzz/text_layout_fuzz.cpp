@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const auto seeds = NTestSupport::FuzzSeedFolder("text_layout_fuzz");
     World();
     NTestSupport::WriteFuzzSeed(seeds, "breaks", std::string("\x40") + "ab cdef_ghij klm-nopqrs_tu\n vw");
-    NTestSupport::WriteFuzzSeed(seeds, "codes", std::string("\x80") + "\\cone\\ltwo\\r\\fmono.fnt?three\\dA\\tnone?x\\By\\h");
+    NTestSupport::WriteFuzzSeed(seeds, "codes",
+                                std::string("\x80") + "\\cone\\ltwo\\r\\fmono.fnt?three\\dA\\tnone?x\\By\\h");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

@@ -2,11 +2,11 @@
 // bytes: the same input is read as "./Data/waren.ini", "Data/staedte.ini" and
 // "Data/startverteilung.ini"; reading, the accessors and the start distribution must neither
 // crash nor hang, whatever the lengths, divisors and town numbers say.
+#include "Simulation/CGoods.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Towns/CStadtCreate.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
-#include "Simulation/CGoods.h"
-#include "Simulation/CTradePrice.h"
 #include "Support/CIniFile.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
@@ -21,8 +21,8 @@ namespace {
 NTestSupport::CFuzzArchive& Input()
 {
     // The mounted folder; each input is written under the three names.
-    return NTestSupport::CFuzzArchive::Get("towndata_fuzz",
-                                           std::vector<std::string>{"Data/staedte.ini", "Data/startverteilung.ini", "Data/waren.ini"});
+    return NTestSupport::CFuzzArchive::Get(
+        "towndata_fuzz", std::vector<std::string>{"Data/staedte.ini", "Data/startverteilung.ini", "Data/waren.ini"});
 }
 
 std::string SeedTowns()

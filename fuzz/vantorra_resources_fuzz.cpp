@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static NFuzzEngine::Engine engine("tm2-van-fuzz-");
     if (!engine.res)
         return 0;
-    static const std::vector<std::uint8_t> png = NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF336699u));
-    static const std::string sceneText = "node a\n  geometry b box -4 0 0 4 2 3 806040\n  node c\n    geometry d\n"
-                                         "    camera v 0 3 -12 0 0 0 60\nnode e\n  geometry f box -50 -1 -50 50 0 50 1E5A8C\n";
+    static const std::vector<std::uint8_t> png =
+        NFixture::WritePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF336699u));
+    static const std::string sceneText =
+        "node a\n  geometry b box -4 0 0 4 2 3 806040\n  node c\n    geometry d\n"
+        "    camera v 0 3 -12 0 0 0 60\nnode e\n  geometry f box -50 -1 -50 50 0 50 1E5A8C\n";
     static const std::vector<std::uint8_t> scene(sceneText.begin(), sceneText.end());
 
     NFuzzEngine::Write(engine.folder / "t.png", FuzzOverlay(png, data, size, "\x89PNG", 4));

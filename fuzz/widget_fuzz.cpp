@@ -38,11 +38,14 @@ namespace {
 using Creator = NVelLib::CDrawable* (*)(const std::string&, NVelLib::CObject*, NVelLib::CVelFile&);
 
 const Creator kCreators[] = {
-    &NVelLib::CButton::CreateDrawable,     &NVelLib::CStatic::CreateDrawable,    &NVelLib::CStaticImg::CreateDrawable,
-    &NVelLib::CSlider::CreateDrawable,     &NVelLib::CSpinner::CreateDrawable,   &NVelLib::CProgressBar::CreateDrawable,
-    &NVelLib::CDiagram::CreateDrawable,    &NVelLib::CVideoMVX::CreateDrawable,  &NVelLib::CTextBox::CreateDrawable,
-    &NVelLib::CTextBoxEx::CreateDrawable,  &NVelLib::CTTipSimple::CreateDrawable, &NVelLib::CEditBox::CreateDrawable,
-    &NVelLib::CListBox::CreateDrawable,    &NVelLib::CComboBox::CreateDrawable,  &NVelLib::CButtonPullDown::CreateDrawable,
+    &NVelLib::CButton::CreateDrawable,         &NVelLib::CStatic::CreateDrawable,
+    &NVelLib::CStaticImg::CreateDrawable,      &NVelLib::CSlider::CreateDrawable,
+    &NVelLib::CSpinner::CreateDrawable,        &NVelLib::CProgressBar::CreateDrawable,
+    &NVelLib::CDiagram::CreateDrawable,        &NVelLib::CVideoMVX::CreateDrawable,
+    &NVelLib::CTextBox::CreateDrawable,        &NVelLib::CTextBoxEx::CreateDrawable,
+    &NVelLib::CTTipSimple::CreateDrawable,     &NVelLib::CEditBox::CreateDrawable,
+    &NVelLib::CListBox::CreateDrawable,        &NVelLib::CComboBox::CreateDrawable,
+    &NVelLib::CButtonPullDown::CreateDrawable,
 };
 constexpr char kListBox = 12, kComboBox = 13, kPullDown = 14, kSpinner = 4;
 constexpr char kVideo = 'v';
@@ -117,9 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         BodySeed(seeds, ("spinner_v" + v).c_str(), kSpinner, version,
                  [](NVelLib::CVelFile& f) { NTestSupport::WriteSpinnerBody(f, "S", 0, 10, 2); });
     }
-    BodySeed(seeds, "combo_box_v14", kComboBox, 14, [](NVelLib::CVelFile& f) {
-        NTestSupport::WriteComboBody(f, "C", "-none-", NTestSupport::SeedList());
-    });
+    BodySeed(seeds, "combo_box_v14", kComboBox, 14,
+             [](NVelLib::CVelFile& f) { NTestSupport::WriteComboBody(f, "C", "-none-", NTestSupport::SeedList()); });
     for (std::uint32_t version : {8u, 12u})
         BodySeed(seeds, ("pull_down_v" + std::to_string(version)).c_str(), kPullDown, version,
                  [](NVelLib::CVelFile& f) { NTestSupport::WritePullDownBody(f, "P", 1, NTestSupport::SeedList()); });
@@ -140,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] == kVideo) {
         if (!NVelLib::g_pArchiveMgr)
             return 0;
-        NOrvane::Media::ITextureVideoPlayer* player =
-            NOrvane::Media::TextureVideoPlayer(reinterpret_cast<arc_container>(NVelLib::g_pArchiveMgr->ArchiveHandle()));
+        NOrvane::Media::ITextureVideoPlayer* player = NOrvane::Media::TextureVideoPlayer(
+            reinterpret_cast<arc_container>(NVelLib::g_pArchiveMgr->ArchiveHandle()));
         if (player->Open("fuzz.dat")) {
             player->Play();
             NOrvane::Media::FrameDesc frame;

@@ -32,10 +32,14 @@ std::uint32_t CArchiveFile::Seek(std::int32_t offset, int origin)
     if (m_file == 0)
         return 0;
     switch (origin) {
-    case FROM_START: return arc_Seek(m_file, offset, ARC_SEEK_SET);
-    case FROM_END: return arc_Seek(m_file, offset, ARC_SEEK_END);
-    case FROM_CURRENT: return arc_Seek(m_file, offset, ARC_SEEK_CUR);
-    default: return arc_Seek(m_file, 0, ARC_SEEK_SET);
+    case FROM_START:
+        return arc_Seek(m_file, offset, ARC_SEEK_SET);
+    case FROM_END:
+        return arc_Seek(m_file, offset, ARC_SEEK_END);
+    case FROM_CURRENT:
+        return arc_Seek(m_file, offset, ARC_SEEK_CUR);
+    default:
+        return arc_Seek(m_file, 0, ARC_SEEK_SET);
     }
 }
 

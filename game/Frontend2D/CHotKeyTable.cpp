@@ -3,9 +3,9 @@
 #include "Frontend2D/KeyNames.h"
 
 const int CHotKeyTable::kDefaultKeys[kDefaultCount] = {
-    32, 82, 72, 87, 71, 76, 75, 77, 80,    // Space R H W G L K M P
-    67, 78, 66, 74, 8, 83, 27, 9, 42,      // C N B J Backspace S Escape Tab Print
-    107, 109, 33, 34, 16, 19, 17, 112, 116 // pad + pad - PgUp PgDn Shift Pause Control F1 F5
+    32,  82,  72, 87, 71, 76, 75, 77,  80,  // Space R H W G L K M P
+    67,  78,  66, 74, 8,  83, 27, 9,   42,  // C N B J Backspace S Escape Tab Print
+    107, 109, 33, 34, 16, 19, 17, 112, 116  // pad + pad - PgUp PgDn Shift Pause Control F1 F5
 };
 
 CHotKeyTable::CHotKeyTable() = default;

@@ -67,7 +67,11 @@ private:
 
     SEntry* Find(int id);
     const SEntry* Find(int id) const;
-    void OnClientDeleted() { m_client = nullptr; m_clientDeleted.disconnect(); }
+    void OnClientDeleted()
+    {
+        m_client = nullptr;
+        m_clientDeleted.disconnect();
+    }
     static void Replace(std::shared_ptr<KeySignal>& signal, const KeySlot& slot);
 
     std::vector<SEntry> m_entries;

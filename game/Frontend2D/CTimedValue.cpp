@@ -47,8 +47,9 @@ void CTimedValue::Step()
     const std::uint64_t elapsed = static_cast<std::uint32_t>(now - m_lastStep);
     const std::uint64_t progress =
         m_duration == 0 ? distance : std::min<std::uint64_t>(distance, distance * elapsed / m_duration);
-    const long long target = m_direction == DIR_RISING ? static_cast<long long>(m_start) + static_cast<long long>(progress)
-                                                       : static_cast<long long>(m_start) - static_cast<long long>(progress);
+    const long long target = m_direction == DIR_RISING
+                                 ? static_cast<long long>(m_start) + static_cast<long long>(progress)
+                                 : static_cast<long long>(m_start) - static_cast<long long>(progress);
     if (target == m_current)
         return;
     m_current = static_cast<std::int32_t>(target);

@@ -36,9 +36,8 @@ const SBuildingSymbol kBuildingSymbols[kBuildingSymbolCount] = {
     {"Tm2_Baumenu_GebSymb_Baeume", "IDTM_GEBAEUDE_BAUM"},
 };
 
-const std::uint32_t kTranslucentColours[kTranslucentColourCount] = {0xDCFFFFFFu, 0xDC6400B4u, 0xDCFF3200u,
-                                                                     0xDCEBD200u};
+const std::uint32_t kTranslucentColours[kTranslucentColourCount] = {0xDCFFFFFFu, 0xDC6400B4u, 0xDCFF3200u, 0xDCEBD200u};
 const std::uint32_t kOpaqueColours[kOpaqueColourCount] = {0xFFFFFFFFu, 0xFF6400B4u, 0xFFFF3200u, 0xFFEBD200u,
-                                                           0xFF1414AFu};
+                                                          0xFF1414AFu};
 
 }  // namespace NInterfaceTables

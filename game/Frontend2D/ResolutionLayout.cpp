@@ -1,7 +1,7 @@
 #include "Frontend2D/ResolutionLayout.h"
 
-#include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CExTooltip.h"
 
 #include "OrvaneException.h"
 #include "Src/CDrawableFactory.h"
@@ -23,9 +23,18 @@ const SResolutionSet kSets[2] = {
 };
 
 const char* const kEdgeNames[kEdgeScrollCount] = {
-    "TMPL_ScrollArea_left", "TMPL_ScrollArea_top", "TMPL_ScrollArea_right", "TMPL_ScrollArea_bottom",
-    "TMPL_TL_1",            "TMPL_TR_1",           "TMPL_BL_1",             "TMPL_BR_1",
-    "TMPL_TL_2",            "TMPL_TR_2",           "TMPL_BL_2",             "TMPL_BR_2",
+    "TMPL_ScrollArea_left",
+    "TMPL_ScrollArea_top",
+    "TMPL_ScrollArea_right",
+    "TMPL_ScrollArea_bottom",
+    "TMPL_TL_1",
+    "TMPL_TR_1",
+    "TMPL_BL_1",
+    "TMPL_BR_1",
+    "TMPL_TL_2",
+    "TMPL_TR_2",
+    "TMPL_BL_2",
+    "TMPL_BR_2",
 };
 
 constexpr const char* kTooltipLayoutScreen = "LAYOUT_800x600.screen";

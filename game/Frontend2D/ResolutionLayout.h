@@ -12,7 +12,7 @@ namespace NVelLib {
 class CDrawable;
 class CObject;
 class CWindowManager;
-}
+}  // namespace NVelLib
 
 class CBaseControl;
 class CExTooltip;

@@ -23,14 +23,32 @@ namespace {
 const char* const kMonths[12] = {"JANUAR", "FEBRUAR", "MAERZ",     "APRIL",   "MAI",      "JUNI",
                                  "JULI",   "AUGUST",  "SEPTEMBER", "OKTOBER", "NOVEMBER", "DEZEMBER"};
 
-const char* const kSymbolKeys[IN_TEXT_SYMBOLS] = {
-    "INTEXT_FASS",           "INTEXT_GOLD",           "INTEXT_GOLD_3X",        "INTEXT_NATION_ENGLAND",
-    "INTEXT_NATION_FRANKREICH", "INTEXT_NATION_HOLLAND", "INTEXT_NATION_SPANIEN", "INTEXT_EINWOHNER",
-    "INTEXT_HAUS",           "INTEXT_KANONE",         "INTEXT_SCHIFF",         "INTEXT_CAPTAIN_RANG_0",
-    "INTEXT_CAPTAIN_RANG_1", "INTEXT_CAPTAIN_RANG_2", "INTEXT_CAPTAIN_RANG_3", "INTEXT_CAPTAIN_RANG_4",
-    "INTEXT_MANN",           "INTEXT_PLUS",           "INTEXT_MINUS",          "INTEXT_KNOTEN",
-    "INTEXT_FLASCHENPOST",   "INTEXT_SCHATZKISTE",    "INTEXT_SCHIFFBRUCH",    "INTEXT_TREIBGUT",
-    "INTEXT_MISSION",        "INTEXT_BONUSSHIP"};
+const char* const kSymbolKeys[IN_TEXT_SYMBOLS] = {"INTEXT_FASS",
+                                                  "INTEXT_GOLD",
+                                                  "INTEXT_GOLD_3X",
+                                                  "INTEXT_NATION_ENGLAND",
+                                                  "INTEXT_NATION_FRANKREICH",
+                                                  "INTEXT_NATION_HOLLAND",
+                                                  "INTEXT_NATION_SPANIEN",
+                                                  "INTEXT_EINWOHNER",
+                                                  "INTEXT_HAUS",
+                                                  "INTEXT_KANONE",
+                                                  "INTEXT_SCHIFF",
+                                                  "INTEXT_CAPTAIN_RANG_0",
+                                                  "INTEXT_CAPTAIN_RANG_1",
+                                                  "INTEXT_CAPTAIN_RANG_2",
+                                                  "INTEXT_CAPTAIN_RANG_3",
+                                                  "INTEXT_CAPTAIN_RANG_4",
+                                                  "INTEXT_MANN",
+                                                  "INTEXT_PLUS",
+                                                  "INTEXT_MINUS",
+                                                  "INTEXT_KNOTEN",
+                                                  "INTEXT_FLASCHENPOST",
+                                                  "INTEXT_SCHATZKISTE",
+                                                  "INTEXT_SCHIFFBRUCH",
+                                                  "INTEXT_TREIBGUT",
+                                                  "INTEXT_MISSION",
+                                                  "INTEXT_BONUSSHIP"};
 
 constexpr std::size_t kBuffer = 2048;
 
@@ -163,7 +181,8 @@ bool WideFormatTakes(const std::u16string& format, const std::string& conversion
 std::string FormatIndexedName(const char* format, std::int32_t a, std::int32_t b)
 {
     char text[128];
-    std::snprintf(text, sizeof text, format, static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)));
+    std::snprintf(text, sizeof text, format,
+                  static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)));
     return text;
 }
 
@@ -339,7 +358,8 @@ void FormatDateShort(std::u16string& out, std::int32_t day, std::int32_t month, 
 void FormatDateNumeric(std::u16string& out, std::int32_t day, std::int32_t month, std::int32_t year)
 {
     // Two digits of the year (modulo 1000 would show 1650 as "650").
-    out = FillText("IDTM_DATUM_NUM_FORMAT", {Printed("%02d", day), Printed("%02d", month), Printed("%02d", year % 100)});
+    out =
+        FillText("IDTM_DATUM_NUM_FORMAT", {Printed("%02d", day), Printed("%02d", month), Printed("%02d", year % 100)});
 }
 
 std::uint32_t PackedDate(std::uint32_t worldTime)
@@ -447,8 +467,9 @@ void FormatNationName(std::u16string& out, std::uint8_t nation)
 
 std::u16string FormatAmmo(std::uint8_t kind)
 {
-    static const char* const keys[7] = {"IDT_IFB_ENTERMESSER",  "IDT_IFB_MUSKETEN",   "IDT_IFB_MASSIVKUGELN", "IDT_IFB_STREUKUGELN",
-                                        "IDT_IFB_KETTENKUGELN", "IDT_IFB_KANONENZAHL", "IDT_MATROSEN"};
+    static const char* const keys[7] = {"IDT_IFB_ENTERMESSER", "IDT_IFB_MUSKETEN",     "IDT_IFB_MASSIVKUGELN",
+                                        "IDT_IFB_STREUKUGELN", "IDT_IFB_KETTENKUGELN", "IDT_IFB_KANONENZAHL",
+                                        "IDT_MATROSEN"};
     if (kind < 7)
         return LoadText(keys[kind]);
     if (kind == 7 || kind == 19)
@@ -470,7 +491,8 @@ std::u16string FormatPersonName(std::uint16_t firstName, std::uint16_t lastName)
     return FormatFullName(first, last);
 }
 
-std::u16string FormatShortName(const std::u16string& first, const std::u16string& last, int maxWidth, const NVelLib::CFont* font)
+std::u16string FormatShortName(const std::u16string& first, const std::u16string& last, int maxWidth,
+                               const NVelLib::CFont* font)
 {
     const std::u16string full = FormatFullName(first, last);
     if (font == nullptr || first.empty() || font->GetStrLen(NVelLib::g_pRenderer2D, full.c_str()) <= maxWidth)
@@ -481,7 +503,8 @@ std::u16string FormatShortName(const std::u16string& first, const std::u16string
     return initial;
 }
 
-std::u16string FormatShortPersonName(std::uint16_t firstName, std::uint16_t lastName, int maxWidth, const NVelLib::CFont* font)
+std::u16string FormatShortPersonName(std::uint16_t firstName, std::uint16_t lastName, int maxWidth,
+                                     const NVelLib::CFont* font)
 {
     std::u16string first;
     std::u16string last;

@@ -104,8 +104,10 @@ std::u16string FormatAmmo(std::uint8_t kind);
 // Names.
 std::u16string FormatFullName(const std::u16string& first, const std::u16string& last);
 std::u16string FormatPersonName(std::uint16_t firstName, std::uint16_t lastName);
-std::u16string FormatShortName(const std::u16string& first, const std::u16string& last, int maxWidth, const NVelLib::CFont* font);
-std::u16string FormatShortPersonName(std::uint16_t firstName, std::uint16_t lastName, int maxWidth, const NVelLib::CFont* font);
+std::u16string FormatShortName(const std::u16string& first, const std::u16string& last, int maxWidth,
+                               const NVelLib::CFont* font);
+std::u16string FormatShortPersonName(std::uint16_t firstName, std::uint16_t lastName, int maxWidth,
+                                     const NVelLib::CFont* font);
 bool GetTownName(std::u16string& out, CStadtHandle town);
 std::u16string TownNameText(CStadtHandle town);
 std::u16string FormatConvoyName(CConvoyHandle convoy);

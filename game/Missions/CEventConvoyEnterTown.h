@@ -10,7 +10,9 @@ public:
     static constexpr std::uint32_t BIT = 0x2000;
     static constexpr const char* CALLBACK = "OnConvoyEnterTown";
 
-    CEventConvoyEnterTown(CStadtHandle town, CConvoyHandle convoy) : CMissionEvent(BIT), m_town(town), m_convoy(convoy) {}
+    CEventConvoyEnterTown(CStadtHandle town, CConvoyHandle convoy) : CMissionEvent(BIT), m_town(town), m_convoy(convoy)
+    {
+    }
     CStadtHandle GetTown() const { return m_town; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
 

@@ -10,7 +10,9 @@ public:
     static constexpr std::uint32_t BIT = 0x4000000;
     static constexpr const char* CALLBACK = "OnConvoyLeaveTown";
 
-    CEventConvoyLeaveTown(CStadtHandle town, CConvoyHandle convoy) : CMissionEvent(BIT), m_town(town), m_convoy(convoy) {}
+    CEventConvoyLeaveTown(CStadtHandle town, CConvoyHandle convoy) : CMissionEvent(BIT), m_town(town), m_convoy(convoy)
+    {
+    }
     CStadtHandle GetTown() const { return m_town; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
 

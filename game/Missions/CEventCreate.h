@@ -10,7 +10,6 @@ public:
 
     CEventCreate() = default;
 
-
 protected:
     const char* Callback() const override { return CALLBACK; }
 };

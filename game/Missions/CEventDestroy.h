@@ -10,7 +10,6 @@ public:
 
     CEventDestroy() = default;
 
-
 protected:
     const char* Callback() const override { return CALLBACK; }
 };

@@ -24,7 +24,8 @@ public:
         : CMissionEvent(BIT), m_code(code), m_a(a), m_b(b), m_value1(std::int32_t(town.GetValue())), m_value(value)
     {
     }
-    CEventGameMenu(std::uint32_t code, std::uint32_t submenu, std::uint32_t opened, std::int32_t value1, std::int32_t value2)
+    CEventGameMenu(std::uint32_t code, std::uint32_t submenu, std::uint32_t opened, std::int32_t value1,
+                   std::int32_t value2)
         : CMissionEvent(BIT), m_code(code), m_a(submenu), m_b(opened), m_value1(value1), m_value(value2)
     {
     }

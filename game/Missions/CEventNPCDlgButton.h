@@ -9,7 +9,10 @@ class CEventNPCDlgButton : public TMissionEvent<0x100u, true> {
 public:
     static constexpr const char* CALLBACK = "OnNPCDlgButton";
 
-    CEventNPCDlgButton(CNPCHandle npc, std::uint32_t button, std::uint32_t selection) : m_npc(npc), m_button(button), m_selection(selection) {}
+    CEventNPCDlgButton(CNPCHandle npc, std::uint32_t button, std::uint32_t selection)
+        : m_npc(npc), m_button(button), m_selection(selection)
+    {
+    }
     CNPCHandle GetNpc() const { return m_npc; }
     std::uint32_t GetButton() const { return m_button; }
     std::uint32_t GetSelection() const { return m_selection; }

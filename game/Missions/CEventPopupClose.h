@@ -11,7 +11,10 @@ public:
     static constexpr std::uint32_t BIT = 0x80;
     static constexpr const char* CALLBACK = "OnPopupClose";
 
-    CEventPopupClose(std::uint32_t question, std::int32_t button) : CMissionEvent(BIT), m_question(question), m_button(button) {}
+    CEventPopupClose(std::uint32_t question, std::int32_t button)
+        : CMissionEvent(BIT), m_question(question), m_button(button)
+    {
+    }
     std::uint32_t GetQuestion() const { return m_question; }
     std::int32_t GetButton() const { return m_button; }
 

@@ -12,9 +12,10 @@ public:
     static constexpr std::uint32_t BIT = 0x80000;
     static constexpr const char* CALLBACK = "OnSeaBattleEnd";
 
-    CEventSeaBattleEnd(CConvoyHandle winner, CConvoyHandle loser, const CBattleFleet& raided, const CBattleFleet& winnerFleet,
-                       const CBattleFleet& loserFleet)
-        : CMissionEvent(BIT), m_winner(winner), m_loser(loser), m_raided(raided), m_winnerFleet(winnerFleet), m_loserFleet(loserFleet)
+    CEventSeaBattleEnd(CConvoyHandle winner, CConvoyHandle loser, const CBattleFleet& raided,
+                       const CBattleFleet& winnerFleet, const CBattleFleet& loserFleet)
+        : CMissionEvent(BIT), m_winner(winner), m_loser(loser), m_raided(raided), m_winnerFleet(winnerFleet),
+          m_loserFleet(loserFleet)
     {
     }
     CConvoyHandle GetWinner() const { return m_winner; }

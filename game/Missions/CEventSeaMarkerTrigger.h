@@ -9,7 +9,10 @@ public:
     static constexpr std::uint32_t BIT = 0x20;
     static constexpr const char* CALLBACK = "OnSeaMarkerTrigger";
 
-    CEventSeaMarkerTrigger(CSeaMarkerHandle marker, CConvoyHandle convoy) : CMissionEvent(BIT), m_marker(marker), m_convoy(convoy) {}
+    CEventSeaMarkerTrigger(CSeaMarkerHandle marker, CConvoyHandle convoy)
+        : CMissionEvent(BIT), m_marker(marker), m_convoy(convoy)
+    {
+    }
     CSeaMarkerHandle GetMarker() const { return m_marker; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
 

@@ -53,8 +53,9 @@ void CEventSource::UnInstallEventFilter(std::uint32_t mask, CMissionHandle missi
 
 void CEventSource::Remove(CMissionHandle mission)
 {
-    m_filters.erase(std::remove_if(m_filters.begin(), m_filters.end(), [&](const SFilter& f) { return f.mission == mission; }),
-                    m_filters.end());
+    m_filters.erase(
+        std::remove_if(m_filters.begin(), m_filters.end(), [&](const SFilter& f) { return f.mission == mission; }),
+        m_filters.end());
 }
 
 void CEventSource::Add(std::uint32_t eventMask, CMissionHandle mission, std::string name)
@@ -95,8 +96,9 @@ void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent&
             continue;
         CMission* mission = handle.Resolve();
         if (mission == nullptr || mission->GetScriptName() != name) {
-            Report(NOrvane::CException(0, "CEventSource::TriggerEvent - Mission not found ( '%s' )! Event: %x, EventMask: %x",
-                                       name.c_str(), bit, f->eventMask)
+            Report(NOrvane::CException(
+                       0, "CEventSource::TriggerEvent - Mission not found ( '%s' )! Event: %x, EventMask: %x",
+                       name.c_str(), bit, f->eventMask)
                        .GetText());
             live.Remove(handle);
             continue;

@@ -11,7 +11,8 @@ public:
     static constexpr const char* CALLBACK = "OnTownBattleEnd";
 
     CEventTownBattleEnd(CConvoyHandle attacker, CStadtHandle town, bool landAttack, bool attackerWins, bool annexation)
-        : CMissionEvent(BIT), m_attacker(attacker), m_town(town), m_land(landAttack), m_wins(attackerWins), m_annex(annexation)
+        : CMissionEvent(BIT), m_attacker(attacker), m_town(town), m_land(landAttack), m_wins(attackerWins),
+          m_annex(annexation)
     {
     }
 

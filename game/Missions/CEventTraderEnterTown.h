@@ -10,7 +10,10 @@ public:
     static constexpr std::uint32_t BIT = 0x4;
     static constexpr const char* CALLBACK = "OnTraderEnterTown";
 
-    CEventTraderEnterTown(CStadtHandle town, CHaendlerHandle trader) : CMissionEvent(BIT), m_town(town), m_trader(trader) {}
+    CEventTraderEnterTown(CStadtHandle town, CHaendlerHandle trader)
+        : CMissionEvent(BIT), m_town(town), m_trader(trader)
+    {
+    }
     CStadtHandle GetTown() const { return m_town; }
     CHaendlerHandle GetTrader() const { return m_trader; }
 

@@ -147,11 +147,12 @@ void UpdateDependencies(lua_State* L, int scripts, const std::string& name, std:
         const bool found = lua_istable(L, -1);
         lua_pop(L, 1);
         if (!found)
-            throw NOrvane::CException(0,
-                                      "_update_dependencies - Script '%s' required by '%s' not found!\nCheck spelling of USES in '%s' "
-                                      "and availability and contents of the file that should contain '%s' in the mission data "
-                                      "directory.",
-                                      used.c_str(), name.c_str(), name.c_str(), used.c_str());
+            throw NOrvane::CException(
+                0,
+                "_update_dependencies - Script '%s' required by '%s' not found!\nCheck spelling of USES in '%s' "
+                "and availability and contents of the file that should contain '%s' in the mission data "
+                "directory.",
+                used.c_str(), name.c_str(), name.c_str(), used.c_str());
         const auto it = keep.find(used);
         if (it != keep.end() && it->second)
             continue;
@@ -229,14 +230,16 @@ CNPCHandle CMission::GetOwner() const
 {
     lua_State* L = State();
     CLuaStackGuard guard(L);
-    return CNPCHandle(std::uint32_t(NumberField(L, PushInstanceTable(), "OWNER", std::int32_t(CNPCHandle().GetValue()))));
+    return CNPCHandle(
+        std::uint32_t(NumberField(L, PushInstanceTable(), "OWNER", std::int32_t(CNPCHandle().GetValue()))));
 }
 
 CStadtHandle CMission::GetTown() const
 {
     lua_State* L = State();
     CLuaStackGuard guard(L);
-    return CStadtHandle(std::uint32_t(NumberField(L, PushInstanceTable(), "TOWN", std::int32_t(CStadtHandle().GetValue()))));
+    return CStadtHandle(
+        std::uint32_t(NumberField(L, PushInstanceTable(), "TOWN", std::int32_t(CStadtHandle().GetValue()))));
 }
 
 std::string CMission::GetScriptName() const
@@ -529,7 +532,8 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
             const std::int32_t kind = NumberField(L, type, "TYPE", 0);
             if (!((kind == 2 && tavernFree) || (kind == 3 && governorFree)))
                 continue;
-            if (NumberField(L, type, "T_COUNT", 0) + NumberField(L, type, "I_COUNT", 0) >= NumberField(L, type, "M_COUNT", 1))
+            if (NumberField(L, type, "T_COUNT", 0) + NumberField(L, type, "I_COUNT", 0) >=
+                NumberField(L, type, "M_COUNT", 1))
                 continue;
             (kind == 2 ? tavern : governor).push_back(name);
         }

@@ -46,8 +46,9 @@ void* ResolveMission(std::uint32_t value)
     return GetMissionHandler().Get(CMissionHandle(value));
 }
 
-
-void InitModule(std::ostream&) {}
+void InitModule(std::ostream&)
+{
+}
 
 void ExitModule()
 {

@@ -41,10 +41,10 @@ std::int32_t StartTime(const std::string& text)
     if (std::sscanf(text.c_str(), "%d.%d.%d%n", &day, &month, &year, &used) != 3 ||
         used != static_cast<int>(text.size()) || day < 0 || month < 0 || year < 0)
         throw NOrvane::CException(0, "CScenarioManager::Init - invalid format of start_date");
-    const std::int64_t ticks = static_cast<std::int64_t>(CWelt::DateToTime(static_cast<std::uint32_t>(day),
-                                                                            static_cast<std::uint32_t>(month),
-                                                                            static_cast<std::uint32_t>(year))) -
-                               CScenarioManager::PRE_RUN_TICKS;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>(CWelt::DateToTime(static_cast<std::uint32_t>(day), static_cast<std::uint32_t>(month),
+                                                    static_cast<std::uint32_t>(year))) -
+        CScenarioManager::PRE_RUN_TICKS;
     return ticks < 0 ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(ticks, 0x7fffffff));
 }
 

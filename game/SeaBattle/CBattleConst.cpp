@@ -8,12 +8,15 @@
 namespace {
 
 constexpr CBattleConst::SShipType DEFAULTS[CBattleConst::SHIP_TYPES] = {
-    {100, 30, 25, 25, 0, 6, 10, 20, 8, 10},      {100, 40, 25, 25, 0, 6, 11, 30, 14, 19},    {95, 50, 40, 40, 0, 5, 11, 30, 16, 27},
-    {90, 60, 40, 40, 0, 5, 12, 40, 20, 36},      {90, 80, 40, 40, 0, 5, 12, 40, 24, 36},     {85, 80, 60, 60, 1, 4, 10, 40, 16, 40},
-    {80, 100, 90, 100, 1, 4, 10, 30, 8, 50},     {85, 80, 70, 70, 0, 4, 12, 40, 22, 60},     {80, 100, 75, 90, 1, 5, 11, 50, 26, 70},
-    {85, 120, 75, 80, 0, 5, 11, 50, 32, 100},    {85, 120, 75, 60, 1, 5, 12, 50, 40, 120},   {75, 120, 90, 100, 2, 4, 10, 50, 36, 120},
-    {75, 140, 100, 90, 2, 5, 12, 50, 40, 140},   {75, 120, 110, 110, 2, 4, 11, 50, 40, 160}, {70, 160, 120, 120, 2, 4, 13, 60, 46, 180},
-    {70, 200, 130, 130, 2, 3, 14, 70, 50, 200},  {85, 120, 120, 100, 1, 6, 13, 70, 40, 200}, {1, 1, 50, 1, 255, 1, 1, 0, 0, 0},
+    {100, 30, 25, 25, 0, 6, 10, 20, 8, 10},     {100, 40, 25, 25, 0, 6, 11, 30, 14, 19},
+    {95, 50, 40, 40, 0, 5, 11, 30, 16, 27},     {90, 60, 40, 40, 0, 5, 12, 40, 20, 36},
+    {90, 80, 40, 40, 0, 5, 12, 40, 24, 36},     {85, 80, 60, 60, 1, 4, 10, 40, 16, 40},
+    {80, 100, 90, 100, 1, 4, 10, 30, 8, 50},    {85, 80, 70, 70, 0, 4, 12, 40, 22, 60},
+    {80, 100, 75, 90, 1, 5, 11, 50, 26, 70},    {85, 120, 75, 80, 0, 5, 11, 50, 32, 100},
+    {85, 120, 75, 60, 1, 5, 12, 50, 40, 120},   {75, 120, 90, 100, 2, 4, 10, 50, 36, 120},
+    {75, 140, 100, 90, 2, 5, 12, 50, 40, 140},  {75, 120, 110, 110, 2, 4, 11, 50, 40, 160},
+    {70, 160, 120, 120, 2, 4, 13, 60, 46, 180}, {70, 200, 130, 130, 2, 3, 14, 70, 50, 200},
+    {85, 120, 120, 100, 1, 6, 13, 70, 40, 200}, {1, 1, 50, 1, 255, 1, 1, 0, 0, 0},
 };
 constexpr std::uint32_t BOOTY_VALUE = 1000;
 constexpr std::uint32_t PL_PI_PROTEC = 3840;
@@ -32,13 +35,14 @@ float ReadFloat(const NVelLib::CIniFile& ini, const char* section, const char* k
 
 }  // namespace
 
-const char* const CBattleConst::SECTIONS[SHIP_TYPES] = {"PINASSE", "SCHALUP", "BRIGG",   "BARKE",   "PIBARKE", "FLEUTE",
-                                                        "HFLEUTE", "KORVETT", "FREGATT", "MILKORV", "MILFREG", "GALEONE",
-                                                        "KARACKE", "KARAVEL", "KRIEGSG", "LINIENS", "BONUSSF", "KANONEN"};
+const char* const CBattleConst::SECTIONS[SHIP_TYPES] = {
+    "PINASSE", "SCHALUP", "BRIGG",   "BARKE",   "PIBARKE", "FLEUTE",  "HFLEUTE", "KORVETT", "FREGATT",
+    "MILKORV", "MILFREG", "GALEONE", "KARACKE", "KARAVEL", "KRIEGSG", "LINIENS", "BONUSSF", "KANONEN"};
 
 CBattleConst::SShipType CBattleConst::s_types[SHIP_TYPES] = {
-    DEFAULTS[0],  DEFAULTS[1],  DEFAULTS[2],  DEFAULTS[3],  DEFAULTS[4],  DEFAULTS[5],  DEFAULTS[6],  DEFAULTS[7],  DEFAULTS[8],
-    DEFAULTS[9],  DEFAULTS[10], DEFAULTS[11], DEFAULTS[12], DEFAULTS[13], DEFAULTS[14], DEFAULTS[15], DEFAULTS[16], DEFAULTS[17]};
+    DEFAULTS[0],  DEFAULTS[1],  DEFAULTS[2],  DEFAULTS[3],  DEFAULTS[4],  DEFAULTS[5],
+    DEFAULTS[6],  DEFAULTS[7],  DEFAULTS[8],  DEFAULTS[9],  DEFAULTS[10], DEFAULTS[11],
+    DEFAULTS[12], DEFAULTS[13], DEFAULTS[14], DEFAULTS[15], DEFAULTS[16], DEFAULTS[17]};
 std::uint32_t CBattleConst::s_bootyValue = BOOTY_VALUE;
 std::uint32_t CBattleConst::s_plPiProtec = PL_PI_PROTEC;
 CBattleConst::SAutoBattle CBattleConst::s_autoBattle = AUTO_BATTLE;
@@ -60,7 +64,9 @@ void CBattleConst::Load()
         return;
     for (int t = 0; t < SHIP_TYPES; ++t) {
         SShipType& s = s_types[t];
-        const auto byte = [&](const char* key, std::uint8_t& v) { v = std::uint8_t(ini.GetPrivateProfileIntA(SECTIONS[t], key, v)); };
+        const auto byte = [&](const char* key, std::uint8_t& v) {
+            v = std::uint8_t(ini.GetPrivateProfileIntA(SECTIONS[t], key, v));
+        };
         byte("Agil", s.agil);
         byte("Crew", s.crew);
         byte("Heal", s.heal);

@@ -16,10 +16,19 @@ public:
     }
     constexpr std::int32_t GetRaw() const { return m_raw; }
 
-    constexpr CFixed16 operator+(CFixed16 b) const { return FromRaw(std::int32_t(std::uint32_t(m_raw) + std::uint32_t(b.m_raw))); }
-    constexpr CFixed16 Subtract(CFixed16 b) const { return FromRaw(std::int32_t(std::uint32_t(m_raw) - std::uint32_t(b.m_raw))); }
+    constexpr CFixed16 operator+(CFixed16 b) const
+    {
+        return FromRaw(std::int32_t(std::uint32_t(m_raw) + std::uint32_t(b.m_raw)));
+    }
+    constexpr CFixed16 Subtract(CFixed16 b) const
+    {
+        return FromRaw(std::int32_t(std::uint32_t(m_raw) - std::uint32_t(b.m_raw)));
+    }
     // Truncating toward zero; a divisor of 0 gives 0.
-    constexpr CFixed16 DivideInt(std::int32_t n) const { return n == 0 ? CFixed16() : FromRaw(std::int32_t(std::int64_t(m_raw) / n)); }
+    constexpr CFixed16 DivideInt(std::int32_t n) const
+    {
+        return n == 0 ? CFixed16() : FromRaw(std::int32_t(std::int64_t(m_raw) / n));
+    }
     // (a x 65536) / b as a 64-bit division, truncating; a divisor of 0 gives 0.
     constexpr CFixed16 operator/(CFixed16 b) const
     {

@@ -20,7 +20,10 @@ public:
     {
         return FromRaw(std::int64_t((std::uint64_t(std::uint32_t(integer)) << 32) | fraction));
     }
-    static constexpr CFixed64 FromInt(std::int32_t n) { return FromRaw(std::int64_t(std::uint64_t(std::int64_t(n)) << 32)); }
+    static constexpr CFixed64 FromInt(std::int32_t n)
+    {
+        return FromRaw(std::int64_t(std::uint64_t(std::int64_t(n)) << 32));
+    }
     // A 16.16 value, its sign kept.
     static constexpr CFixed64 FromFixed16(CFixed16 x) { return FromRaw(std::int64_t(x.GetRaw()) * 65536); }
 
@@ -29,16 +32,26 @@ public:
     // The integer word: the value rounded down.
     constexpr std::int32_t GetInteger() const { return std::int32_t(m_raw >> 32); }
 
-    constexpr CFixed64 operator+(CFixed64 b) const { return FromRaw(std::int64_t(std::uint64_t(m_raw) + std::uint64_t(b.m_raw))); }
-    constexpr CFixed64 operator-(CFixed64 b) const { return FromRaw(std::int64_t(std::uint64_t(m_raw) - std::uint64_t(b.m_raw))); }
+    constexpr CFixed64 operator+(CFixed64 b) const
+    {
+        return FromRaw(std::int64_t(std::uint64_t(m_raw) + std::uint64_t(b.m_raw)));
+    }
+    constexpr CFixed64 operator-(CFixed64 b) const
+    {
+        return FromRaw(std::int64_t(std::uint64_t(m_raw) - std::uint64_t(b.m_raw)));
+    }
     // floor(a x b / 2^32) of the raw values, as fraction x fraction / 2^32 plus the two cross terms.
     constexpr CFixed64 operator*(CFixed64 b) const
     {
         const std::uint64_t aF = GetFraction(), bF = b.GetFraction();
-        const std::uint64_t aI = std::uint64_t(std::int64_t(GetInteger())), bI = std::uint64_t(std::int64_t(b.GetInteger()));
+        const std::uint64_t aI = std::uint64_t(std::int64_t(GetInteger())),
+                            bI = std::uint64_t(std::int64_t(b.GetInteger()));
         return FromRaw(std::int64_t(((aF * bF) >> 32) + aI * bF + bI * std::uint64_t(m_raw)));
     }
-    constexpr CFixed64 MulInt(std::int32_t n) const { return FromRaw(std::int64_t(std::uint64_t(m_raw) * std::uint64_t(std::int64_t(n)))); }
+    constexpr CFixed64 MulInt(std::int32_t n) const
+    {
+        return FromRaw(std::int64_t(std::uint64_t(m_raw) * std::uint64_t(std::int64_t(n))));
+    }
     constexpr CFixed64 AddInt(std::int32_t n) const { return *this + FromInt(n); }
     // Truncating toward zero; a divisor of 0 gives 0.
     constexpr CFixed64 DivInt64(std::int64_t d) const

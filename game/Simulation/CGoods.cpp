@@ -78,7 +78,8 @@ std::int16_t CGoods::GetRoomBarrels(std::uint8_t good, std::int16_t n) const
 void CGoods::MoveAllTo(CGoods& other)
 {
     for (unsigned g = 0; g < GOODS_COUNT; ++g) {
-        other.m_units[g] = std::int32_t(std::min<std::int64_t>(std::int64_t(other.m_units[g]) + m_units[g], g_StoreCap));
+        other.m_units[g] =
+            std::int32_t(std::min<std::int64_t>(std::int64_t(other.m_units[g]) + m_units[g], g_StoreCap));
         other.m_total += m_units[g];
         m_units[g] = 0;
     }

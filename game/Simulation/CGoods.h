@@ -36,7 +36,8 @@ public:
     // count, a total outside 0 .. MAX_TOTAL.
     enum : std::int32_t { LINE_UNITS = 1, LINE_DAILY = 2, LINE_WEAPAMMO = 3, LINE_TOTAL = 4 };
     // Every good at the largest cap and every cannon: no store holds more.
-    static constexpr std::int64_t MAX_TOTAL = std::int64_t(GOODS_COUNT) * 0x7fffffff + std::int64_t(32767) * 3 * 0x7fffffff;
+    static constexpr std::int64_t MAX_TOTAL =
+        std::int64_t(GOODS_COUNT) * 0x7fffffff + std::int64_t(32767) * 3 * 0x7fffffff;
 
     CGoods() = default;
 
@@ -57,10 +58,22 @@ public:
     void RecalcTotal();
     std::int64_t GetTotal() const { return m_total; }
 
-    std::int32_t GetDailyRawMaterials(std::uint8_t good) const { return good < GOODS_COUNT ? m_dailyRawMaterials[good] : 0; }
-    std::int32_t GetDailyProduction(std::uint8_t good) const { return good < GOODS_COUNT ? m_dailyProduction[good] : 0; }
-    std::int32_t AlterDailyRawMaterials(std::uint8_t good, std::int32_t delta) { return AlterDaily(m_dailyRawMaterials, good, delta); }
-    std::int32_t AlterDailyProduction(std::uint8_t good, std::int32_t delta) { return AlterDaily(m_dailyProduction, good, delta); }
+    std::int32_t GetDailyRawMaterials(std::uint8_t good) const
+    {
+        return good < GOODS_COUNT ? m_dailyRawMaterials[good] : 0;
+    }
+    std::int32_t GetDailyProduction(std::uint8_t good) const
+    {
+        return good < GOODS_COUNT ? m_dailyProduction[good] : 0;
+    }
+    std::int32_t AlterDailyRawMaterials(std::uint8_t good, std::int32_t delta)
+    {
+        return AlterDaily(m_dailyRawMaterials, good, delta);
+    }
+    std::int32_t AlterDailyProduction(std::uint8_t good, std::int32_t delta)
+    {
+        return AlterDaily(m_dailyProduction, good, delta);
+    }
     void SetDailyRawMaterials(std::uint8_t good, std::int32_t v) { SetDaily(m_dailyRawMaterials, good, v); }
     void SetDailyProduction(std::uint8_t good, std::int32_t v) { SetDaily(m_dailyProduction, good, v); }
 

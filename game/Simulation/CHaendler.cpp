@@ -2,53 +2,53 @@
 #include "Missions/CEventPlayerLevelUp.h"
 #include "Simulation/Map/CSeaMarker.h"
 
+#include "Frontend2D/TextFormat.h"
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
-#include "Simulation/Templates/CLoadExeption.h"
-#include "Simulation/Kontor/CKontor.h"
-#include "Simulation/Towns/CStadt.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/CEventLoan.h"
-#include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Events/Letters/CLetterHandler.h"
-#include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CNames.h"
-#include "Frontend2D/TextFormat.h"
-#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CRandom.h"
-#include "Simulation/Towns/BuildingGoods.h"
-#include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Events/Letters/CChroniclePlayerLevelup.h"
-#include "Simulation/Events/Letters/CLetterRep.h"
-#include "Simulation/Events/Letters/CLetterHostile.h"
-#include "Simulation/Events/Letters/CLetterTownFull.h"
-#include "npc/CNPC.h"
-#include "OrvaneException.h"
-#include "OrvaneLogging.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Letters/CChroniclePlayerLevelup.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterHostile.h"
+#include "Simulation/Events/Letters/CLetterRep.h"
+#include "Simulation/Events/Letters/CLetterTownFull.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CStadt.h"
+#include "npc/CNPC.h"
 
 #include <algorithm>
 #include <bit>
-#include <vector>
 #include <new>
+#include <vector>
 
 SimuArrayDyn<CHaendler, CHaendlerHandle> g_Traders;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CHaendlerHandle::TYPE_ID,
-                                                  [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CHaendlerHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
+     true);
 CHaendlerHandle g_playerHandle;
-constexpr int32_t kRankThresholds[17] = {0,        100000,   150000,   250000,   400000,   800000,
-                                         1500000,  2500000,  4000000,  6000000,  9000000,  13000000,
+constexpr int32_t kRankThresholds[17] = {0,        100000,   150000,   250000,   400000,  800000,
+                                         1500000,  2500000,  4000000,  6000000,  9000000, 13000000,
                                          20000000, 30000000, 40000000, 50000000, 60000000};
 constexpr const char* kModule = "menschen";
 }  // namespace
@@ -106,7 +106,8 @@ void CHaendler::UpdateDaily(uint32_t weekday)
             presence[n] += int32_t(link.workshops) + link.tenants / CKontorLink::PEOPLE_PER_HOUSE;
             if ((town->GetFlags() & TOWN_HOSPITAL_FINISHED) != 0)
                 presence[n] += 2;
-            const int64_t upkeep = 50 * (int64_t(link.workshops) + link.warehouses + link.warehousesUnfinished + link.houses);
+            const int64_t upkeep =
+                50 * (int64_t(link.workshops) + link.warehouses + link.warehousesUnfinished + link.houses);
             m_account.AddPending(-static_cast<int32_t>(std::min<int64_t>(upkeep, INT32_MAX)), 0);
             m_account.AddPending(-office->GetOverflowBarrels(), 12);
         }
@@ -660,7 +661,8 @@ bool IsBookable(CStadtHandle town, unsigned good, int32_t barrels)
 }
 }  // namespace
 
-void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
+void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels,
+                             bool /*routeActive*/)
 {
     if (!IsBookable(townHandle, good, barrels))
         return;
@@ -769,7 +771,8 @@ void CHaendler::AddReputation(unsigned nation, int32_t amount)
     const int32_t oldGain = m_info->weekGain[nation];
     const int32_t newGain = int32_t(std::clamp<int64_t>(int64_t(oldGain) + amount, 0, 10 << 16));
     m_info->weekGain[nation] = newGain;
-    m_reputation[nation] = int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) + newGain - oldGain, 0, 100 << 16));
+    m_reputation[nation] =
+        int32_t(std::clamp<int64_t>(int64_t(m_reputation[nation]) + newGain - oldGain, 0, 100 << 16));
     OnLevelChange(nation, oldLevel, true);
 }
 
@@ -825,8 +828,8 @@ void CHaendler::DonateToTown(CStadtHandle townHandle, int32_t amount, uint8_t ki
         // Measured against twice the donation limit; a limit of 0 (rank 0) lets the counter be.
         const int64_t limit = GetDonationLimit();
         if (limit > 0)
-            town->AddTradeCounter(int32_t(std::clamp<int64_t>((int64_t(amount) << 16) / (2 * limit) * GetTradeCounterMax() >> 16,
-                                                               INT32_MIN, INT32_MAX)));
+            town->AddTradeCounter(int32_t(std::clamp<int64_t>(
+                (int64_t(amount) << 16) / (2 * limit) * GetTradeCounterMax() >> 16, INT32_MIN, INT32_MAX)));
         town->GetFunds().AddDonation(uint32_t(amount));
     } else {
         town->AddTradeCounter(gain);
@@ -1103,7 +1106,8 @@ int32_t CHaendler::GetRepLevel(unsigned nation) const
 
 CKontor* CHaendler::PickOfficeInNation(unsigned nation) const
 {
-    for (CKontor* office = m_firstOffice.Resolve(); office != nullptr; office = office->GetNextKontorOfTrader().Resolve()) {
+    for (CKontor* office = m_firstOffice.Resolve(); office != nullptr;
+         office = office->GetNextKontorOfTrader().Resolve()) {
         const CStadt* town = office->GetTown().Resolve();
         if (town != nullptr && town->GetNation() == nation)
             return office;
@@ -1161,7 +1165,8 @@ void CHaendler::AcquireConvoy()
             return;
     }
     // None bought: a small ship of the nation is built at home.
-    CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)), CCaptainHandle());
+    CConvoyCreate::NewKonvoiFromShip(CreateSchiff(m_homeTown, m_handle, PickRandomShipType(m_nation, true)),
+                                     CCaptainHandle());
 }
 
 // Licences, convoys and letters of the traders' life.

@@ -1,11 +1,11 @@
 #include "Simulation/CNames.h"
 
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
 
@@ -21,9 +21,9 @@ const char* const kBuildingIds[10] = {"IDTM_GEBAEUDE_LAGERHAUS", "IDTM_GEBAEUDE_
                                       "IDTM_GEBAEUDE_BAUM"};
 
 // The town name index that each map cell's text names.
-const std::uint8_t kMapCellTowns[48] = {0,  1,  3,  16, 16, 16, 16, 16, 0,  0,  5,  5,  19, 19, 19, 19,
-                                        7,  11, 12, 25, 28, 32, 35, 37, 8,  13, 14, 46, 47, 34, 35, 40,
-                                        8,  10, 45, 45, 49, 50, 55, 58, 8,  10, 45, 45, 48, 51, 55, 59};
+const std::uint8_t kMapCellTowns[48] = {0, 1,  3,  16, 16, 16, 16, 16, 0, 0,  5,  5,  19, 19, 19, 19,
+                                        7, 11, 12, 25, 28, 32, 35, 37, 8, 13, 14, 46, 47, 34, 35, 40,
+                                        8, 10, 45, 45, 49, 50, 55, 58, 8, 10, 45, 45, 48, 51, 55, 59};
 
 // The drawn ranges of first and last names by region; the end is exclusive, so the last index of
 // each nation's block is never drawn.

@@ -3,33 +3,33 @@
 #include <algorithm>
 #include <vector>
 
-#include "Simulation/Towns/CStadt.h"
+#include "OrvaneException.h"
 #include "Simulation/CAccountLedger.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/FleetChoices.h"
-#include "Simulation/CWelt.h"
-#include "Simulation/Events/Letters/CChronicleAnnexation.h"
-#include "Simulation/Events/Letters/CChronicleNewGovernor.h"
 #include "Simulation/Events/CEventAnnexation.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/CEventNationWar.h"
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Letters/CChronicleAnnexation.h"
+#include "Simulation/Events/Letters/CChronicleNewGovernor.h"
 #include "Simulation/Events/Letters/CLetterAnnexationOrder.h"
 #include "Simulation/Events/Letters/CLetterWifeLeave.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CHaendlerInfo.h"
-#include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
-#include "OrvaneException.h"
-#include "Simulation/Events/CEventNationWar.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Kontor/CKontorGewerbe.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "Synchronisation/CGameFlow.h"
+#include "npc/CNPC.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -44,7 +44,9 @@ uint16_t SaturatedAddU16(uint16_t counter, uint32_t amount)
 }
 }  // namespace
 
-CNation::CNation(uint8_t index) : m_index(index) {}
+CNation::CNation(uint8_t index) : m_index(index)
+{
+}
 
 CNation::~CNation()
 {
@@ -397,7 +399,8 @@ void CNation::StartNewGame()
     UpdateMilitaryNeed(false);
     for (unsigned k = 0; k < 4; ++k) {
         CSchatzPosTable& sites = CSchatzPosTable::Of(CSchatzPosTable::TOWN_BUTTON);
-        const std::uint16_t site = sites.PickFreeRandomOfKind(std::uint8_t(k + 1), std::uint16_t(g_Welt.GetRandom().Next()));
+        const std::uint16_t site =
+            sites.PickFreeRandomOfKind(std::uint8_t(k + 1), std::uint16_t(g_Welt.GetRandom().Next()));
         if (site != CSchatzPosTable::NONE)
             sites.AddUse(site);
         m_newTownSlots[k] = uint8_t(site);
@@ -755,12 +758,14 @@ uint32_t CNation::PlanProduction()
             bool found = false;
             int64_t built = 0;
             int guard = 0;
-            for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle()); office != nullptr && !found && guard < 0x10000;
+            for (CKontor* office = g_Kontors.Get(town->GetFirstKontorHandle());
+                 office != nullptr && !found && guard < 0x10000;
                  office = g_Kontors.Get(office->GetNextKontorInTown()), ++guard) {
                 if (!IsComputerOffice(*office))
                     continue;
                 remembered = office;
-                for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext())
+                for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr;
+                     node = node->GetNext())
                     if (node->GetKind() == g) {
                         found = true;
                         built = node->GetJobs() / perWorkshop;

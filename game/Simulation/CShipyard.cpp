@@ -1,3 +1,5 @@
 #include "Simulation/CShipyard.h"
 
-void CShipyard::NotifyRepair(CSchiffHandle /*ship*/) {}
+void CShipyard::NotifyRepair(CSchiffHandle /*ship*/)
+{
+}

@@ -9,8 +9,10 @@ sigc::signal<void(CStormHandle)> StormMovedSignal;
 sigc::signal<void(CStormHandle)> StormRemovedSignal;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CStormHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Storms.Get(CStormHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CStormHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Storms.Get(CStormHandle(v)); }),
+     true);
 
 std::int32_t Whole(std::int32_t fixed)
 {
@@ -32,7 +34,8 @@ void CollectInReach(const CMapObject& centre, std::vector<CMapObject*>& out)
     };
     for (CMapObject* o = centre.GetNext(); o != nullptr && Whole(o->GetX()) <= x + CStorm::REACH; o = o->GetNext())
         consider(o);
-    for (CMapObject* o = centre.GetPrevious(); o != nullptr && Whole(o->GetX()) >= x - CStorm::REACH; o = o->GetPrevious())
+    for (CMapObject* o = centre.GetPrevious(); o != nullptr && Whole(o->GetX()) >= x - CStorm::REACH;
+         o = o->GetPrevious())
         consider(o);
 }
 }  // namespace

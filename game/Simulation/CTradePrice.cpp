@@ -77,7 +77,8 @@ void CTradePrice::LoadBasePrices()
     LoadBasePrices(*NProduction::OpenDataIni(INI_FILE));
 }
 
-bool CTradePrice::ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy, SMarket& m)
+bool CTradePrice::ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
+                           SMarket& m)
 {
     m = SMarket();
     return s_source.readTown != nullptr && s_source.readTown(town, good, trader, convoy, m);
@@ -165,8 +166,8 @@ CFixed64 CTradePrice::UnitPrice(const SMarket& m, std::uint8_t good, bool isBuy,
     return price;
 }
 
-std::int32_t CTradePrice::GetBuyPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels, CHaendlerHandle trader,
-                                      CConvoyHandle convoy)
+std::int32_t CTradePrice::GetBuyPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels,
+                                      CHaendlerHandle trader, CConvoyHandle convoy)
 {
     SMarket m;
     if (good >= GOOD_SETTLERS || !ReadTown(town, good, trader, convoy, m))
@@ -174,8 +175,8 @@ std::int32_t CTradePrice::GetBuyPrice(std::uint8_t good, CStadtHandle town, std:
     return BuyPrice(m, good, barrels);
 }
 
-std::int32_t CTradePrice::GetSellPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels, CHaendlerHandle trader,
-                                       CConvoyHandle convoy)
+std::int32_t CTradePrice::GetSellPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels,
+                                       CHaendlerHandle trader, CConvoyHandle convoy)
 {
     SMarket m;
     if (good >= GOOD_SETTLERS || !ReadTown(town, good, trader, convoy, m))
@@ -326,8 +327,7 @@ std::int32_t CTradePrice::WeapAmmoBuyPrice(const SMarket& m, std::uint8_t kind, 
         a -= surplus;
         f = ONE;
     } else {
-        f = m.population == 0 ? TWO
-                              : TWO - CFixed64::FromRaw((std::int64_t(stock * 60 / d) << 32) / m.population);
+        f = m.population == 0 ? TWO : TWO - CFixed64::FromRaw((std::int64_t(stock * 60 / d) << 32) / m.population);
     }
     const CFixed64 k = v != 0 ? (f - TWO).MulInt(d).DivInt64(stock) : CFixed64();
     std::int32_t t = v - a;
@@ -424,7 +424,8 @@ std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle 
         return 0;
     // The goal's market is read only when the start has barrels to spare.
     SMarket from, to;
-    if (!ReadTown(fromTown, good, trader, convoy, from) || Spare(from) < 1 || !ReadTown(toTown, good, trader, convoy, to))
+    if (!ReadTown(fromTown, good, trader, convoy, from) || Spare(from) < 1 ||
+        !ReadTown(toTown, good, trader, convoy, to))
         return 0;
     return RateGood(from, fromTown, to, good, rating, days, limit, balance, trader, convoy);
 }
@@ -471,7 +472,8 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
         const SMarket* goal = to.GetOne(g);
         if (goal == nullptr)
             return;
-        amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(), from.GetConvoy());
+        amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(),
+                             from.GetConvoy());
     }
 }
 

@@ -22,12 +22,12 @@ class CTradePrice {
 public:
     // What the model reads of a town for one good.
     struct SMarket {
-        std::int32_t stock = 0;             // units of the good
-        std::int32_t t[4] = {};              // the good's stock thresholds t0 <= t1 <= t2 <= t3, units
+        std::int32_t stock = 0;  // units of the good
+        std::int32_t t[4] = {};  // the good's stock thresholds t0 <= t1 <= t2 <= t3, units
         std::uint16_t population = 0;
-        std::int16_t transitBarrels = 0;     // barrels of the good on their way to the town
-        std::int32_t dailyConsumption = 0;   // units
-        std::int32_t dailyProduction = 0;    // units
+        std::int16_t transitBarrels = 0;  // barrels of the good on their way to the town
+        std::int32_t dailyConsumption = 0;  // units
+        std::int32_t dailyProduction = 0;  // units
         std::int32_t dailyRawMaterials = 0;  // units
         std::int16_t weapAmmo[WEAPAMMO_COUNT] = {};
         std::uint8_t nation = 255;
@@ -108,7 +108,8 @@ public:
 
 private:
     friend class CTownMarkets;
-    static bool ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy, SMarket& m);
+    static bool ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
+                         SMarket& m);
     // Steps 3 on of a town's rating for a convoy, once the start has barrels to spare.
     static std::int16_t RateGood(const SMarket& from, CStadtHandle fromTown, const SMarket& to, std::uint8_t good,
                                  CFixed64& rating, std::int16_t days, std::int16_t limit, std::int32_t balance,
@@ -123,7 +124,10 @@ private:
 // first asked for and kept: valid while nothing trades in the town.
 class CTownMarkets {
 public:
-    CTownMarkets(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy) : m_town(town), m_trader(trader), m_convoy(convoy) {}
+    CTownMarkets(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy)
+        : m_town(town), m_trader(trader), m_convoy(convoy)
+    {
+    }
     CStadtHandle GetTown() const { return m_town; }
     CHaendlerHandle GetTrader() const { return m_trader; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
@@ -155,7 +159,7 @@ private:
     CHaendlerHandle m_trader;
     CConvoyHandle m_convoy;
     std::uint32_t m_read = 0;  // a bit for each good read
-    bool m_failed = false;     // the town did not resolve
+    bool m_failed = false;  // the town did not resolve
     std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll
     bool m_spareKnown = false;
     // The trader factor of the first good read: the same for every good of the town.

@@ -86,10 +86,15 @@ int32_t CTraderAccount::GetPastTotal(unsigned category) const
     for (int32_t v : l.bookings[category])
         sum += v;
     switch (category) {
-    case 0: case 1: case 5: case 8:
+    case 0:
+    case 1:
+    case 5:
+    case 8:
         sum -= l.bookings[category][current];
         break;
-    case 2: case 3: case 4:
+    case 2:
+    case 3:
+    case 4:
         sum -= l.bookings[category][(current + 1) % CAccountLedger::kPeriods];
         break;
     default:
@@ -103,11 +108,17 @@ int32_t CTraderAccount::GetForecast(unsigned category) const
     const CAccountLedger& l = Ledger();
     const unsigned current = l.currentPeriod % CAccountLedger::kPeriods;
     switch (category) {
-    case 0: case 1: case 2: case 3: case 4: case 8: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 8: {
         const unsigned previous = current == 0 ? CAccountLedger::kPeriods - 1 : current - 1;
         return static_cast<int32_t>(static_cast<int64_t>(l.bookings[category][previous]) * 10);
     }
-    case 6: case 7:
+    case 6:
+    case 7:
         return static_cast<int32_t>(static_cast<int64_t>(GetPastTotal(category)) - l.bookings[category][current]);
     default:
         return 0;

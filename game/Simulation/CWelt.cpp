@@ -1,17 +1,16 @@
 #include "Simulation/CWelt.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/Towns/CTownData.h"
-#include "Simulation/CStorm.h"
-#include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -20,6 +19,7 @@
 #include "Simulation/Map/CPosList.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CTownData.h"
 #include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
 
@@ -582,7 +582,8 @@ void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
     }
     // Older games let captains without experience run routes: those routes are restarted.
     if (version <= 1088)
-        for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle())) {
+        for (CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr;
+             convoy = g_Convoys.GetNext(convoy->GetHandle())) {
             const CCaptain* captain = convoy->GetCaptain();
             if (convoy->HasActiveAutoTrade() && captain != nullptr && !captain->IsExperienced())
                 convoy->GetAutoTradeRoute()->Restart(1, 0);

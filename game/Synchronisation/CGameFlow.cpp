@@ -1,46 +1,45 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
-#include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/CStorm.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventNationSupply.h"
+#include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
 #include "Simulation/Events/CEventPlayerTowns.h"
 #include "Simulation/Events/CEventStormGenerator.h"
-#include "Simulation/Events/CEventWelcome.h"
-#include "Simulation/Map/CDistanceMap.h"
-#include "Simulation/Towns/CStadtCreate.h"
-#include "Simulation/Towns/CTownData.h"
-#include "Simulation/Towns/ProductionData.h"
-#include "SeaBattle/CBattleConst.h"
-#include "Synchronisation/CAction.h"
-#include "Frontend2D/TextFormat.h"
-#include "Src/StringHelpers.h"
-#include "Support/CIniFile.h"
-#include "Simulation/CNames.h"
-#include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/Towns/BuildingGoods.h"
-#include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/CStorm.h"
-#include "Simulation/CWelt.h"
-#include "Simulation/Map/CSeaMarker.h"
-#include "Simulation/Events/CEventOfficeScan.h"
-#include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
-#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/ProductionData.h"
+#include "Src/StringHelpers.h"
+#include "Support/CIniFile.h"
+#include "Synchronisation/CAction.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
@@ -158,7 +157,8 @@ void CGameFlow::Frame()
         try {
             a.Execute();
         } catch (const NOrvane::CException& e) {
-            const std::string line = "CGameFlow::Frame - order of type " + std::to_string(a.type) + " dropped: " + e.GetText() + "\n";
+            const std::string line =
+                "CGameFlow::Frame - order of type " + std::to_string(a.type) + " dropped: " + e.GetText() + "\n";
             NOrvane::Log().Write(1, line.c_str());
         }
     });
@@ -506,7 +506,7 @@ bool CGameFlow::Snapshot(SSnapshot& snapshot)
         LogLine(std::string("CGameFlow::LoadGame - the running game cannot be kept: ") + e.what());
         return false;
     }
-    snapshot.clock = {m_running,        m_fastForward, battleTiming,     preRunning,       m_tickPeriod,
+    snapshot.clock = {m_running,        m_fastForward,  battleTiming,     preRunning,       m_tickPeriod,
                       m_savedPeriod,    m_lastTickTime, m_lastPlaySample, battleStepPeriod, baseBattleStepPeriod,
                       lastAutoSaveTime, autoSavePeriod, m_playTime};
     snapshot.questions = GetQuestionStore().GetState();
@@ -742,7 +742,8 @@ int CGameFlow::NewGameStep()
     case 4:
         // The game cannot run without its navigation data: the new game stops with the reason.
         if (!CNavData::Init())
-            throw NOrvane::CException(0, "CGameFlow::NewGameStep - no navigation data: %s", CNavData::LastError().c_str());
+            throw NOrvane::CException(0, "CGameFlow::NewGameStep - no navigation data: %s",
+                                      CNavData::LastError().c_str());
         break;
     case 5:
         RestartPlayTimeSample();
@@ -859,7 +860,8 @@ std::string CGameFlow::AutoSaveName(std::uint32_t slot) const
     }
     while (end < autoSaveFormat.size() && autoSaveFormat[end] >= '1' && autoSaveFormat[end] <= '9' && width < 10)
         width = width * 10 + std::size_t(autoSaveFormat[end++] - '0');
-    if (end >= autoSaveFormat.size() || (autoSaveFormat[end] != 'd' && autoSaveFormat[end] != 'i' && autoSaveFormat[end] != 'u'))
+    if (end >= autoSaveFormat.size() ||
+        (autoSaveFormat[end] != 'd' && autoSaveFormat[end] != 'i' && autoSaveFormat[end] != 'u'))
         return std::string();
     if (autoSaveFormat.find('%', end + 1) != std::string::npos)
         return std::string();

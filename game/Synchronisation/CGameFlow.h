@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
-#include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
+#include "Simulation/Templates/CObjectHandle.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CQuestionStore.h"
@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 

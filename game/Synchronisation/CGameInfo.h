@@ -31,7 +31,7 @@ public:
         CStadtHandle town;  // the town shown while the town view is open
         bool seaMapExists = false;
         std::uint16_t scrollX = 0, scrollY = 0;  // the sea map's scroll position
-        CConvoyHandle convoy;                    // the selected convoy
+        CConvoyHandle convoy;  // the selected convoy
     };
     using ScreenViewFn = std::function<SScreenView()>;
     // Installed by the in-game screen; without it no screen is open (no sea map, no convoy).

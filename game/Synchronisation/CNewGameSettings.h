@@ -7,10 +7,10 @@
 #include <string>
 
 struct CNewGameSettings {
-    std::uint8_t startTown = 0;   // index into the world's town table
+    std::uint8_t startTown = 0;  // index into the world's town table
     std::uint8_t difficulty = 2;  // 0-2
-    std::uint8_t capital = 0;     // 0-2
-    std::uint8_t talent = 0;      // taken modulo 3
+    std::uint8_t capital = 0;  // 0-2
+    std::uint8_t talent = 0;  // taken modulo 3
     std::u16string firstName = u"Anne";
     std::u16string lastName = u"Marlowe";
 };

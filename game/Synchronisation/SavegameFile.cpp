@@ -5,9 +5,9 @@
 #include "OrvaneArchive.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace NSavegameFile {

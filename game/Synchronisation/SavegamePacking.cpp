@@ -198,8 +198,8 @@ public:
             m_pos += 4;
             m_bits += 32;
         }
-        const std::uint32_t v = k == 32 ? static_cast<std::uint32_t>(m_acc)
-                                        : static_cast<std::uint32_t>(m_acc) & ((1u << k) - 1);
+        const std::uint32_t v =
+            k == 32 ? static_cast<std::uint32_t>(m_acc) : static_cast<std::uint32_t>(m_acc) & ((1u << k) - 1);
         m_acc >>= k;
         m_bits -= k;
         return v;

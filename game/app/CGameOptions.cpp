@@ -137,8 +137,8 @@ std::string CGameOptions::Bytes() const
     for (int k = 0; k < KeyCount; ++k)
         for (int i = 0; i < 4; ++i)
             b[8 + 4 * k + i] = static_cast<char>((block.keys[k] >> (8 * i)) & 0xFF);
-    const std::uint8_t bytes[] = {block.waterDetail, block.shipDetail, block.townDetail, block.optionalToolTips,
-                                  block.videos,      block.shipInformation, block.pauseGame, block.edgeScrolling};
+    const std::uint8_t bytes[] = {block.waterDetail, block.shipDetail,      block.townDetail, block.optionalToolTips,
+                                  block.videos,      block.shipInformation, block.pauseGame,  block.edgeScrolling};
     for (int i = 0; i < 8; ++i)
         b[116 + i] = static_cast<char>(bytes[i]);
     for (int i = 0; i < 4; ++i)

@@ -1,11 +1,9 @@
 #include "app/CMainGame.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
-#include "screens/menu/CMainMenuScreen.h"
-#include "screens/menu/CMenuStill.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTTipManager.h"
@@ -13,21 +11,23 @@
 #include "Src/HashName.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CIniFile.h"
+#include "screens/menu/CMainMenuScreen.h"
+#include "screens/menu/CMenuStill.h"
 
 #include "app/CApplication.h"
 #include "app/CGameOptions.h"
-#include "app/Helpers.h"
 #include "app/CMusicManager.h"
 #include "app/CQuestionPopups.h"
 #include "app/CSfxManager.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
+#include "app/Helpers.h"
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/menu/CInGameMenu.h"
 
@@ -69,7 +69,9 @@ CMainGame& GetMainGame()
     return *g_mainGame;
 }
 
-CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>()) {}
+CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>())
+{
+}
 
 CMainGame::~CMainGame() = default;
 
@@ -146,7 +148,8 @@ void CMainGame::StartGameView()
     GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
     GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
     GetMusicManager()->Start();
-    NOrvane::Log().Write(4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
+    NOrvane::Log().Write(
+        4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
     RunGame();
 }
 

@@ -77,7 +77,6 @@ private:
     // toned copy) leaves it as it was.
     void KeepGameFrame();
 
-
     std::unique_ptr<CGameMenu> m_gameMenu;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;

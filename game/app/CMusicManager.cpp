@@ -64,7 +64,8 @@ int RequiredInt(const NVelLib::CIniFile& ini, const char* section, const char* k
 // A volume in percent, 0 to 100: the effective volume is one volume times another over 100.
 int Percent(const NVelLib::CIniFile& ini, const char* section, const char* key, int defaultValue)
 {
-    const int value = static_cast<int>(ini.GetPrivateProfileIntA(section, key, static_cast<std::uint32_t>(defaultValue)));
+    const int value =
+        static_cast<int>(ini.GetPrivateProfileIntA(section, key, static_cast<std::uint32_t>(defaultValue)));
     if (value < 0 || value > 100)
         InvalidKey(key);
     return value;
@@ -99,7 +100,9 @@ CMusicManager* g_musicManager = nullptr;
 
 }  // namespace
 
-CMusicManager::CMusicManager() : m_alive(std::make_shared<int>(0)) {}
+CMusicManager::CMusicManager() : m_alive(std::make_shared<int>(0))
+{
+}
 
 CMusicManager::~CMusicManager()
 {
@@ -405,11 +408,20 @@ int CMusicManager::GetChannelVolume(int group) const
         return 0;
     int master = 100;
     switch (kGroups[group].master) {
-    case MASTER_MUSIC: master = m_music; break;
-    case MASTER_ATMO: master = m_atmo; break;
-    case MASTER_VIDEO: master = m_video; break;
-    case MASTER_VOICE: master = m_voice; break;
-    case MASTER_NONE: break;
+    case MASTER_MUSIC:
+        master = m_music;
+        break;
+    case MASTER_ATMO:
+        master = m_atmo;
+        break;
+    case MASTER_VIDEO:
+        master = m_video;
+        break;
+    case MASTER_VOICE:
+        master = m_voice;
+        break;
+    case MASTER_NONE:
+        break;
     }
     const int volume = m_groups[group].volume * master / 100;
     return m_dimmed ? volume / 3 : volume;
@@ -445,7 +457,8 @@ bool CMusicManager::IsPlaying(int group, bool exclusive)
 {
     int counted = 0;
     for (const SChannel& c : m_channels) {
-        const bool counts = c.group == group && Player()->IsPlaying(c.entry->stream) && !Player()->IsPaused(c.entry->stream);
+        const bool counts =
+            c.group == group && Player()->IsPlaying(c.entry->stream) && !Player()->IsPaused(c.entry->stream);
         if (counts && !exclusive)
             return true;
         counted += counts ? 1 : 0;
@@ -510,7 +523,8 @@ void CMusicManager::PlayModeEvent(int group, SEntry* entry, bool loop)
         else
             PlayOrQueue(entry, group, loop);
         if (entry->stream)
-            m_jingleBudget = static_cast<int>(Player()->Length(entry->stream) * static_cast<float>(m_jingleFrequency)) / 100;
+            m_jingleBudget =
+                static_cast<int>(Player()->Length(entry->stream) * static_cast<float>(m_jingleFrequency)) / 100;
         m_atmosphere = true;
         return;
     case EVENTS:

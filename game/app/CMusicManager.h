@@ -16,8 +16,16 @@ class CMusicManager {
 public:
     static constexpr int GROUP_COUNT = 10;
     enum EGroup {
-        MAINMENU = 0, SEABATTLE = 1, JINGLES = 2, ATMOS = 3, EVENTS = 4,
-        VIDEOS = 5, BG = 6, BUILDING = 7, POPUPS = 8, VOICE = 9
+        MAINMENU = 0,
+        SEABATTLE = 1,
+        JINGLES = 2,
+        ATMOS = 3,
+        EVENTS = 4,
+        VIDEOS = 5,
+        BG = 6,
+        BUILDING = 7,
+        POPUPS = 8,
+        VOICE = 9
     };
     enum EMode { OFF = 0, MAIN_MENU = 1, BATTLE = 2, SEA_MAP = 3, TOWN_VIEW = 4 };
 

@@ -40,7 +40,8 @@ int CPluginStreams::WaveLengthMs(const std::string& bytes)
 }
 
 CPluginStreams::CPluginStreams(NKPX::ISound* const* sound, LengthFunction length, std::string sampleClass)
-    : m_sound(sound), m_length(length ? std::move(length) : LengthFunction(ArchiveLength)), m_class(std::move(sampleClass))
+    : m_sound(sound), m_length(length ? std::move(length) : LengthFunction(ArchiveLength)),
+      m_class(std::move(sampleClass))
 {
 }
 
@@ -100,7 +101,8 @@ float CPluginStreams::Position(Handle stream)
     if (!s)
         return 0.0f;
     if (s->playing && !s->paused)
-        return static_cast<float>(std::min<std::uint32_t>(timeGetTime() - s->start, static_cast<std::uint32_t>(s->length)));
+        return static_cast<float>(
+            std::min<std::uint32_t>(timeGetTime() - s->start, static_cast<std::uint32_t>(s->length)));
     return static_cast<float>(s->position);
 }
 

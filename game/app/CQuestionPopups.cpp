@@ -9,12 +9,12 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CBattleFleet.h"
-#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 
@@ -24,9 +24,9 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
-#include "Simulation/Events/Letters/TLetterClass.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Drawables/CButton.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Simulation/Events/Letters/TLetterClass.h"
 #include "Src/CStringManager.h"
 
 #include <algorithm>
@@ -383,7 +383,9 @@ void CQuestionPopups::Display(const SPopup& popup)
     const SPopupTexts texts = Compose(popup);
     bool shown = false;
     if (popup.kind == SPopup::MESSAGE_BOX) {
-        const auto label = [&texts](std::size_t i) { return i < texts.buttons.size() ? texts.buttons[i] : std::u16string(); };
+        const auto label = [&texts](std::size_t i) {
+            return i < texts.buttons.size() ? texts.buttons[i] : std::u16string();
+        };
         shown = m_store->ShowPopup(texts.header, texts.text, true, popup.layout, label(0), label(1), label(2));
     } else {
         std::vector<std::pair<std::u16string, int>> buttons;
@@ -475,7 +477,9 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         break;
     case 7:
         Popup(p, "ID_QST_TOWNBATTLE_ANNEX_HDR",
-              q.p1 == 0 ? "ID_QST_TOWNBATTLE_ANNEX_00" : q.p1 == 1 ? "ID_QST_TOWNBATTLE_ANNEX_01" : "ID_QST_TOWNBATTLE_ANNEX_02");
+              q.p1 == 0   ? "ID_QST_TOWNBATTLE_ANNEX_00"
+              : q.p1 == 1 ? "ID_QST_TOWNBATTLE_ANNEX_01"
+                          : "ID_QST_TOWNBATTLE_ANNEX_02");
         p.values = {TownOf(q), "nation " + Num(CStadtHandle(NeedBattle(q).GetTown()).Resolve()->GetNation())};
         Music(p, 4, 5);
         break;
@@ -552,7 +556,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         break;
     case 19: {
         static const std::pair<std::uint32_t, const char*> faults[] = {
-            {0x18, "ID_QST_CONVOY_LOW_HP"}, {0x01, "ID_QST_CONVOY_REPAIR"}, {0x02, "ID_QST_CONVOY_LOW_MORALE"},
+            {0x18, "ID_QST_CONVOY_LOW_HP"}, {0x01, "ID_QST_CONVOY_REPAIR"},  {0x02, "ID_QST_CONVOY_LOW_MORALE"},
             {0x04, "ID_QST_CONVOY_CREW"},   {0x40, "ID_QST_CONVOY_CANNONS"}, {0x20, "ID_QST_CONVOY_LOAD"}};
         Popup(p, "", "");
         for (const auto& [bits, key] : faults)
@@ -763,7 +767,8 @@ void CQuestionPopups::OnAnswer(const SQuestion& q, int button)
         trader->GetWayPoints().Free();
         started = true;
     } else
-        started = convoy->StartVoyage(MapPos(static_cast<std::uint16_t>(q.p2 >> 16), static_cast<std::uint16_t>(q.p2 & 0xFFFF)));
+        started = convoy->StartVoyage(
+            MapPos(static_cast<std::uint16_t>(q.p2 >> 16), static_cast<std::uint16_t>(q.p2 & 0xFFFF)));
     (void)started;
     convoy->MarkVisible();
 }

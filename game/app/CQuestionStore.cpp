@@ -4,9 +4,9 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
-#include "screens/ingame/CGameMenu.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CGameMenu.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -24,14 +24,18 @@ void DestroyQuestionStore()
     g_store.reset();
 }
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, DestroyQuestionStore, "QuestionStore:Application");
+const bool g_registered =
+    NOrvane::RegisterDelayedInitialization(nullptr, DestroyQuestionStore, "QuestionStore:Application");
 
 // The battle choice that a button of a battle question gives, or -1 when the button does not
 // answer a battle.
 int BattleChoice(std::uint8_t type, int button)
 {
     switch (type) {
-    case 0: case 2: case 10: case 13:
+    case 0:
+    case 2:
+    case 10:
+    case 13:
         if (button == 0)
             return 1;
         if (button == 1)
@@ -40,10 +44,29 @@ int BattleChoice(std::uint8_t type, int button)
     case 9:
         // The troops dialog's value; without the dialog it is 0.
         return button == 0 ? 0 : button == 1 ? 1 : -1;
-    case 3: case 25: case 28:
+    case 3:
+    case 25:
+    case 28:
         return button == 0 ? 0 : -1;
-    case 1: case 4: case 5: case 6: case 7: case 8: case 11: case 12: case 14: case 15: case 16: case 17:
-    case 18: case 27: case 29: case 30: case 31: case 34: case 38:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 27:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 38:
         return button == 0 ? 0 : button == 1 ? 1 : -1;
     default:
         return -1;
@@ -54,8 +77,23 @@ int BattleChoice(std::uint8_t type, int button)
 bool PopupNeedsBattle(std::uint8_t type)
 {
     switch (type) {
-    case 0: case 1: case 2: case 5: case 7: case 9: case 10: case 11: case 13: case 15: case 16: case 17:
-    case 18: case 27: case 28: case 31: case 34:
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 27:
+    case 28:
+    case 31:
+    case 34:
         return true;
     default:
         return false;
@@ -156,15 +194,18 @@ void CQuestionStore::Answer(int button)
     if (m_entries.empty())
         return;
     const SQuestion head = m_entries.front();
-    NOrvane::Log().Write(4, ("Question: popup " + std::to_string(head.type) + " answered with button " +
-                             std::to_string(button) + "\n").c_str());
+    NOrvane::Log().Write(
+        4, ("Question: popup " + std::to_string(head.type) + " answered with button " + std::to_string(button) + "\n")
+               .c_str());
     const int choice = BattleChoice(head.type, button);
     if (choice >= 0) {
         CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
         if (battle != nullptr)
             battle->OnAnswer(choice);
         else
-            LogDropped(button == 0 ? "CQuestionStore::OnJa" : button == 1 ? "CQuestionStore::OnNein" : "CQuestionStore::OnThird",
+            LogDropped(button == 0   ? "CQuestionStore::OnJa"
+                       : button == 1 ? "CQuestionStore::OnNein"
+                                     : "CQuestionStore::OnThird",
                        head);
     }
     if (m_onAnswer)

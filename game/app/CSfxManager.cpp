@@ -30,34 +30,103 @@ public:
 
 const char* const kSoundIni = "sfx/sound.ini";
 
-const char* const kRowNames[CSfxManager::ROW_COUNT] = {
-    "STADT_GEBAEUDE_HAFENDOCK", "STADT_GEBAEUDE_LAGERHAUS", "STADT_GEBAEUDE_WERFT", "STADT_GEBAEUDE_GOUVERNEUR",
-    "STADT_GEBAEUDE_BAUMEISTER", "STADT_GEBAEUDE_KNEIPE", "STADT_GEBAEUDE_MARKTPLATZ",
-    "STADT_GEBAEUDE_SPIELERPALAST", "STADT_GEBAEUDE_KIRCHE", "STADT_GEBAEUDE_SPITAL", "STADT_GEBAEUDE_SCHULE",
-    "STADT_GEBAEUDE_HAFENKANONE", "STADT_GEBAEUDE_WOHNGEBIET", "STADT_GEBAEUDE_ANBAUBETRIEB",
-    "STADT_GEBAEUDE_HOLZ", "STADT_GEBAEUDE_LEHMZIEGEL", "STADT_GEBAEUDE_FLEISCH", "STADT_GEBAEUDE_KLEIDUNG",
-    "STADT_GEBAEUDE_SEILE", "STADT_GEBAEUDE_RUM", "STADT_GEBAEUDE_BAU", "STADT_GEBAEUDE_BRENNEN",
-    "STADT_VOEGEL", "STADT_MORGEN", "STADT_SCHIFF_ANLEGEN", "STADT_SCHIFF_ABLEGEN",
-    "SEESCHLACHT_SCHUSS_X1", "SEESCHLACHT_SCHUSS_X3", "SEESCHLACHT_SCHUSS_X6", "SEESCHLACHT_SCHUSS_X10",
-    "SEESCHLACHT_SCHUSS_X15", "SEESCHLACHT_SCHUSS_X20", "SEESCHLACHT_SCHUSS_X25",
-    "SEESCHLACHT_TREFFER_MASSIVKUGEL", "SEESCHLACHT_TREFFER_KETTENKUGEL", "SEESCHLACHT_TREFFER_STREUKUGEL",
-    "SEESCHLACHT_WASSERPLATSCHER", "SEESCHLACHT_SANDBANK", "SEESCHLACHT_RAMMEN", "SEESCHLACHT_MASTBRUCH",
-    "SEESCHLACHT_SINKEN", "SEESCHLACHT_ENTERN", "SEESCHLACHT_GEWONNEN", "SEESCHLACHT_VERLOREN",
-    "HAFENKANONE_SCHUSS", "HAFENKANONE_TREFFER", "LANDSCHLACHT_SCHWERTKAMPF", "LANDSCHLACHT_MUSKETENFEUER",
-    "LANDSCHLACHT_STERBEN", "LANDSCHLACHT_STURMANGRIFF", "LANDSCHLACHT_TOR_ANGRIFF", "LANDSCHLACHT_TOR_KAPUTT",
-    "LANDSCHLACHT_GEWONNEN", "LANDSCHLACHT_VERLOREN", "LANDSCHLACHT_NEUES_ZIEL", "FECHTKAMPF_ANGRIFF",
-    "FECHTKAMPF_KOMBO_ANGRIFF", "FECHTKAMPF_TREFFER", "FECHTKAMPF_PARRIEREN", "FECHTKAMPF_NO_ACTION",
-    "SPRACHAUSGABE_SCHIFF_GEENTERT", "SPRACHAUSGABE_TREFFER_SPIELER", "SPRACHAUSGABE_TREFFER_GEGNER",
-    "SPRACHAUSGABE_MASTBRUCH_SPIELER", "SPRACHAUSGABE_MASTBRUCH_GEGNER", "SPRACHAUSGABE_SINKEN_SPIELER",
-    "SPRACHAUSGABE_SINKEN_GEGNER", "SPRACHAUSGABE_MASSIVKUGELN", "SPRACHAUSGABE_KETTENKUGELN",
-    "SPRACHAUSGABE_STREUKUGELN", "SPRACHAUSGABE_ENTERBEFEHL", "SPRACHAUSGABE_FEUERBEREIT",
-    "SPRACHAUSGABE_FEUERBEREIT_LINKS", "SPRACHAUSGABE_FEUERBEREIT_RECHTS", "SPRACHAUSGABE_ENTERBEREIT",
-    "SPRACHAUSGABE_MUNITIONALLE", "SPRACHAUSGABE_ENTERSTART", "INTERFACE_BUTTON", "INTERFACE_LOGBUCH",
-    "INTERFACE_NEGATIV", "INTERFACE_FEDERKRITZEL", "INTERFACE_BALKEN_HOCH", "INTERFACE_BALKEN_RUNTER_S",
-    "INTERFACE_BALKEN_RUNTER_L", "EREIGNIS_KONVOI_ANLEGEN", "EREIGNIS_NACHRICHT", "EREIGNIS_GEBAEUDEABRISS",
-    "EREIGNIS_BETEN", "SEEKARTE_STURM", "SEEKARTE_DONNER", "MENUCLICK_SOUND", "MENUCLICK_HOLZ",
-    "CREATURECLICK_MANN", "CREATURECLICK_FRAU", "CREATURECLICK_KIND", "CREATURECLICK_HUND",
-    "CREATURECLICK_ZIEGE"};
+const char* const kRowNames[CSfxManager::ROW_COUNT] = {"STADT_GEBAEUDE_HAFENDOCK",
+                                                       "STADT_GEBAEUDE_LAGERHAUS",
+                                                       "STADT_GEBAEUDE_WERFT",
+                                                       "STADT_GEBAEUDE_GOUVERNEUR",
+                                                       "STADT_GEBAEUDE_BAUMEISTER",
+                                                       "STADT_GEBAEUDE_KNEIPE",
+                                                       "STADT_GEBAEUDE_MARKTPLATZ",
+                                                       "STADT_GEBAEUDE_SPIELERPALAST",
+                                                       "STADT_GEBAEUDE_KIRCHE",
+                                                       "STADT_GEBAEUDE_SPITAL",
+                                                       "STADT_GEBAEUDE_SCHULE",
+                                                       "STADT_GEBAEUDE_HAFENKANONE",
+                                                       "STADT_GEBAEUDE_WOHNGEBIET",
+                                                       "STADT_GEBAEUDE_ANBAUBETRIEB",
+                                                       "STADT_GEBAEUDE_HOLZ",
+                                                       "STADT_GEBAEUDE_LEHMZIEGEL",
+                                                       "STADT_GEBAEUDE_FLEISCH",
+                                                       "STADT_GEBAEUDE_KLEIDUNG",
+                                                       "STADT_GEBAEUDE_SEILE",
+                                                       "STADT_GEBAEUDE_RUM",
+                                                       "STADT_GEBAEUDE_BAU",
+                                                       "STADT_GEBAEUDE_BRENNEN",
+                                                       "STADT_VOEGEL",
+                                                       "STADT_MORGEN",
+                                                       "STADT_SCHIFF_ANLEGEN",
+                                                       "STADT_SCHIFF_ABLEGEN",
+                                                       "SEESCHLACHT_SCHUSS_X1",
+                                                       "SEESCHLACHT_SCHUSS_X3",
+                                                       "SEESCHLACHT_SCHUSS_X6",
+                                                       "SEESCHLACHT_SCHUSS_X10",
+                                                       "SEESCHLACHT_SCHUSS_X15",
+                                                       "SEESCHLACHT_SCHUSS_X20",
+                                                       "SEESCHLACHT_SCHUSS_X25",
+                                                       "SEESCHLACHT_TREFFER_MASSIVKUGEL",
+                                                       "SEESCHLACHT_TREFFER_KETTENKUGEL",
+                                                       "SEESCHLACHT_TREFFER_STREUKUGEL",
+                                                       "SEESCHLACHT_WASSERPLATSCHER",
+                                                       "SEESCHLACHT_SANDBANK",
+                                                       "SEESCHLACHT_RAMMEN",
+                                                       "SEESCHLACHT_MASTBRUCH",
+                                                       "SEESCHLACHT_SINKEN",
+                                                       "SEESCHLACHT_ENTERN",
+                                                       "SEESCHLACHT_GEWONNEN",
+                                                       "SEESCHLACHT_VERLOREN",
+                                                       "HAFENKANONE_SCHUSS",
+                                                       "HAFENKANONE_TREFFER",
+                                                       "LANDSCHLACHT_SCHWERTKAMPF",
+                                                       "LANDSCHLACHT_MUSKETENFEUER",
+                                                       "LANDSCHLACHT_STERBEN",
+                                                       "LANDSCHLACHT_STURMANGRIFF",
+                                                       "LANDSCHLACHT_TOR_ANGRIFF",
+                                                       "LANDSCHLACHT_TOR_KAPUTT",
+                                                       "LANDSCHLACHT_GEWONNEN",
+                                                       "LANDSCHLACHT_VERLOREN",
+                                                       "LANDSCHLACHT_NEUES_ZIEL",
+                                                       "FECHTKAMPF_ANGRIFF",
+                                                       "FECHTKAMPF_KOMBO_ANGRIFF",
+                                                       "FECHTKAMPF_TREFFER",
+                                                       "FECHTKAMPF_PARRIEREN",
+                                                       "FECHTKAMPF_NO_ACTION",
+                                                       "SPRACHAUSGABE_SCHIFF_GEENTERT",
+                                                       "SPRACHAUSGABE_TREFFER_SPIELER",
+                                                       "SPRACHAUSGABE_TREFFER_GEGNER",
+                                                       "SPRACHAUSGABE_MASTBRUCH_SPIELER",
+                                                       "SPRACHAUSGABE_MASTBRUCH_GEGNER",
+                                                       "SPRACHAUSGABE_SINKEN_SPIELER",
+                                                       "SPRACHAUSGABE_SINKEN_GEGNER",
+                                                       "SPRACHAUSGABE_MASSIVKUGELN",
+                                                       "SPRACHAUSGABE_KETTENKUGELN",
+                                                       "SPRACHAUSGABE_STREUKUGELN",
+                                                       "SPRACHAUSGABE_ENTERBEFEHL",
+                                                       "SPRACHAUSGABE_FEUERBEREIT",
+                                                       "SPRACHAUSGABE_FEUERBEREIT_LINKS",
+                                                       "SPRACHAUSGABE_FEUERBEREIT_RECHTS",
+                                                       "SPRACHAUSGABE_ENTERBEREIT",
+                                                       "SPRACHAUSGABE_MUNITIONALLE",
+                                                       "SPRACHAUSGABE_ENTERSTART",
+                                                       "INTERFACE_BUTTON",
+                                                       "INTERFACE_LOGBUCH",
+                                                       "INTERFACE_NEGATIV",
+                                                       "INTERFACE_FEDERKRITZEL",
+                                                       "INTERFACE_BALKEN_HOCH",
+                                                       "INTERFACE_BALKEN_RUNTER_S",
+                                                       "INTERFACE_BALKEN_RUNTER_L",
+                                                       "EREIGNIS_KONVOI_ANLEGEN",
+                                                       "EREIGNIS_NACHRICHT",
+                                                       "EREIGNIS_GEBAEUDEABRISS",
+                                                       "EREIGNIS_BETEN",
+                                                       "SEEKARTE_STURM",
+                                                       "SEEKARTE_DONNER",
+                                                       "MENUCLICK_SOUND",
+                                                       "MENUCLICK_HOLZ",
+                                                       "CREATURECLICK_MANN",
+                                                       "CREATURECLICK_FRAU",
+                                                       "CREATURECLICK_KIND",
+                                                       "CREATURECLICK_HUND",
+                                                       "CREATURECLICK_ZIEGE"};
 
 constexpr std::int64_t kHearing2 = 640000;  // 800 units, squared
 
@@ -73,7 +142,9 @@ CSfxManager::SRowRule CSfxManager::Rule(int row)
     if (row < 0 || row >= ROW_COUNT)
         return {0, 0, 0, 0};
     if (row <= 21) {
-        const std::uint8_t limit = (row == 1 || row == 13 || row == 20 || row == 21) ? 2 : (row == 6 || row == 11) ? 3 : 1;
+        const std::uint8_t limit = (row == 1 || row == 13 || row == 20 || row == 21) ? 2
+                                   : (row == 6 || row == 11)                         ? 3
+                                                                                     : 1;
         const std::uint32_t silence = row == 8 ? 30000 : row == 10 ? 10000 : (row >= 14 && row <= 19) ? 1000 : 0;
         return {0x001f, 0, limit, silence};
     }
@@ -328,26 +399,46 @@ void CSfxManager::AddSource(int kind, int dx, int dy, std::uint32_t id, bool con
 int CSfxManager::RowOfKind(int kind)
 {
     switch (kind) {
-    case 30: return 8;
-    case 31: return 3;
-    case 32: return 21;
-    case 33: return 5;
-    case 34: return 2;
-    case 36: return 0;
-    case 39: return 11;
-    case 41: return 6;
-    case 46: return 7;
-    case 47: return 4;
-    case 59: return 10;
-    case 60: return 1;
-    case 61: return 9;
-    case 73: return 14;
-    case 74: return 15;
-    case 79: return 16;
-    case 80: return 17;
-    case 81: return 18;
-    case 82: return 19;
-    default: break;
+    case 30:
+        return 8;
+    case 31:
+        return 3;
+    case 32:
+        return 21;
+    case 33:
+        return 5;
+    case 34:
+        return 2;
+    case 36:
+        return 0;
+    case 39:
+        return 11;
+    case 41:
+        return 6;
+    case 46:
+        return 7;
+    case 47:
+        return 4;
+    case 59:
+        return 10;
+    case 60:
+        return 1;
+    case 61:
+        return 9;
+    case 73:
+        return 14;
+    case 74:
+        return 15;
+    case 79:
+        return 16;
+    case 80:
+        return 17;
+    case 81:
+        return 18;
+    case 82:
+        return 19;
+    default:
+        break;
     }
     if (kind >= 63 && kind <= 68)
         return 12;
@@ -371,7 +462,8 @@ void CSfxManager::Init()
     for (int row = 0; row < ROW_COUNT; ++row) {
         const std::string section = SectionName(row);
         // Counts beyond what a row could use are a broken file, not a wish for more.
-        const int count = static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), "Count", 0), 256));
+        const int count =
+            static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), "Count", 0), 256));
         char text[512];
         ini.GetPrivateProfileStringA(section.c_str(), "Directory", "", text, sizeof text);
         const std::string directory = text;
@@ -384,9 +476,11 @@ void CSfxManager::Init()
             const bool separate = !directory.empty() && directory.back() != '/' && directory.back() != '\\';
             v.path = directory + (separate ? "\\" : "") + text;
             std::snprintf(key, sizeof key, "Volume%d", i);
-            v.volume = static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), key, 100), 100));
+            v.volume =
+                static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), key, 100), 100));
             std::snprintf(key, sizeof key, "Priority%d", i);
-            v.weight = static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), key, 100), 0xffff));
+            v.weight =
+                static_cast<int>(std::min<std::uint32_t>(ini.GetPrivateProfileIntA(section.c_str(), key, 100), 0xffff));
             variants.push_back(std::move(v));
         }
         m_variants[row] = std::move(variants);

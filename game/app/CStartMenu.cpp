@@ -1,27 +1,27 @@
 #include "app/CStartMenu.h"
 
-#include "Frontend2D/TextFormat.h"
-#include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "Src/CDrawableFactory.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 
 #include "app/CApplication.h"
-#include "app/Entry.h"
-#include "app/Helpers.h"
 #include "app/CGameOptions.h"
 #include "app/CMainGame.h"
 #include "app/CMusicManager.h"
+#include "app/CPluginStreams.h"
 #include "app/CSfxManager.h"
 #include "app/CStartMenuBackdrop.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CUserFiles.h"
-#include "app/CPluginStreams.h"
 #include "app/CVantorraManager.h"
+#include "app/Entry.h"
+#include "app/Helpers.h"
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/VelLibGlobals.h"
@@ -110,7 +110,8 @@ void ExitModule()
 }
 
 const bool g_registered = NOrvane::RegisterDelayedInitialization(
-    InitModule, ExitModule, "StartMenu: VelLib, VantorraExtension, Mission, WebInterface, VantorraManager, Application");
+    InitModule, ExitModule,
+    "StartMenu: VelLib, VantorraExtension, Mission, WebInterface, VantorraManager, Application");
 
 void DeleteRunPicture()
 {

@@ -20,7 +20,8 @@ void ExitModule()
     g_loader = nullptr;
 }
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "TM2ExtLoader: VantorraManager");
+const bool g_registered =
+    NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "TM2ExtLoader: VantorraManager");
 
 }  // namespace
 
@@ -32,7 +33,9 @@ CTM2ExtLoader& GetExtLoader()
     return *g_loader;
 }
 
-CTM2ExtLoader::CTM2ExtLoader() : m_extension(std::make_unique<CTM2Extension>()) {}
+CTM2ExtLoader::CTM2ExtLoader() : m_extension(std::make_unique<CTM2Extension>())
+{
+}
 
 CExtFeature* CTM2ExtLoader::CallFeature(int n)
 {

@@ -18,7 +18,10 @@ std::string Trim(const std::string& s)
 
 CTM2Extension::CTM2Extension(const std::string& settingsFile)
 {
-    m_settings = {{"FULLSCREEN", "0"}, {"COLOR_CURSOR", "1"}, {"SoftwareCursor", "0"}, {"REFLECTION", "1"},
+    m_settings = {{"FULLSCREEN", "0"},
+                  {"COLOR_CURSOR", "1"},
+                  {"SoftwareCursor", "0"},
+                  {"REFLECTION", "1"},
                   {"REFLECTION_COMPATIBILITY", "0"}};
     std::ifstream in(settingsFile);
     std::string line;

@@ -43,8 +43,8 @@ bool CTestHook::AfterFrame()
     case EStep::WAIT_FOR_MENU:
         if (!Current("StartMenu"))
             return false;
-        Say(std::string("sound driver ") + (g_pKPXPlayer && g_pKPXPlayer->IsDriverOpen() ? "open" : "not open") +
-            ", " + std::to_string(GetStartMenu().RegisteredTypes()) + " drawable types registered");
+        Say(std::string("sound driver ") + (g_pKPXPlayer && g_pKPXPlayer->IsDriverOpen() ? "open" : "not open") + ", " +
+            std::to_string(GetStartMenu().RegisteredTypes()) + " drawable types registered");
         try {
             g_GameFlow.StartNewGame();
         } catch (const NOrvane::CException& e) {

@@ -240,7 +240,8 @@ void CVantorraManager::Frame()
     m_current->Enter();
     m_currentName = m_pendingName;
     m_switchPending = false;
-    const std::string line = "VantorraManager: state " + m_currentName + " from frame " + std::to_string(m_frameCount) + "\n";
+    const std::string line =
+        "VantorraManager: state " + m_currentName + " from frame " + std::to_string(m_frameCount) + "\n";
     NOrvane::Log().Write(4, line.c_str());
 }
 

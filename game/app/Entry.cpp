@@ -3,8 +3,8 @@
 #include "app/CApplication.h"
 #include "app/CFramePacer.h"
 #include "app/CReportGuard.h"
-#include "app/CTestHook.h"
 #include "app/CTM2ExtLoader.h"
+#include "app/CTestHook.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 
@@ -18,8 +18,8 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
-#include "Win32System.h"
 #include "Win32Float.h"
+#include "Win32System.h"
 #include "Win32Window.h"
 
 #include <cctype>
@@ -206,9 +206,10 @@ int RunProgram(const SEntryOptions& options)
         const std::string current = std::filesystem::current_path(ec).string();
         const std::string found = FindDataSet(current, NWin32::ModuleFolder());
         if (found.empty()) {
-            const std::string text = "No data set found: neither " + current + " nor " +
-                                     (std::filesystem::path(NWin32::ModuleFolder()).parent_path() / DATA_SET_FOLDER).string() +
-                                     " holds the folders \"Data\" and \"scripts\".";
+            const std::string text =
+                "No data set found: neither " + current + " nor " +
+                (std::filesystem::path(NWin32::ModuleFolder()).parent_path() / DATA_SET_FOLDER).string() +
+                " holds the folders \"Data\" and \"scripts\".";
             MessageBoxA(nullptr, text.c_str(), "Error", MB_OK);
             CloseHandle(mutex);
             return 1;

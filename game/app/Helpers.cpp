@@ -5,8 +5,8 @@
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
-#include "Src/VelLibGlobals.h"
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"

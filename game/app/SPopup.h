@@ -9,14 +9,14 @@
 
 struct SPopup {
     enum EKind : std::uint8_t {
-        MESSAGE_BOX = 0,    // the standard popup of the town menu
-        ENCOUNTER = 1,      // battle-encounter dialog
-        TRANSFER = 2,       // ship, cargo and goods transfer window
-        TROOPS = 3,         // town-battle troops dialog
-        BATTLE_END = 4,     // battle-end dialog
-        ARTEFACT = 5,       // artefact display
-        GOODS_TRANSFER = 6, // goods transfer between convoy and town
-        NONE = 7,           // nothing is shown (the question only counts as open)
+        MESSAGE_BOX = 0,  // the standard popup of the town menu
+        ENCOUNTER = 1,  // battle-encounter dialog
+        TRANSFER = 2,  // ship, cargo and goods transfer window
+        TROOPS = 3,  // town-battle troops dialog
+        BATTLE_END = 4,  // battle-end dialog
+        ARTEFACT = 5,  // artefact display
+        GOODS_TRANSFER = 6,  // goods transfer between convoy and town
+        NONE = 7,  // nothing is shown (the question only counts as open)
     };
     struct SGoods {
         std::uint8_t goods = 0;

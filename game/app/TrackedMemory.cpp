@@ -49,7 +49,7 @@ void* TrackedMalloc(std::size_t size)
     h->newer = nullptr;
     h->older = nullptr;
     h->size = size > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                                : static_cast<std::uint32_t>(size);
+                                                               : static_cast<std::uint32_t>(size);
     h->line = 0;
     h->mark1 = NTrackedMemory::MARK1;
     h->mark2 = NTrackedMemory::MARK2;

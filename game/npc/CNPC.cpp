@@ -6,9 +6,10 @@
 #include "OrvaneException.h"
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CNPCHandle::TYPE_ID,
-                                                  [](std::uint32_t v) -> void* { return GetNPCHandler().Get(CObjectHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CNPCHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return GetNPCHandler().Get(CObjectHandle(v)); }),
+     true);
 }  // namespace
 
 CNPCHandler& GetNPCHandler()

@@ -5,7 +5,9 @@ CLightningView* CLightningView::Get()
     return nullptr;
 }
 
-void RefreshTownViewHouse(CHouse& /*house*/) {}
+void RefreshTownViewHouse(CHouse& /*house*/)
+{
+}
 
 std::uint32_t GetGameScreenViewMode()
 {

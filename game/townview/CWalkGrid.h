@@ -17,11 +17,15 @@ public:
 
     CWalkGrid();
 
-    std::uint8_t GetCode(int x, int y) const { return In(x, y) ? std::uint8_t(m_cells[std::size_t(y * SIZE + x)] & 0x7f) : 9; }
+    std::uint8_t GetCode(int x, int y) const
+    {
+        return In(x, y) ? std::uint8_t(m_cells[std::size_t(y * SIZE + x)] & 0x7f) : 9;
+    }
     void SetCode(int x, int y, std::uint8_t code)
     {
         if (In(x, y))
-            m_cells[std::size_t(y * SIZE + x)] = std::uint8_t((m_cells[std::size_t(y * SIZE + x)] & OCCUPIED) | (code & 0x7f));
+            m_cells[std::size_t(y * SIZE + x)] =
+                std::uint8_t((m_cells[std::size_t(y * SIZE + x)] & OCCUPIED) | (code & 0x7f));
     }
     std::uint8_t* Cells() { return m_cells.data(); }
     bool IsWalkable(int x, int y) const { return In(x, y) && GetCode(x, y) <= 6; }

@@ -16,7 +16,8 @@ namespace {
 void PutBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes)
 {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadAll(arc_container c, const char* name)
@@ -37,7 +38,8 @@ struct ZipArchiveTest : ::testing::Test {
     std::string waren = std::string("[Waren]\r\nWeizen=1\r\n") + std::string(300, '\xE4');
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tm2zip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = fs::temp_directory_path() /
+               ("tm2zip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         NFixture::CZipWriter zip;
         zip.Add("Data/Waren.INI", waren);

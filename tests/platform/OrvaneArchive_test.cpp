@@ -31,7 +31,8 @@ struct ArchiveTest : ::testing::Test {
     fs::path root;
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tm2arc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = fs::temp_directory_path() /
+               ("tm2arc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Put(root / "arcd/Data/Waren.ini", "archive waren");
         Put(root / "arcd/Data/staedte.ini", "archive staedte");
@@ -88,7 +89,8 @@ TEST_F(ArchiveTest, NamesThatLeaveTheDataAreRefused)
 {
     const arc_container c = Make(ARC_MODE_DISC_FIRST);
     const std::string absolute = (root / "secret.txt").string();
-    for (const char* name : {"../secret.txt", "..\\secret.txt", "Data/../../secret.txt", absolute.c_str(), "C:\\secret.txt", ""}) {
+    for (const char* name :
+         {"../secret.txt", "..\\secret.txt", "Data/../../secret.txt", absolute.c_str(), "C:\\secret.txt", ""}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(arc_CreateFile(c, name), 0u);
         EXPECT_EQ(arc_Exists(c, name), 0);

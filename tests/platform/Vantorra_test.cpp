@@ -18,7 +18,8 @@ namespace {
 void PutBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes)
 {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Interfaces {
@@ -46,10 +47,12 @@ struct VantorraTest : ::testing::Test {
         enter = reinterpret_cast<EnterVantorraFn>(GetProcAddress(module, "EnterVantorra"));
         exitFn = reinterpret_cast<ExitVantorraFn>(GetProcAddress(module, "ExitVantorra"));
         ASSERT_TRUE(enter && exitFn);
-        root = fs::temp_directory_path() / ("tm2van-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = fs::temp_directory_path() /
+               ("tm2van-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         // A 2x2 picture: red, green / blue, half-transparent white.
-        PutBytes(root / "Textures/Tiles.png", NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu}));
+        PutBytes(root / "Textures/Tiles.png",
+                 NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu}));
         std::vector<std::uint32_t> glyphs(32 * 32, 0xFFFFFFFFu);  // 16 x 16 cells of 2 x 2
         PutBytes(root / "Fonts/small.png", NFixture::WritePng(32, 32, glyphs));
         const std::string scene = "# a scene\nnode ship\n  geometry hull\n  node mast\n    geometry sail\nnode buoy\n";
@@ -276,8 +279,8 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
     // A band as a line chart draws it: left and right corners of two points, half-transparent
     // red; the two triangles share the diagonal from (2,12) to (10,4), which runs through the
     // centres of eight pixels.
-    const Vertex2D band[4] = {{2, 4, 0, 1, 0x80FF0000u}, {2, 12, 1, 0, 0x80FF0000u}, {10, 4, 0, 1, 0x80FF0000u},
-                              {10, 12, 1, 0, 0x80FF0000u}};
+    const Vertex2D band[4] = {
+        {2, 4, 0, 1, 0x80FF0000u}, {2, 12, 1, 0, 0x80FF0000u}, {10, 4, 0, 1, 0x80FF0000u}, {10, 12, 1, 0, 0x80FF0000u}};
     const std::uint16_t quad[6] = {0, 1, 2, 1, 2, 3};
     in.r2d->DrawIndexedTriangles(band, quad, 4, 2);
     const std::uint32_t once = At(in.spare, 2, 4);
@@ -301,8 +304,8 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
     in.r2d->SetClipRect(ClipRect{0, 0, 10, 32});
     in.r2d->SetColorOp(R2D_COLOROP_MODULATE);
     in.r2d->SetConstantColor(0xFF808080u);
-    const Vertex2D white[4] = {{0, 0, 0, 0, 0xFFFFFFFFu}, {20, 0, 0, 0, 0xFFFFFFFFu}, {0, 10, 0, 0, 0xFFFFFFFFu},
-                               {20, 10, 0, 0, 0xFFFFFFFFu}};
+    const Vertex2D white[4] = {
+        {0, 0, 0, 0, 0xFFFFFFFFu}, {20, 0, 0, 0, 0xFFFFFFFFu}, {0, 10, 0, 0, 0xFFFFFFFFu}, {20, 10, 0, 0, 0xFFFFFFFFu}};
     const std::uint16_t reversed[9] = {0, 2, 1, 1, 2, 3, 0, 1, 4};
     in.r2d->DrawIndexedTriangles(white, reversed, 4, 3);
     EXPECT_EQ(At(in.spare, 0, 0), 0xFF808080u);
@@ -314,8 +317,8 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
     in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     in.r2d->SetClipMode(R2D_CLIP_OFF);
     in.r2d->SetConstantColor(0xFFFFFFFFu);
-    const Vertex2D ramp[4] = {{0, 0, 0, 0, 0xFFFF0000u}, {0, 8, 0, 0, 0xFFFF0000u}, {64, 0, 0, 0, 0xFF0000FFu},
-                              {64, 8, 0, 0, 0xFF0000FFu}};
+    const Vertex2D ramp[4] = {
+        {0, 0, 0, 0, 0xFFFF0000u}, {0, 8, 0, 0, 0xFFFF0000u}, {64, 0, 0, 0, 0xFF0000FFu}, {64, 8, 0, 0, 0xFF0000FFu}};
     in.r2d->DrawIndexedTriangles(ramp, quad, 4, 2);
     EXPECT_EQ(At(in.spare, 0, 4), 0xFFFD0002u);
     EXPECT_EQ(At(in.spare, 63, 4), 0xFF0200FDu);
@@ -326,7 +329,9 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
     // Degenerate and non-finite triangles fill nothing.
     in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     const float inf = std::numeric_limits<float>::infinity();
-    const Vertex2D odd[4] = {{0, 0, 0, 0, 0xFFFFFFFFu}, {30, 30, 0, 0, 0xFFFFFFFFu}, {10, 10, 0, 0, 0xFFFFFFFFu},
+    const Vertex2D odd[4] = {{0, 0, 0, 0, 0xFFFFFFFFu},
+                             {30, 30, 0, 0, 0xFFFFFFFFu},
+                             {10, 10, 0, 0, 0xFFFFFFFFu},
                              {inf, 5, 0, 0, 0xFFFFFFFFu}};
     const std::uint16_t bad[6] = {0, 1, 2, 0, 1, 3};
     in.r2d->DrawIndexedTriangles(odd, bad, 4, 2);
@@ -359,7 +364,7 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
     in.r3d->RenderScene(camera);
 
     EXPECT_EQ(At(in.spare, 10, 16), 0xFF000000u);  // left of the viewport: untouched
-    EXPECT_EQ(At(in.spare, 33, 1), 0xFF102030u);   // cleared, no box there
+    EXPECT_EQ(At(in.spare, 33, 1), 0xFF102030u);  // cleared, no box there
     const std::uint32_t centre = At(in.spare, 48, 16);
     EXPECT_EQ(centre & 0xFFFF00u, 0u);  // the near blue box hides the red one
     EXPECT_GT(centre & 0xFFu, 0x80u);
@@ -382,23 +387,15 @@ TEST_F(VantorraTest, ShapedAndCameraLinesAreCheckedWordByWord)
         const char* line;
         bool good;
     };
-    for (const Case& c : {Case{"geometry g box 0 0 0 1 1 1 FF0000", true},
-                          Case{"geometry g box 0 0 0 1 1 1000000 ff0000", true},
-                          Case{"geometry g box 0 0 0 1 1 1000001 FF0000", false},
-                          Case{"geometry g box 0 0 0 1 1 1", false},
-                          Case{"geometry g box 0 0 0 1 1 1 FF00GG", false},
-                          Case{"geometry g box 0 0 0 1 1 1 FF000", false},
-                          Case{"geometry g box 0 0 0 1 1 x FF0000", false},
-                          Case{"geometry g box 0 0 0 1 1 1x FF0000", false},
-                          Case{"geometry g box 0 0 0 1 1 nan FF0000", false},
-                          Case{"geometry g sphere 0 0 0 1 1 1 FF0000", false},
-                          Case{"camera g", true},
-                          Case{"camera g 0 0 -10 0 0 0 179", true},
-                          Case{"camera g 0 0 -10 0 0 0 180", false},
-                          Case{"camera g 0 0 -10 0 0 0 0", false},
-                          Case{"camera g 0 0 -10 0 0 0", false},
-                          Case{"camera g 1 1 1 1 1 1 60", false},
-                          Case{"node g extra", false}}) {
+    for (const Case& c :
+         {Case{"geometry g box 0 0 0 1 1 1 FF0000", true}, Case{"geometry g box 0 0 0 1 1 1000000 ff0000", true},
+          Case{"geometry g box 0 0 0 1 1 1000001 FF0000", false}, Case{"geometry g box 0 0 0 1 1 1", false},
+          Case{"geometry g box 0 0 0 1 1 1 FF00GG", false}, Case{"geometry g box 0 0 0 1 1 1 FF000", false},
+          Case{"geometry g box 0 0 0 1 1 x FF0000", false}, Case{"geometry g box 0 0 0 1 1 1x FF0000", false},
+          Case{"geometry g box 0 0 0 1 1 nan FF0000", false}, Case{"geometry g sphere 0 0 0 1 1 1 FF0000", false},
+          Case{"camera g", true}, Case{"camera g 0 0 -10 0 0 0 179", true}, Case{"camera g 0 0 -10 0 0 0 180", false},
+          Case{"camera g 0 0 -10 0 0 0 0", false}, Case{"camera g 0 0 -10 0 0 0", false},
+          Case{"camera g 1 1 1 1 1 1 60", false}, Case{"node g extra", false}}) {
         SCOPED_TRACE(c.line);
         const std::string text = std::string("node top\n  ") + c.line + "\n";
         PutBytes(root / "Scenes/line.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -432,7 +429,7 @@ TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
     ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
     in.r3d->RenderScene(camera);
     EXPECT_GT((At(in.spare, 32, 31) >> 8) & 0xFFu, 0x80u);  // the floor at the bottom edge
-    EXPECT_EQ(At(in.spare, 32, 0), 0xFF000000u);           // nothing above the horizon
+    EXPECT_EQ(At(in.spare, 32, 0), 0xFF000000u);  // nothing above the horizon
 }
 
 TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnAnew)

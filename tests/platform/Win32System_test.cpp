@@ -29,8 +29,8 @@ TEST(Win32System, CodePage1252RoundTripsItsCharacters)
 TEST(Win32System, ErrorTextsAndDebugOutput)
 {
     char text[512];
-    ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND, 0, text,
-                             sizeof text, nullptr),
+    ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
+                             0, text, sizeof text, nullptr),
               0u);
     EXPECT_STREQ(text, "The system cannot find the file specified.\r\n");
     EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr), 0u);

@@ -33,7 +33,8 @@ TEST(GameWindow, HeadlessWindowHandsOverSizeThenQueuedMessagesAndCloses)
         return DefWindowProcA(w, m, wp, lp);
     });
     EXPECT_FALSE(open);
-    EXPECT_EQ(seen, (std::vector<Seen>{{WM_SIZE, 0, MAKELPARAM(400, 300)}, {WM_MOUSEMOVE, 0, MAKELPARAM(10, -16)}, {WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{
+                        {WM_SIZE, 0, MAKELPARAM(400, 300)}, {WM_MOUSEMOVE, 0, MAKELPARAM(10, -16)}, {WM_CLOSE, 0, 0}}));
     // The point's halves are signed 16-bit values.
     EXPECT_EQ(static_cast<std::int16_t>((static_cast<std::uint32_t>(seen[1].lParam) >> 16) & 0xFFFF), -16);
     NWin32::PresentFramebuffer(window, nullptr, 0, 0);  // nothing to show headless

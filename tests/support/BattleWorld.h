@@ -13,13 +13,13 @@
 #include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
@@ -62,7 +62,10 @@ public:
         std::memcpy(&type, data, sizeof type);
         return new CRecordedLetter(h, type);
     }
-    static CLetterBase* Load(CMemStream& s, std::uint32_t v) { return CLetterHandler::LoadLetter<CRecordedLetter>(s, v); }
+    static CLetterBase* Load(CMemStream& s, std::uint32_t v)
+    {
+        return CLetterHandler::LoadLetter<CRecordedLetter>(s, v);
+    }
     explicit CRecordedLetter(CLetterHandle h) : CLetterBase(h, 42) {}
 };
 
@@ -179,8 +182,8 @@ struct CWorld {
     void MakeOneOfEach()
     {
         // An automatic battle a few rounds in.
-        NewAutoBattle(AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle(), AtSea(trader, CONVOY_AI_TRADER, 2, 1)->GetHandle(),
-                      CBattleHandle());
+        NewAutoBattle(AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle(),
+                      AtSea(trader, CONVOY_AI_TRADER, 2, 1)->GetHandle(), CBattleHandle());
         for (int i = 0; i < 3; ++i)
             g_GameFlow.Tick(true);
         // A military encounter and the choice and ocean battles, as they stand when made.
@@ -189,10 +192,10 @@ struct CWorld {
         CKonvoi* docked = AtSea(player, CONVOY_PLAYER, 1, 0);
         docked->SetTown(town);
         ::NewMilitaryEncounter(docked->GetHandle());
-        NewChooseBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
-                        CBattleHandle());
-        NewShipBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(),
-                      CBattleHandle());
+        NewChooseBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(),
+                        AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(), CBattleHandle());
+        NewShipBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(),
+                      AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(), CBattleHandle());
         // An island attack as the factory makes it.
         g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]());
     }

@@ -3,10 +3,10 @@
 // offer and goods it lacks, and computer traders with money and good standing.
 #pragma once
 
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "support/VoyageWorld.h"

@@ -13,12 +13,12 @@
 #include "Simulation/Events/CEventFinal.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventMission.h"
+#include "Simulation/Events/CEventNPC.h"
+#include "Simulation/Events/CEventNPCLegacy.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventNationSupply.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/CEventNationWar.h"
-#include "Simulation/Events/CEventNPC.h"
-#include "Simulation/Events/CEventNPCLegacy.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventPirateIsland.h"
@@ -107,7 +107,8 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
         e->step = 10000;
         return e;
     }
-    case 4: return std::make_unique<CEventCaptain>(Handle<CCaptainHandle>(2));
+    case 4:
+        return std::make_unique<CEventCaptain>(Handle<CCaptainHandle>(2));
     case 5: {
         auto e = std::make_unique<CEventNationTimers>();
         e->stepTime = 1;
@@ -163,22 +164,27 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
         e->flag = 0;
         return e;
     }
-    case 12: return std::make_unique<CEventNationSupply>(2);
-    case 13: return std::make_unique<CEventPirateIsland>(Handle<CIslandHandle>(5));
+    case 12:
+        return std::make_unique<CEventNationSupply>(2);
+    case 13:
+        return std::make_unique<CEventPirateIsland>(Handle<CIslandHandle>(5));
     case 14: {
         auto e = std::make_unique<CEventNationWar>(1);
         e->spareA = 9;
         return e;
     }
-    case 15: return std::make_unique<CEventStormGenerator>();
-    case 16: return std::make_unique<CEventWedding>(Handle<CNPCHandle>(8));
+    case 15:
+        return std::make_unique<CEventStormGenerator>();
+    case 16:
+        return std::make_unique<CEventWedding>(Handle<CNPCHandle>(8));
     case 17: {
         auto e = std::make_unique<CEventNPC>();
         e->value = 42;
         e->character = Handle<CNPCHandle>(1);
         return e;
     }
-    case 18: return std::make_unique<CEventNPCLegacy>(Handle<CNPCHandle>(4));
+    case 18:
+        return std::make_unique<CEventNPCLegacy>(Handle<CNPCHandle>(4));
     case 19: {
         auto e = std::make_unique<CEventTownCelebration>();
         e->town = Handle<CStadtHandle>(2);
@@ -226,9 +232,12 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
         e->scriptName = "Mission_Harbour";
         return e;
     }
-    case 23: return std::make_unique<CEventAnnexation>(2, 7);
-    case 24: return std::make_unique<CEventPlayerPirates>();
-    case 25: return std::make_unique<CEventSeaMarker>(Handle<CSeaMarkerHandle>(3));
+    case 23:
+        return std::make_unique<CEventAnnexation>(2, 7);
+    case 24:
+        return std::make_unique<CEventPlayerPirates>();
+    case 25:
+        return std::make_unique<CEventSeaMarker>(Handle<CSeaMarkerHandle>(3));
     case 26: {
         auto e = std::make_unique<CEventScriptTimer>();
         e->typeName = "Smuggler";
@@ -240,7 +249,8 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
             e->counters[n] = std::uint8_t(n + 1);
         return e;
     }
-    case 28: return std::make_unique<CEventTownView>(Handle<CStadtHandle>(5));
+    case 28:
+        return std::make_unique<CEventTownView>(Handle<CStadtHandle>(5));
     case 29: {
         auto e = std::make_unique<CEventRealTimeTimer>();
         e->ownHandle = Handle<CEventHandle>(2);
@@ -250,7 +260,8 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
         e->mission = Handle<CMissionHandle>(1);
         return e;
     }
-    case 30: return std::make_unique<CEventOfficeScan>(Handle<CStadtHandle>(4));
+    case 30:
+        return std::make_unique<CEventOfficeScan>(Handle<CStadtHandle>(4));
     case 31: {
         auto e = std::make_unique<CEventBuildingMaterials>();
         e->town = Handle<CStadtHandle>(1);
@@ -265,8 +276,10 @@ inline std::unique_ptr<CEventBase> MakeSample(std::uint8_t id)
         e->thresholdIndex = 2;
         return e;
     }
-    case 33: return std::make_unique<CEventWelcome>();
-    default: return std::make_unique<CEventPirates>();
+    case 33:
+        return std::make_unique<CEventWelcome>();
+    default:
+        return std::make_unique<CEventPirates>();
     }
 }
 

@@ -37,7 +37,10 @@ public:
     void Forget() { s_object = nullptr; }
 
 private:
-    static void* Resolve(std::uint32_t value) { return s_object != nullptr && value == s_handle.GetValue() ? s_object : nullptr; }
+    static void* Resolve(std::uint32_t value)
+    {
+        return s_object != nullptr && value == s_handle.GetValue() ? s_object : nullptr;
+    }
     static inline H s_handle;
     static inline void* s_object = nullptr;
 };

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NTestSupport {

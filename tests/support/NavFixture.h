@@ -38,7 +38,10 @@ struct SFileSet {
     std::string matrix, nodes, table, junctions;
     bool hasJunctions = false;
     explicit SFileSet(const CNavFileWriter& w) : matrix(w.MatrixBytes()), nodes(w.NodeBytes()), table(w.TableBytes()) {}
-    CNavData::SFiles Files() const { return {Bytes(matrix), Bytes(nodes), Bytes(table), Bytes(junctions), hasJunctions}; }
+    CNavData::SFiles Files() const
+    {
+        return {Bytes(matrix), Bytes(nodes), Bytes(table), Bytes(junctions), hasJunctions};
+    }
 };
 
 inline std::vector<NTownLocator::STown>& Towns()

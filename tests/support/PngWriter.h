@@ -13,9 +13,9 @@ namespace NFixture {
 
 // A PNG of the given bit depth and colour type from its rows as they are stored (filter bytes
 // are added); `extra` chunks (type, data) go between the header and the picture data.
-inline std::vector<std::uint8_t> WritePngRows(int width, int height, std::uint8_t depth, std::uint8_t colourType,
-                                              const std::vector<std::uint8_t>& rows, std::size_t rowBytes,
-                                              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& extra = {})
+inline std::vector<std::uint8_t>
+WritePngRows(int width, int height, std::uint8_t depth, std::uint8_t colourType, const std::vector<std::uint8_t>& rows,
+             std::size_t rowBytes, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& extra = {})
 {
     auto put32be = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
         for (int s = 24; s >= 0; s -= 8)
@@ -39,7 +39,8 @@ inline std::vector<std::uint8_t> WritePngRows(int width, int height, std::uint8_
         z.push_back(last ? 1 : 0);
         z.push_back(static_cast<std::uint8_t>(n)), z.push_back(static_cast<std::uint8_t>(n >> 8));
         z.push_back(static_cast<std::uint8_t>(~n)), z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(off), raw.begin() + static_cast<std::ptrdiff_t>(off + n));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(off),
+                 raw.begin() + static_cast<std::ptrdiff_t>(off + n));
         off += n;
         if (last)
             break;

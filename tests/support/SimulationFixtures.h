@@ -4,10 +4,10 @@
 
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"

@@ -15,7 +15,8 @@
 namespace NSimFixtures {
 
 // A town's office for a trader: houses x 120 places, finished workshops of two kinds.
-inline CKontor& AddHousingOffice(CStadt& town, CHaendler& trader, std::uint16_t houses, std::uint8_t kindA, std::uint8_t kindB)
+inline CKontor& AddHousingOffice(CStadt& town, CHaendler& trader, std::uint16_t houses, std::uint8_t kindA,
+                                 std::uint8_t kindB)
 {
     CKontor& office = *g_Kontors.Get(CreateKontor(trader.GetHandle(), town.GetHandle()));
     office.GetLink().houses = houses;
@@ -33,7 +34,8 @@ inline CKontor& AddHousingOffice(CStadt& town, CHaendler& trader, std::uint16_t 
 inline void HouseThePeople(CStadt& town, std::int32_t people)
 {
     std::int32_t room = 0;
-    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown())) {
+    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+         o = g_Kontors.Get(o->GetNextKontorInTown())) {
         o->GetLink().tenants = 0;
         room += o->GetLink().GetFreeRoom();
     }

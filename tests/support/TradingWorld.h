@@ -3,12 +3,12 @@
 // captain, and a tavern captain's record without a character.
 #pragma once
 
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/SimulationFixtures.h"

@@ -68,8 +68,8 @@ public:
 
     bool Handle(NVelLib::CEvent* event) { return EventHandler(event); }
     using CDrawable::IsHit;
-    using CDrawable::SetColorOp;
     using CDrawable::Set3DObject;
+    using CDrawable::SetColorOp;
 
 protected:
     bool EventHandler(NVelLib::CEvent* event) override
@@ -112,16 +112,33 @@ private:
         if (!m_log)
             return;
         using E = NVelLib::CEvent;
-        static const std::map<int, const char*> names = {
-            {E::EV_MOUSEMOVE, "move"},   {E::EV_MOUSEWHEEL, "wheel"},  {E::EV_MOUSEDOWN, "down"},
-            {E::EV_MOUSEUP, "up"},       {E::EV_MOUSEDBLCLICK, "dbl"}, {E::EV_KEYDOWN, "keydown"},
-            {E::EV_KEYUP, "keyup"},      {E::EV_ENTER, "enter"},       {E::EV_LEAVE, "leave"},
-            {E::EV_SETFOCUS, "setfocus"}, {E::EV_KILLFOCUS, "killfocus"}, {E::EV_CREATE, "create"},
-            {E::EV_DESTROY, "destroy"},  {E::EV_SETCAPTURE, "capture"}, {E::EV_RELEASECAPTURE, "release"},
-            {E::EV_ORDERCHANGED, "order"}, {E::EV_TIMER, "timer"},     {E::EV_DRAW, "draw"},
-            {E::EV_DEVICELOST, "lost"},  {E::EV_DEVICERESTORED, "restored"}, {E::EV_SHOW, "show"},
-            {E::EV_HIDE, "hide"},        {E::EV_ENABLE, "enable"},     {E::EV_DISABLE, "disable"},
-            {E::EV_TOOLTIP, "tooltip"}, {E::EV_DRAGENTER, "dragenter"}, {E::EV_DRAGLEAVE, "dragleave"}};
+        static const std::map<int, const char*> names = {{E::EV_MOUSEMOVE, "move"},
+                                                         {E::EV_MOUSEWHEEL, "wheel"},
+                                                         {E::EV_MOUSEDOWN, "down"},
+                                                         {E::EV_MOUSEUP, "up"},
+                                                         {E::EV_MOUSEDBLCLICK, "dbl"},
+                                                         {E::EV_KEYDOWN, "keydown"},
+                                                         {E::EV_KEYUP, "keyup"},
+                                                         {E::EV_ENTER, "enter"},
+                                                         {E::EV_LEAVE, "leave"},
+                                                         {E::EV_SETFOCUS, "setfocus"},
+                                                         {E::EV_KILLFOCUS, "killfocus"},
+                                                         {E::EV_CREATE, "create"},
+                                                         {E::EV_DESTROY, "destroy"},
+                                                         {E::EV_SETCAPTURE, "capture"},
+                                                         {E::EV_RELEASECAPTURE, "release"},
+                                                         {E::EV_ORDERCHANGED, "order"},
+                                                         {E::EV_TIMER, "timer"},
+                                                         {E::EV_DRAW, "draw"},
+                                                         {E::EV_DEVICELOST, "lost"},
+                                                         {E::EV_DEVICERESTORED, "restored"},
+                                                         {E::EV_SHOW, "show"},
+                                                         {E::EV_HIDE, "hide"},
+                                                         {E::EV_ENABLE, "enable"},
+                                                         {E::EV_DISABLE, "disable"},
+                                                         {E::EV_TOOLTIP, "tooltip"},
+                                                         {E::EV_DRAGENTER, "dragenter"},
+                                                         {E::EV_DRAGLEAVE, "dragleave"}};
         auto it = names.find(event->Type());
         if (it == names.end())
             return;
@@ -156,17 +173,28 @@ inline bool CHarnessClient::EventHandler(NVelLib::CEvent* event)
     using E = NVelLib::CEvent;
     if (log) {
         switch (event->Type()) {
-        case E::EV_MOUSEDOWN: log->push_back("client:down"); break;
-        case E::EV_MOUSEUP: log->push_back("client:up"); break;
-        case E::EV_MOUSEWHEEL: log->push_back("client:wheel"); break;
-        case E::EV_MOUSEDBLCLICK: log->push_back("client:dbl"); break;
-        case E::EV_KEYDOWN: log->push_back("client:keydown"); break;
+        case E::EV_MOUSEDOWN:
+            log->push_back("client:down");
+            break;
+        case E::EV_MOUSEUP:
+            log->push_back("client:up");
+            break;
+        case E::EV_MOUSEWHEEL:
+            log->push_back("client:wheel");
+            break;
+        case E::EV_MOUSEDBLCLICK:
+            log->push_back("client:dbl");
+            break;
+        case E::EV_KEYDOWN:
+            log->push_back("client:keydown");
+            break;
         case E::EV_DROP: {
             auto* target = static_cast<NVelLib::CDragEvent*>(event)->Target();
             log->push_back("client:drop " + (target ? target->GetName() : std::string("none")));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return CW32VantorraClient::EventHandler(event);
@@ -205,10 +233,7 @@ public:
         Message(WM_LBUTTONUP, 0, 0);
     }
     void Key(UINT vk) { Message(WM_KEYDOWN, vk, 1); }
-    void Wheel(short delta)
-    {
-        Message(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, 0);
-    }
+    void Wheel(short delta) { Message(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, 0); }
     // One frame of the given length.
     void Frame(std::uint32_t ms = 10)
     {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"

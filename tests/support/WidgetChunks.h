@@ -126,25 +126,25 @@ inline void WriteSpinnerBody(NVelLib::CVelFile& out, const std::string& name, in
 inline void WriteSliderBody(NVelLib::CVelFile& out, const std::string& name, int x, int y, int w, int h, int min = 0,
                             int max = 10, const std::function<void(NVelLib::CWidgetRecord&)>& change = {})
 {
-        NVelData::WriteDrawableHeader(out, x, y, w, h);
-        NVelLib::CWidgetRecord r(544);
-        r.I32(8, min);
-        r.I32(12, max);
-        r.I32(16, 1);
-        r.I32(4, 1);
-        r.U32(20, 0x08);
-        r.Text(24, "-none-");
-        r.Text(280, "-none-");
-        r.I32(536, 1);
-        r.I32(540, 1);
-        if (change)
-            change(r);
-        out.Write(r.Data(), r.Size());
-        if (out.Version().value >= 6)
-            WriteStaticChunk(out, name + "_back", 0, 0, w, h);
-        WriteButtonChunk(out, name + "_bin", 0, h - w, w, w);
-        WriteButtonChunk(out, name + "_bde", 0, 0, w, w);
-        WriteButtonChunk(out, name + "_bdr", 0, w, w, w);
+    NVelData::WriteDrawableHeader(out, x, y, w, h);
+    NVelLib::CWidgetRecord r(544);
+    r.I32(8, min);
+    r.I32(12, max);
+    r.I32(16, 1);
+    r.I32(4, 1);
+    r.U32(20, 0x08);
+    r.Text(24, "-none-");
+    r.Text(280, "-none-");
+    r.I32(536, 1);
+    r.I32(540, 1);
+    if (change)
+        change(r);
+    out.Write(r.Data(), r.Size());
+    if (out.Version().value >= 6)
+        WriteStaticChunk(out, name + "_back", 0, 0, w, h);
+    WriteButtonChunk(out, name + "_bin", 0, h - w, w, w);
+    WriteButtonChunk(out, name + "_bde", 0, 0, w, w);
+    WriteButtonChunk(out, name + "_bdr", 0, w, w, w);
 }
 
 inline void WriteSliderChunk(NVelLib::CVelFile& f, const std::string& name, int x, int y, int w, int h, int min = 0,

@@ -6,11 +6,11 @@
 #include "Drawables/CWidgetRecord.h"
 #include "Src/CVelFile.h"
 #include "Support/CFont.h"
+#include "datagen/VelDataWriters.h"
 #include "support/PngWriter.h"
 #include "support/TempFolder.h"
-#include "support/VelHarness.h"
 #include "support/TestArchive.h"
-#include "datagen/VelDataWriters.h"
+#include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,8 @@ public:
             out.insert(out.end(), data.begin(), data.end());
             // Central directory entry.
             Put32(central, 0x02014b50);
-            Put16(central, 20), Put16(central, 20), Put16(central, 0), Put16(central, 0), Put16(central, 0), Put16(central, 0);
+            Put16(central, 20), Put16(central, 20), Put16(central, 0), Put16(central, 0), Put16(central, 0),
+                Put16(central, 0);
             Put32(central, crc), Put32(central, size), Put32(central, size);
             Put16(central, nameLen), Put16(central, 0), Put16(central, 0), Put16(central, 0), Put16(central, 0);
             Put32(central, 0), Put32(central, offset);

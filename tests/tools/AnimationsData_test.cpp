@@ -12,8 +12,9 @@
 
 namespace {
 
-const char* const kPages = "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=8 8\r\ncolour=FF30C060\r\npart=fill 0 0 8 8\r\n"
-                           "part=framed 0 0 8 8 border=3\r\n";
+const char* const kPages =
+    "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=8 8\r\ncolour=FF30C060\r\npart=fill 0 0 8 8\r\n"
+    "part=framed 0 0 8 8 border=3\r\n";
 
 TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
 {

@@ -62,9 +62,11 @@ TEST(BuildingsData, TheGameReadsTheBuildingsAndTheTownSquares)
 
 TEST(BuildingsData, FaultySourcesAreRefused)
 {
-    EXPECT_NE(RunRefused("buildings", "buildings.ini", "[Kirche]", "[Kirchen]").find("unknown building"), std::string::npos);
+    EXPECT_NE(RunRefused("buildings", "buildings.ini", "[Kirche]", "[Kirchen]").find("unknown building"),
+              std::string::npos);
     EXPECT_NE(RunRefused("buildings", "buildings.ini", "HOLZ=60", "HOLZ=600").find("0..255"), std::string::npos);
-    EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "[Havana]", "[Atlantis]").find("unknown town"), std::string::npos);
+    EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "[Havana]", "[Atlantis]").find("unknown town"),
+              std::string::npos);
     EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "water = south 40", "water = up 40").find("water side"),
               std::string::npos);
     EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "gates = 40,20 90,20", "gates = 40,20").find("2 positions"),

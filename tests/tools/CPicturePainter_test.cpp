@@ -33,8 +33,8 @@ TEST(PicturePainter, AnArrowPointsItsWayOverWhatIsPainted)
     NDemoData::CPicturePainter p(28, 28, 0xFFFFFFFFu);
     p.Paint("arrow-left", 0, 0, 28, 28, {0xFF000000u});
     EXPECT_EQ(0xFF000000u, At(p, 14, 14));
-    EXPECT_EQ(0xFF000000u, At(p, 18, 9));   // the wide end on the right
-    EXPECT_EQ(0xFFFFFFFFu, At(p, 10, 9));   // beside the tip on the left
+    EXPECT_EQ(0xFF000000u, At(p, 18, 9));  // the wide end on the right
+    EXPECT_EQ(0xFFFFFFFFu, At(p, 10, 9));  // beside the tip on the left
     NDemoData::CPicturePainter q(28, 28, 0xFFFFFFFFu);
     q.Paint("arrow-right", 0, 0, 28, 28, {0xFF000000u});
     EXPECT_EQ(0xFF000000u, At(q, 9, 9));

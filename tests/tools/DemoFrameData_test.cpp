@@ -36,7 +36,8 @@ TEST(DemoFrameData, TheInputMethodScreenHoldsTheCandidateTemplate)
     NVelLib::CDrawableFactory factory;
     NVelLib::CDrawableFactory* previous = NVelLib::g_pDrawableFab;
     NVelLib::g_pDrawableFab = &factory;
-    std::unique_ptr<NVelLib::CDrawable> screen(factory.CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr));
+    std::unique_ptr<NVelLib::CDrawable> screen(
+        factory.CreateType(nullptr, InputMethodScreenFile, "System_IMEScreen", nullptr));
     NVelLib::g_pDrawableFab = previous;
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->IsVisible());

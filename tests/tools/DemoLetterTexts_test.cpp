@@ -62,7 +62,8 @@ TEST_F(DemoLetterTexts, LettersAndMessagesReadAsSentences)
               u"The plague has broken out in Corpus Christi. Ships are warned to keep their distance.");
     CLetterTownFull::CreateData full;
     full.town = w.towns[2];
-    EXPECT_EQ(NLetterWorld::TextOf(*GetLetterHandler().CreateLetter(&full)), u"Biloxi has no room for further buildings.");
+    EXPECT_EQ(NLetterWorld::TextOf(*GetLetterHandler().CreateLetter(&full)),
+              u"Biloxi has no room for further buildings.");
     GetMessageSystem().PostMessage(17, 0, 0, 2);
     std::u16string text;
     GetMessageSystem().FormatMessage(*GetMessageSystem().GetFront(), text);

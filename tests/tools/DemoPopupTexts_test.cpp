@@ -24,8 +24,8 @@ TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
     CQuestionPopups popups;
     std::set<std::string> keys;
     // Values that reach the variants of every type: bits, counts and the bounty's sign.
-    const std::uint32_t values[] = {0, 1, 2, 3, 0x01, 0x02, 0x04, 0x18, 0x20, 0x40, 0x100, 0x200, 0x10000,
-                                    0x20000, 0xFFFFFFFFu, 500};
+    const std::uint32_t values[] = {0,    1,    2,     3,     0x01,    0x02,    0x04,        0x18,
+                                    0x20, 0x40, 0x100, 0x200, 0x10000, 0x20000, 0xFFFFFFFFu, 500};
     for (int type = 0; type < CQuestionStore::TYPE_COUNT; ++type)
         for (std::uint32_t p1 : values)
             for (std::uint32_t p2 : values) {
@@ -41,11 +41,11 @@ TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
                     // Types that need a battle, town or island: their keys come from the table test.
                 }
             }
-    for (const char* k : {"IDTM_SBD_ABBRECHEN", "IDTM_SBD_AUSWEICHEN", "IDTM_SBD_KAEMPFEN", "IDTM_SBD_ANGRIFF_SEESEITE",
-                          "IDTM_SBD_ANGRIFF_LANDSEITE", "ID_STADTANGRIFF_ANGREIFEN", "ID_QST_TOWNBATTLE_ANNEX_00",
-                          "ID_QST_TOWNBATTLE_FENCING_WON_RAID", "ID_QST_ISLANDBATTLE_FENCING_WON_01",
-                          "ID_QST_SWORDBATTLE_BUCCSTART_HDR", "ID_QST_SWORDBATTLE_BUCCSTART",
-                          "ID_QST_SWORDBATTLE_BUCCWON_INFO"})
+    for (const char* k :
+         {"IDTM_SBD_ABBRECHEN", "IDTM_SBD_AUSWEICHEN", "IDTM_SBD_KAEMPFEN", "IDTM_SBD_ANGRIFF_SEESEITE",
+          "IDTM_SBD_ANGRIFF_LANDSEITE", "ID_STADTANGRIFF_ANGREIFEN", "ID_QST_TOWNBATTLE_ANNEX_00",
+          "ID_QST_TOWNBATTLE_FENCING_WON_RAID", "ID_QST_ISLANDBATTLE_FENCING_WON_01",
+          "ID_QST_SWORDBATTLE_BUCCSTART_HDR", "ID_QST_SWORDBATTLE_BUCCSTART", "ID_QST_SWORDBATTLE_BUCCWON_INFO"})
         keys.insert(k);
     // The welcome's keys by nation and start, the buccaneer duel's by its digit.
     for (int n = 0; n < 4; ++n)

@@ -41,14 +41,14 @@ TEST(PagesData, PartsOutsideThePictureOrTwiceAreRefused)
 {
     NTestSupport::CTempFolder source{"pages_src"};
     NTestSupport::CTempFolder output{"pages_out"};
-    for (const char* parts : {"part=a 0 0 33 16\r\n", "part=a 0 0 8 8\r\npart=a 8 0 8 8\r\n", "",
-                              "part=a 0 0 16 16 border=8\r\n", "part=a 0 0 16 16 border=0\r\n",
-                              "part=a 0 0 16 16 border=x\r\n", "part=a 0 0 16 16 edge=2\r\n",
-                              "part=a 0 0 16 16 border=2 more\r\n", "part=a#4 0 0 8 8\r\npart=a 0 0 16 16 border=2\r\n",
-                              "paint=shiny 0 0 8 8 FF000000\r\npart=a 0 0 8 8\r\n",
-                              "paint=button 0 0 33 8 FF000000 FF000000\r\npart=a 0 0 8 8\r\n",
-                              "paint=button 0 0 8 8 FF000000\r\npart=a 0 0 8 8\r\n",
-                              "paint=plus 0 0 8 8 F000000\r\npart=a 0 0 8 8\r\n", "paint=plus 0 0 8\r\npart=a 0 0 8 8\r\n"}) {
+    for (const char* parts :
+         {"part=a 0 0 33 16\r\n", "part=a 0 0 8 8\r\npart=a 8 0 8 8\r\n", "", "part=a 0 0 16 16 border=8\r\n",
+          "part=a 0 0 16 16 border=0\r\n", "part=a 0 0 16 16 border=x\r\n", "part=a 0 0 16 16 edge=2\r\n",
+          "part=a 0 0 16 16 border=2 more\r\n", "part=a#4 0 0 8 8\r\npart=a 0 0 16 16 border=2\r\n",
+          "paint=shiny 0 0 8 8 FF000000\r\npart=a 0 0 8 8\r\n",
+          "paint=button 0 0 33 8 FF000000 FF000000\r\npart=a 0 0 8 8\r\n",
+          "paint=button 0 0 8 8 FF000000\r\npart=a 0 0 8 8\r\n", "paint=plus 0 0 8 8 F000000\r\npart=a 0 0 8 8\r\n",
+          "paint=plus 0 0 8\r\npart=a 0 0 8 8\r\n"}) {
         SCOPED_TRACE(parts);
         source.Write("pages.ini", std::string("[p.tex]\r\ntexture=p.png\r\nsize=32 16\r\ncolour=FF000000\r\n") + parts);
         EXPECT_THROW(NTestSupport::DemoDataEntry("pages")({source.Path(), output.Path()}), std::runtime_error);
@@ -61,8 +61,9 @@ TEST(PagesData, APartWithABorderGetsItsNineSlices)
     NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"pages_src"};
     NTestSupport::CTestArchive output{"pages_out"};
-    source.Write("pages.ini", "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=32 16\r\ncolour=00000000\r\n"
-                              "paint=button 0 0 16 16 FFD8B46E FF5C3A1A\r\npart=a 0 0 16 16 border=7\r\npart=b 16 0 16 16\r\n");
+    source.Write("pages.ini",
+                 "[pages\\p.tex]\r\ntexture=pages\\p.png\r\nsize=32 16\r\ncolour=00000000\r\n"
+                 "paint=button 0 0 16 16 FFD8B46E FF5C3A1A\r\npart=a 0 0 16 16 border=7\r\npart=b 16 0 16 16\r\n");
     NTestSupport::DemoDataEntry("pages")({source.Path(), output.Folder().Path()});
     ASSERT_TRUE(output.Mount());
     NVelLib::CResManager res;

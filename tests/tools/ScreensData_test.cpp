@@ -5,8 +5,8 @@
 #include "Src/VelLibGlobals.h"
 #include "Support/CAnimation.h"
 #include "datagen/VelDataWriters.h"
-#include "support/TestArchive.h"
 #include "support/TempFolder.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(ScreensData, EveryManifestBecomesAScreenFileTheFactoryLoads)
 {
     NTestSupport::CTempFolder source{"screens_src"};
     NTestSupport::CTestArchive output{"screens_out"};
-    source.Write("screens/Harbour.txt", "# The harbour.\r\nCScreen Harbour 0 0 800 600\r\n  CDrawable Harbour_Sea 0 0 800 600\r\n");
+    source.Write("screens/Harbour.txt",
+                 "# The harbour.\r\nCScreen Harbour 0 0 800 600\r\n  CDrawable Harbour_Sea 0 0 800 600\r\n");
     source.Write("screens/notes.md", "not a manifest");
     ASSERT_NE(nullptr, NTestSupport::DemoDataEntry("screens"));
     NTestSupport::DemoDataEntry("screens")({source.Path(), output.Folder().Path()});
@@ -53,7 +54,8 @@ TEST(ScreensData, APictureAManifestNamesMustBeInTheData)
 {
     NTestSupport::CTempFolder source{"screens_src"};
     NTestSupport::CTempFolder output{"screens_out"};
-    source.Write("screens/Sky.txt", "CScreen Sky 0 0 800 600\n  CStaticImg Sky_Blue 0 0 800 200 picture=pics/sky.png\n");
+    source.Write("screens/Sky.txt",
+                 "CScreen Sky 0 0 800 600\n  CStaticImg Sky_Blue 0 0 800 200 picture=pics/sky.png\n");
     EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
     output.Write("pics/sky.png", "a picture");
     NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()});
@@ -68,8 +70,9 @@ TEST(PicturesData, EveryLineBecomesAPlainPictureAndBadLinesStopTheGenerator)
     NTestSupport::DemoDataEntry("pictures")({source.Path(), output.Path()});
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "pics" / "a.png"));
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "pics" / "b.png"));
-    for (const char* line : {"pics/c.png 2049 1 E6D2AA", "pics/c.png 0 1 E6D2AA", "pics/c.png 1 1 E6D2A", "pics/c.png 1 1 E6D2AG",
-                             "pics/c.png 1 1", "pics/c.png 1 1 E6D2AA x", "../c.png 1 1 E6D2AA", "/c.png 1 1 E6D2AA"}) {
+    for (const char* line :
+         {"pics/c.png 2049 1 E6D2AA", "pics/c.png 0 1 E6D2AA", "pics/c.png 1 1 E6D2A", "pics/c.png 1 1 E6D2AG",
+          "pics/c.png 1 1", "pics/c.png 1 1 E6D2AA x", "../c.png 1 1 E6D2AA", "/c.png 1 1 E6D2AA"}) {
         SCOPED_TRACE(line);
         source.Write("pictures.txt", line);
         EXPECT_THROW(NTestSupport::DemoDataEntry("pictures")({source.Path(), output.Path()}), std::runtime_error);
@@ -102,7 +105,8 @@ TEST(ScreensData, TheAnimationsAManifestNamesMustBeInTheDataAsTheLibraryReadsThe
 {
     NTestSupport::CTempFolder source{"screens_src"};
     NTestSupport::CTempFolder output{"screens_out"};
-    source.Write("screens/Ok.txt", "CScreen Ok 0 0 800 600\n  CButton Ok_Go 0 0 120 30 anim=anims/up.ani hover=anims/lit.ani\n");
+    source.Write("screens/Ok.txt",
+                 "CScreen Ok 0 0 800 600\n  CButton Ok_Go 0 0 120 30 anim=anims/up.ani hover=anims/lit.ani\n");
     std::vector<NVelData::SAnimationPart> frame(9);
     frame[4] = {"face", 0, 0, 120, 30, NVelLib::CAnimation::FlagStretchH, NVelLib::CAnimation::FlagStretchV};
     const std::string good = NVelData::AnimationBytes(120, 30, {frame}, {{1000, 0}}, true);
@@ -124,10 +128,11 @@ TEST(FontsData, EveryLineBecomesATrueTypeFontAndBadLinesStopTheGenerator)
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "sans16.fnt"));
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "DejaVuSans.ttf"));
     EXPECT_TRUE(std::filesystem::exists(output.Path() / "fonts" / "DejaVuSerif-Bold.ttf"));
-    for (const char* line : {"fonts/c.fnt DejaVuSans.ttf 201", "fonts/c.fnt DejaVuSans.ttf 0", "fonts/c.fnt DejaVuSans.ttf",
-                             "fonts/c.fnt DejaVuSans.ttf 16 x", "../c.fnt DejaVuSans.ttf 16", "/c.fnt DejaVuSans.ttf 16",
-                             "fonts/c.fnt ../dejavu/DejaVuSans.ttf 16", "fonts/c.fnt Other.ttf 16",
-                             "fonts/c.fnt DejaVuNoSuchFace.ttf 16", "fonts/c.fnt DejaVuSans.otf 16"}) {
+    for (const char* line :
+         {"fonts/c.fnt DejaVuSans.ttf 201", "fonts/c.fnt DejaVuSans.ttf 0", "fonts/c.fnt DejaVuSans.ttf",
+          "fonts/c.fnt DejaVuSans.ttf 16 x", "../c.fnt DejaVuSans.ttf 16", "/c.fnt DejaVuSans.ttf 16",
+          "fonts/c.fnt ../dejavu/DejaVuSans.ttf 16", "fonts/c.fnt Other.ttf 16", "fonts/c.fnt DejaVuNoSuchFace.ttf 16",
+          "fonts/c.fnt DejaVuSans.otf 16"}) {
         SCOPED_TRACE(line);
         source.Write("fonts.txt", line);
         EXPECT_THROW(NTestSupport::DemoDataEntry("fonts")({source.Path(), output.Path()}), std::runtime_error);

@@ -1,9 +1,9 @@
 // The demo sea map as generated into the game data folder, and the route tool over it.
-#include "datagen/CSeaRouteCheck.h"
-#include "datagen/SeaMapSource.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CNavData.h"
 #include "Support/CArchiveManager.h"
+#include "datagen/CSeaRouteCheck.h"
+#include "datagen/SeaMapSource.h"
 #include "support/NavFixture.h"
 #include "support/TempFolder.h"
 
@@ -129,7 +129,10 @@ TEST(SeaMapChecks, EachCheckNamesItsFault)
     farNodes.ComputeTable();
     const std::vector<NDemoData::SSeaTown> westEast = {{MapPos(100, 256), "West"}, {MapPos(412, 256), "East"}};
     SCase cases[] = {
-        {"water without a node in sight", halfBlind, {{MapPos(120, 40), "North"}, {MapPos(120, 200), "South"}}, "sees no route node"},
+        {"water without a node in sight",
+         halfBlind,
+         {{MapPos(120, 40), "North"}, {MapPos(120, 200), "South"}},
+         "sees no route node"},
         {"a route over land", blockedLegs, westEast, "the route from West to East crosses land"},
         {"a route too long", farNodes, westEast, "the route from West to East is "},
     };
@@ -199,7 +202,8 @@ TEST(RouteTool, RefusesMalformedNavigationFiles)
         folder.Write(c.file, bytes);
         const SRun run = RunNavTool(" --data " + folder.Path().string() + " route 10 10 20 20");
         EXPECT_NE(run.status, 0) << c.label;
-        EXPECT_NE(run.output.find(std::filesystem::path(c.file).filename().string()), std::string::npos) << c.label << ": " << run.output;
+        EXPECT_NE(run.output.find(std::filesystem::path(c.file).filename().string()), std::string::npos)
+            << c.label << ": " << run.output;
     }
 }
 

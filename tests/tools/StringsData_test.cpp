@@ -16,7 +16,8 @@ TEST(StringsData, TablesOfTheSourceAreReadByTheStringManager)
     NTestSupport::CTestEngine engine;
     NTestSupport::CTempFolder source{"strings_src"};
     NTestSupport::CTempFolder output{"strings_out"};
-    source.Write("strings.ini", "; demo\r\n[scripts\\Global]\r\nID_A=Gr\xc3\xbc\xc3\x9f""e %1\\nzwei\r\nID_B=b\r\n");
+    source.Write("strings.ini", "; demo\r\n[scripts\\Global]\r\nID_A=Gr\xc3\xbc\xc3\x9f"
+                                "e %1\\nzwei\r\nID_B=b\r\n");
     const auto entry = NTestSupport::DemoDataEntry("strings");
     ASSERT_NE(nullptr, entry);
     entry({source.Path(), output.Path()});

@@ -34,15 +34,20 @@ TEST(TownsData, WritesTheThreeFilesInTheGamesCodePage)
     NTestSupport::DemoDataEntry("goods")({source.Path(), output.Path()});
     NTestSupport::DemoDataEntry("towns")({source.Path(), output.Path()});
     const std::string waren = NDemoData::ReadText(output.Path() / "Data" / "waren.ini");
-    EXPECT_NE(waren.find("Fr\xFC" "chte=50\r\n"), std::string::npos);
-    EXPECT_NE(waren.find("Gew\xFC" "rze=250\r\n"), std::string::npos);
+    EXPECT_NE(waren.find("Fr\xFC"
+                         "chte=50\r\n"),
+              std::string::npos);
+    EXPECT_NE(waren.find("Gew\xFC"
+                         "rze=250\r\n"),
+              std::string::npos);
     const std::string staedte = NDemoData::ReadText(output.Path() / "Data" / "staedte.ini");
     EXPECT_NE(staedte.find("[Tidemark]\r\n"), std::string::npos);
     // The home country's supply, the barrels in units of 1000.
-    EXPECT_NE(staedte.find("Vizekoenig=0\r\nTyp=1\r\nVersorgung=60\r\nHeimat12=15000\r\nHeimat13=15000\r\n"
-                           "Heimat14=15000\r\nHeimat15=15000\r\nHeimat16=8000\r\nHeimat17=12000\r\nHeimat18=10000\r\n\r\n"
-                           "[Cartagena]"),
-              std::string::npos);
+    EXPECT_NE(
+        staedte.find("Vizekoenig=0\r\nTyp=1\r\nVersorgung=60\r\nHeimat12=15000\r\nHeimat13=15000\r\n"
+                     "Heimat14=15000\r\nHeimat15=15000\r\nHeimat16=8000\r\nHeimat17=12000\r\nHeimat18=10000\r\n\r\n"
+                     "[Cartagena]"),
+        std::string::npos);
     const std::string start = NDemoData::ReadText(output.Path() / "Data" / "startverteilung.ini");
     EXPECT_NE(start.find("[Staedte]\r\nStadt0=20\r\n"), std::string::npos);
     EXPECT_NE(start.find("Stadt59="), std::string::npos);
@@ -65,11 +70,15 @@ TEST(TownsData, BrokenSourcesAreRefusedWithTheirFault)
         {"towns", "towns.txt", "-    4   4    24", "-    4   0    24", "neighbours"},
         {"towns", "towns.txt", "-    4   4    24", "-    4   4    1 ", "TFKurs must be 0-59, each once"},
         {"towns", "startverteilung.txt", "Liste1 = 60", "Liste1 = 3", "makes"},
-        {"towns", "homesupply.txt", "47  Tidemark       1    60 ", "47  Tidemarc       1    60 ", "town 47 is Tidemark"},
+        {"towns", "homesupply.txt", "47  Tidemark       1    60 ", "47  Tidemarc       1    60 ",
+         "town 47 is Tidemark"},
         {"towns", "homesupply.txt", "48  Cartagena      3 ", "47  Tidemark       3 ", "town number given twice"},
-        {"towns", "homesupply.txt", "47  Tidemark       1 ", "47  Tidemark       4 ", "type: '4' is not a whole number in 0..3"},
-        {"towns", "homesupply.txt", "Tidemark       1    60 ", "Tidemark       1    0  ", "days: '0' is not a whole number in 1..730"},
-        {"towns", "homesupply.txt", "Tidemark       1    60 ", "Tidemark       1    731", "days: '731' is not a whole number in 1..730"},
+        {"towns", "homesupply.txt", "47  Tidemark       1 ", "47  Tidemark       4 ",
+         "type: '4' is not a whole number in 0..3"},
+        {"towns", "homesupply.txt", "Tidemark       1    60 ", "Tidemark       1    0  ",
+         "days: '0' is not a whole number in 1..730"},
+        {"towns", "homesupply.txt", "Tidemark       1    60 ", "Tidemark       1    731",
+         "days: '731' is not a whole number in 1..730"},
         {"towns", "homesupply.txt", "12   10\n48", "12   -1\n48", "'-1' is not a whole number in 0..10000"},
         {"towns", "homesupply.txt", "12   10\n48", "12   10001\n48", "'10001' is not a whole number in 0..10000"},
         {"towns", "homesupply.txt", "12   10\n48", "12\n48", "expected nr name type days and seven barrel counts"},

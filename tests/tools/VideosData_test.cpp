@@ -21,10 +21,10 @@ TEST(VideosData, EveryLineBecomesAVideoOfItsSizeAndBadLinesStopTheGenerator)
     std::string many = "videos/x.mvx 2 2 1 1";
     for (int i = 0; i < 17; ++i)
         many += " 000000";
-    for (const std::string& line : std::vector<std::string>{"videos/x.mvx 3 2 1 1 000000", "videos/x.mvx 2 1026 1 1 000000", "videos/x.mvx 0 2 1 1 000000",
-                             "videos/x.mvx 2 2 0 1 000000", "videos/x.mvx 2 2 1001 1 000000", "videos/x.mvx 2 2 1 61 000000",
-                             "videos/x.mvx 2 2 1 1", "videos/x.mvx 2 2 1 1 00000G", "../x.mvx 2 2 1 1 000000",
-                             many}) {
+    for (const std::string& line : std::vector<std::string>{
+             "videos/x.mvx 3 2 1 1 000000", "videos/x.mvx 2 1026 1 1 000000", "videos/x.mvx 0 2 1 1 000000",
+             "videos/x.mvx 2 2 0 1 000000", "videos/x.mvx 2 2 1001 1 000000", "videos/x.mvx 2 2 1 61 000000",
+             "videos/x.mvx 2 2 1 1", "videos/x.mvx 2 2 1 1 00000G", "../x.mvx 2 2 1 1 000000", many}) {
         SCOPED_TRACE(line);
         source.Write("videos.txt", line);
         EXPECT_THROW(NTestSupport::DemoDataEntry("videos")({source.Path(), output.Path()}), std::runtime_error);

@@ -38,8 +38,12 @@ std::vector<NVelData::SAnimationPart> Frame(const SPagePart& part, int width, in
     const int ys[3] = {0, b, height - b}, hs[3] = {b, height - 2 * b, b};
     for (int k = 0; k < 9; ++k) {
         const int column = k % 3, row = k / 3;
-        frame[static_cast<std::size_t>(k)] = {part.rect.name + "#" + std::to_string(k), xs[column], ys[row], ws[column],
-                                              hs[row], column == 1 ? CAnimation::FlagStretchH : 0u,
+        frame[static_cast<std::size_t>(k)] = {part.rect.name + "#" + std::to_string(k),
+                                              xs[column],
+                                              ys[row],
+                                              ws[column],
+                                              hs[row],
+                                              column == 1 ? CAnimation::FlagStretchH : 0u,
                                               row == 1 ? CAnimation::FlagStretchV : 0u};
     }
     return frame;

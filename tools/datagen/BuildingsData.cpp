@@ -2,12 +2,12 @@
 // squares "towns\<name>_Stadtplatz.tow" of the towns in data/townsquares.txt, laid out on the
 // built-in grid and written with the game's own map writer. Both are read back through the
 // game's own readers from the output folder.
-#include "datagen/DemoData.h"
-#include "datagen/IniText.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Support/CArchiveManager.h"
+#include "datagen/DemoData.h"
+#include "datagen/IniText.h"
 
 #include <cstdlib>
 #include <map>
@@ -99,10 +99,12 @@ void WriteBuildingGoods(const SContext& context)
     const NBuildings::SBuildingGoods& table = NBuildings::Table();
     for (unsigned t = 0; t < NBuildings::kTypes; ++t) {
         const SIniSection& s = *byName[NBuildings::GetSectionName(t)];
-        const long want[4] = {std::strtol(s.Find("HOLZ")->c_str(), nullptr, 10), std::strtol(s.Find("ZIEGEL")->c_str(), nullptr, 10),
+        const long want[4] = {std::strtol(s.Find("HOLZ")->c_str(), nullptr, 10),
+                              std::strtol(s.Find("ZIEGEL")->c_str(), nullptr, 10),
                               std::strtol(s.Find("BAUTAGE")->c_str(), nullptr, 10),
                               std::strtol(s.Find("BAUKOSTEN")->c_str(), nullptr, 10)};
-        if (table.wood[t] != want[0] || table.bricks[t] != want[1] || table.days[t] != want[2] || table.cost[t] != want[3])
+        if (table.wood[t] != want[0] || table.bricks[t] != want[1] || table.days[t] != want[2] ||
+            table.cost[t] != want[3])
             Fail("buildings: bauwaren.ini reads back differently for type " + std::to_string(t));
     }
     NBuildings::Table() = NBuildings::SBuildingGoods{};

@@ -96,8 +96,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         throw std::invalid_argument("the look '" + look + "' takes " + (twoColours ? "two colours" : "one colour"));
     if (look == "button" || look == "pressed")
         Button(x, y, width, height, colours[0], colours[1], look == "pressed");
-    else if (look.rfind("arrow-", 0) == 0 && (look == "arrow-left" || look == "arrow-right" || look == "arrow-up" ||
-                                             look == "arrow-down"))
+    else if (look.rfind("arrow-", 0) == 0 &&
+             (look == "arrow-left" || look == "arrow-right" || look == "arrow-up" || look == "arrow-down"))
         Arrow(x, y, width, height, colours[0], look[6]);
     else if (look == "plus" || look == "minus" || look == "grip")
         Signs(look, x, y, width, height, colours[0]);
@@ -112,7 +112,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
     else if (look == "fill")
         for (int py = y; py < y + height; ++py)
             for (int px = x; px < x + width; ++px)
-                m_pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(px)] = colours[0];
+                m_pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(m_width) +
+                         static_cast<std::size_t>(px)] = colours[0];
     else
         throw std::invalid_argument("no look '" + look + "'");
 }
@@ -126,11 +127,11 @@ void CPicturePainter::Button(int x, int y, int w, int h, std::uint32_t face, std
     const std::uint32_t bottom = held ? Shade(face, 0.12) : Shade(face, -0.22);
     for (int py = y; py < y + h; ++py)
         for (int px = x; px < x + w; ++px) {
-            Cover(px, py, edge, Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, outer, radius); }));
+            Cover(px, py, edge,
+                  Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, outer, radius); }));
             const double t = h > 1 ? double(py - y) / (h - 1) : 0.0;
-            const double in = Coverage(px, py, [&](double u, double v) {
-                return InRoundedBox(u, v, inner, std::max(1.0, radius - 2.0));
-            });
+            const double in = Coverage(
+                px, py, [&](double u, double v) { return InRoundedBox(u, v, inner, std::max(1.0, radius - 2.0)); });
             Cover(px, py, Mix(top, bottom, t), in);
             // A line of light under the upper edge of a raised face.
             if (!held && py == y + 3 && px >= x + radius && px < x + w - radius)
@@ -183,7 +184,8 @@ void CPicturePainter::Signs(const std::string& look, int x, int y, int w, int h,
             for (int py = y; py < y + h; ++py)
                 for (int px = x; px < x + w; ++px) {
                     const SBox light{bar.x0 + 1.0, bar.y0, bar.x1 + 1.0, bar.y1};
-                    Cover(px, py, ink, Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, bar, 0.0); }));
+                    Cover(px, py, ink,
+                          Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, bar, 0.0); }));
                     Cover(px, py, 0x90FFFFFFu,
                           Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, light, 0.0); }));
                 }
@@ -210,8 +212,9 @@ void CPicturePainter::Groove(int x, int y, int w, int h, std::uint32_t face)
             Cover(px, py, Shade(face, -0.5),
                   Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, outer, radius); }));
             const double t = h > 1 ? double(py - y) / (h - 1) : 0.0;
-            Cover(px, py, Mix(Shade(face, -0.3), Shade(face, 0.12), t),
-                  Coverage(px, py, [&](double u, double v) { return InRoundedBox(u, v, inner, std::max(0.5, radius - 1)); }));
+            Cover(px, py, Mix(Shade(face, -0.3), Shade(face, 0.12), t), Coverage(px, py, [&](double u, double v) {
+                      return InRoundedBox(u, v, inner, std::max(0.5, radius - 1));
+                  }));
         }
 }
 
@@ -231,7 +234,8 @@ void CPicturePainter::Wood(int x, int y, int w, int h, std::uint32_t face, std::
             const int plank = static_cast<int>(along);
             const double within = along - plank;
             // The grain: waves along the plank, a little different in each, and a seam between.
-            double light = 0.07 * std::sin((px - x) * 0.045 + plank * 1.7 + (py - y) * 0.9) + 0.05 * (Noise(py, plank) - 0.5);
+            double light =
+                0.07 * std::sin((px - x) * 0.045 + plank * 1.7 + (py - y) * 0.9) + 0.05 * (Noise(py, plank) - 0.5);
             if (within < 1.0 / plankHeight)
                 light += 0.18;
             else if (within > 1.0 - 1.5 / plankHeight)

@@ -5,8 +5,8 @@
 // long ways have nodes to go by where lines are only tested over short distances.
 #pragma once
 
-#include "datagen/CWaterGrid.h"
 #include "Simulation/Map/MapPos.h"
+#include "datagen/CWaterGrid.h"
 
 #include <vector>
 

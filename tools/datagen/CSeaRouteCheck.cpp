@@ -180,24 +180,27 @@ void CSeaRouteCheck::Verify(const std::vector<SRoute>& routes) const
 {
     const auto unconnected = Unconnected();
     if (!unconnected.empty())
-        throw std::runtime_error("no way by water from " + m_towns[unconnected[0].from].name + " to " + m_towns[unconnected[0].to].name);
+        throw std::runtime_error("no way by water from " + m_towns[unconnected[0].from].name + " to " +
+                                 m_towns[unconnected[0].to].name);
     const auto blind = BlindCells(1);
     if (!blind.empty())
         throw std::runtime_error("the water at " + Where(blind[0].FromGrid()) + " sees no route node");
     for (const SRoute& r : routes)
         if (!r.landFrom.IsInvalid())
-            throw std::runtime_error("the route from " + m_towns[r.from].name + " to " + m_towns[r.to].name + " crosses land between " +
-                                     Where(r.landFrom) + " and " + Where(r.landTo));
+            throw std::runtime_error("the route from " + m_towns[r.from].name + " to " + m_towns[r.to].name +
+                                     " crosses land between " + Where(r.landFrom) + " and " + Where(r.landTo));
     for (SRoute r : routes) {
         // No water path is shorter than the straight steps between the cells: a route within
         // MAX_RATIO of that needs no search.
-        const double bound = CWaterGrid::MapUnits(CWaterGrid::Estimate(m_towns[r.from].pos.ToGrid(), m_towns[r.to].pos.ToGrid()));
+        const double bound =
+            CWaterGrid::MapUnits(CWaterGrid::Estimate(m_towns[r.from].pos.ToGrid(), m_towns[r.to].pos.ToGrid()));
         if (r.length <= MAX_RATIO * bound)
             continue;
         r.reference = Reference(r.from, r.to);
         if (r.Ratio() > MAX_RATIO)
-            throw std::runtime_error("the route from " + m_towns[r.from].name + " to " + m_towns[r.to].name + " is " + Ratio(r.Ratio()) +
-                                     " times the shortest water path (" + std::to_string(int(r.length)) + " against " +
+            throw std::runtime_error("the route from " + m_towns[r.from].name + " to " + m_towns[r.to].name + " is " +
+                                     Ratio(r.Ratio()) + " times the shortest water path (" +
+                                     std::to_string(int(r.length)) + " against " +
                                      std::to_string(int(r.reference + 0.5)) + " map units)");
     }
 }

@@ -5,8 +5,8 @@
 // grid (eight neighbours per cell, measured by the generator itself).
 #pragma once
 
-#include "datagen/CWaterGrid.h"
 #include "Simulation/Map/MapPos.h"
+#include "datagen/CWaterGrid.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ public:
 
     struct SRoute {
         unsigned from = 0, to = 0;
-        double length = 0;     // map units, as the game measures a way
+        double length = 0;  // map units, as the game measures a way
         double reference = 0;  // the shortest water path, map units
         MapPos landFrom, landTo;  // the first segment over land, if any
         double Ratio() const { return reference > 0 ? length / reference : 1.0; }

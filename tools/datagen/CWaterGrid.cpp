@@ -14,9 +14,9 @@ struct SStep {
     std::uint32_t cost;
 };
 constexpr SStep STEPS[8] = {
-    {1, 0, CWaterGrid::STRAIGHT},   {-1, 0, CWaterGrid::STRAIGHT},  {0, 1, CWaterGrid::STRAIGHT},
-    {0, -1, CWaterGrid::STRAIGHT},  {1, 1, CWaterGrid::DIAGONAL},   {1, -1, CWaterGrid::DIAGONAL},
-    {-1, 1, CWaterGrid::DIAGONAL},  {-1, -1, CWaterGrid::DIAGONAL},
+    {1, 0, CWaterGrid::STRAIGHT},  {-1, 0, CWaterGrid::STRAIGHT},  {0, 1, CWaterGrid::STRAIGHT},
+    {0, -1, CWaterGrid::STRAIGHT}, {1, 1, CWaterGrid::DIAGONAL},   {1, -1, CWaterGrid::DIAGONAL},
+    {-1, 1, CWaterGrid::DIAGONAL}, {-1, -1, CWaterGrid::DIAGONAL},
 };
 
 }  // namespace

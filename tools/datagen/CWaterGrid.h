@@ -26,7 +26,10 @@ public:
         return x >= 0 && y >= 0 && x < m_width && y < m_height && m_water[std::size_t(y) * m_width + x] != 0;
     }
     std::size_t Index(MapPos cell) const { return std::size_t(cell.y) * std::size_t(m_width) + std::size_t(cell.x); }
-    MapPos Cell(std::size_t index) const { return MapPos(std::int32_t(index % m_width), std::int32_t(index / m_width)); }
+    MapPos Cell(std::size_t index) const
+    {
+        return MapPos(std::int32_t(index % m_width), std::int32_t(index / m_width));
+    }
 
     // The cost of the shortest water path from the cell to every cell (UNREACHED for land and
     // for water it cannot reach), indexed by Index(). A start on land reaches nothing. With

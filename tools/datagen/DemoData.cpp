@@ -33,8 +33,8 @@ void Generate(const SContext& context)
     std::filesystem::create_directories(context.output);
     // The manifest names the source folder by its own name: the data set records no path of the
     // machine that built it.
-    std::string manifest = "Demo data set generated from " + context.source.lexically_normal().filename().string() +
-                           "/ by tm2datagen\n";
+    std::string manifest =
+        "Demo data set generated from " + context.source.lexically_normal().filename().string() + "/ by tm2datagen\n";
     for (const auto& entry : Entries()) {
         try {
             entry.run(context);
@@ -69,7 +69,9 @@ void ForEachDataLine(const std::string& text, const std::string& source,
         if (first == std::string::npos || one[first] == '#')
             continue;
         std::istringstream words(one);
-        line(words, [&](const std::string& why) { throw std::runtime_error(source + ":" + std::to_string(number) + ": " + why); });
+        line(words, [&](const std::string& why) {
+            throw std::runtime_error(source + ":" + std::to_string(number) + ": " + why);
+        });
     }
 }
 

@@ -16,8 +16,7 @@ std::string Utf8ToCp1252(const std::string& utf8)
             continue;
         }
         // Only two-byte sequences reach the Latin-1 letters the game's texts use.
-        if ((c & 0xe0) != 0xc0 || i + 1 >= utf8.size() ||
-            (static_cast<unsigned char>(utf8[i + 1]) & 0xc0) != 0x80)
+        if ((c & 0xe0) != 0xc0 || i + 1 >= utf8.size() || (static_cast<unsigned char>(utf8[i + 1]) & 0xc0) != 0x80)
             throw std::runtime_error("text is not UTF-8 of the Windows-1252 letters: " + utf8);
         const unsigned code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3fu);
         if (code < 0xa0 || code > 0xff)

@@ -21,7 +21,8 @@ SPagePart ParsePagePart(const std::string& line, int pictureWidth, int pictureHe
             return {};
     }
     if (p.width < 1 || p.height < 1 || p.x < 0 || p.y < 0 || p.x + p.width > pictureWidth ||
-        p.y + p.height > pictureHeight || (part.border > 0 && (2 * part.border >= p.width || 2 * part.border >= p.height)))
+        p.y + p.height > pictureHeight ||
+        (part.border > 0 && (2 * part.border >= p.width || 2 * part.border >= p.height)))
         return {};
     p.name = name;
     return part;

@@ -87,9 +87,10 @@ bool RecordAnimations(NVelLib::CDrawable* made, const SScreenDrawable& d)
     if (auto* button = dynamic_cast<CButton*>(made)) {
         if (!d.knob.empty())
             return false;
-        const std::pair<int, const std::string*> states[] = {
-            {CButton::ST_NORMAL, &d.anim}, {CButton::ST_PRESSED, &d.pressed}, {CButton::ST_HOVER, &d.hover},
-            {CButton::ST_DISABLED, &d.disabled}};
+        const std::pair<int, const std::string*> states[] = {{CButton::ST_NORMAL, &d.anim},
+                                                             {CButton::ST_PRESSED, &d.pressed},
+                                                             {CButton::ST_HOVER, &d.hover},
+                                                             {CButton::ST_DISABLED, &d.disabled}};
         for (const auto& [state, name] : states)
             button->AnimationRecord(state, name->empty() ? d.anim : *name);
         return true;
@@ -146,7 +147,8 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
         made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
     if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
-    const bool animated = !d.anim.empty() || !d.pressed.empty() || !d.hover.empty() || !d.disabled.empty() || !d.knob.empty();
+    const bool animated =
+        !d.anim.empty() || !d.pressed.empty() || !d.hover.empty() || !d.disabled.empty() || !d.knob.empty();
     if (animated && !RecordAnimations(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no such animation");
     for (const SScreenDrawable& child : d.children)
@@ -174,9 +176,11 @@ std::vector<std::string> Collect(const SScreenDrawable& root, std::string SScree
 // The field an animation word "<key>=<file>" sets, or null for another word.
 std::string* AnimationWord(SScreenDrawable& d, const std::string& word)
 {
-    const std::pair<const char*, std::string SScreenDrawable::*> keys[] = {
-        {"anim=", &SScreenDrawable::anim}, {"pressed=", &SScreenDrawable::pressed}, {"hover=", &SScreenDrawable::hover},
-        {"disabled=", &SScreenDrawable::disabled}, {"knob=", &SScreenDrawable::knob}};
+    const std::pair<const char*, std::string SScreenDrawable::*> keys[] = {{"anim=", &SScreenDrawable::anim},
+                                                                           {"pressed=", &SScreenDrawable::pressed},
+                                                                           {"hover=", &SScreenDrawable::hover},
+                                                                           {"disabled=", &SScreenDrawable::disabled},
+                                                                           {"knob=", &SScreenDrawable::knob}};
     for (const auto& [key, field] : keys)
         if (word.rfind(key, 0) == 0)
             return &(d.*field);
@@ -292,8 +296,8 @@ std::vector<std::string> ScreenFonts(const SScreenDrawable& root)
 std::vector<std::string> ScreenAnimations(const SScreenDrawable& root)
 {
     std::vector<std::string> out;
-    for (auto field : {&SScreenDrawable::anim, &SScreenDrawable::pressed, &SScreenDrawable::hover, &SScreenDrawable::disabled,
-                       &SScreenDrawable::knob})
+    for (auto field : {&SScreenDrawable::anim, &SScreenDrawable::pressed, &SScreenDrawable::hover,
+                       &SScreenDrawable::disabled, &SScreenDrawable::knob})
         for (std::string& name : Collect(root, field))
             if (std::find(out.begin(), out.end(), name) == out.end())
                 out.push_back(std::move(name));

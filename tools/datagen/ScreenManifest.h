@@ -40,13 +40,13 @@ struct SScreenDrawable {
     std::string picture;
     std::string text;  // a text id (key of a string table)
     std::string font;  // a font file
-    std::string tip;   // the tool tip's text id
+    std::string tip;  // the tool tip's text id
     std::string anim;  // the animation of a static, a slider's track, a button's states
     std::string pressed;
     std::string hover;
     std::string disabled;
     std::string knob;  // a slider's knob
-    int line = 0;      // where the manifest names it
+    int line = 0;  // where the manifest names it
     std::vector<SScreenDrawable> children;
 };
 

@@ -59,8 +59,7 @@ void WriteScreens(const SContext& context)
             for (const auto& [key, value] : table.keys)
                 textIds.insert(key);
     for (const auto& manifest : manifests) {
-        const auto root =
-            NVelData::ParseScreenManifest(ReadText(manifest), "screens/" + manifest.filename().string());
+        const auto root = NVelData::ParseScreenManifest(ReadText(manifest), "screens/" + manifest.filename().string());
         const std::string source = "screens/" + manifest.filename().string();
         for (const std::string& picture : NVelData::ScreenPictures(root))
             if (!std::filesystem::exists(context.output / DiscName(picture)))

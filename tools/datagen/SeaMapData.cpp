@@ -5,13 +5,13 @@
 // town distances "data/TownDistances.ini", all from data/seamap.txt. The treasure and pirate
 // points are picked on water by the game's own navigation data read back from the written files. The distances are computed by the game's own distance map over the
 // routes of the written navigation files.
+#include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/TownLocator.h"
+#include "Support/CArchiveManager.h"
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 #include "datagen/SeaMapSource.h"
-#include "Simulation/Map/CDistanceMap.h"
-#include "Simulation/Map/CNavData.h"
-#include "Support/CArchiveManager.h"
-#include "Simulation/Towns/TownLocator.h"
 
 #include "Simulation/Map/CSchatzPosTable.h"
 
@@ -53,7 +53,8 @@ private:
 // Water all round: the point and sixteen points on a ring at the given distance.
 bool OpenWater(const CNavData& nav, MapPos p, std::int32_t ring)
 {
-    static const std::int32_t COS[16] = {1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
+    static const std::int32_t COS[16] = {1000,  924,  707,  383,  0, -383, -707, -924,
+                                         -1000, -924, -707, -383, 0, 383,  707,  924};
     if (!nav.IsWater(p))
         return false;
     for (int k = 0; k < 16; ++k) {
@@ -113,7 +114,8 @@ void WriteHideouts(const SContext& context, const SSeaMap& map)
     towns.Section("AnfahrPos");
     towns.Key("Anzahl", long(map.points.size()));
     for (std::size_t i = 0; i < map.points.size(); ++i)
-        towns.Key("Pos" + std::to_string(i), Entry(map.points[i].approach.x, map.points[i].approach.y, map.points[i].kind));
+        towns.Key("Pos" + std::to_string(i),
+                  Entry(map.points[i].approach.x, map.points[i].approach.y, map.points[i].kind));
     towns.Section("ButtonPos");
     towns.Key("Anzahl", long(map.points.size()));
     for (std::size_t i = 0; i < map.points.size(); ++i)
@@ -148,11 +150,13 @@ void WriteHideouts(const SContext& context, const SSeaMap& map)
         const CSchatzPosTable& table = CSchatzPosTable::Of(type);
         const std::size_t expected = type == 0 ? treasure.size() : type == 1 ? map.points.size() : pirates.size();
         if (table.Count() != expected)
-            throw std::runtime_error("seamap: position table " + std::to_string(type) + " reads back " + std::to_string(table.Count()) + " points");
+            throw std::runtime_error("seamap: position table " + std::to_string(type) + " reads back " +
+                                     std::to_string(table.Count()) + " points");
         for (std::uint16_t i = 0; i < table.Count(); ++i) {
             const CSchatzPosTable::SEntry& e = table.Entry(i);
             if (!nav.IsWater(MapPos(e.x, e.y)))
-                throw std::runtime_error("seamap: point " + std::to_string(i) + " of position table " + std::to_string(type) + " is not on water");
+                throw std::runtime_error("seamap: point " + std::to_string(i) + " of position table " +
+                                         std::to_string(type) + " is not on water");
         }
     }
 }
@@ -161,7 +165,6 @@ void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
     BuildNavFiles(map).WriteFiles(context.output);
-
 
     // The distances between the 60 towns, by the game's own code over the files just written.
     CTownTable towns(map);

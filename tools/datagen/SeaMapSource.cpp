@@ -1,13 +1,13 @@
 #include "datagen/SeaMapSource.h"
 
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Towns/TownLocator.h"
 #include "datagen/CRouteNodePlacer.h"
 #include "datagen/CSeaRouteCheck.h"
 #include "datagen/DemoData.h"
-#include "Simulation/Map/CNavData.h"
-#include "Simulation/Towns/TownLocator.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -129,7 +129,8 @@ void WalkTowns(NTownLocator::Visitor visit, void* context)
     if (g_townPositions == nullptr)
         return;
     for (std::size_t i = 0; i < g_townPositions->size(); ++i) {
-        const NTownLocator::STown town{CStadtHandle(CObjectHandle::Make(std::uint16_t(i), 1, 1)), (*g_townPositions)[i]};
+        const NTownLocator::STown town{CStadtHandle(CObjectHandle::Make(std::uint16_t(i), 1, 1)),
+                                       (*g_townPositions)[i]};
         if (!visit(context, town))
             return;
     }
@@ -179,7 +180,8 @@ SSeaMap ReadSeaMap(const std::filesystem::path& source)
             if (seen[nr])
                 Fail(where + ": site " + w[1] + " given twice");
             seen[nr] = true;
-            map.points[nr] = {MapPoint(w[2], w[3], where), MapPos(), unsigned(Number(w[4], 1, 4, where)), "site " + w[1]};
+            map.points[nr] = {MapPoint(w[2], w[3], where), MapPos(), unsigned(Number(w[4], 1, 4, where)),
+                              "site " + w[1]};
         } else {
             Fail(where + ": expected land, node, town or site");
         }
@@ -202,7 +204,9 @@ constexpr std::int32_t GROWTH = 1;
 // and the given nodes.
 bool NearKeptWater(const SSeaMap& map, const CNavFileWriter& grid, MapPos cell)
 {
-    const auto near = [&](MapPos p, std::int32_t r) { return std::abs(p.x - cell.x) <= r && std::abs(p.y - cell.y) <= r; };
+    const auto near = [&](MapPos p, std::int32_t r) {
+        return std::abs(p.x - cell.x) <= r && std::abs(p.y - cell.y) <= r;
+    };
     for (const SSeaMapPoint& p : map.points)
         if (near(p.approach.ToGrid(), 2))
             return true;
@@ -292,7 +296,8 @@ CNavFileWriter BuildNavFiles(SSeaMap& map)
                 Fail(p.name + " at " + Where(p.approach) + " lies on land");
             MapPos shore;
             const bool coast = NearestWithin(cell, 4, [&](MapPos c) {
-                if (!writer.IsBlocked(c.x, c.y) || c.x < 0 || c.y < 0 || c.x >= writer.Width() || c.y >= writer.Height())
+                if (!writer.IsBlocked(c.x, c.y) || c.x < 0 || c.y < 0 || c.x >= writer.Width() ||
+                    c.y >= writer.Height())
                     return false;
                 shore = c;
                 return true;
@@ -315,10 +320,12 @@ CNavFileWriter BuildNavFiles(SSeaMap& map)
             const CSeaRouteCheck water(grid, towns);
             const auto unconnected = water.Unconnected();
             if (!unconnected.empty())
-                Fail("no way by water from " + towns[unconnected[0].from].name + " to " + towns[unconnected[0].to].name);
+                Fail("no way by water from " + towns[unconnected[0].from].name + " to " +
+                     towns[unconnected[0].to].name);
             CRouteNodePlacer placer(water.Grid());
             for (std::size_t i = 0; i < map.nodes.size(); ++i)
-                if (!placer.Add(map.nodes[i].ToGrid()) && !water.Grid().IsWater(map.nodes[i].x >> 2, map.nodes[i].y >> 2))
+                if (!placer.Add(map.nodes[i].ToGrid()) &&
+                    !water.Grid().IsWater(map.nodes[i].x >> 2, map.nodes[i].y >> 2))
                     Fail("node " + std::to_string(i) + " at " + Where(map.nodes[i]) + " lies on land");
             for (const auto& poly : map.land)
                 placer.AddCorners(poly);
@@ -344,12 +351,12 @@ CNavFileWriter BuildNavFiles(SSeaMap& map)
             std::size_t before = grown.size();
             for (const auto& r : routes)
                 if (!r.landFrom.IsInvalid())
-                for (const MapPos& clipped : ClippedCells(writer, r.landFrom.ToGrid(), r.landTo.ToGrid()))
-                    for (std::int32_t y = clipped.y - GROWTH; y <= clipped.y + GROWTH; ++y)
-                        for (std::int32_t x = clipped.x - GROWTH; x <= clipped.x + GROWTH; ++x)
-                            if (!writer.IsBlocked(x, y) && !NearKeptWater(map, writer, MapPos(x, y)) &&
-                                std::find(grown.begin(), grown.end(), MapPos(x, y)) == grown.end())
-                                grown.push_back(MapPos(x, y));
+                    for (const MapPos& clipped : ClippedCells(writer, r.landFrom.ToGrid(), r.landTo.ToGrid()))
+                        for (std::int32_t y = clipped.y - GROWTH; y <= clipped.y + GROWTH; ++y)
+                            for (std::int32_t x = clipped.x - GROWTH; x <= clipped.x + GROWTH; ++x)
+                                if (!writer.IsBlocked(x, y) && !NearKeptWater(map, writer, MapPos(x, y)) &&
+                                    std::find(grown.begin(), grown.end(), MapPos(x, y)) == grown.end())
+                                    grown.push_back(MapPos(x, y));
             if (grown.size() > before)
                 continue;
         }

@@ -14,7 +14,7 @@ namespace NDemoData {
 
 struct SSeaMapPoint {
     MapPos approach;  // where the town stands on the sea map, on water
-    MapPos button;    // the sea-map button point: the nearest land next to it
+    MapPos button;  // the sea-map button point: the nearest land next to it
     unsigned kind = 0;
     std::string name;
 };
@@ -25,11 +25,11 @@ struct SSeaMap {
     static constexpr unsigned TOWNS = 60, SITES = 76;
 
     std::uint16_t width = WIDTH, height = HEIGHT;  // grid cells
-    unsigned towns = TOWNS;                        // the first points are the towns
-    std::vector<std::vector<MapPos>> land;         // polygons, map units
-    std::vector<MapPos> nodes;                     // route nodes given by hand, map units
-    std::vector<SSeaMapPoint> points;              // towns 0-59, then the sites 60-75
-    std::vector<MapPos> open;                      // points that must be water, map units
+    unsigned towns = TOWNS;  // the first points are the towns
+    std::vector<std::vector<MapPos>> land;  // polygons, map units
+    std::vector<MapPos> nodes;  // route nodes given by hand, map units
+    std::vector<SSeaMapPoint> points;  // towns 0-59, then the sites 60-75
+    std::vector<MapPos> open;  // points that must be water, map units
 };
 
 // Reads data/seamap.txt, checking the towns against data/towns.txt. Throws std::runtime_error

@@ -2,10 +2,10 @@
 // with "Data/startverteilung.ini" from data/towns.txt, data/homesupply.txt and
 // data/startverteilung.txt. Each source
 // is checked against the game's own tables of goods, nations and town names before it is written.
-#include "datagen/DemoData.h"
-#include "datagen/IniText.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "datagen/DemoData.h"
+#include "datagen/IniText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -143,7 +143,8 @@ std::vector<STownRow> ReadTowns(const SContext& context)
         std::stringstream in(line);
         std::string nr, name, nation, seat;
         STownRow row;
-        in >> nr >> name >> nation >> row.region >> row.miniRegion >> seat >> row.seaSide >> row.shipSide >> row.tableIndex;
+        in >> nr >> name >> nation >> row.region >> row.miniRegion >> seat >> row.seaSide >> row.shipSide >>
+            row.tableIndex;
         const std::string where = "towns.txt '" + line + "'";
         if (!in)
             Fail(where + ": expected nr name nation R M seat sea ship tf goods");

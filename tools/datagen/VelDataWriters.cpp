@@ -13,9 +13,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
-#include <cstring>
 
 namespace NVelData {
 
@@ -61,7 +61,8 @@ std::string Header()
 
 }  // namespace
 
-std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::vector<std::vector<SAnimationPart>>& frames,
+std::string AnimationBytes(std::int32_t width, std::int32_t height,
+                           const std::vector<std::vector<SAnimationPart>>& frames,
                            const std::vector<SAnimationStep>& steps, bool repeat)
 {
     std::string out("SH_ANIM", 7);
@@ -111,7 +112,8 @@ std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::v
     return out;
 }
 
-std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags, const std::vector<STexturePart>& parts)
+std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags,
+                             const std::vector<STexturePart>& parts)
 {
     std::string out = Header();
     out += std::string("SH_TEXPG", 8);
@@ -137,8 +139,9 @@ std::string StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string
     std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
         return static_cast<std::int32_t>(a.first) < static_cast<std::int32_t>(b.first);
     });
-    texts.erase(std::unique(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                texts.end());
+    texts.erase(
+        std::unique(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        texts.end());
     std::string out;
     PutU32(out, static_cast<std::uint32_t>(texts.size()));
     std::uint32_t offset = static_cast<std::uint32_t>(16 * texts.size());
@@ -169,7 +172,9 @@ std::string PngBytes(int width, int height, std::uint32_t colour)
 {
     if (width < 1 || height < 1)
         throw std::runtime_error("PngBytes: empty picture");
-    return PngBytes(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour));
+    return PngBytes(
+        width, height,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour));
 }
 
 std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
@@ -201,8 +206,8 @@ bool WriteMonoFont(const std::string& folder, const std::string& name)
         const int cx = (c % 16) * kMonoFontWidth, cy = (c / 16) * kMonoFontHeight;
         for (int y = 3; y < 13; ++y)
             for (int x = 1; x < kMonoFontWidth - 1; ++x)
-                pixels[static_cast<std::size_t>(cy + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(cx + x)] =
-                    0xffffffffu;
+                pixels[static_cast<std::size_t>(cy + y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(cx + x)] = 0xffffffffu;
     }
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     {

@@ -29,7 +29,8 @@ struct STexturePart {
 
 // The bytes of a texture-page file: header, page record (part count, texture file name,
 // flags), one record per part. Names longer than their 255-character fields are cut.
-std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags, const std::vector<STexturePart>& parts);
+std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags,
+                             const std::vector<STexturePart>& parts);
 
 // A string table's bytes: the records sorted by id as signed integers, the UTF-16LE texts
 // behind them. Two texts under one id: the first is kept.
@@ -59,7 +60,8 @@ struct SAnimationStep {
 // The bytes of an SH_ANIM block: header (default size), a forward time scale of the steps
 // (repeating when asked), the frames of nine parts each (missing parts absent) and the closing
 // block and frame table. Texture-entry numbers count the present parts.
-std::string AnimationBytes(std::int32_t width, std::int32_t height, const std::vector<std::vector<SAnimationPart>>& frames,
+std::string AnimationBytes(std::int32_t width, std::int32_t height,
+                           const std::vector<std::vector<SAnimationPart>>& frames,
                            const std::vector<SAnimationStep>& steps, bool repeat = false);
 
 // A PNG picture (the engine's texture format) of one colour, 0xAARRGGBB.

@@ -16,31 +16,32 @@ namespace {
 
 void WriteVideos(const SContext& context)
 {
-    ForEachDataLine(ReadText(context.source / "videos.txt"), "videos.txt", [&](std::istringstream& words, const LineFault& fail) {
-        std::string file;
-        int width = 0, height = 0, frames = 0, fps = 0;
-        if (!(words >> file >> width >> height >> frames >> fps))
-            fail("a video is: file width height frames fps RRGGBB...");
-        std::vector<std::uint32_t> colours;
-        for (std::string c; words >> c;) {
-            if (c.size() != 6 || c.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                fail("a colour is six hexadecimal digits");
-            colours.push_back(0xFF000000u | static_cast<std::uint32_t>(std::stoul(c, nullptr, 16)));
-        }
-        if (width < 2 || height < 2 || width > 1024 || height > 1024 || width % 2 || height % 2)
-            fail("width and height are even, 2 to 1024");
-        if (frames < 1 || frames > 1000 || fps < 1 || fps > 60)
-            fail("1 to 1000 frames at 1 to 60 per second");
-        if (colours.empty() || colours.size() > 16)
-            fail("1 to 16 colours");
-        if (file.find("..") != std::string::npos || file.front() == '/')
-            fail("the file stays inside the data");
-        const auto path = context.output / file;
-        std::filesystem::create_directories(path.parent_path());
-        if (!NOrvane::Media::WriteTestVideo(path.string(), width, height, frames, fps, colours.data(),
-                                            static_cast<int>(colours.size())))
-            fail("the video could not be written");
-    });
+    ForEachDataLine(ReadText(context.source / "videos.txt"), "videos.txt",
+                    [&](std::istringstream& words, const LineFault& fail) {
+                        std::string file;
+                        int width = 0, height = 0, frames = 0, fps = 0;
+                        if (!(words >> file >> width >> height >> frames >> fps))
+                            fail("a video is: file width height frames fps RRGGBB...");
+                        std::vector<std::uint32_t> colours;
+                        for (std::string c; words >> c;) {
+                            if (c.size() != 6 || c.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                                fail("a colour is six hexadecimal digits");
+                            colours.push_back(0xFF000000u | static_cast<std::uint32_t>(std::stoul(c, nullptr, 16)));
+                        }
+                        if (width < 2 || height < 2 || width > 1024 || height > 1024 || width % 2 || height % 2)
+                            fail("width and height are even, 2 to 1024");
+                        if (frames < 1 || frames > 1000 || fps < 1 || fps > 60)
+                            fail("1 to 1000 frames at 1 to 60 per second");
+                        if (colours.empty() || colours.size() > 16)
+                            fail("1 to 16 colours");
+                        if (file.find("..") != std::string::npos || file.front() == '/')
+                            fail("the file stays inside the data");
+                        const auto path = context.output / file;
+                        std::filesystem::create_directories(path.parent_path());
+                        if (!NOrvane::Media::WriteTestVideo(path.string(), width, height, frames, fps, colours.data(),
+                                                            static_cast<int>(colours.size())))
+                            fail("the video could not be written");
+                    });
 }
 
 const bool regVideos = RegisterEntry("videos", WriteVideos);

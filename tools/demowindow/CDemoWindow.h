@@ -16,9 +16,9 @@
 class CDemoWindow {
 public:
     struct SRun {
-        int frames = -1;          // frames before the first dump; -1 until the window closes
-        std::string dump;         // the framebuffer as a PPM picture after those frames
-        std::string waitFile;     // then frames until it exists, each "<dump>.request" answered
+        int frames = -1;  // frames before the first dump; -1 until the window closes
+        std::string dump;  // the framebuffer as a PPM picture after those frames
+        std::string waitFile;  // then frames until it exists, each "<dump>.request" answered
         int timeoutMs = 20000;
     };
 

@@ -7,6 +7,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
@@ -16,7 +17,6 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CPartMapper.h"
 #include "demowindow/CDemoWindow.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -54,7 +54,8 @@ void LogPart(const char* label, CDrawable* d)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: dialogshow <data folder> [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--frames N]\n";
+        std::cerr
+            << "usage: dialogshow <data folder> [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--frames N]\n";
         return 2;
     }
     const std::string gamedata = argv[1];

@@ -55,10 +55,9 @@ void PrintRoute(const CPosList& route)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: navtool [--data FOLDER] route X1 Y1 X2 Y2 [X Y ...]\n"
-                 "       navtool [--data FOLDER] towns A B\n"
-                 "       navtool [--data FOLDER] water X Y\n");
+    std::fprintf(stderr, "usage: navtool [--data FOLDER] route X1 Y1 X2 Y2 [X Y ...]\n"
+                         "       navtool [--data FOLDER] towns A B\n"
+                         "       navtool [--data FOLDER] water X Y\n");
     return 2;
 }
 
@@ -115,7 +114,8 @@ int main(int argc, char** argv)
         if (!ReadTowns()) {
             std::fprintf(stderr, "navtool: ./Data/verstecke.ini missing\n");
             result = 1;
-        } else if (values[0] < 0 || values[1] < 0 || std::size_t(values[0]) >= g_towns.size() || std::size_t(values[1]) >= g_towns.size()) {
+        } else if (values[0] < 0 || values[1] < 0 || std::size_t(values[0]) >= g_towns.size() ||
+                   std::size_t(values[1]) >= g_towns.size()) {
             std::fprintf(stderr, "navtool: towns are numbered 0 to %zu\n", g_towns.size() - 1);
             result = 1;
         } else {

@@ -40,7 +40,8 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
         out << "unpack failed: " << e.GetFile() << " line " << e.GetLine() << "\n";
         return false;
     }
-    const bool stored = static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t(data[3]) << 24) < 0;
+    const bool stored =
+        static_cast<std::int32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t(data[3]) << 24) < 0;
     out << "form: " << (stored ? "stored" : "packed") << ", unpacked " << raw.size() << " bytes\n";
 
     std::uint32_t last = 0;

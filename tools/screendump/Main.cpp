@@ -25,8 +25,8 @@ void Dump(const NVelLib::CDrawable& d, int depth)
     d.Pos(pos);
     int w = 0, h = 0;
     d.Size(w, h);
-    std::printf("%*s%s %s %d %d %d %d%s%s\n", depth * 2, "", d.ClassName().c_str(), d.GetName().c_str(), pos.x, pos.y, w, h,
-                d.IsVisible() ? "" : " hidden", d.IsEnabled() ? "" : " disabled");
+    std::printf("%*s%s %s %d %d %d %d%s%s\n", depth * 2, "", d.ClassName().c_str(), d.GetName().c_str(), pos.x, pos.y,
+                w, h, d.IsVisible() ? "" : " hidden", d.IsEnabled() ? "" : " disabled");
     for (NVelLib::CObject* child : d.Children())
         if (child->IsDrawableObject())
             Dump(*static_cast<const NVelLib::CDrawable*>(child), depth + 1);

@@ -10,8 +10,8 @@
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CShipLoadProgress.h"
 #include "Frontend2D/Drawables/CStadtSchlachtAnim.h"
-#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/CStarlingDiagramm.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/CStretchBg.h"
 #include "Frontend2D/Drawables/CTransferSlider.h"
 #include "Frontend2D/Drawables/CXPBar.h"
@@ -129,8 +129,8 @@ CDrawable* BuildGameWidgetScene()
     chart->SetPlotRect(CRect(25, 40, 175, 340));
     chart->yLabelMargin = -3;
     chart->xLabelMargin = 3;
-    chart->AddCurve(0xFFC02020u, {CPoint(0, 1000), CPoint(3, 2500), CPoint(6, 1800), CPoint(9, 3500), CPoint(11, 3000)}, 2, u"",
-                    0);
+    chart->AddCurve(0xFFC02020u, {CPoint(0, 1000), CPoint(3, 2500), CPoint(6, 1800), CPoint(9, 3500), CPoint(11, 3000)},
+                    2, u"", 0);
     chart->AddCurve(0xFF2040C0u, {CPoint(0, 500), CPoint(4, 1200), CPoint(8, 900), CPoint(11, 2000)}, 2, u"", 0);
     const char16_t* months[12] = {u"J", u"F", u"M", u"A", u"M", u"J", u"J", u"A", u"S", u"O", u"N", u"D"};
     for (int i = 0; i < 12; ++i)
@@ -144,7 +144,8 @@ CDrawable* BuildGameWidgetScene()
     // Texture-page text in the fixed-metric font, centred and with a break at '_'.
     auto* text = Place<CDrawText>(root, "Text", 430, 250, 240, 100);
     text->colour = 0xFF1A1008u;
-    text->SetText(u"\\cThe game's own widgets\n\\lMarkup lays out the words of a text and breaks a long one at its last_hyphen_point: seafaring_merchant_adventurers_of_the_caribbean.");
+    text->SetText(u"\\cThe game's own widgets\n\\lMarkup lays out the words of a text and breaks a long one at its "
+                  u"last_hyphen_point: seafaring_merchant_adventurers_of_the_caribbean.");
 
     // A tinted static, an extended static and a dynamic image.
     auto* tinted = Place<CColorStatic>(root, "Tinted", 430, 370, 100, 40);
@@ -162,7 +163,8 @@ CDrawable* BuildGameWidgetScene()
     if (slider->Background() != nullptr)
         slider->Background()->Animation("anims\\track.ani");
     if (NVelLib::CButton* knob = slider->DragButton())
-        for (int state : {NVelLib::CButton::ST_NORMAL, NVelLib::CButton::ST_HOVER, NVelLib::CButton::ST_PRESSED, NVelLib::CButton::ST_DISABLED})
+        for (int state : {NVelLib::CButton::ST_NORMAL, NVelLib::CButton::ST_HOVER, NVelLib::CButton::ST_PRESSED,
+                          NVelLib::CButton::ST_DISABLED})
             knob->Animation(state).Load("anims\\icon_grip_normal.ani");
     slider->ShowButtons(false);
     slider->RecalcPositions();

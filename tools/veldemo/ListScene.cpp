@@ -80,7 +80,8 @@ CDrawable* BuildListScene()
     goods->SetTEntry(1, 1, Box(nullptr, "PriceHead", u"Price", font, 0, 0, 100, 28, 0xff604020u));
     goods->CloneTRowToHeader(1, false);
     goods->CloneTRow(0, 0, 9, false);
-    const char16_t* names[] = {u"Cloth", u"Salt", u"Fish", u"Wine", u"Spices", u"Wood", u"Bricks", u"Beer", u"Hemp", u"Iron"};
+    const char16_t* names[] = {u"Cloth", u"Salt",   u"Fish", u"Wine", u"Spices",
+                               u"Wood",  u"Bricks", u"Beer", u"Hemp", u"Iron"};
     for (int r = 0; r < 10; ++r) {
         static_cast<CTextBox*>(goods->Entry(0, r))->Text(names[r]);
         static_cast<CTextBox*>(goods->Entry(1, r))->Text(std::u16string(u"$") + std::u16string(1, u'1' + r % 9) + u"0");

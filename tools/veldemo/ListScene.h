@@ -7,7 +7,7 @@
 namespace NVelLib {
 class CButton;
 class CDrawable;
-}
+}  // namespace NVelLib
 
 // Writes the page's button file into the data folder (the font comes with the text page's data).
 bool WriteListSceneData(const std::string& folder);

@@ -193,22 +193,25 @@ int main(int argc, char** argv)
             scene = argv[++i];
         else if (a == "--timeout-ms" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
-        else if (a == "--window" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 &&
-                 windowWidth > 0 && windowHeight > 0)
+        else if (a == "--window" && i + 1 < argc &&
+                 std::sscanf(argv[i + 1], "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth > 0 &&
+                 windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
+                         "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]\n";
             return 2;
         }
     }
 
     // The pictures of the tiles, in a data folder of the demo's own.
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("veldemo-" + std::to_string(getpid()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("veldemo-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
-    const std::pair<const char*, std::uint32_t> pictures[] = {
-        {"sea.png", 0xFF1E5A96u}, {"sand.png", 0xFFE6C88Cu}, {"hull.png", 0xFF8C4B23u},
-        {"sail.png", 0xC0F0F0F0u}, {"frame.png", 0xFFFFD700u}};
+    const std::pair<const char*, std::uint32_t> pictures[] = {{"sea.png", 0xFF1E5A96u},
+                                                              {"sand.png", 0xFFE6C88Cu},
+                                                              {"hull.png", 0xFF8C4B23u},
+                                                              {"sail.png", 0xC0F0F0F0u},
+                                                              {"frame.png", 0xFFFFD700u}};
     for (const auto& [name, colour] : pictures)
         std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
     if (!widgets.empty())
@@ -224,7 +227,8 @@ int main(int argc, char** argv)
         std::cerr << "veldemo: no data folder " << widgets << "\n";
         return 2;
     }
-    if (!gamedata.empty() && (!g_pArchiveMgr->AddArchive(gamedata.c_str()) || !g_pPartMapper || !g_pPartMapper->LoadMap(""))) {
+    if (!gamedata.empty() &&
+        (!g_pArchiveMgr->AddArchive(gamedata.c_str()) || !g_pPartMapper || !g_pPartMapper->LoadMap(""))) {
         std::cerr << "veldemo: no data folder with a part map at " << gamedata << "\n";
         return 2;
     }

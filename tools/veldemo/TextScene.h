@@ -7,7 +7,7 @@
 namespace NVelLib {
 class CDrawable;
 class CEditBox;
-}
+}  // namespace NVelLib
 
 // Writes the font into the data folder (before the folder is added as an archive).
 bool WriteTextSceneData(const std::string& folder);

@@ -14,8 +14,8 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Towns/CStadt.h"
@@ -69,7 +69,8 @@ void PrintYear(const SCounters& c)
         population += t->GetPopulation();
     for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
         atSea += k->Town.IsEmpty() ? 1 : 0;
-    std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %zu  letters %zu\n",
+    std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %zu  "
+                "letters %zu\n",
                 unsigned(g_Welt.GetYear()), unsigned(g_Welt.GetMonth()) + 1, unsigned(g_Welt.GetDay()) + 1,
                 static_cast<long long>(playerGold), static_cast<long long>(richest), static_cast<long long>(population),
                 static_cast<long long>(atSea), c.battles.size(), c.letters.size());

@@ -21,7 +21,9 @@ constexpr unsigned kMsgNoSceneFile = 29;
 constexpr unsigned kMsgNoCamera = 30;
 }  // namespace
 
-C3DScene::C3DScene(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+C3DScene::C3DScene(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 C3DScene::~C3DScene()
 {

@@ -29,7 +29,9 @@ constexpr SLayout kForm1{0, 32, 52, 56, 312, 2104};
 constexpr SLayout kForm3{32, 1056, 1076, 1080, 1336, 3128};
 }  // namespace
 
-CButton::CButton(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CButton::CButton(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CButton::~CButton()
 {
@@ -114,8 +116,8 @@ bool CButton::LoadProperties(CVelFile& file)
             m_frameCounts[i] = m_anims[i].FrameCnt();
             const int endState = i == ST_HOVERIN ? ST_HOVER : ST_NORMAL;
             m_transitions[i - ST_HOVERIN].disconnect();
-            m_transitions[i - ST_HOVERIN] = m_anims[i].AddFrameChangeHandler(
-                [this, i, endState](int frame) { OnTransition(i, endState, frame); });
+            m_transitions[i - ST_HOVERIN] =
+                m_anims[i].AddFrameChangeHandler([this, i, endState](int frame) { OnTransition(i, endState, frame); });
         }
         m_loaded[i] = 1;
     }

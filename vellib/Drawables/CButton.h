@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Drawables/CWidgetRecord.h"
-#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
+#include "Support/CAnimation.h"
 
 #include <sigc++/sigc++.h>
 
@@ -21,7 +21,7 @@ class CWidgetRecord;
 
 // The record as the file holds it; the button reads and writes it through CWidgetRecord.
 struct tagButtonData {
-    static constexpr std::uint32_t Size = 3168;   // data-file version 4 and later
+    static constexpr std::uint32_t Size = 3168;  // data-file version 4 and later
     static constexpr std::uint32_t Size2 = 3156;  // version 3
     static constexpr std::uint32_t Size1 = 2132;  // versions 1 and 2
 };
@@ -164,7 +164,8 @@ private:
     // The record's names as read: the texts of states 0 to 3, the font, the animations.
     std::array<SRecordText, 4> m_textRecords;
     std::string m_fontRecord = "-none-";
-    std::array<std::string, StateCount> m_animRecords{"-none-", "-none-", "-none-", "-none-", "-none-", "-none-", "-none-"};
+    std::array<std::string, StateCount> m_animRecords{"-none-", "-none-", "-none-", "-none-",
+                                                      "-none-", "-none-", "-none-"};
     std::array<CPoint, 5> m_textPos;
     std::array<CAnimation, StateCount> m_anims;
     std::array<sigc::connection, 2> m_transitions;

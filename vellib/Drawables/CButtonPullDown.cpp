@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kSource = "VelButtonPullDown";
 }  // namespace
 
-CButtonPullDown::CButtonPullDown(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CButtonPullDown::CButtonPullDown(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CButtonPullDown::~CButtonPullDown() = default;
 
@@ -90,8 +92,9 @@ bool CButtonPullDown::SaveProperties(CVelFile& file)
     if (!r.Write(file, GetName(), kSource, 90))
         return false;
     try {
-        for (CDrawable* d : {static_cast<CDrawable*>(m_btn), static_cast<CDrawable*>(m_lb), static_cast<CDrawable*>(m_bg),
-                             static_cast<CDrawable*>(m_up), static_cast<CDrawable*>(m_down)})
+        for (CDrawable* d :
+             {static_cast<CDrawable*>(m_btn), static_cast<CDrawable*>(m_lb), static_cast<CDrawable*>(m_bg),
+              static_cast<CDrawable*>(m_up), static_cast<CDrawable*>(m_down)})
             if (!g_pDrawableFab->SaveType(d->ClassName().c_str(), d, file))
                 return false;
     } catch (const NOrvane::CException&) {

@@ -21,7 +21,9 @@ constexpr const char* kSource = "VelComboBox";
 constexpr std::size_t kNameField = 264;
 }  // namespace
 
-CComboBox::CComboBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CComboBox::CComboBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CComboBox::~CComboBox() = default;
 
@@ -97,7 +99,8 @@ bool CComboBox::SaveProperties(CVelFile& file)
     if (!r.Write(file, GetName(), kSource, 95))
         return false;
     try {
-        for (CDrawable* d : {static_cast<CDrawable*>(m_edit), static_cast<CDrawable*>(m_button), static_cast<CDrawable*>(m_list)})
+        for (CDrawable* d :
+             {static_cast<CDrawable*>(m_edit), static_cast<CDrawable*>(m_button), static_cast<CDrawable*>(m_list)})
             if (!g_pDrawableFab->SaveType(d->ClassName().c_str(), d, file))
                 return false;
     } catch (const NOrvane::CException&) {

@@ -37,7 +37,9 @@ SVec Unit(const CPoint& from, const CPoint& to)
 }
 }  // namespace
 
-CDiagram::CDiagram(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CDiagram::CDiagram(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CDiagram::~CDiagram()
 {
@@ -209,7 +211,8 @@ void CDiagram::OnDraw(CDrawEvent* event)
         const std::size_t first = 2u * static_cast<std::size_t>(i);
         if (first + 3 >= m_vertices.size() || static_cast<std::size_t>(i) >= m_colours.size())
             break;
-        NVantorra::Vertex2D quad[4] = {m_vertices[first], m_vertices[first + 1], m_vertices[first + 2], m_vertices[first + 3]};
+        NVantorra::Vertex2D quad[4] = {m_vertices[first], m_vertices[first + 1], m_vertices[first + 2],
+                                       m_vertices[first + 3]};
         for (NVantorra::Vertex2D& v : quad)
             v.colour = m_colours[static_cast<std::size_t>(i)];
         r->SelectTriangleTexture(m_textures[0]);

@@ -3,8 +3,8 @@
 // owner fills it in one batch; the band's corners are computed once, when the batch ends.
 #pragma once
 
-#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
+#include "Support/CAnimation.h"
 
 #include <array>
 #include <string>

@@ -12,8 +12,8 @@
 #include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CVelFile.h"
-#include "Src/VelLibConstants.h"
 #include "Src/CWindowManager.h"
+#include "Src/VelLibConstants.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CResManager.h"
@@ -47,9 +47,11 @@ int TextWidth(const CDrawable* d, const std::u16string& s)
     box->Font()->GetStrSize(g_pRenderer2D, s.c_str(), rc);
     return rc.right - rc.left;
 }
-}
+}  // namespace
 
-CEditBox::CEditBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CEditBox::CEditBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CEditBox::~CEditBox()
 {
@@ -191,8 +193,9 @@ void CEditBox::Layout()
         if (left + cw > w)
             left = w - cw;
         const int top = (h - ch) / 2;
-        m_compRect = CRect(top, left, top + ch,
-                           left + Width(m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(m_compLength))));
+        m_compRect =
+            CRect(top, left, top + ch,
+                  left + Width(m_text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(m_compLength))));
     }
     m_layout &= static_cast<std::uint8_t>(~EL_DIRTY);
 }
@@ -310,7 +313,8 @@ void CEditBox::OnSetFocus(CFocusEvent* event)
     if (!(m_state & (ES_READONLY | ES_EDITING))) {
         m_state |= ES_EDITING;
         if (CTimerManager* timers = WidgetTimers(*this))
-            m_timer = timers->SetTimer(this, static_cast<unsigned long>(std::max(1, m_blinkPeriod / 100)), true, false, 0);
+            m_timer =
+                timers->SetTimer(this, static_cast<unsigned long>(std::max(1, m_blinkPeriod / 100)), true, false, 0);
         if (m_state & ES_ANIMATED)
             m_animation.Start(true);
         m_saved = m_text;
@@ -460,13 +464,15 @@ void CEditBox::TakeCandidates(const CIMEvent& event, bool open)
     m_chosen = -1;
     m_highlighted = -1;
     m_candidates.clear();
-    for (std::size_t i = c.pageStart; i < c.candidates.size() && i < static_cast<std::size_t>(c.pageStart) + m_pageSize; ++i)
+    for (std::size_t i = c.pageStart; i < c.candidates.size() && i < static_cast<std::size_t>(c.pageStart) + m_pageSize;
+         ++i)
         m_candidates.push_back(c.candidates[i]);
     const std::weak_ptr<void> alive = AliveToken();
     FillCandidates(m_candidates);
     if (alive.expired())
         return;
-    const bool selected = c.selection != 0xffffffffu && c.selection >= c.pageStart && c.selection < c.pageStart + m_pageSize;
+    const bool selected =
+        c.selection != 0xffffffffu && c.selection >= c.pageStart && c.selection < c.pageStart + m_pageSize;
     if (selected) {
         HighlightCandidate(static_cast<int>(c.selection - c.pageStart));
         if (alive.expired())
@@ -569,8 +575,8 @@ void CEditBox::OnCreate(CCreateEvent* event)
     CDrawable* tmpl = CandidateTemplate();
     if (!tmpl || !g_pDrawableFab)
         return;
-    CDrawable* copy = g_pDrawableFab->CreateTypeCopy(ClassNames::CListBox.c_str(), (GetName() + "_CandidateList").c_str(),
-                                                     nullptr, tmpl);
+    CDrawable* copy = g_pDrawableFab->CreateTypeCopy(ClassNames::CListBox.c_str(),
+                                                     (GetName() + "_CandidateList").c_str(), nullptr, tmpl);
     auto* list = dynamic_cast<CListBox*>(copy);
     if (!list) {
         delete copy;
@@ -604,7 +610,8 @@ void CEditBox::CloneCandidateRow(CListBox& list, int trow, int r)
 {
     list.CloneTRow(trow, r, r, true);
     if (auto* cell = dynamic_cast<CTextBox*>(list.Entry(0, r)))
-        cell->Text(r < static_cast<int>(m_candidates.size()) ? m_candidates[static_cast<std::size_t>(r)] : std::u16string());
+        cell->Text(r < static_cast<int>(m_candidates.size()) ? m_candidates[static_cast<std::size_t>(r)]
+                                                             : std::u16string());
 }
 
 void CEditBox::FillCandidates(const std::vector<std::u16string>& page)
@@ -634,7 +641,8 @@ void CEditBox::FillCandidates(const std::vector<std::u16string>& page)
         height += HeightOf(i % 2 ? odd : even);
     CSlider* slider = list->VSlider();
     if (slider)
-        height = std::max(height, HeightOf(slider->DecButton()) + HeightOf(slider->IncButton()) + HeightOf(slider->Background()));
+        height = std::max(height, HeightOf(slider->DecButton()) + HeightOf(slider->IncButton()) +
+                                      HeightOf(slider->Background()));
     const int sliderWidth = slider ? WidthOf(slider) : 0;
     list->SetSize(sliderWidth + width + 10, height);
     list->Opaque(static_cast<std::int32_t>(m_pageSize));
@@ -842,8 +850,8 @@ void CEditBox::OnDraw(CDrawEvent* event)
     }
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
     r->SetColor((m_cursorColour & 0x00ffffffu) | (static_cast<std::uint32_t>(m_alpha) << 24));
-    r->FillRect(data->m_origin.x + m_cursorPos.x, data->m_origin.y + m_cursorPos.y, m_cursorRect.right - m_cursorRect.left,
-                m_cursorRect.bottom - m_cursorRect.top);
+    r->FillRect(data->m_origin.x + m_cursorPos.x, data->m_origin.y + m_cursorPos.y,
+                m_cursorRect.right - m_cursorRect.left, m_cursorRect.bottom - m_cursorRect.top);
 }
 
 void CEditBox::CreateCurrentProp(CWidgetRecord& r) const
@@ -949,7 +957,8 @@ void CEditBox::Copy(CDrawable* target) const
     t->m_cursorColour = m_cursorColour;
     t->m_currentColour = m_currentColour;
     t->m_cursorRect = m_cursorRect;
-    t->m_state = static_cast<std::uint8_t>((t->m_state & ~(ES_ANIMATED | ES_READONLY)) | (m_state & (ES_ANIMATED | ES_READONLY)));
+    t->m_state = static_cast<std::uint8_t>((t->m_state & ~(ES_ANIMATED | ES_READONLY)) |
+                                           (m_state & (ES_ANIMATED | ES_READONLY)));
     t->m_animationName = m_animationName;
     t->m_blinkPeriod = m_blinkPeriod;
     t->m_hold[0] = m_hold[0];

@@ -33,7 +33,13 @@ public:
         ES_DIRECTION_IN = 0x40,
         ES_RESTORE = 0x80
     };
-    enum ELayout : std::uint8_t { EL_FONT = 0x01, EL_DIRTY = 0x02, EL_IME = 0x04, EL_CANDIDATES = 0x08, EL_COMPOSING = 0x10 };
+    enum ELayout : std::uint8_t {
+        EL_FONT = 0x01,
+        EL_DIRTY = 0x02,
+        EL_IME = 0x04,
+        EL_CANDIDATES = 0x08,
+        EL_COMPOSING = 0x10
+    };
     enum EEffect { EFFECT_NONE = 0, EFFECT_OUTLINE = 1, EFFECT_SHADOW = 2 };
 
     explicit CEditBox(const std::string& name = std::string(), CObject* parent = nullptr, int id = ID_NONE);

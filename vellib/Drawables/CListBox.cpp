@@ -89,7 +89,9 @@ std::string CopyName(const std::string& name, const std::string& from, const std
 }
 }  // namespace
 
-CListBox::CListBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CListBox::CListBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CListBox::~CListBox()
 {
@@ -601,9 +603,11 @@ bool CListBox::initFilter()
         !g_pDrawableFab->RegisterType(kFilter2Type, g_pDrawableFab->NextTypeId(), nullptr, &filter2::CreateRaw))
         ErrorText(505, "(%s): couldn't create listbox filter2!\n", GetName());
     if (!m_filter)
-        m_filter = dynamic_cast<filter*>(g_pDrawableFab->CreateTypeRaw(kFilterType, (GetName() + "_filter").c_str(), this));
+        m_filter =
+            dynamic_cast<filter*>(g_pDrawableFab->CreateTypeRaw(kFilterType, (GetName() + "_filter").c_str(), this));
     if (!m_filter2)
-        m_filter2 = dynamic_cast<filter2*>(g_pDrawableFab->CreateTypeRaw(kFilter2Type, (GetName() + "_filter2").c_str(), this));
+        m_filter2 =
+            dynamic_cast<filter2*>(g_pDrawableFab->CreateTypeRaw(kFilter2Type, (GetName() + "_filter2").c_str(), this));
     int w = 0, h = 0;
     Size(w, h);
     for (CDrawable* f : {static_cast<CDrawable*>(m_filter), static_cast<CDrawable*>(m_filter2)})
@@ -692,13 +696,13 @@ bool CListBox::LoadProperties(CVelFile& file)
                 continue;
             }
             if (m_templates[r].cells[c]) {
-                ErrorText(580, old ? "(%s): dst template[%d][%d] already exist!\n"
-                                   : "(%s): dst template[%d][%d] already exist, i kill it!\n",
+                ErrorText(580,
+                          old ? "(%s): dst template[%d][%d] already exist!\n"
+                              : "(%s): dst template[%d][%d] already exist, i kill it!\n",
                           GetName(), c, r);
                 continue;
             }
-            const std::string copyName =
-                GetName() + "_template[" + std::to_string(c) + "][" + std::to_string(r) + "]";
+            const std::string copyName = GetName() + "_template[" + std::to_string(c) + "][" + std::to_string(r) + "]";
             CDrawable* copy = g_pDrawableFab->CreateTypeCopy(d->ClassName().c_str(), copyName.c_str(), nullptr, d);
             if (!copy)
                 Error(590, 16u, GetName(), c, r);
@@ -718,7 +722,9 @@ bool CListBox::LoadProperties(CVelFile& file)
         else
             m_hslider = CreateChildOf<CSlider>(this, file);
         if (!m_hslider) {
-            ErrorText(610, old ? "(%s): Couldn't create Listbox Element HSlider!\n" : "(%s): Couldn't create horizontal Slider!\n",
+            ErrorText(610,
+                      old ? "(%s): Couldn't create Listbox Element HSlider!\n"
+                          : "(%s): Couldn't create horizontal Slider!\n",
                       GetName());
             result = false;
         }
@@ -961,9 +967,9 @@ std::string CListBox::CloneName()
 bool CListBox::CloneInto(CDrawable* tmpl, CDrawable*& slot, bool header)
 {
     CDrawable* parent = header ? static_cast<CDrawable*>(this) : static_cast<CDrawable*>(m_filter);
-    CDrawable* clone = g_pDrawableFab && parent
-                           ? g_pDrawableFab->CreateTypeCopy(tmpl->ClassName().c_str(), CloneName().c_str(), parent, tmpl)
-                           : nullptr;
+    CDrawable* clone = g_pDrawableFab && parent ? g_pDrawableFab->CreateTypeCopy(tmpl->ClassName().c_str(),
+                                                                                 CloneName().c_str(), parent, tmpl)
+                                                : nullptr;
     if (!clone) {
         Error(890, 22u, GetName());
         return false;
@@ -1409,7 +1415,9 @@ void CListBox::OnResize(CResizeEvent* event)
 
 // ---- the cell filter -----------------------------------------------------------------------
 
-CListBox::filter::filter(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box) {}
+CListBox::filter::filter(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box)
+{
+}
 
 CListBox::filter::~filter() = default;
 
@@ -1441,10 +1449,14 @@ bool CListBox::filter::EventFilter(CObject* target, CEvent* event)
     };
     bool queued = true;
     switch (event->Type()) {
-    case CEvent::EV_MOUSEMOVE: Queue(Current(), m_current, CEvent::EV_MOUSEMOVE, 0); break;
+    case CEvent::EV_MOUSEMOVE:
+        Queue(Current(), m_current, CEvent::EV_MOUSEMOVE, 0);
+        break;
     case CEvent::EV_MOUSEDOWN:
     case CEvent::EV_MOUSEUP:
-    case CEvent::EV_MOUSEDBLCLICK: Queue(Current(), m_current, event->Type(), swapped()); break;
+    case CEvent::EV_MOUSEDBLCLICK:
+        Queue(Current(), m_current, event->Type(), swapped());
+        break;
     case CEvent::EV_ENTER: {
         m_currentPtr = target;
         auto* d = dynamic_cast<CDrawable*>(target);
@@ -1457,7 +1469,9 @@ bool CListBox::filter::EventFilter(CObject* target, CEvent* event)
         m_current.reset();
         Queue(nullptr, {}, CEvent::EV_LEAVE, 0);
         break;
-    default: queued = false; break;
+    default:
+        queued = false;
+        break;
     }
     if (Current())
         m_box->InstallWheelFilter();
@@ -1474,8 +1488,8 @@ void CListBox::filter::HandleQueue()
     // meanwhile: the pass works on the queue as it stands and stops when the filter is gone.
     std::list<SQueued> pass;
     pass.swap(m_queue);
-    const bool entered = std::any_of(pass.begin(), pass.end(),
-                                     [](const SQueued& e) { return e.type == CEvent::EV_ENTER && !e.source; });
+    const bool entered =
+        std::any_of(pass.begin(), pass.end(), [](const SQueued& e) { return e.type == CEvent::EV_ENTER && !e.source; });
     const std::weak_ptr<void> alive = AliveToken();
     for (SQueued& e : pass) {
         if (e.handled)
@@ -1504,7 +1518,8 @@ void CListBox::filter::HandleQueue()
             if (!entered)
                 m_box->MsgMouseLeave();
             break;
-        default: break;
+        default:
+            break;
         }
         if (alive.expired())
             return;
@@ -1534,7 +1549,9 @@ void CListBox::filter::OnFinishDraw(CDrawEvent* event)
 
 // ---- the wheel filter ----------------------------------------------------------------------
 
-CListBox::filter2::filter2(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box) {}
+CListBox::filter2::filter2(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box)
+{
+}
 
 const std::string& CListBox::filter2::ClassName() const
 {

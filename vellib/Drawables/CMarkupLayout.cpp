@@ -154,9 +154,9 @@ void CMarkupLayout::AddTextRun(const std::u16string& piece)
     int height = std::abs(rc.bottom - rc.top);
     const int s = run.shadowSize;
     if (s > 0) {
-        const int extra = run.shadowType == CTextBox::SHADOW_OUTLINE ? 2 * s
+        const int extra = run.shadowType == CTextBox::SHADOW_OUTLINE                                         ? 2 * s
                           : (run.shadowType == CTextBox::SHADOW_BR || run.shadowType == CTextBox::SHADOW_TL) ? s
-                                                                                                           : 0;
+                                                                                                             : 0;
         width += extra;
         height += extra;
     }
@@ -410,9 +410,10 @@ bool CMarkupLayout::StepPastObstacles(int total, int textHeight)
         if (!Overlaps(o, top, left, bottom, right))
             continue;
         overlapped = true;
-        const bool inX = (m_penX >= o.left && m_penX <= o.right) || (m_penX + total >= o.left && m_penX + total <= o.right);
-        const bool inY =
-            (m_penY >= o.top && m_penY <= o.bottom) || (m_penY + textHeight >= o.top && m_penY + textHeight <= o.bottom);
+        const bool inX =
+            (m_penX >= o.left && m_penX <= o.right) || (m_penX + total >= o.left && m_penX + total <= o.right);
+        const bool inY = (m_penY >= o.top && m_penY <= o.bottom) ||
+                         (m_penY + textHeight >= o.top && m_penY + textHeight <= o.bottom);
         if (inX && inY)
             m_penX = o.right + 1;
     }
@@ -601,7 +602,8 @@ std::size_t CMarkupLayout::CharSegmentEnd(std::size_t s)
             measured += MeasurePlain(text.substr(end - 1, 1));
         } else {
             measured = Measure(s, end);
-            plain = std::find(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(end),
+            plain = std::find(text.begin() + static_cast<std::ptrdiff_t>(s),
+                              text.begin() + static_cast<std::ptrdiff_t>(end),
                               u'<') == text.begin() + static_cast<std::ptrdiff_t>(end);
         }
         measuredTo = end;
@@ -749,10 +751,10 @@ int CMarkupLayout::Finish()
                 std::uint32_t sum = 0;
                 for (const CMarkupRun* r : inside)
                     sum += static_cast<std::uint32_t>(r->Width());
-                const float spacing =
-                    n >= 2 ? static_cast<float>(static_cast<std::uint32_t>(iv.end) - sum - static_cast<std::uint32_t>(iv.start)) /
-                                 static_cast<float>(static_cast<std::uint32_t>(n - 1))
-                           : 0.0f;
+                const float spacing = n >= 2 ? static_cast<float>(static_cast<std::uint32_t>(iv.end) - sum -
+                                                                  static_cast<std::uint32_t>(iv.start)) /
+                                                   static_cast<float>(static_cast<std::uint32_t>(n - 1))
+                                             : 0.0f;
                 if (inside.back() == line.back() && line.size() >= 2) {
                     float c = static_cast<float>(iv.end);
                     for (std::size_t k = n; k-- > 0;) {

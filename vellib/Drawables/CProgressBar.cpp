@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kSource = "VELProgressBar";
 }
 
-CProgressBar::CProgressBar(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CProgressBar::CProgressBar(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CProgressBar::~CProgressBar() = default;
 

@@ -2,8 +2,8 @@
 // animation clipped to the filled width from the left.
 #pragma once
 
-#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
+#include "Support/CAnimation.h"
 
 #include <array>
 #include <cmath>

@@ -23,7 +23,9 @@ void Log(unsigned line, const char* format, const std::string& name)
 }
 }  // namespace
 
-CProgressControl::CProgressControl(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CProgressControl::CProgressControl(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CProgressControl::~CProgressControl()
 {

@@ -29,7 +29,9 @@ void Log(unsigned line, const char* format, const std::string& name)
 }
 }  // namespace
 
-CSlider::CSlider(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CSlider::CSlider(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CSlider::~CSlider()
 {
@@ -504,7 +506,8 @@ bool CSlider::EventFilter(CObject* target, CEvent* event)
         if (fromBack)
             OnLeave(static_cast<CMouseEvent*>(event));
         break;
-    default: break;
+    default:
+        break;
     }
     return false;
 }

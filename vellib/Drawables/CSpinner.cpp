@@ -29,7 +29,9 @@ void Log(unsigned line, const char* format, const std::string& name)
 }
 }  // namespace
 
-CSpinner::CSpinner(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CSpinner::CSpinner(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CSpinner::~CSpinner()
 {

@@ -15,7 +15,9 @@ namespace {
 constexpr const char* kSource = "VelStatic";
 }
 
-CStatic::CStatic(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CStatic::CStatic(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CStatic::~CStatic() = default;
 

@@ -2,8 +2,8 @@
 // the slider and the spinner.
 #pragma once
 
-#include "Support/CAnimation.h"
 #include "Src/CDrawable.h"
+#include "Support/CAnimation.h"
 
 #include <string>
 

@@ -20,7 +20,9 @@ constexpr const char* kSource = "VELStaticImg";
 constexpr int kTextureKind = 5;
 }  // namespace
 
-CStaticImg::CStaticImg(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CStaticImg::CStaticImg(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CStaticImg::~CStaticImg()
 {

@@ -35,7 +35,9 @@ int Shift(CTTipSimple::BORDERS side)
 }
 }  // namespace
 
-CTTipSimple::CTTipSimple(const std::string& name, CObject* parent, int id) : CTTipDrawable(name, parent, id) {}
+CTTipSimple::CTTipSimple(const std::string& name, CObject* parent, int id) : CTTipDrawable(name, parent, id)
+{
+}
 
 CTTipSimple::~CTTipSimple() = default;
 
@@ -170,10 +172,11 @@ void CTTipSimple::OnDraw(CDrawEvent* event)
         int width;
         std::uint32_t colour;
         int x, y, bw, bh;
-    } bars[4] = {{Border(BORDER_TOP), m_topColour, o.x, o.y, w, Border(BORDER_TOP)},
-                 {Border(BORDER_LEFT), m_leftColour, o.x, o.y, Border(BORDER_LEFT), h},
-                 {Border(BORDER_BOTTOM), m_bottomColour, o.x, o.y + h - Border(BORDER_BOTTOM), w, Border(BORDER_BOTTOM)},
-                 {Border(BORDER_RIGHT), m_rightColour, o.x + w - Border(BORDER_RIGHT), o.y, Border(BORDER_RIGHT), h}};
+    } bars[4] = {
+        {Border(BORDER_TOP), m_topColour, o.x, o.y, w, Border(BORDER_TOP)},
+        {Border(BORDER_LEFT), m_leftColour, o.x, o.y, Border(BORDER_LEFT), h},
+        {Border(BORDER_BOTTOM), m_bottomColour, o.x, o.y + h - Border(BORDER_BOTTOM), w, Border(BORDER_BOTTOM)},
+        {Border(BORDER_RIGHT), m_rightColour, o.x + w - Border(BORDER_RIGHT), o.y, Border(BORDER_RIGHT), h}};
     for (const auto& bar : bars) {
         if (bar.width == 0)
             continue;
@@ -184,10 +187,10 @@ void CTTipSimple::OnDraw(CDrawEvent* event)
         return;
     const int s = ShadowSize();
     const int type = ShadowType();
-    CTextBox::DrawShadowed(*m_font, data, TTipText().c_str(), m_textPos,
-                           s != 0 && type >= CTextBox::SHADOW_OUTLINE && type <= CTextBox::SHADOW_TL ? type
-                                                                                                   : CTextBox::SHADOW_NONE,
-                           s, m_shadowColour, m_textColour);
+    CTextBox::DrawShadowed(
+        *m_font, data, TTipText().c_str(), m_textPos,
+        s != 0 && type >= CTextBox::SHADOW_OUTLINE && type <= CTextBox::SHADOW_TL ? type : CTextBox::SHADOW_NONE, s,
+        m_shadowColour, m_textColour);
 }
 
 }  // namespace NVelLib

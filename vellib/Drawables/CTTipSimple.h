@@ -3,9 +3,9 @@
 // font. The border widths and the shadow live in one style word.
 #pragma once
 
+#include "Drawables/CTextBox.h"
 #include "Src/CTTipDrawable.h"
 #include "Support/CAnimation.h"
-#include "Drawables/CTextBox.h"
 
 #include <cstdint>
 #include <string>

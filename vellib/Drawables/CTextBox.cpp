@@ -124,7 +124,8 @@ bool CTextBox::LoadProperties(CVelFile& file)
     const unsigned channel = version <= 2 ? oldChannel : static_cast<unsigned>(CLogger::NOTIFY);
     if (version == 1) {
         if (g_pLogger)
-            g_pLogger->Add(CLogger::WARNING, kSource, 150, "(%s): Old format Textbox. Loaded without StringID!\n", GetName());
+            g_pLogger->Add(CLogger::WARNING, kSource, 150, "(%s): Old format Textbox. Loaded without StringID!\n",
+                           GetName());
     } else if (const std::int32_t id = r.I32(at.stringId); id != -1) {
         if (g_pStringMgr)
             g_pStringMgr->LoadStringRes(static_cast<std::uint32_t>(id), m_text);
@@ -357,8 +358,8 @@ void CTextBox::OnDraw(CDrawEvent* event)
         const int ww = m_wordWidths[i];
         if (i + 1 == m_words.size())
             x = w - m_offset.x - ww;
-        DrawShadowed(*m_font, data, m_words[i].c_str(), CPoint(x, m_originY), m_shadowType, m_shadowSize, m_shadowColour,
-                     m_textColour);
+        DrawShadowed(*m_font, data, m_words[i].c_str(), CPoint(x, m_originY), m_shadowType, m_shadowSize,
+                     m_shadowColour, m_textColour);
         x += static_cast<int>(m_spaceWidth) + ww;
         carry += m_spaceFraction;
         while (carry > 1.0f) {

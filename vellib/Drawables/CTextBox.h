@@ -51,16 +51,40 @@ public:
 
     // The text and the text drawn in its place while set (not owned; left alone by copy,
     // save and load).
-    void Text(const std::u16string& text) { m_text = text; Dirty(); }
+    void Text(const std::u16string& text)
+    {
+        m_text = text;
+        Dirty();
+    }
     const std::u16string& Text() const { return m_text; }
-    void OutsideText(const std::u16string* text) { m_outside = text; Dirty(); }
-    void Font(const CFontPtr& font) { m_font = font; Dirty(); }
+    void OutsideText(const std::u16string* text)
+    {
+        m_outside = text;
+        Dirty();
+    }
+    void Font(const CFontPtr& font)
+    {
+        m_font = font;
+        Dirty();
+    }
     const CFontPtr& Font() const { return m_font; }
-    void HorAlign(int a) { m_horAlign = a; Dirty(); }
+    void HorAlign(int a)
+    {
+        m_horAlign = a;
+        Dirty();
+    }
     int HorAlign() const { return m_horAlign; }
-    void VertAlign(int a) { m_vertAlign = a; m_layoutDirty = true; }
+    void VertAlign(int a)
+    {
+        m_vertAlign = a;
+        m_layoutDirty = true;
+    }
     int VertAlign() const { return m_vertAlign; }
-    void TextOffset(const CPoint& p) { m_offset = p; Dirty(); }
+    void TextOffset(const CPoint& p)
+    {
+        m_offset = p;
+        Dirty();
+    }
     void TextOffset(int x, int y) { TextOffset(CPoint(x, y)); }
     const CPoint& TextOffset() const { return m_offset; }
     void BorderWidth(int side, int width)
@@ -74,7 +98,11 @@ public:
         Dirty();
     }
     int BorderWidth(int side) const { return m_borderWidths[static_cast<std::size_t>(side & 3)]; }
-    void ShadowType(int t) { m_shadowType = t; Dirty(); }
+    void ShadowType(int t)
+    {
+        m_shadowType = t;
+        Dirty();
+    }
     int ShadowType() const { return m_shadowType; }
     void ShadowSize(int s)
     {

@@ -31,7 +31,9 @@ std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> DrawablesOf(const CObjec
 }
 }  // namespace
 
-CTextBoxEx::CTextBoxEx(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CTextBoxEx::CTextBoxEx(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CTextBoxEx::~CTextBoxEx() = default;
 
@@ -236,7 +238,8 @@ bool CTextBoxEx::CreateBorderSubDrawable()
     const bool any = std::any_of(m_borderWidths.begin(), m_borderWidths.end(), [](int w) { return w != 0; });
     if (any && g_pDrawableFab) {
         const std::string name = GetName() + "_TEXBOXEX_SUB_BORDER";
-        auto* b = dynamic_cast<CTextBox*>(g_pDrawableFab->CreateTypeRaw(ClassNames::CTextBox.c_str(), name.c_str(), this));
+        auto* b =
+            dynamic_cast<CTextBox*>(g_pDrawableFab->CreateTypeRaw(ClassNames::CTextBox.c_str(), name.c_str(), this));
         if (b) {
             b->Font(m_font);
             b->HorAlign(CTextBox::HA_LEFT);
@@ -293,7 +296,8 @@ bool CTextBoxEx::CreateSubDrawables()
     for (const CMarkupRun& run : m_runs) {
         CDrawable* made = nullptr;
         if (!run.IsPicture()) {
-            auto* t = dynamic_cast<CTextBox*>(g_pDrawableFab->CreateTypeRaw(ClassNames::CTextBox.c_str(), run.name.c_str(), this));
+            auto* t = dynamic_cast<CTextBox*>(
+                g_pDrawableFab->CreateTypeRaw(ClassNames::CTextBox.c_str(), run.name.c_str(), this));
             if (!t)
                 continue;
             t->DefaultProperties();

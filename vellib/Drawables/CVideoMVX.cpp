@@ -37,7 +37,9 @@ arc_container Archives()
 }
 }  // namespace
 
-CVideoMVX::CVideoMVX(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CVideoMVX::CVideoMVX(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CVideoMVX::~CVideoMVX()
 {
@@ -298,7 +300,8 @@ void CVideoMVX::OnDraw(CDrawEvent* event)
     NOrvane::Media::FrameDesc frame;
     if (m_player->NewFrame(frame) && m_texture) {
         std::uint32_t* pixels = m_texture->Lock();
-        const std::size_t room = static_cast<std::size_t>(m_texture->Width()) * static_cast<std::size_t>(m_texture->Height()) * 4;
+        const std::size_t room =
+            static_cast<std::size_t>(m_texture->Width()) * static_cast<std::size_t>(m_texture->Height()) * 4;
         std::memcpy(pixels, frame.data, std::min<std::size_t>(room, frame.bytes));
         m_texture->Unlock();
     }
@@ -332,8 +335,9 @@ bool CVideoMVX::LoadProperties(CVelFile& file)
         return false;
     const std::string name = r.Text(4);
     const std::uint8_t* b = r.Data();
-    m_flags = static_cast<std::uint8_t>((m_flags & ~(VF_OPTION | VF_STRETCHW | VF_STRETCHH)) | (b[260] ? VF_STRETCHH : 0) |
-                                        (b[261] ? VF_STRETCHW : 0) | (b[262] ? VF_OPTION : 0));
+    m_flags =
+        static_cast<std::uint8_t>((m_flags & ~(VF_OPTION | VF_STRETCHW | VF_STRETCHH)) | (b[260] ? VF_STRETCHH : 0) |
+                                  (b[261] ? VF_STRETCHW : 0) | (b[262] ? VF_OPTION : 0));
     SetVideo(name);
     return true;
 }

@@ -57,7 +57,8 @@ std::int32_t CWidgetRecord::I32(std::size_t offset) const
 {
     if (offset + 4 > m_bytes.size())
         return 0;
-    const std::uint32_t v = static_cast<std::uint32_t>(m_bytes[offset]) | (static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8) |
+    const std::uint32_t v = static_cast<std::uint32_t>(m_bytes[offset]) |
+                            (static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8) |
                             (static_cast<std::uint32_t>(m_bytes[offset + 2]) << 16) |
                             (static_cast<std::uint32_t>(m_bytes[offset + 3]) << 24);
     return static_cast<std::int32_t>(v);

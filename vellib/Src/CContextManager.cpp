@@ -8,7 +8,9 @@ namespace NVelLib {
 
 CContextManager* g_pContextMgr = nullptr;
 
-CContextManager::CContextManager() : m_current(static_cast<CVantorraClient*>(nullptr)) {}
+CContextManager::CContextManager() : m_current(static_cast<CVantorraClient*>(nullptr))
+{
+}
 
 CContextManager::~CContextManager()
 {

@@ -22,7 +22,9 @@ CDragObject::~CDragObject()
     m_pDrawable = nullptr;
 }
 
-void CDragObject::OnMouseMove(CMouseEvent*) {}
+void CDragObject::OnMouseMove(CMouseEvent*)
+{
+}
 
 void CDragObject::Drawable(CDrawable* drawable, const CPoint& hotSpot)
 {
@@ -41,8 +43,10 @@ void CDragObject::Clamp()
 {
     if (std::abs(m_bounds.right - m_bounds.left) <= 0 || std::abs(m_bounds.bottom - m_bounds.top) <= 0)
         return;
-    m_dragPos.x = std::clamp(m_dragPos.x, std::min(m_bounds.left, m_bounds.right), std::max(m_bounds.left, m_bounds.right));
-    m_dragPos.y = std::clamp(m_dragPos.y, std::min(m_bounds.top, m_bounds.bottom), std::max(m_bounds.top, m_bounds.bottom));
+    m_dragPos.x =
+        std::clamp(m_dragPos.x, std::min(m_bounds.left, m_bounds.right), std::max(m_bounds.left, m_bounds.right));
+    m_dragPos.y =
+        std::clamp(m_dragPos.y, std::min(m_bounds.top, m_bounds.bottom), std::max(m_bounds.top, m_bounds.bottom));
 }
 
 void CDragObject::BoundingRect(const CRect& rect)

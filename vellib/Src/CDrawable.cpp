@@ -57,7 +57,9 @@ CDRExceptionCreationFailed::CDRExceptionCreationFailed(const std::string& name)
     AddInfo("drawable-name", "%s", name.c_str());
 }
 
-CDrawable::CDrawable() : CDrawable(std::string(), nullptr, ID_NONE) {}
+CDrawable::CDrawable() : CDrawable(std::string(), nullptr, ID_NONE)
+{
+}
 
 CDrawable::CDrawable(const std::string& name, CObject* parent, int id) : CObject(name, parent), m_id(id)
 {
@@ -115,7 +117,9 @@ const std::string& CDrawable::ClassName() const
     return g_className;
 }
 
-void CDrawable::OnTimer(CTimerEvent*) {}
+void CDrawable::OnTimer(CTimerEvent*)
+{
+}
 
 bool CDrawable::EventHandler(CEvent* event)
 {
@@ -127,55 +131,148 @@ bool CDrawable::EventHandler(CEvent* event)
             return false;  // a filter deleted this drawable
     }
     switch (event->Type()) {
-    case CEvent::EV_TIMER: OnTimer(static_cast<CTimerEvent*>(event)); return true;
-    case CEvent::EV_MOUSEMOVE: OnMouseMove(static_cast<CMouseEvent*>(event)); return true;
-    case CEvent::EV_MOUSEWHEEL: OnMouseWheel(static_cast<CMouseEvent*>(event)); return true;
-    case CEvent::EV_MOUSEDOWN: OnMouseDown(static_cast<CMouseEvent*>(event)); return true;
-    case CEvent::EV_MOUSEUP: OnMouseUp(static_cast<CMouseEvent*>(event)); return true;
-    case CEvent::EV_MOUSEDBLCLICK: OnMouseDblClick(static_cast<CMouseEvent*>(event)); return true;
-    case CEvent::EV_KEYDOWN: OnKeyDown(static_cast<CKeyboardEvent*>(event)); break;
-    case CEvent::EV_KEYUP: OnKeyUp(static_cast<CKeyboardEvent*>(event)); break;
-    case CEvent::EV_ENTER: OnEnter(static_cast<CMouseEvent*>(event)); break;
-    case CEvent::EV_LEAVE: OnLeave(static_cast<CMouseEvent*>(event)); break;
-    case CEvent::EV_CLIP: OnClip(static_cast<CClipEvent*>(event)); break;
-    case CEvent::EV_DRAW: OnDraw(static_cast<CDrawEvent*>(event)); break;
-    case CEvent::EV_SETFOCUS: OnSetFocus(static_cast<CFocusEvent*>(event)); break;
-    case CEvent::EV_KILLFOCUS: OnKillFocus(static_cast<CFocusEvent*>(event)); break;
-    case CEvent::EV_QUIT: OnQuit(static_cast<CQuitEvent*>(event)); break;
-    case CEvent::EV_CREATE: OnCreate(static_cast<CCreateEvent*>(event)); break;
-    case CEvent::EV_DESTROY: OnDestroy(static_cast<CDestroyEvent*>(event)); break;
-    case CEvent::EV_RESIZE: OnResize(static_cast<CResizeEvent*>(event)); break;
-    case CEvent::EV_MOVE: OnMove(static_cast<CMoveEvent*>(event)); break;
-    case CEvent::EV_CLOSE: OnClose(static_cast<CCloseEvent*>(event)); break;
-    case CEvent::EV_SHOW: OnShow(static_cast<CShowEvent*>(event)); break;
-    case CEvent::EV_HIDE: OnHide(static_cast<CShowEvent*>(event)); break;
-    case CEvent::EV_ENABLE: OnEnable(static_cast<CShowEvent*>(event)); break;
-    case CEvent::EV_DISABLE: OnDisable(static_cast<CShowEvent*>(event)); break;
-    case CEvent::EV_DRAGENTER: OnDragEnter(static_cast<CDragEvent*>(event)); break;
-    case CEvent::EV_DRAGMOVE: OnDragMove(static_cast<CDragEvent*>(event)); break;
-    case CEvent::EV_DRAGLEAVE: OnDragLeave(static_cast<CDragEvent*>(event)); break;
-    case CEvent::EV_DROP: OnDrop(static_cast<CDragEvent*>(event)); break;
+    case CEvent::EV_TIMER:
+        OnTimer(static_cast<CTimerEvent*>(event));
+        return true;
+    case CEvent::EV_MOUSEMOVE:
+        OnMouseMove(static_cast<CMouseEvent*>(event));
+        return true;
+    case CEvent::EV_MOUSEWHEEL:
+        OnMouseWheel(static_cast<CMouseEvent*>(event));
+        return true;
+    case CEvent::EV_MOUSEDOWN:
+        OnMouseDown(static_cast<CMouseEvent*>(event));
+        return true;
+    case CEvent::EV_MOUSEUP:
+        OnMouseUp(static_cast<CMouseEvent*>(event));
+        return true;
+    case CEvent::EV_MOUSEDBLCLICK:
+        OnMouseDblClick(static_cast<CMouseEvent*>(event));
+        return true;
+    case CEvent::EV_KEYDOWN:
+        OnKeyDown(static_cast<CKeyboardEvent*>(event));
+        break;
+    case CEvent::EV_KEYUP:
+        OnKeyUp(static_cast<CKeyboardEvent*>(event));
+        break;
+    case CEvent::EV_ENTER:
+        OnEnter(static_cast<CMouseEvent*>(event));
+        break;
+    case CEvent::EV_LEAVE:
+        OnLeave(static_cast<CMouseEvent*>(event));
+        break;
+    case CEvent::EV_CLIP:
+        OnClip(static_cast<CClipEvent*>(event));
+        break;
+    case CEvent::EV_DRAW:
+        OnDraw(static_cast<CDrawEvent*>(event));
+        break;
+    case CEvent::EV_SETFOCUS:
+        OnSetFocus(static_cast<CFocusEvent*>(event));
+        break;
+    case CEvent::EV_KILLFOCUS:
+        OnKillFocus(static_cast<CFocusEvent*>(event));
+        break;
+    case CEvent::EV_QUIT:
+        OnQuit(static_cast<CQuitEvent*>(event));
+        break;
+    case CEvent::EV_CREATE:
+        OnCreate(static_cast<CCreateEvent*>(event));
+        break;
+    case CEvent::EV_DESTROY:
+        OnDestroy(static_cast<CDestroyEvent*>(event));
+        break;
+    case CEvent::EV_RESIZE:
+        OnResize(static_cast<CResizeEvent*>(event));
+        break;
+    case CEvent::EV_MOVE:
+        OnMove(static_cast<CMoveEvent*>(event));
+        break;
+    case CEvent::EV_CLOSE:
+        OnClose(static_cast<CCloseEvent*>(event));
+        break;
+    case CEvent::EV_SHOW:
+        OnShow(static_cast<CShowEvent*>(event));
+        break;
+    case CEvent::EV_HIDE:
+        OnHide(static_cast<CShowEvent*>(event));
+        break;
+    case CEvent::EV_ENABLE:
+        OnEnable(static_cast<CShowEvent*>(event));
+        break;
+    case CEvent::EV_DISABLE:
+        OnDisable(static_cast<CShowEvent*>(event));
+        break;
+    case CEvent::EV_DRAGENTER:
+        OnDragEnter(static_cast<CDragEvent*>(event));
+        break;
+    case CEvent::EV_DRAGMOVE:
+        OnDragMove(static_cast<CDragEvent*>(event));
+        break;
+    case CEvent::EV_DRAGLEAVE:
+        OnDragLeave(static_cast<CDragEvent*>(event));
+        break;
+    case CEvent::EV_DROP:
+        OnDrop(static_cast<CDragEvent*>(event));
+        break;
     case CEvent::EV_CHILDADDED:
-    case CEvent::EV_CHILDREMOVED: OnChildEvent(static_cast<CChildEvent*>(event)); return true;
-    case CEvent::EV_INVALIDATE: OnInvalidate(static_cast<CRectEvent*>(event)); break;
-    case CEvent::EV_VALIDATE: OnValidate(static_cast<CRectEvent*>(event)); break;
-    case CEvent::EV_BEGINDRAW: OnBeginDraw(static_cast<CDrawEvent*>(event)); break;
-    case CEvent::EV_FINISHDRAW: OnFinishDraw(static_cast<CDrawEvent*>(event)); break;
-    case CEvent::EV_TOOLTIP: OnToolTip(static_cast<CToolTipEvent*>(event)); break;
-    case CEvent::EV_HIT: OnHit(static_cast<CHitEvent*>(event)); break;
-    case CEvent::EV_SETCAPTURE: OnSetCapture(event); break;
-    case CEvent::EV_RELEASECAPTURE: OnReleaseCapture(event); break;
-    case CEvent::EV_ORDERCHANGED: OnOrderChanged(static_cast<COrderEvent*>(event)); break;
-    case CEvent::EV_IMSTARTCOMPOSITION: OnIMStartComposition(static_cast<CIMEvent*>(event)); break;
-    case CEvent::EV_IMCOMPOSE: OnIMCompose(static_cast<CIMEvent*>(event)); break;
-    case CEvent::EV_IMENDCOMPOSITION: OnIMEndComposition(static_cast<CIMEvent*>(event)); break;
-    case CEvent::EV_IMOPENCANDIDATES: OnIMOpenCandidates(static_cast<CIMEvent*>(event)); break;
-    case CEvent::EV_IMUPDATECANDIDATES: OnIMUpdateCandidates(static_cast<CIMEvent*>(event)); break;
-    case CEvent::EV_IMCLOSECANDIDATES: OnIMCloseCandidates(static_cast<CIMEvent*>(event)); break;
+    case CEvent::EV_CHILDREMOVED:
+        OnChildEvent(static_cast<CChildEvent*>(event));
+        return true;
+    case CEvent::EV_INVALIDATE:
+        OnInvalidate(static_cast<CRectEvent*>(event));
+        break;
+    case CEvent::EV_VALIDATE:
+        OnValidate(static_cast<CRectEvent*>(event));
+        break;
+    case CEvent::EV_BEGINDRAW:
+        OnBeginDraw(static_cast<CDrawEvent*>(event));
+        break;
+    case CEvent::EV_FINISHDRAW:
+        OnFinishDraw(static_cast<CDrawEvent*>(event));
+        break;
+    case CEvent::EV_TOOLTIP:
+        OnToolTip(static_cast<CToolTipEvent*>(event));
+        break;
+    case CEvent::EV_HIT:
+        OnHit(static_cast<CHitEvent*>(event));
+        break;
+    case CEvent::EV_SETCAPTURE:
+        OnSetCapture(event);
+        break;
+    case CEvent::EV_RELEASECAPTURE:
+        OnReleaseCapture(event);
+        break;
+    case CEvent::EV_ORDERCHANGED:
+        OnOrderChanged(static_cast<COrderEvent*>(event));
+        break;
+    case CEvent::EV_IMSTARTCOMPOSITION:
+        OnIMStartComposition(static_cast<CIMEvent*>(event));
+        break;
+    case CEvent::EV_IMCOMPOSE:
+        OnIMCompose(static_cast<CIMEvent*>(event));
+        break;
+    case CEvent::EV_IMENDCOMPOSITION:
+        OnIMEndComposition(static_cast<CIMEvent*>(event));
+        break;
+    case CEvent::EV_IMOPENCANDIDATES:
+        OnIMOpenCandidates(static_cast<CIMEvent*>(event));
+        break;
+    case CEvent::EV_IMUPDATECANDIDATES:
+        OnIMUpdateCandidates(static_cast<CIMEvent*>(event));
+        break;
+    case CEvent::EV_IMCLOSECANDIDATES:
+        OnIMCloseCandidates(static_cast<CIMEvent*>(event));
+        break;
     case CEvent::EV_DEVICELOST:
-    case CEvent::EV_DEVICERESTORED: OnDeviceReset(static_cast<CDeviceResetEvent*>(event)); break;
-    case CEvent::EV_USER: OnUser(event); break;
-    default: break;
+    case CEvent::EV_DEVICERESTORED:
+        OnDeviceReset(static_cast<CDeviceResetEvent*>(event));
+        break;
+    case CEvent::EV_USER:
+        OnUser(event);
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -559,13 +656,15 @@ bool CDrawable::LoadProperties(CVelFile& file)
     const auto size = static_cast<std::uint32_t>(GetI32(header + 8));
     if (size != headerSize) {
         if (g_pLogger && version < 13)
-            g_pLogger->Add(CLogger::ERROR, "VelDrawable", 401,
-                           "CDrawable::LoadProperties: Size of DrawableHeader struct does not match (intern:%u disk:%u).",
-                           kHeaderSize, size);
+            g_pLogger->Add(
+                CLogger::ERROR, "VelDrawable", 401,
+                "CDrawable::LoadProperties: Size of DrawableHeader struct does not match (intern:%u disk:%u).",
+                kHeaderSize, size);
         else if (g_pLogger && version == 13)
-            g_pLogger->Add(CLogger::ERROR, "VelDrawable", 485,
-                           "CDrawable::LoadProperties: Size of DrawableHeader2 struct does not match (intern:%u disk:%u).",
-                           kHeader2Size, size);
+            g_pLogger->Add(
+                CLogger::ERROR, "VelDrawable", 485,
+                "CDrawable::LoadProperties: Size of DrawableHeader2 struct does not match (intern:%u disk:%u).",
+                kHeader2Size, size);
         return false;
     }
     const std::int32_t x = GetI32(header + 12);
@@ -598,9 +697,10 @@ bool CDrawable::LoadProperties(CVelFile& file)
         const auto entryBytes = static_cast<std::uint32_t>(GetI32(entry));
         if (entryBytes != entrySize) {
             if (g_pLogger && version < 14)
-                g_pLogger->Add(CLogger::ERROR, "VelDrawable", version < 13 ? 379 : 461,
-                               "CDrawable::LoadProperties: Size of SoundEntry struct does not match (intern:%u, disk:%u).",
-                               kOldSoundEntrySize, entryBytes);
+                g_pLogger->Add(
+                    CLogger::ERROR, "VelDrawable", version < 13 ? 379 : 461,
+                    "CDrawable::LoadProperties: Size of SoundEntry struct does not match (intern:%u, disk:%u).",
+                    kOldSoundEntrySize, entryBytes);
             return false;
         }
         const std::int32_t event = GetI32(entry + 4);
@@ -699,9 +799,15 @@ CDrawable* CDrawable::CreateDrawableRaw(const std::string& name, CObject* parent
     return d;
 }
 
-void CDrawable::RequestSize(CSizeRequest&) const {}
-void CDrawable::OnMouseMove(CMouseEvent*) {}
-void CDrawable::OnMouseWheel(CMouseEvent*) {}
+void CDrawable::RequestSize(CSizeRequest&) const
+{
+}
+void CDrawable::OnMouseMove(CMouseEvent*)
+{
+}
+void CDrawable::OnMouseWheel(CMouseEvent*)
+{
+}
 
 void CDrawable::OnMouseDown(CMouseEvent* event)
 {
@@ -719,9 +825,15 @@ void CDrawable::OnMouseUp(CMouseEvent* event)
         PlaySound(SE_RBUTTONUP);
 }
 
-void CDrawable::OnMouseDblClick(CMouseEvent*) {}
-void CDrawable::OnKeyDown(CKeyboardEvent*) {}
-void CDrawable::OnKeyUp(CKeyboardEvent*) {}
+void CDrawable::OnMouseDblClick(CMouseEvent*)
+{
+}
+void CDrawable::OnKeyDown(CKeyboardEvent*)
+{
+}
+void CDrawable::OnKeyUp(CKeyboardEvent*)
+{
+}
 
 void CDrawable::OnEnter(CMouseEvent*)
 {
@@ -739,9 +851,15 @@ void CDrawable::OnClip(CClipEvent* event)
     event->Accept();
 }
 
-void CDrawable::OnInvalidate(CRectEvent*) {}
-void CDrawable::OnValidate(CRectEvent*) {}
-void CDrawable::OnBeginDraw(CDrawEvent*) {}
+void CDrawable::OnInvalidate(CRectEvent*)
+{
+}
+void CDrawable::OnValidate(CRectEvent*)
+{
+}
+void CDrawable::OnBeginDraw(CDrawEvent*)
+{
+}
 
 void CDrawable::OnDraw(CDrawEvent* event)
 {
@@ -750,7 +868,9 @@ void CDrawable::OnDraw(CDrawEvent* event)
         data->m_pRenderer2D->SetColorOp(m_colorOp);
 }
 
-void CDrawable::OnFinishDraw(CDrawEvent*) {}
+void CDrawable::OnFinishDraw(CDrawEvent*)
+{
+}
 
 void CDrawable::OnSetFocus(CFocusEvent* event)
 {
@@ -762,20 +882,48 @@ void CDrawable::OnKillFocus(CFocusEvent* event)
     event->m_accepted = 1;
 }
 
-void CDrawable::OnQuit(CQuitEvent*) {}
-void CDrawable::OnCreate(CCreateEvent*) {}
-void CDrawable::OnDestroy(CDestroyEvent*) {}
-void CDrawable::OnResize(CResizeEvent*) {}
-void CDrawable::OnMove(CMoveEvent*) {}
-void CDrawable::OnClose(CCloseEvent*) {}
-void CDrawable::OnShow(CShowEvent*) {}
-void CDrawable::OnHide(CShowEvent*) {}
-void CDrawable::OnEnable(CShowEvent*) {}
-void CDrawable::OnDisable(CShowEvent*) {}
-void CDrawable::OnDragEnter(CDragEvent*) {}
-void CDrawable::OnDragMove(CDragEvent*) {}
-void CDrawable::OnDragLeave(CDragEvent*) {}
-void CDrawable::OnDrop(CDragEvent*) {}
+void CDrawable::OnQuit(CQuitEvent*)
+{
+}
+void CDrawable::OnCreate(CCreateEvent*)
+{
+}
+void CDrawable::OnDestroy(CDestroyEvent*)
+{
+}
+void CDrawable::OnResize(CResizeEvent*)
+{
+}
+void CDrawable::OnMove(CMoveEvent*)
+{
+}
+void CDrawable::OnClose(CCloseEvent*)
+{
+}
+void CDrawable::OnShow(CShowEvent*)
+{
+}
+void CDrawable::OnHide(CShowEvent*)
+{
+}
+void CDrawable::OnEnable(CShowEvent*)
+{
+}
+void CDrawable::OnDisable(CShowEvent*)
+{
+}
+void CDrawable::OnDragEnter(CDragEvent*)
+{
+}
+void CDrawable::OnDragMove(CDragEvent*)
+{
+}
+void CDrawable::OnDragLeave(CDragEvent*)
+{
+}
+void CDrawable::OnDrop(CDragEvent*)
+{
+}
 
 void CDrawable::OnToolTip(CToolTipEvent* event)
 {
@@ -797,16 +945,44 @@ void CDrawable::OnHit(CHitEvent* event)
         event->Accept();
 }
 
-void CDrawable::OnSetCapture(CEvent*) {}
-void CDrawable::OnReleaseCapture(CEvent*) {}
-void CDrawable::OnOrderChanged(COrderEvent*) {}
-void CDrawable::OnIMStartComposition(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnIMCompose(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnIMEndComposition(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnIMOpenCandidates(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnIMUpdateCandidates(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnIMCloseCandidates(CIMEvent* event) { event->Ignore(); }
-void CDrawable::OnDeviceReset(CDeviceResetEvent*) {}
-void CDrawable::OnUser(CEvent*) {}
+void CDrawable::OnSetCapture(CEvent*)
+{
+}
+void CDrawable::OnReleaseCapture(CEvent*)
+{
+}
+void CDrawable::OnOrderChanged(COrderEvent*)
+{
+}
+void CDrawable::OnIMStartComposition(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnIMCompose(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnIMEndComposition(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnIMOpenCandidates(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnIMUpdateCandidates(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnIMCloseCandidates(CIMEvent* event)
+{
+    event->Ignore();
+}
+void CDrawable::OnDeviceReset(CDeviceResetEvent*)
+{
+}
+void CDrawable::OnUser(CEvent*)
+{
+}
 
 }  // namespace NVelLib

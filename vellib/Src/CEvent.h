@@ -134,7 +134,10 @@ public:
 
 class CDragEvent : public CEvent {
 public:
-    CDragEvent(EventType type, CDrawable* target, CDragObject* object) : CEvent(type), m_pObject(object), m_pTarget(target) {}
+    CDragEvent(EventType type, CDrawable* target, CDragObject* object)
+        : CEvent(type), m_pObject(object), m_pTarget(target)
+    {
+    }
     ~CDragEvent() override;
     CDragObject* ObjectInfo() const { return m_pObject; }
     CDrawable* Target() const { return m_pTarget; }
@@ -192,15 +195,18 @@ private:
 
 // Placement of a drawable among its siblings.
 enum enWindowOrder : std::int32_t {
-    WO_TOP = 0,     // to the front: drawn last among its siblings
+    WO_TOP = 0,  // to the front: drawn last among its siblings
     WO_BOTTOM = 1,  // to the back
-    WO_AFTER = 2,   // after the reference drawable
+    WO_AFTER = 2,  // after the reference drawable
     WO_BEFORE = 3,  // before the reference drawable
 };
 
 class COrderEvent : public CEvent {
 public:
-    COrderEvent(enWindowOrder order, CDrawable* reference) : CEvent(EV_ORDERCHANGED), m_order(order), m_pReference(reference) {}
+    COrderEvent(enWindowOrder order, CDrawable* reference)
+        : CEvent(EV_ORDERCHANGED), m_order(order), m_pReference(reference)
+    {
+    }
     ~COrderEvent() override;
     enWindowOrder Order() const { return m_order; }
     CDrawable* OrderDrawable() const { return m_pReference; }
@@ -363,10 +369,16 @@ struct tagIMCandidates {
 class CIMEvent : public CEvent {
 public:
     explicit CIMEvent(EventType type) : CEvent(type) {}
-    CIMEvent(EventType type, const tagIMComposition& composition) : CEvent(type), m_composition(composition), m_flags(kComposition) {}
-    CIMEvent(EventType type, const tagIMCandidates& candidates) : CEvent(type), m_candidates(candidates), m_flags(kCandidates) {}
-    CIMEvent(EventType type, const tagIMComposition& composition, const tagIMCandidates& candidates, bool hasComposition,
-             bool hasCandidates)
+    CIMEvent(EventType type, const tagIMComposition& composition)
+        : CEvent(type), m_composition(composition), m_flags(kComposition)
+    {
+    }
+    CIMEvent(EventType type, const tagIMCandidates& candidates)
+        : CEvent(type), m_candidates(candidates), m_flags(kCandidates)
+    {
+    }
+    CIMEvent(EventType type, const tagIMComposition& composition, const tagIMCandidates& candidates,
+             bool hasComposition, bool hasCandidates)
         : CEvent(type), m_composition(composition), m_candidates(candidates),
           m_flags(static_cast<std::uint8_t>((hasComposition ? kComposition : 0) | (hasCandidates ? kCandidates : 0)))
     {

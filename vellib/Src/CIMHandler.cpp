@@ -11,6 +11,8 @@ bool CIMHandler::Init()
     return true;
 }
 
-void CIMHandler::DeInit() {}
+void CIMHandler::DeInit()
+{
+}
 
 }  // namespace NVelLib

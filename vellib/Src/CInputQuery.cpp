@@ -14,7 +14,9 @@ bool CInputQuery::Init(CWindowManager* windowManager)
     return RequestSharedDirectInput();
 }
 
-void CInputQuery::DeInit() {}
+void CInputQuery::DeInit()
+{
+}
 
 bool CInputQuery::ReInit(CWindowManager* windowManager)
 {

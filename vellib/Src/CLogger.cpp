@@ -25,7 +25,9 @@ struct CLogger::State {
     std::string line;
 };
 
-CLogger::CLogger() : m_pState(std::make_unique<State>()) {}
+CLogger::CLogger() : m_pState(std::make_unique<State>())
+{
+}
 
 CLogger::~CLogger()
 {

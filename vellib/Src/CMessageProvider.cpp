@@ -75,7 +75,9 @@ struct CMessageProvider::Table {
     }
 };
 
-CMessageProvider::CMessageProvider() : m_pTable(new Table) {}
+CMessageProvider::CMessageProvider() : m_pTable(new Table)
+{
+}
 
 CMessageProvider::~CMessageProvider()
 {

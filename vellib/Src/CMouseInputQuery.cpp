@@ -34,11 +34,11 @@ void CMouseInputQuery::Wheel(const CPoint&, short delta)
         wm->MouseWheel(delta);
 }
 
-#define VEL_MOUSE_FORWARD(Name)                       \
-    void CMouseInputQuery::Name(const CPoint&)        \
-    {                                                 \
-        if (CWindowManager* wm = GetWindowManager())  \
-            wm->Name();                               \
+#define VEL_MOUSE_FORWARD(Name)                                                                                        \
+    void CMouseInputQuery::Name(const CPoint&)                                                                         \
+    {                                                                                                                  \
+        if (CWindowManager* wm = GetWindowManager())                                                                   \
+            wm->Name();                                                                                                \
     }
 
 VEL_MOUSE_FORWARD(LButtonDown)

@@ -15,7 +15,9 @@ namespace {
 const std::string g_className = "CObject";
 }
 
-CObject::CObject() : CObject(std::string(), nullptr) {}
+CObject::CObject() : CObject(std::string(), nullptr)
+{
+}
 
 CObject::CObject(const std::string& name, CObject* parent)
 {
@@ -29,7 +31,9 @@ CObject::CObject(const std::string& name, CObject* parent)
     FullNameRebuild(true);
 }
 
-CObject::CLifeGuard::CLifeGuard(const CObject* object) : m_object(object), m_life(object->LifeRecord()) {}
+CObject::CLifeGuard::CLifeGuard(const CObject* object) : m_object(object), m_life(object->LifeRecord())
+{
+}
 
 std::weak_ptr<CObject::SLife> CObject::LifeRecord() const
 {
@@ -85,9 +89,13 @@ bool CObject::EventFilter(CObject*, CEvent*)
     return false;
 }
 
-void CObject::OnTimer(CTimerEvent*) {}
+void CObject::OnTimer(CTimerEvent*)
+{
+}
 
-void CObject::OnChildEvent(CChildEvent*) {}
+void CObject::OnChildEvent(CChildEvent*)
+{
+}
 
 bool CObject::EventHandler(CEvent* event)
 {
@@ -215,8 +223,9 @@ void CObject::RemoveChild(CObject* child)
 {
     if (!m_pChildren) {
         if (g_pLogger)
-            g_pLogger->Add(CLogger::WARNING, "VelObject", 128,
-                           "Objekt kann nicht aus der Childliste gel\xF6scht werden! Das Parent-Objekt hat keine Childliste!\n");
+            g_pLogger->Add(
+                CLogger::WARNING, "VelObject", 128,
+                "Objekt kann nicht aus der Childliste gel\xF6scht werden! Das Parent-Objekt hat keine Childliste!\n");
         return;
     }
     const CLifeGuard self(this);
@@ -332,7 +341,9 @@ void* CObject::operator new(std::size_t, void* where) noexcept
     return where;
 }
 
-void CObject::operator delete(void*, void*) noexcept {}
+void CObject::operator delete(void*, void*) noexcept
+{
+}
 
 void* CObject::operator new(std::size_t size, const char*, int, int&)
 {

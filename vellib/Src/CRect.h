@@ -14,7 +14,10 @@ struct CRect {
     std::int32_t right = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(std::int32_t t, std::int32_t l, std::int32_t b, std::int32_t r) : top(t), left(l), bottom(b), right(r) {}
+    constexpr CRect(std::int32_t t, std::int32_t l, std::int32_t b, std::int32_t r)
+        : top(t), left(l), bottom(b), right(r)
+    {
+    }
 
     // left = x, right = x + width, top = y, bottom = y + height.
     static CRect FromXYWH(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

@@ -10,8 +10,8 @@ CRenderData::CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRendere
 {
 }
 
-CRenderData::CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRenderer3D* renderer3D, CClipper* clipper, int x,
-                         int y)
+CRenderData::CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRenderer3D* renderer3D, CClipper* clipper,
+                         int x, int y)
     : CRenderData(renderer2D, renderer3D, clipper, CPoint(x, y))
 {
 }

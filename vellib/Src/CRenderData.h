@@ -14,7 +14,8 @@ class CRenderData {
 public:
     CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRenderer3D* renderer3D, CClipper* clipper,
                 const CPoint& origin);
-    CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRenderer3D* renderer3D, CClipper* clipper, int x, int y);
+    CRenderData(NVantorra::IRenderer2D* renderer2D, NVantorra::IRenderer3D* renderer3D, CClipper* clipper, int x,
+                int y);
     CRenderData(const CRenderData&) = default;
     CRenderData& operator=(const CRenderData&) = default;
     virtual ~CRenderData();

@@ -9,9 +9,13 @@
 
 namespace NVelLib {
 
-CTTipDrawable::CTTipDrawable() : CTTipDrawable(std::string(), nullptr, ID_NONE) {}
+CTTipDrawable::CTTipDrawable() : CTTipDrawable(std::string(), nullptr, ID_NONE)
+{
+}
 
-CTTipDrawable::CTTipDrawable(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id) {}
+CTTipDrawable::CTTipDrawable(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
+{
+}
 
 CTTipDrawable::~CTTipDrawable() = default;
 

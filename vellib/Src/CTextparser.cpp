@@ -47,7 +47,8 @@ std::u16string QuotedValue(const std::u16string& text, std::size_t from)
 
 CTextparser::CTextparser() : CObject(std::string(), nullptr)
 {
-    m_tags = {{kParagraph, u"<p>"}, {kParagraphEnd, u"</p>"}, {kBaseFont, u"<basefont"}, {kBaseFontEnd, u"</basefont>"}};
+    m_tags = {
+        {kParagraph, u"<p>"}, {kParagraphEnd, u"</p>"}, {kBaseFont, u"<basefont"}, {kBaseFontEnd, u"</basefont>"}};
     m_attributes = {{0, u"size="}, {1, u"color="}, {2, u"face="}};
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 std::uint32_t GetU32(const std::uint8_t* p)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 void PutU32(std::uint8_t* p, std::uint32_t v)
@@ -125,7 +125,8 @@ tagTimeEntry* CTimeScale::AddEntry(unsigned long duration, unsigned long param, 
     return entry;
 }
 
-tagTimeEntry* CTimeScale::InsertEntry(unsigned long start, unsigned long duration, unsigned long param, tagTimeEntry* jump)
+tagTimeEntry* CTimeScale::InsertEntry(unsigned long start, unsigned long duration, unsigned long param,
+                                      tagTimeEntry* jump)
 {
     const auto at = static_cast<std::uint32_t>(start);
     const auto length = static_cast<std::uint32_t>(duration);

@@ -19,7 +19,8 @@ public:
             return;
         if (!object->IsOfType(type)) {
             if (NVelLib::g_pEngineErrorFactory)
-                throw static_cast<IBaseException*>(NVelLib::g_pEngineErrorFactory->Create(ERR_TYPE_MISMATCH, "VanAutoPtr", 67));
+                throw static_cast<IBaseException*>(
+                    NVelLib::g_pEngineErrorFactory->Create(ERR_TYPE_MISMATCH, "VanAutoPtr", 67));
             return;
         }
         m_p = static_cast<T*>(object);

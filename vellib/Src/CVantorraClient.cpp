@@ -136,9 +136,13 @@ void CVantorraClient::Render()
     }
 }
 
-void CVantorraClient::Logic() {}
+void CVantorraClient::Logic()
+{
+}
 
-void CVantorraClient::Setup(PresentationParameters&) {}
+void CVantorraClient::Setup(PresentationParameters&)
+{
+}
 
 void CVantorraClient::SetupChange(const PresentationParameters& parameters)
 {
@@ -158,9 +162,15 @@ void CVantorraClient::OnInitResources()
     PostEvent(nullptr, &event);
 }
 
-void CVantorraClient::OnBeginScene() {}
-void CVantorraClient::OnEndScene() {}
-void CVantorraClient::OnSizeChange(const int&, const int&) {}
+void CVantorraClient::OnBeginScene()
+{
+}
+void CVantorraClient::OnEndScene()
+{
+}
+void CVantorraClient::OnSizeChange(const int&, const int&)
+{
+}
 
 CRect CVantorraClient::DisplaySize()
 {
@@ -177,17 +187,43 @@ int CVantorraClient::DisplayYSize() const
     return static_cast<int>(m_parameters[1]);
 }
 
-void CVantorraClient::AppInit() {}
-void CVantorraClient::AppExit() {}
-bool CVantorraClient::MDInit() { return true; }
-void CVantorraClient::MDExit() {}
-bool CVantorraClient::MDIsCursorShown() { return true; }
-void CVantorraClient::MDShowCursor() {}
-void CVantorraClient::MDHideCursor() {}
-bool CVantorraClient::HWIsCursorShown() { return false; }
-bool CVantorraClient::HWSetCursor(const CursorHandle&) { return true; }
-void CVantorraClient::HWShowCursor() {}
-void CVantorraClient::HWHideCursor() {}
+void CVantorraClient::AppInit()
+{
+}
+void CVantorraClient::AppExit()
+{
+}
+bool CVantorraClient::MDInit()
+{
+    return true;
+}
+void CVantorraClient::MDExit()
+{
+}
+bool CVantorraClient::MDIsCursorShown()
+{
+    return true;
+}
+void CVantorraClient::MDShowCursor()
+{
+}
+void CVantorraClient::MDHideCursor()
+{
+}
+bool CVantorraClient::HWIsCursorShown()
+{
+    return false;
+}
+bool CVantorraClient::HWSetCursor(const CursorHandle&)
+{
+    return true;
+}
+void CVantorraClient::HWShowCursor()
+{
+}
+void CVantorraClient::HWHideCursor()
+{
+}
 
 bool CVantorraClient::PostEvent(CObject* target, CEvent* event)
 {

@@ -30,13 +30,14 @@ CVFBaseException::CVFBaseException(int number, const char* text)
 {
 }
 
-CVFExceptionEof::CVFExceptionEof(const std::string& fileName)
-    : CVFBaseException(70, "EOF reached while accessing file")
+CVFExceptionEof::CVFExceptionEof(const std::string& fileName) : CVFBaseException(70, "EOF reached while accessing file")
 {
     AddInfo("filename", "%s", fileName.empty() ? "no filename!" : fileName.c_str());
 }
 
-CVFExceptionFileNotOpen::CVFExceptionFileNotOpen() : CVFBaseException(71, "File not open") {}
+CVFExceptionFileNotOpen::CVFExceptionFileNotOpen() : CVFBaseException(71, "File not open")
+{
+}
 
 CVFExceptionReadOnly::CVFExceptionReadOnly(const std::string& fileName)
     : CVFBaseException(73, "Trying to write readonly file")
@@ -79,15 +80,51 @@ std::uint32_t ReadLE(CVersionedFile& f, int bytes)
 
 }  // namespace
 
-CVersionedFile& CVersionedFile::operator<<(std::int32_t v) { WriteLE(*this, static_cast<std::uint32_t>(v), 4); return *this; }
-CVersionedFile& CVersionedFile::operator<<(std::uint32_t v) { WriteLE(*this, v, 4); return *this; }
-CVersionedFile& CVersionedFile::operator<<(long v) { WriteLE(*this, static_cast<std::uint32_t>(v), 4); return *this; }
-CVersionedFile& CVersionedFile::operator<<(unsigned long v) { WriteLE(*this, static_cast<std::uint32_t>(v), 4); return *this; }
-CVersionedFile& CVersionedFile::operator<<(std::int16_t v) { WriteLE(*this, static_cast<std::uint16_t>(v), 2); return *this; }
-CVersionedFile& CVersionedFile::operator<<(std::uint16_t v) { WriteLE(*this, v, 2); return *this; }
-CVersionedFile& CVersionedFile::operator<<(signed char v) { WriteLE(*this, static_cast<unsigned char>(v), 1); return *this; }
-CVersionedFile& CVersionedFile::operator<<(unsigned char v) { WriteLE(*this, v, 1); return *this; }
-CVersionedFile& CVersionedFile::operator<<(bool v) { WriteLE(*this, v ? 1u : 0u, 1); return *this; }
+CVersionedFile& CVersionedFile::operator<<(std::int32_t v)
+{
+    WriteLE(*this, static_cast<std::uint32_t>(v), 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(std::uint32_t v)
+{
+    WriteLE(*this, v, 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(long v)
+{
+    WriteLE(*this, static_cast<std::uint32_t>(v), 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(unsigned long v)
+{
+    WriteLE(*this, static_cast<std::uint32_t>(v), 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(std::int16_t v)
+{
+    WriteLE(*this, static_cast<std::uint16_t>(v), 2);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(std::uint16_t v)
+{
+    WriteLE(*this, v, 2);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(signed char v)
+{
+    WriteLE(*this, static_cast<unsigned char>(v), 1);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(unsigned char v)
+{
+    WriteLE(*this, v, 1);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator<<(bool v)
+{
+    WriteLE(*this, v ? 1u : 0u, 1);
+    return *this;
+}
 
 CVersionedFile& CVersionedFile::operator<<(const char* text)
 {
@@ -113,15 +150,51 @@ CVersionedFile& CVersionedFile::operator<<(const CRect& r)
     return *this << r.top << r.left << r.bottom << r.right;
 }
 
-CVersionedFile& CVersionedFile::operator>>(std::int32_t& v) { v = static_cast<std::int32_t>(ReadLE(*this, 4)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(std::uint32_t& v) { v = ReadLE(*this, 4); return *this; }
-CVersionedFile& CVersionedFile::operator>>(long& v) { v = static_cast<std::int32_t>(ReadLE(*this, 4)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(unsigned long& v) { v = ReadLE(*this, 4); return *this; }
-CVersionedFile& CVersionedFile::operator>>(std::int16_t& v) { v = static_cast<std::int16_t>(ReadLE(*this, 2)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(std::uint16_t& v) { v = static_cast<std::uint16_t>(ReadLE(*this, 2)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(signed char& v) { v = static_cast<signed char>(ReadLE(*this, 1)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(unsigned char& v) { v = static_cast<unsigned char>(ReadLE(*this, 1)); return *this; }
-CVersionedFile& CVersionedFile::operator>>(bool& v) { v = ReadLE(*this, 1) != 0; return *this; }
+CVersionedFile& CVersionedFile::operator>>(std::int32_t& v)
+{
+    v = static_cast<std::int32_t>(ReadLE(*this, 4));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(std::uint32_t& v)
+{
+    v = ReadLE(*this, 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(long& v)
+{
+    v = static_cast<std::int32_t>(ReadLE(*this, 4));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(unsigned long& v)
+{
+    v = ReadLE(*this, 4);
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(std::int16_t& v)
+{
+    v = static_cast<std::int16_t>(ReadLE(*this, 2));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(std::uint16_t& v)
+{
+    v = static_cast<std::uint16_t>(ReadLE(*this, 2));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(signed char& v)
+{
+    v = static_cast<signed char>(ReadLE(*this, 1));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(unsigned char& v)
+{
+    v = static_cast<unsigned char>(ReadLE(*this, 1));
+    return *this;
+}
+CVersionedFile& CVersionedFile::operator>>(bool& v)
+{
+    v = ReadLE(*this, 1) != 0;
+    return *this;
+}
 
 CVersionedFile& CVersionedFile::operator>>(CPoint& p)
 {
@@ -165,7 +238,9 @@ CVersionedFile& CVersionedFile::operator>>(std::string& text)
 
 // ---- CVelFile ----
 
-CVelFile::CVelFile(const tagVersionInfo& v) : CVersionedFile(v) {}
+CVelFile::CVelFile(const tagVersionInfo& v) : CVersionedFile(v)
+{
+}
 
 CVelFile::~CVelFile()
 {

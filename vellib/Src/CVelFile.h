@@ -90,7 +90,7 @@ public:
 
     CVersionedFile& operator<<(std::int32_t v);
     CVersionedFile& operator<<(std::uint32_t v);
-    CVersionedFile& operator<<(long v);           // 4 bytes, as on the original
+    CVersionedFile& operator<<(long v);  // 4 bytes, as on the original
     CVersionedFile& operator<<(unsigned long v);  // 4 bytes
     CVersionedFile& operator<<(std::int16_t v);
     CVersionedFile& operator<<(std::uint16_t v);

@@ -25,7 +25,8 @@ CW32IMHandler::CW32IMHandler(HWND window) : m_window(window)
         m_previousContext = ImmAssociateContext(m_window, nullptr);  // the window starts without input method
         EnableIMInput(false);
     } else if (g_pLogger) {
-        g_pLogger->Add(CLogger::ERROR, kSource, 33, "Couldn't create Input Context, System Message: %s\n", StdGetLastError());
+        g_pLogger->Add(CLogger::ERROR, kSource, 33, "Couldn't create Input Context, System Message: %s\n",
+                       StdGetLastError());
     }
 }
 
@@ -81,8 +82,8 @@ bool CW32IMHandler::SelectCandidate(unsigned int list, unsigned int index)
     if (ImmNotifyIME(m_context, NI_SELECTCANDIDATESTR, list, index))
         return true;
     if (g_pLogger)
-        g_pLogger->Add(CLogger::WARNING, kSource, 151, "CW32IMHandler: NI_SELECTCANDIDATESTR failed, ErrorMessage: %s\n",
-                       StdGetLastError());
+        g_pLogger->Add(CLogger::WARNING, kSource, 151,
+                       "CW32IMHandler: NI_SELECTCANDIDATESTR failed, ErrorMessage: %s\n", StdGetLastError());
     return false;
 }
 
@@ -162,7 +163,8 @@ void CW32IMHandler::ReadComposition(std::uint32_t parts)
     if (parts & GCS_RESULTREADSTR)
         m_composition.resultReading = ReadString(GCS_RESULTREADSTR);
     if (parts & GCS_CURSORPOS)
-        m_composition.cursor = static_cast<std::int16_t>(ImmGetCompositionStringW(m_context, GCS_CURSORPOS, nullptr, 0) & 0xFFFF);
+        m_composition.cursor =
+            static_cast<std::int16_t>(ImmGetCompositionStringW(m_context, GCS_CURSORPOS, nullptr, 0) & 0xFFFF);
 }
 
 std::uint32_t CW32IMHandler::ReadCandidates()

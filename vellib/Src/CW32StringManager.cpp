@@ -1,7 +1,7 @@
 #include "Src/CW32StringManager.h"
 
-#include "Support/CArchiveManager.h"
 #include "Src/CLogger.h"
+#include "Support/CArchiveManager.h"
 
 #include "OrvaneException.h"
 

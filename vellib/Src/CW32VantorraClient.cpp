@@ -1,8 +1,8 @@
 #include "Src/CW32VantorraClient.h"
 
-#include "Src/CW32IMHandler.h"
 #include "Src/CKeyboardInputQuery.h"
 #include "Src/CMouseInputQuery.h"
+#include "Src/CW32IMHandler.h"
 #include "Src/IVantorraServer.h"
 #include "Src/VelLibEngine.h"
 
@@ -175,8 +175,9 @@ void CW32VantorraClient::HWShowCursor()
     if (m_hwCursorCount++ != 0)
         return;
     if (m_parameters[7] != 0)
-        throw NOrvane::CException(0, "Tried to set a DirectX cursor in windowed-mode. DirectX cursor-display is supported in "
-                                     "fullscreen-mode only!");
+        throw NOrvane::CException(
+            0, "Tried to set a DirectX cursor in windowed-mode. DirectX cursor-display is supported in "
+               "fullscreen-mode only!");
     if (g_pEngineDevice && g_pEngineDevice->CursorDevice())
         g_pEngineDevice->CursorDevice()->Show(true);
     {
@@ -198,11 +199,11 @@ void CW32VantorraClient::HWHideCursor()
         g_pEngineDevice->CursorDevice()->Show(false);
 }
 
-#define VEL_MOUSE_MESSAGE(Msg, Name)                                  \
-    void CW32VantorraClient::Msg(const CPoint& p)                     \
-    {                                                                 \
-        if (m_pMouseQuery)                                            \
-            static_cast<CMouseInputQuery*>(m_pMouseQuery)->Name(p);   \
+#define VEL_MOUSE_MESSAGE(Msg, Name)                                                                                   \
+    void CW32VantorraClient::Msg(const CPoint& p)                                                                      \
+    {                                                                                                                  \
+        if (m_pMouseQuery)                                                                                             \
+            static_cast<CMouseInputQuery*>(m_pMouseQuery)->Name(p);                                                    \
     }
 
 VEL_MOUSE_MESSAGE(MsgLButtonDown, LButtonDown)
@@ -249,21 +250,43 @@ LRESULT CW32VantorraClient::WndProc(HWND window, UINT message, WPARAM wParam, LP
     const auto bits = static_cast<std::int32_t>(lParam);
     switch (message) {
     case WM_KEYDOWN:
-        MsgKeyDown(static_cast<unsigned>(wParam), static_cast<unsigned>(bits & 0xFFFF), static_cast<unsigned>(bits >> 16));
+        MsgKeyDown(static_cast<unsigned>(wParam), static_cast<unsigned>(bits & 0xFFFF),
+                   static_cast<unsigned>(bits >> 16));
         break;
     case WM_KEYUP:
-        MsgKeyUp(static_cast<unsigned>(wParam), static_cast<unsigned>(bits & 0xFFFF), static_cast<unsigned>(bits >> 16));
+        MsgKeyUp(static_cast<unsigned>(wParam), static_cast<unsigned>(bits & 0xFFFF),
+                 static_cast<unsigned>(bits >> 16));
         break;
-    case WM_MOUSEMOVE: MsgMouseMove(PointOf(lParam)); break;
-    case WM_LBUTTONDOWN: MsgLButtonDown(PointOf(lParam)); break;
-    case WM_LBUTTONUP: MsgLButtonUp(PointOf(lParam)); break;
-    case WM_LBUTTONDBLCLK: MsgLButtonDblClick(PointOf(lParam)); break;
-    case WM_RBUTTONDOWN: MsgRButtonDown(PointOf(lParam)); break;
-    case WM_RBUTTONUP: MsgRButtonUp(PointOf(lParam)); break;
-    case WM_RBUTTONDBLCLK: MsgRButtonDblClick(PointOf(lParam)); break;
-    case WM_MBUTTONDOWN: MsgMButtonDown(PointOf(lParam)); break;
-    case WM_MBUTTONUP: MsgMButtonUp(PointOf(lParam)); break;
-    case WM_MBUTTONDBLCLK: MsgMButtonDblClick(PointOf(lParam)); break;
+    case WM_MOUSEMOVE:
+        MsgMouseMove(PointOf(lParam));
+        break;
+    case WM_LBUTTONDOWN:
+        MsgLButtonDown(PointOf(lParam));
+        break;
+    case WM_LBUTTONUP:
+        MsgLButtonUp(PointOf(lParam));
+        break;
+    case WM_LBUTTONDBLCLK:
+        MsgLButtonDblClick(PointOf(lParam));
+        break;
+    case WM_RBUTTONDOWN:
+        MsgRButtonDown(PointOf(lParam));
+        break;
+    case WM_RBUTTONUP:
+        MsgRButtonUp(PointOf(lParam));
+        break;
+    case WM_RBUTTONDBLCLK:
+        MsgRButtonDblClick(PointOf(lParam));
+        break;
+    case WM_MBUTTONDOWN:
+        MsgMButtonDown(PointOf(lParam));
+        break;
+    case WM_MBUTTONUP:
+        MsgMButtonUp(PointOf(lParam));
+        break;
+    case WM_MBUTTONDBLCLK:
+        MsgMButtonDblClick(PointOf(lParam));
+        break;
     case WM_MOUSEWHEEL:
         MsgWheel(PointOf(lParam), static_cast<short>((static_cast<std::uint32_t>(wParam) >> 16) & 0xFFFF));
         break;

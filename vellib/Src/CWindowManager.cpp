@@ -24,8 +24,8 @@ namespace {
 std::atomic<std::uint32_t> g_nextDrawableId{1};
 
 const char* const kCounterNames[CWindowManager::kCounterCount] = {
-    "AddDrawable",     "AddDrawable2",      "RemoveDrawable", "RemoveDrawable2",       "ForceRemoveDrawable",
-    "DrawLoopAdd",     "DrawLoop_Remove",   "DrawLoop_Order", "DrawLoop_Draw",         "DrawLoop_CheckHitTime",
+    "AddDrawable",          "AddDrawable2",     "RemoveDrawable",     "RemoveDrawable2",    "ForceRemoveDrawable",
+    "DrawLoopAdd",          "DrawLoop_Remove",  "DrawLoop_Order",     "DrawLoop_Draw",      "DrawLoop_CheckHitTime",
     "InternRemoveDrawable", "RegisterDrawable", "UnregisterDrawable", "UnregisterDrawable2"};
 
 }  // namespace
@@ -71,8 +71,8 @@ CWindowManager::~CWindowManager()
                            d->GetName());
         for (CDrawable* d : m_table)
             if (d)
-                g_pLogger->Add(CLogger::ERROR, ".\\Src\\VelWindowManager", 3077, "Drawable %s ist noch im Windowmanager.\n",
-                               d->GetName());
+                g_pLogger->Add(CLogger::ERROR, ".\\Src\\VelWindowManager", 3077,
+                               "Drawable %s ist noch im Windowmanager.\n", d->GetName());
     }
     if (client)
         client->RemoveEventFilter(this);
@@ -83,7 +83,9 @@ bool CWindowManager::Init()
     return true;
 }
 
-void CWindowManager::DeInit() {}
+void CWindowManager::DeInit()
+{
+}
 
 CVantorraClient* CWindowManager::Client() const
 {
@@ -285,7 +287,8 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
 
 void CWindowManager::RemoveAt(int index)
 {
-    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture, &m_dropCandidate})
+    for (int* remembered :
+         {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture, &m_dropCandidate})
         if (*remembered == index)
             *remembered = -1;
     if (m_acceptingDropTarget == index)
@@ -299,8 +302,8 @@ void CWindowManager::RemoveAt(int index)
         m_needsCompact = true;
         return;
     }
-    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture, &m_dropCandidate,
-                            &m_acceptingDropTarget})
+    for (int* remembered : {&m_focus, &m_imTarget, &m_hover, &m_leftPressed, &m_otherPressed, &m_capture,
+                            &m_dropCandidate, &m_acceptingDropTarget})
         if (*remembered > index)
             --*remembered;
     m_table.erase(m_table.begin() + index);
@@ -495,7 +498,8 @@ bool CWindowManager::DrawLoop()
                 const int clipMode = g_pRenderer2D->GetClipMode();
                 const NVantorra::ClipRect clipRect = g_pRenderer2D->GetClipRect();
                 g_pRenderer2D->SetClipMode(NVantorra::R2D_CLIP_OFF);
-                g_pRenderer2D->SetClipRect(NVantorra::ClipRect{0, 0, client ? client->DisplayXSize() : 0, client ? client->DisplayYSize() : 0});
+                g_pRenderer2D->SetClipRect(NVantorra::ClipRect{0, 0, client ? client->DisplayXSize() : 0,
+                                                               client ? client->DisplayYSize() : 0});
                 frame.m_origin = m_mouse;
                 frame.PrepareNextDraw();
                 m_cursor->Draw(&frame);
@@ -521,7 +525,8 @@ bool CWindowManager::DrawLoop()
     if (m_profiling)
         for (int i = 0; i < kCounterCount; ++i)
             if (m_counters[i])
-                m_profile.counters[i] = {m_counters[i]->m_callCount, m_counters[i]->m_overallTime, m_counters[i]->m_lastTime};
+                m_profile.counters[i] = {m_counters[i]->m_callCount, m_counters[i]->m_overallTime,
+                                         m_counters[i]->m_lastTime};
     return !m_table.empty();
 }
 
@@ -577,7 +582,8 @@ void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::we
         // sibling's handler may delete it. One buffer per nesting depth, kept between frames.
         if (m_childBuffers.size() <= static_cast<std::size_t>(m_drawDepth))
             m_childBuffers.resize(static_cast<std::size_t>(m_drawDepth) + 1);
-        std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& children = m_childBuffers[static_cast<std::size_t>(m_drawDepth)];
+        std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& children =
+            m_childBuffers[static_cast<std::size_t>(m_drawDepth)];
         children.clear();
         d->CollectDrawableChildren(children);
         ++m_drawDepth;
@@ -605,7 +611,8 @@ void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::we
 int CWindowManager::FindHitIndex(const CPoint& point)
 {
     CVantorraClient* client = Client();
-    const CRect display(0, 0, client ? client->DisplayYSize() : 0x7FFFFFFF, client ? client->DisplayXSize() : 0x7FFFFFFF);
+    const CRect display(0, 0, client ? client->DisplayYSize() : 0x7FFFFFFF,
+                        client ? client->DisplayXSize() : 0x7FFFFFFF);
     std::vector<Ref> tops;
     for (auto it = m_table.rbegin(); it != m_table.rend(); ++it)
         if (*it && (*it)->IsTopLevel())
@@ -624,7 +631,8 @@ int CWindowManager::FindHitIndex(const CPoint& point)
     return -1;
 }
 
-CDrawable* CWindowManager::HitTestTree(const CPoint& point, CDrawable* d, const CRect& bounds, const CPoint& parentOrigin)
+CDrawable* CWindowManager::HitTestTree(const CPoint& point, CDrawable* d, const CRect& bounds,
+                                       const CPoint& parentOrigin)
 {
     if (!d || d == static_cast<CDrawable*>(m_pTTipDrawable))
         return nullptr;
@@ -681,7 +689,8 @@ void CWindowManager::ReevaluateHover()
 
 void CWindowManager::SendMouse(CObject* target, CEvent::EventType type, std::uint32_t buttons, short wheel, bool flag)
 {
-    CMouseEvent event(type, buttons, m_mouse, m_mouse - m_leftPress, m_mouse - m_rightPress, m_mouse - m_middlePress, wheel, flag);
+    CMouseEvent event(type, buttons, m_mouse, m_mouse - m_leftPress, m_mouse - m_rightPress, m_mouse - m_middlePress,
+                      wheel, flag);
     PostTo(target, &event);
 }
 

@@ -15,7 +15,9 @@ constexpr const char* kSource = ".\\Src\\VELWorldManager";
 
 }  // namespace
 
-CWorldManager::CWorldManager() : CObject(std::string(), nullptr) {}
+CWorldManager::CWorldManager() : CObject(std::string(), nullptr)
+{
+}
 
 CWorldManager::~CWorldManager() = default;
 

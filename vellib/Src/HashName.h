@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kHashNameModulus = 9999991u;
 // (0x80..0xFF count as -128..-1). The empty text and a null pointer hash to 0.
 std::uint32_t HashName(const char* text);
 std::uint32_t HashName(std::string_view text);
-inline std::uint32_t HashName(const std::string& text) { return HashName(std::string_view(text)); }
+inline std::uint32_t HashName(const std::string& text)
+{
+    return HashName(std::string_view(text));
+}
 
 }  // namespace NVelLib

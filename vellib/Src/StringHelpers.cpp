@@ -74,7 +74,8 @@ std::string WStringToString(const std::u16string& text, unsigned codePage)
 {
     if (text.empty())
         return std::string();
-    const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return std::string();
     std::string out(static_cast<std::size_t>(n), '\0');
@@ -98,7 +99,8 @@ int std_vwsprintf(std::u16string& out, const char16_t* format, const CFormatArg*
 {
     std::u16string result;
     if (!VelFormat(result, format, args, count, kFormatLimit))
-        throw CSFPrintfException("widechar-version", WStringToString(format ? std::u16string(format) : std::u16string(), CP_ACP));
+        throw CSFPrintfException("widechar-version",
+                                 WStringToString(format ? std::u16string(format) : std::u16string(), CP_ACP));
     out = std::move(result);
     return static_cast<int>(out.size());
 }
@@ -142,8 +144,8 @@ char16_t* MakeWellFormedPath(const char16_t* path, char16_t* buffer, unsigned si
 std::string StdGetLastError()
 {
     char buffer[512];
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0,
-                                   buffer, sizeof buffer, nullptr);
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
+                                   0, buffer, sizeof buffer, nullptr);
     return n ? std::string(buffer, n) : std::string();
 }
 
@@ -194,22 +196,40 @@ char UpperAscii(char c)
 
 }  // namespace
 
-void std_trimleft(std::string& s) { CutLeft(s, kStdSpace); }
-void std_trimright(std::string& s) { CutRight(s, kStdSpace, true); }
+void std_trimleft(std::string& s)
+{
+    CutLeft(s, kStdSpace);
+}
+void std_trimright(std::string& s)
+{
+    CutRight(s, kStdSpace, true);
+}
 void std_trim(std::string& s)
 {
     std_trimleft(s);
     std_trimright(s);
 }
-void std_trimleft(std::u16string& s) { CutLeft(s, kStdSpace); }
-void std_trimright(std::u16string& s) { CutRight(s, kStdSpace, true); }
+void std_trimleft(std::u16string& s)
+{
+    CutLeft(s, kStdSpace);
+}
+void std_trimright(std::u16string& s)
+{
+    CutRight(s, kStdSpace, true);
+}
 void std_trim(std::u16string& s)
 {
     std_trimleft(s);
     std_trimright(s);
 }
-void TrimLeft(std::string& s) { CutLeft(s, kTrimSpace); }
-void TrimRight(std::string& s) { CutRight(s, kTrimSpace, false); }
+void TrimLeft(std::string& s)
+{
+    CutLeft(s, kTrimSpace);
+}
+void TrimRight(std::string& s)
+{
+    CutRight(s, kTrimSpace, false);
+}
 void TrimLeft(std::u16string& s)
 {
     std::u16string copy = s;
@@ -217,7 +237,10 @@ void TrimLeft(std::u16string& s)
     if (!copy.empty())
         s = copy;
 }
-void TrimRight(std::u16string& s) { CutRight(s, kTrimSpace, true); }
+void TrimRight(std::u16string& s)
+{
+    CutRight(s, kTrimSpace, true);
+}
 
 char* ToLower(char* text)
 {
@@ -234,7 +257,10 @@ void std_makelower(std::string& s)
         c = LowerAscii(c);
 }
 
-void ToLower(std::string& s) { std_makelower(s); }
+void ToLower(std::string& s)
+{
+    std_makelower(s);
+}
 
 void ToUpper(std::string& s)
 {

@@ -132,7 +132,8 @@ void PutPadded(Sink<Ch>& sink, const std::basic_string<Ch>& body, const Conversi
 }
 
 // Numbers go through the C library with one checked conversion at a time.
-std::string FormatNumber(char conversion, const Conversion& conv, const CFormatArg* arg, std::size_t limit, bool& overflow)
+std::string FormatNumber(char conversion, const Conversion& conv, const CFormatArg* arg, std::size_t limit,
+                         bool& overflow)
 {
     std::string f = "%";
     if (conv.left)
@@ -146,7 +147,8 @@ std::string FormatNumber(char conversion, const Conversion& conv, const CFormatA
     if (conv.zero)
         f += '0';
     long precision = conv.precision;
-    if (static_cast<std::size_t>(precision < 0 ? 0 : precision) > limit || static_cast<std::size_t>(conv.width < 0 ? 0 : conv.width) > limit) {
+    if (static_cast<std::size_t>(precision < 0 ? 0 : precision) > limit ||
+        static_cast<std::size_t>(conv.width < 0 ? 0 : conv.width) > limit) {
         overflow = true;
         return std::string();
     }
@@ -211,7 +213,8 @@ std::string FormatNumber(char conversion, const Conversion& conv, const CFormatA
     }
     case 'p': {
         const auto v = reinterpret_cast<std::uintptr_t>(arg ? arg->AsPointer() : nullptr);
-        std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(sizeof(void*) * 2), static_cast<unsigned long long>(v));
+        std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(sizeof(void*) * 2),
+                      static_cast<unsigned long long>(v));
         result = buffer;
         break;
     }
@@ -225,7 +228,8 @@ std::string FormatNumber(char conversion, const Conversion& conv, const CFormatA
 }
 
 template <class Ch>
-bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* args, std::size_t count, std::size_t limit)
+bool FormatImpl(std::basic_string<Ch>& out, const Ch* format, const CFormatArg* args, std::size_t count,
+                std::size_t limit)
 {
     out.clear();
     Sink<Ch> sink{out, limit};
@@ -407,7 +411,8 @@ bool VelFormat(std::string& out, const char* format, const CFormatArg* args, std
     return FormatImpl(out, format, args, count, limit);
 }
 
-bool VelFormat(std::u16string& out, const char16_t* format, const CFormatArg* args, std::size_t count, std::size_t limit)
+bool VelFormat(std::u16string& out, const char16_t* format, const CFormatArg* args, std::size_t count,
+               std::size_t limit)
 {
     return FormatImpl(out, format, args, count, limit);
 }

@@ -71,6 +71,7 @@ private:
 // Formats into out (which is cleared first). Returns false when the result would be longer
 // than limit characters; out then holds its first limit characters.
 bool VelFormat(std::string& out, const char* format, const CFormatArg* args, std::size_t count, std::size_t limit);
-bool VelFormat(std::u16string& out, const char16_t* format, const CFormatArg* args, std::size_t count, std::size_t limit);
+bool VelFormat(std::u16string& out, const char16_t* format, const CFormatArg* args, std::size_t count,
+               std::size_t limit);
 
 }  // namespace NVelLib

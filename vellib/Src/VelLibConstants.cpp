@@ -37,7 +37,7 @@ const std::string CVideoMVX = "CVideoMVX";
 
 const char* const kPartMapFileName = "Partmap.007";
 
-const std::u16string kSpinnerForbiddenChars =
-    u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.-;:_\u00f6\u00e4#\u00fc+\u00d6\u00c4'\u00dc*!\u00a7$%&/()=?";
+const std::u16string kSpinnerForbiddenChars = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.-;:_\u00f6\u00e4#"
+                                              u"\u00fc+\u00d6\u00c4'\u00dc*!\u00a7$%&/()=?";
 
 }  // namespace NVelLib

@@ -1,7 +1,7 @@
 #include "Src/VelLibIntern.h"
 
-#include "Src/VelLibEngine.h"
 #include "Src/VelLibConstants.h"
+#include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneCore.h"
@@ -30,7 +30,6 @@ CTextparser* g_pTextparser = nullptr;
 namespace {
 
 int g_startCount = 0;
-
 
 template <class T>
 void DeleteManager(T*& global)
@@ -141,8 +140,8 @@ void VelTraceFuncV(const char* format, const CFormatArg* args, std::size_t count
 bool ReportAssertion(const char* expression, const char* description, int line, const char* file)
 {
     char text[256];
-    std::snprintf(text, sizeof text, "Assertion failed\n%s\nFile: %s\n\nLine: %d\n\nDescription: %s", expression ? expression : "",
-                  file ? file : "", line, description ? description : "");
+    std::snprintf(text, sizeof text, "Assertion failed\n%s\nFile: %s\n\nLine: %d\n\nDescription: %s",
+                  expression ? expression : "", file ? file : "", line, description ? description : "");
     const int answer = MessageBoxA(nullptr, text, "VEL Failure", MB_ICONERROR | MB_ABORTRETRYIGNORE);
     if (answer == IDABORT)
         std::exit(0);
@@ -162,8 +161,8 @@ void AddScriptDir(const char* folder, bool loadStrings)
     if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap.c_str()) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 259, "AddScriptDir: Failed to load Partmap in %s", partMap);
     if (g_pStringMgr && !g_pStringMgr->AddScriptDir(form.c_str(), loadStrings) && g_pLogger)
-        g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 264, "AddScriptDir: Failed to add directory %s to StringManager.",
-                       form);
+        g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 264,
+                       "AddScriptDir: Failed to add directory %s to StringManager.", form);
 }
 
 void RemoveScriptDir(const char* folder)

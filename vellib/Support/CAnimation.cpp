@@ -5,9 +5,9 @@
 #include "Support/CPartMapper.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace NVelLib {
 
@@ -113,7 +113,8 @@ bool CAnimation::LoadBlock(const std::uint8_t* data, std::size_t size)
     const std::uint32_t frames = U32(data + 12);
     if (!InRange(I32(data + 16), 0) || !InRange(I32(data + 20), 0))
         return false;
-    const auto* behind = static_cast<const std::uint8_t*>(m_timeScale.LoadFromMem(data + HeaderSize, size - HeaderSize));
+    const auto* behind =
+        static_cast<const std::uint8_t*>(m_timeScale.LoadFromMem(data + HeaderSize, size - HeaderSize));
     if (!behind) {
         m_timeScale.Reset();
         return false;
@@ -346,8 +347,12 @@ bool CAnimation::SetSize(int width, int height)
         return false;
     for (std::size_t f = 0; f < m_frameCount; ++f) {
         SFrame& frame = m_frames[f];
-        const auto widest = [&](int a, int b, int c) { return std::max({0, frame[a].width, frame[b].width, frame[c].width}); };
-        const auto tallest = [&](int a, int b, int c) { return std::max({0, frame[a].height, frame[b].height, frame[c].height}); };
+        const auto widest = [&](int a, int b, int c) {
+            return std::max({0, frame[a].width, frame[b].width, frame[c].width});
+        };
+        const auto tallest = [&](int a, int b, int c) {
+            return std::max({0, frame[a].height, frame[b].height, frame[c].height});
+        };
         const int wl = widest(0, 3, 6), wr = widest(2, 5, 8), ht = tallest(0, 1, 2), hb = tallest(6, 7, 8);
         const int wm = width - wr - wl, hm = height - hb - ht;
         for (std::size_t k = 0; k < PartsPerFrame; ++k) {

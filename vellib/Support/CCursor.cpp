@@ -25,7 +25,9 @@ void PutU32(std::uint8_t* p, std::uint32_t v)
 
 }  // namespace
 
-CCursor::CCursor() : m_animation("", nullptr) {}
+CCursor::CCursor() : m_animation("", nullptr)
+{
+}
 
 CCursor::~CCursor() = default;
 

@@ -9,8 +9,8 @@
 #include "Src/VelLibEngine.h"
 
 #include <cstdlib>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace NVelLib {
 
@@ -53,7 +53,8 @@ bool CFont::LoadRes(const char* name, const void*)
     if (!name || !file.Open(name, CVersionedFile::FileModeRead)) {
         // Said in the program's log: text in this font stays blank.
         NOrvane::Log().Write(1, (std::string("VelLib: the font file '") + (name ? name : "") +
-                                 "' cannot be read; texts in it stay blank\n").c_str());
+                                 "' cannot be read; texts in it stay blank\n")
+                                    .c_str());
         return false;
     }
     SFontRecord rec;
@@ -75,8 +76,8 @@ bool CFont::LoadRes(const char* name, const void*)
     if (!inReach(m_size) || !inReach(m_ascent) || !inReach(m_descent)) {
         m_size = m_ascent = m_descent = 0;
         if (g_pLogger)
-            g_pLogger->Add(CLogger::WARNING, "VelFont", 118, "CFont::LoadRes: Font %s could not be made (its sizes are out of range).",
-                           name);
+            g_pLogger->Add(CLogger::WARNING, "VelFont", 118,
+                           "CFont::LoadRes: Font %s could not be made (its sizes are out of range).", name);
         return true;
     }
     if (m_ascent == 0 && m_descent == 0) {
@@ -116,8 +117,8 @@ bool CFont::CreateTruetype(const char* sourceName, const char* resourceName, int
         file << RecordSize << std::string(sourceName ? sourceName : "").substr(0, 255)
              << std::string(resourceName ? resourceName : "").substr(0, 255)
              << static_cast<std::uint32_t>(FNT_TYPE_TRUETYPE) << static_cast<std::int32_t>(style)
-             << static_cast<std::int32_t>(size) << static_cast<std::int16_t>(0) << static_cast<std::int32_t>(size * 3 / 4)
-             << static_cast<std::int32_t>(-(size / 4));
+             << static_cast<std::int32_t>(size) << static_cast<std::int16_t>(0)
+             << static_cast<std::int32_t>(size * 3 / 4) << static_cast<std::int32_t>(-(size / 4));
     } catch (const CVFBaseException&) {
         return false;
     }

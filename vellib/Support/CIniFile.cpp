@@ -165,8 +165,7 @@ void CIniFile::BuildIndex()
             std::string name(d + first, stop - first);
             for (char& c : name)
                 c = Lower(c);
-            auto [it, inserted] =
-                m_mapSections.emplace(name, std::make_pair(static_cast<std::int32_t>(start), 0));
+            auto [it, inserted] = m_mapSections.emplace(name, std::make_pair(static_cast<std::int32_t>(start), 0));
             // A repeated header reopens its first entry, which then runs over everything up
             // to the next header.
             if (!inserted)
@@ -205,8 +204,7 @@ bool CIniFile::FindActive(const char* section, const char* key, char* buffer, st
             ++lineEnd;
         }
         // Only key=value lines count: a line without "=" holds no value.
-        if (valueStart != 0 && lineEnd - lineStart >= keyLength &&
-            strncasecmp(d + lineStart, key, keyLength) == 0) {
+        if (valueStart != 0 && lineEnd - lineStart >= keyLength && strncasecmp(d + lineStart, key, keyLength) == 0) {
             *length = CopyCut(d + valueStart, lineEnd - valueStart, buffer, size);
             return true;
         }

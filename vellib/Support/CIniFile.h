@@ -27,8 +27,8 @@ public:
 
     // Copies the value, or on a miss the default, into the buffer, cut to size - 1 characters
     // and terminated; answers the number of characters the buffer then holds.
-    std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
-                                           char* buffer, std::uint32_t size) const;
+    std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer,
+                                           std::uint32_t size) const;
     // The value read as a C integer ("010" is 8, "0x10" is 16, "12abc" is 12); the default on a
     // miss or when the value holds no number.
     std::uint32_t GetPrivateProfileIntA(const char* section, const char* key, std::uint32_t defaultValue) const;

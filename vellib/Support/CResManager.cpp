@@ -1,13 +1,13 @@
 #include "Support/CResManager.h"
 
+#include "Src/CLogger.h"
 #include "Src/HashName.h"
+#include "Support/CCursor.h"
 #include "Support/CFont.h"
 #include "Support/CIniFile.h"
-#include "Support/CCursor.h"
 #include "Support/CSoundEffect.h"
 #include "Support/CTexture.h"
 #include "Support/CTexturePage.h"
-#include "Src/CLogger.h"
 
 #include <algorithm>
 #include <cstring>

@@ -26,6 +26,8 @@ bool CTexture::SaveRes(const char* /*name*/)
     return false;
 }
 
-void CTexture::Unload() {}
+void CTexture::Unload()
+{
+}
 
 }  // namespace NVelLib

@@ -110,7 +110,9 @@ bool CTexturePage::SaveRes(const char* /*name*/)
     return false;
 }
 
-void CTexturePage::Unload() {}
+void CTexturePage::Unload()
+{
+}
 
 void CTexturePage::Reset()
 {

@@ -11,7 +11,8 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(128, &C3DHarbourScene::CreateDrawable, &C3DHarbourScene::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(128, &C3DHarbourScene::CreateDrawable,
+                                                   &C3DHarbourScene::CreateDrawableRaw);
 
 }  // namespace
 

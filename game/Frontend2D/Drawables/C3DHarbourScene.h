@@ -20,7 +20,8 @@ public:
 
     C3DHarbourScene(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
 
     const std::string& ClassName() const override;

@@ -11,7 +11,9 @@
 
 #include "OrvaneException.h"
 
-CBaseControl::CBaseControl() : NVelLib::CObject("", nullptr) {}
+CBaseControl::CBaseControl() : NVelLib::CObject("", nullptr)
+{
+}
 
 CBaseControl::~CBaseControl()
 {
@@ -38,12 +40,15 @@ NVelLib::CDrawable* CBaseControl::Setup(const std::string& file, NVelLib::CObjec
     return SetupFromFile(parent, file);
 }
 
-void CBaseControl::Create(NVelLib::CObject*) {}
+void CBaseControl::Create(NVelLib::CObject*)
+{
+}
 
-void CBaseControl::CreateFromTemplate(const std::string&, NVelLib::CObject*) {}
+void CBaseControl::CreateFromTemplate(const std::string&, NVelLib::CObject*)
+{
+}
 
-void CBaseControl::CreateFromScreen(const std::string& instanceName, const std::string& file,
-                                    NVelLib::CObject* parent)
+void CBaseControl::CreateFromScreen(const std::string& instanceName, const std::string& file, NVelLib::CObject* parent)
 {
     if (GetRoot() != nullptr) {
         const std::weak_ptr<void> alive = AliveToken();
@@ -62,8 +67,7 @@ void CBaseControl::CreateFromScreen(const std::string& instanceName, const std::
         throw NOrvane::CException(0, "CBaseControl::CreateFromScreen : '%s' is no screen", base.c_str());
     if (NVelLib::g_pDrawableFab == nullptr)
         throw NOrvane::CException(0, "CBaseControl::SetupFromFile : Could not load screenfile: '%s'", file.c_str());
-    NVelLib::CDrawable* copy =
-        NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", instanceName.c_str(), parent, found);
+    NVelLib::CDrawable* copy = NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", instanceName.c_str(), parent, found);
     if (copy == nullptr)
         throw NOrvane::CException(0, "CBaseControl::SetupFromFile : Could not load screenfile: '%s'", file.c_str());
     m_root.Set(copy);
@@ -97,16 +101,22 @@ void CBaseControl::Destroy()
     m_destroyed.emit();
 }
 
-void CBaseControl::Update() {}
+void CBaseControl::Update()
+{
+}
 
 void CBaseControl::Reset()
 {
     m_instanceName.clear();
 }
 
-void CBaseControl::OnShow() {}
+void CBaseControl::OnShow()
+{
+}
 
-void CBaseControl::OnHide() {}
+void CBaseControl::OnHide()
+{
+}
 
 void CBaseControl::Show(bool visible)
 {

@@ -42,8 +42,7 @@ public:
     // Destroys an existing root, then takes the screen of the file's base name (the name up to
     // its last '_') when one is loaded and copies it under the instance name, else loads the
     // file itself. A loaded drawable of the base name that is no "CScreen" throws.
-    virtual void CreateFromScreen(const std::string& instanceName, const std::string& file,
-                                  NVelLib::CObject* parent);
+    virtual void CreateFromScreen(const std::string& instanceName, const std::string& file, NVelLib::CObject* parent);
     // Destroys the root and the modal background and emits the destroyed signal; nothing on an
     // empty controller.
     virtual void Destroy();

@@ -7,13 +7,18 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(113, &CColorStatic::CreateDrawable, &CColorStatic::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(113, &CColorStatic::CreateDrawable,
+                                                   &CColorStatic::CreateDrawableRaw);
 
 }  // namespace
 
-CColorStatic::CColorStatic(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
+CColorStatic::CColorStatic(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CStatic(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CColorStatic::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CColorStatic::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                 NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CColorStatic>(name, parent, file);
 }

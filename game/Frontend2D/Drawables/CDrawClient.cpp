@@ -42,7 +42,8 @@ void Stroke(NVelLib::CRenderData* data, const CDrawClient::SLine& line, std::uin
             const int y0 = oy + line.from.y + static_cast<int>(ey);
             ex += sx;
             ey += sy;
-            NDrawSupport::Line(data, colour, x0, y0, ox + line.from.x + static_cast<int>(ex), oy + line.from.y + static_cast<int>(ey));
+            NDrawSupport::Line(data, colour, x0, y0, ox + line.from.x + static_cast<int>(ex),
+                               oy + line.from.y + static_cast<int>(ey));
         } else {
             ex += sx;
             ey += sy;
@@ -53,9 +54,13 @@ void Stroke(NVelLib::CRenderData* data, const CDrawClient::SLine& line, std::uin
 
 }  // namespace
 
-CDrawClient::CDrawClient(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CDrawClient::CDrawClient(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CDrawClient::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CDrawClient::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CDrawClient>(name, parent, file);
 }
@@ -86,25 +91,26 @@ void CDrawClient::OnDraw(NVelLib::CDrawEvent* event)
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
     const std::uint32_t oldColour = static_cast<std::uint32_t>(data->SetConstantColor(0xFFFFFFFFu));
     {
-    const NDrawSupport::CClipScope clip(r);
-    r->SetClipMode(NVantorra::R2D_CLIP_ON);
-    const NVelLib::CPoint o = data->m_origin;
-    for (const SLine& line : m_lines) {
-        if (line.style != STYLE_SOLID && line.style != STYLE_DASHED)
-            continue;
-        const int h = line.width / 2 + 1;
-        r->SetClipRect(NVantorra::ClipRect{o.x + std::min(line.from.x, line.to.x) - h, o.y + std::min(line.from.y, line.to.y) - h,
-                                           o.x + std::max(line.from.x, line.to.x) + h, o.y + std::max(line.from.y, line.to.y) + h});
-        Stroke(data, line, line.colour, 0, 0);
-        for (int a = 1; a < line.width; ++a) {
-            const int e = (a + 1) / 2;
-            const std::uint32_t halo = (((line.colour >> 24) >> a) << 24) | (line.colour & 0x00FFFFFFu);
-            Stroke(data, line, halo, 0, e);
-            Stroke(data, line, halo, e, 0);
-            Stroke(data, line, halo, 0, -e);
-            Stroke(data, line, halo, -e, 0);
+        const NDrawSupport::CClipScope clip(r);
+        r->SetClipMode(NVantorra::R2D_CLIP_ON);
+        const NVelLib::CPoint o = data->m_origin;
+        for (const SLine& line : m_lines) {
+            if (line.style != STYLE_SOLID && line.style != STYLE_DASHED)
+                continue;
+            const int h = line.width / 2 + 1;
+            r->SetClipRect(NVantorra::ClipRect{
+                o.x + std::min(line.from.x, line.to.x) - h, o.y + std::min(line.from.y, line.to.y) - h,
+                o.x + std::max(line.from.x, line.to.x) + h, o.y + std::max(line.from.y, line.to.y) + h});
+            Stroke(data, line, line.colour, 0, 0);
+            for (int a = 1; a < line.width; ++a) {
+                const int e = (a + 1) / 2;
+                const std::uint32_t halo = (((line.colour >> 24) >> a) << 24) | (line.colour & 0x00FFFFFFu);
+                Stroke(data, line, halo, 0, e);
+                Stroke(data, line, halo, e, 0);
+                Stroke(data, line, halo, 0, -e);
+                Stroke(data, line, halo, -e, 0);
+            }
         }
-    }
     }
     data->SetConstantColor(oldColour);
 }

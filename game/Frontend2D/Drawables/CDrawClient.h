@@ -25,13 +25,15 @@ public:
 
     CDrawClient(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;
 
     // Appends a line; it shows at the next draw. Styles other than solid and dashed draw nothing.
-    void AddLine(const NVelLib::CPoint& from, const NVelLib::CPoint& to, int style, std::uint8_t width, std::uint32_t colour);
+    void AddLine(const NVelLib::CPoint& from, const NVelLib::CPoint& to, int style, std::uint8_t width,
+                 std::uint32_t colour);
     void ClearLines() { m_lines.clear(); }
     const std::vector<SLine>& Lines() const { return m_lines; }
 

@@ -130,8 +130,12 @@ void CTextLayout::Build(const std::u16string& source, int width, std::size_t sta
             breakAt = kNone;
         pendingUnderscore = kNone;
     };
-    auto lineWidth = [&]() { return line < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(line)].width : 0; };
-    auto lineHasRuns = [&]() { return line < static_cast<int>(m_lines.size()) && !m_lines[static_cast<std::size_t>(line)].runs.empty(); };
+    auto lineWidth = [&]() {
+        return line < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(line)].width : 0;
+    };
+    auto lineHasRuns = [&]() {
+        return line < static_cast<int>(m_lines.size()) && !m_lines[static_cast<std::size_t>(line)].runs.empty();
+    };
     // Set after a '\n': the next line exists even when no text follows.
     bool openLine = false;
     auto flush = [&](std::size_t end) {
@@ -217,7 +221,8 @@ void CTextLayout::Build(const std::u16string& source, int width, std::size_t sta
                 // Pictures without a page show nothing.
                 text.erase(i, 2);
                 continue;
-            default: break;
+            default:
+                break;
             }
         }
         if (c == u' ') {
@@ -298,7 +303,8 @@ CDrawText::CDrawText(const std::string& name, NVelLib::CObject* parent, int id) 
     m_layout.startFont = m_font;
 }
 
-NVelLib::CDrawable* CDrawText::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CDrawText::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CDrawText>(name, parent, file);
 }
@@ -343,16 +349,20 @@ void CDrawText::OnDraw(NVelLib::CDrawEvent* event)
         DrawLines(data, origin, w, h, colour);
 }
 
-int CDrawText::DrawLines(NVelLib::CRenderData* data, const NVelLib::CPoint& at, int width, int, std::uint32_t textColour)
+int CDrawText::DrawLines(NVelLib::CRenderData* data, const NVelLib::CPoint& at, int width, int,
+                         std::uint32_t textColour)
 {
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
     r->SetTextAlign(0);
     r->SetColor(textColour);
     auto lineX = [width](const CTextLayout::SLine& l) {
         switch (l.align) {
-        case CTextLayout::ALIGN_CENTRE: return (width - l.width) / 2;
-        case CTextLayout::ALIGN_RIGHT: return -l.width;
-        default: return 0;
+        case CTextLayout::ALIGN_CENTRE:
+            return (width - l.width) / 2;
+        case CTextLayout::ALIGN_RIGHT:
+            return -l.width;
+        default:
+            return 0;
         }
     };
     int y = at.y;
@@ -373,7 +383,8 @@ int CDrawText::DrawLines(NVelLib::CRenderData* data, const NVelLib::CPoint& at, 
             NVelLib::CRect part;
             p.page->GetPart(p.part, part);
             const int top = p.drop ? py : py + l.height - part.Height();
-            p.page->DrawPart(p.part, r, data->m_origin.x + at.x + x + p.x, data->m_origin.y + top, -1, -1, NVelLib::CTexturePage::DRAW_PLAIN);
+            p.page->DrawPart(p.part, r, data->m_origin.x + at.x + x + p.x, data->m_origin.y + top, -1, -1,
+                             NVelLib::CTexturePage::DRAW_PLAIN);
         }
         py += l.height;
     }

@@ -68,7 +68,8 @@ public:
 
     CDrawText(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     using NVelLib::CDrawable::Initialized;
     // No record of its own: a screen file never yields this drawable.
@@ -79,7 +80,8 @@ public:
 
     // Draws the laid-out lines at the origin (relative to the render data's); answers the y below
     // the last line (at least the origin's y).
-    int DrawLines(NVelLib::CRenderData* data, const NVelLib::CPoint& origin, int width, int height, std::uint32_t colour);
+    int DrawLines(NVelLib::CRenderData* data, const NVelLib::CPoint& origin, int width, int height,
+                  std::uint32_t colour);
     void SetText(const std::u16string& text);
     CTextLayout& Layout() { return m_layout; }
     bool NeedsLayout() const { return m_relayout; }

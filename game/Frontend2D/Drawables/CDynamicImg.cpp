@@ -16,14 +16,18 @@ const NGameDrawableTypes::CGameDrawableType g_type(110, &CDynamicImg::CreateDraw
 
 }  // namespace
 
-CDynamicImg::CDynamicImg(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CDynamicImg::CDynamicImg(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
+{
+}
 
 CDynamicImg::~CDynamicImg()
 {
     ReleaseTexture();
 }
 
-NVelLib::CDrawable* CDynamicImg::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CDynamicImg::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CDynamicImg>(name, parent, file);
 }
@@ -72,7 +76,8 @@ bool CDynamicImg::LoadImage(const std::string& file, const ProcessSlot* process)
     SPicture picture;
     picture.width = source->Width();
     picture.height = source->Height();
-    picture.pixels.assign(source->Pixels(), source->Pixels() + std::size_t(picture.width) * std::size_t(picture.height));
+    picture.pixels.assign(source->Pixels(),
+                          source->Pixels() + std::size_t(picture.width) * std::size_t(picture.height));
     source.Reset();
     m_fileName = file;
     if (process != nullptr) {
@@ -97,8 +102,8 @@ bool CDynamicImg::CreateImage(const std::uint32_t* pixels, int width, int height
     picture.pixels.resize(std::size_t(width) * std::size_t(height));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
     for (int y = 0; y < height; ++y)
-        std::memcpy(picture.pixels.data() + std::size_t(y) * std::size_t(width), bytes + std::size_t(y) * std::size_t(pitch),
-                    std::size_t(width) * 4);
+        std::memcpy(picture.pixels.data() + std::size_t(y) * std::size_t(width),
+                    bytes + std::size_t(y) * std::size_t(pitch), std::size_t(width) * 4);
     char name[64];
     std::snprintf(name, sizeof name, "CDynamicImg_%x_%x", static_cast<unsigned>(width), static_cast<unsigned>(height));
     return MakeTexture(name, picture);
@@ -144,11 +149,12 @@ void CDynamicImg::OnDraw(NVelLib::CDrawEvent* event)
         const NDrawSupport::CClipScope scope(r);
         if (clip.Width() > 0 && clip.Height() > 0) {
             r->SetClipMode(NVantorra::R2D_CLIP_ON);
-            r->SetClipRect(NVantorra::ClipRect{data->m_origin.x + clip.left, data->m_origin.y + clip.top, data->m_origin.x + clip.right,
-                                               data->m_origin.y + clip.bottom});
+            r->SetClipRect(NVantorra::ClipRect{data->m_origin.x + clip.left, data->m_origin.y + clip.top,
+                                               data->m_origin.x + clip.right, data->m_origin.y + clip.bottom});
         }
-        r->BlitScaled(data->m_origin.x, data->m_origin.y, m_pictureRect.Width(), m_pictureRect.Height(), m_pictureRect.left, m_pictureRect.top,
-                      texture->Width() - m_pictureRect.left, texture->Height() - m_pictureRect.top);
+        r->BlitScaled(data->m_origin.x, data->m_origin.y, m_pictureRect.Width(), m_pictureRect.Height(),
+                      m_pictureRect.left, m_pictureRect.top, texture->Width() - m_pictureRect.left,
+                      texture->Height() - m_pictureRect.top);
     }
     r->SetColorOp(7);
     data->SetConstantColor(oldColour);

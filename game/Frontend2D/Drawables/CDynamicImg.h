@@ -31,7 +31,8 @@ public:
     CDynamicImg(const std::string& name, NVelLib::CObject* parent, int id);
     ~CDynamicImg() override;
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;

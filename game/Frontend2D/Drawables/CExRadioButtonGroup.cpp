@@ -49,8 +49,7 @@ int CExRadioButtonGroup::Add(NVelLib::CDrawable* drawable)
     auto member = std::make_unique<SMember>();
     member->drawable = drawable;
     if (auto* button = dynamic_cast<NVelLib::CButton*>(drawable))
-        member->toggled = button->sig_toggled.connect(
-            [this, drawable](bool checked) { OnToggled(checked, drawable); });
+        member->toggled = button->sig_toggled.connect([this, drawable](bool checked) { OnToggled(checked, drawable); });
     // Whichever way the drawable goes, it leaves the group first.
     member->destroyed = drawable->signalDestroyed.connect([this, drawable] { RemoveMember(drawable); });
     member->deleted = drawable->signalDeleted.connect([this, drawable] { RemoveMember(drawable); });

@@ -11,7 +11,8 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType regExTooltip(99, &CExTooltip::CreateDrawable, &CExTooltip::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType regExTooltip(99, &CExTooltip::CreateDrawable,
+                                                         &CExTooltip::CreateDrawableRaw);
 
 // The content stands 5 pixels above the tool tip's position.
 constexpr int kContentRaise = -5;
@@ -29,14 +30,15 @@ int TextWidth(const NVelLib::CFontPtr& font, const std::u16string& text)
 
 }  // namespace
 
-CExTooltip::CExTooltip(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CTTipDrawable(name, parent, id)
+CExTooltip::CExTooltip(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CTTipDrawable(name, parent, id)
 {
 }
 
 CExTooltip::~CExTooltip() = default;
 
 NVelLib::CDrawable* CExTooltip::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
-                                     NVelLib::CVelFile& file)
+                                               NVelLib::CVelFile& file)
 {
     std::unique_ptr<CExTooltip> d(new CExTooltip(name, parent, ID_NONE));
     if (!d->LoadProperties(file))

@@ -24,7 +24,8 @@ std::uint32_t Average(const std::uint32_t* pixels, int width, int x0, int x1, in
     std::uint64_t r = 0, g = 0, b = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t p =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             r += (p >> 16) & 0xFF;
             g += (p >> 8) & 0xFF;
             b += p & 0xFF;
@@ -33,8 +34,8 @@ std::uint32_t Average(const std::uint32_t* pixels, int width, int x0, int x1, in
     return 0xFF000000u | static_cast<std::uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n));
 }
 
-bool MakeColumns(std::array<CFlag::Texture, CFlag::COLUMNS>& out, const std::vector<std::uint32_t>& grid, const char* format,
-                 const std::string& file)
+bool MakeColumns(std::array<CFlag::Texture, CFlag::COLUMNS>& out, const std::vector<std::uint32_t>& grid,
+                 const char* format, const std::string& file)
 {
     NVantorra::TextureParam param;
     param.width = 1;
@@ -62,7 +63,9 @@ double Angle(int i, std::uint32_t t)
 
 }  // namespace
 
-CFlag::CFlag(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CFlag::CFlag(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id)
+{
+}
 
 CFlag::~CFlag()
 {
@@ -107,7 +110,8 @@ std::vector<std::uint32_t> CFlag::SampleGrid(const std::uint32_t* pixels, int W,
         for (int i = 0; i <= c; ++i) {
             const int x0 = std::min(static_cast<int>(std::int64_t(i) * W / c), W - 1);
             const int x1 = std::min(static_cast<int>(std::int64_t(i + 1) * W / c), W);
-            grid[static_cast<std::size_t>(n) * COLUMNS + static_cast<std::size_t>(i)] = Average(pixels, W, x0, x1, y0, y1);
+            grid[static_cast<std::size_t>(n) * COLUMNS + static_cast<std::size_t>(i)] =
+                Average(pixels, W, x0, x1, y0, y1);
         }
         if (n % 11 == 0)
             --c;

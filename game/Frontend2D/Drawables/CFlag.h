@@ -29,7 +29,8 @@ public:
     CFlag(const std::string& name, NVelLib::CObject* parent, int id);
     ~CFlag() override;
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;
@@ -47,8 +48,14 @@ public:
     static int ColumnOffset(int column, std::uint32_t t);
     static int ColumnShade(int column, std::uint32_t t);
 
-    NVantorra::IResrcTexture* Column(int i) const { return m_columns ? (*m_columns)[static_cast<std::size_t>(i)].Get() : nullptr; }
-    NVantorra::IResrcTexture* Shadow(int i) const { return m_shadows ? (*m_shadows)[static_cast<std::size_t>(i)].Get() : nullptr; }
+    NVantorra::IResrcTexture* Column(int i) const
+    {
+        return m_columns ? (*m_columns)[static_cast<std::size_t>(i)].Get() : nullptr;
+    }
+    NVantorra::IResrcTexture* Shadow(int i) const
+    {
+        return m_shadows ? (*m_shadows)[static_cast<std::size_t>(i)].Get() : nullptr;
+    }
 
     void OnDraw(NVelLib::CDrawEvent* event) override;
     void OnDestroy(NVelLib::CDestroyEvent* event) override;

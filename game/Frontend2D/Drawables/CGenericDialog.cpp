@@ -1,10 +1,10 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 
+#include "Frontend2D/DialogStyles.h"
+#include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
-#include "Frontend2D/DialogStyles.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "Frontend2D/DialogTextParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"
@@ -183,8 +183,7 @@ void CGenericDialog::BindParts(bool ownScreen)
     }
     m_buttonBar = OptionalPart("ButtonBar");
     if (m_buttonBar == nullptr && NVelLib::g_pDrawableFab != nullptr && GetRoot() != nullptr) {
-        m_buttonBar =
-            NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", PartName("ButtonBar").c_str(), GetRoot());
+        m_buttonBar = NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", PartName("ButtonBar").c_str(), GetRoot());
         if (m_buttonBar != nullptr) {
             m_buttonBar->Create();
             m_buttonBar->SetSize(391, 35);
@@ -230,8 +229,12 @@ void CGenericDialog::ForgetParts()
     m_darkBg = nullptr;
 }
 
-void CGenericDialog::OnRightButton() {}
-void CGenericDialog::OnLeftButton() {}
+void CGenericDialog::OnRightButton()
+{
+}
+void CGenericDialog::OnLeftButton()
+{
+}
 
 void CGenericDialog::SetCaption(const std::u16string& text)
 {
@@ -407,12 +410,10 @@ void CGenericDialog::UpdateLayout()
     NVelLib::CDrawable* root = GetRoot();
     if (root == nullptr)
         return;
-    const std::int32_t top =
-        Shown(m_captionBg) ? PosOf(m_captionBg).y + HeightOf(m_captionBg) + 10 : m_margin + 10;
-    const std::int32_t total = top + (Shown(m_content) ? HeightOf(m_content) + 10 : 0) +
-                               (Shown(m_body) ? HeightOf(m_body) + 10 : 0) +
-                               (Shown(m_buttonBar) ? HeightOf(m_buttonBar) : 0) + m_margin +
-                               (Shown(m_footLine) ? HeightOf(m_footLine) : 0);
+    const std::int32_t top = Shown(m_captionBg) ? PosOf(m_captionBg).y + HeightOf(m_captionBg) + 10 : m_margin + 10;
+    const std::int32_t total =
+        top + (Shown(m_content) ? HeightOf(m_content) + 10 : 0) + (Shown(m_body) ? HeightOf(m_body) + 10 : 0) +
+        (Shown(m_buttonBar) ? HeightOf(m_buttonBar) : 0) + m_margin + (Shown(m_footLine) ? HeightOf(m_footLine) : 0);
     if (m_autoHeight) {
         FitHeight(total);
     } else {

@@ -18,9 +18,12 @@ const NGameDrawableTypes::CGameDrawableType g_type(130, &CHourglas::CreateDrawab
 
 }  // namespace
 
-CHourglas::CHourglas(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
+CHourglas::CHourglas(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CHourglas::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CHourglas::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CHourglas>(name, parent, file);
 }

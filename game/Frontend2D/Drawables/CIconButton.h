@@ -38,7 +38,8 @@ public:
     CIconButton(const std::string& name, NVelLib::CObject* parent, int id);
     ~CIconButton() override;
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
 
     const std::string& ClassName() const override;
@@ -63,7 +64,10 @@ public:
 
     bool IconPresent(int slot) const { return slot >= 0 && slot < kSlots && m_present[slot]; }
     int IconId(int slot) const { return slot >= 0 && slot < kSlots ? m_iconIds[slot] : -1; }
-    NVelLib::CPoint IconOffset(int slot) const { return slot >= 0 && slot < kSlots ? m_baseOffsets[slot] : NVelLib::CPoint(); }
+    NVelLib::CPoint IconOffset(int slot) const
+    {
+        return slot >= 0 && slot < kSlots ? m_baseOffsets[slot] : NVelLib::CPoint();
+    }
     NVelLib::CPoint StateOffset(int slot, int state) const { return m_stateOffsets[slot][state]; }
     int ClickSound() const { return m_clickSound; }
     int CurrentCursor() const { return m_currentCursor; }
@@ -77,7 +81,6 @@ public:
     sigc::signal<void()> signalReleased;
 
 private:
-
     std::array<std::array<NVelLib::CPoint, kStates>, kSlots> m_stateOffsets{};
     std::array<std::unique_ptr<NVelLib::CAnimation>, kSlots> m_icons;
     std::array<bool, kSlots> m_present{};

@@ -9,13 +9,18 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(126, &CInterfaceCreature::CreateDrawable, &CInterfaceCreature::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(126, &CInterfaceCreature::CreateDrawable,
+                                                   &CInterfaceCreature::CreateDrawableRaw);
 
 }  // namespace
 
-CInterfaceCreature::CInterfaceCreature(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CInterfaceCreature::CInterfaceCreature(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CInterfaceCreature::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CInterfaceCreature::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                       NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CInterfaceCreature>(name, parent, file);
 }

@@ -14,7 +14,9 @@ void CPager::SetExtraControls(NVelLib::CDrawable* first, NVelLib::CDrawable* sec
     m_extra[1] = second;
 }
 
-void CPager::OnPageChanged(int) {}
+void CPager::OnPageChanged(int)
+{
+}
 
 void CPager::SetPage(int index)
 {

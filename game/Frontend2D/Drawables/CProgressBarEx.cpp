@@ -14,13 +14,18 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(122, &CProgressBarEx::CreateDrawable, &CProgressBarEx::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(122, &CProgressBarEx::CreateDrawable,
+                                                   &CProgressBarEx::CreateDrawableRaw);
 
 }  // namespace
 
-CProgressBarEx::CProgressBarEx(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
+CProgressBarEx::CProgressBarEx(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CStatic(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CProgressBarEx::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CProgressBarEx::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                   NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CProgressBarEx>(name, parent, file);
 }
@@ -54,7 +59,8 @@ void CProgressBarEx::SetPart(const std::string& partName)
     if (m_shown || NVelLib::g_pPartMapper == nullptr)
         return;
     int index = 0;
-    NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage> page = NVelLib::g_pPartMapper->MapPartToTex(partName.c_str(), &index);
+    NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage> page =
+        NVelLib::g_pPartMapper->MapPartToTex(partName.c_str(), &index);
     if (!page)
         return;
     NVelLib::CRect part;

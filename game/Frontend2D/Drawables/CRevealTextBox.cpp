@@ -36,7 +36,7 @@ CSpecialTextBox::CSpecialTextBox(const std::string& name, NVelLib::CObject* pare
 CSpecialTextBox::~CSpecialTextBox() = default;
 
 NVelLib::CDrawable* CSpecialTextBox::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
-                                     NVelLib::CVelFile& file)
+                                                    NVelLib::CVelFile& file)
 {
     std::unique_ptr<CSpecialTextBox> d(new CSpecialTextBox(name, parent, ID_NONE));
     if (!d->LoadProperties(file))

@@ -64,13 +64,27 @@ std::string CScrollListControl::EntryName(std::int32_t id)
     return name;
 }
 
-void CScrollListControl::SortEntries() {}
-void CScrollListControl::FillEntry(CScrollListEntry*) {}
-void CScrollListControl::OnEntrySelected(CScrollListEntry*) {}
-void CScrollListControl::OnEntryDeselected(CScrollListEntry*) {}
-void CScrollListControl::OnEntryHoverOn(CScrollListEntry*) {}
-void CScrollListControl::OnEntryHoverOff(CScrollListEntry*) {}
-void CScrollListControl::OnKey(int) {}
+void CScrollListControl::SortEntries()
+{
+}
+void CScrollListControl::FillEntry(CScrollListEntry*)
+{
+}
+void CScrollListControl::OnEntrySelected(CScrollListEntry*)
+{
+}
+void CScrollListControl::OnEntryDeselected(CScrollListEntry*)
+{
+}
+void CScrollListControl::OnEntryHoverOn(CScrollListEntry*)
+{
+}
+void CScrollListControl::OnEntryHoverOff(CScrollListEntry*)
+{
+}
+void CScrollListControl::OnKey(int)
+{
+}
 
 void CScrollListControl::Reset()
 {

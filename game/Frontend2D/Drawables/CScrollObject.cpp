@@ -32,7 +32,9 @@ NVelLib::CDrawable* CScrollObject::CreateDrawableRaw(const std::string& name, NV
     return d;
 }
 
-void CScrollObject::OnTimer(NVelLib::CTimerEvent*) {}
+void CScrollObject::OnTimer(NVelLib::CTimerEvent*)
+{
+}
 
 const std::string& CScrollObject::ClassName() const
 {
@@ -47,10 +49,18 @@ bool CScrollObject::SaveProperties(NVelLib::CVelFile& file)
     return NVelLib::CDrawable::SaveProperties(file);
 }
 
-void CScrollObject::OnEnter(NVelLib::CMouseEvent*) {}
-void CScrollObject::OnLeave(NVelLib::CMouseEvent*) {}
-void CScrollObject::OnBeginDraw(NVelLib::CDrawEvent*) {}
-void CScrollObject::OnFinishDraw(NVelLib::CDrawEvent*) {}
+void CScrollObject::OnEnter(NVelLib::CMouseEvent*)
+{
+}
+void CScrollObject::OnLeave(NVelLib::CMouseEvent*)
+{
+}
+void CScrollObject::OnBeginDraw(NVelLib::CDrawEvent*)
+{
+}
+void CScrollObject::OnFinishDraw(NVelLib::CDrawEvent*)
+{
+}
 
 void CScrollObject::OnDraw(NVelLib::CDrawEvent*)
 {

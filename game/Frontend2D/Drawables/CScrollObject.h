@@ -27,7 +27,8 @@ public:
     ~CScrollObject() override;
 
     // The factory's functions: from a screen file (null when its properties fail) and raw.
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
 
     void OnTimer(NVelLib::CTimerEvent* event) override;

@@ -7,13 +7,18 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(116, &CShipLoadProgress::CreateDrawable, &CShipLoadProgress::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(116, &CShipLoadProgress::CreateDrawable,
+                                                   &CShipLoadProgress::CreateDrawableRaw);
 
 }  // namespace
 
-CShipLoadProgress::CShipLoadProgress(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id) {}
+CShipLoadProgress::CShipLoadProgress(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
+{
+}
 
-NVelLib::CDrawable* CShipLoadProgress::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CShipLoadProgress::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                      NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CShipLoadProgress>(name, parent, file);
 }

@@ -12,7 +12,8 @@ class CShipLoadProgress : public NVelLib::CDrawable {
 public:
     CShipLoadProgress(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     using NVelLib::CDrawable::Initialized;
     // The amounts and colours; the reversed flag stays the target's own.

@@ -14,13 +14,28 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(114, &CStadtSchlachtAnim::CreateDrawable, &CStadtSchlachtAnim::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(114, &CStadtSchlachtAnim::CreateDrawable,
+                                                   &CStadtSchlachtAnim::CreateDrawableRaw);
 
 using SFrames = CStadtSchlachtAnim::SFrames;
 
 // One nation's block: side 0 kinds 0-7, then side 1 kinds 0-7. The four nations share it.
-constexpr std::array<SFrames, 16> kBlock = {{{80, 89}, {0, 9}, {90, 99}, {90, 99}, {10, 19}, {20, 29}, {30, 39}, {100, 109},
-                                            {110, 119}, {40, 49}, {120, 129}, {120, 129}, {50, 59}, {60, 69}, {130, 139}, {70, 79}}};
+constexpr std::array<SFrames, 16> kBlock = {{{80, 89},
+                                             {0, 9},
+                                             {90, 99},
+                                             {90, 99},
+                                             {10, 19},
+                                             {20, 29},
+                                             {30, 39},
+                                             {100, 109},
+                                             {110, 119},
+                                             {40, 49},
+                                             {120, 129},
+                                             {120, 129},
+                                             {50, 59},
+                                             {60, 69},
+                                             {130, 139},
+                                             {70, 79}}};
 
 }  // namespace
 
@@ -31,7 +46,8 @@ const SFrames* CStadtSchlachtAnim::Frames(int nation, int side, int kind)
     return &kBlock[static_cast<std::size_t>(kind + 8 * side)];
 }
 
-CStadtSchlachtAnim::CStadtSchlachtAnim(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id)
+CStadtSchlachtAnim::CStadtSchlachtAnim(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
 {
     m_sheet.Load(NVelLib::g_pEngineResMgr, SHEET);
     m_background.Load(NVelLib::g_pEngineResMgr, BACKGROUND);
@@ -44,7 +60,8 @@ CStadtSchlachtAnim::~CStadtSchlachtAnim()
             timers->RemoveTimer(timer);
 }
 
-NVelLib::CDrawable* CStadtSchlachtAnim::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CStadtSchlachtAnim::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                       NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CStadtSchlachtAnim>(name, parent, file);
 }
@@ -117,7 +134,8 @@ void CStadtSchlachtAnim::OnDraw(NVelLib::CDrawEvent* event)
         return;
     NVantorra::IRenderer2D* r = data->m_pRenderer2D;
     // The fade's colour is given back afterwards, so no drawable after this one is faded by it.
-    const std::uint32_t oldColour = static_cast<std::uint32_t>(data->SetConstantColor((static_cast<std::uint32_t>(alpha) << 24) | 0x00FFFFFFu));
+    const std::uint32_t oldColour =
+        static_cast<std::uint32_t>(data->SetConstantColor((static_cast<std::uint32_t>(alpha) << 24) | 0x00FFFFFFu));
     const int x = data->m_origin.x;
     const int y = data->m_origin.y;
     if (m_background) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(111, &CStarlingDiagramm::CreateDrawable, &CStarlingDiagramm::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(111, &CStarlingDiagramm::CreateDrawable,
+                                                   &CStarlingDiagramm::CreateDrawableRaw);
 
 // a * b / c in 64 bits, truncating; 0 for an empty range (owners set two different bounds).
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
@@ -39,7 +40,8 @@ int CDiagramAxis::LabelCount() const
     return step == 0 ? 0 : (max - min) / step + 1;
 }
 
-CStarlingDiagramm::CStarlingDiagramm(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CDrawable(name, parent, id)
+CStarlingDiagramm::CStarlingDiagramm(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CDrawable(name, parent, id)
 {
     SetDefaultColors();
 }
@@ -49,7 +51,8 @@ CStarlingDiagramm::~CStarlingDiagramm()
     SetDefaultColors();
 }
 
-NVelLib::CDrawable* CStarlingDiagramm::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CStarlingDiagramm::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                      NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CStarlingDiagramm>(name, parent, file);
 }
@@ -130,7 +133,9 @@ void CStarlingDiagramm::OnMove(NVelLib::CMoveEvent* event)
     Relayout();
 }
 
-void CStarlingDiagramm::OnClip(NVelLib::CClipEvent*) {}
+void CStarlingDiagramm::OnClip(NVelLib::CClipEvent*)
+{
+}
 
 int CStarlingDiagramm::PlotWidth() const
 {
@@ -293,25 +298,27 @@ void CStarlingDiagramm::OnDraw(NVelLib::CDrawEvent* event)
 
     // The curves, clipped to the plot.
     {
-    const NDrawSupport::CClipScope clip(r);
-    r->SetClipMode(NVantorra::R2D_CLIP_ON);
-    r->SetClipRect(NVantorra::ClipRect{o.x + m_plot.left, o.y + m_plot.top, o.x + m_plot.right, o.y + m_plot.bottom});
-    for (auto& curve : m_curves) {
-        data->SetConstantColor(curve->colour);
-        r->SetColorOp(7);
-        if (!curve->name.empty() && m_y.font) {
-            const NVelLib::CRect size = TextSize(m_y.font.Get(), curve->name);
-            const NVelLib::CPoint at(m_plot.left + (w - size.Width()) / 2, curve->pixels.front().y + curve->nameOffset);
-            m_y.font->DrawTextA(data, curve->name.c_str(), at, curve->colour, false);
+        const NDrawSupport::CClipScope clip(r);
+        r->SetClipMode(NVantorra::R2D_CLIP_ON);
+        r->SetClipRect(
+            NVantorra::ClipRect{o.x + m_plot.left, o.y + m_plot.top, o.x + m_plot.right, o.y + m_plot.bottom});
+        for (auto& curve : m_curves) {
             data->SetConstantColor(curve->colour);
             r->SetColorOp(7);
+            if (!curve->name.empty() && m_y.font) {
+                const NVelLib::CRect size = TextSize(m_y.font.Get(), curve->name);
+                const NVelLib::CPoint at(m_plot.left + (w - size.Width()) / 2,
+                                         curve->pixels.front().y + curve->nameOffset);
+                m_y.font->DrawTextA(data, curve->name.c_str(), at, curve->colour, false);
+                data->SetConstantColor(curve->colour);
+                r->SetColorOp(7);
+            }
+            for (int e = 0; e < curve->thickness; ++e) {
+                for (std::size_t i = 0; i < curve->pixels.size(); ++i)
+                    curve->drawing[i] = NVantorra::LinePoint{o.x + curve->pixels[i].x, o.y + curve->pixels[i].y + e};
+                r->DrawPolyline(curve->drawing.data(), static_cast<int>(curve->drawing.size()));
+            }
         }
-        for (int e = 0; e < curve->thickness; ++e) {
-            for (std::size_t i = 0; i < curve->pixels.size(); ++i)
-                curve->drawing[i] = NVantorra::LinePoint{o.x + curve->pixels[i].x, o.y + curve->pixels[i].y + e};
-            r->DrawPolyline(curve->drawing.data(), static_cast<int>(curve->drawing.size()));
-        }
-    }
     }
     r->SetColorOp(7);
     data->SetConstantColor(oldColour);

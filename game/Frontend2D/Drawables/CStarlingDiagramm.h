@@ -55,7 +55,8 @@ public:
     CStarlingDiagramm(const std::string& name, NVelLib::CObject* parent, int id);
     ~CStarlingDiagramm() override;
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;
@@ -68,8 +69,8 @@ public:
     // Rectangle relative to the drawable; lays everything out again.
     void SetPlotRect(const NVelLib::CRect& rect);
     // -1 for fewer than two points, else the new curve's index.
-    int AddCurve(std::uint32_t colour, const std::vector<NVelLib::CPoint>& points, int thickness, const std::u16string& name,
-                 int nameOffset);
+    int AddCurve(std::uint32_t colour, const std::vector<NVelLib::CPoint>& points, int thickness,
+                 const std::u16string& name, int nameOffset);
     void SetDefaultColors();
     void Relayout();
 

@@ -22,14 +22,17 @@ constexpr int kNormalCursor = 155;
 
 }  // namespace
 
-CStaticEx::CStaticEx(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
+CStaticEx::CStaticEx(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id)
+{
+}
 
 CStaticEx::~CStaticEx()
 {
     m_finished.disconnect();
 }
 
-NVelLib::CDrawable* CStaticEx::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CStaticEx::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CStaticEx>(name, parent, file);
 }
@@ -51,7 +54,8 @@ void CStaticEx::SetHoverImage(const std::string& partName)
         int index = -1;
         if (NVelLib::g_pPartMapper == nullptr)
             throw NVelLib::CPMExceptionTextureNotFound(partName.c_str());
-        NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage> page = NVelLib::g_pPartMapper->MapPartToTex(partName.c_str(), &index);
+        NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage> page =
+            NVelLib::g_pPartMapper->MapPartToTex(partName.c_str(), &index);
         NVelLib::CRect part;
         if (page)
             page->GetPart(index, part);
@@ -143,9 +147,13 @@ void CStaticEx::OnLeave(NVelLib::CMouseEvent* event)
     }
 }
 
-void CStaticEx::OnClip(NVelLib::CClipEvent*) {}
+void CStaticEx::OnClip(NVelLib::CClipEvent*)
+{
+}
 
-void CStaticEx::OnBeginDraw(NVelLib::CDrawEvent*) {}
+void CStaticEx::OnBeginDraw(NVelLib::CDrawEvent*)
+{
+}
 
 void CStaticEx::OnHit(NVelLib::CHitEvent* event)
 {
@@ -182,13 +190,15 @@ void CStaticEx::OnDraw(NVelLib::CDrawEvent* event)
         int w = 0, h = 0;
         Size(w, h);
         m_hoverPage->DrawPart(m_hoverIndex, r, data->m_origin.x + (w - m_hoverRect.Width()) / 2,
-                              data->m_origin.y + (h - m_hoverRect.Height()) / 2, -1, -1, NVelLib::CTexturePage::DRAW_PLAIN);
+                              data->m_origin.y + (h - m_hoverRect.Height()) / 2, -1, -1,
+                              NVelLib::CTexturePage::DRAW_PLAIN);
     } else {
         CDrawable::OnDraw(event);
         if (alive.expired())
             return;
         NVelLib::CAnimation& anim = GetAnimation();
-        if (AutoPlay() && !anim.IsRunning() && (m_restart == 0 || static_cast<std::int32_t>(timeGetTime() - m_restart) >= 0)) {
+        if (AutoPlay() && !anim.IsRunning() &&
+            (m_restart == 0 || static_cast<std::int32_t>(timeGetTime() - m_restart) >= 0)) {
             m_restart = 0;
             anim.Start(true);
         }

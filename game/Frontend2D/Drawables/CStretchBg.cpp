@@ -23,7 +23,8 @@ CStretchBg::CStretchBg(const std::string& name, NVelLib::CObject* parent, int id
     m_index.fill(-1);
 }
 
-NVelLib::CDrawable* CStretchBg::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CStretchBg::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                               NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CStretchBg>(name, parent, file);
 }
@@ -101,7 +102,8 @@ void CStretchBg::SetPartByName(int piece, const std::string& pageName, int index
     Layout(w, h);
 }
 
-void CStretchBg::SetPart(int piece, const NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage>& page, int index)
+void CStretchBg::SetPart(int piece, const NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage>& page,
+                         int index)
 {
     if (piece < 0 || piece >= PIECES)
         return;
@@ -183,7 +185,7 @@ void CStretchBg::OnDraw(NVelLib::CDrawEvent* event)
         // An empty rectangle draws nothing (-1 would mean the part's own size to the page).
         if (r.Width() <= 0 || r.Height() <= 0)
             continue;
-        m_pages[i]->DrawPart(m_index[i], data->m_pRenderer2D, data->m_origin.x + r.left, data->m_origin.y + r.top, r.Width(),
-                             r.Height(), NVelLib::CTexturePage::DRAW_STRETCH);
+        m_pages[i]->DrawPart(m_index[i], data->m_pRenderer2D, data->m_origin.x + r.left, data->m_origin.y + r.top,
+                             r.Width(), r.Height(), NVelLib::CTexturePage::DRAW_STRETCH);
     }
 }

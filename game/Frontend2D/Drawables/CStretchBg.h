@@ -17,12 +17,21 @@ public:
     static constexpr std::uint32_t RecordSize = 2352;
     static constexpr int PIECES = 9;
     enum EPiece : int {
-        TOP_LEFT = 0, TOP = 1, TOP_RIGHT = 2, LEFT = 3, MIDDLE = 4, RIGHT = 5, BOTTOM_LEFT = 6, BOTTOM = 7, BOTTOM_RIGHT = 8
+        TOP_LEFT = 0,
+        TOP = 1,
+        TOP_RIGHT = 2,
+        LEFT = 3,
+        MIDDLE = 4,
+        RIGHT = 5,
+        BOTTOM_LEFT = 6,
+        BOTTOM = 7,
+        BOTTOM_RIGHT = 8
     };
 
     CStretchBg(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;

@@ -20,7 +20,8 @@
 
 namespace {
 
-const NGameDrawableTypes::CGameDrawableType g_type(124, &CTransferSlider::CreateDrawable, &CTransferSlider::CreateDrawableRaw);
+const NGameDrawableTypes::CGameDrawableType g_type(124, &CTransferSlider::CreateDrawable,
+                                                   &CTransferSlider::CreateDrawableRaw);
 
 int CursorX()
 {
@@ -31,7 +32,10 @@ int CursorX()
 
 }  // namespace
 
-CTransferSlider::CTransferSlider(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CSlider(name, parent, id) {}
+CTransferSlider::CTransferSlider(const std::string& name, NVelLib::CObject* parent, int id)
+    : NVelLib::CSlider(name, parent, id)
+{
+}
 
 CTransferSlider::~CTransferSlider()
 {
@@ -39,7 +43,8 @@ CTransferSlider::~CTransferSlider()
     m_dragConnection.disconnect();
 }
 
-NVelLib::CDrawable* CTransferSlider::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
+NVelLib::CDrawable* CTransferSlider::CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                                    NVelLib::CVelFile& file)
 {
     return NGameDrawableTypes::CreateFromFile<CTransferSlider>(name, parent, file);
 }
@@ -58,7 +63,9 @@ const std::string& CTransferSlider::ClassName() const
     return name;
 }
 
-void CTransferSlider::OnLeave(NVelLib::CMouseEvent*) {}
+void CTransferSlider::OnLeave(NVelLib::CMouseEvent*)
+{
+}
 
 int CTransferSlider::GetValue() const
 {
@@ -73,7 +80,8 @@ int CTransferSlider::GetValue() const
         return static_cast<int>((p - CENTRE) * R / 100);
     }
     // 64 bits: (R - L) * p does not wrap.
-    return static_cast<int>(static_cast<std::int64_t>(L) + (static_cast<std::int64_t>(R) - static_cast<std::int64_t>(L)) * p / RANGE);
+    return static_cast<int>(static_cast<std::int64_t>(L) +
+                            (static_cast<std::int64_t>(R) - static_cast<std::int64_t>(L)) * p / RANGE);
 }
 
 void CTransferSlider::SetRange(std::uint32_t leftMax, std::uint32_t rightMax)
@@ -84,7 +92,9 @@ void CTransferSlider::SetRange(std::uint32_t leftMax, std::uint32_t rightMax)
     if (!centred) {
         // The position of amount 0; an empty range (R = L) keeps the start.
         const std::int64_t span = std::int64_t(rightMax) - std::int64_t(leftMax);
-        position = leftMax == 0 || span == 0 ? 0 : static_cast<int>(std::clamp<std::int64_t>(std::int64_t(leftMax) * -RANGE / span, INT32_MIN, INT32_MAX));
+        position = leftMax == 0 || span == 0 ? 0
+                                             : static_cast<int>(std::clamp<std::int64_t>(
+                                                   std::int64_t(leftMax) * -RANGE / span, INT32_MIN, INT32_MAX));
     }
     SetValueQuietly(std::clamp(position, Min(), Max()));
     RecalcDragbutton();
@@ -211,9 +221,10 @@ void CTransferSlider::SetCaptions(const std::u16string& caption1, const std::u16
 void CTransferSlider::ShowParts(bool show)
 {
     m_partsShown = show;
-    for (NVelLib::CDrawable* part : {static_cast<NVelLib::CDrawable*>(m_icon), static_cast<NVelLib::CDrawable*>(m_box1),
-                                     static_cast<NVelLib::CDrawable*>(m_box2), static_cast<NVelLib::CDrawable*>(m_caption1),
-                                     static_cast<NVelLib::CDrawable*>(m_caption2)})
+    for (NVelLib::CDrawable* part :
+         {static_cast<NVelLib::CDrawable*>(m_icon), static_cast<NVelLib::CDrawable*>(m_box1),
+          static_cast<NVelLib::CDrawable*>(m_box2), static_cast<NVelLib::CDrawable*>(m_caption1),
+          static_cast<NVelLib::CDrawable*>(m_caption2)})
         if (part != nullptr)
             part->Show(show);
 }
@@ -229,8 +240,8 @@ void CTransferSlider::Place(NVelLib::CDrawable* part, const NVelLib::CDrawable* 
     part->SetPos(at + m_offset);
 }
 
-void CTransferSlider::SetupParts(const NVelLib::CPoint& offset, NVelLib::CDrawable* icon, NVelLib::CDrawable* box1, NVelLib::CDrawable* box2,
-                                 NVelLib::CDrawable* caption1, NVelLib::CDrawable* caption2)
+void CTransferSlider::SetupParts(const NVelLib::CPoint& offset, NVelLib::CDrawable* icon, NVelLib::CDrawable* box1,
+                                 NVelLib::CDrawable* box2, NVelLib::CDrawable* caption1, NVelLib::CDrawable* caption2)
 {
     m_offset = offset;
     auto copy = [this](const char* type, NVelLib::CDrawable* source) -> NVelLib::CDrawable* {

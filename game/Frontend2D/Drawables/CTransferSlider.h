@@ -27,7 +27,8 @@ public:
     CTransferSlider(const std::string& name, NVelLib::CObject* parent, int id);
     ~CTransferSlider() override;
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     // With its knob and track, like one read from a file.
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     const std::string& ClassName() const override;
@@ -39,8 +40,8 @@ public:
     int GetValue() const;
     void SetRange(std::uint32_t leftMax, std::uint32_t rightMax);
     void StartDrag();
-    void SetupParts(const NVelLib::CPoint& offset, NVelLib::CDrawable* icon, NVelLib::CDrawable* box1, NVelLib::CDrawable* box2,
-                    NVelLib::CDrawable* caption1, NVelLib::CDrawable* caption2);
+    void SetupParts(const NVelLib::CPoint& offset, NVelLib::CDrawable* icon, NVelLib::CDrawable* box1,
+                    NVelLib::CDrawable* box2, NVelLib::CDrawable* caption1, NVelLib::CDrawable* caption2);
     void ConnectHandlers();
     void SetCaptions(const std::u16string& caption1, const std::u16string& caption2);
     void ShowParts(bool show);

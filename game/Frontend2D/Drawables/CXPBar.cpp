@@ -16,7 +16,9 @@ const NGameDrawableTypes::CGameDrawableType g_type(109, &CXPBar::CreateDrawable,
 
 }  // namespace
 
-CXPBar::CXPBar(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id) {}
+CXPBar::CXPBar(const std::string& name, NVelLib::CObject* parent, int id) : NVelLib::CStatic(name, parent, id)
+{
+}
 
 NVelLib::CDrawable* CXPBar::CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file)
 {
@@ -99,8 +101,8 @@ void CXPBar::FlashStep()
         return;
     const std::uint32_t now = timeGetTime();
     // The period is at least 1 ms (owners set it; 0 would divide by zero).
-    const std::uint32_t d =
-        static_cast<std::uint32_t>(std::uint64_t(now - m_lastStep) * (255u - m_floor) / std::max<std::uint32_t>(period, 1));
+    const std::uint32_t d = static_cast<std::uint32_t>(std::uint64_t(now - m_lastStep) * (255u - m_floor) /
+                                                       std::max<std::uint32_t>(period, 1));
     if (d == 0)
         return;
     m_lastStep = now;
@@ -115,7 +117,8 @@ void CXPBar::FlashStep()
     } else {
         level -= static_cast<int>(std::min<std::uint32_t>(d, 0xFFFF));
         if (level < m_floor) {
-            m_floor = static_cast<std::uint8_t>(m_wanted == 0 ? 0 : std::min<std::uint64_t>(255, std::uint64_t(m_bounces) * 200 / m_wanted));
+            m_floor = static_cast<std::uint8_t>(
+                m_wanted == 0 ? 0 : std::min<std::uint64_t>(255, std::uint64_t(m_bounces) * 200 / m_wanted));
             ++m_bounces;
             m_falling = false;
             level = m_floor;

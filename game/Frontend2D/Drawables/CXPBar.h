@@ -13,7 +13,8 @@ class CXPBar : public NVelLib::CStatic {
 public:
     CXPBar(const std::string& name, NVelLib::CObject* parent, int id);
 
-    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent, NVelLib::CVelFile& file);
+    static NVelLib::CDrawable* CreateDrawable(const std::string& name, NVelLib::CObject* parent,
+                                              NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     // "CXpBar", as the screens compare it.
     const std::string& ClassName() const override;

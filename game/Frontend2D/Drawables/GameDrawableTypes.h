@@ -16,9 +16,9 @@ namespace NGameDrawableTypes {
 
 struct STypeRow {
     unsigned int id;
-    const char* name;       // the registered type name
+    const char* name;  // the registered type name
     const char* className;  // what ClassName() of the class reports
-    const char* base;       // the library class it derives from
+    const char* base;  // the library class it derives from
 };
 
 constexpr unsigned int kFirstId = 99;

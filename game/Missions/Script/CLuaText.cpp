@@ -155,8 +155,8 @@ private:
 
     void Space()
     {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' ||
-                                          m_text[m_pos] == '\r'))
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
             ++m_pos;
     }
 
@@ -301,7 +301,8 @@ private:
             Expect(']');
             Expect('=');
             if (Value(depth + 1)) {
-                if (lua_isnil(m_state, -2) || (lua_type(m_state, -2) == LUA_TNUMBER && std::isnan(lua_tonumber(m_state, -2))))
+                if (lua_isnil(m_state, -2) ||
+                    (lua_type(m_state, -2) == LUA_TNUMBER && std::isnan(lua_tonumber(m_state, -2))))
                     Fail("key");
                 lua_rawset(m_state, table);
             } else {

@@ -17,9 +17,9 @@ struct SToken {
 
 bool IsKeyword(const std::string& s)
 {
-    static const char* const words[] = {"and",   "break", "do",     "else", "elseif", "end",   "false", "for",
-                                        "function", "goto", "if",   "in",   "local",  "nil",   "not",   "or",
-                                        "repeat", "return", "then", "true", "until",  "while"};
+    static const char* const words[] = {"and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
+                                        "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
+                                        "repeat",   "return", "then", "true", "until",  "while"};
     for (const char* w : words)
         if (s == w)
             return true;
@@ -64,7 +64,8 @@ std::vector<SToken> Tokenize(const std::string& src)
             while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_'))
                 ++i;
             emit(EKind::NAME, from, i);
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(src[i + 1])))) {
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(src[i + 1])))) {
             while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '.' ||
                              ((src[i] == '+' || src[i] == '-') && (src[i - 1] == 'e' || src[i - 1] == 'E'))))
                 ++i;

@@ -170,7 +170,8 @@ void CScriptContext::Finish(int status)
         m_pending = nullptr;
         std::rethrow_exception(e);
     }
-    std::string report = lua_type(m_state, -1) == LUA_TSTRING ? lua_tostring(m_state, -1) : std::string("Error\n") + RULE;
+    std::string report =
+        lua_type(m_state, -1) == LUA_TSTRING ? lua_tostring(m_state, -1) : std::string("Error\n") + RULE;
     lua_pop(m_state, 1);
     throw NOrvane::CException(0, "%s", report.c_str());
 }

@@ -75,7 +75,8 @@ int Script_Register(CLuaState& state)
 {
     lua_State* L = state;
     const int name = lua_gettop(L) - 2;
-    if (name < 1 || lua_isnil(L, name) || (lua_type(L, name) == LUA_TNUMBER && lua_tonumber(L, name) != lua_tonumber(L, name)))
+    if (name < 1 || lua_isnil(L, name) ||
+        (lua_type(L, name) == LUA_TNUMBER && lua_tonumber(L, name) != lua_tonumber(L, name)))
         throw CScriptError("Bad lua cast (const char*)\n");
     lua_getglobal(L, "SCRIPT_TABLE");
     if (!lua_istable(L, -1)) {
@@ -226,8 +227,8 @@ int Global_CreatePopup(CLuaState& /*state*/)
 
 void PackGoodsPopup(const int goods[3], const int amounts[3], std::uint32_t& first, std::uint32_t& second)
 {
-    first = (std::uint32_t(goods[0]) & 31) | (std::uint32_t(goods[1]) & 31) << 5 | (std::uint32_t(goods[2]) & 31) << 10 |
-            (std::uint32_t(amounts[0]) & 0xffff) << 15;
+    first = (std::uint32_t(goods[0]) & 31) | (std::uint32_t(goods[1]) & 31) << 5 |
+            (std::uint32_t(goods[2]) & 31) << 10 | (std::uint32_t(amounts[0]) & 0xffff) << 15;
     second = (std::uint32_t(amounts[1]) & 0xffff) | (std::uint32_t(amounts[2]) & 0xffff) << 16;
 }
 
@@ -237,7 +238,7 @@ int Global_CreateGoodsPopup(CLuaState& state)
     int goods[3] = {-1, -1, -1};
     int amounts[3] = {0, 0, 0};
     const int top = lua_gettop(L);
-    auto read = [&](int table, int (&out)[3]) {
+    auto read = [&](int table, int(&out)[3]) {
         if (table < 1 || !lua_istable(L, table))
             return;
         for (int i = 0; i < 3; ++i) {
@@ -263,7 +264,8 @@ int Global_ThrowException(CLuaState& state)
 {
     lua_State* L = state;
     const int t = lua_type(L, -1);
-    const std::string text = lua_gettop(L) >= 1 && (t == LUA_TSTRING || t == LUA_TNUMBER) ? LuaCastString(L, -1) : "<missing user string>";
+    const std::string text =
+        lua_gettop(L) >= 1 && (t == LUA_TSTRING || t == LUA_TNUMBER) ? LuaCastString(L, -1) : "<missing user string>";
     throw CScriptError("LUA Script Exception - " + text);
 }
 

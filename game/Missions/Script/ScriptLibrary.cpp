@@ -82,24 +82,78 @@ int Binary(lua_State* L)
     return 1;
 }
 
-double Abs(double x) { return std::fabs(x); }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
-double Asin(double x) { return std::asin(x); }
-double Acos(double x) { return std::acos(x); }
-double Atan(double x) { return std::atan(x); }
-double Atan2(double y, double x) { return std::atan2(y, x); }
-double Ceil(double x) { return std::ceil(x); }
-double Floor(double x) { return std::floor(x); }
-double Mod(double a, double b) { return std::fmod(a, b); }
-double Sqrt(double x) { return std::sqrt(x); }
-double Log(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Exp(double x) { return std::exp(x); }
-double Deg(double x) { return x * 180.0 / M_PI; }
-double Rad(double x) { return x * M_PI / 180.0; }
-double Ldexp(double m, double e) { return std::ldexp(m, int(Truncate(e))); }
+double Abs(double x)
+{
+    return std::fabs(x);
+}
+double Sin(double x)
+{
+    return std::sin(x);
+}
+double Cos(double x)
+{
+    return std::cos(x);
+}
+double Tan(double x)
+{
+    return std::tan(x);
+}
+double Asin(double x)
+{
+    return std::asin(x);
+}
+double Acos(double x)
+{
+    return std::acos(x);
+}
+double Atan(double x)
+{
+    return std::atan(x);
+}
+double Atan2(double y, double x)
+{
+    return std::atan2(y, x);
+}
+double Ceil(double x)
+{
+    return std::ceil(x);
+}
+double Floor(double x)
+{
+    return std::floor(x);
+}
+double Mod(double a, double b)
+{
+    return std::fmod(a, b);
+}
+double Sqrt(double x)
+{
+    return std::sqrt(x);
+}
+double Log(double x)
+{
+    return std::log(x);
+}
+double Log10(double x)
+{
+    return std::log10(x);
+}
+double Exp(double x)
+{
+    return std::exp(x);
+}
+double Deg(double x)
+{
+    return x * 180.0 / M_PI;
+}
+double Rad(double x)
+{
+    return x * M_PI / 180.0;
+}
+double Ldexp(double m, double e)
+{
+    return std::ldexp(m, int(Truncate(e)));
+}
 
 int Frexp(lua_State* L)
 {
@@ -268,9 +322,12 @@ void InitModule(std::ostream& out)
     out << "VantorraExtension init...\n";
 }
 
-void ExitModule() {}
+void ExitModule()
+{
+}
 
-const bool g_module = NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "VantorraExtension: VantorraManager");
+const bool g_module =
+    NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "VantorraExtension: VantorraManager");
 
 // One token list into the globals table: tables nest on the stack above the globals.
 void Install(lua_State* L, const std::vector<SLibraryToken>& tokens)

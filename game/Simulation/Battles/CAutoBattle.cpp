@@ -6,15 +6,15 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/Letters/CLetterAutoTradeAttacked.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -31,7 +31,8 @@ sigc::signal<void(CBattleHandle)> SignalBattleRemoved;
 
 namespace {
 
-const bool g_registered = (CBaseElement::Register(CBattle::AUTO, []() -> CBattle* { return new (std::nothrow) CAutoBattle(); }), true);
+const bool g_registered =
+    (CBaseElement::Register(CBattle::AUTO, []() -> CBattle* { return new (std::nothrow) CAutoBattle(); }), true);
 
 constexpr std::uint8_t ARMS_CUTLASSES = 0, ARMS_MUSKETS = 1, ARMS_CANNONS = 5;
 constexpr std::uint8_t SETTLERS = 19;
@@ -39,7 +40,8 @@ constexpr std::int32_t MESSAGE_PIRATES = 23, MESSAGE_MILITARY = 24;
 
 bool IsBusy(const CKonvoi& k)
 {
-    return !k.Battle.IsEmpty() && (k.State == SHIPSTATE_BATTLE || k.State == SHIPSTATE_BESIEGT || k.State == SHIPSTATE_FLIEHEN);
+    return !k.Battle.IsEmpty() &&
+           (k.State == SHIPSTATE_BATTLE || k.State == SHIPSTATE_BESIEGT || k.State == SHIPSTATE_FLIEHEN);
 }
 
 float Firepower(const CSchiff& s)
@@ -136,7 +138,8 @@ std::uint8_t Engage(CSchiff& s, int k, SPair& pair)
     if (s.GetHull() == 0)
         return 0;
     const float strength = s.GetBattleStrength();
-    if (c.fleeCond * own.firepower < other.firepower && Chance() < Probability(strength, c.fleeProp, other.maxStrength)) {
+    if (c.fleeCond * own.firepower < other.firepower &&
+        Chance() < Probability(strength, c.fleeProp, other.maxStrength)) {
         s.SetFled();
         return 0;
     }
@@ -146,7 +149,8 @@ std::uint8_t Engage(CSchiff& s, int k, SPair& pair)
         s.Damage(crew, s.GetCutlasses());
         if (crew > 0) {
             if (CSchiff* boarder = other.LargestCrewShip(); boarder != nullptr && boarder->GetSailors() > 0) {
-                const std::uint32_t n = g_Welt.GetRandom().Next() % std::min<std::uint32_t>(crew, boarder->GetSailors());
+                const std::uint32_t n =
+                    g_Welt.GetRandom().Next() % std::min<std::uint32_t>(crew, boarder->GetSailors());
                 boarder->Damage(n, 0);
             }
         }
@@ -158,7 +162,9 @@ std::uint8_t Engage(CSchiff& s, int k, SPair& pair)
     const std::int64_t cannons = other.cannons;
     switch (g_Welt.GetRandom().Next() % 3) {
     case 0:
-        s.Damage(std::uint32_t(std::min<std::int64_t>(s.GetSailors(), std::max<std::int64_t>(cannons * c.crew >> 16, 0))), 0);
+        s.Damage(
+            std::uint32_t(std::min<std::int64_t>(s.GetSailors(), std::max<std::int64_t>(cannons * c.crew >> 16, 0))),
+            0);
         break;
     case 1:
         s.SetHull(std::int32_t(std::max<std::int64_t>(s.GetHull() - cannons * c.hull, 0)));
@@ -266,10 +272,14 @@ void CAutoBattle::Setup(CKonvoi& a, CKonvoi& b, CBattleHandle parent, CStadtHand
 const CBattleFleet* CAutoBattle::GetFleet(std::uint32_t index) const
 {
     switch (index) {
-    case SNAPSHOT_CLOSED: return &m_closed;
-    case SNAPSHOT_A: return &m_fleetA;
-    case SNAPSHOT_B: return &m_fleetB;
-    default: return nullptr;
+    case SNAPSHOT_CLOSED:
+        return &m_closed;
+    case SNAPSHOT_A:
+        return &m_fleetA;
+    case SNAPSHOT_B:
+        return &m_fleetB;
+    default:
+        return nullptr;
     }
 }
 
@@ -455,7 +465,8 @@ void CAutoBattle::Plunder()
     if (selected.empty())
         return;
     const std::int32_t freeGuns = std::max<std::int32_t>(std::int32_t(a->GunPlaces) - a->Arms[ARMS_CANNONS], 0);
-    const std::int16_t cannons = std::int16_t(std::clamp(std::min(loot[CConvoyGoods::SHARE_COUNTS - 6 + ARMS_CANNONS], freeGuns), 0, 0x7fff));
+    const std::int16_t cannons =
+        std::int16_t(std::clamp(std::min(loot[CConvoyGoods::SHARE_COUNTS - 6 + ARMS_CANNONS], freeGuns), 0, 0x7fff));
     toA.AddEquipment(ARMS_CANNONS, fromB.RemoveEquipment(ARMS_CANNONS, cannons));
     for (const std::uint8_t kind : {ARMS_CUTLASSES, ARMS_MUSKETS}) {
         const std::int16_t n = std::int16_t(std::clamp(loot[CConvoyGoods::SHARE_COUNTS - 6 + kind], 0, 0x7fff));
@@ -568,10 +579,12 @@ void CAutoBattle::ApplyResult()
     if (a != nullptr && b != nullptr) {
         const bool aWon = m_result == 1;
         CEventSource::TriggerEvent(g_Welt.GetEventSource(),
-                                   CEventSeaBattleEnd(aWon ? handles[0] : handles[1], aWon ? handles[1] : handles[0], m_closed,
-                                                      aWon ? m_fleetA : m_fleetB, aWon ? m_fleetB : m_fleetA));
+                                   CEventSeaBattleEnd(aWon ? handles[0] : handles[1], aWon ? handles[1] : handles[0],
+                                                      m_closed, aWon ? m_fleetA : m_fleetB,
+                                                      aWon ? m_fleetB : m_fleetA));
         if (b->HasActiveAutoTrade() && (a->Type == CONVOY_PIRATE || a->Type == CONVOY_MILITARY))
-            GetMessageSystem().PostMessage(a->Type == CONVOY_PIRATE ? MESSAGE_PIRATES : MESSAGE_MILITARY, handles[1].GetValue(), -1, -1);
+            GetMessageSystem().PostMessage(a->Type == CONVOY_PIRATE ? MESSAGE_PIRATES : MESSAGE_MILITARY,
+                                           handles[1].GetValue(), -1, -1);
         if (b->Type == CONVOY_PLAYER) {
             if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr && player->GetAccount().IsActive()) {
                 player->GetAccount().AddToGlobalCounter(m_counters[SUNK][COL_A]);

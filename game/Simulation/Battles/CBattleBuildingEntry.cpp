@@ -1,6 +1,7 @@
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 
-bool CBattleBuildingEntry::Set(CGebaeudeHandle handle, std::uint32_t ownerHandle, std::uint8_t kind, std::uint8_t c, std::uint8_t r)
+bool CBattleBuildingEntry::Set(CGebaeudeHandle handle, std::uint32_t ownerHandle, std::uint8_t kind, std::uint8_t c,
+                               std::uint8_t r)
 {
     if (!IsDefenceKind(kind) || handle.IsEmpty())
         return false;

@@ -1,9 +1,9 @@
 #include "Simulation/Battles/CBattleFleet.h"
 
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CTradePrice.h"
 
 #include <algorithm>
 
@@ -95,7 +95,8 @@ void CBattleFleet::ComputeLosses()
         else if (other > 0)
             --other;
     }
-    hullPercentage = maxHullNow > 99 ? std::uint8_t(std::min<std::int64_t>(std::int64_t(hull) / (maxHullNow / 100), 255)) : 0;
+    hullPercentage =
+        maxHullNow > 99 ? std::uint8_t(std::min<std::int64_t>(std::int64_t(hull) / (maxHullNow / 100), 255)) : 0;
 }
 
 std::uint32_t CBattleFleet::TotalGoods() const

@@ -3,9 +3,9 @@
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 
 namespace {
 

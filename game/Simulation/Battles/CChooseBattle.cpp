@@ -13,7 +13,8 @@
 
 namespace {
 
-const bool g_registered = (CBaseElement::Register(CBattle::CHOOSE, []() -> CBattle* { return new (std::nothrow) CChooseBattle(); }), true);
+const bool g_registered =
+    (CBaseElement::Register(CBattle::CHOOSE, []() -> CBattle* { return new (std::nothrow) CChooseBattle(); }), true);
 
 bool HasMarkedBattleShip(const CKonvoi& k)
 {
@@ -70,7 +71,9 @@ bool CChooseBattle::Step()
     if (m_question == -1) {
         const CKonvoi* a = m_convoyA.Resolve();
         const CKonvoi* b = m_convoyB.Resolve();
-        const CKonvoi* player = a != nullptr && a->Type == CONVOY_PLAYER ? a : b != nullptr && b->Type == CONVOY_PLAYER ? b : nullptr;
+        const CKonvoi* player = a != nullptr && a->Type == CONVOY_PLAYER   ? a
+                                : b != nullptr && b->Type == CONVOY_PLAYER ? b
+                                                                           : nullptr;
         const std::uint32_t p1 = player != nullptr && HasMarkedBattleShip(*player) ? 1 : 0;
         m_question = std::int32_t(GetQuestionStore().Add(QUESTION_CHOICE, GetHandle().GetValue(), p1, 0xffffffffu));
     }

@@ -3,13 +3,13 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CSchiffIterator.h"
 #include "app/CQuestionStore.h"
 
 #include <new>
@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint32_t ISLAND_ATTACKABLE = 8;
 
 const bool g_registered =
-    (CBaseElement::Register(CBattle::ISLAND_MAIN, []() -> CBattle* { return new (std::nothrow) CIslandMainBattle(); }), true);
+    (CBaseElement::Register(CBattle::ISLAND_MAIN, []() -> CBattle* { return new (std::nothrow) CIslandMainBattle(); }),
+     true);
 
 }  // namespace
 
@@ -38,8 +39,10 @@ CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
         convoy->State != SHIPSTATE_ONSEA)
         return nullptr;
     const MapPos at = convoy->GetPosition();
-    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
-        if (!(island->GetFlags() & ISLAND_ATTACKABLE) || island->GetPosition().x != at.x || island->GetPosition().y != at.y)
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+         island = g_Islands.GetNext(island->GetHandle())) {
+        if (!(island->GetFlags() & ISLAND_ATTACKABLE) || island->GetPosition().x != at.x ||
+            island->GetPosition().y != at.y)
             continue;
         auto* battle = new (std::nothrow) CIslandMainBattle();
         if (battle == nullptr)

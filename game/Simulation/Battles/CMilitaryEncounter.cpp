@@ -18,7 +18,8 @@
 namespace {
 
 const bool g_registered =
-    (CBaseElement::Register(CBattle::MILITARY, []() -> CBattle* { return new (std::nothrow) CMilitaryEncounter(); }), true);
+    (CBaseElement::Register(CBattle::MILITARY, []() -> CBattle* { return new (std::nothrow) CMilitaryEncounter(); }),
+     true);
 
 constexpr std::uint32_t TOWN_NO_ENCOUNTERS = 0x400000;
 
@@ -76,7 +77,8 @@ bool CMilitaryEncounter::Step()
         if (m_question == -1) {
             const CKonvoi* p = m_player.Resolve();
             const std::uint32_t p1 = p != nullptr && CConvoyCrew(*const_cast<CKonvoi*>(p)).HasBattleShip() ? 1 : 0;
-            m_question = std::int32_t(GetQuestionStore().Add(QUESTION_ENCOUNTER, GetHandle().GetValue(), p1, 0xffffffffu));
+            m_question =
+                std::int32_t(GetQuestionStore().Add(QUESTION_ENCOUNTER, GetHandle().GetValue(), p1, 0xffffffffu));
         }
         return true;
     case 2:

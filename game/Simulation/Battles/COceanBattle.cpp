@@ -6,16 +6,16 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
@@ -25,7 +25,8 @@
 
 namespace {
 
-const bool g_registered = (CBaseElement::Register(CBattle::OCEAN, []() -> CBattle* { return new (std::nothrow) COceanBattle(); }), true);
+const bool g_registered =
+    (CBaseElement::Register(CBattle::OCEAN, []() -> CBattle* { return new (std::nothrow) COceanBattle(); }), true);
 
 constexpr std::uint8_t ARMS_CANNONS = 5;
 constexpr std::uint32_t NONE = 0xffffffffu;
@@ -182,13 +183,15 @@ bool COceanBattle::Step()
         if (p1 == 0) {
             std::uint32_t sunk = 0;
             for (const CSchiffHandle& h : m_sunk)
-                if (const CSchiff* s = h.Resolve(); s != nullptr && (s->GetOwner() != GetPlayerHandle() || s->GetOwner().IsEmpty()))
+                if (const CSchiff* s = h.Resolve();
+                    s != nullptr && (s->GetOwner() != GetPlayerHandle() || s->GetOwner().IsEmpty()))
                     ++sunk;
             p1 = 65536u * sunk;
         }
         const CKonvoi* loser = LoserConvoy().Resolve();
         const CKonvoi* k = m_prize.Resolve();
-        const std::uint32_t p2 = loser != nullptr && loser->Type == CONVOY_TREASURE && k != nullptr ? k->TypeData : NONE;
+        const std::uint32_t p2 =
+            loser != nullptr && loser->Type == CONVOY_TREASURE && k != nullptr ? k->TypeData : NONE;
         Ask(QUESTION_WON, p1, p2);
         return true;
     }
@@ -506,7 +509,8 @@ void COceanBattle::PlunderPlayersPrize()
                 to.AddGoods(g, from.RemoveGoods(g, std::int16_t(std::min<std::int64_t>(n, 0x7fff))));
             }
         }
-        const std::int32_t cannons = std::max<std::int32_t>((std::int32_t(winner->Capacity) - std::int32_t(winner->Load)) / 3, 0);
+        const std::int32_t cannons =
+            std::max<std::int32_t>((std::int32_t(winner->Capacity) - std::int32_t(winner->Load)) / 3, 0);
         to.AddEquipment(ARMS_CANNONS, from.RemoveEquipment(ARMS_CANNONS, std::int16_t(std::min(cannons, 0x7fff))));
         for (std::uint8_t a = 0; a < ARMS_CANNONS; ++a)
             to.AddEquipment(a, from.RemoveEquipment(a, 10000));
@@ -542,7 +546,8 @@ void COceanBattle::ApplyResult()
             k->StopMoving();
         if (k->Type == CONVOY_BUCCANEER) {
             const CSchiff* duel = m_duelShip.Resolve();
-            if (duel == nullptr || duel->GetConvoy() != k->GetHandle() || duel->GetHull() <= 0 || m_duelAsked || k->ShipCount == 0) {
+            if (duel == nullptr || duel->GetConvoy() != k->GetHandle() || duel->GetHull() <= 0 || m_duelAsked ||
+                k->ShipCount == 0) {
                 FileBuccaneerDestroyed(k->GetHandle(), order[i ^ 1]);
                 k->EndBuccaneer();
                 k->Flags &= ~std::uint32_t(0x10000);
@@ -571,7 +576,8 @@ void COceanBattle::ApplyResult()
     const bool aWon = m_winner == 0;
     CEventSource::TriggerEvent(g_Welt.GetEventSource(),
                                CEventSeaBattleEnd(WinnerConvoy(), LoserConvoy(), m_fleets[SNAPSHOT_PRIZE],
-                                                  m_fleets[aWon ? SNAPSHOT_A : SNAPSHOT_B], m_fleets[aWon ? SNAPSHOT_B : SNAPSHOT_A]));
+                                                  m_fleets[aWon ? SNAPSHOT_A : SNAPSHOT_B],
+                                                  m_fleets[aWon ? SNAPSHOT_B : SNAPSHOT_A]));
     for (int i = 0; i < 2; ++i)
         if (doomed[i])
             DestroyKonvoi(order[i]);

@@ -1,18 +1,18 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 
-#include "Simulation/Convoys/CCaptain.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
-#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
-#include "SeaBattle/CBattleConst.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
 
@@ -211,8 +211,8 @@ bool CAutoTradeRoute::SailToStop(CStadtHandle town)
     if (convoy->StarteFahrtZu(town))
         return true;
     if (!convoy->HasDamagedShip()) {
-        if (convoy->GunPlaces >= std::uint32_t(std::max<std::int16_t>(convoy->Arms[5], 0)) && convoy->Crew <= convoy->MaxCrew &&
-            convoy->Load <= convoy->Capacity) {
+        if (convoy->GunPlaces >= std::uint32_t(std::max<std::int16_t>(convoy->Arms[5], 0)) &&
+            convoy->Crew <= convoy->MaxCrew && convoy->Load <= convoy->Capacity) {
             if (convoy->Morale.Get() < MORALE_ONE)
                 m_messageFlags |= REASON_LOW_MORALE;
         } else {
@@ -459,15 +459,16 @@ void CAutoTradeRoute::CloseRound()
 
 std::int32_t CAutoTradeRoute::GetLastCosts() const
 {
-    const std::int64_t c = std::int64_t(m_maintenanceCostsLast) + m_runningCostsLast + (m_extraCostsLast > 0 ? m_extraCostsLast : 0);
+    const std::int64_t c =
+        std::int64_t(m_maintenanceCostsLast) + m_runningCostsLast + (m_extraCostsLast > 0 ? m_extraCostsLast : 0);
     return std::int32_t(std::clamp<std::int64_t>(c, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t CAutoTradeRoute::GetLastProfit() const
 {
-    const std::int64_t r = std::int64_t(m_stats[OFFICE_STORED_VALUE][1]) + m_stats[MARKET_RECEIVED][1] - m_stats[OFFICE_LOADED_VALUE][1] -
-                           m_stats[MARKET_PAID][1] - m_runningCostsLast - m_maintenanceCostsLast -
-                           (m_extraCostsLast > 0 ? m_extraCostsLast : 0);
+    const std::int64_t r = std::int64_t(m_stats[OFFICE_STORED_VALUE][1]) + m_stats[MARKET_RECEIVED][1] -
+                           m_stats[OFFICE_LOADED_VALUE][1] - m_stats[MARKET_PAID][1] - m_runningCostsLast -
+                           m_maintenanceCostsLast - (m_extraCostsLast > 0 ? m_extraCostsLast : 0);
     return std::int32_t(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
@@ -534,7 +535,8 @@ void CAutoTradeRoute::SellAutoGoods(CKonvoi& convoy, const CAutoTradeStop& stop)
         SellInMarket(convoy, g, n);
     }
     if (stop.GetOrderKind(19) == CAutoTradeStop::KIND_AUTO && convoy.Goods[19] > 0) {
-        const std::int16_t sold = cargo.SellToTown(19, Sat16(std::min<std::int32_t>(town->GetWorkersNeeded(), convoy.Goods[19])));
+        const std::int16_t sold =
+            cargo.SellToTown(19, Sat16(std::min<std::int32_t>(town->GetWorkersNeeded(), convoy.Goods[19])));
         m_stats[BARRELS_OUT][0] += sold;
     }
 }
@@ -590,8 +592,8 @@ void CAutoTradeRoute::LoadManualGoods(CKonvoi& convoy, CAutoTradeStop& stop)
             m_stats[BARRELS_IN][0] += loaded;
             m_stats[OFFICE_LOADED_VALUE][0] += std::int32_t(CargoValue(convoy, g) - before);
         } else if (amount > 0) {
-            std::int32_t n = CTradePrice::GetBuyBarrelsForPrice(Sat16(o.buyLimit), g, convoy.Town, convoy.GetOwnerTrader(),
-                                                                convoy.GetHandle());
+            std::int32_t n = CTradePrice::GetBuyBarrelsForPrice(Sat16(o.buyLimit), g, convoy.Town,
+                                                                convoy.GetOwnerTrader(), convoy.GetHandle());
             n = std::min(n, amount);
             if (n <= 0)
                 continue;
@@ -624,16 +626,19 @@ void CAutoTradeRoute::TradeAtStop(CKonvoi& convoy)
         std::int32_t target[CAutoTradeStop::GOODS] = {};
         std::int32_t expected[CAutoTradeStop::GOODS] = {};
         bool candidate[CAutoTradeStop::GOODS] = {};
-        const std::int64_t p32 = std::int64_t(there->GetTraderPriceFactor(convoy.GetOwnerTrader(), convoy.GetHandle())) << 16;
+        const std::int64_t p32 = std::int64_t(there->GetTraderPriceFactor(convoy.GetOwnerTrader(), convoy.GetHandle()))
+                                 << 16;
         const std::int64_t factor = ((std::int64_t(16) << 32) / 10 - p32 * 12 / 10) * 2;
         const std::int32_t days = CWelt::GetTownTravelTime(convoy.Town, stop.GetTown(), convoy.GetHandle()) >> 16;
         for (std::uint8_t g = 0; g < 19; ++g) {
-            if (stop.GetOrderKind(g) != CAutoTradeStop::KIND_AUTO || current->GetOrderKind(g) != CAutoTradeStop::KIND_AUTO)
+            if (stop.GetOrderKind(g) != CAutoTradeStop::KIND_AUTO ||
+                current->GetOrderKind(g) != CAutoTradeStop::KIND_AUTO)
                 continue;
             const std::int64_t t0 = there->GetLimitBarrels(g, 0), t1 = there->GetLimitBarrels(g, 1);
             target[g] = std::int32_t(t0 + (((t1 - t0) * factor) >> 32));
             const CGoods& goods = there->GetGoods();
-            const std::int64_t net = std::int64_t(goods.GetDailyProduction(g)) - there->GetDailyConsumptionOf(g) - goods.GetDailyRawMaterials(g);
+            const std::int64_t net = std::int64_t(goods.GetDailyProduction(g)) - there->GetDailyConsumptionOf(g) -
+                                     goods.GetDailyRawMaterials(g);
             const std::int64_t units = net * days + goods.GetUnits(g) + std::int64_t(there->GetInTransit(g));
             expected[g] = std::int32_t(std::clamp<std::int64_t>(units / fass, 0, INT32_MAX));
             candidate[g] = expected[g] < target[g] && BarrelsOf(*here, g) > here->GetLimitBarrels(g, 1);
@@ -667,8 +672,9 @@ void CAutoTradeRoute::TradeAtStop(CKonvoi& convoy)
                 continue;
             BuyInMarket(convoy, g, plan[g]);
         }
-        if (stop.GetOrderKind(19) == CAutoTradeStop::KIND_AUTO && current->GetOrderKind(19) == CAutoTradeStop::KIND_AUTO && free >= 1 &&
-            there->GetMissingWorkers() > 0 && there->GetSettlers() == 0 && here->GetSettlers() > here->GetWorkersNeeded()) {
+        if (stop.GetOrderKind(19) == CAutoTradeStop::KIND_AUTO &&
+            current->GetOrderKind(19) == CAutoTradeStop::KIND_AUTO && free >= 1 && there->GetMissingWorkers() > 0 &&
+            there->GetSettlers() == 0 && here->GetSettlers() > here->GetWorkersNeeded()) {
             const std::int32_t want = std::int32_t(there->GetMissingWorkers()) - aboard[19];
             if (want > 0) {
                 const std::int16_t bought = cargo.BuyFromTown(19, Sat16(std::min(want, free)));

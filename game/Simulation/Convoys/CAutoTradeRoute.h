@@ -25,15 +25,32 @@ public:
     static constexpr std::uint8_t BAD_STOP = 20;
     static constexpr std::int32_t MESSAGE_ROUTE_STOPPED = 1;
     // Route states.
-    enum : std::uint32_t { OFF = 0, SAILING = 1, LOADING = 2, ARRIVED = 3, REPAIR_WAIT = 4, DONE = 5, REPAIR_REQUESTED = 6 };
+    enum : std::uint32_t {
+        OFF = 0,
+        SAILING = 1,
+        LOADING = 2,
+        ARRIVED = 3,
+        REPAIR_WAIT = 4,
+        DONE = 5,
+        REPAIR_REQUESTED = 6
+    };
     // Reasons posted with message 1.
     static constexpr std::uint8_t REASON_CARGO_FULL = 0x1, REASON_NOTHING_TO_SELL = 0x2, REASON_NO_REPAIR = 0x4,
                                   REASON_CANNOT_SAIL = 0x10, REASON_LOW_MORALE = 0x20;
     // Results of ReadFile.
     enum : std::uint8_t { READ_OK = 0, READ_STOPS_REMOVED = 1, READ_FAILED = 2 };
     // Round statistics.
-    enum : int { TICKS = 0, MARKET_PAID = 1, MARKET_RECEIVED = 2, OFFICE_LOADED_VALUE = 3, OFFICE_STORED_VALUE = 4,
-                 BARRELS_IN = 5, BARRELS_OUT = 6, LOAD_SUM = 7, STATS = 8 };
+    enum : int {
+        TICKS = 0,
+        MARKET_PAID = 1,
+        MARKET_RECEIVED = 2,
+        OFFICE_LOADED_VALUE = 3,
+        OFFICE_STORED_VALUE = 4,
+        BARRELS_IN = 5,
+        BARRELS_OUT = 6,
+        LOAD_SUM = 7,
+        STATS = 8
+    };
 
     explicit CAutoTradeRoute(CConvoyHandle convoy);
     ~CAutoTradeRoute();

@@ -91,7 +91,8 @@ void CAutoTradeStop::SetSellOrder(std::uint8_t good, std::int16_t amount, std::i
     MakeManual(good);
 }
 
-std::uint8_t CAutoTradeStop::GetLimits(std::uint8_t good, std::uint8_t side, std::int16_t& amount, std::int32_t& limit) const
+std::uint8_t CAutoTradeStop::GetLimits(std::uint8_t good, std::uint8_t side, std::int16_t& amount,
+                                       std::int32_t& limit) const
 {
     if (good >= GOODS)
         return LIMIT_NONE;
@@ -106,8 +107,8 @@ std::uint8_t CAutoTradeStop::GetLimits(std::uint8_t good, std::uint8_t side, std
     return o.sellLimit < 0 ? LIMIT_STORE_OFFICE : LIMIT_SELL_MARKET;
 }
 
-std::uint8_t CAutoTradeStop::GetLimitsAt(std::uint8_t place, std::uint8_t side, std::uint8_t& good, std::int16_t& amount,
-                                         std::int32_t& limit) const
+std::uint8_t CAutoTradeStop::GetLimitsAt(std::uint8_t place, std::uint8_t side, std::uint8_t& good,
+                                         std::int16_t& amount, std::int32_t& limit) const
 {
     good = GetGoodAt(place);
     const std::uint8_t r = GetLimits(good, side, amount, limit);

@@ -1,9 +1,9 @@
 #include "Simulation/Convoys/CCaptain.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -17,8 +17,10 @@
 SimuArrayDyn<CCaptain, CCaptainHandle> g_Captains;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CCaptainHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Captains.Get(CCaptainHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CCaptainHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Captains.Get(CCaptainHandle(v)); }),
+     true);
 
 constexpr std::int32_t LEVEL_EXPERIENCE = 100 << 16;
 
@@ -142,7 +144,10 @@ void CCaptain::AddExperience()
 
 void CCaptain::AlterSkill(int index, int delta)
 {
-    std::uint8_t* skill = index == SKILL_BARTER ? &Barter : index == SKILL_COMBAT ? &Combat : index == SKILL_NAVIGATION ? &Navigation : nullptr;
+    std::uint8_t* skill = index == SKILL_BARTER       ? &Barter
+                          : index == SKILL_COMBAT     ? &Combat
+                          : index == SKILL_NAVIGATION ? &Navigation
+                                                      : nullptr;
     if (skill == nullptr)
         return;
     const std::uint8_t v = std::uint8_t(*skill + delta);

@@ -2,14 +2,14 @@
 
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/FleetChoices.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
@@ -98,7 +98,8 @@ void CConvoyCreate::InitInTownWithShips(CKonvoi& convoy, CSchiffHandle ship, std
     DockWith(convoy, ship, town);
 }
 
-void CConvoyCreate::InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type, std::uint8_t nation)
+void CConvoyCreate::InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type,
+                              std::uint8_t nation)
 {
     Begin(convoy);
     const CSchiff* s = ShipInUse(ship);
@@ -193,7 +194,8 @@ CKonvoi* CConvoyCreate::NewKonvoiInTown(CSchiffHandle ship, std::uint32_t type)
     return convoy;
 }
 
-CKonvoi* CConvoyCreate::NewKonvoiAtSea(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type, std::uint8_t nation)
+CKonvoi* CConvoyCreate::NewKonvoiAtSea(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type,
+                                       std::uint8_t nation)
 {
     if (ShipInUse(ship) == nullptr)
         return nullptr;
@@ -203,7 +205,8 @@ CKonvoi* CConvoyCreate::NewKonvoiAtSea(std::int32_t x, std::int32_t y, CSchiffHa
     return convoy;
 }
 
-CKonvoi* CConvoyCreate::NewKonvoiSplit(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t battle, std::uint8_t nation)
+CKonvoi* CConvoyCreate::NewKonvoiSplit(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t battle,
+                                       std::uint8_t nation)
 {
     if (ShipInUse(ship) == nullptr)
         return nullptr;
@@ -301,7 +304,8 @@ void DestroyKonvoi(CConvoyHandle handle)
     convoy = g_Convoys.Get(handle);  // a mission may have ended it already
     if (convoy == nullptr)
         return;
-    if ((convoy->Type == CONVOY_AI_TRADER || convoy->Type == CONVOY_TRANSPORT) && CConvoyEnlisted::IsEnlisted(*convoy, convoy->TradeDestTown))
+    if ((convoy->Type == CONVOY_AI_TRADER || convoy->Type == CONVOY_TRANSPORT) &&
+        CConvoyEnlisted::IsEnlisted(*convoy, convoy->TradeDestTown))
         CConvoyEnlisted::RemoveFromTradeConvoys(*convoy, convoy->TradeDestTown);
     CSchiffHandle ships[CConvoy::MAX_SHIPS];
     std::copy(std::begin(convoy->Ships), std::end(convoy->Ships), ships);

@@ -18,8 +18,10 @@ public:
     static CConvoyHandle AllocKonvoi();
     static CKonvoi* NewKonvoiFromShip(CSchiffHandle ship, CCaptainHandle captain);
     static CKonvoi* NewKonvoiInTown(CSchiffHandle ship, std::uint32_t type);
-    static CKonvoi* NewKonvoiAtSea(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type, std::uint8_t nation);
-    static CKonvoi* NewKonvoiSplit(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t battle, std::uint8_t nation);
+    static CKonvoi* NewKonvoiAtSea(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type,
+                                   std::uint8_t nation);
+    static CKonvoi* NewKonvoiSplit(std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t battle,
+                                   std::uint8_t nation);
     // Throws NOrvane::CException when the leader ship cannot be created.
     static CKonvoi* NewKonvoiMilitary(std::uint8_t nation, std::uint32_t goal, MapPos position);
     // Throws NOrvane::CException for a town that does not exist or a leader ship that cannot be
@@ -31,7 +33,8 @@ private:
     static void Begin(CKonvoi& convoy);
     static void InitInTown(CKonvoi& convoy, CSchiffHandle ship, CHaendlerHandle owner, CStadtHandle town);
     static void InitInTownWithShips(CKonvoi& convoy, CSchiffHandle ship, std::uint32_t type);
-    static void InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type, std::uint8_t nation);
+    static void InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint32_t type,
+                          std::uint8_t nation);
     static void InitSplit(CKonvoi& convoy, std::int32_t x, std::int32_t y, CSchiffHandle ship, std::uint8_t nation);
     static void InitPirate(CKonvoi& convoy, CIslandHandle island, CSchiffHandle ship);
     static CKonvoi* Discard(CConvoyHandle handle);

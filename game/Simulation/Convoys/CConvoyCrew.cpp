@@ -31,7 +31,9 @@ void Deal(CKonvoi& convoy, EDeal kind, std::int32_t amount)
     CConvoyDeal::SShip places[CConvoyDeal::MAX_SHIPS] = {};
     for (int i = 0; i < count; ++i) {
         const CBattleConst::SShipType& type = CBattleConst::Type(ships[i]->GetShipType());
-        const std::int32_t p = kind == EDeal::SAILORS ? type.crew : kind == EDeal::CANNONS ? type.guns : ships[i]->GetSailors();
+        const std::int32_t p = kind == EDeal::SAILORS   ? type.crew
+                               : kind == EDeal::CANNONS ? type.guns
+                                                        : ships[i]->GetSailors();
         places[i] = {p, ships[i]->IsBattleShip()};
     }
     std::int32_t shares[CConvoyDeal::MAX_SHIPS] = {};
@@ -46,9 +48,15 @@ void Deal(CKonvoi& convoy, EDeal kind, std::int32_t amount)
         convoy.CrewShare = std::int16_t(std::min(shares[i], 32767));
         const std::uint8_t share = std::uint8_t(std::clamp(shares[i], 0, 255));
         switch (kind) {
-        case EDeal::SAILORS: ship.SetCrewDeal(ship.GetGuns(), share, ship.GetCutlasses()); break;
-        case EDeal::CUTLASSES: ship.SetCrewDeal(ship.GetGuns(), ship.GetSailors(), share); break;
-        case EDeal::CANNONS: ship.SetCrewDeal(share, ship.GetSailors(), ship.GetCutlasses()); break;
+        case EDeal::SAILORS:
+            ship.SetCrewDeal(ship.GetGuns(), share, ship.GetCutlasses());
+            break;
+        case EDeal::CUTLASSES:
+            ship.SetCrewDeal(ship.GetGuns(), ship.GetSailors(), share);
+            break;
+        case EDeal::CANNONS:
+            ship.SetCrewDeal(share, ship.GetSailors(), ship.GetCutlasses());
+            break;
         }
     }
     convoy.CrewShare = -1;
@@ -135,8 +143,8 @@ bool CConvoyCrew::HasBattleShip() const
 bool CConvoyCrew::IsStrongMilitary() const
 {
     const CKonvoi& k = m_convoy;
-    return k.Type == CONVOY_MILITARY && k.ShipCount > 2 && k.BattleGunPlaces > 0 && k.BattleGunPlaces < 2 * k.BattleGuns &&
-           k.BattleCrew < 4 * k.Crew && k.Condition > 45;
+    return k.Type == CONVOY_MILITARY && k.ShipCount > 2 && k.BattleGunPlaces > 0 &&
+           k.BattleGunPlaces < 2 * k.BattleGuns && k.BattleCrew < 4 * k.Crew && k.Condition > 45;
 }
 
 void CConvoyCrew::LimitBattleShips()
@@ -158,7 +166,8 @@ void CConvoyCrew::ChooseTraderBattleShips()
     CSchiff* ships[CConvoyDeal::MAX_SHIPS] = {};
     const int count = CollectShips(m_convoy, ships);
     UnmarkAll();
-    std::stable_sort(ships, ships + count, [](const CSchiff* a, const CSchiff* b) { return TypeOf(*a).guns > TypeOf(*b).guns; });
+    std::stable_sort(ships, ships + count,
+                     [](const CSchiff* a, const CSchiff* b) { return TypeOf(*a).guns > TypeOf(*b).guns; });
     for (int i = 0; i < (count + 2) / 3; ++i)
         ships[i]->SetBattleShipFlag(true);
     Recompute();
@@ -228,15 +237,26 @@ void CConvoyCrew::ChooseBattleShipsForFight()
 {
     const std::int32_t cannons = m_convoy.Arms[5];
     switch (m_convoy.Type) {
-    case CONVOY_PLAYER: LimitBattleShips(); break;
-    case CONVOY_AI_TRADER: ChooseTraderBattleShips(); break;
+    case CONVOY_PLAYER:
+        LimitBattleShips();
+        break;
+    case CONVOY_AI_TRADER:
+        ChooseTraderBattleShips();
+        break;
     case CONVOY_PIRATE:
-    case CONVOY_PIRATE_SPARING: ChooseBattleShipsByGuns(cannons, m_convoy.ShipCount > 2 ? 1 : 0); break;
+    case CONVOY_PIRATE_SPARING:
+        ChooseBattleShipsByGuns(cannons, m_convoy.ShipCount > 2 ? 1 : 0);
+        break;
     case CONVOY_MILITARY:
     case CONVOY_TREASURE:
-    case CONVOY_BUCCANEER: ChooseBattleShipsByGuns(cannons, 0); break;
-    case CONVOY_TRANSPORT: EnsureBattleShip(); break;
-    default: break;
+    case CONVOY_BUCCANEER:
+        ChooseBattleShipsByGuns(cannons, 0);
+        break;
+    case CONVOY_TRANSPORT:
+        EnsureBattleShip();
+        break;
+    default:
+        break;
     }
 }
 
@@ -245,14 +265,23 @@ void CConvoyCrew::ChooseBattleShips()
     const std::int32_t cannons = m_convoy.Arms[5];
     const std::uint32_t ships = m_convoy.ShipCount;
     switch (m_convoy.Type) {
-    case CONVOY_AI_TRADER: ChooseTraderBattleShips(); break;
-    case CONVOY_PIRATE: ChooseBattleShipsByValue(ships >= 3 ? ships - 1 : 5, cannons); break;
-    case CONVOY_TRANSPORT: ChooseBattleShipsByValue((ships + 1) / 2, cannons); break;
+    case CONVOY_AI_TRADER:
+        ChooseTraderBattleShips();
+        break;
+    case CONVOY_PIRATE:
+        ChooseBattleShipsByValue(ships >= 3 ? ships - 1 : 5, cannons);
+        break;
+    case CONVOY_TRANSPORT:
+        ChooseBattleShipsByValue((ships + 1) / 2, cannons);
+        break;
     case CONVOY_MILITARY:
     case CONVOY_TREASURE:
     case CONVOY_PIRATE_SPARING:
     case CONVOY_MISSION:
-    case CONVOY_BUCCANEER: ChooseBattleShipsByValue(5, cannons); break;
-    default: break;
+    case CONVOY_BUCCANEER:
+        ChooseBattleShipsByValue(5, cannons);
+        break;
+    default:
+        break;
     }
 }

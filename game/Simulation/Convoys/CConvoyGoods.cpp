@@ -1,13 +1,13 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCrew.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -225,7 +225,8 @@ void CConvoyGoods::Equip()
     DealOutCannons();
     const std::int32_t sailors = m_convoy.Crew;
     m_convoy.Arms[0] = Clamp16(sailors);
-    m_convoy.Arms[1] = Clamp16(sailors <= 10 ? 2 : sailors / 10 + std::int32_t(g_Welt.GetRandom().Next() % std::uint32_t(sailors / 10)));
+    m_convoy.Arms[1] = Clamp16(
+        sailors <= 10 ? 2 : sailors / 10 + std::int32_t(g_Welt.GetRandom().Next() % std::uint32_t(sailors / 10)));
     const std::int32_t placed = m_convoy.Arms[CANNONS];
     m_convoy.Arms[2] = Clamp16(50 * placed);
     m_convoy.Arms[3] = Clamp16(30 * placed);
@@ -311,7 +312,8 @@ std::int16_t CConvoyGoods::SellToTown(std::uint8_t good, std::int16_t n)
         return 0;
     const std::int16_t sold = RemoveGoods(good, n);
     if (owner != nullptr && good != GOOD_SETTLERS) {
-        const std::int32_t price = CTradePrice::GetSellPrice(good, m_convoy.Town, sold, owner->GetHandle(), m_convoy.GetHandle());
+        const std::int32_t price =
+            CTradePrice::GetSellPrice(good, m_convoy.Town, sold, owner->GetHandle(), m_convoy.GetHandle());
         owner->BookSale(m_convoy.Town, good, price, sold, false);
     } else if (owner != nullptr) {
         owner->PaySettlerBonus(m_convoy.Town, sold);
@@ -340,7 +342,8 @@ std::int16_t CConvoyGoods::BuyEquipmentFromTown(std::uint8_t kind, std::int16_t 
         return 0;
     n = std::min(n, town->GetGoods().GetWeapAmmo(kind));
     if (kind == CANNONS) {
-        n = std::min<std::int16_t>(n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
+        n = std::min<std::int16_t>(
+            n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
         if (CANNON_ROOM * n > GetFreeSpace())
             n = CapCannons(n);
     } else {
@@ -431,7 +434,8 @@ std::int16_t CConvoyGoods::TakeEquipmentFromKontor(std::uint8_t kind, std::int16
         return 0;
     n = std::min(n, office->GetGoods().GetWeapAmmo(kind));
     if (kind == CANNONS) {
-        n = std::min<std::int16_t>(n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
+        n = std::min<std::int16_t>(
+            n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
         n = CapCannons(n);
     } else {
         n = GetRoomEquipment(kind, n);
@@ -564,7 +568,8 @@ std::int16_t CConvoyGoods::TakeEquipmentFromTown(CStadtHandle townHandle, std::u
         return 0;
     n = std::min(n, town->GetGoods().GetWeapAmmo(kind));
     if (kind == CANNONS) {
-        n = std::min<std::int16_t>(n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
+        n = std::min<std::int16_t>(
+            n, std::int16_t(std::max(std::int32_t(m_convoy.GunPlaces) - m_convoy.Arms[CANNONS], 0)));
         n = CapCannons(n);
     } else {
         if (IsAmmunition(kind))
@@ -601,8 +606,8 @@ namespace {
 // Folds the other's amounts and values into these (value-weighted averages); the other's
 // amounts end 0. Returns the amounts moved.
 template <std::size_t N>
-std::int32_t Fold(std::int16_t (&amounts)[N], std::uint32_t (&values)[N], std::int16_t (&otherAmounts)[N], std::uint32_t (&otherValues)[N],
-                  bool clearOtherValues)
+std::int32_t Fold(std::int16_t (&amounts)[N], std::uint32_t (&values)[N], std::int16_t (&otherAmounts)[N],
+                  std::uint32_t (&otherValues)[N], bool clearOtherValues)
 {
     std::int32_t moved = 0;
     for (std::size_t i = 0; i < N; ++i) {

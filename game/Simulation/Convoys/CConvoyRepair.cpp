@@ -1,8 +1,8 @@
 #include "Simulation/Convoys/CConvoyRepair.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CRepairCost.h"
 #include "Simulation/Convoys/CSchiff.h"
@@ -46,7 +46,8 @@ std::uint8_t ReputationLevel(const CHaendler& owner, std::uint8_t nation)
 
 // The shared rules of a town repair for a damage D and the worst damage of one ship.
 bool TownRepairCost(CStadtHandle townHandle, CHaendlerHandle ownerHandle, std::uint64_t damage, std::uint32_t worst,
-                    std::uint32_t worstMax, bool needTwoPercent, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+                    std::uint32_t worstMax, bool needTwoPercent, std::uint32_t& cost, std::uint32_t& ticks,
+                    std::uint32_t& days)
 {
     const CStadt* town = townHandle.Resolve();
     if (town == nullptr || (town->GetFlags() & TOWN_SHIPYARD_FINISHED) == 0 || worst == 0 || worstMax == 0)
@@ -73,7 +74,10 @@ struct SWear {
     std::int64_t maxHull = 0;  // their ships' maxima
 
     // The condition as the damage leaves it.
-    std::uint8_t Condition() const { return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255)); }
+    std::uint8_t Condition() const
+    {
+        return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
+    }
 };
 
 // The condition hull / (maxHull / 100), at most 255, as UpdateDerived takes it. At sea it mostly
@@ -178,7 +182,8 @@ int CConvoyRepair::LoseWrecks(int wrecks)
     }
     m_convoy.UpdateDerived();
     if (report)
-        GetMessageSystem().PostMessage(m_convoy.ShipCount != 0 ? MESSAGE_SHIPS_REMAIN : MESSAGE_NO_SHIP_LEFT, handle.GetValue(), -1, -1);
+        GetMessageSystem().PostMessage(m_convoy.ShipCount != 0 ? MESSAGE_SHIPS_REMAIN : MESSAGE_NO_SHIP_LEFT,
+                                       handle.GetValue(), -1, -1);
     return lost;
 }
 
@@ -186,9 +191,14 @@ void CConvoyRepair::StartRepairWait()
 {
     switch (m_convoy.State) {
     case SHIPSTATE_TOWN:
-    case SHIPSTATE_GUARD: m_convoy.SetState(SHIPSTATE_TOWNREP); break;
-    case SHIPSTATE_ISLAND: m_convoy.SetState(SHIPSTATE_ISLANDREP); break;
-    default: break;
+    case SHIPSTATE_GUARD:
+        m_convoy.SetState(SHIPSTATE_TOWNREP);
+        break;
+    case SHIPSTATE_ISLAND:
+        m_convoy.SetState(SHIPSTATE_ISLANDREP);
+        break;
+    default:
+        break;
     }
 }
 
@@ -231,17 +241,20 @@ bool CConvoyRepair::StepRepair(std::uint32_t& counter)
     return true;
 }
 
-bool CConvoyRepair::CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+bool CConvoyRepair::CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks,
+                                   std::uint32_t& days)
 {
     cost = ticks = days = 0;
-    if (g_Convoys.Get(convoy.GetHandle()) != &convoy || (convoy.State != SHIPSTATE_TOWN && convoy.State != SHIPSTATE_GUARD) ||
+    if (g_Convoys.Get(convoy.GetHandle()) != &convoy ||
+        (convoy.State != SHIPSTATE_TOWN && convoy.State != SHIPSTATE_GUARD) ||
         convoy.Condition > MAX_REPAIRED_CONDITION)
         return false;
     std::uint64_t damage = 0;
     std::uint32_t worst = 0;
     std::uint32_t worstMax = 0;
     ForEachShip(convoy, [&](CSchiff& ship) {
-        const std::uint32_t d = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+        const std::uint32_t d =
+            std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
         damage += d;
         if (d > worst) {
             worst = d;
@@ -251,14 +264,18 @@ bool CConvoyRepair::CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, s
     return TownRepairCost(convoy.Town, convoy.GetOwnerTrader(), damage, worst, worstMax, false, cost, ticks, days);
 }
 
-bool CConvoyRepair::CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days)
+bool CConvoyRepair::CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks,
+                                       std::uint32_t& days)
 {
     cost = ticks = days = 0;
-    const std::uint32_t damage = std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
+    const std::uint32_t damage =
+        std::uint32_t(std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0));
     const std::uint32_t maxHull = std::uint32_t(std::max(ship.GetMaxHull(), 0));
     if (ship.GetState() == SHIPSTATE_TOWN)
-        return TownRepairCost(ship.GetTownOrConvoyPos(), ship.GetOwner(), damage, damage, maxHull, true, cost, ticks, days);
-    if (ship.GetState() == SHIPSTATE_ISLAND && ship.GetConvoy().Resolve() == nullptr && ship.GetHull() < ship.GetMaxHull()) {
+        return TownRepairCost(ship.GetTownOrConvoyPos(), ship.GetOwner(), damage, damage, maxHull, true, cost, ticks,
+                              days);
+    if (ship.GetState() == SHIPSTATE_ISLAND && ship.GetConvoy().Resolve() == nullptr &&
+        ship.GetHull() < ship.GetMaxHull()) {
         CRepairCost::IslandDuration(damage, maxHull, ticks, days);
         return days >= 1;
     }

@@ -2,14 +2,15 @@
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
+#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
 #include "Simulation/Convoys/CConvoyFleet.h"
 #include "Simulation/Convoys/CConvoyFleetOps.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CConvoyTrade.h"
 #include "Simulation/Convoys/CConvoyVoyage.h"
@@ -17,7 +18,6 @@
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 
@@ -33,8 +33,10 @@ sigc::signal<void(std::uint32_t)> g_ConvoySightedSignal;
 
 namespace {
 
-const bool g_registered = (RegisterHandleResolver(CConvoyHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Convoys.Get(CConvoyHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CConvoyHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Convoys.Get(CConvoyHandle(v)); }),
+     true);
 
 constexpr std::int32_t BAD_PACKET_COUNT = 239;
 
@@ -176,7 +178,8 @@ bool CKonvoi::AddShip(CSchiffHandle ship)
     if (s == nullptr)
         return false;
     if (!HoldsShip(ship)) {
-        auto free = std::find_if(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) { return h.IsEmpty(); });
+        auto free =
+            std::find_if(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) { return h.IsEmpty(); });
         if (free == std::end(Ships))
             return false;
         *free = ship;
@@ -195,7 +198,8 @@ void CKonvoi::RemoveShip(CSchiffHandle ship)
 
 void CKonvoi::UpdateDerived()
 {
-    std::uint32_t count = 0, capacity = 0, gunPlaces = 0, maxCrew = 0, value = 0, battleCrew = 0, battleGuns = 0, battleGunPlaces = 0;
+    std::uint32_t count = 0, capacity = 0, gunPlaces = 0, maxCrew = 0, value = 0, battleCrew = 0, battleGuns = 0,
+                  battleGunPlaces = 0;
     std::int64_t hull = 0, maxHull = 0;
     std::uint32_t bestRank = 0;
     bool any = false;
@@ -232,7 +236,8 @@ void CKonvoi::UpdateDerived()
     BattleCrew = std::uint16_t(battleCrew);
     BattleGuns = std::uint8_t(std::min<std::uint32_t>(battleGuns, 255));
     BattleGunPlaces = std::uint8_t(std::min<std::uint32_t>(battleGunPlaces, 255));
-    Condition = std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
+    Condition =
+        std::uint8_t(maxHull / 100 > 0 && maxHull > 100 ? std::min<std::int64_t>(hull / (maxHull / 100), 255) : 0);
     GetSpeed();
     std::int32_t load = 3 * std::int32_t(Arms[5]);
     for (std::int16_t g : Goods)
@@ -450,7 +455,8 @@ void CKonvoi::SetTownHandle(CStadtHandle town)
     switch (Type) {
     case CONVOY_PLAYER:
     case CONVOY_AI_TRADER:
-        if (const CHaendler* owner = TraderInUse(GetOwnerTrader()); owner != nullptr && owner->HasMinReputation(t->GetNation())) {
+        if (const CHaendler* owner = TraderInUse(GetOwnerTrader());
+            owner != nullptr && owner->HasMinReputation(t->GetNation())) {
             admit();
             g_TownConvoySignal.emit(town.GetValue(), m_handle.GetValue());
         } else {
@@ -639,7 +645,8 @@ void CKonvoi::HireSailors(std::uint32_t n)
     if (town == nullptr || Crew >= MaxCrew)
         return;
     const CHaendlerHandle owner = GetOwnerTrader();
-    const std::uint32_t taken = std::min<std::uint32_t>({n, town->GetSailorsForTrader(owner), std::uint32_t(MaxCrew - Crew)});
+    const std::uint32_t taken =
+        std::min<std::uint32_t>({n, town->GetSailorsForTrader(owner), std::uint32_t(MaxCrew - Crew)});
     town->HireSailors(owner, std::uint16_t(taken));
     Crew = std::uint16_t(Crew + taken);
 }
@@ -735,12 +742,14 @@ void CKonvoi::SetTaskAttack(CConvoyHandle convoy)
     StopMoving();
     Task = TASK_ATTACK;
     ResetAutoTradeRoute();
-    if (const CKonvoi* other = convoy.Resolve(); other != nullptr && IsOnMap() && other->IsOnMap() && GetPosition().SquaredDistance(other->GetPosition()) <= 10201)
+    if (const CKonvoi* other = convoy.Resolve(); other != nullptr && IsOnMap() && other->IsOnMap() &&
+                                                 GetPosition().SquaredDistance(other->GetPosition()) <= 10201)
         Target = convoy;
     TaskUntil = 0xffffffffu;
 }
 
-void CKonvoi::SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation, std::uint32_t until)
+void CKonvoi::SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation,
+                            std::uint32_t until)
 {
     StopMoving();
     if (!PatrolAround(pos, radius)) {
@@ -814,7 +823,8 @@ bool CKonvoi::AddPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b)
 
 bool CKonvoi::RemovePacket(CMissionHandle key, std::uint8_t b)
 {
-    const auto it = std::find_if(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.b == b; });
+    const auto it =
+        std::find_if(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.b == b; });
     if (it == m_packets.end())
         return false;
     m_packets.erase(it);
@@ -823,29 +833,81 @@ bool CKonvoi::RemovePacket(CMissionHandle key, std::uint8_t b)
 
 bool CKonvoi::HasPacket(CMissionHandle key, std::uint8_t a, std::uint8_t b) const
 {
-    return std::any_of(m_packets.begin(), m_packets.end(), [&](const SPacket& p) { return p.key == key && p.a == a && p.b == b; });
+    return std::any_of(m_packets.begin(), m_packets.end(),
+                       [&](const SPacket& p) { return p.key == key && p.a == a && p.b == b; });
 }
 
 // ---- what the facets decide ---------------------------------------------------------------
 
 // Voyages, encounters and arrivals.
-bool CKonvoi::CheckBeforeSailing() { return CConvoyVoyage(*this).CheckBeforeSailing(); }
-bool CKonvoi::StartVoyage(MapPos position) { return CConvoyVoyage(*this).StartVoyage(position); }
-bool CKonvoi::StarteFahrtZu(CStadtHandle town) { return CConvoyVoyage(*this).StarteFahrtZu(town); }
-bool CKonvoi::SailToIsland(CIslandHandle island) { return CConvoyVoyage(*this).SailToIsland(island); }
-void CKonvoi::SetWayPoints(const CPosList& points) { CConvoyVoyage(*this).SetWayPoints(points); }
-void CKonvoi::SetChaseTarget(CConvoyHandle target) { CConvoyVoyage(*this).SetChaseTarget(target); }
-void CKonvoi::SailHomeOrPlanned() { CConvoyVoyage(*this).SailHomeOrPlanned(); }
-void CKonvoi::SailToMapEdge() { CConvoyVoyage(*this).SailToMapEdge(); }
-bool CKonvoi::IsAtMapExit() const { return CConvoyVoyage::IsAtMapExit(*this); }
-bool CKonvoi::IsApproaching(const CMoveableMapObject& other) const { return CConvoyVoyage::IsApproaching(*this, other); }
-CStadtHandle CKonvoi::NextTreasureTown(std::uint8_t nation, CStadtHandle current) { return CConvoyVoyage(*this).NextTreasureTown(nation, current); }
-void CKonvoi::ScanForEncounters() { CConvoyVoyage(*this).ScanForEncounters(); }
-std::uint32_t CKonvoi::AttackableTypes() const { return CConvoyVoyage::AttackableTypes(*this); }
-bool CKonvoi::CanAttack(CKonvoi& other) { return CConvoyVoyage(*this).CanAttack(other); }
-bool CKonvoi::ChaseTarget() { return CConvoyVoyage(*this).ChaseTarget(); }
-void CKonvoi::ChaseTargetPlayer() { CConvoyVoyage(*this).ChaseTargetPlayer(); }
-void CKonvoi::OnArrival() { CConvoyVoyage(*this).OnArrival(); }
+bool CKonvoi::CheckBeforeSailing()
+{
+    return CConvoyVoyage(*this).CheckBeforeSailing();
+}
+bool CKonvoi::StartVoyage(MapPos position)
+{
+    return CConvoyVoyage(*this).StartVoyage(position);
+}
+bool CKonvoi::StarteFahrtZu(CStadtHandle town)
+{
+    return CConvoyVoyage(*this).StarteFahrtZu(town);
+}
+bool CKonvoi::SailToIsland(CIslandHandle island)
+{
+    return CConvoyVoyage(*this).SailToIsland(island);
+}
+void CKonvoi::SetWayPoints(const CPosList& points)
+{
+    CConvoyVoyage(*this).SetWayPoints(points);
+}
+void CKonvoi::SetChaseTarget(CConvoyHandle target)
+{
+    CConvoyVoyage(*this).SetChaseTarget(target);
+}
+void CKonvoi::SailHomeOrPlanned()
+{
+    CConvoyVoyage(*this).SailHomeOrPlanned();
+}
+void CKonvoi::SailToMapEdge()
+{
+    CConvoyVoyage(*this).SailToMapEdge();
+}
+bool CKonvoi::IsAtMapExit() const
+{
+    return CConvoyVoyage::IsAtMapExit(*this);
+}
+bool CKonvoi::IsApproaching(const CMoveableMapObject& other) const
+{
+    return CConvoyVoyage::IsApproaching(*this, other);
+}
+CStadtHandle CKonvoi::NextTreasureTown(std::uint8_t nation, CStadtHandle current)
+{
+    return CConvoyVoyage(*this).NextTreasureTown(nation, current);
+}
+void CKonvoi::ScanForEncounters()
+{
+    CConvoyVoyage(*this).ScanForEncounters();
+}
+std::uint32_t CKonvoi::AttackableTypes() const
+{
+    return CConvoyVoyage::AttackableTypes(*this);
+}
+bool CKonvoi::CanAttack(CKonvoi& other)
+{
+    return CConvoyVoyage(*this).CanAttack(other);
+}
+bool CKonvoi::ChaseTarget()
+{
+    return CConvoyVoyage(*this).ChaseTarget();
+}
+void CKonvoi::ChaseTargetPlayer()
+{
+    CConvoyVoyage(*this).ChaseTargetPlayer();
+}
+void CKonvoi::OnArrival()
+{
+    CConvoyVoyage(*this).OnArrival();
+}
 
 // ---- save block ----------------------------------------------------------------------------
 
@@ -1051,7 +1113,8 @@ void Guarded(const CKonvoi& convoy, const char* what, F&& step)
         step();
     } catch (const NOrvane::CException& e) {
         ++g_stepFaults;
-        const std::string line = std::string(what) + " of convoy " + std::to_string(convoy.GetHandle().GetSlotIndex()) + ": " + e.what() + "\n";
+        const std::string line = std::string(what) + " of convoy " + std::to_string(convoy.GetHandle().GetSlotIndex()) +
+                                 ": " + e.what() + "\n";
         NOrvane::Log().Write(1, line.c_str());
     }
 }
@@ -1163,7 +1226,8 @@ void CKonvoi::TimeStepSea()
             break;
         if (still) {
             PirateDecide();
-        } else if (((m_handle.GetValue() ^ now) & 7) == 0 && (Type == CONVOY_PIRATE_SPARING || NextEncounterPassed(*this))) {
+        } else if (((m_handle.GetValue() ^ now) & 7) == 0 &&
+                   (Type == CONVOY_PIRATE_SPARING || NextEncounterPassed(*this))) {
             Flags &= ~FLAG_FLED;
             ScanForEncounters();
             if ((Flags & FLAG_FLED) != 0)
@@ -1317,37 +1381,100 @@ void CKonvoi::OnTouch(std::uint32_t, std::int32_t amount)
 }
 
 // Harbour tasks and trading.
-void CKonvoi::TimeStepHarbourTasks() { CConvoyTrade(*this).TimeStepHarbourTasks(); }
-void CKonvoi::SortRatings(SRating* items, int count) { CConvoyTrade::SortRatings(items, count); }
-std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items, std::int16_t minAmount,
-                                         bool useCapacity)
+void CKonvoi::TimeStepHarbourTasks()
+{
+    CConvoyTrade(*this).TimeStepHarbourTasks();
+}
+void CKonvoi::SortRatings(SRating* items, int count)
+{
+    CConvoyTrade::SortRatings(items, count);
+}
+std::uint8_t CKonvoi::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items,
+                                         std::int16_t minAmount, bool useCapacity)
 {
     return CConvoyTrade::AI_CalcSingleExVec(handle, from, to, items, minAmount, useCapacity);
 }
-bool CKonvoi::AI_TradeInTown() { return CConvoyTrade(*this).AI_TradeInTown(); }
-bool CKonvoi::GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[GOODS]) { return CConvoyTrade(*this).GetTransitUnitsFor(town, units); }
+bool CKonvoi::AI_TradeInTown()
+{
+    return CConvoyTrade(*this).AI_TradeInTown();
+}
+bool CKonvoi::GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[GOODS])
+{
+    return CConvoyTrade(*this).GetTransitUnitsFor(town, units);
+}
 // Pirates, military convoys and buccaneers.
-void CKonvoi::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness) { CConvoyFleet(*this).BecomeBuccaneer(nation, readiness); }
-bool CKonvoi::BuccaneerCanRaid() const { return CConvoyFleet::BuccaneerCanRaid(*this); }
-void CKonvoi::BuccaneerReset() { CConvoyFleet(*this).BuccaneerReset(); }
-bool CKonvoi::BuccaneerChooseAction() { return CConvoyFleet(*this).BuccaneerChooseAction(); }
-void CKonvoi::BuccaneerRaid() { CConvoyFleet(*this).BuccaneerRaid(); }
-void CKonvoi::SetHostileFromIsland(CIslandHandle island) { CConvoyFleet(*this).SetHostileFromIsland(island); }
-void CKonvoi::UpdateHostility(std::uint8_t nation) { CConvoyFleet(*this).UpdateHostility(nation); }
-bool CKonvoi::CheckCoastAttack(CStadtHandle town, std::int32_t cannons) { return CConvoyFleet(*this).CheckCoastAttack(town, cannons); }
+void CKonvoi::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
+{
+    CConvoyFleet(*this).BecomeBuccaneer(nation, readiness);
+}
+bool CKonvoi::BuccaneerCanRaid() const
+{
+    return CConvoyFleet::BuccaneerCanRaid(*this);
+}
+void CKonvoi::BuccaneerReset()
+{
+    CConvoyFleet(*this).BuccaneerReset();
+}
+bool CKonvoi::BuccaneerChooseAction()
+{
+    return CConvoyFleet(*this).BuccaneerChooseAction();
+}
+void CKonvoi::BuccaneerRaid()
+{
+    CConvoyFleet(*this).BuccaneerRaid();
+}
+void CKonvoi::SetHostileFromIsland(CIslandHandle island)
+{
+    CConvoyFleet(*this).SetHostileFromIsland(island);
+}
+void CKonvoi::UpdateHostility(std::uint8_t nation)
+{
+    CConvoyFleet(*this).UpdateHostility(nation);
+}
+bool CKonvoi::CheckCoastAttack(CStadtHandle town, std::int32_t cannons)
+{
+    return CConvoyFleet(*this).CheckCoastAttack(town, cannons);
+}
 bool CKonvoi::CheckRaidTarget(CStadtHandle town, std::int32_t cannons, std::int32_t crew, std::uint8_t nation)
 {
     return CConvoyFleet(*this).CheckRaidTarget(town, cannons, crew, nation);
 }
-CStadtHandle CKonvoi::PickPirateTargetTown() const { return CConvoyFleet::PickPirateTargetTown(*this); }
-MapPos CKonvoi::ChoosePirateAmbush(CStadtHandle& town) const { return CConvoyFleet::ChoosePirateAmbush(*this, town); }
-void CKonvoi::SetMilitaryGoal(std::uint32_t goal) { CConvoyFleet(*this).SetMilitaryGoal(goal); }
-void CKonvoi::FillMilitaryFleet(CStadtHandle town, std::uint8_t nation) { CConvoyFleet(*this).FillMilitaryFleet(town, nation); }
-bool CKonvoi::IsMilitaryFleetComplete() const { return CConvoyFleet::IsMilitaryFleetComplete(*this); }
-void CKonvoi::RenewMilitaryFleet() { CConvoyFleet(*this).RenewMilitaryFleet(); }
-void CKonvoi::PirateDecide() { CConvoyFleet(*this).PirateDecide(); }
-void CKonvoi::MilitaryNextMove() { CConvoyFleet(*this).MilitaryNextMove(); }
-void CKonvoi::BuccaneerNextTown() { CConvoyFleet(*this).BuccaneerNextTown(); }
+CStadtHandle CKonvoi::PickPirateTargetTown() const
+{
+    return CConvoyFleet::PickPirateTargetTown(*this);
+}
+MapPos CKonvoi::ChoosePirateAmbush(CStadtHandle& town) const
+{
+    return CConvoyFleet::ChoosePirateAmbush(*this, town);
+}
+void CKonvoi::SetMilitaryGoal(std::uint32_t goal)
+{
+    CConvoyFleet(*this).SetMilitaryGoal(goal);
+}
+void CKonvoi::FillMilitaryFleet(CStadtHandle town, std::uint8_t nation)
+{
+    CConvoyFleet(*this).FillMilitaryFleet(town, nation);
+}
+bool CKonvoi::IsMilitaryFleetComplete() const
+{
+    return CConvoyFleet::IsMilitaryFleetComplete(*this);
+}
+void CKonvoi::RenewMilitaryFleet()
+{
+    CConvoyFleet(*this).RenewMilitaryFleet();
+}
+void CKonvoi::PirateDecide()
+{
+    CConvoyFleet(*this).PirateDecide();
+}
+void CKonvoi::MilitaryNextMove()
+{
+    CConvoyFleet(*this).MilitaryNextMove();
+}
+void CKonvoi::BuccaneerNextTown()
+{
+    CConvoyFleet(*this).BuccaneerNextTown();
+}
 
 // ---- the route and the trade-destination record --------------------------------------------
 
@@ -1377,18 +1504,54 @@ CTradeDest& CKonvoi::GetTradeDest()
 }
 
 // Fleet operations and what the battles ask of a convoy.
-void CKonvoi::SelectBattleShips() { CConvoyFleetOps(*this).SelectBattleShips(); }
-bool CKonvoi::MoveShipWithCargo(CSchiffHandle ship, CKonvoi& other) { return CConvoyFleetOps(*this).MoveShipWithCargo(ship, other); }
-CConvoyHandle CKonvoi::SplitIntact() { return CConvoyFleetOps(*this).SplitIntact(); }
-void CKonvoi::TakeOverConvoy(CConvoyHandle& other) { CConvoyFleetOps(*this).TakeOverConvoy(other); }
-void CKonvoi::Dissolve(CConvoyHandle other) { CConvoyFleetOps(*this).Dissolve(other); }
-bool CKonvoi::TakeShip(CSchiffHandle ship) { return CConvoyFleetOps(*this).TakeShip(ship); }
-bool CKonvoi::MoveShip(CKonvoi& other, CSchiffHandle ship) { return CConvoyFleetOps(*this).MoveShip(other, ship); }
-void CKonvoi::ReleaseShipToTown(CSchiffHandle ship) { CConvoyFleetOps(*this).ReleaseShipToTown(ship); }
-std::int32_t CKonvoi::TransferCrew(CKonvoi& other, std::int32_t n) { return CConvoyFleetOps(*this).TransferCrew(other, n); }
-bool CKonvoi::TransferCaptain(CKonvoi& other) { return CConvoyFleetOps(*this).TransferCaptain(other); }
-void CKonvoi::FindVictim(std::uint8_t minRank) { CConvoyFleetOps(*this).FindVictim(minRank); }
-void CKonvoi::EndBuccaneer() { CConvoyFleetOps(*this).EndBuccaneer(); }
+void CKonvoi::SelectBattleShips()
+{
+    CConvoyFleetOps(*this).SelectBattleShips();
+}
+bool CKonvoi::MoveShipWithCargo(CSchiffHandle ship, CKonvoi& other)
+{
+    return CConvoyFleetOps(*this).MoveShipWithCargo(ship, other);
+}
+CConvoyHandle CKonvoi::SplitIntact()
+{
+    return CConvoyFleetOps(*this).SplitIntact();
+}
+void CKonvoi::TakeOverConvoy(CConvoyHandle& other)
+{
+    CConvoyFleetOps(*this).TakeOverConvoy(other);
+}
+void CKonvoi::Dissolve(CConvoyHandle other)
+{
+    CConvoyFleetOps(*this).Dissolve(other);
+}
+bool CKonvoi::TakeShip(CSchiffHandle ship)
+{
+    return CConvoyFleetOps(*this).TakeShip(ship);
+}
+bool CKonvoi::MoveShip(CKonvoi& other, CSchiffHandle ship)
+{
+    return CConvoyFleetOps(*this).MoveShip(other, ship);
+}
+void CKonvoi::ReleaseShipToTown(CSchiffHandle ship)
+{
+    CConvoyFleetOps(*this).ReleaseShipToTown(ship);
+}
+std::int32_t CKonvoi::TransferCrew(CKonvoi& other, std::int32_t n)
+{
+    return CConvoyFleetOps(*this).TransferCrew(other, n);
+}
+bool CKonvoi::TransferCaptain(CKonvoi& other)
+{
+    return CConvoyFleetOps(*this).TransferCaptain(other);
+}
+void CKonvoi::FindVictim(std::uint8_t minRank)
+{
+    CConvoyFleetOps(*this).FindVictim(minRank);
+}
+void CKonvoi::EndBuccaneer()
+{
+    CConvoyFleetOps(*this).EndBuccaneer();
+}
 
 // What the scheduled events call.
 

@@ -3,9 +3,9 @@
 // fields of the convoy map-object base) and carries the convoy data part with its own fields.
 #pragma once
 
+#include "Simulation/CFixed64.h"
 #include "Simulation/Convoys/CConvoy.h"
 #include "Simulation/Convoys/CConvoyMorale.h"
-#include "Simulation/CFixed64.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -259,7 +259,8 @@ public:
 
     // Mission tasks.
     void SetTaskAttack(CConvoyHandle convoy);
-    void SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation, std::uint32_t until);
+    void SetTaskCircle(MapPos pos, std::uint16_t radius, CConvoyHandle target, std::uint8_t nation,
+                       std::uint32_t until);
     void SetTaskStay(MapPos pos, CConvoyHandle target, std::uint8_t nation, std::uint32_t until);
     void ClearTask();
     bool TaskHolds();
@@ -273,8 +274,8 @@ public:
 
     // Voyages: leaving a town or an island and setting out on a way.
     static constexpr std::uint8_t QUESTION_SAIL_WARNINGS = 19;
-    static constexpr std::uint32_t WARN_MORALE = 0x2, WARN_CREW = 0x4, WARN_HULL = 0x8, WARN_HULLS = 0x10, WARN_LOAD = 0x20,
-                                   WARN_CANNONS = 0x40;
+    static constexpr std::uint32_t WARN_MORALE = 0x2, WARN_CREW = 0x4, WARN_HULL = 0x8, WARN_HULLS = 0x10,
+                                   WARN_LOAD = 0x20, WARN_CANNONS = 0x40;
     static constexpr std::uint32_t FLAG_TRANSIT_REGISTERED = 0x1000;
     // True at sea, when done in town, and when nothing is wrong with ships, crew and cargo;
     // otherwise false, and the player is asked about his own convoy (question 19 with the

@@ -2,24 +2,24 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
-#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CNation.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandGrowth.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandKnown.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandNew.h"
-#include "Simulation/Events/CEventBase.h"
-#include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -37,9 +37,10 @@ sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 
 namespace {
 
-const bool g_registered = (RegisterHandleResolver(CIslandHandle::TYPE_ID,
-                                                  [](std::uint32_t v) -> void* { return g_Islands.Get(CIslandHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CIslandHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Islands.Get(CIslandHandle(v)); }),
+     true);
 
 constexpr std::uint32_t ALL_NAMES = (1u << CPiratesIsland::NAMES) - 1;
 constexpr std::uint32_t GROWTH_REPORT_GAP = 7680;
@@ -93,7 +94,8 @@ std::uint16_t ChoosePirateIslandPosition(const std::uint8_t (&perKind)[8])
         std::int64_t score = perKind[e.kind & 7];
         for (CPiratesIsland* o = g_Islands.GetFirst(); o != nullptr; o = g_Islands.GetNext(o->GetHandle())) {
             const MapPos p = o->GetPosition();
-            score += std::min<std::int64_t>(std::abs(std::int64_t(e.x) - p.x), 480) + std::min<std::int64_t>(std::abs(std::int64_t(e.y) - p.y), 480);
+            score += std::min<std::int64_t>(std::abs(std::int64_t(e.x) - p.x), 480) +
+                     std::min<std::int64_t>(std::abs(std::int64_t(e.y) - p.y), 480);
         }
         if (score > bestScore) {
             bestScore = score;
@@ -166,9 +168,11 @@ void CPiratesIsland::Init(CStadtHandle town, std::uint16_t index, std::uint8_t f
     m_buildings.Clear();
     m_strength = m_forceValue = 0;
     m_activeSince = g_Welt.GetTime();
-    const std::uint8_t kind = m_positionIndex != NO_POSITION ? std::uint8_t(Approach().Entry(m_positionIndex).kind & 7) : 0;
+    const std::uint8_t kind =
+        m_positionIndex != NO_POSITION ? std::uint8_t(Approach().Entry(m_positionIndex).kind & 7) : 0;
     m_flags = (m_flags & ~(0x700u | FLAG_KNOWN)) | (std::uint32_t(kind) << 8);
-    m_layoutIndex = std::uint8_t(CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Count() + 4 * ((kind >> 1) & 3) + (g_Welt.GetRandom().Next() & 3));
+    m_layoutIndex = std::uint8_t(CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Count() + 4 * ((kind >> 1) & 3) +
+                                 (g_Welt.GetRandom().Next() & 3));
     m_pendingBootyShare = m_bootyPaid = 0;
     m_bootySharePercent = 0;
     CreatePirateIslandEvent(m_handle);
@@ -448,7 +452,8 @@ CConvoyHandle CPiratesIsland::CreateDefenceConvoy()
     for (const CObjectHandle h : m_places.HarbourShips)
         if (const CSchiff* s = CSchiffHandle(h).Resolve()) {
             const CBattleConst::SShipType& t = CBattleConst::Type(s->GetShipType());
-            const std::uint32_t condition = s->GetMaxHull() > 0 ? std::uint32_t(std::int64_t(s->GetHull()) * 255 / s->GetMaxHull()) : 0;
+            const std::uint32_t condition =
+                s->GetMaxHull() > 0 ? std::uint32_t(std::int64_t(s->GetHull()) * 255 / s->GetMaxHull()) : 0;
             rated.emplace_back((condition / 256) * t.guns * t.agil, CSchiffHandle(h));
         }
     if (rated.empty())
@@ -472,7 +477,8 @@ CConvoyHandle CPiratesIsland::CreateDefenceConvoy()
 bool CPiratesIsland::HasMovingConvoy() const
 {
     for (const CObjectHandle h : Convoys)
-        if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->State != SHIPSTATE_ISLAND && c->ShipCount > 0)
+        if (const CKonvoi* c = CConvoyHandle(h).Resolve();
+            c != nullptr && c->State != SHIPSTATE_ISLAND && c->ShipCount > 0)
             return true;
     return false;
 }
@@ -573,7 +579,8 @@ CIslandHandle FindIslandForConvoy(MapPos position)
     CIslandHandle nearest;
     std::int64_t best = -1;
     std::uint32_t n = 0;
-    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+         island = g_Islands.GetNext(island->GetHandle())) {
         if (!IsCountedIsland(*island))
             continue;
         ++n;
@@ -595,10 +602,11 @@ CIslandHandle FindIslandForConvoy(MapPos position)
 namespace {
 
 // How many waiting ships of each type an island keeps before others when it trims its fleet.
-constexpr std::uint8_t TRIM_KEEP[CBattleConst::SHIP_TYPES] = {2, 2, 3, 4, 30, 3, 10, 5, 10, 15, 15, 20, 20, 20, 50, 100, 200, 0};
+constexpr std::uint8_t TRIM_KEEP[CBattleConst::SHIP_TYPES] = {2,  2,  3,  4,  30, 3,  10,  5,   10,
+                                                              15, 15, 20, 20, 20, 50, 100, 200, 0};
 // The style nation of a computer island by its pirate name index.
 constexpr std::uint8_t STYLE_NATION[CPiratesIsland::NAMES] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0, 1, 0, 1,
-                                                               0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 1, 0};
+                                                              0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 1, 0};
 constexpr std::uint8_t CATEGORY_ISLANDS = 10;
 
 }  // namespace
@@ -809,7 +817,8 @@ void CPiratesIsland::PayBootyToPlayer()
     CHaendler* player = GetPlayerHandle().Resolve();
     if (player == nullptr)
         return;
-    player->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(m_pendingBootyShare, 2000000000u)), CATEGORY_ISLANDS);
+    player->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(m_pendingBootyShare, 2000000000u)),
+                                  CATEGORY_ISLANDS);
     m_bootyPaid += m_pendingBootyShare;
     m_pendingBootyShare = 0;
 }
@@ -833,8 +842,8 @@ CFixed64 CPiratesIsland::GetBootyValue() const
     return root * CFixed64::FromInt(factor);
 }
 
-CIslandHandle FoundPlayerPirateIsland(CConvoyHandle convoyHandle, CStadtHandle town, std::uint8_t founder, std::uint8_t share,
-                                      std::uint8_t firstNameId, std::uint8_t nameIndex)
+CIslandHandle FoundPlayerPirateIsland(CConvoyHandle convoyHandle, CStadtHandle town, std::uint8_t founder,
+                                      std::uint8_t share, std::uint8_t firstNameId, std::uint8_t nameIndex)
 {
     CKonvoi* convoy = convoyHandle.Resolve();
     if (convoy == nullptr)
@@ -986,7 +995,8 @@ CIslandHandle CreatePirateIsland()
 {
     std::uint32_t n = 0, all = 0;
     std::uint8_t perKind[8] = {};
-    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+         island = g_Islands.GetNext(island->GetHandle())) {
         ++all;
         if (IsCountedIsland(*island))
             ++n;
@@ -996,7 +1006,8 @@ CIslandHandle CreatePirateIsland()
         g_LastPirateRaidTime = 0;
     if (n >= CPiratesIsland::MAX_ISLANDS)
         return CIslandHandle();
-    const std::uint16_t index = n == 0 ? Approach().PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next())) : ChoosePirateIslandPosition(perKind);
+    const std::uint16_t index = n == 0 ? Approach().PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next()))
+                                       : ChoosePirateIslandPosition(perKind);
     if (index == CPiratesIsland::NO_POSITION || !Approach().IsFree(index))
         return CIslandHandle();
     const CIslandHandle handle = g_Islands.Alloc();
@@ -1014,7 +1025,8 @@ void EnsurePirateIslandCount(std::uint32_t level)
     const std::uint8_t target = PirateIslandTarget(level);
     for (;;) {
         std::uint32_t n = 0;
-        for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle()))
+        for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+             island = g_Islands.GetNext(island->GetHandle()))
             if (IsCountedIsland(*island))
                 ++n;
         if (n >= target || CreatePirateIsland().IsEmpty())
@@ -1037,7 +1049,8 @@ void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
         ResetPirateIslands();
         throw;
     }
-    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr; island = g_Islands.GetNext(island->GetHandle())) {
+    for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+         island = g_Islands.GetNext(island->GetHandle())) {
         island->CountShips();
         if (island->GetShips() > CPiratesIsland::MAX_SHIPS) {
             island->TrimShips();

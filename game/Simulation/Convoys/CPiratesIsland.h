@@ -23,7 +23,6 @@
 
 class CKonvoi;
 
-
 class CPiratesIsland : public CMapObject {
 public:
     static constexpr const char* MODULE = "piratesisland";

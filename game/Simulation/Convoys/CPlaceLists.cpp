@@ -40,7 +40,8 @@ void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
 CSchiffHandle CPlaceLists::FindSoundShip(std::uint8_t type) const
 {
     for (const CObjectHandle h : ShipsForSale)
-        if (const CSchiff* s = CSchiffHandle(h).Resolve(); s != nullptr && s->GetShipType() == type && s->GetHull() >= s->GetMaxHull())
+        if (const CSchiff* s = CSchiffHandle(h).Resolve();
+            s != nullptr && s->GetShipType() == type && s->GetHull() >= s->GetMaxHull())
             return s->GetHandle();
     return CSchiffHandle();
 }
@@ -66,7 +67,8 @@ void CPlaceLists::UpdateGuard()
         Guard = CConvoyHandle();
         return;
     }
-    const bool kept = std::any_of(guards.begin(), guards.end(), [&](const CKonvoi* k) { return k->GetHandle() == Guard; });
+    const bool kept =
+        std::any_of(guards.begin(), guards.end(), [&](const CKonvoi* k) { return k->GetHandle() == Guard; });
     if (!kept)
         Guard = guards.front()->GetHandle();
     for (CKonvoi* k : guards)

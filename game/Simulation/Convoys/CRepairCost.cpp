@@ -37,6 +37,7 @@ void CRepairCost::IslandDuration(std::uint32_t damage, std::uint32_t maxHull, st
 
 std::uint32_t CRepairCost::Price(std::uint64_t damage, std::uint8_t reputationLevel)
 {
-    const std::uint64_t cost = (damage + (std::uint64_t(20) << 16)) * 500 / ((std::uint64_t(reputationLevel) + 5) * 65536);
+    const std::uint64_t cost =
+        (damage + (std::uint64_t(20) << 16)) * 500 / ((std::uint64_t(reputationLevel) + 5) * 65536);
     return std::uint32_t(std::min<std::uint64_t>(cost, 0xffffffffu));
 }

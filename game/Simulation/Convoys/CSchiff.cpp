@@ -1,12 +1,12 @@
 #include "Simulation/Convoys/CSchiff.h"
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CPlaceLists.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventShipRepair.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
@@ -18,8 +18,10 @@ SimuArrayDyn<CSchiff, CSchiffHandle> g_Ships;
 
 namespace {
 
-const bool g_registered = (RegisterHandleResolver(CSchiffHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Ships.Get(CSchiffHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CSchiffHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Ships.Get(CSchiffHandle(v)); }),
+     true);
 
 std::uint8_t TypeOf(std::uint32_t handle)
 {
@@ -75,9 +77,10 @@ int PirateShipCandidates(std::uint32_t strength, std::uint8_t out[18])
         std::uint8_t lo, hi;
         bool never;
     };
-    static constexpr SRange ranges[18] = {{0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 255, false}, {255, 255, false},
-                                          {0, 0, true},    {1, 255, false}, {1, 255, false}, {4, 255, false}, {4, 255, false}, {255, 255, false},
-                                          {2, 255, false}, {2, 255, false}, {4, 255, false}, {0, 0, true},    {0, 0, true},    {0, 0, true}};
+    static constexpr SRange ranges[18] = {
+        {0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 0, false},   {0, 255, false}, {255, 255, false},
+        {0, 0, true},    {1, 255, false}, {1, 255, false}, {4, 255, false}, {4, 255, false}, {255, 255, false},
+        {2, 255, false}, {2, 255, false}, {4, 255, false}, {0, 0, true},    {0, 0, true},    {0, 0, true}};
     int n = 0;
     for (std::uint8_t t = 0; t < 18; ++t)
         if (!ranges[t].never && ranges[t].lo <= d && d <= ranges[t].hi)
@@ -276,12 +279,14 @@ std::uint8_t CSchiff::GetNation() const
 
 CConvoyHandle CSchiff::GetConvoy() const
 {
-    return TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION ? CConvoyHandle(m_location) : CConvoyHandle();
+    return TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION ? CConvoyHandle(m_location)
+                                                                                     : CConvoyHandle();
 }
 
 CStadtHandle CSchiff::GetTownOrConvoyPos() const
 {
-    return TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION ? CStadtHandle(m_location) : CStadtHandle();
+    return TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION ? CStadtHandle(m_location)
+                                                                                    : CStadtHandle();
 }
 
 void CSchiff::Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost)

@@ -47,7 +47,8 @@ void CSchiffIterator::Sort(std::uint32_t key, bool fightingOnly)
     std::uint32_t values[SLOTS];
     for (int i = 0; i < SLOTS; ++i) {
         const CSchiff* s = m_slots[i].Resolve();
-        if (s == nullptr || s->GetHull() < 1 || (fightingOnly && (!s->IsBattleShip() || s->GetState() >= SHIPSTATE_BESIEGT))) {
+        if (s == nullptr || s->GetHull() < 1 ||
+            (fightingOnly && (!s->IsBattleShip() || s->GetState() >= SHIPSTATE_BESIEGT))) {
             m_slots[i] = CSchiffHandle();
             values[i] = CLEARED;
             continue;

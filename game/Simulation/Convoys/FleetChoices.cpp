@@ -1,9 +1,9 @@
 #include "Simulation/Convoys/FleetChoices.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadt.h"
 

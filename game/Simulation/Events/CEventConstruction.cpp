@@ -2,8 +2,8 @@
 #include "Simulation/Events/Letters/CChronicleLowPrice.h"
 
 #include "Simulation/CWelt.h"
-#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Letters/LetterTypes.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"

@@ -1,8 +1,8 @@
 #include "Simulation/Events/CEventConvoyFollow.h"
 
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CWelt.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ std::uint8_t ConvoyFollowKind(const CKonvoi& convoy)
 std::uint32_t CEventConvoyFollow::Work()
 {
     CKonvoi* c = convoy.Resolve();
-    if (c == nullptr || c->GetConvoyByte() != convoyByte || ConvoyFollowKind(*c) != convoyKind || !(c->GetOwnerTrader() == owner))
+    if (c == nullptr || c->GetConvoyByte() != convoyByte || ConvoyFollowKind(*c) != convoyKind ||
+        !(c->GetOwnerTrader() == owner))
         return 0;
     const std::uint32_t now = g_Welt.GetTime();
     if (now >= endTime) {

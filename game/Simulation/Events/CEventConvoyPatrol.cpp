@@ -1,10 +1,10 @@
 #include "Simulation/Events/CEventConvoyPatrol.h"
 
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventConvoyFollow.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 
 std::uint32_t CEventConvoyPatrol::Work()
 {

@@ -4,7 +4,8 @@
 
 #include "Simulation/Events/CEventBase.h"
 
-class CEventNPCLegacy : public TEvent<CEventNPCLegacy, EVENT_NPC_LEGACY, TEventEndsAtOnce<TEventWithHandle<CNPCHandle>>> {
+class CEventNPCLegacy
+    : public TEvent<CEventNPCLegacy, EVENT_NPC_LEGACY, TEventEndsAtOnce<TEventWithHandle<CNPCHandle>>> {
 public:
     using TEvent::TEvent;
 };

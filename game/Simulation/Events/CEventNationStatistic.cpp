@@ -202,4 +202,3 @@ void CEventNationStatistic::MemoryRead(CMemStream& s, std::uint32_t version)
         m_newest = std::move(m_newest->older);
     m_newest = std::move(newest);
 }
-

@@ -13,7 +13,8 @@ public:
     static constexpr int GOODS = 19;
     static constexpr int NATIONS = 4;
     // towns, inhabitants, prices, first month, month count.
-    static constexpr std::uint32_t BLOCK_BYTES = MONTHS * NATIONS + MONTHS * NATIONS * 4 + MONTHS * GOODS * NATIONS * 2 + 2 + 1;
+    static constexpr std::uint32_t BLOCK_BYTES =
+        MONTHS * NATIONS + MONTHS * NATIONS * 4 + MONTHS * GOODS * NATIONS * 2 + 2 + 1;
 
     struct SBlock {
         std::unique_ptr<SBlock> older;

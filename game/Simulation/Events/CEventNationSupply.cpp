@@ -66,7 +66,8 @@ void CreateNationSupplyEvent(std::uint32_t nation)
 {
     if (nation > 3)
         return;
-    if (FindQueuedEvent<CEventNationSupply>([&](const CEventNationSupply& e) { return e.GetNation() == nation; }) != nullptr)
+    if (FindQueuedEvent<CEventNationSupply>([&](const CEventNationSupply& e) { return e.GetNation() == nation; }) !=
+        nullptr)
         return;
     auto event = std::make_unique<CEventNationSupply>(nation);
     StartEvent(event, g_Welt.GetTime() + 1 + nation * 512);

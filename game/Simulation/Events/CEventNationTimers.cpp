@@ -1,16 +1,16 @@
 #include "Simulation/Events/CEventNationTimers.h"
 
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
-#include "SeaBattle/CBattleConst.h"
 
 #include <algorithm>
 
@@ -43,7 +43,8 @@ void CEventNationTimers::ChooseFleetTypes(std::uint8_t (&types)[MAX_FLEET_SHIPS]
     std::uint8_t sorted[3];
     for (std::uint32_t rank = 0; rank < 3; ++rank)
         sorted[rank] = GetNationShipType(nation, rank);
-    std::stable_sort(std::begin(sorted), std::end(sorted), [](std::uint8_t a, std::uint8_t b) { return Cannons(a) > Cannons(b); });
+    std::stable_sort(std::begin(sorted), std::end(sorted),
+                     [](std::uint8_t a, std::uint8_t b) { return Cannons(a) > Cannons(b); });
     int level[MAX_FLEET_SHIPS] = {2, 2, 2, 2, 2};
     std::int32_t sum = std::int32_t(fleetShips) * Cannons(sorted[2]);
     for (int place = 0; place < MAX_FLEET_SHIPS && sum < fleetStrength; ++place) {
@@ -81,7 +82,9 @@ std::uint32_t CEventNationTimers::TreasureFleetStep()
     if (town != nullptr) {
         const MapPos edge = PickMapEdgePos(town->GetPosition().x, town->GetPosition().y);
         const CSchiffHandle first = CreateSchiff(CStadtHandle(), CHaendlerHandle(), types[0]);
-        CKonvoi* convoy = first.Resolve() != nullptr ? CConvoyCreate::NewKonvoiAtSea(edge.x, edge.y, first, CONVOY_TREASURE, nation) : nullptr;
+        CKonvoi* convoy = first.Resolve() != nullptr
+                              ? CConvoyCreate::NewKonvoiAtSea(edge.x, edge.y, first, CONVOY_TREASURE, nation)
+                              : nullptr;
         if (convoy != nullptr) {
             first.Resolve()->SetBattleShip(true);
             for (int place = 1; place < fleetShips; ++place) {

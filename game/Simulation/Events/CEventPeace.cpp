@@ -1,9 +1,9 @@
 #include "Simulation/Events/CEventPeace.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
@@ -23,7 +23,8 @@ void StartWarOfPair(std::uint8_t a, std::uint8_t b)
 int CEventPeace::PairIndex(std::uint8_t a, std::uint8_t b)
 {
     for (int i = 0; i < PAIRS; ++i)
-        if ((PAIR_NATIONS[i][0] == a && PAIR_NATIONS[i][1] == b) || (PAIR_NATIONS[i][0] == b && PAIR_NATIONS[i][1] == a))
+        if ((PAIR_NATIONS[i][0] == a && PAIR_NATIONS[i][1] == b) ||
+            (PAIR_NATIONS[i][0] == b && PAIR_NATIONS[i][1] == a))
             return i;
     return -1;
 }
@@ -77,8 +78,7 @@ void CEventPeace::RunWarConsequence(std::uint8_t a, std::uint8_t b, std::uint32_
         if (const CKontor* office = FindKontor(GetPlayerHandle(), t->GetHandle()))
             goods[side] += std::int64_t(office->GetLink().workshops) + office->GetLink().houses;
     }
-    const std::uint8_t actor =
-        goods[0] * player->GetReputation(a) < goods[1] * player->GetReputation(b) ? a : b;
+    const std::uint8_t actor = goods[0] * player->GetReputation(a) < goods[1] * player->GetReputation(b) ? a : b;
     const std::uint8_t other = actor == a ? b : a;
     CNation* acting = g_Welt.GetNation(actor);
     if (acting == nullptr)

@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventPirateIsland.h"
 
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventSystem.h"
 
 std::uint32_t CEventPirateIsland::Work()
@@ -23,7 +23,8 @@ void CreatePirateIslandEvent(CIslandHandle island)
 {
     if (island.Resolve() == nullptr)
         return;
-    if (FindQueuedEvent<CEventPirateIsland>([&](const CEventPirateIsland& e) { return e.GetHandle() == island; }) != nullptr)
+    if (FindQueuedEvent<CEventPirateIsland>([&](const CEventPirateIsland& e) { return e.GetHandle() == island; }) !=
+        nullptr)
         return;
     auto event = std::make_unique<CEventPirateIsland>(island);
     StartEvent(event, g_Welt.GetTime() + 10 + g_Welt.GetRandom().Next(6400));

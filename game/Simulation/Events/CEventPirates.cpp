@@ -1,8 +1,8 @@
 #include "Simulation/Events/CEventPirates.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 
 namespace {
 }  // namespace

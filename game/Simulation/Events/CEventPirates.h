@@ -11,7 +11,6 @@ public:
     static constexpr std::uint8_t RANK = 16;
 
     std::uint32_t Work() override;
-
 };
 
 // Creates and starts the singleton unless it exists: 2560 ticks from now with soon, else 93440.

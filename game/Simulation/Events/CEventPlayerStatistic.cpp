@@ -1,10 +1,10 @@
 #include "Simulation/Events/CEventPlayerStatistic.h"
 
-#include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
-#include "Simulation/Kontor/CKontor.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Kontor/CKontor.h"
 
 #include "OrvaneException.h"
 

@@ -29,7 +29,8 @@ std::vector<CStadt*> AllTowns()
 }
 }  // namespace
 
-std::vector<std::pair<CStadtHandle, std::int64_t>> CEventPlayerTowns::ScoreOffices(CStadtHandle skip, std::uint32_t rank)
+std::vector<std::pair<CStadtHandle, std::int64_t>> CEventPlayerTowns::ScoreOffices(CStadtHandle skip,
+                                                                                   std::uint32_t rank)
 {
     std::vector<std::pair<CStadtHandle, std::int64_t>> scores;
     const CHaendlerHandle player = GetPlayerHandle();

@@ -1,9 +1,9 @@
 #include "Simulation/Events/CEventShipRepair.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CShipyard.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
 #include "OrvaneException.h"

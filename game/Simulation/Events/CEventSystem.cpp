@@ -412,9 +412,8 @@ CEventBase* CEventIterator::Next()
 {
     for (;;) {
         g_EventSystem.NextHandle(m_current);
-        const CObjectHandle asEvent = m_current.GetTypeId() == CEventHandle::TYPE_ID
-                                          ? m_current
-                                          : CObjectHandle(CEventHandle().GetValue());
+        const CObjectHandle asEvent =
+            m_current.GetTypeId() == CEventHandle::TYPE_ID ? m_current : CObjectHandle(CEventHandle().GetValue());
         CEventBase* event = g_EventSystem.GetEvent(asEvent);
         if (event == nullptr)
             return nullptr;

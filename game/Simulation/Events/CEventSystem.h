@@ -55,7 +55,10 @@ public:
 
 private:
     std::uint16_t Link(std::uint16_t slot) const { return std::uint16_t(m_links[slot] & 0xffff); }
-    void SetLink(std::uint16_t slot, std::uint32_t link) { m_links[slot] = (m_links[slot] & 0xffff0000u) | (link & 0xffff); }
+    void SetLink(std::uint16_t slot, std::uint32_t link)
+    {
+        m_links[slot] = (m_links[slot] & 0xffff0000u) | (link & 0xffff);
+    }
     std::uint32_t Serial(std::uint16_t slot) const { return (m_links[slot] >> 16) & 0x7ff; }
     void PushFree(std::uint16_t slot);
     void FreeArrays();

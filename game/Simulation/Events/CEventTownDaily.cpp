@@ -1,19 +1,19 @@
 #include "Simulation/Events/CEventTownDaily.h"
 
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CGoods.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CGoods.h"
-#include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
-#include "SeaBattle/CBattleConst.h"
 
 #include <array>
 
@@ -38,7 +38,8 @@ std::int64_t OfficeOutput(bool player)
 {
     const CHaendlerHandle playerHandle = GetPlayerHandle();
     std::int64_t sum = 0;
-    for (const CKontor* office = g_Kontors.GetFirst(); office != nullptr; office = g_Kontors.GetNext(office->GetHandle())) {
+    for (const CKontor* office = g_Kontors.GetFirst(); office != nullptr;
+         office = g_Kontors.GetNext(office->GetHandle())) {
         if ((office->GetOwner() == playerHandle) != player)
             continue;
         for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext())
@@ -108,7 +109,8 @@ CKonvoi* CEventTownDaily::SendSupplyConvoy(CStadt& t, std::uint8_t nation)
             workers += other->GetWorkersNeeded() / 4;
         available += other->GetSettlersAvailable();
     }
-    for (const CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr; convoy = g_Convoys.GetNext(convoy->GetHandle()))
+    for (const CKonvoi* convoy = g_Convoys.GetFirst(); convoy != nullptr;
+         convoy = g_Convoys.GetNext(convoy->GetHandle()))
         available += convoy->Goods[19];
     const CNation* n = g_Welt.GetNation(nation);
     const std::int64_t settlerBase = n != nullptr ? n->GetSettlerBase() : 0;

@@ -6,8 +6,8 @@
 namespace {
 
 // The town flag each kind 0-7 ends; kind 8 ends the state byte.
-constexpr std::uint32_t KIND_FLAGS[8] = {TOWN_PLAGUE,  TOWN_GOLD,   TOWN_LQ_MINUS_40,  TOWN_DOUBLE_NEED_2_3,
-                                          TOWN_RATS,    TOWN_STRIKE, TOWN_CROPS_LOST,   TOWN_STAY_AWAY};
+constexpr std::uint32_t KIND_FLAGS[8] = {TOWN_PLAGUE, TOWN_GOLD,   TOWN_LQ_MINUS_40, TOWN_DOUBLE_NEED_2_3,
+                                         TOWN_RATS,   TOWN_STRIKE, TOWN_CROPS_LOST,  TOWN_STAY_AWAY};
 }  // namespace
 
 std::uint32_t CEventTownState::Work()

@@ -8,7 +8,8 @@
 std::uint32_t CEventTownView::Work()
 {
     const CLightningView* view = CLightningView::Get();
-    if (GetGameScreenViewMode() != VIEW_MODE_TOWN || view == nullptr || !view->IsVisible() || !(view->GetTown() == m_handle))
+    if (GetGameScreenViewMode() != VIEW_MODE_TOWN || view == nullptr || !view->IsVisible() ||
+        !(view->GetTown() == m_handle))
         return 0;
     CStadt* town = m_handle.Resolve();
     if (town == nullptr)

@@ -17,8 +17,10 @@
 SimuArrayFixed<CKontor, CKontorHandle> g_Kontors;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CKontorHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_Kontors.Get(CKontorHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CKontorHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Kontors.Get(CKontorHandle(v)); }),
+     true);
 
 std::int16_t Clamp16(std::int64_t v)
 {
@@ -27,7 +29,8 @@ std::int16_t Clamp16(std::int64_t v)
 
 // (value x old + price) / (old + added) for a 16.16 value and whole-number price, weighted by
 // amounts of any unit; the price is per `unit` amounts.
-std::int32_t Average(std::int32_t value, std::int64_t oldAmount, std::int64_t price, std::int64_t unit, std::int64_t newAmount)
+std::int32_t Average(std::int32_t value, std::int64_t oldAmount, std::int64_t price, std::int64_t unit,
+                     std::int64_t newAmount)
 {
     if (newAmount <= 0)
         return 0;
@@ -189,7 +192,8 @@ void CKontor::SetTradeFlag(unsigned mode, std::uint8_t good, bool on)
     flags |= 1u << good;
     const CHaendler* owner = g_Traders.Get(m_link.owner);
     m_settings[40 * mode + good] = 0;
-    m_settings[40 * mode + 20 + good] = owner != nullptr ? owner->GetGoodsMark(good, mode) : CTradePrice::GetBasePrice(good);
+    m_settings[40 * mode + 20 + good] =
+        owner != nullptr ? owner->GetGoodsMark(good, mode) : CTradePrice::GetBasePrice(good);
 }
 
 bool CKontor::IsTradeFlagSet(unsigned mode, std::uint8_t good) const
@@ -201,7 +205,8 @@ bool CKontor::IsTradeFlagSet(unsigned mode, std::uint8_t good) const
 
 void CKontor::SetTradeLimits(unsigned mode, std::uint8_t good, std::uint16_t price, std::uint16_t amount)
 {
-    if (good >= GOODS_COUNT || (price & 0x8000) != 0 || (amount & 0x8000) != 0 || m_settings == nullptr || mode > MODE_BUY)
+    if (good >= GOODS_COUNT || (price & 0x8000) != 0 || (amount & 0x8000) != 0 || m_settings == nullptr ||
+        mode > MODE_BUY)
         return;
     m_settings[40 * mode + good] = amount;
     m_settings[40 * mode + 20 + good] = price;
@@ -251,7 +256,8 @@ std::int16_t CKontor::BuyGoodsFromTown(std::uint8_t good, std::int16_t barrels, 
 {
     CStadt* town = g_Towns.Get(m_link.town);
     CHaendler* owner = g_Traders.Get(m_link.owner);
-    if (good >= GOOD_SETTLERS || barrels <= 0 || town == nullptr || owner == nullptr || !owner->HasMinReputation(town->GetNation()))
+    if (good >= GOOD_SETTLERS || barrels <= 0 || town == nullptr || owner == nullptr ||
+        !owner->HasMinReputation(town->GetNation()))
         return 0;
     std::int16_t n = std::int16_t(std::min<std::int32_t>(barrels, town->GetGoods().GetBarrels(good)));
     n = std::min(n, m_goods.GetRoomBarrels(good, n));
@@ -289,7 +295,8 @@ std::int16_t CKontor::BuyEquipmentFromTown(std::uint8_t kind, std::int16_t amoun
 {
     CStadt* town = g_Towns.Get(m_link.town);
     CHaendler* owner = g_Traders.Get(m_link.owner);
-    if (kind >= WEAPAMMO_COUNT || amount <= 0 || town == nullptr || owner == nullptr || !owner->HasMinReputation(town->GetNation()))
+    if (kind >= WEAPAMMO_COUNT || amount <= 0 || town == nullptr || owner == nullptr ||
+        !owner->HasMinReputation(town->GetNation()))
         return 0;
     std::int16_t n = std::min(amount, town->GetGoods().GetWeapAmmo(kind));
     n = std::min(n, m_goods.GetRoomWeapAmmo(kind, n));
@@ -349,7 +356,8 @@ void CKontor::UpdateDaily()
     m_enterprises.ProduceDaily(*this);
     owner = g_Traders.Get(m_link.owner);
     if (owner != nullptr) {
-        owner->GetAccount().AddPending(-(GetDayFactor(m_link.town) * std::int32_t(m_enterprises.GetWorkers()) / 256), 1);
+        owner->GetAccount().AddPending(-(GetDayFactor(m_link.town) * std::int32_t(m_enterprises.GetWorkers()) / 256),
+                                       1);
         owner->GetAccount().AddPending(std::int32_t(m_link.tenants) * 256 / 256, 8);
     }
     m_goods.RecalcTotal();
@@ -363,14 +371,16 @@ void CKontor::AutoTrade()
         if (((m_sellFlags >> g) & 1) != 0) {
             const std::int32_t excess = std::int32_t(m_goods.GetBarrels(g)) - m_settings[g];
             if (excess > 0) {
-                const std::int16_t taken = CTradePrice::GetSellBarrelsForPrice(Clamp16(m_settings[20 + g]), g, m_link.town);
+                const std::int16_t taken =
+                    CTradePrice::GetSellBarrelsForPrice(Clamp16(m_settings[20 + g]), g, m_link.town);
                 const std::int16_t n = std::int16_t(std::clamp<std::int32_t>(taken, 0, std::min(excess, 32767)));
                 if (n > 0)
                     SellGoodsToTown(g, n, false);
             }
         }
         if (((m_buyFlags >> g) & 1) != 0) {
-            std::int16_t n = CTradePrice::GetBuyBarrelsForPrice(Clamp16(m_settings[60 + g]), g, m_link.town, m_link.owner, CConvoyHandle());
+            std::int16_t n = CTradePrice::GetBuyBarrelsForPrice(Clamp16(m_settings[60 + g]), g, m_link.town,
+                                                                m_link.owner, CConvoyHandle());
             LimitPurchase(n, g);
             if (n > 0)
                 BuyGoodsFromTown(g, n, false);
@@ -478,12 +488,14 @@ bool CKontor::LoseBuildingsToRival()
     }
     if (rival == nullptr)
         return false;
-    const std::int32_t n = std::int32_t(m_link.workshops) + m_link.houses + m_link.warehouses + m_link.warehousesUnfinished;
+    const std::int32_t n =
+        std::int32_t(m_link.workshops) + m_link.houses + m_link.warehouses + m_link.warehousesUnfinished;
     if (n <= 1)
         return false;
     std::int32_t left = (n + 8) / 10;
     const std::int32_t lost = left;
-    std::int32_t have[3] = {m_link.workshops, m_link.houses, std::int32_t(m_link.warehouses) + m_link.warehousesUnfinished};
+    std::int32_t have[3] = {m_link.workshops, m_link.houses,
+                            std::int32_t(m_link.warehouses) + m_link.warehousesUnfinished};
     // One warehouse always stays.
     have[2] = std::max(have[2] - 1, 0);
     std::int32_t give[3] = {0, 0, 0};

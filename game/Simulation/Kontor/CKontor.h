@@ -71,7 +71,10 @@ public:
 
     // Statistics and production costs.
     void RotateStatistics();
-    std::int32_t GetStatistic(unsigned index, unsigned week) const { return index < 6 && week < 2 ? m_statistics[index][week] : 0; }
+    std::int32_t GetStatistic(unsigned index, unsigned week) const
+    {
+        return index < 6 && week < 2 ? m_statistics[index][week] : 0;
+    }
     void AddStatistic(unsigned index, std::int32_t amount)
     {
         if (index < 6)

@@ -19,7 +19,9 @@ std::int32_t WorkerCap(const CGewerbe& node)
 
 std::int32_t WorkersPerWorkshop(std::uint8_t kind)
 {
-    return kind < NProduction::kWorkshopGoods ? std::max<std::int32_t>(NProduction::Tables().workersPerWorkshop[kind], 1) : 1;
+    return kind < NProduction::kWorkshopGoods
+               ? std::max<std::int32_t>(NProduction::Tables().workersPerWorkshop[kind], 1)
+               : 1;
 }
 
 std::uint16_t Clamp16(std::int64_t v)
@@ -114,7 +116,8 @@ void CKontorGewerbe::Hire(std::int32_t& people, std::int32_t share, std::int32_t
     const std::int64_t ratio = (std::int64_t(offered) << 16) / free;
     for (CGewerbe* node = m_first; node != nullptr && offered > 0 && people > 0; node = node->GetNext()) {
         const std::int32_t nodeFree = std::max(WorkerCap(*node) - node->GetWorkers(), 0);
-        const std::int32_t wanted = std::int32_t(std::min<std::int64_t>({((ratio * nodeFree) >> 16) + 1, offered, people}));
+        const std::int32_t wanted =
+            std::int32_t(std::min<std::int64_t>({((ratio * nodeFree) >> 16) + 1, offered, people}));
         const std::int32_t taken = node->Hire(wanted);
         offered -= taken;
         people -= taken;

@@ -164,8 +164,8 @@ void CKontorLink::HandOverBuildings(CKontorHandle receiver, std::int32_t worksho
         if (h.GetOwner() != own)
             return;
         const std::uint8_t type = h.GetType();
-        std::int32_t* count = type < 16 ? &workshopCount
-                              : NBuildings::IsHouse(type)        ? &houseCount
+        std::int32_t* count = type < 16                            ? &workshopCount
+                              : NBuildings::IsHouse(type)          ? &houseCount
                               : type == NBuildings::TYPE_WAREHOUSE ? &warehouseCount
                                                                    : nullptr;
         if (count == nullptr || *count <= 0)

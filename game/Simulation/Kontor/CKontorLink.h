@@ -34,7 +34,8 @@ public:
     // Every building of the source office names this one as owner; its tenants move here.
     void TakeBuildings(CKontorLink& source);
     // Gives the receiver buildings of this office while the count of their class lasts.
-    void HandOverBuildings(CKontorHandle receiver, std::int32_t workshops, std::int32_t houses, std::int32_t warehouses);
+    void HandOverBuildings(CKontorHandle receiver, std::int32_t workshops, std::int32_t houses,
+                           std::int32_t warehouses);
     // The office's building of a production type to raze first; single when it is the only one.
     bool FindBuildingToRaze(std::uint8_t type, CGebaeudeHandle& building, std::uint8_t& single) const;
 

@@ -36,7 +36,10 @@ public:
     void Free();
     std::uint8_t GetSize() const { return m_n; }
     // Entry [a][b] as stored, 0 outside the table.
-    std::uint16_t GetEntry(std::uint32_t a, std::uint32_t b) const { return a < m_n && b < m_n ? m_table[a * m_n + b] : 0; }
+    std::uint16_t GetEntry(std::uint32_t a, std::uint32_t b) const
+    {
+        return a < m_n && b < m_n ? m_table[a * m_n + b] : 0;
+    }
 
     void Write(CMemStream& stream) const;
     // The table in the world block: u8 n (0 without a table), n x n u16 entries, '{'. The reader

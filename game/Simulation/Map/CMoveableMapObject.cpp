@@ -170,7 +170,8 @@ bool CMoveableMapObject::StepAlongWay()
         RestoreOrderAfterStep(m_stepX);
         const MapPos w = m_wayPoint;
         const std::int32_t x = Whole(GetX()), y = Whole(GetY());
-        if ((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) || (m_stepY <= 0 && y > w.y))
+        if ((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) ||
+            (m_stepY <= 0 && y > w.y))
             return false;
     }
     const std::uint16_t length = m_wayLength;
@@ -279,7 +280,8 @@ void CMoveableMapObject::Pursue(CMoveableMapObject& target)
         const MapPos aim(targetPos.x + std::int32_t((tx * t) >> 16), targetPos.y + std::int32_t((ty * t) >> 16));
         CNavData* nav = CNavData::Get();
         if (nav != nullptr && nav->IsWater(aim)) {
-            if (m_way != nullptr && m_way->Length() > 0 && std::abs(m_way->Back().x - aim.x) <= 2 && std::abs(m_way->Back().y - aim.y) <= 2)
+            if (m_way != nullptr && m_way->Length() > 0 && std::abs(m_way->Back().x - aim.x) <= 2 &&
+                std::abs(m_way->Back().y - aim.y) <= 2)
                 return;
             goal = aim;
         }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <type_traits>
 
@@ -140,7 +140,8 @@ bool CNavData::Load()
 std::uint16_t CNavData::TakeNode()
 {
     if (m_firstFreeNode >= m_nodeCapacity) {
-        const std::uint16_t grown = std::uint16_t(std::min<std::uint32_t>(std::uint32_t(m_nodeCapacity) + m_nodeGrowStep, MAX_NODES));
+        const std::uint16_t grown =
+            std::uint16_t(std::min<std::uint32_t>(std::uint32_t(m_nodeCapacity) + m_nodeGrowStep, MAX_NODES));
         if (grown <= m_nodeCapacity)
             return NO_NODE;
         m_nodePos.resize(grown, MapPos::Invalid());
@@ -169,7 +170,8 @@ bool CNavData::LoadFromBytes(const SFiles& files)
             return Fail(std::string(MATRIX_FILE) + ": the grid is empty");
         const std::size_t gridBytes = (std::size_t(w) * h + 7) / 8;
         if (files.matrix.size() - 4 < gridBytes)
-            return Fail(std::string(MATRIX_FILE) + ": shorter than its grid of " + std::to_string(w) + " x " + std::to_string(h) + " cells");
+            return Fail(std::string(MATRIX_FILE) + ": shorter than its grid of " + std::to_string(w) + " x " +
+                        std::to_string(h) + " cells");
         m_width = w;
         m_height = h;
         m_grid.assign(files.matrix.begin() + 4, files.matrix.begin() + 4 + std::ptrdiff_t(gridBytes));
@@ -199,14 +201,15 @@ bool CNavData::LoadFromBytes(const SFiles& files)
         // The next-node table.
         const std::size_t entries = std::size_t(n) * n;
         if (files.table.size() < entries * 6)
-            return Fail(std::string(TABLE_FILE) + ": shorter than " + std::to_string(n) + " rows of " + std::to_string(n) + " entries");
+            return Fail(std::string(TABLE_FILE) + ": shorter than " + std::to_string(n) + " rows of " +
+                        std::to_string(n) + " entries");
         m_table.resize(entries);
         for (std::size_t e = 0; e < entries; ++e) {
             m_table[e].distance = U32(files.table, 6 * e);
             m_table[e].next = U16(files.table, 6 * e + 4);
             if (m_table[e].next >= n)
-                return Fail(std::string(TABLE_FILE) + ": entry " + std::to_string(e / n) + "," + std::to_string(e % n) + " names node " +
-                            std::to_string(m_table[e].next) + " of " + std::to_string(n));
+                return Fail(std::string(TABLE_FILE) + ": entry " + std::to_string(e / n) + "," + std::to_string(e % n) +
+                            " names node " + std::to_string(m_table[e].next) + " of " + std::to_string(n));
         }
 
         // The junction table, or one that tests every line.
@@ -348,9 +351,11 @@ bool CNavData::IsLineFree(MapPos a, MapPos b) const
                 const std::int32_t majorStart = major - major % std::int32_t(BLOCK);
                 const std::int64_t minorStart = std::int64_t(m - m % std::int32_t(BLOCK)) * 65536;
                 // Both the room left in the block and the step are below 2^20: a 32-bit division.
-                std::uint32_t more = std::uint32_t(dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart);
+                std::uint32_t more =
+                    std::uint32_t(dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart);
                 if (step > 0)
-                    more = std::min(more, std::uint32_t(minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) / std::uint32_t(step));
+                    more = std::min(more, std::uint32_t(minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) /
+                                              std::uint32_t(step));
                 else if (step < 0)
                     more = std::min(more, std::uint32_t(minor - minorStart) / std::uint32_t(-step));
                 i += std::int32_t(more) + 1;
@@ -445,8 +450,8 @@ std::uint32_t CNavData::GetSeaRoom(MapPos p) const
         if (IsCellBlocked(MapPos(left, y)) || IsCellBlocked(MapPos(right, y)) || IsCellBlocked(MapPos(x, top)) ||
             IsCellBlocked(MapPos(x, bottom)))
             return 4 * i * i;
-        if (IsCellBlocked(MapPos(left, top)) || IsCellBlocked(MapPos(right, bottom)) || IsCellBlocked(MapPos(right, top)) ||
-            IsCellBlocked(MapPos(left, bottom)))
+        if (IsCellBlocked(MapPos(left, top)) || IsCellBlocked(MapPos(right, bottom)) ||
+            IsCellBlocked(MapPos(right, top)) || IsCellBlocked(MapPos(left, bottom)))
             return 8 * i * i;
     }
     return OPEN_SEA_ROOM;
@@ -587,7 +592,8 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
             const SReach& r = goals.reach[k];
             if (kept == FIRST && r.least > std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u))
                 break;
-            keep(key(std::int32_t(std::uint32_t(CellDistance(from, m_nodePos[k])) + std::uint32_t(r.least)), k, r.goal));
+            keep(
+                key(std::int32_t(std::uint32_t(CellDistance(from, m_nodePos[k])) + std::uint32_t(r.least)), k, r.goal));
         }
     } else {
         for (std::uint16_t k = 0; k < n; ++k)

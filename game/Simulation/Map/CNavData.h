@@ -25,8 +25,8 @@ public:
     static constexpr const char* TABLE_FILE = "NavData/matrix_int.dat";
     static constexpr const char* JUNCTIONS_FILE = "NavData/nav_junctions.dat";
 
-    static constexpr int COARSE = 64;                  // grid cells per coarse cell and side
-    static constexpr std::uint32_t BLOCK = 8;          // grid cells per side of a water block
+    static constexpr int COARSE = 64;  // grid cells per coarse cell and side
+    static constexpr std::uint32_t BLOCK = 8;  // grid cells per side of a water block
     static constexpr std::uint16_t NO_NODE = 0xffff;
     static constexpr std::uint16_t MAX_NODES = 0xfffe;
     static constexpr std::uint16_t ROUTE_CAPACITY = 512;
@@ -106,7 +106,10 @@ public:
     std::uint16_t GetHeight() const { return m_height; }
     std::uint16_t GetNodeCount() const { return m_nodeCapacity; }
     MapPos GetNode(std::uint16_t i) const { return m_nodePos[i]; }
-    const SEntry& GetEntry(std::uint16_t s, std::uint16_t g) const { return m_table[std::size_t(s) * m_nodeCapacity + g]; }
+    const SEntry& GetEntry(std::uint16_t s, std::uint16_t g) const
+    {
+        return m_table[std::size_t(s) * m_nodeCapacity + g];
+    }
     std::uint32_t GetJunctionColumns() const { return m_junctionCols; }
     std::uint32_t GetJunctionRows() const { return m_junctionRows; }
     std::uint32_t GetJunctionRowSize() const { return m_junctionRowSize; }

@@ -126,7 +126,8 @@ void CNavFileWriter::ComputeTable()
     for (std::size_t s = 0; s < n; ++s)
         for (std::size_t g = 0; g < n; ++g) {
             if (dist[s * n + g] == NONE)
-                throw std::runtime_error("no free way from node " + std::to_string(s) + " to node " + std::to_string(g));
+                throw std::runtime_error("no free way from node " + std::to_string(s) + " to node " +
+                                         std::to_string(g));
             m_table[s * n + g] = {std::uint32_t(dist[s * n + g]), next[s * n + g]};
         }
 }
@@ -163,7 +164,8 @@ std::string CNavFileWriter::TableBytes() const
     return out;
 }
 
-std::string CNavFileWriter::JunctionBytes(std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize, const std::vector<std::uint8_t>& table)
+std::string CNavFileWriter::JunctionBytes(std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize,
+                                          const std::vector<std::uint8_t>& table)
 {
     std::string out;
     out.push_back(char(cols));

@@ -44,7 +44,8 @@ public:
     std::string MatrixBytes() const;
     std::string NodeBytes() const;
     std::string TableBytes() const;
-    static std::string JunctionBytes(std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize, const std::vector<std::uint8_t>& table);
+    static std::string JunctionBytes(std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize,
+                                     const std::vector<std::uint8_t>& table);
 
     // Writes the three required files below folder/NavData/, and the junction table when one
     // is given (else removes one left there).

@@ -22,10 +22,10 @@ public:
     static constexpr std::uint8_t STREAM_END = 0x23;
 
     enum SchatzPosType : std::uint8_t {
-        TREASURE = 0,        // "./Data/verstecke.ini", "Positionen" (values x 4)
-        TOWN_APPROACH = 1,   // "./Data/verstecke.ini", "AnfahrPos"
-        TOWN_BUTTON = 2,     // "./Data/verstecke.ini", "ButtonPos"
-        PIRATE_APPROACH = 3, // "./Data/Piratenverstecke.ini", "AnfahrPos"
+        TREASURE = 0,  // "./Data/verstecke.ini", "Positionen" (values x 4)
+        TOWN_APPROACH = 1,  // "./Data/verstecke.ini", "AnfahrPos"
+        TOWN_BUTTON = 2,  // "./Data/verstecke.ini", "ButtonPos"
+        PIRATE_APPROACH = 3,  // "./Data/Piratenverstecke.ini", "AnfahrPos"
         PIRATE_HIDEOUT = 4,  // "./Data/Piratenverstecke.ini", "PiratenPositionen"
         TYPES = 5
     };

@@ -4,14 +4,14 @@
 #include "Missions/CEventSeaMarkerTrigger.h"
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSeaMarker.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
 
@@ -25,8 +25,10 @@ sigc::signal<void(CSeaMarkerHandle)> SeaMarkerRemovedSignal;
 
 namespace {
 
-const bool g_registered = (RegisterHandleResolver(CSeaMarkerHandle::TYPE_ID, [](std::uint32_t v) -> void* { return g_SeaMarkers.Get(CSeaMarkerHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CSeaMarkerHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_SeaMarkers.Get(CSeaMarkerHandle(v)); }),
+     true);
 
 constexpr std::uint32_t DEFAULT_FX[7] = {0, 1, 0, 5, 6, 6, 6};
 
@@ -78,12 +80,14 @@ void CSeaMarker::SetMarkerImageQuery(MarkerImageQuery query)
 void CSeaMarker::Create(std::uint8_t kind, std::int16_t& x, std::int16_t& y)
 {
     if (g_markerImageQuery == nullptr || kind >= 7)
-        throw NOrvane::CException(0, "CSeaMarker::Create - Attempted to create action seamarker with no GameWorld present");
+        throw NOrvane::CException(
+            0, "CSeaMarker::Create - Attempted to create action seamarker with no GameWorld present");
     for (int attempt = 0; attempt < 5; ++attempt) {
         x = y = 0;
         g_markerImageQuery(kind, x, y);
         bool crowded = false;
-        for (const CSeaMarker* m = g_SeaMarkers.GetFirst(); m != nullptr && !crowded; m = g_SeaMarkers.GetNext(m->GetHandle())) {
+        for (const CSeaMarker* m = g_SeaMarkers.GetFirst(); m != nullptr && !crowded;
+             m = g_SeaMarkers.GetNext(m->GetHandle())) {
             const std::int32_t dx = std::int32_t(m->GetPosition().x) - x, dy = std::int32_t(m->GetPosition().y) - y;
             crowded = dx * dx + dy * dy < 40000;
         }
@@ -241,7 +245,8 @@ void CSeaMarker::ExtendLifeSpan(std::uint32_t time)
 
 void CSeaMarker::RefreshOnMap() const
 {
-    if (m_kind == KIND_PIRATE_POS || m_kind == KIND_BONUS_SHIP || ((m_kind == KIND_CHEST || m_kind == KIND_ARTIFACT) && m_revealed != 0))
+    if (m_kind == KIND_PIRATE_POS || m_kind == KIND_BONUS_SHIP ||
+        ((m_kind == KIND_CHEST || m_kind == KIND_ARTIFACT) && m_revealed != 0))
         SeaMarkerChangedSignal.emit(m_handle);
 }
 
@@ -260,13 +265,15 @@ int CSeaMarker::FindPlayerConvoy(CConvoyHandle& found) const
             found = k->GetHandle();
             result = 1;
         }
-            if (k->GetPosition() == me && k->GetStepX() == 0 && k->GetStepY() == 0 && found == k->GetHandle())
+        if (k->GetPosition() == me && k->GetStepX() == 0 && k->GetStepY() == 0 && found == k->GetHandle())
             result = 2;
     };
     // The first convoy found is taken (the backward search runs only when none lies ahead).
-    for (const CMapObject* o = GetNext(); o != nullptr && o->GetPosition().x <= me.x + m_radius && result == 0; o = o->GetNext())
+    for (const CMapObject* o = GetNext(); o != nullptr && o->GetPosition().x <= me.x + m_radius && result == 0;
+         o = o->GetNext())
         test(o);
-    for (const CMapObject* o = GetPrevious(); o != nullptr && o->GetPosition().x >= me.x - m_radius && result == 0; o = o->GetPrevious())
+    for (const CMapObject* o = GetPrevious(); o != nullptr && o->GetPosition().x >= me.x - m_radius && result == 0;
+         o = o->GetPrevious())
         test(o);
     return result;
 }
@@ -296,7 +303,9 @@ void CSeaMarker::MarkVisible()
     switch (m_kind) {
     case KIND_TRIGGER: {
         const CKonvoi* k = convoy.Resolve();
-        const bool match = !m_convoyFilter.IsEmpty() ? m_convoyFilter == convoy : TriggerValue() != -1 && k != nullptr && TriggerValue() == k->Nation;
+        const bool match = !m_convoyFilter.IsEmpty()
+                               ? m_convoyFilter == convoy
+                               : TriggerValue() != -1 && k != nullptr && TriggerValue() == k->Nation;
         if (match)
             CEventSource::TriggerEvent(GetEventSource(), CEventSeaMarkerTrigger(self, convoy));
         break;
@@ -352,7 +361,8 @@ void CSeaMarker::MarkVisible()
 
 void CSeaMarker::OnDelete()
 {
-    if (g_EventSystem.GetFirst() != g_EventSystem.GetEvent(m_lifeEvent) || g_EventSystem.GetEvent(m_lifeEvent) == nullptr)
+    if (g_EventSystem.GetFirst() != g_EventSystem.GetEvent(m_lifeEvent) ||
+        g_EventSystem.GetEvent(m_lifeEvent) == nullptr)
         throw NOrvane::CException(0, "CSeaMarker::OnDelete - Invalid event");
     // The running event is not destroyed from inside its own work; it ends when the work returns.
     m_lifeEvent = CEventHandle();

@@ -19,7 +19,7 @@
 struct STreasureState {
     // The treasure-table entries of the 21 artifact slots.
     static constexpr std::uint16_t SLOTS = 21;
-    static constexpr std::uint16_t SLOT_ENTRIES[SLOTS] = {5, 13, 16, 21, 36, 44, 48, 50, 54, 62, 70,
+    static constexpr std::uint16_t SLOT_ENTRIES[SLOTS] = {5,  13, 16, 21, 36,  44,  48,  50,  54,  62, 70,
                                                           73, 89, 95, 96, 106, 107, 113, 117, 118, 119};
 
     std::uint32_t artifactPosMask = 0;
@@ -40,7 +40,14 @@ extern STreasureState g_TreasureState;
 
 class CSeaMarker : public CMapObject {
 public:
-    enum EKind : std::uint8_t { KIND_NONE = 0, KIND_PIRATE_POS = 1, KIND_TRIGGER = 2, KIND_CHEST = 3, KIND_BONUS_SHIP = 4, KIND_ARTIFACT = 5 };
+    enum EKind : std::uint8_t {
+        KIND_NONE = 0,
+        KIND_PIRATE_POS = 1,
+        KIND_TRIGGER = 2,
+        KIND_CHEST = 3,
+        KIND_BONUS_SHIP = 4,
+        KIND_ARTIFACT = 5
+    };
     static constexpr std::uint16_t NO_POS = 0xffff;
     static constexpr std::uint32_t PIRATE_POS_LIFE = 1280;
     static constexpr std::uint32_t CHEST_EXTENSION = 2560;
@@ -127,7 +134,6 @@ extern SimuArrayFixed<CSeaMarker, CSeaMarkerHandle> g_SeaMarkers;
 // The sea map follows the markers: (marker).
 extern sigc::signal<void(CSeaMarkerHandle)> SeaMarkerChangedSignal;
 extern sigc::signal<void(CSeaMarkerHandle)> SeaMarkerRemovedSignal;
-
 
 // A new game's treasure: no artifact slot used, the slots' treasure points reserved, and one slot
 // drawn with the world's generator as the special position, which counts as used.

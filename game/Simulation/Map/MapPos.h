@@ -62,7 +62,11 @@ struct MapPos {
 
     // Map position to grid cell and back (arithmetic shifts by 2).
     constexpr MapPos ToGrid() const { return MapPos(x >> 2, y >> 2); }
-    constexpr MapPos FromGrid() const { return MapPos(std::int32_t(std::uint32_t(std::int32_t(x)) << 2), std::int32_t(std::uint32_t(std::int32_t(y)) << 2)); }
+    constexpr MapPos FromGrid() const
+    {
+        return MapPos(std::int32_t(std::uint32_t(std::int32_t(x)) << 2),
+                      std::int32_t(std::uint32_t(std::int32_t(y)) << 2));
+    }
 
     // Stream form: u16 x, u16 y.
     void Write(CMemStream& stream) const;

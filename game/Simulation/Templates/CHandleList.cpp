@@ -1,6 +1,8 @@
 #include "Simulation/Templates/CHandleList.h"
 
-CHandleList::CHandleList(std::uint8_t typeId) : m_typeId(typeId) {}
+CHandleList::CHandleList(std::uint8_t typeId) : m_typeId(typeId)
+{
+}
 
 CHandleList::~CHandleList()
 {

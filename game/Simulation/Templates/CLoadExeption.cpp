@@ -1,7 +1,6 @@
 #include "Simulation/Templates/CLoadExeption.h"
 
-CLoadExeption::CLoadExeption(const char* file, std::int32_t line)
-    : m_line(line), m_file{}
+CLoadExeption::CLoadExeption(const char* file, std::int32_t line) : m_line(line), m_file{}
 {
     if (file == nullptr)
         return;

@@ -27,10 +27,7 @@ public:
     // Writing into (or reading from) a buffer of the given size.
     CMemStream(std::uint8_t* buffer, std::uint32_t size) : m_cursor(buffer), m_limit(size) {}
     // Reading only.
-    CMemStream(const std::uint8_t* buffer, std::uint32_t size)
-        : CMemStream(const_cast<std::uint8_t*>(buffer), size)
-    {
-    }
+    CMemStream(const std::uint8_t* buffer, std::uint32_t size) : CMemStream(const_cast<std::uint8_t*>(buffer), size) {}
 
     bool IsMeasuring() const { return m_limit == 0; }
     std::uint32_t GetPosition() const { return m_position; }
@@ -144,7 +141,8 @@ public:
         CheckRead(sizeof(V));
         std::make_unsigned_t<V> u = 0;
         for (std::size_t i = 0; i < sizeof(V); ++i)
-            u = static_cast<std::make_unsigned_t<V>>(u | (static_cast<std::make_unsigned_t<V>>(m_cursor[i]) << (8 * i)));
+            u = static_cast<std::make_unsigned_t<V>>(u |
+                                                     (static_cast<std::make_unsigned_t<V>>(m_cursor[i]) << (8 * i)));
         const V v = static_cast<V>(u);
         m_cursor += sizeof v;
         m_position += sizeof v;

@@ -25,10 +25,9 @@ void* ResolveHandleValue(std::uint8_t typeId, std::uint32_t value)
 const char* HandleClassName(std::uint8_t typeId)
 {
     static const char* const names[17] = {
-        "CObjectHandle",  "CStadtHandle",     "CConvoyHandle", "CSchiffHandle", "CNPCHandle",
-        "CMissionHandle", "CObjectHandle",    "CIslandHandle", "CCaptainHandle", "CHaendlerHandle",
-        "CKontorHandle",  "CSeaMarkerHandle", "CStormHandle",  "CBattleHandle", "CGebaeudeHandle",
-        "CLetterHandle",  "CEventHandle",
+        "CObjectHandle", "CStadtHandle",  "CConvoyHandle",   "CSchiffHandle",   "CNPCHandle",    "CMissionHandle",
+        "CObjectHandle", "CIslandHandle", "CCaptainHandle",  "CHaendlerHandle", "CKontorHandle", "CSeaMarkerHandle",
+        "CStormHandle",  "CBattleHandle", "CGebaeudeHandle", "CLetterHandle",   "CEventHandle",
     };
     return typeId < 17 ? names[typeId] : names[0];
 }

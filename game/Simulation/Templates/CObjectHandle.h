@@ -64,21 +64,15 @@ public:
     // Stores the value; one of another type leaves the empty handle and throws.
     void AssignValue(std::uint32_t value);
 
-    T* Resolve() const
-        requires((ACCESS & HANDLE_RESOLVE) != 0)
-    {
-        return Lookup();
-    }
-    T* operator->() const
-        requires((ACCESS & HANDLE_ARROW) != 0)
+    T* Resolve() const requires((ACCESS & HANDLE_RESOLVE) != 0) { return Lookup(); }
+    T* operator->() const requires((ACCESS & HANDLE_ARROW) != 0)
     {
         T* object = Lookup();
         if (object == nullptr)
             ThrowHandleFailure(Name(), "operator->()", m_value);
         return object;
     }
-    T* Fetch() const
-        requires((ACCESS & HANDLE_FETCH) != 0)
+    T* Fetch() const requires((ACCESS & HANDLE_FETCH) != 0)
     {
         T* object = Lookup();
         if (object == nullptr)

@@ -45,7 +45,10 @@ protected:
     // Takes the first free slot onto the used chain and advances its serial.
     std::uint16_t Take();
     // Whether a handle's slot is in range and carries its serial.
-    bool Matches(CObjectHandle h) const { return h.GetSlotIndex() < m_count && h.GetSerial() == GetSerial(h.GetSlotIndex()); }
+    bool Matches(CObjectHandle h) const
+    {
+        return h.GetSlotIndex() < m_count && h.GetSerial() == GetSerial(h.GetSlotIndex());
+    }
     // Unlinks the slot from the used chain; false when the walk does not reach it.
     bool Unlink(std::uint16_t slot);
     void PushFree(std::uint16_t slot);

@@ -8,10 +8,39 @@ namespace NBuildings {
 
 namespace {
 const char* const kSections[kTypes] = {
-    "Weizen", "Fr\xFC" "chte", "Holz", "Lehmziegel", "Mais", "Zucker", "Baumwolle", "Hanf",
-    "Fleisch", "Kleidung", "Seile", "Rum", "Kaffee", "Kakao", "Farbstoffe", "Tabak",
-    "Wohnhaus", "Wohnhaus", "Wohnhaus", "Wohnhaus", "Wohnhaus", "Wohnhaus",
-    "Lagerhaus", "Schule", "Spital", "Markt", "Hafenturm", "Kneipe", "Werft", "Kirche", "Stadtplatz", "Baum",
+    "Weizen",
+    "Fr\xFC"
+    "chte",
+    "Holz",
+    "Lehmziegel",
+    "Mais",
+    "Zucker",
+    "Baumwolle",
+    "Hanf",
+    "Fleisch",
+    "Kleidung",
+    "Seile",
+    "Rum",
+    "Kaffee",
+    "Kakao",
+    "Farbstoffe",
+    "Tabak",
+    "Wohnhaus",
+    "Wohnhaus",
+    "Wohnhaus",
+    "Wohnhaus",
+    "Wohnhaus",
+    "Wohnhaus",
+    "Lagerhaus",
+    "Schule",
+    "Spital",
+    "Markt",
+    "Hafenturm",
+    "Kneipe",
+    "Werft",
+    "Kirche",
+    "Stadtplatz",
+    "Baum",
 };
 const std::uint8_t kViewCodes[kTypes] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86,
                                          63, 64, 65, 66, 67, 68, 60, 59, 61, 41, 39, 33, 34, 30, 26, 5};
@@ -58,8 +87,8 @@ std::int32_t GetBuildingListCost(unsigned type)
     if (type >= kTypes)
         return 0;
     const SBuildingGoods& t = Table();
-    return std::int32_t(t.wood[type]) * CTradePrice::GetBasePrice(2) + std::int32_t(t.bricks[type]) * CTradePrice::GetBasePrice(3) +
-           t.cost[type];
+    return std::int32_t(t.wood[type]) * CTradePrice::GetBasePrice(2) +
+           std::int32_t(t.bricks[type]) * CTradePrice::GetBasePrice(3) + t.cost[type];
 }
 
 std::uint8_t GetViewCode(unsigned type)

@@ -16,7 +16,7 @@ constexpr std::uint8_t kNoType = 255;
 
 // Type numbers with a name of their own.
 enum EType : std::uint8_t {
-    TYPE_HOUSE = 16,       // 16-21: houses of levels 1-6
+    TYPE_HOUSE = 16,  // 16-21: houses of levels 1-6
     TYPE_HOUSE_TOP = 21,
     TYPE_WAREHOUSE = 22,
     TYPE_SCHOOL = 23,
@@ -31,10 +31,10 @@ enum EType : std::uint8_t {
 };
 
 struct SBuildingGoods {
-    std::uint8_t wood[kTypes];    // HOLZ, barrels
+    std::uint8_t wood[kTypes];  // HOLZ, barrels
     std::uint8_t bricks[kTypes];  // ZIEGEL, barrels
-    std::uint8_t days[kTypes];    // BAUTAGE
-    std::uint16_t cost[kTypes];   // BAUKOSTEN
+    std::uint8_t days[kTypes];  // BAUTAGE
+    std::uint16_t cost[kTypes];  // BAUKOSTEN
 };
 // The process-wide table; all 0 until the file is read.
 SBuildingGoods& Table();

@@ -1,8 +1,8 @@
 #include "Simulation/Towns/CBuildCost.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
@@ -68,7 +68,9 @@ void CBuildCost::Check(CStadtHandle townHandle, std::uint8_t t)
                 r = 8;
         }
         if (t >= TYPE_TAVERN && t <= TYPE_CHURCH) {
-            const std::uint32_t placed = t == TYPE_TAVERN ? TOWN_TAVERN_PLACED : (t == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+            const std::uint32_t placed = t == TYPE_TAVERN
+                                             ? TOWN_TAVERN_PLACED
+                                             : (t == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
             if ((flags & placed) != 0)
                 r = 8;
             if (!own)
@@ -84,7 +86,8 @@ void CBuildCost::Check(CStadtHandle townHandle, std::uint8_t t)
     bricksNeeded = g.bricks[t];
     baseCost = g.cost[t];
     days = g.days[t];
-    if (office != nullptr && (office->GetLink().warehouses != 0 || office->GetLink().warehousesUnfinished != 0 || own)) {
+    if (office != nullptr &&
+        (office->GetLink().warehouses != 0 || office->GetLink().warehousesUnfinished != 0 || own)) {
         woodOwn = office->GetGoods().GetBarrels(2);
         bricksOwn = office->GetGoods().GetBarrels(3);
         fromConvoys = 0;
@@ -109,8 +112,12 @@ void CBuildCost::Check(CStadtHandle townHandle, std::uint8_t t)
         bricksToBuy = town->GetGoods().GetBarrels(3);
         r |= 64;
     }
-    woodPrice = woodToBuy > 0 ? CTradePrice::GetBuyPrice(2, townHandle, std::int16_t(woodToBuy), player->GetHandle(), CConvoyHandle()) : 0;
-    bricksPrice = bricksToBuy > 0 ? CTradePrice::GetBuyPrice(3, townHandle, std::int16_t(bricksToBuy), player->GetHandle(), CConvoyHandle()) : 0;
+    woodPrice = woodToBuy > 0 ? CTradePrice::GetBuyPrice(2, townHandle, std::int16_t(woodToBuy), player->GetHandle(),
+                                                         CConvoyHandle())
+                              : 0;
+    bricksPrice = bricksToBuy > 0 ? CTradePrice::GetBuyPrice(3, townHandle, std::int16_t(bricksToBuy),
+                                                             player->GetHandle(), CConvoyHandle())
+                                  : 0;
     if (player->GetAccount().GetBalance() < GetTotal())
         r |= 128;
     result = r;

@@ -23,7 +23,9 @@ int32_t GetDayFactor(CStadtHandle handle)
     return 5 * 256 * (24 - town->GetWealth()) / 20;
 }
 
-CGewerbe::CGewerbe(CStadtHandle town, CGewerbe* next, uint8_t kind) : m_town(town), m_next(next), m_kind(kind) {}
+CGewerbe::CGewerbe(CStadtHandle town, CGewerbe* next, uint8_t kind) : m_town(town), m_next(next), m_kind(kind)
+{
+}
 
 CGewerbe::~CGewerbe()
 {
@@ -186,10 +188,10 @@ void CGewerbe::Produce(CKontor& office)
     cost += (static_cast<int64_t>(50) * m_jobs << 32) / (Workers() > 0 ? Workers() : 1);
     const int32_t units = static_cast<int32_t>(p > INT32_MAX ? INT32_MAX : p);
     office.AddUnits(m_kind, units, static_cast<int32_t>(cost >> 32));
-    if (units > 0)
-        {
+    if (units > 0) {
         const __int128 perBarrel = (static_cast<__int128>(cost) * FASS / units) >> 32;
-        office.SetProductionCost(m_kind, static_cast<uint16_t>(perBarrel > 0xffff ? 0xffff : (perBarrel < 0 ? 0 : perBarrel)));
+        office.SetProductionCost(m_kind,
+                                 static_cast<uint16_t>(perBarrel > 0xffff ? 0xffff : (perBarrel < 0 ? 0 : perBarrel)));
     }
     office.GetGoods().SetDailyProduction(m_kind, units);
     if (town != nullptr)

@@ -12,8 +12,14 @@
 #include <algorithm>
 
 namespace {
-int DiagV(int x, int y) { return x + (y + 1) / 2; }
-int DiagU(int x, int y) { return x - y / 2; }
+int DiagV(int x, int y)
+{
+    return x + (y + 1) / 2;
+}
+int DiagU(int x, int y)
+{
+    return x - y / 2;
+}
 
 bool Adjacent(int x0, int y0, int x1, int y1)
 {
@@ -204,8 +210,8 @@ bool CHouse::ChangeOwner(CHouseArray& list, CKontorHandle office, bool moveWorke
 bool CHouse::AttachToGroup(CHouseArray& list, CGebaeudeHandle mainHandle)
 {
     CHouse* main = list.Get(mainHandle);
-    if (main == nullptr || main == this || main->GetType() != GetType() || main->m_owner != m_owner || main->IsField() ||
-        main->GetStage() < 1 || main->GetStage() > 3)
+    if (main == nullptr || main == this || main->GetType() != GetType() || main->m_owner != m_owner ||
+        main->IsField() || main->GetStage() < 1 || main->GetStage() > 3)
         return false;
     bool adjacent = IsAdjacentTo(*main);
     if (!adjacent)
@@ -356,7 +362,8 @@ void CHouse::MarkWaiting()
 {
     m_waiting = 1;
     if (GetType() == NBuildings::TYPE_TOWER && !IsComplete())
-        m_completionTime = g_Welt.GetTime() + std::uint32_t(NBuildings::Table().days[NBuildings::TYPE_TOWER]) * 256 + 256;
+        m_completionTime =
+            g_Welt.GetTime() + std::uint32_t(NBuildings::Table().days[NBuildings::TYPE_TOWER]) * 256 + 256;
 }
 
 bool CHouse::TestPlot(CHouseMap& map, std::uint8_t mode) const

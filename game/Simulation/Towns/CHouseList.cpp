@@ -13,12 +13,12 @@ namespace {
 constexpr std::uint16_t kUnlimited = 0xffff;
 
 const std::uint8_t kLevelWeights[6][6] = {
-    {128, 77, 51, 0, 0, 0}, {51, 128, 51, 26, 0, 0},  {13, 51, 128, 51, 13, 0},
+    {128, 77, 51, 0, 0, 0},   {51, 128, 51, 26, 0, 0}, {13, 51, 128, 51, 13, 0},
     {0, 13, 51, 128, 51, 13}, {0, 0, 26, 51, 128, 51}, {0, 0, 0, 51, 77, 128},
 };
 
 // The twelve field directions: dx for an even row, dx for an odd row, dy.
-const int kFieldDirs[12][3] = {{1, 2, -9},  {3, 3, -6},  {4, 5, -3},   {4, 5, 3},    {3, 3, 6},   {1, 2, 9},
+const int kFieldDirs[12][3] = {{1, 2, -9},  {3, 3, -6},  {4, 5, -3},  {4, 5, 3},    {3, 3, 6},    {1, 2, 9},
                                {-2, -1, 9}, {-3, -3, 6}, {-5, -4, 3}, {-5, -4, -3}, {-3, -3, -6}, {-2, -1, -9}};
 
 void Lower(std::uint16_t& v)
@@ -108,7 +108,8 @@ std::uint32_t CHouseList::GetSpecialBuildings() const
     std::uint32_t bits = 0;
     ForEach([&bits](const CHouse& h) {
         const std::uint8_t t = h.GetType();
-        if (h.IsComplete() && (t == TYPE_SCHOOL || t == TYPE_HOSPITAL || t == TYPE_TAVERN || t == TYPE_SHIPYARD || t == TYPE_CHURCH))
+        if (h.IsComplete() &&
+            (t == TYPE_SCHOOL || t == TYPE_HOSPITAL || t == TYPE_TAVERN || t == TYPE_SHIPYARD || t == TYPE_CHURCH))
             bits |= 1u << t;
     });
     return bits;
@@ -316,8 +317,8 @@ void CHouseList::RelayStreets(CHouseMap& map, std::uint8_t x, std::uint8_t y)
     map.ReopenPlots(x, y);
 }
 
-CGebaeudeHandle CHouseList::FindFieldSite(CKontorHandle office, std::uint8_t type, const CHouseMap& map, std::uint8_t& x,
-                                          std::uint8_t& y) const
+CGebaeudeHandle CHouseList::FindFieldSite(CKontorHandle office, std::uint8_t type, const CHouseMap& map,
+                                          std::uint8_t& x, std::uint8_t& y) const
 {
     for (CHouse* h = GetFirst(); h != nullptr; h = GetNext(h->GetHandle())) {
         if (h->GetOwner() != office || h->IsField() || !h->CanExtend(type))

@@ -36,7 +36,8 @@ public:
     CHouse* FindCovering(std::uint8_t x, std::uint8_t y, std::uint8_t type) const;
     CGebaeudeHandle FindAdjacent(std::uint8_t x, std::uint8_t y) const;
     // The first record of the office that is a plantation of the type next to the cell.
-    CGebaeudeHandle FindAdjacentPlantation(CKontorHandle office, std::uint8_t type, std::uint8_t x, std::uint8_t y) const;
+    CGebaeudeHandle FindAdjacentPlantation(CKontorHandle office, std::uint8_t type, std::uint8_t x,
+                                           std::uint8_t y) const;
 
     // The quotas of house levels 0-5 for h houses at a wealth level (255: no population); a
     // quota of 0xffff is unlimited.
@@ -77,7 +78,6 @@ private:
     void Count(F&& house);
 
 public:
-
     // Walks the records in list order; the next record is fetched before visit runs, so visit
     // may remove its own record.
     template <class F>

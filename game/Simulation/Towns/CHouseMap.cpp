@@ -12,11 +12,23 @@
 
 namespace {
 
-int XOf(int i) { return i / CHouseMap::H; }
-int YOf(int i) { return i % CHouseMap::H; }
-bool Odd(int i) { return (i & 1) != 0; }
+int XOf(int i)
+{
+    return i / CHouseMap::H;
+}
+int YOf(int i)
+{
+    return i % CHouseMap::H;
+}
+bool Odd(int i)
+{
+    return (i & 1) != 0;
+}
 
-bool ValidPos(const SMapPos& p) { return p.x < CHouseMap::W && p.y < CHouseMap::H; }
+bool ValidPos(const SMapPos& p)
+{
+    return p.x < CHouseMap::W && p.y < CHouseMap::H;
+}
 
 void ReadPos(CMemStream& s, SMapPos& p)
 {
@@ -44,10 +56,22 @@ void WriteSite(CMemStream& s, const SMapSite& p)
 }
 
 // Raw index steps of the staggered grid (no edge test), as the formulas of the grid use them.
-int RawNE(int i) { return Odd(i) ? i + 225 : i - 1; }
-int RawNW(int i) { return Odd(i) ? i - 1 : i - 227; }
-int RawSE(int i) { return Odd(i) ? i + 227 : i + 1; }
-int RawSW(int i) { return Odd(i) ? i + 1 : i - 225; }
+int RawNE(int i)
+{
+    return Odd(i) ? i + 225 : i - 1;
+}
+int RawNW(int i)
+{
+    return Odd(i) ? i - 1 : i - 227;
+}
+int RawSE(int i)
+{
+    return Odd(i) ? i + 227 : i + 1;
+}
+int RawSW(int i)
+{
+    return Odd(i) ? i + 1 : i - 225;
+}
 // The four sides of a ring walked around a cell, in this order.
 int (*const kRingSteps[4])(int) = {RawNW, RawNE, RawSE, RawSW};
 

@@ -36,12 +36,28 @@ public:
     static constexpr std::uint32_t BLOCK_SIZE = 36319;
 
     enum EKind : std::uint8_t {
-        OPEN = 0, PLOT = 2, PLOT_MARKED = 3, STREET = 4, GATE_APPROACH = 6, GATE = 7, FIELD = 8,
-        MARKET_PLACE = 9, NO_BUILD = 10, LAYOUT_BUILT = 11, BUILDING = 12, LAYOUT_BUILT2 = 13, WATER = 14, OUTSIDE = 15,
+        OPEN = 0,
+        PLOT = 2,
+        PLOT_MARKED = 3,
+        STREET = 4,
+        GATE_APPROACH = 6,
+        GATE = 7,
+        FIELD = 8,
+        MARKET_PLACE = 9,
+        NO_BUILD = 10,
+        LAYOUT_BUILT = 11,
+        BUILDING = 12,
+        LAYOUT_BUILT2 = 13,
+        WATER = 14,
+        OUTSIDE = 15,
     };
     enum EDirty : std::uint8_t {
-        DIRTY_WALK_CODES = 0x02, DIRTY_STREETS = 0x04, DIRTY_PLOT_MASK = 0x08, DIRTY_TREE_MASK = 0x10,
-        DIRTY_SQUARE_MASK = 0x20, DIRTY_WALK_GRID = 0x40,
+        DIRTY_WALK_CODES = 0x02,
+        DIRTY_STREETS = 0x04,
+        DIRTY_PLOT_MASK = 0x08,
+        DIRTY_TREE_MASK = 0x10,
+        DIRTY_SQUARE_MASK = 0x20,
+        DIRTY_WALK_GRID = 0x40,
     };
 
     CHouseMap();

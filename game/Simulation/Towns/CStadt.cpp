@@ -4,27 +4,27 @@
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
 
-#include "Simulation/Battles/CBattleArray.h"
-#include "Simulation/CHaendler.h"
-#include "Simulation/Events/Letters/CChronicleIndiansAttackTown.h"
-#include "Simulation/Events/CEventBase.h"
-#include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/Kontor/CKontor.h"
-#include "Simulation/CRandom.h"
-#include "Simulation/CTradePrice.h"
-#include "Simulation/CWelt.h"
-#include "Simulation/Map/CMapObjectList.h"
-#include "Simulation/Map/CNavData.h"
-#include "Simulation/Towns/TownLocator.h"
 #include "Missions/CEventTraderEnterTown.h"
 #include "Missions/CMission.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CRandom.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/Letters/CChronicleIndiansAttackTown.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
 #include "npc/CNPC.h"
 
@@ -36,9 +36,10 @@
 SimuArrayFixed<CStadt, CStadtHandle> g_Towns;
 
 namespace {
-const bool g_registered = (RegisterHandleResolver(CStadtHandle::TYPE_ID,
-                                                  [](std::uint32_t v) -> void* { return g_Towns.Get(CStadtHandle(v)); }),
-                           true);
+const bool g_registered =
+    (RegisterHandleResolver(CStadtHandle::TYPE_ID,
+                            [](std::uint32_t v) -> void* { return g_Towns.Get(CStadtHandle(v)); }),
+     true);
 
 void WalkTowns(NTownLocator::Visitor visit, void* context)
 {
@@ -274,12 +275,30 @@ uint8_t CStadt::IsTavernFree() const
     return static_cast<uint8_t>(inTavern >= 3 ? 0 : 3 - inTavern);
 }
 
-CNPC* CStadt::GetBuildingMasterNPC() const { return g_Welt.GetSpecialNPC(5, m_handle); }
-CNPC* CStadt::GetTreasurerNPC() const { return g_Welt.GetSpecialNPC(4, m_handle); }
-CNPC* CStadt::GetGeneralNPC() const { return g_Welt.GetSpecialNPC(3, m_handle); }
-CNPC* CStadt::GetChurchBlessNPC() const { return g_Welt.GetSpecialNPC(7, m_handle); }
-CNPC* CStadt::GetChurchPrayNPC() const { return g_Welt.GetSpecialNPC(6, m_handle); }
-CNPC* CStadt::GetChurchDonateNPC() const { return g_Welt.GetSpecialNPC(8, m_handle); }
+CNPC* CStadt::GetBuildingMasterNPC() const
+{
+    return g_Welt.GetSpecialNPC(5, m_handle);
+}
+CNPC* CStadt::GetTreasurerNPC() const
+{
+    return g_Welt.GetSpecialNPC(4, m_handle);
+}
+CNPC* CStadt::GetGeneralNPC() const
+{
+    return g_Welt.GetSpecialNPC(3, m_handle);
+}
+CNPC* CStadt::GetChurchBlessNPC() const
+{
+    return g_Welt.GetSpecialNPC(7, m_handle);
+}
+CNPC* CStadt::GetChurchPrayNPC() const
+{
+    return g_Welt.GetSpecialNPC(6, m_handle);
+}
+CNPC* CStadt::GetChurchDonateNPC() const
+{
+    return g_Welt.GetSpecialNPC(8, m_handle);
+}
 
 void CStadt::MemoryWrite(CMemStream& s) const
 {
@@ -393,7 +412,8 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
     }
 }
 
-const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods, ReadTownGood}), true);
+const bool g_marketSource =
+    (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods, ReadTownGood}), true);
 }  // namespace
 
 namespace {
@@ -583,9 +603,9 @@ void CStadt::HireSettlers(int32_t& target)
     const int32_t room = (int32_t(m_housingCapacity) - target) / 4;
     int32_t c = room > 0 ? std::min(settlers, room) : 0;
     if ((m_flags & TOWN_PLAYER_TOWN) != 0) {
-        const int32_t cap = (m_flags & TOWN_TAVERN_FINISHED) == 0 ? 500
+        const int32_t cap = (m_flags & TOWN_TAVERN_FINISHED) == 0   ? 500
                             : (m_flags & TOWN_CHURCH_FINISHED) != 0 ? 65000
-                                                                   : 2000;
+                                                                    : 2000;
         if (m_population + 4 * c >= cap)
             c = m_population < cap ? (cap - m_population) / 4 : 0;
     }
@@ -797,7 +817,8 @@ bool CStadt::QueryGovernorNPC() const
 bool CStadt::FindNPCWithState3() const
 {
     for (const CObjectHandle h : m_npcs)
-        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->GetPlaceKind() == PLACE_TAVERN && npc->HasOffer())
+        if (const CNPC* npc = GetNPCHandler().Get(h);
+            npc != nullptr && npc->GetPlaceKind() == PLACE_TAVERN && npc->HasOffer())
             return true;
     return false;
 }
@@ -805,7 +826,8 @@ bool CStadt::FindNPCWithState3() const
 bool CStadt::HasNPCWithState2() const
 {
     for (const CObjectHandle h : m_npcs)
-        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->HasOffer() && npc->GetPlaceKind() == PLACE_MARKET)
+        if (const CNPC* npc = GetNPCHandler().Get(h);
+            npc != nullptr && npc->HasOffer() && npc->GetPlaceKind() == PLACE_MARKET)
             return true;
     return false;
 }
@@ -981,12 +1003,14 @@ void CStadt::ReportTownState()
     if (player.IsEmpty())
         return;
     for (const CObjectHandle h : m_places.Convoys)
-        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->GetOwnerTrader() == player && k->State == 4) {
+        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h));
+            k != nullptr && k->GetOwnerTrader() == player && k->State == 4) {
             PostTownMessage(MESSAGE_TOWN_SNEAK, m_handle);
             break;
         }
     for (const CObjectHandle h : m_places.HarbourShips)
-        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h)); ship != nullptr && ship->GetOwner() == player && ship->GetState() != 3) {
+        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h));
+            ship != nullptr && ship->GetOwner() == player && ship->GetState() != 3) {
             PostTownMessage(MESSAGE_TOWN_FREE_SHIP, m_handle);
             break;
         }

@@ -2,7 +2,6 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventTownDaily.h"
@@ -10,6 +9,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"

@@ -1,17 +1,17 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
 #include "Missions/CEventGameMenu.h"
-#include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/CAccountLedger.h"
+#include "Simulation/CFixed64.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/Letters/CChronicleNewLicence.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/CAccountLedger.h"
-#include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CTradePrice.h"
-#include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CFixed64.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -32,8 +32,14 @@ using namespace NBuildings;
 sigc::signal<void(std::uint32_t, CGebaeudeHandle)> HouseClickedSignal;
 
 namespace {
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
+int FloorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int FloorMod(int a, int b)
+{
+    return a - FloorDiv(a, b) * b;
+}
 
 // Walks the offices of a town in chain order (bounded by the office array).
 template <class F>
@@ -153,7 +159,8 @@ int32_t GetOfficeValue(const CStadt& town)
     int64_t value = int64_t(office->GetLink().houses) * sell(16);
     for (const CGewerbe* node = office->GetEnterprises().GetFirst(); node != nullptr; node = node->GetNext()) {
         const uint8_t kind = node->GetKind();
-        const int64_t perWorkshop = kind < 16 ? std::max<int64_t>(NProduction::Tables().workersPerWorkshop[kind], 1) : 1;
+        const int64_t perWorkshop =
+            kind < 16 ? std::max<int64_t>(NProduction::Tables().workersPerWorkshop[kind], 1) : 1;
         value += (int64_t(node->GetJobs()) / perWorkshop + node->GetUnfinished()) * sell(kind);
     }
     value += (int64_t(office->GetLink().warehouses) + office->GetLink().warehousesUnfinished) * 2000;
@@ -665,17 +672,22 @@ bool CStadtGebaeude::CanPlaceAt(std::uint8_t type, int x, int y)
     }
     unsigned site = 0;
     switch (type) {
-    case TYPE_TOWER: return IsTowerSite(m_houseMap, m_houseList.towerSiteMask, x, y, site);
+    case TYPE_TOWER:
+        return IsTowerSite(m_houseMap, m_houseList.towerSiteMask, x, y, site);
     case TYPE_TAVERN:
         return (flags & TOWN_PLAYER_TOWN) != 0 && (flags & TOWN_TAVERN_PLACED) == 0 && m_houseMap.tavernSite.x == x &&
                m_houseMap.tavernSite.y == y;
-    case TYPE_SHIPYARD: return AtSite(m_houseMap.shipyardSite, x, y);
-    case TYPE_CHURCH: return AtSite(m_houseMap.churchSite, x, y);
+    case TYPE_SHIPYARD:
+        return AtSite(m_houseMap.shipyardSite, x, y);
+    case TYPE_CHURCH:
+        return AtSite(m_houseMap.churchSite, x, y);
     case TYPE_SQUARE:
-        return CHouseMap::Index(x, y) >= 0 && kind < 8 && !m_houseMap.HasSquareTile(x, y) && !m_houseMap.IsNearWater(x, y) &&
-               !m_houseMap.CoversGate(x, y);
-    case TYPE_TREE: return m_houseMap.CanPlantTree(CHouseMap::Index(x, y));
-    default: return false;
+        return CHouseMap::Index(x, y) >= 0 && kind < 8 && !m_houseMap.HasSquareTile(x, y) &&
+               !m_houseMap.IsNearWater(x, y) && !m_houseMap.CoversGate(x, y);
+    case TYPE_TREE:
+        return m_houseMap.CanPlantTree(CHouseMap::Index(x, y));
+    default:
+        return false;
     }
 }
 
@@ -742,7 +754,8 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && rest > 0; k = g_Convoys.GetNext(k->GetHandle())) {
             if (k->GetOwnerTrader() != player->GetHandle() || k->State != 2 || k->Town != GetHandle())
                 continue;
-            const std::int16_t take = std::int16_t(std::min<std::int32_t>(rest, std::max<std::int16_t>(k->Goods[good], 0)));
+            const std::int16_t take =
+                std::int16_t(std::min<std::int32_t>(rest, std::max<std::int16_t>(k->Goods[good], 0)));
             if (take > 0) {
                 CConvoyGoods(*k).RemoveGoods(good, take);
                 rest -= take;
@@ -767,7 +780,8 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
     } else if (type == TYPE_WAREHOUSE || IsHouse(type)) {
         const bool house = IsHouse(type);
         const std::uint8_t stage = house ? std::uint8_t(random.Next()) : 0;
-        if (AddWithFootprint(office->GetHandle(), house ? std::uint8_t(TYPE_HOUSE) : type, px, py, stage, true) != nullptr) {
+        if (AddWithFootprint(office->GetHandle(), house ? std::uint8_t(TYPE_HOUSE) : type, px, py, stage, true) !=
+            nullptr) {
             office->Recount();
             made = true;
             if (house && own &&
@@ -796,7 +810,8 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
             made = m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), true) != nullptr;
         }
     } else if (type == TYPE_TAVERN) {
-        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) == nullptr && AddWithFootprint(CKontorHandle(), type, px, py, 0, true)) {
+        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) == nullptr &&
+            AddWithFootprint(CKontorHandle(), type, px, py, 0, true)) {
             SetFlags(TOWN_TAVERN_PLACED);
             made = true;
         }
@@ -891,10 +906,12 @@ void CStadtGebaeude::MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, 
     case TYPE_SHIPYARD:
     case TYPE_CHURCH: {
         fill(1);
-        const std::uint32_t placed = type == TYPE_TAVERN ? TOWN_TAVERN_PLACED : (type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+        const std::uint32_t placed = type == TYPE_TAVERN
+                                         ? TOWN_TAVERN_PLACED
+                                         : (type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
         if ((flags & placed) != 0)
             return;
-        const SMapPos p = type == TYPE_TAVERN ? m_houseMap.tavernSite
+        const SMapPos p = type == TYPE_TAVERN     ? m_houseMap.tavernSite
                           : type == TYPE_SHIPYARD ? SMapPos{m_houseMap.shipyardSite.x, m_houseMap.shipyardSite.y}
                                                   : SMapPos{m_houseMap.churchSite.x, m_houseMap.churchSite.y};
         const int anchor = CHouseMap::Index(p.x, p.y);
@@ -945,14 +962,25 @@ bool CStadtGebaeude::OnViewClick(int x, int y, std::uint8_t code)
         std::uint32_t kind;
         switch (code) {
         case 31:
-        case 46: kind = (GetFlags() & TOWN_PLAYER_TOWN) != 0 ? 35 : 32; break;
-        case 36: kind = 34; break;
+        case 46:
+            kind = (GetFlags() & TOWN_PLAYER_TOWN) != 0 ? 35 : 32;
+            break;
+        case 36:
+            kind = 34;
+            break;
         case 37:
         case 42:
-        case 45: kind = 33; break;
-        case 47: kind = 37; break;
-        case 62: kind = 36; break;
-        default: return false;
+        case 45:
+            kind = 33;
+            break;
+        case 47:
+            kind = 37;
+            break;
+        case 62:
+            kind = 36;
+            break;
+        default:
+            return false;
         }
         HouseClickedSignal.emit(kind, CGebaeudeHandle());
         return true;
@@ -1032,7 +1060,8 @@ std::int32_t CStadtGebaeude::GetBuyValue(std::uint8_t type) const
             if (town == nullptr)
                 continue;
             std::int64_t count = 0;
-            town->GetHouseList().ForEach([&](const CHouse& hs) { count += hs.GetOwner() == k->GetHandle() && hs.GetType() == type; });
+            town->GetHouseList().ForEach(
+                [&](const CHouse& hs) { count += hs.GetOwner() == k->GetHandle() && hs.GetType() == type; });
             a += count;
             if (k->GetTown() == GetHandle())
                 b += count;
@@ -1081,7 +1110,8 @@ bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
 {
     CHaendler* player = g_Traders.Get(GetPlayerHandle());
     CHouse* h = m_houseList.Get(handle);
-    if (player == nullptr || h == nullptr || player->GetAccount().GetBalance() < price || h->GetType() >= TYPE_WAREHOUSE)
+    if (player == nullptr || h == nullptr || player->GetAccount().GetBalance() < price ||
+        h->GetType() >= TYPE_WAREHOUSE)
         return false;
     CKontor* office = FindKontor(player->GetHandle(), GetHandle());
     if (office == nullptr)

@@ -1,22 +1,22 @@
 #include "Simulation/Towns/CStadtLager.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Kontor/CKontor.h"
-#include "Simulation/Towns/BuildingGoods.h"
-#include "Simulation/Towns/CGewerbe.h"
-#include "Simulation/CNation.h"
-#include "Simulation/Towns/ProductionData.h"
-#include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventTownState.h"
 #include "Simulation/Events/Letters/CChronicleEpidemic.h"
 #include "Simulation/Events/Letters/CChronicleGoldrush.h"
 #include "Simulation/Events/Letters/CChronicleRats.h"
 #include "Simulation/Events/Letters/CChronicleStarvation.h"
-#include "Simulation/Events/CEventBase.h"
-#include "Simulation/Events/CEventTownState.h"
 #include "Simulation/Events/Letters/CLetterRats.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/ProductionData.h"
 #include "Synchronisation/CGameFlow.h"
 
 #include <algorithm>
@@ -92,7 +92,10 @@ int32_t CStadtLager::ConsumptionAtRate(uint8_t good, int32_t rate) const
             c *= 2;
     };
     switch (good) {
-    case 0: case 1: case 4: case 8:
+    case 0:
+    case 1:
+    case 4:
+    case 8:
         doubled(TOWN_RATS);
         break;
     case 2:
@@ -105,7 +108,9 @@ int32_t CStadtLager::ConsumptionAtRate(uint8_t good, int32_t rate) const
     case 9:
         doubled(TOWN_PLAGUE);
         break;
-    case 16: case 17: case 18:
+    case 16:
+    case 17:
+    case 18:
         doubled(TOWN_GOLD);
         break;
     default:
@@ -149,9 +154,7 @@ int32_t CStadtLager::GetSupplyLevel(uint8_t good) const
     const int64_t s = m_goods.GetUnits(good);
     const int32_t* t = m_thresholds[good];
     // Each band is guarded against equal thresholds read from a file.
-    const auto band = [](int64_t v, int64_t lo, int64_t hi) {
-        return hi > lo ? (v - lo) * 256 / (hi - lo) : 0;
-    };
+    const auto band = [](int64_t v, int64_t lo, int64_t hi) { return hi > lo ? (v - lo) * 256 / (hi - lo) : 0; };
     int64_t level;
     if (s < t[0])
         level = t[0] > 0 ? s * 256 / t[0] : 0;
@@ -662,7 +665,8 @@ void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
 void CStadtLager::CheckLoaded() const
 {
     // The values that later arithmetic and lookups rely on, in the ranges the store keeps them.
-    if ((m_nation > 3 && m_nation != kPlayerNation && m_nation != kNoNation) || (m_originNation > 3 && m_originNation != kNoNation))
+    if ((m_nation > 3 && m_nation != kPlayerNation && m_nation != kNoNation) ||
+        (m_originNation > 3 && m_originNation != kNoNation))
         throw CLoadExeption(MODULE, LINE_NATION);
     if (m_watchedGood > kGoods && m_watchedGood != kNoGood)
         throw CLoadExeption(MODULE, LINE_WATCHED_GOOD);
@@ -783,7 +787,9 @@ void CStadtLager::UpdateQualityOfLife(const int32_t (&consumption)[kGoods])
         m_ALQ = static_cast<int16_t>(m_ALQ + kPoint);
     else if (m_ALQ > m_ELQ)
         m_ALQ = static_cast<int16_t>(m_ALQ <= kPoint ? 0 : m_ALQ - kPoint);
-    const int16_t cap = m_population < 2000 ? 70 * kPoint : (m_population < 4000 ? 80 * kPoint : (m_population < 6000 ? 90 * kPoint : INT16_MAX));
+    const int16_t cap = m_population < 2000
+                            ? 70 * kPoint
+                            : (m_population < 4000 ? 80 * kPoint : (m_population < 6000 ? 90 * kPoint : INT16_MAX));
     m_ALQ = std::min(m_ALQ, cap);
     UpdateWealth(m_population);
 
@@ -817,8 +823,8 @@ void CStadtLager::RestockWeapons()
         int32_t seatDiv, otherDiv, randDiv, randAdd, offset;
     };
     // Other towns keep no kind 5 (otherDiv 0).
-    static constexpr SRow kRows[6] = {{2, 10, 20, 50, 20, 10}, {3, 15, 25, 75, 20, 10}, {4, 16, 26, 75, 20, 10},
-                                      {1, 80, 110, 800, 20, 9},  {0, 30, 60, 300, 20, 10}, {5, 110, 0, 400, 6, 3}};
+    static constexpr SRow kRows[6] = {{2, 10, 20, 50, 20, 10},  {3, 15, 25, 75, 20, 10},  {4, 16, 26, 75, 20, 10},
+                                      {1, 80, 110, 800, 20, 9}, {0, 30, 60, 300, 20, 10}, {5, 110, 0, 400, 6, 3}};
     const bool seat = (m_warnings & WARN_GOVERNOR_SEAT) != 0;
     const int32_t h = int32_t(GetHandle().GetValue() % 9);
     const int32_t people = m_population;

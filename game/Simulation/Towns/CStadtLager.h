@@ -70,7 +70,13 @@ public:
     static constexpr const char* MODULE = "store";
     // The load checks: a nation other than 0-3, the player's or none; a watched good out of
     // range; a capital factor above its largest; a negative threshold; a negative need.
-    enum : int32_t { LINE_NATION = 1, LINE_WATCHED_GOOD = 2, LINE_CAPITAL_FACTOR = 3, LINE_THRESHOLDS = 4, LINE_NEEDS = 5 };
+    enum : int32_t {
+        LINE_NATION = 1,
+        LINE_WATCHED_GOOD = 2,
+        LINE_CAPITAL_FACTOR = 3,
+        LINE_THRESHOLDS = 4,
+        LINE_NEEDS = 5
+    };
     static constexpr uint32_t kMaxCapitalFactor = 2560;
     // The watched good when none is short (the daily update leaves 20 then, the goods' 255).
     static constexpr uint8_t kNoGood = 255;

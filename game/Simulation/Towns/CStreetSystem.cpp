@@ -13,11 +13,26 @@ constexpr int kCells = CHouseMap::CELLS;
 // No straight run or trace is longer than this many steps; a trace that keeps deviating ends.
 constexpr int kMaxSteps = 4 * (CHouseMap::W + CHouseMap::H);
 
-int CellX(int i) { return i / kH; }
-int CellY(int i) { return i % kH; }
-int U(int i) { return CellX(i) - CellY(i) / 2; }
-int V(int i) { return CellX(i) + (CellY(i) + 1) / 2; }
-bool Odd(int i) { return (i & 1) != 0; }
+int CellX(int i)
+{
+    return i / kH;
+}
+int CellY(int i)
+{
+    return i % kH;
+}
+int U(int i)
+{
+    return CellX(i) - CellY(i) / 2;
+}
+int V(int i)
+{
+    return CellX(i) + (CellY(i) + 1) / 2;
+}
+bool Odd(int i)
+{
+    return (i & 1) != 0;
+}
 
 // The four cells of the tile at p: p, the two below it and the one two rows down (-1 off the grid).
 void TileCells(int p, int (&out)[4])
@@ -51,8 +66,14 @@ void MarkTileExcept(CHouseMap& map, int p, int q)
         if (c >= 0 && !(q >= 0 && InTile(c, tq)))
             map.AddStreetUse(c);
 }
-int Forward(int c, int axis) { return CStreetSystem::Step(c, axis); }
-int Back(int c, int axis) { return CStreetSystem::Step(c, axis + 4); }
+int Forward(int c, int axis)
+{
+    return CStreetSystem::Step(c, axis);
+}
+int Back(int c, int axis)
+{
+    return CStreetSystem::Step(c, axis + 4);
+}
 
 void SetCell(std::uint8_t& x, std::uint8_t& y, int cell)
 {
@@ -67,14 +88,22 @@ int CStreetSystem::Step(int i, int dir)
         return -1;
     const int x = CellX(i), y = CellY(i), odd = y & 1;
     switch (dir & 7) {
-    case E: return CHouseMap::Index(x + 1, y);
-    case SE: return CHouseMap::Index(x + odd, y + 1);
-    case S: return CHouseMap::Index(x, y + 2);
-    case SW: return CHouseMap::Index(x - (1 - odd), y + 1);
-    case W: return CHouseMap::Index(x - 1, y);
-    case NW: return CHouseMap::Index(x - (1 - odd), y - 1);
-    case N: return CHouseMap::Index(x, y - 2);
-    default: return CHouseMap::Index(x + odd, y - 1);
+    case E:
+        return CHouseMap::Index(x + 1, y);
+    case SE:
+        return CHouseMap::Index(x + odd, y + 1);
+    case S:
+        return CHouseMap::Index(x, y + 2);
+    case SW:
+        return CHouseMap::Index(x - (1 - odd), y + 1);
+    case W:
+        return CHouseMap::Index(x - 1, y);
+    case NW:
+        return CHouseMap::Index(x - (1 - odd), y - 1);
+    case N:
+        return CHouseMap::Index(x, y - 2);
+    default:
+        return CHouseMap::Index(x + odd, y - 1);
     }
 }
 
@@ -134,10 +163,14 @@ bool CStreetSegment::IsValid() const
         return false;
     const int a = Start(), b = End();
     switch (Axis()) {
-    case 0: return y0 == y1 && x0 < x1;
-    case 1: return U(a) == U(b) && y0 < y1;
-    case 2: return x0 == x1 && ((y0 ^ y1) & 1) == 0 && y0 < y1;
-    default: return V(a) == V(b) && y0 < y1;
+    case 0:
+        return y0 == y1 && x0 < x1;
+    case 1:
+        return U(a) == U(b) && y0 < y1;
+    case 2:
+        return x0 == x1 && ((y0 ^ y1) & 1) == 0 && y0 < y1;
+    default:
+        return V(a) == V(b) && y0 < y1;
     }
 }
 
@@ -777,8 +810,10 @@ std::uint16_t CStreetSystem::OpenFieldDirections(const CHouseMap& map, int x, in
     const bool odd = Odd(c);
     std::uint16_t mask = 0xfff;
     static const std::uint16_t P[16] = {192, 1536, 3, 24, 384, 3072, 6, 48, 64, 256, 512, 2048, 1, 4, 8, 32};
-    static const int AEven[16] = {-672, -1139, 666, 907, -1127, -690, 895, 684, -443, -1356, -1362, -467, 211, 1350, 1356, 235};
-    static const int AOdd[16] = {-672, -913, 666, 1133, -901, -690, 1121, 684, -217, -1356, -1362, -241, 437, 1350, 1356, 461};
+    static const int AEven[16] = {-672, -1139, 666,   907,  -1127, -690, 895,  684,
+                                  -443, -1356, -1362, -467, 211,   1350, 1356, 235};
+    static const int AOdd[16] = {-672, -913,  666,   1133, -901, -690, 1121, 684,
+                                 -217, -1356, -1362, -241, 437,  1350, 1356, 461};
     for (int i = 0; i < 16 && mask != 0; ++i)
         if ((mask & P[i]) != 0 && map.HasHigherKindAround(c + (odd ? AOdd : AEven)[i], 3))
             mask = std::uint16_t(mask & ~P[i]);
@@ -833,9 +868,9 @@ std::uint16_t CStreetSystem::FieldWeight(const CHouseMap& map, int x, int y, uns
         int a, b;
         std::uint16_t w[4];
     };
-    static const SRow rows[] = {{6, 0, {0, 6, 1, 1}},  {6, 1, {0, 0, 35, 6}}, {6, 2, {0, 0, 0, 10}},
+    static const SRow rows[] = {{6, 0, {0, 6, 1, 1}},   {6, 1, {0, 0, 35, 6}}, {6, 2, {0, 0, 0, 10}},
                                 {6, 4, {0, 0, 15, 20}}, {6, 5, {0, 0, 0, 36}}, {6, 8, {0, 0, 0, 60}},
-                                {4, 0, {0, 1, 1, 1}},  {4, 4, {0, 0, 6, 5}},  {4, 6, {0, 0, 15, 20}},
+                                {4, 0, {0, 1, 1, 1}},   {4, 4, {0, 0, 6, 5}},  {4, 6, {0, 0, 15, 20}},
                                 {4, 10, {0, 0, 0, 50}}};
     for (const SRow& r : rows)
         if (r.a == a && r.b == b)

@@ -12,17 +12,17 @@ namespace NTownData {
 
 namespace {
 const char* const kTownNames[] = {
-    "CorpusChristi", "NewOrleans", "Biloxi", "Pensacola", "PortStJoe", "Tampa", "FloridaKeys",
-    "Tampico", "VeraCruz", "VillaHermosa", "Campeche", "Sisal", "Cancun", "Belize", "Roatan",
-    "CharlesFort", "FortCaroline", "StAugustine", "GrandBahama", "Eleuthera", "Nassau", "CatIsland",
-    "CharlesTowne", "NombreDeDios", "Evangelista", "Havana", "Trinidad", "Andross", "Gibara",
-    "Santiago", "Tortuga", "PortauPrince", "TurkIslands", "Isabella", "SantoDomingo", "SanJuan",
-    "StThome", "StMartin", "StKitts", "Antigua", "Guadeloupe", "Grenada", "StLucia", "Martinique",
-    "Barbados", "Providence", "Cayman", "Tidemark", "Cartagena", "SantaMarta", "Maracaibo",
-    "Gibraltar", "Coro", "Curacao", "PuertoCabello", "Caracas", "Margarita", "PuertoSanto",
-    "PortofSpain", "Georgetown", "RioGrande", "Magdelaine", "Carlos", "VillaRica", "Valladolid",
-    "SanThoma", "Otchaqua", "Savannah", "SantaClara", "Manzanillo", "PetitTrou", "LosMorillas",
-    "PuertoCabezas", "PuertoBello", "Riohacha", "Barcelona",
+    "CorpusChristi",  "NewOrleans",   "Biloxi",        "Pensacola",    "PortStJoe",   "Tampa",         "FloridaKeys",
+    "Tampico",        "VeraCruz",     "VillaHermosa",  "Campeche",     "Sisal",       "Cancun",        "Belize",
+    "Roatan",         "CharlesFort",  "FortCaroline",  "StAugustine",  "GrandBahama", "Eleuthera",     "Nassau",
+    "CatIsland",      "CharlesTowne", "NombreDeDios",  "Evangelista",  "Havana",      "Trinidad",      "Andross",
+    "Gibara",         "Santiago",     "Tortuga",       "PortauPrince", "TurkIslands", "Isabella",      "SantoDomingo",
+    "SanJuan",        "StThome",      "StMartin",      "StKitts",      "Antigua",     "Guadeloupe",    "Grenada",
+    "StLucia",        "Martinique",   "Barbados",      "Providence",   "Cayman",      "Tidemark",      "Cartagena",
+    "SantaMarta",     "Maracaibo",    "Gibraltar",     "Coro",         "Curacao",     "PuertoCabello", "Caracas",
+    "Margarita",      "PuertoSanto",  "PortofSpain",   "Georgetown",   "RioGrande",   "Magdelaine",    "Carlos",
+    "VillaRica",      "Valladolid",   "SanThoma",      "Otchaqua",     "Savannah",    "SantaClara",    "Manzanillo",
+    "PetitTrou",      "LosMorillas",  "PuertoCabezas", "PuertoBello",  "Riohacha",    "Barcelona",
     "N_Piratenhorst",  // end entry
 };
 constexpr unsigned kTableEntries = sizeof(kTownNames) / sizeof(kTownNames[0]);
@@ -150,11 +150,13 @@ CTownData ReadTownRecord(const NVelLib::CIniFile& ini, const char* section)
         const int64_t v = static_cast<int32_t>(readInt(key, static_cast<uint32_t>(def)));
         if (v < low || v > high)
             throw NOrvane::CException(0, "CTownDataList::ReadFrom - %s: %s %lld is not within %lld-%lld", section, key,
-                                      static_cast<long long>(v), static_cast<long long>(low), static_cast<long long>(high));
+                                      static_cast<long long>(v), static_cast<long long>(low),
+                                      static_cast<long long>(high));
         return v;
     };
     r.typeFlags = static_cast<uint8_t>(inRange("Typ", 0, 0, NTownData::kTypeFlagsMask));
-    r.supplyDays = static_cast<uint16_t>(inRange("Versorgung", r.supplyDays, NTownData::kSupplyDaysMin, NTownData::kSupplyDaysMax));
+    r.supplyDays = static_cast<uint16_t>(
+        inRange("Versorgung", r.supplyDays, NTownData::kSupplyDaysMin, NTownData::kSupplyDaysMax));
     for (unsigned g = NTownData::kFirstHomeGood; g <= NTownData::kLastHomeGood; ++g) {
         char key[12];
         std::snprintf(key, sizeof key, "Heimat%u", g);

@@ -27,19 +27,19 @@ unsigned CountTownNames();
 
 // One town's record (24 bytes in the file's reader; kept field by field here).
 struct CTownData {
-    int32_t region = 4;       // "R": 0-3, anything else 4
-    int32_t miniRegion = 8;   // "M": 0-7, anything else 8
+    int32_t region = 4;  // "R": 0-3, anything else 4
+    int32_t miniRegion = 8;  // "M": 0-7, anything else 8
     uint8_t goods[5] = {255, 255, 255, 255, 255};  // "Ware1".."Ware5"
-    uint8_t startSites[5] = {0, 0, 0, 0, 0};        // start workshops handed out per slot
+    uint8_t startSites[5] = {0, 0, 0, 0, 0};  // start workshops handed out per slot
     uint8_t tableIndex = 255;  // "TFKurs"
-    uint8_t nation = 255;      // "Nation"
-    uint8_t seaSide = 7;       // "SeaSide" & 7
-    uint8_t shipSide = 7;      // "ShipSide" & 7, the sea side or one of its neighbours
-    uint8_t seat = 0;          // 1 governor seat, 2 viceroy seat, 0 none
+    uint8_t nation = 255;  // "Nation"
+    uint8_t seaSide = 7;  // "SeaSide" & 7
+    uint8_t shipSide = 7;  // "ShipSide" & 7, the sea side or one of its neighbours
+    uint8_t seat = 0;  // 1 governor seat, 2 viceroy seat, 0 none
     // The home country's supply of the town (see data/README.md):
-    uint8_t typeFlags = 0;         // "Typ": 0x1 supplied from the home country, 0x2 convoy warning
-    uint16_t supplyDays = 90;      // "Versorgung": days between two supply convoys
-    int32_t homeTrade[7] = {};     // "Heimat12".."Heimat18": trade value in units of goods 12-18
+    uint8_t typeFlags = 0;  // "Typ": 0x1 supplied from the home country, 0x2 convoy warning
+    uint16_t supplyDays = 90;  // "Versorgung": days between two supply convoys
+    int32_t homeTrade[7] = {};  // "Heimat12".."Heimat18": trade value in units of goods 12-18
 };
 
 // The list of town records, indexed by town number.

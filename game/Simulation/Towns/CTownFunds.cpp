@@ -68,9 +68,9 @@ void CTownFunds::DailyUpdate(std::int32_t& p, CStadt& town, std::uint8_t wealth)
         } else {
             std::int64_t n = std::min<std::int64_t>({fund / FUND_COST, IntegerSqrt(fund) / 10, town.GetFreeHousing()});
             if ((town.GetFlags() & TOWN_PLAYER_TOWN) != 0) {
-                const std::int32_t cap = (town.GetFlags() & TOWN_TAVERN_FINISHED) == 0 ? 500
+                const std::int32_t cap = (town.GetFlags() & TOWN_TAVERN_FINISHED) == 0   ? 500
                                          : (town.GetFlags() & TOWN_CHURCH_FINISHED) == 0 ? 2000
-                                                                                          : 65000;
+                                                                                         : 65000;
                 if (p + n >= cap)
                     n = p < cap ? cap - p : 0;
             }
@@ -91,7 +91,8 @@ void CTownFunds::DailyUpdate(std::int32_t& p, CStadt& town, std::uint8_t wealth)
         reserve = std::uint32_t(std::min<std::int64_t>(std::int64_t(reserve) + std::max(p, 0) / 2, q));
     const std::int32_t towers = town.GetHouseList().towers;
     if (towers < 10 && towers < p / 1000 + 2) {
-        towerFunds = std::uint32_t(std::min<std::int64_t>(std::int64_t(towerFunds) + std::max(p, 0) / 2 + 500, 0xffffffffu));
+        towerFunds =
+            std::uint32_t(std::min<std::int64_t>(std::int64_t(towerFunds) + std::max(p, 0) / 2 + 500, 0xffffffffu));
         const std::uint32_t now = g_Welt.GetTime();
         if (towerFunds > TOWER_COST && now - lastTowerTime > 1792) {
             BuildTower(town);
@@ -102,7 +103,8 @@ void CTownFunds::DailyUpdate(std::int32_t& p, CStadt& town, std::uint8_t wealth)
 
 void CTownFunds::AddDonation(std::uint32_t amount)
 {
-    donations = std::min<std::uint32_t>(std::uint32_t(std::min<std::uint64_t>(std::uint64_t(donations) + amount, 0xffffffffu)), GetDonationLimit());
+    donations = std::min<std::uint32_t>(
+        std::uint32_t(std::min<std::uint64_t>(std::uint64_t(donations) + amount, 0xffffffffu)), GetDonationLimit());
 }
 
 void CTownFunds::AddTowerFunds(CStadt& town, std::int32_t amount)

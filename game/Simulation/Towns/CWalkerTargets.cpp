@@ -15,8 +15,8 @@ struct STargetKind {
     std::uint8_t enters, ex, ey;
 };
 const STargetKind kTargetKinds[16] = {{0, 0, 0}, {0, 4, 4}, {1, 9, 10}, {0, 3, 3}, {0, 3, 3}, {1, 9, 10},
-                                      {0, 4, 4}, {1, 8, 8},  {1, 8, 8},  {1, 6, 6}, {1, 6, 6}, {1, 6, 6},
-                                      {1, 6, 6}, {1, 6, 6},  {1, 6, 6},  {0, 0, 0}};
+                                      {0, 4, 4}, {1, 8, 8}, {1, 8, 8},  {1, 6, 6}, {1, 6, 6}, {1, 6, 6},
+                                      {1, 6, 6}, {1, 6, 6}, {1, 6, 6},  {0, 0, 0}};
 
 struct SWalkerKinds {
     std::vector<std::uint8_t> starts, targets;
@@ -51,11 +51,16 @@ unsigned ListOfType(std::uint8_t type)
     if (IsHouse(type))
         return 12;
     switch (type) {
-    case TYPE_WAREHOUSE: return 13;
-    case TYPE_SCHOOL: return 11;
-    case TYPE_HOSPITAL: return 10;
-    case TYPE_MARKET: return 3;
-    default: return 0;
+    case TYPE_WAREHOUSE:
+        return 13;
+    case TYPE_SCHOOL:
+        return 11;
+    case TYPE_HOSPITAL:
+        return 10;
+    case TYPE_MARKET:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -151,9 +156,7 @@ bool CWalkerTargets::FillRoute(CWalkerRoute& route, SGridPos from, SGridPos to)
     const CWalkGrid& grid = m_grid;
     CPathSearch search(
         grid, [&grid](const SPathNode&, SGridPos to) { return grid.StepCost(to.x, to.y); },
-        [](SGridPos a, SGridPos b) {
-            return std::uint32_t(std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)));
-        });
+        [](SGridPos a, SGridPos b) { return std::uint32_t(std::max(std::abs(a.x - b.x), std::abs(a.y - b.y))); });
     route.m_steps.clear();
     return search.FindPath(from, to, route.m_steps) != 0;
 }

@@ -11,9 +11,28 @@ namespace NProduction {
 
 namespace {
 const char* const kGoodKeys[kGoods] = {
-    "Weizen", "Fr\xFC" "chte", "Holz", "Lehmziegel", "Mais", "Zucker", "Baumwolle", "Hanf", "Fleisch",
-    "Kleidung", "Seile", "Rum", "Kaffee", "Kakao", "Farbstoffe", "Tabak", "Gew\xFC" "rze", "Wein",
-    "Werkzeug", "Siedler",
+    "Weizen",
+    "Fr\xFC"
+    "chte",
+    "Holz",
+    "Lehmziegel",
+    "Mais",
+    "Zucker",
+    "Baumwolle",
+    "Hanf",
+    "Fleisch",
+    "Kleidung",
+    "Seile",
+    "Rum",
+    "Kaffee",
+    "Kakao",
+    "Farbstoffe",
+    "Tabak",
+    "Gew\xFC"
+    "rze",
+    "Wein",
+    "Werkzeug",
+    "Siedler",
 };
 const char* const kNationNames[4] = {"England", "Frankreich", "Holland", "Spanien"};
 
@@ -113,8 +132,8 @@ void ReadWarenIni(const NVelLib::CIniFile& ini)
         float o = 0.0f, i = 0.0f;
         // Workers and output divide later: entries without workers 1-255 or without a positive
         // output, or with a negative input, keep the defaults.
-        if (std::sscanf(text, "%u, %f, %f", &w, &o, &i) == 3 && w >= 1 && w <= 255 && std::isfinite(o) &&
-            o > 0.0f && std::isfinite(i) && i >= 0.0f) {
+        if (std::sscanf(text, "%u, %f, %f", &w, &o, &i) == 3 && w >= 1 && w <= 255 && std::isfinite(o) && o > 0.0f &&
+            std::isfinite(i) && i >= 0.0f) {
             t.workersPerWorkshop[k] = static_cast<uint8_t>(w);
             t.outputPerWorker[k] = TruncateToU16(static_cast<float>(FASS) * o / static_cast<float>(w));
             t.rawPerOutput[k] = TruncateToU16(static_cast<float>(FASS) * i / o);

@@ -35,9 +35,9 @@ namespace NProduction {
 struct SProductionTables {
     uint8_t workersPerWorkshop[kWorkshopGoods];
     uint16_t outputPerWorker[kWorkshopGoods];  // units per worker and day
-    uint16_t rawPerOutput[kWorkshopGoods];     // raw units per FASS units produced
-    uint8_t rawGood[kWorkshopGoods];           // 255: none
-    int32_t consumptionRate[kGoods];           // 16.16 units per inhabitant and day; good 19: 0
+    uint16_t rawPerOutput[kWorkshopGoods];  // raw units per FASS units produced
+    uint8_t rawGood[kWorkshopGoods];  // 255: none
+    int32_t consumptionRate[kGoods];  // 16.16 units per inhabitant and day; good 19: 0
 };
 SProductionTables& Tables();
 

@@ -10,7 +10,9 @@
 #include <exception>
 #include <utility>
 
-CGameMenu::CGameMenu() : m_alive(std::make_shared<bool>(true)) {}
+CGameMenu::CGameMenu() : m_alive(std::make_shared<bool>(true))
+{
+}
 
 CGameMenu::~CGameMenu()
 {

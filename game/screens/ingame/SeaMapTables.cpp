@@ -12,14 +12,10 @@ const MapPos kSecondPoints[kSecondPointCount] = {
 };
 
 const char* const kShipInfoPictures[kShipInfoPictureCount] = {
-    "imagesSD\\Tm2_Seekarte_SchiffInfo_England.aim",
-    "imagesSD\\Tm2_Seekarte_SchiffInfo_Frankreich.aim",
-    "imagesSD\\Tm2_Seekarte_SchiffInfo_Holland.aim",
-    "imagesSD\\Tm2_Seekarte_SchiffInfo_Spanien.aim",
-    "imagesSD\\Tm2_Seekarte_SchiffInfo_Pirat.aim",
-    "imagesSD\\Seekarte_Schiff_Flagge_Blau.aim",
-    "imagesSD\\Seekarte_Schiff_Flagge_Autohandel.aim",
-    "imagesSD\\Tm2_Flag_tex_mini.aim",
+    "imagesSD\\Tm2_Seekarte_SchiffInfo_England.aim",   "imagesSD\\Tm2_Seekarte_SchiffInfo_Frankreich.aim",
+    "imagesSD\\Tm2_Seekarte_SchiffInfo_Holland.aim",   "imagesSD\\Tm2_Seekarte_SchiffInfo_Spanien.aim",
+    "imagesSD\\Tm2_Seekarte_SchiffInfo_Pirat.aim",     "imagesSD\\Seekarte_Schiff_Flagge_Blau.aim",
+    "imagesSD\\Seekarte_Schiff_Flagge_Autohandel.aim", "imagesSD\\Tm2_Flag_tex_mini.aim",
     "imagesSD\\Seekarte_Schiff_Flagge_Rot.aim",
 };
 

@@ -6,7 +6,9 @@
 #include "Src/CEvent.h"
 #include "Src/CVantorraClient.h"
 
-CInGameMenu::CInGameMenu() : NVelLib::CObject("", nullptr) {}
+CInGameMenu::CInGameMenu() : NVelLib::CObject("", nullptr)
+{
+}
 
 CInGameMenu::~CInGameMenu()
 {

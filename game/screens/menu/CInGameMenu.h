@@ -14,7 +14,7 @@ class CMainMenu;
 namespace NVelLib {
 class CEvent;
 class CVantorraClient;
-}
+}  // namespace NVelLib
 
 class CInGameMenu : public NVelLib::CObject {
 public:

@@ -1,5 +1,6 @@
 #include "screens/menu/CMainMenu.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
@@ -8,7 +9,6 @@
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
@@ -52,7 +52,12 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         [] {},
         [](const char*) {},
         [] {},
-        {}, {}, {}, {}, {}, {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
     };
     return hooks;
 }
@@ -366,7 +371,8 @@ void CMainMenu::BuildPage(int page)
             break;
         case 2:
             board.AddButton(BTN_QUICKSAVE, false, LoadText("IDTM_MM_QUICKSAVE"), [this] { QuickSave(); });
-            board.AddButton(BTN_LOAD, false, LoadText(m_loadAllowed && !m_saveAllowed ? "IDTM_MM_LOAD" : "IDTM_MM_SAVELOAD"),
+            board.AddButton(BTN_LOAD, false,
+                            LoadText(m_loadAllowed && !m_saveAllowed ? "IDTM_MM_LOAD" : "IDTM_MM_SAVELOAD"),
                             [this] { GoToSaveLoad(); });
             board.AddButton(BTN_OPTIONS, false, LoadText("IDTM_MM_OPTIONS"), [this] { GoToOptions(); });
             board.AddButton(BTN_QUIT, false, LoadText("IDTM_MM_QUIT"), [this] { QuitToStartMenu(true); });
@@ -770,7 +776,8 @@ void CMainMenu::LoadGame(const std::string& name)
         if (!alive.expired())
             OnLoadFailed();
     });
-    p.AddStep(LOAD_STEP, [name] { return g_GameFlow.LoadGameStep(name); }, LOAD_WEIGHT);
+    p.AddStep(
+        LOAD_STEP, [name] { return g_GameFlow.LoadGameStep(name); }, LOAD_WEIGHT);
     CStepSequencer* sequencer = m_sequencer.get();
     p.completed.connect([sequencer] { sequencer->NextStep(); });
     p.Start();

@@ -36,9 +36,24 @@ class CMainMenu : public CMenuHost {
 public:
     // Board button ids.
     enum : int {
-        BTN_STANDARD = 11, BTN_QUICKSAVE = 18, BTN_GRAFIK = 22, BTN_LOAD = 27, BTN_SOUND = 33, BTN_OPTIONS = 36,
-        BTN_GAMEPLAY = 44, BTN_BACK = 45, BTN_SETTINGS = 54, BTN_TASTATUR = 55, BTN_EXIT = 63, BTN_DELETE = 66,
-        BTN_QUIT = 72, BTN_SZENARIO = 77, BTN_SAVE = 81, BTN_CREDITS = 88, BTN_LOADGAME = 90, BTN_FREEGAME = 99
+        BTN_STANDARD = 11,
+        BTN_QUICKSAVE = 18,
+        BTN_GRAFIK = 22,
+        BTN_LOAD = 27,
+        BTN_SOUND = 33,
+        BTN_OPTIONS = 36,
+        BTN_GAMEPLAY = 44,
+        BTN_BACK = 45,
+        BTN_SETTINGS = 54,
+        BTN_TASTATUR = 55,
+        BTN_EXIT = 63,
+        BTN_DELETE = 66,
+        BTN_QUIT = 72,
+        BTN_SZENARIO = 77,
+        BTN_SAVE = 81,
+        BTN_CREDITS = 88,
+        BTN_LOADGAME = 90,
+        BTN_FREEGAME = 99
     };
     static constexpr const char* LOADING_SCREEN = "LOADING_800x600.screen";
     static constexpr int LOAD_STEP = 3, LOAD_WEIGHT = 40;

@@ -2,8 +2,8 @@
 
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CMenuStill.h"
 
@@ -12,11 +12,11 @@
 #include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
-#include "Src/VelLibGlobals.h"
 #include "Src/CEvent.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
 #include "Win32Compat.h"
@@ -37,7 +37,6 @@ NVelLib::CVantorraClient* Client()
     return context.Context().Get();
 }
 
-
 }  // namespace
 
 void CMainMenuScreen::ToneSepia(std::uint32_t* pixels, int width, int height)
@@ -52,8 +51,8 @@ void CMainMenuScreen::ToneSepia(std::uint32_t* pixels, int width, int height)
         const int blue = static_cast<int>(p & 0xff);
         const int y = (66 * red + 129 * green + 25 * blue + 128) >> 8;
         const int a = 298 * y;
-        pixels[i] = 0xff000000u | (Channel((a + 6672) >> 8) << 16) | (Channel((a - 1400) >> 8) << 8) |
-                    Channel((a - 9160) >> 8);
+        pixels[i] =
+            0xff000000u | (Channel((a + 6672) >> 8) << 16) | (Channel((a - 1400) >> 8) << 8) | Channel((a - 9160) >> 8);
     }
 }
 
@@ -87,9 +86,10 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
     SetupFromFile(parent, SCREEN);
     // The layout anchors come from the resolution's layout screen; it is loaded (hidden) when no
     // one has loaded it yet.
-    if (!FindControl("ML_MenuScreen" + std::string(NResolutionLayout::ResolutionSet(
-                                                      NResolutionLayout::GetResolutionLayoutIndex()).suffix),
-                     nullptr)) {
+    if (!FindControl(
+            "ML_MenuScreen" +
+                std::string(NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex()).suffix),
+            nullptr)) {
         m_layout.SetupFromFile(nullptr, LAYOUT_SCREEN);
         m_layout.Show(false);
     }

@@ -22,7 +22,7 @@ class CMenuBoard;
 namespace NVelLib {
 class CDrawable;
 class CEvent;
-}
+}  // namespace NVelLib
 
 class CMenuStill;
 

@@ -82,7 +82,8 @@ void CMenuBoard::AddButton(int id, bool isLong, const std::u16string& text, std:
         return;
     char name[32];
     std::snprintf(name, sizeof name, "MAT_MenuBtn_%i", id);
-    auto* button = dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name, GetRoot(), source));
+    auto* button =
+        dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name, GetRoot(), source));
     if (!button)
         return;
     button->Create();

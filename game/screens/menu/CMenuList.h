@@ -18,8 +18,8 @@ public:
     // name, the entry screen loaded under the root and hidden; input and keys on. Throws the
     // lookup error for a missing or mistyped part, "Could not screenfile: '%s'" or "Invalid
     // type! 'CScreen' expected! Could not load screen '%s'" for the entry screen.
-    void SetupList(NVelLib::CObject* parent, const std::string& screen, const std::string& area,
-                   const std::string& bar, const std::string& entryScreen);
+    void SetupList(NVelLib::CObject* parent, const std::string& screen, const std::string& area, const std::string& bar,
+                   const std::string& entryScreen);
     // A row for an id at the end ("Entry_<id>_" + the entry screen's names); false for a taken id.
     bool AddRow(std::int32_t id);
     // The row's control of the entry screen's name, or null.

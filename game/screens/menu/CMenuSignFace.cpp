@@ -113,7 +113,8 @@ void CMenuSignFace::OnDraw(NVelLib::CDrawEvent* event)
     if (fw != w || fh != h)
         SetSize(w, h);
     const auto* button = dynamic_cast<NVelLib::CButton*>(parent);
-    const bool lit = button && (button->State() == NVelLib::CButton::ST_HOVER || button->State() == NVelLib::CButton::ST_PRESSED);
+    const bool lit =
+        button && (button->State() == NVelLib::CButton::ST_HOVER || button->State() == NVelLib::CButton::ST_PRESSED);
     const bool off = button && button->State() == NVelLib::CButton::ST_DISABLED;
     const int inset = lit || !button ? 0 : 4;
     if (button) {

@@ -6,7 +6,9 @@
 
 #include <cstring>
 
-CMenuStill::CMenuStill(const std::string& name, NVelLib::CObject* parent) : NVelLib::CDrawable(name, parent, ID_NONE) {}
+CMenuStill::CMenuStill(const std::string& name, NVelLib::CObject* parent) : NVelLib::CDrawable(name, parent, ID_NONE)
+{
+}
 
 const std::string& CMenuStill::ClassName() const
 {
@@ -34,7 +36,8 @@ bool CMenuStill::SetPixels(const std::uint32_t* pixels, int width, int height)
         m_texture.Reset();
         return false;
     }
-    std::memcpy(target, pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t));
+    std::memcpy(target, pixels,
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t));
     m_texture->Unlock();
     return true;
 }

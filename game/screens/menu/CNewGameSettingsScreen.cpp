@@ -6,12 +6,12 @@
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
-#include "Synchronisation/CNewGameSettings.h"
-#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 
 #include "Drawables/CEditBox.h"
@@ -81,35 +81,46 @@ bool IsDefaultLogoName(const std::string& choice)
 
 }  // namespace
 
-CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMenuHost* menu) : m_board(board), m_menu(menu) {}
+CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMenuHost* menu) : m_board(board), m_menu(menu)
+{
+}
 
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
     // The map is not in the game yet: its place is bound by name; the names are edit boxes, the
     // values show in text boxes and the arrows are the game's icon buttons.
-    for (const char* place : {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt",
-                              "SE_TbValue_Eigenschaft", "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital",
-                              "SE_TbEx_Startkapital"})
+    for (const char* place :
+         {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt", "SE_TbValue_Eigenschaft",
+          "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital", "SE_TbEx_Startkapital"})
         RequirePlace(place);
     Prepare();
     BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
     BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
     const CGameInfo& info = g_GameInfo;
-    BindArrows("SE_BtnDec_Stadt", "SE_BtnInc_Stadt", [this](int d) {
-        const int n = static_cast<int>(m_towns.size());
-        if (n > 0)
-            SetTownIndex((m_town + d + n) % n);
-        ShowTown();
-    }, info.settingLocks[TOWN_FREE] != 0);
-    BindArrows("SE_BtnDec_Eigenschaft", "SE_BtnInc_Eigenschaft", [this](int d) {
-        SetProperty(m_property + d);
-        ShowProperty();
-    }, info.settingLocks[PROPERTY_FREE] != 0);
-    BindArrows("SE_BtnDec_Startkapital", "SE_BtnInc_Startkapital", [this](int d) {
-        SetCapital(m_capital + d);
-        Update();
-    }, info.settingLocks[CAPITAL_FREE] != 0);
+    BindArrows(
+        "SE_BtnDec_Stadt", "SE_BtnInc_Stadt",
+        [this](int d) {
+            const int n = static_cast<int>(m_towns.size());
+            if (n > 0)
+                SetTownIndex((m_town + d + n) % n);
+            ShowTown();
+        },
+        info.settingLocks[TOWN_FREE] != 0);
+    BindArrows(
+        "SE_BtnDec_Eigenschaft", "SE_BtnInc_Eigenschaft",
+        [this](int d) {
+            SetProperty(m_property + d);
+            ShowProperty();
+        },
+        info.settingLocks[PROPERTY_FREE] != 0);
+    BindArrows(
+        "SE_BtnDec_Startkapital", "SE_BtnInc_Startkapital",
+        [this](int d) {
+            SetCapital(m_capital + d);
+            Update();
+        },
+        info.settingLocks[CAPITAL_FREE] != 0);
     ShowTown();
     ShowProperty();
     Update();
@@ -241,7 +252,8 @@ std::vector<NVelLib::CPoint> CNewGameSettingsScreen::ReadTownPositions()
         const auto ini = NProduction::OpenDataIni(CSchatzPosTable::TOWN_FILE);
         for (unsigned i = 0; i < NTownData::kTownSlots; ++i) {
             char text[64] = {};
-            ini->GetPrivateProfileStringA("ButtonPos", Indexed("Pos%i", static_cast<int>(i)).c_str(), "", text, sizeof text);
+            ini->GetPrivateProfileStringA("ButtonPos", Indexed("Pos%i", static_cast<int>(i)).c_str(), "", text,
+                                          sizeof text);
             CSchatzPosTable::SEntry e;
             if (CSchatzPosTable::ParseEntry(CSchatzPosTable::TOWN_BUTTON, text, e))
                 positions[i] = NVelLib::CPoint(e.x, e.y);
@@ -307,7 +319,8 @@ void CNewGameSettingsScreen::SetCapital(int i)
     m_capital = std::clamp(i, 0, CAPITALS - 1);
 }
 
-bool CNewGameSettingsScreen::TakeName(std::u16string& name, const std::u16string& other, const std::u16string& text) const
+bool CNewGameSettingsScreen::TakeName(std::u16string& name, const std::u16string& other,
+                                      const std::u16string& text) const
 {
     const auto limit = static_cast<std::size_t>(m_nameLength);
     if (text.size() > name.size() && (text.size() > limit - 1 || text.size() + other.size() > limit))

@@ -44,8 +44,8 @@ public:
     // start town (townFree 0) whatever it is; positions from the "Pos%i" keys of the button
     // table (positions is indexed by town, a missing one is (0, 0)).
     static std::vector<CNewGameTownEntry> TownEntries(const CTownDataList& towns,
-                                                     const std::vector<NVelLib::CPoint>& positions,
-                                                     std::int32_t startTown, bool townFree);
+                                                      const std::vector<NVelLib::CPoint>& positions,
+                                                      std::int32_t startTown, bool townFree);
     // The entry whose index is the start town, else the last one (-1 for an empty list).
     static int ChosenEntry(const std::vector<CNewGameTownEntry>& entries, std::int32_t startTown);
     // "Pos%i" of "./Data/verstecke.ini" [ButtonPos] for every town index 0-75.

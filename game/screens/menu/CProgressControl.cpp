@@ -118,8 +118,8 @@ void CProgressControl::Update()
                 step->stalledCalls = 0;
             } else if (++step->stalledCalls >= MAX_STALLED_CALLS) {
                 stalled = true;
-                NOrvane::Log().Write(1, ("Progress: step " + std::to_string(step->id) +
-                                         " made no progress in " + std::to_string(MAX_STALLED_CALLS) + " calls\n")
+                NOrvane::Log().Write(1, ("Progress: step " + std::to_string(step->id) + " made no progress in " +
+                                         std::to_string(MAX_STALLED_CALLS) + " calls\n")
                                             .c_str());
             }
         }

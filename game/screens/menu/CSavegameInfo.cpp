@@ -19,7 +19,6 @@ std::string Indexed(const char* format, int value)
     return FormatIndexedName(format, value, 0);
 }
 
-
 }  // namespace
 
 void CSavegameInfo::Create(NVelLib::CObject* parent)

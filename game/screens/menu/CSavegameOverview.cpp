@@ -1,12 +1,12 @@
 #include "screens/menu/CSavegameOverview.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "app/CUserFiles.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuHost.h"
@@ -17,8 +17,8 @@
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CStringManager.h"
-#include "Src/VelLibGlobals.h"
 #include "Src/StringHelpers.h"
+#include "Src/VelLibGlobals.h"
 #include "Win32Compat.h"
 
 #include "Support/CIniFile.h"
@@ -39,8 +39,8 @@ namespace NSavegameList {
 std::uint64_t TimeKey(const SavegameTimestamp& t)
 {
     const auto v = [](std::int32_t x) { return static_cast<std::int64_t>(x); };
-    const std::int64_t key = ((v(t.day) * 24 + v(t.hour)) * 60 + v(t.minute)) * 60 + v(t.second) +
-                             (v(t.year) * 12 + v(t.month)) * 2678400;
+    const std::int64_t key =
+        ((v(t.day) * 24 + v(t.hour)) * 60 + v(t.minute)) * 60 + v(t.second) + (v(t.year) * 12 + v(t.month)) * 2678400;
     return static_cast<std::uint64_t>(key);
 }
 
@@ -85,8 +85,9 @@ bool NameBytes(const std::u16string& text, unsigned codePage, std::string& name)
         return false;
     char buffer[MAX_NAME_BYTES + 1] = {};
     BOOL usedDefault = 0;
-    const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer,
-                                      static_cast<int>(MAX_NAME_BYTES), nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
+    const int n =
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer,
+                            static_cast<int>(MAX_NAME_BYTES), nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
     if (n <= 0 || usedDefault)
         return false;
     std::string bytes(buffer, static_cast<std::size_t>(n));
@@ -203,8 +204,9 @@ bool SavegameTime(const std::string& name, SavegameTimestamp& time)
 CSavegameEntryRecord::CSavegameEntryRecord() = default;
 CSavegameEntryRecord::~CSavegameEntryRecord() = default;
 
-
-CSavegameOverview::CSavegameOverview(CMenuHost* controller) : m_controller(controller) {}
+CSavegameOverview::CSavegameOverview(CMenuHost* controller) : m_controller(controller)
+{
+}
 
 CSavegameOverview::~CSavegameOverview()
 {
@@ -321,9 +323,11 @@ void CSavegameOverview::AddEntry(const std::string& name, const SavegameTimestam
 
 void CSavegameOverview::Rebuild()
 {
-    const CSavegameEntryRecord* selected = m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)].get() : nullptr;
+    const CSavegameEntryRecord* selected =
+        m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)].get() : nullptr;
     std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-        return NSavegameList::CompareSavegameFiles(SavegameFileInfo{a->name, a->time}, SavegameFileInfo{b->name, b->time});
+        return NSavegameList::CompareSavegameFiles(SavegameFileInfo{a->name, a->time},
+                                                   SavegameFileInfo{b->name, b->time});
     });
     m_selected = -1;
     for (std::size_t i = 0; i < m_entries.size(); ++i)

@@ -4,23 +4,25 @@
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
-#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CScenarioInfo.h"
 
 #include "Src/CDrawable.h"
 
-
-CScenarioList::CScenarioList(CMenuHost* controller) : m_controller(controller) {}
+CScenarioList::CScenarioList(CMenuHost* controller) : m_controller(controller)
+{
+}
 
 CScenarioList::~CScenarioList() = default;
 
 void CScenarioList::Create(NVelLib::CObject* parent)
 {
     SetupList(parent, SCREEN, AREA, BAR, ENTRY_SCREEN);
-    for (const char* style : {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
+    for (const char* style :
+         {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
         RequireDrawable(style, "CTextBox")->Show(false);
     Fill();
     for (const CScenarioEntryRecord& e : m_entries) {

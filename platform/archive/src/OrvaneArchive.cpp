@@ -444,10 +444,17 @@ std::uint32_t arc_Seek(arc_file file, std::int64_t offset, int origin)
     const auto length = static_cast<std::int64_t>(f->bytes.size());
     std::int64_t to = 0;
     switch (origin) {
-    case ARC_SEEK_SET: to = offset; break;
-    case ARC_SEEK_CUR: to = static_cast<std::int64_t>(f->position) + offset; break;
-    case ARC_SEEK_END: to = length - offset; break;
-    default: return 0;
+    case ARC_SEEK_SET:
+        to = offset;
+        break;
+    case ARC_SEEK_CUR:
+        to = static_cast<std::int64_t>(f->position) + offset;
+        break;
+    case ARC_SEEK_END:
+        to = length - offset;
+        break;
+    default:
+        return 0;
     }
     f->position = static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, length));
     return static_cast<std::uint32_t>(f->position);

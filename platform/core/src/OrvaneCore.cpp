@@ -32,7 +32,8 @@ void CModuleRegistry::Register(InitFunction init, ExitFunction exit, const char*
         std::size_t start = 0;
         while (start <= rest.size()) {
             const auto comma = rest.find(',', start);
-            const std::string dep = Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            const std::string dep =
+                Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (!dep.empty())
                 m.deps.push_back(dep);
             if (comma == std::string::npos)

@@ -30,9 +30,9 @@ inline int WaveLengthMs(const std::string& bytes)
         if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 8 + 16 <= bytes.size())
             byteRate = u32(at + 8 + 8);
         if (bytes.compare(at, 4, "data") == 0)
-            return byteRate == 0 ? 0
-                                 : static_cast<int>(std::min<std::uint64_t>(std::uint64_t(size) * 1000 / byteRate,
-                                                                            0x7fffffff));
+            return byteRate == 0
+                       ? 0
+                       : static_cast<int>(std::min<std::uint64_t>(std::uint64_t(size) * 1000 / byteRate, 0x7fffffff));
         // Chunks are padded to an even size.
         const std::uint64_t next = std::uint64_t(at) + 8 + size + (size & 1u);
         if (next > bytes.size())

@@ -24,8 +24,8 @@ struct Sample {
     std::uint32_t parameter = 0;
     std::uintptr_t chunk = 0;  // the decoded sample when the output is open
     int channel = -1;
-    int lengthMs = 0;          // 0: not known, the sample plays until it is stopped
-    std::uint32_t start = 0;   // timeGetTime at Play
+    int lengthMs = 0;  // 0: not known, the sample plays until it is stopped
+    std::uint32_t start = 0;  // timeGetTime at Play
 
     // Playing, and (with a known length) not past its end.
     bool Sounding() const { return playing && (lengthMs <= 0 || timeGetTime() - start < std::uint32_t(lengthMs)); }
@@ -89,10 +89,10 @@ public:
             NKPXAudio::Halt(s->channel);
             s->channel = NKPXAudio::Play(s->chunk, Heard(*s), s->pan);
         }
-        Record("Play " + std::to_string(sample) + (s ? " " + s->file + " volume=" + std::to_string(s->volume) +
-                                                           " pan=" + std::to_string(s->pan) +
-                                                           " parameter=" + std::to_string(s->parameter)
-                                                     : std::string(" unknown")) +
+        Record("Play " + std::to_string(sample) +
+               (s ? " " + s->file + " volume=" + std::to_string(s->volume) + " pan=" + std::to_string(s->pan) +
+                        " parameter=" + std::to_string(s->parameter)
+                  : std::string(" unknown")) +
                (m_enabled ? "" : " disabled"));
         return s && m_enabled;
     }

@@ -66,8 +66,9 @@ bool CutWaveToItsBytes(const unsigned char* data, std::size_t size, std::vector<
         return false;
     std::size_t at = 12;
     while (at + 8 <= size) {
-        const std::uint64_t length = static_cast<std::uint64_t>(data[at + 4]) | static_cast<std::uint64_t>(data[at + 5]) << 8 |
-                                     static_cast<std::uint64_t>(data[at + 6]) << 16 | static_cast<std::uint64_t>(data[at + 7]) << 24;
+        const std::uint64_t length =
+            static_cast<std::uint64_t>(data[at + 4]) | static_cast<std::uint64_t>(data[at + 5]) << 8 |
+            static_cast<std::uint64_t>(data[at + 6]) << 16 | static_cast<std::uint64_t>(data[at + 7]) << 24;
         if (at + 8 + length > size) {
             const std::size_t there = size - at - 8;
             copy.assign(data, data + size);

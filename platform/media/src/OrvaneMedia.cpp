@@ -45,10 +45,17 @@ std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence)
         return size;
     std::int64_t to = offset;
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: to = offset; break;
-    case SEEK_CUR: to = m->pos + offset; break;
-    case SEEK_END: to = size + offset; break;
-    default: return -1;
+    case SEEK_SET:
+        to = offset;
+        break;
+    case SEEK_CUR:
+        to = m->pos + offset;
+        break;
+    case SEEK_END:
+        to = size + offset;
+        break;
+    default:
+        return -1;
     }
     if (to < 0 || to > size)
         return -1;
@@ -95,8 +102,9 @@ public:
         AVStream* s = m_format->streams[m_stream];
         const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
         m_codec = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!m_codec || avcodec_parameters_to_context(m_codec, s->codecpar) < 0 || avcodec_open2(m_codec, codec, nullptr) < 0 ||
-            m_codec->width <= 0 || m_codec->height <= 0 || m_codec->width > 4096 || m_codec->height > 4096) {
+        if (!m_codec || avcodec_parameters_to_context(m_codec, s->codecpar) < 0 ||
+            avcodec_open2(m_codec, codec, nullptr) < 0 || m_codec->width <= 0 || m_codec->height <= 0 ||
+            m_codec->width > 4096 || m_codec->height > 4096) {
             Close();
             return false;
         }
@@ -241,8 +249,9 @@ private:
         if (!f)
             return false;
         m_memory.bytes.resize(arc_FileLength(f));
-        const std::uint32_t n =
-            m_memory.bytes.empty() ? 0 : arc_Read(f, m_memory.bytes.data(), static_cast<std::uint32_t>(m_memory.bytes.size()));
+        const std::uint32_t n = m_memory.bytes.empty() ? 0
+                                                       : arc_Read(f, m_memory.bytes.data(),
+                                                                  static_cast<std::uint32_t>(m_memory.bytes.size()));
         arc_ReleaseFile(f);
         return n == m_memory.bytes.size() && n > 0;
     }
@@ -278,8 +287,9 @@ private:
 
     void Convert()
     {
-        m_sws = sws_getCachedContext(m_sws, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), m_width,
-                                     m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        m_sws =
+            sws_getCachedContext(m_sws, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format),
+                                 m_width, m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (!m_sws)
             return;
         std::uint8_t* dst[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
@@ -368,7 +378,8 @@ bool WriteTestVideo(const std::string& path, int width, int height, int frames, 
     for (int i = 0; ok && i < frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
         const std::uint32_t c = colours[i % colourCount];
-        const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+        const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+                  b = static_cast<int>(c & 0xFF);
         const auto y = static_cast<std::uint8_t>(std::clamp((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255));
         const auto u = static_cast<std::uint8_t>(std::clamp((-38 * r - 74 * g + 112 * b + 128) / 256 + 128, 0, 255));
         const auto v = static_cast<std::uint8_t>(std::clamp((112 * r - 94 * g - 18 * b + 128) / 256 + 128, 0, 255));

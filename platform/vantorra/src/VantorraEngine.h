@@ -75,7 +75,10 @@ private:
 
 class CDataBlock final : public CResourceBase<IResrcData> {
 public:
-    CDataBlock(std::string name, std::vector<std::uint8_t> bytes) : CResourceBase(RESRC_DATA, std::move(name)), m_bytes(std::move(bytes)) {}
+    CDataBlock(std::string name, std::vector<std::uint8_t> bytes)
+        : CResourceBase(RESRC_DATA, std::move(name)), m_bytes(std::move(bytes))
+    {
+    }
     const std::uint8_t* Data() const override { return m_bytes.data(); }
     std::uint32_t Size() const override { return static_cast<std::uint32_t>(m_bytes.size()); }
 
@@ -190,7 +193,8 @@ public:
     void Blit(int dx, int dy, int sx, int sy, int sw, int sh) override;
     void BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) override;
     void FillRect(int x, int y, int w, int h) override;
-    void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount) override;
+    void DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
+                              int triangleCount) override;
     void SelectFont(IResrcFont* font) override;
     int GetTextAlign() const override { return m_align; }
     void SetTextAlign(int align) override;
@@ -232,7 +236,8 @@ private:
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
     // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is.
     void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
-    void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh);
+    void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
+                     double sh);
 
     std::uint32_t m_backend;
     CDevice& m_device;

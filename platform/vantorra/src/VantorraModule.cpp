@@ -8,7 +8,8 @@ namespace NVantorra::NEngine {
 
 CGenericException::CGenericException(int code, const char* source, int line) : m_code(code)
 {
-    m_text = "Vantorra error " + std::to_string(code) + " at " + (source ? source : "?") + "(" + std::to_string(line) + ")";
+    m_text =
+        "Vantorra error " + std::to_string(code) + " at " + (source ? source : "?") + "(" + std::to_string(line) + ")";
 }
 
 void CGenericException::AddSourceLocation(const char* file, int line)
@@ -117,10 +118,10 @@ std::uint32_t ChooseBackend(std::uint32_t requested)
 using namespace NVantorra;
 using namespace NVantorra::NEngine;
 
-extern "C" __attribute__((visibility("default"))) int EnterVantorra(
-    std::uint32_t start1, std::uint32_t start2, int, int, IErrorFactory** errorFactory, IDevice** device,
-    IRenderer2D** renderer2D, IRenderer3D** renderer3D, IResourceManager** resMgr, IObjectFactory** objectFactory,
-    IEngineSpare** spare, int)
+extern "C" __attribute__((visibility("default"))) int
+EnterVantorra(std::uint32_t start1, std::uint32_t start2, int, int, IErrorFactory** errorFactory, IDevice** device,
+              IRenderer2D** renderer2D, IRenderer3D** renderer3D, IResourceManager** resMgr,
+              IObjectFactory** objectFactory, IEngineSpare** spare, int)
 {
     ++g_enterCalls;
     if (start1 != VANTORRA_INTERFACE_VERSION)

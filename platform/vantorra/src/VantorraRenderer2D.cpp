@@ -173,8 +173,12 @@ void CRenderer2D::SetClipMode(int mode)
 void CRenderer2D::SetClipRect(const ClipRect& rect)
 {
     m_clip = rect;
-    Record([&] { return std::string("SetClipRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) +
-               " " + std::to_string(rect.bottom)); }, false);
+    Record(
+        [&] {
+            return std::string("SetClipRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                               std::to_string(rect.right) + " " + std::to_string(rect.bottom));
+        },
+        false);
 }
 
 std::uint32_t CRenderer2D::SetConstantColor(std::uint32_t colour)
@@ -222,10 +226,12 @@ void CRenderer2D::SelectTexture(IResrcTexture* texture)
 void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
 {
     m_triTexture = texture;
-    Record([&] { return std::string(std::string("SelectTriangleTexture ") + (texture ? texture->Name() : "-")); }, false);
+    Record([&] { return std::string(std::string("SelectTriangleTexture ") + (texture ? texture->Name() : "-")); },
+           false);
 }
 
-void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw, double sh)
+void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
+                              double sh)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !tex || dw <= 0 || dh <= 0)
         return;
@@ -270,23 +276,37 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
 
 void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
 {
-    Record([&] { return std::string("Blit " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(sx) + " " + std::to_string(sy) +
-               " " + std::to_string(sw) + " " + std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-")); }, true);
+    Record(
+        [&] {
+            return std::string("Blit " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(sx) +
+                               " " + std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) +
+                               " tex=" + (m_texture ? m_texture->Name() : "-"));
+        },
+        true);
     StretchFrom(m_texture, dx, dy, sw, sh, sx, sy, sw, sh);
 }
 
 void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
 {
-    Record([&] { return std::string("BlitScaled " + std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dw) + " " +
-               std::to_string(dh) + " " + std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sw) + " " +
-               std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-")); }, true);
+    Record(
+        [&] {
+            return std::string("BlitScaled " + std::to_string(dx) + " " + std::to_string(dy) + " " +
+                               std::to_string(dw) + " " + std::to_string(dh) + " " + std::to_string(sx) + " " +
+                               std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) +
+                               " tex=" + (m_texture ? m_texture->Name() : "-"));
+        },
+        true);
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
 void CRenderer2D::FillRect(int x, int y, int w, int h)
 {
-    Record([&] { return std::string("FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-               std::to_string(h) + " colour=" + Hex(m_colour)); }, true);
+    Record(
+        [&] {
+            return std::string("FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
+                               " " + std::to_string(h) + " colour=" + Hex(m_colour));
+        },
+        true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
         return;
     EnsureFramebuffer();
@@ -297,14 +317,15 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
             PutPixel(px, py, m_colour);
 }
 
-void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount, int triangleCount)
+void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
+                                       int triangleCount)
 {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0)
         return;
     std::string call = "DrawIndexedTriangles " + std::to_string(vertexCount) + " " + std::to_string(triangleCount);
     for (int i = 0; i < vertexCount; ++i)
-        call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," + Num(vertices[i].v) + "," +
-                Hex(vertices[i].colour) + ")";
+        call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," +
+                Num(vertices[i].v) + "," + Hex(vertices[i].colour) + ")";
     call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
     Record([&] { return std::string(call); }, true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
@@ -342,7 +363,8 @@ void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Verte
             return;
     // Twice the signed area; the vertices are taken in the order that makes it positive.
     auto edge = [](const Vertex2D& from, const Vertex2D& to, double px, double py) {
-        return (static_cast<double>(to.x) - from.x) * (py - from.y) - (static_cast<double>(to.y) - from.y) * (px - from.x);
+        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
+               (static_cast<double>(to.y) - from.y) * (px - from.x);
     };
     double area = edge(a, b, c.x, c.y);
     if (area == 0.0)
@@ -391,7 +413,8 @@ void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Verte
                 argb = 0;
                 for (int shift = 0; shift < 32; shift += 8) {
                     const double mixed = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
-                                          w[2] * ((c2 >> shift) & 0xFF)) / area;
+                                          w[2] * ((c2 >> shift) & 0xFF)) /
+                                         area;
                     argb |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
                 }
             }
@@ -432,9 +455,14 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
         r = m_font->Measure(text.c_str(), text.size());
     if (measured)
         *measured = r;
-    Record([&] { return std::string(std::string(call) + " \"" + Narrow(text) + "\" at " + std::to_string(x) + " " + std::to_string(y) +
-               (draw ? " draw" : " measure") + " -> " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
-               " font=" + (m_font ? m_font->Name() : "-") + " colour=" + Hex(m_colour)); }, draw);
+    Record(
+        [&] {
+            return std::string(std::string(call) + " \"" + Narrow(text) + "\" at " + std::to_string(x) + " " +
+                               std::to_string(y) + (draw ? " draw" : " measure") + " -> " +
+                               std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+                               " font=" + (m_font ? m_font->Name() : "-") + " colour=" + Hex(m_colour));
+        },
+        draw);
     if (!draw || m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_font)
         return;
     EnsureFramebuffer();
@@ -443,13 +471,14 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
         return;
     PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
     // The text position is where the base line starts.
-    font->Render(text.c_str(), text.size(), x, y - m_font->Ascent(),
-                 [](void* p, int px, int py, std::uint8_t cov) {
-                     auto* c = static_cast<PlotContext*>(p);
-                     const std::uint32_t a = ((c->colour >> 24) * cov) / 255;
-                     c->put(c->renderer, px, py, (a << 24) | (c->colour & 0xFFFFFF));
-                 },
-                 &ctx);
+    font->Render(
+        text.c_str(), text.size(), x, y - m_font->Ascent(),
+        [](void* p, int px, int py, std::uint8_t cov) {
+            auto* c = static_cast<PlotContext*>(p);
+            const std::uint32_t a = ((c->colour >> 24) * cov) / 255;
+            c->put(c->renderer, px, py, (a << 24) | (c->colour & 0xFFFFFF));
+        },
+        &ctx);
 }
 
 void CRenderer2D::TextOut(const char* text, bool draw, FontRect* measured)
@@ -464,7 +493,8 @@ void CRenderer2D::TextOut(const char16_t* text, bool draw, FontRect* measured)
 
 void CRenderer2D::PolyText(const char* text, const TEXTPOLY3D* poly)
 {
-    DrawText(Widen(text), poly ? static_cast<int>(poly->x[0]) : 0, poly ? static_cast<int>(poly->y[0]) : 0, true, nullptr, "PolyText");
+    DrawText(Widen(text), poly ? static_cast<int>(poly->x[0]) : 0, poly ? static_cast<int>(poly->y[0]) : 0, true,
+             nullptr, "PolyText");
 }
 
 void CRenderer2D::PolyText(const char16_t* text, const TEXTPOLY3D* poly)

@@ -103,7 +103,8 @@ void CDevice::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std:
 {
     if (!m_renderer3D)
         return;
-    m_renderer3D->Record("Clear " + std::to_string(flags) + " " + Hex(colour) + " " + Num(depth) + " " + std::to_string(stencil));
+    m_renderer3D->Record("Clear " + std::to_string(flags) + " " + Hex(colour) + " " + Num(depth) + " " +
+                         std::to_string(stencil));
     m_renderer3D->ClearViewport(GetViewport(), flags, colour, depth);
 }
 
@@ -131,8 +132,10 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     if (!pixels)
         return;
     EnsureDepth(w, h);
-    const int x0 = std::clamp(vp.x, 0, w), x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, 0, w));
-    const int y0 = std::clamp(vp.y, 0, h), y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
+    const int x0 = std::clamp(vp.x, 0, w),
+              x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, 0, w));
+    const int y0 = std::clamp(vp.y, 0, h),
+              y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
     if (x0 >= x1)
         return;
     for (int y = y0; y < y1; ++y) {
@@ -140,7 +143,8 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
         if (flags & CLEAR_TARGET)
             std::fill(pixels + row + x0, pixels + row + x1, colour);
         if (flags & CLEAR_ZBUFFER)
-            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0), m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
+            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0),
+                      m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
     }
 }
 
@@ -158,15 +162,17 @@ bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
         up = Vec{0.0f, 0.0f, 1.0f};
     const Vec xAxis = Normalize(Cross(up, zAxis));
     const Vec yAxis = Cross(zAxis, xAxis);
-    const float view[16] = {xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y, yAxis.y, zAxis.y, 0.0f,
-                            xAxis.z, yAxis.z, zAxis.z, 0.0f, -Dot(xAxis, eye), -Dot(yAxis, eye), -Dot(zAxis, eye), 1.0f};
+    const float view[16] = {
+        xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y,          yAxis.y,          zAxis.y,          0.0f,
+        xAxis.z, yAxis.z, zAxis.z, 0.0f, -Dot(xAxis, eye), -Dot(yAxis, eye), -Dot(zAxis, eye), 1.0f};
     std::copy(view, view + 16, m_view);
 
     const Viewport vp = m_device.GetViewport();
     const float aspect = vp.height > 0 ? static_cast<float>(vp.width) / static_cast<float>(vp.height) : 1.0f;
     const float yScale = static_cast<float>(1.0 / std::tan(c.fov * kPi / 360.0));
     const float q = kFar / (kFar - nearPlane);
-    const float projection[16] = {yScale / (aspect > 0.0f ? aspect : 1.0f), 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1.0f, 0, 0, -q * nearPlane, 0};
+    const float projection[16] = {
+        yScale / (aspect > 0.0f ? aspect : 1.0f), 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1.0f, 0, 0, -q * nearPlane, 0};
     std::copy(projection, projection + 16, m_projection);
     m_near = nearPlane;
     return true;
@@ -309,8 +315,10 @@ void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int
     // Corner i takes hi on the axes of its set bits (bit 0 x, bit 1 y, bit 2 z).
     Vec corner[8];
     for (int i = 0; i < 8; ++i)
-        corner[i] = Vec{(i & 1) ? box.hi[0] : box.lo[0], (i & 2) ? box.hi[1] : box.lo[1], (i & 4) ? box.hi[2] : box.lo[2]};
-    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        corner[i] =
+            Vec{(i & 1) ? box.hi[0] : box.lo[0], (i & 2) ? box.hi[1] : box.lo[1], (i & 4) ? box.hi[2] : box.lo[2]};
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     static const Vec kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     const Vec light = Normalize(Vec{-0.35f, 0.85f, -0.4f});
 

@@ -1,11 +1,11 @@
 // The resource manager and the formats it reads: PNG pictures, bitmap fonts (a PNG of 16 x 16
 // character cells), TrueType fonts through FreeType and raw data blocks.
-#include "VantorraEngine.h"
 #include "OrvaneLogging.h"
+#include "VantorraEngine.h"
 #include "Win32Window.h"
 
-#include <png.h>
 #include <ft2build.h>
+#include <png.h>
 #include FT_FREETYPE_H
 
 #include <cstring>
@@ -97,10 +97,7 @@ public:
         FT_Done_FreeType(m_lib);
     }
     int CharHeight() const override { return m_ascent - m_descent; }
-    int CharWidth() const override
-    {
-        return static_cast<int>(m_face->size->metrics.max_advance >> 6);
-    }
+    int CharWidth() const override { return static_cast<int>(m_face->size->metrics.max_advance >> 6); }
     int Ascent() const override { return m_ascent; }
     int Descent() const override { return m_descent; }
     FontRect Measure(const char16_t* text, std::size_t length) const override
@@ -112,7 +109,8 @@ public:
             // and again.
             auto it = m_advances.find(text[i]);
             if (it == m_advances.end()) {
-                const long advance = FT_Load_Char(m_face, text[i], FT_LOAD_DEFAULT) == 0 ? m_face->glyph->advance.x >> 6 : 0;
+                const long advance =
+                    FT_Load_Char(m_face, text[i], FT_LOAD_DEFAULT) == 0 ? m_face->glyph->advance.x >> 6 : 0;
                 it = m_advances.emplace(text[i], advance).first;
             }
             width += it->second;
@@ -132,9 +130,11 @@ public:
             const FT_Bitmap& bm = g->bitmap;
             for (unsigned row = 0; row < bm.rows; ++row)
                 for (unsigned col = 0; col < bm.width; ++col) {
-                    const std::uint8_t cov = bm.buffer[row * static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch) + col];
+                    const std::uint8_t cov =
+                        bm.buffer[row * static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch) + col];
                     if (cov)
-                        plot(ctx, penX + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row), cov);
+                        plot(ctx, penX + g->bitmap_left + static_cast<int>(col),
+                             baseline - g->bitmap_top + static_cast<int>(row), cov);
                 }
             penX += static_cast<int>(g->advance.x >> 6);
         }
@@ -250,8 +250,9 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
         const auto* p = static_cast<const TextureParam*>(param);
         if (!p || p->width < 1 || p->height < 1 || p->width > 4096 || p->height > 4096)
             return nullptr;
-        return new CTexture(kind, n, p->width, p->height,
-                            std::vector<std::uint32_t>(static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height), 0));
+        return new CTexture(
+            kind, n, p->width, p->height,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height), 0));
     }
     case RESRC_DATA:
         if (!ReadFile(name, bytes))

@@ -14,13 +14,15 @@ namespace {
 
 class CVideo final : public CResourceBase<IResrcVideo> {
 public:
-    CVideo(const std::string& name, NOrvane::Media::ITextureVideoPlayer* player) : CResourceBase(RESRC_VIDEO, name), m_player(player)
+    CVideo(const std::string& name, NOrvane::Media::ITextureVideoPlayer* player)
+        : CResourceBase(RESRC_VIDEO, name), m_player(player)
     {
         m_player->VideoSize(m_w, m_h);
         m_frameMs = std::max(1.0, m_player->FrameMs());
         m_frames = std::max(1, m_player->FrameCount());
-        m_texture = new CTexture(RESRC_BLANKTEXTURE, name + "#frame", m_w, m_h,
-                                 std::vector<std::uint32_t>(static_cast<std::size_t>(m_w) * static_cast<std::size_t>(m_h), 0));
+        m_texture =
+            new CTexture(RESRC_BLANKTEXTURE, name + "#frame", m_w, m_h,
+                         std::vector<std::uint32_t>(static_cast<std::size_t>(m_w) * static_cast<std::size_t>(m_h), 0));
     }
     ~CVideo() override
     {

@@ -7,8 +7,8 @@
 
 // Copies the value (or the default, "" for null) into the buffer, cut to size - 1 characters
 // and terminated; answers the number of characters copied. A missing file reads as empty.
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
-                               char* buffer, DWORD size, const char* fileName);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer, DWORD size,
+                               const char* fileName);
 
 // Sets the key's value, adding the section and the key when they are missing and creating the
 // file (not its folders). A null value removes the key, a null key the whole section. Answers 1

@@ -59,7 +59,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int lengt
                         const char* defaultChar, BOOL* usedDefault);
 
 // The system's text for an error code (inserts ignored); 0 when it has none.
-DWORD FormatMessageA(DWORD flags, const void* source, DWORD code, DWORD language, char* buffer, DWORD size, void* arguments);
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD code, DWORD language, char* buffer, DWORD size,
+                     void* arguments);
 
 namespace NWin32 {
 

@@ -1,8 +1,8 @@
 #include "Win32Compat.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -123,10 +123,17 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, char* path)
 {
     std::string dir;
     switch (folder & 0xff) {
-    case CSIDL_PERSONAL: dir = EnvOr("XDG_DATA_HOME", Home() + "/.local/share"); break;
-    case CSIDL_APPDATA: dir = EnvOr("XDG_CONFIG_HOME", Home() + "/.config"); break;
-    case CSIDL_LOCAL_APPDATA: dir = EnvOr("XDG_STATE_HOME", Home() + "/.local/state"); break;
-    default: return E_FAIL;
+    case CSIDL_PERSONAL:
+        dir = EnvOr("XDG_DATA_HOME", Home() + "/.local/share");
+        break;
+    case CSIDL_APPDATA:
+        dir = EnvOr("XDG_CONFIG_HOME", Home() + "/.config");
+        break;
+    case CSIDL_LOCAL_APPDATA:
+        dir = EnvOr("XDG_STATE_HOME", Home() + "/.local/state");
+        break;
+    default:
+        return E_FAIL;
     }
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();

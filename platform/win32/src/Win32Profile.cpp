@@ -85,8 +85,8 @@ DWORD CopyOut(const std::string& text, char* buffer, DWORD size)
 
 }  // namespace
 
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
-                               char* buffer, DWORD size, const char* fileName)
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer, DWORD size,
+                               const char* fileName)
 {
     const std::string fallback = defaultText ? defaultText : "";
     if (!section || !key || !fileName)

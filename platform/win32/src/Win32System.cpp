@@ -235,7 +235,9 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 {
     if (!count)
         return 0;
-    count->QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    count->QuadPart =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return 1;
 }
 
@@ -328,15 +330,32 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD code, DWORD, char* buffer, 
         return 0;
     const char* text = nullptr;
     switch (code) {
-    case ERROR_SUCCESS: text = "The operation completed successfully.\r\n"; break;
-    case ERROR_FILE_NOT_FOUND: text = "The system cannot find the file specified.\r\n"; break;
-    case ERROR_INVALID_PARAMETER: text = "The parameter is incorrect.\r\n"; break;
-    case ERROR_INSUFFICIENT_BUFFER: text = "The data area passed to a system call is too small.\r\n"; break;
-    case ERROR_MOD_NOT_FOUND: text = "The specified module could not be found.\r\n"; break;
-    case ERROR_PROC_NOT_FOUND: text = "The specified procedure could not be found.\r\n"; break;
-    case ERROR_ALREADY_EXISTS: text = "Cannot create a file when that file already exists.\r\n"; break;
-    case ERROR_NO_UNICODE_TRANSLATION: text = "No mapping for the Unicode character exists in the target multi-byte code page.\r\n"; break;
-    default: return 0;
+    case ERROR_SUCCESS:
+        text = "The operation completed successfully.\r\n";
+        break;
+    case ERROR_FILE_NOT_FOUND:
+        text = "The system cannot find the file specified.\r\n";
+        break;
+    case ERROR_INVALID_PARAMETER:
+        text = "The parameter is incorrect.\r\n";
+        break;
+    case ERROR_INSUFFICIENT_BUFFER:
+        text = "The data area passed to a system call is too small.\r\n";
+        break;
+    case ERROR_MOD_NOT_FOUND:
+        text = "The specified module could not be found.\r\n";
+        break;
+    case ERROR_PROC_NOT_FOUND:
+        text = "The specified procedure could not be found.\r\n";
+        break;
+    case ERROR_ALREADY_EXISTS:
+        text = "Cannot create a file when that file already exists.\r\n";
+        break;
+    case ERROR_NO_UNICODE_TRANSLATION:
+        text = "No mapping for the Unicode character exists in the target multi-byte code page.\r\n";
+        break;
+    default:
+        return 0;
     }
     const std::size_t n = std::strlen(text);
     if (n + 1 > size) {

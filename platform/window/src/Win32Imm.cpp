@@ -144,12 +144,22 @@ LONG ImmGetCompositionStringW(HIMC context, DWORD index, void* buffer, DWORD buf
         return -1;
     const std::u16string* text = nullptr;
     switch (index) {
-    case GCS_COMPSTR: text = &context->composition; break;
-    case GCS_COMPREADSTR: text = &context->reading; break;
-    case GCS_RESULTSTR: text = &context->result; break;
-    case GCS_RESULTREADSTR: text = &context->resultReading; break;
-    case GCS_CURSORPOS: return context->cursor;
-    default: return -1;
+    case GCS_COMPSTR:
+        text = &context->composition;
+        break;
+    case GCS_COMPREADSTR:
+        text = &context->reading;
+        break;
+    case GCS_RESULTSTR:
+        text = &context->result;
+        break;
+    case GCS_RESULTREADSTR:
+        text = &context->resultReading;
+        break;
+    case GCS_CURSORPOS:
+        return context->cursor;
+    default:
+        return -1;
     }
     const auto bytes = static_cast<DWORD>(text->size() * sizeof(char16_t));
     if (!buffer || bufferBytes == 0)

@@ -1,19 +1,19 @@
-#include "Win32DirectInput.h"
-#include "Win32Imm.h"
 #include "Win32Window.h"
+#include "Win32DirectInput.h"
 #include "Win32Float.h"
+#include "Win32Imm.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
-#include <vector>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,33 +104,64 @@ UINT VirtualKey(SDL_Keycode key)
     if (key >= SDLK_F1 && key <= SDLK_F12)
         return VK_F1 + static_cast<UINT>(key - SDLK_F1);
     switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_SLASH: return 0xBF;
-    case SDLK_SEMICOLON: return 0xBA;
-    case SDLK_EQUALS: return 0xBB;
-    default: return 0;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDLK_COMMA:
+        return 0xBC;
+    case SDLK_MINUS:
+        return 0xBD;
+    case SDLK_PERIOD:
+        return 0xBE;
+    case SDLK_SLASH:
+        return 0xBF;
+    case SDLK_SEMICOLON:
+        return 0xBA;
+    case SDLK_EQUALS:
+        return 0xBB;
+    default:
+        return 0;
     }
 }
 
@@ -449,23 +480,56 @@ int ToAscii(UINT vk, UINT, const BYTE* state, WORD* chars, UINT)
         c = static_cast<char>('0' + (vk - 0x60));  // the numeric pad's digits
     } else {
         switch (vk) {
-        case VK_SPACE: c = ' '; break;
-        case VK_RETURN: c = '\r'; break;
-        case VK_TAB: c = '\t'; break;
-        case VK_BACK: c = '\b'; break;
-        case VK_ESCAPE: c = 0x1B; break;
-        case 0x6A: c = '*'; break;  // the numeric pad's operators
-        case 0x6B: c = '+'; break;
-        case 0x6D: c = '-'; break;
-        case 0x6E: c = '.'; break;
-        case 0x6F: c = '/'; break;
-        case 0xBA: c = shift ? ':' : ';'; break;
-        case 0xBB: c = shift ? '+' : '='; break;
-        case 0xBC: c = shift ? '<' : ','; break;
-        case 0xBD: c = shift ? '_' : '-'; break;
-        case 0xBE: c = shift ? '>' : '.'; break;
-        case 0xBF: c = shift ? '?' : '/'; break;
-        default: return 0;
+        case VK_SPACE:
+            c = ' ';
+            break;
+        case VK_RETURN:
+            c = '\r';
+            break;
+        case VK_TAB:
+            c = '\t';
+            break;
+        case VK_BACK:
+            c = '\b';
+            break;
+        case VK_ESCAPE:
+            c = 0x1B;
+            break;
+        case 0x6A:
+            c = '*';
+            break;  // the numeric pad's operators
+        case 0x6B:
+            c = '+';
+            break;
+        case 0x6D:
+            c = '-';
+            break;
+        case 0x6E:
+            c = '.';
+            break;
+        case 0x6F:
+            c = '/';
+            break;
+        case 0xBA:
+            c = shift ? ':' : ';';
+            break;
+        case 0xBB:
+            c = shift ? '+' : '=';
+            break;
+        case 0xBC:
+            c = shift ? '<' : ',';
+            break;
+        case 0xBD:
+            c = shift ? '_' : '-';
+            break;
+        case 0xBE:
+            c = shift ? '>' : '.';
+            break;
+        case 0xBF:
+            c = shift ? '?' : '/';
+            break;
+        default:
+            return 0;
         }
     }
     *chars = static_cast<WORD>(static_cast<unsigned char>(c));
@@ -751,7 +815,8 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
     if (!w->texture || w->textureW != width || w->textureH != height) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);
-        w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        w->texture =
+            SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         w->textureW = width;
         w->textureH = height;
         if (!w->texture)

@@ -1,7 +1,7 @@
 #include "Frontend2D/CArchiveFile.h"
 
-#include "support/TestArchive.h"
 #include "support/TempFolder.h"
+#include "support/TestArchive.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ TEST(ArchiveFile, SeekCountsOriginOneBackFromTheEnd)
         std::int32_t offset;
         int origin;
         std::uint32_t position;
-    } cases[] = {{10, 1, 90}, {10, 2, 100}, {0, 0, 0}, {99, 0, 99}, {100, 0, 100}, {101, 0, 100}, {-1, 0, 0},
-                 {0, 1, 100}, {100, 1, 0},  {101, 1, 0}, {50, 0, 50}, {-20, 2, 30}, {7, 3, 0},   {7, -1, 0}};
+    } cases[] = {{10, 1, 90}, {10, 2, 100}, {0, 0, 0},   {99, 0, 99}, {100, 0, 100}, {101, 0, 100}, {-1, 0, 0},
+                 {0, 1, 100}, {100, 1, 0},  {101, 1, 0}, {50, 0, 50}, {-20, 2, 30},  {7, 3, 0},     {7, -1, 0}};
     for (const auto& c : cases) {
         if (c.offset == -20)
             f.Seek(50, 0);
@@ -46,8 +46,8 @@ TEST(FileFinder, ArchiveNamesComeSortedAndMatchWithEitherSlashAndAnyCase)
 {
     NTestSupport::CVelHarness h;
     NTestSupport::CTestArchive archive("filefinder");
-    for (const char* name : {"DefaultLogos/logo_b.bmp", "DefaultLogos/logo_a.bmp", "DefaultLogos/logo_c.bmp", "DefaultLogos/other.bmp",
-                             "Elsewhere/logo_d.bmp"})
+    for (const char* name : {"DefaultLogos/logo_b.bmp", "DefaultLogos/logo_a.bmp", "DefaultLogos/logo_c.bmp",
+                             "DefaultLogos/other.bmp", "Elsewhere/logo_d.bmp"})
         archive.Write(name, "x");
     ASSERT_TRUE(archive.Mount());
     CFileFinder finder;
@@ -57,7 +57,8 @@ TEST(FileFinder, ArchiveNamesComeSortedAndMatchWithEitherSlashAndAnyCase)
     std::vector<std::string> found{finder.GetFilePath()};
     while (finder.FindNext())
         found.push_back(finder.GetFilePath());
-    EXPECT_EQ(found, (std::vector<std::string>{"DefaultLogos/logo_a.bmp", "DefaultLogos/logo_b.bmp", "DefaultLogos/logo_c.bmp"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"DefaultLogos/logo_a.bmp", "DefaultLogos/logo_b.bmp",
+                                               "DefaultLogos/logo_c.bmp"}));
     EXPECT_FALSE(finder.FindNext());
     EXPECT_TRUE(finder.GetFilePath().empty());
     EXPECT_TRUE(finder.FindFirst("defaultlogos\\LOGO_?.BMP"));
@@ -86,10 +87,18 @@ TEST(FileFinder, WildcardsMatchLikeTheShellSpecs)
         const char* name;
         const char* pattern;
         bool match;
-    } cases[] = {{"a.bmp", "*.bmp", true},        {"a.bmp", "?.bmp", true},       {"ab.bmp", "?.bmp", false},
-                 {"a.bmp", "*", true},            {"", "*", true},                {"", "?", false},
-                 {"x/y.bmp", "X\\*.BMP", true},   {"abcabc", "*abc", true},       {"abcab", "*abc", false},
-                 {"logo_1.bmp", "logo_*.bmp", true}, {"logo_.bmp", "logo_*.bmp", true}, {"logo.bmp", "logo_*.bmp", false}};
+    } cases[] = {{"a.bmp", "*.bmp", true},
+                 {"a.bmp", "?.bmp", true},
+                 {"ab.bmp", "?.bmp", false},
+                 {"a.bmp", "*", true},
+                 {"", "*", true},
+                 {"", "?", false},
+                 {"x/y.bmp", "X\\*.BMP", true},
+                 {"abcabc", "*abc", true},
+                 {"abcab", "*abc", false},
+                 {"logo_1.bmp", "logo_*.bmp", true},
+                 {"logo_.bmp", "logo_*.bmp", true},
+                 {"logo.bmp", "logo_*.bmp", false}};
     for (const auto& c : cases)
         EXPECT_EQ(CFileFinder::Matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }

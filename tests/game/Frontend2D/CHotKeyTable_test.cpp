@@ -52,8 +52,8 @@ TEST(HotKeyTable, RepeatsAreConsumedAndUnboundKeysPass)
     const auto press = r.Slot("p", false);
     table.AddKey(3, 87, &press, nullptr);
     EXPECT_FALSE(table.HandleKey(87, true));  // the handler answered false
-    EXPECT_TRUE(table.HandleKey(87, true));   // repeat: swallowed without a call
-    EXPECT_FALSE(table.HandleKey(87, false)); // no release signal
+    EXPECT_TRUE(table.HandleKey(87, true));  // repeat: swallowed without a call
+    EXPECT_FALSE(table.HandleKey(87, false));  // no release signal
     EXPECT_FALSE(table.HandleKey(88, true));
     EXPECT_EQ(r.calls.size(), 1u);
 }

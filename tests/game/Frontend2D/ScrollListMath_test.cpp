@@ -52,7 +52,7 @@ TEST(ScrollListMath, TheWheelStepsWithinTheBarsRange)
 {
     EXPECT_EQ(WheelValue(0, -120, 30, 30, 0, kExtent), 30);
     EXPECT_EQ(WheelValue(30, 120, 30, 30, 0, kExtent), 0);
-    EXPECT_EQ(WheelValue(0, 120, 30, 30, 0, kExtent), 0);          // clamped at the minimum
+    EXPECT_EQ(WheelValue(0, 120, 30, 30, 0, kExtent), 0);  // clamped at the minimum
     EXPECT_EQ(WheelValue(170, -120, 30, 30, 0, kExtent), kExtent);  // and at the maximum
-    EXPECT_EQ(WheelValue(5, 0, 30, 7, 0, kExtent), 0);              // a delta of 0 counts as upward
+    EXPECT_EQ(WheelValue(5, 0, 30, 7, 0, kExtent), 0);  // a delta of 0 counts as upward
 }

@@ -6,11 +6,11 @@
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
 
+#include "Frontend2D/DialogStyles.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
-#include "Frontend2D/DialogStyles.h"
 
 #include <memory>
 

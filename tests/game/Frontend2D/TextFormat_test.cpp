@@ -43,38 +43,22 @@ private:
 
 std::vector<std::pair<std::string, std::string>> Table()
 {
-    return {{"IDTM_FORMAT_LOCALE_SEP", "."},
-            {"IDTM_FORMAT_KOMMA", ","},
-            {"IDTM_FORMAT_NUMBER", "#%d"},
-            {"IDTM_FORMAT_NUMBER_ICON", "%s %s"},
-            {"INTEXT_FASS", "<barrel>"},
-            {"INTEXT_GOLD", "<coin>"},
-            {"INTEXT_GOLD_3X", "<coins>"},
-            {"INTEXT_EINWOHNER", "<people>"},
-            {"INTEXT_BONUSSHIP", "<bonus>"},
-            {"INTEXT_CAPTAIN_RANG_0", "<r0>"},
-            {"INTEXT_CAPTAIN_RANG_4", "<r4>"},
-            {"ID_DATUM_FORMAT", "%1 %2 %3"},
-            {"ID_DATUM_ABK_FORMAT", "%1 %2 %3"},
-            {"IDTM_DATUM_NUM_FORMAT", "%1.%2.%3"},
-            {"IDTM_FORMAT_TIME_HHMM", "%1:%2"},
-            {"ID_MONAT_JANUAR", "January"},
-            {"ID_MONAT_DEZEMBER", "December"},
-            {"ID_MONAT_ABK_JANUAR", "Jan"},
-            {"ID_MONAT_ABK_DEZEMBER", "Dec"},
-            {"IDTM_ANSEHEN_0", "reputation 0"},
-            {"IDTM_ANSEHEN_3", "reputation 3"},
-            {"IDTM_RUF_09", "renown 9"},
-            {"IDTM_RANG_16", "rank 16"},
-            {"IDTM_RANG_M_LEVEL", "%1 (%2)"},
-            {"IDTM_WOHLSTAND_01", "wealth 1"},
-            {"IDTM_WARE_19", "good 19"},
-            {"ID_NATION_3", "nation 3"},
-            {"IDT_IFB_ENTERMESSER", "cutlasses"},
-            {"IDT_MATROSEN", "sailors"},
-            {"IDTM_FORMAT_PERCENT", "%1 %"},
-            {"IDTM_FORMAT_RELATION", "%1 / %2"},
-            {"IDTM_FORMAT_FROMTO", "%1 - %2"},
+    return {{"IDTM_FORMAT_LOCALE_SEP", "."},     {"IDTM_FORMAT_KOMMA", ","},
+            {"IDTM_FORMAT_NUMBER", "#%d"},       {"IDTM_FORMAT_NUMBER_ICON", "%s %s"},
+            {"INTEXT_FASS", "<barrel>"},         {"INTEXT_GOLD", "<coin>"},
+            {"INTEXT_GOLD_3X", "<coins>"},       {"INTEXT_EINWOHNER", "<people>"},
+            {"INTEXT_BONUSSHIP", "<bonus>"},     {"INTEXT_CAPTAIN_RANG_0", "<r0>"},
+            {"INTEXT_CAPTAIN_RANG_4", "<r4>"},   {"ID_DATUM_FORMAT", "%1 %2 %3"},
+            {"ID_DATUM_ABK_FORMAT", "%1 %2 %3"}, {"IDTM_DATUM_NUM_FORMAT", "%1.%2.%3"},
+            {"IDTM_FORMAT_TIME_HHMM", "%1:%2"},  {"ID_MONAT_JANUAR", "January"},
+            {"ID_MONAT_DEZEMBER", "December"},   {"ID_MONAT_ABK_JANUAR", "Jan"},
+            {"ID_MONAT_ABK_DEZEMBER", "Dec"},    {"IDTM_ANSEHEN_0", "reputation 0"},
+            {"IDTM_ANSEHEN_3", "reputation 3"},  {"IDTM_RUF_09", "renown 9"},
+            {"IDTM_RANG_16", "rank 16"},         {"IDTM_RANG_M_LEVEL", "%1 (%2)"},
+            {"IDTM_WOHLSTAND_01", "wealth 1"},   {"IDTM_WARE_19", "good 19"},
+            {"ID_NATION_3", "nation 3"},         {"IDT_IFB_ENTERMESSER", "cutlasses"},
+            {"IDT_MATROSEN", "sailors"},         {"IDTM_FORMAT_PERCENT", "%1 %"},
+            {"IDTM_FORMAT_RELATION", "%1 / %2"}, {"IDTM_FORMAT_FROMTO", "%1 - %2"},
             {"ID_GELDFORMAT_GS", "%1 gold"}};
 }
 
@@ -83,10 +67,17 @@ std::vector<std::pair<std::string, std::string>> Table()
 TEST(TextFormat, GroupedNumbers)
 {
     CFormatTexts texts(Table());
-    const std::vector<std::pair<std::int32_t, std::u16string>> cases = {
-        {0, u"0"},           {999, u"999"},           {1000, u"1.000"},          {-5, u"-5"},
-        {-999, u"-999"},     {-1000, u"-1.000"},      {1234567, u"1.234.567"},   {-1234567, u"-1.234.567"},
-        {INT_MAX, u"2.147.483.647"}, {INT_MIN, u"-2.147.483.648"}, {1000001, u"1.000.001"}};
+    const std::vector<std::pair<std::int32_t, std::u16string>> cases = {{0, u"0"},
+                                                                        {999, u"999"},
+                                                                        {1000, u"1.000"},
+                                                                        {-5, u"-5"},
+                                                                        {-999, u"-999"},
+                                                                        {-1000, u"-1.000"},
+                                                                        {1234567, u"1.234.567"},
+                                                                        {-1234567, u"-1.234.567"},
+                                                                        {INT_MAX, u"2.147.483.647"},
+                                                                        {INT_MIN, u"-2.147.483.648"},
+                                                                        {1000001, u"1.000.001"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(NumberGroupedText(value), text) << value;
         std::u16string out = u"left over";

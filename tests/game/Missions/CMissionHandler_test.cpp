@@ -182,10 +182,12 @@ TEST_F(MissionRuntime, IncludeFileKeepsTheUsedGroupsAndWhatTheyUse)
 TEST_F(MissionRuntime, MissingMissionDataAndMissingTypesAreRefused)
 {
     archive.Write("lua/config/scenario/bad/include.ini", "USE_GROUPS = {\"x\"}\n");
-    archive.Write("lua/data/missions.bin", std::string(MISSIONS) + "X = Script_Register(\"X\", \"x\", 1) X.USES = {\"Nope\"}\n");
+    archive.Write("lua/data/missions.bin",
+                  std::string(MISSIONS) + "X = Script_Register(\"X\", \"x\", 1) X.USES = {\"Nope\"}\n");
     ASSERT_TRUE(archive.Mount());
     EXPECT_EQ(Error([] { CMission::LoadScriptPath("lua/config/scenario/bad/"); }),
-              "_update_dependencies - Script 'Nope' required by 'X' not found!\nCheck spelling of USES in 'X' and availability "
+              "_update_dependencies - Script 'Nope' required by 'X' not found!\nCheck spelling of USES in 'X' and "
+              "availability "
               "and contents of the file that should contain 'Nope' in the mission data directory.");
     NTestSupport::CTestArchive empty{"empty"};
     ASSERT_TRUE(empty.Mount());
@@ -210,7 +212,8 @@ TEST_F(MissionRuntime, CreationAsksOnInitAndCountsTheInstance)
     EXPECT_EQ(TypeCount("D", "I_COUNT"), 0);
     EXPECT_EQ(GetMissionHandler().GetLiveCount(), 1u);
     EXPECT_EQ(Error([&] { Create("Missing"); }), "CMission::_CreateVTbl - Execution of function failed!");
-    EXPECT_NE(Error([&] { Create("G"); }).find("GetTableVar - variable 'OnInit' does not exist or is of wrong type!"), std::string::npos);
+    EXPECT_NE(Error([&] { Create("G"); }).find("GetTableVar - variable 'OnInit' does not exist or is of wrong type!"),
+              std::string::npos);
     lua_getglobal(L(), "MISSION_TABLE");
     int entries = 0;
     lua_pushnil(L());
@@ -280,7 +283,8 @@ TEST_F(MissionRuntime, AMissingTestedCallbackFailsTheDeliveryAndTakesBackTheCall
     CMission::LoadScriptPath("");
     RunChunk("A.OnConvoyEnterTown = nil");
     const CMissionHandle a = Create("A");
-    const std::string error = Error([&] { a->Call(CEventConvoyEnterTown(CStadtHandle(0x10001u), CConvoyHandle(0x20001u))); });
+    const std::string error =
+        Error([&] { a->Call(CEventConvoyEnterTown(CStadtHandle(0x10001u), CConvoyHandle(0x20001u))); });
     EXPECT_EQ(error, "CMission::Call - Failed to execute event!");
     EXPECT_FALSE(CMission::IsAnyCalled());
     EXPECT_EQ(a->GetNesting(), 0);
@@ -305,7 +309,9 @@ TEST_F(MissionRuntime, PopupsAndTimersActForTheCallingMission)
     it.Reset(CEventScriptTimer::CLASS_ID);
     it.Next();
     const std::string scriptTimer = std::to_string(std::int32_t(it.GetHandle().GetValue()));
-    EXPECT_NE(Error([&] { RunChunk("Global_DeleteTimer(" + scriptTimer + ")"); }).find("LUAGlobal_DeleteEvent - Error executing function!"),
+    EXPECT_NE(Error([&] {
+                  RunChunk("Global_DeleteTimer(" + scriptTimer + ")");
+              }).find("LUAGlobal_DeleteEvent - Error executing function!"),
               std::string::npos);
     RunChunk("Global_DeleteTimer(t)");
     RunChunk("Global_CreatePopup() Global_CreateGoodsPopup({5}, {100, 7})");
@@ -341,10 +347,13 @@ TEST_F(MissionRuntime, GoodsPopupsPackTheirGoodsAndAmounts)
 TEST_F(MissionRuntime, ThrowExceptionRaisesTheScriptsText)
 {
     CMission::LoadScriptPath("");
-    EXPECT_NE(Error([&] { RunChunk("Global_ThrowException('bad')"); }).find("LUA Script Exception - bad"), std::string::npos);
-    EXPECT_NE(Error([&] { RunChunk("Global_ThrowException(12)"); }).find("LUA Script Exception - 12"), std::string::npos);
-    EXPECT_NE(Error([&] { RunChunk("Global_ThrowException({})"); }).find("LUA Script Exception - <missing user string>"),
+    EXPECT_NE(Error([&] { RunChunk("Global_ThrowException('bad')"); }).find("LUA Script Exception - bad"),
               std::string::npos);
+    EXPECT_NE(Error([&] { RunChunk("Global_ThrowException(12)"); }).find("LUA Script Exception - 12"),
+              std::string::npos);
+    EXPECT_NE(
+        Error([&] { RunChunk("Global_ThrowException({})"); }).find("LUA Script Exception - <missing user string>"),
+        std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -405,23 +414,26 @@ TEST_F(MissionRuntime, MissionsSurviveSaveAndLoadByteForByte)
     const CMissionHandle a = Create("A");
     Create("A");
     CMission::PushCalled(a.Resolve());
-    RunChunk("Script_SetTimer(5000) Script_SetTimer(6000) Script_SetTimer(7000) Global_CreateTimer(4000)\n"
-             "GLOBALS.list = {1, 2.5, 'say \"hi\"\\n', {deep = {x = -3}}} GLOBALS.f = function() end GLOBALS.yes = true\n");
+    RunChunk(
+        "Script_SetTimer(5000) Script_SetTimer(6000) Script_SetTimer(7000) Global_CreateTimer(4000)\n"
+        "GLOBALS.list = {1, 2.5, 'say \"hi\"\\n', {deep = {x = -3}}} GLOBALS.f = function() end GLOBALS.yes = true\n");
     CMission::PopCalled();
     RunChunk("MISSION_TABLE[" + std::to_string(std::int32_t(a.GetValue())) + "].NOTE = 'kept'");
     g_Welt.GetEventSource().InstallEventFilter(0x4, a);
     const Bytes first = Save();
     const std::string globals = GetMissionHandler().GetGlobalsText();
-    EXPECT_EQ(globals,
-              "GLOBALS = {\n\t[\"list\"] = {\n\t\t[1] = 1,\n\t\t[2] = 2.5,\n\t\t[3] = \"say \\\"hi\\\"\\n\",\n\t\t[4] = {\n"
-              "\t\t\t[\"deep\"] = {\n\t\t\t\t[\"x\"] = -3\n\t\t\t}\n\t\t}\n\t},\n\t[\"yes\"] = true\n}");
+    EXPECT_EQ(
+        globals,
+        "GLOBALS = {\n\t[\"list\"] = {\n\t\t[1] = 1,\n\t\t[2] = 2.5,\n\t\t[3] = \"say \\\"hi\\\"\\n\",\n\t\t[4] = {\n"
+        "\t\t\t[\"deep\"] = {\n\t\t\t\t[\"x\"] = -3\n\t\t\t}\n\t\t}\n\t},\n\t[\"yes\"] = true\n}");
     GetMissionHandler().Reset();
     Load(first, 1089);
     EXPECT_EQ(Save(), first);
     EXPECT_EQ(GetMissionHandler().GetLiveCount(), 2u);
     EXPECT_EQ(TypeCount("A", "I_COUNT"), 2);
     EXPECT_EQ(TypeCount("A", "T_COUNT"), 3);
-    RunChunk("f = GLOBALS.list[2] s = GLOBALS.list[3] note = MISSION_TABLE[" + std::to_string(std::int32_t(a.GetValue())) + "].NOTE");
+    RunChunk("f = GLOBALS.list[2] s = GLOBALS.list[3] note = MISSION_TABLE[" +
+             std::to_string(std::int32_t(a.GetValue())) + "].NOTE");
     lua_getglobal(L(), "f");
     EXPECT_TRUE(lua_type(L(), -1) == LUA_TNUMBER && !lua_isinteger(L(), -1));
     lua_getglobal(L(), "s");
@@ -437,8 +449,9 @@ TEST_F(MissionRuntime, MissionsSurviveSaveAndLoadByteForByte)
 TEST_F(MissionRuntime, OlderBlocksLoad)
 {
     CMission::LoadScriptPath("");
-    const std::string vtb = " vtb = {\n\t[\"SCRIPT\"] = \"A\",\n\t[\"ID\"] = 327680,\n\t[\"STATE\"] = 2,\n\t[\"GOLD\"] = 2.75,\n"
-                            "\t[\"WHERE\"] = {\n\t\t[\"X\"] = -3.5\n\t}\n}";
+    const std::string vtb =
+        " vtb = {\n\t[\"SCRIPT\"] = \"A\",\n\t[\"ID\"] = 327680,\n\t[\"STATE\"] = 2,\n\t[\"GOLD\"] = 2.75,\n"
+        "\t[\"WHERE\"] = {\n\t\t[\"X\"] = -3.5\n\t}\n}";
     // 1048: numbers written in the old form are cut to their whole part.
     const std::string globals = "GLOBALS = {\n\t[\"n\"] = 7.9\n}";
     Load(OldBlock(&globals, 0x50000u, vtb), 1048);
@@ -472,10 +485,14 @@ TEST_F(MissionRuntime, BadBlocksAreRefusedAndLeaveNoMission)
         Bytes block;
         const char* error;
     } rows[] = {
-        {"type gone", OldBlock(&globals, 0x50000u, " vtb = {\n\t[\"SCRIPT\"] = \"F\"\n}"), "CMission::MemoryRead - failed to load script 'F'!"},
-        {"code in the text", OldBlock(&globals, 0x50000u, " vtb = os.exit()"), "ReadLuaValue - bad saved table text (number) at 7"},
-        {"function marker", OldBlock(&globals, 0x50000u, " vtb = ( LUA function )"), "ReadLuaValue - bad saved table text (value) at 23"},
-        {"foreign path", [] {
+        {"type gone", OldBlock(&globals, 0x50000u, " vtb = {\n\t[\"SCRIPT\"] = \"F\"\n}"),
+         "CMission::MemoryRead - failed to load script 'F'!"},
+        {"code in the text", OldBlock(&globals, 0x50000u, " vtb = os.exit()"),
+         "ReadLuaValue - bad saved table text (number) at 7"},
+        {"function marker", OldBlock(&globals, 0x50000u, " vtb = ( LUA function )"),
+         "ReadLuaValue - bad saved table text (value) at 23"},
+        {"foreign path",
+         [] {
              Bytes b;
              Text(b, "../../home/");
              Text(b, "GLOBALS = {\n\n}");
@@ -502,8 +519,8 @@ TEST(MissionText, OldNumberTextsKeepTheirWholePart)
         const char* in;
         const char* out;
     } rows[] = {
-        {"[1] = 2.75", "[1] = 2"}, {"[\"a\"] = -3.5,", "[\"a\"] = -3,"}, {"x = 12", "x = 12"}, {"[2.5] = 1", "[2.5] = 1"},
-        {"v = 4294967297.1", "v = 1"},
+        {"[1] = 2.75", "[1] = 2"},  {"[\"a\"] = -3.5,", "[\"a\"] = -3,"}, {"x = 12", "x = 12"},
+        {"[2.5] = 1", "[2.5] = 1"}, {"v = 4294967297.1", "v = 1"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ConvertOldNumberText(r.in), r.out) << r.in;

@@ -1,15 +1,15 @@
 #include "Missions/CEventPlayerLevelUp.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/CAccountLedger.h"
-#include "Simulation/Convoys/CCaptain.h"
-#include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Simulation/Map/CSeaMarker.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/Map/CSeaMarker.h"
 
 #include "support/TownDayWorld.h"
 
@@ -51,11 +51,11 @@ TEST_F(TraderDayTest, ReputationDriftsTowardThePresenceTarget)
         int32_t after;
     };
     const SCase cases[] = {
-        {0, (60 << 16), (60 << 16)},                       // rank 0 loses nothing
-        {100000, (60 << 16), (60 << 16)},                  // rank 1 neither
-        {150000, (60 << 16), (60 << 16) - 6553 - 1310},    // rank 2: 0.12 a day
-        {60000000, (50 << 16) + 3277, (50 << 16)},         // rank 16 stops at 50.0
-        {150000, (50 << 16), (50 << 16) + 13107},          // at the target it rises by 0.2
+        {0, (60 << 16), (60 << 16)},  // rank 0 loses nothing
+        {100000, (60 << 16), (60 << 16)},  // rank 1 neither
+        {150000, (60 << 16), (60 << 16) - 6553 - 1310},  // rank 2: 0.12 a day
+        {60000000, (50 << 16) + 3277, (50 << 16)},  // rank 16 stops at 50.0
+        {150000, (50 << 16), (50 << 16) + 13107},  // at the target it rises by 0.2
         {150000, (100 << 16) - 100, (100 << 16) - 100 - 6553 - 1310},
         {0, (30 << 16), (30 << 16) + 13107},
     };
@@ -121,7 +121,8 @@ TEST_F(TraderDayTest, ConvoyCostsSkipTheCrewOfAConvoyUnderRepair)
     EXPECT_EQ(p.GetAccount().GetBalance(), start - ship - 100 - captain);
     convoy.State = 3;
     p.UpdateDaily(3);
-    EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100 - 2 * captain) << "under repair: the ship and captain cost, no crew wages";
+    EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100 - 2 * captain)
+        << "under repair: the ship and captain cost, no crew wages";
 }
 
 TEST_F(TraderDayTest, HireableSailorsGrowBackAndFollowTheReputation)
@@ -168,7 +169,8 @@ TEST_F(TraderDayTest, RankFollowsTheHighestWealth)
 TEST_F(TraderDayTest, SuccessLevelThresholds)
 {
     CHaendler& p = Player();
-    for (const auto& [sunk, level] : {std::pair{9, 0}, std::pair{10, 1}, std::pair{1499, 8}, std::pair{1500, 9}, std::pair{9000, 9}}) {
+    for (const auto& [sunk, level] :
+         {std::pair{9, 0}, std::pair{10, 1}, std::pair{1499, 8}, std::pair{1500, 9}, std::pair{9000, 9}}) {
         CAccountLedger::Get().shipsSunk = uint16_t(sunk);
         EXPECT_EQ(p.GetSuccessLevel(), level) << sunk;
     }
@@ -478,7 +480,8 @@ protected:
             if (e.GetBit() == CEventPlayerLevelUp::BIT)
                 levelUps.push_back(static_cast<const CEventPlayerLevelUp&>(e).GetRank());
         });
-        g_Welt.GetEventSource().Add(CEventPlayerLevelUp::BIT, CMissionHandle(0x00050001u), CEventPlayerLevelUp::CALLBACK);
+        g_Welt.GetEventSource().Add(CEventPlayerLevelUp::BIT, CMissionHandle(0x00050001u),
+                                    CEventPlayerLevelUp::CALLBACK);
     }
     void TearDown() override
     {
@@ -505,8 +508,8 @@ TEST_F(TraderGiftTest, SetReputationTakesWholePointsAndMarksTheLevelZero)
         int32_t reputation;
         bool hostile;
     };
-    for (const SCase c : {SCase{25, 25, false}, SCase{24, 24, true}, SCase{0, 0, true}, SCase{-5, 0, true}, SCase{25, 25, false},
-                          SCase{140, 100, false}}) {
+    for (const SCase c : {SCase{25, 25, false}, SCase{24, 24, true}, SCase{0, 0, true}, SCase{-5, 0, true},
+                          SCase{25, 25, false}, SCase{140, 100, false}}) {
         p.SetReputation(1, c.value);
         EXPECT_EQ(p.GetReputation(1), c.reputation << 16) << c.value;
         EXPECT_EQ((town.GetWarnings() & WARN_REPUTATION_0) != 0, c.hostile) << c.value;

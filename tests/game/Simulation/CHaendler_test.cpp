@@ -1,14 +1,14 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/Templates/CMemStream.h"
-#include "Simulation/Map/CDistanceMap.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Events/CEventLoan.h"
-#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "support/SimulationFixtures.h"
@@ -126,7 +126,7 @@ std::vector<uint8_t> OldTraderBlock(uint32_t version)
 {
     return WriteTwoPass([version](CMemStream& s) {
         s.WriteU32(CObjectHandle::Make(0, CHaendlerHandle::TYPE_ID, 1).GetValue());
-        s.WriteU16(0);                        // kind: the player
+        s.WriteU16(0);  // kind: the player
         for (int list = 0; list < 2; ++list)  // ships, convoys
             s.WriteS32(0);
         s.WriteU8(2);
@@ -279,10 +279,7 @@ protected:
         seller->GetAccount().Init(0, 1);
     }
     void TearDown() override { NSimFixtures::Reset(); }
-    CSchiff& NewShip(CHaendler& owner)
-    {
-        return *g_Ships.Get(CreateSchiff(town->GetHandle(), owner.GetHandle(), 2));
-    }
+    CSchiff& NewShip(CHaendler& owner) { return *g_Ships.Get(CreateSchiff(town->GetHandle(), owner.GetHandle(), 2)); }
     CStadt* town = nullptr;
     CHaendler* seller = nullptr;
 };
@@ -344,7 +341,7 @@ TEST_F(TraderShips, AcquireConvoyBuysTheRoomiestShipOfTheNearestMarketOrBuildsAt
         const char* label;
         std::vector<std::uint8_t> nearTypes, farTypes;
         std::int32_t balance;
-        int market;      // 1 "near", 2 "far", 0 none: built at home
+        int market;  // 1 "near", 2 "far", 0 none: built at home
         int boughtType;  // the ship type bought there
     } cases[] = {
         {"no ship for sale anywhere", {}, {}, 0, 0, -1},
@@ -429,7 +426,8 @@ TEST(TraderRank, RankFollowsTheThresholds)
     const struct {
         std::int32_t points;
         std::uint8_t rank;
-    } cases[] = {{0, 0}, {99999, 0}, {100000, 1}, {149999, 1}, {150000, 2}, {59999999, 15}, {60000000, 16}, {2000000000, 16}};
+    } cases[] = {{0, 0},      {99999, 0},     {100000, 1},    {149999, 1},
+                 {150000, 2}, {59999999, 15}, {60000000, 16}, {2000000000, 16}};
     for (const auto& c : cases) {
         trader.SetRankPoints(c.points);
         EXPECT_EQ(trader.GetRank(), c.rank) << c.points;

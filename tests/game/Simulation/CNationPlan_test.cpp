@@ -74,8 +74,8 @@ TEST_F(NationStep, DelayFollowsTheSquareRootOfThePopulation)
         std::int32_t population;
         std::uint32_t ticks;
     } cases[] = {
-        {0, 2560},     {1, 5120},       {10000, 5120},    {40000, 5120},    {39999, 5120},
-        {40401, 4864}, {4000000, 512},  {16000000, 256},  {25000000, 256},  {-5, 2560},
+        {0, 2560},     {1, 5120},      {10000, 5120},   {40000, 5120},   {39999, 5120},
+        {40401, 4864}, {4000000, 512}, {16000000, 256}, {25000000, 256}, {-5, 2560},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CNation::StepDelay(c.population), c.ticks) << c.population;

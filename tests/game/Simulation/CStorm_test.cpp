@@ -64,10 +64,10 @@ TEST_F(Storms, StrikeFullWithin200HalfTo250NothingBeyond)
         std::int32_t dx, dy;
         std::vector<std::int32_t> expected;
     } cases[] = {
-        {199, 0, {100}},  {-199, 0, {100}}, {0, 199, {100}}, {141, 141, {100}},  // squared 39762
-        {200, 0, {50}},   {0, -200, {50}},  {210, 0, {50}},  {-210, 0, {50}},   {249, 0, {50}},
-        {240, 60, {50}},  // squared 61200
-        {250, 0, {}},     {0, 250, {}},     {240, 260, {}},  {177, 177, {}},  // squared 62658
+        {199, 0, {100}}, {-199, 0, {100}}, {0, 199, {100}}, {141, 141, {100}},  // squared 39762
+        {200, 0, {50}},  {0, -200, {50}},  {210, 0, {50}},  {-210, 0, {50}},
+        {249, 0, {50}},  {240, 60, {50}},  // squared 61200
+        {250, 0, {}},    {0, 250, {}},     {240, 260, {}},  {177, 177, {}},  // squared 62658
     };
     for (const SCase& c : cases) {
         CTouchRecorder& r = RecorderAt(centre.x + c.dx, centre.y + c.dy);
@@ -85,8 +85,10 @@ TEST_F(Storms, ConvoysWithinReachTakeHullDamageOthersNot)
     AddDemoTowns(1);
     g_Welt.SetTime(500);
     const MapPos centre(2000, 1800);
-    CKonvoi* hit = CConvoyCreate::NewKonvoiAtSea(centre.x + 199, centre.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
-    CKonvoi* spared = CConvoyCreate::NewKonvoiAtSea(centre.x, centre.y + 251, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
+    CKonvoi* hit = CConvoyCreate::NewKonvoiAtSea(centre.x + 199, centre.y, CreateSchiff(towns[0], CHaendlerHandle(), 3),
+                                                 CONVOY_MILITARY, 1);
+    CKonvoi* spared = CConvoyCreate::NewKonvoiAtSea(centre.x, centre.y + 251,
+                                                    CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
     ASSERT_NE(hit, nullptr);
     ASSERT_NE(spared, nullptr);
     const std::uint8_t before = hit->Condition;

@@ -34,7 +34,8 @@ protected:
         g_markets.clear();
         g_balance = 1000000;
         CTradePrice::SSource source;
-        source.readTown = [](CStadtHandle town, std::uint8_t, CHaendlerHandle, CConvoyHandle, CTradePrice::SMarket& out) {
+        source.readTown = [](CStadtHandle town, std::uint8_t, CHaendlerHandle, CConvoyHandle,
+                             CTradePrice::SMarket& out) {
             const auto it = g_markets.find(town.GetSlotIndex());
             if (town.IsEmpty() || it == g_markets.end())
                 return false;
@@ -57,8 +58,8 @@ protected:
         SetFASS(BUILTIN_FASS);
     }
     // A town with thresholds 10, 20, 30 and 40 barrels.
-    static CStadtHandle AddTown(std::uint16_t slot, std::int32_t stock, std::int32_t t0 = 10000, std::int32_t t1 = 20000,
-                                std::int32_t t2 = 30000, std::int32_t t3 = 40000)
+    static CStadtHandle AddTown(std::uint16_t slot, std::int32_t stock, std::int32_t t0 = 10000,
+                                std::int32_t t1 = 20000, std::int32_t t2 = 30000, std::int32_t t3 = 40000)
     {
         CTradePrice::SMarket m;
         m.stock = stock;
@@ -162,9 +163,12 @@ TEST_F(Prices, BarrelsUntilAPrice)
         {"sell price at or above 2.4 x base: none", CTradePrice::GetSellBarrelsForPrice(240, 0, Town(1)), 0},
         {"exactly 1.1 x base adds the flat band", CTradePrice::GetSellBarrelsForPrice(110, 0, Town(1)), 30},
         {"settlers sell without limit", CTradePrice::GetSellBarrelsForPrice(50, GOOD_SETTLERS, Town(1)), 32767},
-        {"buy price below 0.9 x base: none", CTradePrice::GetBuyBarrelsForPrice(89, 0, Town(2), TRADER, CConvoyHandle()), 0},
-        {"buy price at 2.6 x base: the whole stock", CTradePrice::GetBuyBarrelsForPrice(260, 0, Town(2), TRADER, CConvoyHandle()), 50},
-        {"buy price just below 1.2 x base", CTradePrice::GetBuyBarrelsForPrice(119, 0, Town(2), TRADER, CConvoyHandle()), 19},
+        {"buy price below 0.9 x base: none",
+         CTradePrice::GetBuyBarrelsForPrice(89, 0, Town(2), TRADER, CConvoyHandle()), 0},
+        {"buy price at 2.6 x base: the whole stock",
+         CTradePrice::GetBuyBarrelsForPrice(260, 0, Town(2), TRADER, CConvoyHandle()), 50},
+        {"buy price just below 1.2 x base",
+         CTradePrice::GetBuyBarrelsForPrice(119, 0, Town(2), TRADER, CConvoyHandle()), 19},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.want) << c.label;
@@ -177,7 +181,7 @@ TEST_F(Prices, WeaponPrices)
     m.weapAmmo[0] = 20;
     g_markets[1] = m;
     EXPECT_EQ(CTradePrice::GetWeapAmmoSellPrice(Town(1), 0, 10), 244);  // (0.6 x 40 + 0.5) x 10
-    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(1), 0, 10), 400);   // the surplus at 40 each
+    EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(1), 0, 10), 400);  // the surplus at 40 each
     g_markets[2] = CTradePrice::SMarket();
     // Grape shot in tens: 25 asks for 2 tens, at twice the base price of 5 without stock.
     EXPECT_EQ(CTradePrice::GetWeapAmmoBuyPrice(Town(2), 3, 25), 20);
@@ -251,7 +255,8 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
         int rated = 0;
         for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
             CFixed64 one;
-            const std::int16_t n = CTradePrice::RateTownForConvoy(Town(c.from), Town(c.to), g, one, c.days, c.limit, TRADER, CConvoyHandle());
+            const std::int16_t n = CTradePrice::RateTownForConvoy(Town(c.from), Town(c.to), g, one, c.days, c.limit,
+                                                                  TRADER, CConvoyHandle());
             EXPECT_EQ(amounts[g], n) << c.label << ", good " << int(g);
             EXPECT_EQ(ratings[g].GetRaw(), one.GetRaw()) << c.label << ", good " << int(g);
             rated += n > 0 ? 1 : 0;
@@ -260,7 +265,8 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
             EXPECT_GT(rated, 2) << c.label << ": some goods are worth the trip";
         }
     }
-    source.readTownGoods = [](CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy, CTradePrice::SMarket* out) {
+    source.readTownGoods = [](CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy,
+                              CTradePrice::SMarket* out) {
         for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
             if (!ReadTestGood(town, g, trader, convoy, out[g]))
                 return false;
@@ -287,7 +293,8 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
                 const std::uint16_t from = trip == 0 ? other : goal, to = trip == 0 ? goal : other;
                 for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
                     CFixed64 one;
-                    EXPECT_EQ(amounts[trip][g], CTradePrice::RateTownForConvoy(Town(from), Town(to), g, one, 4, 100, TRADER, CConvoyHandle()))
+                    EXPECT_EQ(amounts[trip][g], CTradePrice::RateTownForConvoy(Town(from), Town(to), g, one, 4, 100,
+                                                                               TRADER, CConvoyHandle()))
                         << from << " to " << to << ", good " << int(g);
                     EXPECT_EQ(ratings[trip][g].GetRaw(), one.GetRaw()) << from << " to " << to << ", good " << int(g);
                 }
@@ -314,7 +321,7 @@ TEST_F(Prices, ConvoyRatingAndNationAverages)
     std::int16_t out[4] = {1, 1, 1, 1};
     g_markets[2].nation = 2;
     CTradePrice::GetNationAveragePrices(0, out);
-    EXPECT_EQ(out[0], 80);   // above the summed t3: 0.8 x base
+    EXPECT_EQ(out[0], 80);  // above the summed t3: 0.8 x base
     EXPECT_EQ(out[1], 240);  // no towns: the sums are 1, 2, 3, 4 and the stock 0
     EXPECT_EQ(out[2], 200);  // halfway through band 0: 2.0 x base
     CTradePrice::GetNationAveragePrices(GOOD_SETTLERS, out);
@@ -324,7 +331,8 @@ TEST_F(Prices, ConvoyRatingAndNationAverages)
 TEST_F(Prices, BasePricesComeFromTheSwpSection)
 {
     NTestSupport::CTempFolder folder("prices");
-    folder.Write("Data/waren.ini", "[Umrechnen]\r\nFASS=1000\r\n[SWP]\r\nWeizen=40\r\nFr\xFC" "chte=55\r\nHolz=0\r\n");
+    folder.Write("Data/waren.ini", "[Umrechnen]\r\nFASS=1000\r\n[SWP]\r\nWeizen=40\r\nFr\xFC"
+                                   "chte=55\r\nHolz=0\r\n");
     NVelLib::CArchiveManager archives;
     ASSERT_TRUE(archives.AddArchive(folder.Path().c_str()));
     NVelLib::g_pArchiveMgr = &archives;
@@ -332,6 +340,6 @@ TEST_F(Prices, BasePricesComeFromTheSwpSection)
     NVelLib::g_pArchiveMgr = nullptr;
     EXPECT_EQ(CTradePrice::GetBasePrice(0), 40);
     EXPECT_EQ(CTradePrice::GetBasePrice(1), 55);
-    EXPECT_EQ(CTradePrice::GetBasePrice(2), 1);   // 0 would divide
+    EXPECT_EQ(CTradePrice::GetBasePrice(2), 1);  // 0 would divide
     EXPECT_EQ(CTradePrice::GetBasePrice(3), 10);  // the default
 }

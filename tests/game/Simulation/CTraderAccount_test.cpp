@@ -97,13 +97,9 @@ TEST_F(TraderAccountTest, PastTotalsAndForecastFollowTheCategory)
         unsigned category;
         int32_t past, forecast;
     } cases[] = {
-        {0, 0, 66 - 1, 10 * 11},   // forecast of period 0 uses period 10
+        {0, 0, 66 - 1, 10 * 11},  // forecast of period 0 uses period 10
         {10, 2, 66 - 1, 10 * 10},  // past total leaves out the next period, here period 0
-        {4, 5, 66 - 5, 0},
-        {4, 3, 66 - 6, 10 * 4},
-        {4, 7, 66, 66 - 5},
-        {4, 9, 66, 0},
-        {4, 8, 66 - 5, 10 * 4},
+        {4, 5, 66 - 5, 0},        {4, 3, 66 - 6, 10 * 4}, {4, 7, 66, 66 - 5}, {4, 9, 66, 0}, {4, 8, 66 - 5, 10 * 4},
     };
     for (const auto& c : cases) {
         ledger.currentPeriod = c.period;

@@ -1,9 +1,9 @@
 // The world's services over towns, nations, characters and offices: finding towns, travel
 // times, relations, the treasure-fleet warning, office transfer, the level change, the special
 // characters, the player's pirates and the daily clean-up of tavern captains.
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
@@ -161,7 +161,8 @@ TEST_F(WorldServices, TownTravelTimeFollowsTheDistanceAndTheConvoysSpeed)
     EXPECT_EQ(CWelt::GetTownTravelTime(a, CStadtHandle(), CConvoyHandle()), 0xff0000);
     EXPECT_EQ(CWelt::GetTownTravelTime(a, a, CConvoyHandle()), 0x8000);
     EXPECT_EQ(CWelt::GetTownTravelTime(a, b, CConvoyHandle()), std::int32_t(((100LL << 32) / 99840) / 256 + 0x8000));
-    EXPECT_EQ(CWelt::GetTownTravelTime(a, b, convoy.GetHandle()), std::int32_t(((100LL << 32) / (5120 * 39)) / 256 + 0x8000));
+    EXPECT_EQ(CWelt::GetTownTravelTime(a, b, convoy.GetHandle()),
+              std::int32_t(((100LL << 32) / (5120 * 39)) / 256 + 0x8000));
 }
 
 TEST_F(WorldServices, RelationChangesAreFiledAndPeaceEndsTheWarLevel)
@@ -179,7 +180,8 @@ TEST_F(WorldServices, RelationChangesAreFiledAndPeaceEndsTheWarLevel)
     g_Welt.SetRelation(0, 1, 0);
     EXPECT_EQ(g_Welt.GetNation(0)->GetLostTowns(), 0);
 
-    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(),
+                                         GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].GetType(), 17);
     EXPECT_EQ(messages[0].GetValue(), 0);
@@ -298,7 +300,7 @@ TEST_F(WorldServices, PlayerPiratesFillTheSmallestTaverns)
     for (std::uint16_t p : {9000, 500, 7000, 300, 800, 100, 6000})
         towns.push_back(NewTown(std::int16_t(p / 10), 0, p).GetHandle());
     g_Welt.UpdatePlayerPirates(false);  // no player
-    NewPlayer(100000);                  // rank 1
+    NewPlayer(100000);  // rank 1
     g_Welt.UpdatePlayerPirates(false);
     EXPECT_EQ(CountPirates(), 0u);
 
@@ -316,7 +318,8 @@ TEST_F(WorldServices, PlayerPiratesFillTheSmallestTaverns)
     for (std::int16_t x : {1000, 1010, 1020})
         NewTown(x, 0, 50);
     int hired = 0;
-    for (CNPC* npc = GetNPCHandler().GetFirst(); npc != nullptr && hired < 3; npc = GetNPCHandler().GetNext(npc), ++hired)
+    for (CNPC* npc = GetNPCHandler().GetFirst(); npc != nullptr && hired < 3;
+         npc = GetNPCHandler().GetNext(npc), ++hired)
         static_cast<CPirateNPC*>(npc)->SetIsland(CIslandHandle(0x00070001u));
     g_Welt.UpdatePlayerPirates(false);
     EXPECT_EQ(CountPirates(), 3u);
@@ -444,14 +447,15 @@ TEST_F(WorldServices, PeaceEndsThePlayersLettersOfMarqueAgainstTheFormerEnemy)
     g_Welt.SetRelation(0, 2, 1);
     g_Welt.SetRelation(3, 1, 1);
     player.SetLetterOfMarque(0, 0x2 | 0x4);  // nation 0 against 1 and 2
-    player.SetLetterOfMarque(3, 0x2);        // nation 3 against 1, but reputation 10 with 3
+    player.SetLetterOfMarque(3, 0x2);  // nation 3 against 1, but reputation 10 with 3
     player.SetReputationRaw(3, 10 << 16);
     GetMessageSystem().Reset();
 
     g_Welt.SetRelation(1, 0, 0);
     EXPECT_EQ(player.GetLetterOfMarque(0), 0x4);
     EXPECT_EQ(player.GetLetterOfMarque(3), 0);
-    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(),
+                                         GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].GetType(), 18);
     EXPECT_EQ(messages[1].GetType(), 51);

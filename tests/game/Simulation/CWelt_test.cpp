@@ -108,9 +108,14 @@ TEST_F(World, AYearOfTicksLandsOnTheFirstOfJanuaryAndKeepsTheStepOrder)
     EXPECT_EQ(g_Welt.GetYear(), 1);
     EXPECT_EQ(g_Welt.GetDayOfYear(), 0);
     const std::vector<std::pair<EStep, std::uint32_t>> expected = {
-        {EStep::TRADER, (93440 / 256) % 7}, {EStep::DATE, 93440},      {EStep::NATION, 4},
+        {EStep::TRADER, (93440 / 256) % 7},
+        {EStep::DATE, 93440},
+        {EStep::NATION, 4},
         {EStep::TOWN_CAPTAINS, 0},
-        {EStep::LETTERS, 0},                {EStep::EVENTS, 93440},      {EStep::CONVOYS, 0}, {EStep::CONVOY, 0},
+        {EStep::LETTERS, 0},
+        {EStep::EVENTS, 93440},
+        {EStep::CONVOYS, 0},
+        {EStep::CONVOY, 0},
         {EStep::STORM, 0},
     };
     EXPECT_EQ(g_trace, expected);

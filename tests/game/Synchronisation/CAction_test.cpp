@@ -192,10 +192,14 @@ TEST_F(Orders, RejectedOrdersThrowTheirTextsAndTheFrameDropsThem)
         const char* text;
     };
     const SCase cases[] = {
-        {"way point on land", Order(CAction::WAYPOINT, c, p, 250, 250), "CAction::DoConvoyWaypoint : received invalid destination point"},
-        {"way point of no trader", Order(CAction::WAYPOINT, c, noTrader, 100, 100), "CAction::DoConvoyWaypoint : received invalid trader handle"},
-        {"list of no trader", Order(CAction::USE_WAYPOINTS, noTrader, c), "CAction::DoConvoyUseWaypointList : received invalid handle(s)"},
-        {"list for no convoy", Order(CAction::USE_WAYPOINTS, p, noConvoy), "CAction::DoConvoyUseWaypointList : received invalid handle(s)"},
+        {"way point on land", Order(CAction::WAYPOINT, c, p, 250, 250),
+         "CAction::DoConvoyWaypoint : received invalid destination point"},
+        {"way point of no trader", Order(CAction::WAYPOINT, c, noTrader, 100, 100),
+         "CAction::DoConvoyWaypoint : received invalid trader handle"},
+        {"list of no trader", Order(CAction::USE_WAYPOINTS, noTrader, c),
+         "CAction::DoConvoyUseWaypointList : received invalid handle(s)"},
+        {"list for no convoy", Order(CAction::USE_WAYPOINTS, p, noConvoy),
+         "CAction::DoConvoyUseWaypointList : received invalid handle(s)"},
     };
     for (const SCase& k : cases) {
         EXPECT_EQ(ThrownText(k.order), k.text) << k.label;
@@ -215,7 +219,8 @@ TEST_F(Orders, RejectedOrdersThrowTheirTextsAndTheFrameDropsThem)
 TEST_F(Orders, AChaseOrderNeedsTwoConvoys)
 {
     CKonvoi* chaser = CConvoyCreate::NewKonvoiAtSea(40, 40, CreateSchiff(CStadtHandle(), player, 2), CONVOY_PLAYER, 0);
-    CKonvoi* prey = CConvoyCreate::NewKonvoiAtSea(60, 40, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_PIRATE, 4);
+    CKonvoi* prey =
+        CConvoyCreate::NewKonvoiAtSea(60, 40, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_PIRATE, 4);
     prey->MarkVisible();
     chaser->SetCourseTo(MapPos(480, 20));
     Run(Order(CAction::CHASE, chaser->GetHandle().GetValue(), p));

@@ -1,6 +1,6 @@
-#include "Synchronisation/CGameFlow.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
 
 #include <gtest/gtest.h>

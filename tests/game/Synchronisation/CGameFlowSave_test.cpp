@@ -1,20 +1,20 @@
 #include "Missions/CEventSource.h"
-#include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/CNation.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirates.h"
+#include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Messages/CRTEventSystem.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
-#include "Simulation/Events/CEventShipRepair.h"
-#include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "app/CQuestionStore.h"
 #include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
@@ -30,10 +30,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include <sys/wait.h>
@@ -450,7 +450,8 @@ TEST_F(Savegame, OwnersNotBuiltYetWriteTheirEmptyForms)
         {"hideout tables", {'{', 0, 0, '#', 0, 0, '#'}},
         // The default script path, the empty GLOBALS table and an object manager of no
         // missions (slots, used, first used, serial, released count).
-        {"missions", join({{'{'}, text("lua/config/default/"), text("GLOBALS = {\n\n}"), {0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0}})},
+        {"missions",
+         join({{'{'}, text("lua/config/default/"), text("GLOBALS = {\n\n}"), {0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0}})},
         // No custom or convoy names (count, capacity, count), the four counters, sixteen empty
         // founded-town names and 255.
         {"name pools", join({{'{', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, noTownNames})},
@@ -501,7 +502,8 @@ TEST_F(Savegame, LoadRestoresMissingRepairEvents)
     CEventIterator it;
     it.Reset(CEventShipRepair::CLASS_ID);
     while (const CEventBase* e = it.Next())
-        ends[static_cast<const CEventShipRepair*>(e)->ship.GetValue()].push_back(static_cast<const CEventShipRepair*>(e)->endTime);
+        ends[static_cast<const CEventShipRepair*>(e)->ship.GetValue()].push_back(
+            static_cast<const CEventShipRepair*>(e)->endTime);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[bare.GetValue()], (std::vector<std::uint32_t>{g_Welt.GetTime() + 2560}));
     EXPECT_EQ(ends[kept.GetValue()].size(), 1u);
@@ -725,7 +727,8 @@ TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv(CHILD_ENV, saveDir.c_str(), 1);
-        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.DISABLED_LoadsAndSavesAgain", "--gtest_also_run_disabled_tests", nullptr);
+        execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.DISABLED_LoadsAndSavesAgain",
+              "--gtest_also_run_disabled_tests", nullptr);
         _exit(127);
     }
     int status = 0;

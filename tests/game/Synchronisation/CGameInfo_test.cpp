@@ -1,7 +1,7 @@
-#include "Simulation/Templates/CLoadExeption.h"
-#include "Simulation/Templates/CMemStream.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/TraderFixture.h"
 

@@ -3,27 +3,27 @@
 #include "Simulation/Battles/CBattleArray.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/Map/CNavData.h"
-#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventConvoyPatrol.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
-#include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
 #include "app/CUserFiles.h"
-#include "Synchronisation/CNewGameSettings.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,8 @@ protected:
             });
         } catch (const std::exception&) {
         }
-        return "offset " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " in " + block;
+        return "offset " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) +
+               " in " + block;
     }
 
     NTestSupport::CDataFolder data;
@@ -341,8 +342,12 @@ TEST_F(NewGame, AutosaveNamesFromTheFormat)
         std::uint32_t slot;
         const char* name;
     } cases[] = {
-        {"Autosave %d", 3, "Autosave 3"}, {"Auto%02d", 4, "Auto04"}, {"Save", 1, "Save"},
-        {"%s %d", 1, ""},                 {"Auto %d %d", 2, ""},     {"Auto %x", 2, ""},
+        {"Autosave %d", 3, "Autosave 3"},
+        {"Auto%02d", 4, "Auto04"},
+        {"Save", 1, "Save"},
+        {"%s %d", 1, ""},
+        {"Auto %d %d", 2, ""},
+        {"Auto %x", 2, ""},
         {"", 1, ""},
     };
     for (const auto& c : cases) {
@@ -452,7 +457,8 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
     for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
         ++islands;
     EXPECT_EQ(islands, 5u);
-    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0, treasureDays = 0, buccaneerDays = 0;
+    std::uint32_t piratesSeenAtSea = 0, piratesHome = 0, militaryDays = 0, nearTarget = 0, treasureDays = 0,
+                  buccaneerDays = 0;
     std::uint32_t warDays = 0;
     // An island grows by 2 a day on its own; what it gains beyond comes home as booty.
     std::map<std::uint32_t, std::uint32_t> strength;
@@ -464,7 +470,8 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
     std::uint32_t ladenDays = 0;
     for (std::uint32_t day = 0; day < 3 * 365; ++day) {
         if (day == 365)
-            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && patrols.size() < 4; k = g_Convoys.GetNext(k->GetHandle())) {
+            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && patrols.size() < 4;
+                 k = g_Convoys.GetNext(k->GetHandle())) {
                 if (k->Type != CONVOY_MILITARY || k->Nation > 3)
                     continue;
                 bool nationHasOne = false;
@@ -481,8 +488,7 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
             }
         for (std::uint32_t t = 0; t < 256; ++t)
             ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
-        for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
-        {
+        for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
             piratesSeenAtSea += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ONSEA ? 1 : 0;
             piratesHome += k->Type == CONVOY_PIRATE && k->State == SHIPSTATE_ISLAND ? 1 : 0;
             treasureDays += k->Type == CONVOY_TREASURE ? 1 : 0;
@@ -490,7 +496,8 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
             ladenDays += k->State == SHIPSTATE_ONSEA && k->SpareValue > 3000 ? 1 : 0;
             const auto patrol = patrols.find(k->GetHandle().GetValue());
             if (const CKonvoi* victim = k->Target.Resolve(); patrol != patrols.end() && victim != nullptr &&
-                                                             victim->Nation == patrol->second && victim->SpareValue > 3000)
+                                                             victim->Nation == patrol->second &&
+                                                             victim->SpareValue > 3000)
                 victims.emplace(k->GetHandle().GetValue(), victim->GetHandle().GetValue());
         }
         for (std::uint8_t a = 0; a < 4; ++a)
@@ -519,11 +526,12 @@ TEST_F(NewGame, DISABLED_ThreeYearsWithPiratesAtRankSeven)
         ++islands;
         booty += i->GetGoodsReceived();
     }
-    std::printf("islands %u, pirate convoy-days at sea %u, at home %u, goods unloaded %u, booty strength %u, treasure fleet-days %u, "
+    std::printf("islands %u, pirate convoy-days at sea %u, at home %u, goods unloaded %u, booty strength %u, treasure "
+                "fleet-days %u, "
                 "pair-days at war %u, buccaneer-days %u, buccaneer raids %zu, military near target %u of %u, "
                 "laden convoy-days at sea %u, patrols %zu, victims found %zu\n",
-                islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, warDays, buccaneerDays, raids.size(), nearTarget,
-                militaryDays, ladenDays, patrols.size(), victims.size());
+                islands, piratesSeenAtSea, piratesHome, booty, bootyStrength, treasureDays, warDays, buccaneerDays,
+                raids.size(), nearTarget, militaryDays, ladenDays, patrols.size(), victims.size());
     EXPECT_EQ(islands, 5u);
     EXPECT_GT(piratesSeenAtSea, 0u) << "pirate convoys sail out";
     EXPECT_GT(piratesHome, 0u) << "and come home to their islands";
@@ -568,7 +576,8 @@ TEST_F(NewGame, DISABLED_TwoYearsOfHomeCountrySupply)
             if (t % 16 != 0)
                 continue;
             for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
-                if (k->Type != CONVOY_TRANSPORT || k->State != SHIPSTATE_TOWN || arrived.count(k->GetHandle().GetValue()) != 0)
+                if (k->Type != CONVOY_TRANSPORT || k->State != SHIPSTATE_TOWN ||
+                    arrived.count(k->GetHandle().GetValue()) != 0)
                     continue;
                 arrived[k->GetHandle().GetValue()] = {k->Goods[16], k->Goods[17], k->Goods[18], k->Goods[19]};
                 towns.insert(k->Town.GetValue());
@@ -580,9 +589,10 @@ TEST_F(NewGame, DISABLED_TwoYearsOfHomeCountrySupply)
     for (const auto& [handle, cargo] : arrived)
         for (int i = 0; i < 4; ++i)
             sum[std::size_t(i)] += cargo[std::size_t(i)];
-    std::printf("supply convoys arrived %zu in %zu towns of %zu nations: spices %lld, wine %lld, tools %lld, settlers %lld\n",
-                arrived.size(), towns.size(), nations.size(), static_cast<long long>(sum[0]), static_cast<long long>(sum[1]),
-                static_cast<long long>(sum[2]), static_cast<long long>(sum[3]));
+    std::printf(
+        "supply convoys arrived %zu in %zu towns of %zu nations: spices %lld, wine %lld, tools %lld, settlers %lld\n",
+        arrived.size(), towns.size(), nations.size(), static_cast<long long>(sum[0]), static_cast<long long>(sum[1]),
+        static_cast<long long>(sum[2]), static_cast<long long>(sum[3]));
     EXPECT_GT(arrived.size(), 100u) << "every town is supplied a few times a year";
     EXPECT_GT(towns.size(), 40u);
     EXPECT_EQ(nations.size(), 4u);

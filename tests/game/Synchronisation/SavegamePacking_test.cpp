@@ -283,8 +283,8 @@ Bytes Records(std::size_t count, std::uint32_t seed)
     std::mt19937 rng(seed);
     Bytes b;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t fields[] = {std::uint32_t(i), std::uint32_t(0x00050000u | rng() % 64), std::uint32_t(rng() % 1000), 0,
-                                        std::uint32_t(rng() % 3)};
+        const std::uint32_t fields[] = {std::uint32_t(i), std::uint32_t(0x00050000u | rng() % 64),
+                                        std::uint32_t(rng() % 1000), 0, std::uint32_t(rng() % 3)};
         for (const std::uint32_t f : fields)
             for (int k = 0; k < 4; ++k)
                 b.push_back(static_cast<std::uint8_t>(f >> (8 * k)));
@@ -297,8 +297,8 @@ Bytes Records(std::size_t count, std::uint32_t seed)
 
 TEST(SavegamePacking, PacksAsTheNearestLongestMatchSearchDoes)
 {
-    std::vector<Bytes> cases = {Records(3000, 1), Records(200, 2), Random(20000, 3, 2), Random(6000, 4, 4),
-                                Random(3000, 5),  Bytes(5000, 7)};
+    std::vector<Bytes> cases = {Records(3000, 1),   Records(200, 2), Random(20000, 3, 2),
+                                Random(6000, 4, 4), Random(3000, 5), Bytes(5000, 7)};
     // Matches that run to the very end, at every distance from the end of an eight-byte word.
     for (std::size_t tail = 0; tail < 10; ++tail) {
         Bytes b = Random(64, 6, 3);
@@ -327,7 +327,8 @@ TEST(SavegamePacking, PacksAsTheNearestLongestMatchSearchDoes)
                 mixed.insert(mixed.end(), rng() % 12, static_cast<std::uint8_t>(rng() % 4));
             else if (mixed.size() > 8) {
                 // A repeat of something up to 500 bytes back.
-                const Bytes back(mixed.end() - 1 - rng() % std::min<std::size_t>(mixed.size() - 1, 500), mixed.end() - 1);
+                const Bytes back(mixed.end() - 1 - rng() % std::min<std::size_t>(mixed.size() - 1, 500),
+                                 mixed.end() - 1);
                 mixed.insert(mixed.end(), back.begin(), back.end());
             } else
                 mixed.push_back(static_cast<std::uint8_t>(rng()));

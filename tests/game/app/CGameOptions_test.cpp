@@ -80,8 +80,8 @@ TEST(GameOptions, BadMagicVersionOrShortBlockKeepTheRecord)
     badVersion[4] = static_cast<char>(2191 & 0xFF);
     std::string oldVersion = good;
     oldVersion[4] = static_cast<char>(2189 & 0xFF);
-    for (const std::string& bytes : {badMagic, badVersion, oldVersion, good.substr(0, 8 + 131), std::string("OPT"),
-                                     std::string()}) {
+    for (const std::string& bytes :
+         {badMagic, badVersion, oldVersion, good.substr(0, 8 + 131), std::string("OPT"), std::string()}) {
         CGameOptions o;
         EXPECT_FALSE(Load(o, bytes)) << bytes.size();
         ExpectSame(o, CGameOptions());

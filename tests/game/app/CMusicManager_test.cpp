@@ -26,8 +26,8 @@ std::string MusicIni(std::initializer_list<const char*> lines = {})
     std::map<std::string, std::map<std::string, std::string>> ini;
     for (const char* k : {"Music", "Atmo", "Video", "Voice"})
         ini["DefaultVol"][k] = "100";
-    for (const char* g : {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS",
-                          "VOICE"})
+    for (const char* g :
+         {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS", "VOICE"})
         ini[g] = {{"Dir", "music"}, {"FadeInTime", "0"}, {"FadeOutTime", "0"}};
     for (const char* s : {"MAINMENU", "SEABATTLE_MUSIC", "SEABATTLE_ATMO", "JINGLES", "ATMO_SEEKARTE", "EVENT_POSITIV",
                           "BG", "POPUP_POSITIV", "VOICE", "BUILDING_GOVERNOR"}) {
@@ -59,9 +59,15 @@ protected:
     void SetUp() override
     {
         Tick(0);
-        lengths = {{"MAINMENU_00.wav", 3000}, {"SEABATTLE_MUSIC_00.wav", 4000}, {"SEABATTLE_ATMO_00.wav", 1000},
-                   {"JINGLES_00.wav", 2000},  {"ATMO_SEEKARTE_00.wav", 60000},  {"EVENT_POSITIV_00.wav", 1000},
-                   {"BG_00.wav", 5000},       {"POPUP_POSITIV_00.wav", 1500},   {"VOICE_00.wav", 3000},
+        lengths = {{"MAINMENU_00.wav", 3000},
+                   {"SEABATTLE_MUSIC_00.wav", 4000},
+                   {"SEABATTLE_ATMO_00.wav", 1000},
+                   {"JINGLES_00.wav", 2000},
+                   {"ATMO_SEEKARTE_00.wav", 60000},
+                   {"EVENT_POSITIV_00.wav", 1000},
+                   {"BG_00.wav", 5000},
+                   {"POPUP_POSITIV_00.wav", 1500},
+                   {"VOICE_00.wav", 3000},
                    {"BUILDING_GOVERNOR_00.wav", 9000}};
     }
     void TearDown() override { NWin32::SetTimeOverride(std::nullopt); }
@@ -113,9 +119,9 @@ protected:
     CTempFolder folder{"music"};
     std::unique_ptr<CDataFolder> data;
     CPluginStreams streams{nullptr, [this](const std::string& file) {
-        const auto it = lengths.find(file.substr(file.find_last_of("\\/") + 1));
-        return it == lengths.end() ? -1 : it->second;
-    }};
+                               const auto it = lengths.find(file.substr(file.find_last_of("\\/") + 1));
+                               return it == lengths.end() ? -1 : it->second;
+                           }};
     CMusicManager music;
 };
 
@@ -124,8 +130,8 @@ TEST_F(MusicManager, NumberedFilesBecomeEntriesOnlyWhenTheyExist)
     folder.Write("music/atmo/see01.wav", "");
     folder.Write("music/atmo/see00.wav", "");
     Load(MusicIni({"ATMOS Dir=music\\atmo", "ATMOS FadeInTime=700", "ATMOS FadeOutTime=300", "ATMOS Volume=90",
-                   "ATMO_SEEKARTE FileNames=see*.wav", "ATMO_SEEKARTE Count=3", "ATMO_UNWETTER FileNames=",
-                   "ATMO_STADTANSICHT FileNames=see*.wav", "ATMO_STADTANSICHT Count=2"}));
+                   "ATMO_SEEKARTE FileNames=see*.wav", "ATMO_SEEKARTE Count=3",
+                   "ATMO_UNWETTER FileNames=", "ATMO_STADTANSICHT FileNames=see*.wav", "ATMO_STADTANSICHT Count=2"}));
     const auto& g = music.Group(CMusicManager::ATMOS);
     ASSERT_EQ(g.entries.size(), 2u);  // see02 is missing; the empty set skips the town's set too
     EXPECT_EQ(g.entries[0]->file, "music\\atmo\\see00.wav");

@@ -47,24 +47,21 @@ struct Fixture {
     CPathSearch search;
 
     explicit Fixture(std::vector<std::string> rows)
-        : grid(std::move(rows)),
-          search(
-              grid,
-              [this](const SPathNode& from, SGridPos) {
-                  expanded.insert({from.pos.x, from.pos.y});
-                  return 1u;
-              },
-              [](SGridPos a, SGridPos b) { return static_cast<std::uint32_t>(std::abs(a.x - b.x) + std::abs(a.y - b.y)); })
+        : grid(std::move(rows)), search(
+                                     grid,
+                                     [this](const SPathNode& from, SGridPos) {
+                                         expanded.insert({from.pos.x, from.pos.y});
+                                         return 1u;
+                                     },
+                                     [](SGridPos a, SGridPos b) {
+                                         return static_cast<std::uint32_t>(std::abs(a.x - b.x) + std::abs(a.y - b.y));
+                                     })
     {
     }
 };
 
 const std::vector<std::string> WALL = {
-    ".....",
-    ".###.",
-    "...#.",
-    ".#.#.",
-    ".#...",
+    ".....", ".###.", "...#.", ".#.#.", ".#...",
 };
 
 }  // namespace
@@ -134,8 +131,9 @@ namespace {
 
 // The search as first written: the open heap searched entry by entry, the closed set ordered by
 // position. The heap and flat sets must give the same cost and path, ties included.
-std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCost& stepCost, const CPathSearch::Estimate& estimate,
-                              SGridPos start, SGridPos goal, std::vector<SGridPos>& path)
+std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCost& stepCost,
+                              const CPathSearch::Estimate& estimate, SGridPos start, SGridPos goal,
+                              std::vector<SGridPos>& path)
 {
     path.clear();
     if (!graph.IsGoalAllowed(goal))
@@ -252,7 +250,8 @@ TEST(CPathSearch, GivesTheSameCostsAndPathsAsTheSearchByListsAndSets)
         grid.nodeLimit = map % 5 == 0 ? 300 : 0;
         const CPathSearch search(grid, step, estimate);
         for (int k = 0; k < 20; ++k) {
-            const SGridPos a{std::int16_t(draw(24)), std::int16_t(draw(24))}, b{std::int16_t(draw(24)), std::int16_t(draw(24))};
+            const SGridPos a{std::int16_t(draw(24)), std::int16_t(draw(24))},
+                b{std::int16_t(draw(24)), std::int16_t(draw(24))};
             std::vector<SGridPos> path, expected;
             const std::uint32_t cost = search.FindPath(a, b, path);
             EXPECT_EQ(cost, ReferenceSearch(grid, step, estimate, a, b, expected)) << "map " << map << " pair " << k;

@@ -1,15 +1,15 @@
 #include "app/CMainGame.h"
-#include "app/CQuestionPopups.h"
 #include "app/CMusicManager.h"
 #include "app/CPluginStreams.h"
+#include "app/CQuestionPopups.h"
 
-#include "Simulation/Battles/CBattleArray.h"
-#include "Simulation/Battles/CBattleFleet.h"
 #include "Missions/CEventPopupClose.h"
 #include "Missions/CEventPopupText.h"
 #include "Missions/CMission.h"
-#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -46,7 +46,10 @@ public:
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
     // Snapshot 1 when filled.
-    const CBattleFleet* GetFleet(std::uint32_t index) const override { return index == 1 && fleet.battleShips ? &fleet : nullptr; }
+    const CBattleFleet* GetFleet(std::uint32_t index) const override
+    {
+        return index == 1 && fleet.battleShips ? &fleet : nullptr;
+    }
     std::vector<std::int32_t> answers;
     CBattleFleet fleet;
 };
@@ -111,18 +114,25 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
         {0, "type 0 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 IDTM_SBD_KAEMPFEN->1 music 8,11"},
         {1, "type 1 kind 2 header '' text '' [convoy 33] [convoy 2] buttons close->0 music -1,-1 answered at once"},
         {2, "type 2 kind 1 header '' text '' buttons IDTM_SBD_ABBRECHEN->1 IDTM_SBD_ANGRIFF_LANDSEITE->0 music 8,11"},
-        {3, "type 3 kind 0 header 'ID_QST_TOWNBATTLE_PLAYER_LOST_HDR' text 'ID_QST_TOWNBATTLE_PLAYER_LOST'" + ok + " music 4,6"},
-        {4, "type 4 kind 0 header 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR' text 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_DECIDE' buttons ID_BTN_RAID->0 ID_BTN_ANNEX->1 music 4,5"},
+        {3, "type 3 kind 0 header 'ID_QST_TOWNBATTLE_PLAYER_LOST_HDR' text 'ID_QST_TOWNBATTLE_PLAYER_LOST'" + ok +
+                " music 4,6"},
+        {4, "type 4 kind 0 header 'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR' text "
+            "'ID_QST_TOWNBATTLE_TOWN_SURRENDERS_DECIDE' buttons ID_BTN_RAID->0 ID_BTN_ANNEX->1 music 4,5"},
         {5, "throws CQuestionStore::Open - Battle town not found!"},
-        {6, "type 6 kind 0 header 'ID_QST_TOWNBATTLE_RAID_HDR' text 'ID_QST_TOWNBATTLE_RAID' [gold 33]" + ok + " music 4,5"},
+        {6, "type 6 kind 0 header 'ID_QST_TOWNBATTLE_RAID_HDR' text 'ID_QST_TOWNBATTLE_RAID' [gold 33]" + ok +
+                " music 4,5"},
         {7, "throws CQuestionStore::Open - Battle town not found!"},
-        {8, "type 8 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_START_HDR' text 'ID_QST_TOWNBATTLE_FENCING_START_SEA_WON'" + ok + " music 8,11"},
+        {8,
+         "type 8 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_START_HDR' text 'ID_QST_TOWNBATTLE_FENCING_START_SEA_WON'" +
+             ok + " music 8,11"},
         {9, "type 9 kind 3 header '' text '' buttons troops->0 music 8,12"},
         {10, "type 10 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 music 8,11"},
         {11, "throws CQuestionStore::Open - Battle town not found!"},
-        {12, "type 12 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_LOST_HDR' text 'ID_QST_TOWNBATTLE_FENCING_LOST'" + ok + " music 8,11"},
+        {12, "type 12 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_LOST_HDR' text 'ID_QST_TOWNBATTLE_FENCING_LOST'" + ok +
+                 " music 8,11"},
         {13, "type 13 kind 1 header '' text '' buttons IDTM_SBD_ABBRECHEN->0 music -1,-1"},
-        {14, "type 14 kind 0 header 'ID_QST_ISLANDBATTLE_LOST_HDR' text 'ID_QST_ISLANDBATTLE_LOST'" + ok + " music 4,6"},
+        {14,
+         "type 14 kind 0 header 'ID_QST_ISLANDBATTLE_LOST_HDR' text 'ID_QST_ISLANDBATTLE_LOST'" + ok + " music 4,6"},
         {15, "throws CQuestionStore::Open - Battle island not found!"},
         {16, "throws CQuestionStore::Open - Battle island not found!"},
         {17, "throws CQuestionStore::Open - Battle island not found!"},
@@ -130,25 +140,37 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
         {19, "type 19 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_REPAIR'" + ok + " music 8,12"},
         {20, "type 20 kind 0 header 'ID_QST_SHIP_SENDTO_HDR' text 'ID_QST_SHIP_SENDTO'" + ok + " music 8,12"},
         {21, "throws CQuestionsStore::Open - Bad mission handle!"},
-        {22, "type 22 kind 0 header 'ID_SEAMAP_POPUP_TREASURE_HDR' text 'ID_SEAMAP_POPUP_TREASURE' [gold " + std::to_string(handle) + "]" + ok + " music 8,10"},
+        {22, "type 22 kind 0 header 'ID_SEAMAP_POPUP_TREASURE_HDR' text 'ID_SEAMAP_POPUP_TREASURE' [gold " +
+                 std::to_string(handle) + "]" + ok + " music 8,10"},
         {23, "throws CQuestionsStore::Open - Bad mission handle!"},
         {24, "type 24 kind 0 header 'ID_SEAMAP_POPUP_TMAP_HDR' text 'ID_SEAMAP_POPUP_TMAP_01'" + ok + " music 8,10"},
         {25, "type 25 kind 7 header '' text '' buttons music -1,-1"},
         {26, "type 26 kind 5 header '' text '' [artefact " + std::to_string(handle) + "] buttons close->0 music 8,10"},
         {27, "type 27 kind 6 header '' text '' [convoy " + std::to_string(CConvoyHandle().GetValue()) + "] [town " +
                  std::to_string(CStadtHandle().GetValue()) + "] buttons close->0 music -1,-1 answered at once"},
-        {28, "type 28 kind 0 header 'ID_QST_BUCCANEER_CAPTURED_HDR' text 'ID_QST_BUCCANEER_CAPTURED' [buccaneer 33] [ID_QST_BUCC_CAP_NATION_ 2]" + ok + " music 4,5"},
-        {29, "type 29 kind 0 header 'ID_QST_SEABATTLE_WON_HDR' text 'ID_QST_SEABATTLE_WON_CAPTURE_TRA_03' [33]" + ok + " music 8,10"},
-        {30, "type 30 kind 0 header 'ID_QST_SEABATTLE_WONTREASURE_HDR' text 'ID_QST_SEABATTLE_WONTREASURE_BOUNTY+ID_QST_SEABATTLE_WON_CAPTURE_TRA_01' [gold 2] [33]" + ok + " music 4,5"},
+        {28, "type 28 kind 0 header 'ID_QST_BUCCANEER_CAPTURED_HDR' text 'ID_QST_BUCCANEER_CAPTURED' [buccaneer 33] "
+             "[ID_QST_BUCC_CAP_NATION_ 2]" +
+                 ok + " music 4,5"},
+        {29, "type 29 kind 0 header 'ID_QST_SEABATTLE_WON_HDR' text 'ID_QST_SEABATTLE_WON_CAPTURE_TRA_03' [33]" + ok +
+                 " music 8,10"},
+        {30, "type 30 kind 0 header 'ID_QST_SEABATTLE_WONTREASURE_HDR' text "
+             "'ID_QST_SEABATTLE_WONTREASURE_BOUNTY+ID_QST_SEABATTLE_WON_CAPTURE_TRA_01' [gold 2] [33]" +
+                 ok + " music 4,5"},
         {31, "type 31 kind 4 header '' text '' buttons close->0 music 8,11 answered at once"},
-        {32, "type 32 kind 0 header 'ID_SEAMAP_POPUP_BONUSSHIP_HDR' text 'ID_SEAMAP_POPUP_BONUSSHIP_TEXT+ID_SEAMAP_POPUP_BONUSSHIP_ADD_00'" + ok + " music 8,10"},
+        {32, "type 32 kind 0 header 'ID_SEAMAP_POPUP_BONUSSHIP_HDR' text "
+             "'ID_SEAMAP_POPUP_BONUSSHIP_TEXT+ID_SEAMAP_POPUP_BONUSSHIP_ADD_00'" +
+                 ok + " music 8,10"},
         {33, "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT'" + ok + " music 8,12"},
         {34, "type 34 kind 4 header '' text '' buttons close->0 IDTM_SBD_AUSWEICHEN->0 music 8,11 answered at once"},
-        {35, "type 35 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_STOP_REPAIR' buttons IDTM_JA->0 IDTM_NEIN->1 music -1,-1"},
-        {36, "type 36 kind 0 header 'ID_QST_SWORDBATTLE_START_HDR' text 'ID_QST_SWORDBATTLE_START'" + ok + " music -1,-1"},
+        {35, "type 35 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_STOP_REPAIR' buttons IDTM_JA->0 "
+             "IDTM_NEIN->1 music -1,-1"},
+        {36,
+         "type 36 kind 0 header 'ID_QST_SWORDBATTLE_START_HDR' text 'ID_QST_SWORDBATTLE_START'" + ok + " music -1,-1"},
         {37, "type 37 kind 0 header 'ID_QST_SWORDBATTLE_WON_HDR' text 'ID_QST_SWORDBATTLE_WON'" + ok + " music -1,-1"},
-        {38, "type 38 kind 0 header 'ID_QST_SEABATTLE_FORK_HDR' text 'ID_QST_SEABATTLE_FORK_TXT' buttons IDTM_JA->0 IDTM_NEIN->1 music -1,-1"},
-        {39, "type 39 kind 0 header 'ID_QST_TOWNBATTLE_FORBIDDEN_HDR' text 'ID_QST_TOWNBATTLE_FORBIDDEN_TXT' [town " + std::to_string(handle) + "]" + ok + " music -1,-1"},
+        {38, "type 38 kind 0 header 'ID_QST_SEABATTLE_FORK_HDR' text 'ID_QST_SEABATTLE_FORK_TXT' buttons IDTM_JA->0 "
+             "IDTM_NEIN->1 music -1,-1"},
+        {39, "type 39 kind 0 header 'ID_QST_TOWNBATTLE_FORBIDDEN_HDR' text 'ID_QST_TOWNBATTLE_FORBIDDEN_TXT' [town " +
+                 std::to_string(handle) + "]" + ok + " music -1,-1"},
     };
     ASSERT_EQ(expected.size(), CQuestionStore::TYPE_COUNT);
     for (const auto& [type, want] : expected) {
@@ -207,8 +229,9 @@ TEST_F(QuestionPopups, AShownPopupStartsItsMusicEvent)
 {
     NTestSupport::CTempFolder folder{"popupmusic"};
     // The sets before the neutral one name files that are not there.
-    std::string ini = "[POPUPS]\nDir=music\nFadeInTime=0\nFadeOutTime=0\n[POPUP_POSITIV]\nFileNames=none*.wav\nCount=1\n"
-                      "[POPUP_NEGATIV]\nFileNames=none*.wav\nCount=1\n[POPUP_NEUTRAL]\nFileNames=neutral*.wav\nCount=1\n";
+    std::string ini =
+        "[POPUPS]\nDir=music\nFadeInTime=0\nFadeOutTime=0\n[POPUP_POSITIV]\nFileNames=none*.wav\nCount=1\n"
+        "[POPUP_NEGATIV]\nFileNames=none*.wav\nCount=1\n[POPUP_NEUTRAL]\nFileNames=neutral*.wav\nCount=1\n";
     for (const char* g : {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "VOICE"})
         ini += std::string("[") + g + "]\nFadeInTime=0\nFadeOutTime=0\n";
     folder.Write("music/music.ini", ini);
@@ -241,13 +264,16 @@ TEST_F(QuestionPopups, TheWelcomeNamesTheHomeTownAndPlaysTheNationsVoiceTwoSecon
     g_Welt.SetTime(1600u * 93440u + 5);
     const std::string town = "town " + std::to_string(home.GetValue());
     EXPECT_EQ(Describe(33, 0, 0, 0), "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT' "
-                                     "[ID_QST_WELCOME_INTRO_02] [" + town + "] [year 1600] [ID_QST_WELCOME_SHIP_01] "
-                                     "[gold 12500] [gold 100000] buttons IDTM_OK->0 music 8,12 "
-                                     "voice music/voice/Willkommen_Ho_01.mp3");
+                                     "[ID_QST_WELCOME_INTRO_02] [" +
+                                         town +
+                                         "] [year 1600] [ID_QST_WELCOME_SHIP_01] "
+                                         "[gold 12500] [gold 100000] buttons IDTM_OK->0 music 8,12 "
+                                         "voice music/voice/Willkommen_Ho_01.mp3");
 
     NTestSupport::CTempFolder folder{"welcomevoice"};
     std::string ini;
-    for (const char* g : {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS", "VOICE"})
+    for (const char* g :
+         {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS", "VOICE"})
         ini += std::string("[") + g + "]\nFadeInTime=0\nFadeOutTime=0\n";
     folder.Write("music/music.ini", ini);
     NTestSupport::CDataFolder data(folder.Path().string());
@@ -284,12 +310,17 @@ TEST_F(QuestionPopups, ADuelWithABuccaneerCaptainNamesHimAndItsTextEndsInTheDigi
     const std::uint32_t captain = g_Captains.Alloc().GetValue();
     const std::string c = "captain " + std::to_string(captain);
     EXPECT_EQ(Describe(36, captain, 0, 0), "type 36 kind 0 header 'ID_QST_SWORDBATTLE_BUCCSTART_HDR' text "
-                                           "'ID_QST_SWORDBATTLE_BUCCSTART' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+                                           "'ID_QST_SWORDBATTLE_BUCCSTART' [" +
+                                               c + "] buttons IDTM_OK->0 music -1,-1");
     // Won with p2 = 6: the digit 6 & 3 = 2.
-    EXPECT_EQ(Describe(37, captain, 1, 6), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCWON2+"
-                                           "ID_QST_SWORDBATTLE_BUCCWON_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
-    EXPECT_EQ(Describe(37, captain, 0, 3), "type 37 kind 0 header '" + c + "' text 'ID_QST_SWORDBATTLE_BUCCLOST3+"
-                                           "ID_QST_SWORDBATTLE_LOST_INFO' [" + c + "] buttons IDTM_OK->0 music -1,-1");
+    EXPECT_EQ(Describe(37, captain, 1, 6), "type 37 kind 0 header '" + c +
+                                               "' text 'ID_QST_SWORDBATTLE_BUCCWON2+"
+                                               "ID_QST_SWORDBATTLE_BUCCWON_INFO' [" +
+                                               c + "] buttons IDTM_OK->0 music -1,-1");
+    EXPECT_EQ(Describe(37, captain, 0, 3), "type 37 kind 0 header '" + c +
+                                               "' text 'ID_QST_SWORDBATTLE_BUCCLOST3+"
+                                               "ID_QST_SWORDBATTLE_LOST_INFO' [" +
+                                               c + "] buttons IDTM_OK->0 music -1,-1");
 }
 
 TEST_F(QuestionPopups, TheRunningGameShowsTheWaitingQuestionAndDropsOneThatCannotBeShown)
@@ -325,8 +356,12 @@ TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
     } cases[] = {
         {"no button text", {}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons IDTM_OK->0 music 8,10"},
         {"one", {u"Aye"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 music 8,10"},
-        {"two", {u"Aye", u"No"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 No->1 music 8,10"},
-        {"four", {u"A", u"B", u"C", u"D"}, "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons A->0 B->1 C->2 music 8,10"},
+        {"two",
+         {u"Aye", u"No"},
+         "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons Aye->0 No->1 music 8,10"},
+        {"four",
+         {u"A", u"B", u"C", u"D"},
+         "type 21 kind 0 header 'Letter' text 'Bring the goods.' buttons A->0 B->1 C->2 music 8,10"},
     };
     const int layouts[] = {4, 4, 5, 6};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -370,10 +405,10 @@ TEST_F(QuestionPopups, TheBattleEndDialogShowsTheSnapshotAndAMissingOneAnswersAt
     battle->fleet.goods[1] = 30;
     battle->fleet.goods[12] = 300;
     // Sorted by amount, then goods index, and handed over from the last: the largest first.
-    EXPECT_EQ(popups.Build({34, 0, handle, 1, 0}).values,
-              (std::vector<std::string>{"battle ships 2", "other ships 1", "cannons 24", "crew 310",
-                                        "goods 12 amount 300", "goods 3 amount 30", "goods 1 amount 30",
-                                        "goods 7 amount 5"}));
+    EXPECT_EQ(
+        popups.Build({34, 0, handle, 1, 0}).values,
+        (std::vector<std::string>{"battle ships 2", "other ships 1", "cannons 24", "crew 310", "goods 12 amount 300",
+                                  "goods 3 amount 30", "goods 1 amount 30", "goods 7 amount 5"}));
     // Snapshot 2 does not exist: the battle gets choice 0 as soon as the question shows.
     CQuestionStore& store = GetQuestionStore();
     store.Add(31, handle, 2, 0);

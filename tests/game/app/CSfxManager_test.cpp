@@ -224,13 +224,13 @@ TEST_F(SfxManager, TheTownAmbienceGivesTheNearestSourcesTheFirstFiveChannels)
     for (int row : {0, 8, 12, 20})
         sfx.SetVariants(row, {{"amb" + std::to_string(row) + ".wav", 100, 100}});
     sfx.SetSourceProvider([](CSfxManager& m) {
-        m.AddSource(64, 300, 0, 11, false);   // houses (row 12), near
-        m.AddSource(65, 100, 0, 12, false);   // houses, nearest; the row plays one copy
-        m.AddSource(39, 10, 0, 13, false);    // the harbour cannon never sounds here
-        m.AddSource(30, 0, 500, 14, false);   // the church
-        m.AddSource(36, 480, 640, 15, false); // 800 units: out of hearing
-        m.AddSource(36, 0, 700, 16, true);    // a construction site (row 20)
-        m.AddSource(2, 0, 10, 17, false);     // no sound
+        m.AddSource(64, 300, 0, 11, false);  // houses (row 12), near
+        m.AddSource(65, 100, 0, 12, false);  // houses, nearest; the row plays one copy
+        m.AddSource(39, 10, 0, 13, false);  // the harbour cannon never sounds here
+        m.AddSource(30, 0, 500, 14, false);  // the church
+        m.AddSource(36, 480, 640, 15, false);  // 800 units: out of hearing
+        m.AddSource(36, 0, 700, 16, true);  // a construction site (row 20)
+        m.AddSource(2, 0, 10, 17, false);  // no sound
     });
     sfx.SetMode(1);
     sfx.Update(20);  // a land battle: no ambience

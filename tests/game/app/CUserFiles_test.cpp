@@ -17,9 +17,8 @@ TEST(CUserFiles, FoldersLieBelowTheXdgFoldersAndAreCreated)
         int kind;
         std::string expected;
     } rows[] = {
-        {0, data + game + "Save/"},       {1, data + game + "Autoroute/"},
-        {2, data + game + "Logos/"},      {3, data + game + "Logos/Small/"},
-        {4, config + game + "Run/"},      {5, data + game + "Screenshots/"},
+        {0, data + game + "Save/"},        {1, data + game + "Autoroute/"}, {2, data + game + "Logos/"},
+        {3, data + game + "Logos/Small/"}, {4, config + game + "Run/"},     {5, data + game + "Screenshots/"},
     };
     for (const auto& row : rows) {
         const std::string path = GetUserFiles().FilePath(row.kind);

@@ -1,11 +1,11 @@
 #include "app/CApplication.h"
-#include "app/CVersionInfo.h"
 #include "app/CLineCost.h"
 #include "app/CMatrix4.h"
+#include "app/CVersionInfo.h"
 #include "app/Helpers.h"
+#include "datagen/ScreenManifest.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
-#include "datagen/ScreenManifest.h"
 
 #include "Src/VelLibEngine.h"
 
@@ -98,8 +98,12 @@ TEST(Helpers, PointInDrawableIncludesTheEdgesAtTheAbsolutePosition)
     parent->Create();
     harness.Frame(10);
     // The child covers 110..150 x 70..100 on the display.
-    for (const auto& [x, y, inside] : std::vector<std::tuple<int, int, bool>>{
-             {110, 70, true}, {150, 100, true}, {109, 70, false}, {151, 80, false}, {120, 69, false}, {120, 101, false}})
+    for (const auto& [x, y, inside] : std::vector<std::tuple<int, int, bool>>{{110, 70, true},
+                                                                              {150, 100, true},
+                                                                              {109, 70, false},
+                                                                              {151, 80, false},
+                                                                              {120, 69, false},
+                                                                              {120, 101, false}})
         EXPECT_EQ(IsPointInDrawable(NVelLib::CPoint(x, y), *child), inside) << x << "," << y;
     parent->Destroy();
     harness.Frame(10);
@@ -215,8 +219,8 @@ TEST(Helpers, TheInputMethodScreenIsMadeHiddenWhenTheDataHasIt)
         EXPECT_EQ(CreateInputMethodScreen("Probe"), nullptr);
     }
     NTestSupport::CTestArchive archive("ime");
-    archive.Write(InputMethodScreenFile,
-                  NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen System_IMEScreen 0 0 800 600\n", "test")));
+    archive.Write(InputMethodScreenFile, NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(
+                                             "CScreen System_IMEScreen 0 0 800 600\n", "test")));
     ASSERT_TRUE(archive.Mount());
     NVelLib::CDrawable* screen = CreateInputMethodScreen("Probe");
     ASSERT_NE(screen, nullptr);

@@ -200,7 +200,9 @@ TEST_F(QuestionPopupBoxes, TextsCarryTheirValuesAndTheTextsThatFollowThem)
     };
     const Case cases[] = {
         {"gold in the text", {6, 0, handle, 500, 0}, u"Plunder", u"Aboard: [500 gold]."},
-        {"a bounty, two breaks, the capture text with its number", {30, 0, handle, 3, 250}, u"Reward",
+        {"a bounty, two breaks, the capture text with its number",
+         {30, 0, handle, 3, 250},
+         u"Reward",
          u"Bounty [250 gold].<n><n>Took [3] traders."},
         {"a second text after a blank", {32, 0, 0, 0, 0}, u"A ship", u"She joins. Convoy full."},
     };

@@ -2,11 +2,11 @@
 // battle types, the letter and chronicle types and the table of the game's drawable types.
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/InterfaceTables.h"
-#include "Simulation/Map/OffsetCircles.h"
-#include "screens/ingame/SeaMapTables.h"
 #include "Simulation/Battles/CBaseElement.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Map/OffsetCircles.h"
+#include "screens/ingame/SeaMapTables.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,42 @@ TEST(StaticInitialisation, EventBattleAndLetterTypesAreRegisteredBeforeTheEntry)
 
 TEST(StaticInitialisation, TheDrawableTypeTableHoldsIds99To134InOrder)
 {
-    const char* const names[] = {
-        "CExTooltip",      "CStretchBg",     "CDrawText",          "CSeekarte",         "CSeekarteStadt",
-        "CSeekarteSchiff", "CSeekarteRoute", "CSeekarteKreuz",     "CSeaBattleView",    "CMinimap",
-        "CXPBar",          "CDynamicImg",    "CStarlingDiagramm",  "CTreasureMap",      "CColorStatic",
-        "CStadtSchlachtAnim", "CWerftSchiff", "CShipLoadProgress", "CSeekarteMiniSelection", "CTownMap",
-        "CIconButton",     "CSpecialTextBox", "CScrollObject",     "CProgressBarEx",    "CStaticEx",
-        "CTransferSlider", "CDrawClient",    "CInterfaceCreature", "CFlag",             "C3DHarbourScene",
-        "CFencingView",    "CHourglas",      "CWindrose",          "CSeamapStorm",      "CSprechBlase",
-        "CMultipleChoice"};
+    const char* const names[] = {"CExTooltip",
+                                 "CStretchBg",
+                                 "CDrawText",
+                                 "CSeekarte",
+                                 "CSeekarteStadt",
+                                 "CSeekarteSchiff",
+                                 "CSeekarteRoute",
+                                 "CSeekarteKreuz",
+                                 "CSeaBattleView",
+                                 "CMinimap",
+                                 "CXPBar",
+                                 "CDynamicImg",
+                                 "CStarlingDiagramm",
+                                 "CTreasureMap",
+                                 "CColorStatic",
+                                 "CStadtSchlachtAnim",
+                                 "CWerftSchiff",
+                                 "CShipLoadProgress",
+                                 "CSeekarteMiniSelection",
+                                 "CTownMap",
+                                 "CIconButton",
+                                 "CSpecialTextBox",
+                                 "CScrollObject",
+                                 "CProgressBarEx",
+                                 "CStaticEx",
+                                 "CTransferSlider",
+                                 "CDrawClient",
+                                 "CInterfaceCreature",
+                                 "CFlag",
+                                 "C3DHarbourScene",
+                                 "CFencingView",
+                                 "CHourglas",
+                                 "CWindrose",
+                                 "CSeamapStorm",
+                                 "CSprechBlase",
+                                 "CMultipleChoice"};
     ASSERT_EQ(std::size(names), static_cast<std::size_t>(NGameDrawableTypes::kTypeCount));
     for (int i = 0; i < NGameDrawableTypes::kTypeCount; ++i) {
         const NGameDrawableTypes::STypeRow* row = NGameDrawableTypes::Row(99u + static_cast<unsigned>(i));
@@ -77,16 +104,55 @@ TEST(StaticInitialisation, ThePointTablesHoldTheirPoints)
         P got;
         P want;
     } cases[] = {
-        {"circle of radius 40", Points(NOffsetCircles::kSmall, NOffsetCircles::kSmallCount),
-         {{0, -40}, {20, -34}, {34, -20}, {40, 0}, {34, 20}, {20, 34}, {0, 40}, {-20, 34}, {-34, 20}, {-40, 0},
-          {-34, -20}, {-20, -34}}},
-        {"circle of radius 100", Points(NOffsetCircles::kLarge, NOffsetCircles::kLargeCount),
-         {{0, -100}, {38, -92}, {70, -70}, {92, -38}, {100, 0}, {92, 38}, {70, 70}, {38, 92}, {0, 100},
-          {-38, 92}, {-70, 70}, {-92, 38}, {-100, 0}, {-92, -38}, {-70, -70}, {-38, -92}}},
-        {"first sea-map points", Points(NSeaMapTables::kFirstPoints, NSeaMapTables::kFirstPointCount),
-         {{2545, 959}, {2597, 1110}, {2739, 1194}, {2863, 1283}, {2980, 1663}, {3113, 1568}, {3776, 2011},
-          {4275, 2006}, {4322, 2126}, {4463, 2273}, {4533, 2468}, {4744, 2639}, {4507, 2838}}},
-        {"second sea-map points", Points(NSeaMapTables::kSecondPoints, NSeaMapTables::kSecondPointCount),
+        {"circle of radius 40",
+         Points(NOffsetCircles::kSmall, NOffsetCircles::kSmallCount),
+         {{0, -40},
+          {20, -34},
+          {34, -20},
+          {40, 0},
+          {34, 20},
+          {20, 34},
+          {0, 40},
+          {-20, 34},
+          {-34, 20},
+          {-40, 0},
+          {-34, -20},
+          {-20, -34}}},
+        {"circle of radius 100",
+         Points(NOffsetCircles::kLarge, NOffsetCircles::kLargeCount),
+         {{0, -100},
+          {38, -92},
+          {70, -70},
+          {92, -38},
+          {100, 0},
+          {92, 38},
+          {70, 70},
+          {38, 92},
+          {0, 100},
+          {-38, 92},
+          {-70, 70},
+          {-92, 38},
+          {-100, 0},
+          {-92, -38},
+          {-70, -70},
+          {-38, -92}}},
+        {"first sea-map points",
+         Points(NSeaMapTables::kFirstPoints, NSeaMapTables::kFirstPointCount),
+         {{2545, 959},
+          {2597, 1110},
+          {2739, 1194},
+          {2863, 1283},
+          {2980, 1663},
+          {3113, 1568},
+          {3776, 2011},
+          {4275, 2006},
+          {4322, 2126},
+          {4463, 2273},
+          {4533, 2468},
+          {4744, 2639},
+          {4507, 2838}}},
+        {"second sea-map points",
+         Points(NSeaMapTables::kSecondPoints, NSeaMapTables::kSecondPointCount),
          {{1870, 701}, {2992, 1908}, {2954, 1840}, {2400, 1756}, {3313, 2910}, {3026, 3050}, {948, 1666}}},
     };
     for (const auto& c : cases)
@@ -122,7 +188,8 @@ TEST(StaticInitialisation, TheNamedTablesHoldTheirNamesInOrder)
         {"towers", kBuildingSymbols[25].textKey, "IDTM_GEBAEUDE_TURM"},
         {"last building symbol", kBuildingSymbols[30].animation, "Tm2_Baumenu_GebSymb_Baeume"},
         {"last building text", kBuildingSymbols[30].textKey, "IDTM_GEBAEUDE_BAUM"},
-        {"English ship information", NSeaMapTables::kShipInfoPictures[0], "imagesSD\\Tm2_Seekarte_SchiffInfo_England.aim"},
+        {"English ship information", NSeaMapTables::kShipInfoPictures[0],
+         "imagesSD\\Tm2_Seekarte_SchiffInfo_England.aim"},
         {"pirate ship information", NSeaMapTables::kShipInfoPictures[4], "imagesSD\\Tm2_Seekarte_SchiffInfo_Pirat.aim"},
         {"mini flag", NSeaMapTables::kShipInfoPictures[7], "imagesSD\\Tm2_Flag_tex_mini.aim"},
         {"red flag", NSeaMapTables::kShipInfoPictures[8], "imagesSD\\Seekarte_Schiff_Flagge_Rot.aim"},
@@ -134,7 +201,8 @@ TEST(StaticInitialisation, TheNamedTablesHoldTheirNamesInOrder)
         EXPECT_EQ(c.got, c.want) << c.label;
     // The six dwellings share one symbol; the workshops are numbered 00 to 15.
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(std::string(kBuildingSymbols[i].textKey), "IDTM_GEBAEUDE_BETRIEB_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        EXPECT_EQ(std::string(kBuildingSymbols[i].textKey),
+                  "IDTM_GEBAEUDE_BETRIEB_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
     for (int i = 16; i < 22; ++i)
         EXPECT_EQ(std::string(kBuildingSymbols[i].textKey), "IDTM_GEBAEUDE_WOHNGEBAEUDE") << i;
 }

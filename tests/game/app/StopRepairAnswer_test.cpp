@@ -3,11 +3,11 @@
 #include "app/CQuestionPopups.h"
 
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"

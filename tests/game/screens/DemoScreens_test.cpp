@@ -2,22 +2,22 @@
 // the controller that uses it: the dialogs of the three styles with their parts, the shared
 // button bar, the layout screens of both resolution sets with their templates, the tool tip's
 // layout and the entry templates that the lists copy for their rows.
-#include "Frontend2D/Drawables/CExTooltip.h"
-#include "Frontend2D/Drawables/CIconButton.h"
-#include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/DialogStyles.h"
+#include "Frontend2D/Drawables/CExTooltip.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CScrollListControl.h"
+#include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
-#include "Frontend2D/Drawables/CScrollListControl.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CScenarioList.h"
 
 #include "Drawables/CSlider.h"
 #include "Src/CDrawableFactory.h"
-#include "Support/CPartMapper.h"
 #include "Src/CWindowManager.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CPartMapper.h"
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
 
@@ -51,10 +51,10 @@ void LoadDialog(CVelHarness& h, int style)
     const struct {
         const char* part;
         const char* className;
-    } parts[] = {{"Caption", "CTextBox"},        {"CaptionBg", nullptr},     {"TextBox", "CTextBoxEx"},
-                 {"FootLine", "CTextBoxEx"},     {"Bg", "CStatic"},          {"Right", "CIconButton"},
-                 {"Left", "CIconButton"},        {"BgImg", "CStatic"},       {"ButtonBar", nullptr},
-                 {"DarkBg", nullptr},            {"Scrollbar", "CSlider"},   {"ScrollDrawable", "CScrollObject"}};
+    } parts[] = {{"Caption", "CTextBox"},    {"CaptionBg", nullptr},   {"TextBox", "CTextBoxEx"},
+                 {"FootLine", "CTextBoxEx"}, {"Bg", "CStatic"},        {"Right", "CIconButton"},
+                 {"Left", "CIconButton"},    {"BgImg", "CStatic"},     {"ButtonBar", nullptr},
+                 {"DarkBg", nullptr},        {"Scrollbar", "CSlider"}, {"ScrollDrawable", "CScrollObject"}};
     for (const auto& p : parts) {
         SCOPED_TRACE(p.part);
         CDrawable* d = box.FindNamedChild(box.PartName(p.part));
@@ -92,7 +92,8 @@ void LoadButtonBar(CVelHarness& h)
     const struct {
         const char* name;
         const char* className;
-    } templates[] = {{"AGD_TmplBtn_Short", "CIconButton"}, {"AGD_TmplBtn_Mid", "CButton"}, {"AGD_TmplBtn_Long", "CButton"}};
+    } templates[] = {
+        {"AGD_TmplBtn_Short", "CIconButton"}, {"AGD_TmplBtn_Mid", "CButton"}, {"AGD_TmplBtn_Long", "CButton"}};
     for (const auto& t : templates) {
         CDrawable* d = h.Wm().FindDrawable(t.name, 0);
         ASSERT_NE(d, nullptr) << t.name;
@@ -199,14 +200,16 @@ std::vector<SDemoScreen> DemoScreens()
 {
     std::vector<SDemoScreen> rows;
     for (int style = 0; style < NDialogStyles::kStyleCount; ++style)
-        rows.push_back({NDialogStyles::DialogStyle(style).screenFile, [style](CVelHarness& h) { LoadDialog(h, style); }});
+        rows.push_back(
+            {NDialogStyles::DialogStyle(style).screenFile, [style](CVelHarness& h) { LoadDialog(h, style); }});
     rows.push_back({CGenericDialog::kButtonBarFile, LoadButtonBar});
     rows.push_back({NResolutionLayout::ResolutionSet(0).firstScreen, LoadLayoutSet0});
     rows.push_back({NResolutionLayout::ResolutionSet(0).secondScreen, LoadLayoutSet0});
     rows.push_back({NResolutionLayout::ResolutionSet(1).firstScreen, LoadLayoutSet1});
     rows.push_back({"LAYOUT_800x600.screen", LoadTooltipLayout});
     rows.push_back({CScenarioList::ENTRY_SCREEN, [](CVelHarness& h) {
-                        LoadList(h, CScenarioList::SCREEN, CScenarioList::AREA, CScenarioList::BAR, CScenarioList::ENTRY_SCREEN);
+                        LoadList(h, CScenarioList::SCREEN, CScenarioList::AREA, CScenarioList::BAR,
+                                 CScenarioList::ENTRY_SCREEN);
                     }});
     rows.push_back({CSavegameOverview::ENTRY_SCREEN, [](CVelHarness& h) {
                         LoadList(h, CSavegameOverview::SCREEN, CSavegameOverview::AREA, CSavegameOverview::BAR,

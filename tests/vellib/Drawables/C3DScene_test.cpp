@@ -25,7 +25,8 @@ const std::pair<std::string, std::string> kHarbour{
     "scenes/harbour.scn", "node quay\n  geometry pier box -5 0 0 5 1 3 806040\n  camera harbour 0 4 -12 0 0 0 60\n"};
 
 // A scene box record at (100, 50), 320 x 240, naming the file and the scene.
-std::function<void(CVelFile&)> SceneRecord(const std::string& file, const std::string& scene, std::uint32_t size = C3DScene::RecordSize)
+std::function<void(CVelFile&)> SceneRecord(const std::string& file, const std::string& scene,
+                                           std::uint32_t size = C3DScene::RecordSize)
 {
     return [=](CVelFile& f) {
         WriteDrawableHeader(f, 100, 50, 320, 240);
@@ -86,8 +87,8 @@ TEST_F(SceneBox, AFrameActivatesTheSceneAndRendersItInTheWidgetsRectangle)
     box->Create();
     // 2D drawing is suspended around the scene, which draws into its own rectangle.
     EXPECT_EQ(FrameCalls(), (std::vector<std::string>{"BeginBatch", "EndBatch", "SetViewport 100 50 320 240 0 1",
-                                                       "Clear 2 00000000 1 0", "SetProjection harbour 0.1", "RenderScene harbour",
-                                                       "BeginBatch", "EndBatch"}));
+                                                      "Clear 2 00000000 1 0", "SetProjection harbour 0.1",
+                                                      "RenderScene harbour", "BeginBatch", "EndBatch"}));
     ASSERT_NE(s->Camera(), nullptr);
     EXPECT_EQ(s->Camera()->Type(), C3DScene::CameraType);
     EXPECT_EQ(Logged("Object not found"), 0);
@@ -132,7 +133,8 @@ TEST_F(SceneBox, ASceneThatCannotLoadOrAShortRecordMakesNoWidget)
                           Case{"short record", "scenes/harbour.scn", C3DScene::RecordSize - 1}}) {
         SCOPED_TRACE(c.what);
         NWin32::ClearDebugOutput();
-        CWidgetFile file(14, SceneRecord(c.file, "broken", c.size), {kHarbour, {"scenes/broken.scn", "node a\n      geometry deep\n"}});
+        CWidgetFile file(14, SceneRecord(c.file, "broken", c.size),
+                         {kHarbour, {"scenes/broken.scn", "node a\n      geometry deep\n"}});
         std::unique_ptr<CDrawable> box(C3DScene::CreateDrawable("Harbour", nullptr, file.in));
         EXPECT_EQ(box, nullptr);
         EXPECT_EQ(Logged("Failed to create drawable (Harbour)"), 1);

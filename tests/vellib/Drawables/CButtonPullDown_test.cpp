@@ -138,10 +138,12 @@ TEST(PullDownButton, AScreenOfTheListWidgetsLoadsThroughTheFactoryInOldAndCurren
             WriteScreenChunk(f, "Lists",
                              {[](CVelFile& o) { WriteListBoxChunk(o, "L", SeedList()); },
                               [](CVelFile& o) {
-                                  WriteChunk(o, "CComboBox", "C", [](CVelFile& b) { WriteComboBody(b, "C", "-none-", SeedList()); });
+                                  WriteChunk(o, "CComboBox", "C",
+                                             [](CVelFile& b) { WriteComboBody(b, "C", "-none-", SeedList()); });
                               },
                               [](CVelFile& o) {
-                                  WriteChunk(o, "CButtonPullDown", "P", [](CVelFile& b) { WritePullDownBody(b, "P", 1, SeedList()); });
+                                  WriteChunk(o, "CButtonPullDown", "P",
+                                             [](CVelFile& b) { WritePullDownBody(b, "P", 1, SeedList()); });
                               }});
         });
         std::unique_ptr<CDrawable> screen(g_pDrawableFab->CreateType(nullptr, file.in, nullptr, nullptr));

@@ -1,7 +1,6 @@
 // The button driven by window messages through the client, on the recording engine.
 #include "Drawables/CButton.h"
 
-
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -158,12 +157,26 @@ TEST(Button, ASlotMayDeleteItsButtonInsideEverySignal)
             }
         };
         switch (which) {
-        case CLICKED: case REPEAT: b->sig_clicked.connect(kill); break;
-        case RCLICKED: b->sig_rclicked.connect(kill); break;
-        case TOGGLED: b->ButtonType(1); b->sig_toggled.connect([&](bool) { kill(); }); break;
-        case PRESSED: b->sig_pressed.connect(kill); break;
-        case RPRESSED: b->sig_rpressed.connect(kill); break;
-        case ENTERED: b->sig_entered.connect(kill); break;
+        case CLICKED:
+        case REPEAT:
+            b->sig_clicked.connect(kill);
+            break;
+        case RCLICKED:
+            b->sig_rclicked.connect(kill);
+            break;
+        case TOGGLED:
+            b->ButtonType(1);
+            b->sig_toggled.connect([&](bool) { kill(); });
+            break;
+        case PRESSED:
+            b->sig_pressed.connect(kill);
+            break;
+        case RPRESSED:
+            b->sig_rpressed.connect(kill);
+            break;
+        case ENTERED:
+            b->sig_entered.connect(kill);
+            break;
         }
         // A second slot after the deleting one must not run on a dead button.
         if (which == REPEAT)
@@ -314,25 +327,28 @@ namespace {
 // text offset (3, -2) and text colours 0xff101010 + state.
 std::unique_ptr<CButton> TextButton(int hAlign, int vAlign, int shadowType, int shadowSize)
 {
-    CWidgetFile file(14, [=](CVelFile& f) {
-        WriteDrawableHeader(f, 5, 6, 70, 20);
-        CWidgetRecord r(3168);
-        r.I32(8, 3);
-        r.I32(12, -2);
-        for (int i = 0; i < 4; ++i)
-            r.I32(16 + 4 * i, -1);
-        for (int i = 0; i < 5; ++i)
-            r.U32(1056 + 4 * i, 0xff101010u + static_cast<std::uint32_t>(i));
-        r.U32(1076, 0xff202020u);
-        r.Text(1080, "fonts/small.fnt");
-        for (int i = 0; i < 7; ++i)
-            r.Text(1336 + 256 * i, "-none-");
-        r.I32(3128 + 4, hAlign);
-        r.I32(3128 + 8, vAlign);
-        r.I32(3128 + 12, shadowType);
-        r.I32(3128 + 16, shadowSize);
-        f.Write(r.Data(), r.Size());
-    }, SmallFontFiles());
+    CWidgetFile file(
+        14,
+        [=](CVelFile& f) {
+            WriteDrawableHeader(f, 5, 6, 70, 20);
+            CWidgetRecord r(3168);
+            r.I32(8, 3);
+            r.I32(12, -2);
+            for (int i = 0; i < 4; ++i)
+                r.I32(16 + 4 * i, -1);
+            for (int i = 0; i < 5; ++i)
+                r.U32(1056 + 4 * i, 0xff101010u + static_cast<std::uint32_t>(i));
+            r.U32(1076, 0xff202020u);
+            r.Text(1080, "fonts/small.fnt");
+            for (int i = 0; i < 7; ++i)
+                r.Text(1336 + 256 * i, "-none-");
+            r.I32(3128 + 4, hAlign);
+            r.I32(3128 + 8, vAlign);
+            r.I32(3128 + 12, shadowType);
+            r.I32(3128 + 16, shadowSize);
+            f.Write(r.Data(), r.Size());
+        },
+        SmallFontFiles());
     std::unique_ptr<CButton> b(static_cast<CButton*>(CButton::CreateDrawable("B", nullptr, file.in)));
     EXPECT_NE(b, nullptr);
     return b;
@@ -367,15 +383,16 @@ TEST(Button, OutlineAndDropShadowDrawTheShadowColourFirst)
     outline->Text(u"Go");
     outline->Create();
     // At (8, 6) inside the display: the eight outline places, then the text.
-    EXPECT_EQ(TextCalls(h), (std::vector<std::string>{"8 5 FF202020", "9 5 FF202020", "9 6 FF202020", "9 7 FF202020",
-                                                      "8 7 FF202020", "7 7 FF202020", "7 6 FF202020", "7 5 FF202020",
-                                                      "8 6 FF101011"}));
+    EXPECT_EQ(TextCalls(h),
+              (std::vector<std::string>{"8 5 FF202020", "9 5 FF202020", "9 6 FF202020", "9 7 FF202020", "8 7 FF202020",
+                                        "7 7 FF202020", "7 6 FF202020", "7 5 FF202020", "8 6 FF101011"}));
     outline.reset();
 
     std::unique_ptr<CButton> drop = TextButton(0, 1, 2, 3);
     drop->Text(u"Go");
     drop->Create();
-    EXPECT_EQ(TextCalls(h), (std::vector<std::string>{"11 9 FF202020", "10 8 FF202020", "9 7 FF202020", "8 6 FF101011"}));
+    EXPECT_EQ(TextCalls(h),
+              (std::vector<std::string>{"11 9 FF202020", "10 8 FF202020", "9 7 FF202020", "8 6 FF101011"}));
     // Pressed adds the pressed text offset; an empty text or text drawing off draws nothing.
     drop->PressedTextOffset(CPoint(1, 1));
     drop->State(CButton::ST_PRESSED);

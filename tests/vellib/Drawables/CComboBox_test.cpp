@@ -108,7 +108,6 @@ TEST(ComboBox, AFileWithoutItsListFailsToLoadAndLeavesNoChildren)
     EXPECT_TRUE(parent.Children().empty());
 }
 
-
 TEST(ComboBox, ASavedComboBoxLoadsBackWithItsChildrenAndItsButtonConnected)
 {
     CVelHarness h;

@@ -147,9 +147,11 @@ TEST(Diagram, ABackgroundVisibleFromTheLoadRunsWithoutAShowEventAndStopsWhenHidd
         f[4] = {part, 0, 0, 200, 100, 2u, 8u};
         return f;
     };
-    CWidgetFile file(14, DiagramRecord(0, 0, 4, "-none-", "back.anim"), {{"pages/ui.png", NVelData::PngBytes(32, 16, 0xff2040a0u)},
-        {"ui.tex", NVelData::TexturePageBytes("pages/ui.png", 0, {{0, 0, 10, 10, "a"}, {10, 0, 10, 10, "b"}})},
-        {"back.anim", NVelData::AnimationBytes(200, 100, {whole("a"), whole("b")}, {{100, 0}, {100, 1}}, true)}});
+    CWidgetFile file(
+        14, DiagramRecord(0, 0, 4, "-none-", "back.anim"),
+        {{"pages/ui.png", NVelData::PngBytes(32, 16, 0xff2040a0u)},
+         {"ui.tex", NVelData::TexturePageBytes("pages/ui.png", 0, {{0, 0, 10, 10, "a"}, {10, 0, 10, 10, "b"}})},
+         {"back.anim", NVelData::AnimationBytes(200, 100, {whole("a"), whole("b")}, {{100, 0}, {100, 1}}, true)}});
     ASSERT_TRUE(g_pPartMapper->AddMappingCompat("ui.tex", "a", 0));
     ASSERT_TRUE(g_pPartMapper->AddMappingCompat("ui.tex", "b", 1));
     std::unique_ptr<CDrawable> d(CDiagram::CreateDrawable("D", nullptr, file.in));

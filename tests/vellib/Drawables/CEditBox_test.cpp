@@ -39,7 +39,9 @@ protected:
     void Type(const char* keys)
     {
         for (const char* k = keys; *k; ++k)
-            Press(*k >= 'a' && *k <= 'z' ? static_cast<UINT>(*k - 'a' + 'A') : *k == ' ' ? VK_SPACE : static_cast<UINT>(*k));
+            Press(*k >= 'a' && *k <= 'z' ? static_cast<UINT>(*k - 'a' + 'A')
+                  : *k == ' '            ? VK_SPACE
+                                         : static_cast<UINT>(*k));
     }
 
     int changed = 0;
@@ -193,7 +195,10 @@ TEST_F(EditBox, TheRecordRoundTripsAndAHandlerMayDeleteTheBox)
     EXPECT_EQ(c->Colour(1), 0xff445566u);
     EXPECT_EQ(c->TextEffect(), CEditBox::EFFECT_SHADOW);
     EXPECT_EQ(c->ShadowDepth(), 2);
-    CWidgetFile cut(14, [&](CVelFile& f) { WriteDrawableHeader(f, 0, 0, 10, 10); f.Write("abc", 3); });
+    CWidgetFile cut(14, [&](CVelFile& f) {
+        WriteDrawableHeader(f, 0, 0, 10, 10);
+        f.Write("abc", 3);
+    });
     EXPECT_EQ(CEditBox::CreateDrawable("Cut", nullptr, cut.in), nullptr);
 
     CEditBox* doomed = Box().release();
@@ -212,7 +217,8 @@ TEST_F(EditBox, TheRecordRoundTripsAndAHandlerMayDeleteTheBox)
 
 namespace {
 
-tagIMComposition Composing(const std::u16string& text, int cursor, const std::u16string& result = u"", bool hasResult = false)
+tagIMComposition Composing(const std::u16string& text, int cursor, const std::u16string& result = u"",
+                           bool hasResult = false)
 {
     tagIMComposition c;
     c.composition = text;
@@ -235,9 +241,15 @@ TEST_F(EditBox, ACompositionGoesInAtTheCursorAndItsResultStays)
     auto send = [&](CEvent::EventType type, const tagIMComposition& c) {
         CIMEvent e(type, c);
         switch (type) {
-        case CEvent::EV_IMSTARTCOMPOSITION: h.Wm().IMStartComposition(&e); break;
-        case CEvent::EV_IMCOMPOSE: h.Wm().IMCompose(&e); break;
-        default: h.Wm().IMEndComposition(&e); break;
+        case CEvent::EV_IMSTARTCOMPOSITION:
+            h.Wm().IMStartComposition(&e);
+            break;
+        case CEvent::EV_IMCOMPOSE:
+            h.Wm().IMCompose(&e);
+            break;
+        default:
+            h.Wm().IMEndComposition(&e);
+            break;
         }
         h.Frame(0);
     };

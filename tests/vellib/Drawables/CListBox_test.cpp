@@ -67,7 +67,7 @@ TEST(ListBox, GridOperationsCheckTheirIndicesAtTheBoundaries)
     EXPECT_EQ(lb->ColumnCount(), 0);
     EXPECT_EQ(lb->AddColumn(10).Code(), 1);  // index 0 on an empty list box
     EXPECT_EQ(lb->InsertColumn(2, 5).Code(), -2);  // one above the count
-    EXPECT_EQ(lb->InsertColumn(1, 7).Code(), 1);   // at the count
+    EXPECT_EQ(lb->InsertColumn(1, 7).Code(), 1);  // at the count
     EXPECT_EQ(lb->InsertColumn(0, 3).Code(), 1);
     EXPECT_EQ(lb->ColumnCount(), 3);
     EXPECT_EQ(lb->ColumnWidth(0), 3);
@@ -400,11 +400,21 @@ TEST(ListBox, HandlersMayDeleteTheListBoxItsRowOrItsParent)
         parent->Create();
         h.Frame();
         switch (what) {
-        case Box: lb->sig_cell_pressed.connect([&](const CPoint&) { delete lb; }); break;
-        case Row: lb->sig_cell_pressed.connect([&](const CPoint& p) { lb->RemoveRow(p.y); }); break;
-        case Parent: lb->sig_left.connect([&] { owner.reset(); }); break;
-        case BoxOnWheel: lb->sig_scrolled.connect([&] { delete lb; }); break;
-        case BoxOnHover: lb->sig_cell_hovered.connect([&](const CPoint&) { delete lb; }); break;
+        case Box:
+            lb->sig_cell_pressed.connect([&](const CPoint&) { delete lb; });
+            break;
+        case Row:
+            lb->sig_cell_pressed.connect([&](const CPoint& p) { lb->RemoveRow(p.y); });
+            break;
+        case Parent:
+            lb->sig_left.connect([&] { owner.reset(); });
+            break;
+        case BoxOnWheel:
+            lb->sig_scrolled.connect([&] { delete lb; });
+            break;
+        case BoxOnHover:
+            lb->sig_cell_hovered.connect([&](const CPoint&) { delete lb; });
+            break;
         case BoxDeferred:  // handled after the cell filter has drawn
             lb->SetDrawOnSignal();
             lb->sig_cell_pressed.connect([&](const CPoint&) { delete lb; });
@@ -515,9 +525,16 @@ TEST(ListBox, BadFilesAreRefusedAndLeaveNothingBehind)
         {"negative row count", 14, [](SListBoxForm& f) { f.rows = -1; }, false},
         {"a grid too large to hold", 14, [](SListBoxForm& f) { f.columns = 257; }, false},
         {"largest column count", 14, [](SListBoxForm& f) { f.columns = 256; }, true},
-        {"no vertical slider", 14, [](SListBoxForm& f) { f.vslider = false; f.hslider = false; }, false},
+        {"no vertical slider", 14,
+         [](SListBoxForm& f) {
+             f.vslider = false;
+             f.hslider = false;
+         },
+         false},
         {"an entry outside the grid is dropped", 14,
-         [](SListBoxForm& f) { f.cells.push_back({3, 0, [](CVelFile& o) { WriteStaticChunk(o, "x", 0, 0, 1, 1); }}); },
+         [](SListBoxForm& f) {
+             f.cells.push_back({3, 0, [](CVelFile& o) { WriteStaticChunk(o, "x", 0, 0, 1, 1); }});
+         },
          true},
         {"a second entry in one slot is dropped", 14,
          [](SListBoxForm& f) {

@@ -59,8 +59,8 @@ protected:
             std::string t;
             for (char16_t c : r.text)
                 t.push_back(c < 0x80 ? static_cast<char>(c) : '#');
-            out += "[" + t + " " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
-                   "," + std::to_string(r.bottom) + " L" + std::to_string(r.line) + "] ";
+            out += "[" + t + " " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom) + " L" + std::to_string(r.line) + "] ";
         }
         return out + "h=" + std::to_string(height);
     }
@@ -86,11 +86,14 @@ TEST_F(MarkupLayout, WordLayoutDump)
         {"two words a space of the font apart", u"one two", 0, 1, "[one 0,0-24,16 L0] [two 32,0-56,16 L0] h=16"},
         {"a tab or a line feed between words is a space too", u"a\tb\nc", 0, 1,
          "[a 0,0-8,16 L0] [b 16,0-24,16 L0] [c 32,0-40,16 L0] h=16"},
-        {"a tag inside a word keeps one unit", u"a<O:0xffff0000>b c", 0, 1, "[a 0,0-8,16 L0] [b 8,0-16,16 L0] [c 24,0-32,16 L0] h=16"},
+        {"a tag inside a word keeps one unit", u"a<O:0xffff0000>b c", 0, 1,
+         "[a 0,0-8,16 L0] [b 8,0-16,16 L0] [c 24,0-32,16 L0] h=16"},
         {"the third word wraps", u"aaaaa bbbbb ccccc", 0, 1,
          "[aaaaa 0,0-40,16 L0] [bbbbb 48,0-88,16 L0] [ccccc 0,18-40,34 L1] h=34"},
-        {"a second word that ends exactly at the edge fits", u"aaaa bbbb", 0, 1, "[aaaa 0,0-32,16 L0] [bbbb 40,0-72,16 L0] h=16", 72},
-        {"a second word one pixel past the edge wraps", u"aaaa bbbb", 0, 1, "[aaaa 0,0-32,16 L0] [bbbb 0,18-32,34 L1] h=34", 71},
+        {"a second word that ends exactly at the edge fits", u"aaaa bbbb", 0, 1,
+         "[aaaa 0,0-32,16 L0] [bbbb 40,0-72,16 L0] h=16", 72},
+        {"a second word one pixel past the edge wraps", u"aaaa bbbb", 0, 1,
+         "[aaaa 0,0-32,16 L0] [bbbb 0,18-32,34 L1] h=34", 71},
         {"a unit that ends exactly at the edge fits", u"aaaa bbbb cccc", 0, 1,
          "[aaaa 0,0-32,16 L0] [bbbb 40,0-72,16 L0] [cccc 80,0-112,16 L0] h=16", 112},
         {"a unit one pixel past the edge wraps", u"aaaa bbbb cccc", 0, 1,
@@ -99,7 +102,8 @@ TEST_F(MarkupLayout, WordLayoutDump)
          "[ab 0,0-16,16 L0] [cccccccccccccc 24,0-136,16 L0] h=16"},
         {"centred", u"ab", 2, 1, "[ab 42,0-58,16 L0] h=16"},
         {"right", u"ab cd", 1, 1, "[ab 60,0-76,16 L0] [cd 84,0-100,16 L0] h=16"},
-        {"justified: the last word ends at W", u"aa bb cc", 3, 1, "[aa 0,0-16,16 L0] [bb 42,0-58,16 L0] [cc 84,0-100,16 L0] h=16"},
+        {"justified: the last word ends at W", u"aa bb cc", 3, 1,
+         "[aa 0,0-16,16 L0] [bb 42,0-58,16 L0] [cc 84,0-100,16 L0] h=16"},
         {"bottom: one pixel below the box", u"ab", 0, 2, "[ab 0,45-16,61 L0] h=61"},
         {"vertically centred", u"ab", 0, 0, "[ab 0,22-16,38 L0] h=38"},
         {"line break", u"ab<N>cd", 0, 1, "[ab 0,0-16,16 L0] [cd 0,18-16,34 L1] h=34"},
@@ -199,7 +203,8 @@ TEST_F(MarkupLayout, CharacterLayoutDump)
     std::u16string stop(12, u'\x4e00');
     stop += u"\x3002\x4e00";
     const SCase cases[] = {
-        {"ideographs break where the next no longer fits", twenty, 0, 1, "[############ 0,0-96,16 L0] [######## 0,18-64,34 L1] h=34"},
+        {"ideographs break where the next no longer fits", twenty, 0, 1,
+         "[############ 0,0-96,16 L0] [######## 0,18-64,34 L1] h=34"},
         {"a full stop that fits stays on its line", stop, 0, 1, "[############# 0,0-104,16 L0] [# 0,18-8,34 L1] h=34"},
         {"<n> breaks the line", u"ab<n>cd", 0, 1, "[ab 0,0-16,16 L0] [cd 0,18-16,34 L1] h=34"},
         {"a number moves whole to the next line", u"abcdefghij 1234", 0, 1,

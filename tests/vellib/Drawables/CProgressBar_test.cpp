@@ -31,7 +31,8 @@ std::unique_ptr<CProgressBar> LoadBar(int min, int max, int width = 200)
         r.Text(272, "bars/fill");
         f.Write(r.Data(), r.Size());
     });
-    return std::unique_ptr<CProgressBar>(static_cast<CProgressBar*>(CProgressBar::CreateDrawable("P", nullptr, file.in)));
+    return std::unique_ptr<CProgressBar>(
+        static_cast<CProgressBar*>(CProgressBar::CreateDrawable("P", nullptr, file.in)));
 }
 
 }  // namespace
@@ -48,8 +49,9 @@ TEST(ProgressBar, FillIsTheValuesShareOfTheWidthFromZero)
         const char* label;
         int value, fill, read;
     };
-    for (const Case& c : {Case{"half", 50, 100, 50}, Case{"max", 100, 200, 100}, Case{"above max ignored", 101, 200, 100},
-                          Case{"below min ignored", -1, 200, 100}, Case{"min", 0, 0, 0}, Case{"one", 1, 2, 1}}) {
+    for (const Case& c :
+         {Case{"half", 50, 100, 50}, Case{"max", 100, 200, 100}, Case{"above max ignored", 101, 200, 100},
+          Case{"below min ignored", -1, 200, 100}, Case{"min", 0, 0, 0}, Case{"one", 1, 2, 1}}) {
         SCOPED_TRACE(c.label);
         bar->Value(c.value);
         EXPECT_EQ(bar->Fill(), c.fill);

@@ -25,14 +25,13 @@ using NVelLib::CDrawableFactory;
 
 namespace {
 
-const char* const kManifest =
-    "# A test screen.\n"
-    "CScreen Test 0 0 800 600\n"
-    "  CDrawable Test_Sea 0 0 800 600\n"
-    "\n"
-    "  CScreen Test_Panel 100 50 300 200 disabled\n"
-    "    CDrawable Test_Panel_Knob 10 20 30 40 hidden\n"
-    "  CDrawable Test_Flag 700 10 20 30\n";
+const char* const kManifest = "# A test screen.\n"
+                              "CScreen Test 0 0 800 600\n"
+                              "  CDrawable Test_Sea 0 0 800 600\n"
+                              "\n"
+                              "  CScreen Test_Panel 100 50 300 200 disabled\n"
+                              "    CDrawable Test_Panel_Knob 10 20 30 40 hidden\n"
+                              "  CDrawable Test_Flag 700 10 20 30\n";
 
 class Screen : public ::testing::Test {
 protected:
@@ -92,7 +91,8 @@ TEST_F(Screen, ACompiledManifestLoadsIntoATreeAndSavesBackToTheSameBytes)
 
 TEST_F(Screen, AnEmptyScreenIsAnEmptyContainerAndIsNeverHit)
 {
-    std::unique_ptr<CDrawable> root(Load(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen E 0 0 10 10", "e"))));
+    std::unique_ptr<CDrawable> root(
+        Load(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CScreen E 0 0 10 10", "e"))));
     ASSERT_NE(nullptr, root);
     EXPECT_TRUE(DrawableChildren(root.get()).empty());
     NVelLib::CHitEvent hit(NVelLib::CEvent::EV_HIT, NVelLib::CPoint(5, 5));
@@ -120,7 +120,7 @@ TEST_F(Screen, BadFilesThrowTheFactorysExceptionAndBuildNothing)
 {
     const std::string good = Compiled();
     const std::size_t header = NVelLib::CVelFile::HeaderSize;
-    const std::size_t root = header + CDrawableFactory::RecordSize;     // root's SH_DWB
+    const std::size_t root = header + CDrawableFactory::RecordSize;  // root's SH_DWB
     const std::size_t count = root + 304 + NVelLib::CScreen::RecordSize;  // the child count
     const std::size_t firstChild = count + 4;
 
@@ -172,7 +172,8 @@ TEST_F(Screen, APictureIsTheStaticImagesRecordAndSavesBack)
     const std::string name(255, 'p');
     const auto manifest = NVelData::ParseScreenManifest(
         "CScreen Test 0 0 800 600\n  CStaticImg Test_Sky 0 0 800 200 picture=pics/sky.png\n"
-        "  CStaticImg Test_Band 0 200 400 20 picture=" + name + "\n  CStaticImg Test_Sky2 0 300 800 200 picture=pics/sky.png\n",
+        "  CStaticImg Test_Band 0 200 400 20 picture=" +
+            name + "\n  CStaticImg Test_Sky2 0 300 800 200 picture=pics/sky.png\n",
         "test");
     EXPECT_EQ(NVelData::ScreenPictures(manifest), (std::vector<std::string>{"pics/sky.png", name}));
     const std::string bytes = NVelData::ScreenFileBytes(manifest);
@@ -191,15 +192,17 @@ TEST_F(Screen, APictureIsTheStaticImagesRecordAndSavesBack)
 TEST_F(Screen, TextsAndFontsAreTheTextClassesRecordsAndSaveBack)
 {
     const std::string key(255, 'K');
-    const auto manifest = NVelData::ParseScreenManifest(
-        "CScreen Test 0 0 800 600\n"
-        "  CTextBox Test_Title 10 10 300 30 text=ID_TITLE font=fonts/serif24.fnt\n"
-        "  CTextBoxEx Test_Body 10 50 300 200 text=ID_BODY font=fonts/sans14.fnt\n"
-        "  CButton Test_Go 10 260 120 30 font=fonts/sans16.fnt text=" + key + "\n"
-        "  CEditBox Test_Name 10 300 200 30 text=ID_TITLE\n"
-        "  CTextBox Test_Plain 0 0 10 10\n"
-        "  CDrawable Test_Flag 0 0 10 10 tip=ID_FLAG_TIP\n",
-        "test");
+    const auto manifest =
+        NVelData::ParseScreenManifest("CScreen Test 0 0 800 600\n"
+                                      "  CTextBox Test_Title 10 10 300 30 text=ID_TITLE font=fonts/serif24.fnt\n"
+                                      "  CTextBoxEx Test_Body 10 50 300 200 text=ID_BODY font=fonts/sans14.fnt\n"
+                                      "  CButton Test_Go 10 260 120 30 font=fonts/sans16.fnt text=" +
+                                          key +
+                                          "\n"
+                                          "  CEditBox Test_Name 10 300 200 30 text=ID_TITLE\n"
+                                          "  CTextBox Test_Plain 0 0 10 10\n"
+                                          "  CDrawable Test_Flag 0 0 10 10 tip=ID_FLAG_TIP\n",
+                                      "test");
     EXPECT_EQ(NVelData::ScreenTexts(manifest), (std::vector<std::string>{"ID_TITLE", "ID_BODY", key, "ID_FLAG_TIP"}));
     EXPECT_EQ(NVelData::ScreenFonts(manifest),
               (std::vector<std::string>{"fonts/serif24.fnt", "fonts/sans14.fnt", "fonts/sans16.fnt"}));
@@ -213,7 +216,8 @@ TEST_F(Screen, TextsAndFontsAreTheTextClassesRecordsAndSaveBack)
     auto* title = dynamic_cast<NVelLib::CTextBox*>(children[0]);
     ASSERT_NE(nullptr, title);
     EXPECT_EQ(title->FontRecord(), "fonts/serif24.fnt");
-    EXPECT_EQ(title->TextRecord(), (NVelLib::SRecordText{"ID_TITLE", static_cast<std::int32_t>(NVelLib::HashTextId("ID_TITLE"))}));
+    EXPECT_EQ(title->TextRecord(),
+              (NVelLib::SRecordText{"ID_TITLE", static_cast<std::int32_t>(NVelLib::HashTextId("ID_TITLE"))}));
     auto* go = dynamic_cast<NVelLib::CButton*>(children[2]);
     ASSERT_NE(nullptr, go);
     EXPECT_EQ(go->FontRecord(), "fonts/sans16.fnt");
@@ -235,13 +239,15 @@ TEST_F(Screen, AnimationsAreTheRecordsOfStaticsButtonsAndSlidersAndSaveBack)
         "CScreen Test 0 0 800 600\n"
         "  CStatic Test_Bg 0 0 420 300 anim=anims/paper.ani\n"
         "  CButton Test_Ok 10 260 120 30 anim=anims/up.ani hover=anims/lit.ani pressed=anims/down.ani\n"
-        "  CButton Test_No 140 260 120 30 anim=anims/up.ani disabled=" + name + "\n"
-        "  CSlider Test_Bar 400 10 16 200 anim=anims/track.ani knob=anims/knob.ani\n"
-        "  CStatic Test_Plain 0 0 10 10\n",
+        "  CButton Test_No 140 260 120 30 anim=anims/up.ani disabled=" +
+            name +
+            "\n"
+            "  CSlider Test_Bar 400 10 16 200 anim=anims/track.ani knob=anims/knob.ani\n"
+            "  CStatic Test_Plain 0 0 10 10\n",
         "test");
-    EXPECT_EQ(NVelData::ScreenAnimations(manifest), (std::vector<std::string>{"anims/paper.ani", "anims/up.ani",
-                                                                              "anims/track.ani", "anims/down.ani",
-                                                                              "anims/lit.ani", name, "anims/knob.ani"}));
+    EXPECT_EQ(NVelData::ScreenAnimations(manifest),
+              (std::vector<std::string>{"anims/paper.ani", "anims/up.ani", "anims/track.ani", "anims/down.ani",
+                                        "anims/lit.ani", name, "anims/knob.ani"}));
     const std::string bytes = NVelData::ScreenFileBytes(manifest);
     std::unique_ptr<CDrawable> root(Load(bytes));
     ASSERT_NE(nullptr, root);
@@ -259,7 +265,8 @@ TEST_F(Screen, AnimationsAreTheRecordsOfStaticsButtonsAndSlidersAndSaveBack)
     // The states a manifest names no animation for take anim=; the transitions and the overlay none.
     const std::vector<std::string> okStates{"anims/up.ani", "anims/up.ani", "anims/down.ani", "anims/lit.ani",
                                             "-none-",       "-none-",       "-none-"};
-    const std::vector<std::string> noStates{name, "anims/up.ani", "anims/up.ani", "anims/up.ani", "-none-", "-none-", "-none-"};
+    const std::vector<std::string> noStates{name,     "anims/up.ani", "anims/up.ani", "anims/up.ani",
+                                            "-none-", "-none-",       "-none-"};
     for (int state = 0; state < CButton::StateCount; ++state) {
         EXPECT_EQ(ok->AnimationRecord(state), okStates[static_cast<std::size_t>(state)]) << state;
         EXPECT_EQ(no->AnimationRecord(state), noStates[static_cast<std::size_t>(state)]) << state;
@@ -277,9 +284,10 @@ TEST(ScreenManifest, ATextFontOrAnimationOnAClassThatShowsNoneIsRefusedWithItsLi
 {
     CDrawableFactory factory;
     NVelLib::g_pDrawableFab = &factory;
-    for (const char* line : {"  CStatic D 0 0 1 1 text=ID_A", "  CDrawable D 0 0 1 1 font=fonts/a.fnt", "  CStaticImg D 0 0 1 1 text=ID_A",
-                             "  CDrawable D 0 0 1 1 anim=a.ani", "  CTextBox D 0 0 1 1 anim=a.ani", "  CStatic D 0 0 1 1 hover=a.ani",
-                             "  CStatic D 0 0 1 1 knob=a.ani", "  CButton D 0 0 1 1 knob=a.ani", "  CSlider D 0 0 1 1 pressed=a.ani"}) {
+    for (const char* line :
+         {"  CStatic D 0 0 1 1 text=ID_A", "  CDrawable D 0 0 1 1 font=fonts/a.fnt", "  CStaticImg D 0 0 1 1 text=ID_A",
+          "  CDrawable D 0 0 1 1 anim=a.ani", "  CTextBox D 0 0 1 1 anim=a.ani", "  CStatic D 0 0 1 1 hover=a.ani",
+          "  CStatic D 0 0 1 1 knob=a.ani", "  CButton D 0 0 1 1 knob=a.ani", "  CSlider D 0 0 1 1 pressed=a.ani"}) {
         SCOPED_TRACE(line);
         try {
             NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(std::string("CScreen S 0 0 1 1\n") + line, "m"));
@@ -327,7 +335,8 @@ TEST(ScreenManifest, FaultsNameTheirLine)
             EXPECT_EQ(0u, std::string(e.what()).rfind(std::string(c.where) + ":", 0)) << e.what();
         }
     }
-    EXPECT_THROW(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CNoSuch S 0 0 1 1", "m")), std::runtime_error);
+    EXPECT_THROW(NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CNoSuch S 0 0 1 1", "m")),
+                 std::runtime_error);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include "Drawables/CStatic.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "datagen/ScreenManifest.h"
 #include "support/VelHarness.h"
 #include "support/WidgetChunks.h"
 #include "support/WidgetFiles.h"
-#include "datagen/ScreenManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -247,10 +247,10 @@ TEST(Slider, AFileGivesTheRecordAndTheFourChildrenThroughTheFactory)
         return [=](CVelFile& f) {
             WriteDrawableHeader(f, 0, 0, 200, 20);
             CWidgetRecord r(CSlider::RecordSize);
-            r.I32(4, 3);     // increase button step
+            r.I32(4, 3);  // increase button step
             r.I32(8, 0);
             r.I32(12, 50);
-            r.I32(16, 2);    // decrease button step (before 8: both page steps)
+            r.I32(16, 2);  // decrease button step (before 8: both page steps)
             r.I32(20, static_cast<std::int32_t>(CSlider::SF_VERTICAL));
             r.I32(536, 5);
             r.I32(540, 6);

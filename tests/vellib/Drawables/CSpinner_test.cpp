@@ -182,9 +182,19 @@ TEST(Spinner, AHandlerMayDeleteTheSpinnerInsideEachStepSignal)
         std::vector<int> later;
         auto note = [&](int v) { later.push_back(v); };
         switch (which) {
-        case INC: case HELD_INC: s->sig_inc.connect(kill); s->sig_inc.connect(note); break;
-        case DEC: s->sig_dec.connect(kill); s->sig_dec.connect(note); break;
-        case VALUE_ON_INC: s->sig_inc.connect([&](int v) { s->sig_value.emit(v); }); s->sig_value.connect(kill); break;
+        case INC:
+        case HELD_INC:
+            s->sig_inc.connect(kill);
+            s->sig_inc.connect(note);
+            break;
+        case DEC:
+            s->sig_dec.connect(kill);
+            s->sig_dec.connect(note);
+            break;
+        case VALUE_ON_INC:
+            s->sig_inc.connect([&](int v) { s->sig_value.emit(v); });
+            s->sig_value.connect(kill);
+            break;
         }
         const int x = which == DEC ? 5 : 85;
         h.Move(x, 5);

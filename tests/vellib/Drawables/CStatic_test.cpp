@@ -124,16 +124,18 @@ TEST_F(ImageArchive, RecordSourceRectShowsThatPartAtItsSizeClippedToTheDisplay)
 {
     std::unique_ptr<CDrawable> loaded;
     {
-        CWidgetFile file(14, [](CVelFile& f) {
-            WriteDrawableHeader(f, 780, 590, 30, 20);
-            CWidgetRecord r(CStaticImg::RecordSize);
-            r.Text(4, "pics/sea.png");
-            r.I32(260, 5);   // top
-            r.I32(264, 10);  // left
-            r.I32(268, 25);  // bottom
-            r.I32(272, 40);  // right
-            f.Write(r.Data(), r.Size());
-        }, {{"pics/sea.png", SeaPng()}});
+        CWidgetFile file(14,
+                         [](CVelFile& f) {
+                             WriteDrawableHeader(f, 780, 590, 30, 20);
+                             CWidgetRecord r(CStaticImg::RecordSize);
+                             r.Text(4, "pics/sea.png");
+                             r.I32(260, 5);  // top
+                             r.I32(264, 10);  // left
+                             r.I32(268, 25);  // bottom
+                             r.I32(272, 40);  // right
+                             f.Write(r.Data(), r.Size());
+                         },
+                         {{"pics/sea.png", SeaPng()}});
         loaded.reset(CStaticImg::CreateDrawable("I", nullptr, file.in));
         ASSERT_NE(loaded, nullptr);
     }

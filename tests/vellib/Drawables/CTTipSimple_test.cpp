@@ -106,7 +106,8 @@ TEST_F(TTipSimple, TheRecordLoadsAndSavesBackAndBadRecordsFail)
 {
     const std::vector<std::pair<std::string, std::string>> files = MonoFontFiles();
     {
-        CWidgetFile file(14, [&](CVelFile& f) { WriteTip(f, "mono.fnt", "-none-", 0x03205432u); }, files);
+        CWidgetFile file(
+            14, [&](CVelFile& f) { WriteTip(f, "mono.fnt", "-none-", 0x03205432u); }, files);
         std::unique_ptr<CDrawable> d(CTTipSimple::CreateDrawable("Tip", nullptr, file.in));
         auto* tip = dynamic_cast<CTTipSimple*>(d.get());
         ASSERT_NE(tip, nullptr);
@@ -119,7 +120,8 @@ TEST_F(TTipSimple, TheRecordLoadsAndSavesBackAndBadRecordsFail)
         EXPECT_EQ(tip->BackColour(), 0xff303030u);
         EXPECT_TRUE(tip->Font());
         // Saved in the form it is read in, and read back.
-        CWidgetFile again(14, [&](CVelFile& f) { EXPECT_TRUE(tip->SaveProperties(f)); }, files);
+        CWidgetFile again(
+            14, [&](CVelFile& f) { EXPECT_TRUE(tip->SaveProperties(f)); }, files);
         std::unique_ptr<CDrawable> back(CTTipSimple::CreateDrawable("Tip2", nullptr, again.in));
         auto* copy = dynamic_cast<CTTipSimple*>(back.get());
         ASSERT_NE(copy, nullptr);
@@ -137,10 +139,17 @@ TEST_F(TTipSimple, TheRecordLoadsAndSavesBackAndBadRecordsFail)
                           Case{"a font that does not exist", "nofont.fnt", "-none-", false},
                           Case{"an animation that does not exist", "-none-", "noanim", false}}) {
         SCOPED_TRACE(c.label);
-        CWidgetFile file(14, [&](CVelFile& f) { WriteTip(f, c.font, c.anim, CTTipSimple::kDefaultStyle); }, files);
+        CWidgetFile file(
+            14, [&](CVelFile& f) { WriteTip(f, c.font, c.anim, CTTipSimple::kDefaultStyle); }, files);
         std::unique_ptr<CDrawable> d(CTTipSimple::CreateDrawable("Tip", nullptr, file.in));
         EXPECT_EQ(d != nullptr, c.loads);
     }
-    CWidgetFile cut(14, [&](CVelFile& f) { WriteDrawableHeader(f, 0, 0, 10, 10); f.Write("TTIPDWB", 7); }, files);
+    CWidgetFile cut(
+        14,
+        [&](CVelFile& f) {
+            WriteDrawableHeader(f, 0, 0, 10, 10);
+            f.Write("TTIPDWB", 7);
+        },
+        files);
     EXPECT_EQ(CTTipSimple::CreateDrawable("Tip", nullptr, cut.in), nullptr);
 }

@@ -36,7 +36,6 @@ protected:
         b->HorAlign(CTextBox::HA_LEFT);
         return b;
     }
-
 };
 
 }  // namespace
@@ -170,7 +169,8 @@ TEST_F(TextBoxEx, TheRecordLoadsWithAWrongSizeWordAndSavesBack)
         r.I32(572 + 8, 5);
         f.Write(r.Data(), r.Size());
     };
-    CWidgetFile file(14, [&](CVelFile& f) { write(f, 123, -1); }, MonoFontFiles());
+    CWidgetFile file(
+        14, [&](CVelFile& f) { write(f, 123, -1); }, MonoFontFiles());
     std::unique_ptr<CDrawable> d(CTextBoxEx::CreateDrawable("Ex", nullptr, file.in));
     auto* b = dynamic_cast<CTextBoxEx*>(d.get());
     ASSERT_NE(b, nullptr);
@@ -198,7 +198,10 @@ TEST_F(TextBoxEx, TheRecordLoadsWithAWrongSizeWordAndSavesBack)
     EXPECT_TRUE(c->State() & CTextBoxEx::SF_FONT);  // the saved record names the font it read
 
     // A record that breaks off: the box is still returned, not marked initialised.
-    CWidgetFile cut(14, [&](CVelFile& f) { WriteDrawableHeader(f, 0, 0, 10, 10); f.Write("abc", 3); });
+    CWidgetFile cut(14, [&](CVelFile& f) {
+        WriteDrawableHeader(f, 0, 0, 10, 10);
+        f.Write("abc", 3);
+    });
     std::unique_ptr<CDrawable> broken(CTextBoxEx::CreateDrawable("Gx", nullptr, cut.in));
     ASSERT_NE(broken, nullptr);
     EXPECT_FALSE(broken->IsInitialized());
@@ -253,13 +256,14 @@ TEST_F(TextBoxEx, PicturesAreCopiesOfTheirTemplatesAndBehindOnesGoToTheBack)
             d->Pos(p);
             int w = 0, ht = 0;
             d->Size(w, ht);
-            children.push_back(d->ClassName() + " " + d->GetName() + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " " +
-                               std::to_string(w) + "x" + std::to_string(ht));
+            children.push_back(d->ClassName() + " " + d->GetName() + " " + std::to_string(p.x) + "," +
+                               std::to_string(p.y) + " " + std::to_string(w) + "x" + std::to_string(ht));
         }
         // The behind picture first (sent to the back), at the numbers' top 2; then the text and
         // the picture beside it on the first line. Every picture tag takes a name when it is read
         // (the missing one too) and another when placed: 0 ab 1, picture 2; 3, 4, behind 5.
-        EXPECT_EQ(children, (std::vector<std::string>{"CDrawable Ex_TEXBOXEX_SUB5 44,2 20x10", "CTextBox Ex_TEXBOXEX_SUB1 0,0 16x16",
+        EXPECT_EQ(children, (std::vector<std::string>{"CDrawable Ex_TEXBOXEX_SUB5 44,2 20x10",
+                                                      "CTextBox Ex_TEXBOXEX_SUB1 0,0 16x16",
                                                       "CDrawable Ex_TEXBOXEX_SUB2 16,0 20x10"}));
         EXPECT_EQ(b->Runs()[2].bottom, 12);
     }

@@ -18,7 +18,6 @@ namespace {
 
 class TextBox : public CMonoFontTest {
 protected:
-
     std::unique_ptr<CTextBox> Box(const std::u16string& text, int w = 100, int h = 30)
     {
         auto b = std::make_unique<CTextBox>("T", nullptr, 0);
@@ -39,7 +38,6 @@ protected:
                 out.push_back(c.substr(0, c.find(" draw ")));
         return out;
     }
-
 };
 
 }  // namespace
@@ -98,10 +96,10 @@ TEST_F(TextBox, ShadowsAreDrawnBeforeTheTextInTheirOrder)
     b->ShadowSize(1);
     const std::vector<std::string> drawn = DrawnTexts(*b);
     // Origin (1, 21) at the box's place (10, 20): eight outline copies, then the text.
-    EXPECT_EQ(drawn, (std::vector<std::string>{"TextOutW \"ab\" at 10 40", "TextOutW \"ab\" at 11 40", "TextOutW \"ab\" at 12 40",
-                                               "TextOutW \"ab\" at 10 41", "TextOutW \"ab\" at 12 41", "TextOutW \"ab\" at 10 42",
-                                               "TextOutW \"ab\" at 11 42", "TextOutW \"ab\" at 12 42",
-                                               "TextOutW \"ab\" at 11 41"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{
+                         "TextOutW \"ab\" at 10 40", "TextOutW \"ab\" at 11 40", "TextOutW \"ab\" at 12 40",
+                         "TextOutW \"ab\" at 10 41", "TextOutW \"ab\" at 12 41", "TextOutW \"ab\" at 10 42",
+                         "TextOutW \"ab\" at 11 42", "TextOutW \"ab\" at 12 42", "TextOutW \"ab\" at 11 41"}));
     b->ShadowType(CTextBox::SHADOW_TL);
     b->ShadowSize(-5);  // not stored, but the layout is marked dirty
     EXPECT_EQ(b->ShadowSize(), 1);
@@ -122,16 +120,34 @@ TEST_F(TextBox, JustifiedTextSpreadsTheWordsOverTheBox)
     };
     const Case cases[] = {
         // Words 16 + 16 + 16 = 48 of 100, two gaps: (100 - 48) / 2 = 26 each.
-        {"three words", u"ab cd ef", 100, {"ab", "cd", "ef"}, 26.0f,
+        {"three words",
+         u"ab cd ef",
+         100,
+         {"ab", "cd", "ef"},
+         26.0f,
          {"TextOutW \"ab\" at 0 21", "TextOutW \"cd\" at 42 21", "TextOutW \"ef\" at 84 21"}},
         // 52 / 3 = 17.33: the fraction adds a pixel once it passes 1.
-        {"four words with a fraction", u"ab cd ef gh", 116, {"ab", "cd", "ef", "gh"}, 52.0f / 3.0f,
-         {"TextOutW \"ab\" at 0 21", "TextOutW \"cd\" at 33 21", "TextOutW \"ef\" at 66 21", "TextOutW \"gh\" at 100 21"}},
+        {"four words with a fraction",
+         u"ab cd ef gh",
+         116,
+         {"ab", "cd", "ef", "gh"},
+         52.0f / 3.0f,
+         {"TextOutW \"ab\" at 0 21", "TextOutW \"cd\" at 33 21", "TextOutW \"ef\" at 66 21",
+          "TextOutW \"gh\" at 100 21"}},
         {"one word: right-aligned", u"ab", 100, {"ab"}, 84.0f, {"TextOutW \"ab\" at 84 21"}},
-        {"words as wide as the box: no space", u"abcdefgh ijklmnop", 128, {"abcdefgh", "ijklmnop"}, 0.0f,
+        {"words as wide as the box: no space",
+         u"abcdefgh ijklmnop",
+         128,
+         {"abcdefgh", "ijklmnop"},
+         0.0f,
          {"TextOutW \"abcdefgh\" at 0 21", "TextOutW \"ijklmnop\" at 64 21"}},
         // The second blank stays at the front of the next word and counts as a further gap.
-        {"two blanks", u"ab  cd", 100, {"ab", " cd"}, (100.0f - 16 - 24) / 2, {"TextOutW \"ab\" at 0 21", "TextOutW \" cd\" at 76 21"}},
+        {"two blanks",
+         u"ab  cd",
+         100,
+         {"ab", " cd"},
+         (100.0f - 16 - 24) / 2,
+         {"TextOutW \"ab\" at 0 21", "TextOutW \" cd\" at 76 21"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -181,8 +197,9 @@ TEST_F(TextBox, BackgroundAndBordersAreFilledAndABoxWithoutFontDrawsNoText)
             fills.push_back(c.substr(0, c.find(" colour=") + 16));
         text = text || c.rfind("TextOut", 0) == 0;
     }
-    EXPECT_EQ(fills, (std::vector<std::string>{"FillRect 10 20 50 30 colour=80102030", "FillRect 10 20 50 1 colour=FF002046",
-                                               "FillRect 58 20 2 30 colour=FF002046", "FillRect 10 20 4 30 colour=FF002046"}));
+    EXPECT_EQ(fills,
+              (std::vector<std::string>{"FillRect 10 20 50 30 colour=80102030", "FillRect 10 20 50 1 colour=FF002046",
+                                        "FillRect 58 20 2 30 colour=FF002046", "FillRect 10 20 4 30 colour=FF002046"}));
     EXPECT_FALSE(text);
 }
 
@@ -215,7 +232,8 @@ TEST_F(TextBox, RecordsOfTheThreeFormsLoadAndTheCurrentFormSavesBack)
     };
     for (std::uint32_t version : {1u, 2u, 14u}) {
         SCOPED_TRACE(version);
-        CWidgetFile file(version, [&](CVelFile& f) { write(version, f); }, MonoFontFiles());
+        CWidgetFile file(
+            version, [&](CVelFile& f) { write(version, f); }, MonoFontFiles());
         std::unique_ptr<CDrawable> d(CTextBox::CreateDrawable("T", nullptr, file.in));
         auto* b = dynamic_cast<CTextBox*>(d.get());
         ASSERT_NE(b, nullptr);

@@ -46,10 +46,7 @@ struct VideoBox : ::testing::Test {
         archive.Unmount();
         g_pArchiveMgr = saved;
     }
-    std::uint32_t Pixel()
-    {
-        return v->VideoTexture() ? v->VideoTexture()->Pixels()[0] : 0;
-    }
+    std::uint32_t Pixel() { return v->VideoTexture() ? v->VideoTexture()->Pixels()[0] : 0; }
 };
 
 }  // namespace
@@ -60,9 +57,9 @@ TEST_F(VideoBox, TheTypeFollowsTheExtensionAsWritten)
         const char* name;
         enVideoType type;
     };
-    for (const Case& c : {Case{"videos/intro.wmv", VIDEO_WMV}, Case{"videos\\intro.wmv", VIDEO_WMV}, Case{"videos/intro.WMV", VIDEO_NONE},
-                          Case{"videos/intro", VIDEO_NONE}, Case{"", VIDEO_NONE}, Case{"videos/missing.wmv", VIDEO_NONE},
-                          Case{"videos/intro.mvx", VIDEO_NONE}}) {
+    for (const Case& c : {Case{"videos/intro.wmv", VIDEO_WMV}, Case{"videos\\intro.wmv", VIDEO_WMV},
+                          Case{"videos/intro.WMV", VIDEO_NONE}, Case{"videos/intro", VIDEO_NONE}, Case{"", VIDEO_NONE},
+                          Case{"videos/missing.wmv", VIDEO_NONE}, Case{"videos/intro.mvx", VIDEO_NONE}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(v->SetVideo(c.name), c.type != VIDEO_NONE);
         EXPECT_EQ(v->Type(), c.type);
@@ -149,15 +146,17 @@ TEST_F(VideoBox, RecordRoundTripsAndASlotMayDeleteTheBoxWhenItEnds)
     {
         std::ifstream video(archive.Path("videos/intro.wmv"), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(video)), std::istreambuf_iterator<char>());
-        CWidgetFile file(14, [](CVelFile& f) {
-            WriteDrawableHeader(f, 0, 0, 32, 16);
-            CWidgetRecord r(CVideoMVX::RecordSize);
-            r.Text(4, "videos/intro.wmv");
-            r.Data()[260] = 0;  // no stretched height
-            r.Data()[261] = 1;
-            r.Data()[262] = 1;
-            f.Write(r.Data(), r.Size());
-        }, {{"videos/intro.wmv", bytes}});
+        CWidgetFile file(14,
+                         [](CVelFile& f) {
+                             WriteDrawableHeader(f, 0, 0, 32, 16);
+                             CWidgetRecord r(CVideoMVX::RecordSize);
+                             r.Text(4, "videos/intro.wmv");
+                             r.Data()[260] = 0;  // no stretched height
+                             r.Data()[261] = 1;
+                             r.Data()[262] = 1;
+                             f.Write(r.Data(), r.Size());
+                         },
+                         {{"videos/intro.wmv", bytes}});
         loaded.reset(CVideoMVX::CreateDrawable("W", nullptr, file.in));
         ASSERT_NE(loaded, nullptr);
         auto* w = static_cast<CVideoMVX*>(loaded.get());

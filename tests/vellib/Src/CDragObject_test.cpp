@@ -45,7 +45,7 @@ TEST(DragObject, TheBoundingRectangleKeepsThePosition)
     CDragObject drag("fmt", "Drag", nullptr, 7);
     drag.DragPos(CPoint(150, -10));
     EXPECT_EQ(CPoint(150, -10), drag.DragPos());  // no rectangle yet
-    drag.BoundingRect(CRect(0, 0, 50, 100));        // top, left, bottom, right
+    drag.BoundingRect(CRect(0, 0, 50, 100));  // top, left, bottom, right
     EXPECT_EQ(CPoint(100, 0), drag.DragPos());
     drag.DragPos(CPoint(100, 50));
     EXPECT_EQ(CPoint(100, 50), drag.DragPos());

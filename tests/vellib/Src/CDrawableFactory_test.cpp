@@ -190,7 +190,8 @@ TEST_F(DrawableFactory, RecordsOfEveryVersionChooseTheirClass)
     EXPECT_EQ(nullptr, Load("none.dwb", 10, OldRecord(500, "None") + OldHeader(1, 2, 30, 40)));
 
     // Version 11: the record's subtype, else the caller's, else the class.
-    std::unique_ptr<CDrawable> sub(Load("sub.dwb", 11, Record("CButton", "Sub", "CIconButton") + OldHeader(0, 0, 8, 8)));
+    std::unique_ptr<CDrawable> sub(
+        Load("sub.dwb", 11, Record("CButton", "Sub", "CIconButton") + OldHeader(0, 0, 8, 8)));
     ASSERT_NE(nullptr, sub);
     EXPECT_NE(nullptr, dynamic_cast<CIconLike*>(sub.get()));
     std::unique_ptr<CDrawable> given(
@@ -213,7 +214,8 @@ TEST_F(DrawableFactory, AClassThatCannotBuildThrowsWithTheRecordsNames)
         VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CIconButton"}});
     NTestSupport::ExpectVelError<NVelLib::CDFExceptionLoadFailed>(
         [&] { Load("c.dwb", 11, Record("CWindmill", "Ok") + header, nullptr, "CFancy"); }, 92,
-        "Drawable loading failed", VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CFancy"}});
+        "Drawable loading failed",
+        VelErrorInfos{{"drawable-name", "Ok"}, {"type", "CWindmill"}, {"subtype", "CFancy"}});
     // A record that breaks off ends the creation with null.
     EXPECT_EQ(nullptr, Load("d.dwb", 11, Record("CDrawable", "Short").substr(0, 415)));
 }

@@ -56,10 +56,9 @@ TEST_F(LoggerTest, EnabledChannelsWriteOneLineEach)
         logger.Add(CLogger::WARNING, "Drawable", 8, 40u, "unknown id");
         logger.Flush();
     }
-    EXPECT_EQ(ReadFile(m_path),
-              "ERROR: VelObject(128): count 3 of ships\n"
-              "WARNING: VelObject(128): count 3 of ships\n"
-              "WARNING: Drawable(7): Failed to create drawable (btn)\n");
+    EXPECT_EQ(ReadFile(m_path), "ERROR: VelObject(128): count 3 of ships\n"
+                                "WARNING: VelObject(128): count 3 of ships\n"
+                                "WARNING: Drawable(7): Failed to create drawable (btn)\n");
     const auto debug = NWin32::DebugOutput();
     ASSERT_EQ(debug.size(), 6u);
     EXPECT_EQ(debug[0], "VELLIB: ");
@@ -72,7 +71,7 @@ TEST_F(LoggerTest, NothingEnabledWritesNothing)
         CLogger logger;
         logger.Init();
         logger.LogChannels(CLogger::ERROR, true);  // to file, but not enabled
-        logger.EnableChannels(0x100, true);        // undefined
+        logger.EnableChannels(0x100, true);  // undefined
         logger.Add(CLogger::ERROR | 0x100, "src", 1, "nothing");
     }
     EXPECT_TRUE(NWin32::DebugOutput().empty());

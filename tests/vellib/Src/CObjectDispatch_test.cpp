@@ -19,8 +19,7 @@ namespace {
 // An object whose callbacks run what a case asks and log what they saw.
 class CActor : public CObject {
 public:
-    CActor(const std::string& name, CObject* parent, std::vector<std::string>& log)
-        : CObject(name, parent), m_log(log)
+    CActor(const std::string& name, CObject* parent, std::vector<std::string>& log) : CObject(name, parent), m_log(log)
     {
     }
     ~CActor() override

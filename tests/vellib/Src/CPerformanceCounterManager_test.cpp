@@ -18,7 +18,8 @@ TEST(CPerformanceCounterManager, CountersAreSharedByNameAndReported)
     out.clear();
     manager.GetValues(out);
     // Ascending hash order; a fresh counter reports 0 calls and an average of 0 (not 0 / 0).
-    const std::string fresh = "DrawLoop_Draw\tCallcount:\t0\tTimediff last call:\t0.000000 ms\tOverall-Time:\t0.000000 ms\tAverage-Time:\t0.000000 ms\n";
+    const std::string fresh = "DrawLoop_Draw\tCallcount:\t0\tTimediff last call:\t0.000000 ms\tOverall-Time:\t0.000000 "
+                              "ms\tAverage-Time:\t0.000000 ms\n";
     EXPECT_NE(out.find(fresh), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
 

@@ -61,7 +61,7 @@ TEST_F(TimeScale, InsertingInsideAnEntryKeepsTheLaterStartTimes)
     EXPECT_EQ(ts.FindEntry(0, 3), third);
     EXPECT_EQ(ts.Duration(), 300u);
     EXPECT_EQ(inserted->previous->duration, 20u);  // the second entry ends at 120
-    EXPECT_EQ(inserted->next->duration, 30u);      // the filler up to 200
+    EXPECT_EQ(inserted->next->duration, 30u);  // the filler up to 200
     // Exactly up to the next start fits; one more does not, and nothing changes.
     EXPECT_NO_THROW(ts.InsertEntry(230, 70, 5, nullptr));
     try {

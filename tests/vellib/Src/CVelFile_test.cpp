@@ -105,10 +105,11 @@ TEST(VelFile, ValuesAreWrittenLittleEndianWithTheOriginalWidths)
 TEST(VelFile, HeaderChecksOnlyTheMagic)
 {
     CTestArchive archive;
-    const std::string good = WriteVelFile(archive.Path("v10.dat"), [](CVelFile& f) { f << std::int32_t(1); }, 10u);
+    const std::string good = WriteVelFile(
+        archive.Path("v10.dat"), [](CVelFile& f) { f << std::int32_t(1); }, 10u);
     std::string odd = good;
-    odd[7] = 'x';      // byte 7
-    odd[8] = '\x99';   // header size
+    odd[7] = 'x';  // byte 7
+    odd[8] = '\x99';  // header size
     odd[20] = '\x55';  // reserved bytes
     archive.Write("odd.dat", odd);
     archive.Write("short.dat", good.substr(0, 27));
@@ -169,7 +170,8 @@ TEST(VelFile, AppendKeepsHeaderAndVersion)
 {
     CTestArchive archive;
     const std::string path = archive.Path("app.dat");
-    WriteVelFile(path, [](CVelFile& f) { f << std::int32_t(1); }, 12u);
+    WriteVelFile(
+        path, [](CVelFile& f) { f << std::int32_t(1); }, 12u);
     CVelFile a;
     ASSERT_TRUE(a.Open(path.c_str(), CVersionedFile::FileModeAppend));
     EXPECT_EQ(12u, a.Version().value);
@@ -189,7 +191,10 @@ TEST(VelFile, AppendKeepsHeaderAndVersion)
 TEST(VelFile, TextLengthsAreCheckedAgainstFieldAndFile)
 {
     CTestArchive archive;
-    WriteVelFile(archive.Path("texts.dat"), [](CVelFile& f) { f << "12345678" << "abc"; });
+    WriteVelFile(archive.Path("texts.dat"), [](CVelFile& f) {
+        f << "12345678"
+          << "abc";
+    });
     // A length of 4095 with fewer bytes behind it, and one of 4096.
     WriteVelFile(archive.Path("long.dat"), [](CVelFile& f) { f << std::uint32_t(4095) << "x"; });
     WriteVelFile(archive.Path("huge.dat"), [](CVelFile& f) { f << std::string(4096, 'a'); });

@@ -71,7 +71,8 @@ protected:
     // The window's queued messages through the client's window procedure, then a frame.
     void Pump()
     {
-        NWin32::DispatchWindowMessages(window, [this](HWND w, UINT m, WPARAM wp, LPARAM lp) { return h.client.WndProc(w, m, wp, lp); });
+        NWin32::DispatchWindowMessages(
+            window, [this](HWND w, UINT m, WPARAM wp, LPARAM lp) { return h.client.WndProc(w, m, wp, lp); });
         h.Frame(0);
     }
     static NWin32::SImmCandidates Letters(int n, DWORD selection, DWORD pageStart, DWORD pageSize)
@@ -123,7 +124,8 @@ protected:
             }
             const CRect& rc = cell->Rect();
             std::string text(cell->Text().begin(), cell->Text().end());
-            out.push_back(std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " '" + text + "'");
+            out.push_back(std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " '" + text +
+                          "'");
         }
         return out;
     }

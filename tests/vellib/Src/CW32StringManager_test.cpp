@@ -28,10 +28,8 @@ void PutI32(std::string& bytes, std::size_t at, std::int32_t v)
 }
 
 const std::vector<std::pair<std::string, std::u16string>> kGlobalTexts = {
-    {"ID_TOTAL", u"Total: %1 of %2"},
-    {"ID_HELLO", u"Hello"},
-    {"ID_SHARED", u"from Global.res"},
-    {"IDT_NINE", u"123456789"},
+    {"ID_TOTAL", u"Total: %1 of %2"},  {"ID_HELLO", u"Hello"},
+    {"ID_SHARED", u"from Global.res"}, {"IDT_NINE", u"123456789"},
     {"ID_UMLAUT", u"Gr\u00fc\u00dfe"},
 };
 
@@ -87,7 +85,8 @@ TEST_F(StringManagerTest, TextByIdWithPlaceholdersFromGlobalRes)
     std::u16string out;
     EXPECT_TRUE(mgr.LoadStringResFill(std::string("ID_TOTAL"), &out, u"a", u"b", nullptr));
     EXPECT_EQ(u"Total: a of b", out);
-    EXPECT_EQ(u"Total: x of y", mgr.LoadStringResFillRet(std::string("ID_TOTAL"), std::vector<std::u16string>{u"x", u"y"}));
+    EXPECT_EQ(u"Total: x of y",
+              mgr.LoadStringResFillRet(std::string("ID_TOTAL"), std::vector<std::u16string>{u"x", u"y"}));
     EXPECT_EQ(u"Hello", mgr.LoadStringRes(std::string("ID_HELLO")));
     EXPECT_EQ(u"Hello", mgr.LoadStringRes(HashTextId("ID_HELLO")));
     EXPECT_EQ(u"Gr\u00fc\u00dfe", mgr.LoadStringRes(std::string("ID_UMLAUT")));
@@ -104,7 +103,8 @@ TEST_F(StringManagerTest, TheSameTableFromTheDiscFolderGivesTheSameTexts)
     NVelLib::CArchiveManager discMgr;
     discMgr.EnableDiscSearch(true);
     ASSERT_TRUE(discMgr.AddArchive(empty.Folder().Path().c_str()));
-    ASSERT_EQ(1, arc_SetDiscFolder(reinterpret_cast<arc_container>(discMgr.ArchiveHandle()), disc.Folder().Path().c_str()));
+    ASSERT_EQ(
+        1, arc_SetDiscFolder(reinterpret_cast<arc_container>(discMgr.ArchiveHandle()), disc.Folder().Path().c_str()));
     NVelLib::g_pArchiveMgr = &discMgr;
     CW32StringManager fromDisc;
     ASSERT_TRUE(fromDisc.AddScriptDir("Scripts/", true));
@@ -124,7 +124,8 @@ TEST_F(StringManagerTest, TableWhoseNameSortsFirstAnswersFirst)
     EXPECT_EQ(u"goods", mgr.LoadStringRes(std::string("ID_GOODS_INFO")));
     EXPECT_EQ(u"Hello", mgr.LoadStringRes(std::string("ID_HELLO")));
     // The same name again keeps the first table.
-    const std::string other = StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_SHARED", u"x"}});
+    const std::string other =
+        StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_SHARED", u"x"}});
     mgr.Add("MISSION_NPC_GOODS_INFO", other.data(), static_cast<std::uint32_t>(other.size()));
     EXPECT_EQ(u"from the game", mgr.LoadStringRes(std::string("ID_SHARED")));
     mgr.Remove("MISSION_NPC_GOODS_INFO");
@@ -149,7 +150,8 @@ TEST_F(StringManagerTest, AddLooksForNamedTablesInTheScriptFolders)
 {
     // Written after mounting: a second archive brings it.
     CTestArchive more{"strings_more"};
-    more.Write("scripts/Letters.res", StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_L", u"letter"}}));
+    more.Write("scripts/Letters.res",
+               StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_L", u"letter"}}));
     ASSERT_TRUE(archive.Manager()->AddArchive(more.Folder().Path().c_str()));
     mgr.Add("Letters", nullptr, 0);
     EXPECT_EQ(u"letter", mgr.LoadStringRes(std::string("ID_L")));
@@ -182,7 +184,8 @@ TEST_F(StringManagerTest, MissingStringsGiveMarkersOnlyWhenReported)
     EXPECT_EQ(hashMarker, mgr.LoadStringResFillRet(id, u"a", nullptr));
     EXPECT_EQ(u"!Missing! NAME:ID_NOPE", mgr.LoadStringRes(std::string("ID_NOPE")));
     EXPECT_EQ(u"!Missing! NAME:ID_NOPE", mgr.LoadStringResFillRet("ID_NOPE", u"a", nullptr));
-    EXPECT_EQ(u"!Missing! NAME:ID_NOPE", mgr.LoadStringResFillRet(std::string("ID_NOPE"), std::vector<std::u16string>{}));
+    EXPECT_EQ(u"!Missing! NAME:ID_NOPE",
+              mgr.LoadStringResFillRet(std::string("ID_NOPE"), std::vector<std::u16string>{}));
     // The list form by id never writes a marker.
     out = u"kept";
     EXPECT_FALSE(mgr.LoadStringResFill(id, &out, std::vector<std::u16string>{}));
@@ -256,8 +259,8 @@ TEST_F(StringManagerTest, NegativeIdsAndEmptyTables)
 
 TEST_F(StringManagerTest, ShortOrGarbledTablesAreRefusedAndChangeNothing)
 {
-    const std::string good = StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{
-        {"ID_A", u"aaaa"}, {"ID_B", u"bb"}});
+    const std::string good =
+        StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{{"ID_A", u"aaaa"}, {"ID_B", u"bb"}});
     struct Case {
         const char* label;
         std::string bytes;

@@ -1,7 +1,7 @@
 #include "support/VelHarness.h"
 
-#include "Src/CMouseInputQuery.h"
 #include "Src/CKeyboardInputQuery.h"
+#include "Src/CMouseInputQuery.h"
 #include "Src/CTTipManager.h"
 
 #include "Win32Window.h"
@@ -24,7 +24,10 @@ public:
     {
         calls.push_back("key " + std::to_string(vk) + " " + std::to_string(repeat) + " " + std::to_string(flags));
     }
-    void MsgMouseMove(const CPoint& p) override { calls.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    void MsgMouseMove(const CPoint& p) override
+    {
+        calls.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
     void MsgWheel(const CPoint& p, short delta) override
     {
         calls.push_back("wheel " + std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(delta));

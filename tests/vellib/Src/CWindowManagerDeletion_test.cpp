@@ -73,13 +73,13 @@ void Script(CVelHarness& h, CProbe* x)
 }
 
 const CEvent::EventType kEvents[] = {
-    CEvent::EV_CREATE,      CEvent::EV_BEGINDRAW,  CEvent::EV_CLIP,          CEvent::EV_DRAW,
-    CEvent::EV_VALIDATE,    CEvent::EV_FINISHDRAW, CEvent::EV_HIT,           CEvent::EV_ENTER,
-    CEvent::EV_MOUSEMOVE,   CEvent::EV_MOUSEDOWN,  CEvent::EV_SETFOCUS,      CEvent::EV_MOUSEUP,
-    CEvent::EV_MOUSEDBLCLICK, CEvent::EV_MOUSEWHEEL, CEvent::EV_KEYDOWN,     CEvent::EV_KEYUP,
-    CEvent::EV_SETCAPTURE,  CEvent::EV_RELEASECAPTURE, CEvent::EV_LEAVE,     CEvent::EV_ORDERCHANGED,
-    CEvent::EV_TIMER,       CEvent::EV_HIDE,       CEvent::EV_SHOW,          CEvent::EV_DISABLE,
-    CEvent::EV_ENABLE,      CEvent::EV_DEVICELOST, CEvent::EV_KILLFOCUS,     CEvent::EV_DESTROY,
+    CEvent::EV_CREATE,        CEvent::EV_BEGINDRAW,      CEvent::EV_CLIP,      CEvent::EV_DRAW,
+    CEvent::EV_VALIDATE,      CEvent::EV_FINISHDRAW,     CEvent::EV_HIT,       CEvent::EV_ENTER,
+    CEvent::EV_MOUSEMOVE,     CEvent::EV_MOUSEDOWN,      CEvent::EV_SETFOCUS,  CEvent::EV_MOUSEUP,
+    CEvent::EV_MOUSEDBLCLICK, CEvent::EV_MOUSEWHEEL,     CEvent::EV_KEYDOWN,   CEvent::EV_KEYUP,
+    CEvent::EV_SETCAPTURE,    CEvent::EV_RELEASECAPTURE, CEvent::EV_LEAVE,     CEvent::EV_ORDERCHANGED,
+    CEvent::EV_TIMER,         CEvent::EV_HIDE,           CEvent::EV_SHOW,      CEvent::EV_DISABLE,
+    CEvent::EV_ENABLE,        CEvent::EV_DEVICELOST,     CEvent::EV_KILLFOCUS, CEvent::EV_DESTROY,
 };
 
 using Action = std::function<void(Scene&, CProbe*)>;

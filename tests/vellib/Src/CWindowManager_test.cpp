@@ -1,9 +1,9 @@
 // The window manager driven as the game drives it: window messages through the client's
 // WndProc and frames through Render, on the recording engine.
-#include "support/VelHarness.h"
 #include "Support/CPartMapper.h"
 #include "Support/CResPtr.h"
 #include "support/CursorFiles.h"
+#include "support/VelHarness.h"
 
 #include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
@@ -387,7 +387,8 @@ TEST(SoftwareCursor, DrawnLastEachFrameAtTheMouseLessItsHotSpotAndNeverClipped)
     h.TakeCalls();
     h.Frame();
     std::vector<std::string> calls = h.TakeCalls();
-    auto blit = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("Blit", 0) == 0; });
+    auto blit =
+        std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("Blit", 0) == 0; });
     ASSERT_NE(blit, calls.rend());
     EXPECT_EQ(blit->substr(0, blit->find(" |")), "Blit 95 97 0 0 12 12 tex=pages/arrow.png");
     EXPECT_NE(blit->find("clip=0:0,0,800,600"), std::string::npos) << *blit;
@@ -404,7 +405,9 @@ TEST(SoftwareCursor, DrawnLastEachFrameAtTheMouseLessItsHotSpotAndNeverClipped)
     h.TakeCalls();
     h.Frame();
     calls = h.TakeCalls();
-    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Blit 195 47 ", 0) == 0; }), calls.end());
+    EXPECT_NE(
+        std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Blit 195 47 ", 0) == 0; }),
+        calls.end());
     archive.Unmount();
     g_pArchiveMgr = saved;
 }

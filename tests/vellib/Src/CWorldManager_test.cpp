@@ -17,7 +17,8 @@ class WorldManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        archive.Write("scenes/harbour.scn", "# A quay with a ship.\nnode quay\n  geometry pier\n  node ship\n    geometry hull\n");
+        archive.Write("scenes/harbour.scn",
+                      "# A quay with a ship.\nnode quay\n  geometry pier\n  node ship\n    geometry hull\n");
         archive.Write("scenes/broken.scn", "node a\n      geometry too_deep\n");
         ASSERT_TRUE(archive.Mount());
         ASSERT_TRUE(world.Init());
@@ -60,7 +61,7 @@ TEST_F(WorldManager, ScenesLoadActivateAndAreDestroyed)
     EXPECT_TRUE(hull(first)->IsVisible());
     EXPECT_FALSE(hull(second)->IsVisible());
     world.ActivateScene("nowhere");  // unknown: nothing changes
-    world.ActivateScene("");         // "no_cam_specified" is not loaded either
+    world.ActivateScene("");  // "no_cam_specified" is not loaded either
     EXPECT_TRUE(hull(first)->IsVisible());
 
     std::string name = "second";

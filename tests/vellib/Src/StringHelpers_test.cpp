@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +131,10 @@ TEST(StringHelpers, CaseChanges)
     EXPECT_EQ(s, "ab\xC4");  // the default locale changes A-Z only
     ToUpper(s);
     EXPECT_EQ(s, "AB\xC4");
-    EXPECT_EQ(MakeUpper("stra\xDF" "e \xE4\xF6\xFC"), "STRA\xDF" "E \xC4\xD6\xDC");
+    EXPECT_EQ(MakeUpper("stra\xDF"
+                        "e \xE4\xF6\xFC"),
+              "STRA\xDF"
+              "E \xC4\xD6\xDC");
     EXPECT_EQ(MakeUpper(std::u16string(u"gr\u00fc\u00dfe")), u"GR\u00dc\u00dfE");
 }
 
@@ -178,8 +181,12 @@ TEST(StringHelpers, ReplaceEndsForEveryInput)
 
 TEST(StringHelpers, ConversionsThroughCodePages)
 {
-    EXPECT_EQ(StringToWString("\x80\xE4" "a", 1252), u"\u20ac\u00e4a");
-    EXPECT_EQ(WStringToString(u"\u20ac\u00e4a", 1252), "\x80\xE4" "a");
+    EXPECT_EQ(StringToWString("\x80\xE4"
+                              "a",
+                              1252),
+              u"\u20ac\u00e4a");
+    EXPECT_EQ(WStringToString(u"\u20ac\u00e4a", 1252), "\x80\xE4"
+                                                       "a");
     EXPECT_EQ(WStringToString(u"\u4e2d", 1252), "?");
     EXPECT_EQ(StringToWString("\xC3\xA4", 65001), u"\u00e4");
     EXPECT_EQ(StringToWString(std::string("a\0b", 3), 1252), u"a");

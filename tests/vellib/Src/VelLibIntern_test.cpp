@@ -78,9 +78,8 @@ TEST(VelLibInit, CountedStartsKeepManagersUntilTheLastStop)
 
     EXPECT_EQ(counters.Enter() - enterBefore, 1);
     EXPECT_EQ(counters.Exit() - exitBefore, 1);
-    EXPECT_EQ(report.str(),
-              "VELLIB Init...\nVELLIB Init done.\nVELLIB Init...\nVELLIB Init done.\n"
-              "VELLIB Exit...\nVELLIB Exit done.\nVELLIB Exit...\nVELLIB Exit done.\n");
+    EXPECT_EQ(report.str(), "VELLIB Init...\nVELLIB Init done.\nVELLIB Init...\nVELLIB Init done.\n"
+                            "VELLIB Exit...\nVELLIB Exit done.\nVELLIB Exit...\nVELLIB Exit done.\n");
 }
 
 TEST(VelLibInit, EngineIsOnlyLoadedFromTheProgramFolder)
@@ -173,7 +172,8 @@ TEST(ReportAssertion, TheBoxNamesTheAssertionAndItsButtonDecides)
     auto box = NWin32::LastMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "VEL Failure");
-    EXPECT_EQ(box->text, "Assertion failed\nx > 0\nFile: Src/VELThing.cpp\n\nLine: 42\n\nDescription: x must be positive");
+    EXPECT_EQ(box->text,
+              "Assertion failed\nx > 0\nFile: Src/VELThing.cpp\n\nLine: 42\n\nDescription: x must be positive");
     EXPECT_EQ(box->type, static_cast<UINT>(MB_ICONERROR | MB_ABORTRETRYIGNORE));
     NWin32::SetMessageBoxAnswer(IDIGNORE);
     EXPECT_FALSE(ReportAssertion("x > 0", "", 1, "f"));

@@ -27,9 +27,9 @@ constexpr std::uint32_t S = CAnimation::FlagStretchH | CAnimation::FlagStretchV;
 // A frame with 10-px corners and stretched edges and centre, 30 x 30 in the file.
 std::vector<SAnimationPart> NineParts()
 {
-    return {{"c", 0, 0, 10, 10},       {"e", 10, 0, 10, 10, S, 0},  {"c", 20, 0, 10, 10},
+    return {{"c", 0, 0, 10, 10},        {"e", 10, 0, 10, 10, S, 0},  {"c", 20, 0, 10, 10},
             {"e", 0, 10, 10, 10, 0, S}, {"e", 10, 10, 10, 10, S, S}, {"e", 20, 10, 10, 10, 0, S},
-            {"c", 0, 20, 10, 10},      {"e", 10, 20, 10, 10, S, 0}, {"c", 20, 20, 10, 10}};
+            {"c", 0, 20, 10, 10},       {"e", 10, 20, 10, 10, S, 0}, {"c", 20, 20, 10, 10}};
 }
 
 std::vector<SAnimationPart> CentreOnly(std::uint32_t flags)
@@ -82,11 +82,14 @@ struct AnimationTest : ::testing::Test {
     void SetUp() override
     {
         archive.Write("pages/ui.png", NVelData::PngBytes(64, 64, 0xFF0000FFu));
-        archive.Write("ui.tex", NVelData::TexturePageBytes("pages/ui.png", 0,
-                                                           {{0, 0, 10, 10, "c"}, {10, 0, 10, 10, "e"}, {0, 16, 16, 16, "tile"}}));
+        archive.Write("ui.tex",
+                      NVelData::TexturePageBytes("pages/ui.png", 0,
+                                                 {{0, 0, 10, 10, "c"}, {10, 0, 10, 10, "e"}, {0, 16, 16, 16, "tile"}}));
         nine = NVelData::AnimationBytes(30, 30, {NineParts()}, {{100, 0}});
         archive.Write("nine.anim", nine);
-        archive.Write("tiles.anim", NVelData::AnimationBytes(100, 50, {CentreOnly(CAnimation::FlagTileH | CAnimation::FlagTileV)}, {{100, 0}}));
+        archive.Write(
+            "tiles.anim",
+            NVelData::AnimationBytes(100, 50, {CentreOnly(CAnimation::FlagTileH | CAnimation::FlagTileV)}, {{100, 0}}));
         archive.Write("stretch.anim", NVelData::AnimationBytes(100, 50, {CentreOnly(S)}, {{100, 0}}));
         archive.Write("three.anim", NVelData::AnimationBytes(30, 30, {NineParts(), NineParts(), NineParts()},
                                                              {{100, 0}, {100, 1}, {100, 2, true}}));
@@ -181,7 +184,7 @@ TEST_F(AnimationTest, PlaybackFramesHoldsAndSignals)
     a.AddFrameFinishedHandler(1, [&] { ++finishedB; });
     a.OnFrameParam(1, false);
     a.OnFrameParam(2, false);  // leaves the watched frame 1
-    a.OnFrameParam(2, true);   // a filler: no frame
+    a.OnFrameParam(2, true);  // a filler: no frame
     EXPECT_EQ((std::vector<int>{1, 2, -1}), changes);
     EXPECT_EQ(0, finishedA);
     EXPECT_EQ(1, finishedB);

@@ -71,8 +71,8 @@ TEST_F(ArchiveManagerTest, DiscSearchFlagsChooseTheContainerMode)
         bool discSearch;
         bool discFirst;
         int mode;
-        const char* both;     // a name in the archive and on disc
-        const char* discOnly; // a name only on disc
+        const char* both;  // a name in the archive and on disc
+        const char* discOnly;  // a name only on disc
     };
     const std::vector<Case> cases = {
         {"archives only", false, false, ARC_MODE_ARCHIVES_ONLY, "archive", "<none>"},

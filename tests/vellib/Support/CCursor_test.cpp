@@ -67,11 +67,13 @@ TEST_F(CursorTest, DrawnWithTheHotSpotOnTheOrigin)
     CRenderData rd(g_pRenderer2D, g_pRenderer3D, nullptr, 100, 100);
     g_pEngineSpare->ClearCallLog();
     cursor->Draw(&rd);
-    EXPECT_THAT(g_pEngineSpare->CallLog(), ElementsAre(HasSubstr("SetConstantColor FFFFFFFF"), HasSubstr("SetColorOp 6"),
-                                                       HasSubstr("SelectTexture"), HasSubstr("Blit 95 97 0 0 12 12")));
+    EXPECT_THAT(g_pEngineSpare->CallLog(),
+                ElementsAre(HasSubstr("SetConstantColor FFFFFFFF"), HasSubstr("SetColorOp 6"),
+                            HasSubstr("SelectTexture"), HasSubstr("Blit 95 97 0 0 12 12")));
     g_pEngineSpare->ClearCallLog();
     cursor->DrawAbs(&rd);
-    EXPECT_THAT(g_pEngineSpare->CallLog(), ElementsAre(HasSubstr("SelectTexture"), HasSubstr("Blit 100 100 0 0 12 12")));
+    EXPECT_THAT(g_pEngineSpare->CallLog(),
+                ElementsAre(HasSubstr("SelectTexture"), HasSubstr("Blit 100 100 0 0 12 12")));
 }
 
 TEST_F(CursorTest, BadCursorFilesAreRefused)
@@ -90,8 +92,8 @@ TEST_F(CursorTest, BadCursorFilesAreRefused)
         bool loads;
     };
     const int max = CCursor::MaxHotSpot;
-    const std::vector<Case> table = {{{max, -max}, true},   {{-max, max}, true},     {{max - 1, 1 - max}, true},
-                                     {{max + 1, 0}, false}, {{0, -max - 1}, false},  {{INT32_MIN, 0}, false},
+    const std::vector<Case> table = {{{max, -max}, true},     {{-max, max}, true},    {{max - 1, 1 - max}, true},
+                                     {{max + 1, 0}, false},   {{0, -max - 1}, false}, {{INT32_MIN, 0}, false},
                                      {{0, INT32_MIN}, false}, {{INT32_MAX, 0}, false}};
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Case& k = table[i];

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 using NVelLib::CFont;
 using NVelLib::CVelFile;
@@ -115,14 +115,10 @@ TEST_F(Font, SizesBeyondAPicturesReachMakeADamagedFont)
         int size, ascent, descent;
         bool made;
     } cases[] = {
-        {"size at the limit", max, 0, 0, true},
-        {"size one beyond", max + 1, 0, 0, false},
-        {"negative size at the limit", -max, 0, 0, true},
-        {"negative size one beyond", -max - 1, 0, 0, false},
-        {"smallest size", INT32_MIN, 0, 0, false},
-        {"ascent and descent at the limits", 10, max, -max, true},
-        {"ascent one beyond", 10, max + 1, -1, false},
-        {"descent one beyond", 10, 1, -max - 1, false},
+        {"size at the limit", max, 0, 0, true},           {"size one beyond", max + 1, 0, 0, false},
+        {"negative size at the limit", -max, 0, 0, true}, {"negative size one beyond", -max - 1, 0, 0, false},
+        {"smallest size", INT32_MIN, 0, 0, false},        {"ascent and descent at the limits", 10, max, -max, true},
+        {"ascent one beyond", 10, max + 1, -1, false},    {"descent one beyond", 10, 1, -max - 1, false},
         {"largest ascent", 10, INT32_MAX, -1, false},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,8 @@ struct PartMapperTest : ::testing::Test {
         WriteMap(archive.Path("missions/Partmap.007"), {{"pages\\ships.tex", "hull", 1}});
         WriteMap(archive.Path("repeat/Partmap.007"), {{"pages\\a.tex", "mast", 0}, {"pages\\again.tex", "frame", 5}});
         archive.Write("pages/ui.tex",
-                      NVelData::TexturePageBytes("ui.png", 0, {{0, 0, 8, 8, "button"}, {8, 0, 8, 8, "x"}, {0, 8, 4, 4, "frame"}}));
+                      NVelData::TexturePageBytes("ui.png", 0,
+                                                 {{0, 0, 8, 8, "button"}, {8, 0, 8, 8, "x"}, {0, 8, 4, 4, "frame"}}));
         // A page name of 512 bytes: one more than its field holds.
         {
             std::filesystem::create_directories(archive.Path("long"));

@@ -190,7 +190,8 @@ TEST_F(ResManagerTest, ManagerEndDeletesWhatIsStillHeld)
     std::string all;
     for (const std::string& line : NWin32::DebugOutput())
         all += line;
-    EXPECT_THAT(all, ::testing::HasSubstr("CResManager: Resourcemap isn't empty in ~CResManager! 19 Resources are still open."));
+    EXPECT_THAT(all, ::testing::HasSubstr(
+                         "CResManager: Resourcemap isn't empty in ~CResManager! 19 Resources are still open."));
     g_pResMgr = &mgr;
 }
 

@@ -57,16 +57,17 @@ protected:
         WriteVelFile(data.Write("sfx/click.snd", ""), SoundRecord("sfx/click.wav", 80, -20, 3));
         WriteVelFile(data.Write("sfx/mute.snd", ""), SoundRecord("sfx/nothing.wav", 80, -20, 3));
         WriteVelFile(data.Write("sfx/short.snd", ""), SoundRecord("sfx/click.wav", 80, -20, 3).substr(0, 300));
-    // A drawable saved by the factory, given one sound entry for the left button's press.
-    std::string bytes = NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CDrawable Bell 0 0 100 100", "bell"));
-    const std::size_t header = NVelLib::CVelFile::HeaderSize + NVelLib::CDrawableFactory::RecordSize;
-    PutI32(bytes, header + 292, 1);
-    std::string entry(536, '\0');
-    PutI32(entry, 0, 536);
-    PutI32(entry, 4, NVelLib::SE_LBUTTONDOWN);
-    std::memcpy(&entry[272], "sfx/click.snd", 13);
-    bytes = bytes.substr(NVelLib::CVelFile::HeaderSize) + entry;
-    WriteVelFile(data.Write("bell.dwb", ""), bytes);
+        // A drawable saved by the factory, given one sound entry for the left button's press.
+        std::string bytes =
+            NVelData::ScreenFileBytes(NVelData::ParseScreenManifest("CDrawable Bell 0 0 100 100", "bell"));
+        const std::size_t header = NVelLib::CVelFile::HeaderSize + NVelLib::CDrawableFactory::RecordSize;
+        PutI32(bytes, header + 292, 1);
+        std::string entry(536, '\0');
+        PutI32(entry, 0, 536);
+        PutI32(entry, 4, NVelLib::SE_LBUTTONDOWN);
+        std::memcpy(&entry[272], "sfx/click.snd", 13);
+        bytes = bytes.substr(NVelLib::CVelFile::HeaderSize) + entry;
+        WriteVelFile(data.Write("bell.dwb", ""), bytes);
         ASSERT_TRUE(NVelLib::g_pArchiveMgr->AddArchive(data.Path().c_str()));
     }
 
@@ -119,7 +120,8 @@ TEST_F(SoundEffect, PlayAppliesTheStoredVolumePanAndParameter)
 
 TEST_F(SoundEffect, ADrawableFromAFilePlaysItsButtonSound)
 {
-    std::unique_ptr<NVelLib::CDrawable> bell(NVelLib::g_pDrawableFab->CreateType(nullptr, "bell.dwb", nullptr, nullptr));
+    std::unique_ptr<NVelLib::CDrawable> bell(
+        NVelLib::g_pDrawableFab->CreateType(nullptr, "bell.dwb", nullptr, nullptr));
     ASSERT_NE(nullptr, bell);
     EXPECT_EQ(1u, bell->SoundCount());
     bell->Create();

@@ -62,9 +62,11 @@ TEST_F(TexturePageTest, PartsAndTheirRectangles)
     EXPECT_EQ(CRect(20, 10, 60, 40), r);
     for (int bad : {3, -1}) {
         SCOPED_TRACE(bad);
-        NTestSupport::ExpectVelError<CTPExceptionTexIdxOOB>(
-            [&] { page.PartFileName(bad); }, 40, "TextureIndex out of bounds",
-            {{"resource-filename", ""}, {"texturepage-filename", "pages/three.png"}, {"texturepage-index", std::to_string(bad)}});
+        NTestSupport::ExpectVelError<CTPExceptionTexIdxOOB>([&] { page.PartFileName(bad); }, 40,
+                                                            "TextureIndex out of bounds",
+                                                            {{"resource-filename", ""},
+                                                             {"texturepage-filename", "pages/three.png"},
+                                                             {"texturepage-index", std::to_string(bad)}});
         EXPECT_THROW(page.GetPart(bad, r), CTPExceptionTexIdxOOB);
     }
     page.Reset();
@@ -78,7 +80,8 @@ TEST_F(TexturePageTest, PartsAndTheirRectangles)
 
 TEST_F(TexturePageTest, EmptyMissingOrDamagedPagesDoNotLoad)
 {
-    for (const char* name : {"none.tex", "missing.tex", "short_page.tex", "short_parts.tex", "many.tex", "negative.tex"}) {
+    for (const char* name :
+         {"none.tex", "missing.tex", "short_page.tex", "short_parts.tex", "many.tex", "negative.tex"}) {
         SCOPED_TRACE(name);
         CTexturePage page;
         EXPECT_FALSE(page.LoadRes(name, nullptr));
@@ -114,10 +117,10 @@ struct TexturePageDrawTest : TexturePageTest {
     void SetUp() override
     {
         archive.Write("pages/tile.png", NVelData::PngBytes(32, 32, 0xFF00FF00u));
-        archive.Write("tile.tex", NVelData::TexturePageBytes("pages/tile.png", 0, {{0, 0, 16, 16, "square"},
-                                                                                   {16, 16, 0, 5, "flat"}}));
+        archive.Write("tile.tex", NVelData::TexturePageBytes("pages/tile.png", 0,
+                                                             {{0, 0, 16, 16, "square"}, {16, 16, 0, 5, "flat"}}));
         archive.Write("tritile.tex", NVelData::TexturePageBytes("pages/tile.png", CTexturePage::FlagTriangles,
-                                                            {{0, 0, 16, 16, "square"}}));
+                                                                {{0, 0, 16, 16, "square"}}));
         WritePages();
     }
 };
@@ -136,9 +139,10 @@ TEST_F(TexturePageDrawTest, PlainStretchAndTile)
     EXPECT_THAT(Calls([&] { page.DrawPart(0, g_pRenderer2D, 1, 2, -1, 50, CTexturePage::DRAW_STRETCH); }),
                 ElementsAre(HasSubstr("SelectTexture"), HasSubstr("BlitScaled 1 2 16 50 0 0 16 16")));
     EXPECT_THAT(Calls([&] { page.DrawPart(0, g_pRenderer2D, 0, 0, 40, 20, CTexturePage::DRAW_TILE); }),
-                ElementsAre(HasSubstr("SelectTexture"), HasSubstr("Blit 0 0 0 0 16 16"), HasSubstr("Blit 0 16 0 0 16 4"),
-                            HasSubstr("Blit 16 0 0 0 16 16"), HasSubstr("Blit 16 16 0 0 16 4"),
-                            HasSubstr("Blit 32 0 0 0 8 16"), HasSubstr("Blit 32 16 0 0 8 4")));
+                ElementsAre(HasSubstr("SelectTexture"), HasSubstr("Blit 0 0 0 0 16 16"),
+                            HasSubstr("Blit 0 16 0 0 16 4"), HasSubstr("Blit 16 0 0 0 16 16"),
+                            HasSubstr("Blit 16 16 0 0 16 4"), HasSubstr("Blit 32 0 0 0 8 16"),
+                            HasSubstr("Blit 32 16 0 0 8 4")));
     // Nothing to fill: no blits, but the draw counts.
     EXPECT_THAT(Calls([&] { page.DrawPart(0, g_pRenderer2D, 0, 0, 0, 20, CTexturePage::DRAW_TILE); }),
                 ElementsAre(HasSubstr("SelectTexture")));

@@ -30,7 +30,8 @@ void WriteDataSet(const NTestSupport::CTempFolder& folder)
     folder.Write("Data\\waren.ini",
                  "; goods\r\n[SWP]\r\nBasePrice=ignored\r\n[Goods Prices]\r\nFASS=010\r\n[swp]\r\nRum=42\r\n");
     folder.Write("ui.png", NVelData::PngBytes(16, 8, 0xFFFF0000u));
-    folder.Write("pages/ui.tex", NVelData::TexturePageBytes("ui.png", 0, {{0, 0, 8, 8, "button"}, {8, 0, 8, 8, "frame"}}));
+    folder.Write("pages/ui.tex",
+                 NVelData::TexturePageBytes("ui.png", 0, {{0, 0, 8, 8, "button"}, {8, 0, 8, 8, "frame"}}));
     CPartMapper map;
     map.AddMappingCompat("pages\\ui.tex", "button", 0);
     map.AddMappingCompat("pages\\ui.tex", "frame", 1);

@@ -4,7 +4,8 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleBuccaneerAttackTown : public TChronicle<CChronicleBuccaneerAttackTown, CHRONICLE_BUCCANEER_ATTACK_TOWN> {
+class CChronicleBuccaneerAttackTown
+    : public TChronicle<CChronicleBuccaneerAttackTown, CHRONICLE_BUCCANEER_ATTACK_TOWN> {
 public:
     static constexpr const char* NAME = "CChronicleBuccaneerAttackTown";
     // The first save version that holds the town.

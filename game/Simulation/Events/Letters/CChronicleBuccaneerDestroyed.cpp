@@ -36,7 +36,8 @@ void CChronicleBuccaneerDestroyed::GetText(std::u16string& text) const
         return;
     }
     char id[64];
-    std::snprintf(id, sizeof id, "ID_CHRONICLES_BUCCANEER_DESTROYED_NAT_%02u_%02u", unsigned(m_nation), unsigned(m_destroyer));
+    std::snprintf(id, sizeof id, "ID_CHRONICLES_BUCCANEER_DESTROYED_NAT_%02u_%02u", unsigned(m_nation),
+                  unsigned(m_destroyer));
     text = FillText(id, {name});
 }
 

@@ -19,9 +19,11 @@ void CChronicleMilitaryAttackTown::Fill(const CreateData& d)
 void CChronicleMilitaryAttackTown::GetText(std::u16string& text) const
 {
     if (m_land != 0)
-        text = LoadText(m_raid != 0 ? "ID_CHRONICLES_MILITARY_RAID_TOWN_LAND" : "ID_CHRONICLES_MILITARY_ATTACK_TOWN_LAND");
+        text =
+            LoadText(m_raid != 0 ? "ID_CHRONICLES_MILITARY_RAID_TOWN_LAND" : "ID_CHRONICLES_MILITARY_ATTACK_TOWN_LAND");
     else
-        text = LoadText(m_raid != 0 ? "ID_CHRONICLES_MILITARY_RAID_TOWN_SEA" : "ID_CHRONICLES_MILITARY_ATTACK_TOWN_SEA");
+        text =
+            LoadText(m_raid != 0 ? "ID_CHRONICLES_MILITARY_RAID_TOWN_SEA" : "ID_CHRONICLES_MILITARY_ATTACK_TOWN_SEA");
 }
 
 void CChronicleMilitaryAttackTown::GetSubject(std::u16string& subject) const

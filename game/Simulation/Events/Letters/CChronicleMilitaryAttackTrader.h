@@ -3,7 +3,8 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleMilitaryAttackTrader : public TChronicle<CChronicleMilitaryAttackTrader, CHRONICLE_MILITARY_ATTACK_TRADER> {
+class CChronicleMilitaryAttackTrader
+    : public TChronicle<CChronicleMilitaryAttackTrader, CHRONICLE_MILITARY_ATTACK_TRADER> {
 public:
     static constexpr const char* NAME = "CChronicleMilitaryAttackTrader";
     struct CreateData {

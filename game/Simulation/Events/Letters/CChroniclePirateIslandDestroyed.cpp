@@ -18,8 +18,9 @@ void CChroniclePirateIslandDestroyed::Fill(const CreateData& d)
 
 void CChroniclePirateIslandDestroyed::GetText(std::u16string& text) const
 {
-    text = FillText(m_flag != 0 ? "ID_CHRONICLES_PIRATE_ISLAND_DESTROYED_00" : "ID_CHRONICLES_PIRATE_ISLAND_DESTROYED_01",
-                    {Name(CNames::KIND_RANK, m_rank), PlayerName(), Name(CNames::KIND_PIRATE, m_pirate)});
+    text =
+        FillText(m_flag != 0 ? "ID_CHRONICLES_PIRATE_ISLAND_DESTROYED_00" : "ID_CHRONICLES_PIRATE_ISLAND_DESTROYED_01",
+                 {Name(CNames::KIND_RANK, m_rank), PlayerName(), Name(CNames::KIND_PIRATE, m_pirate)});
 }
 
 void CChroniclePirateIslandDestroyed::GetSubject(std::u16string& subject) const

@@ -4,7 +4,8 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChroniclePirateIslandDestroyed : public TChronicle<CChroniclePirateIslandDestroyed, CHRONICLE_PIRATE_ISLAND_DESTROYED> {
+class CChroniclePirateIslandDestroyed
+    : public TChronicle<CChroniclePirateIslandDestroyed, CHRONICLE_PIRATE_ISLAND_DESTROYED> {
 public:
     static constexpr const char* NAME = "CChroniclePirateIslandDestroyed";
     // The first save version that holds the flag and the rank.

@@ -15,7 +15,8 @@ void CChroniclePirateWins::Fill(const CreateData& d)
 
 void CChroniclePirateWins::GetText(std::u16string& text) const
 {
-    text = FillText(FormatIndexedName("ID_CHRONIK_PIRAT_VERSENKT%d", m_nation, 0), {Name(CNames::KIND_LAST_NAME, m_pirate)});
+    text = FillText(FormatIndexedName("ID_CHRONIK_PIRAT_VERSENKT%d", m_nation, 0),
+                    {Name(CNames::KIND_LAST_NAME, m_pirate)});
 }
 
 void CChroniclePirateWins::GetSubject(std::u16string& subject) const

@@ -13,8 +13,9 @@ void CChroniclePlayerAttackTown::Fill(const CreateData& d)
 
 void CChroniclePlayerAttackTown::GetText(std::u16string& text) const
 {
-    const char* id = m_raid == 0 ? "ID_CHRONICLES_PLAYER_ATTACK_TOWN"
-                                 : (m_land != 0 ? "ID_CHRONICLES_PLAYER_RAID_TOWN_LAND" : "ID_CHRONICLES_PLAYER_RAID_TOWN_SEA");
+    const char* id = m_raid == 0
+                         ? "ID_CHRONICLES_PLAYER_ATTACK_TOWN"
+                         : (m_land != 0 ? "ID_CHRONICLES_PLAYER_RAID_TOWN_LAND" : "ID_CHRONICLES_PLAYER_RAID_TOWN_SEA");
     text = FillText(id, {Name(CNames::KIND_RANK, m_rank), PlayerName()});
 }
 

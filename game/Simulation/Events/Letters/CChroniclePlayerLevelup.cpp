@@ -15,8 +15,8 @@ void CChroniclePlayerLevelup::GetText(std::u16string& text) const
     if (m_rank == 1)
         text += LoadText("ID_CHRONICLES_PLAYER_LEVELUP_TEXT_01_00");
     else if (m_rank <= 8)
-        text += FillText("ID_CHRONICLES_PLAYER_LEVELUP_TEXT_01_01",
-                         {Grouped(CHaendler::GetRankConvoyLimit(m_rank)), Grouped(CHaendler::GetRankLicenceLimit(m_rank))});
+        text += FillText("ID_CHRONICLES_PLAYER_LEVELUP_TEXT_01_01", {Grouped(CHaendler::GetRankConvoyLimit(m_rank)),
+                                                                     Grouped(CHaendler::GetRankLicenceLimit(m_rank))});
     else if (m_rank == 9)
         text += LoadText("ID_CHRONICLES_PLAYER_LEVELUP_TEXT_01_02");
     else if (m_rank == 10)

@@ -3,7 +3,8 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CChronicleTreasureFleetDefeated : public TChronicle<CChronicleTreasureFleetDefeated, CHRONICLE_TREASURE_FLEET_DEFEATED> {
+class CChronicleTreasureFleetDefeated
+    : public TChronicle<CChronicleTreasureFleetDefeated, CHRONICLE_TREASURE_FLEET_DEFEATED> {
 public:
     static constexpr const char* NAME = "CChronicleTreasureFleetDefeated";
     struct CreateData {

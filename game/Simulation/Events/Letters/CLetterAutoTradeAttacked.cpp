@@ -34,7 +34,8 @@ void CLetterAutoTradeAttacked::GetText(std::u16string& text) const
     if (m_counts[SHIPS_2] != 0)
         text += LoadText(m_lost != 0 ? "ID_LETTER_AUTOTRADE_ATTACKED_LOSE" : "ID_LETTER_AUTOTRADE_ATTACKED_WIN");
     text += LoadText("ID_LETTER_AUTOTRADE_ATTACKED_INTRO");
-    text += LoadText(m_byPirates != 0 ? "ID_LETTER_AUTOTRADE_ATTACKED_ROW_PIR" : "ID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL");
+    text +=
+        LoadText(m_byPirates != 0 ? "ID_LETTER_AUTOTRADE_ATTACKED_ROW_PIR" : "ID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL");
     text += Row("ID_LETTER_AUTOTRADE_ATTACKED_ROW_SHIPS", SHIPS_1, SHIPS_2, SHIPS_3);
     const struct {
         const char* id;

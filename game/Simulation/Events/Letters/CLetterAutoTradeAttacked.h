@@ -5,17 +5,29 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterAutoTradeAttacked : public TLetter<CLetterAutoTradeAttacked, LETTER_AUTO_TRADE_ATTACKED, LETTER_CATEGORY_LETTER> {
+class CLetterAutoTradeAttacked
+    : public TLetter<CLetterAutoTradeAttacked, LETTER_AUTO_TRADE_ATTACKED, LETTER_CATEGORY_LETTER> {
 public:
     static constexpr const char* NAME = "CLetterAutoTradeAttacked";
     // The first save version that holds the gold lost.
     static constexpr std::uint32_t VERSION_GOLD_LOST = 1057;
     // The 15 counts in their stored order.
     enum ECount : std::uint8_t {
-        SHIPS_1, SUNK_1, FLED_1, RAIDED_1, BOARDED_1,
-        SHIPS_2, SHIPS_3,
-        SUNK_2, FLED_2, RAIDED_2, BOARDED_2,
-        SUNK_3, FLED_3, RAIDED_3, BOARDED_3,
+        SHIPS_1,
+        SUNK_1,
+        FLED_1,
+        RAIDED_1,
+        BOARDED_1,
+        SHIPS_2,
+        SHIPS_3,
+        SUNK_2,
+        FLED_2,
+        RAIDED_2,
+        BOARDED_2,
+        SUNK_3,
+        FLED_3,
+        RAIDED_3,
+        BOARDED_3,
         COUNTS,
     };
 

@@ -4,7 +4,8 @@
 
 #include "Simulation/Events/Letters/TLetterClass.h"
 
-class CLetterAutoTradeReport : public TLetter<CLetterAutoTradeReport, LETTER_AUTO_TRADE_REPORT, LETTER_CATEGORY_LETTER> {
+class CLetterAutoTradeReport
+    : public TLetter<CLetterAutoTradeReport, LETTER_AUTO_TRADE_REPORT, LETTER_CATEGORY_LETTER> {
 public:
     explicit CLetterAutoTradeReport(CLetterHandle own) : TLetter(own) {}
     static CLetterBase* Create(CLetterHandle /*handle*/, const void* /*data*/) { return nullptr; }

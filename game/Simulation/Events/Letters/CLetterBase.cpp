@@ -1,10 +1,10 @@
 #include "Simulation/Events/Letters/CLetterBase.h"
 
-#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/ILetterObserver.h"
 #include "Simulation/Templates/SaveFields.h"
@@ -39,9 +39,13 @@ CLetterBase::~CLetterBase()
     Unfile();
 }
 
-void CLetterBase::SetText(const std::u16string&) {}
+void CLetterBase::SetText(const std::u16string&)
+{
+}
 
-void CLetterBase::SetSubject(const std::u16string&) {}
+void CLetterBase::SetSubject(const std::u16string&)
+{
+}
 
 template <class V>
 void CLetterBase::CommonFields(V& v)

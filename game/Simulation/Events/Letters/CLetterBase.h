@@ -12,13 +12,13 @@
 
 // Who sent a letter; the sender value's meaning follows the kind.
 enum ELetterSenderKind : std::uint32_t {
-    LETTER_SENDER_NONE = 0,     // chronicle entries, letters not yet filed
-    LETTER_SENDER_TOWN = 1,     // the town's handle
-    LETTER_SENDER_CONVOY = 2,   // the convoy's index in the pool of convoy names
+    LETTER_SENDER_NONE = 0,  // chronicle entries, letters not yet filed
+    LETTER_SENDER_TOWN = 1,  // the town's handle
+    LETTER_SENDER_CONVOY = 2,  // the convoy's index in the pool of convoy names
     LETTER_SENDER_CAPTAIN = 3,  // first-name index << 8 | surname index
-    LETTER_SENDER_NPC = 4,      // the character's first-name byte << 8 | last-name byte
-    LETTER_SENDER_NATION = 5,   // nation 0-3
-    LETTER_SENDER_TRADER = 6,   // the trader's first-name byte << 8 | surname byte
+    LETTER_SENDER_NPC = 4,  // the character's first-name byte << 8 | last-name byte
+    LETTER_SENDER_NATION = 5,  // nation 0-3
+    LETTER_SENDER_TRADER = 6,  // the trader's first-name byte << 8 | surname byte
 };
 
 // The empty root of the letter family.

@@ -19,7 +19,8 @@ void CLetterBuccCapture::Fill(const CreateData& d)
 void CLetterBuccCapture::GetText(std::u16string& text) const
 {
     text = LoadText("ID_LETTER_BUCC_CAPTURE_00") +
-           FillText(FormatIndexedName("ID_LETTER_BUCC_CAPTURE_01_%02d", m_variant, 0), {Name(CNames::KIND_BUCCANEER, m_name)});
+           FillText(FormatIndexedName("ID_LETTER_BUCC_CAPTURE_01_%02d", m_variant, 0),
+                    {Name(CNames::KIND_BUCCANEER, m_name)});
 }
 
 void CLetterBuccCapture::GetSubject(std::u16string& subject) const

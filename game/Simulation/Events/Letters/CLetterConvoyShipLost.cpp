@@ -20,8 +20,9 @@ void CLetterConvoyShipLost::Fill(const CreateData& d)
 
 void CLetterConvoyShipLost::GetText(std::u16string& text) const
 {
-    text = FillText(m_automatic != 0 ? "ID_LETTER_CONVOY_SHIP_LOST_A" : "ID_LETTER_CONVOY_SHIP_LOST_M",
-                    {Name(CNames::KIND_SHIP_TYPE, m_shipType), Barrels(m_barrels), Grouped(m_first), Grouped(m_second)});
+    text =
+        FillText(m_automatic != 0 ? "ID_LETTER_CONVOY_SHIP_LOST_A" : "ID_LETTER_CONVOY_SHIP_LOST_M",
+                 {Name(CNames::KIND_SHIP_TYPE, m_shipType), Barrels(m_barrels), Grouped(m_first), Grouped(m_second)});
     if (m_disbanded != 0)
         text += LoadText("ID_LETTER_CONVOY_SHIP_LOST_ADD");
 }

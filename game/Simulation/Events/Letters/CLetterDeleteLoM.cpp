@@ -37,9 +37,11 @@ void CLetterDeleteLoM::GetText(std::u16string& text) const
     const std::u16string first = Name(CNames::KIND_FIRST_NAME, m_firstName);
     const std::u16string last = Name(CNames::KIND_LAST_NAME, m_lastName);
     if (m_variant != 0)
-        text = FillText("ID_LETTER_DELETE_LOM_TEXT_01", {RankText(m_rank), first, last, issuer, target, target, TownName(m_town)});
+        text = FillText("ID_LETTER_DELETE_LOM_TEXT_01",
+                        {RankText(m_rank), first, last, issuer, target, target, TownName(m_town)});
     else
-        text = FillText("ID_LETTER_DELETE_LOM_TEXT_00", {RankText(m_rank), first, last, issuer, target, TownName(m_town)});
+        text =
+            FillText("ID_LETTER_DELETE_LOM_TEXT_00", {RankText(m_rank), first, last, issuer, target, TownName(m_town)});
 }
 
 void CLetterDeleteLoM::GetSubject(std::u16string& subject) const

@@ -14,8 +14,8 @@ void CLetterFreeLoan::Fill(const CreateData& d)
 void CLetterFreeLoan::GetText(std::u16string& text) const
 {
     const std::u16string town = TownName(m_town);
-    const std::u16string body = m_firstText != 0 ? LoadText("ID_LETTER_FREE_LOAN_TEXT0")
-                                                 : FillText("ID_LETTER_FREE_LOAN_TEXT1", {town});
+    const std::u16string body =
+        m_firstText != 0 ? LoadText("ID_LETTER_FREE_LOAN_TEXT0") : FillText("ID_LETTER_FREE_LOAN_TEXT1", {town});
     const CStadt* object = m_town.Resolve();
     const bool flag = object != nullptr && (object->GetFlags() & 1) != 0;
     text = body + u" " + FillText(flag ? "ID_LETTER_FREE_LOAN_SIGN0" : "ID_LETTER_FREE_LOAN_SIGN1", {town});

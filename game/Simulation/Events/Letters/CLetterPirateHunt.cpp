@@ -1,7 +1,7 @@
 #include "Simulation/Events/Letters/CLetterPirateHunt.h"
 
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 
 using namespace NLetterText;
 

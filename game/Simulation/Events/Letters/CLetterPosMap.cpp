@@ -10,7 +10,9 @@ void CLetterPosMap::Fill(const CreateData& d)
     PostFromTrader(CHaendlerHandle(), GetPlayerHandle());
 }
 
-void CLetterPosMap::GetText(std::u16string&) const {}
+void CLetterPosMap::GetText(std::u16string&) const
+{
+}
 
 void CLetterPosMap::GetSubject(std::u16string& subject) const
 {

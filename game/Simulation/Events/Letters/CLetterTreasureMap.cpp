@@ -58,7 +58,9 @@ void CLetterTreasureMap::AddRandomPiece()
     m_found = std::uint16_t(m_found | 1u << free[g_Welt.GetRandom().Next(count)]);
 }
 
-void CLetterTreasureMap::GetText(std::u16string&) const {}
+void CLetterTreasureMap::GetText(std::u16string&) const
+{
+}
 
 void CLetterTreasureMap::GetSubject(std::u16string& subject) const
 {

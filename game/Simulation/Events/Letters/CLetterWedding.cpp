@@ -33,8 +33,8 @@ void CLetterWedding::GetText(std::u16string& text) const
 {
     std::u16string barrels;
     FormatBarrelsInline(barrels, m_value);
-    text = FillText("ID_LETTER_WEDDING_TEXT",
-                    {DateText(PackedDate(m_date)), barrels, Name(CNames::KIND_FIRST_NAME, m_brideName), TownName(m_town)});
+    text = FillText("ID_LETTER_WEDDING_TEXT", {DateText(PackedDate(m_date)), barrels,
+                                               Name(CNames::KIND_FIRST_NAME, m_brideName), TownName(m_town)});
     if (m_outcome == OUTCOME_ACHIEVED)
         text += LoadText("ID_MISSION_ACHIEVED");
     else if (m_outcome == OUTCOME_FAILED)

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-CMessage::CMessage(std::int32_t type, std::uint32_t handle, std::int32_t value, std::int32_t second, std::u16string text)
+CMessage::CMessage(std::int32_t type, std::uint32_t handle, std::int32_t value, std::int32_t second,
+                   std::u16string text)
     : m_type(type), m_handle(handle), m_value(value), m_second(second), m_text(std::move(text))
 {
     if (!IsConvoyType(type))

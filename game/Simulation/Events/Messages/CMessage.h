@@ -12,7 +12,8 @@ public:
     // The convoy messages capture the convoy's name at posting, so that it can be shown once the
     // convoy is gone: the second value takes the posted value, and the value becomes the
     // convoy's pooled-name index, or 0x80000000 | first-name << 8 | surname of its captain.
-    CMessage(std::int32_t type, std::uint32_t handle, std::int32_t value, std::int32_t second, std::u16string text = {});
+    CMessage(std::int32_t type, std::uint32_t handle, std::int32_t value, std::int32_t second,
+             std::u16string text = {});
 
     std::int32_t GetType() const { return m_type; }
     std::uint32_t GetHandle() const { return m_handle; }

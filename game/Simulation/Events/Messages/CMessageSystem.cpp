@@ -1,12 +1,12 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
 #include "Frontend2D/TextFormat.h"
-#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CNames.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Messages/CMessageTownFlagExpiry.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
@@ -106,7 +106,7 @@ const char* const kTextIds[71] = {
 
 // The reason lines of type 1, by the first set bit of its second value.
 const char* const kInterruptReasons[5] = {
-    "ID_MSG_AUTOTRADE_INTERRUPT_FULL",  "ID_MSG_AUTOTRADE_INTERRUPT_GOODS",    "ID_MSG_AUTOTRADE_INTERRUPT_HULL",
+    "ID_MSG_AUTOTRADE_INTERRUPT_FULL",         "ID_MSG_AUTOTRADE_INTERRUPT_GOODS",    "ID_MSG_AUTOTRADE_INTERRUPT_HULL",
     "ID_MSG_AUTOTRADE_INTERRUPT_ORDER_CHANGE", "ID_MSG_AUTOTRADE_INTERRUPT_OVERLOAD",
 };
 
@@ -448,7 +448,8 @@ void CMessageSystem::FormatMessage(const CMessage& message, std::u16string& text
         return;
     case 17:
     case 18:
-        text = FillText(id, {NameOf(CNames::KIND_NATION, value), NameOf(CNames::KIND_NATION, message.GetSecondValue())});
+        text =
+            FillText(id, {NameOf(CNames::KIND_NATION, value), NameOf(CNames::KIND_NATION, message.GetSecondValue())});
         return;
     case 19:
     case 20:

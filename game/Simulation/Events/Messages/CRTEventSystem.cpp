@@ -16,7 +16,8 @@ void ExitRTEventSystem()
     Instance().reset();
 }
 
-[[maybe_unused]] const bool s_registered = NOrvane::RegisterDelayedInitialization(nullptr, &ExitRTEventSystem, "RTEventSystem:Application");
+[[maybe_unused]] const bool s_registered =
+    NOrvane::RegisterDelayedInitialization(nullptr, &ExitRTEventSystem, "RTEventSystem:Application");
 
 }  // namespace
 

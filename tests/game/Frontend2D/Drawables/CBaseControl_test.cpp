@@ -21,11 +21,10 @@ using NTestSupport::CVelHarness;
 
 namespace {
 
-const char* const kDemoScreen =
-    "CScreen Demo 0 0 400 300\n"
-    "  CDrawable Demo_Body 10 10 380 240\n"
-    "  CButton Demo_OK 150 260 100 30\n"
-    "  CStatic Demo_Title 10 0 380 10\n";
+const char* const kDemoScreen = "CScreen Demo 0 0 400 300\n"
+                                "  CDrawable Demo_Body 10 10 380 240\n"
+                                "  CButton Demo_OK 150 260 100 30\n"
+                                "  CStatic Demo_Title 10 0 380 10\n";
 
 // A controller that binds the demo screen's controls as a screen's Create does.
 class CDemoControl : public CBaseControl {

@@ -58,10 +58,11 @@ TEST_F(DrawClient, DashesAreFivePixelsWithGapsOfFiveAndTheLastMayPassTheEnd)
                                                 "DrawPolyline 2 (110,50) (115,50) cc=FF000000"}));
     client->ClearLines();
     client->AddLine(CPoint(0, 0), CPoint(30, 40), CDrawClient::STYLE_DASHED, 1, 0xFFE6E600u);
-    EXPECT_EQ(Draw(), (std::vector<std::string>{
-                          "DrawPolyline 2 (100,50) (103,54) cc=FFE6E600", "DrawPolyline 2 (106,58) (109,62) cc=FFE6E600",
-                          "DrawPolyline 2 (112,66) (115,70) cc=FFE6E600", "DrawPolyline 2 (118,74) (121,78) cc=FFE6E600",
-                          "DrawPolyline 2 (124,82) (127,86) cc=FFE6E600"}));
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"DrawPolyline 2 (100,50) (103,54) cc=FFE6E600",
+                                                "DrawPolyline 2 (106,58) (109,62) cc=FFE6E600",
+                                                "DrawPolyline 2 (112,66) (115,70) cc=FFE6E600",
+                                                "DrawPolyline 2 (118,74) (121,78) cc=FFE6E600",
+                                                "DrawPolyline 2 (124,82) (127,86) cc=FFE6E600"}));
     // Ten pixels long: one dash only (the second would start at the end).
     client->ClearLines();
     client->AddLine(CPoint(0, 0), CPoint(10, 0), CDrawClient::STYLE_DASHED, 1, 0xFF000000u);
@@ -91,8 +92,10 @@ TEST_F(DrawClient, WidthIsAHaloOfFainterStrokesAroundTheLine)
     EXPECT_EQ(one.size(), 1u);
     client->ClearLines();
     client->AddLine(CPoint(0, 0), CPoint(10, 0), CDrawClient::STYLE_SOLID, 2, 0xFF102030u);
-    EXPECT_EQ(Draw(), (std::vector<std::string>{"DrawPolyline 2 (100,50) (110,50) cc=FF102030", "DrawPolyline 2 (100,51) (110,51) cc=7F102030",
-                                                "DrawPolyline 2 (101,50) (111,50) cc=7F102030", "DrawPolyline 2 (100,49) (110,49) cc=7F102030",
+    EXPECT_EQ(Draw(), (std::vector<std::string>{"DrawPolyline 2 (100,50) (110,50) cc=FF102030",
+                                                "DrawPolyline 2 (100,51) (110,51) cc=7F102030",
+                                                "DrawPolyline 2 (101,50) (111,50) cc=7F102030",
+                                                "DrawPolyline 2 (100,49) (110,49) cc=7F102030",
                                                 "DrawPolyline 2 (99,50) (109,50) cc=7F102030"}));
     client->ClearLines();
     client->AddLine(CPoint(0, 0), CPoint(10, 0), CDrawClient::STYLE_SOLID, 4, 0xFF000000u);
@@ -111,7 +114,8 @@ TEST_F(DrawClient, EachLineIsClippedToItsBoxAndTheOldClipComesBack)
     const std::vector<std::string> calls = h.TakeCalls();
     // h = 3 / 2 + 1 = 2 around the box (0,5)-(10,20) at the origin (100,50).
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetClipRect 98 53 112 72"), calls.end());
-    const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("SetClipRect", 0) == 0; });
+    const auto last =
+        std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("SetClipRect", 0) == 0; });
     ASSERT_NE(last, calls.rend());
     EXPECT_NE(*last, "SetClipRect 98 53 112 72");
 }
@@ -126,6 +130,7 @@ TEST_F(DrawClient, AClickPassesThroughToTheDrawableBelow)
     h.Move(150, 100);
     h.LeftClick();
     const NTestSupport::EventLog log = h.Take();
-    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Below:down", 0) == 0; }), log.end());
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Below:down", 0) == 0; }),
+              log.end());
     below->Destroy();
 }

@@ -71,7 +71,7 @@ TEST_F(RadioGroup, ClicksCheckOneMemberAndTheCheckedOneStaysChecked)
 TEST_F(RadioGroup, SelectChecksWithoutTheSignalAndRefusesIndexesPastTheEnd)
 {
     EXPECT_EQ(group->Select(-1), -1);  // nothing selected: nothing changes
-    EXPECT_EQ(group->Select(2), 2);    // count - 1 works
+    EXPECT_EQ(group->Select(2), 2);  // count - 1 works
     EXPECT_TRUE(buttons[2]->Checked());
     EXPECT_EQ(group->Select(0), 0);
     EXPECT_FALSE(buttons[2]->Checked());

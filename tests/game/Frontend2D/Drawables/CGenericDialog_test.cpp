@@ -1,9 +1,9 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 
+#include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "Frontend2D/DialogTextParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"
@@ -73,9 +73,7 @@ struct GenericDialog : ::testing::Test {
         NDialogTextParts::STextOps ops;
         ops.setText = &SetPartText;
         ops.text = &PartText;
-        ops.laidOutHeight = [](const CDrawable* d) {
-            return static_cast<int>(PartText(d).size());
-        };
+        ops.laidOutHeight = [](const CDrawable* d) { return static_cast<int>(PartText(d).size()); };
         for (const char* c : kTextClasses)
             NDialogTextParts::Register(c, ops);
 

@@ -1,8 +1,8 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 
-#include "app/CApplication.h"
-#include "Support/CPartMapper.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CPartMapper.h"
+#include "app/CApplication.h"
 #include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
@@ -131,7 +131,9 @@ TEST_F(IconButton, PressReleaseCursorAndTheHalfTransparentDisabledIcon)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetConstantColor 7DFFFFFF"), 1);
     // Drawn at the centre (plus icon 31's adjust) and half transparent.
     EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                           [](const std::string& c) { return c.rfind("Blit 115 111 ", 0) == 0 && c.find("cc=7DFFFFFF") != std::string::npos; }),
+                           [](const std::string& c) {
+                               return c.rfind("Blit 115 111 ", 0) == 0 && c.find("cc=7DFFFFFF") != std::string::npos;
+                           }),
               calls.end());
     // While pressed the icon shifts one pixel right and down, and only then.
     b->Enable(true);

@@ -146,9 +146,8 @@ TEST_F(ScrollList, TenEntriesInAFourEntryAreaFollowTheKeysTheWheelAndDoubleClick
     EXPECT_EQ(list->SelectedEntry()->id, 3);
     EXPECT_EQ(TopOf(3), 0);
     EXPECT_EQ(bar->CurVal(), 75);
-    EXPECT_EQ(list->Take(), (std::vector<std::string>{"deselect 0", "select 1", "deselect 1", "select 2",
-                                                      "deselect 2", "select 3", "deselect 3", "select 4",
-                                                      "deselect 4", "select 3"}));
+    EXPECT_EQ(list->Take(), (std::vector<std::string>{"deselect 0", "select 1", "deselect 1", "select 2", "deselect 2",
+                                                      "select 3", "deselect 3", "select 4", "deselect 4", "select 3"}));
 
     // The wheel: toward the user adds the step, away subtracts it, within the range.
     h.Wheel(-120);

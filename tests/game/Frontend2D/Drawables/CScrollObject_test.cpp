@@ -118,13 +118,19 @@ TEST_F(ScrollObject, OnlyRememberedChildrenMoveAndHandlersMayDeleteChildrenOrThe
     EXPECT_EQ(PosOf(b), CPoint(10, 60));
 
     area->RememberChildPositions(true);
-    area->signalScrolled.connect([&] { delete b; b = nullptr; });
+    area->signalScrolled.connect([&] {
+        delete b;
+        b = nullptr;
+    });
     area->SetPosition(30);
     EXPECT_EQ(area->Children().size(), 1u);
 
     area->signalScrolled.clear();
     area->Setup(CScrollObject::ORIENT_HORIZONTAL, 300, 0, 1000);
-    area->ConnectStopped([&] { delete area; area = nullptr; });
+    area->ConnectStopped([&] {
+        delete area;
+        area = nullptr;
+    });
     area->StartMove(CScrollObject::MOTION_RIGHT);
     At(now + 1000);
     CScrollObject* self = area;

@@ -122,7 +122,9 @@ TEST_F(Chart, AnEmptyRangeDrawsWithoutDividingByZero)
     chart->AddCurve(0xFF00FF00u, {CPoint(0, 0), CPoint(10, 100)}, 0, u"", 0);
     // Thickness 0 draws no curve.
     const std::vector<std::string> lines = Polylines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("FF00FF00") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("FF00FF00") != std::string::npos; }),
+              0);
     chart->SetDefaultColors();
     EXPECT_TRUE(chart->Curves().empty());
     EXPECT_TRUE(Polylines().empty());

@@ -1,8 +1,8 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
-#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/Drawables/CPager.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"

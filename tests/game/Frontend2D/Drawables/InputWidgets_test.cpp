@@ -10,8 +10,8 @@
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 
-#include "Support/CPartMapper.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CPartMapper.h"
 #include "Win32Window.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST_F(Widgets, AColourStaticTellsTheButtonsApartAndCanLetTheMouseThrough)
     h.LeftClick();
     EXPECT_EQ(heard.size(), 2u);
     const NTestSupport::EventLog log = h.Take();
-    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Below:down", 0) == 0; }), log.end());
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Below:down", 0) == 0; }),
+              log.end());
     auto* copy = Make<CColorStatic>("Copy", 0, 0, 10, 10);
     tinted->Copy(copy);
     EXPECT_EQ(copy->tint, 0x96FFFFFFu);
@@ -141,9 +142,10 @@ TEST_F(Widgets, TheTransferSliderMapsItsPositionToAmounts)
         bool centred;
         std::uint32_t l, r;
         int position, value;
-    } cases[] = {{true, 40, 60, 150, 30},  {true, 40, 60, 50, -20}, {true, 40, 60, 100, 0},  {true, 40, 60, 99, 0},
-                 {true, 40, 60, 101, 0},   {true, 40, 60, 0, -40},  {true, 40, 60, 200, 60}, {false, 0, 1000, 200, 1000},
-                 {false, 0, 1000, 0, 0},   {false, 0, 1000, 1, 5},  {false, 100, 300, 100, 200}};
+    } cases[] = {{true, 40, 60, 150, 30}, {true, 40, 60, 50, -20},     {true, 40, 60, 100, 0},
+                 {true, 40, 60, 99, 0},   {true, 40, 60, 101, 0},      {true, 40, 60, 0, -40},
+                 {true, 40, 60, 200, 60}, {false, 0, 1000, 200, 1000}, {false, 0, 1000, 0, 0},
+                 {false, 0, 1000, 1, 5},  {false, 100, 300, 100, 200}};
     for (const auto& c : cases) {
         slider->centred = c.centred;
         slider->SetRange(c.l, c.r);

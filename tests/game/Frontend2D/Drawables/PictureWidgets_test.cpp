@@ -55,15 +55,22 @@ struct Pictures : ::testing::Test {
         std::vector<std::uint32_t> flag(64 * 32);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
-                flag[std::size_t(y) * 64 + std::size_t(x)] = 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 7u;
+                flag[std::size_t(y) * 64 + std::size_t(x)] =
+                    0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 7u;
         archive.Write("pics/flag64.png", NVelData::PngBytes(64, 32, flag));
         archive.Write("pics/small.png", NVelData::PngBytes(62, 32, 0xFFFF0000u));
         archive.Write("pics/low.png", NVelData::PngBytes(64, 31, 0xFFFF0000u));
         archive.Write("pages/nine.png", NVelData::PngBytes(30, 30, 0xFF806040u));
         archive.Write("pages/nine.tex", NVelData::TexturePageBytes("pages/nine.png", 0,
-                                                                   {{0, 0, 8, 6, "tl"},   {8, 0, 4, 6, "t"},    {12, 0, 10, 7, "tr"},
-                                                                    {0, 6, 8, 4, "l"},    {8, 6, 4, 4, "m"},    {12, 6, 10, 4, "r"},
-                                                                    {0, 10, 9, 5, "bl"},  {8, 10, 4, 5, "b"},   {12, 10, 11, 6, "br"}}));
+                                                                   {{0, 0, 8, 6, "tl"},
+                                                                    {8, 0, 4, 6, "t"},
+                                                                    {12, 0, 10, 7, "tr"},
+                                                                    {0, 6, 8, 4, "l"},
+                                                                    {8, 6, 4, 4, "m"},
+                                                                    {12, 6, 10, 4, "r"},
+                                                                    {0, 10, 9, 5, "bl"},
+                                                                    {8, 10, 4, 5, "b"},
+                                                                    {12, 10, 11, 6, "br"}}));
         ASSERT_TRUE(archive.Mount());
         h.Frame();
         h.TakeCalls();
@@ -224,7 +231,8 @@ TEST_F(Pictures, TheHourglassFillsSquaredAndSmoothlyAtFiveUnitsASecond)
 {
     auto* glass = Make<CHourglas>("Glass", 0, 0, 120, 160);
     glass->SetMaximum(100);
-    const std::vector<std::pair<std::uint32_t, double>> squared = {{0, 0.0}, {25, 0.125}, {50, 0.25}, {51, 0.2601}, {100, 1.0}};
+    const std::vector<std::pair<std::uint32_t, double>> squared = {
+        {0, 0.0}, {25, 0.125}, {50, 0.25}, {51, 0.2601}, {100, 1.0}};
     for (const auto& [v, f] : squared) {
         glass->SetValue(v);
         EXPECT_NEAR(glass->Fill(), f, 1e-9) << v;
@@ -261,7 +269,8 @@ TEST_F(Pictures, TheFlagSamplesAOneToOnePictureIntoItsColumnTextures)
     std::vector<std::uint32_t> picture(64 * 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
-            picture[std::size_t(y) * 64 + std::size_t(x)] = 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 7u;
+            picture[std::size_t(y) * 64 + std::size_t(x)] =
+                0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 7u;
     const std::vector<std::uint32_t> grid = CFlag::SampleGrid(picture.data(), 64, 32);
     auto cell = [&](int row, int col) { return grid[std::size_t(row) * 64 + std::size_t(col)]; };
     // Rows 31-22 take 64 samples: one picture pixel each up to column 62; column 63 is the

@@ -110,8 +110,8 @@ TEST_F(ScriptFrame, RegistrationMakesTheApiInAFreshGlobalsTable)
         EXPECT_TRUE(lua_iscfunction(L(), -1)) << e.name;
         lua_pop(L(), 1);
     }
-    for (const char* absent : {"io", "os", "package", "debug", "load", "dofile", "require", "loadstring", "print", "string",
-                               "setmetatable", "rawset", "collectgarbage"}) {
+    for (const char* absent : {"io", "os", "package", "debug", "load", "dofile", "require", "loadstring", "print",
+                               "string", "setmetatable", "rawset", "collectgarbage"}) {
         lua_getglobal(L(), absent);
         EXPECT_TRUE(lua_isnil(L(), -1)) << absent;
         lua_pop(L(), 1);
@@ -171,13 +171,16 @@ TEST_F(ScriptFrame, ANilOperationGivesTheWholeReport)
 {
     const std::string report = RunError("local a = 3\nlocal b = 'x'\nx = nil + 1\n");
     EXPECT_EQ(report.rfind("Error\n--------------------------------\n", 0), 0u) << report;
-    EXPECT_NE(report.find("LuaTmNilOp - Attempted operation add on a nil value. Check spelling of user defined variables\n\n"
-                          "LUA call stack\n-------------------------------------\n"),
-              std::string::npos);
+    EXPECT_NE(
+        report.find("LuaTmNilOp - Attempted operation add on a nil value. Check spelling of user defined variables\n\n"
+                    "LUA call stack\n-------------------------------------\n"),
+        std::string::npos);
     EXPECT_EQ(report.find("Executed script"), std::string::npos) << "no mission is on call";
     EXPECT_NE(report.find("\nLUA callstack\n--------------------------------\n"), std::string::npos);
-    EXPECT_NE(report.find("Called from (main) function '?^ in test.lua defined in line ???\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("\nSource\n--------------------------------\ntest.lua in line 3\n\nLocals\n--------------------------------\n"
+    EXPECT_NE(report.find("Called from (main) function '?^ in test.lua defined in line ???\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nSource\n--------------------------------\ntest.lua in line "
+                          "3\n\nLocals\n--------------------------------\n"
                           "a = 3\nb = \"x\"\n"),
               std::string::npos)
         << report;
@@ -185,7 +188,8 @@ TEST_F(ScriptFrame, ANilOperationGivesTheWholeReport)
     EXPECT_NE(RunError("x = nil <= 1").find("operation lt on"), std::string::npos);
     for (const char* op : {"sub", "mul", "div"}) {
         const std::string symbol = std::string(op) == "sub" ? "-" : std::string(op) == "mul" ? "*" : "/";
-        EXPECT_NE(RunError("x = 2 " + symbol + " nil").find(std::string("operation ") + op + " on"), std::string::npos) << op;
+        EXPECT_NE(RunError("x = 2 " + symbol + " nil").find(std::string("operation ") + op + " on"), std::string::npos)
+            << op;
     }
     // A named function level shows its name and the line it was defined in.
     const std::string nested = RunError("function F(t)\n  return t.x + 1\nend\nF({})\n");
@@ -196,19 +200,19 @@ TEST_F(ScriptFrame, ANilOperationGivesTheWholeReport)
 TEST_F(ScriptFrame, TheOldDialectRuns)
 {
     RunChunk("q = 7 / 2\n"
-        "n = -7 / 2\n"
-        "f = 7.0 / 2\n"
-        "g = 10 / 3 * 3\n"
-        "h = (1 + 2) * 9 / 4 / 2\n"
-        "local x = 10\n"
-        "local get = function() return %x + 1 end\n"
-        "u = get()\n"
-        "t = {}\n"
-        "t[3] = 'c' t[1] = 'a' t.b = 'b' t[2] = 'x'\n"
-        "s = ''\n"
-        "for k, v in t do s = s .. v end\n"
-        "--[[ a line comment in the old dialect\n"
-        "w = 1\n");
+             "n = -7 / 2\n"
+             "f = 7.0 / 2\n"
+             "g = 10 / 3 * 3\n"
+             "h = (1 + 2) * 9 / 4 / 2\n"
+             "local x = 10\n"
+             "local get = function() return %x + 1 end\n"
+             "u = get()\n"
+             "t = {}\n"
+             "t[3] = 'c' t[1] = 'a' t.b = 'b' t[2] = 'x'\n"
+             "s = ''\n"
+             "for k, v in t do s = s .. v end\n"
+             "--[[ a line comment in the old dialect\n"
+             "w = 1\n");
     EXPECT_EQ(Global("q"), 3);
     EXPECT_EQ(Global("n"), -3);
     EXPECT_EQ(Global("g"), 9);
@@ -235,8 +239,8 @@ TEST_F(ScriptFrame, TheMathLibraryWorksInWholeNumbers)
         const char* expression;
         lua_Integer value;
     } cases[] = {
-        {"math.sin(1)", 0},      {"math.sqrt(10)", 3},   {"math.abs(-7)", 7},   {"math.mod(-7, 3)", -1},
-        {"math.deg(1)", 57},     {"math.rad(180)", 3},   {"math.pi", 3},        {"math.floor(5)", 5},
+        {"math.sin(1)", 0},      {"math.sqrt(10)", 3},     {"math.abs(-7)", 7},     {"math.mod(-7, 3)", -1},
+        {"math.deg(1)", 57},     {"math.rad(180)", 3},     {"math.pi", 3},          {"math.floor(5)", 5},
         {"math.atan2(1, 0)", 1}, {"math.ldexp(3, 2)", 12}, {"math.log10(1000)", 3}, {"math.sqrt(-1)", 0},
     };
     for (const auto& c : cases) {
@@ -261,7 +265,9 @@ TEST_F(ScriptFrame, TheMathLibraryWorksInWholeNumbers)
     EXPECT_GE(a, 0.0);
     EXPECT_LT(a, 1.0);
     // The switch of game state takes a text only; nothing happens for a table.
-    EXPECT_EQ(RunError("VantorraManager.SelectClient({}) Vantorra.WorldManager.Load({}) Vantorra.WorldManager.Destroy()"), "");
+    EXPECT_EQ(
+        RunError("VantorraManager.SelectClient({}) Vantorra.WorldManager.Load({}) Vantorra.WorldManager.Destroy()"),
+        "");
 }
 
 TEST_F(ScriptFrame, ConstantsHoldTheirCodes)

@@ -46,7 +46,8 @@ struct BattleRecords : ::testing::Test, CWorld {
 
 TEST_F(BattleRecords, EveryKindIsRegisteredAndReadsBackWhatItWrote)
 {
-    for (const std::uint8_t type : {CBattle::OCEAN, CBattle::AUTO, CBattle::CHOOSE, CBattle::ISLAND_MAIN, CBattle::MILITARY}) {
+    for (const std::uint8_t type :
+         {CBattle::OCEAN, CBattle::AUTO, CBattle::CHOOSE, CBattle::ISLAND_MAIN, CBattle::MILITARY}) {
         ASSERT_NE(CBaseElement::Factories()[type], nullptr) << int(type);
         CBattle* empty = CBaseElement::Factories()[type]();
         EXPECT_EQ(empty->GetType(), type);
@@ -57,7 +58,8 @@ TEST_F(BattleRecords, EveryKindIsRegisteredAndReadsBackWhatItWrote)
     std::vector<std::uint8_t> kinds;
     for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
         kinds.push_back(b->GetType());
-    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{CBattle::ISLAND_MAIN, CBattle::OCEAN, CBattle::CHOOSE, CBattle::MILITARY, CBattle::AUTO}));
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{CBattle::ISLAND_MAIN, CBattle::OCEAN, CBattle::CHOOSE,
+                                                CBattle::MILITARY, CBattle::AUTO}));
 
     const std::vector<std::uint8_t> first = SaveBattles();
     CMemStream in(first.data(), std::uint32_t(first.size()));
@@ -95,7 +97,8 @@ TEST_F(BattleRecords, GameSavedDuringABattleThatAllowsItLoadsAndSavesAgainIdenti
     for (int i = 0; i < 5; ++i)
         g_GameFlow.Tick(true);
     ASSERT_NE(g_Battles.GetBattle(battle), nullptr);
-    ASSERT_EQ(static_cast<const CMilitaryEncounter*>(g_Battles.GetBattle(encounter))->GetState(), 6);  // sails damaged, waiting
+    ASSERT_EQ(static_cast<const CMilitaryEncounter*>(g_Battles.GetBattle(encounter))->GetState(),
+              6);  // sails damaged, waiting
     ASSERT_TRUE(g_Welt.IsSavingAllowed());
 
     const std::vector<std::uint8_t> first = SaveGame();
@@ -181,15 +184,18 @@ TEST_F(BattleRecords, StatesOutsideAKindsRangeAreRefused)
         const char* label;
         std::function<void()> make;
         std::size_t stateAt;  // offset of the state in the kind's record
-        std::int32_t last;    // the highest state of the kind
-        std::int32_t line;    // the refusal's line
+        std::int32_t last;  // the highest state of the kind
+        std::int32_t line;  // the refusal's line
     };
     const CMapObject probe;
     const std::size_t mapPart = WriteTwoPass([&](CMemStream& s) { probe.Write(s); }).size();
     const SCase cases[] = {
-        {"military", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::MILITARY]()); }, 20, 9, CMilitaryEncounter::BAD_STATE},
-        {"island main", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]()); }, 12, 6, CIslandMainBattle::BAD_STATE},
-        {"automatic", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::AUTO]()); }, mapPart + 24, 8, CAutoBattle::BAD_STATE},
+        {"military", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::MILITARY]()); }, 20, 9,
+         CMilitaryEncounter::BAD_STATE},
+        {"island main", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]()); }, 12, 6,
+         CIslandMainBattle::BAD_STATE},
+        {"automatic", [&] { g_Battles.Add(CBaseElement::Factories()[CBattle::AUTO]()); }, mapPart + 24, 8,
+         CAutoBattle::BAD_STATE},
     };
     for (const SCase& c : cases) {
         g_Battles.Clear();
@@ -197,7 +203,8 @@ TEST_F(BattleRecords, StatesOutsideAKindsRangeAreRefused)
         SOneBattle one = OneBattleBlock();
         for (const std::int32_t state : {c.last, c.last + 1, -1}) {
             PutS32(one.bytes, one.record + c.stateAt, state);
-            EXPECT_EQ(ReadLine(one.bytes, CGameFlow::SAVE_VERSION), state == c.last ? -1 : c.line) << c.label << " " << state;
+            EXPECT_EQ(ReadLine(one.bytes, CGameFlow::SAVE_VERSION), state == c.last ? -1 : c.line)
+                << c.label << " " << state;
         }
     }
 }
@@ -253,7 +260,8 @@ TEST_F(BattleRecords, AutomaticBattleSnapshotPresenceOfOlderSaves)
     const std::size_t mapPart = WriteTwoPass([&](CMemStream& s) { probe.Write(s); }).size();
     const std::size_t closed = one.record + mapPart + 24 + 4 + 15 + 2 + 1;
     const std::size_t snapshotBytes = 4 + 98;
-    std::vector<std::uint8_t> old(one.bytes.begin(), one.bytes.begin() + std::ptrdiff_t(closed + 4));  // the third, empty
+    std::vector<std::uint8_t> old(one.bytes.begin(),
+                                  one.bytes.begin() + std::ptrdiff_t(closed + 4));  // the third, empty
     const std::size_t presenceAt = old.size();
     old.push_back(1);
     old.insert(old.end(), one.bytes.begin() + std::ptrdiff_t(closed + 4 + snapshotBytes), one.bytes.end());
@@ -272,7 +280,8 @@ TEST(BattleEntries, ShipAndBuildingEntries)
     EXPECT_EQ(entry.DamageValue(), 0);  // an inactive entry counts no damage
 
     CBattleBuildingEntry tower;
-    EXPECT_FALSE(tower.Set(CGebaeudeHandle(CObjectHandle::Make(0, 14, 1).GetValue()), 0, 0xc8, 0, 0));  // not a defence kind
+    EXPECT_FALSE(
+        tower.Set(CGebaeudeHandle(CObjectHandle::Make(0, 14, 1).GetValue()), 0, 0xc8, 0, 0));  // not a defence kind
     EXPECT_TRUE(tower.Set(CGebaeudeHandle(CObjectHandle::Make(0, 14, 1).GetValue()), 0x10001, 0xd7, 0, 0));
     EXPECT_FLOAT_EQ(tower.GetX(), 17.0f);
     EXPECT_FLOAT_EQ(tower.GetY(), float((2373 + 2.1) * 1.6190476));

@@ -1,8 +1,8 @@
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
-#include "SeaBattle/CSeaBattle.h"
 #include "app/CQuestionStore.h"
 #include "app/CTM2ExtLoader.h"
 
@@ -175,7 +175,7 @@ TEST_F(Battles, BattleMayEndTheNextOneOrStartANewOneDuringTheWalk)
     c->onStep = [&] {
         b->finished = true;
         g_Battles.RemoveIfFinished(bh);  // the battle the walk would step next
-        Add("D");                        // stepped from the next tick on
+        Add("D");  // stepped from the next tick on
         c->onStep = nullptr;
     };
     g_GameFlow.Tick(true);

@@ -1,9 +1,9 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Battles/CIslandMainBattle.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "support/BattleWorld.h"
 
@@ -360,7 +360,8 @@ TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
     const CBattleHandle ocean = NewShipBattle(a, b, CBattleHandle());
     std::vector<std::uint8_t> asked;
     for (int i = 0; i < 50 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
-        if (const auto* o = static_cast<const COceanBattle*>(g_Battles.GetBattle(ocean)); o != nullptr && o->GetState() == 13) {
+        if (const auto* o = static_cast<const COceanBattle*>(g_Battles.GetBattle(ocean));
+            o != nullptr && o->GetState() == 13) {
             EXPECT_EQ(o->GetWinner(), 0);  // the armed attacker won
         }
         g_GameFlow.Tick(true);
@@ -373,7 +374,7 @@ TEST_F(FleetBattles, UnarmedPlayerAttackedByAnArmedConvoyLosesWithoutASeaBattle)
     EXPECT_EQ(asked, (std::vector<std::uint8_t>{31}));
     ASSERT_NE(a.Resolve(), nullptr);
     EXPECT_EQ(a.Resolve()->ShipCount, 4);  // the pirate took the player's beaten ships
-    EXPECT_EQ(b.Resolve(), nullptr);        // and the player's convoy is gone
+    EXPECT_EQ(b.Resolve(), nullptr);  // and the player's convoy is gone
 }
 
 TEST_F(FleetBattles, IslandAttackBeginsOnlyForThePlayerExactlyAtTheIsland)

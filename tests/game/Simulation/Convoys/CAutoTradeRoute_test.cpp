@@ -56,7 +56,10 @@ struct Routes : CConvoyWorld {
     {
         int n = 0;
         for (const auto& m : GetMessageSystem().GetMessages())
-            n += m.GetType() == CAutoTradeRoute::MESSAGE_ROUTE_STOPPED && m.GetHandle() == convoy->GetHandle().GetValue() ? 1 : 0;
+            n +=
+                m.GetType() == CAutoTradeRoute::MESSAGE_ROUTE_STOPPED && m.GetHandle() == convoy->GetHandle().GetValue()
+                    ? 1
+                    : 0;
         return n;
     }
 };
@@ -228,7 +231,8 @@ TEST_F(Routes, AThreeStopRouteRunsRoundsAndSwitchesItselfOff)
             ASSERT_GT(ticks, 0);
             const std::int64_t expected = totalTicks == 0 ? r * 256 / ticks : r * 128 / ticks + profitPerDay / 2;
             EXPECT_EQ(route.GetProfitPerDay(), expected) << "round " << rounds;
-            EXPECT_EQ(r, std::int64_t(route.GetLastMarketResult()) + route.GetLastOfficeResult() - route.GetLastCosts());
+            EXPECT_EQ(r,
+                      std::int64_t(route.GetLastMarketResult()) + route.GetLastOfficeResult() - route.GetLastCosts());
             EXPECT_EQ(route.GetTotalTicks(), totalTicks + ticks);
             EXPECT_EQ(route.GetRoundStartStop(), CAutoTradeRoute::NO_STOP);
             totalTicks = route.GetTotalTicks();
@@ -325,7 +329,8 @@ TEST_F(Routes, AWornConvoyCallsAtTheNextRepairStopEvenWithNothingToTrade)
 TEST_F(Routes, OnAnActiveRouteTheCaptainsBarterSetsThePriceBonus)
 {
     const CStadt& town = *g_Towns.Get(towns[2]);
-    EXPECT_EQ(town.GetTraderPriceFactor(player, convoy->GetHandle()), 65536 - 65536 * 5 / 100) << "the trader's own discount";
+    EXPECT_EQ(town.GetTraderPriceFactor(player, convoy->GetHandle()), 65536 - 65536 * 5 / 100)
+        << "the trader's own discount";
     CAutoTradeRoute& route = RouteThrough({0, 2});
     route.Restart(1, 0);
     ASSERT_TRUE(route.IsActive());

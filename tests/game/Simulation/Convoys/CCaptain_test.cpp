@@ -2,8 +2,8 @@
 #include "Simulation/Convoys/CCaptain.h"
 
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
@@ -20,7 +20,10 @@ namespace {
 // A tavern captain as the town characters keep it: it stands for its captain.
 class CTavernCaptain : public CNPC {
 public:
-    CTavernCaptain(CNPCHandle handle, CCaptainHandle captain) : CNPC(handle, CCaptain::NPC_TAVERN_CAPTAIN), m_captain(captain) {}
+    CTavernCaptain(CNPCHandle handle, CCaptainHandle captain)
+        : CNPC(handle, CCaptain::NPC_TAVERN_CAPTAIN), m_captain(captain)
+    {
+    }
     CCaptainHandle GetCaptain() const override { return m_captain; }
     void MemoryWrite(CMemStream&) const override {}
     static CNPC* Create(CNPCHandle handle, const void* data)
@@ -52,14 +55,8 @@ protected:
         GetNPCHandler().Clear();
         NSimFixtures::Reset();
     }
-    static CCaptain& NewCaptain()
-    {
-        return *g_Captains.Get(g_Captains.Alloc());
-    }
-    static CKonvoi& NewConvoy()
-    {
-        return *g_Convoys.Get(g_Convoys.Alloc());
-    }
+    static CCaptain& NewCaptain() { return *g_Captains.Get(g_Captains.Alloc()); }
+    static CKonvoi& NewConvoy() { return *g_Convoys.Get(g_Convoys.Alloc()); }
 };
 
 std::vector<std::uint8_t> WriteCaptains()

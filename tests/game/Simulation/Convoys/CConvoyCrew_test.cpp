@@ -85,7 +85,8 @@ TEST_F(CrewTest, ChoosingBattleShipsByType)
     int best = 0;
     for (int i = 0; i < 4; ++i) {
         marked += Ship(trader, i).IsBattleShip() ? 1 : 0;
-        if (CBattleConst::Type(Ship(trader, i).GetShipType()).guns > CBattleConst::Type(Ship(trader, best).GetShipType()).guns)
+        if (CBattleConst::Type(Ship(trader, i).GetShipType()).guns >
+            CBattleConst::Type(Ship(trader, best).GetShipType()).guns)
             best = i;
     }
     EXPECT_EQ(marked, 2);

@@ -4,9 +4,9 @@
 
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CTradePrice.h"
 #include "Simulation/Kontor/CKontor.h"
 
 #include "OrvaneException.h"
@@ -68,7 +68,8 @@ protected:
 TEST_F(CargoTest, TheRoadOfOneRequest)
 {
     CConvoyGoods cargo(*convoy);
-    const std::int32_t price = CTradePrice::GetBuyPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
+    const std::int32_t price =
+        CTradePrice::GetBuyPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
     ASSERT_GT(price, 0);
     EXPECT_EQ(cargo.BuyFromTown(2, 10), 10);
     EXPECT_EQ(player->GetAccount().GetBalance(), 100000 - price);
@@ -85,7 +86,8 @@ TEST_F(CargoTest, TheRoadOfOneRequest)
     EXPECT_EQ(Booked(6), -price);
     town->GetGoods().SetBarrels(2, 490);
 
-    const std::int32_t sale = CTradePrice::GetSellPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
+    const std::int32_t sale =
+        CTradePrice::GetSellPrice(2, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
     EXPECT_EQ(cargo.SellToTown(2, 10), 10);
     EXPECT_EQ(Booked(7), sale);
     EXPECT_EQ(player->GetAccount().GetBalance(), 100000 - price + sale);
@@ -157,9 +159,8 @@ TEST_F(CargoTest, SettlerBonusOfAWealthyTown)
         const CHaendler* who;
         std::int32_t bonus;
     } const cases[] = {
-        {3, 10, player, 0}, {4, 10, player, 400}, {5, 10, player, 400},
-        {4, 3, player, 300}, {4, 4, player, 400}, {4, 5, player, 400},
-        {4, 0, player, 0},   {4, -2, player, 0},  {4, 10, &trader, 0},
+        {3, 10, player, 0},  {4, 10, player, 400}, {5, 10, player, 400}, {4, 3, player, 300}, {4, 4, player, 400},
+        {4, 5, player, 400}, {4, 0, player, 0},    {4, -2, player, 0},   {4, 10, &trader, 0},
     };
     town->ClearOpenJobs();
     town->AddOpenJobs(4);
@@ -167,8 +168,7 @@ TEST_F(CargoTest, SettlerBonusOfAWealthyTown)
     for (const Case& c : cases) {
         town->SetWealth(c.wealth);
         ASSERT_EQ(town->GetWorkersNeeded(), c.wealth > 3 ? 4 : 0);
-        EXPECT_EQ(c.who->GetSettlerBonus(town->GetHandle(), c.settlers), c.bonus)
-            << int(c.wealth) << " " << c.settlers;
+        EXPECT_EQ(c.who->GetSettlerBonus(town->GetHandle(), c.settlers), c.bonus) << int(c.wealth) << " " << c.settlers;
     }
     EXPECT_EQ(player->GetSettlerBonus(CStadtHandle(), 10), 0);
 

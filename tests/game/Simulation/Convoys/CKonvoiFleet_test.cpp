@@ -21,7 +21,8 @@ struct Fleet : CConvoyWorld {
     // A military convoy of nation 0 at sea with 20 cannons, hostile to nation 1.
     CKonvoi* Hunter()
     {
-        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8), CONVOY_MILITARY, 0);
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(2000, 1500, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 8),
+                                                   CONVOY_MILITARY, 0);
         if (k != nullptr) {
             CConvoyGoods(*k).AddEquipment(5, 20);
             k->HostileMask = 1u << 1;
@@ -196,9 +197,12 @@ TEST_F(Fleet, FindVictimTakesTheNearestConvoyItMayAttack)
     ASSERT_NE(hunter, nullptr);
     const MapPos at = hunter->GetPosition();
     // Two victims of nation 1 at squared distances 900 and 400, the far one met first.
-    CKonvoi* far = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x - 30), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
-    CKonvoi* near = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
-    CKonvoi* friendly = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + 5), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 0);
+    CKonvoi* far = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x - 30), at.y,
+                                                 CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
+    CKonvoi* near = CConvoyCreate::NewKonvoiAtSea(
+        std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
+    CKonvoi* friendly = CConvoyCreate::NewKonvoiAtSea(
+        std::int16_t(at.x + 5), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 0);
     ASSERT_TRUE(far != nullptr && near != nullptr && friendly != nullptr);
     g_Welt.SetTime(g_Welt.GetTime() + 10);
     for (CKonvoi* k : {far, near, friendly}) {
@@ -235,8 +239,9 @@ TEST_F(Fleet, FindVictimReachesAHundredUnitsAlongXOnEitherSide)
     ASSERT_NE(hunter, nullptr);
     const MapPos at = hunter->GetPosition();
     const auto victim = [&](std::int32_t dx, std::int32_t dy) {
-        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + dx), std::int16_t(at.y + dy), CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2),
-                                                   CONVOY_MISSION, 1);
+        CKonvoi* k =
+            CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + dx), std::int16_t(at.y + dy),
+                                          CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
         if (k != nullptr) {
             k->Flags |= CONVOY_FLAG_PIRATE;
             k->SpareValue = 5000;
@@ -257,7 +262,8 @@ TEST_F(Fleet, FindVictimReachesAHundredUnitsAlongXOnEitherSide)
         for (int i = 0; i < 64; ++i) {
             hunter->Target = CConvoyHandle();
             hunter->FindVictim(1);
-            EXPECT_FALSE(hunter->Target == leftAside->GetHandle() || hunter->Target == rightAside->GetHandle()) << "out of range in y";
+            EXPECT_FALSE(hunter->Target == leftAside->GetHandle() || hunter->Target == rightAside->GetHandle())
+                << "out of range in y";
             if (hunter->Target == wanted->GetHandle())
                 return true;
         }
@@ -281,7 +287,8 @@ TEST_F(Fleet, AHunterWeighsAConvoyByItsGoodsAtTheBasePrices)
     CKonvoi* hunter = Hunter();
     ASSERT_NE(hunter, nullptr);
     const MapPos at = hunter->GetPosition();
-    CKonvoi* victim = CConvoyCreate::NewKonvoiAtSea(std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
+    CKonvoi* victim = CConvoyCreate::NewKonvoiAtSea(
+        std::int16_t(at.x + 20), at.y, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_MISSION, 1);
     ASSERT_NE(victim, nullptr);
     victim->Flags |= CONVOY_FLAG_PIRATE;
     g_Welt.SetTime(g_Welt.GetTime() + 10);

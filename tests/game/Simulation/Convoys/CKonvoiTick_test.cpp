@@ -57,7 +57,8 @@ struct Encounters : CConvoyWorld {
     // A convoy of one ship at a sea position of the demo map (open water south of the towns).
     CKonvoi* AtSea(std::uint32_t type, MapPos p, std::uint8_t nation = 1)
     {
-        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, nation);
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3),
+                                                   CONVOY_MILITARY, nation);
         k->Type = type;
         return k;
     }
@@ -206,7 +207,8 @@ TEST_F(Encounters, MapExitsAndEdgePoints)
     struct SExit {
         MapPos p;
         bool exit;
-    } exits[] = {{{2600, 0}, true}, {{4862, 3000}, true}, {{2599, 0}, false}, {{4862, 3001}, false}, {{2600, 2}, false}};
+    } exits[] = {
+        {{2600, 0}, true}, {{4862, 3000}, true}, {{2599, 0}, false}, {{4862, 3001}, false}, {{2600, 2}, false}};
     CKonvoi* k = AtSea(CONVOY_TRANSPORT, MapPos(4000, 100));
     for (const SExit& e : exits) {
         k->SetPos(e.p.x, e.p.y);
@@ -288,8 +290,9 @@ TEST_F(Encounters, AComputerTraderChoosesTheTownWithTheBestGainAndRegistersItsCa
     trader->WaitTicks = 0;
     trader->TimeStep();
     EXPECT_EQ(trader->State, std::uint32_t(SHIPSTATE_ONSEA));
-    const CStadtHandle bound = trader->FindTradeDest() != nullptr && trader->FindTradeDest()->NamesTown() ? trader->FindTradeDest()->GetTown()
-                                                                                                           : trader->TradeDestTown;
+    const CStadtHandle bound = trader->FindTradeDest() != nullptr && trader->FindTradeDest()->NamesTown()
+                                   ? trader->FindTradeDest()->GetTown()
+                                   : trader->TradeDestTown;
     EXPECT_TRUE(CConvoyEnlisted::IsEnlisted(*trader, bound));
     std::uint32_t transit = 0;
     for (std::uint8_t g = 0; g < 20; ++g)
@@ -420,7 +423,8 @@ TEST_F(Encounters, DamageClassesByFifths)
     const struct {
         std::int32_t value, maximum;
         std::uint8_t cls;
-    } cases[] = {{100, 100, 0}, {99, 100, 0}, {80, 100, 0}, {79, 100, 1}, {40, 100, 2}, {39, 100, 3}, {20, 100, 3}, {19, 100, 4}, {0, 100, 4}};
+    } cases[] = {{100, 100, 0}, {99, 100, 0}, {80, 100, 0}, {79, 100, 1}, {40, 100, 2},
+                 {39, 100, 3},  {20, 100, 3}, {19, 100, 4}, {0, 100, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(GetDamageClass(c.value, c.maximum), c.cls) << c.value << "/" << c.maximum;
 }
@@ -667,8 +671,16 @@ TEST_F(Encounters, AShipWornOutAtSeaOrByAStormSinksWithItsCargoAndThePlayerHears
         return n;
     };
     struct SMessagesOn {
-        SMessagesOn() { GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED; GetMessageSystem().Reset(); }
-        ~SMessagesOn() { GetMessageSystem().Reset(); GetGameGlobals().Reset(); }
+        SMessagesOn()
+        {
+            GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
+            GetMessageSystem().Reset();
+        }
+        ~SMessagesOn()
+        {
+            GetMessageSystem().Reset();
+            GetGameGlobals().Reset();
+        }
     } messagesOn;
     // A player's convoy of two ships at sea, one of them a step of wear from sinking.
     CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(2000, 1800, CreateSchiff(towns[0], player, 3), CONVOY_PLAYER, 5);

@@ -1,11 +1,11 @@
 #include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CGoods.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
-#include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
-#include "Simulation/CGoods.h"
+#include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Synchronisation/CGameFlow.h"
@@ -79,7 +79,8 @@ TEST_F(Voyages, ADockedPlayerConvoyLeavesItsTownOntoTheMapAndAnnouncesIt)
     ASSERT_NE(captain, nullptr);
     convoy->SetCaptain(captain->GetHandle());
     g_Welt.SetTime(1000);
-    convoy->GetEventSource().Add(CEventConvoyLeaveTown::BIT, CMissionHandle(0x00050001u), CEventConvoyLeaveTown::CALLBACK);
+    convoy->GetEventSource().Add(CEventConvoyLeaveTown::BIT, CMissionHandle(0x00050001u),
+                                 CEventConvoyLeaveTown::CALLBACK);
     CEventSource::SetDelivery(Capture);
     convoy->Target = CConvoyHandle(CObjectHandle::Make(7, 2, 1));
 
@@ -117,7 +118,8 @@ TEST_F(Voyages, ShipsCrewAndCargoAreCheckedBeforeSailing)
     const SCase cases[] = {
         {"morale exactly 1.0", [](CKonvoi& k) { k.Morale.Set(CConvoyMorale::ONE); }, CKonvoi::WARN_MORALE},
         {"more sailors than berths", [](CKonvoi& k) { k.Crew = std::uint16_t(k.MaxCrew + 1); }, CKonvoi::WARN_CREW},
-        {"a weak hull", [](CKonvoi& k) { k.Ships[0].Resolve()->SetHull(25 * (k.Ships[0].Resolve()->GetMaxHull() / 256)); },
+        {"a weak hull",
+         [](CKonvoi& k) { k.Ships[0].Resolve()->SetHull(25 * (k.Ships[0].Resolve()->GetMaxHull() / 256)); },
          CKonvoi::WARN_HULL},
         {"two weak hulls",
          [](CKonvoi& k) {
@@ -126,7 +128,8 @@ TEST_F(Voyages, ShipsCrewAndCargoAreCheckedBeforeSailing)
                  k.Ships[i].Resolve()->SetHull(0);
          },
          CKonvoi::WARN_HULL | CKonvoi::WARN_HULLS},
-        {"more cannons than gun places", [](CKonvoi& k) { k.Arms[5] = std::int16_t(k.GunPlaces + 1); }, CKonvoi::WARN_CANNONS},
+        {"more cannons than gun places", [](CKonvoi& k) { k.Arms[5] = std::int16_t(k.GunPlaces + 1); },
+         CKonvoi::WARN_CANNONS},
         {"more load than capacity",
          [](CKonvoi& k) {
              k.Goods[0] = std::int16_t(k.Capacity + 1);
@@ -190,7 +193,8 @@ TEST_F(Voyages, TheSeaWearFollowsTheHullsAsTheFullUpdateDoes)
         EXPECT_EQ(convoy->Speed, speed) << tenths << " tenths";
         EXPECT_EQ(convoy->Condition, condition) << tenths << " tenths";
         // The slowest ship is found among the unscaled speeds: still the slowest speed value.
-        EXPECT_EQ(speed, std::min(convoy->Ships[0].Resolve()->GetSpeedValue(), ship->GetSpeedValue())) << tenths << " tenths";
+        EXPECT_EQ(speed, std::min(convoy->Ships[0].Resolve()->GetSpeedValue(), ship->GetSpeedValue()))
+            << tenths << " tenths";
     }
     EXPECT_LT(convoy->Condition, 100);
 }
@@ -209,9 +213,16 @@ TEST_F(Voyages, TheSeaWearConditionIsTheHullsShareAtEveryBandEdge)
         std::int64_t hullAfter;
         std::uint8_t after;
     } const cases[] = {
-        {50, 50 * share - 1, 49}, {50, 50 * share, 50}, {50, 51 * share - 1, 50}, {50, 51 * share, 51},
-        {50, 70 * share, 70},     {0, share - 1, 0},    {0, share, 1},          {255, 255 * share, 255},
-        {255, 255 * share - 1, 254}, {254, 300 * share, 255},
+        {50, 50 * share - 1, 49},
+        {50, 50 * share, 50},
+        {50, 51 * share - 1, 50},
+        {50, 51 * share, 51},
+        {50, 70 * share, 70},
+        {0, share - 1, 0},
+        {0, share, 1},
+        {255, 255 * share, 255},
+        {255, 255 * share - 1, 254},
+        {254, 300 * share, 255},
     };
     for (const auto& c : cases) {
         ship->SetHull(std::int32_t(c.hullAfter + wear));
@@ -283,7 +294,8 @@ TEST_F(Voyages, SailingToATownChecksTheTownAndRegistersTradersAndTransports)
     EXPECT_TRUE(planned->StarteFahrtZu(other)) << "registered already: not listed twice";
 
     // A transport at sea takes the town as its destination.
-    CKonvoi* transport = CConvoyCreate::NewKonvoiAtSea(480, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_TRANSPORT, 1);
+    CKonvoi* transport =
+        CConvoyCreate::NewKonvoiAtSea(480, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_TRANSPORT, 1);
     transport->Goods[5] = 2;
     transport->UpdateDerived();
     ASSERT_TRUE(transport->StarteFahrtZu(other));
@@ -296,7 +308,8 @@ TEST_F(Voyages, SailingToATownChecksTheTownAndRegistersTradersAndTransports)
 TEST_F(Voyages, IslandsWayPointsAndChaseTargets)
 {
     // No pirate island exists: nobody sails to one.
-    CKonvoi* pirate = CConvoyCreate::NewKonvoiAtSea(480, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_PIRATE, 4);
+    CKonvoi* pirate =
+        CConvoyCreate::NewKonvoiAtSea(480, 20, CreateSchiff(CStadtHandle(), CHaendlerHandle(), 2), CONVOY_PIRATE, 4);
     pirate->TradePhase = 3;
     EXPECT_FALSE(pirate->SailToIsland(CIslandHandle(CObjectHandle::Make(0, 7, 1))));
     EXPECT_EQ(pirate->TradePhase, 0);

@@ -1,24 +1,24 @@
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
-#include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPlaceLists.h"
-#include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
+#include "support/NavFixture.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
-#include "support/NavFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,8 @@ TEST(Ships, TypeDefaultsSpeedAndPirateTypes)
     const int weak = PirateShipCandidates(0, types);
     EXPECT_EQ(std::vector<std::uint8_t>(types, types + weak), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 4, 4}));
     const int strong = PirateShipCandidates(5000, types);
-    EXPECT_EQ(std::vector<std::uint8_t>(types, types + strong), (std::vector<std::uint8_t>{4, 7, 8, 9, 10, 12, 13, 14, 4, 4}));
+    EXPECT_EQ(std::vector<std::uint8_t>(types, types + strong),
+              (std::vector<std::uint8_t>{4, 7, 8, 9, 10, 12, 13, 14, 4, 4}));
 
     const auto bytes = WriteTwoPass([&](CMemStream& m) { s.MemoryWrite(m); });
     ASSERT_EQ(bytes.size(), 1u + 4 + 1 + 12 + 12 + 4 + 3);
@@ -141,12 +142,16 @@ TEST_F(Convoys, EveryTypeComesFromItsFactoryIntoItsListsAndGoes)
     std::vector<SMade> made;
     const auto ship = [&](CHaendlerHandle owner, std::uint8_t type = 2) { return CreateSchiff(town, owner, type); };
 
-    made.push_back({1, CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle()), &g_Traders.Get(player)->GetConvoys()});
-    made.push_back({2, CConvoyCreate::NewKonvoiFromShip(ship(trader), CCaptainHandle()), &g_Traders.Get(trader)->GetConvoys()});
+    made.push_back(
+        {1, CConvoyCreate::NewKonvoiFromShip(ship(player), CCaptainHandle()), &g_Traders.Get(player)->GetConvoys()});
+    made.push_back(
+        {2, CConvoyCreate::NewKonvoiFromShip(ship(trader), CCaptainHandle()), &g_Traders.Get(trader)->GetConvoys()});
     made.push_back({3, CConvoyCreate::NewKonvoiAtSea(20, 20, ship(CHaendlerHandle(), 4), 3, 4), nullptr});
     made.push_back({4, CConvoyCreate::NewKonvoiMilitary(0, 0, MapPos(400, 20)), &Nation(0).GetMilitaryConvoys()});
-    made.push_back({5, CConvoyCreate::NewKonvoiAtSea(30, 30, ship(CHaendlerHandle()), 5, 3), &Nation(3).GetTransports()});
-    made.push_back({6, CConvoyCreate::NewKonvoiAtSea(40, 40, ship(CHaendlerHandle()), 6, 2), &Nation(2).GetTreasureFleets()});
+    made.push_back(
+        {5, CConvoyCreate::NewKonvoiAtSea(30, 30, ship(CHaendlerHandle()), 5, 3), &Nation(3).GetTransports()});
+    made.push_back(
+        {6, CConvoyCreate::NewKonvoiAtSea(40, 40, ship(CHaendlerHandle()), 6, 2), &Nation(2).GetTreasureFleets()});
     made.push_back({7, CConvoyCreate::NewKonvoiInTown(ship(trader), 7), nullptr});
     made.push_back({8, CConvoyCreate::NewKonvoiAtSea(50, 50, ship(CHaendlerHandle()), 8, 1), nullptr});
     made.push_back({9, CConvoyCreate::NewKonvoiInTown(ship(CHaendlerHandle()), 9), &Nation(1).GetMilitaryConvoys()});
@@ -354,7 +359,8 @@ TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)
 
     // 1068 still carries TownsVisited (from 1068 on); 1067 does not.
     std::vector<std::uint8_t> v1068(today.begin(), today.begin() + std::ptrdiff_t(battleGuns));
-    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(battleGuns + 4), today.begin() + std::ptrdiff_t(afterHistory));
+    v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(battleGuns + 4),
+                 today.begin() + std::ptrdiff_t(afterHistory));
     v1068.insert(v1068.end(), set.begin(), set.end());
     v1068.insert(v1068.end(), today.begin() + std::ptrdiff_t(afterHistory), today.begin() + std::ptrdiff_t(lastRaid));
     CKonvoi b(sea->GetHandle());
@@ -395,7 +401,9 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     trade.RemoveAll();
     SetTownListsLookup([](CStadtHandle) { return STownLists{&places, &trade}; });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> signals;
-    sigc::connection c = g_TownConvoySignal.connect([&](std::uint32_t t, std::uint32_t k) { signals.push_back({t, k}); });
+    sigc::connection c = g_TownConvoySignal.connect([&](std::uint32_t t, std::uint32_t k) {
+        signals.push_back({t, k});
+    });
 
     // The player needs a reputation of 25 with the town's nation: just below it the convoy lands
     // without admission and no signal fires.
@@ -525,7 +533,8 @@ TEST_F(Convoys, TasksRepairAndSingleFields)
     convoy->StartRepair(300);
     EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
     EXPECT_EQ(convoy->GetRepairTicksLeft(), 300u);
-    EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP)) << "ships follow the convoy's state";
+    EXPECT_EQ(g_Ships.Get(convoy->Ships[0])->GetState(), std::uint32_t(SHIPSTATE_TOWNREP))
+        << "ships follow the convoy's state";
     g_Ships.Get(convoy->Ships[0])->SetHull(g_Ships.Get(convoy->Ships[0])->GetMaxHull() / 2);
     EXPECT_TRUE(convoy->HasDamagedShip());
 
@@ -549,7 +558,8 @@ TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTo
     g_Traders.Get(player)->EnsureInfo();
     static std::vector<std::uint32_t> heard;
     heard.clear();
-    CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) { heard.push_back(e.GetBit()); });
+    CEventSource::SetDelivery(
+        [](const CEventSource::SFilter&, const CMissionEvent& e) { heard.push_back(e.GetBit()); });
     g_Welt.GetEventSource().Add(0x4, CMissionHandle(0x00050001u), "OnTraderEnterTown");
     CKonvoi* convoy = CConvoyCreate::NewKonvoiAtSea(20, 200, CreateSchiff(town, player, 2), 1, 0);
     ASSERT_NE(convoy, nullptr);

@@ -1,8 +1,8 @@
 #include "OrvaneException.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Events/CEventPirateIsland.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
 
@@ -23,10 +23,12 @@ struct Islands : CConvoyWorld {
         CSchatzPosTable::ResetAll();
         GetGameGlobals().Reset();  // pirates on
         // Eight pirate positions in open water of the demo sea, hideouts beside them.
-        const MapPos points[8] = {{3100, 100}, {820, 660}, {1540, 660}, {2700, 700}, {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
+        const MapPos points[8] = {{3100, 100},  {820, 660},  {1540, 660},  {2700, 700},
+                                  {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
         for (std::uint8_t i = 0; i < 8; ++i) {
             CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Add(points[i], std::uint8_t(1 + i % 4));
-            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
+            CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT)
+                .Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
         }
     }
     void TearDown() override
@@ -155,7 +157,8 @@ TEST_F(Islands, BootyUnloadedGrowsTheIslandAndItsShipsWait)
     const CIslandHandle h = CreatePirateIsland();
     CPiratesIsland& island = *g_Islands.Get(h);
     const MapPos p = island.GetPosition();
-    CKonvoi* pirate = CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
+    CKonvoi* pirate =
+        CConvoyCreate::NewKonvoiAtSea(p.x, p.y, CreateSchiff(towns[0], CHaendlerHandle(), 3), CONVOY_MILITARY, 1);
     ASSERT_NE(pirate, nullptr);
     const CConvoyHandle ph = pirate->GetHandle();
     pirate->Goods[2] = 60;
@@ -511,7 +514,8 @@ TEST_F(Islands, TheSiteMapIsMadeOnFirstAccessWithHousesByTheForces)
     const std::uint32_t wanted = std::min<std::uint32_t>(island.GetForceValue() / 111, 16);
     EXPECT_EQ(island.GetHouses(), wanted);
     int cannons = 0, yards = 0, houses = 0;
-    for (const CHouse* h = island.GetBuildings().GetFirst(); h != nullptr; h = island.GetBuildings().GetNext(h->GetHandle())) {
+    for (const CHouse* h = island.GetBuildings().GetFirst(); h != nullptr;
+         h = island.GetBuildings().GetNext(h->GetHandle())) {
         if (h->GetType() == CPiratesIsland::CANNON_TYPE) {
             ++cannons;
             EXPECT_EQ(h->GetX(), map->GetTowerSiteX(h->GetStage()));
@@ -563,10 +567,12 @@ TEST_F(Islands, TheShipCounterFollowsAConvoyThatLosesShipsAndSurvivesASave)
     const std::vector<std::uint8_t> first = Saved();
     ResetPirateIslands();
     CSchatzPosTable::ResetAll();
-    const MapPos points[8] = {{3100, 100}, {820, 660}, {1540, 660}, {2700, 700}, {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
+    const MapPos points[8] = {{3100, 100},  {820, 660},  {1540, 660},  {2700, 700},
+                              {3220, 1180}, {460, 1300}, {2340, 1340}, {1300, 1580}};
     for (std::uint8_t i = 0; i < 8; ++i) {
         CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Add(points[i], std::uint8_t(1 + i % 4));
-        CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT).Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
+        CSchatzPosTable::Of(CSchatzPosTable::PIRATE_HIDEOUT)
+            .Add(MapPos(points[i].x + 10, points[i].y), std::uint8_t(1 + i % 4));
     }
     CMemStream in(first.data(), std::uint32_t(first.size()));
     ReadPirateIslands(in, NSimFixtures::VERSION);

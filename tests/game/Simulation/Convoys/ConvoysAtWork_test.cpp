@@ -53,7 +53,8 @@ TEST_F(CConvoyWorld, TwoHundredDaysOfConvoysAtWork)
     CConvoyGoods(*transport).AddGoods(5, 20);
     const CConvoyHandle transportHandle = transport->GetHandle();
     // The treasure fleet comes in from the map's edge to its first town.
-    CKonvoi* treasure = CConvoyCreate::NewKonvoiAtSea(4800, 40, CreateSchiff(towns[2], CHaendlerHandle(), 3), CONVOY_TREASURE, 0);
+    CKonvoi* treasure =
+        CConvoyCreate::NewKonvoiAtSea(4800, 40, CreateSchiff(towns[2], CHaendlerHandle(), 3), CONVOY_TREASURE, 0);
     ASSERT_NE(treasure, nullptr);
     treasure->Flags |= CONVOY_FLAG_TREASURE_NEW;
     ASSERT_TRUE(treasure->StarteFahrtZu(towns[2]));
@@ -86,13 +87,15 @@ TEST_F(CConvoyWorld, TwoHundredDaysOfConvoysAtWork)
     int trading = 0;
     for (const CConvoyHandle h : computer) {
         ASSERT_NE(h.Resolve(), nullptr);
-        if (watch.townsEntered[h.GetValue()].size() >= 3 && ladenDepartures[h.GetValue()] > 0 && sales[h.GetValue()] >= 2)
+        if (watch.townsEntered[h.GetValue()].size() >= 3 && ladenDepartures[h.GetValue()] > 0 &&
+            sales[h.GetValue()] >= 2)
             ++trading;
     }
     EXPECT_EQ(trading, int(computer.size())) << "every computer trader sold, chose, bought and sailed";
 
     EXPECT_TRUE(watch.removed.count(transportHandle.GetValue())) << "the transport left the map";
-    EXPECT_GT(g_Welt.GetNation(0)->GetExportsYear(2) + g_Welt.GetNation(0)->GetExportsYear(3), 0u) << "cocoa and sugar exported";
+    EXPECT_GT(g_Welt.GetNation(0)->GetExportsYear(2) + g_Welt.GetNation(0)->GetExportsYear(3), 0u)
+        << "cocoa and sugar exported";
     EXPECT_GE(treasureTowns.size(), 2u) << "the treasure fleet made its circuit";
     for (const std::uint32_t t : treasureTowns)
         EXPECT_EQ(CStadtHandle(t).Resolve()->GetNation(), 0) << "in towns of its nation";

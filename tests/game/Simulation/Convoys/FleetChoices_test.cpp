@@ -1,10 +1,10 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/FleetChoices.h"
 #include "Simulation/Events/CEventNationWar.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Convoys/FleetChoices.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
@@ -58,13 +58,15 @@ TEST(MapEdge, PointsLieOnTheExitsAndTheExitTestHoldsAtItsEdges)
     for (const SCase& c : cases)
         for (int i = 0; i < 40; ++i) {
             const MapPos p = PickMapEdgePos(c.from);
-            EXPECT_TRUE(p.x >= c.xMin && p.x <= c.xMax && p.y >= c.yMin && p.y <= c.yMax) << c.label << ": " << p.x << "," << p.y;
+            EXPECT_TRUE(p.x >= c.xMin && p.x <= c.xMax && p.y >= c.yMin && p.y <= c.yMax)
+                << c.label << ": " << p.x << "," << p.y;
         }
     CKonvoi k{CConvoyHandle(0x00020001u)};
     const struct {
         MapPos at;
         bool exit;
-    } exits[] = {{{2600, 0}, true}, {{4862, 3000}, true}, {{2599, 0}, false}, {{4862, 3001}, false}, {{2600, 2}, false}, {{4861, 100}, false}};
+    } exits[] = {{{2600, 0}, true},     {{4862, 3000}, true}, {{2599, 0}, false},
+                 {{4862, 3001}, false}, {{2600, 2}, false},   {{4861, 100}, false}};
     for (const auto& e : exits) {
         k.SetPos(e.at.x, e.at.y);
         EXPECT_EQ(k.IsAtMapExit(), e.exit) << e.at.x << "," << e.at.y;
@@ -77,7 +79,8 @@ TEST_F(Fleets, FleetSizeFollowsThePlayersRank)
         std::uint32_t rank;
         std::uint8_t nation;
         std::uint32_t capital, total;
-    } cases[] = {{0, 1, 1, 2}, {2, 1, 1, 2}, {3, 1, 2, 3}, {4, 2, 2, 4}, {5, 1, 3, 5}, {5, 0, 2, 5}, {5, 3, 2, 5}, {9, 2, 3, 5}};
+    } cases[] = {{0, 1, 1, 2}, {2, 1, 1, 2}, {3, 1, 2, 3}, {4, 2, 2, 4},
+                 {5, 1, 3, 5}, {5, 0, 2, 5}, {5, 3, 2, 5}, {9, 2, 3, 5}};
     for (const auto& c : cases) {
         g_Traders.Get(player)->SetRank(c.rank);
         const SMilitaryFleetSize s = GetMilitaryFleetSize(c.nation);

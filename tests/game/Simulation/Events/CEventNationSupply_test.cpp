@@ -16,10 +16,7 @@ protected:
     void TearDown() override { NSimFixtures::Reset(); }
 
     // The town's local trader.
-    static CHaendler& LocalTrader(CStadt& town)
-    {
-        return *town.GetLocalTrader().Resolve();
-    }
+    static CHaendler& LocalTrader(CStadt& town) { return *town.GetLocalTrader().Resolve(); }
 };
 
 TEST_F(NationSupply, ATownsSurplusThatOthersLackGivesItsLocalTraderAConvoy)

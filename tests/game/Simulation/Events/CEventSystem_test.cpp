@@ -60,8 +60,9 @@ public:
     using TEvent::TEvent;
 };
 
-const bool g_registered = (CEventBase::RegisterClassId(TEST_CLASS, []() -> CEventBase* { return new CTestEvent(); }),
-                           CEventBase::RegisterClassId(BARE_CLASS, []() -> CEventBase* { return new CBareEvent(); }), true);
+const bool g_registered =
+    (CEventBase::RegisterClassId(TEST_CLASS, []() -> CEventBase* { return new CTestEvent(); }),
+     CEventBase::RegisterClassId(BARE_CLASS, []() -> CEventBase* { return new CBareEvent(); }), true);
 
 CEventHandle Schedule(std::uint32_t start, std::uint32_t value, std::uint32_t delay = 0)
 {
@@ -275,12 +276,9 @@ TEST_F(EventQueue, DamagedBlocksAreRefused)
         std::uint32_t value;
         int number;
     } cases[] = {
-        {"list loops back", link2, (1u << 16) | 0, 564},
-        {"free chain loops", link3, (0u << 16) | 3, 545},
-        {"free chain runs into the list", link3, 1, 564},
-        {"list skips a slot", link0, (1u << 16) | 2, 581},
-        {"class id without a class", 8, 40, 55},
-        {"missing event marker", 8 + record - 1, 'x', 67},
+        {"list loops back", link2, (1u << 16) | 0, 564},   {"free chain loops", link3, (0u << 16) | 3, 545},
+        {"free chain runs into the list", link3, 1, 564},  {"list skips a slot", link0, (1u << 16) | 2, 581},
+        {"class id without a class", 8, 40, 55},           {"missing event marker", 8 + record - 1, 'x', 67},
         {"missing end marker", good.size() - 1, 'x', 125},
     };
     for (const auto& c : cases) {
@@ -461,7 +459,7 @@ struct SReentry {
     std::uint32_t worker;  // the event whose Work acts
     std::function<void(std::vector<CEventHandle>&)> act;
     std::vector<std::uint32_t> ran;  // by RunDue(20)
-    std::uint16_t left;              // events still queued afterwards
+    std::uint16_t left;  // events still queued afterwards
 };
 
 // The case's name in the test's output, not its bytes.
@@ -493,8 +491,11 @@ class EventQueueReentry : public EventQueue, public ::testing::WithParamInterfac
 
 TEST_P(EventQueueReentry, WorkChangesTheQueueItRunsIn)
 {
-    std::vector<CEventHandle> h = {CEventHandle(), Schedule(10, 1), Schedule(10, 2), Schedule(12, 3, 10), Schedule(40, 4)};
-    static_cast<CTestEvent*>(g_EventSystem.GetEvent(h[GetParam().worker]))->m_onWork = [&](CTestEvent&) { GetParam().act(h); };
+    std::vector<CEventHandle> h = {CEventHandle(), Schedule(10, 1), Schedule(10, 2), Schedule(12, 3, 10),
+                                   Schedule(40, 4)};
+    static_cast<CTestEvent*>(g_EventSystem.GetEvent(h[GetParam().worker]))->m_onWork = [&](CTestEvent&) {
+        GetParam().act(h);
+    };
     g_EventSystem.RunDue(20);
     EXPECT_EQ(g_ran, GetParam().ran);
     EXPECT_EQ(CountQueued(), GetParam().left);
@@ -503,32 +504,37 @@ TEST_P(EventQueueReentry, WorkChangesTheQueueItRunsIn)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventQueueReentry,
-    ::testing::Values(
-        SReentry{"ClearsTheQueue", 2, [](auto&) { g_EventSystem.Clear(); }, {2}, 0},
-        SReentry{"ClearsTheQueueAndSchedulesAnew", 1,
-                 [](auto&) {
-                     g_EventSystem.Clear();
-                     Schedule(11, 7);
-                     Schedule(30, 8);
-                 },
-                 {2, 1}, 2},
-        SReentry{"RemovesItselfWhileItRepeats", 3, [](auto& h) { RemoveAndDelete(h[3]); }, {2, 1, 3}, 2},
-        SReentry{"DeletesTheNextDueEvent", 2, [](auto& h) { RemoveAndDelete(h[1]); }, {2, 3}, 2},
-        SReentry{"DeletesTheLastEvent", 1, [](auto& h) { RemoveAndDelete(h[4]); }, {2, 1, 3}, 1},
-        SReentry{"DeletesEveryOtherEvent", 2,
-                 [](auto& h) {
-                     RemoveAndDelete(h[1]);
-                     RemoveAndDelete(h[3]);
-                     RemoveAndDelete(h[4]);
-                 },
-                 {2}, 0},
-        SReentry{"RunsTheQueueAgain", 2, [](auto&) { g_EventSystem.RunDue(20); }, {2, 1, 3}, 2},
-        SReentry{"GrowsThePoolPastItsSlots", 1,
-                 [](auto&) {
-                     for (std::uint32_t i = 0; i < 100; ++i)
-                         Schedule(50 + i, 100 + i);
-                 },
-                 {2, 1, 3}, 102}),
+    ::testing::Values(SReentry{"ClearsTheQueue", 2, [](auto&) { g_EventSystem.Clear(); }, {2}, 0},
+                      SReentry{"ClearsTheQueueAndSchedulesAnew",
+                               1,
+                               [](auto&) {
+                                   g_EventSystem.Clear();
+                                   Schedule(11, 7);
+                                   Schedule(30, 8);
+                               },
+                               {2, 1},
+                               2},
+                      SReentry{"RemovesItselfWhileItRepeats", 3, [](auto& h) { RemoveAndDelete(h[3]); }, {2, 1, 3}, 2},
+                      SReentry{"DeletesTheNextDueEvent", 2, [](auto& h) { RemoveAndDelete(h[1]); }, {2, 3}, 2},
+                      SReentry{"DeletesTheLastEvent", 1, [](auto& h) { RemoveAndDelete(h[4]); }, {2, 1, 3}, 1},
+                      SReentry{"DeletesEveryOtherEvent",
+                               2,
+                               [](auto& h) {
+                                   RemoveAndDelete(h[1]);
+                                   RemoveAndDelete(h[3]);
+                                   RemoveAndDelete(h[4]);
+                               },
+                               {2},
+                               0},
+                      SReentry{"RunsTheQueueAgain", 2, [](auto&) { g_EventSystem.RunDue(20); }, {2, 1, 3}, 2},
+                      SReentry{"GrowsThePoolPastItsSlots",
+                               1,
+                               [](auto&) {
+                                   for (std::uint32_t i = 0; i < 100; ++i)
+                                       Schedule(50 + i, 100 + i);
+                               },
+                               {2, 1, 3},
+                               102}),
     [](const ::testing::TestParamInfo<SReentry>& info) { return std::string(info.param.name); });
 
 // A Work that clears the queue and then throws leaves nothing behind (the leak check sees it).

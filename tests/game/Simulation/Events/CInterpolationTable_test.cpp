@@ -24,12 +24,9 @@ TEST(InterpolationTable, EvaluatesAtBetweenAndBeyondThePoints)
         double x;
         double y;
     } cases[] = {
-        {"below the first point", -3.0, 10.0},
-        {"at the first point", 0.0, 10.0},
-        {"between the first two", 5.0, 15.0},
-        {"at an inner point", 10.0, 20.0},
-        {"between the last two", 15.0, 10.0},
-        {"at the last point", 20.0, 0.0},
+        {"below the first point", -3.0, 10.0}, {"at the first point", 0.0, 10.0},
+        {"between the first two", 5.0, 15.0},  {"at an inner point", 10.0, 20.0},
+        {"between the last two", 15.0, 10.0},  {"at the last point", 20.0, 0.0},
         {"beyond the last point", 25.0, 0.0},
     };
     for (const auto& c : cases)

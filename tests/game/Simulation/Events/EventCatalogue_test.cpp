@@ -1,6 +1,7 @@
 // The catalogue of event classes: registration, the records of every class (save -> load -> save
 // byte for byte, truncated and damaged records refused) and the older records of the version
 // branches.
+#include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventAnnexation.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventCaptain.h"
@@ -11,12 +12,12 @@
 #include "Simulation/Events/CEventFinal.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventMission.h"
+#include "Simulation/Events/CEventNPC.h"
+#include "Simulation/Events/CEventNPCLegacy.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventNationSupply.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/CEventNationWar.h"
-#include "Simulation/Events/CEventNPC.h"
-#include "Simulation/Events/CEventNPCLegacy.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventPirateIsland.h"
@@ -34,7 +35,6 @@
 #include "Simulation/Events/CEventTownState.h"
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Events/CEventWedding.h"
-#include "Simulation/CWelt.h"
 #include "support/EventSamples.h"
 
 #include "OrvaneException.h"
@@ -81,8 +81,8 @@ TEST_F(EventCatalogue, ThirtyFiveClassesAreRegisteredAndASecondRegistrationIsRef
 TEST_F(EventCatalogue, EveryClassRoundTripsByteForByteAndHasItsPayloadSize)
 {
     // Payload sizes of the catalogue; -1 for the variable ones.
-    constexpr int SIZES[35] = {16, 18, 27, 10, 4, 18, 6, 13, 16, 32, 36, 1, 4, 4, 3, 0, 4, 8,
-                               4,  5,  -1, -1, -1, 2, 0, 4,  -1, 4,  4, -1, 4, 8, 10, 0, 0};
+    constexpr int SIZES[35] = {16, 18, 27, 10, 4,  18, 6, 13, 16, 32, 36, 1,  4, 4, 3,  0, 4, 8,
+                               4,  5,  -1, -1, -1, 2,  0, 4,  -1, 4,  4,  -1, 4, 8, 10, 0, 0};
     for (std::uint8_t id = 0; id < 35; ++id) {
         std::unique_ptr<CEventBase> sample = MakeSample(id);
         const std::vector<std::uint8_t> bytes = Record(sample.get());
@@ -106,7 +106,8 @@ TEST_F(EventCatalogue, TruncatedOrDamagedRecordsOfEveryClassAreRefusedAndLeaveTh
         const std::vector<std::uint8_t> block = NEventSamples::QueueWith(MakeSample(id));
         for (std::size_t cut = 0; cut < block.size(); ++cut) {
             CMemStream in(block.data(), std::uint32_t(cut));
-            EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption) << int(id) << " cut " << cut;
+            EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption)
+                << int(id) << " cut " << cut;
             EXPECT_EQ(g_EventSystem.GetCount(), 0) << int(id);
         }
         // The record's closing 'Q' (the byte before the slot's link word) damaged.
@@ -124,7 +125,8 @@ TEST_F(EventCatalogue, TruncatedOrDamagedRecordsOfEveryClassAreRefusedAndLeaveTh
 
 // The payload of one record written by hand after the class id and start time, in the layout a
 // save of the given version holds.
-std::unique_ptr<CEventBase> ReadHandMade(std::uint8_t id, std::uint32_t version, const std::vector<std::uint8_t>& payload)
+std::unique_ptr<CEventBase> ReadHandMade(std::uint8_t id, std::uint32_t version,
+                                         const std::vector<std::uint8_t>& payload)
 {
     std::vector<std::uint8_t> bytes = {id, 0x10, 0, 0, 0};
     bytes.insert(bytes.end(), payload.begin(), payload.end());
@@ -282,12 +284,11 @@ TEST_F(EventCatalogue, EveryClassRunsQuietlyWithoutItsObjects)
         std::uint32_t low;
         std::uint32_t high;
     } const cases[] = {
-        {0, 0, 0},    {1, 0, 0},    {2, 0, 0},        {3, 0, 0},         {4, 0, 0},      {5, 0, 0},
-        {6, 0, 0},    {7, 0, 0},    {8, 0, 0},        {9, 12800, 38399}, {11, 0, 0},     {12, 0, 0},
-        {13, 0, 0},   {14, 0, 0},   {15, 25600, 50944}, {16, 0, 0},      {17, 0, 0},     {18, 0, 0},
-        {19, 0, 0},   {20, 1, 93440}, {21, 24, 24},   {22, 0, 0},        {23, 0, 0},     {24, 7680, 7680},
-        {25, 0, 0},   {26, 0, 0},   {27, 2304, 2815}, {28, 0, 0},        {29, 0, 0},     {30, 2560, 2560},
-        {31, 0, 0},   {32, 0, 0},   {33, 0, 0},       {34, 2560, 2560},
+        {0, 0, 0},          {1, 0, 0},        {2, 0, 0},         {3, 0, 0},  {4, 0, 0},  {5, 0, 0},        {6, 0, 0},
+        {7, 0, 0},          {8, 0, 0},        {9, 12800, 38399}, {11, 0, 0}, {12, 0, 0}, {13, 0, 0},       {14, 0, 0},
+        {15, 25600, 50944}, {16, 0, 0},       {17, 0, 0},        {18, 0, 0}, {19, 0, 0}, {20, 1, 93440},   {21, 24, 24},
+        {22, 0, 0},         {23, 0, 0},       {24, 7680, 7680},  {25, 0, 0}, {26, 0, 0}, {27, 2304, 2815}, {28, 0, 0},
+        {29, 0, 0},         {30, 2560, 2560}, {31, 0, 0},        {32, 0, 0}, {33, 0, 0}, {34, 2560, 2560},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CEventBase> event(CEventBase::GetFactory(c.id)());

@@ -21,7 +21,8 @@ TEST_F(EventWorld, PeacePairsDueOnOneTickToggleInPairOrder)
     g_Welt.SetRelation(1, 2, 1);
     GetMessageSystem().Reset();
     const std::uint32_t delay = peace->Work();
-    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(), GetMessageSystem().GetMessages().end());
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(),
+                                         GetMessageSystem().GetMessages().end());
     ASSERT_EQ(messages.size(), 3u);
     const std::int32_t expected[3][3] = {{17, 0, 2}, {18, 1, 2}, {17, 2, 3}};
     for (int i = 0; i < 3; ++i) {

@@ -1,9 +1,9 @@
 // Ship repairs, the treasurer's loan offers and the settlement of loans.
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/CEventShipRepair.h"
 #include "Simulation/Events/Letters/CLetterAutoLoanPayoff.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
-#include "Simulation/Events/CEventShipRepair.h"
 #include "support/EventWorld.h"
 
 namespace {
@@ -17,12 +17,12 @@ TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
         std::int64_t missing;
         std::uint16_t step;
     } const cases[] = {
-        {80, 100000, 10000},      // ten runs of 10000
-        {80, 100, 2048},          // at least 2048: done at once
-        {80, 5, 5},               // less than one point per run
-        {0, 100, 0xFFFF},         // no run at all
-        {8, 2 * 65536, 0xFFFF},   // one run below missing / 65536
-        {16, 2 * 65536, 65535},   // two runs of 65536 each: the 16 bits stay full, never 0
+        {80, 100000, 10000},  // ten runs of 10000
+        {80, 100, 2048},  // at least 2048: done at once
+        {80, 5, 5},  // less than one point per run
+        {0, 100, 0xFFFF},  // no run at all
+        {8, 2 * 65536, 0xFFFF},  // one run below missing / 65536
+        {16, 2 * 65536, 65535},  // two runs of 65536 each: the 16 bits stay full, never 0
         {16, 2 * 65536 - 1, 65535},
     };
     for (const auto& c : cases)
@@ -119,7 +119,8 @@ TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
     EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 16800);
     // The payoff letter carries a copy of the settled loan.
     ASSERT_EQ(player.GetLetters().GetCount(), 1);
-    const auto* letter = dynamic_cast<const CLetterAutoLoanPayoff*>(GetLetterHandler().Get(*player.GetLetters().begin()));
+    const auto* letter =
+        dynamic_cast<const CLetterAutoLoanPayoff*>(GetLetterHandler().Get(*player.GetLetters().begin()));
     ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->GetLoan().amountDue, 16800);
     EXPECT_EQ(letter->GetLoan().principal, 12000);

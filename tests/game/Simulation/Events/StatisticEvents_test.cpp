@@ -81,8 +81,8 @@ TEST_F(EventWorld, TimeToTheNextMonthAtAndAroundAMonthStart)
     struct {
         std::uint32_t now;
         std::uint32_t ticks;
-    } const cases[] = {{31 * 256 - 1, 1}, {31 * 256, 28 * 256}, {31 * 256 + 1, 28 * 256 - 1}, {0, 31 * 256},
-                       {365 * 256 - 1, 1}};
+    } const cases[] = {
+        {31 * 256 - 1, 1}, {31 * 256, 28 * 256}, {31 * 256 + 1, 28 * 256 - 1}, {0, 31 * 256}, {365 * 256 - 1, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(CEventNationStatistic::TimeToNextMonth(c.now), c.ticks) << c.now;
 }

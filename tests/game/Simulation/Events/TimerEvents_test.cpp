@@ -1,8 +1,8 @@
 // The timers of missions and characters, the storm generator and the player-town events.
 #include "Missions/CEventMissionTimer.h"
 #include "Missions/CMission.h"
-#include "Simulation/Events/CEventMission.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Events/CEventMission.h"
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Events/CEventPirates.h"
@@ -10,8 +10,8 @@
 #include "Simulation/Events/CEventRealTimeTimer.h"
 #include "Simulation/Events/CEventStormGenerator.h"
 #include "Simulation/Events/CEventWelcome.h"
-#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "app/CQuestionStore.h"
 #include "support/EventWorld.h"
 

@@ -26,8 +26,7 @@ TEST_F(EventWorld, TownDailyEventRunsAtTheTownsBitReversedTickOfTheDay)
         ASSERT_EQ(town.GetSlotIndex(), c.index);
         CreateTownDailyEvent(town);
         CreateTownDailyEvent(town);  // a town keeps one
-        const auto* event =
-            FindQueuedEvent<CEventTownDaily>([&](const CEventTownDaily& e) { return e.town == town; });
+        const auto* event = FindQueuedEvent<CEventTownDaily>([&](const CEventTownDaily& e) { return e.town == town; });
         EXPECT_EQ(event->GetStartTime(), 1024 + c.tick) << c.index;
     }
     EXPECT_EQ(Queued(CEventTownDaily::CLASS_ID).size(), 4u);
@@ -105,10 +104,10 @@ TEST_F(EventWorld, TownGoodsMoveTowardTheThresholdUntilTheAmountIsUsed)
         std::int32_t amount;
         std::uint32_t result;
     } const cases[] = {
-        {5, 0, 0},      // nothing to move
-        {19, 40, 0},    // no such good: the event ends instead of running for ever
-        {5, 3, 0},      // cut to the amount, which is then used up
-        {5, 100000, 64} // the gap is moved, the rest waits
+        {5, 0, 0},  // nothing to move
+        {19, 40, 0},  // no such good: the event ends instead of running for ever
+        {5, 3, 0},  // cut to the amount, which is then used up
+        {5, 100000, 64}  // the gap is moved, the rest waits
     };
     for (const auto& c : cases) {
         town.GetGoods().SetBarrels(5, 0);

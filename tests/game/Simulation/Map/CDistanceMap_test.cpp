@@ -2,8 +2,8 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
-#include "support/TestArchive.h"
 #include "support/NavFixture.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST_F(DistanceMapTest, ComputedDistancesAreTheSummedSegmentsOfTheRoutes)
     EXPECT_EQ(map.GetDistance(1, 1), 0);
     EXPECT_EQ(map.GetDistance(0, 3), -1);
     EXPECT_EQ(map.ComputeDistance(a, b), std::uint16_t(SummedSegments(*ab)));
-    EXPECT_EQ(map.ComputeDistance(a, CStadtHandle(CObjectHandle::Make(0, 1, 2))), CDistanceMap::INVALID) << "stale serial";
+    EXPECT_EQ(map.ComputeDistance(a, CStadtHandle(CObjectHandle::Make(0, 1, 2))), CDistanceMap::INVALID)
+        << "stale serial";
 
     // A table written to the save stream reads back the same; the marker is checked.
     const auto bytes = WriteTwoPass([&](CMemStream& s) { map.Write(s); });

@@ -3,8 +3,8 @@
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
-#include "support/TestArchive.h"
 #include "support/NavFixture.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +86,16 @@ struct MapObjects : ::testing::Test {
             if (o->IsConvoy())
                 expected.push_back(o);
         for (const CMapObject* o : objects)
-            if ((!o->IsConvoy() || !o->IsLinked()) && (o->GetNextConvoy() != nullptr || o->GetPreviousConvoy() != nullptr))
+            if ((!o->IsConvoy() || !o->IsLinked()) &&
+                (o->GetNextConvoy() != nullptr || o->GetPreviousConvoy() != nullptr))
                 return false;
         if (expected.empty())
             return true;
         if (expected.front()->GetPreviousConvoy() != nullptr)
             return false;
         std::vector<CMapObject*> chain;
-        for (CMapObject* o = expected.front(); o != nullptr && chain.size() <= expected.size(); o = o->GetNextConvoy()) {
+        for (CMapObject* o = expected.front(); o != nullptr && chain.size() <= expected.size();
+             o = o->GetNextConvoy()) {
             if (o->GetNextConvoy() != nullptr && o->GetNextConvoy()->GetPreviousConvoy() != o)
                 return false;
             chain.push_back(o);
@@ -139,11 +141,11 @@ TEST_F(MapObjects, RevealAroundAndVisibilityPerFrame)
     CMapObjectList& anchor = CMapObjectList::Get();
     CThing me, edge, corner, far;
     me.SetPos(1000, 1000);
-    edge.SetPos(1060, 1080);    // distance exactly 100
+    edge.SetPos(1060, 1080);  // distance exactly 100
     corner.SetPos(1100, 1001);  // x distance 100, y distance 1
     far.SetPos(1300, 1000);
-    for (CMapObject* o : {static_cast<CMapObject*>(&me), static_cast<CMapObject*>(&edge), static_cast<CMapObject*>(&corner),
-                          static_cast<CMapObject*>(&far)})
+    for (CMapObject* o : {static_cast<CMapObject*>(&me), static_cast<CMapObject*>(&edge),
+                          static_cast<CMapObject*>(&corner), static_cast<CMapObject*>(&far)})
         o->InsertSorted(&anchor);
     g_player.push_back(&me);
     anchor.UpdateVisibility();
@@ -193,7 +195,8 @@ TEST_F(MapObjects, HeadingsBySector)
         MapPos to;
         std::uint8_t heading;
     };
-    const SCase cases[] = {{MapPos(0, 50), 1}, {MapPos(50, 0), 5}, {MapPos(100, 50), 9}, {MapPos(50, 100), 13}, {MapPos(100, 100), 11}};
+    const SCase cases[] = {
+        {MapPos(0, 50), 1}, {MapPos(50, 0), 5}, {MapPos(100, 50), 9}, {MapPos(50, 100), 13}, {MapPos(100, 100), 11}};
     for (const SCase& c : cases) {
         CShip s;
         s.SetPos(50, 50);
@@ -283,7 +286,8 @@ TEST_F(MapObjects, TheConvoyChainFollowsEveryChangeOfTheFullChain)
     std::vector<std::unique_ptr<CThing>> things;
     std::vector<CMapObject*> all;
     for (int i = 0; i < 12; ++i) {
-        movers.push_back(i % 2 == 0 ? std::unique_ptr<CMoveableMapObject>(new CBoat) : std::unique_ptr<CMoveableMapObject>(new CShip));
+        movers.push_back(i % 2 == 0 ? std::unique_ptr<CMoveableMapObject>(new CBoat)
+                                    : std::unique_ptr<CMoveableMapObject>(new CShip));
         all.push_back(movers.back().get());
     }
     for (int i = 0; i < 6; ++i) {
@@ -385,7 +389,8 @@ TEST_F(MapObjects, AStepKnowsItsWayPointAfterEveryChangeOfTheWay)
                         ++arrivals;
             }
         }
-        ASSERT_EQ(WriteTwoPass([&](CMemStream& s) { ship.Write(s); }), WriteTwoPass([&](CMemStream& s) { twin.Write(s); }))
+        ASSERT_EQ(WriteTwoPass([&](CMemStream& s) { ship.Write(s); }),
+                  WriteTwoPass([&](CMemStream& s) { twin.Write(s); }))
             << "round " << round << " change " << what;
     }
     EXPECT_GT(arrivals, 10);

@@ -1,7 +1,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
-#include "support/TestArchive.h"
 #include "support/NavFixture.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -375,8 +375,10 @@ int ExpectSameLines(const CNavData& nav, const std::vector<std::pair<MapPos, Map
     int free = 0;
     for (const auto& [a, b] : lines) {
         const bool got = nav.IsLineFree(a, b);
-        EXPECT_EQ(got, ReferenceLineFree(nav, a, b)) << "(" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
-        EXPECT_EQ(nav.IsLineFree(b, a), ReferenceLineFree(nav, b, a)) << "(" << b.x << ", " << b.y << ") to (" << a.x << ", " << a.y << ")";
+        EXPECT_EQ(got, ReferenceLineFree(nav, a, b))
+            << "(" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+        EXPECT_EQ(nav.IsLineFree(b, a), ReferenceLineFree(nav, b, a))
+            << "(" << b.x << ", " << b.y << ") to (" << a.x << ", " << a.y << ")";
         free += got ? 1 : 0;
     }
     return free;
@@ -387,14 +389,17 @@ int ExpectSameLines(const CNavData& nav, const std::vector<std::pair<MapPos, Map
 // The line test skips all-water blocks; it must answer exactly as the cell-by-cell walk does.
 TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnTheDemoGrid)
 {
-    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
+    const std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE),
+                                    nodes = ReadDemoFile(CNavData::NODES_FILE),
                                     table = ReadDemoFile(CNavData::TABLE_FILE);
     CNavData nav;
     ASSERT_TRUE(nav.LoadFromBytes({matrix, nodes, table, {}, false})) << CNavData::LastError();
     const std::int32_t w = nav.GetWidth(), h = nav.GetHeight();
     std::mt19937 random(14);
     std::vector<std::pair<MapPos, MapPos>> lines;
-    const auto any = [&](std::int32_t lo, std::int32_t hi) { return std::uniform_int_distribution<std::int32_t>(lo, hi)(random); };
+    const auto any = [&](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(random);
+    };
     for (int i = 0; i < 20000; ++i) {
         const MapPos a(any(0, w - 1), any(0, h - 1));
         // Long lines across the map, and short ones that stay near the coasts they start at.
@@ -424,13 +429,13 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
     std::vector<std::pair<MapPos, MapPos>> lines;
     for (std::int32_t x = -2; x <= 38; ++x)
         for (std::int32_t y = -2; y <= 30; y += 4) {
-            lines.push_back({MapPos(x, y), MapPos(x, y)});                  // a == b, also outside
-            lines.push_back({MapPos(x, y), MapPos(36 - x, 28 - y)});        // through the middle
-            lines.push_back({MapPos(x, y), MapPos(x + 13, y + 13)});        // diagonals
+            lines.push_back({MapPos(x, y), MapPos(x, y)});  // a == b, also outside
+            lines.push_back({MapPos(x, y), MapPos(36 - x, 28 - y)});  // through the middle
+            lines.push_back({MapPos(x, y), MapPos(x + 13, y + 13)});  // diagonals
             lines.push_back({MapPos(x, y), MapPos(x + 9, y - 7)});
-            lines.push_back({MapPos(x, 0), MapPos(x + y, 0)});              // along the top edge
-            lines.push_back({MapPos(36, x), MapPos(36, x + y)});            // along the right edge
-            lines.push_back({MapPos(x, 28), MapPos(36, 28 - y)});           // from the bottom edge
+            lines.push_back({MapPos(x, 0), MapPos(x + y, 0)});  // along the top edge
+            lines.push_back({MapPos(36, x), MapPos(36, x + y)});  // along the right edge
+            lines.push_back({MapPos(x, 28), MapPos(36, 28 - y)});  // from the bottom edge
         }
     std::mt19937 random(37);
     std::uniform_int_distribution<std::int32_t> cx(-3, 39), cy(-3, 31);
@@ -445,7 +450,8 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
 // The demo data set's navigation files as the game reads them.
 struct SDemoNavFiles {
     std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
-                              table = ReadDemoFile(CNavData::TABLE_FILE), junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
+                              table = ReadDemoFile(CNavData::TABLE_FILE),
+                              junctions = ReadDemoFile(CNavData::JUNCTIONS_FILE);
     CNavData::SFiles Files() const { return {matrix, nodes, table, junctions, !junctions.empty()}; }
 };
 
@@ -539,8 +545,8 @@ TEST(NavDataRoutes, NearestNodesAreTheCheapestPairInSight)
             std::int32_t best = 0x7fffffff;
             std::uint16_t goal = CNavData::NO_NODE;
             for (const std::uint16_t g : sighted) {
-                const std::int32_t cost =
-                    std::int32_t(distance(from, nav.GetNode(s)) + nav.GetEntry(s, g).distance + distance(to, nav.GetNode(g)));
+                const std::int32_t cost = std::int32_t(distance(from, nav.GetNode(s)) + nav.GetEntry(s, g).distance +
+                                                       distance(to, nav.GetNode(g)));
                 if (cost < best) {
                     best = cost;
                     goal = g;

@@ -87,9 +87,9 @@ TEST(PosList, StreamRoundTripAndShortStream)
 // longer holds every value, up to the largest 64-bit value.
 TEST(PosList, IntegerSqrtIsTheWholeRootAtEverySquare)
 {
-    const std::uint64_t roots[] = {1,           2,           3,           1000,        46341,       65535,         65536,
-                                   94906265,    94906266,    134217727,   134217728,   2147483647,    3037000499,
-                                   3037000500,  4294967295};
+    const std::uint64_t roots[] = {1,         2,          3,          1000,       46341,
+                                   65535,     65536,      94906265,   94906266,   134217727,
+                                   134217728, 2147483647, 3037000499, 3037000500, 4294967295};
     EXPECT_EQ(IntegerSqrt(0), 0u);
     for (const std::uint64_t k : roots) {
         const std::uint64_t square = k * k;

@@ -36,8 +36,9 @@ struct PositionTables : ::testing::Test {
 
 TEST_F(PositionTables, FilesReadWithTheirScaleKindsAndSkippedEntries)
 {
-    archive.Write("Data/verstecke.ini", "[Positionen]\nAnzahl=5\nPos0=10,20,6\nPos1=10,20,3\nPos2=7,8\nPos3=1,2,4\nPos4=3,4,2\n"
-                                        "[AnfahrPos]\nAnzahl=1\nPos0=300,400,13\n");
+    archive.Write("Data/verstecke.ini",
+                  "[Positionen]\nAnzahl=5\nPos0=10,20,6\nPos1=10,20,3\nPos2=7,8\nPos3=1,2,4\nPos4=3,4,2\n"
+                  "[AnfahrPos]\nAnzahl=1\nPos0=300,400,13\n");
     archive.Write("Data/Piratenverstecke.ini", "[AnfahrPos]\nAnzahl=2\nPos0=500,600,3\nPos1=501,601,9\n"
                                                "[PiratenPositionen]\nAnzahl=2\nPos0=510,610,3\nPos1=520,620,4\n");
     ASSERT_TRUE(archive.Mount());

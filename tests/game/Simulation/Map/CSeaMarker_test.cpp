@@ -1,9 +1,9 @@
 #include "Missions/CEventSeaMarkerDelete.h"
 #include "Missions/CEventSeaMarkerTrigger.h"
 #include "OrvaneException.h"
-#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CQuestionStore.h"
 #include "support/ConvoyWorld.h"
@@ -34,7 +34,8 @@ struct SeaMarkers : CConvoyWorld {
             CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Add(MapPos(1000 + 8 * i, 1200), 0);
         g_TreasureState = STreasureState{};
         Heard().clear();
-        CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) { Heard().push_back(e.GetBit()); });
+        CEventSource::SetDelivery(
+            [](const CEventSource::SFilter&, const CMissionEvent& e) { Heard().push_back(e.GetBit()); });
         convoy = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[0], player, 3), CCaptainHandle());
         ASSERT_NE(convoy, nullptr);
         GetQuestionStore().Clear();
@@ -50,8 +51,10 @@ struct SeaMarkers : CConvoyWorld {
     // Mission filters for the trigger and delete events on the marker.
     static void Listen(CSeaMarker& m)
     {
-        m.GetEventSource().Add(CEventSeaMarkerTrigger::BIT, CMissionHandle(0x00050001u), CEventSeaMarkerTrigger::CALLBACK);
-        m.GetEventSource().Add(CEventSeaMarkerDelete::BIT, CMissionHandle(0x00050002u), CEventSeaMarkerDelete::CALLBACK);
+        m.GetEventSource().Add(CEventSeaMarkerTrigger::BIT, CMissionHandle(0x00050001u),
+                               CEventSeaMarkerTrigger::CALLBACK);
+        m.GetEventSource().Add(CEventSeaMarkerDelete::BIT, CMissionHandle(0x00050002u),
+                               CEventSeaMarkerDelete::CALLBACK);
     }
     // The player's convoy at sea at the point, moving (false) or stopped there (true).
     void ConvoyAt(MapPos p, bool stopped)
@@ -193,12 +196,14 @@ TEST_F(SeaMarkers, AMarkerCollectedWhileTheConvoysSightPassesOverItLeavesTheOthe
     ship->SetRadius(50);
     const CSeaMarkerHandle shipHandle = ship->GetHandle();
     const MapPos at = ship->GetPosition();
-    CSeaMarker* chest = CSeaMarker::CreateHideout(CSeaMarker::KIND_CHEST, std::int16_t(at.x + 40), std::int16_t(at.y), g_Welt.GetTime() + 100000);
+    CSeaMarker* chest = CSeaMarker::CreateHideout(CSeaMarker::KIND_CHEST, std::int16_t(at.x + 40), std::int16_t(at.y),
+                                                  g_Welt.GetTime() + 100000);
     ASSERT_NE(chest, nullptr);
     // A mission that ends the chest when the bonus ship is taken.
     static CSeaMarkerHandle chestHandle;
     chestHandle = chest->GetHandle();
-    ship->GetEventSource().Add(CEventSeaMarkerDelete::BIT, CMissionHandle(0x00050003u), CEventSeaMarkerDelete::CALLBACK);
+    ship->GetEventSource().Add(CEventSeaMarkerDelete::BIT, CMissionHandle(0x00050003u),
+                               CEventSeaMarkerDelete::CALLBACK);
     CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
         if (e.GetBit() == CEventSeaMarkerDelete::BIT)
             if (CSeaMarker* c = g_SeaMarkers.Get(chestHandle))

@@ -200,7 +200,8 @@ TEST(SlotArray, DamagedBlocksAreRefused)
         {"slot flag 2", [](std::vector<std::uint8_t>& b) { b[8 + 32 * 4] = 2; }, 114},
         {"end marker", [](std::vector<std::uint8_t>& b) { b.back() = 'x'; }, 121},
         {"used chain loops", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 0 * 4, 2); }, 125},
-        {"used chain leaves an occupied slot out", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 1 * 4, 0xffff); }, 125},
+        {"used chain leaves an occupied slot out", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 1 * 4, 0xffff); },
+         125},
         {"first used out of range", [](std::vector<std::uint8_t>& b) { PutU16(b, 4, 40); }, 125},
         {"free chain runs into the used chain", [](std::vector<std::uint8_t>& b) { PutU16(b, 8 + 31 * 4, 0); }, 125},
         {"count above 65534", [](std::vector<std::uint8_t>& b) { PutU16(b, 0, 0xffff); }, 125},
@@ -233,7 +234,8 @@ TEST(SlotArray, DynRecordNotInUseFailsTheLookup)
 
 TEST(SlotArray, PointerArrayCreatesObjectsByKind)
 {
-    static CPointer::Factory factories[3] = {nullptr, []() -> CThing* { return new CThing(); }, []() -> CThing* { return nullptr; }};
+    static CPointer::Factory factories[3] = {nullptr, []() -> CThing* { return new CThing(); },
+                                             []() -> CThing* { return nullptr; }};
     CPointer array(factories, 2);
     CThing* thing = new CThing();
     thing->value = 77;
@@ -397,7 +399,8 @@ TEST(SlotArray, BlockEndingInsideARecordLeavesNoUncheckedChain)
 
     // The pointer array's record starts with its kind and handle.
     static CPointer::Factory factories[2] = {nullptr, []() -> CThing* { return new CThing(); }};
-    const std::vector<std::uint8_t> pointerBlock = {1, 0, 0xff, 0xff, 0, 0, 32, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0x26, 0x00, 9};
+    const std::vector<std::uint8_t> pointerBlock = {1, 0, 0xff, 0xff, 0, 0, 32,   0,    0, 0,
+                                                    1, 0, 1,    1,    0, 0, 0x26, 0x00, 9};
     CPointer pointer(factories, 2);
     EXPECT_EQ(LoadFailure(pointer, pointerBlock), 111);
     EXPECT_EQ(pointer.GetCount(), 0u);
@@ -421,8 +424,8 @@ TEST(SlotArray, DynRecordNamingAnotherSlotIsRefused)
     CDyn back;
     ASSERT_EQ(LoadFailure(back, good), 0);
     for (const auto& [label, named, number] : {std::tuple{"own slot", a.GetValue(), 0},
-                                              std::tuple{"the other record's slot", b.GetValue(), CDyn::WRONG_SLOT},
-                                              std::tuple{"no slot of the array", CThingHandle().GetValue(), 0}}) {
+                                               std::tuple{"the other record's slot", b.GetValue(), CDyn::WRONG_SLOT},
+                                               std::tuple{"no slot of the array", CThingHandle().GetValue(), 0}}) {
         array.Get(a)->handle = CThingHandle(named);
         EXPECT_EQ(LoadFailure(back, Save(array)), number) << label;
     }
@@ -443,12 +446,19 @@ TEST(SlotArray, AKeptWalkFollowsEveryChangeOfTheArray)
         {"added", [&] { held.push_back(array.Add(new CThing())); }},
         {"middle freed", [&] { array.Free(held[1]); }},
         {"slot taken again", [&] { held[1] = array.Alloc(); }},
-        {"grown past 32", [&] { for (int i = 0; i < 40; ++i) held.push_back(array.Alloc()); }},
+        {"grown past 32",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 held.push_back(array.Alloc());
+         }},
         {"saved", [&] { saved = Save(array); }},
         {"head freed", [&] { array.Free(held.back()); }},
         {"cleared", [&] { array.Clear(); }},
         {"loaded", [&] { ASSERT_EQ(LoadFailure(array, saved), 0); }},
-        {"refused load", [&] { ASSERT_NE(LoadFailure(array, {1, 2, 3}), 0); }},
+        {"refused load",
+         [&] {
+             ASSERT_NE(LoadFailure(array, {1, 2, 3}), 0);
+         }},
         {"after refusal", [&] { held.assign(1, array.Alloc()); }},
     };
     for (const auto& [name, step] : steps) {

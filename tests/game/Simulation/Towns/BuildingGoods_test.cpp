@@ -16,9 +16,9 @@ TEST(BuildingGoods, ReadFromTheFileWithTheirWidths)
 {
     Table() = SBuildingGoods{};
     NTestSupport::CTestArchive archive{"bauwaren"};
-    archive.Write("Data/bauwaren.ini",
-                  "[Holz]\r\nHOLZ=5\r\nZIEGEL=300\r\nBAUTAGE=7\r\nBAUKOSTEN=70000\r\n"
-                  "[Wohnhaus]\r\nHOLZ=3\r\n[Fr\xFC" "chte]\r\nBAUKOSTEN=1200\r\n");
+    archive.Write("Data/bauwaren.ini", "[Holz]\r\nHOLZ=5\r\nZIEGEL=300\r\nBAUTAGE=7\r\nBAUKOSTEN=70000\r\n"
+                                       "[Wohnhaus]\r\nHOLZ=3\r\n[Fr\xFC"
+                                       "chte]\r\nBAUKOSTEN=1200\r\n");
     ASSERT_TRUE(archive.Mount());
     LoadBuildingGoods();
     EXPECT_EQ(Table().wood[2], 5);

@@ -1,10 +1,10 @@
 #include "Simulation/CGoods.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
-#include "Simulation/CTradePrice.h"
 
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -52,12 +52,9 @@ TEST_F(ProductionTest, WarenIniEntriesAndTheirDefaults)
         uint16_t output, raw;
         uint8_t rawGood;
     } cases[] = {
-        {"wood without raw material", 2, 10, 200, 0, 255},
-        {"clothes from cotton", 9, 25, 80, 500, 6},
-        {"no workers: defaults", 4, 30, 33, 33, 255},
-        {"workers above 255: defaults", 5, 30, 33, 33, 255},
-        {"no output: defaults", 15, 30, 33, 33, 255},
-        {"unreadable: defaults", 11, 30, 33, 33, 255},
+        {"wood without raw material", 2, 10, 200, 0, 255}, {"clothes from cotton", 9, 25, 80, 500, 6},
+        {"no workers: defaults", 4, 30, 33, 33, 255},      {"workers above 255: defaults", 5, 30, 33, 33, 255},
+        {"no output: defaults", 15, 30, 33, 33, 255},      {"unreadable: defaults", 11, 30, 33, 33, 255},
         {"missing key: defaults", 0, 30, 33, 33, 255},
     };
     for (const auto& c : cases) {
@@ -67,7 +64,7 @@ TEST_F(ProductionTest, WarenIniEntriesAndTheirDefaults)
         EXPECT_EQ(t.rawGood[c.good], c.rawGood) << c.label;
     }
     EXPECT_EQ(t.consumptionRate[0], int32_t(1.1 * 0.5 * 65536));
-    EXPECT_EQ(t.consumptionRate[4], 0);      // a negative rate counts as none
+    EXPECT_EQ(t.consumptionRate[4], 0);  // a negative rate counts as none
     EXPECT_EQ(t.consumptionRate[1], 65536);  // missing: 1.0 without the factor
     EXPECT_EQ(t.consumptionRate[19], 0);
     EXPECT_EQ(NProduction::GetWorkshopOutput(2), 2000);
@@ -93,10 +90,10 @@ TEST_F(ProductionTest, DemoGoodsFileReadsBack)
     NVelLib::g_pArchiveMgr = nullptr;
     const auto& t = NProduction::Tables();
     EXPECT_EQ(FASS, 1000);
-    EXPECT_EQ(t.workersPerWorkshop[1], 30);                   // "Früchte" in the 8-bit code page
+    EXPECT_EQ(t.workersPerWorkshop[1], 30);  // "Früchte" in the 8-bit code page
     EXPECT_EQ(t.outputPerWorker[1], uint16_t(1000 * 3.5f / 30));
-    EXPECT_EQ(t.rawGood[11], 5);                              // rum from sugar
-    EXPECT_EQ(t.rawPerOutput[11], 1000);                      // 2 barrels of sugar for 2 of rum
+    EXPECT_EQ(t.rawGood[11], 5);  // rum from sugar
+    EXPECT_EQ(t.rawPerOutput[11], 1000);  // 2 barrels of sugar for 2 of rum
     EXPECT_EQ(t.rawGood[0], 255);
     EXPECT_EQ(t.consumptionRate[16], int32_t(1.1 * 0.05f * 65536));  // "Gewürze"
     EXPECT_EQ(CTradePrice::GetBasePrice(16), 250);

@@ -49,10 +49,7 @@ struct COldLayout {
         U8(a);
         U8(b);
     }
-    void Grid(std::uint8_t kind)
-    {
-        bytes.insert(bytes.end(), CHouseMap::CELLS, kind);
-    }
+    void Grid(std::uint8_t kind) { bytes.insert(bytes.end(), CHouseMap::CELLS, kind); }
 };
 
 // Version 3: grid; palace; church; landmark; 2 skipped; shipyard; harbour; markets; centre,

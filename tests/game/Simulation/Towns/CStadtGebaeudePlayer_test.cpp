@@ -205,7 +205,8 @@ TEST_F(PlayerBuildingTest, ClicksFindTheirBuilding)
     CKontor& office = PlayerOffice();
     CHouse* h = town->GetHouseList().AddBuilding(office.GetHandle(), 9, 40, 80, 0, false);
     std::vector<std::pair<std::uint32_t, CGebaeudeHandle>> clicks;
-    auto conn = HouseClickedSignal.connect([&clicks](std::uint32_t kind, CGebaeudeHandle b) { clicks.emplace_back(kind, b); });
+    auto conn =
+        HouseClickedSignal.connect([&clicks](std::uint32_t kind, CGebaeudeHandle b) { clicks.emplace_back(kind, b); });
     EXPECT_TRUE(town->OnViewClick(40, 80, GetViewCode(9)));
     EXPECT_TRUE(town->OnViewClick(1, 1, 62));
     EXPECT_FALSE(town->OnViewClick(41, 80, GetViewCode(9)));

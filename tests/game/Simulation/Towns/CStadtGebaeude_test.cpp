@@ -353,7 +353,8 @@ TEST_F(TownBuildingsTest, HarbourTowersOnTheirSites)
     onSite3->SetCompletionTime(g_Welt.GetTime() + 100);
     town.RemoveBuilding(onSite3->GetHandle());
     EXPECT_EQ(list.towerSiteMask, 0x3f7);
-    EXPECT_EQ(list.finishedTowers, finished - (finished > 0 ? 0 : 0)) << "an unfinished tower leaves the finished count";
+    EXPECT_EQ(list.finishedTowers, finished - (finished > 0 ? 0 : 0))
+        << "an unfinished tower leaves the finished count";
     town.DestroyRandomTower();
     EXPECT_EQ(list.towers, 8);
 }
@@ -448,7 +449,8 @@ TEST_F(TownBuildingsTest, PlayerWorkshopsShowTheirWorkingLevels)
     town.GetHouseList().FinishAll();
     office.Recount();
     std::vector<std::pair<std::uint8_t, std::uint8_t>> shown;  // type, frame
-    CHouse::SetProductionFrameReceiver([&](const CHouse& h, std::uint8_t frame) { shown.emplace_back(h.GetType(), frame); });
+    CHouse::SetProductionFrameReceiver(
+        [&](const CHouse& h, std::uint8_t frame) { shown.emplace_back(h.GetType(), frame); });
     CGewerbe* bricks = nullptr;
     CGewerbe* cloth = nullptr;
     for (CGewerbe* n = office.GetEnterprises().GetFirst(); n != nullptr; n = n->GetNext())
@@ -576,8 +578,7 @@ TEST_F(TownBuildingsTest, TownBuiltUpToItsGatesRoundTrips)
     std::size_t differing = 0;
     for (std::size_t i = 0; i < first.size(); ++i) {
         if (first[i] != second[i] && ++differing <= 8)
-            ADD_FAILURE() << "byte " << i << ": " << int(first[i]) << " read back as "
-                          << int(second[i]);
+            ADD_FAILURE() << "byte " << i << ": " << int(first[i]) << " read back as " << int(second[i]);
     }
     EXPECT_EQ(differing, 0u);
 }

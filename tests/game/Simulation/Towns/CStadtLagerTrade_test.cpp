@@ -3,9 +3,9 @@
 // world's travel time over the same small sea.
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CTradeDest.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"

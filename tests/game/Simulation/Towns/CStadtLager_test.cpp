@@ -139,7 +139,7 @@ TEST_F(TownStoreTest, WatchedGoodIsTheShortestUntilItsStockGrows)
     for (uint8_t g = 0; g < 19; ++g)
         town.GetGoods().SetBarrels(g, 100);
     town.GetGoods().SetBarrels(4, 2);  // two days of maize
-    town.ConsumeDaily();               // one day eaten: 1000 units of maize left
+    town.ConsumeDaily();  // one day eaten: 1000 units of maize left
     town.GetGoods().SetBarrels(7, 3);
     town.UpdateThresholds();
     EXPECT_EQ(town.GetWatchedGood(), 4);
@@ -209,8 +209,9 @@ TEST_F(TownStoreTest, WealthFollowsQualityOfLifeAndPopulation)
         uint32_t flags;
         uint8_t wealth;
     } cases[] = {
-        {65, 0, 0, 4}, {75, 1999, 0, 4}, {75, 2000, 0, 5}, {85, 4000, 0, 6}, {95, 6000, 0, 7},
-        {50, 0, TOWN_RECOVERY, 3}, {50, 0, 0, 2}, {30, 0, 0, 1}, {10, 0, TOWN_RECOVERY, 0},
+        {65, 0, 0, 4},    {75, 1999, 0, 4}, {75, 2000, 0, 5},
+        {85, 4000, 0, 6}, {95, 6000, 0, 7}, {50, 0, TOWN_RECOVERY, 3},
+        {50, 0, 0, 2},    {30, 0, 0, 1},    {10, 0, TOWN_RECOVERY, 0},
     };
     for (const auto& c : cases) {
         town.ClearFlags(~0u);

@@ -2,16 +2,16 @@
 // trader with its report, raids, the button point, the shipyard's offer and its prices.
 #include "Missions/CEventTraderEnterTown.h"
 #include "SeaBattle/CBattleConst.h"
-#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Map/CSchatzPosTable.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -66,8 +66,10 @@ protected:
         GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
         GetMessageSystem().Reset();
         g_missionEvents.clear();
-        CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) { g_missionEvents.push_back(e.GetBit()); });
-        g_Welt.GetEventSource().Add(CEventTraderEnterTown::BIT, CMissionHandle(0x00050001u), CEventTraderEnterTown::CALLBACK);
+        CEventSource::SetDelivery(
+            [](const CEventSource::SFilter&, const CMissionEvent& e) { g_missionEvents.push_back(e.GetBit()); });
+        g_Welt.GetEventSource().Add(CEventTraderEnterTown::BIT, CMissionHandle(0x00050001u),
+                                    CEventTraderEnterTown::CALLBACK);
     }
     void TearDown() override
     {
@@ -326,14 +328,16 @@ TEST_F(TownVisitTest, SettlersRaidTakesTheStoreThenAThirdOfTheWorkers)
     // Settlers hired into the workshops first.
     town.GetGoods().SetBarrels(19, 200);
     town.ClearOpenJobs();
-    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+         o = g_Kontors.Get(o->GetNextKontorInTown()))
         town.AddOpenJobs(o->GetEnterprises().GetFreeJobs());
     int32_t target = town.GetPopulation();
     town.HireSettlers(target);
     town.SetPopulationTarget(target);
     town.GetGoods().SetBarrels(19, 10);
     int32_t workers = 0;
-    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+         o = g_Kontors.Get(o->GetNextKontorInTown()))
         workers += o->GetEnterprises().GetWorkers();
     ASSERT_GT(workers, 10);
     CKonvoi& big = EmptyConvoy(30000);
@@ -342,7 +346,8 @@ TEST_F(TownVisitTest, SettlersRaidTakesTheStoreThenAThirdOfTheWorkers)
     EXPECT_EQ(big.Goods[19], 10 + taken);
     EXPECT_EQ(town.GetSettlers(), 0);
     int32_t left = 0;
-    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+    for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+         o = g_Kontors.Get(o->GetNextKontorInTown()))
         left += o->GetEnterprises().GetWorkers();
     EXPECT_EQ(left, workers - taken);
     EXPECT_EQ(town.GetPopulation(), town.GetUnemployed() + 4 * left);
@@ -399,7 +404,8 @@ TEST_F(TownVisitTest, ShipPricesFollowTheTownAndTheReputation)
     };
     for (const SCase c : {SCase{24, 0}, SCase{25, 1}, SCase{74, 2}, SCase{75, 3}}) {
         p.SetReputationRaw(1, c.reputation << 16);
-        EXPECT_NEAR(town.GetShipBuyPrice(ship, p.GetHandle()), base * (1.4 + slot / 40.0 - c.level / 5.0), 1.0) << c.reputation;
+        EXPECT_NEAR(town.GetShipBuyPrice(ship, p.GetHandle()), base * (1.4 + slot / 40.0 - c.level / 5.0), 1.0)
+            << c.reputation;
     }
     // A sound yard ship of the nation not offered: 4/10; once one is offered: a quarter.
     const CSchiff& s = *g_Ships.Get(ship);

@@ -28,14 +28,16 @@ protected:
     static int32_t Workers(const CStadt& town)
     {
         int32_t workers = 0;
-        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+             o = g_Kontors.Get(o->GetNextKontorInTown()))
             workers += o->GetEnterprises().GetWorkers();
         return workers;
     }
     static int32_t Tenants(const CStadt& town)
     {
         int32_t tenants = 0;
-        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+             o = g_Kontors.Get(o->GetNextKontorInTown()))
             tenants += o->GetLink().tenants;
         return tenants;
     }
@@ -43,7 +45,8 @@ protected:
     static void OfferJobs(CStadt& town)
     {
         town.ClearOpenJobs();
-        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+        for (CKontor* o = g_Kontors.Get(town.GetFirstKontorHandle()); o != nullptr;
+             o = g_Kontors.Get(o->GetNextKontorInTown()))
             town.AddOpenJobs(o->GetEnterprises().GetFreeJobs());
     }
     static void FillStock(CStadt& town, int16_t barrels)
@@ -90,7 +93,8 @@ TEST_F(TownDayTest, StarvationCounterFollowsTheMissingFood)
         for (int d = 0; d < c.days; ++d)
             town.UpdateQualityOfLife();
         EXPECT_EQ(town.GetStarvationCounter(), c.counter) << c.missing << " missing, " << c.days << " days";
-        EXPECT_EQ((town.GetFlags() & TOWN_STARVATION) != 0, c.starving) << c.missing << " missing, " << c.days << " days";
+        EXPECT_EQ((town.GetFlags() & TOWN_STARVATION) != 0, c.starving)
+            << c.missing << " missing, " << c.days << " days";
     }
 }
 
@@ -119,7 +123,8 @@ TEST_F(TownDayTest, PlagueCutsTheQualityOfLifeAndEndsThirtyDaysLater)
         int after;
         bool recovery;
     };
-    for (const SCase& c : {SCase{50, 41, true}, SCase{40, 41, true}, SCase{39, 19, false}, SCase{30, 10, false}, SCase{20, 20, false}}) {
+    for (const SCase& c :
+         {SCase{50, 41, true}, SCase{40, 41, true}, SCase{39, 19, false}, SCase{30, 10, false}, SCase{20, 20, false}}) {
         NSimFixtures::BuildTownDayWorld(1, false);
         CStadt& town = Town(0);
         town.SetALQ(int16_t(c.alq * 256));
@@ -158,7 +163,8 @@ TEST_F(TownDayTest, ConditionsStartOnceAndExpireThroughTownEvents)
     EXPECT_EQ(town.GetAlertState(), 3);
     const uint32_t all = TOWN_GOLD | TOWN_RATS | TOWN_STRIKE | TOWN_CROPS_LOST;
     EXPECT_EQ(town.GetFlags() & all, all);
-    EXPECT_EQ(town.GetDailyConsumption(0), 2 * Town(1).GetDailyConsumption(0) * town.GetPopulation() / Town(1).GetPopulation())
+    EXPECT_EQ(town.GetDailyConsumption(0),
+              2 * Town(1).GetDailyConsumption(0) * town.GetPopulation() / Town(1).GetPopulation())
         << "rats double the need of food";
 
     RunDays(3);

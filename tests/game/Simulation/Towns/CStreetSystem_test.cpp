@@ -168,7 +168,8 @@ TEST(StreetSystem, BuiltOverStreetsAreDroppedAndRerouted)
         ASSERT_TRUE(streets.AddStreet(*map, CHouseMap::Index(40, 100), CHouseMap::Index(42, 100)));
         for (int x = 38; x <= 45; ++x)
             for (int y = 96; y <= 106; ++y)
-                map->SetCell(CHouseMap::Index(x, y), std::uint8_t((map->GetCell(CHouseMap::Index(x, y)) & 0xf0) | CHouseMap::BUILDING));
+                map->SetCell(CHouseMap::Index(x, y),
+                             std::uint8_t((map->GetCell(CHouseMap::Index(x, y)) & 0xf0) | CHouseMap::BUILDING));
         streets.Update(*map);
         EXPECT_EQ(streets.GetCount(), 0);
         ExpectExactCounters(*map, streets);

@@ -26,15 +26,21 @@ TEST(GoodNames, MatchLeadingNamesWithoutCaseForLettersOnly)
         uint8_t good;
     } cases[] = {
         {"Weizen", 0},
-        {" zucker", 5},             // leading spaces skipped, case ignored
-        {"Fr\xFC" "chte", 1},       // the 8-bit code page's letter
-        {"Fr\xDC" "CHTE", 255},     // letters outside A-Z are compared exactly
-        {"Fr\xFC", 255},            // the name must be a prefix of the text, not the reverse
-        {"Holzkohle", 2},           // a prefix of the text is enough
-        {"Gew\xFC" "rze", 16},
+        {" zucker", 5},  // leading spaces skipped, case ignored
+        {"Fr\xFC"
+         "chte",
+         1},  // the 8-bit code page's letter
+        {"Fr\xDC"
+         "CHTE",
+         255},  // letters outside A-Z are compared exactly
+        {"Fr\xFC", 255},  // the name must be a prefix of the text, not the reverse
+        {"Holzkohle", 2},  // a prefix of the text is enough
+        {"Gew\xFC"
+         "rze",
+         16},
         {"Siedler", 19},
         {"", 255},
-        {"\tWeizen", 255},          // only spaces are skipped
+        {"\tWeizen", 255},  // only spaces are skipped
     };
     for (const auto& c : cases)
         EXPECT_EQ(NProduction::GoodIndexFromName(c.text), c.good) << c.text;
@@ -136,7 +142,7 @@ TEST(TownData, DemoWorldHasSixtyTownsOverFourNationsWithSeats)
         EXPECT_EQ(viceroys[n], 1);
     }
     EXPECT_EQ(list.GetWare(5, 0), 1);  // Tampa makes "Früchte", read in the 8-bit code page
-    EXPECT_EQ(list.GetNation(47), 2);   // Tidemark is Dutch
+    EXPECT_EQ(list.GetNation(47), 2);  // Tidemark is Dutch
 }
 
 TEST(TownData, SupplyKeysWithTheirDefaultsAndTheTableOfTheGame)
@@ -271,8 +277,8 @@ TEST(StartDistribution, ListLengthsAreClampedAndAGoodWithoutProducerEnds)
     list.LoadStaedteIni();
     const auto o = CStadtCreate::ReadStartOrder(*NProduction::OpenDataIni(CStadtCreate::kStartIni));
     EXPECT_EQ(o.lengths[0], 60);
-    EXPECT_EQ(o.lengths[1], 1);         // 0 would never end a pass
-    EXPECT_EQ(o.lengths[2], 300 & 0xff); // kept as a byte: 44
+    EXPECT_EQ(o.lengths[1], 1);  // 0 would never end a pass
+    EXPECT_EQ(o.lengths[2], 300 & 0xff);  // kept as a byte: 44
     CStadtCreate::DistributeStartSites(list, o, 34);
     // Wood has one producer within the list: it receives all 34 workshops.
     EXPECT_EQ(list.GetStartSites(0, 0), 34);

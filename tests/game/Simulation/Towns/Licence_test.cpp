@@ -4,9 +4,9 @@
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/LetterTypes.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "Synchronisation/CGameInfo.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 
 #include "support/TownDayWorld.h"
 

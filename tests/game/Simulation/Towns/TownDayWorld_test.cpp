@@ -25,7 +25,8 @@ void ExpectTownsInRange(int day)
             // A barrel's price for the player stays positive and below 20 times the base price.
             const int32_t price = CTradePrice::GetBuyPrice(g, t->GetHandle(), 1, GetPlayerHandle(), CConvoyHandle());
             ASSERT_GT(price, 0) << "day " << day << " good " << int(g);
-            ASSERT_LT(price, 20 * std::max<int32_t>(CTradePrice::GetBasePrice(g), 1)) << "day " << day << " good " << int(g);
+            ASSERT_LT(price, 20 * std::max<int32_t>(CTradePrice::GetBasePrice(g), 1))
+                << "day " << day << " good " << int(g);
         }
         for (uint8_t g = 0; g < 20; ++g) {
             ASSERT_GE(t->GetGoods().GetUnits(g), 0) << "day " << day << " good " << int(g);
@@ -137,12 +138,14 @@ TEST(TownDayWorld, SixtyTownsLiveTwoYears)
     EXPECT_GT(peopleDay30, 0u);
     const CHaendler* player = GetPlayerHandle().Resolve();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->GetInfo()->statisticsTime, g_Welt.GetTime() & ~0xffu) << "the player's statistics of the last day";
+    EXPECT_EQ(player->GetInfo()->statisticsTime, g_Welt.GetTime() & ~0xffu)
+        << "the player's statistics of the last day";
     int changed = 0;
     int workers = 0;
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
         changed += t->GetPopulation() != t->GetUnemployed() ? 1 : 0;
-        for (CKontor* o = g_Kontors.Get(t->GetFirstKontorHandle()); o != nullptr; o = g_Kontors.Get(o->GetNextKontorInTown()))
+        for (CKontor* o = g_Kontors.Get(t->GetFirstKontorHandle()); o != nullptr;
+             o = g_Kontors.Get(o->GetNextKontorInTown()))
             workers += o->GetEnterprises().GetWorkers();
     }
     EXPECT_GT(changed, 30) << "the workshops hired settlers";

@@ -32,7 +32,8 @@ TEST(TownHouses, ManyHousesPerLayoutSaveTheSameBytesAfterALoad)
         town.InitLayout(towns[i].layout, false);
         CreateKontor(trader.GetHandle(), h);
         for (int n = 0; n < towns[i].houses; ++n)
-            ASSERT_NE(town.CreateBuilding(trader.GetHandle(), TYPE_HOUSE, false), 0u) << "layout " << int(towns[i].layout) << " house " << n;
+            ASSERT_NE(town.CreateBuilding(trader.GetHandle(), TYPE_HOUSE, false), 0u)
+                << "layout " << int(towns[i].layout) << " house " << n;
         if (towns[i].houses < 0) {
             int n = 0;
             while (town.CreateBuilding(trader.GetHandle(), uint8_t(n % 3 == 0 ? n % 23 : TYPE_HOUSE), false) != 0u)

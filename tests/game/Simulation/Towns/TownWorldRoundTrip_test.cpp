@@ -94,8 +94,8 @@ TEST(TownWorld, DamagedTownMarkersAreLoadFaults)
     const struct {
         size_t offset;
         int32_t check;
-    // 'a' follows the map-object block (no filters: 2, position 8, visibility 2); 'b' follows
-    // the empty place lists (three counts and the guard).
+        // 'a' follows the map-object block (no filters: 2, position 8, visibility 2); 'b' follows
+        // the empty place lists (three counts and the guard).
     } cases[] = {{12, 143}, {29, 148}};
     for (const auto& c : cases) {
         auto broken = bytes;

@@ -19,8 +19,8 @@ TEST(MainMenuScreen, ToneSepiaOfWhiteGreyAndBlack)
     };
     const Case cases[] = {
         {"white, y 219", 0x00ffffffu, 0xff9f9b88u},  // (159, 155, 136)
-        {"mid grey", 0x00808080u, 0xff604c39u},      // (96, 76, 57)
-        {"black", 0x00000000u, 0xff100000u},         // (16, 0, 0)
+        {"mid grey", 0x00808080u, 0xff604c39u},  // (96, 76, 57)
+        {"black", 0x00000000u, 0xff100000u},  // (16, 0, 0)
         {"alpha dropped", 0x7f000000u, 0xff100000u},
     };
     for (const Case& c : cases) {

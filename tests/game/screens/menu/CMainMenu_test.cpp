@@ -3,16 +3,16 @@
 #include "MenuFixture.h"
 #include "MenuTexts.h"
 
+#include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/TextFormat.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
-#include "Frontend2D/DialogTextParts.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CProgressControl.h"
-#include "screens/menu/CScenarioList.h"
 #include "screens/menu/CSavegameOverview.h"
+#include "screens/menu/CScenarioList.h"
 
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
@@ -156,7 +156,8 @@ TEST_F(MainMenu, QuittingAsksAndAutosavesOnYesOnly)
     menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
     PressBoxButton(menu, 0);  // yes
     EXPECT_NE(CGameFlow::AutoSaveSlot(), slot);
-    const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + g_GameFlow.AutoSaveName(CGameFlow::AutoSaveSlot()) + ".tm2";
+    const std::string file =
+        GetUserFiles().FilePath(CUserFiles::SAVE) + g_GameFlow.AutoSaveName(CGameFlow::AutoSaveSlot()) + ".tm2";
     EXPECT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
     EXPECT_EQ(switches, (std::vector<std::string>{"StartMenu"}));
@@ -309,7 +310,8 @@ TEST_F(MainMenu, StartRunsTheFourWeightedStepsFadesTheMusicAndSwitchesToTheGame)
     ASSERT_NE(menu.Progress(), nullptr);
     EXPECT_EQ(menu.Progress()->Sum(), 56u) << "11 + 25 + 5 + 15";
     EXPECT_TRUE(switches.empty());
-    RunUntil(menu, [&] { return !switches.empty(); }, 120000);
+    RunUntil(
+        menu, [&] { return !switches.empty(); }, 120000);
     EXPECT_EQ(switches, (std::vector<std::string>{"MainGame"}));
     // Channel 0 fades with the progress, stops at the end and gets its volume back.
     ASSERT_GE(volumes.size(), 3u);
@@ -326,7 +328,9 @@ TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
     NMenuTest::CMenuTexts texts({{"IDTM_SOG_LOAD_FAILED", "The savegame could not be loaded."}, {"IDTM_OK", "OK"}});
     const std::string name = "broken" + std::to_string(::getpid());
     const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
-    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    {
+        std::ofstream(file, std::ios::binary) << "not a savegame";
+    }
     menu.Open(false, true, true);
     RunUntil(menu, [&] { return Shown(menu, 1); });
     menu.Board()->ClickButton(CMainMenu::BTN_LOAD);
@@ -356,7 +360,9 @@ TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
     g_GameFlow.Begin();
     const std::string name = "broken" + std::to_string(::getpid());
     const std::string file = GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2";
-    { std::ofstream(file, std::ios::binary) << "not a savegame"; }
+    {
+        std::ofstream(file, std::ios::binary) << "not a savegame";
+    }
     menu.Open(true, true, true);
     RunUntil(menu, [&] { return Shown(menu, 2); });
     menu.Load(name);
@@ -385,7 +391,8 @@ TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)
     ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Logo kept.");
     EXPECT_EQ(menu.CurrentPage(), 6) << "nothing moves before the notice is read";
-    RunUntil(menu, [] { return false; }, 200);
+    RunUntil(
+        menu, [] { return false; }, 200);
     EXPECT_EQ(menu.Sequencer().RunningStep(), 0);
     PressBoxButton(menu, 0);
     RunUntil(menu, [&] { return menu.CurrentPage() == 12; });
@@ -399,8 +406,7 @@ namespace {
 // A folder in the savegame's place: the save cannot replace it, whoever runs the test.
 struct CBlockedSave {
     std::string path;
-    explicit CBlockedSave(const std::string& name)
-        : path(GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2")
+    explicit CBlockedSave(const std::string& name) : path(GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2")
     {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path + "/blocker");
@@ -425,7 +431,8 @@ TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
         menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
         ASSERT_TRUE(menu.HasMessageBox()) << "the failure is shown";
         EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
-        RunUntil(menu, [&] { return menu.IsCloseRequested(); }, 2000);
+        RunUntil(
+            menu, [&] { return menu.IsCloseRequested(); }, 2000);
         EXPECT_FALSE(menu.IsCloseRequested()) << "the menu stays while the player reads it";
         PressBoxButton(menu, 0);
         EXPECT_FALSE(menu.HasMessageBox());
@@ -441,9 +448,8 @@ TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
 
 TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
 {
-    NMenuTest::CMenuTexts texts({{"IDTM_AUTOSAVE_NAME", "menublocked%d"},
-                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
-                                 {"IDTM_OK", "OK"}});
+    NMenuTest::CMenuTexts texts(
+        {{"IDTM_AUTOSAVE_NAME", "menublocked%d"}, {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."}, {"IDTM_OK", "OK"}});
     g_GameFlow.Reset();
     g_Welt.SetTime(CGameInfo::RESET_START_TIME);
     g_GameFlow.Begin();

@@ -2,9 +2,9 @@
 
 #include "Simulation/Towns/CTownData.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "app/CGameOptions.h"
 #include "app/CUserFiles.h"
-#include "Synchronisation/CNewGameSettings.h"
 
 #include "support/DataFolder.h"
 #include "support/TestArchive.h"
@@ -43,7 +43,8 @@ TEST(NewGameSettings, StartCapitalTable)
     };
     for (const Case c : {Case{0, 0, 30000}, Case{0, 2, 50000}, Case{1, 1, 30000}, Case{2, 0, 5000}, Case{2, 2, 25000},
                          Case{3, 0, 0}, Case{0, 3, 0}, Case{-1, 0, 0}})
-        EXPECT_EQ(CNewGameSettingsScreen::StartCapitalGold(c.difficulty, c.choice), c.gold) << c.difficulty << "/" << c.choice;
+        EXPECT_EQ(CNewGameSettingsScreen::StartCapitalGold(c.difficulty, c.choice), c.gold)
+            << c.difficulty << "/" << c.choice;
     EXPECT_EQ(CNewGameSettingsScreen::StartCapitalCode(0), 2);
     EXPECT_EQ(CNewGameSettingsScreen::StartCapitalCode(2), 0);
 }
@@ -108,10 +109,10 @@ TEST_F(NewGamePage, NamesThatPassTheLimitAreRefused)
     page.Prepare();  // no data: the limit stays 30
     ASSERT_TRUE(page.SetFirstName(u"A"));
     ASSERT_TRUE(page.SetLastName(std::u16string(28, u'b')));
-    EXPECT_TRUE(page.SetFirstName(u"AB"));      // 2 + 28 = 30 fits
-    EXPECT_FALSE(page.SetFirstName(u"ABC"));    // 31 does not
+    EXPECT_TRUE(page.SetFirstName(u"AB"));  // 2 + 28 = 30 fits
+    EXPECT_FALSE(page.SetFirstName(u"ABC"));  // 31 does not
     EXPECT_EQ(page.FirstName(), u"AB");
-    EXPECT_TRUE(page.SetFirstName(u""));        // shorter is always taken
+    EXPECT_TRUE(page.SetFirstName(u""));  // shorter is always taken
     EXPECT_FALSE(page.StartEnabled());
 }
 

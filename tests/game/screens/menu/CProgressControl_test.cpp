@@ -189,10 +189,13 @@ TEST(ProgressRunDeletion, StepsAndSlotsMayClearOrDeleteTheControl)
     NTestSupport::CVelHarness h;
     {
         CProgressControl control;
-        control.AddStep(1, [&control] {
-            control.ClearSteps();
-            return 1;
-        }, 1);
+        control.AddStep(
+            1,
+            [&control] {
+                control.ClearSteps();
+                return 1;
+            },
+            1);
         control.Start();
         control.Update();
         EXPECT_EQ(control.QueuedSteps(), 0u);
@@ -200,7 +203,8 @@ TEST(ProgressRunDeletion, StepsAndSlotsMayClearOrDeleteTheControl)
     }
     {
         auto* control = new CProgressControl;
-        control->AddStep(1, [] { return 1; }, 1);
+        control->AddStep(
+            1, [] { return 1; }, 1);
         control->completed.connect([&control] {
             delete control;
             control = nullptr;
@@ -211,7 +215,8 @@ TEST(ProgressRunDeletion, StepsAndSlotsMayClearOrDeleteTheControl)
     }
     {
         auto* control = new CProgressControl;
-        control->AddStep(1, [] { return 1; }, 2);
+        control->AddStep(
+            1, [] { return 1; }, 2);
         control->progressed.connect([&control](std::uint32_t) {
             delete control;
             control = nullptr;

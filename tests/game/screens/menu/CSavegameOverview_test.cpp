@@ -39,7 +39,8 @@ struct SaveFolder : ::testing::Test {
         const std::string path = dir + file;
         std::ofstream(path, std::ios::binary) << bytes;
         // The exact second: files given the same time must not differ by the moments of the calls.
-        const fs::file_time_type when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(mtime));
+        const fs::file_time_type when =
+            std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(mtime));
         fs::last_write_time(path, when);
         made.push_back(path);
         return path;
@@ -81,7 +82,7 @@ TEST_F(SaveFolder, ListsNewestFirstAndEqualTimesByNameAndReadsOnly)
     Put(prefix + "a.tm2", "x", now - 100);
     Put(prefix + "B.tm2", "y", now - 10);
     Put(prefix + "c.TM2", "z", now - 100);  // the extension matches in any case
-    Put(prefix + "d.tm2.part", "w", now);   // not a savegame
+    Put(prefix + "d.tm2.part", "w", now);  // not a savegame
     fs::create_directories(dir + prefix + "e.tm2");
     made.push_back(dir + prefix + "e.tm2");
     fs::create_symlink(dir + prefix + "a.tm2", dir + prefix + "f.tm2");

@@ -37,10 +37,9 @@ struct Scenarios : ::testing::Test {
     }
 };
 
-const char* const kTwo =
-    "[A_Main]\ntitle=SZ_T0\ndescription=SZ_D0\nstart_date=\nstart_capital=1\nstart_town=7\n"
-    "difficulty=2\nplayer_skill=3\nplayer_fname=SZ_FN\nplayer_lname=SZ_NONE\nscript_path=main/\n"
-    "[B_Winter]\ntitle=SZ_T1\ndescription=SZ_D1\nstart_date=1.1.1600\n";
+const char* const kTwo = "[A_Main]\ntitle=SZ_T0\ndescription=SZ_D0\nstart_date=\nstart_capital=1\nstart_town=7\n"
+                         "difficulty=2\nplayer_skill=3\nplayer_fname=SZ_FN\nplayer_lname=SZ_NONE\nscript_path=main/\n"
+                         "[B_Winter]\ntitle=SZ_T1\ndescription=SZ_D1\nstart_date=1.1.1600\n";
 
 }  // namespace
 
@@ -64,7 +63,8 @@ TEST_F(Scenarios, TheTableIsReadInTheIniReadersOrder)
 TEST_F(Scenarios, ABadStartDateStopsTheReading)
 {
     for (const char* date : {"", "1.1", "1/1/1600", "x"}) {
-        const std::string ini = std::string("[A]\ntitle=SZ_T0\n") + (*date ? std::string("start_date=") + date + "\n" : "");
+        const std::string ini =
+            std::string("[A]\ntitle=SZ_T0\n") + (*date ? std::string("start_date=") + date + "\n" : "");
         archive.Write("lua/config/scenario/scenario.ini", ini);
         ASSERT_TRUE(archive.Mount());
         EXPECT_THROW(ScenarioManager().Init(), NOrvane::CException) << "'" << date << "'";

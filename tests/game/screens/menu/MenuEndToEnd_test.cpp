@@ -4,22 +4,22 @@
 // a scenario runs, is left with an autosave, is found in the load list and resumes.
 #include "support/HeadlessProgram.h"
 
-#include "app/CApplication.h"
-#include "app/CMainGame.h"
-#include "app/CStartMenu.h"
-#include "app/CVantorraManager.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
+#include "app/CApplication.h"
+#include "app/CMainGame.h"
+#include "app/CStartMenu.h"
+#include "app/CVantorraManager.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "screens/menu/CProgressControl.h"
 #include "screens/menu/CSavegameInfo.h"
 #include "screens/menu/CSavegameOverview.h"
-#include "screens/menu/CProgressControl.h"
 #include "screens/menu/CScenarioList.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
@@ -33,8 +33,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -48,7 +48,10 @@ public:
         m_shots = std::string(std::getenv("HOME")) + "/../menu_end_to_end/";
         std::filesystem::create_directories(m_shots);
     }
-    int Until(const std::function<bool()>& done, int limitFrames = 3000) { return CHeadlessProgram::Until(done, limitFrames); }
+    int Until(const std::function<bool()>& done, int limitFrames = 3000)
+    {
+        return CHeadlessProgram::Until(done, limitFrames);
+    }
     void Send(UINT message, WPARAM w, int x, int y)
     {
         GetVantorraManager().GetCurrentClient()->WndProc(nullptr, message, w, MAKELPARAM(x, y));

@@ -2,11 +2,11 @@
 // types, the test clock, and recorders for the menu's music and state switches.
 #pragma once
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMainMenu.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/menu/CMenuBoard.h"
 
 #include "Drawables/CButton.h"

@@ -52,10 +52,12 @@ inline std::vector<SCase> AllTypes()
     return {
         {"16 plague", Filed<CChronicleEpidemic>([](const SWorld& w) { return Data<CChronicleEpidemic>(w.towns[1]); }),
          u"ID_CHRONICLES_PLAGUE_HDR[T1]", u"ID_CHRONICLES_PLAGUE[T1]"},
-        {"17 gold rush", Filed<CChronicleGoldrush>([](const SWorld& w) { return Data<CChronicleGoldrush>(w.towns[1]); }),
+        {"17 gold rush",
+         Filed<CChronicleGoldrush>([](const SWorld& w) { return Data<CChronicleGoldrush>(w.towns[1]); }),
          u"ID_CHRONICLES_GOLDRUSH_HDR[T1]", u"ID_CHRONICLES_GOLDRUSH[T1]"},
-        {"18 treasure fleet",
-         Filed<CChronicleTreasureFleetTown>([](const SWorld& w) { return Data<CChronicleTreasureFleetTown>(w.towns[2]); }),
+        {"18 treasure fleet", Filed<CChronicleTreasureFleetTown>([](const SWorld& w) {
+             return Data<CChronicleTreasureFleetTown>(w.towns[2]);
+         }),
          u"ID_CHRONICLES_TREASUREFLEET_HDR", u"ID_CHRONICLES_TREASUREFLEET[T2]"},
         {"19 new player",
          Filed<CChronicleNewPlayer>([](const SWorld& w) { return Data<CChronicleNewPlayer>(w.towns[0], w.player); }),
@@ -72,19 +74,22 @@ inline std::vector<SCase> AllTypes()
              return Data<CChroniclePirateWins>(std::uint8_t(3), std::uint8_t(3));
          }),
          u"", u"ID_CHRONIK_PIRAT_VERSENKT3[L3]"},
-        {"24 starvation", Filed<CChronicleStarvation>([](const SWorld& w) { return Data<CChronicleStarvation>(w.towns[0]); }),
+        {"24 starvation",
+         Filed<CChronicleStarvation>([](const SWorld& w) { return Data<CChronicleStarvation>(w.towns[0]); }),
          u"ID_CHRONICLES_STARVATION_HDR[T0]", u"ID_CHRONICLES_STARVATION[T0]"},
         {"25 annexation", Filed<CChronicleAnnexation>([](const SWorld& w) {
-             return Data<CChronicleAnnexation>(w.towns[2], std::uint8_t(1), std::uint8_t(0), w.towns[1], std::uint8_t(7),
-                                               std::uint8_t(8));
+             return Data<CChronicleAnnexation>(w.towns[2], std::uint8_t(1), std::uint8_t(0), w.towns[1],
+                                               std::uint8_t(7), std::uint8_t(8));
          }),
          u"ID_CHRONICLES_TOWN_ANNEX_HDR[T2]",
          u"ID_CHRONICLES_TOWN_ANNEX_00[R5|F3 L4|N0|T2|N0|1|N1|2]ID_CHRONICLES_TOWN_ANNEX_ADD_01[N1|T1|F7|L8]"},
-        {"29 island growth",
-         Filed<CChroniclePirateIslandGrowth>([](const SWorld& w) { return Data<CChroniclePirateIslandGrowth>(w.island); }),
+        {"29 island growth", Filed<CChroniclePirateIslandGrowth>([](const SWorld& w) {
+             return Data<CChroniclePirateIslandGrowth>(w.island);
+         }),
          u"ID_CHRONICLES_PIRATE_ISLAND_GROWTH_HDR", u"ID_CHRONICLES_PIRATE_ISLAND_GROWTH[P5|5]"},
-        {"30 island known",
-         Filed<CChroniclePirateIslandKnown>([](const SWorld& w) { return Data<CChroniclePirateIslandKnown>(w.island); }),
+        {"30 island known", Filed<CChroniclePirateIslandKnown>([](const SWorld& w) {
+             return Data<CChroniclePirateIslandKnown>(w.island);
+         }),
          u"ID_CHRONICLES_PIRATE_ISLAND_KNOWN_HDR", u"ID_CHRONICLES_PIRATE_ISLAND_KNOWN[P5] M10(T5)"},
         {"31 island new",
          Filed<CChroniclePirateIslandNew>([](const SWorld& w) { return Data<CChroniclePirateIslandNew>(w.island); }),
@@ -133,16 +138,17 @@ inline std::vector<SCase> AllTypes()
              return Data<CChronicleBuccaneerAttackTown>(w.towns[1], w.buccConvoy, std::uint8_t(4), std::uint8_t(0),
                                                         std::uint8_t(1), std::uint32_t(1500));
          }),
-         u"ID_CHRONICLES_BUCC_ATTACK_SUBJECT[T1]", u"ID_CHRONICLES_BUCC_STEAL_WORKERS[ID_CHRONICLES_BUCC_NATION_02|B14|1,500]"},
+         u"ID_CHRONICLES_BUCC_ATTACK_SUBJECT[T1]",
+         u"ID_CHRONICLES_BUCC_STEAL_WORKERS[ID_CHRONICLES_BUCC_NATION_02|B14|1,500]"},
         {"49 buccaneer sunk", Filed<CChronicleBuccaneerDestroyed>([](const SWorld& w) {
              return Data<CChronicleBuccaneerDestroyed>(w.buccConvoy, std::uint8_t(1));
          }),
          u"ID_CHRONICLES_BUCCANEER_DESTROYED_HDR", u"ID_CHRONICLES_BUCCANEER_DESTROYED_NAT_03_01[B14]"},
-        {"51 licence", Filed<CChronicleNewLicence>([](const SWorld& w) { return Data<CChronicleNewLicence>(w.towns[2]); }),
+        {"51 licence",
+         Filed<CChronicleNewLicence>([](const SWorld& w) { return Data<CChronicleNewLicence>(w.towns[2]); }),
          u"ID_CHRONICLES_NEW_LICENCE_HDR", u"ID_CHRONICLES_NEW_LICENCE[R5|F3 L4|T2]"},
-        {"52 new town", Filed<CChronicleNewTown>([](const SWorld& w) {
-             return Data<CChronicleNewTown>(w.towns[2], std::uint8_t(1));
-         }),
+        {"52 new town",
+         Filed<CChronicleNewTown>([](const SWorld& w) { return Data<CChronicleNewTown>(w.towns[2], std::uint8_t(1)); }),
          u"ID_CHRONICLES_NEW_TOWN_HDR", u"ID_CHRONICLES_NEW_TOWN_01[R5|F3 L4|T2]"},
         {"54 player attacks town", Filed<CChroniclePlayerAttackTown>([](const SWorld& w) {
              return Data<CChroniclePlayerAttackTown>(w.towns[1], std::uint8_t(1), std::uint8_t(1));
@@ -193,15 +199,15 @@ inline std::vector<SCase> AllTypes()
         {"10 buccaneer captured",
          Filed<CLetterBuccCapture>([](const SWorld& w) { return Data<CLetterBuccCapture>(w.buccaneer); }),
          u"ID_LETTER_BUCC_CAPTURE_SUBJECT", u"ID_LETTER_BUCC_CAPTURE_00ID_LETTER_BUCC_CAPTURE_01_02[B14]"},
-        {"11 buccaneer fled", Filed<CLetterBuccFlee>([](const SWorld& w) {
-             return Data<CLetterBuccFlee>(w.buccaneer, w.playerConvoy);
-         }),
+        {"11 buccaneer fled",
+         Filed<CLetterBuccFlee>([](const SWorld& w) { return Data<CLetterBuccFlee>(w.buccaneer, w.playerConvoy); }),
          u"ID_LETTER_BUCC_FLEE_SUBJECT", u"ID_LETTER_BUCC_FLEE[B14|T0]"},
         {"12 celebration done", Filed<CLetterCelebDone>([](const SWorld& w) {
              return Data<CLetterCelebDone>(w.player, w.towns[1], std::uint8_t(2));
          }),
          u"ID_LETTER_CELEB_DONE_SUBJECT", u"ID_LETTER_CELEB_DONE_TEXT_02[T1]"},
-        {"13 welcome", Filed<CLetterWelcome>([](const SWorld& w) { return Data<CLetterWelcome>(w.player, w.governor); }),
+        {"13 welcome",
+         Filed<CLetterWelcome>([](const SWorld& w) { return Data<CLetterWelcome>(w.player, w.governor); }),
          u"ID_LETTER_WELCOME_SUBJECT", u"ID_LETTER_WELCOME_TEXT[T1|T1|F7|L8|T1]"},
         {"14 treasure raided", Filed<CLetterTreasureRaid>([](const SWorld& w) {
              return Data<CLetterTreasureRaid>(w.playerConvoy, std::uint32_t(300));
@@ -251,9 +257,8 @@ inline std::vector<SCase> AllTypes()
              return Data<CLetterAnnexationOrder>(w.viceroy, std::uint8_t(0), NOW + 30 * 256, std::uint8_t(1));
          }),
          u"ID_LETTER_ANNEX_ORDER_HDR", u"ID_LETTER_ANNEX_ORDER_00[N1|12.m3.1620|N0]"},
-        {"50 pirate hunt", Filed<CLetterPirateHunt>([](const SWorld& w) {
-             return Data<CLetterPirateHunt>(std::uint8_t(2), w.island);
-         }),
+        {"50 pirate hunt",
+         Filed<CLetterPirateHunt>([](const SWorld& w) { return Data<CLetterPirateHunt>(std::uint8_t(2), w.island); }),
          u"IDM_GOV_PIRATE_HUNT_HDR", u"IDM_GOV_PIRATE_HUNT_TEXT[P5|M10(T5)]"},
         {"53 wife left", Filed<CLetterWifeLeave>([](const SWorld&) { return Data<CLetterWifeLeave>(std::uint8_t(1)); }),
          u"ID_LETTER_WIFE_LEAVE_HDR", u"ID_LETTER_WIFE_LEAVE_TEXT_01[F3|N0|F11]"},

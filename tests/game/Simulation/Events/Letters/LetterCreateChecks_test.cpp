@@ -62,15 +62,18 @@ std::vector<SRefusal> Refusals()
         {"CChronicleEpidemic::Create : received invalid town handle", With<CChronicleEpidemic>([](auto&, auto&) {})},
         WrongClass<CChronicleGoldrush>("CChronicleGoldrush::Create : received invalid create data class"),
         {"CChronicleGoldrush::Create : received invalid town handle", With<CChronicleGoldrush>([](auto&, auto&) {})},
-        WrongClass<CChronicleTreasureFleetTown>("CChronicleTreasureFleetTown::Create : received invalid create data class"),
+        WrongClass<CChronicleTreasureFleetTown>(
+            "CChronicleTreasureFleetTown::Create : received invalid create data class"),
         {"CChronicleTreasureFleetTown::Create : received invalid town handle",
          With<CChronicleTreasureFleetTown>([](auto&, auto&) {})},
         WrongClass<CChronicleStarvation>("CChronicleStarvation::Create : received invalid create data class"),
-        {"CChronicleStarvation::Create : received invalid town handle", With<CChronicleStarvation>([](auto&, auto&) {})},
+        {"CChronicleStarvation::Create : received invalid town handle",
+         With<CChronicleStarvation>([](auto&, auto&) {})},
         WrongClass<CChronicleRats>("CChronicleRats::Create : received invalid create data class"),
         {"CChronicleRats::Create : received invalid town handle", With<CChronicleRats>([](auto&, auto&) {})},
         WrongClass<CChronicleNewLicence>("CChronicleNewLicence::Create : received invalid create data class"),
-        {"CChronicleNewLicence::Create : received invalid town handle", With<CChronicleNewLicence>([](auto&, auto&) {})},
+        {"CChronicleNewLicence::Create : received invalid town handle",
+         With<CChronicleNewLicence>([](auto&, auto&) {})},
         WrongClass<CChronicleNewTown>("CChronicleNewTown::Create : received invalid create data class"),
         {"CChronicleNewTown::Create : received invalid town handle", With<CChronicleNewTown>([](auto&, auto&) {})},
         WrongClass<CChronicleLowPrice>("CChronicleLowPrice::Create : received invalid create data class"),
@@ -78,10 +81,12 @@ std::vector<SRefusal> Refusals()
          With<CChronicleLowPrice>([](auto&, auto& d) { d.good = 20; })},
         {"CChronicleLowPrice::Create : received invalid goods id",
          With<CChronicleLowPrice>([](auto& w, auto& d) { d.town = w.towns[0], d.good = 16; })},
-        WrongClass<CChronicleIndiansAttackTown>("CChronicleIndiansAttackTown::Create : received invalid create data class"),
+        WrongClass<CChronicleIndiansAttackTown>(
+            "CChronicleIndiansAttackTown::Create : received invalid create data class"),
         {"CChronicleIndiansAttackTown::Create : Bad handles", With<CChronicleIndiansAttackTown>([](auto&, auto&) {})},
         WrongClass<CChronicleNewGovernor>("CChronicleNewGovernor::Create : received invalid create data class"),
-        {"CChronicleNewGovernor::Create - Bad town handle or no gov present", With<CChronicleNewGovernor>([](auto&, auto&) {})},
+        {"CChronicleNewGovernor::Create - Bad town handle or no gov present",
+         With<CChronicleNewGovernor>([](auto&, auto&) {})},
         {"CChronicleNewGovernor::Create - Bad town handle or no gov present",
          With<CChronicleNewGovernor>([](auto& w, auto& d) { d.town = w.towns[0]; })},
         WrongClass<CChronicleNewPlayer>("CChronicleNewPlayer::Create : received invalid create data class"),
@@ -107,10 +112,12 @@ std::vector<SRefusal> Refusals()
          With<CChroniclePirateWins>([](auto&, auto& d) { d.pirate = 30, d.nation = 0; })},
         {"CChroniclePirateWins::Create : received invalid nation id",
          With<CChroniclePirateWins>([](auto&, auto& d) { d.pirate = 0, d.nation = 4; })},
-        WrongClass<CChroniclePirateIslandGrowth>("CChroniclePirateIslandGrowth::Create : received invalid create data class"),
+        WrongClass<CChroniclePirateIslandGrowth>(
+            "CChroniclePirateIslandGrowth::Create : received invalid create data class"),
         {"CChroniclePirateIslandGrowth::Create : received invalid island handle",
          With<CChroniclePirateIslandGrowth>([](auto&, auto&) {})},
-        WrongClass<CChroniclePirateIslandKnown>("CChroniclePirateIslandKnown::Create : received invalid create data class"),
+        WrongClass<CChroniclePirateIslandKnown>(
+            "CChroniclePirateIslandKnown::Create : received invalid create data class"),
         {"CChroniclePirateIslandKnown::Create : received invalid island handle",
          With<CChroniclePirateIslandKnown>([](auto&, auto&) {})},
         WrongClass<CChroniclePirateIslandNew>("CChroniclePirateIslandNew::Create : received invalid create data class"),
@@ -132,20 +139,24 @@ std::vector<SRefusal> Refusals()
          With<CChronicleBuccaneerDestroyed>([](auto&, auto&) {})},
         {"THandler::CreateElement - Create function returned null pointer",
          With<CChronicleBuccaneerDestroyed>([](auto& w, auto& d) { d.convoy = w.militaryConvoy; })},
-        WrongClass<CChroniclePirateAttackTown>("CChroniclePirateAttackTown::Create : received invalid create data class"),
+        WrongClass<CChroniclePirateAttackTown>(
+            "CChroniclePirateAttackTown::Create : received invalid create data class"),
         {"CChroniclePirateAttackTown::Create : Bad handles",
          With<CChroniclePirateAttackTown>([](auto& w, auto& d) { d.convoy = w.pirateConvoy; })},
-        WrongClass<CChronicleMilitaryAttackTown>("CChronicleMilitaryAttackTown::Create : received invalid create data class"),
+        WrongClass<CChronicleMilitaryAttackTown>(
+            "CChronicleMilitaryAttackTown::Create : received invalid create data class"),
         {"CChronicleMilitaryAttackTown::Create : Bad handles",
          With<CChronicleMilitaryAttackTown>([](auto& w, auto& d) { d.town = w.towns[0]; })},
-        WrongClass<CChroniclePirateAttackTrader>("CChroniclePirateAttackTrader::Create : received invalid create data class"),
+        WrongClass<CChroniclePirateAttackTrader>(
+            "CChroniclePirateAttackTrader::Create : received invalid create data class"),
         {"CChroniclePirateAttackTrader::Create : Bad handles",
          With<CChroniclePirateAttackTrader>([](auto& w, auto& d) { d.pirate = w.pirateConvoy; })},
         WrongClass<CChronicleMilitaryAttackTrader>(
             "CChronicleMilitaryAttackTrader::Create : received invalid create data class"),
         {"CChronicleMilitaryAttackTrader::Create : Bad convoy handle",
          With<CChronicleMilitaryAttackTrader>([](auto& w, auto& d) { d.convoyA = w.militaryConvoy; })},
-        WrongClass<CChronicleMilitaryDestroyed>("CChronicleMilitaryDestroyed::Create : received invalid create data class"),
+        WrongClass<CChronicleMilitaryDestroyed>(
+            "CChronicleMilitaryDestroyed::Create : received invalid create data class"),
         {"CChronicleMilitaryDestroyed::Create : Bad convoy handle",
          With<CChronicleMilitaryDestroyed>([](auto& w, auto& d) { d.convoyB = w.militaryConvoy; })},
         // Letters.
@@ -153,29 +164,35 @@ std::vector<SRefusal> Refusals()
         WrongClass<CLetterAnnexationOrder>("CLetterAnnexationOrder::Create : received invalid create data class"),
         {"THandler::CreateElement - Create function returned null pointer",
          With<CLetterAnnexationOrder>([](auto& w, auto& d) { d.viceroy = w.governor; })},
-        {"CIslandHandle::Fetch->() - object pointer is 0 at (65535 || 0)", With<CLetterPirateHunt>([](auto&, auto&) {})},
+        {"CIslandHandle::Fetch->() - object pointer is 0 at (65535 || 0)",
+         With<CLetterPirateHunt>([](auto&, auto&) {})},
         {"CStadtHandle::operator->() - object pointer is 0 at (65535 || 0)", With<CLetterWedding>([](auto&, auto&) {})},
         {"CNPCHandle::operator->() - object pointer is 0 at (65535 || 0)",
          With<CLetterWedding>([](auto& w, auto& d) { d.town = w.towns[1]; })},
         WrongClass<CLetterAutoTradeAttacked>("CLetterAutoTradeAttacked::Create : received invalid create data class"),
         {"CLetterAutoTradeAttacked::Create : bad convoy handle", With<CLetterAutoTradeAttacked>([](auto&, auto&) {})},
-        {"CLetterConvoyShipLost : received invalid convoy handle on creation", [](const SWorld&) {
+        {"CLetterConvoyShipLost : received invalid convoy handle on creation",
+         [](const SWorld&) {
              // No check of the create-data class: the convoy is the first test.
              CLetterConvoyShipLost::CreateData d;
              d.type = 99;
-             CLetterConvoyShipLost::Create(CLetterHandle(CObjectHandle::Make(0, CLetterHandle::TYPE_ID, 0).GetValue()), &d);
+             CLetterConvoyShipLost::Create(CLetterHandle(CObjectHandle::Make(0, CLetterHandle::TYPE_ID, 0).GetValue()),
+                                           &d);
          }},
         {"CLetterBuccCapture::Create : Received invalid captain handle", With<CLetterBuccCapture>([](auto&, auto&) {})},
         {"CLetterBuccFlee::Create : Received invalid captain handle",
          With<CLetterBuccFlee>([](auto& w, auto& d) { d.convoy = w.playerConvoy; })},
         {"CLetterBuccFlee::Create : Received invalid convoy handle",
          With<CLetterBuccFlee>([](auto& w, auto& d) { d.captain = w.buccaneer; })},
-        {"CLetterTreasureFound::Create : received invalid convoy handle", With<CLetterTreasureFound>([](auto&, auto&) {})},
+        {"CLetterTreasureFound::Create : received invalid convoy handle",
+         With<CLetterTreasureFound>([](auto&, auto&) {})},
         WrongClass<CLetterTreasureRaid>("CLetterTreasureRaid::Create : received invalid create data class"),
-        {"CLetterTreasureRaid::Create : received invalid convoy handle", With<CLetterTreasureRaid>([](auto&, auto&) {})},
+        {"CLetterTreasureRaid::Create : received invalid convoy handle",
+         With<CLetterTreasureRaid>([](auto&, auto&) {})},
         WrongClass<CLetterPirateInfo>("CLetterPirateInfo::Create : received invalid create data class"),
         {"CLetterPirateInfo::Create : received invalid convoy handle", With<CLetterPirateInfo>([](auto&, auto&) {})},
-        {"CLetterUpgradeCaptain::Create : received invalid captain handle", With<CLetterUpgradeCaptain>([](auto&, auto&) {})},
+        {"CLetterUpgradeCaptain::Create : received invalid captain handle",
+         With<CLetterUpgradeCaptain>([](auto&, auto&) {})},
         {"CLetterDeleteLoM : received invalid trader handle on creation",
          With<CLetterDeleteLoM>([](auto& w, auto& d) { d.town = w.towns[0]; })},
         WrongClass<CLetterWelcome>("CLetterWelcome::Create : received invalid create data class"),
@@ -233,8 +250,8 @@ TEST_F(LetterCreateChecks, BoundaryValuesAreAccepted)
     // The player's attack takes create data of any class and any town.
     CChroniclePlayerAttackTown::CreateData anyClass;
     anyClass.type = 999;
-    const std::unique_ptr<CLetterBase> attack(
-        CChroniclePlayerAttackTown::Create(CLetterHandle(CObjectHandle::Make(9, CLetterHandle::TYPE_ID, 0).GetValue()), &anyClass));
+    const std::unique_ptr<CLetterBase> attack(CChroniclePlayerAttackTown::Create(
+        CLetterHandle(CObjectHandle::Make(9, CLetterHandle::TYPE_ID, 0).GetValue()), &anyClass));
     EXPECT_EQ(SubjectOf(*attack), u"ID_CHRONICLES_PLAYER_ATTACK_TOWN_HDR[]");
 }
 

@@ -68,8 +68,9 @@ TEST_F(LetterRecords, TheBlockWithEveryTypeRoundTripsByteIdentically)
         if (letter->GetTypeId() == CHRONICLE_MILITARY_DESTROYED)
             EXPECT_EQ(after.at(handle).second, u"ID_CHRONICLES_MILITARY_DESTROYED[N2|N3]");
         else if (letter->GetTypeId() == LETTER_BUILDING_LOST)
-            EXPECT_EQ(after.at(handle).second,
-                      u"ID_LETTER_BUILDING_LOST_00[N1|T2|0]ID_LETTER_BUILDING_LOST_01ID_LETTER_BUILDING_LOST_03[F9|L10|N1]");
+            EXPECT_EQ(
+                after.at(handle).second,
+                u"ID_LETTER_BUILDING_LOST_00[N1|T2|0]ID_LETTER_BUILDING_LOST_01ID_LETTER_BUILDING_LOST_03[F9|L10|N1]");
         else
             EXPECT_EQ(after.at(handle), texts) << letter->GetTypeId();
     }
@@ -138,11 +139,13 @@ TEST_F(LetterRecords, OlderRecordsLoadWithTheirVersionBranches)
               u"ID_CHRONICLES_BUCC_ATTACK_SUBJECT[T1]");
 
     // 1032: a military attack without the land byte (6 bytes).
-    auto military = LoadRecord<CChronicleMilitaryAttackTown>(Record(CHRONICLE_MILITARY_ATTACK_TOWN, 1032, [&](CMemStream& s) {
-        s.WriteU8(2);
-        s.WriteU8(0);
-        s.WriteHandle(t1);
-    }), 1032);
+    auto military = LoadRecord<CChronicleMilitaryAttackTown>(Record(CHRONICLE_MILITARY_ATTACK_TOWN, 1032,
+                                                                    [&](CMemStream& s) {
+                                                                        s.WriteU8(2);
+                                                                        s.WriteU8(0);
+                                                                        s.WriteHandle(t1);
+                                                                    }),
+                                                             1032);
     EXPECT_EQ(TextOf(*military), u"ID_CHRONICLES_MILITARY_ATTACK_TOWN_SEA");
     EXPECT_EQ(SubjectOf(*military), u"ID_CHRONICLES_MILITARY_ATTACK_TOWN_HDR[N2|T1]");
 
@@ -155,21 +158,24 @@ TEST_F(LetterRecords, OlderRecordsLoadWithTheirVersionBranches)
     auto known = LoadRecord<CChroniclePirateIslandKnown>(
         Record(CHRONICLE_PIRATE_ISLAND_KNOWN, 1056, [](CMemStream& s) { s.WriteU8(5); }), 1056);
     EXPECT_EQ(TextOf(*known), u"ID_CHRONICLES_PIRATE_ISLAND_KNOWN[P5] M0(T0)");
-    auto report = LoadRecord<CLetterAutoTradeAttacked>(Record(LETTER_AUTO_TRADE_ATTACKED, 1056, [](CMemStream& s) {
-        s.WriteU8(0);
-        s.WriteU8(2);
-        for (int i = 0; i < 15; ++i)
-            s.WriteU8(i == 0 ? 1 : 0);
-        s.WriteS16(3);
-        s.WriteS16(0);
-        s.WriteS16(0);
-        s.WriteU8(0);
-        s.WriteU8(0);
-    }), 1056);
+    auto report = LoadRecord<CLetterAutoTradeAttacked>(Record(LETTER_AUTO_TRADE_ATTACKED, 1056,
+                                                              [](CMemStream& s) {
+                                                                  s.WriteU8(0);
+                                                                  s.WriteU8(2);
+                                                                  for (int i = 0; i < 15; ++i)
+                                                                      s.WriteU8(i == 0 ? 1 : 0);
+                                                                  s.WriteS16(3);
+                                                                  s.WriteS16(0);
+                                                                  s.WriteS16(0);
+                                                                  s.WriteU8(0);
+                                                                  s.WriteU8(0);
+                                                              }),
+                                                       1056);
     EXPECT_EQ(static_cast<const CLetterAutoTradeAttacked&>(*report).GetGoldLost(), 0);
-    EXPECT_EQ(TextOf(*report),
-              u"ID_LETTER_AUTOTRADE_ATTACKED_MIL_02ID_LETTER_AUTOTRADE_ATTACKED_INTROID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL"
-              u"ID_LETTER_AUTOTRADE_ATTACKED_ROW_SHIPS[1|-|-]ID_LETTER_AUTOTRADE_ATTACKED_ROW_LOSSES[3|0|0|0g]");
+    EXPECT_EQ(
+        TextOf(*report),
+        u"ID_LETTER_AUTOTRADE_ATTACKED_MIL_02ID_LETTER_AUTOTRADE_ATTACKED_INTROID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL"
+        u"ID_LETTER_AUTOTRADE_ATTACKED_ROW_SHIPS[1|-|-]ID_LETTER_AUTOTRADE_ATTACKED_ROW_LOSSES[3|0|0|0g]");
 
     // 1082: a low price without the addition flag (5 bytes); 1083 reads the flag.
     const auto lowPrice = [&](std::uint32_t v) {
@@ -190,14 +196,17 @@ TEST_F(LetterRecords, OlderRecordsLoadWithTheirVersionBranches)
               u"ID_CHRONICLES_INDIANS_RAID_TOWN[0]");
 
     // 1059: the wife's letter without its variant.
-    EXPECT_EQ(TextOf(*LoadRecord<CLetterWifeLeave>(Record(LETTER_WIFE_LEAVE, 1059, [](CMemStream& s) {
-                  s.WriteU8(0);
-                  s.WriteU8(11);
-              }), 1059)),
+    EXPECT_EQ(TextOf(*LoadRecord<CLetterWifeLeave>(Record(LETTER_WIFE_LEAVE, 1059,
+                                                          [](CMemStream& s) {
+                                                              s.WriteU8(0);
+                                                              s.WriteU8(11);
+                                                          }),
+                                                   1059)),
               u"ID_LETTER_WIFE_LEAVE_TEXT_00[F3|N0|F11]");
 
     // 1023: a treasure map's 4 bytes are skipped; it keeps no position and no pieces.
-    auto map = LoadRecord<CLetterTreasureMap>(Record(LETTER_TREASURE_MAP, 1023, [](CMemStream& s) { s.WriteU32(7); }), 1023);
+    auto map =
+        LoadRecord<CLetterTreasureMap>(Record(LETTER_TREASURE_MAP, 1023, [](CMemStream& s) { s.WriteU32(7); }), 1023);
     const auto& treasure = static_cast<const CLetterTreasureMap&>(*map);
     EXPECT_EQ(treasure.GetPosition().x, MapPos::INVALID);
     EXPECT_EQ(treasure.GetPosition().y, MapPos::INVALID);
@@ -223,7 +232,8 @@ TEST_F(LetterRecords, ValuesThatNameNoPieceAreRefused)
     EXPECT_NO_THROW(LoadRecord<CLetterTreasureMap>(map(0, 255), 1089));
     const auto refused = [](const std::vector<std::uint8_t>& bytes) {
         CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
-        EXPECT_THROW(std::unique_ptr<CLetterBase>(CLetterHandler::LoadLetter<CLetterTreasureMap>(in, 1089)), CLoadExeption);
+        EXPECT_THROW(std::unique_ptr<CLetterBase>(CLetterHandler::LoadLetter<CLetterTreasureMap>(in, 1089)),
+                     CLoadExeption);
     };
     refused(map(512, 0));
     refused(map(0, 9));

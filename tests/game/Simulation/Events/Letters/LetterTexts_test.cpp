@@ -47,9 +47,11 @@ TEST_F(LetterTexts, AnAnnexationNamesTheTownsLeftAndTheGovernor)
     d.governorLastName = 8;
     d.seatTown = w.towns[1];
     CLetterBase& seat = Make<CChronicleAnnexation>(d);
-    EXPECT_EQ(TextOf(seat), u"ID_CHRONICLES_TOWN_ANNEX_01[R5|F3 L4|N0|T2|N0|2|N1]ID_CHRONICLES_TOWN_ANNEX_ADD_01[N1|T1|F7|L8]");
+    EXPECT_EQ(TextOf(seat),
+              u"ID_CHRONICLES_TOWN_ANNEX_01[R5|F3 L4|N0|T2|N0|2|N1]ID_CHRONICLES_TOWN_ANNEX_ADD_01[N1|T1|F7|L8]");
     g_Towns.Free(w.towns[1]);
-    EXPECT_EQ(TextOf(seat), u"ID_CHRONICLES_TOWN_ANNEX_01[R5|F3 L4|N0|T2|N0|2|N1]ID_CHRONICLES_TOWN_ANNEX_ADD_00[F7|L8|T2]");
+    EXPECT_EQ(TextOf(seat),
+              u"ID_CHRONICLES_TOWN_ANNEX_01[R5|F3 L4|N0|T2|N0|2|N1]ID_CHRONICLES_TOWN_ANNEX_ADD_00[F7|L8|T2]");
 }
 
 TEST_F(LetterTexts, OrdersShowTheirOutcome)
@@ -85,9 +87,10 @@ TEST_F(LetterTexts, TheBattleReportShowsOnlyRowsWithCounts)
     d.attacker = 2;
     d.counts[CLetterAutoTradeAttacked::SHIPS_1] = 1;
     d.counts[CLetterAutoTradeAttacked::BOARDED_3] = 2;
-    EXPECT_EQ(TextOf(Make<CLetterAutoTradeAttacked>(d)),
-              u"ID_LETTER_AUTOTRADE_ATTACKED_MIL_02ID_LETTER_AUTOTRADE_ATTACKED_INTROID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL"
-              u"ID_LETTER_AUTOTRADE_ATTACKED_ROW_SHIPS[1|-|-]ID_LETTER_AUTOTRADE_ATTACKED_ROW_BOARDED[-|-|2]");
+    EXPECT_EQ(
+        TextOf(Make<CLetterAutoTradeAttacked>(d)),
+        u"ID_LETTER_AUTOTRADE_ATTACKED_MIL_02ID_LETTER_AUTOTRADE_ATTACKED_INTROID_LETTER_AUTOTRADE_ATTACKED_ROW_MIL"
+        u"ID_LETTER_AUTOTRADE_ATTACKED_ROW_SHIPS[1|-|-]ID_LETTER_AUTOTRADE_ATTACKED_ROW_BOARDED[-|-|2]");
     g_Convoys.Get(w.buccConvoy)->ShipCount = 0;
     d.counts[CLetterAutoTradeAttacked::SHIPS_2] = 4;
     const std::u16string text = TextOf(Make<CLetterAutoTradeAttacked>(d));
@@ -193,7 +196,11 @@ TEST_F(LetterTexts, NumbersAreGroupedByTheLocaleSeparator)
     const struct {
         std::int32_t value;
         std::u16string text;
-    } rows[] = {{0, u"0"}, {-5, u"-5"}, {999, u"999"}, {1000, u"1,000"}, {1234567, u"1,234,567"},
+    } rows[] = {{0, u"0"},
+                {-5, u"-5"},
+                {999, u"999"},
+                {1000, u"1,000"},
+                {1234567, u"1,234,567"},
                 {-2147483647 - 1, u"-2,147,483,648"}};
     for (const auto& row : rows)
         EXPECT_EQ(NumberGroupedText(row.value), row.text) << row.value;

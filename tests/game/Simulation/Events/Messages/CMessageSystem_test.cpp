@@ -195,13 +195,16 @@ TEST_F(MessageSystem, MessagesOfMissingObjectsOrBadValuesAreDropped)
         std::int32_t second;
         bool queued;
     } rows[] = {
-        {0, 0, 0, 0, false},          {71, 0, 0, 0, false},       {27, 0, 0, 0, false},
-        {27, town, 0, 0, true},       {7, town, 0, 0, false},     {7, w.playerConvoy.GetValue(), 0, 0, true},
-        {19, town, 0, 0, false},      {19, island, 0, 0, true},   {17, 0, 0, 4, false},
-        {17, 0, 3, 0, true},          {34, town, 4, 0, false},    {34, town, 3, 0, true},
-        {43, town, 50, 0, false},     {43, town, 49, 0, true},    {45, 0, 50, 0, false},
-        {45, 0, 0, 0, true},          {51, 0, 4, 0, false},       {51, 0, 0, 0, true},
-        {53, town, 0, 0, false},      {53, town, std::int32_t(w.wife.GetValue()), 0, true},
+        {0, 0, 0, 0, false},      {71, 0, 0, 0, false},
+        {27, 0, 0, 0, false},     {27, town, 0, 0, true},
+        {7, town, 0, 0, false},   {7, w.playerConvoy.GetValue(), 0, 0, true},
+        {19, town, 0, 0, false},  {19, island, 0, 0, true},
+        {17, 0, 0, 4, false},     {17, 0, 3, 0, true},
+        {34, town, 4, 0, false},  {34, town, 3, 0, true},
+        {43, town, 50, 0, false}, {43, town, 49, 0, true},
+        {45, 0, 50, 0, false},    {45, 0, 0, 0, true},
+        {51, 0, 4, 0, false},     {51, 0, 0, 0, true},
+        {53, town, 0, 0, false},  {53, town, std::int32_t(w.wife.GetValue()), 0, true},
     };
     for (const auto& row : rows) {
         Messages().Reset();
@@ -278,9 +281,9 @@ TEST_F(MessageSystem, SoundRowsFollowTheType)
         std::int32_t type;
         std::int32_t value;
         int row;
-    } rows[] = {{8, 0, 80}, {8, 3, 83}, {8, 10, 90}, {8, 11, 90}, {2, 0, 91}, {3, 0, 92}, {13, 0, 93},
-                {14, 0, 94}, {16, 0, 96}, {19, 0, 95}, {22, 0, 97}, {41, 0, 104}, {42, 0, 105},
-                {46, 0, 102}, {47, 0, 103}, {4, 0, -1}, {70, 0, -1}};
+    } rows[] = {{8, 0, 80},   {8, 3, 83},   {8, 10, 90},  {8, 11, 90}, {2, 0, 91},  {3, 0, 92},
+                {13, 0, 93},  {14, 0, 94},  {16, 0, 96},  {19, 0, 95}, {22, 0, 97}, {41, 0, 104},
+                {42, 0, 105}, {46, 0, 102}, {47, 0, 103}, {4, 0, -1},  {70, 0, -1}};
     for (const auto& row : rows)
         EXPECT_EQ(CMessage(row.type, 0, row.value, 0).GetSoundRow(), row.row) << row.type;
     EXPECT_EQ(CMessage(27, w.towns[2].GetValue(), 0, 0).GetTown(), g_Towns.Get(w.towns[2]));
