@@ -1,7 +1,8 @@
 // Save and load of a late-game world on the demo data, loaded through the archive manager as the
 // game loads it: the navigation data of the demo sea map, the 60 towns at their approach points
-// ("./Data/verstecke.ini"), a trader for each, and 200 or 1,000 convoys under way between towns
-// (each sent off by StarteFahrtZu, so its way is a cached town route). A load resets the game,
+// ("./Data/verstecke.ini"), a computer trader at home in each, and 200 or 1,000 of their convoys
+// under way between towns (each sent off by StarteFahrtZu, so its way is a cached town route). The
+// convoys belong to the computer traders: the player's own are bounded by his rank. A load resets the game,
 // reads the navigation data again and rebuilds every convoy's town route. Targets: save and load
 // each under 20 ms with 1,000 convoys. The file size is reported as a counter.
 #include "SeaBattle/CBattleConst.h"
@@ -59,6 +60,7 @@ bool BuildWorld(int convoys, std::string& error)
     g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
     SetPlayerHandle(player);
     std::vector<CStadtHandle> towns;
+    std::vector<CHaendlerHandle> traders;
     for (std::uint32_t i = 0; i < 60; ++i) {
         char key[16], text[32];
         std::snprintf(key, sizeof key, "Pos%u", i);
@@ -73,15 +75,20 @@ bool BuildWorld(int convoys, std::string& error)
         g_Towns.Get(town)->AddToNation(std::uint8_t(i % 4));
         g_Towns.Get(town)->PlaceAt(std::int16_t(x), std::int16_t(y));
         g_Traders.Get(player)->SetReputationRaw(std::uint8_t(i % 4), 50 << 16);
-        g_Traders.Alloc();
+        const CHaendlerHandle trader = g_Traders.Alloc();
+        g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
+        g_Traders.Get(trader)->SetNation(std::uint8_t(i % 4));
+        g_Traders.Get(trader)->SetHomeTown(town);
         towns.push_back(town);
+        traders.push_back(trader);
     }
     CNavData::Get()->SetRouteCacheSize(59);
     // Convoys between pairs of towns spread over the map.
     for (int k = 0; k < convoys; ++k) {
         const std::size_t from = std::size_t(k) % 60,
                           to = (from + 1 + (std::size_t(k) / 60 * 7 + std::size_t(k) % 13) % 59) % 60;
-        CKonvoi* convoy = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[from], player, 2), CCaptainHandle());
+        CKonvoi* convoy =
+            CConvoyCreate::NewKonvoiFromShip(CreateSchiff(towns[from], traders[from], 2), CCaptainHandle());
         if (convoy == nullptr || to == from || !convoy->StarteFahrtZu(towns[to])) {
             error = "convoy " + std::to_string(k) + " did not set sail";
             return false;

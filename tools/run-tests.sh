@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. On CI (CI=true), or with TM2_FUZZ_RUN=1, every
-# fuzz target then runs for 30 s under libFuzzer (tools/fuzz-ci.sh).
+# UndefinedBehaviorSanitizer, together with the benchmark programs, and runs every test; each
+# benchmark runs once as a test of its own (label "bench"), so that a broken one fails (their
+# timings come from the release build). On CI (CI=true), or with TM2_FUZZ_RUN=1, every fuzz target
+# then runs for 30 s under libFuzzer (tools/fuzz-ci.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake --preset debug-asan >/dev/null
+cmake --preset debug-asan -DTM2_BENCH=ON >/dev/null
 cmake --build --preset debug-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,9 @@ TEST(HotKeyTable, HandlersMayRebindClearOrDeleteTheTable)
     };
     table->AddKey(2, 66, &deleting, nullptr);
     table->AddAnyKeyHandler([&](int) { return true; });
+    const std::weak_ptr<void> tableAlive = table->AliveToken();
     EXPECT_TRUE(table->HandleKey(66, true));
+    EXPECT_TRUE(tableAlive.expired());
 
     CVelHarness h;
     auto* installed = new CHotKeyTable;
@@ -143,8 +146,10 @@ TEST(HotKeyTable, HandlersMayRebindClearOrDeleteTheTable)
         return true;
     };
     installed->AddKey(0, 32, &last, nullptr);
+    const std::weak_ptr<void> installedAlive = installed->AliveToken();
     h.Message(WM_KEYDOWN, 32, 1);
     h.Frame();
+    EXPECT_TRUE(installedAlive.expired());
     h.Message(WM_KEYUP, 32, 1);
     h.Frame();  // the deleted table left the client's filters
 }

@@ -1,5 +1,7 @@
 #include "Frontend2D/CStepSequencer.h"
 
+#include "support/DeathCount.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +50,8 @@ TEST(StepSequencer, AStepMayEndItselfClearOrDeleteTheSequencer)
     EXPECT_EQ(finished, 0);  // Clear dropped its slot
     EXPECT_EQ(s.RunningStep(), 5);
 
-    auto* owned = new CStepSequencer;
+    int deaths = 0;
+    auto* owned = new NTestSupport::CDeathCounted<CStepSequencer>(deaths);
     owned->AddStep(1, [&] { owned->NextStep(); });
     owned->finished.connect([&] {
         delete owned;
@@ -56,4 +59,5 @@ TEST(StepSequencer, AStepMayEndItselfClearOrDeleteTheSequencer)
     });
     owned->CurrentStep();
     EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(deaths, 1);
 }

@@ -1,6 +1,7 @@
 #include "Frontend2D/CTimedValue.h"
 
 #include "Win32Compat.h"
+#include "support/DeathCount.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,8 @@ TEST_F(TimedValue, WideRangesOverLongTimesDoNotOverflowAndZeroDurationJumps)
 
 TEST_F(TimedValue, AValueHandlerMayDeleteOrRestartTheValue)
 {
-    auto* v = new CTimedValue;
+    int deaths = 0;
+    auto* v = new NTestSupport::CDeathCounted<CTimedValue>(deaths);
     v->Start(0, 10, 100, false, 0);
     v->signalValue.connect([&](int x) {
         if (x == 10)
@@ -146,7 +148,8 @@ TEST_F(TimedValue, AValueHandlerMayDeleteOrRestartTheValue)
     v->Step();
     At(5200);
     v->Step();  // ASan would report the finish after the delete
-    auto* u = new CTimedValue;
+    EXPECT_EQ(deaths, 1);
+    auto* u = new NTestSupport::CDeathCounted<CTimedValue>(deaths);
     u->Start(0, 10, 100, false, 0);
     u->signalValue.connect([&](int) { delete u; });
     u->signalValue.connect([&](int x) { later.push_back(x); });
@@ -154,6 +157,7 @@ TEST_F(TimedValue, AValueHandlerMayDeleteOrRestartTheValue)
     At(5250);
     u->Step();
     EXPECT_EQ(later, (std::vector<int>{10, 5}));
+    EXPECT_EQ(deaths, 2);
 
     CTimedValue w;
     w.Start(0, 10, 100, false, 0);

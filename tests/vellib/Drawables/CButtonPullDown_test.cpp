@@ -115,6 +115,7 @@ TEST(PullDownButton, AHandlerMayDeleteThePullDownButtonWhenItsButtonIsPressed)
     pd->MainButton()->SetSize(120, 20);
     pd->Create();
     h.Frame();
+    const std::weak_ptr<void> buttonAlive = pd->MainButton()->AliveToken();
     pd->MainButton()->sig_pressed.connect([&] { owner.reset(); });
     h.Move(10, 10);
     h.Frame();
@@ -122,6 +123,10 @@ TEST(PullDownButton, AHandlerMayDeleteThePullDownButtonWhenItsButtonIsPressed)
     h.Message(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     h.Frame();
     EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(buttonAlive.expired());
+    // The press captured the button: neither capture nor hover is left on it.
+    EXPECT_EQ(h.Wm().GetCapture(), nullptr);
+    EXPECT_EQ(h.Wm().GetHover(), nullptr);
 }
 
 TEST(PullDownButton, AScreenOfTheListWidgetsLoadsThroughTheFactoryInOldAndCurrentFiles)

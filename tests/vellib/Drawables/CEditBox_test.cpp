@@ -202,9 +202,17 @@ TEST_F(EditBox, TheRecordRoundTripsAndAHandlerMayDeleteTheBox)
     EXPECT_EQ(CEditBox::CreateDrawable("Cut", nullptr, cut.in), nullptr);
 
     CEditBox* doomed = Box().release();
-    doomed->sig_text_changed.connect([&] { delete doomed; });
+    const std::weak_ptr<void> doomedAlive = doomed->AliveToken();
+    int changes = 0;
+    doomed->sig_text_changed.connect([&] {
+        ++changes;
+        delete doomed;
+    });
     Type("a");
     h.Frame(20);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(doomedAlive.expired());
+    EXPECT_EQ(h.Wm().GetFocus(), nullptr);
 }
 
 namespace {

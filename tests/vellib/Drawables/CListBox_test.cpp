@@ -200,13 +200,15 @@ TEST(ListBox, CloneTRowInsertInsertsLastMinusFirstRows)
         std::unique_ptr<CListBox> lb(ClonedList("Lb", 1, c.rows, 30, 10));
         const int before = lb->CloneCounter();
         CDrawable* moved = lb->Entry(0, c.first);
+        const std::weak_ptr<void> movedAlive = moved->AliveToken();
         EXPECT_EQ(lb->CloneTRowInsert(0, c.first, c.last).Code(), 1);
         EXPECT_EQ(lb->RowCount(), c.rowsAfter);
         EXPECT_EQ(lb->CloneCounter(), before + c.last - c.first + 1);
         for (int r = c.first; r <= c.last; ++r)
             EXPECT_NE(lb->Entry(0, r), nullptr);
-        // The former row `first` became row `last` and its cell was replaced.
-        EXPECT_EQ(lb->findElement(moved), CPoint(-1, -1));
+        // The former row `first` became row `last` and its cell was replaced: the old cell is gone
+        // (its address may already serve one of the new cells, so it is not looked up).
+        EXPECT_TRUE(movedAlive.expired());
         EXPECT_EQ(lb->CloneTRowInsert(0, c.rowsAfter, c.rowsAfter).Code(), -4);
         EXPECT_EQ(lb->CloneTRowInsert(1, 0, 0).Code(), -3);
     }

@@ -130,9 +130,12 @@ TEST_F(SpinnerEdit, TheEditBoxShowsTheValueAndTypedDigitsReportTheTypedNumber)
 TEST_F(SpinnerEdit, AHandlerMayDeleteTheSpinnerWhenADigitIsTyped)
 {
     // While typing: the typed number's sig_value.
+    const std::weak_ptr<void> editAlive = s->EditBox()->AliveToken();
     s->sig_value.connect([this](const int&) { owner.reset(); });
     Press('3');
     EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(editAlive.expired());  // the edit box went with its spinner
+    EXPECT_EQ(h.Wm().GetFocus(), nullptr);
     h.Frame(0);
 }
 
@@ -143,9 +146,12 @@ TEST_F(SpinnerEdit, AHandlerMayDeleteTheSpinnerWhenTheEditEnds)
     s->sig_value.connect([this](const int&) { owner.reset(); });
     int heard = -1;
     s->sig_value.connect([&heard](const int& v) { heard = v; });  // runs after the deletion
+    const std::weak_ptr<void> editAlive = s->EditBox()->AliveToken();
     Press(VK_RETURN);
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(heard, 3);
+    EXPECT_TRUE(editAlive.expired());
+    EXPECT_EQ(h.Wm().GetFocus(), nullptr);
     h.Frame(0);
 }
 

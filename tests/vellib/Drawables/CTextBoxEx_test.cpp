@@ -135,14 +135,17 @@ TEST_F(TextBoxEx, AHandlerMayDeleteTheBoxInsideTheSignalOfAFrame)
 {
     auto* b = Box(u"one two").release();
     b->Create();
-    bool called = false;
+    const std::weak_ptr<void> alive = b->AliveToken();
+    int calls = 0;
     b->sig_laid_out.connect([&] {
-        called = true;
+        ++calls;
         delete b;
     });
     h.Frame();
-    EXPECT_TRUE(called);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(alive.expired());
     h.Frame();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TextBoxEx, TheRecordLoadsWithAWrongSizeWordAndSavesBack)

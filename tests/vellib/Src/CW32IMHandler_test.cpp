@@ -30,6 +30,10 @@ protected:
     void SetUp() override
     {
         CMonoFontTest::SetUp();
+        // The client's own handler goes before the input method is reset: the reset frees its
+        // context, and a new context may take the freed address, which that handler would then
+        // destroy as its own when it goes.
+        h.client.UseIMHandler(nullptr);
         NWin32::ImmReset();
         const char* mode = std::getenv("TM2_WINDOW");
         const std::string before = mode ? mode : "";
@@ -308,7 +312,12 @@ TEST_F(IMHandler, WithoutAContextTheHandlerIsInertAndPassesEverythingOn)
 TEST_F(IMHandler, AHandlerThatDeletesTheBoxDuringACompositionLeavesTheDispatchSound)
 {
     CEditBox* b = Box();
-    b->sig_text_changed.connect([this] { box.reset(); });
+    const std::weak_ptr<void> alive = b->AliveToken();
+    int changes = 0;
+    b->sig_text_changed.connect([this, &changes] {
+        ++changes;
+        box.reset();
+    });
     ASSERT_TRUE(NWin32::ImmStartComposition(window));
     ASSERT_TRUE(NWin32::ImmCompose(window, u"ka", 2));
     ASSERT_TRUE(NWin32::ImmEndComposition(window));
@@ -316,6 +325,9 @@ TEST_F(IMHandler, AHandlerThatDeletesTheBoxDuringACompositionLeavesTheDispatchSo
     ASSERT_TRUE(NWin32::ImmCompose(window, u"ki", 2));
     Pump();
     EXPECT_EQ(box, nullptr);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(changes, 1);  // the later composition reached no box
+    EXPECT_EQ(h.Wm().GetFocus(), nullptr);
 }
 
 TEST_F(IMHandler, TextOfARealWindowBecomesCompositionsAndTheirResults)

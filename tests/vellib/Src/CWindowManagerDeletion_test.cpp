@@ -1,6 +1,7 @@
 // Handlers may delete their own drawable, its parent, a sibling or another screen, or destroy
 // themselves, from inside any event: the window manager's queues, tables and remembered
-// drawables never reach the deleted ones (run under AddressSanitizer).
+// drawables never reach the deleted ones (run under AddressSanitizer), and exactly the drawables
+// the handler took are gone afterwards while the others live on.
 #include "support/VelHarness.h"
 
 #include "Src/CTimerManager.h"
@@ -83,10 +84,17 @@ const CEvent::EventType kEvents[] = {
 
 using Action = std::function<void(Scene&, CProbe*)>;
 
-void RunEveryEvent(const Action& action)
+// What a handler takes with it: the drawable itself, its parent (and with it the drawable and its
+// sibling), the sibling or the other screen.
+// None when the handler's deed is refused.
+enum class Victim { None, Self, Parent, Sibling, Other };
+using VictimOf = std::function<Victim(CEvent::EventType)>;
+
+void RunEveryEvent(const VictimOf& victimOf, const Action& action)
 {
     for (CEvent::EventType type : kEvents) {
         SCOPED_TRACE("event type " + std::to_string(type));
+        const Victim victim = victimOf(type);
         CVelHarness h;
         Scene s{};
         s.parent = new CProbe("P", nullptr, nullptr, 0, 0, 100, 100);
@@ -95,14 +103,29 @@ void RunEveryEvent(const Action& action)
         s.other = new CProbe("T", nullptr, nullptr, 200, 200, 50, 50);
         s.other->Create();
         const std::weak_ptr<void> parent = s.parent->AliveToken();
+        const std::weak_ptr<void> self = s.x->AliveToken();
+        const std::weak_ptr<void> sibling = s.sibling->AliveToken();
         const std::weak_ptr<void> other = s.other->AliveToken();
         bool fired = false;
-        s.x->actions[type] = [&](CProbe* self) {
+        s.x->actions[type] = [&](CProbe* probe) {
             fired = true;
-            action(s, self);
+            action(s, probe);
         };
         Script(h, s.x);
         EXPECT_TRUE(fired);
+        // The script ends by destroying the drawable itself; besides it only the victims are gone.
+        EXPECT_TRUE(self.expired());
+        EXPECT_EQ(Alive(parent), victim != Victim::Parent);
+        EXPECT_EQ(Alive(sibling), victim != Victim::Parent && victim != Victim::Sibling);
+        EXPECT_EQ(Alive(other), victim != Victim::Other);
+        // What the window manager remembers is nothing or a drawable still alive.
+        auto living = [&](const CDrawable* d) {
+            return d == nullptr || (Alive(parent) && d == s.parent) || (Alive(sibling) && d == s.sibling) ||
+                   (Alive(other) && d == s.other);
+        };
+        EXPECT_TRUE(living(h.Wm().GetFocus()));
+        EXPECT_TRUE(living(h.Wm().GetCapture()));
+        EXPECT_TRUE(living(h.Wm().GetHover()));
         // Whatever is left still works and then goes.
         h.Frame();
         h.Move(70, 10);
@@ -116,26 +139,39 @@ void RunEveryEvent(const Action& action)
     }
 }
 
+void RunEveryEvent(Victim victim, const Action& action)
+{
+    RunEveryEvent([victim](CEvent::EventType) { return victim; }, action);
+}
+
 }  // namespace
 
 TEST(WindowManagerDeletion, ADrawableDeletesItselfInsideEachHandler)
 {
-    RunEveryEvent([](Scene&, CProbe* self) { delete self; });
+    RunEveryEvent(Victim::Self, [](Scene&, CProbe* self) {
+        const std::weak_ptr<void> alive = self->AliveToken();
+        delete self;
+        EXPECT_TRUE(alive.expired());
+    });
 }
 
 TEST(WindowManagerDeletion, ADrawableDeletesItsParentInsideEachHandler)
 {
-    RunEveryEvent([](Scene& s, CProbe*) { delete s.parent; });
+    RunEveryEvent(Victim::Parent, [](Scene& s, CProbe* self) {
+        const std::weak_ptr<void> alive = self->AliveToken();
+        delete s.parent;
+        EXPECT_TRUE(alive.expired());  // the children went with it
+    });
 }
 
 TEST(WindowManagerDeletion, ADrawableDeletesASiblingInsideEachHandler)
 {
-    RunEveryEvent([](Scene& s, CProbe*) { delete s.sibling; });
+    RunEveryEvent(Victim::Sibling, [](Scene& s, CProbe*) { delete s.sibling; });
 }
 
 TEST(WindowManagerDeletion, ADrawableDeletesAnotherScreenInsideEachHandler)
 {
-    RunEveryEvent([](Scene& s, CProbe*) {
+    RunEveryEvent(Victim::Other, [](Scene& s, CProbe*) {
         delete s.other;
         s.other = nullptr;
     });
@@ -143,5 +179,11 @@ TEST(WindowManagerDeletion, ADrawableDeletesAnotherScreenInsideEachHandler)
 
 TEST(WindowManagerDeletion, ADrawableDestroysItsParentInsideEachHandler)
 {
-    RunEveryEvent([](Scene& s, CProbe*) { s.parent->Destroy(); });
+    // While the parent creates its children it is not created itself: there is nothing to destroy.
+    auto victim = [](CEvent::EventType type) { return type == CEvent::EV_CREATE ? Victim::None : Victim::Parent; };
+    RunEveryEvent(victim, [](Scene& s, CProbe* self) {
+        const std::weak_ptr<void> alive = self->AliveToken();
+        s.parent->Destroy();
+        EXPECT_FALSE(alive.expired());  // destroyed drawables go at the next frame
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace NVelLib;
@@ -109,9 +110,11 @@ TEST_F(RadioGroup, DestroyedOrDeletedMembersLeaveAndTheSelectionStaysOnAPresentM
 
 TEST_F(RadioGroup, ASelectionHandlerMayDeleteTheGroup)
 {
+    const std::weak_ptr<void> groupAlive = group->AliveToken();
     group->signalSelection.connect([this](int) { group.reset(); });
     Click(1);
     EXPECT_EQ(group, nullptr);
+    EXPECT_TRUE(groupAlive.expired());
     EXPECT_TRUE(buttons[1]->Checked());
     Click(2);  // no group any more: a plain toggle
     EXPECT_TRUE(buttons[1]->Checked());

@@ -259,12 +259,16 @@ TEST_F(GenericDialog, AButtonsHandlerMayCloseAndDeleteItsDialog)
     });
     box->AddButton(1, u"OK", true, [&box] { box->RequestClose(); });
     h.Frame();
+    const std::weak_ptr<void> rootAlive = box->GetRoot()->AliveToken();
     CPoint at;
     box->GetButton(0)->AbsPos(at);
     h.Move(at.x + 10, at.y + 10);
     h.LeftClick();
     EXPECT_EQ(box, nullptr);
     h.Frame();
+    EXPECT_TRUE(rootAlive.expired());
+    EXPECT_EQ(h.Wm().GetCapture(), nullptr);
+    EXPECT_EQ(h.Wm().GetHover(), nullptr);
 }
 
 // The demo data's dialog screens hold the scroll area and its bar: a long body scrolls there.

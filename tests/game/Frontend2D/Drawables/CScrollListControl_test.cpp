@@ -212,9 +212,17 @@ TEST_F(ScrollList, AnActivatedHandlerMayDeleteTheList)
 {
     Fill(10);
     list->SelectEntry(list->EntryById(2));
-    list->signalActivated.connect([this](CScrollListEntry*) { list.reset(); });
+    const std::weak_ptr<void> rootAlive = list->GetRoot()->AliveToken();
+    int activations = 0;
+    list->signalActivated.connect([this, &activations](CScrollListEntry*) {
+        ++activations;
+        list.reset();
+    });
     h.Key(CScrollListControl::KEY_ENTER);
     EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(activations, 1);
+    h.Frame();
+    EXPECT_TRUE(rootAlive.expired());  // the screen went with its list
     h.Key(CScrollListControl::KEY_DOWN);  // the filter is gone with the list
     h.Frame();
 }

@@ -6,6 +6,7 @@
 
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "support/DeathCount.h"
 #include "support/VelHarness.h"
 
 #include "OrvaneException.h"
@@ -213,13 +214,15 @@ TEST(Pager, StepsStopOrWrapAtTheEndsAndRefusePagesOutside)
 
 TEST(Pager, APageSlotMayDeleteThePagerAndLaterSlotsGetThePage)
 {
-    auto* pager = new CPager;
+    int deaths = 0;
+    auto* pager = new NTestSupport::CDeathCounted<CPager>(deaths);
     pager->pageCount = 3;
     std::vector<int> later;
     pager->signalPageChanged.connect([&](int) { delete pager; });
     pager->signalPageChanged.connect([&](int p) { later.push_back(p); });
     pager->SetPage(1);
     EXPECT_EQ(later, std::vector<int>{1});
+    EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(TabControl, ATabChangedHandlerMayDeleteTheTabControl)
