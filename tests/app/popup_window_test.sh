@@ -39,6 +39,13 @@ DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 click 880 35    # New game
 wait_for "Menu: page 6 built" 5
 click 880 35    # Set sail
+# The free game's start script offers its delivery first (a mission popup): it is taken with its
+# first button, and the welcome follows.
+wait_for "Question: popup 21 shown" 2
+offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
+read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
+click $((ox + ow / 2)) $((oy + oh / 2))   # Yes
+wait_for "Question: popup 21 answered with button 0" 1
 wait_for "Question: popup 33 shown" 2
 start=$(sed -n 's/.*MainGame: the game stands at world time \([0-9]*\).*/\1/p' "$log" | tail -n1)
 # "Question: popup 33 shown at x y w h, button 0 at x y w h": the box and its OK button.

@@ -146,7 +146,9 @@ echo "ok: fault in a frame"
 
 # 0.0 / 0.0 inside frame 4 traps (invalid operation unmasked) and takes the same crash path.
 fresh
-run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr" || fail "exit status $? after 0/0"
+run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after 0/0, not 1"
 grep -q "Exception 0: Floating-point exception: invalid operation" "$home/stderr" || { cat "$home/stderr"; fail "0/0 was not reported"; }
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the 0/0 report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after 0/0"

@@ -5,6 +5,7 @@
 #include "Missions/Script/ScriptLibrary.h"
 
 #include "OrvaneException.h"
+#include "Win32Float.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -182,7 +183,12 @@ void CScriptContext::CallFunction(int nargs, int nresults)
     lua_pushcfunction(m_state, &MessageHandler);
     lua_insert(m_state, base);
     ++m_depth;
-    const int status = lua_pcall(m_state, nargs, nresults, base);
+    // The Lua runtime (and the script's own arithmetic) relies on masked floating-point
+    // exceptions: a script's 1/0 or a NaN that the math library clamps must not trap.
+    const int status = [&] {
+        const NWin32::CMaskedFloatTraps masked;
+        return lua_pcall(m_state, nargs, nresults, base);
+    }();
     lua_remove(m_state, base);
     Finish(status);
 }
@@ -195,7 +201,11 @@ void CScriptContext::RunText(const std::string& text, const std::string& chunkNa
     const std::string source = CLuaTranslator::Translate(text);
     const std::string name = "@" + chunkName;
     CLuaStackGuard guard(m_state);
-    if (luaL_loadbufferx(m_state, source.data(), source.size(), name.c_str(), "t") != LUA_OK) {
+    const int loaded = [&] {
+        const NWin32::CMaskedFloatTraps masked;  // number literals beyond the double range
+        return luaL_loadbufferx(m_state, source.data(), source.size(), name.c_str(), "t");
+    }();
+    if (loaded != LUA_OK) {
         std::string report = BuildReport(m_state, lua_tostring(m_state, -1));
         throw NOrvane::CException(0, "%s", report.c_str());
     }
