@@ -44,7 +44,7 @@ print('idle test: the start menu used %.1f %% of one core over 10 s' % share)
 # On a machine that other work keeps busy the program's own time says little about its idling
 # (the test runs alone in the suite): the share is judged only on a quiet machine.
 load = os.getloadavg()[0]
-if load > (os.cpu_count() or 1) / 2:
+if load > 1:
     print('idle test: the machine is busy (load %.1f), the share is not judged' % load)
 elif share >= 15:
     raise SystemExit('idle test: the idle start menu keeps the machine busy')

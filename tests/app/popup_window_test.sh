@@ -55,6 +55,16 @@ read -r kx ky kw kh <<<"$(echo "$line" | sed 's/.*button 0 at //')"
 shot 01_welcome --panel "$bx" "$by" "$bw" "$bh"
 click $((kx + kw / 2)) $((ky + kh / 2))   # OK
 wait_for "Question: popup 33 answered with button 0" 1
+# A question that follows (the demo missions' own) is answered too, so that the clock runs.
+for _ in 1 2 3 4; do
+  shown=$(grep -c "Question: popup .* shown" "$log")
+  answered=$(grep -c "Question: popup .* answered" "$log")
+  [ "$shown" -gt "$answered" ] || break
+  next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+  read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+  click $((nx + nw / 2)) $((ny + nh / 2))
+  wait_for "Question: popup .* answered" 1 $((answered + 1))
+done
 shot 02_answered --gone "$bx" "$by" "$bw" "$bh"
 sleep 6          # the clock runs: a tick each 800 ms at the first speed
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
