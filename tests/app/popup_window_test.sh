@@ -71,10 +71,10 @@ DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escap
 wait_for "Menu: page 2 built in game" 3
 click 880 221    # Quit
 sleep 2
-click 222 425    # Yes: the autosave, then the start menu
+click 413 425    # Yes: the autosave, then the start menu
 wait_for "state StartMenu" 1 2
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
-"$savedump" "$save" >"$work/save.txt"
+"$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^world time: //p' "$work/save.txt")
 echo "popup test: the game started at world time $start, the save stands at $saved"
 [ -n "$start" ] && [ -n "$saved" ] || { echo "popup test: no world time"; cat "$work/save.txt"; exit 1; }
