@@ -8,14 +8,22 @@
 CShipSymbols* g_pShipSymbols = nullptr;
 
 const std::array<const char*, CShipSymbols::TYPES> CShipSymbols::SHEETS = {
-    "images\\schiffstypen\\00_PINASSE.aim",        "images\\schiffstypen\\01_SCHALUPPE.aim",
-    "images\\schiffstypen\\02_BRIGG.aim",          "images\\schiffstypen\\03_BARKE.aim",
-    "images\\schiffstypen\\04_PIRATENBARKE.aim",   "images\\schiffstypen\\05_FLEUTE.aim",
-    "images\\schiffstypen\\06_HANDELSFLEUTE.aim",  "images\\schiffstypen\\07_KORVETTE.aim",
-    "images\\schiffstypen\\08_FREGATTE.aim",       "images\\schiffstypen\\09_MILITAERKORVETTE.aim",
-    "images\\schiffstypen\\10_MILITAERFREGATTE.aim", "images\\schiffstypen\\11_GALEONE.aim",
-    "images\\schiffstypen\\12_KARACKE.aim",        "images\\schiffstypen\\13_KARAVELLE.aim",
-    "images\\schiffstypen\\14_KRIEGSGALEONE.aim",  "images\\schiffstypen\\15_LINIENSCHIFF.aim",
+    "images\\schiffstypen\\00_PINASSE.aim",
+    "images\\schiffstypen\\01_SCHALUPPE.aim",
+    "images\\schiffstypen\\02_BRIGG.aim",
+    "images\\schiffstypen\\03_BARKE.aim",
+    "images\\schiffstypen\\04_PIRATENBARKE.aim",
+    "images\\schiffstypen\\05_FLEUTE.aim",
+    "images\\schiffstypen\\06_HANDELSFLEUTE.aim",
+    "images\\schiffstypen\\07_KORVETTE.aim",
+    "images\\schiffstypen\\08_FREGATTE.aim",
+    "images\\schiffstypen\\09_MILITAERKORVETTE.aim",
+    "images\\schiffstypen\\10_MILITAERFREGATTE.aim",
+    "images\\schiffstypen\\11_GALEONE.aim",
+    "images\\schiffstypen\\12_KARACKE.aim",
+    "images\\schiffstypen\\13_KARAVELLE.aim",
+    "images\\schiffstypen\\14_KRIEGSGALEONE.aim",
+    "images\\schiffstypen\\15_LINIENSCHIFF.aim",
     "images\\schiffstypen\\16_Bonusschiff.aim",
 };
 
@@ -96,8 +104,7 @@ void CShipSymbols::Draw(int type, int heading, NVelLib::CRenderData* data, const
     DrawFrom(Sheet(type), type, heading, data, point);
 }
 
-void CShipSymbols::DrawHighlight(int type, int heading, NVelLib::CRenderData* data,
-                                 const NVelLib::CPoint& point) const
+void CShipSymbols::DrawHighlight(int type, int heading, NVelLib::CRenderData* data, const NVelLib::CPoint& point) const
 {
     DrawFrom(Highlight(type), type, heading, data, point);
 }

@@ -58,8 +58,8 @@ void PaintFrame(std::vector<std::uint32_t>& sheet, int f, const SShip& ship)
         for (int px = 0; px < CShipSymbols::FRAME_SIZE; ++px) {
             const double x = px + 0.5 - CShipSymbols::HOT_SPOT;
             const double y = py + 0.5 - CShipSymbols::HOT_SPOT;
-            const double u = x * dx + y * dy;     // along the keel, toward the bow
-            const double v = -x * dy + y * dx;    // across
+            const double u = x * dx + y * dy;  // along the keel, toward the bow
+            const double v = -x * dy + y * dx;  // across
             const double t = (u + ship.length / 2) / ship.length;
             const double width = HullShape(t) * half;
             std::uint32_t colour = 0;
@@ -82,28 +82,26 @@ void PaintFrame(std::vector<std::uint32_t>& sheet, int f, const SShip& ship)
 void WriteShipSymbols(const SContext& context)
 {
     std::vector<SShip> ships;
-    ForEachDataLine(ReadText(context.source / "shipsymbols.txt"), "shipsymbols.txt",
-                    [&](std::istringstream& words, const LineFault& fail) {
-                        SShip s;
-                        std::string hull, deck, sail, rest;
-                        if (!(words >> s.file >> s.length >> s.beam >> s.masts >> hull >> deck >> sail) ||
-                            (words >> rest))
-                            fail("a ship is: file length beam masts hull deck sail");
-                        if (s.length < 20 || s.length > 90 || s.beam < 6 || s.beam > 40 || s.masts < 1 ||
-                            s.masts > 4)
-                            fail("length 20 to 90, beam 6 to 40, masts 1 to 4");
-                        for (const std::string* c : {&hull, &deck, &sail})
-                            if (c->size() != 6 || c->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                                fail("a colour is six hexadecimal digits");
-                        const std::size_t type = ships.size();
-                        if (type >= CShipSymbols::SHEETS.size() ||
-                            "images\\schiffstypen\\" + s.file != CShipSymbols::SHEETS[type])
-                            fail("ship type " + std::to_string(type) + " is not " + s.file);
-                        s.hull = static_cast<std::uint32_t>(std::stoul(hull, nullptr, 16));
-                        s.deck = static_cast<std::uint32_t>(std::stoul(deck, nullptr, 16));
-                        s.sail = static_cast<std::uint32_t>(std::stoul(sail, nullptr, 16));
-                        ships.push_back(s);
-                    });
+    ForEachDataLine(
+        ReadText(context.source / "shipsymbols.txt"), "shipsymbols.txt",
+        [&](std::istringstream& words, const LineFault& fail) {
+            SShip s;
+            std::string hull, deck, sail, rest;
+            if (!(words >> s.file >> s.length >> s.beam >> s.masts >> hull >> deck >> sail) || (words >> rest))
+                fail("a ship is: file length beam masts hull deck sail");
+            if (s.length < 20 || s.length > 90 || s.beam < 6 || s.beam > 40 || s.masts < 1 || s.masts > 4)
+                fail("length 20 to 90, beam 6 to 40, masts 1 to 4");
+            for (const std::string* c : {&hull, &deck, &sail})
+                if (c->size() != 6 || c->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    fail("a colour is six hexadecimal digits");
+            const std::size_t type = ships.size();
+            if (type >= CShipSymbols::SHEETS.size() || "images\\schiffstypen\\" + s.file != CShipSymbols::SHEETS[type])
+                fail("ship type " + std::to_string(type) + " is not " + s.file);
+            s.hull = static_cast<std::uint32_t>(std::stoul(hull, nullptr, 16));
+            s.deck = static_cast<std::uint32_t>(std::stoul(deck, nullptr, 16));
+            s.sail = static_cast<std::uint32_t>(std::stoul(sail, nullptr, 16));
+            ships.push_back(s);
+        });
     if (ships.size() != CShipSymbols::SHEETS.size())
         throw std::runtime_error("shipsymbols.txt: needs all " + std::to_string(CShipSymbols::SHEETS.size()) +
                                  " ship types");

@@ -224,9 +224,9 @@ TEST_F(PictureFiles, TheUserFlagIsTheBitmapInTheRunFolder)
     } sizes[] = {{64, 32, true}, {63, 32, true}, {62, 32, false}, {64, 31, false}, {96, 64, true}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-        WriteFile(run + "0.bmp", NVelData::BitmapBytes(s.width, s.height,
-                                                       std::vector<std::uint32_t>(std::size_t(s.width) * s.height,
-                                                                                  0xFF3050A0u)));
+        WriteFile(run + "0.bmp",
+                  NVelData::BitmapBytes(s.width, s.height,
+                                        std::vector<std::uint32_t>(std::size_t(s.width) * s.height, 0xFF3050A0u)));
         EXPECT_EQ(flag->Setup(CFlag::USER_FLAG), s.built);
         EXPECT_EQ(flag->IsBuilt(), s.built);
         if (!s.built)
