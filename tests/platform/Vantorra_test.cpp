@@ -117,7 +117,8 @@ TEST_F(VantorraTest, SixteenBitPicturesWithoutGammaAreTakenAsSrgb)
 
 TEST_F(VantorraTest, TheImageReaderDecodesFromMemoryAndFromDiscInBothBackends)
 {
-    const std::vector<std::uint8_t> png = NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu});
+    const std::vector<std::uint8_t> png =
+        NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu});
     const std::string onDisc = (root / "Textures/Tiles.png").string();
     const std::string missing = (root / "Textures/none.png").string();
     auto codeOf = [](auto call) {
@@ -151,11 +152,12 @@ TEST_F(VantorraTest, TheImageReaderDecodesFromMemoryAndFromDiscInBothBackends)
                 if (c.rfind("DecodeImage", 0) == 0 || c.rfind("ReadImageFile", 0) == 0)
                     decodes.push_back(c);
             const std::string n = std::to_string(png.size());
-            EXPECT_EQ(decodes, (std::vector<std::string>{"DecodeImage - " + n + " -> 2x2", "DecodeImage .png " + n + " -> 2x2",
-                                                         "ReadImageFile " + missing + " -> not found",
-                                                         "ReadImageFile " + root.string() + " -> not found",
-                                                         "DecodeImage - " + std::to_string(png.size() / 2) + " -> refused",
-                                                         "DecodeImage ?.bmp " + n + " -> refused"}));
+            EXPECT_EQ(decodes,
+                      (std::vector<std::string>{"DecodeImage - " + n + " -> 2x2", "DecodeImage .png " + n + " -> 2x2",
+                                                "ReadImageFile " + missing + " -> not found",
+                                                "ReadImageFile " + root.string() + " -> not found",
+                                                "DecodeImage - " + std::to_string(png.size() / 2) + " -> refused",
+                                                "DecodeImage ?.bmp " + n + " -> refused"}));
         }
         exitFn();
     }
