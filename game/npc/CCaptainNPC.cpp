@@ -161,7 +161,7 @@ void CCaptainNPC::DialogData(CNPCDialogData& page)
         if (captain == nullptr)
             break;
         const std::uint32_t s = SkillSum(*captain);
-        const char* offer = s > 5 ? "ID_NPC_CAPTAIN_OFFER_HIGH"
+        const char* offer = s > 5   ? "ID_NPC_CAPTAIN_OFFER_HIGH"
                             : s > 2 ? "ID_NPC_CAPTAIN_OFFER_AVERAGE"
                                     : "ID_NPC_CAPTAIN_OFFER_LOW";
         page.SetText(FillText(offer, {traderName, name}));
@@ -177,7 +177,7 @@ void CCaptainNPC::DialogData(CNPCDialogData& page)
             page.AddButton(LoadText("ID_NPC_ACCEPT"), true);
         } else {
             page.SetFootLine(LoadText(m_hireStatus == HIRE_LIMIT ? "ID_NPC_CAPTAIN_NOT_ALLOWED_00"
-                                                                  : "ID_NPC_CAPTAIN_NOT_ALLOWED_01"));
+                                                                 : "ID_NPC_CAPTAIN_NOT_ALLOWED_01"));
         }
         break;
     }
@@ -236,9 +236,8 @@ int CCaptainNPC::ProcessAnswer(std::int32_t button, std::int32_t)
             return 0;
         }
     }
-    CKonvoi* convoy = CObjectHandle(current).GetTypeId() == CConvoyHandle::TYPE_ID
-                          ? g_Convoys.Get(CConvoyHandle(current))
-                          : nullptr;
+    CKonvoi* convoy =
+        CObjectHandle(current).GetTypeId() == CConvoyHandle::TYPE_ID ? g_Convoys.Get(CConvoyHandle(current)) : nullptr;
     if (convoy == nullptr)
         throw NOrvane::CException(0, "Invalid dialog return data!");
     m_captain = CCaptainHandle();

@@ -27,14 +27,12 @@ namespace {
 
 CKonvoi* ConvoyOf(std::uint32_t target)
 {
-    return CObjectHandle(target).GetTypeId() == CConvoyHandle::TYPE_ID ? g_Convoys.Get(CConvoyHandle(target))
-                                                                        : nullptr;
+    return CObjectHandle(target).GetTypeId() == CConvoyHandle::TYPE_ID ? g_Convoys.Get(CConvoyHandle(target)) : nullptr;
 }
 
 CKontor* OfficeOf(std::uint32_t target)
 {
-    return CObjectHandle(target).GetTypeId() == CKontorHandle::TYPE_ID ? g_Kontors.Get(CKontorHandle(target))
-                                                                        : nullptr;
+    return CObjectHandle(target).GetTypeId() == CKontorHandle::TYPE_ID ? g_Kontors.Get(CKontorHandle(target)) : nullptr;
 }
 
 std::int32_t ConvoyHolds(const CKonvoi& convoy, std::uint8_t good)
@@ -249,8 +247,8 @@ int CMarketNPC::PrepareDialog()
     m_variant = std::uint8_t(g_Welt.GetRandom().Next() % 3);
     m_selection.FillConvoysAndOffice(m_trader, m_town);
     UpdateGoodsStatus();
-    const bool open = g_EventSystem.GetEvent(m_leaveEvent) != nullptr &&
-                      g_Welt.GetTime() < g_EventSystem.GetStartTime(m_leaveEvent);
+    const bool open =
+        g_EventSystem.GetEvent(m_leaveEvent) != nullptr && g_Welt.GetTime() < g_EventSystem.GetStartTime(m_leaveEvent);
     m_state = open ? STATE_OFFER : STATE_ENDED;
     return Tell(CEventNPCDlgStart(m_handle));
 }
@@ -264,9 +262,9 @@ void CMarketNPC::DialogData(CNPCDialogData& page)
     page.Reset();
     page.SetSelection(CNPCDialogData::KIND_STANDARD);
     page.SetCaption(name);
-    const std::u16string deadline =
-        g_EventSystem.GetEvent(m_leaveEvent) != nullptr ? DateText(PackedDate(g_EventSystem.GetStartTime(m_leaveEvent)))
-                                                        : std::u16string();
+    const std::u16string deadline = g_EventSystem.GetEvent(m_leaveEvent) != nullptr
+                                        ? DateText(PackedDate(g_EventSystem.GetStartTime(m_leaveEvent)))
+                                        : std::u16string();
     const auto fill = [&](const std::string& id) { return FillText(id, {trader}); };
     switch (m_state) {
     case STATE_OFFER:

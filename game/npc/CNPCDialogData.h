@@ -59,7 +59,10 @@ public:
         m_canDecrement = canDecrement ? 1 : 0;
     }
 
-    void AddButton(const std::u16string& text, bool enabled) { m_buttons.push_back({text, std::uint8_t(enabled ? 1 : 0)}); }
+    void AddButton(const std::u16string& text, bool enabled)
+    {
+        m_buttons.push_back({text, std::uint8_t(enabled ? 1 : 0)});
+    }
     void ClearButtons() { m_buttons.clear(); }
     std::size_t GetButtonCount() const { return m_buttons.size(); }
     // The button's text and enabled flag; "ERROR" and 0 beyond the last button.

@@ -227,9 +227,8 @@ void CTavernNPC::ForceToLeave()
 
 void CTavernNPC::SetTimer(std::uint32_t time)
 {
-    const std::uint32_t current = g_EventSystem.GetEvent(m_leaveEvent) != nullptr
-                                      ? g_EventSystem.GetStartTime(m_leaveEvent)
-                                      : 0;
+    const std::uint32_t current =
+        g_EventSystem.GetEvent(m_leaveEvent) != nullptr ? g_EventSystem.GetStartTime(m_leaveEvent) : 0;
     if (current == 0xffffffffu)
         return;
     const std::uint32_t next = current >= time ? current + 1 : time;

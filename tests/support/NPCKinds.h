@@ -22,7 +22,8 @@ public:
     CScopedNPCKinds(const CScopedNPCKinds&) = delete;
     CScopedNPCKinds& operator=(const CScopedNPCKinds&) = delete;
 
-    void Replace(std::uint32_t type, CNPCHandler::CreateNewFn createNew, CNPCHandler::CreateFromStreamFn createFromStream)
+    void Replace(std::uint32_t type, CNPCHandler::CreateNewFn createNew,
+                 CNPCHandler::CreateFromStreamFn createFromStream)
     {
         m_saved.emplace_back(type, GetNPCHandler().ReplaceType(type, createNew, createFromStream));
     }

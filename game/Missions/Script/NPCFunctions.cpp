@@ -107,9 +107,8 @@ int Global_CreateCaptainNPC(CLuaState& state)
             packed = std::uint16_t(IntField(L, names, "FN") * 256 + IntField(L, names, "LN"));
     }
     const std::uint32_t town = std::uint32_t(LuaCastInt(L, -4));
-    const CCaptain* captain = TownOf(town) != nullptr
-                                  ? CreateCaptain(CStadtHandle(town), points, nation > 3 ? 0 : nation, packed)
-                                  : nullptr;
+    const CCaptain* captain =
+        TownOf(town) != nullptr ? CreateCaptain(CStadtHandle(town), points, nation > 3 ? 0 : nation, packed) : nullptr;
     if (captain == nullptr || GetNPCHandler().Get(captain->GetNPCHandle()) == nullptr)
         throw CScriptError("LUAGlobal_CreateCaptainNPC - Failed to create CaptainNPC!");
     lua_pushinteger(L, std::int32_t(captain->GetNPCHandle().GetValue()));
@@ -203,8 +202,8 @@ int NPC_ForceToLeave(CLuaState& state)
     CNPC* npc = GetNPCHandler().Get(CObjectHandle(value));
     if (npc == nullptr || (npc->GetType() != CMarketNPC::TYPE && npc->GetType() != CTavernNPC::TYPE)) {
         const CObjectHandle h(value);
-        throw CScriptError(ScriptFormat("LUANPC_ForceToLeave - Bad npc handle ( %u || %u )",
-                                        unsigned(h.GetSlotIndex()), unsigned(h.GetSerial())));
+        throw CScriptError(ScriptFormat("LUANPC_ForceToLeave - Bad npc handle ( %u || %u )", unsigned(h.GetSlotIndex()),
+                                        unsigned(h.GetSerial())));
     }
     npc->ForceToLeave();
     return 0;

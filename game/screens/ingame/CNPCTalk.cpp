@@ -8,11 +8,11 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "app/CMusicManager.h"
 #include "npc/CNPC.h"
 #include "npc/CNPCDialogData.h"
 #include "screens/ingame/CGameMenu.h"
-#include "Synchronisation/CGameInfo.h"
 
 #include "Drawables/CButton.h"
 #include "Src/CEvent.h"
@@ -157,8 +157,8 @@ bool CNPCTalk::OpenTavern(CStadtHandle townHandle)
     g_Names.GetTownName(townHandle, townName);
     std::vector<CNPCHandle> guests;
     for (const CObjectHandle h : town->GetNPCs())
-        if (const CNPC* npc = GetNPCHandler().Get(h); npc != nullptr && npc->GetPlaceKind() == CNPC::PLACE_TAVERN &&
-                                                      npc->IsAvailable())
+        if (const CNPC* npc = GetNPCHandler().Get(h);
+            npc != nullptr && npc->GetPlaceKind() == CNPC::PLACE_TAVERN && npc->IsAvailable())
             guests.push_back(CNPCHandle(h.GetValue()));
     const std::u16string text = LoadText(guests.empty() ? "ID_TAVERN_NOBODY" : "ID_TAVERN_GUESTS");
     if (!OpenBox(FillText("ID_TAVERN_HDR", {townName}), text))
@@ -213,7 +213,8 @@ void CNPCTalk::ShowPage()
     std::u16string text = page.GetText();
     const bool selection = SelectionKind(page.GetKind());
     if (selection) {
-        const std::u16string entry = page.GetValue() != 0 ? EntryName(std::uint32_t(page.GetValue())) : std::u16string();
+        const std::u16string entry =
+            page.GetValue() != 0 ? EntryName(std::uint32_t(page.GetValue())) : std::u16string();
         text += u"\n\n";
         text += entry.empty() ? page.GetSelectNoneText() : entry;
     }
