@@ -71,8 +71,8 @@ list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $list"
 guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
 [ "$guests" -ge 1 ] || { echo "tavern test: nobody in the tavern"; exit 1; }
-read -r lx ly lw lh <<<"$(echo "$list" | sed 's/.*, button 0 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/')"
-shot 01_tavern --panel "$((lx - 20))" "$((ly - 60))" 200 50
+read -r tx ty tw th <<<"$(box "$list")"
+shot 01_tavern --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
 read -r cx cy <<<"$(button "$list" 0)"
 click "$cx" "$cy"    # the captain for hire
 

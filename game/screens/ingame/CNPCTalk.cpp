@@ -171,6 +171,7 @@ bool CNPCTalk::OpenTavern(CStadtHandle townHandle)
     }
     AddAction(LoadText("ID_NPC_LEAVE"), true, {SAction::CLOSE, 0});
     NResolutionLayout::PlaceDialog(m_box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    line += " shown at " + ScreenRectText(m_box->GetRoot());
     for (std::size_t i = 0; i < m_box->ButtonCount(); ++i)
         line += ", button " + std::to_string(i) + " at " + ScreenRectText(m_box->GetButton(std::uint8_t(i)));
     Log(line);

@@ -104,8 +104,12 @@ TEST(NPCDialogData, SelectionTextsAndButtonsBeyondTheLast)
     struct {
         std::int32_t kind;
         const char* id;
-    } rows[] = {{2, "ID_CONVOY_SELECT_NONE"}, {6, "ID_CONVOY_SELECT_NONE"}, {3, "ID_CONVOY_SHIP_SELECT_NONE"},
-                {4, "ID_CONVOY_OFFICE_SELECT_NONE"}, {5, nullptr}, {12, nullptr}};
+    } rows[] = {{2, "ID_CONVOY_SELECT_NONE"},
+                {6, "ID_CONVOY_SELECT_NONE"},
+                {3, "ID_CONVOY_SHIP_SELECT_NONE"},
+                {4, "ID_CONVOY_OFFICE_SELECT_NONE"},
+                {5, nullptr},
+                {12, nullptr}};
     for (const auto& r : rows) {
         CNPCDialogData page;
         page.SetSelection(r.kind);
@@ -239,7 +243,8 @@ TEST_F(CaptainForHire, TheRanksConvoyLimitKeepsASingleShipFromANewConvoy)
     struct {
         std::uint32_t rank, convoys;
         std::uint8_t status;
-    } rows[] = {{0, 0, 2}, {0, 1, 0}, {4, 5, 2}, {4, 6, 0}, {8, 9, 2}, {8, 10, 0}, {9, 99, 2}, {9, 100, 1}, {16, 101, 0}};
+    } rows[] = {{0, 0, 2},  {0, 1, 0},  {4, 5, 2},   {4, 6, 0},   {8, 9, 2},
+                {8, 10, 0}, {9, 99, 2}, {9, 100, 1}, {16, 101, 0}};
     CHaendler& trader = *g_Traders.Get(player);
     for (const auto& r : rows) {
         trader.SetRank(r.rank);
@@ -294,8 +299,9 @@ TEST_F(CaptainForHire, HiredOntoASingleShipHeFoundsAConvoyAndTheMissionsHearOfIt
     g_menuEvents.clear();
     CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
         if (const auto* menu = dynamic_cast<const CEventGameMenu*>(&e))
-            g_menuEvents.insert(g_menuEvents.end(), {menu->GetCode(), menu->GetA(), menu->GetB(),
-                                                     std::uint32_t(menu->GetValue1()), std::uint32_t(menu->GetValue())});
+            g_menuEvents.insert(g_menuEvents.end(),
+                                {menu->GetCode(), menu->GetA(), menu->GetB(), std::uint32_t(menu->GetValue1()),
+                                 std::uint32_t(menu->GetValue())});
     });
     g_Welt.GetEventSource().Add(CEventGameMenu::BIT, CMissionHandle(0x00050001u), "M");
     npc.StartDialog(player);
@@ -374,8 +380,7 @@ TEST_F(CaptainForHire, BaseNameTownAndSaveBlock)
     const std::size_t created = 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 1;
     std::vector<std::uint8_t> old = bytes;
     old.insert(old.begin() + std::ptrdiff_t(created), 25, 0xee);
-    for (const auto& [version, stream] :
-         {std::pair{1022u, bytes}, std::pair{1021u, old}, std::pair{1047u, bytes}}) {
+    for (const auto& [version, stream] : {std::pair{1022u, bytes}, std::pair{1021u, old}, std::pair{1047u, bytes}}) {
         CMemStream in(stream.data(), std::uint32_t(stream.size()));
         CNPC* loaded = CNPC::ReadNew<CCaptainNPC>(in, version);
         ASSERT_NE(loaded, nullptr);
