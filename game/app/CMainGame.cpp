@@ -295,6 +295,9 @@ void CMainGame::ShowWaitingQuestion()
 {
     if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
         return;
+    // A talk with a town character is answered first.
+    if (CNPCTalk::ShowsBox())
+        return;
     CQuestionStore& store = GetQuestionStore();
     // A question whose popup cannot be built (its town or island gone) is dropped and logged;
     // the next one is tried, a bounded number of times per frame.

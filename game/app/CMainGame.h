@@ -62,8 +62,8 @@ public:
     NVelLib::CDrawable* InputMethodScreen() const { return m_imeScreen; }
 
     // The town menu's look at the question queue each frame (until the town menu exists): the
-    // question at the head is shown unless the in-game menu is open; one whose popup cannot be
-    // built is logged and dropped.
+    // question at the head is shown unless the in-game menu or a talk with a town character is
+    // open; one whose popup cannot be built is logged and dropped.
     static void ShowWaitingQuestion();
 
     static constexpr const char* ToolTipName = "Starling_Tooltip";

@@ -166,5 +166,10 @@ void CNPC::MemoryWrite(CMemStream& stream) const
 
 void CNPC::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
+    // The block's type must be the kind that reads it: another would be written back as a kind
+    // the manager does not know.
+    const std::uint32_t kind = m_type;
     ReadFields(stream, version, *this);
+    if (m_type != kind)
+        throw CLoadExeption(MODULE, BAD_TYPE);
 }

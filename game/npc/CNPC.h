@@ -20,6 +20,8 @@ class CNPCDialogData;
 class CNPC {
 public:
     static constexpr const char* MODULE = "NPC";
+    // The load error of a block whose type is not the reading kind's.
+    static constexpr std::int32_t BAD_TYPE = 1;
     // Places.
     static constexpr std::uint32_t PLACE_PALACE = 1;
     static constexpr std::uint32_t PLACE_MARKET = 2;

@@ -55,18 +55,32 @@ read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
 click $((ox + ow / 2)) $((oy + oh / 2))
 wait_for "Question: popup 21 answered" 1
 wait_for "Question: popup 33 shown" 2
-for _ in 1 2 3 4 5 6; do
-  shown=$(grep -c "Question: popup .* shown" "$log")
-  answered=$(grep -c "Question: popup .* answered" "$log")
-  [ "$shown" -gt "$answered" ] || break
-  next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-  read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-  click $((nx + nw / 2)) $((ny + nh / 2))
-  wait_for "Question: popup .* answered" 1 $((answered + 1))
-done
-
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key t
-wait_for "NPC: tavern of .* lists" 2
+answer_questions() {  # every question shown and not answered yet, with its first button
+  for _ in 1 2 3 4 5 6; do
+    local shown answered next
+    shown=$(grep -c "Question: popup .* shown" "$log")
+    answered=$(grep -c "Question: popup .* answered" "$log")
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
+open_tavern() {  # the key, until the n-th list stands (a question that came first is answered)
+  local n=$1
+  for _ in 1 2 3 4 5 6 7 8; do
+    answer_questions
+    DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key t
+    for _ in $(seq 50); do
+      [ "$(grep -c "NPC: tavern of .* lists" "$log")" -ge "$n" ] && { sleep 2; return 0; }
+      sleep 0.1
+    done
+  done
+  echo "tavern test: the tavern did not open"; cat "$log"; exit 1
+}
+answer_questions
+open_tavern 1
 list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $list"
 guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
@@ -76,15 +90,15 @@ shot 01_tavern --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))
 read -r cx cy <<<"$(button "$list" 0)"
 click "$cx" "$cy"    # the captain for hire
 
-# The offer: the captain-choice page (kind 12) with the convoy selected, the arrows, "Agreed"
-# and "Farewell".
+# The offer: the captain-choice page (kind 12) with the convoy selected (the only choice, so no
+# arrows), "Agreed" and "Farewell".
 wait_for "NPC: page of .* kind 12 state 1" 2
 offer=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 echo "tavern test: $offer"
-echo "$offer" | grep -q ", button 3 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
+echo "$offer" | grep -q ", button 1 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
 read -r bx by bw bh <<<"$(box "$offer")"
 shot 02_offer --panel "$((bx + 40))" "$((by + 60))" "$((bw - 80))" "$((bh / 3))"
-read -r ax ay <<<"$(button "$offer" 2)"
+read -r ax ay <<<"$(button "$offer" 0)"
 click "$ax" "$ay"    # Agreed
 
 # Hired onto the convoy: state 3, the page without a hire button.
@@ -93,14 +107,14 @@ hired=$(grep "NPC: page of .* state 3" "$log" | tail -n1)
 echo "tavern test: $hired"
 read -r hx hy hw hh <<<"$(box "$hired")"
 shot 03_hired --panel "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
+echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
 read -r fx fy <<<"$(button "$hired" 0)"
 click "$fx" "$fy"    # Farewell
 wait_for "NPC: the talk with .* ended" 2
 shot 04_left --gone "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
 
 # The tavern again: the hired captain is gone; the convoy's former captain sits there now.
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key t
-wait_for "NPC: tavern of .* lists" 1 2
+open_tavern 2
 again=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $again"
 captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')

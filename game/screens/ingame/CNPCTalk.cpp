@@ -68,8 +68,18 @@ bool SelectionKind(std::int32_t kind)
 
 }  // namespace
 
+namespace {
+const CNPCTalk* g_current = nullptr;
+}  // namespace
+
+bool CNPCTalk::ShowsBox()
+{
+    return g_current != nullptr && g_current->GetBox() != nullptr;
+}
+
 CNPCTalk::CNPCTalk(CGameMenu& menu) : NVelLib::CObject("", nullptr), m_menu(menu), m_alive(std::make_shared<bool>(true))
 {
+    g_current = this;
     const std::weak_ptr<bool> alive = m_alive;
     m_changed = CNPC::ChangedSignal().connect([this, alive](CNPCHandle npc) {
         if (!alive.expired())
@@ -83,6 +93,8 @@ CNPCTalk::CNPCTalk(CGameMenu& menu) : NVelLib::CObject("", nullptr), m_menu(menu
 
 CNPCTalk::~CNPCTalk()
 {
+    if (g_current == this)
+        g_current = nullptr;
     m_alive.reset();
     m_changed.disconnect();
     m_destroyed.disconnect();
@@ -141,7 +153,7 @@ void CNPCTalk::AddAction(const std::u16string& text, bool enabled, SAction actio
     m_actions.push_back(action);
     const std::weak_ptr<bool> alive = m_alive;
     CGenericDialog* box = m_box;
-    m_box->AddButton(2, text, enabled, [this, alive, box, index] {
+    m_box->AddButton(m_buttonKind, text, enabled, [this, alive, box, index] {
         // A click that reaches a box already replaced is not the new box's.
         if (!alive.expired() && box == m_box)
             PressButton(index);
@@ -163,6 +175,7 @@ bool CNPCTalk::OpenTavern(CStadtHandle townHandle)
     const std::u16string text = LoadText(guests.empty() ? "ID_TAVERN_NOBODY" : "ID_TAVERN_GUESTS");
     if (!OpenBox(FillText("ID_TAVERN_HDR", {townName}), text))
         return false;
+    m_buttonKind = guests.size() + 1 > 2 ? 1 : 2;
     std::string line = "tavern of " + Narrow(townName) + " lists " + std::to_string(guests.size()) + " characters";
     for (const CNPCHandle guest : guests) {
         std::u16string name;
@@ -216,7 +229,7 @@ void CNPCTalk::ShowPage()
     if (selection) {
         const std::u16string entry =
             page.GetValue() != 0 ? EntryName(std::uint32_t(page.GetValue())) : std::u16string();
-        text += u"\n\n";
+        text += u"\n";
         text += entry.empty() ? page.GetSelectNoneText() : entry;
     }
     if (!OpenBox(page.GetCaption(), text))
@@ -225,7 +238,11 @@ void CNPCTalk::ShowPage()
         m_box->SetFootLine(page.GetFootLine());
         m_box->ShowFootLine(true);
     }
-    if (selection) {
+    // The arrows stand only where there is something to choose between; the buttons share the
+    // box's bar, narrower when there are more than two.
+    const bool arrows = selection && (page.CanDecrement() || page.CanIncrement());
+    m_buttonKind = page.GetButtonCount() + (arrows ? 3 : 1) > 2 ? 1 : 2;
+    if (arrows) {
         AddAction(u"<", page.CanDecrement(), {SAction::PREVIOUS, 0});
         AddAction(u">", page.CanIncrement(), {SAction::NEXT, 0});
     }

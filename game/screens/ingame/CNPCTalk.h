@@ -44,6 +44,8 @@ public:
     CNPCHandle GetPartner() const { return m_partner; }
     // The box shown (a list or a page), null when none.
     CGenericDialog* GetBox() const;
+    // Whether the running game's talk shows a box: the waiting questions wait for it.
+    static bool ShowsBox();
 
     // The page's buttons, then the arrows and the close button, in the box's order.
     void PressButton(std::size_t index);
@@ -68,6 +70,7 @@ private:
     CGenericDialog* m_box = nullptr;
     CNPCHandle m_partner;
     std::vector<SAction> m_actions;
+    int m_buttonKind = 2;
     sigc::connection m_changed;
     sigc::connection m_destroyed;
     // Cut when the driver dies, so that a late click reaches nothing.

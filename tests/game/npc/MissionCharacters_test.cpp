@@ -343,8 +343,8 @@ TEST_F(MissionCharacters, TheScriptFunctionsRefuseWithTheirTexts)
                                                std::uint16_t((tavern->GetHandle().GetSerial() + 1) & 0x7ff))
                                .GetValue());
     const std::string s = std::to_string(stale.GetValue());
-    const std::string staleText = "( " + std::to_string(stale.GetSlotIndex()) + " || " +
-                                  std::to_string(stale.GetSerial()) + " )";
+    const std::string staleText =
+        "( " + std::to_string(stale.GetSlotIndex()) + " || " + std::to_string(stale.GetSerial()) + " )";
     struct {
         std::string chunk;
         std::string error;

@@ -399,6 +399,11 @@ TEST_F(CaptainForHire, BaseNameTownAndSaveBlock)
         EXPECT_EQ(again, expect) << version;
         delete loaded;
     }
+    // A block of another kind is refused by the kind that reads it.
+    std::vector<std::uint8_t> tavern = bytes;
+    tavern[4] = 11;
+    CMemStream wrong(tavern.data(), std::uint32_t(tavern.size()));
+    EXPECT_THROW(CNPC::ReadNew<CCaptainNPC>(wrong, 1047), CLoadExeption);
     // A short block is refused.
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 2);
     CMemStream in(cut.data(), std::uint32_t(cut.size()));
