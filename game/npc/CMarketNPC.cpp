@@ -356,8 +356,14 @@ void CMarketNPC::OnNPCEvent()
     const auto* event = dynamic_cast<const CEventNPC*>(running);
     if (event == nullptr || running != g_EventSystem.GetEvent(m_leaveEvent) || !(event->character == m_handle))
         throw NOrvane::CException(0, "CMarketNPC::OnNPCEvent - invalid event");
-    if (Mission() == nullptr)
-        throw NOrvane::CException(0, "CMarketNPC::OnNPCEvent - mission not found");
+    // A mission that ended first cannot be told: the trader leaves without it (when nobody talks
+    // to him), so that the deadline does not fail in the world's queue again and again.
+    if (Mission() == nullptr) {
+        m_leaveEvent = CEventHandle();
+        if (!IsInConversation())
+            CNPC::Destroy();
+        return;
+    }
     const CNPCHandle own = m_handle;
     Tell(CEventNPCTransferEnd(own));
     CNPC* self = GetNPCHandler().Get(own);

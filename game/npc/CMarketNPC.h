@@ -96,8 +96,8 @@ public:
     void DialogData(CNPCDialogData& page) override;
     bool HasOffer() const override { return true; }
     bool DestroyAfterDialog() const override { return m_leaveEvent.IsEmpty(); }
-    // Throws "CMarketNPC::OnNPCEvent - invalid event" for another event and "... - mission not
-    // found" without the mission.
+    // Throws "CMarketNPC::OnNPCEvent - invalid event" for another event; without the mission the
+    // trader leaves untold.
     void OnNPCEvent() override;
     void Destroy() override;
     void OnSpinInc() override;

@@ -214,7 +214,13 @@ void CTavernNPC::OnNPCEvent()
         return;
     // The running event is deleted by the queue once its work is done.
     m_leaveEvent = CEventHandle();
-    if (!IsInConversation())
+    if (IsInConversation())
+        return;
+    // A mission that ended first cannot be told: the character leaves without it, so that its
+    // leave event does not fail in the world's queue again and again.
+    if (Mission() == nullptr)
+        CNPC::Destroy();
+    else
         Destroy();
 }
 

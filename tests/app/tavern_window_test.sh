@@ -111,12 +111,13 @@ echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page 
 read -r fx fy <<<"$(button "$hired" 0)"
 click "$fx" "$fy"    # Farewell
 wait_for "NPC: the talk with .* ended" 2
-shot 04_left --gone "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
 
 # The tavern again: the hired captain is gone; the convoy's former captain sits there now.
 open_tavern 2
 again=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $again"
+read -r tx ty tw th <<<"$(box "$again")"
+shot 04_tavern_again --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
 captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')
 read -r gx gy <<<"$(button "$again" 0)"
 click "$gx" "$gy"

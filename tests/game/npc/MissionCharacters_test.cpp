@@ -263,6 +263,22 @@ TEST_F(MissionCharacters, AMarketRequestIsDeliveredFromAConvoyAndTheDeadlineEnds
     EXPECT_EQ(GetNPCHandler().Get(lateHandle), nullptr);
 }
 
+TEST_F(MissionCharacters, CharactersWhoseMissionEndedFirstLeaveAtTheirTime)
+{
+    const CNPCHandle tavern = NPCOf(Create("T"))->GetHandle();
+    const CNPCHandle market = NPCOf(Create("M"))->GetHandle();
+    GetMissionHandler().Reset();
+    EXPECT_EQ(Error([&] { GetNPCHandler().Get(tavern)->Destroy(); }),
+              "CTavernNPC::Destroy - Mission finished before npc destruction");
+    EXPECT_EQ(Error([&] { GetNPCHandler().Get(market)->Destroy(); }),
+              "CMarketNPC::Destroy - Mission finished before npc destruction");
+    g_Welt.SetTime(NOW + 2560);
+    EXPECT_NO_THROW(g_EventSystem.RunDue(NOW + 2560));
+    EXPECT_EQ(GetNPCHandler().Get(tavern), nullptr);
+    EXPECT_EQ(GetNPCHandler().Get(market), nullptr);
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
+}
+
 TEST_F(MissionCharacters, TheTransferRequestsRules)
 {
     CNPCTransfer t;
