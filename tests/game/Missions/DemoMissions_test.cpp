@@ -10,6 +10,7 @@
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
+#include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(texts.Loaded());
-        g_GameFlow.Reset();
-        GetNewGameSettings() = CNewGameSettings{};
-        g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });
+        NTestSupport::PrepareDemoGameFlow();
         popups.Install(GetQuestionStore());
     }
     void TearDown() override
     {
         GetQuestionStore().SetPopupFunction({});
         GetQuestionStore().SetAnswerFunction({});
-        g_GameFlow.SetTimeSource({});
-        g_GameFlow.Reset();
+        NTestSupport::EndDemoGameFlow();
     }
     static std::vector<std::uint8_t> Bytes()
     {
