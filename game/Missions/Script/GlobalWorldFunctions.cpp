@@ -1,0 +1,231 @@
+// The global script functions that look at the world: the player, the clock, the towns, the
+// nations, map regions, sea-marker places and chance.
+#include "Missions/Script/ScriptFunctionGroups.h"
+#include "Missions/Script/ScriptValues.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CRandom.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "OrvaneException.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+CNation& NationOf(std::uint32_t nation, const char* error)
+{
+    CNation* n = g_Welt.GetNation(nation);
+    if (n == nullptr)
+        throw CScriptError(error);
+    return *n;
+}
+
+int Global_GetPlayer(CLuaState& state)
+{
+    state.PushInteger(std::int32_t(GetPlayerHandle().GetValue()));
+    return 1;
+}
+
+int Global_GetWorldTime(CLuaState& state)
+{
+    state.PushInteger(std::int32_t(g_Welt.GetTime()));
+    return 1;
+}
+
+int Global_CalcEndDate(CLuaState& state)
+{
+    const std::int32_t days = LuaCastInt(state, -1);
+    const std::uint32_t now = g_Welt.GetTime();
+    std::uint32_t end = (now & ~0xffu) + std::uint32_t(days) * CWelt::TICKS_PER_DAY + 255;
+    if (end <= now)
+        end = now + 1;
+    state.PushInteger(std::int32_t(end));
+    return 1;
+}
+
+int Global_GetFirstTown(CLuaState& state)
+{
+    const CStadt* town = g_Towns.GetFirst();
+    state.PushInteger(town != nullptr ? std::int32_t(town->GetHandle().GetValue()) : -1);
+    return 1;
+}
+
+int Global_GetNextTown(CLuaState& state)
+{
+    const CStadt* town = g_Towns.GetNext(ReadHandle<CStadtHandle>(state, -1));
+    state.PushInteger(town != nullptr ? std::int32_t(town->GetHandle().GetValue()) : -1);
+    return 1;
+}
+
+int Global_GetTownHandleFromPos(CLuaState& state)
+{
+    const std::uint8_t index = std::uint8_t(LuaCastInt(state, -1));
+    state.PushInteger(std::int32_t(CWelt::GetTownByIndex(index).GetValue()));
+    return 1;
+}
+
+int Global_IsWar(CLuaState& state)
+{
+    const std::uint8_t a = std::uint8_t(LuaCastInt(state, -2));
+    const std::uint8_t b = std::uint8_t(LuaCastInt(state, -1));
+    if (a > 3 || b > 3)
+        throw CScriptError("LUAGlobal_IsWar - invalid nation number(s)");
+    const CNation& nation = NationOf(b, "LUAGlobal_IsWar - invalid nation number(s)");
+    state.PushInteger(nation.IsAtWar(a) ? 1 : 0);
+    return 1;
+}
+
+int Global_GetLastBuccActionDate(CLuaState& state)
+{
+    const std::uint8_t nation = std::uint8_t(LuaCastUInt(state, -2));
+    const std::uint8_t other = std::uint8_t(LuaCastUInt(state, -1));
+    const char* const error = "LUAGlobal_GetLastBuccActionDate - bad parameters";
+    if (nation > 3 || other > 3 || nation == other)
+        throw CScriptError(error);
+    state.PushInteger(std::int32_t(NationOf(nation, error).GetLastBuccActionDate(other)));
+    return 1;
+}
+
+// The fine (48 regions) or the coarse (12 directions) region of the position table on top.
+int RegionOf(CLuaState& state, bool fine)
+{
+    std::int32_t x = 0, y = 0;
+    ReadPosition(state, -1, x, y);
+    std::int32_t region = 0, direction = 0;
+    CWelt::GetPosDescrIdx(std::int16_t(x), std::int16_t(y), region, direction);
+    state.PushInteger(fine ? region : direction);
+    return 1;
+}
+
+int Global_GetPosDescrIdx(CLuaState& state)
+{
+    return RegionOf(state, true);
+}
+
+int Global_GetDirDescrIdx(CLuaState& state)
+{
+    return RegionOf(state, false);
+}
+
+int Global_FindSMPosOnSea(CLuaState& state)
+{
+    const std::int32_t kind = LuaCastInt(state, -1);
+    if (kind < 0 || kind > 6)
+        throw NOrvane::CException(
+            0, "CSeaMarker::Create - Attempted to create action seamarker with no GameWorld present");
+    std::int16_t x = 0, y = 0;
+    CSeaMarker::Create(std::uint8_t(kind), x, y);
+    PushPosition(state, x, y);
+    return 1;
+}
+
+int Global_RandomNumber(CLuaState& state)
+{
+    const std::int32_t n = LuaCastInt(state, -1);
+    // No draw for a range that holds no number.
+    state.PushInteger(n >= 1 ? std::int32_t(g_Welt.GetRandom().Next(std::uint32_t(n))) : 0);
+    return 1;
+}
+
+int Global_Rand(CLuaState& state)
+{
+    const std::uint32_t n = LuaCastUInt(state, -1);
+    if (n < 2) {
+        state.PushInteger(0);
+        return 1;
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    CRandom random(std::uint32_t(ms.count()));
+    state.PushInteger(std::int32_t(random.Next(n)));
+    return 1;
+}
+
+int Global_Modulo(CLuaState& state)
+{
+    const std::int32_t a = LuaCastInt(state, -2);
+    const std::int32_t b = LuaCastInt(state, -1);
+    state.PushInteger(b >= 1 ? a % b : 0);
+    return 1;
+}
+
+int Global_RoundValue(CLuaState& state)
+{
+    const std::int32_t value = LuaCastInt(state, -2);
+    const std::int32_t step = LuaCastInt(state, -1);
+    if (step > 1)
+        state.PushInteger(std::int32_t(std::int64_t(step) * ((std::int64_t(value) + step - 1) / step)));
+    else
+        state.PushInteger(value);
+    return 1;
+}
+
+int Global_Sqrt(CLuaState& state)
+{
+    lua_State* L = state;
+    if (LuaIsNumber(L, -1)) {
+        const std::uint32_t x = std::uint32_t(LuaToNumber(L, -1));
+        std::uint32_t r = std::uint32_t(std::sqrt(double(x)));
+        while (std::uint64_t(r) * r > x)
+            --r;
+        while (std::uint64_t(r + 1) * (r + 1) <= x)
+            ++r;
+        state.PushInteger(std::int32_t(r));
+        return 1;
+    }
+    lua_pushnumber(L, std::sqrt(LuaCastFloat(L, -1)));
+    return 1;
+}
+
+const std::uint8_t ESCORT_TYPES[4][3] = {{8, 10, 15}, {7, 9, 13}, {7, 8, 12}, {8, 11, 14}};
+const std::uint8_t TRANSPORT_TYPES[4][4] = {{5, 7, 8, 0}, {5, 7, 8, 13}, {5, 6, 7, 8}, {5, 7, 8, 11}};
+
+int Global_RandomEscortShipType(CLuaState& state)
+{
+    const std::uint8_t nation = std::uint8_t(LuaCastUInt(state, -1));
+    if (nation > 3)
+        throw CScriptError("LUAGlobal_RandomEscortShipType - bad nation id");
+    state.PushInteger(ESCORT_TYPES[nation][g_Welt.GetRandom().Next(3)]);
+    return 1;
+}
+
+int Global_RandomTransportShipType(CLuaState& state)
+{
+    const std::uint8_t nation = std::uint8_t(LuaCastUInt(state, -1));
+    if (nation > 3)
+        throw CScriptError("LUAGlobal_RandomEscortShipType - bad nation id");
+    state.PushInteger(TRANSPORT_TYPES[nation][g_Welt.GetRandom().Next(nation == 0 ? 3 : 4)]);
+    return 1;
+}
+
+const SScriptFunctionEntry g_functions[] = {
+    {"Global_GetPlayer", &Global_GetPlayer},
+    {"Global_GetWorldTime", &Global_GetWorldTime},
+    {"Global_CalcEndDate", &Global_CalcEndDate},
+    {"Global_GetFirstTown", &Global_GetFirstTown},
+    {"Global_GetNextTown", &Global_GetNextTown},
+    {"Global_GetTownHandleFromPos", &Global_GetTownHandleFromPos},
+    {"Global_IsWar", &Global_IsWar},
+    {"Global_GetLastBuccActionDate", &Global_GetLastBuccActionDate},
+    {"Global_GetPosDescrIdx", &Global_GetPosDescrIdx},
+    {"Global_GetDirDescrIdx", &Global_GetDirDescrIdx},
+    {"Global_FindSMPosOnSea", &Global_FindSMPosOnSea},
+    {"Global_RandomNumber", &Global_RandomNumber},
+    {"Global_Rand", &Global_Rand},
+    {"Global_Modulo", &Global_Modulo},
+    {"Global_RoundValue", &Global_RoundValue},
+    {"Global_Sqrt", &Global_Sqrt},
+    {"Global_RandomEscortShipType", &Global_RandomEscortShipType},
+    {"Global_RandomTransportShipType", &Global_RandomTransportShipType},
+};
+
+}  // namespace
+
+std::span<const SScriptFunctionEntry> GlobalWorldFunctions()
+{
+    return g_functions;
+}

@@ -1,0 +1,331 @@
+// The script functions that reach the world, over a new demo game: the binding table against the
+// name lists of every group, and per group a table of calls with their argument order, casts,
+// results and error texts.
+#include "Missions/CMission.h"
+#include "Missions/CMissionHandler.h"
+#include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptRegistration.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CNewGameSettings.h"
+#include "support/DemoGameFlow.h"
+#include "support/DemoTexts.h"
+
+#include "OrvaneException.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+lua_State* L()
+{
+    return MissionScriptContext().State();
+}
+
+// The names of a list file: one a line, "#" lines and empty ones skipped.
+std::set<std::string> ReadNames(const std::filesystem::path& file)
+{
+    std::set<std::string> names;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            names.insert(line);
+    return names;
+}
+
+const std::filesystem::path BINDINGS = std::filesystem::path(TM2_SOURCE_DIR) / "tests/game/Missions/Script/bindings";
+
+TEST(ScriptBindings, TheTableHoldsEveryListedNameOnceAndNoOther)
+{
+    std::map<std::string, std::string> listed;  // name -> its list
+    std::set<std::string> pending;
+    for (const auto& entry : std::filesystem::directory_iterator(BINDINGS)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".txt")
+            continue;
+        if (file == "not_yet_bound.txt") {
+            pending = ReadNames(entry.path());
+            continue;
+        }
+        for (const std::string& name : ReadNames(entry.path())) {
+            const auto [at, fresh] = listed.emplace(name, file);
+            EXPECT_TRUE(fresh) << name << " stands in " << at->second << " and " << file;
+        }
+    }
+    ASSERT_GE(listed.size(), 299u);
+    std::set<std::string> bound;
+    for (const SScriptFunctionEntry& e : ScriptFunctionCatalogue()) {
+        EXPECT_TRUE(bound.insert(e.name).second) << e.name << " is registered twice";
+        EXPECT_TRUE(listed.count(e.name)) << e.name << " is registered but stands in no list";
+        EXPECT_FALSE(pending.count(e.name)) << e.name << " is registered: take it off not_yet_bound.txt";
+    }
+    for (const auto& [name, file] : listed)
+        EXPECT_TRUE(bound.count(name) || pending.count(name)) << name << " of " << file << " is not registered";
+    for (const std::string& name : pending)
+        EXPECT_TRUE(listed.count(name)) << name << " of not_yet_bound.txt stands in no list";
+}
+
+class WorldFunctions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        texts = new NTestSupport::CDemoTexts;
+        NTestSupport::PrepareDemoGameFlow();
+        g_GameFlow.StartNewGame();
+    }
+    static void TearDownTestSuite()
+    {
+        NTestSupport::EndDemoGameFlow();
+        delete texts;
+        texts = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(texts->Loaded());
+        mission = GetMissionHandler().GetFirst();
+        ASSERT_NE(mission, nullptr);
+    }
+
+    // Runs the chunk with the mission on call: "" when it runs, else the error's text.
+    std::string Run(const std::string& chunk)
+    {
+        CMission::PushCalled(mission);
+        std::string error;
+        try {
+            MissionScriptContext().RunText(chunk, "world.lua");
+        } catch (const NOrvane::CException& e) {
+            error = e.GetText();
+        }
+        CMission::PopCalled();
+        return error;
+    }
+    // The integer the expression gives (the test fails on an error or another kind).
+    std::optional<lua_Integer> Value(const std::string& expression)
+    {
+        const std::string error = Run("R = " + expression);
+        EXPECT_EQ(error, "") << expression;
+        lua_getglobal(L(), "R");
+        std::optional<lua_Integer> v;
+        if (lua_isinteger(L(), -1))
+            v = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        return v;
+    }
+    double FloatValue(const std::string& expression)
+    {
+        EXPECT_EQ(Run("R = " + expression), "") << expression;
+        lua_getglobal(L(), "R");
+        EXPECT_TRUE(lua_type(L(), -1) == LUA_TNUMBER && !lua_isinteger(L(), -1)) << expression;
+        const double v = lua_tonumber(L(), -1);
+        lua_pop(L(), 1);
+        return v;
+    }
+    // Whether the call raised the text (the report holds it).
+    void ExpectError(const std::string& chunk, const std::string& text)
+    {
+        const std::string error = Run(chunk);
+        EXPECT_NE(error.find(text), std::string::npos) << chunk << ": " << error;
+    }
+
+    static NTestSupport::CDemoTexts* texts;
+    CMission* mission = nullptr;
+};
+
+NTestSupport::CDemoTexts* WorldFunctions::texts = nullptr;
+
+TEST_F(WorldFunctions, ArithmeticAndChanceFunctions)
+{
+    const struct {
+        const char* call;
+        lua_Integer expected;
+    } cases[] = {
+        {"Global_Sqrt(17)", 4},
+        {"Global_Sqrt(16)", 4},
+        {"Global_Sqrt(15)", 3},
+        {"Global_Sqrt(-1)", 65535},
+        {"Global_Sqrt(0)", 0},
+        {"Global_Modulo(-7, 3)", -1},
+        {"Global_Modulo(7, 0)", 0},
+        {"Global_Modulo(7, 1)", 0},
+        {"Global_Modulo(7, -2)", 0},
+        {"Global_RoundValue(7, 5)", 10},
+        {"Global_RoundValue(10, 5)", 10},
+        {"Global_RoundValue(11, 5)", 15},
+        {"Global_RoundValue(7, 1)", 7},
+        {"Global_RoundValue(7, 2)", 8},
+        {"Global_Rand(1)", 0},
+        {"Global_Rand(0)", 0},
+        {"Global_RandomNumber(1)", 0},
+        {"Global_RandomNumber(0)", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.call), c.expected) << c.call;
+    EXPECT_EQ(FloatValue("Global_Sqrt(2.25)"), 1.5);
+    ExpectError("Global_Sqrt('x')", "Bad lua cast (double)\n");
+    ExpectError("Global_Modulo(7.5, 2)", "Bad lua cast (int)\n");
+    ExpectError("Global_Modulo(7, {})", "Bad lua cast (int)\n");
+    ExpectError("Global_Rand(-0.5)", "Bad lua cast (unsigned int)\n");
+
+    // The world's generator moves with RandomNumber and escorts, never with Rand.
+    CRandom before = g_Welt.GetRandom();
+    EXPECT_EQ(Run("R = Global_Rand(1000) R = Global_Rand(1)"), "");
+    CRandom copy = before;
+    EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+    before = g_Welt.GetRandom();
+    copy = before;
+    EXPECT_EQ(Value("Global_RandomNumber(1000)"), copy.Next() % 1000);
+    copy = g_Welt.GetRandom();
+    const std::uint8_t escorts[4][3] = {{8, 10, 15}, {7, 9, 13}, {7, 8, 12}, {8, 11, 14}};
+    for (int nation = 0; nation < 4; ++nation)
+        EXPECT_EQ(Value("Global_RandomEscortShipType(" + std::to_string(nation) + ")"),
+                  escorts[nation][copy.Next() % 3])
+            << nation;
+    const std::uint8_t transports[4][4] = {{5, 7, 8, 0}, {5, 7, 8, 13}, {5, 6, 7, 8}, {5, 7, 8, 11}};
+    for (int nation = 0; nation < 4; ++nation)
+        EXPECT_EQ(Value("Global_RandomTransportShipType(" + std::to_string(nation + 256) + ")"),
+                  transports[nation][copy.Next() % (nation == 0 ? 3 : 4)])
+            << nation;
+    for (const char* bad :
+         {"Global_RandomEscortShipType(4)", "Global_RandomTransportShipType(4)", "Global_RandomEscortShipType(260)"})
+        ExpectError(bad, "LUAGlobal_RandomEscortShipType - bad nation id");
+}
+
+TEST_F(WorldFunctions, ClockTownsNationsAndRegions)
+{
+    const std::uint32_t saved = g_Welt.GetTime();
+    const std::uint32_t day = saved & ~0xffu;
+    g_Welt.SetTime(day + 10);
+    EXPECT_EQ(Value("Global_GetWorldTime()"), std::int32_t(day + 10));
+    EXPECT_EQ(Value("Global_CalcEndDate(0)"), std::int32_t(day + 255));
+    EXPECT_EQ(Value("Global_CalcEndDate(2)"), std::int32_t(day + 2 * 256 + 255));
+    EXPECT_EQ(Value("Global_CalcEndDate(-1)"), std::int32_t(day + 11));
+    g_Welt.SetTime(day + 254);
+    EXPECT_EQ(Value("Global_CalcEndDate(0)"), std::int32_t(day + 255));
+    g_Welt.SetTime(day + 255);
+    EXPECT_EQ(Value("Global_CalcEndDate(0)"), std::int32_t(day + 256));
+    g_Welt.SetTime(saved);
+    EXPECT_EQ(Value("Global_GetPlayer()"), std::int32_t(GetPlayerHandle().GetValue()));
+
+    // The towns' walk visits every town once, in the slot array's order.
+    std::vector<lua_Integer> walked;
+    EXPECT_EQ(Run("W = {} local t = Global_GetFirstTown() local n = 0 "
+                  "while t ~= -1 and n < 1000 do n = n + 1 W[n] = t t = Global_GetNextTown(t) end"),
+              "");
+    lua_getglobal(L(), "W");
+    for (lua_Integer i = 1; lua_rawgeti(L(), -1, i) == LUA_TNUMBER; ++i) {
+        walked.push_back(lua_tointeger(L(), -1));
+        lua_pop(L(), 1);
+    }
+    lua_pop(L(), 2);
+    std::vector<lua_Integer> towns;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        towns.push_back(std::int32_t(t->GetHandle().GetValue()));
+    ASSERT_FALSE(towns.empty());
+    EXPECT_EQ(walked, towns);
+    EXPECT_EQ(Value("Global_GetNextTown(Global_GetPlayer())"), -1);
+    EXPECT_EQ(Value("Global_GetTownHandleFromPos(256)"), std::int32_t(CWelt::GetTownByIndex(0).GetValue()));
+    EXPECT_EQ(Value("Global_GetTownHandleFromPos(250)"), 131071);
+
+    // Nation b asked about nation a; the nations are bytes.
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(Value("Global_IsWar(" + std::to_string(a) + ", " + std::to_string(b) + ")"),
+                      g_Welt.GetNation(std::uint32_t(b))->IsAtWar(unsigned(a)) ? 1 : 0)
+                << a << " " << b;
+    EXPECT_EQ(Value("Global_IsWar(1, 256)"), Value("Global_IsWar(1, 0)"));
+    for (const char* bad : {"Global_IsWar(4, 0)", "Global_IsWar(0, 4)", "Global_IsWar(-1, 0)"})
+        ExpectError(bad, "LUAGlobal_IsWar - invalid nation number(s)");
+    ExpectError("Global_IsWar(0, 1.0)", "Bad lua cast (int)\n");
+    EXPECT_EQ(Value("Global_GetLastBuccActionDate(0, 1)"), std::int32_t(g_Welt.GetNation(0)->GetLastBuccActionDate(1)));
+    for (const char* bad : {"Global_GetLastBuccActionDate(1, 1)", "Global_GetLastBuccActionDate(4, 0)",
+                            "Global_GetLastBuccActionDate(0, 4)"})
+        ExpectError(bad, "LUAGlobal_GetLastBuccActionDate - bad parameters");
+
+    const struct {
+        const char* call;
+        lua_Integer expected;
+    } regions[] = {
+        {"Global_GetPosDescrIdx({X = 607, Y = 639})", 0},    {"Global_GetPosDescrIdx({X = 608, Y = 639})", 1},
+        {"Global_GetPosDescrIdx({X = 607, Y = 640})", 8},    {"Global_GetPosDescrIdx({X = 4863, Y = 3839})", 47},
+        {"Global_GetDirDescrIdx({X = 1215, Y = 1279})", 0},  {"Global_GetDirDescrIdx({X = 1216, Y = 1280})", 5},
+        {"Global_GetDirDescrIdx({X = 4863, Y = 3839})", 11},
+    };
+    for (const auto& c : regions)
+        EXPECT_EQ(Value(c.call), c.expected) << c.call;
+    ExpectError("Global_GetPosDescrIdx({X = 1})", "Bad lua cast (int)\n");
+    ExpectError("Global_FindSMPosOnSea(7)",
+                "CSeaMarker::Create - Attempted to create action seamarker with no GameWorld present");
+}
+
+TEST_F(WorldFunctions, SeaMarkersAreMadeForTheMissionAndChangedByScripts)
+{
+    const std::uint32_t end = g_Welt.GetTime() + 10 * 256;
+    const auto marker = Value("Global_CreateSeaMarker(7, {}, " + std::to_string(end) + ")");
+    ASSERT_TRUE(marker.has_value());
+    const CSeaMarkerHandle handle{std::uint32_t(*marker)};
+    CSeaMarker* m = g_SeaMarkers.Get(handle);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetKind(), CSeaMarker::KIND_CHEST);
+    EXPECT_EQ(m->GetFx(), 7u);
+    ASSERT_EQ(m->GetEventSource().GetCount(), 1u);
+    EXPECT_EQ(m->GetEventSource().GetFilters()[0].eventMask, 48u);
+    EXPECT_EQ(m->GetEventSource().GetFilters()[0].mission, mission->GetHandle());
+    const std::string h = std::to_string(*marker);
+
+    EXPECT_EQ(Run("P = SeaMarker_GetPos(" + h + ")"), "");
+    EXPECT_EQ(Value("P.X"), m->GetPosition().x);
+    EXPECT_EQ(Value("P.Y"), m->GetPosition().y);
+    const struct {
+        int radius;
+        std::uint16_t stored;
+    } radii[] = {{-5, 0}, {0, 0}, {1, 1}, {99, 99}, {100, 100}, {101, 100}, {500, 100}, {65536 + 50, 50}};
+    for (const auto& r : radii) {
+        EXPECT_EQ(Run("SeaMarker_SetVisibilityRadius(" + h + ", " + std::to_string(r.radius) + ")"), "");
+        EXPECT_EQ(m->GetRadius(), r.stored) << r.radius;
+    }
+    EXPECT_EQ(Run("SeaMarker_SetFX(" + h + ", 4294967295)"), "");
+    EXPECT_EQ(m->GetFx(), 0xffffffffu);
+    ExpectError("SeaMarker_SetFX(" + h + ", 1.5)", "Bad lua cast (unsigned int)\n");
+    ExpectError("SeaMarker_SetPirateData(" + h + ", 3)", "LUASeaMarker_SetPirateData - invalid pirate id");
+
+    // A placed marker at the same spot; the delete removes it and a second delete is refused.
+    const auto placed = Value("Global_CreateSeaMarker(1, {X = P.X, Y = P.Y}, " + std::to_string(end) + ")");
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(Run("Global_DeleteSeaMarker(" + std::to_string(*placed) + ")"), "");
+    EXPECT_EQ(g_SeaMarkers.Get(CSeaMarkerHandle(std::uint32_t(*placed))), nullptr);
+    ExpectError("Global_DeleteSeaMarker(" + std::to_string(*placed) + ")",
+                "LUAGlobal_DeleteSeaMarker - Error executing function!");
+    ExpectError("Global_DeleteSeaMarker(Global_GetPlayer())", "LUAGlobal_DeleteSeaMarker - Error executing function!");
+    ExpectError("Global_CreateSeaMarker(1, {X = 1, Y = 2}, 1.5)", "Bad lua cast (int)\n");
+    EXPECT_EQ(Run("Global_DeleteSeaMarker(" + h + ")"), "");
+}
+
+TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
+{
+    for (std::uint8_t good = 0; good < 19; ++good)
+        EXPECT_EQ(Value("Global_GetSWP(" + std::to_string(good) + ")"), CTradePrice::GetBasePrice(good)) << int(good);
+    for (const char* bad : {"Global_GetSWP(19)", "Global_GetSWP(275)"})
+        ExpectError(bad, "LUAGlobal_GetSWP - invalid goods id");
+    const CHaendler* player = GetPlayerHandle().Fetch();
+    const std::int32_t factor = player->GetRankBonus(0);
+    EXPECT_EQ(Value("Global_CalcStandardReward(0)"), (factor + 2) * 5000 / 2);
+    EXPECT_EQ(Value("Global_CalcStandardReward(3)"), 4 * (factor + 2) * 5000 / 2);
+    EXPECT_EQ(Value("Global_RewardBase(0)"), factor);
+    EXPECT_EQ(Value("Global_RewardBase(1)"), 2 * factor);
+    for (const char* bad : {"Global_RewardBase(2)", "Global_RewardBase(-1)"})
+        ExpectError(bad, "LUAGlobal_RewardBase - Failed to execute function!");
+}
+
+}  // namespace
