@@ -12,5 +12,7 @@ std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
 std::span<const SScriptFunctionEntry> WorldObjectFunctions();
 // Trading offices, pirate islands, sea markers, houses and map letters.
 std::span<const SScriptFunctionEntry> OfficeIslandMarkerFunctions();
+// The player, traders and nations.
+std::span<const SScriptFunctionEntry> PlayerTraderNationFunctions();
 // Prices and rewards.
 std::span<const SScriptFunctionEntry> GlobalEconomyFunctions();

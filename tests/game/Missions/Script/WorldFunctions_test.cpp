@@ -328,4 +328,41 @@ TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
         ExpectError(bad, "LUAGlobal_RewardBase - Failed to execute function!");
 }
 
+TEST_F(WorldFunctions, PlayerGoldRankConvoysAndNations)
+{
+    CHaendler* player = GetPlayerHandle().Fetch();
+    const std::int32_t gold = player->GetAccount().GetBalance();
+    EXPECT_EQ(Value("Player_GetGold()"), gold);
+    EXPECT_EQ(Run("Player_AlterGold(1000)"), "");
+    EXPECT_EQ(player->GetAccount().GetBalance(), gold + 1000);
+    EXPECT_EQ(Run("Player_AlterGold(-1000)"), "");
+    EXPECT_EQ(player->GetAccount().GetBalance(), gold);
+    ExpectError("Player_AlterGold(1.5)", "Bad lua cast (int)\n");
+    EXPECT_EQ(player->GetAccount().GetBalance(), gold);
+    EXPECT_EQ(Value("Player_GetRank()"), player->GetRank());
+
+    std::vector<lua_Integer> convoys;
+    for (const CObjectHandle h : player->GetConvoys())
+        convoys.push_back(std::int32_t(h.GetValue()));
+    ASSERT_FALSE(convoys.empty());
+    for (const char* list : {"Player_GetConvoyList()", "Trader_GetConvoyList(Global_GetPlayer())"}) {
+        EXPECT_EQ(Run(std::string("L = ") + list), "") << list;
+        EXPECT_EQ(Value("L.size"), lua_Integer(convoys.size())) << list;
+        for (std::size_t i = 0; i < convoys.size(); ++i)
+            EXPECT_EQ(Value("L[" + std::to_string(i) + "]"), convoys[i]) << list << " " << i;
+    }
+    ExpectError("Trader_GetConvoyList(Global_GetFirstTown())", "CHaendlerHandle");
+
+    for (int nation = 0; nation < 4; ++nation) {
+        const std::string n = std::to_string(nation);
+        EXPECT_EQ(Value("Nation_GetStrength(" + n + ")"), g_Welt.GetNation(unsigned(nation))->RateStrength());
+        EXPECT_EQ(Value("Nation_GetNumTowns(" + n + ")"), g_Welt.GetNation(unsigned(nation))->CountTowns());
+    }
+    EXPECT_EQ(Value("Nation_GetNumTowns(259)"), g_Welt.GetNation(3)->CountTowns());
+    for (const char* bad : {"Nation_GetStrength(4)", "Nation_GetStrength(260)"})
+        ExpectError(bad, "LUANation_GetStrength - bad nation number");
+    ExpectError("Nation_GetNumTowns(4)", "LUANation_GetNumTowns - bad nation number");
+    ExpectError("Nation_GetNumTowns(-0.5)", "Bad lua cast (unsigned int)\n");
+}
+
 }  // namespace
