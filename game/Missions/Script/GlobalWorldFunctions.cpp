@@ -6,6 +6,8 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -123,6 +125,96 @@ int Global_FindSMPosOnSea(CLuaState& state)
     return 1;
 }
 
+int Global_FindPosOnCircle(CLuaState& state)
+{
+    lua_State* L = state;
+    std::int32_t cx = 0, cy = 0;
+    ReadPosition(L, -2, cx, cy, true);
+    std::int32_t r = std::int16_t(LuaCastInt(L, -1));
+    if (r < 10)
+        r = 10;
+    const CNavData* nav = CNavData::Get();
+    if (nav == nullptr || !nav->IsWater(MapPos(cx, cy)))
+        throw CScriptError("LUAGlobal_FindPosOnCircle - invalid postion");
+    // Sixteen directions clockwise from north: the sines of 22.5, 45 and 67.5 degrees in 16.16.
+    const std::int32_t s = (r * 25079) >> 16, h = (r * 46340) >> 16, c = (r * 60547) >> 16;
+    const std::int32_t offsets[16][2] = {{0, -r}, {s, -c}, {h, -h}, {c, -s}, {r, 0},  {c, s},   {h, h},   {s, c},
+                                         {0, r},  {-s, c}, {-h, h}, {-c, s}, {-r, 0}, {-c, -s}, {-h, -h}, {-s, -c}};
+    MapPos candidates[16];
+    for (int k = 0; k < 16; ++k)
+        candidates[k] = MapPos(std::int16_t(cx + offsets[k][0]), std::int16_t(cy + offsets[k][1]));
+    // Each candidate is drawn once: the last one left takes the place of a dry one.
+    for (std::uint32_t left = 16; left > 0;) {
+        const std::uint32_t j = g_Welt.GetRandom().Next(left);
+        if (nav->IsWater(candidates[j])) {
+            PushPosition(L, candidates[j].x, candidates[j].y);
+            return 1;
+        }
+        --left;
+        if (j != left)
+            candidates[j] = candidates[left];
+    }
+    throw CScriptError("LUAGlobal_FindPosOnCircle - failed to find a valid postion");
+}
+
+int Global_GetTravelTime(CLuaState& state)
+{
+    lua_State* L = state;
+    // The coordinates as they stand, without casts: a missing one (or no table) reads as 0.
+    auto read = [&](int table) {
+        if (table < 1 || !lua_istable(L, table))
+            return MapPos(0, 0);
+        lua_getfield(L, table, "X");
+        lua_getfield(L, table, "Y");
+        const MapPos at(LuaToNumber(L, -2), LuaToNumber(L, -1));
+        lua_pop(L, 2);
+        return at;
+    };
+    const int top = lua_gettop(L);
+    const std::uint32_t speed = LuaCastUInt(L, -1);
+    const MapPos from = read(top - 2);
+    const MapPos to = read(top - 1);
+    state.PushInteger(std::int32_t(CWelt::GetTravelTime(from, to, speed)));
+    return 1;
+}
+
+int Global_CalcRoutePoint(CLuaState& state)
+{
+    lua_State* L = state;
+    if (lua_gettop(L) < 3)
+        throw CScriptError("LUAGlobal_CalcRoutePoint - invalid number of arguments");
+    std::int32_t fx = 0, fy = 0, tx = 0, ty = 0;
+    ReadPosition(L, -3, fx, fy);
+    ReadPosition(L, -2, tx, ty);
+    const std::uint32_t percent = LuaCastUInt(L, -1);
+    MapPos out(fx, fy);
+    if (percent >= 100)
+        out = MapPos(tx, ty);
+    else if (percent > 0)
+        if (CNavData* nav = CNavData::Get())
+            nav->CalcRoutePoint(MapPos(fx, fy), MapPos(tx, ty), std::uint8_t(percent), out);
+    PushPosition(L, out.x, out.y);
+    return 1;
+}
+
+int Global_CalcEuropePoint(CLuaState& state)
+{
+    const std::uint8_t side = std::uint8_t(LuaCastInt(state, -1));
+    CRandom& random = g_Welt.GetRandom();
+    MapPos at;
+    if (side == 0) {
+        at = MapPos(std::int32_t(2580 + random.Next(2284)), 1);
+    } else if (side == 1) {
+        at = MapPos(4863, std::int32_t(random.Next(2000)));
+    } else {
+        const std::int16_t x = std::int16_t(random.Next(4864));
+        const std::int16_t y = std::int16_t(random.Next(3840));
+        at = PickMapEdgePos(x, y);
+    }
+    PushPosition(state, at.x, at.y);
+    return 1;
+}
+
 int Global_RandomNumber(CLuaState& state)
 {
     const std::int32_t n = LuaCastInt(state, -1);
@@ -214,6 +306,10 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetPosDescrIdx", &Global_GetPosDescrIdx},
     {"Global_GetDirDescrIdx", &Global_GetDirDescrIdx},
     {"Global_FindSMPosOnSea", &Global_FindSMPosOnSea},
+    {"Global_FindPosOnCircle", &Global_FindPosOnCircle},
+    {"Global_GetTravelTime", &Global_GetTravelTime},
+    {"Global_CalcRoutePoint", &Global_CalcRoutePoint},
+    {"Global_CalcEuropePoint", &Global_CalcEuropePoint},
     {"Global_RandomNumber", &Global_RandomNumber},
     {"Global_Rand", &Global_Rand},
     {"Global_Modulo", &Global_Modulo},

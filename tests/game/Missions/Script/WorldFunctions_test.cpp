@@ -9,6 +9,8 @@
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -326,6 +328,80 @@ TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
     EXPECT_EQ(Value("Global_RewardBase(1)"), 2 * factor);
     for (const char* bad : {"Global_RewardBase(2)", "Global_RewardBase(-1)"})
         ExpectError(bad, "LUAGlobal_RewardBase - Failed to execute function!");
+}
+
+TEST_F(WorldFunctions, PositionsOnTheSea)
+{
+    const CNavData* nav = CNavData::Get();
+    ASSERT_NE(nav, nullptr);
+    MapPos water, land;
+    bool haveWater = false, haveLand = false;
+    for (std::int32_t y = 100; y < 3800 && !(haveWater && haveLand); y += 97)
+        for (std::int32_t x = 100; x < 4800 && !(haveWater && haveLand); x += 89) {
+            // A water cell whose whole circle of radius 40 is water as well.
+            bool open = nav->IsWater(MapPos(x, y));
+            for (int k = 0; open && k < 8; ++k)
+                open = nav->IsWater(MapPos(x + (k % 3 - 1) * 40, y + (k / 3 - 1) * 40));
+            if (open && !haveWater) {
+                water = MapPos(x, y);
+                haveWater = true;
+            } else if (!nav->IsWater(MapPos(x, y)) && !haveLand) {
+                land = MapPos(x, y);
+                haveLand = true;
+            }
+        }
+    ASSERT_TRUE(haveWater && haveLand);
+    const std::string centre = "{X = " + std::to_string(water.x) + ", Y = " + std::to_string(water.y) + "}";
+    // Radius 3 searches on radius 10: the point lies on one of the sixteen directions.
+    for (const auto& [radius, used] : {std::pair{3, 10}, {10, 10}, {11, 11}, {40, 40}}) {
+        ASSERT_EQ(Run("P = Global_FindPosOnCircle(" + centre + ", " + std::to_string(radius) + ")"), "") << radius;
+        const std::int32_t dx = std::int32_t(*Value("P.X")) - water.x, dy = std::int32_t(*Value("P.Y")) - water.y;
+        const std::int32_t r = used, s = (r * 25079) >> 16, h = (r * 46340) >> 16, c = (r * 60547) >> 16;
+        const std::set<std::pair<std::int32_t, std::int32_t>> circle = {
+            {0, -r}, {s, -c}, {h, -h}, {c, -s}, {r, 0},  {c, s},   {h, h},   {s, c},
+            {0, r},  {-s, c}, {-h, h}, {-c, s}, {-r, 0}, {-c, -s}, {-h, -h}, {-s, -c}};
+        EXPECT_TRUE(circle.count({dx, dy})) << radius << ": " << dx << ", " << dy;
+        EXPECT_TRUE(nav->IsWater(MapPos(water.x + dx, water.y + dy))) << radius;
+    }
+    ExpectError("Global_FindPosOnCircle({X = " + std::to_string(land.x) + ", Y = " + std::to_string(land.y) + "}, 20)",
+                "LUAGlobal_FindPosOnCircle - invalid postion");
+    ExpectError("Global_FindPosOnCircle({X = 1.5, Y = 5}, 20)", "Bad lua cast (unsigned int)\n");
+    ExpectError("Global_FindPosOnCircle(" + centre + ", 2.5)", "Bad lua cast (int)\n");
+
+    const MapPos to(water.x + 300, water.y + 200);
+    const std::string target = "{X = " + std::to_string(to.x) + ", Y = " + std::to_string(to.y) + "}";
+    for (const std::uint32_t speed : {0u, 1u, 256u, 1000u})
+        EXPECT_EQ(Value("Global_GetTravelTime(" + centre + ", " + target + ", " + std::to_string(speed) + ")"),
+                  std::int32_t(CWelt::GetTravelTime(water, to, speed)))
+            << speed;
+    EXPECT_EQ(Value("Global_GetTravelTime(5, " + target + ", 0)"),
+              std::int32_t(CWelt::GetTravelTime(MapPos(0, 0), to, 0)));
+
+    for (const auto& [percent, expected] : {std::pair{0, water}, {100, to}, {150, to}}) {
+        ASSERT_EQ(Run("P = Global_CalcRoutePoint(" + centre + ", " + target + ", " + std::to_string(percent) + ")"),
+                  "");
+        EXPECT_EQ(Value("P.X"), expected.x) << percent;
+        EXPECT_EQ(Value("P.Y"), expected.y) << percent;
+    }
+    ExpectError("Global_CalcRoutePoint(" + centre + ", 50)", "LUAGlobal_CalcRoutePoint - invalid number of arguments");
+
+    CRandom copy = g_Welt.GetRandom();
+    ASSERT_EQ(Run("P = Global_CalcEuropePoint(0)"), "");
+    EXPECT_EQ(Value("P.X"), 2580 + std::int32_t(copy.Next() % 2284));
+    EXPECT_EQ(Value("P.Y"), 1);
+    ASSERT_EQ(Run("P = Global_CalcEuropePoint(257)"), "");
+    EXPECT_EQ(Value("P.X"), 4863);
+    EXPECT_EQ(Value("P.Y"), std::int32_t(copy.Next() % 2000));
+    ASSERT_EQ(Run("P = Global_CalcEuropePoint(2)"), "");
+    const std::int16_t ex = std::int16_t(copy.Next() % 4864);
+    const std::int16_t ey = std::int16_t(copy.Next() % 3840);
+    // The edge pick draws on from there.
+    const CRandom after = g_Welt.GetRandom();
+    g_Welt.GetRandom() = copy;
+    const MapPos edge = PickMapEdgePos(ex, ey);
+    g_Welt.GetRandom() = after;
+    EXPECT_EQ(Value("P.X"), edge.x);
+    EXPECT_EQ(Value("P.Y"), edge.y);
 }
 
 TEST_F(WorldFunctions, PlayerGoldRankConvoysAndNations)
