@@ -8,6 +8,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -215,6 +217,57 @@ int Global_CalcEuropePoint(CLuaState& state)
     return 1;
 }
 
+CSchatzPosTable& HidingPlaces()
+{
+    return CSchatzPosTable::Of(CSchatzPosTable::TREASURE);
+}
+
+int Global_IsAPointUsed(CLuaState& state)
+{
+    const std::uint16_t index = std::uint16_t(LuaCastUInt(state, -1));
+    const CSchatzPosTable& places = HidingPlaces();
+    state.PushInteger(index < places.Count() && places.Entry(index).uses != 0 ? 1 : 0);
+    return 1;
+}
+
+int Global_GetAPointPos(CLuaState& state)
+{
+    const std::uint32_t index = LuaCastUInt(state, -1);
+    const CSchatzPosTable& places = HidingPlaces();
+    if (index >= places.Count()) {
+        state.PushInteger(-1);
+        return 1;
+    }
+    const CSchatzPosTable::SEntry& e = places.Entry(std::uint16_t(index));
+    PushPosition(state, e.x, e.y);
+    return 1;
+}
+
+int Global_LockAPoint(CLuaState& state)
+{
+    const std::uint16_t index = std::uint16_t(LuaCastUInt(state, -2));
+    const bool lock = LuaCastUInt(state, -1) != 0;
+    CSchatzPosTable& places = HidingPlaces();
+    if (index >= places.Count())
+        return 0;
+    if (lock)
+        places.AddUse(index);
+    else
+        places.Release(index, 0, 0);
+    return 0;
+}
+
+int Global_GetRandomAPoint(CLuaState& state)
+{
+    const CSchatzPosTable& places = HidingPlaces();
+    std::vector<std::uint16_t> free;
+    for (std::uint16_t i = 0; i < places.Count(); ++i)
+        if (places.Entry(i).uses == 0)
+            free.push_back(i);
+    state.PushInteger(free.empty() ? 0 : free[g_Welt.GetRandom().Next(std::uint32_t(free.size()))]);
+    return 1;
+}
+
 int Global_RandomNumber(CLuaState& state)
 {
     const std::int32_t n = LuaCastInt(state, -1);
@@ -310,6 +363,10 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetTravelTime", &Global_GetTravelTime},
     {"Global_CalcRoutePoint", &Global_CalcRoutePoint},
     {"Global_CalcEuropePoint", &Global_CalcEuropePoint},
+    {"Global_IsAPointUsed", &Global_IsAPointUsed},
+    {"Global_GetAPointPos", &Global_GetAPointPos},
+    {"Global_LockAPoint", &Global_LockAPoint},
+    {"Global_GetRandomAPoint", &Global_GetRandomAPoint},
     {"Global_RandomNumber", &Global_RandomNumber},
     {"Global_Rand", &Global_Rand},
     {"Global_Modulo", &Global_Modulo},

@@ -11,6 +11,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -402,6 +403,52 @@ TEST_F(WorldFunctions, PositionsOnTheSea)
     g_Welt.GetRandom() = after;
     EXPECT_EQ(Value("P.X"), edge.x);
     EXPECT_EQ(Value("P.Y"), edge.y);
+}
+
+TEST_F(WorldFunctions, HidingPlacesAreLockedAndDrawnByTheirUseCounters)
+{
+    CSchatzPosTable& places = CSchatzPosTable::Of(CSchatzPosTable::TREASURE);
+    ASSERT_GT(places.Count(), 2u);
+    const std::vector<CSchatzPosTable::SEntry> saved = [&] {
+        std::vector<CSchatzPosTable::SEntry> v;
+        for (std::uint16_t i = 0; i < places.Count(); ++i)
+            v.push_back(places.Entry(i));
+        return v;
+    }();
+    std::uint16_t index = 0;
+    while (index < places.Count() && places.Entry(index).uses != 0)
+        ++index;
+    ASSERT_LT(index, places.Count());
+    const std::string i = std::to_string(index);
+    EXPECT_EQ(Value("Global_IsAPointUsed(" + i + ")"), 0);
+    EXPECT_EQ(Run("P = Global_GetAPointPos(" + i + ")"), "");
+    EXPECT_EQ(Value("P.X"), places.Entry(index).x);
+    EXPECT_EQ(Value("P.Y"), places.Entry(index).y);
+    EXPECT_EQ(Value("Global_GetAPointPos(" + std::to_string(places.Count()) + ")"), -1);
+    EXPECT_EQ(Value("Global_IsAPointUsed(" + std::to_string(places.Count()) + ")"), 0);
+    EXPECT_EQ(Run("Global_LockAPoint(" + i + ", 1)"), "");
+    EXPECT_EQ(Value("Global_IsAPointUsed(" + i + ")"), 1);
+    EXPECT_EQ(Value("Global_IsAPointUsed(" + std::to_string(index + 65536) + ")"), 1);
+    // 300 locks stop at 250; unlocks stop at 0.
+    EXPECT_EQ(Run("for n = 1, 300 do Global_LockAPoint(" + i + ", 7) end"), "");
+    EXPECT_EQ(places.Entry(index).uses, 250);
+    EXPECT_EQ(Run("for n = 1, 300 do Global_LockAPoint(" + i + ", 0) end"), "");
+    EXPECT_EQ(places.Entry(index).uses, 0);
+    EXPECT_EQ(Run("Global_LockAPoint(" + std::to_string(places.Count()) + ", 1)"), "");
+
+    // The draw is over the free places in table order; with none free it is 0 and draws nothing.
+    for (std::uint16_t k = 0; k < places.Count(); ++k)
+        if (k != index && places.Entry(k).uses == 0)
+            places.AddUse(k);
+    places.AddUse(index);
+    CRandom copy = g_Welt.GetRandom();
+    EXPECT_EQ(Value("Global_GetRandomAPoint()"), 0);
+    EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+    places.Release(index, 0, 0);
+    EXPECT_EQ(Value("Global_GetRandomAPoint()"), index);
+    for (std::uint16_t k = 0; k < places.Count(); ++k)
+        while (places.Entry(k).uses > saved[k].uses)
+            places.Release(k, 0, 0);
 }
 
 TEST_F(WorldFunctions, PlayerGoldRankConvoysAndNations)
