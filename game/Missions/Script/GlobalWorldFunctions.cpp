@@ -7,6 +7,9 @@
 #include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -69,6 +72,55 @@ int Global_GetTownHandleFromPos(CLuaState& state)
 {
     const std::uint8_t index = std::uint8_t(LuaCastInt(state, -1));
     state.PushInteger(std::int32_t(CWelt::GetTownByIndex(index).GetValue()));
+    return 1;
+}
+
+// Whether a convoy of the kind asked for passes the list's filter.
+bool PassesConvoyFilter(const CKonvoi& convoy, std::uint32_t filter)
+{
+    switch (convoy.Type) {
+    case CONVOY_AI_TRADER: {
+        const CHaendlerHandle trader(CHaendlerHandle::Convert(filter));
+        if (trader.Resolve() != nullptr)
+            return convoy.GetOwnerTrader() == trader;
+        return convoy.Nation == filter || filter == 0xffffffffu;
+    }
+    case CONVOY_PIRATE:
+        return convoy.GetOwnerIsland()->NameIndex == filter || filter == 0xffffffffu;
+    case CONVOY_MILITARY:
+    case CONVOY_TRANSPORT:
+    case CONVOY_BUCCANEER:
+        return convoy.Nation == filter || filter == 0xffffffffu;
+    default:
+        return true;
+    }
+}
+
+int Global_GetConvoyList(CLuaState& state)
+{
+    const std::uint8_t kind = std::uint8_t(LuaCastUInt(state, -2));
+    const std::uint32_t filter = LuaCastUInt(state, -1);
+    std::vector<std::uint32_t> handles;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == kind && PassesConvoyFilter(*k, filter))
+            handles.push_back(k->GetHandle().GetValue());
+    PushHandleList(state, handles);
+    return 1;
+}
+
+int Global_GetShipTypeCount(CLuaState& state)
+{
+    const std::uint8_t type = std::uint8_t(LuaCastUInt(state, -2));
+    const std::uint8_t kind = std::uint8_t(LuaCastUInt(state, -1));
+    std::int32_t count = 0;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
+        if (kind != 255 && k->Type != kind)
+            continue;
+        for (std::uint8_t i = 0; i < k->ShipCount && i < CConvoy::MAX_SHIPS; ++i)
+            if (const CSchiff* ship = g_Ships.Get(k->Ships[i]); ship != nullptr && ship->GetShipType() == type)
+                ++count;
+    }
+    state.PushInteger(count);
     return 1;
 }
 
@@ -354,6 +406,8 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetFirstTown", &Global_GetFirstTown},
     {"Global_GetNextTown", &Global_GetNextTown},
     {"Global_GetTownHandleFromPos", &Global_GetTownHandleFromPos},
+    {"Global_GetConvoyList", &Global_GetConvoyList},
+    {"Global_GetShipTypeCount", &Global_GetShipTypeCount},
     {"Global_IsWar", &Global_IsWar},
     {"Global_GetLastBuccActionDate", &Global_GetLastBuccActionDate},
     {"Global_GetPosDescrIdx", &Global_GetPosDescrIdx},

@@ -10,6 +10,8 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -25,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -449,6 +452,63 @@ TEST_F(WorldFunctions, HidingPlacesAreLockedAndDrawnByTheirUseCounters)
     for (std::uint16_t k = 0; k < places.Count(); ++k)
         while (places.Entry(k).uses > saved[k].uses)
             places.Release(k, 0, 0);
+}
+
+TEST_F(WorldFunctions, ConvoyListsByKindAndFilterAndShipCounts)
+{
+    auto list = [&](const std::string& call) {
+        std::vector<lua_Integer> out;
+        EXPECT_EQ(Run("L = " + call), "") << call;
+        const lua_Integer n = Value("L.size").value_or(-1);
+        for (lua_Integer i = 0; i < n; ++i)
+            out.push_back(Value("L[" + std::to_string(i) + "]").value_or(-1));
+        return out;
+    };
+    auto expected = [](std::uint32_t kind, const std::function<bool(const CKonvoi&)>& pass) {
+        std::vector<lua_Integer> out;
+        for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+            if (k->Type == kind && pass(*k))
+                out.push_back(std::int32_t(k->GetHandle().GetValue()));
+        return out;
+    };
+    const auto all = [](const CKonvoi&) { return true; };
+    std::size_t traders = 0;
+    for (const std::uint32_t kind : {1u, 2u, 4u, 5u, 9u}) {
+        const std::vector<lua_Integer> found = list("Global_GetConvoyList(" + std::to_string(kind) + ", -1)");
+        EXPECT_EQ(found, expected(kind, all)) << kind;
+        if (kind == 2)
+            traders = found.size();
+    }
+    ASSERT_GT(traders, 0u);
+    // The player's convoys are listed whatever the filter.
+    EXPECT_EQ(list("Global_GetConvoyList(1, 3)"), expected(1, all));
+    for (std::uint8_t nation = 0; nation < 4; ++nation)
+        EXPECT_EQ(list("Global_GetConvoyList(2, " + std::to_string(nation) + ")"),
+                  expected(2, [&](const CKonvoi& k) { return k.Nation == nation; }))
+            << int(nation);
+    // A trader's handle lists that trader's convoys only.
+    const CKonvoi* first = nullptr;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && first == nullptr;
+         k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == 2)
+            first = k;
+    const CHaendlerHandle owner = first->GetOwnerTrader();
+    EXPECT_EQ(list("Global_GetConvoyList(2, " + std::to_string(owner.GetValue()) + ")"),
+              expected(2, [&](const CKonvoi& k) { return k.GetOwnerTrader() == owner; }));
+    EXPECT_EQ(list("Global_GetConvoyList(42, -1)"), std::vector<lua_Integer>{});
+    ExpectError("Global_GetConvoyList(2, 1.5)", "Bad lua cast (unsigned int)\n");
+
+    for (const std::uint8_t type : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(8)})
+        for (const std::uint32_t kind : {2u, 255u}) {
+            std::int32_t count = 0;
+            for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+                for (std::uint8_t i = 0; i < k->ShipCount; ++i)
+                    if ((kind == 255 || k->Type == kind) && g_Ships.Get(k->Ships[i])->GetShipType() == type)
+                        ++count;
+            EXPECT_EQ(Value("Global_GetShipTypeCount(" + std::to_string(type) + ", " + std::to_string(kind) + ")"),
+                      count)
+                << int(type) << " " << kind;
+        }
 }
 
 TEST_F(WorldFunctions, PlayerGoldRankConvoysAndNations)
