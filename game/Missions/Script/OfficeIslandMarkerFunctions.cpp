@@ -1,10 +1,18 @@
-// The script functions of sea markers: position, visibility radius, life span, effect and the
-// pirate of a pirate position.
+// The script functions of pirate islands and sea markers: whether an island is active; a
+// marker's position, visibility radius, life span, effect and the pirate of a pirate position.
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Map/CSeaMarker.h"
 
 #include <algorithm>
+
+int Island_IsActive(CLuaState& state)
+{
+    const CIslandHandle island(CIslandHandle::Convert(LuaCastUInt(state, -1)));
+    state.PushInteger(island->IsActive() ? 1 : 0);
+    return 1;
+}
 
 namespace {
 
@@ -52,6 +60,7 @@ int SeaMarker_SetPirateData(CLuaState& state)
 }
 
 const SScriptFunctionEntry g_functions[] = {
+    {"Island_IsActive", &Island_IsActive},
     {"SeaMarker_GetPos", &SeaMarker_GetPos},
     {"SeaMarker_SetVisibilityRadius", &SeaMarker_SetVisibilityRadius},
     {"SeaMarker_AutoExtendLifeSpan", &SeaMarker_AutoExtendLifeSpan},

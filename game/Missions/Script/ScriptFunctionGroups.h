@@ -12,6 +12,8 @@ std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
 std::span<const SScriptFunctionEntry> WorldObjectFunctions();
 // Trading offices, pirate islands, sea markers, houses and map letters.
 std::span<const SScriptFunctionEntry> OfficeIslandMarkerFunctions();
+// Whether a pirate island is active: one function under two names.
+int Island_IsActive(CLuaState& state);
 // The player, traders and nations.
 std::span<const SScriptFunctionEntry> PlayerTraderNationFunctions();
 // Prices and rewards.

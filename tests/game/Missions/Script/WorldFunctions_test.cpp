@@ -11,6 +11,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
@@ -144,6 +145,28 @@ protected:
         const std::string error = Run(chunk);
         EXPECT_NE(error.find(text), std::string::npos) << chunk << ": " << error;
     }
+
+    // Open water (its cell and the cells 40 units round it) and a land cell.
+    static bool FindWaterAndLand(MapPos& water, MapPos& land)
+    {
+        const CNavData* nav = CNavData::Get();
+        bool haveWater = false, haveLand = false;
+        for (std::int32_t y = 100; nav != nullptr && y < 3800 && !(haveWater && haveLand); y += 97)
+            for (std::int32_t x = 100; x < 4800 && !(haveWater && haveLand); x += 89) {
+                bool open = nav->IsWater(MapPos(x, y));
+                for (int k = 0; open && k < 9; ++k)
+                    open = nav->IsWater(MapPos(x + (k % 3 - 1) * 40, y + (k / 3 - 1) * 40));
+                if (open && !haveWater) {
+                    water = MapPos(x, y);
+                    haveWater = true;
+                } else if (!nav->IsWater(MapPos(x, y)) && !haveLand) {
+                    land = MapPos(x, y);
+                    haveLand = true;
+                }
+            }
+        return haveWater && haveLand;
+    }
+    static std::string Pos(MapPos p) { return "{X = " + std::to_string(p.x) + ", Y = " + std::to_string(p.y) + "}"; }
 
     static NTestSupport::CDemoTexts* texts;
     CMission* mission = nullptr;
@@ -318,6 +341,95 @@ TEST_F(WorldFunctions, SeaMarkersAreMadeForTheMissionAndChangedByScripts)
     EXPECT_EQ(Run("Global_DeleteSeaMarker(" + h + ")"), "");
 }
 
+TEST_F(WorldFunctions, TriggersAndPiratePositionsAreMadeForTheMission)
+{
+    MapPos water, land;
+    ASSERT_TRUE(FindWaterAndLand(water, land));
+    const std::string end = std::to_string(g_Welt.GetTime() + 5 * 256);
+    const CConvoyHandle convoy(*GetPlayerHandle().Fetch()->GetConvoys().begin());
+    const auto trigger = Value("Global_CreateTrigger(" + Pos(water) + ", 150, " + std::to_string(convoy.GetValue()) +
+                               ", 3, " + end + ")");
+    ASSERT_TRUE(trigger.has_value());
+    CSeaMarker* t = g_SeaMarkers.Get(CSeaMarkerHandle{std::uint32_t(*trigger)});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetKind(), CSeaMarker::KIND_TRIGGER);
+    EXPECT_EQ(t->GetRadius(), 150u);
+    EXPECT_EQ(t->GetPosition(), water);
+    ASSERT_EQ(t->GetEventSource().GetCount(), 1u);
+    EXPECT_EQ(t->GetEventSource().GetFilters()[0].eventMask, 48u);
+    ExpectError("Global_CreateTrigger(" + Pos(water) + ", 150, 0, 3, 1.5)", "Bad lua cast (unsigned int)\n");
+    ExpectError("SeaMarker_SetPirateData(" + std::to_string(*trigger) + ", 1)",
+                "LUASeaMarker_SetPirateData - invalid pirate id");
+
+    ExpectError("Global_CreatePiratePosMarker(30, " + Pos(water) + ")",
+                "LUAGlobal_CreatePiratePosMarker - failed to create SM!");
+    ExpectError("Global_CreatePiratePosMarker(3, " + Pos(land) + ")",
+                "LUAGlobal_CreatePiratePosMarker - invalid map position (" + std::to_string(land.x) + "," +
+                    std::to_string(land.y) + ")!");
+    const auto pirate = Value("Global_CreatePiratePosMarker(29, " + Pos(water) + ")");
+    ASSERT_TRUE(pirate.has_value());
+    CSeaMarker* p = g_SeaMarkers.Get(CSeaMarkerHandle{std::uint32_t(*pirate)});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetKind(), CSeaMarker::KIND_PIRATE_POS);
+    EXPECT_EQ(p->GetActionData()[0], 29);
+    const std::string h = std::to_string(*pirate);
+    EXPECT_EQ(Run("SeaMarker_SetPirateData(" + h + ", 0)"), "");
+    EXPECT_EQ(p->GetActionData()[0], 0);
+    ExpectError("SeaMarker_SetPirateData(" + h + ", 30)", "LUASeaMarker_SetPirateData - invalid pirate id");
+    EXPECT_EQ(p->GetActionData()[0], 0);
+    EXPECT_EQ(Run("Global_DeleteSeaMarker(" + h + ") Global_DeleteSeaMarker(" + std::to_string(*trigger) + ")"), "");
+}
+
+TEST_F(WorldFunctions, ConvoysShipsAndIslandsAreAskedForAndRemoved)
+{
+    const std::string player =
+        std::to_string(CConvoyHandle(*GetPlayerHandle().Fetch()->GetConvoys().begin()).GetValue());
+    EXPECT_EQ(Value("Global_ConvoyExists(" + player + ")"), 1);
+    EXPECT_EQ(Value("Global_ConvoyExists(Global_GetPlayer())"), 0);
+    EXPECT_EQ(Value("Global_IslandExists(Global_GetPlayer())"), 0);
+    ExpectError("Global_IsIslandActive(Global_GetPlayer())", "CIslandHandle");
+    ExpectError("Island_IsActive(Global_GetPlayer())", "CIslandHandle");
+    if (const CPiratesIsland* island = g_Islands.GetFirst()) {
+        const std::string i = std::to_string(island->GetHandle().GetValue());
+        EXPECT_EQ(Value("Global_IslandExists(" + i + ")"), 1);
+        EXPECT_EQ(Value("Global_IsIslandActive(" + i + ")"), island->IsActive() ? 1 : 0);
+        EXPECT_EQ(Value("Island_IsActive(" + i + ")"), island->IsActive() ? 1 : 0);
+    }
+
+    // Two computer convoys of two ships or more: one in battle keeps its place with no hull left,
+    // the other goes; a ship of a third is deleted by the first argument.
+    std::vector<CKonvoi*> picked;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && picked.size() < 3; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == 2 && k->ShipCount >= 2 && k->State != SHIPSTATE_BATTLE && k->Battle.IsEmpty())
+            picked.push_back(k);
+    ASSERT_EQ(picked.size(), 3u);
+    CKonvoi* fighting = picked[0];
+    const std::uint32_t state = fighting->State;
+    std::vector<std::int32_t> hulls;
+    for (std::uint8_t i = 0; i < fighting->ShipCount; ++i)
+        hulls.push_back(g_Ships.Get(fighting->Ships[i])->GetHull());
+    fighting->State = SHIPSTATE_BATTLE;
+    const std::string f = std::to_string(fighting->GetHandle().GetValue());
+    EXPECT_EQ(Run("Global_DeleteConvoy(" + f + ")"), "");
+    EXPECT_EQ(Value("Global_ConvoyExists(" + f + ")"), 1);
+    for (std::uint8_t i = 0; i < fighting->ShipCount; ++i) {
+        EXPECT_EQ(g_Ships.Get(fighting->Ships[i])->GetHull(), 0) << int(i);
+        g_Ships.Get(fighting->Ships[i])->SetHull(hulls[i]);
+    }
+    fighting->State = state;
+    const std::string gone = std::to_string(picked[1]->GetHandle().GetValue());
+    EXPECT_EQ(Run("Global_DeleteConvoy(" + gone + ")"), "");
+    EXPECT_EQ(Value("Global_ConvoyExists(" + gone + ")"), 0);
+    ExpectError("Global_DeleteConvoy(" + gone + ")", "CConvoyHandle");
+
+    const CSchiffHandle ship = picked[2]->Ships[picked[2]->ShipCount - 1];
+    const std::uint8_t ships = picked[2]->ShipCount;
+    EXPECT_EQ(Run("Global_DeleteShip(" + std::to_string(ship.GetValue()) + ", 12345)"), "");
+    EXPECT_EQ(g_Ships.Get(ship), nullptr);
+    EXPECT_EQ(picked[2]->ShipCount, ships - 1);
+    ExpectError("Global_DeleteShip(" + std::to_string(ship.GetValue()) + ")", "CSchiffHandle");
+}
+
 TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
 {
     for (std::uint8_t good = 0; good < 19; ++good)
@@ -337,24 +449,8 @@ TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
 TEST_F(WorldFunctions, PositionsOnTheSea)
 {
     const CNavData* nav = CNavData::Get();
-    ASSERT_NE(nav, nullptr);
     MapPos water, land;
-    bool haveWater = false, haveLand = false;
-    for (std::int32_t y = 100; y < 3800 && !(haveWater && haveLand); y += 97)
-        for (std::int32_t x = 100; x < 4800 && !(haveWater && haveLand); x += 89) {
-            // A water cell whose whole circle of radius 40 is water as well.
-            bool open = nav->IsWater(MapPos(x, y));
-            for (int k = 0; open && k < 8; ++k)
-                open = nav->IsWater(MapPos(x + (k % 3 - 1) * 40, y + (k / 3 - 1) * 40));
-            if (open && !haveWater) {
-                water = MapPos(x, y);
-                haveWater = true;
-            } else if (!nav->IsWater(MapPos(x, y)) && !haveLand) {
-                land = MapPos(x, y);
-                haveLand = true;
-            }
-        }
-    ASSERT_TRUE(haveWater && haveLand);
+    ASSERT_TRUE(FindWaterAndLand(water, land));
     const std::string centre = "{X = " + std::to_string(water.x) + ", Y = " + std::to_string(water.y) + "}";
     // Radius 3 searches on radius 10: the point lies on one of the sixteen directions.
     for (const auto& [radius, used] : {std::pair{3, 10}, {10, 10}, {11, 11}, {40, 40}}) {
