@@ -3,6 +3,7 @@
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
@@ -72,6 +73,61 @@ int Global_GetTownHandleFromPos(CLuaState& state)
 {
     const std::uint8_t index = std::uint8_t(LuaCastInt(state, -1));
     state.PushInteger(std::int32_t(CWelt::GetTownByIndex(index).GetValue()));
+    return 1;
+}
+
+int Global_RandomTown(CLuaState& state)
+{
+    const std::uint8_t nation = std::uint8_t(LuaCastUInt(state, -2));
+    const bool governorOnly = LuaCastInt(state, -1) != 0;
+    std::vector<std::uint32_t> towns;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        if ((nation == 255 || t->GetNation() == nation) && (!governorOnly || t->IsGovernorSeat()))
+            towns.push_back(t->GetHandle().GetValue());
+    if (towns.empty())
+        throw CScriptError("LUAGlobal_RandomTown - No town found!");
+    state.PushInteger(std::int32_t(towns[g_Welt.GetRandom().Next(std::uint32_t(towns.size()))]));
+    return 1;
+}
+
+int Global_DiscoverTown(CLuaState& state)
+{
+    const CStadtHandle town = ReadHandle<CStadtHandle>(state, -1);
+    town->MarkVisible();
+    return 0;
+}
+
+int Global_GetRandomIsland(CLuaState& state)
+{
+    std::vector<std::uint32_t> islands;
+    for (const CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+        islands.push_back(i->GetHandle().GetValue());
+    state.PushInteger(islands.empty() ? -1
+                                      : std::int32_t(islands[g_Welt.GetRandom().Next(std::uint32_t(islands.size()))]));
+    return 1;
+}
+
+int Global_CreateName(CLuaState& state)
+{
+    const std::uint8_t nation = std::uint8_t(LuaCastInt(state, -1));
+    std::uint8_t first = 0, last = 0;
+    g_Names.CreateRandomName(first, last, std::uint8_t(g_Welt.GetRandom().Next()), nation);
+    lua_createtable(state, 0, 2);
+    lua_pushinteger(state, first);
+    lua_setfield(state, -2, "FN");
+    lua_pushinteger(state, last);
+    lua_setfield(state, -2, "LN");
+    return 1;
+}
+
+int Global_GetRandomPirateName(CLuaState& state)
+{
+    std::vector<std::uint8_t> used;
+    for (std::uint8_t i = 0; i < 30; ++i)
+        if ((g_PirateNameMask >> i) & 1u)
+            used.push_back(i);
+    CRandom& random = g_Welt.GetRandom();
+    state.PushInteger(used.empty() ? std::int32_t(random.Next(30)) : used[random.Next(std::uint32_t(used.size()))]);
     return 1;
 }
 
@@ -406,6 +462,11 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetFirstTown", &Global_GetFirstTown},
     {"Global_GetNextTown", &Global_GetNextTown},
     {"Global_GetTownHandleFromPos", &Global_GetTownHandleFromPos},
+    {"Global_RandomTown", &Global_RandomTown},
+    {"Global_DiscoverTown", &Global_DiscoverTown},
+    {"Global_GetRandomIsland", &Global_GetRandomIsland},
+    {"Global_CreateName", &Global_CreateName},
+    {"Global_GetRandomPirateName", &Global_GetRandomPirateName},
     {"Global_GetConvoyList", &Global_GetConvoyList},
     {"Global_GetShipTypeCount", &Global_GetShipTypeCount},
     {"Global_IsWar", &Global_IsWar},

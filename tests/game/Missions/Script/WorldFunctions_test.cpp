@@ -430,6 +430,51 @@ TEST_F(WorldFunctions, ConvoysShipsAndIslandsAreAskedForAndRemoved)
     ExpectError("Global_DeleteShip(" + std::to_string(ship.GetValue()) + ")", "CSchiffHandle");
 }
 
+TEST_F(WorldFunctions, RandomTownsIslandsAndNames)
+{
+    auto matching = [](std::uint32_t nation, bool governor) {
+        std::vector<lua_Integer> out;
+        for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+            if ((nation == 255 || t->GetNation() == nation) && (!governor || t->IsGovernorSeat()))
+                out.push_back(std::int32_t(t->GetHandle().GetValue()));
+        return out;
+    };
+    for (const auto& [nation, governor] : {std::pair{255u, false}, {255u, true}, {0u, false}, {3u, false}}) {
+        const std::vector<lua_Integer> towns = matching(nation, governor);
+        ASSERT_FALSE(towns.empty()) << nation << governor;
+        CRandom copy = g_Welt.GetRandom();
+        EXPECT_EQ(Value("Global_RandomTown(" + std::to_string(nation) + ", " + (governor ? "5" : "0") + ")"),
+                  towns[copy.Next() % towns.size()])
+            << nation << governor;
+    }
+    ExpectError("Global_RandomTown(7, 0)", "LUAGlobal_RandomTown - No town found!");
+    ExpectError("Global_RandomTown(0, 0.5)", "Bad lua cast (int)\n");
+    EXPECT_EQ(Run("Global_DiscoverTown(Global_GetFirstTown())"), "");
+    ExpectError("Global_DiscoverTown(Global_GetPlayer())", "CStadtHandle");
+
+    std::vector<lua_Integer> islands;
+    for (const CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
+        islands.push_back(std::int32_t(i->GetHandle().GetValue()));
+    CRandom copy = g_Welt.GetRandom();
+    EXPECT_EQ(Value("Global_GetRandomIsland()"), islands.empty() ? -1 : islands[copy.Next() % islands.size()]);
+    EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
+
+    // No pirate name in use: any of the thirty; else one of those in use.
+    const std::uint32_t mask = g_PirateNameMask;
+    g_PirateNameMask = 0;
+    copy = g_Welt.GetRandom();
+    EXPECT_EQ(Value("Global_GetRandomPirateName()"), copy.Next() % 30);
+    g_PirateNameMask = (1u << 3) | (1u << 29);
+    copy = g_Welt.GetRandom();
+    EXPECT_EQ(Value("Global_GetRandomPirateName()"), copy.Next() % 2 == 0 ? 3 : 29);
+    g_PirateNameMask = mask;
+
+    ASSERT_EQ(Run("N = Global_CreateName(0)"), "");
+    EXPECT_LE(Value("N.LN"), 23);
+    EXPECT_TRUE(Value("N.FN").has_value());
+    ExpectError("Global_CreateName('x')", "Bad lua cast (int)\n");
+}
+
 TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
 {
     for (std::uint8_t good = 0; good < 19; ++good)
