@@ -11,6 +11,8 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -189,6 +191,41 @@ int Global_IsWar(CLuaState& state)
     const CNation& nation = NationOf(b, "LUAGlobal_IsWar - invalid nation number(s)");
     state.PushInteger(nation.IsAtWar(a) ? 1 : 0);
     return 1;
+}
+
+int Global_SetRelations(CLuaState& state)
+{
+    if (CEventPeace::Find() == nullptr)
+        throw CScriptError("LUAGlobal_SetRelations - no EVENT_PEACE found!");
+    const std::uint32_t a = LuaCastUInt(state, -4);
+    const std::uint32_t b = LuaCastUInt(state, -3);
+    const std::uint32_t relation = LuaCastUInt(state, -2);
+    const std::uint32_t date = LuaCastUInt(state, -1);
+    // Nations outside 0-3 (and a nation with itself) change nothing.
+    if (a <= 3 && b <= 3)
+        CEventPeace::SetRelations(std::uint8_t(a), std::uint8_t(b), std::uint8_t(relation), date);
+    return 0;
+}
+
+int Global_GetRelationChangeDate(CLuaState& state)
+{
+    const std::uint8_t a = std::uint8_t(LuaCastUInt(state, -2));
+    const std::uint8_t b = std::uint8_t(LuaCastUInt(state, -1));
+    if (CEventPeace::Find() == nullptr)
+        throw CScriptError("LUAGlobal_RelationChangeDate - EVENT_PEACE missing");
+    state.PushInteger(std::int32_t(CEventPeace::ChangeDate(a, b)));
+    return 1;
+}
+
+int Global_SetNextMilitaryControl(CLuaState& state)
+{
+    const std::uint32_t nation = LuaCastUInt(state, -2);
+    const std::uint32_t date = LuaCastUInt(state, -1);
+    if (nation > 255)
+        return 0;
+    if (CEventNationTimers* timers = CEventNationTimers::Find(std::uint8_t(nation)))
+        timers->SetNextMilitaryControl(date);
+    return 0;
 }
 
 int Global_GetLastBuccActionDate(CLuaState& state)
@@ -471,6 +508,9 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetShipTypeCount", &Global_GetShipTypeCount},
     {"Global_IsWar", &Global_IsWar},
     {"Global_GetLastBuccActionDate", &Global_GetLastBuccActionDate},
+    {"Global_SetRelations", &Global_SetRelations},
+    {"Global_GetRelationChangeDate", &Global_GetRelationChangeDate},
+    {"Global_SetNextMilitaryControl", &Global_SetNextMilitaryControl},
     {"Global_GetPosDescrIdx", &Global_GetPosDescrIdx},
     {"Global_GetDirDescrIdx", &Global_GetDirDescrIdx},
     {"Global_FindSMPosOnSea", &Global_FindSMPosOnSea},

@@ -13,6 +13,8 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -473,6 +475,32 @@ TEST_F(WorldFunctions, RandomTownsIslandsAndNames)
     EXPECT_LE(Value("N.LN"), 23);
     EXPECT_TRUE(Value("N.FN").has_value());
     ExpectError("Global_CreateName('x')", "Bad lua cast (int)\n");
+}
+
+TEST_F(WorldFunctions, RelationsAndTheirChangeDates)
+{
+    CEventPeace* peace = CEventPeace::Find();
+    ASSERT_NE(peace, nullptr);
+    const std::uint32_t date = g_Welt.GetTime() + 40 * 256;
+    const bool war = g_Welt.GetNation(2)->IsAtWar(0);
+    const std::uint32_t relation = war ? 0 : 1;
+    EXPECT_EQ(Run("Global_SetRelations(0, 2, " + std::to_string(relation) + ", " + std::to_string(date) + ")"), "");
+    EXPECT_EQ(Value("Global_GetRelationChangeDate(2, 0)"), std::int32_t(date));
+    EXPECT_EQ(Value("Global_GetRelationChangeDate(0, 258)"), std::int32_t(date));
+    EXPECT_EQ(Value("Global_GetRelationChangeDate(0, 4)"), 0);
+    ExpectError("Global_GetRelationChangeDate(1, 1)", "CEventPeace::ChangeDate - invalid nation pair");
+    EXPECT_NE(g_Welt.GetNation(2)->IsAtWar(0), war);
+    // Nations outside 0-3 change nothing, 256 no more than 4.
+    const std::uint32_t before = peace->dates[1];
+    EXPECT_EQ(Run("Global_SetRelations(256, 2, 1, 5) Global_SetRelations(0, 4, 1, 5)"), "");
+    EXPECT_EQ(CEventPeace::Find()->dates[1], before);
+    ExpectError("Global_SetRelations(0, 2, 1, 2.5)", "Bad lua cast (unsigned int)\n");
+
+    CEventNationTimers* timers = CEventNationTimers::Find(1);
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(Run("Global_SetNextMilitaryControl(257, 5)"), "");
+    EXPECT_EQ(Run("Global_SetNextMilitaryControl(1, 5)"), "");
+    EXPECT_GT(timers->militaryTime, g_Welt.GetTime());
 }
 
 TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
