@@ -8,6 +8,8 @@
 
 // The player, the clock, towns, nations, regions, sea-marker places and chance.
 std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
+// Towns.
+std::span<const SScriptFunctionEntry> TownFunctions();
 // Creating and deleting world objects.
 std::span<const SScriptFunctionEntry> WorldObjectFunctions();
 // Trading offices, pirate islands, sea markers, houses and map letters.

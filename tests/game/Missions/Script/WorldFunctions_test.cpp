@@ -5,6 +5,7 @@
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
+#include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
@@ -501,6 +502,63 @@ TEST_F(WorldFunctions, RelationsAndTheirChangeDates)
     EXPECT_EQ(Run("Global_SetNextMilitaryControl(257, 5)"), "");
     EXPECT_EQ(Run("Global_SetNextMilitaryControl(1, 5)"), "");
     EXPECT_GT(timers->militaryTime, g_Welt.GetTime());
+}
+
+TEST_F(WorldFunctions, TownQueriesAndTheGoodsStore)
+{
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        const std::string h = std::to_string(t->GetHandle().GetValue());
+        const struct {
+            std::string call;
+            lua_Integer expected;
+        } cases[] = {
+            {"Town_GetNation(" + h + ")", t->GetScriptNation()},
+            {"Town_GetPopulation(" + h + ")", t->GetPopulation()},
+            {"Town_GetWealth(" + h + ")", t->GetWealth()},
+            {"Town_IsGovernorTown(" + h + ")", t->IsGovernorSeat() ? 1 : 0},
+            {"Town_GetMiniRegion(" + h + ")", std::int32_t(t->GetMiniRegion())},
+            {"Town_GetPos(" + h + ").X", t->GetPosition().x},
+            {"Town_GetPos(" + h + ").Y", t->GetPosition().y},
+            {"Town_GetSailors(" + h + ")", t->GetSailorsForTrader(GetPlayerHandle())},
+            {"Town_GetGoodsAmount(" + h + ", 19)", t->GetGoods().GetBarrels(19)},
+            {"Town_GetGoodsAmountKg(" + h + ", 0)", t->GetGoods().GetUnits(0)},
+            {"Town_GetGoodsAmount(" + h + ", -1)", 0},
+            {"Town_GetGoodsAmountKg(" + h + ", -1)", 0},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(Value(c.call), c.expected) << c.call;
+    }
+    for (const char* bad :
+         {"Town_GetGoodsAmount(Global_GetFirstTown(), 20)", "Town_GetGoodsAmountKg(Global_GetFirstTown(), 20)"})
+        ExpectError(bad, "LUATown_GetGoodsAmount - invalid goods id");
+    ExpectError("Town_GetNation(1.5)", "Bad lua cast (int)\n");
+    ExpectError("Town_GetWealth(1.5)", "Bad lua cast (unsigned int)\n");
+    ExpectError("Town_GetPopulation(Global_GetPlayer())", "CStadtHandle::operator->() - object pointer is 0");
+
+    // Kilograms are taken as a signed 16-bit value: 40000 takes 25536 away.
+    CStadt* town = g_Towns.GetFirst();
+    const std::string h = std::to_string(town->GetHandle().GetValue());
+    CGoods& goods = town->GetGoods();
+    goods.AlterUnits(3, 100000 - goods.GetUnits(3));
+    ASSERT_EQ(goods.GetUnits(3), 100000);
+    const struct {
+        const char* amount;
+        std::int32_t change;
+    } kilograms[] = {{"40000", -25536}, {"32767", 32767}, {"32768", -32768}, {"-1", -1}, {"65536", 0}};
+    for (const auto& k : kilograms) {
+        const std::int32_t before = goods.GetUnits(3);
+        EXPECT_EQ(Run("Town_AlterGoodsAmountKg(" + h + ", 3, " + k.amount + ")"), "") << k.amount;
+        EXPECT_EQ(goods.GetUnits(3), before + k.change) << k.amount;
+    }
+    const std::uint16_t barrels = goods.GetBarrels(3);
+    EXPECT_EQ(Run("Town_AlterGoodsAmount(" + h + ", 259, 2)"), "");
+    EXPECT_EQ(goods.GetBarrels(3), barrels + 2);
+    for (const char* good : {"20", "276"}) {
+        const std::int32_t before = goods.GetUnits(3);
+        ExpectError("Town_AlterGoodsAmount(" + h + ", " + good + ", 2)", "LUATown_AlterGoodsAmount - bas goods id");
+        ExpectError("Town_AlterGoodsAmountKg(" + h + ", " + good + ", 2)", "LUATown_AlterGoodsAmount - bas goods id");
+        EXPECT_EQ(goods.GetUnits(3), before);
+    }
 }
 
 TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
