@@ -10,6 +10,8 @@
 std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
 // Towns.
 std::span<const SScriptFunctionEntry> TownFunctions();
+// Convoys, ships and captains.
+std::span<const SScriptFunctionEntry> ConvoyShipCaptainFunctions();
 // Creating and deleting world objects.
 std::span<const SScriptFunctionEntry> WorldObjectFunctions();
 // Trading offices, pirate islands, sea markers, houses and map letters.

@@ -11,6 +11,7 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
@@ -559,6 +560,105 @@ TEST_F(WorldFunctions, TownQueriesAndTheGoodsStore)
         ExpectError("Town_AlterGoodsAmountKg(" + h + ", " + good + ", 2)", "LUATown_AlterGoodsAmount - bas goods id");
         EXPECT_EQ(goods.GetUnits(3), before);
     }
+}
+
+TEST_F(WorldFunctions, ConvoyAndShipQueries)
+{
+    int checked = 0;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle())) {
+        const std::string h = std::to_string(k->GetHandle().GetValue());
+        const struct {
+            std::string call;
+            lua_Integer expected;
+        } cases[] = {
+            {"Convoy_GetOwner(" + h + ")", std::int32_t(k->GetOwnerTrader().GetValue())},
+            {"Convoy_GetType(" + h + ")", k->Type},
+            {"Convoy_GetNation(" + h + ")", k->Nation},
+            {"Convoy_GetState(" + h + ")", k->State},
+            {"Convoy_GetNumShips(" + h + ")", k->ShipCount},
+            {"Convoy_GetCapacity(" + h + ")", k->Capacity},
+            {"Convoy_GetSailors(" + h + ")", k->Crew},
+            {"Convoy_GetMaxSailors(" + h + ")", k->MaxCrew},
+            {"Convoy_IsVisible(" + h + ")", k->IsVisible() != 0 ? 1 : 0},
+            {"Convoy_GetPos(" + h + ").X", k->GetPosition().x},
+            {"Convoy_GetPos(" + h + ").Y", k->GetPosition().y},
+            {"Convoy_GetTown(" + h + ")", k->Town.IsEmpty() ? -1 : std::int32_t(k->Town.GetValue())},
+            {"Convoy_GetCaptain(" + h + ")", std::int32_t(k->Captain.GetValue())},
+            {"Convoy_GetShipList(" + h + ").size", k->ShipCount},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(Value(c.call), c.expected) << c.call;
+        for (std::uint8_t i = 0; i < k->ShipCount; ++i) {
+            const CSchiff* ship = g_Ships.Get(k->Ships[i]);
+            const std::string s = std::to_string(k->Ships[i].GetValue());
+            EXPECT_EQ(Value("Convoy_GetShipList(" + h + ")[" + std::to_string(i) + "]"),
+                      std::int32_t(k->Ships[i].GetValue()));
+            EXPECT_EQ(Value("Ship_GetType(" + s + ")"), ship->GetShipType());
+            EXPECT_EQ(Value("Ship_GetConvoy(" + s + ")"), std::int32_t(k->GetHandle().GetValue()));
+            EXPECT_EQ(Value("Ship_GetOwner(" + s + ")"),
+                      ship->GetOwner().Resolve() ? std::int32_t(ship->GetOwner().GetValue()) : -1);
+        }
+        if (++checked == 12)
+            break;
+    }
+    ExpectError("Convoy_GetNumShips(1.5)", "Bad lua cast (int)\n");
+    ExpectError("Convoy_GetType(1.5)", "Bad lua cast (unsigned int)\n");
+    ExpectError("Convoy_GetType(Global_GetPlayer())", "CConvoyHandle::operator->() - object pointer is 0");
+    ExpectError("Ship_GetType(Global_GetPlayer())", "CSchiffHandle::operator->() - object pointer is 0");
+}
+
+TEST_F(WorldFunctions, SetArmsFitsTheConvoyToItsBattleShips)
+{
+    CKonvoi* convoy = nullptr;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && convoy == nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == 2 && k->ShipCount >= 2 && k->Battle.IsEmpty())
+            convoy = k;
+    ASSERT_NE(convoy, nullptr);
+    // The first two ships fight, the others do not.
+    std::uint32_t guns = 0, crewSum = 0;
+    for (std::uint8_t i = 0; i < convoy->ShipCount; ++i) {
+        CSchiff* ship = g_Ships.Get(convoy->Ships[i]);
+        ship->SetBattleShipFlag(i < 2);
+        if (i < 2) {
+            guns += CBattleConst::Type(ship->GetShipType()).guns;
+            crewSum += CBattleConst::Type(ship->GetShipType()).crew;
+        }
+    }
+    const std::string h = std::to_string(convoy->GetHandle().GetValue());
+    CConvoyGoods goods(*convoy);
+    const struct {
+        const char* factors;
+        std::uint32_t cannons, crew, cutlassFactor, ammoPerCannon;
+    } cases[] = {
+        {"100, 100, 100, 10", guns, crewSum, 100, 10},
+        {"250, 300, 100, 10", guns, crewSum, 100, 10},
+        {"50, 50, 50, 3", guns * 2, crewSum * 2, 50, 3},
+        {"100, 100, 0, 5000", guns, crewSum, 0, 5000},
+        {"0, 0, 0, 10", 0, 0, 0, 10},
+    };
+    for (const auto& c : cases) {
+        // Emptied first: the room the cannons find is the room they get.
+        ASSERT_EQ(Run("Convoy_SetArms(" + h + ", 0, 0, 0, 0)"), "");
+        EXPECT_EQ(convoy->Crew, 0u);
+        for (std::uint8_t kind = 0; kind < 6; ++kind)
+            EXPECT_EQ(goods.GetEquipment(kind), 0) << int(kind);
+        // The cannons the store takes of that many, as the store itself adds them.
+        goods.AddEquipment(5, std::int16_t(c.cannons));
+        const std::int16_t room = goods.GetEquipment(5);
+        ASSERT_EQ(Run("Convoy_SetArms(" + h + ", 0, 0, 0, 0)"), "");
+        ASSERT_EQ(Run("Convoy_SetArms(" + h + ", " + c.factors + ")"), "") << c.factors;
+        const std::int16_t cannons = goods.GetEquipment(5);
+        EXPECT_EQ(cannons, room) << c.factors;
+        for (const std::uint8_t shot : {2, 3, 4})
+            EXPECT_EQ(goods.GetEquipment(shot), std::min<std::int32_t>(cannons * std::int32_t(c.ammoPerCannon), 32000))
+                << c.factors << " " << int(shot);
+        EXPECT_EQ(convoy->Crew, std::min<std::uint32_t>(c.crew, convoy->MaxCrew)) << c.factors;
+        EXPECT_EQ(goods.GetEquipment(0), c.cutlassFactor == 0 ? 0 : std::int32_t(convoy->Crew * 100 / c.cutlassFactor))
+            << c.factors;
+    }
+    ExpectError("Convoy_SetArms(Global_GetPlayer(), 100, 100, 100, 10)",
+                "CConvoyHandle::Fetch->() - object pointer is 0");
+    ExpectError("Convoy_SetArms(" + h + ", 100, 100, 100, 1.5)", "Bad lua cast (unsigned int)\n");
 }
 
 TEST_F(WorldFunctions, PricesAndRewardsFollowTheRank)
