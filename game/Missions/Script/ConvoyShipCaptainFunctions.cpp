@@ -13,16 +13,14 @@
 
 namespace {
 
-// The convoy at the stack position, read with the signed or the unsigned cast.
 CKonvoi* Convoy(CLuaState& state, int position, bool isUnsigned)
 {
-    const std::uint32_t value = isUnsigned ? LuaCastUInt(state, position) : std::uint32_t(LuaCastInt(state, position));
-    return CConvoyHandle(CConvoyHandle::Convert(value)).operator->();
+    return HandleObject<CConvoyHandle>(state, position, isUnsigned);
 }
 
 CSchiff* Ship(CLuaState& state)
 {
-    return CSchiffHandle(CSchiffHandle::Convert(LuaCastUInt(state, -1))).operator->();
+    return HandleObject<CSchiffHandle>(state, -1, true);
 }
 
 int PushNumber(CLuaState& state, std::int64_t value)

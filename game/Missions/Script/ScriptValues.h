@@ -25,3 +25,12 @@ H ReadHandle(lua_State* L, int position)
 {
     return H(H::Convert(std::uint32_t(LuaCastInt(L, position))));
 }
+
+// The object of the handle at the stack position, read with the signed or the unsigned cast; a
+// handle that names no live object throws the handle class's "operator->()" exception.
+template <class H>
+typename H::Object* HandleObject(lua_State* L, int position, bool isUnsigned)
+{
+    const std::uint32_t value = isUnsigned ? LuaCastUInt(L, position) : std::uint32_t(LuaCastInt(L, position));
+    return H(H::Convert(value)).operator->();
+}

@@ -9,11 +9,9 @@
 
 namespace {
 
-// The town at the stack position, read with the signed or the unsigned cast.
 CStadt* Town(CLuaState& state, int position, bool isUnsigned)
 {
-    const std::uint32_t value = isUnsigned ? LuaCastUInt(state, position) : std::uint32_t(LuaCastInt(state, position));
-    return CStadtHandle(CStadtHandle::Convert(value)).operator->();
+    return HandleObject<CStadtHandle>(state, position, isUnsigned);
 }
 
 int Town_GetNation(CLuaState& state)
