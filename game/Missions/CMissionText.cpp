@@ -45,7 +45,7 @@ std::u16string Expand(lua_State* L, int instance, char code, const std::string& 
             FormatNumberGrouped(out, n);
             break;
         case 'D':
-            out = DateText(u);
+            out = DateText(PackedDate(u));
             break;
         case 'T':
             g_Names.GetTownName(CStadtHandle(u), out);

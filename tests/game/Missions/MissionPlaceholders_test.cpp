@@ -86,6 +86,9 @@ TEST_F(MissionPlaceholders, EveryCodeNamesItsKindOfValue)
     FormatGoldInline(gold, 1500);
     FormatBarrelsInline(barrels, 42);
     FormatNumberGrouped(grouped, 1234567);
+    // The world time's day, month and year.
+    std::u16string date;
+    FormatDate(date, 3, 4, 1601);
     FormatTraderFullName(traderName, GetPlayerHandle());
     FormatRank(rank, player->GetRank());
     g_Names.GetMapPosName(std::uint32_t(fine), region, true);
@@ -103,7 +106,7 @@ TEST_F(MissionPlaceholders, EveryCodeNamesItsKindOfValue)
         {'g', "1500", gold},
         {'a', "42", barrels},
         {'I', "1234567", grouped},
-        {'D', std::to_string(CWelt::DateToTime(3, 4, 1601)), DateText(CWelt::DateToTime(3, 4, 1601))},
+        {'D', std::to_string(CWelt::DateToTime(3, 4, 1601) + 100), date},
         {'T', std::to_string(town.GetValue()), townName},
         {'C', std::to_string(convoy->GetHandle().GetValue()), convoyName},
         {'A', playerValue, traderName},
