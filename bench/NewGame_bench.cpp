@@ -12,9 +12,9 @@
 // synced write is about 1-2 ms of a save of about 15 ms (packing about 9 ms); the demo game has no
 // player logo, so the load writes none.
 #include "Simulation/CWelt.h"
-#include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
+#include "support/DemoGameBench.h"
 #include "support/ProgramHome.h"
 
 #include <benchmark/benchmark.h>
@@ -29,20 +29,6 @@ constexpr const char* SLOT = "bench";
 // Set before the game first asks for its user folders.
 const NTestSupport::CProgramHome g_home(TM2_BENCH_HOME);
 
-bool StartDemoGame(benchmark::State& state)
-{
-    static NVelLib::CArchiveManager archives;
-    static const bool mounted = archives.AddArchive(TM2_GAMEDATA_DIR);
-    NVelLib::g_pArchiveMgr = &archives;
-    if (!mounted) {
-        state.SkipWithError("no demo data set");
-        return false;
-    }
-    g_GameFlow.StartNewGame();
-    g_GameFlow.autoSavePeriod = 0;
-    return true;
-}
-
 void RunYear()
 {
     for (std::uint32_t t = 0; t < TICKS_PER_YEAR; ++t)
@@ -52,7 +38,7 @@ void RunYear()
 // The game after its first year; false (and the benchmark skipped) when it cannot be started.
 bool PlayFirstYear(benchmark::State& state)
 {
-    if (!StartDemoGame(state))
+    if (!NTestSupport::StartDemoGame(state))
         return false;
     RunYear();
     return true;
@@ -71,7 +57,7 @@ void BM_FirstGameYear(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        if (!StartDemoGame(state))
+        if (!NTestSupport::StartDemoGame(state))
             return;
         state.ResumeTiming();
         RunYear();

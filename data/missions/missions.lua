@@ -25,7 +25,8 @@ function DemoDelivery.OnCreate(self)
     self.AMOUNT = 20
     self.DELIVERED = 0
     self.DEADLINE = GLOBALS.START_TIME + 60 * ZEIT_TAG
-    self.REWARD = self.AMOUNT * 150
+    -- Half as much again as the standard price of the goods.
+    self.REWARD = Global_RoundValue(self.AMOUNT * Global_GetSWP(self.GOOD) * 3 / 2, 10)
     Global_CreatePopup()
 end
 
@@ -48,6 +49,7 @@ function DemoDelivery.OnGameMenu(self, menu, submenu, opened, good, amount)
         self.DELIVERED = self.DELIVERED + amount
         if self.DELIVERED >= self.AMOUNT then
             Global_DeleteTimer(self.TIMER)
+            Player_AlterGold(self.REWARD)
             DemoFinish(self, 1, MEVENT_GAME_MENU)
         end
     end
@@ -72,7 +74,7 @@ function DemoNews.OnCreate(self)
 end
 
 function DemoNews.OnTimer(self, timer)
-    self.NEWS_DAY = GLOBALS.START_TIME + 14 * ZEIT_TAG
+    self.NEWS_DAY = Global_GetWorldTime()
     Global_CreatePopup()
 end
 
@@ -80,7 +82,9 @@ function DemoNews.OnPopupText(self, unused)
     return "ID_DEMO_NEWS_HDR", {"ID_DEMO_NEWS_TEXT"}, {"IDTM_OK"}
 end
 
+-- Once the news is read, a wreck's chest is seen drifting at sea.
 function DemoNews.OnPopupClose(self, question, button)
+    Global_CreateMission("DemoSunkenChest", NO_TOWN)
     self.STATE = MSTATE_ENDED
 end
 
@@ -156,6 +160,61 @@ function DemoTavernCaptain.OnCreate(self)
 end
 
 function DemoTavernCaptain.OnDestroy(self)
+end
+
+-- A chest at sea: it drifts at a free hiding place for some weeks; a convoy of the player that
+-- reaches it brings in a reward by the player's rank. The sea marker tells the mission when it is
+-- reached and when it goes.
+DemoSunkenChest = Script_Register("DemoSunkenChest", "demo", MTYPE_GLOBAL)
+DemoSunkenChest.M_COUNT = 1
+
+function DemoSunkenChest.OnInit(self)
+    return 1
+end
+
+function DemoSunkenChest.OnCreate(self)
+    self.END = Global_CalcEndDate(30 + Global_RandomNumber(15))
+    self.MARKER = Global_CreateSeaMarker(SMFX_CHEST, {}, self.END)
+    SeaMarker_SetVisibilityRadius(self.MARKER, 80)
+    self.POS = SeaMarker_GetPos(self.MARKER)
+    self.REWARD = Global_RoundValue(Global_CalcStandardReward(Player_GetRank()) / 5, 100)
+    Global_CreatePopup()
+end
+
+function DemoSunkenChest.OnPopupText(self, unused)
+    return "ID_DEMO_CHEST_HDR", {"ID_DEMO_CHEST_OFFER"}, {"IDTM_JA", "IDTM_NEIN"}
+end
+
+function DemoSunkenChest.OnPopupClose(self, question, button)
+    if button == 0 then
+        Mission_Accept()
+    else
+        -- The marker's going ends the mission.
+        Global_DeleteSeaMarker(self.MARKER)
+    end
+end
+
+function DemoSunkenChest.OnSeaMarkerTrigger(self, marker, convoy)
+    if self.STATE == MSTATE_RUNNING and self.FOUND == nil then
+        self.FOUND = convoy
+        Player_AlterGold(self.REWARD)
+        Global_DeleteSeaMarker(marker)
+    end
+end
+
+function DemoSunkenChest.OnSeaMarkerDelete(self, marker)
+    if self.STATE == MSTATE_RUNNING then
+        if self.FOUND == nil then
+            DemoFinish(self, 0, 0)
+        else
+            DemoFinish(self, 1, 0)
+        end
+    else
+        self.STATE = MSTATE_ENDED
+    end
+end
+
+function DemoSunkenChest.OnDestroy(self)
 end
 
 -- The shared pieces the other types name in USES; never started on its own.

@@ -1,24 +1,6 @@
 // A talk with a town character ended (callback OnNPCDlgEnd).
 #pragma once
 
-#include "Missions/CMissionEvent.h"
-#include "Simulation/Templates/CObjectHandle.h"
+#include "Missions/CEventNPC.h"
 
-class CEventNPCDlgEnd : public TMissionEvent<0x20000u, false> {
-public:
-    static constexpr const char* CALLBACK = "OnNPCDlgEnd";
-
-    explicit CEventNPCDlgEnd(CNPCHandle npc) : m_npc(npc) {}
-    CNPCHandle GetNpc() const { return m_npc; }
-
-protected:
-    const char* Callback() const override { return CALLBACK; }
-    int PushArguments(lua_State* L) const override
-    {
-        PushNumber(L, m_npc.GetValue());
-        return 1;
-    }
-
-private:
-    CNPCHandle m_npc;
-};
+using CEventNPCDlgEnd = TEventNPC<0x20000u, false, NPC_DLG_END_CALLBACK>;

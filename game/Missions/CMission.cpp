@@ -56,6 +56,21 @@ int PushGlobalTable(lua_State* L, const char* name)
     return lua_gettop(L);
 }
 
+// Pushes the type table of the script name and MISSION_TABLE (their positions in type and
+// missions); false when the type is no table or the mission's slot in MISSION_TABLE is taken.
+bool PushTypeAndFreeSlot(lua_State* L, int scripts, const char* name, CMissionHandle handle, int& type, int& missions)
+{
+    lua_getfield(L, scripts, name);
+    type = lua_gettop(L);
+    if (!lua_istable(L, type))
+        return false;
+    missions = PushGlobalTable(L, MISSION_TABLE);
+    lua_rawgeti(L, missions, std::int32_t(handle.GetValue()));
+    const bool taken = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return !taken;
+}
+
 // A number field of a table, or the fallback when it is not a number.
 std::int32_t NumberField(lua_State* L, int table, const char* key, std::int32_t fallback)
 {
@@ -264,17 +279,8 @@ void CMission::_CreateVTbl(const SMissionCreate& record)
             failed = true;
             return;
         }
-        lua_getfield(L, scripts, record.script);
-        const int type = lua_gettop(L);
-        if (!lua_istable(L, type)) {
-            failed = true;
-            return;
-        }
-        const int missions = PushGlobalTable(L, MISSION_TABLE);
-        lua_rawgeti(L, missions, std::int32_t(m_handle.GetValue()));
-        const bool taken = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (taken) {
+        int type = 0, missions = 0;
+        if (!PushTypeAndFreeSlot(L, scripts, record.script, m_handle, type, missions)) {
             failed = true;
             return;
         }
@@ -601,17 +607,8 @@ void CMission::MemoryRead(CMemStream& stream, std::uint32_t version)
         lua_getfield(L, instance, "SCRIPT");
         const std::string name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "???";
         lua_pop(L, 1);
-        lua_getfield(L, scripts, name.c_str());
-        const int type = lua_gettop(L);
-        if (!lua_istable(L, type)) {
-            missing = name;
-            return;
-        }
-        const int missions = PushGlobalTable(L, MISSION_TABLE);
-        lua_rawgeti(L, missions, std::int32_t(m_handle.GetValue()));
-        const bool taken = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (taken) {
+        int type = 0, missions = 0;
+        if (!PushTypeAndFreeSlot(L, scripts, name.c_str(), m_handle, type, missions)) {
             missing = name;
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptValues.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
@@ -19,15 +20,6 @@ std::u16string Name(std::uint8_t kind, std::int32_t index)
     std::u16string out;
     g_Names.FormatName(kind, std::uint16_t(index), out);
     return out;
-}
-
-// The number field of the variable's table (the position of the table on the stack).
-std::int32_t TableNumber(lua_State* L, int table, const char* key, bool isUnsigned)
-{
-    GetTableVar(L, table, key, ELuaType::NUMBER);
-    const std::int32_t v = isUnsigned ? std::int32_t(LuaCastUInt(L, -1)) : LuaCastInt(L, -1);
-    lua_pop(L, 1);
-    return v;
 }
 
 std::u16string Expand(lua_State* L, int instance, char code, const std::string& variable)
@@ -53,7 +45,7 @@ std::u16string Expand(lua_State* L, int instance, char code, const std::string& 
             FormatNumberGrouped(out, n);
             break;
         case 'D':
-            out = DateText(u);
+            out = DateText(PackedDate(u));
             break;
         case 'T':
             g_Names.GetTownName(CStadtHandle(u), out);
@@ -97,16 +89,16 @@ std::u16string Expand(lua_State* L, int instance, char code, const std::string& 
             break;
         }
     } else if (code == 'N') {
-        const std::int32_t first = TableNumber(L, value, "FN", true);
-        const std::int32_t last = TableNumber(L, value, "LN", true);
+        const std::int32_t first = ReadTableField(L, value, "FN", true);
+        const std::int32_t last = ReadTableField(L, value, "LN", true);
         out = Name(CNames::KIND_FIRST_NAME, first);
         if (last != 255) {
             out += u" ";
             out += Name(CNames::KIND_LAST_NAME, last);
         }
     } else {
-        const std::int32_t x = TableNumber(L, value, "X", false);
-        const std::int32_t y = TableNumber(L, value, "Y", false);
+        const std::int32_t x = ReadTableField(L, value, "X", false);
+        const std::int32_t y = ReadTableField(L, value, "Y", false);
         std::int32_t fine = 0, coarse = 0;
         CWelt::GetPosDescrIdx(std::int16_t(x), std::int16_t(y), fine, coarse);
         if (code == 'l' || code == 'r')

@@ -10,6 +10,7 @@
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <cstdio>
 #include <list>
@@ -38,8 +39,9 @@ std::int32_t StartTime(const std::string& text)
     if (text.empty())
         return static_cast<std::int32_t>(CGameInfo::RESET_START_TIME);
     int day = 0, month = 0, year = 0, used = 0;
+    // A day outside 1-31 or a month outside 1-12 is no date either.
     if (std::sscanf(text.c_str(), "%d.%d.%d%n", &day, &month, &year, &used) != 3 ||
-        used != static_cast<int>(text.size()) || day < 0 || month < 0 || year < 0)
+        used != static_cast<int>(text.size()) || day < 1 || day > 31 || month < 1 || month > 12 || year < 0)
         throw NOrvane::CException(0, "CScenarioManager::Init - invalid format of start_date");
     const std::int64_t ticks =
         static_cast<std::int64_t>(CWelt::DateToTime(static_cast<std::uint32_t>(day), static_cast<std::uint32_t>(month),
@@ -56,9 +58,15 @@ std::vector<ScenarioRecord> Read(const NVelLib::CIniFile& ini)
     for (const std::string& s : sections) {
         const char* section = s.c_str();
         ScenarioRecord r;
+        // A scenario without a readable start date is left out (and logged); the others stay.
+        try {
+            r.startTime = StartTime(Text(ini, section, "start_date", "-1"));
+        } catch (const NOrvane::CException& e) {
+            NOrvane::Log().Write(0, ("[" + s + "] " + e.GetText() + "\n").c_str());
+            continue;
+        }
         r.difficulty = Number(ini, section, "difficulty");
         r.playerSkill = Number(ini, section, "player_skill");
-        r.startTime = StartTime(Text(ini, section, "start_date", "-1"));
         r.startCapital = Number(ini, section, "start_capital");
         r.startTown = Number(ini, section, "start_town");
         r.firstName = Text(ini, section, "player_fname", "");

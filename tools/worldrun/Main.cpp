@@ -4,7 +4,14 @@
 // letters posted so far; optionally writes the savegame at the end.
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
-//            [--rank 0-16] [--years N] [--days N] [--save FILE]
+//            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
+//            [--accept 0|1]
+//
+// --accept answers every question the game asks (the missions' offers among them) with its first
+// button at the end of each day, as a player who takes everything would.
+// --resave loads the game just written from its bytes and writes it again to FILE, so the two
+// files can be compared; --log sends the game's log (the missions' script errors among it) to
+// FILE.
 //
 // --rank sets the player's rank once the game has begun: the pirates' islands grow and send out
 // their convoys by the player's rank, which a headless player never raises. Below rank 2 there
@@ -22,8 +29,11 @@
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CNewGameSettings.h"
+#include "app/CQuestionPopups.h"
+#include "app/CQuestionStore.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,9 +81,21 @@ void PrintYear(const SCounters& c)
         atSea += k->Town.IsEmpty() ? 1 : 0;
     std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %zu  "
                 "letters %zu\n",
-                unsigned(g_Welt.GetYear()), unsigned(g_Welt.GetMonth()) + 1, unsigned(g_Welt.GetDay()) + 1,
+                unsigned(g_Welt.GetYear()), unsigned(g_Welt.GetMonth()), unsigned(g_Welt.GetDay()),
                 static_cast<long long>(playerGold), static_cast<long long>(richest), static_cast<long long>(population),
                 static_cast<long long>(atSea), c.battles.size(), c.letters.size());
+}
+
+bool g_accept = false;
+
+// Answers the waiting questions with their first button (at most ten a day).
+void AcceptQuestions()
+{
+    CQuestionStore& store = GetQuestionStore();
+    for (int guard = 0; guard < 10 && store.Head() != nullptr; ++guard) {
+        store.Open();
+        store.OnJa();
+    }
 }
 
 void RunDays(std::uint32_t days, SCounters& counters)
@@ -84,6 +106,8 @@ void RunDays(std::uint32_t days, SCounters& counters)
             CountBattles(counters);
         }
         CountLetters(counters);
+        if (g_accept)
+            AcceptQuestions();
     }
 }
 
@@ -97,8 +121,22 @@ bool ReadNumber(const char* text, unsigned long max, unsigned long& out)
 int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
-                         "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE]\n");
+                         "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
+                         "[--log FILE] [--accept 0|1]\n");
     return 2;
+}
+
+// Packs the running game into packed and writes it to the file; false (with the reason on
+// stderr) when either fails.
+bool WriteSave(const std::string& file, std::vector<std::uint8_t>& packed)
+{
+    std::FILE* f = g_GameFlow.PackGame(packed) ? std::fopen(file.c_str(), "wb") : nullptr;
+    bool written = f != nullptr && std::fwrite(packed.data(), 1, packed.size(), f) == packed.size();
+    if (f != nullptr && std::fclose(f) != 0)
+        written = false;
+    if (!written)
+        std::fprintf(stderr, "worldrun: could not write %s\n", file.c_str());
+    return written;
 }
 
 }  // namespace
@@ -106,7 +144,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::string folder = TM2_GAMEDATA_DIR;
-    std::string saveFile;
+    std::string saveFile, resaveFile;
     unsigned long seed = 0, years = 5, days = 0, rank = 0;
     bool setRank = false;
     CNewGameSettings& settings = GetNewGameSettings();
@@ -120,6 +158,12 @@ int main(int argc, char** argv)
             folder = value;
         else if (option == "--save")
             saveFile = value;
+        else if (option == "--resave")
+            resaveFile = value;
+        else if (option == "--accept" && ReadNumber(value, 1, n))
+            g_accept = n != 0;
+        else if (option == "--log")
+            NOrvane::Log().SetPath(value);
         else if (option == "--seed" && ReadNumber(value, 0xffffffffUL, n))
             seed = n;
         else if (option == "--difficulty" && ReadNumber(value, 2, n))
@@ -147,6 +191,9 @@ int main(int argc, char** argv)
     }
     int result = 0;
     try {
+        CQuestionPopups popups;
+        if (g_accept)
+            popups.Install(GetQuestionStore());
         g_GameFlow.newGameSeed = std::uint32_t(seed);
         g_GameFlow.StartNewGame();
         g_GameFlow.autoSavePeriod = 0;  // a headless run never autosaves
@@ -163,15 +210,16 @@ int main(int argc, char** argv)
             RunDays(std::uint32_t(days), counters);
             PrintYear(counters);
         }
-        if (!saveFile.empty()) {
-            std::vector<std::uint8_t> packed;
-            std::FILE* f = g_GameFlow.PackGame(packed) ? std::fopen(saveFile.c_str(), "wb") : nullptr;
-            if (f == nullptr || std::fwrite(packed.data(), 1, packed.size(), f) != packed.size()) {
-                std::fprintf(stderr, "worldrun: could not write %s\n", saveFile.c_str());
+        std::vector<std::uint8_t> packed;
+        if (!saveFile.empty() ? !WriteSave(saveFile, packed) : !resaveFile.empty() && !g_GameFlow.PackGame(packed))
+            result = 1;
+        if (result == 0 && !resaveFile.empty()) {
+            if (!g_GameFlow.LoadGameFromBytes(packed.data(), packed.size())) {
+                std::fprintf(stderr, "worldrun: the game written could not be loaded\n");
+                result = 1;
+            } else if (!WriteSave(resaveFile, packed)) {
                 result = 1;
             }
-            if (f != nullptr)
-                std::fclose(f);
         }
     } catch (const NOrvane::CException& e) {
         std::fprintf(stderr, "worldrun: %s\n", e.GetText().c_str());

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,48 +276,44 @@ int Pairs(lua_State* L)
     return 1;
 }
 
-const bool g_math = RegisterScriptLibrary({
-    {SLibraryToken::START, nullptr, nullptr},
-    {SLibraryToken::OPEN, "math", nullptr},
-    {SLibraryToken::SETUP, "*", &SetUpMath},
-    {SLibraryToken::FUNCTION, "abs", &Unary<Abs>},
-    {SLibraryToken::FUNCTION, "sin", &Unary<Sin>},
-    {SLibraryToken::FUNCTION, "cos", &Unary<Cos>},
-    {SLibraryToken::FUNCTION, "tan", &Unary<Tan>},
-    {SLibraryToken::FUNCTION, "asin", &Unary<Asin>},
-    {SLibraryToken::FUNCTION, "acos", &Unary<Acos>},
-    {SLibraryToken::FUNCTION, "atan", &Unary<Atan>},
-    {SLibraryToken::FUNCTION, "atan2", &Binary<Atan2>},
-    {SLibraryToken::FUNCTION, "ceil", &Unary<Ceil>},
-    {SLibraryToken::FUNCTION, "floor", &Unary<Floor>},
-    {SLibraryToken::FUNCTION, "mod", &Binary<Mod>},
-    {SLibraryToken::FUNCTION, "frexp", &Frexp},
-    {SLibraryToken::FUNCTION, "ldexp", &Binary<Ldexp>},
-    {SLibraryToken::FUNCTION, "sqrt", &Unary<Sqrt>},
-    {SLibraryToken::FUNCTION, "log", &Unary<Log>},
-    {SLibraryToken::FUNCTION, "log10", &Unary<Log10>},
-    {SLibraryToken::FUNCTION, "exp", &Unary<Exp>},
-    {SLibraryToken::FUNCTION, "deg", &Unary<Deg>},
-    {SLibraryToken::FUNCTION, "rad", &Unary<Rad>},
-    {SLibraryToken::FUNCTION, "random", &Random},
-    {SLibraryToken::FUNCTION, "randomseed", &RandomSeed},
-    {SLibraryToken::CLOSE, nullptr, nullptr},
-    {SLibraryToken::END, nullptr, nullptr},
-});
+struct SNamedFunction {
+    const char* name;
+    lua_CFunction function;
+};
 
-const bool g_vantorra = RegisterScriptLibrary({
-    {SLibraryToken::START, nullptr, nullptr},
-    {SLibraryToken::OPEN, "VantorraManager", nullptr},
-    {SLibraryToken::FUNCTION, "SelectClient", &SelectClient},
-    {SLibraryToken::CLOSE, nullptr, nullptr},
-    {SLibraryToken::OPEN, "Vantorra", nullptr},
-    {SLibraryToken::OPEN, "WorldManager", nullptr},
-    {SLibraryToken::FUNCTION, "Load", &WorldLoad},
-    {SLibraryToken::FUNCTION, "Destroy", &WorldDestroy},
-    {SLibraryToken::CLOSE, nullptr, nullptr},
-    {SLibraryToken::CLOSE, nullptr, nullptr},
-    {SLibraryToken::END, nullptr, nullptr},
-});
+// The tokens of one table of functions: the table (nested along the path), its set-up when there
+// is one, its functions.
+std::vector<SLibraryToken> TableTokens(std::initializer_list<const char*> path, lua_CFunction setup,
+                                       std::initializer_list<SNamedFunction> functions)
+{
+    std::vector<SLibraryToken> tokens{{SLibraryToken::START, nullptr, nullptr}};
+    for (const char* name : path)
+        tokens.push_back({SLibraryToken::OPEN, name, nullptr});
+    if (setup != nullptr)
+        tokens.push_back({SLibraryToken::SETUP, "*", setup});
+    for (const SNamedFunction& f : functions)
+        tokens.push_back({SLibraryToken::FUNCTION, f.name, f.function});
+    for (std::size_t i = 0; i < path.size(); ++i)
+        tokens.push_back({SLibraryToken::CLOSE, nullptr, nullptr});
+    tokens.push_back({SLibraryToken::END, nullptr, nullptr});
+    return tokens;
+}
+
+const bool g_math = RegisterScriptLibrary(TableTokens(
+    {"math"}, &SetUpMath,
+    {
+        {"abs", &Unary<Abs>},        {"sin", &Unary<Sin>},     {"cos", &Unary<Cos>},   {"tan", &Unary<Tan>},
+        {"asin", &Unary<Asin>},      {"acos", &Unary<Acos>},   {"atan", &Unary<Atan>}, {"atan2", &Binary<Atan2>},
+        {"ceil", &Unary<Ceil>},      {"floor", &Unary<Floor>}, {"mod", &Binary<Mod>},  {"frexp", &Frexp},
+        {"ldexp", &Binary<Ldexp>},   {"sqrt", &Unary<Sqrt>},   {"log", &Unary<Log>},   {"log10", &Unary<Log10>},
+        {"exp", &Unary<Exp>},        {"deg", &Unary<Deg>},     {"rad", &Unary<Rad>},   {"random", &Random},
+        {"randomseed", &RandomSeed},
+    }));
+
+const bool g_vantorra =
+    RegisterScriptLibrary(TableTokens({"VantorraManager"}, nullptr, {{"SelectClient", &SelectClient}})) &&
+    RegisterScriptLibrary(
+        TableTokens({"Vantorra", "WorldManager"}, nullptr, {{"Load", &WorldLoad}, {"Destroy", &WorldDestroy}}));
 
 void InitModule(std::ostream& out)
 {

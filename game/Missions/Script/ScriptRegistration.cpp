@@ -3,11 +3,15 @@
 #include "Missions/Script/MissionFunctions.h"
 #include "Missions/Script/NPCFunctions.h"
 #include "Missions/Script/ScriptConstants.h"
+#include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptLibrary.h"
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
-const SScriptFunctionEntry g_catalogue[] = {
+const SScriptFunctionEntry g_missionFunctions[] = {
     {"Script_Register", &Script_Register},
     {"Script_SetTimer", &Script_SetTimer},
     {"Mission_Accept", &Mission_Accept},
@@ -64,7 +68,15 @@ int ErrorMessage(lua_State* L)
 
 std::span<const SScriptFunctionEntry> ScriptFunctionCatalogue()
 {
-    return g_catalogue;
+    static const std::vector<SScriptFunctionEntry> catalogue = [] {
+        std::vector<SScriptFunctionEntry> all(std::begin(g_missionFunctions), std::end(g_missionFunctions));
+        for (const auto group :
+             {GlobalWorldFunctions(), GlobalEconomyFunctions(), WorldObjectFunctions(), TownFunctions(),
+              ConvoyShipCaptainFunctions(), PlayerTraderNationFunctions(), OfficeIslandMarkerFunctions()})
+            all.insert(all.end(), group.begin(), group.end());
+        return all;
+    }();
+    return catalogue;
 }
 
 void RegisterScriptFunctions(lua_State* L)
@@ -75,7 +87,7 @@ void RegisterScriptFunctions(lua_State* L)
     InstallScriptLibraries(L);
     lua_newtable(L);
     lua_setglobal(L, "GLOBALS");
-    for (const SScriptFunctionEntry& e : g_catalogue)
+    for (const SScriptFunctionEntry& e : ScriptFunctionCatalogue())
         RegisterScriptFunction(L, e.name, e.function);
     SetScriptConstants(L);
     // Arithmetic and order comparisons with nil report the operation ("le" is the old "lt").

@@ -10,7 +10,8 @@ std::uint32_t CEventMission::Work()
 {
     CMission* m = mission.Resolve();
     if (m != nullptr && m->GetHandle() == mission) {
-        m->Call(CEventMissionTimer(ownHandle));
+        // A failing callback is reported; the timer has run and the game goes on.
+        RunReported([&] { m->Call(CEventMissionTimer(ownHandle)); });
         return 0;
     }
     // The mission is gone. Thrown out of the queue, the same error would come back every tick

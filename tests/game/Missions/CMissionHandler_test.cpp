@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,30 @@ TEST_F(MissionRuntime, PopupsAndTimersActForTheCallingMission)
     EXPECT_EQ(texts.Button(2), u"IDX OUT OF BOUNDS");
     a->Call(CEventPopupClose(1, 2));
     EXPECT_EQ(Log().back(), "close 2");
+}
+
+TEST_F(MissionRuntime, AFailingTimerCallbackIsReportedAndTheOtherTimersRun)
+{
+    CMission::LoadScriptPath("");
+    RunChunk("function A.OnTimer(self, timer) Note('timer') if GLOBALS.fail then x = nil + 1 end end "
+             "function G.OnInit(self) return 1 end function G.OnCreate(self) end "
+             "function G.OnTimer(self, timer) Note('other') end");
+    const CMissionHandle a = Create("A");
+    const CMissionHandle g = Create("G");
+    ASSERT_FALSE(a.IsEmpty());
+    ASSERT_FALSE(g.IsEmpty());
+    for (const CMissionHandle m : {a, g}) {
+        CMission::PushCalled(m.Resolve());
+        RunChunk("Global_CreateTimer(1001)");
+        CMission::PopCalled();
+    }
+    RunChunk("GLOBALS.fail = 1");
+    ASSERT_NO_THROW(g_EventSystem.RunDue(1001));
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "timer"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "other"), 1);
+    EXPECT_NE(a.Resolve(), nullptr);
+    EXPECT_FALSE(CMission::IsAnyCalled());
 }
 
 TEST_F(MissionRuntime, GoodsPopupsPackTheirGoodsAndAmounts)

@@ -2,16 +2,21 @@
 // missions offer themselves through popups, the player takes them, and within a few game months
 // the harbour watch is carried out, the delivery runs out and the news is read. A game saved with
 // the missions running loads and saves again to the same bytes.
+#include "Missions/CEventSeaMarkerTrigger.h"
+#include "Missions/CEventSource.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CScriptContext.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
+#include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +33,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(texts.Loaded());
-        g_GameFlow.Reset();
-        GetNewGameSettings() = CNewGameSettings{};
-        g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });
+        NTestSupport::PrepareDemoGameFlow();
         popups.Install(GetQuestionStore());
     }
     void TearDown() override
     {
         GetQuestionStore().SetPopupFunction({});
         GetQuestionStore().SetAnswerFunction({});
-        g_GameFlow.SetTimeSource({});
-        g_GameFlow.Reset();
+        NTestSupport::EndDemoGameFlow();
     }
     static std::vector<std::uint8_t> Bytes()
     {
@@ -150,6 +152,45 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
     }
     EXPECT_TRUE(watched);
     EXPECT_TRUE(news);
+    // The news started the chest at sea; its offer names the place, the date and the reward.
+    bool chest = false;
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        chest = chest || (headers[i] == "A chest at sea" && bodies[i].find("@") == std::string::npos &&
+                          bodies[i].find("until") != std::string::npos);
+    EXPECT_TRUE(chest);
+}
+
+TEST_F(DemoMissions, AConvoyReachingTheChestBringsInItsRewardAndEndsTheMission)
+{
+    g_GameFlow.StartNewGame();
+    RunDays(16);
+    CMission* chest = nullptr;
+    for (CMission* m = GetMissionHandler().GetFirst(); m != nullptr; m = GetMissionHandler().GetNext(m))
+        if (m->GetScriptName() == "DemoSunkenChest")
+            chest = m;
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->GetState(), CMission::MSTATE_RUNNING);
+    const CMissionHandle handle = chest->GetHandle();
+    lua_State* L = MissionScriptContext().State();
+    chest->PushInstanceTable();
+    lua_getfield(L, -1, "MARKER");
+    const CSeaMarkerHandle marker{std::uint32_t(lua_tointeger(L, -1))};
+    lua_getfield(L, -2, "REWARD");
+    const std::int32_t reward = std::int32_t(lua_tointeger(L, -1));
+    lua_pop(L, 3);
+    CSeaMarker* m = g_SeaMarkers.Get(marker);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetRadius(), 80u);
+    EXPECT_GT(reward, 0);
+
+    // The mission deletes the marker from inside the marker's own delivery.
+    CHaendler* player = GetPlayerHandle().Fetch();
+    const std::int32_t gold = player->GetAccount().GetBalance();
+    const CConvoyHandle convoy(*player->GetConvoys().begin());
+    CEventSource::TriggerEvent(m->GetEventSource(), CEventSeaMarkerTrigger(marker, convoy));
+    EXPECT_EQ(player->GetAccount().GetBalance(), gold + reward);
+    EXPECT_EQ(g_SeaMarkers.Get(marker), nullptr);
+    EXPECT_EQ(GetMissionHandler().Get(handle), nullptr);
 }
 
 }  // namespace

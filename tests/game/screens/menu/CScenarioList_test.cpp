@@ -60,14 +60,28 @@ TEST_F(Scenarios, TheTableIsReadInTheIniReadersOrder)
     EXPECT_EQ(m.Record(0)->scriptPath, "lua/config/scenario/main/");
 }
 
-TEST_F(Scenarios, ABadStartDateStopsTheReading)
+TEST_F(Scenarios, AScenarioWithABadStartDateIsLeftOutAndTheOthersStay)
 {
-    for (const char* date : {"", "1.1", "1/1/1600", "x"}) {
-        const std::string ini =
-            std::string("[A]\ntitle=SZ_T0\n") + (*date ? std::string("start_date=") + date + "\n" : "");
+    // The bad date stands in the first section; the good one after it is kept.
+    for (const char* date :
+         {"", "1.1", "1/1/1600", "x", "0.1.1600", "32.1.1600", "1.0.1600", "1.13.1600", "1.1.-1", "1.1.1600x"}) {
+        const std::string ini = std::string("[A]\ntitle=SZ_T0\n") +
+                                (*date ? std::string("start_date=") + date + "\n" : "") +
+                                "[B]\ntitle=SZ_T1\nstart_date=1.1.1600\n";
         archive.Write("lua/config/scenario/scenario.ini", ini);
         ASSERT_TRUE(archive.Mount());
-        EXPECT_THROW(ScenarioManager().Init(), NOrvane::CException) << "'" << date << "'";
+        ASSERT_NO_THROW(ScenarioManager().Init()) << "'" << date << "'";
+        ASSERT_EQ(ScenarioManager().GetCount(), 1) << "'" << date << "'";
+        std::u16string t;
+        ScenarioManager().GetTitle(0, t);
+        EXPECT_EQ(t, u"The Long Winter") << "'" << date << "'";
+    }
+    // The edges of the day and the month that are dates.
+    for (const char* date : {"1.1.0", "31.12.1600", "31.1.1600", "1.12.1600"}) {
+        archive.Write("lua/config/scenario/scenario.ini", std::string("[A]\nstart_date=") + date + "\n");
+        ASSERT_TRUE(archive.Mount());
+        ScenarioManager().Init();
+        EXPECT_EQ(ScenarioManager().GetCount(), 1) << date;
     }
 }
 

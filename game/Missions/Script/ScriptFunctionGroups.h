@@ -1,0 +1,24 @@
+// The groups of script functions beside the missions' own, each kept in a file of its own: the
+// catalogue is the missions' functions followed by every group.
+#pragma once
+
+#include "Missions/Script/ScriptRegistration.h"
+
+#include <span>
+
+// The player, the clock, towns, nations, regions, sea-marker places and chance.
+std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
+// Towns.
+std::span<const SScriptFunctionEntry> TownFunctions();
+// Convoys, ships and captains.
+std::span<const SScriptFunctionEntry> ConvoyShipCaptainFunctions();
+// Creating and deleting world objects.
+std::span<const SScriptFunctionEntry> WorldObjectFunctions();
+// Trading offices, pirate islands, sea markers, houses and map letters.
+std::span<const SScriptFunctionEntry> OfficeIslandMarkerFunctions();
+// Whether a pirate island is active: one function under two names.
+int Island_IsActive(CLuaState& state);
+// The player, traders and nations.
+std::span<const SScriptFunctionEntry> PlayerTraderNationFunctions();
+// Prices and rewards.
+std::span<const SScriptFunctionEntry> GlobalEconomyFunctions();
