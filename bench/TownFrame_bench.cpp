@@ -49,8 +49,8 @@ void BM_TownFrame(benchmark::State& state)
             const std::uint64_t before = NVelLib::g_pEngineSpare->CallCount();
             std::uint64_t frames = 0;
             for (auto _ : state) {
-                NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF5E8C3Au,
-                                                1.0f, 0);
+                NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF5E8C3Au, 1.0f,
+                                                0);
                 view.DrawTownObjects();
                 ++frames;
             }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -435,7 +436,7 @@ std::uint16_t CLightningView::ChooseObject(int typeCode, int variant, int owner)
     };
     switch (typeCode) {
     case 0:
-        return idOf(TreeRandom(static_cast<unsigned>(variant + owner)) % count);
+        return idOf(std::rand() % count);
     case 5:
         return idOf(variant >= 0 && variant < count ? variant : 0);
     case 6: {
@@ -557,6 +558,122 @@ void CLightningView::AddProgressBar(int typeCode, int column, int row, int value
     // A maximum of 0 shows an empty bar.
     const int percent = maximum == 0 ? 0 : static_cast<int>(std::int64_t{value} * 100 / maximum);
     m_progressBars.push_back(SProgressBar{typeCode, column, row, percent});
+}
+
+namespace {
+
+// The height above its cell at which a building's bar stands.
+int BarHeight(int typeCode)
+{
+    static const std::pair<int, int> heights[] = {{60, 190}, {71, 135}, {72, 180}, {73, 180}, {74, 126}, {75, 188},
+                                                  {76, 200}, {77, 184}, {78, 178}, {79, 180}, {80, 122}, {81, 139},
+                                                  {82, 130}, {83, 130}, {85, 136}, {86, 136}};
+    for (const auto& [code, height] : heights)
+        if (code == typeCode)
+            return height;
+    return 150;
+}
+
+// Harbour-battle shifts by town index: 76 towns, then four places on each side for the islands.
+const std::int8_t kHarbourShift[76][2] = {
+    {42, 90},   {62, 0},    {0, 100},   {0, 94},    {-60, 0},  {-60, 0},  {52, -74}, {62, 0},   {50, -92},  {0, -102},
+    {-50, -92}, {0, -112},  {62, 0},    {62, 0},    {0, 100},  {44, 82},  {62, 0},   {62, 0},   {0, 110},   {-62, 0},
+    {0, -112},  {-48, -84}, {-56, -94}, {-50, -84}, {52, -74}, {0, -100}, {0, 106},  {50, -84}, {0, -110},  {0, 90},
+    {8, -106},  {-62, 0},   {0, 92},    {0, -100},  {0, 96},   {0, -112}, {0, -100}, {0, -100}, {-48, 100}, {52, 88},
+    {-52, 90},  {-56, -90}, {-48, -84}, {-48, -84}, {-60, 0},  {-62, 0},  {54, 0},   {52, 84},  {-62, 0},   {-62, 0},
+    {62, 0},    {-46, -94}, {0, -112},  {0, 100},   {0, -112}, {0, -94},  {62, 0},   {0, -110}, {0, -108},  {0, -100},
+    {62, 0},    {0, 100},   {-60, 0},   {62, 0},    {0, 100},  {0, -108}, {62, 0},   {62, 0},   {0, -108},  {-60, 0},
+    {0, 100},   {0, 100},   {62, 0},    {0, -108},  {-60, 0},  {0, -108}};
+
+}  // namespace
+
+void CLightningView::HarbourBattleShift(int townIndex, int& column, int& row)
+{
+    column = row = 0;
+    if (townIndex < 0 || townIndex >= 92)
+        return;  // no such place: no shift
+    if (townIndex < 76) {
+        column = kHarbourShift[townIndex][0];
+        row = kHarbourShift[townIndex][1];
+        return;
+    }
+    static const std::int8_t sides[4][2] = {{0, -102}, {62, 0}, {0, 100}, {-62, 0}};
+    column = sides[(townIndex - 76) / 4][0];
+    row = sides[(townIndex - 76) / 4][1];
+}
+
+void CLightningView::RandomOffscreenPoint(int& x, int& y) const
+{
+    const int w = static_cast<int>(m_visRight - m_visLeft), h = static_cast<int>(m_visBottom - m_visTop);
+    const float left = m_visLeft, top = m_visTop, right = m_visRight;
+    x = std::rand() % 4312 + 20;
+    if (x < left - 20 || x > right + 20) {
+        y = std::rand() % 2333 + 20;
+        return;
+    }
+    if (MAP_HEIGHT - h - 80 > 0) {
+        y = std::rand() % (MAP_HEIGHT - h - 80) + 20;
+        if (y > top - 20)
+            y += h + 40;
+        return;
+    }
+    y = std::rand() % 2333 + 20;
+    if (MAP_WIDTH - w - 80 > 0) {
+        x = std::rand() % (MAP_WIDTH - w - 80) + 20;
+        if (x > left - 20)
+            x += w + 40;
+        return;
+    }
+    // The visible area covers the map but for its margins: the side with more room.
+    x = left - 20 > MAP_WIDTH - (right + 20) ? 0 : MAP_WIDTH - 1;
+}
+
+void CLightningView::DrawProgressBars()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    for (const SProgressBar& bar : m_progressBars) {
+        float tx = 0, ty = 0;
+        TileToWorld(bar.column, bar.row, tx, ty);
+        const int x = static_cast<int>((tx - m_visLeft) * m_inverseZoom) - 50;
+        const int y = static_cast<int>((ty - m_visTop) * m_inverseZoom - BarHeight(bar.typeCode) * m_inverseZoom);
+        r->SetColor(0xff000000u);
+        r->FillRect(x - 1, y - 1, 102, 6);
+        r->SetColor(0xff283c78u);
+        r->FillRect(x, y, 100, 4);
+        r->SetColor(0xff648cffu);
+        r->FillRect(x, y, std::clamp(bar.percent, 0, 100), 4);
+    }
+}
+
+namespace {
+
+// Gates of one state become gates of another, each at its cell.
+void SwapGates(CLightningView& view, std::initializer_list<std::pair<int, int>> states)
+{
+    std::vector<std::pair<SPlacedNode*, int>> gates;
+    for (const SPlacedNode& n : view.Nodes())
+        for (const auto& [from, to] : states)
+            if (n.typeCode == 45 && n.variant == from)
+                gates.emplace_back(const_cast<SPlacedNode*>(&n), to);
+    for (const auto& [node, state] : gates) {
+        const int column = node->column, row = node->row;
+        view.RemoveNode(node);
+        view.PlaceObject(column, row, 45, state, 0);
+    }
+}
+
+}  // namespace
+
+void CLightningView::CloseGates()
+{
+    SwapGates(*this, {{1, 6}, {4, 7}});
+}
+
+void CLightningView::OpenGates()
+{
+    SwapGates(*this, {{6, 1}, {7, 4}});
 }
 
 // ---- markers and highlights ------------------------------------------------------------------

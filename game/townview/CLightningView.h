@@ -129,6 +129,24 @@ public:
     const std::vector<SProgressBar>& ProgressBars() const { return m_progressBars; }
     void ClearProgressBars() { m_progressBars.clear(); }
 
+    // The bars of the buildings under construction, over their cells.
+    void DrawProgressBars();
+    // The land battle closes the gates (open states 1 and 4 become 6 and 7) and opens them again.
+    void CloseGates();
+    void OpenGates();
+
+    // The view's own generator: seed * 214013 + 2531011, the value (seed >> 16) & 0x7fff.
+    void SeedViewRandom(std::uint32_t seed) { m_viewSeed = seed; }
+    std::uint32_t ViewRandom()
+    {
+        m_viewSeed = m_viewSeed * 214013u + 2531011u;
+        return (m_viewSeed >> 16) & 0x7fff;
+    }
+    // A point of the map outside the visible area widened by 20 units (where the map leaves room).
+    void RandomOffscreenPoint(int& x, int& y) const;
+    // Column and row shift of the harbour battle at a town index (0, 0 for no such index).
+    static void HarbourBattleShift(int townIndex, int& column, int& row);
+
     // Markers of the battles and the harbour ships.
     void ResetMarkers();
     void AddMarker(int id);
@@ -169,6 +187,7 @@ private:
     std::vector<SProgressBar> m_progressBars;
     std::array<SMarker, MARKERS> m_markers;
     std::array<std::uint8_t, 17> m_groupTable{};
+    std::uint32_t m_viewSeed = 0;
 };
 
 // Refreshes a house's object in the town view.

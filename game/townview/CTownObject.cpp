@@ -231,7 +231,20 @@ enum EPlace {
     P_OWNER,
     P_SQUARE
 };
-enum EVariant { V_ZERO, V_ALL, V_AND31, V_AND7, V_AND3, V_SHR2_AND3, V_SHR2_AND1, V_SHR1_AND31, V_AND15, V_SHR1_AND7, V_SHR1, V_SHR2 };
+enum EVariant {
+    V_ZERO,
+    V_ALL,
+    V_AND31,
+    V_AND7,
+    V_AND3,
+    V_SHR2_AND3,
+    V_SHR2_AND1,
+    V_SHR1_AND31,
+    V_AND15,
+    V_SHR1_AND7,
+    V_SHR1,
+    V_SHR2
+};
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include "Frontend2D/CArchiveFile.h"
 #include "OrvaneArchive.h"
-#include "Support/CArchiveManager.h"
 #include "Src/VelLibEngine.h"
+#include "Support/CArchiveManager.h"
 
 #include <cstring>
 

@@ -22,7 +22,7 @@ public:
     CLetCursor(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool U32(std::uint32_t& v);
     bool U16Word(std::uint16_t& v);  // a u32 word of which the low 16 bits are kept
-    bool U8Word(std::uint8_t& v);    // a u32 word of which the low 8 bits are kept
+    bool U8Word(std::uint8_t& v);  // a u32 word of which the low 8 bits are kept
     bool Skip(std::size_t n);
     bool Back(std::size_t n);
     // The NUL-terminated text at the cursor within the next n bytes (all of them when there is no

@@ -151,8 +151,8 @@ void WriteTownObjects(const SContext& context)
             if (!(words >> name >> code >> variants >> rule >> a >> b >> height >> look >> wall >> roof) ||
                 (words >> rest))
                 fail("an object is: name code variants values A B height look wall roof");
-            if (code < 1 || code > 99 || variants < 1 || variants > 64 || a < 1 || b < 1 || a + b > 12 ||
-                height < 0 || height > 400)
+            if (code < 1 || code > 99 || variants < 1 || variants > 64 || a < 1 || b < 1 || a + b > 12 || height < 0 ||
+                height > 400)
                 fail("code 1-99, 1-64 variants, footprint 1-11, height 0-400");
             for (const std::string* c : {&wall, &roof})
                 if (c->size() != 6 || c->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)

@@ -90,8 +90,11 @@ private:
         const NVantorra::LinePoint box[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
         r->SetConstantColor(colour);
         r->DrawPolyline(box, 5);
-        const NVantorra::LinePoint inner[5] = {
-            {left + 1, top + 1}, {right - 1, top + 1}, {right - 1, bottom - 1}, {left + 1, bottom - 1}, {left + 1, top + 1}};
+        const NVantorra::LinePoint inner[5] = {{left + 1, top + 1},
+                                               {right - 1, top + 1},
+                                               {right - 1, bottom - 1},
+                                               {left + 1, bottom - 1},
+                                               {left + 1, top + 1}};
         r->DrawPolyline(inner, 5);
     }
     // The ground under the visible area: land, streets and water of the house map.

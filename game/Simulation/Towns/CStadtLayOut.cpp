@@ -5,7 +5,6 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/ITownLayout.h"
 
-
 void CStadtGebaeude::LayOut(ITownLayout& view)
 {
     for (CHouse* h = m_houseList.GetFirst(); h != nullptr; h = m_houseList.GetNext(h->GetHandle())) {

@@ -2,11 +2,11 @@
 #include "townview/CViewCamera.h"
 #include "townview/LetWriter.h"
 
+#include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
-#include "OrvaneException.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,7 +174,7 @@ TEST_F(TownView, OverlapsRemoveObjectsButSquares)
     EXPECT_EQ(view.NodeAt(60, 100), nullptr);
     ASSERT_EQ(view.Nodes().size(), 1u);
     ASSERT_TRUE(view.PlaceObject(60, 100, 63, 1, 0));  // a 2 x 2 dwelling over the square
-    ASSERT_TRUE(view.PlaceObject(60, 98, 63, 0, 0));   // and another over its top cell
+    ASSERT_TRUE(view.PlaceObject(60, 98, 63, 0, 0));  // and another over its top cell
     ASSERT_NE(view.NodeAt(60, 98), nullptr);
     EXPECT_EQ(view.NodeAt(60, 98)->typeCode, 63);
     EXPECT_EQ(view.NodeAt(60, 100), nullptr) << "the first dwelling went whole";
@@ -201,9 +203,10 @@ TEST_F(TownView, ChooseObjectFollowsNationSeatAndVariant)
         std::uint8_t nation, seat;
         std::uint16_t id;
     } cases[] = {
-        {30, 0, 0, 0, 0, 1},  {30, 5, 0, 3, 0, 4},  {31, 0, 0, 2, 0, 7},  {31, 0, 0, 2, 2, 15}, {31, 0, 0, 3, 1, 12},
-        {63, 5, 0, 0, 0, 22}, {63, 8, 0, 0, 0, 0},  {5, 1, 0, 0, 0, 26},  {5, 2, 0, 0, 0, 27},  {5, 3, 0, 0, 0, 25},
-        {45, 1, 0, 0, 0, 29}, {45, 1, 0, 0, 1, 37}, {45, 7, 0, 0, 1, 43},  {42, 0, 0, 0, 0, 0},  {99, 0, 0, 0, 0, 0},  {-1, 0, 0, 0, 0, 0},
+        {30, 0, 0, 0, 0, 1},  {30, 5, 0, 3, 0, 4},  {31, 0, 0, 2, 0, 7},  {31, 0, 0, 2, 2, 15},
+        {31, 0, 0, 3, 1, 12}, {63, 5, 0, 0, 0, 22}, {63, 8, 0, 0, 0, 0},  {5, 1, 0, 0, 0, 26},
+        {5, 2, 0, 0, 0, 27},  {5, 3, 0, 0, 0, 25},  {45, 1, 0, 0, 0, 29}, {45, 1, 0, 0, 1, 37},
+        {45, 7, 0, 0, 1, 43}, {42, 0, 0, 0, 0, 0},  {99, 0, 0, 0, 0, 0},  {-1, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         view.m_base.m_nation = c.nation;
@@ -225,10 +228,10 @@ TEST(TownGrid, ScreenToTileOnTheDiamondEdges)
     struct Case {
         int x, y, column, row;
     } cases[] = {
-        {17, 11, 0, 0},   {34, 0, 0, 0},    {33, 0, 0, 0},   {35, 0, 0, 0},   {0, 11, 0, 0},    {0, 10, 0, 0},
-        {16, 0, 0, 0},    {17, 0, 0, 0},    {0, 0, 0, 0},    {51, 11, 1, 0},  {34, 22, 0, 1},   {34, 21, 0, 1},
-        {40, 15, 0, 1},   {17, 21, 0, 2},   {50, 21, 0, 1},  {51, 21, 1, 2},  {52, 21, 1, 1},   {0, 21, 0, 1},   {68, 21, 1, 1},  {4351, 2372, 127, 225},
-        {-5, -5, 0, 0},   {9999, 9999, 127, 225},
+        {17, 11, 0, 0}, {34, 0, 0, 0},          {33, 0, 0, 0},  {35, 0, 0, 0},          {0, 11, 0, 0},  {0, 10, 0, 0},
+        {16, 0, 0, 0},  {17, 0, 0, 0},          {0, 0, 0, 0},   {51, 11, 1, 0},         {34, 22, 0, 1}, {34, 21, 0, 1},
+        {40, 15, 0, 1}, {17, 21, 0, 2},         {50, 21, 0, 1}, {51, 21, 1, 2},         {52, 21, 1, 1}, {0, 21, 0, 1},
+        {68, 21, 1, 1}, {4351, 2372, 127, 225}, {-5, -5, 0, 0}, {9999, 9999, 127, 225},
     };
     for (const Case& c : cases) {
         int column = -1, row = -1;
@@ -337,4 +340,91 @@ TEST_F(TownView, ABuildingHalfBuiltDrawsItsLowerHalf)
             EXPECT_FALSE(o->IsUnderConstruction());
         }
     }
+}
+
+TEST(TownViewHelpers, OffscreenPointsShiftsAndTheViewGenerator)
+{
+    CLightningView view;
+    view.SetDisplay(800, 600);
+    view.CentreOn(2176, 1186);
+    std::srand(5);
+    for (int i = 0; i < 2000; ++i) {
+        int x = 0, y = 0;
+        view.RandomOffscreenPoint(x, y);
+        ASSERT_TRUE(x >= 0 && x < CLightningView::MAP_WIDTH && y >= 0 && y < CLightningView::MAP_HEIGHT)
+            << x << "," << y;
+        const bool inside = x >= view.m_visLeft - 20 && x <= view.m_visRight + 20 && y >= view.m_visTop - 20 &&
+                            y <= view.m_visBottom + 20;
+        ASSERT_FALSE(inside) << x << "," << y;
+    }
+    // A view that covers the whole map but its margins still gives points on the map.
+    view.SetDisplay(4300, 2360);
+    view.CentreOn(2176, 1186);
+    for (int i = 0; i < 200; ++i) {
+        int x = -1, y = -1;
+        view.RandomOffscreenPoint(x, y);
+        ASSERT_TRUE(x >= 0 && x < CLightningView::MAP_WIDTH && y >= 0 && y < CLightningView::MAP_HEIGHT)
+            << x << "," << y;
+    }
+    const struct {
+        int index, column, row;
+    } shifts[] = {{0, 42, 90},  {30, 8, -106}, {75, 0, -108}, {76, 0, -102}, {79, 0, -102}, {80, 62, 0},
+                  {87, 0, 100}, {91, -62, 0},  {92, 0, 0},    {-1, 0, 0},    {255, 0, 0}};
+    for (const auto& s : shifts) {
+        int c = 7, r = 7;
+        CLightningView::HarbourBattleShift(s.index, c, r);
+        EXPECT_EQ(c, s.column) << s.index;
+        EXPECT_EQ(r, s.row) << s.index;
+    }
+    view.SeedViewRandom(1);
+    EXPECT_EQ(view.ViewRandom(), 41u);
+    EXPECT_EQ(view.ViewRandom(), 18467u);
+    EXPECT_EQ(view.ViewRandom(), 6334u);
+}
+
+TEST_F(TownView, GatesCloseAndOpenAndBarsDraw)
+{
+    CLightningView view;
+    Load(view);
+    view.m_base.m_specialFlag = 0;
+    ASSERT_TRUE(view.PlaceObject(40, 60, 45, 1, 0));
+    ASSERT_TRUE(view.PlaceObject(50, 60, 45, 4, 0));
+    ASSERT_TRUE(view.PlaceObject(60, 60, 45, 2, 0));
+    auto states = [&] {
+        std::vector<int> out;
+        for (const SPlacedNode& n : view.Nodes())
+            out.push_back(n.column * 100 + n.variant);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    view.CloseGates();
+    EXPECT_EQ(states(), (std::vector<int>{4006, 5007, 6002}));
+    auto* gate = dynamic_cast<CCodedTownObject*>(view.At(view.NodeAt(40, 60)->slot));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->PlacementVariant(), 6u);
+    view.OpenGates();
+    EXPECT_EQ(states(), (std::vector<int>{4001, 5004, 6002}));
+    // Bars: a black frame, the track, the share; a house of code 60 stands higher.
+    view.CentreOn(2176, 1186);
+    view.ClearProgressBars();
+    h.TakeCalls();
+    view.AddProgressBar(30, 64, 112, 1, 4);
+    view.AddProgressBar(60, 64, 112, 4, 4);
+    view.DrawProgressBars();
+    std::vector<std::string> fills;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("FillRect", 0) == 0 || c.rfind("SetColor ", 0) == 0)
+            fills.push_back(c.substr(0, std::min(c.find(" |"), c.find(" colour="))));
+    float tx = 0, ty = 0;
+    CLightningView::TileToWorld(64, 112, tx, ty);
+    const int x = static_cast<int>(tx - view.m_visLeft) - 50, y = static_cast<int>(ty - view.m_visTop);
+    auto fill = [](int a, int b, int w, int hh) {
+        return "FillRect " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(w) + " " +
+               std::to_string(hh);
+    };
+    EXPECT_EQ(fills,
+              (std::vector<std::string>{"SetColor FF000000", fill(x - 1, y - 150 - 1, 102, 6), "SetColor FF283C78",
+                                        fill(x, y - 150, 100, 4), "SetColor FF648CFF", fill(x, y - 150, 25, 4),
+                                        "SetColor FF000000", fill(x - 1, y - 190 - 1, 102, 6), "SetColor FF283C78",
+                                        fill(x, y - 190, 100, 4), "SetColor FF648CFF", fill(x, y - 190, 100, 4)}));
 }
