@@ -29,6 +29,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CNPCTalk.h"
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
@@ -88,6 +89,7 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    m_talk.reset();
     if (GetQuestionStore().HasGameMenu())
         GetQuestionStore().SetGameMenu(nullptr);
     if (m_toolTip) {
@@ -119,6 +121,10 @@ void CMainGame::Enter()
     m_lastSfxUpdate = 0;
     // Escape opens the in-game menu (until the town menu exists to do it).
     CreateInGameMenu(this);
+    // A key opens the tavern of the town in view (until the town menu has its rooms).
+    if (!m_talk)
+        m_talk = std::make_unique<CNPCTalk>(*m_gameMenu);
+    m_talk->Install(this);
 }
 
 void CMainGame::LoadLayout()
@@ -166,6 +172,7 @@ bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime
 void CMainGame::Leave()
 {
     DestroyInGameMenu();
+    m_talk.reset();
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);
@@ -248,6 +255,8 @@ void CMainGame::EndGame()
 {
     StopGame();
     GetMusicManager()->Stop(false);
+    if (m_talk)
+        m_talk->EndTalk();
     m_gameMenu->Reset();
     g_GameFlow.Reset();
     GetQuestionPopups().Recorder().Clear();
@@ -285,6 +294,9 @@ void CMainGame::Render()
 void CMainGame::ShowWaitingQuestion()
 {
     if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
+        return;
+    // A talk with a town character is answered first.
+    if (CNPCTalk::ShowsBox())
         return;
     CQuestionStore& store = GetQuestionStore();
     // A question whose popup cannot be built (its town or island gone) is dropped and logged;

@@ -271,7 +271,7 @@ int main(int argc, char** argv)
             // The page stands still (the flags hold one phase of their wave), so that the window
             // always shows the picture the program drew last.
             NWin32::SetTimeOverride(DWORD{100000});
-            top = BuildGameWidgetScene();
+            top = BuildGameWidgetScene(gamedata);
             top->Create();
         } else if (scene == "town") {
             std::string error;
