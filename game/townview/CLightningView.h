@@ -1,21 +1,193 @@
-// The town view drawable: whether it is shown, and which town it shows. So far the view is only
-// what the simulation asks of it; the drawing joins it here.
+// The town view: the one view that shows a town, its buildings and props placed on a staggered
+// grid of 128 x 226 cells. It binds to a town (CLightningBase), keeps every town object in its
+// catalogue and the placed ones in a list of nodes whose footprint cells point at them, and
+// offers the town and the battles its markers and highlights.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Towns/ITownLayout.h"
+#include "townview/CTownObjectCatalog.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <stdexcept>
+#include <vector>
 
 class CHouse;
+class CHouseMap;
+class CStadt;
 
-class CLightningView {
+// The shown place: its town record and house map, and what the view derives from them.
+class CLightningBase {
 public:
-    // The town view when it exists.
+    CLightningBase() { Clear(); }
+    // Throws NOrvane::CException "CLightningBase: SetActCity cannot find HouseMap" when the
+    // handle names no town.
+    void SetActCity(CStadtHandle handle);
+    void Clear();
+    // -1 marks the build map invalid; else the town fills it for the type code.
+    void ComputeBuildMap(int typeCode);
+    bool HasStorm() const;
+    void LayOutTown(ITownLayout& view);
+    CStadt* Town() const { return m_townRecord; }
+    const std::vector<std::uint8_t>& BuildMap() const { return m_buildMap; }
+    bool BuildMapValid() const { return m_buildMapValid != 0; }
+
+    CStadtHandle m_town;
+    CStadt* m_townRecord = nullptr;
+    CHouseMap* m_houseMap = nullptr;
+    void* m_battleScene = nullptr;
+    std::vector<std::uint8_t> m_buildMap;
+    int m_lastBuildType = -1;
+    std::uint8_t m_townIndex = 255;
+    std::uint8_t m_townStyle = 255;
+    std::uint8_t m_seatLevel = 255;
+    std::uint8_t m_nation = 255;
+    std::uint8_t m_specialFlag = 0;
+    std::uint8_t m_buildMapValid = 0;
+};
+
+// One placed object: its anchor cell, catalogue slot, variant, type code and the cell of the
+// house it belongs to.
+struct SPlacedNode {
+    std::uint8_t column = 0, row = 0;
+    std::uint16_t slot = 0;
+    std::uint16_t variant = 0;
+    std::uint16_t typeCode = 0;
+    std::uint8_t originColumn = 0, originRow = 0;
+};
+
+struct SViewRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CLightningView : public CTownObjectCatalog, public ITownLayout {
+public:
+    static constexpr int COLUMNS = 128;
+    static constexpr int ROWS = 226;
+    static constexpr int MAP_WIDTH = 4352;
+    static constexpr int MAP_HEIGHT = 2373;
+    static constexpr int MARKERS = 32;
+
+    struct SMarker {
+        std::int32_t id = -1, kind = -1, x = 0, y = 0;
+    };
+    struct SProgressBar {
+        std::int32_t typeCode = 0, column = 0, row = 0, percent = 0;
+    };
+
+    CLightningView();
+    ~CLightningView() override;
+    CLightningView(const CLightningView&) = delete;
+    CLightningView& operator=(const CLightningView&) = delete;
+
+    // The town view when it exists (the last one made).
     static CLightningView* Get();
+
+    // The camera and the visible area for a display of the size, centred on (x, y) of the map.
+    void SetDisplay(int width, int height);
+    void CentreOn(float x, float y);
+    void Reset();
+    // Binds the view to a town and lets the town lay itself out; the empty handle (or one that
+    // names no town) leaves the view without a town and throws.
+    void SetTown(CStadtHandle town);
+    void ReleaseTown();
     bool IsVisible() const { return m_visible; }
-    CStadtHandle GetTown() const { return m_town; }
+    void Show(bool visible) { m_visible = visible; }
+    CStadtHandle GetTown() const { return m_base.m_town; }
+
+    // Reads an object file's identifier and code, makes its prototype and stores it under the
+    // identifier; a file that does not load leaves no prototype. True when it loaded.
+    bool LoadObjectFile(const char* fileName);
+    // A left click at a point of the view (pixels): the building at that cell hears of it through
+    // the town's building manager. False when no building stands there.
+    bool ClickAt(float x, float y);
+
+    // Grid geometry.
+    static void TileToScreen(int column, int row, int& x, int& y);
+    static void TileToWorld(int column, int row, float& x, float& y);
+    static bool ScreenToTile(int x, int y, int& column, int& row);
+    void PixelToTile(float x, float y, int& column, int& row) const;
+
+    // Placement.
+    bool PlaceObject(int column, int row, int code, int variant, int owner) override;
+    void PlaceBySlot(int column, int row, std::uint16_t slot, int variant);
+    void RemoveNode(SPlacedNode* node);
+    void ClearTileArea(int column, int row, int length, int width, bool removeObjects, int flag) override;
+    void PaintStreet(int column0, int row0, int column1, int row1) override;
+    void SetBuildProgressAt(int column, int row, int built, int total, int extra) override;
+    void MarkDirtyAt(int column, int row);
+    void SetObjectState(int column, int row, std::uint32_t value);
+    std::uint16_t ChooseObject(int typeCode, int variant, int owner);
+    int ChooseTreeVariant(int column, int row) const;
+    void ClearTown();
+    std::uint16_t GetTownIndex() const { return m_base.m_townIndex; }
+    SPlacedNode* NodeAt(int column, int row) const;
+    const std::list<SPlacedNode>& Nodes() const { return m_nodes; }
+    void AddProgressBar(int typeCode, int column, int row, int value, int maximum);
+    const std::vector<SProgressBar>& ProgressBars() const { return m_progressBars; }
+    void ClearProgressBars() { m_progressBars.clear(); }
+
+    // The bars of the buildings under construction, over their cells.
+    void DrawProgressBars();
+    // The land battle closes the gates (open states 1 and 4 become 6 and 7) and opens them again.
+    void CloseGates();
+    void OpenGates();
+
+    // The view's own generator: seed * 214013 + 2531011, the value (seed >> 16) & 0x7fff.
+    void SeedViewRandom(std::uint32_t seed) { m_viewSeed = seed; }
+    std::uint32_t ViewRandom()
+    {
+        m_viewSeed = m_viewSeed * 214013u + 2531011u;
+        return (m_viewSeed >> 16) & 0x7fff;
+    }
+    // A point of the map outside the visible area widened by 20 units (where the map leaves room).
+    void RandomOffscreenPoint(int& x, int& y) const;
+    // Column and row shift of the harbour battle at a town index (0, 0 for no such index).
+    static void HarbourBattleShift(int townIndex, int& column, int& row);
+
+    // Markers of the battles and the harbour ships.
+    void ResetMarkers();
+    void AddMarker(int id);
+    void SetMarker(int id, int x, int y, int kind);
+    void RemoveMarker(int id);
+    const std::array<SMarker, MARKERS>& Markers() const { return m_markers; }
+
+    // Highlights of the town's buildings.
+    std::uint16_t HighlightObject(int column, int row);
+    void ClearHighlights();
+
+    // The placed objects drawn back to front (rows from the top, a row's columns from the left)
+    // over the visible area, for a view that shows the town's buildings.
+    void DrawTownObjects();
+
+    CLightningBase m_base;
+    // What the objects draw with.
+    int m_pixelOffsetX = 0, m_pixelOffsetY = 0;
+    float m_visLeft = 0, m_visTop = 0, m_visRight = 0, m_visBottom = 0;
+    float m_zoom = 1, m_inverseZoom = 1;
+    float m_centreX = 2176, m_centreY = 1186;
+    std::uint32_t m_currentColour = 0xffffffffu;
+    bool m_landBattle = false;
+    std::uint32_t m_animationSwitch = 1;
+    SViewRect m_rect;
+    bool m_mapDirty = false;
+    float m_highlightTimer = 10;
+    int m_areaColumns = -1, m_areaRows = -1;
 
 private:
+    SPlacedNode* AddNode(int column, int row, std::uint16_t slot, int typeCode, int variant);
+    std::uint8_t GroundType() const;
+
     bool m_visible = false;
-    CStadtHandle m_town;
+    int m_displayWidth = 800, m_displayHeight = 600;
+    std::vector<SPlacedNode*> m_grid;
+    std::list<SPlacedNode> m_nodes;
+    std::vector<SProgressBar> m_progressBars;
+    std::array<SMarker, MARKERS> m_markers;
+    std::array<std::uint8_t, 17> m_groupTable{};
+    std::uint32_t m_viewSeed = 0;
 };
 
 // Refreshes a house's object in the town view.

@@ -531,3 +531,50 @@ TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnA
     frame(0xFF102030u);
     EXPECT_EQ(picture(), first);
 }
+
+TEST_F(VantorraTest, DepthSpritesSortByTheirDepthAgainstTheBuffer)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->SelectTexture(tex.Get());
+    // A red sprite at depth 0.5 over (0,0)-(16,16); a green one behind it (0.6) leaves the
+    // overlap red, one in front (0.4) covers it; equal depth draws too.
+    in.r2d->DrawSpriteDepth(0, 0, 0.5f, 16, 16, 0.0f, 0, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(8, 0, 0.6f, 16, 16, 0.0f, 1, 0, 1, 1);
+    EXPECT_EQ(At(in.spare, 10, 5), 0xFFFF0000u);
+    EXPECT_EQ(At(in.spare, 20, 5), 0xFF00FF00u);
+    in.r2d->DrawSpriteDepth(8, 0, 0.4f, 4, 16, 0.0f, 0, 1, 1, 1);
+    EXPECT_EQ(At(in.spare, 10, 5), 0xFF0000FFu);
+    in.r2d->DrawSpriteDepth(12, 0, 0.5f, 2, 16, 0.0f, 1, 0, 1, 1);
+    EXPECT_EQ(At(in.spare, 12, 5), 0xFF00FF00u) << "equal depth draws";
+    // The depth grows from the top edge to the bottom: a sprite running from 0.3 to 0.7 is in
+    // front of 0.5 in its upper half only.
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->DrawSpriteDepth(32, 0, 0.5f, 16, 32, 0.0f, 0, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(32, 0, 0.3f, 16, 32, 0.4f, 1, 0, 1, 1);
+    EXPECT_EQ(At(in.spare, 40, 2), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 40, 15), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 40, 17), 0xFFFF0000u);
+    EXPECT_EQ(At(in.spare, 40, 30), 0xFFFF0000u);
+    // Clipping bounds it; a transparent texel writes neither colour nor depth.
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{0, 0, 4, 32});
+    in.r2d->DrawSpriteDepth(0, 0, 0.5f, 8, 8, 0.0f, 0, 0, 1, 1);
+    EXPECT_EQ(At(in.spare, 3, 3), 0xFFFF0000u);
+    EXPECT_EQ(At(in.spare, 4, 3), 0xFF000000u);
+    in.r2d->SetClipMode(R2D_CLIP_OFF);
+}
+
+TEST_F(VantorraTest, RecordingBackendLogsDepthSprites)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    in.r2d->DrawSpriteDepth(1, 2, 0.25f, 3, 4, 0.5f, 5, 6, 7, 8);
+    const auto log = in.spare->CallLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, log[0].find(" |")), "DrawSpriteDepth 1 2 0.25 3 4 0.5 5 6 7 8 tex=-");
+}

@@ -4,7 +4,7 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]
+//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -17,7 +17,8 @@
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
 // box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
 // a progress bar and a diagram, drawn with the animations and the font of the data folder given
-// with --data (its part map is loaded with it); --scene game the game's own widgets on that data.
+// with --data (its part map is loaded with it); --scene game the game's own widgets on that data;
+// --scene town the town view laid out from a new game's home town on that data.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -44,6 +45,7 @@
 #include "veldemo/GameWidgetScene.h"
 #include "veldemo/ListScene.h"
 #include "veldemo/TextScene.h"
+#include "veldemo/TownScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Compat.h"
@@ -198,8 +200,9 @@ int main(int argc, char** argv)
                  windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
-                         "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]\n";
+            std::cerr
+                << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
+                   "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town]\n";
             return 2;
         }
     }
@@ -269,6 +272,15 @@ int main(int argc, char** argv)
             // always shows the picture the program drew last.
             NWin32::SetTimeOverride(DWORD{100000});
             top = BuildGameWidgetScene(gamedata);
+            top->Create();
+        } else if (scene == "town") {
+            std::string error;
+            top = BuildTownScene(error);
+            if (!top) {
+                std::cerr << "veldemo: the town does not load: " << error << "\n";
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+            }
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);

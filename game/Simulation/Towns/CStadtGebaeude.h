@@ -18,6 +18,7 @@
 #include <memory>
 
 class CTownDataList;
+class ITownLayout;
 
 // Emitted with the building type (or a kind 32-37 of the fixed objects) and the record's handle
 // when the player clicks a building in the town view.
@@ -86,6 +87,10 @@ public:
     // extensions, zones.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
+
+    // Places the town's buildings, fields, squares, palace, docks, gates and streets into the view.
+    // The records show their progress (and so are marked as shown complete once finished).
+    void LayOut(ITownLayout& view);
 
     CHouseMap& GetHouseMap() { return m_houseMap; }
     const CHouseMap& GetHouseMap() const { return m_houseMap; }

@@ -378,6 +378,12 @@ public:
     // Draws the connected segments through the points, one pixel wide, in the constant colour
     // (blended by its alpha, clipped); both end pixels of every segment are drawn.
     virtual void DrawPolyline(const LinePoint* points, int count) = 0;
+    // Draws the selected texture's source rectangle into (x, y, w, h) like BlitScaled, tested
+    // against the device's depth buffer: the top row lies at `depth` and the depth grows by
+    // `depthStep` from the top edge to the bottom edge. A pixel is drawn where its depth is not
+    // behind what the buffer holds; every pixel with any coverage writes its depth.
+    virtual void DrawSpriteDepth(int x, int y, float depth, int w, int h, float depthStep, int sx, int sy, int sw,
+                                 int sh) = 0;
 
 protected:
     ~IRenderer2D() = default;

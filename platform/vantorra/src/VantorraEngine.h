@@ -209,6 +209,8 @@ public:
     void PolyText(const char* text, const TEXTPOLY3D* poly) override;
     void PolyText(const char16_t* text, const TEXTPOLY3D* poly) override;
     void DrawPolyline(const LinePoint* points, int count) override;
+    void DrawSpriteDepth(int x, int y, float depth, int w, int h, float depthStep, int sx, int sy, int sw,
+                         int sh) override;
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
@@ -296,6 +298,12 @@ public:
     void Record(const std::string& text) { m_renderer2D.RecordCall(text); }
     // The device's Clear: fills the viewport's part of the picture and of the depth buffer.
     void ClearViewport(const Viewport& viewport, std::uint32_t flags, std::uint32_t colour, float depth);
+    // The depth buffer for a picture of the size (made at 1.0 when the size changes).
+    float* DepthBuffer(int width, int height)
+    {
+        EnsureDepth(width, height);
+        return m_depth.data();
+    }
 
 private:
     void EnsureDepth(int width, int height);

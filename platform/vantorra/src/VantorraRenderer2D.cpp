@@ -548,3 +548,65 @@ void CRenderer2D::DrawPolyline(const LinePoint* points, int count)
 }
 
 }  // namespace NVantorra::NEngine
+
+namespace NVantorra::NEngine {
+
+void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float depthStep, int sx, int sy, int sw,
+                                  int sh)
+{
+    Record(
+        [&] {
+            return std::string("DrawSpriteDepth " + std::to_string(x) + " " + std::to_string(y) + " " + Num(depth) +
+                               " " + std::to_string(w) + " " + std::to_string(h) + " " + Num(depthStep) + " " +
+                               std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sw) + " " +
+                               std::to_string(sh) + " tex=" + (m_texture ? m_texture->Name() : "-"));
+        },
+        true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_texture || w <= 0 || h <= 0 || !m_device.m_renderer3D)
+        return;
+    EnsureFramebuffer();
+    float* zbuf = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
+    const IResrcTexture* tex = m_texture;
+    const int tw = tex->Width();
+    const int th = tex->Height();
+    const std::uint32_t* px = tex->Pixels();
+    if (!px)
+        return;
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
+    const int x0 = std::max(x, cx0);
+    const int y0 = std::max(y, cy0);
+    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + w, cx1));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + h, cy1));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    m_columns.resize(static_cast<std::size_t>(x1 - x0));
+    for (int cx = x0; cx < x1; ++cx) {
+        const int tx = static_cast<int>(std::floor(sx + (cx - x + 0.5) * static_cast<double>(sw) / w));
+        m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
+    }
+    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    for (int cy = y0; cy < y1; ++cy) {
+        const int ty = static_cast<int>(std::floor(sy + (cy - y + 0.5) * static_cast<double>(sh) / h));
+        if (ty < 0 || ty >= th)
+            continue;
+        const float z = depth + depthStep * static_cast<float>(cy - y) / static_cast<float>(h);
+        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
+        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(cy) * m_fbW;
+        float* zrow = zbuf + static_cast<std::size_t>(cy) * m_fbW;
+        for (int cx = x0; cx < x1; ++cx) {
+            const int tx = m_columns[static_cast<std::size_t>(cx - x0)];
+            if (tx < 0)
+                continue;
+            std::uint32_t argb = row[tx];
+            if ((argb >> 24) == 0 || z > zrow[cx])
+                continue;
+            if (modulate)
+                argb = Modulate(argb, m_constant);
+            out[cx] = Blend(out[cx], argb);
+            zrow[cx] = z;
+        }
+    }
+}
+
+}  // namespace NVantorra::NEngine

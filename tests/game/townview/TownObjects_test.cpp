@@ -1,0 +1,333 @@
+#include "townview/CLightningView.h"
+#include "townview/CTownObjectGfx.h"
+#include "townview/CViewCamera.h"
+#include "townview/LetWriter.h"
+
+#include "Simulation/CWelt.h"
+#include "support/PngWriter.h"
+#include "support/TestArchive.h"
+#include "support/VelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Png(int w, int h, std::uint32_t argb)
+{
+    const auto bytes = NFixture::WritePng(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, argb));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+SLetFile House(std::uint16_t id, std::uint32_t code, std::uint32_t a, std::uint32_t b, const char* texture)
+{
+    SLetFile f;
+    f.id = id;
+    f.typeCode = code;
+    f.image = {0, 0, 34 * (a + b) / 2, 100};
+    f.footprintA = a;
+    f.footprintB = b;
+    for (std::uint32_t i = 0; i + 1 < a + b; ++i)
+        f.slices.push_back({17 * i, 0, 17, i == 0 ? 100u : 40u + 60u * (i > 1)});
+    f.texture = texture;
+    return f;
+}
+
+// Moves the world's date to the day of the month.
+void SetDate(std::uint8_t day, std::uint8_t month)
+{
+    for (std::uint32_t d = 0; d < 800; ++d) {
+        g_Welt.SetTime(d * 256);
+        if (g_Welt.GetDay() == day && g_Welt.GetMonth() == month)
+            return;
+    }
+    FAIL() << "no such date";
+}
+
+bool Read(const std::string& bytes, CTownObjectGfx& gfx)
+{
+    CLetReader reader;
+    return reader.ReadLetBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), gfx);
+}
+
+}  // namespace
+
+TEST(ViewCamera, FreshCameraAndItsInverse)
+{
+    CViewCamera c;
+    EXPECT_NEAR(c.m_far, 1305.167f, 0.001f);
+    EXPECT_FLOAT_EQ(c.m_near, -c.m_far);
+    EXPECT_FLOAT_EQ(c.m_sin, 21.0f / 34.0f);
+    EXPECT_NEAR(c.m_theta, 0.66575f, 1e-5f);
+    EXPECT_NEAR(c.m_tan, 0.785355f, 1e-5f);
+    EXPECT_NEAR(c.m_sec, 1.271528f, 1e-5f);
+    EXPECT_FLOAT_EQ(c.m_projection.m[2][2], 1.0f / (2 * c.m_far));
+    EXPECT_FLOAT_EQ(c.m_projection.m[3][2], 0.5f);
+    EXPECT_FLOAT_EQ(c.m_projection.m[0][0], 2.0f / 640);
+    for (float y : {-1000.0f, 0.0f, 1.0f, 1186.5f, 2373.0f, 123456.0f})
+        EXPECT_NEAR(c.ViewToWorldY(c.WorldToViewY(y)), y, std::fabs(y) * 1e-6f + 1e-3f) << y;
+    // The position moves the view only once it is rebuilt.
+    const SCameraMatrix before = c.m_view;
+    c.SetPosition(100, 200);
+    EXPECT_EQ(std::memcmp(&before, &c.m_view, sizeof before), 0);
+    c.UpdateView();
+    EXPECT_FLOAT_EQ(c.m_view.m[3][0], -100.0f);
+    EXPECT_FLOAT_EQ(c.m_view.m[3][1], -(1000.0f - 200.0f));
+    EXPECT_FLOAT_EQ(c.m_view.m[1][2], -c.m_sin);
+    // Zoom 2 doubles the visible size and raises the far plane by the tilt term.
+    const float f1 = c.m_far;
+    c.SetZoom(2);
+    EXPECT_FLOAT_EQ(c.m_projection.m[0][0], 2.0f / 1280);
+    EXPECT_NEAR(c.m_far - f1, c.m_sec * 480 * 0.5f, 1e-3f);
+    SCameraMatrix m;
+    InitMatrix(m, {1, 2, 3}, 0);
+    EXPECT_FLOAT_EQ(m.m[3][2], 3.0f);
+    InitMatrix(m, {1, 2, 3}, 1);
+    EXPECT_FLOAT_EQ(m.m[2][2], 3.0f);
+    EXPECT_FLOAT_EQ(m.m[3][2], 0.0f);
+}
+
+struct LetFiles : ::testing::Test {
+    NTestSupport::CVelHarness h;
+    NTestSupport::CTestArchive archive{"letfiles"};
+    void SetUp() override
+    {
+        archive.Write("town/house.png", Png(68, 100, 0xFF806040));
+        archive.Write("town/fogmaps/house.png", Png(4, 4, 0xFF000000));
+        archive.Write("town/scaffold.png", Png(68, 100, 0xFFC0A080));
+        archive.Write("plain.png", Png(4, 4, 0xFFFFFFFF));
+        ASSERT_TRUE(archive.Mount());
+    }
+};
+
+TEST_F(LetFiles, SlicesListsAndFogMaps)
+{
+    SLetFile f = House(7, 64, 2, 3, "town/house.png");
+    f.classValues = {1, 2, 0};
+    f.blocks = {{3, {100, 0}, 0, 0, {{0, 0, 10, 10}}, ""},
+                {5, {100, 0}, -4, 6, {{0, 0, 10, 10}, {10, 0, 10, 10}}, ""},
+                {2, {}, 12, -30, {{0, 0, 1, 1}}, ""},
+                {2, {}, 1, 2, {{0, 0, 1, 1}}, ""},
+                {3, {50}, 0, 0, {}, ""},
+                {0, {}, 0, 0, {{0, 0, 68, 20}}, ""}};
+    CTownObjectGfx gfx;
+    ASSERT_TRUE(Read(WriteLetFile(f), gfx));
+    EXPECT_EQ(gfx.id, 7);
+    EXPECT_EQ(gfx.typeCode, 64);
+    EXPECT_EQ(gfx.slices.size(), 4u) << "A + B - 1";
+    ASSERT_EQ(gfx.listA.size(), 4u);
+    EXPECT_EQ(gfx.listA[0].size(), 0u);
+    EXPECT_EQ(gfx.listA[1].size(), 2u) << "two kind-3 blocks in one group";
+    EXPECT_EQ(gfx.listA[2].size(), 0u);
+    ASSERT_EQ(gfx.listA[3].size(), 1u);
+    EXPECT_EQ(gfx.listA[3][0]->offsetX, -4);
+    ASSERT_EQ(gfx.listB.size(), 2u);
+    EXPECT_EQ(gfx.listB[0][0]->offsetY, -30);
+    ASSERT_TRUE(gfx.shadow);
+    EXPECT_TRUE(gfx.mainTexture);
+    EXPECT_TRUE(gfx.fogMap) << "town/fogmaps/house.png";
+    // A frame set without a path shares the main texture and keeps it alive on its own.
+    EXPECT_EQ(gfx.listA[3][0]->texture.Get(), gfx.mainTexture.Get());
+    gfx.mainTexture.Reset();
+    EXPECT_EQ(gfx.listA[3][0]->texture->Width(), 68);
+    EXPECT_EQ(FogMapPath("town/house.png"), "town/fogmaps/house.png");
+    EXPECT_EQ(FogMapPath("a/b/c.png"), "a/b/fogmaps/c.png");
+    EXPECT_EQ(FogMapPath("plain.png"), "fogmaps/plain.png");
+}
+
+TEST_F(LetFiles, OneSliceNoBlocksAndAMissingTexture)
+{
+    CTownObjectGfx gfx;
+    ASSERT_TRUE(Read(WriteLetFile(House(1, 26, 1, 1, "plain.png")), gfx));
+    EXPECT_EQ(gfx.slices.size(), 1u);
+    EXPECT_TRUE(gfx.listA.empty());
+    EXPECT_TRUE(gfx.listB.empty());
+    EXPECT_FALSE(gfx.fogMap);
+    // A missing main texture reads the whole file and reports false.
+    CTownObjectGfx missing;
+    EXPECT_FALSE(Read(WriteLetFile(House(2, 26, 1, 2, "nowhere.png")), missing));
+    EXPECT_EQ(missing.slices.size(), 2u);
+    EXPECT_EQ(missing.id, 2);
+    EXPECT_FALSE(missing.mainTexture);
+    // Paths that leave the archive load nothing.
+    for (const char* path : {"../town/house.png", "/town/house.png", "c:town/house.png", "town/../../house.png"}) {
+        TTownTexture t;
+        EXPECT_FALSE(LoadObjectTexture(path, t)) << path;
+    }
+    TTownTexture t;
+    EXPECT_TRUE(LoadObjectTexture("TOWN\\House.PNG", t)) << "either slash, any case";
+}
+
+TEST_F(LetFiles, RefusedFilesChangeNothing)
+{
+    const std::string good = WriteLetFile(House(3, 30, 1, 1, "plain.png"));
+    struct Case {
+        const char* why;
+        std::string bytes;
+    };
+    SLetFile zero = House(3, 30, 0, 0, "plain.png");
+    SLetFile negative = House(3, 30, 1, 1, "plain.png");
+    negative.blocks = {{-1, {}, 0, 0, {}, ""}};
+    SLetFile huge = House(3, 30, 1, 1, "plain.png");
+    huge.blocks = {{2 + 64, {}, 0, 0, {}, ""}};
+    SLetFile under = House(3, 30, 1, 1, "plain.png");
+    under.blocks = {{2 + 63, {}, 0, 0, {}, ""}};
+    SLetFile site = House(3, 30, 1, 1, "plain.png");
+    site.blocks = {{1, {}, 0, 0, {{0, 0, 1, 1}}, ""}};
+    std::string bigCount = good;
+    bigCount[36] = '\x10';  // the class block claims 16 words more than the file holds
+    std::vector<Case> cases = {
+        {"first byte", std::string("\x01") + good.substr(1)},
+        {"magic", good.substr(0, 1) + "S" + good.substr(2)},
+        {"truncated header", good.substr(0, 39)},
+        {"truncated path", good.substr(0, good.size() - 8)},
+        {"class block count", bigCount},
+        {"A + B = 0", WriteLetFile(zero)},
+        {"negative kind", WriteLetFile(negative)},
+        {"kind past the group cap", WriteLetFile(huge)},
+        {"construction without its path", WriteLetFile(site)},
+    };
+    CTownObjectGfx gfx;
+    ASSERT_TRUE(Read(WriteLetFile(under), gfx)) << "the last group under the cap";
+    ASSERT_EQ(gfx.listA.size(), 64u);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Read(c.bytes, gfx)) << c.why;
+        EXPECT_EQ(gfx.listA.size(), 64u) << c.why;
+        EXPECT_EQ(gfx.listA[63].size(), 1u) << c.why;
+        EXPECT_EQ(gfx.id, 3) << c.why;
+    }
+    // The skip rule steps over a block without reading it.
+    const SLetFile skip = House(4, 30, 1, 1, "plain.png");
+    SLetBlock block{9, {1, 2, 3}, 0, 0, {{0, 0, 1, 1}, {1, 1, 1, 1}}, "x.png"};
+    SLetFile withBlock = skip;
+    withBlock.blocks = {block};
+    const std::string a = WriteLetFile(skip), b = WriteLetFile(withBlock);
+    const std::size_t blockStart = a.size();
+    CLetCursor cursor(reinterpret_cast<const std::uint8_t*>(b.data()) + blockStart, b.size() - blockStart);
+    ASSERT_TRUE(SkipFrameSetBlock(cursor));
+    EXPECT_EQ(cursor.Left(), 0u);
+    EXPECT_EQ(b.size() - blockStart, 4u + 4 + 12 + 8 + 4 + 32 + 4 + 6 + 4);
+}
+
+TEST_F(LetFiles, FactoryVariants)
+{
+    CLightningView view;
+    view.m_base.m_nation = 2;
+    view.m_base.m_seatLevel = 1;
+    view.m_base.m_specialFlag = 1;
+    struct Case {
+        int code, a, owner;
+        std::uint8_t day, month;
+        std::uint32_t variant;
+    } cases[] = {
+        {1, 36, 0, 1, 1, 8},         {1, 35, 0, 1, 1, 35},   {1, 37, 0, 1, 1, 37},  {41, 2, 0, 1, 1, 6},
+        {41, 7, 0, 1, 1, 7},         {41, 3, 0, 1, 1, 7},    {41, 4, 0, 1, 1, 4},   {62, 3, 0, 25, 12, 21},
+        {62, 3, 0, 24, 12, 21},      {62, 3, 0, 27, 12, 21}, {62, 3, 0, 23, 12, 7}, {62, 3, 0, 28, 12, 7},
+        {62, 3, 0, 25, 11, 7},       {60, 0, 2, 1, 1, 1},    {60, 0, 1, 1, 1, 0},   {30, 0, 0, 1, 1, 2},
+        {31, 0, 0, 1, 1, 1 * 4 + 2}, {34, 1, 0, 1, 1, 5},    {36, 3, 0, 1, 1, 14},  {37, 1, 0, 1, 1, 14},
+        {38, 5, 0, 1, 1, 11},        {45, 6, 0, 1, 1, 13},   {46, 0, 0, 1, 1, 1},   {64, 1, 0, 1, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SetDate(c.day, c.month);
+        CTownObject* o = CreateTownObject(c.code, c.a, false, c.owner);
+        auto* coded = dynamic_cast<CCodedTownObject*>(o);
+        ASSERT_NE(coded, nullptr) << c.code;
+        EXPECT_EQ(coded->Variant(), c.variant) << c.code << "/" << c.a << " on " << int(c.day) << "." << int(c.month);
+        EXPECT_EQ(coded->Code(), std::uint32_t(c.code));
+        EXPECT_EQ(coded->Owner(), std::uint32_t(c.owner));
+        DestroyTownObject(o);
+        EXPECT_EQ(o, nullptr);
+    }
+    // Objects with graphics of their own come only while loading; code 42 never.
+    CTownObject* generic = CreateTownObject(7, 0, true, 1);
+    ASSERT_NE(dynamic_cast<CGenericTownObject*>(generic), nullptr);
+    EXPECT_EQ(generic->Code(), 7u);
+    EXPECT_EQ(generic->Owner(), 1u);
+    DestroyTownObject(generic);
+    EXPECT_EQ(CreateTownObject(7, 0, false, 1), nullptr);
+    EXPECT_EQ(CreateTownObject(5, 0, false, 0), nullptr);
+    EXPECT_EQ(CreateTownObject(42, 0, true, 0), nullptr);
+    CTownObject* tree = CreateTownObject(5, 0, true, 0);
+    EXPECT_NE(dynamic_cast<CTreeObject*>(tree), nullptr);
+    DestroyTownObject(tree);
+    // A loader of code 36 with class values (2, 1) takes entry 6 and places as orientation 1;
+    // class values naming no entry are refused.
+    SLetFile docks = House(20, 36, 1, 1, "plain.png");
+    docks.classValues = {2, 1};
+    archive.Write("let/docks.let", WriteLetFile(docks));
+    docks.classValues = {0, 4};
+    archive.Write("let/docks_bad.let", WriteLetFile(docks));
+    ASSERT_TRUE(archive.Mount());
+    CTownObject* proto = CreateTownObject(36, 0, true, 0);
+    ASSERT_TRUE(proto->Load("let/docks.let"));
+    EXPECT_EQ(dynamic_cast<CCodedTownObject*>(proto)->Variant(), 6u);
+    EXPECT_EQ(proto->PlacementVariant(), 1u);
+    EXPECT_EQ(proto->Id(), 20);
+    CTownObject* bad = CreateTownObject(36, 0, true, 0);
+    EXPECT_FALSE(bad->Load("let/docks_bad.let")) << "variant 4 x 4 + 0 = 16 names no entry of 16";
+    EXPECT_FALSE(bad->Load("let/missing.let"));
+    proto->ResetGraphics();
+    DestroyTownObject(proto);
+    DestroyTownObject(bad);
+}
+
+TEST(TownObjectCatalog, SlotsAndTypeLists)
+{
+    CTownObjectCatalog cat;
+    CTownObject* o = CreateTownObject(7, 0, true, 0);
+    ASSERT_TRUE(cat.Set(o, 150));
+    EXPECT_EQ(cat.Capacity(), 250u);
+    EXPECT_EQ(cat.HighestSlot(), 150u);
+    for (std::uint32_t s = 1; s < 150; ++s)
+        ASSERT_EQ(cat.At(s), nullptr);
+    // A taken slot, slot 0 and slots past 16 bits are refused: nothing is lost.
+    CTownObject* other = CreateTownObject(7, 0, true, 0);
+    EXPECT_FALSE(cat.Set(other, 150));
+    EXPECT_FALSE(cat.Set(other, 0));
+    EXPECT_FALSE(cat.Set(other, 65536));
+    EXPECT_TRUE(cat.Set(other, 37));
+    // Removing the highest slot steps down to the next slot that holds an object.
+    cat.Remove(150, true);
+    EXPECT_EQ(cat.HighestSlot(), 37u);
+    cat.Clear();
+    EXPECT_EQ(cat.Capacity(), 0u);
+    EXPECT_EQ(cat.NextFreeSlot(), 1u);
+    // Static prototypes 1-300 (type 7 at 10, 20 and 30), slots 301-305 in use.
+    for (std::uint32_t s = 1; s <= 300; ++s) {
+        CTownObject* p = CreateTownObject(s % 10 == 0 && s <= 30 ? 7 : 8, 0, true, 0);
+        p->GetGfx()->typeCode = static_cast<std::uint8_t>(s % 10 == 0 && s <= 30 ? 7 : 8);
+        p->GetGfx()->id = static_cast<std::uint16_t>(s);
+        ASSERT_TRUE(cat.Set(p, s));
+    }
+    cat.FreezeStatic();
+    EXPECT_EQ(cat.TypeList(7), (std::vector<std::uint16_t>{10, 20, 30}));
+    for (std::uint32_t s = 301; s <= 305; ++s)
+        ASSERT_TRUE(cat.Set(CreateTownObject(9, 0, true, 0), s));
+    EXPECT_EQ(cat.NextFreeSlot(), 306u);
+    int n = -1;
+    EXPECT_EQ(cat.FindNthOfType(7, n), 30);
+    EXPECT_EQ(n, 2);
+    n = 3;
+    EXPECT_EQ(cat.FindNthOfType(7, n), 10);
+    EXPECT_EQ(n, 0);
+    cat.Remove(20, false);
+    EXPECT_NE(cat.At(20), nullptr) << "a prototype stays without force";
+    cat.RemoveDynamic();
+    EXPECT_EQ(cat.HighestSlot(), 300u);
+    EXPECT_EQ(cat.Capacity(), 301u);
+    // Sequential slots end at 16 bits and never hand out a prototype's slot.
+    cat.SetSequential(true, 65535);
+    EXPECT_EQ(cat.NextFreeSlot(), 65535u);
+    EXPECT_EQ(cat.NextFreeSlot(), 0u);
+    cat.SetSequential(true, 300);
+    EXPECT_EQ(cat.NextFreeSlot(), 0u);
+    cat.SetSequential(true, 301);
+    EXPECT_EQ(cat.NextFreeSlot(), 301u);
+    CTownObjectCatalog empty;
+    empty.RemoveDynamic();
+    EXPECT_EQ(empty.HighestSlot(), 0u);
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Checks the demo's town in its framebuffer (binary PPM): the ground (grass, and the town's
+water or streets), the painted buildings standing on it (the church's walls and roof, the other buildings' walls),
+then the yellow hover frame, and the red frame of the clicked building (drawn over it).
+
+  check_town_page.py frame.ppm buildings|hover|clicked"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_check import PageCheck  # noqa: E402
+
+
+def main():
+    page = PageCheck(sys.argv[1])
+    stage = sys.argv[2]
+    near = lambda p, q, d: all(abs(a - b) <= d for a, b in zip(p, q))
+    counts = {}
+    colours = {
+        'grass': ((0x5e, 0x8c, 0x3a), 8),
+        'church wall': ((0xd8, 0xce, 0xbc), 40),
+        'church roof': ((0x80, 0x38, 0x26), 30),
+        'other buildings': ((0xc8, 0xb0, 0x88), 24),
+        'hover frame': ((0xff, 0xe0, 0x00), 0),
+        'click frame': ((0xff, 0x20, 0x20), 0),
+    }
+    for y in range(0, page.height):
+        for x in range(0, page.width):
+            p = page.at(x, y)
+            for name, (c, d) in colours.items():
+                if near(p, c, d):
+                    counts[name] = counts.get(name, 0) + 1
+    least = {'grass': 20000, 'church wall': 300, 'church roof': 200, 'other buildings': 300}
+    if stage == 'hover':
+        least['hover frame'] = 100
+    if stage == 'clicked':
+        least['click frame'] = 100
+    else:
+        if counts.get('click frame', 0) > 0:
+            page.failures.append('a click frame before the click')
+    if stage == 'buildings' and counts.get('hover frame', 0) > 0:
+        page.failures.append('a hover frame before the mouse came')
+    for name, n in least.items():
+        if counts.get(name, 0) < n:
+            page.failures.append('%s: %d pixels, expected at least %d' % (name, counts.get(name, 0), n))
+    page.finish('town page: %s ok' % stage)
+
+
+if __name__ == '__main__':
+    main()

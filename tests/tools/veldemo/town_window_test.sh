@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The demo's town in a real window on a virtual X display: a new game's home town laid out in the
+# town view on the demo data, its buildings drawn by the software framebuffer. The mouse goes to
+# the church (the demo says where it stands), which gets the hover frame; a click reaches the
+# town's building manager (the demo reports the church's building kind) and frames it in red.
+# Screenshots of the window must show the framebuffer the program drew.
+#   town_window_test.sh <veldemo> <gamedata> <work folder>
+# Exit 77 (skipped) only when Xvfb is not installed.
+set -euo pipefail
+demo=$1
+gamedata=$2
+work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+. "$here/../../support/xvfb.sh"
+. "$here/start_demo.sh"
+open_display "$work"
+start_demo "$demo" "$work" --scene town --data "$gamedata" --frames 20
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town"
+cp "$work/framebuffer.ppm" "$work/town.ppm"
+python3 "$here/check_town_page.py" "$work/town.ppm" buildings
+read -r x y < <(sed -n 's/^veldemo: church at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
+[ -n "${x:-}" ] || { echo "window test: the demo named no church"; cat "$work/demo.log"; exit 1; }
+# The window shows the 800 x 600 display 1:1.
+DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 "$x" "$y"
+sleep 0.5
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the hovered church"
+cp "$work/framebuffer.ppm" "$work/hover.ppm"
+python3 "$here/check_town_page.py" "$work/hover.ppm" hover
+DISPLAY=$display xdotool click 1
+for _ in $(seq 40); do
+  grep -q "veldemo: building clicked, kind 29" "$work/demo.log" && break
+  sleep 0.25
+done
+grep -q "veldemo: building clicked, kind 29" "$work/demo.log" || { echo "window test: the click did not reach the church"; cat "$work/demo.log"; exit 1; }
+sleep 0.3
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the clicked church"
+python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked
+finish_demo "$work"
+python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

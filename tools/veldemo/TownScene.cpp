@@ -1,0 +1,200 @@
+#include "veldemo/TownScene.h"
+
+#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Src/CDrawable.h"
+#include "Src/CEvent.h"
+#include "Src/CRenderData.h"
+#include "Src/VelLibEngine.h"
+#include "Synchronisation/CGameFlow.h"
+#include "townview/CLightningView.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+using namespace NVelLib;
+
+namespace {
+
+std::unique_ptr<CLightningView> g_view;
+
+class CTownPage : public CDrawable {
+public:
+    CTownPage() : CDrawable("Town", nullptr, ID_NONE)
+    {
+        SetPos(0, 0);
+        SetSize(800, 600);
+        m_connection = HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle) {
+            m_clickedKind = static_cast<int>(kind);
+            m_clicked = m_hover;
+        });
+    }
+    ~CTownPage() override
+    {
+        m_connection.disconnect();
+        g_view.reset();
+    }
+
+protected:
+    void OnMouseMove(CMouseEvent* e) override
+    {
+        int column = 0, row = 0;
+        g_view->PixelToTile(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y), column, row);
+        m_hover = g_view->NodeAt(column, row);
+        CDrawable::OnMouseMove(e);
+    }
+    void OnMouseDown(CMouseEvent* e) override
+    {
+        if ((e->Buttons() & 1) != 0 && g_view->ClickAt(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y)))
+            std::cerr << "veldemo: building clicked, kind " << m_clickedKind << "\n";
+        CDrawable::OnMouseDown(e);
+    }
+    void OnDraw(CDrawEvent* e) override
+    {
+        CDrawable::OnDraw(e);
+        CRenderData* data = e->RenderData();
+        if (!data || !data->m_pRenderer2D)
+            return;
+        NVantorra::IRenderer2D* r = data->m_pRenderer2D;
+        if (!m_ground)
+            MakeGround();
+        r->SetColorOp(NVantorra::R2D_COLOROP_MODULATE);
+        const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
+        r->SelectTexture(m_ground.Get());
+        r->BlitScaled(0, 0, 800, 600, 0, 0, 800, 600);
+        if (g_pEngineDevice)
+            g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        g_view->DrawTownObjects();
+        r->SetConstantColor(0xFFFFFFFFu);
+        Frame(r, m_hover, 0xFFFFE000u);
+        Frame(r, m_clicked, 0xFFFF2020u);
+        r->SetConstantColor(old);
+    }
+
+private:
+    // A frame around the image of the node's object.
+    void Frame(NVantorra::IRenderer2D* r, const SPlacedNode* node, std::uint32_t colour)
+    {
+        if (node == nullptr)
+            return;
+        CTownObject* o = g_view->At(node->slot);
+        if (o == nullptr || o->ImageWidth() == 0)
+            return;
+        float x = 0, y = 0;
+        CLightningView::TileToWorld(node->column, node->row, x, y);
+        const int left = static_cast<int>(x - o->FootprintA() * 17 - g_view->m_visLeft);
+        const int top = static_cast<int>(y - o->ImageHeight() - g_view->m_visTop);
+        const int right = left + o->ImageWidth(), bottom = top + o->ImageHeight();
+        const NVantorra::LinePoint box[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+        r->SetConstantColor(colour);
+        r->DrawPolyline(box, 5);
+        const NVantorra::LinePoint inner[5] = {{left + 1, top + 1},
+                                               {right - 1, top + 1},
+                                               {right - 1, bottom - 1},
+                                               {left + 1, bottom - 1},
+                                               {left + 1, top + 1}};
+        r->DrawPolyline(inner, 5);
+    }
+    // The ground under the visible area: land, streets and water of the house map.
+    void MakeGround()
+    {
+        NVantorra::TextureParam p;
+        p.width = 800;
+        p.height = 600;
+        m_ground.Load(g_pEngineResMgr, "TownGround", &p);
+        if (!m_ground)
+            return;
+        std::uint32_t* px = m_ground->Lock();
+        const CHouseMap* map = g_view->m_base.m_houseMap;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                int column = 0, row = 0;
+                g_view->PixelToTile(static_cast<float>(x), static_cast<float>(y), column, row);
+                const int cell = CHouseMap::Index(column, row);
+                const std::uint8_t kind = map ? map->GetKind(cell) : 0;
+                std::uint32_t c = 0xFF5E8C3Au;  // grass
+                if (kind == CHouseMap::WATER || kind == CHouseMap::OUTSIDE)
+                    c = 0xFF2E5E8Eu;
+                else if ((map && map->GetStreetCount(cell) > 0) || kind == CHouseMap::STREET)
+                    c = 0xFFB8A27Au;
+                else if (kind == CHouseMap::MARKET_PLACE)
+                    c = 0xFFC8B48Cu;
+                if (((x / 4 + y / 4) & 1) != 0)
+                    c -= 0x00060606u;
+                px[std::size_t(y) * 800 + x] = c;
+            }
+        m_ground->Unlock();
+    }
+
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_ground;
+    const SPlacedNode* m_hover = nullptr;
+    const SPlacedNode* m_clicked = nullptr;
+    int m_clickedKind = -1;
+    sigc::connection m_connection;
+};
+
+}  // namespace
+
+CDrawable* BuildTownScene(std::string& error)
+{
+    try {
+        g_GameFlow.StartNewGame();
+    } catch (const std::exception& e) {
+        error = std::string("no new game: ") + e.what();
+        return nullptr;
+    }
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr || player->GetHomeTown().Resolve() == nullptr) {
+        error = "the new game has no home town";
+        return nullptr;
+    }
+    g_view = std::make_unique<CLightningView>();
+    g_view->SetDisplay(800, 600);
+    CFileFinder finder;
+    int loaded = 0;
+    for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext())
+        loaded += g_view->LoadObjectFile(finder.GetFilePath().c_str()) ? 1 : 0;
+    g_view->FreezeStatic();
+    try {
+        g_view->SetTown(player->GetHomeTown());
+    } catch (const std::exception& e) {
+        error = e.what();
+        g_view.reset();
+        return nullptr;
+    }
+    std::cerr << "veldemo: town laid out, " << loaded << " objects, " << g_view->Nodes().size() << " placed\n";
+    // The demo looks at the church, and says where it stands on the screen for the window
+    // test's mouse.
+    for (const SPlacedNode& n : g_view->Nodes())
+        if (n.typeCode == 30 && g_view->NodeAt(n.column, n.row) == &n) {
+            float x = 0, y = 0;
+            CLightningView::TileToWorld(n.column, n.row, x, y);
+            // Of the views that keep the church on the screen, the one with the most buildings.
+            float bestX = x, bestY = y;
+            int best = -1;
+            for (const SPlacedNode& c : g_view->Nodes()) {
+                float cx = 0, cy = 0;
+                CLightningView::TileToWorld(c.column, c.row, cx, cy);
+                if (std::abs(cx - x) > 340 || std::abs(cy - (y - 60)) > 200)
+                    continue;
+                int count = 0;
+                for (const SPlacedNode& o : g_view->Nodes()) {
+                    float ox = 0, oy = 0;
+                    CLightningView::TileToWorld(o.column, o.row, ox, oy);
+                    count += std::abs(ox - cx) < 380 && std::abs(oy - cy) < 280 ? 1 : 0;
+                }
+                if (count > best) {
+                    best = count;
+                    bestX = cx;
+                    bestY = cy;
+                }
+            }
+            g_view->CentreOn(bestX, bestY);
+            std::cerr << "veldemo: church at " << static_cast<int>(x - g_view->m_visLeft) << " "
+                      << static_cast<int>(y - g_view->m_visTop) << "\n";
+            break;
+        }
+    return new CTownPage;
+}
