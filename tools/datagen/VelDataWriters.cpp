@@ -177,6 +177,49 @@ std::string PngBytes(int width, int height, std::uint32_t colour)
         std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour));
 }
 
+std::string BitmapBytes(int width, int height, const std::vector<std::uint32_t>& pixels, bool topDown)
+{
+    if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::runtime_error("BitmapBytes: empty picture");
+    std::string s = "BM";
+    const auto put16 = [&s](std::uint32_t v) {
+        s.push_back(static_cast<char>(v & 0xff));
+        s.push_back(static_cast<char>((v >> 8) & 0xff));
+    };
+    const auto put32 = [&put16](std::uint32_t v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t dataBytes = rowBytes * static_cast<std::uint32_t>(height);
+    put32(54 + dataBytes);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(static_cast<std::uint32_t>(width));
+    put32(topDown ? static_cast<std::uint32_t>(-height) : static_cast<std::uint32_t>(height));
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(dataBytes);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            s.push_back(static_cast<char>(c & 0xff));
+            s.push_back(static_cast<char>((c >> 8) & 0xff));
+            s.push_back(static_cast<char>((c >> 16) & 0xff));
+        }
+        s.append(rowBytes - static_cast<std::uint32_t>(width) * 3, '\0');
+    }
+    return s;
+}
+
 std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
 {
     if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))

@@ -70,6 +70,10 @@ std::string PngBytes(int width, int height, std::uint32_t colour);
 // A PNG picture of the given pixels (0xAARRGGBB, rows top to bottom).
 std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels);
 
+// A Windows bitmap of 24 bits a pixel of the given pixels (0xAARRGGBB, rows top to bottom, alpha
+// dropped), its rows stored bottom up as usual or top down.
+std::string BitmapBytes(int width, int height, const std::vector<std::uint32_t>& pixels, bool topDown = false);
+
 // The monospace font of fixed metrics that text layout is checked and shown with: a bitmap
 // font of 16 x 16 cells of 8 x 16 pixels (every character 8 wide, character height 16),
 // ascent 12, descent -4; glyphs are solid blocks, a blank is empty. Writes "<name>.png" and

@@ -16,6 +16,8 @@
 
 #include "OrvaneLogging.h"
 
+#include "support/ScopedTypes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,12 +82,9 @@ protected:
         InstallTownLookups();
         g_sites.clear();
         CWelt::SetTownSiteLookup(SiteOf);
-        CNPCHandler& npcs = GetNPCHandler();
         for (const std::uint32_t type : {TREASURER, TAVERN_CAPTAIN})
-            if (!npcs.IsRegistered(type))
-                npcs.RegisterType(type, &CTestCharacter::Create, &CTestCharacter::Load);
-        if (!npcs.IsRegistered(CPirateNPC::TYPE))
-            npcs.RegisterType(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
+            m_types.Set(type, &CTestCharacter::Create, &CTestCharacter::Load);
+        m_types.Set(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
     }
     void TearDown() override
     {
@@ -127,6 +126,9 @@ protected:
         it.Reset(CEventPlayerPirates::CLASS_ID);
         return it.Next() != nullptr;
     }
+
+private:
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 }  // namespace

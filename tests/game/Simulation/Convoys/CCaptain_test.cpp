@@ -11,6 +11,8 @@
 #include "OrvaneException.h"
 #include "support/SimulationFixtures.h"
 
+#include "support/ScopedTypes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,8 +49,7 @@ protected:
         NSimFixtures::Reset();
         GetNPCHandler().Clear();
         g_Captains.Clear();
-        if (!GetNPCHandler().IsRegistered(CCaptain::NPC_TAVERN_CAPTAIN))
-            GetNPCHandler().RegisterType(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
+        m_types.Set(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
     }
     void TearDown() override
     {
@@ -57,6 +58,9 @@ protected:
     }
     static CCaptain& NewCaptain() { return *g_Captains.Get(g_Captains.Alloc()); }
     static CKonvoi& NewConvoy() { return *g_Convoys.Get(g_Convoys.Alloc()); }
+
+private:
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 std::vector<std::uint8_t> WriteCaptains()
