@@ -844,7 +844,17 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
 bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture)
 {
     picture = Picture();
-    if (!bytes || size < 2 || size > static_cast<std::size_t>(INT32_MAX))
+    if (!bytes || size < 26 || size > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    // The sides are checked before SDL sizes its surface by them.
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    const auto u16 = [b](std::size_t at) { return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8); };
+    const auto i32 = [&u16](std::size_t at) { return static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16); };
+    const bool core = u16(14) == 12 && u16(16) == 0;
+    const std::int64_t w = core ? std::int64_t(u16(18)) : std::int64_t(i32(18));
+    const std::int64_t h = core ? std::int64_t(u16(20)) : std::int64_t(i32(22));
+    if (b[0] != 'B' || b[1] != 'M' || w < 1 || w > kMaxBitmapSide || h == 0 || h > kMaxBitmapSide ||
+        h < -kMaxBitmapSide)
         return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw)

@@ -638,9 +638,9 @@ TEST_F(TraderGiftTest, TheLevelUpsStepsComeAtTheirRanksExactly)
         bool told, letter, marker;
     };
     const SCase cases[] = {
-        {0, 1, true, false, false}, {1, 2, true, true, false},  {2, 2, false, false, false},
-        {2, 3, true, false, false}, {0, 3, true, true, false},  {3, 4, true, false, true},
-        {4, 4, false, false, false}, {4, 5, true, false, false}, {3, 5, true, false, true},
+        {0, 1, true, false, false},  {1, 2, true, true, false},   {2, 2, false, false, false},
+        {2, 3, true, false, false},  {0, 3, true, true, false},   {3, 4, true, false, true},
+        {4, 4, false, false, false}, {4, 5, true, false, false},  {3, 5, true, false, true},
         {3, 2, false, false, false}, {5, 3, false, false, false},
     };
     for (const SCase& c : cases) {
