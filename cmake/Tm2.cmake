@@ -12,6 +12,12 @@ if(TM2_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Coverage counts every line and branch of the program (gcovr reads them, tools/coverage.sh).
+if(TM2_COVERAGE)
+  add_compile_options(--coverage -fprofile-update=atomic)
+  add_link_options(--coverage)
+endif()
+
 if(TM2_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

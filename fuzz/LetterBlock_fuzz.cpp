@@ -50,6 +50,7 @@ const std::vector<std::uint8_t>& GoodBlock()
 const std::vector<std::uint8_t>& GameTypesBlock()
 {
     static const std::vector<std::uint8_t> block = [] {
+        const NLetterWorld::CWorldKinds kinds;
         const NLetterWorld::SWorld w = NLetterWorld::BuildWorld();
         for (const NLetterWorld::SCase& c : NLetterWorld::AllTypes())
             c.create(w);

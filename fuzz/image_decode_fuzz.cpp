@@ -6,7 +6,7 @@
 #include "FuzzOverlay.h"
 #include "VantorraFuzzEngine.h"
 
-#include "datagen/BitmapWriter.h"
+#include "datagen/VelDataWriters.h"
 #include "datagen/VelDataWriters.h"
 
 #include <cstddef>

@@ -1232,7 +1232,6 @@ constexpr uint8_t kShipTypeNations[20] = {255, 255, 255, 255, 4, 255, 2, 255, 25
 // Start reputation by difficulty: own nation, a nation at peace, a nation at war.
 constexpr int32_t kStartReputation[3][3] = {{100, 100, 100}, {100, 74, 50}, {100, 50, 50}};
 
-constexpr uint16_t KIND_LOCAL = 3;
 constexpr int32_t kLocalBalance = 1000000;
 constexpr int32_t kLocalReputation = 75;
 constexpr unsigned kMaxLocalShips = 4;
@@ -1280,7 +1279,7 @@ void CHaendler::InitReputation(uint8_t nation, uint32_t seed)
         const int32_t l = std::min(reputation / 25, 3);
         m_priceSurcharge[i] = int32_t((int64_t(3 - l) * 65536) / 15);
     }
-    if ((m_kind & 1) != 0) {
+    if ((m_kind & KIND_OWN_NATION_REPUTATION) != 0) {
         SetReputationRaw(nation, kLocalReputation << 16);
         return;
     }
@@ -1330,7 +1329,7 @@ CHaendler* CreateLocalTrader(CStadtHandle townHandle, uint32_t seed)
     trader->SetNation(nation);
     trader->SetHomeTown(townHandle);
     trader->GetAccount().Init(kLocalBalance, 0);
-    trader->SetKind(KIND_LOCAL);
+    trader->SetKind(CHaendler::KIND_LOCAL);
     town->CreateBuilding(trader->GetHandle(), NBuildings::TYPE_WAREHOUSE, false);
 
     uint8_t type = GetLocalShipType(nation, g_Welt.GetRandom().Next() & 7);

@@ -28,10 +28,15 @@ public:
     static constexpr uint32_t FLAG_DESTROYED_ISLAND = 0x20;
     static constexpr uint32_t FLAG_HOSTILE_LETTER_SENT = 0x40;
     static constexpr uint32_t FLAG_TOWN_FULL_LETTER_SENT = 0x80;
+    // The kind is a set of bits; 0 is the player. Bit 0: the reputation with the own nation
+    // starts at 75. Bit 1: a town's local trader, whom the town store looks for among the
+    // town's offices. Bit 2: named by first and last name like the player. The towns' local
+    // traders are KIND_LOCAL.
     static constexpr uint16_t KIND_PLAYER = 0;
     static constexpr uint16_t KIND_OWN_NATION_REPUTATION = 1;
     static constexpr uint16_t KIND_LOCAL_TRADER = 2;
     static constexpr uint16_t KIND_NAMED = 4;
+    static constexpr uint16_t KIND_LOCAL = KIND_OWN_NATION_REPUTATION | KIND_LOCAL_TRADER;
 
     CHaendler();
     ~CHaendler();
@@ -67,6 +72,7 @@ public:
     CKontorHandle GetFirstKontor() const { return m_firstOffice; }
     void SetFirstKontor(CKontorHandle office) { m_firstOffice = office; }
     uint16_t GetKind() const { return m_kind; }
+    bool IsLocalTrader() const { return (m_kind & KIND_LOCAL_TRADER) != 0; }
     void SetKind(uint16_t kind) { m_kind = kind; }
     bool IsPlayer() const { return m_kind == KIND_PLAYER; }
     uint8_t GetNation() const { return m_nation; }

@@ -88,6 +88,7 @@ void CApplication::Shutdown()
 
 void CApplication::DestroyWindow()
 {
+    m_background = NWin32::Picture();
     if (m_window)
         NWin32::DestroyGameWindow(m_window);
     m_window = nullptr;
@@ -120,9 +121,23 @@ void CApplication::SetCursor(int resourceId)
     m_cursor = resourceId;
 }
 
+NWin32::Picture CApplication::BuiltInBackground()
+{
+    // The deep blue of the sea at night, darker towards the bottom.
+    NWin32::Picture picture;
+    picture.width = 1;
+    picture.height = 4;
+    picture.pixels = {0xFF1E3A5Au, 0xFF19324Eu, 0xFF142A42u, 0xFF0F2236u};
+    return picture;
+}
+
 void CApplication::SetBackgroundBitmap(const char* file)
 {
-    m_background = file ? file : "";
+    m_background = NWin32::Picture();
+    if (!file || !*file)
+        return;
+    if (!NWin32::LoadBitmapFile(file, m_background))
+        m_background = BuiltInBackground();
 }
 
 void CApplication::ShowMainWindow()
@@ -137,6 +152,16 @@ void CApplication::HideMainWindow()
 
 LRESULT CApplication::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_ERASEBKGND) {
+        m_painted = NWin32::Picture();
+        if (m_background.Empty())
+            return 0;
+        int width = 0, height = 0;
+        NWin32::GetClientSize(window, width, height);
+        m_painted = NWin32::StretchPicture(m_background, width, height);
+        NWin32::PresentFramebuffer(window, m_painted.pixels.data(), m_painted.width, m_painted.height);
+        return 1;
+    }
     if (message == WM_KEYUP && (wParam == VK_PRINT || wParam == VK_SNAPSHOT))
         TakeScreenshot();
     NVelLib::CW32VantorraClient* client = m_manager ? m_manager->GetCurrentClient() : nullptr;

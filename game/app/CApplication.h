@@ -29,19 +29,25 @@ public:
     void ShowMainWindow() override;
     void HideMainWindow() override;
 
-    // The window procedure: WM_KEYUP of the print keys takes a screenshot; every message goes to
-    // the current game state (the window's size also to its OnSizeChange).
+    // The window procedure: WM_ERASEBKGND paints the background picture stretched over the
+    // client area and answers 1 (0 without a picture), and goes no further; WM_KEYUP of the
+    // print keys takes a screenshot; every other message goes to the current game state (the
+    // window's size also to its OnSizeChange).
     LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Writes the picture on screen as a PNG into the player's "Screenshots" folder; answers the
     // path, empty when there is no picture or it cannot be written.
     std::string TakeScreenshot();
-    // Destroys the window (module exit).
+    // Destroys the window and releases the background picture (module exit).
     void DestroyWindow();
     // The display mode of the "FULLSCREEN" setting: 0 (full screen) when true, else 2.
     static std::uint32_t DisplayModeFor(bool fullscreen) { return fullscreen ? 0 : 2; }
 
     int CurrentCursor() const { return m_cursor; }
-    const std::string& BackgroundBitmap() const { return m_background; }
+    // The background picture as loaded (empty when none is set), and the last one painted.
+    const NWin32::Picture& BackgroundBitmap() const { return m_background; }
+    const NWin32::Picture& PaintedBackground() const { return m_painted; }
+    // The program's own bitmap (resource 158), taken when the named file cannot be read.
+    static NWin32::Picture BuiltInBackground();
     bool IsShown() const { return m_shown; }
 
 private:
@@ -50,7 +56,8 @@ private:
     CVantorraManager* m_manager = nullptr;
     CVersionInfo m_versionInfo;
     int m_cursor = 0;
-    std::string m_background;
+    NWin32::Picture m_background;
+    NWin32::Picture m_painted;
     bool m_shown = false;
 };
 

@@ -53,6 +53,7 @@ TEST_F(DemoLetterTexts, EveryFilledTextHoldsItsPlaceholders)
 
 TEST_F(DemoLetterTexts, LettersAndMessagesReadAsSentences)
 {
+    const NLetterWorld::CWorldKinds kinds;
     const NLetterWorld::SWorld w = NLetterWorld::BuildWorld();
     CChronicleEpidemic::CreateData plague;
     plague.town = w.towns[0];

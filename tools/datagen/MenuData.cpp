@@ -1,9 +1,9 @@
 // Demo data entry for the start menu: "scripts\game.ini", the scenario table
 // "lua\config\scenario\scenario.ini" and the default logos "DefaultLogos\*.bmp", all from
 // data/menu.ini. The scenario table is read back through the game's scenario manager.
-#include "datagen/BitmapWriter.h"
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
+#include "datagen/VelDataWriters.h"
 
 #include "Missions/CScenarioManager.h"
 
@@ -28,10 +28,11 @@ namespace {
 std::string LogoBitmap(const std::vector<std::uint32_t>& colours)
 {
     constexpr int w = 96, h = 64;
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pixels[std::size_t(y) * w + std::size_t(x)] = colours[static_cast<std::size_t>(x) * colours.size() / w];
+            pixels[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] =
+                colours[static_cast<std::size_t>(x) * colours.size() / w];
     return NVelData::BitmapBytes(w, h, pixels);
 }
 

@@ -177,6 +177,76 @@ std::string PngBytes(int width, int height, std::uint32_t colour)
         std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour));
 }
 
+namespace {
+
+void PutBitmap16(std::string& s, std::uint32_t v)
+{
+    s.push_back(static_cast<char>(v & 0xff));
+    s.push_back(static_cast<char>((v >> 8) & 0xff));
+}
+
+void PutBitmap32(std::string& s, std::uint32_t v)
+{
+    PutBitmap16(s, v & 0xffff);
+    PutBitmap16(s, v >> 16);
+}
+
+}  // namespace
+
+std::string BitmapBytes(int width, int height, const std::vector<std::uint32_t>& pixels, int bits, bool topDown)
+{
+    if (width < 1 || height < 1 || pixels.size() != std::size_t(width) * std::size_t(height))
+        throw std::invalid_argument("bitmap: the pixels do not fill the picture");
+    if (bits != 8 && bits != 24 && bits != 32)
+        throw std::invalid_argument("bitmap: 8, 24 or 32 bits a pixel");
+    std::vector<std::uint32_t> palette;
+    if (bits == 8) {
+        for (std::uint32_t p : pixels)
+            if (std::find(palette.begin(), palette.end(), p | 0xFF000000u) == palette.end())
+                palette.push_back(p | 0xFF000000u);
+        if (palette.size() > 256)
+            throw std::invalid_argument("bitmap: more than 256 colours for 8 bits");
+    }
+    const std::uint32_t stride = (std::uint32_t(width) * std::uint32_t(bits) + 31) / 32 * 4;
+    const std::uint32_t offset = 54 + std::uint32_t(palette.size()) * 4;
+    std::string s = "BM";
+    PutBitmap32(s, offset + stride * std::uint32_t(height));
+    PutBitmap32(s, 0);
+    PutBitmap32(s, offset);
+    PutBitmap32(s, 40);
+    PutBitmap32(s, std::uint32_t(width));
+    PutBitmap32(s, topDown ? std::uint32_t(-height) : std::uint32_t(height));
+    PutBitmap16(s, 1);
+    PutBitmap16(s, std::uint32_t(bits));
+    PutBitmap32(s, 0);
+    PutBitmap32(s, stride * std::uint32_t(height));
+    PutBitmap32(s, 2835);
+    PutBitmap32(s, 2835);
+    PutBitmap32(s, std::uint32_t(palette.size()));
+    PutBitmap32(s, 0);
+    for (std::uint32_t c : palette)
+        PutBitmap32(s, c & 0x00FFFFFFu);
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        const std::size_t start = s.size();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            if (bits == 8) {
+                const auto at = std::find(palette.begin(), palette.end(), c | 0xFF000000u) - palette.begin();
+                s.push_back(static_cast<char>(at));
+                continue;
+            }
+            s.push_back(static_cast<char>(c & 0xff));
+            s.push_back(static_cast<char>((c >> 8) & 0xff));
+            s.push_back(static_cast<char>((c >> 16) & 0xff));
+            if (bits == 32)
+                s.push_back(static_cast<char>(c >> 24));
+        }
+        s.append(start + stride - s.size(), '\0');
+    }
+    return s;
+}
+
 std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
 {
     if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))

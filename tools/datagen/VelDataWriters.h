@@ -70,6 +70,14 @@ std::string PngBytes(int width, int height, std::uint32_t colour);
 // A PNG picture of the given pixels (0xAARRGGBB, rows top to bottom).
 std::string PngBytes(int width, int height, const std::vector<std::uint32_t>& pixels);
 
+// The bytes of an uncompressed Windows bitmap of width x height pixels (0xAARRGGBB, rows top down):
+// 24 bits a pixel (the alpha dropped), 32 bits (the alpha kept) or 8 bits with a palette of the
+// picture's colours in their first order; its rows stored bottom up as usual or top down. Throws
+// std::invalid_argument for more than 256 colours, another depth or pixels that do not fill the
+// picture.
+std::string BitmapBytes(int width, int height, const std::vector<std::uint32_t>& pixels, int bits = 24,
+                        bool topDown = false);
+
 // The monospace font of fixed metrics that text layout is checked and shown with: a bitmap
 // font of 16 x 16 cells of 8 x 16 pixels (every character 8 wide, character height 16),
 // ascent 12, descent -4; glyphs are solid blocks, a blank is empty. Writes "<name>.png" and

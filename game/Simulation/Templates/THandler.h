@@ -25,6 +25,7 @@ public:
     // The create data record starts with the type id.
     using CreateNewFn = T* (*)(H handle, const void* createData);
     using CreateFromStreamFn = T* (*)(CMemStream& stream, std::uint32_t version);
+    using Type = TypeId;
 
     THandler() = default;
     ~THandler() { Clear(); }
@@ -39,23 +40,6 @@ public:
         return true;
     }
     bool IsRegistered(TypeId typeId) const { return m_registry.count(typeId) != 0; }
-    struct SFactoryPair {
-        CreateNewFn createNew = nullptr;
-        CreateFromStreamFn createFromStream = nullptr;
-    };
-    // Puts another pair of factories in place of a type's (null functions take the type off the
-    // registry) and gives back the pair it replaced; tests stand in their own kinds with it.
-    SFactoryPair ReplaceType(TypeId typeId, CreateNewFn createNew, CreateFromStreamFn createFromStream)
-    {
-        SFactoryPair old;
-        if (const auto entry = m_registry.find(typeId); entry != m_registry.end()) {
-            old = {entry->second.createNew, entry->second.createFromStream};
-            m_registry.erase(entry);
-        }
-        if (createNew != nullptr && createFromStream != nullptr)
-            m_registry[typeId] = {createNew, createFromStream};
-        return old;
-    }
 
     H CreateElement(const void* createData)
     {
@@ -231,12 +215,26 @@ public:
     static constexpr std::int32_t BAD_CHAINS = 40;
     static constexpr std::int32_t BAD_OBJECT = 41;
 
-private:
     struct SFactories {
-        CreateNewFn createNew;
-        CreateFromStreamFn createFromStream;
+        CreateNewFn createNew = nullptr;
+        CreateFromStreamFn createFromStream = nullptr;
     };
+    // Puts the factories in place of those of the type (registering it when it is not) and
+    // answers the ones it had, both null when none: a test's own kind stands in for the kind
+    // of the game or of another test until it puts the old ones back. Null factories
+    // unregister the type.
+    SFactories ReplaceType(TypeId typeId, SFactories factories)
+    {
+        const auto entry = m_registry.find(typeId);
+        const SFactories previous = entry == m_registry.end() ? SFactories{} : entry->second;
+        if (factories.createNew == nullptr && factories.createFromStream == nullptr)
+            m_registry.erase(typeId);
+        else
+            m_registry[typeId] = factories;
+        return previous;
+    }
 
+private:
     void Grow()
     {
         if (m_objects.size() + GROW > 0xfffe)

@@ -833,10 +833,10 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         buildingsChanged.emit();
         return;
     }
+    // Like every game-menu event, the placement goes to the missions through the world's source.
     if (made)
-        if (CStadt* town = g_Towns.Get(GetHandle()))
-            CEventSource::TriggerEvent(town->GetEventSource(),
-                                       CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
+        CEventSource::TriggerEvent(g_Welt.GetEventSource(),
+                                   CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
     buildingsChanged.emit();
 }
 

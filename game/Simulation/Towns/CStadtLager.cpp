@@ -690,7 +690,7 @@ CHaendlerHandle CStadtLager::GetLocalTrader() const
         const CHaendler* owner = office->GetOwner().Resolve();
         if (owner == nullptr || !owner->IsInUse())
             continue;
-        if (owner->GetKind() == CHaendler::KIND_LOCAL_TRADER)
+        if (owner->IsLocalTrader())
             return owner->GetHandle();
         if (first.IsEmpty())
             first = owner->GetHandle();

@@ -7,8 +7,10 @@
 
 #include "Win32System.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -22,6 +24,7 @@ constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -185,5 +188,22 @@ void WaitForWindowMessages(HWND window, int ms);
 
 // Shows a 32-bit 0xAARRGGBB picture, scaled to the client area (the window's picture size). Nothing for a headless window.
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);
+
+// A picture of 0xAARRGGBB words, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool Empty() const { return pixels.empty(); }
+};
+// The largest bitmap read, each way.
+constexpr int kMaxBitmapSide = 4096;
+// A Windows bitmap (.bmp) from bytes or from a file: false, and the picture left empty, for
+// bytes that are no bitmap, a missing file, or a side of 0 or above kMaxBitmapSide.
+bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture);
+bool LoadBitmapFile(const char* path, Picture& picture);
+// The picture stretched to width x height, each target pixel taking the source pixel under its
+// centre; empty for an empty picture or a size below 1.
+Picture StretchPicture(const Picture& picture, int width, int height);
 
 }  // namespace NWin32

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -249,11 +251,14 @@ void Translate(GameWindow& w, const SDL_Event& e)
             w.queue.push_back({WM_KILLFOCUS, 0, 0});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // What the window showed may be lost: the next picture is shown whatever it is.
+            // What the window showed may be lost: the next picture is shown whatever it is,
+            // and the background is erased first.
             w.exposed = true;
+            w.queue.push_back({WM_ERASEBKGND, 0, 0});
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             w.exposed = true;
+            w.queue.push_back({WM_ERASEBKGND, 0, 0});
             // The picture is scaled into the new size; the game's client area stays.
             w.queue.push_back({WM_SIZE, 0, MAKELPARAM(w.width, w.height)});
             break;
@@ -834,6 +839,89 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
     SDL_RenderClear(w->renderer);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
     SDL_RenderPresent(w->renderer);
+}
+
+bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture)
+{
+    picture = Picture();
+    if (!bytes || size < 26 || size > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    // The sides are checked before SDL sizes its surface by them.
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    const auto u16 = [b](std::size_t at) { return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8); };
+    const auto i32 = [&u16](std::size_t at) { return static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16); };
+    const bool core = u16(14) == 12 && u16(16) == 0;
+    const std::int64_t w = core ? std::int64_t(u16(18)) : std::int64_t(i32(18));
+    const std::int64_t h = core ? std::int64_t(u16(20)) : std::int64_t(i32(22));
+    if (b[0] != 'B' || b[1] != 'M' || w < 1 || w > kMaxBitmapSide || h == 0 || h > kMaxBitmapSide ||
+        h < -kMaxBitmapSide)
+        return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw)
+        return false;
+    SDL_Surface* read = SDL_LoadBMP_RW(rw, 1);
+    if (!read)
+        return false;
+    if (read->w < 1 || read->h < 1 || read->w > kMaxBitmapSide || read->h > kMaxBitmapSide) {
+        SDL_FreeSurface(read);
+        return false;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(read);
+    if (!argb)
+        return false;
+    const bool locked = SDL_LockSurface(argb) == 0;
+    if (locked) {
+        picture.width = argb->w;
+        picture.height = argb->h;
+        picture.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y)
+            std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
+                        static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                        static_cast<std::size_t>(argb->w) * 4);
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return locked;
+}
+
+bool LoadBitmapFile(const char* path, Picture& picture)
+{
+    picture = Picture();
+    if (!path || !*path)
+        return false;
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    if (!rw)
+        return false;
+    const Sint64 size = SDL_RWsize(rw);
+    std::vector<std::uint8_t> bytes;
+    // A bitmap of the largest side in 32 bits, with its headers and palette.
+    constexpr Sint64 kLargest = Sint64(kMaxBitmapSide) * kMaxBitmapSide * 4 + 4096;
+    if (size > 0 && size <= kLargest) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size())
+            bytes.clear();
+    }
+    SDL_RWclose(rw);
+    return !bytes.empty() && DecodeBitmap(bytes.data(), bytes.size(), picture);
+}
+
+Picture StretchPicture(const Picture& picture, int width, int height)
+{
+    Picture out;
+    if (picture.Empty() || width < 1 || height < 1)
+        return out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::int64_t sy = (std::int64_t(y) * 2 + 1) * picture.height / (std::int64_t(height) * 2);
+        const std::uint32_t* row = picture.pixels.data() + sy * picture.width;
+        std::uint32_t* target = out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            target[x] = row[(std::int64_t(x) * 2 + 1) * picture.width / (std::int64_t(width) * 2)];
+    }
+    return out;
 }
 
 }  // namespace NWin32

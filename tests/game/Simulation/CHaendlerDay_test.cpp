@@ -7,6 +7,8 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/LetterTypes.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -565,6 +567,27 @@ TEST_F(TraderGiftTest, DonationsRaiseReputationAndPayTheTown)
     EXPECT_EQ(town.GetFunds().towerFunds, 30000u);
 }
 
+// A donation is paid only while the balance covers it: the whole balance can be given, one
+// more is refused and changes nothing.
+TEST_F(TraderGiftTest, ADonationCanTakeTheWholeBalanceAndNoMore)
+{
+    CHaendler& p = Player();
+    CStadt& town = *g_Welt.GetTownHandle(1).Resolve();
+    p.SetRankPoints(100000);
+    struct SCase {
+        std::int32_t amount;
+        bool paid;
+    };
+    for (const SCase c : {SCase{30001, false}, SCase{30000, true}, SCase{29999, true}}) {
+        p.GetAccount().Init(30000, 1);
+        p.SetReputationRaw(1, 40 << 16);
+        town.GetFunds().towerFunds = 0;
+        p.DonateToTown(town.GetHandle(), c.amount, 0);
+        EXPECT_EQ(p.GetAccount().GetBalance(), c.paid ? 30000 - c.amount : 30000) << c.amount;
+        EXPECT_EQ(town.GetFunds().towerFunds, c.paid ? std::uint32_t(c.amount) : 0u) << c.amount;
+    }
+}
+
 TEST_F(TraderGiftTest, DonationsAtRankZeroLeaveTheCounter)
 {
     CHaendler& p = Player();
@@ -596,6 +619,45 @@ TEST_F(TraderGiftTest, RisingToRankFourBringsTheArtifactMarkerAndTellsTheMission
     p.SetRank(4);
     EXPECT_EQ(p.GetRank(), 4);
     EXPECT_EQ(levelUps.back(), 4u);
+}
+
+// Each step of the level-up is taken where its rank is reached exactly: the player pirates and
+// the reputation letter on reaching rank 2, the artifact marker on reaching rank 4, and nothing
+// at all for the same or a lower rank.
+TEST_F(TraderGiftTest, TheLevelUpsStepsComeAtTheirRanksExactly)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    const auto repLetters = [] {
+        int n = 0;
+        for (CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+            n += l->GetTypeId() == LETTER_REP ? 1 : 0;
+        return n;
+    };
+    struct SCase {
+        std::uint32_t from, to;
+        bool told, letter, marker;
+    };
+    const SCase cases[] = {
+        {0, 1, true, false, false},  {1, 2, true, true, false},   {2, 2, false, false, false},
+        {2, 3, true, false, false},  {0, 3, true, true, false},   {3, 4, true, false, true},
+        {4, 4, false, false, false}, {4, 5, true, false, false},  {3, 5, true, false, true},
+        {3, 2, false, false, false}, {5, 3, false, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rank " << c.from << " to " << c.to);
+        p.SetRankPoints(0);
+        p.SetRank(c.from);
+        ASSERT_EQ(p.GetRank(), c.from);
+        // As a new game leaves it: the special position's slot is taken.
+        g_TreasureState.artifactPosMask = 1u << g_TreasureState.currentSpecialPos;
+        levelUps.clear();
+        const int letters = repLetters();
+        const int markers = Markers(CSeaMarker::KIND_ARTIFACT);
+        p.SetRank(c.to);
+        EXPECT_EQ(levelUps, c.told ? std::vector<std::uint32_t>{c.to} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(repLetters() - letters, c.letter ? 1 : 0);
+        EXPECT_EQ(Markers(CSeaMarker::KIND_ARTIFACT) - markers, c.marker ? 1 : 0);
+    }
 }
 
 TEST_F(TraderGiftTest, CelebrationsRaiseReputationByTheirKind)

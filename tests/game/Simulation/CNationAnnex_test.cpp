@@ -18,6 +18,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/ScopedTypes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,8 +60,7 @@ protected:
         g_GameFlow.Reset();
         GetNPCHandler().Clear();
         for (std::uint32_t type : {GOVERNOR, VICEROY, WIFE, WEDDING})
-            if (!GetNPCHandler().IsRegistered(type))
-                GetNPCHandler().RegisterType(type, &CTestNPC::Create, &CTestNPC::Load);
+            m_types.Set(type, &CTestNPC::Create, &CTestNPC::Load);
         g_Welt.Init();
         g_Welt.SetTime(NOW);
         // Nation 0: 2 towns; 1: a viceroy seat, a governor seat and a plain town; 2: one town;
@@ -124,6 +125,7 @@ protected:
     CStadtHandle towns[8];
     CHaendlerHandle locals[8];
     CHaendlerHandle player;
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 TEST_F(Annexation, TheCommissionOutlastsTheWarOrProlongsIt)

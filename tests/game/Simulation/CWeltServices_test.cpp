@@ -17,9 +17,9 @@
 
 #include "OrvaneLogging.h"
 
-#include <gtest/gtest.h>
+#include "support/ScopedTypes.h"
 
-#include "support/NPCKinds.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -72,7 +72,6 @@ bool SiteOf(std::uint32_t i, MapPos& out)
 
 class WorldServices : public ::testing::Test {
 protected:
-    CScopedNPCKinds m_kinds;
     void SetUp() override
     {
         NSimFixtures::Reset();
@@ -85,14 +84,14 @@ protected:
         g_sites.clear();
         CWelt::SetTownSiteLookup(SiteOf);
         for (const std::uint32_t type : {TREASURER, TAVERN_CAPTAIN})
-            m_kinds.Replace(type, &CTestCharacter::Create, &CTestCharacter::Load);
-        m_kinds.Replace(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
+            m_types.Set(type, &CTestCharacter::Create, &CTestCharacter::Load);
+        m_types.Set(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
     }
     void TearDown() override
     {
         CWelt::SetTownSiteLookup(nullptr);
         GetNPCHandler().Clear();
-        m_kinds.Restore();
+        m_types.Restore();
         GetMessageSystem().Reset();
         SetPlayerHandle(CHaendlerHandle());
         SetGameLevel(0);
@@ -129,6 +128,9 @@ protected:
         it.Reset(CEventPlayerPirates::CLASS_ID);
         return it.Next() != nullptr;
     }
+
+private:
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 }  // namespace
@@ -360,8 +362,8 @@ TEST_F(WorldServices, PlayerPiratesSkipACharacterInConversation)
 TEST_F(WorldServices, StaleTavernCaptainsAreRemovedAtTheirSite)
 {
     // The captains for hire are the game's own kind here.
-    m_kinds.Restore();
-    m_kinds.Replace(TREASURER, &CTestCharacter::Create, &CTestCharacter::Load);
+    m_types.Restore();
+    m_types.Set(TREASURER, &CTestCharacter::Create, &CTestCharacter::Load);
     CStadt& town = NewTown(40, 40);
     g_sites = {MapPos(40, 40)};
     const CHaendlerHandle owner = NTestSupport::NewTrader(2, 0, false).GetHandle();

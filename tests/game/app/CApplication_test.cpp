@@ -1,7 +1,8 @@
 // The application object's floating-point traps: faults of the game's arithmetic end in the
 // exception library's exception (and so in the program's crash path), the other exceptions stay
 // masked, and the guard around outside libraries masks them all for its lifetime. The program
-// file's version information, and the start-up's run-time check handler.
+// file's version information, the start-up's run-time check handler, and the background picture
+// painted when the window's background is erased.
 #include "app/CApplication.h"
 #include "app/CVersionInfo.h"
 #include "app/Entry.h"
@@ -9,13 +10,18 @@
 #include "OrvaneException.h"
 #include "Win32Float.h"
 #include "Win32Version.h"
+#include "Win32Window.h"
+#include "datagen/VelDataWriters.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,4 +191,134 @@ TEST(RunTimeChecks, AFailedCheckThrowsItsDescriptionLineFileAndModule)
             EXPECT_EQ(e.GetText(), c.text);
         }
     }
+}
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+NWin32::Picture PictureOf(int width, int height, Pixels pixels)
+{
+    NWin32::Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels = std::move(pixels);
+    return p;
+}
+
+// A picture of w x h whose pixels are their own index, opaque.
+Pixels Counting(int w, int h)
+{
+    Pixels p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203u & 0xFFFFFFu);
+    return p;
+}
+
+}  // namespace
+
+TEST(BackgroundPicture, StretchingTakesThePixelUnderEachCentre)
+{
+    const std::uint32_t a = 0xFF000001u, b = 0xFF000002u, c = 0xFF000003u, d = 0xFF000004u;
+    struct Case {
+        const char* label;
+        NWin32::Picture from;
+        int width, height;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {"2 x 1 doubled", PictureOf(2, 1, {a, b}), 4, 1, {a, a, b, b}},
+        {"4 x 1 halved", PictureOf(4, 1, {a, b, c, d}), 2, 1, {b, d}},
+        {"3 x 1 to one pixel", PictureOf(3, 1, {a, b, c}), 1, 1, {b}},
+        {"1 x 2 to 2 x 4", PictureOf(1, 2, {a, c}), 2, 4, {a, a, a, a, c, c, c, c}},
+        {"same size", PictureOf(2, 2, {a, b, c, d}), 2, 2, {a, b, c, d}},
+        {"width 0", PictureOf(2, 2, {a, b, c, d}), 0, 2, {}},
+        {"height 0", PictureOf(2, 2, {a, b, c, d}), 2, 0, {}},
+        {"no picture", NWin32::Picture(), 2, 2, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const NWin32::Picture out = NWin32::StretchPicture(k.from, k.width, k.height);
+        EXPECT_EQ(out.pixels, k.expected);
+        EXPECT_EQ(out.width, k.expected.empty() ? 0 : k.width);
+        EXPECT_EQ(out.height, k.expected.empty() ? 0 : k.height);
+    }
+}
+
+TEST_F(FloatTraps, TheBackgroundIsTheNamedBitmapElseTheProgramsOwnAndNoneWithoutAName)
+{
+    NTestSupport::CTempFolder folder("background");
+    const Pixels small = Counting(3, 2);
+    const std::string widest = NVelData::BitmapBytes(NWin32::kMaxBitmapSide, 1, Counting(NWin32::kMaxBitmapSide, 1));
+    const std::string tooWide =
+        NVelData::BitmapBytes(NWin32::kMaxBitmapSide + 1, 1, Counting(NWin32::kMaxBitmapSide + 1, 1));
+    std::string cut = NVelData::BitmapBytes(3, 2, small);
+    cut.resize(cut.size() - 4);
+    const NWin32::Picture own = CApplication::BuiltInBackground();
+    struct Case {
+        const char* label;
+        std::string file;  // empty: no name
+        const char* bytes;  // null: no file
+        std::size_t size;
+        NWin32::Picture expected;
+    };
+    const std::string bottomUp = NVelData::BitmapBytes(3, 2, small);
+    const std::string topDown = NVelData::BitmapBytes(3, 2, small, 24, true);
+    const std::string png = NVelData::PngBytes(3, 2, small);
+    const Case cases[] = {
+        {"bottom-up bitmap", "sea.bmp", bottomUp.data(), bottomUp.size(), PictureOf(3, 2, small)},
+        {"top-down bitmap", "top.bmp", topDown.data(), topDown.size(), PictureOf(3, 2, small)},
+        {"widest bitmap read", "wide.bmp", widest.data(), widest.size(),
+         PictureOf(NWin32::kMaxBitmapSide, 1, Counting(NWin32::kMaxBitmapSide, 1))},
+        {"one pixel too wide", "wider.bmp", tooWide.data(), tooWide.size(), own},
+        {"cut short", "cut.bmp", cut.data(), cut.size(), own},
+        {"a PNG is no bitmap", "png.bmp", png.data(), png.size(), own},
+        {"an empty file", "empty.bmp", "", 0, own},
+        {"missing file", "gone.bmp", nullptr, 0, own},
+    };
+    CApplication application;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = c.bytes ? folder.Write(c.file, std::string(c.bytes, c.size)) : folder / c.file;
+        application.SetBackgroundBitmap(path.c_str());
+        EXPECT_EQ(application.BackgroundBitmap().width, c.expected.width);
+        EXPECT_EQ(application.BackgroundBitmap().height, c.expected.height);
+        EXPECT_TRUE(application.BackgroundBitmap().pixels == c.expected.pixels);
+        // No name releases the picture.
+        application.SetBackgroundBitmap(nullptr);
+        EXPECT_TRUE(application.BackgroundBitmap().Empty());
+    }
+    application.SetBackgroundBitmap(folder.Write("again.bmp", bottomUp).c_str());
+    application.SetBackgroundBitmap("");
+    EXPECT_TRUE(application.BackgroundBitmap().Empty());
+}
+
+TEST_F(FloatTraps, ErasingTheBackgroundPaintsThePictureStretchedOverTheClientArea)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("background", 6, 4);
+    ASSERT_NE(window, nullptr);
+    NTestSupport::CTempFolder folder("erase");
+    const Pixels small = Counting(3, 2);
+    CApplication application;
+    // Without a picture the erase is left to the window: nothing painted, answer 0.
+    EXPECT_EQ(application.WndProc(window, WM_ERASEBKGND, 0, 0), 0);
+    EXPECT_TRUE(application.PaintedBackground().Empty());
+
+    application.SetBackgroundBitmap(folder.Write("sea.bmp", NVelData::BitmapBytes(3, 2, small)).c_str());
+    EXPECT_EQ(application.WndProc(window, WM_ERASEBKGND, 0, 0), 1);
+    const NWin32::Picture& painted = application.PaintedBackground();
+    EXPECT_EQ(painted.width, 6);
+    EXPECT_EQ(painted.height, 4);
+    Pixels expected;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            expected.push_back(small[static_cast<std::size_t>(y / 2 * 3 + x / 2)]);
+    EXPECT_TRUE(painted.pixels == expected);
+
+    // Released again: the next erase paints nothing.
+    application.SetBackgroundBitmap(nullptr);
+    EXPECT_EQ(application.WndProc(window, WM_ERASEBKGND, 0, 0), 0);
+    EXPECT_TRUE(application.PaintedBackground().Empty());
+    NWin32::DestroyGameWindow(window);
 }

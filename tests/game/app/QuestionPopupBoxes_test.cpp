@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,12 +163,15 @@ TEST_F(QuestionPopupBoxes, AnAnswerClosesItsBoxFromItsOwnButtonAndTheNextQuestio
     ASSERT_NE(first->GetRoot(), nullptr);
     EXPECT_TRUE(first->GetRoot()->IsVisible());
     NVelLib::CButton* ok = first->GetButton(0);
+    // The first box is known by its alive token: a new box may take its freed address.
+    const std::weak_ptr<void> firstAlive = first->AliveToken();
 
     // OK: the battle hears choice 0, the box goes, the fork question stands in a new box.
     Click(ok);
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
     ASSERT_NE(Box(), nullptr);
-    EXPECT_NE(Box(), first);
+    EXPECT_TRUE(firstAlive.expired()) << "the answered box is gone";
+    EXPECT_FALSE(Box()->AliveToken().expired());
     EXPECT_EQ(menu.MessageBoxCount(), 1u);
     EXPECT_EQ(Caption(Box()), u"Over");
     EXPECT_EQ(Buttons(Box()), (std::vector<std::u16string>{u"Yes", u"No"}));

@@ -6,7 +6,7 @@
 #include "Frontend2D/Drawables/DrawSupport.h"
 
 #include "app/CUserFiles.h"
-#include "datagen/BitmapWriter.h"
+#include "datagen/VelDataWriters.h"
 #include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"

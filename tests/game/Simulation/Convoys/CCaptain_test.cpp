@@ -7,10 +7,10 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
-#include "support/NPCKinds.h"
-
 #include "OrvaneException.h"
 #include "support/SimulationFixtures.h"
+
+#include "support/ScopedTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +48,19 @@ protected:
         NSimFixtures::Reset();
         GetNPCHandler().Clear();
         g_Captains.Clear();
-        m_kinds.Replace(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
+        m_types.Set(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
     }
     void TearDown() override
     {
         GetNPCHandler().Clear();
-        m_kinds.Restore();
+        m_types.Restore();
         NSimFixtures::Reset();
     }
     static CCaptain& NewCaptain() { return *g_Captains.Get(g_Captains.Alloc()); }
-    CScopedNPCKinds m_kinds;
     static CKonvoi& NewConvoy() { return *g_Convoys.Get(g_Convoys.Alloc()); }
+
+private:
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 std::vector<std::uint8_t> WriteCaptains()

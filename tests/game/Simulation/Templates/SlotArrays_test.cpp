@@ -7,6 +7,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/ScopedTypes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -310,6 +312,44 @@ TEST(ObjectManager, RegistryRejectsDuplicatesAndUnknownTypes)
     const std::uint32_t unknown = 3;
     try {
         manager.CreateElement(&unknown);
+        FAIL();
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "THandler::CreateElement - Unknown object type. Creation failed.");
+    }
+}
+
+namespace {
+
+CNote* MakeMarkedNote(CThingHandle h, const void* data)
+{
+    CNote* t = MakeNote(h, data);
+    t->value = 0xabcd;
+    return t;
+}
+
+}  // namespace
+
+// A test's own kind stands in for a type while its scope lasts, and what stood before (the
+// registered kind, or none) stands again afterwards, so that tests in one process keep apart.
+TEST(ObjectManager, AScopedKindStandsInForItsTypeAndGivesItBack)
+{
+    CNoteManager manager;
+    const std::uint32_t three = 3;
+    {
+        NTestSupport::TScopedTypes<CNoteManager> kinds(manager);
+        kinds.Set(7, MakeMarkedNote, ReadNote);
+        kinds.Set(3, MakeMarkedNote, ReadNote);
+        kinds.Set(9, nullptr, nullptr);
+        EXPECT_EQ(manager.CreateAndGet(&SEVEN)->value, 0xabcdu) << "the scoped kind replaces the registered one";
+        EXPECT_EQ(manager.CreateAndGet(&three)->value, 0xabcdu) << "a type without a kind gets the scoped one";
+        EXPECT_FALSE(manager.IsRegistered(9)) << "null factories take the type away";
+        kinds.Set(7, MakeNote, ReadNote);  // set twice in one scope: the first kind comes back
+    }
+    EXPECT_EQ(manager.CreateAndGet(&SEVEN)->value, 0u);
+    EXPECT_FALSE(manager.IsRegistered(3));
+    EXPECT_TRUE(manager.IsRegistered(9));
+    try {
+        manager.CreateElement(&three);
         FAIL();
     } catch (const NOrvane::CException& e) {
         EXPECT_EQ(e.GetText(), "THandler::CreateElement - Unknown object type. Creation failed.");

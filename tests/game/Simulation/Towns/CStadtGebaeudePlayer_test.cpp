@@ -21,6 +21,10 @@ namespace {
 using namespace NBuildings;
 
 std::vector<std::uint32_t> g_menuCodes;
+// The missions the menu events went to: the world's filter has its own, the town's another.
+std::vector<std::uint32_t> g_menuMissions;
+constexpr std::uint32_t kWorldMission = 0x00060001u;
+constexpr std::uint32_t kTownMission = 0x00050001u;
 
 class PlayerBuildingTest : public NTestSupport::CEconomyTest {
 protected:
@@ -37,9 +41,12 @@ protected:
         for (std::uint8_t g = 0; g < 20; ++g)
             CTradePrice::SetBasePrice(g, 20);
         g_menuCodes.clear();
-        CEventSource::SetDelivery([](const CEventSource::SFilter&, const CMissionEvent& e) {
-            if (e.GetBit() == CEventGameMenu::BIT)
+        g_menuMissions.clear();
+        CEventSource::SetDelivery([](const CEventSource::SFilter& f, const CMissionEvent& e) {
+            if (e.GetBit() == CEventGameMenu::BIT) {
                 g_menuCodes.push_back(static_cast<const CEventGameMenu&>(e).GetCode());
+                g_menuMissions.push_back(f.mission.GetValue());
+            }
         });
         town = &NewTown(0);
         town->InitLayout(0, false);
@@ -48,12 +55,14 @@ protected:
         town->UpdateThresholds();
         for (std::uint8_t g = 0; g < 19; ++g)
             town->GetGoods().SetBarrels(g, 500);
-        town->GetEventSource().Add(CEventGameMenu::BIT, CMissionHandle(0x00050001u), CEventGameMenu::CALLBACK);
+        town->GetEventSource().Add(CEventGameMenu::BIT, CMissionHandle(kTownMission), CEventGameMenu::CALLBACK);
+        g_Welt.GetEventSource().Add(CEventGameMenu::BIT, CMissionHandle(kWorldMission), CEventGameMenu::CALLBACK);
         player = &NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
     }
     void TearDown() override
     {
         CEventSource::SetDelivery(nullptr);
+        g_Welt.GetEventSource().Clear();
         Table() = SBuildingGoods{};
         SetPlayerHandle(CHaendlerHandle());
         CAccountLedger::Get().Clear();
@@ -102,6 +111,7 @@ TEST_F(PlayerBuildingTest, PlacingChargesCategory5AndRaisesTheMenuEvent)
     EXPECT_EQ(Booked(5), -cost.GetTotal());
     EXPECT_EQ(town->GetGoods().GetBarrels(2), 496);
     EXPECT_EQ(g_menuCodes, std::vector<std::uint32_t>{27});
+    EXPECT_EQ(g_menuMissions, std::vector<std::uint32_t>{kWorldMission}) << "the game's menus speak through the world";
     EXPECT_EQ(changed, 1u);
     EXPECT_EQ(town->GetPlacementState(x, y, GetViewCode(TYPE_HOUSE)), 0x100u) << "the cell is taken now";
 }

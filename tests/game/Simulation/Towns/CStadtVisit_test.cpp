@@ -17,9 +17,9 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "npc/CNPC.h"
-#include "support/NPCKinds.h"
-
 #include "support/TownDayWorld.h"
+
+#include "support/ScopedTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +50,14 @@ std::vector<std::uint32_t> g_missionEvents;
 
 class TownVisitTest : public ::testing::Test {
 protected:
-    CScopedNPCKinds m_kinds;
     void SetUp() override
     {
         NSimFixtures::BuildTownDayWorld(2, false);
         GetNPCHandler().Clear();
         for (std::uint32_t type : {1u, 2u, 9u, 10u, 11u, 14u})
-            m_kinds.Replace(type, &CVisitNPC::Create, &CVisitNPC::Load);
-        // The kinds stay registered for the process: another test's kinds cannot be set here.
-        const CNPC::SCreateData probe{1, Town(0).GetHandle().GetValue()};
-        CNPC* first = GetNPCHandler().CreateAndGet(&probe);
-        const bool ours = dynamic_cast<CVisitNPC*>(first) != nullptr;
-        first->Destroy();
-        if (!ours)
-            GTEST_SKIP() << "the character kinds were registered by another test of this process";
+            m_types.Set(type, &CVisitNPC::Create, &CVisitNPC::Load);
+        // The tavern captains' kind only where a test sets it.
+        m_types.Set(12, nullptr, nullptr);
         GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
         GetMessageSystem().Reset();
         g_missionEvents.clear();
@@ -76,7 +70,7 @@ protected:
     {
         CEventSource::SetDelivery(nullptr);
         GetNPCHandler().Clear();
-        m_kinds.Restore();
+        m_types.Restore();
         GetMessageSystem().Reset();
         NSimFixtures::Reset();
         SetFASS(BUILTIN_FASS);
@@ -106,6 +100,8 @@ protected:
         k.Capacity = capacity;
         return k;
     }
+
+    NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 
 TEST_F(TownVisitTest, SeatCharactersAnswerOnlyInTheirSeats)
@@ -456,11 +452,9 @@ TEST_F(TownVisitTest, ATavernCaptainComesOnlyToATavernWithoutOne)
     town.TryCreateTavernCaptain(Player().GetHandle());
     EXPECT_EQ(captains(), 0) << "no tavern";
     town.SetFlags(TOWN_TAVERN_FINISHED);
-    if (!GetNPCHandler().IsRegistered(12)) {
-        town.TryCreateTavernCaptain(Player().GetHandle());
-        EXPECT_EQ(captains(), 0) << "no tavern captains' kind: no place for one";
-        GetNPCHandler().RegisterType(12, &CVisitNPC::Create, &CVisitNPC::Load);
-    }
+    town.TryCreateTavernCaptain(Player().GetHandle());
+    EXPECT_EQ(captains(), 0) << "no tavern captains' kind: no place for one";
+    m_types.Set(12, &CVisitNPC::Create, &CVisitNPC::Load);
     town.TryCreateTavernCaptain(Player().GetHandle());
     EXPECT_EQ(captains(), 1);
     ASSERT_NE(town.FindNPCOfType(12), nullptr);

@@ -344,4 +344,39 @@ TEST(TownRecount, OfficesCountTheirHousesFromTheHouseList)
     NSimFixtures::Reset();
 }
 
+// The town's local trader is the first office owner whose kind has the local-trader bit, so the
+// kind 3 that the local traders get is found behind another computer trader's office; without
+// one the first owner answers.
+TEST(TownRecount, TheLocalTraderIsTheOwnerWithTheLocalBit)
+{
+    struct SCase {
+        uint16_t secondKind;
+        bool found;
+    };
+    const SCase cases[] = {
+        {CHaendler::KIND_LOCAL, true},
+        {CHaendler::KIND_LOCAL_TRADER, true},
+        {CHaendler::KIND_LOCAL_TRADER | CHaendler::KIND_NAMED, true},
+        {CHaendler::KIND_OWN_NATION_REPUTATION, false},
+        {CHaendler::KIND_NAMED, false},
+    };
+    for (const SCase& c : cases) {
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        const CStadtHandle h = g_Towns.Alloc();
+        g_Welt.SetTownAtIndex(h, 0);
+        CHaendler& first = *g_Traders.Get(g_Traders.Alloc());
+        first.SetKind(CHaendler::KIND_NAMED | CHaendler::KIND_OWN_NATION_REPUTATION);
+        CHaendler& second = *g_Traders.Get(g_Traders.Alloc());
+        second.SetKind(c.secondKind);
+        CreateKontor(first.GetHandle(), h);
+        CreateKontor(second.GetHandle(), h);
+        const CStadt& town = *g_Towns.Get(h);
+        ASSERT_EQ(g_Kontors.Get(town.GetFirstKontorHandle())->GetOwner().Resolve(), &first);
+        const CHaendlerHandle expected = c.found ? second.GetHandle() : first.GetHandle();
+        EXPECT_TRUE(town.GetLocalTrader() == expected) << "kind " << c.secondKind;
+    }
+    NSimFixtures::Reset();
+}
+
 }  // namespace

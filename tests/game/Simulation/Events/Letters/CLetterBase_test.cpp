@@ -9,6 +9,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/ScopedTypes.h"
+
 #include <gtest/gtest.h>
 
 using namespace NLetterTest;
@@ -244,8 +246,8 @@ TEST_F(LetterBase, SendersFromTownsCaptainsConvoysAndCharacters)
     EXPECT_EQ(fromConvoy->GetSenderKind(), 3u);
     EXPECT_EQ(fromConvoy->GetSenderValue(), 0x0a0bu);
 
-    if (!GetNPCHandler().IsRegistered(1000))
-        GetNPCHandler().RegisterType(1000, &CTestNPC::Create, &CTestNPC::Load);
+    NTestSupport::TScopedTypes<CNPCHandler> kinds(GetNPCHandler());
+    kinds.Set(1000, &CTestNPC::Create, &CTestNPC::Load);
     const std::uint32_t npcData[2] = {1000, 0};
     const CNPCHandle npc = GetNPCHandler().CreateElement(npcData);
     CLetterBase* fromNPC = Make(TYPE_LETTER);

@@ -29,6 +29,7 @@ protected:
     }
 
     CTestStrings strings;
+    CWorldKinds kinds;
     SWorld w;
 };
 

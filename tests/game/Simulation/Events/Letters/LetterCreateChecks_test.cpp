@@ -24,6 +24,7 @@ protected:
         SetPlayerHandle(CHaendlerHandle());
     }
     CTestStrings strings;
+    CWorldKinds kinds;
     SWorld w;
 };
 

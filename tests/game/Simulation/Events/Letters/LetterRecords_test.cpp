@@ -23,6 +23,7 @@ protected:
         SetPlayerHandle(CHaendlerHandle());
     }
     CTestStrings strings;
+    CWorldKinds kinds;
     SWorld w;
 };
 

@@ -25,6 +25,7 @@ protected:
         return *GetLetterHandler().CreateLetter(&d);
     }
     CTestStrings strings;
+    CWorldKinds kinds;
     SWorld w;
 };
 

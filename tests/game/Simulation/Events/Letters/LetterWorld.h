@@ -17,6 +17,7 @@
 
 #include "Src/CW32StringManager.h"
 #include "datagen/VelDataWriters.h"
+#include "support/ScopedTypes.h"
 
 #include <cstdio>
 #include <string>
@@ -356,13 +357,24 @@ struct SWorld {
     CIslandHandle island;  // pirate P5 at (1300, 700): map cell 10
 };
 
+// The world's kinds of town characters, standing for their types while the test runs; a test
+// that builds the world holds one (the game's own kinds read shorter create data).
+class CWorldKinds {
+public:
+    CWorldKinds()
+    {
+        for (const std::uint32_t type : {NPC_GOVERNOR, NPC_VICEROY, NPC_WIFE})
+            m_kinds.Set(type, &CWorldNPC::Create, &CWorldNPC::Load);
+    }
+
+private:
+    NTestSupport::TScopedTypes<CNPCHandler> m_kinds{GetNPCHandler()};
+};
+
 inline CNPCHandle MakeNPC(std::uint32_t type, CStadtHandle town, std::uint32_t first, std::uint32_t last)
 {
-    CNPCHandler& npcs = GetNPCHandler();
-    if (!npcs.IsRegistered(type))
-        npcs.RegisterType(type, &CWorldNPC::Create, &CWorldNPC::Load);
     const std::uint32_t data[4] = {type, town.GetValue(), first, last};
-    return npcs.CreateElement(data);
+    return GetNPCHandler().CreateElement(data);
 }
 
 inline CCaptainHandle MakeCaptain(std::uint8_t first, std::uint8_t last, std::uint8_t nation, CConvoyHandle convoy)
@@ -387,7 +399,8 @@ inline CConvoyHandle MakeConvoy(std::uint32_t type, std::uint8_t nation, std::ui
     return h;
 }
 
-// Resets the game as the game flow does and builds the world.
+// Resets the game as the game flow does and builds the world (its character kinds set by a
+// CWorldKinds the test holds).
 inline SWorld BuildWorld()
 {
     g_GameFlow.Reset();

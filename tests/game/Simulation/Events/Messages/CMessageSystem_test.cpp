@@ -52,6 +52,7 @@ protected:
     }
 
     CTestStrings strings;
+    CWorldKinds kinds;
     SWorld w;
 };
 
