@@ -1,5 +1,6 @@
 #include "screens/menu/CNewGameSettingsScreen.h"
 
+#include "Frontend2D/BmpPicture.h"
 #include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Map/CSchatzPosTable.h"
@@ -47,11 +48,11 @@ bool ArchiveBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
     return bytes.empty() || f.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
 }
 
-// A logo of the user's logo folder: a plain file name there (no folder part, no link).
+// A logo of the user's logo folder: a plain file there, named alone or by its full path (as the
+// gameplay options list it), no link, and a bitmap of the logo's size.
 bool UserLogoBytes(const std::string& choice, std::vector<std::uint8_t>& bytes)
 {
-    const std::filesystem::path p(choice);
-    if (choice.empty() || p.has_parent_path() || !NSavegameFile::IsValidName(choice))
+    if (choice.empty())
         return false;
     std::string folder;
     try {
@@ -59,10 +60,22 @@ bool UserLogoBytes(const std::string& choice, std::vector<std::uint8_t>& bytes)
     } catch (const NOrvane::CException&) {
         return false;
     }
-    std::error_code ec;
-    if (std::filesystem::is_symlink(folder + choice, ec) || !std::filesystem::is_regular_file(folder + choice, ec))
+    const std::filesystem::path p(choice);
+    std::string name = choice;
+    if (p.has_parent_path()) {
+        const std::filesystem::path inFolder = std::filesystem::path(folder).lexically_normal();
+        if (std::filesystem::path(p.parent_path().string() + "/").lexically_normal() != inFolder)
+            return false;
+        name = p.filename().string();
+    }
+    if (!NSavegameFile::IsValidName(name))
         return false;
-    return NSavegameFile::ReadWhole(folder + choice, bytes);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(folder + name, ec) || !std::filesystem::is_regular_file(folder + name, ec))
+        return false;
+    int w = 0, h = 0;
+    return NSavegameFile::ReadWhole(folder + name, bytes) && NBmpPicture::ReadSize(bytes.data(), bytes.size(), w, h) &&
+           w == 96 && h == 64;
 }
 
 // Only the archives' default logos are taken by path: "DefaultLogos/<name>.bmp".
