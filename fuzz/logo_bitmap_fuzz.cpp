@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool read = NBmpPicture::Read(data, size, picture);
     if (sized != read)
         __builtin_trap();
-    if (read && (w < 1 || h < 1 || w > NBmpPicture::MAX_SIDE || h > NBmpPicture::MAX_SIDE || picture.width != w ||
-                 picture.height != h || picture.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)))
+    if (read &&
+        (w < 1 || h < 1 || w > NBmpPicture::MAX_SIDE || h > NBmpPicture::MAX_SIDE || picture.width != w ||
+         picture.height != h || picture.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)))
         __builtin_trap();
     return 0;
 }

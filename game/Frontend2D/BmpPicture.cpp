@@ -87,7 +87,8 @@ bool Read(const std::uint8_t* data, std::size_t size, SPicture& picture)
         const std::uint8_t* p = data + l.offset + l.stride * static_cast<std::size_t>(row);
         std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width);
         for (int x = 0; x < l.width; ++x, p += l.bytesPerPixel)
-            out[x] = 0xff000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+            out[x] =
+                0xff000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -119,6 +120,28 @@ void CMainGame::Enter()
     m_lastSfxUpdate = 0;
     // Escape opens the in-game menu (until the town menu exists to do it).
     CreateInGameMenu(this);
+    BindHotKeys();
+}
+
+void CMainGame::BindHotKeys()
+{
+    if (!g_pHotKeys)
+        return;
+    // The table keeps the bindings of the options; the game's keyboard is watched now.
+    g_pHotKeys->Watch(this);
+    g_pHotKeys->Enable(true);
+    // The fast-forward key runs the clock fast while it is held.
+    const CHotKeyTable::KeySlot press = [] {
+        g_GameFlow.SetFastForward(true);
+        NOrvane::Log().Write(4, "MainGame: fast forward on\n");
+        return true;
+    };
+    const CHotKeyTable::KeySlot release = [] {
+        g_GameFlow.SetFastForward(false);
+        NOrvane::Log().Write(4, "MainGame: fast forward off\n");
+        return true;
+    };
+    g_pHotKeys->SetKeyHandlers(FAST_FORWARD_KEY, &press, &release);
 }
 
 void CMainGame::LoadLayout()
@@ -166,6 +189,10 @@ bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime
 void CMainGame::Leave()
 {
     DestroyInGameMenu();
+    if (g_pHotKeys) {
+        g_pHotKeys->ClearHandlers();
+        g_pHotKeys->Watch(nullptr);
+    }
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);

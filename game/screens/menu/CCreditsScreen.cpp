@@ -143,7 +143,7 @@ void CCreditsScreen::Create(NVelLib::CObject* parent)
     m_textTemplate = static_cast<NVelLib::CTextBoxEx*>(RequireDrawable("CR_text", "CTextBoxEx"));
     m_imageTemplate = static_cast<NVelLib::CStaticImg*>(RequireDrawable("CR_image", "CStaticImg"));
     for (NVelLib::CDrawable* d : std::initializer_list<NVelLib::CDrawable*>{m_titleTemplate, m_subTitleTemplate,
-                                                                           m_nameTemplate, m_textTemplate})
+                                                                            m_nameTemplate, m_textTemplate})
         d->Show(false);
     m_imageTemplate->Show(false);
     int w = 0, h = 0, bgw = 0, bgh = 0;
@@ -354,7 +354,8 @@ void CCreditsScreen::ScrollStep(std::uint32_t now)
         m_frameCount = 0;
     }
     ++m_frameCount;
-    const float step = std::trunc(static_cast<float>(now - m_lastMoveTime) * static_cast<float>(m_scrollSpeed) * 0.001f);
+    const float step =
+        std::trunc(static_cast<float>(now - m_lastMoveTime) * static_cast<float>(m_scrollSpeed) * 0.001f);
     m_stepSum += step;
     const float average = m_stepSum / static_cast<float>(m_frameCount);
     const int pixels = static_cast<int>(std::floor(average + 0.5f));

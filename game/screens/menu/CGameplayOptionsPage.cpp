@@ -36,7 +36,8 @@ constexpr const char* kSwitchNames[CGameplayOptionsPage::SWITCHES] = {
 // The first run of decimal digits of a name, or -1 without one.
 long long NumberIn(const std::string& name)
 {
-    const auto first = std::find_if(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const auto first =
+        std::find_if(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (first == name.end())
         return -1;
     long long n = 0;
@@ -365,9 +366,8 @@ void CGameplayOptionsPage::ShowHelp(const char* caption, const char* text)
         return;
     CGenericDialog* box = m_controller->ShowMessageBox(LoadText(caption), LoadText(text), nullptr);
     if (box)
-        m_controller->AddBoxButton(box, LoadText("IDTM_OK"), [controller = m_controller] {
-            controller->CloseMessageBox();
-        });
+        m_controller->AddBoxButton(box, LoadText("IDTM_OK"),
+                                   [controller = m_controller] { controller->CloseMessageBox(); });
 }
 
 void CGameplayOptionsPage::SetDefaults()

@@ -26,8 +26,7 @@ constexpr SDetailControls kControls[CGraphicsOptionsPage::DETAILS] = {
 
 }  // namespace
 
-const char* const CGraphicsOptionsPage::LEVEL_TEXTS[3] = {"IDTM_LEVEL_NIEDRIG", "IDTM_LEVEL_NORMAL",
-                                                          "IDTM_LEVEL_HOCH"};
+const char* const CGraphicsOptionsPage::LEVEL_TEXTS[3] = {"IDTM_LEVEL_NIEDRIG", "IDTM_LEVEL_NORMAL", "IDTM_LEVEL_HOCH"};
 
 CGraphicsOptionsPage::CGraphicsOptionsPage(int deviceLimit) : m_deviceLimit(deviceLimit)
 {
@@ -74,9 +73,11 @@ void CGraphicsOptionsPage::Create(NVelLib::CObject* parent)
         const int count = d == WATER ? m_deviceLimit + 1 : 3;
         pager.pageCount = static_cast<std::uint32_t>(count < 0 ? 0 : count);
         // A stored level above what the device allows shows (and keeps) the highest it allows.
-        if (pager.pageCount == 0)
+        if (pager.pageCount == 0) {
+            // Nothing to choose: the row says why.
             pager.Enable(false);
-        else
+            CMenuSignFace::Label(FindDrawable(c.text), LoadText("IDTM_OGE_NO_LEVEL"), false);
+        } else
             pager.SetPage(std::min<int>(OptionByte(d), static_cast<int>(pager.pageCount) - 1));
     }
 }

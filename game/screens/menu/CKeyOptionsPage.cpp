@@ -15,11 +15,11 @@
 #include <algorithm>
 
 const CKeyOptionsPage::SShortcut CKeyOptionsPage::SHORTCUT_TABLE[SHORTCUTS] = {
-    {"IDTM_SCUT_FAST", 32},          {"IDTM_SCUT_REPAIR", 82},        {"IDTM_SCUT_TRADE", 72},
-    {"IDTM_SCUT_DOCK", 87},          {"IDTM_SCUT_GOUV", 71},          {"IDTM_SCUT_LAGER", 76},
-    {"IDTM_SCUT_KONVOILISTE", 75},   {"IDTM_SCUT_MARKET", 77},        {"IDTM_SCUT_PUB", 80},
-    {"IDTM_SCUT_CHRONIK", 67},       {"IDTM_SCUT_LOGBUCH", 78},       {"IDTM_SCUT_BAUMEISTER", 66},
-    {"IDTM_SCUT_CHURCH", 74},        {"IDTM_SCUT_STADT_VERLASSEN", 8}, {"IDTM_SCUT_FIRE", 83},
+    {"IDTM_SCUT_FAST", 32},        {"IDTM_SCUT_REPAIR", 82},         {"IDTM_SCUT_TRADE", 72},
+    {"IDTM_SCUT_DOCK", 87},        {"IDTM_SCUT_GOUV", 71},           {"IDTM_SCUT_LAGER", 76},
+    {"IDTM_SCUT_KONVOILISTE", 75}, {"IDTM_SCUT_MARKET", 77},         {"IDTM_SCUT_PUB", 80},
+    {"IDTM_SCUT_CHRONIK", 67},     {"IDTM_SCUT_LOGBUCH", 78},        {"IDTM_SCUT_BAUMEISTER", 66},
+    {"IDTM_SCUT_CHURCH", 74},      {"IDTM_SCUT_STADT_VERLASSEN", 8}, {"IDTM_SCUT_FIRE", 83},
 };
 
 bool IsReservedKey(int key)

@@ -184,7 +184,12 @@ void CNewGameSettingsScreen::Destroy()
 
 void CNewGameSettingsScreen::ShowTown()
 {
-    m_townText = m_town >= 0 ? m_towns[static_cast<std::size_t>(m_town)].name : std::u16string();
+    // The town's name, then its nation's symbol beside it on the same line.
+    m_townText.clear();
+    if (m_town >= 0) {
+        const CNewGameTownEntry& e = m_towns[static_cast<std::size_t>(m_town)];
+        m_townText = e.name + u"  <gs:TEXTFLUSS_KEINEHOEHE>" + InTextSymbol(e.nation + 3u);
+    }
     CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText, false);
 }
 

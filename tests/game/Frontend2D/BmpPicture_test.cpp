@@ -44,10 +44,10 @@ TEST(BmpPicture, TakesUncompressedTwentyFourAndThirtyTwoBitsAtTheSideLimits)
     const struct {
         int w, h, bits;
         bool taken;
-    } cases[] = {{96, 64, 24, true},   {96, 64, 32, true},   {1, 1, 24, true},     {4096, 1, 24, true},
-                 {4097, 1, 24, false}, {1, 4096, 24, true},  {1, 4097, 24, false}, {96, -64, 24, true},
-                 {96, -4097, 24, false}, {0, 64, 24, false}, {96, 0, 24, false},   {-96, 64, 24, false},
-                 {96, 64, 8, false},   {96, 64, 16, false}};
+    } cases[] = {{96, 64, 24, true},     {96, 64, 32, true},  {1, 1, 24, true},     {4096, 1, 24, true},
+                 {4097, 1, 24, false},   {1, 4096, 24, true}, {1, 4097, 24, false}, {96, -64, 24, true},
+                 {96, -4097, 24, false}, {0, 64, 24, false},  {96, 0, 24, false},   {-96, 64, 24, false},
+                 {96, 64, 8, false},     {96, 64, 16, false}};
     for (const auto& c : cases) {
         int w = 0, h = 0;
         EXPECT_EQ(Sized(Bitmap(c.w, c.h, c.bits), w, h), c.taken) << c.w << "x" << c.h << "@" << c.bits;

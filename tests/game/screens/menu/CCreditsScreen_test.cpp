@@ -147,8 +147,8 @@ TEST_F(Credits, FadingByTheCentresPlaceInTheWindow)
     const struct {
         int centre;
         int alpha;
-    } cases[] = {{-10, 0}, {0, 0}, {1, 5}, {49, 249}, {50, 255}, {515, 255}, {516, 252}, {600, 81}, {639, 2},
-                 {640, 0}, {700, 0}};
+    } cases[] = {{-10, 0},   {0, 0},    {1, 5},   {49, 249}, {50, 255}, {515, 255},
+                 {516, 252}, {600, 81}, {639, 2}, {640, 0},  {700, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CCreditsScreen::FadeAlpha(c.centre, 640), c.alpha) << c.centre;
 }

@@ -5,6 +5,7 @@
 #include "screens/menu/CGraphicsOptionsPage.h"
 #include "screens/menu/CKeyOptionsPage.h"
 #include "screens/menu/CMainMenu.h"
+#include "screens/menu/CNewGameSettingsScreen.h"
 #include "screens/menu/CSoundOptionsPage.h"
 
 #include "MenuFixture.h"
@@ -191,7 +192,8 @@ TEST_F(OptionPages, TheSoundSlidersSetTheManagersAndNoSoundKeepsTheVolume)
 
 TEST_F(OptionPages, TheWaterLevelsFollowTheDeviceLimit)
 {
-    NMenuTest::CMenuTexts texts({{"IDTM_LEVEL_NIEDRIG", "low"}, {"IDTM_LEVEL_NORMAL", "normal"}, {"IDTM_LEVEL_HOCH", "high"}});
+    NMenuTest::CMenuTexts texts(
+        {{"IDTM_LEVEL_NIEDRIG", "low"}, {"IDTM_LEVEL_NORMAL", "normal"}, {"IDTM_LEVEL_HOCH", "high"}});
     const struct {
         int limit;
         std::uint32_t levels;
@@ -228,10 +230,10 @@ TEST_F(OptionPages, ReservedKeys)
     const struct {
         int key;
         bool reserved;
-    } cases[] = {{'0', false}, {'1', true}, {'5', true}, {'9', true}, {'A', false}, {96, false}, {97, true},
-                 {101, true}, {105, true}, {106, false}, {18, true}, {20, true}, {35, true}, {36, true},
-                 {42, true}, {47, true}, {48, false}, {91, true}, {93, true}, {94, false}, {144, true},
-                 {145, true}, {219, false}, {220, true}, {221, false}, {27, false}, {32, false}};
+    } cases[] = {{'0', false}, {'1', true},  {'5', true},  {'9', true},  {'A', false}, {96, false}, {97, true},
+                 {101, true},  {105, true},  {106, false}, {18, true},   {20, true},   {35, true},  {36, true},
+                 {42, true},   {47, true},   {48, false},  {91, true},   {93, true},   {94, false}, {144, true},
+                 {145, true},  {219, false}, {220, true},  {221, false}, {27, false},  {32, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsReservedKey(c.key), c.reserved) << c.key;
 }
@@ -256,12 +258,12 @@ TEST_F(OptionPages, RebindingRefusesReservedAndTakenKeysAndStandardRestoresTheFi
         const char16_t* said;
         int bound;
     } cases[] = {
-        {'5', u"invalid", 72},        // a digit
-        {101, u"invalid", 72},        // the numeric pad's 5
-        {27, u"in use: Esc", 72},     // shortcut 15 holds Escape
-        {'R', u"in use: [R]", 72},    // shortcut 1's key
-        {'H', u"in use: [R]", 72},    // its own key: nothing said, nothing changed
-        {'Q', u"changed", 'Q'},       // a free letter
+        {'5', u"invalid", 72},  // a digit
+        {101, u"invalid", 72},  // the numeric pad's 5
+        {27, u"in use: Esc", 72},  // shortcut 15 holds Escape
+        {'R', u"in use: [R]", 72},  // shortcut 1's key
+        {'H', u"in use: [R]", 72},  // its own key: nothing said, nothing changed
+        {'Q', u"changed", 'Q'},  // a free letter
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -292,7 +294,8 @@ TEST_F(OptionPages, EscapeWhileARowWaitsIsTakenAsTheKeyAndTheOptionsStayOpen)
     page->SelectEntry(page->EntryById(0));
     h.Message(WM_KEYDOWN, 27, 1);
     h.Message(WM_KEYUP, 27, 1);
-    RunUntil(menu, [] { return false; }, 300);
+    RunUntil(
+        menu, [] { return false; }, 300);
     EXPECT_EQ(menu.CurrentPage(), 11);
     EXPECT_FALSE(menu.Sequencer().IsRunning());
     EXPECT_EQ(page->Description(), u"in use: Esc");
@@ -327,7 +330,7 @@ TEST_F(OptionPages, UserLogosOfTheLogoSizeOnly)
     const struct {
         const char* name;
         int w, h;
-    } files[] = {{"b.bmp", 96, 64}, {"A.BMP", 96, 64}, {"narrow.bmp", 95, 64}, {"wide.bmp", 97, 64},
+    } files[] = {{"b.bmp", 96, 64},   {"A.BMP", 96, 64},    {"narrow.bmp", 95, 64}, {"wide.bmp", 97, 64},
                  {"low.bmp", 96, 63}, {"high.bmp", 96, 65}, {"logo.png", 96, 64}};
     for (const auto& f : files)
         std::ofstream(folder / f.name, std::ios::binary) << Bitmap(f.w, f.h);
@@ -410,4 +413,24 @@ TEST_F(OptionPages, AForbiddenDifficultyChangeShowsTheGamesLevelWithItsArrowsOff
     EXPECT_EQ(page.LevelPager().GetPage(), 2);
     page.Destroy();
     g_GameInfo.Reset();
+}
+
+TEST_F(OptionPages, TheNewGamesTownShowsItsNationsSymbolOnItsLine)
+{
+    NMenuTest::CMenuTexts texts({{"INTEXT_NATION_ENGLAND", "(E)"},
+                                 {"INTEXT_NATION_FRANKREICH", "(F)"},
+                                 {"INTEXT_NATION_HOLLAND", "(H)"},
+                                 {"INTEXT_NATION_SPANIEN", "(S)"}});
+    LoadFormatTexts();
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    menu.Board()->ClickButton(CMainMenu::BTN_FREEGAME);
+    RunUntil(menu, [&] { return Shown(menu, 6); });
+    const CNewGameSettingsScreen* page = menu.NewGamePage();
+    ASSERT_NE(page, nullptr);
+    const CNewGameTownEntry& town = page->Towns()[static_cast<std::size_t>(page->TownIndex())];
+    const std::u16string symbol = InTextSymbol(town.nation + 3u);
+    EXPECT_EQ(symbol.size(), 3u);
+    EXPECT_EQ(page->TownText(), town.name + u"  <gs:TEXTFLUSS_KEINEHOEHE>" + symbol);
+    ForgetFormatTexts();
 }
