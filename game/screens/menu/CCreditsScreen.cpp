@@ -50,32 +50,13 @@ bool Text(lua_State* L, int index, std::string& out)
     return true;
 }
 
-void ScriptAddTitle(CCreditsScreen& s, lua_State* L)
+// A function taking one text id for the screen's item of that kind.
+template <void (CCreditsScreen::*Add)(const std::string&)>
+void ScriptTextItem(CCreditsScreen& s, lua_State* L)
 {
     std::string key;
     if (Text(L, 1, key))
-        s.AddTitleLine(key);
-}
-
-void ScriptAddSubTitle(CCreditsScreen& s, lua_State* L)
-{
-    std::string key;
-    if (Text(L, 1, key))
-        s.AddSubTitleLine(key);
-}
-
-void ScriptAddName(CCreditsScreen& s, lua_State* L)
-{
-    std::string key;
-    if (Text(L, 1, key))
-        s.AddNameLine(key);
-}
-
-void ScriptAddText(CCreditsScreen& s, lua_State* L)
-{
-    std::string key;
-    if (Text(L, 1, key))
-        s.AddTextBlock(key);
+        (s.*Add)(key);
 }
 
 // A script number as a bounded integer (toward zero).
@@ -206,10 +187,10 @@ void CCreditsScreen::RunScriptText(const std::string& text)
 {
     m_script = std::make_unique<CScriptContext>();
     lua_State* L = m_script->State();
-    RegisterScriptFunction(L, "AddTitle", &Bound<&ScriptAddTitle>);
-    RegisterScriptFunction(L, "AddSubTitle", &Bound<&ScriptAddSubTitle>);
-    RegisterScriptFunction(L, "AddName", &Bound<&ScriptAddName>);
-    RegisterScriptFunction(L, "AddText", &Bound<&ScriptAddText>);
+    RegisterScriptFunction(L, "AddTitle", &Bound<&ScriptTextItem<&CCreditsScreen::AddTitleLine>>);
+    RegisterScriptFunction(L, "AddSubTitle", &Bound<&ScriptTextItem<&CCreditsScreen::AddSubTitleLine>>);
+    RegisterScriptFunction(L, "AddName", &Bound<&ScriptTextItem<&CCreditsScreen::AddNameLine>>);
+    RegisterScriptFunction(L, "AddText", &Bound<&ScriptTextItem<&CCreditsScreen::AddTextBlock>>);
     RegisterScriptFunction(L, "SetScrollSpeed", &Bound<&ScriptSetScrollSpeed>);
     RegisterScriptFunction(L, "AddImage", &Bound<&ScriptAddImage>);
     RegisterScriptFunction(L, "AddSpace", &Bound<&ScriptAddSpace>);
@@ -407,9 +388,9 @@ void CCreditsScreen::FadeTexts()
         auto* text = dynamic_cast<NVelLib::CTextBox*>(d);
         auto* block = dynamic_cast<NVelLib::CTextBoxEx*>(d);
         if (!text && !block) {
-            // Pictures are not faded; outside the window they are not drawn over the page.
+            // Pictures are not faded; only those wholly inside the window are drawn, none over the page's edge.
             if (dynamic_cast<NVelLib::CStaticImg*>(d))
-                d->Show(!outside);
+                d->Show(top >= 0 && top + h <= window);
             continue;
         }
         if (!d->IsVisible())

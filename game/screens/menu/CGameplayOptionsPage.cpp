@@ -46,20 +46,11 @@ long long NumberIn(const std::string& name)
     return n;
 }
 
-bool ArchiveBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
-{
-    CArchiveFile f;
-    if (!f.Open(name.c_str()))
-        return false;
-    bytes.resize(f.Length());
-    return bytes.empty() || f.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
-}
-
 // A logo's picture: a file of the archives, else a file on disc.
 bool LogoPicture(const std::string& path, NBmpPicture::SPicture& picture)
 {
     std::vector<std::uint8_t> bytes;
-    if (ArchiveBytes(path, bytes))
+    if (CArchiveFile::ReadWhole(path, bytes))
         return NBmpPicture::Read(bytes.data(), bytes.size(), picture);
     return NBmpPicture::ReadFile(path, picture);
 }

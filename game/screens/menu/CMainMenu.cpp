@@ -480,41 +480,26 @@ void CMainMenu::BuildPage(int page)
         case 9:
         case 10:
         case 11: {
-            CMenuControl* content = nullptr;
+            // The page object is made on the first build; its standard sign restores its defaults.
             std::function<void()> standard;
-            if (page == 8) {
-                if (!m_soundPage) {
-                    m_soundPage = std::make_unique<CSoundOptionsPage>();
-                    m_soundPage->Create(nullptr);
+            const auto show = [this, &standard](auto& held, auto make) {
+                if (!held) {
+                    held = make();
+                    held->Create(nullptr);
                 }
-                content = m_soundPage.get();
-                standard = [p = m_soundPage.get()] { p->SetDefaults(); };
-            } else if (page == 9) {
-                if (!m_graphicsPage) {
-                    m_graphicsPage = std::make_unique<CGraphicsOptionsPage>();
-                    m_graphicsPage->Create(nullptr);
-                }
-                content = m_graphicsPage.get();
-                standard = [p = m_graphicsPage.get()] { p->SetDefaults(); };
-            } else if (page == 10) {
-                if (!m_gameplayPage) {
-                    m_gameplayPage = std::make_unique<CGameplayOptionsPage>(this);
-                    m_gameplayPage->Create(nullptr);
-                }
-                content = m_gameplayPage.get();
-                standard = [p = m_gameplayPage.get()] { p->SetDefaults(); };
-            }
-            if (page == 11) {
-                if (!m_keyPage) {
-                    m_keyPage = std::make_unique<CKeyOptionsPage>(this);
-                    m_keyPage->Create(nullptr);
-                }
-                m_screen->SetPage(m_keyPage.get(), 0);
-                standard = [p = m_keyPage.get()] { p->SetDefaults(); };
-            } else {
-                m_screen->SetPage(content, 0);
-                content->Update();
-            }
+                auto* p = held.get();
+                m_screen->SetPage(p, 0);
+                p->Update();
+                standard = [p] { p->SetDefaults(); };
+            };
+            if (page == 8)
+                show(m_soundPage, [] { return std::make_unique<CSoundOptionsPage>(); });
+            else if (page == 9)
+                show(m_graphicsPage, [] { return std::make_unique<CGraphicsOptionsPage>(); });
+            else if (page == 10)
+                show(m_gameplayPage, [this] { return std::make_unique<CGameplayOptionsPage>(this); });
+            else
+                show(m_keyPage, [this] { return std::make_unique<CKeyOptionsPage>(this); });
             board.AddButton(BTN_STANDARD, false, LoadText("IDTM_MM_STANDARD"), standard);
             board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_OK"), [this, page] {
                 if (page == 10 && m_previousPage == 6)

@@ -38,16 +38,6 @@ std::string Indexed(const char* format, int value)
     return FormatIndexedName(format, value, 0);
 }
 
-// The bytes of a file of the data archives; false when it is not there.
-bool ArchiveBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
-{
-    CArchiveFile f;
-    if (!f.Open(name.c_str()))
-        return false;
-    bytes.resize(f.Length());
-    return bytes.empty() || f.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
-}
-
 // A logo of the user's logo folder: a plain file there, named alone or by its full path (as the
 // gameplay options list it), no link, and a bitmap of the logo's size.
 bool UserLogoBytes(const std::string& choice, std::vector<std::uint8_t>& bytes)
@@ -397,8 +387,9 @@ void CNewGameSettingsScreen::CopyLogo()
 {
     std::vector<std::uint8_t> bytes;
     const std::string& choice = g_GameOptions.logoChoice;
-    const bool found = UserLogoBytes(choice, bytes) || (IsDefaultLogoName(choice) && ArchiveBytes(choice, bytes)) ||
-                       ArchiveBytes(DEFAULT_LOGO, bytes);
+    const bool found = UserLogoBytes(choice, bytes) ||
+                       (IsDefaultLogoName(choice) && CArchiveFile::ReadWhole(choice, bytes)) ||
+                       CArchiveFile::ReadWhole(DEFAULT_LOGO, bytes);
     if (!found)
         throw NOrvane::CException(0, "defaultlogo not found!");
     std::string path;

@@ -2,6 +2,8 @@
 // refusals on a picture that fails only that check.
 #include "Frontend2D/BmpPicture.h"
 
+#include "support/BmpWriter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,27 +11,14 @@
 
 namespace {
 
-void Put(std::string& s, std::size_t at, std::uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 std::string Bitmap(int w, int h, int bits = 24)
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(w < 0 ? -w : w) * (bits / 8) + 3) / 4 * 4;
-    const int rows = h < 0 ? -h : h;
-    std::string s(54 + stride * static_cast<std::uint32_t>(rows), '\0');
-    s[0] = 'B';
-    s[1] = 'M';
-    Put(s, 2, static_cast<std::uint32_t>(s.size()), 4);
-    Put(s, 10, 54, 4);
-    Put(s, 14, 40, 4);
-    Put(s, 18, static_cast<std::uint32_t>(w), 4);
-    Put(s, 22, static_cast<std::uint32_t>(h), 4);
-    Put(s, 26, 1, 2);
-    Put(s, 28, static_cast<std::uint32_t>(bits), 2);
-    return s;
+    return NTestSupport::BitmapBytes(w, h, bits, '\0');
+}
+
+void Put(std::string& s, std::size_t at, std::uint32_t v, int n)
+{
+    NTestSupport::PutLittleEndian(s, at, v, n);
 }
 
 bool Sized(const std::string& s, int& w, int& h)

@@ -10,6 +10,7 @@
 
 #include "MenuFixture.h"
 #include "MenuTexts.h"
+#include "support/BmpWriter.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/KeyNames.h"
@@ -36,28 +37,6 @@
 using NMenuTest::CMenuFixture;
 
 namespace {
-
-std::string Bitmap(int w, int h)
-{
-    std::string s = "BM";
-    const auto put = [&s](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) / 4 * 4;
-    put(54 + stride * static_cast<std::uint32_t>(h), 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(static_cast<std::uint32_t>(w), 4);
-    put(static_cast<std::uint32_t>(h), 4);
-    put(1, 2);
-    put(24, 2);
-    for (int i = 0; i < 6; ++i)
-        put(0, 4);
-    s.append(stride * static_cast<std::uint32_t>(h), '\x40');
-    return s;
-}
 
 struct OptionPages : ::testing::Test, CMenuFixture {
     CMainMenu menu;
@@ -333,8 +312,8 @@ TEST_F(OptionPages, UserLogosOfTheLogoSizeOnly)
     } files[] = {{"b.bmp", 96, 64},   {"A.BMP", 96, 64},    {"narrow.bmp", 95, 64}, {"wide.bmp", 97, 64},
                  {"low.bmp", 96, 63}, {"high.bmp", 96, 65}, {"logo.png", 96, 64}};
     for (const auto& f : files)
-        std::ofstream(folder / f.name, std::ios::binary) << Bitmap(f.w, f.h);
-    std::ofstream(folder / "cut.bmp", std::ios::binary) << Bitmap(96, 64).substr(0, 200);
+        std::ofstream(folder / f.name, std::ios::binary) << NTestSupport::BitmapBytes(f.w, f.h);
+    std::ofstream(folder / "cut.bmp", std::ios::binary) << NTestSupport::BitmapBytes(96, 64).substr(0, 200);
     CGameplayOptionsPage::BuildLogoList(folder.string() + "/");
     const CGameplayOptionsPage::SLogoList& list = CGameplayOptionsPage::Logos();
     ASSERT_EQ(list.defaultCount, 3u) << "the demo data's three default logos";

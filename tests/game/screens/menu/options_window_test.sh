@@ -16,17 +16,6 @@ support=$here/../../../support
 audio_driver=disk
 audio_file=$work/sound.raw
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "window test: '$pattern' not $times times in the log"; cat "$log"; exit 1
-}
 shot() {
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
@@ -63,13 +52,13 @@ silence() {
 SOUNDS_Y=216 MUSIC_Y=276 LEFT_END=286 RIGHT_END=536
 
 start_game "$exe" "$data" "$work"
-wait_for "Menu: page 1 built" 4
+wait_for_lines "Menu: page 1 built" 4
 click 880 221   # Options
-wait_for "Menu: page 7 built" 4
+wait_for_lines "Menu: page 7 built" 4
 # The options' four signs and Back.
 shot 01_options 35 97 159 221 283 --empty 345
 click 880 97    # Sound
-wait_for "Menu: page 8 built" 4
+wait_for_lines "Menu: page 8 built" 4
 # Defaults and OK; the volumes' names on the panel.
 shot 02_sound_page 35 97 --empty 159 --box 70 200 200 30 --box 70 440 200 30
 hold $LEFT_END $SOUNDS_Y
@@ -77,7 +66,7 @@ hold $LEFT_END $MUSIC_Y
 sleep 1
 from=$(recorded)
 click 880 97    # OK: the sign's wooden click at volume 0
-wait_for "Menu: page 7 built" 4 2
+wait_for_lines "Menu: page 7 built" 4 2
 silence "$from" "$(recorded)" --silent
 close_game_window "$work"
 grep -q "options.dat could not" "$log" && { echo "window test: the options were not written"; exit 1; }
@@ -85,25 +74,25 @@ grep -q "options.dat could not" "$log" && { echo "window test: the options were 
 # The second run hears nothing from the start: the volumes came back from the options file.
 rm -f "$audio_file" "$log"
 restart_game
-wait_for "Menu: page 1 built" 4
+wait_for_lines "Menu: page 1 built" 4
 from=$(recorded)
 sleep 2
 silence "$from" "$(recorded)" --silent
 click 880 221   # Options
-wait_for "Menu: page 7 built" 4
+wait_for_lines "Menu: page 7 built" 4
 click 880 97    # Sound
-wait_for "Menu: page 8 built" 4
+wait_for_lines "Menu: page 8 built" 4
 shot 03_sound_at_zero 35 97 --empty 159 --box 70 200 200 30
 hold $RIGHT_END $SOUNDS_Y
 hold $RIGHT_END $MUSIC_Y
 sleep 1
 from=$(recorded)
 click 880 97    # OK, heard
-wait_for "Menu: page 7 built" 4 2
+wait_for_lines "Menu: page 7 built" 4 2
 silence "$from" "$(recorded)" --sounding
 
 click 880 221   # Keys
-wait_for "Menu: page 11 built" 4
+wait_for_lines "Menu: page 11 built" 4
 click 150 183   # the first row, fast forward
 sleep 0.5
 key 5
@@ -120,27 +109,27 @@ sleep 0.5
 shot 06_key_changed 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
 python3 "$here/compare_shots.py" "$work/05_key_in_use.xwd" "$work/06_key_changed.xwd" --differ 380 172 140 24
 click 880 97    # OK
-wait_for "Menu: page 7 built" 4 3
+wait_for_lines "Menu: page 7 built" 4 3
 click 880 283   # Back
-wait_for "Menu: page 1 built" 4 2
+wait_for_lines "Menu: page 1 built" 4 2
 click 880 35    # New game
-wait_for "Menu: page 6 built" 4
+wait_for_lines "Menu: page 6 built" 4
 click 880 35    # Set sail
-wait_for "state MainGame" 3
+wait_for_lines "state MainGame" 3
 key space
 sleep 1
 grep -q "MainGame: fast forward on" "$log" && { echo "window test: Space still fast-forwards"; exit 1; }
 DISPLAY=$display xdotool windowfocus --sync "$(window)" keydown q sleep 1 keyup q
-wait_for "MainGame: fast forward on" 0
-wait_for "MainGame: fast forward off" 1
+wait_for_lines "MainGame: fast forward on" 0
+wait_for_lines "MainGame: fast forward off" 1
 key Escape
-wait_for "Menu: page 2 built in game" 3
+wait_for_lines "Menu: page 2 built in game" 3
 click 880 221   # Quit
 sleep 2
 click 413 425   # Yes: the start menu
-wait_for "Menu: page 1 built" 4 3
+wait_for_lines "Menu: page 1 built" 4 3
 click 880 283   # Credits
-wait_for "Menu: page 13 built" 3
+wait_for_lines "Menu: page 13 built" 3
 # Back, and the credits rolling on their panel.
 shot 07_credits_a 35 --empty 97
 sleep 3
