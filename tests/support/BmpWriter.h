@@ -16,7 +16,8 @@ inline void PutLittleEndian(std::string& s, std::size_t at, std::uint32_t v, int
 
 inline std::string BitmapBytes(int width, int height, int bits = 24, char fill = '\x40')
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(std::abs(width)) * static_cast<std::uint32_t>(bits / 8) + 3) / 4 * 4;
+    const std::uint32_t stride =
+        (static_cast<std::uint32_t>(std::abs(width)) * static_cast<std::uint32_t>(bits / 8) + 3) / 4 * 4;
     const auto rows = static_cast<std::uint32_t>(std::abs(height));
     std::string s(54, '\0');
     s[0] = 'B';

@@ -17,6 +17,7 @@
 
 #include "Drawables/CEditBox.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CMinimap.h"
 
 #include "Src/CDrawable.h"
 
@@ -91,12 +92,15 @@ CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMenuHost* men
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The map is not in the game yet: its place is bound by name; the names are edit boxes, the
-    // values show in text boxes and the arrows are the game's icon buttons.
+    // The names are edit boxes, the values show in text boxes and the arrows are the game's icon
+    // buttons; the start towns stand on the small map of the sea.
     for (const char* place :
-         {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt", "SE_TbValue_Eigenschaft",
+         {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_TbValue_Stadt", "SE_TbValue_Eigenschaft",
           "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital", "SE_TbEx_Startkapital"})
         RequirePlace(place);
+    m_map = static_cast<CMinimap*>(RequireDrawable("SE_Map", "CMinimap"));
+    m_map->SetMapSize(MAP_WIDTH, MAP_HEIGHT);
+    m_map->SetMapImage(MAP_IMAGE);
     Prepare();
     BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
     BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
@@ -169,6 +173,7 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
 
 void CNewGameSettingsScreen::Destroy()
 {
+    m_map = nullptr;
     CMenuControl::Destroy();
 }
 
@@ -180,7 +185,14 @@ void CNewGameSettingsScreen::ShowTown()
         const CNewGameTownEntry& e = m_towns[static_cast<std::size_t>(m_town)];
         m_townText = e.name + u"  <gs:TEXTFLUSS_KEINEHOEHE>" + InTextSymbol(e.nation + 3u);
     }
-    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText, false);
+    // Every start town on the map, the chosen one marked.
+    if (m_map) {
+        m_map->ClearMarkers();
+        for (std::size_t i = 0; i < m_towns.size(); ++i)
+            m_map->SetMarker(static_cast<std::uint32_t>(i), m_towns[i].position.x, m_towns[i].position.y,
+                             static_cast<int>(i) == m_town ? MARKER_CHOSEN : MARKER_TOWN, 5);
+    }
+    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText);
 }
 
 void CNewGameSettingsScreen::ShowProperty()

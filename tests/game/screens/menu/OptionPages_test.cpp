@@ -1,6 +1,7 @@
 // The option pages on the demo data's screens inside the menu: the sound volumes reaching the
 // managers, the detail levels by the device's limit, the key bindings with their refusals, the
 // gameplay switches, logos and level, and the pages' signs.
+#include "Frontend2D/Drawables/CMinimap.h"
 #include "screens/menu/CGameplayOptionsPage.h"
 #include "screens/menu/CGraphicsOptionsPage.h"
 #include "screens/menu/CKeyOptionsPage.h"
@@ -411,5 +412,20 @@ TEST_F(OptionPages, TheNewGamesTownShowsItsNationsSymbolOnItsLine)
     const std::u16string symbol = InTextSymbol(town.nation + 3u);
     EXPECT_EQ(symbol.size(), 3u);
     EXPECT_EQ(page->TownText(), town.name + u"  <gs:TEXTFLUSS_KEINEHOEHE>" + symbol);
+    // Every start town on the small map at its place, the chosen one marked; the arrow moves the
+    // mark.
+    const CMinimap* map = page->Map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->HasMapImage());
+    ASSERT_EQ(map->Markers().size(), page->Towns().size());
+    const auto kindOf = [&](int entry) { return map->Markers().at(static_cast<std::uint32_t>(entry)).kindAndFlags; };
+    const int chosen = page->TownIndex();
+    EXPECT_EQ(kindOf(chosen), CNewGameSettingsScreen::MARKER_CHOSEN);
+    EXPECT_EQ(map->Markers().at(static_cast<std::uint32_t>(chosen)).position,
+              NVelLib::CPoint(town.position.x * 300 / 4864, town.position.y * 240 / 3840));
+    static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("SE_BtnDec_Stadt"))->sig_clicked.emit();
+    ASSERT_NE(page->TownIndex(), chosen);
+    EXPECT_EQ(kindOf(page->TownIndex()), CNewGameSettingsScreen::MARKER_CHOSEN);
+    EXPECT_EQ(kindOf(chosen), CNewGameSettingsScreen::MARKER_TOWN);
     ForgetFormatTexts();
 }
