@@ -134,6 +134,30 @@ end
 function DemoHarbourWatch.OnDestroy(self)
 end
 
+-- A captain looking for work: when a trader first comes to a town whose tavern has room, a
+-- captain for hire takes a seat there. One such captain a town at most; the mission keeps the
+-- town it placed him in.
+DemoTavernCaptain = Script_Register("DemoTavernCaptain", "demo", MTYPE_TAVERN)
+DemoTavernCaptain.M_COUNT = 60
+
+function DemoTavernCaptain.OnInit(self)
+    return 1
+end
+
+function DemoTavernCaptain.OnCreate(self)
+    for id, mission in MISSION_TABLE do
+        if mission ~= self and mission.SCRIPT == "DemoTavernCaptain" and mission.TOWN == self.TOWN then
+            self.STATE = MSTATE_ENDED
+            return
+        end
+    end
+    self.CAPTAIN = Global_CreateCaptainNPC(self.TOWN, {}, 0, 4)
+    self.STATE = MSTATE_RUNNING
+end
+
+function DemoTavernCaptain.OnDestroy(self)
+end
+
 -- The shared pieces the other types name in USES; never started on its own.
 DemoFinishSupport = Script_Register("DemoFinishSupport", "support", MTYPE_GLOBAL)
 

@@ -157,8 +157,12 @@ void CWelt::CleanupTownCaptains()
             CNPC* npc = GetNPCHandler().Get(h);
             if (npc == nullptr || npc->GetType() != TAVERN_CAPTAIN)
                 continue;
-            const CHaendler* trader = g_Traders.Get(npc->GetTrader());
-            if (trader == nullptr || !trader->IsInUse()) {
+            // A captain for hire goes once his captain record is gone (or stands for someone
+            // else); one who is being talked to stays until the talk ends.
+            const CCaptain* captain = g_Captains.Get(npc->GetCaptain());
+            const bool gone =
+                captain == nullptr || !captain->IsInUse() || !(captain->GetNPCHandle() == npc->GetHandle());
+            if (gone && !npc->IsInConversation()) {
                 stale = npc;
                 break;
             }

@@ -30,6 +30,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CNPCTalk.h"
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
@@ -89,6 +90,7 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
+    m_talk.reset();
     if (GetQuestionStore().HasGameMenu())
         GetQuestionStore().SetGameMenu(nullptr);
     if (m_toolTip) {
@@ -120,6 +122,10 @@ void CMainGame::Enter()
     m_lastSfxUpdate = 0;
     // Escape opens the in-game menu (until the town menu exists to do it).
     CreateInGameMenu(this);
+    // A key opens the tavern of the town in view (until the town menu has its rooms).
+    if (!m_talk)
+        m_talk = std::make_unique<CNPCTalk>(*m_gameMenu);
+    m_talk->Install(this);
     BindHotKeys();
 }
 
@@ -189,6 +195,7 @@ bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime
 void CMainGame::Leave()
 {
     DestroyInGameMenu();
+    m_talk.reset();
     if (g_pHotKeys) {
         g_pHotKeys->ClearHandlers();
         g_pHotKeys->Watch(nullptr);
@@ -275,6 +282,8 @@ void CMainGame::EndGame()
 {
     StopGame();
     GetMusicManager()->Stop(false);
+    if (m_talk)
+        m_talk->EndTalk();
     m_gameMenu->Reset();
     g_GameFlow.Reset();
     GetQuestionPopups().Recorder().Clear();
@@ -312,6 +321,9 @@ void CMainGame::Render()
 void CMainGame::ShowWaitingQuestion()
 {
     if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
+        return;
+    // A talk with a town character is answered first.
+    if (CNPCTalk::ShowsBox())
         return;
     CQuestionStore& store = GetQuestionStore();
     // A question whose popup cannot be built (its town or island gone) is dropped and logged;

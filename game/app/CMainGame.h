@@ -8,6 +8,7 @@
 #include <memory>
 
 class CGameMenu;
+class CNPCTalk;
 
 namespace NVelLib {
 class CDrawable;
@@ -58,14 +59,16 @@ public:
     bool IsGameActive() const { return m_gameActive; }
     // The town menu: the message boxes the questions are shown in.
     CGameMenu& GetGameMenu() { return *m_gameMenu; }
+    // The characters' talks while the game runs (null before the first Enter).
+    CNPCTalk* GetTalk() const { return m_talk.get(); }
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
     NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
     // The input-method screen of the current game, or null.
     NVelLib::CDrawable* InputMethodScreen() const { return m_imeScreen; }
 
     // The town menu's look at the question queue each frame (until the town menu exists): the
-    // question at the head is shown unless the in-game menu is open; one whose popup cannot be
-    // built is logged and dropped.
+    // question at the head is shown unless the in-game menu or a talk with a town character is
+    // open; one whose popup cannot be built is logged and dropped.
     static void ShowWaitingQuestion();
 
     static constexpr const char* ToolTipName = "Starling_Tooltip";
@@ -83,6 +86,8 @@ private:
     void KeepGameFrame();
 
     std::unique_ptr<CGameMenu> m_gameMenu;
+    // The tavern's characters and their talks (until the town menu has its rooms).
+    std::unique_ptr<CNPCTalk> m_talk;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
     NVelLib::CDrawable* m_gameFrame = nullptr;

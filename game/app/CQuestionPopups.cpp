@@ -363,21 +363,6 @@ bool CQuestionPopups::Show(const SQuestion& question)
     return true;
 }
 
-namespace {
-
-// "x y w h" of a drawable on the screen.
-std::string ScreenRect(NVelLib::CDrawable* d)
-{
-    if (!d)
-        return "-";
-    const NVelLib::CPoint at = d->RelToAbs(NVelLib::CPoint(0, 0));
-    int w = 0, h = 0;
-    d->Size(w, h);
-    return std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h);
-}
-
-}  // namespace
-
 void CQuestionPopups::Display(const SPopup& popup)
 {
     const SPopupTexts texts = Compose(popup);
@@ -396,9 +381,9 @@ void CQuestionPopups::Display(const SPopup& popup)
     // Where the box and its first button stand (what a test clicks).
     std::string line = "Question: popup " + std::to_string(popup.type);
     if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr) {
-        line += " shown at " + ScreenRect(box->GetRoot());
+        line += " shown at " + ScreenRectText(box->GetRoot());
         if (NVelLib::CButton* button = box->GetButton(0))
-            line += ", button 0 at " + ScreenRect(button);
+            line += ", button 0 at " + ScreenRectText(button);
     } else {
         line += " could not be shown";
     }

@@ -1,31 +1,89 @@
 #include "npc/CNPC.h"
 
-#include "Simulation/CHaendler.h"
-#include "Simulation/Towns/CStadt.h"
+#include "npc/CNPCDialogData.h"
+#include "npc/NPCTypes.h"
 
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNames.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "OrvaneCore.h"
 #include "OrvaneException.h"
 
 namespace {
-const bool g_registered =
-    (RegisterHandleResolver(CNPCHandle::TYPE_ID,
-                            [](std::uint32_t v) -> void* { return GetNPCHandler().Get(CObjectHandle(v)); }),
-     true);
+
+// Held by a plain pointer: characters reach the manager while it deletes them, so it stays
+// reachable until the module's exit has emptied it.
+CNPCHandler* g_instance = nullptr;
+
+void* ResolveNPC(std::uint32_t value)
+{
+    return g_instance != nullptr ? g_instance->Get(CObjectHandle(value)) : nullptr;
+}
+
+void ExitNPCHandler()
+{
+    CNPCHandler* handler = g_instance;
+    g_instance = nullptr;
+    delete handler;
+}
+
+[[maybe_unused]] const bool s_registered = [] {
+    RegisterHandleResolver(CNPCHandle::TYPE_ID, &ResolveNPC);
+    return NOrvane::RegisterDelayedInitialization(nullptr, &ExitNPCHandler, "NPCHandler:Application");
+}();
+
+bool TraderInUse(CHaendlerHandle handle)
+{
+    const CHaendler* trader = g_Traders.Get(handle);
+    return trader != nullptr && trader->IsInUse();
+}
+
 }  // namespace
 
 CNPCHandler& GetNPCHandler()
 {
-    static CNPCHandler handler;
-    return handler;
+    if (g_instance == nullptr) {
+        g_instance = new CNPCHandler;
+        RegisterNPCTypes(*g_instance);
+    }
+    return *g_instance;
+}
+
+sigc::signal<void(CNPCHandle)>& CNPC::DestroyedSignal()
+{
+    static sigc::signal<void(CNPCHandle)> signal;
+    return signal;
+}
+
+sigc::signal<void(CNPCHandle)>& CNPC::ChangedSignal()
+{
+    static sigc::signal<void(CNPCHandle)> signal;
+    return signal;
+}
+
+bool CNPC::SetNation(std::uint8_t nation)
+{
+    if (nation > 3)
+        return false;
+    m_nation = nation;
+    return true;
 }
 
 bool CNPC::SetTown(CStadtHandle town)
 {
     CStadt* target = g_Towns.Get(town);
     if (target == nullptr)
-        return false;
+        return true;
     if (CStadt* old = g_Towns.Get(m_town))
-        old->GetNPCs().Remove(m_handle);
-    target->GetNPCs().Remove(m_handle);
+        if (!old->GetNPCs().Remove(m_handle))
+            return false;
+    for (const CObjectHandle h : target->GetNPCs())
+        if (h == m_handle)
+            return false;
     target->GetNPCs().Add(m_handle);
     m_town = town;
     return true;
@@ -33,8 +91,7 @@ bool CNPC::SetTown(CStadtHandle town)
 
 bool CNPC::IsInConversation() const
 {
-    const CHaendler* trader = g_Traders.Get(m_trader);
-    return trader != nullptr && trader->IsInUse();
+    return TraderInUse(m_trader);
 }
 
 void CNPC::Destroy()
@@ -44,5 +101,75 @@ void CNPC::Destroy()
         throw NOrvane::CException(0, "CNPC::Destroy - NPC is talking to someone!");
     if (CStadt* town = g_Towns.Get(m_town))
         town->GetNPCs().Remove(m_handle);
-    GetNPCHandler().Delete(m_handle);
+    const CNPCHandle own = m_handle;
+    // The signal's slots may destroy other characters; this one is deleted by its handle only.
+    EmitDestroyed();
+    CNPCHandler& npcs = GetNPCHandler();
+    if (CNPC* self = npcs.Get(own)) {
+        self->m_destroying = true;
+        npcs.Remove(own);
+    }
+}
+
+int CNPC::StartDialog(CHaendlerHandle trader)
+{
+    if (!TraderInUse(trader))
+        throw NOrvane::CException(0, "CNPC::StartDialog - bad trader handle");
+    m_trader = trader;
+    return PrepareDialog();
+}
+
+void CNPC::EndDialog(CHaendlerHandle)
+{
+    if (m_trader.IsEmpty())
+        return;
+    const CNPCHandle own = m_handle;
+    OnDialogEnd();
+    // A mission told of the end may have destroyed the character already.
+    CNPC* self = GetNPCHandler().Get(own);
+    if (self == nullptr)
+        return;
+    self->m_trader = CHaendlerHandle();
+    if (self->DestroyAfterDialog())
+        self->Destroy();
+}
+
+void CNPC::DialogData(CNPCDialogData&)
+{
+}
+
+void CNPC::GetName(std::u16string& out) const
+{
+    out.clear();
+    g_Names.FormatName(0, m_firstName, out);
+    if (m_lastName == 255)
+        return;
+    std::u16string last;
+    g_Names.FormatName(1, m_lastName, last);
+    out += u' ';
+    out += last;
+}
+
+bool CNPC::RandomizeName()
+{
+    const std::uint32_t r = g_GameFlow.GetRandom().Next();
+    g_Names.CreateRandomName(m_firstName, m_lastName, std::uint8_t(r), m_nation);
+    if (m_randomName != 0)
+        m_firstName = std::uint8_t(100 + g_Welt.GetRandom().Next() % 30);
+    return true;
+}
+
+void CNPC::MemoryWrite(CMemStream& stream) const
+{
+    WriteFields(stream, *this);
+}
+
+void CNPC::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    // The block's type must be the kind that reads it: another would be written back as a kind
+    // the manager does not know.
+    const std::uint32_t kind = m_type;
+    ReadFields(stream, version, *this);
+    if (m_type != kind)
+        throw CLoadExeption(MODULE, BAD_TYPE);
 }

@@ -528,3 +528,13 @@ void CGenericDialog::PlaceScrollArea(std::int32_t y, std::int32_t height)
     bar->SetPos(PosOf(bar).x, y);
     m_visibleHeight = height;
 }
+
+std::string ScreenRectText(NVelLib::CDrawable* d)
+{
+    if (!d)
+        return "-";
+    const NVelLib::CPoint at = d->RelToAbs(NVelLib::CPoint(0, 0));
+    int w = 0, h = 0;
+    d->Size(w, h);
+    return std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h);
+}

@@ -118,3 +118,7 @@ private:
     // The body's text as last set, given back to the screen's own text box when scrolling ends.
     std::u16string m_bodyText;
 };
+
+// "x y w h" of a drawable on the screen ("-" for none): where the logs say a box or a button
+// stands, for the window tests that click them.
+std::string ScreenRectText(NVelLib::CDrawable* drawable);

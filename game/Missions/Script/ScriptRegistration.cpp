@@ -1,6 +1,7 @@
 #include "Missions/Script/ScriptRegistration.h"
 
 #include "Missions/Script/MissionFunctions.h"
+#include "Missions/Script/NPCFunctions.h"
 #include "Missions/Script/ScriptConstants.h"
 #include "Missions/Script/ScriptLibrary.h"
 
@@ -26,6 +27,24 @@ const SScriptFunctionEntry g_catalogue[] = {
     {"Convoy_InstallEventFilter", &Convoy_InstallEventFilter},
     {"Convoy_UnInstallEventFilter", &Convoy_UnInstallEventFilter},
     {"SeaMarker_InstallEventFilter", &SeaMarker_InstallEventFilter},
+    {"Global_CreateCaptainNPC", &Global_CreateCaptainNPC},
+    {"Global_CreateMarketNPC", &Global_CreateMarketNPC},
+    {"Global_CreateTavernNPC", &Global_CreateTavernNPC},
+    {"NPC_GetName", &NPC_GetName},
+    {"NPC_SetName", &NPC_SetName},
+    {"NPC_GetNation", &NPC_GetNation},
+    {"NPC_SetNation", &NPC_SetNation},
+    {"NPC_GetTown", &NPC_GetTown},
+    {"NPC_SetTown", &NPC_SetTown},
+    {"NPC_SetPortrait", &NPC_SetPortrait},
+    {"NPC_SetFlag", &NPC_SetFlag},
+    {"NPC_ClearFlag", &NPC_ClearFlag},
+    {"NPC_ForceToLeave", &NPC_ForceToLeave},
+    {"NPC_SetTimer", &NPC_SetTimer},
+    {"NPC_SetGoldStep", &NPC_SetGoldStep},
+    {"NPC_SetTransferDir", &NPC_SetTransferDir},
+    {"NPC_AddGoods", &NPC_AddGoods},
+    {"NPC_SetUnlimitedTransfer", &NPC_SetUnlimitedTransfer},
 };
 
 // The nil operations: each closure knows its event's name.

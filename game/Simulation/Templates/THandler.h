@@ -39,6 +39,23 @@ public:
         return true;
     }
     bool IsRegistered(TypeId typeId) const { return m_registry.count(typeId) != 0; }
+    struct SFactoryPair {
+        CreateNewFn createNew = nullptr;
+        CreateFromStreamFn createFromStream = nullptr;
+    };
+    // Puts another pair of factories in place of a type's (null functions take the type off the
+    // registry) and gives back the pair it replaced; tests stand in their own kinds with it.
+    SFactoryPair ReplaceType(TypeId typeId, CreateNewFn createNew, CreateFromStreamFn createFromStream)
+    {
+        SFactoryPair old;
+        if (const auto entry = m_registry.find(typeId); entry != m_registry.end()) {
+            old = {entry->second.createNew, entry->second.createFromStream};
+            m_registry.erase(entry);
+        }
+        if (createNew != nullptr && createFromStream != nullptr)
+            m_registry[typeId] = {createNew, createFromStream};
+        return old;
+    }
 
     H CreateElement(const void* createData)
     {

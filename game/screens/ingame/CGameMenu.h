@@ -30,6 +30,13 @@ public:
     void Reset();
 
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
+    bool HasMessageBox(const CGenericDialog* box) const
+    {
+        for (const auto& b : m_boxes)
+            if (b.get() == box)
+                return true;
+        return false;
+    }
     CGenericDialog* NewestMessageBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
 
 private:

@@ -4,7 +4,9 @@
 // the missions running loads and saves again to the same bytes.
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
+#include "Missions/Script/CScriptContext.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
@@ -42,13 +44,33 @@ protected:
     {
         return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
     }
+    // The missions running, without the tavern captains' ones (they keep their towns for good).
     std::set<std::string> Running() const
     {
         std::set<std::string> names;
         const CMissionHandler& h = GetMissionHandler();
         for (const CMission* m = h.GetFirst(); m != nullptr; m = h.GetNext(m))
-            names.insert(m->GetScriptName());
+            if (m->GetScriptName() != "DemoTavernCaptain")
+                names.insert(m->GetScriptName());
         return names;
+    }
+    // The towns whose tavern captain the demo placed, one each; every one holds its captain (or
+    // he was hired meanwhile).
+    static std::set<std::uint32_t> CaptainTowns()
+    {
+        std::set<std::uint32_t> towns;
+        const CMissionHandler& h = GetMissionHandler();
+        for (const CMission* m = h.GetFirst(); m != nullptr; m = h.GetNext(m)) {
+            if (m->GetScriptName() != "DemoTavernCaptain")
+                continue;
+            lua_State* L = MissionScriptContext().State();
+            CLuaStackGuard guard(L);
+            const int t = m->PushInstanceTable();
+            lua_getfield(L, t, "TOWN");
+            const std::uint32_t town = std::uint32_t(lua_tointeger(L, -1));
+            EXPECT_TRUE(towns.insert(town).second) << "two captains' missions in town " << town;
+        }
+        return towns;
     }
     // Answers every mission popup waiting with its first button, keeping what it showed.
     void AnswerPopups()
@@ -81,6 +103,14 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
     g_GameFlow.StartNewGame();
     EXPECT_EQ(CMission::GetScriptPath(), "lua/config/default/");
     EXPECT_EQ(Running(), (std::set<std::string>{"DemoDelivery", "DemoHarbourWatch", "DemoNews"}));
+    // The traders' first visits during the run-up seated captains for hire in the taverns.
+    const std::set<std::uint32_t> seated = CaptainTowns();
+    EXPECT_GE(seated.size(), 10u);
+    for (const std::uint32_t town : seated) {
+        const CStadt* t = g_Towns.Get(CStadtHandle(town));
+        ASSERT_NE(t, nullptr) << town;
+        EXPECT_NE(t->FindNPCOfType(12), nullptr) << town;
+    }
     // The delivery offers itself at once, with its texts filled in.
     ASSERT_NE(GetQuestionStore().Head(), nullptr);
     AnswerPopups();

@@ -3,6 +3,7 @@
 // characters, the player's pirates and the daily clean-up of tavern captains.
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventPlayerPirates.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -17,6 +18,8 @@
 #include "OrvaneLogging.h"
 
 #include <gtest/gtest.h>
+
+#include "support/NPCKinds.h"
 
 #include <fstream>
 #include <iterator>
@@ -69,6 +72,7 @@ bool SiteOf(std::uint32_t i, MapPos& out)
 
 class WorldServices : public ::testing::Test {
 protected:
+    CScopedNPCKinds m_kinds;
     void SetUp() override
     {
         NSimFixtures::Reset();
@@ -80,17 +84,15 @@ protected:
         InstallTownLookups();
         g_sites.clear();
         CWelt::SetTownSiteLookup(SiteOf);
-        CNPCHandler& npcs = GetNPCHandler();
         for (const std::uint32_t type : {TREASURER, TAVERN_CAPTAIN})
-            if (!npcs.IsRegistered(type))
-                npcs.RegisterType(type, &CTestCharacter::Create, &CTestCharacter::Load);
-        if (!npcs.IsRegistered(CPirateNPC::TYPE))
-            npcs.RegisterType(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
+            m_kinds.Replace(type, &CTestCharacter::Create, &CTestCharacter::Load);
+        m_kinds.Replace(CPirateNPC::TYPE, &CTestPirate::Create, &CTestPirate::Load);
     }
     void TearDown() override
     {
         CWelt::SetTownSiteLookup(nullptr);
         GetNPCHandler().Clear();
+        m_kinds.Restore();
         GetMessageSystem().Reset();
         SetPlayerHandle(CHaendlerHandle());
         SetGameLevel(0);
@@ -357,22 +359,36 @@ TEST_F(WorldServices, PlayerPiratesSkipACharacterInConversation)
 
 TEST_F(WorldServices, StaleTavernCaptainsAreRemovedAtTheirSite)
 {
+    // The captains for hire are the game's own kind here.
+    m_kinds.Restore();
+    m_kinds.Replace(TREASURER, &CTestCharacter::Create, &CTestCharacter::Load);
     CStadt& town = NewTown(40, 40);
     g_sites = {MapPos(40, 40)};
     const CHaendlerHandle owner = NTestSupport::NewTrader(2, 0, false).GetHandle();
     CNPC* other = NewCharacter(TREASURER, town.GetHandle());
-    CNPC* kept = NewCharacter(TAVERN_CAPTAIN, town.GetHandle());
-    kept->SetTrader(owner);
-    const CNPCHandle stale1 = NewCharacter(TAVERN_CAPTAIN, town.GetHandle())->GetHandle();
-    const CNPCHandle stale2 = NewCharacter(TAVERN_CAPTAIN, town.GetHandle())->GetHandle();
+    const auto seat = [&] {
+        CCaptain* captain = CreateCaptain(town.GetHandle(), 3, 0, 0x0102);
+        return GetNPCHandler().Get(captain->GetNPCHandle());
+    };
+    CNPC* kept = seat();
+    CNPC* talking = seat();
+    CNPC* stale1 = seat();
+    CNPC* stale2 = seat();
+    // Two captain records go; the character in a talk stays although its record went too.
+    for (CNPC* npc : {talking, stale1, stale2})
+        g_Captains.Get(npc->GetCaptain())->ClearInUse();
+    talking->SetTrader(owner);
+    const CNPCHandle h1 = stale1->GetHandle(), h2 = stale2->GetHandle();
 
     // At time 0 the sites 0 and 30 are visited; one stale captain goes per visit.
     g_Welt.CleanupTownCaptains();
-    EXPECT_EQ(GetNPCHandler().Get(stale1), nullptr);
-    EXPECT_NE(GetNPCHandler().Get(stale2), nullptr);
+    EXPECT_EQ(GetNPCHandler().Get(h1), nullptr);
+    EXPECT_NE(GetNPCHandler().Get(h2), nullptr);
     EXPECT_EQ(GetNPCHandler().Get(kept->GetHandle()), kept);
+    EXPECT_EQ(GetNPCHandler().Get(talking->GetHandle()), talking);
     EXPECT_EQ(GetNPCHandler().Get(other->GetHandle()), other);
-    EXPECT_EQ(town.GetNPCs().GetCount(), 3);
+    EXPECT_EQ(town.GetNPCs().GetCount(), 4);
+    talking->SetTrader(CHaendlerHandle());
 }
 
 TEST_F(WorldServices, CharacterInDialogIsNotDestroyed)

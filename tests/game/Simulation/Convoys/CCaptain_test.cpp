@@ -7,6 +7,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
+#include "support/NPCKinds.h"
 
 #include "OrvaneException.h"
 #include "support/SimulationFixtures.h"
@@ -47,15 +48,16 @@ protected:
         NSimFixtures::Reset();
         GetNPCHandler().Clear();
         g_Captains.Clear();
-        if (!GetNPCHandler().IsRegistered(CCaptain::NPC_TAVERN_CAPTAIN))
-            GetNPCHandler().RegisterType(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
+        m_kinds.Replace(CCaptain::NPC_TAVERN_CAPTAIN, &CTavernCaptain::Create, &CTavernCaptain::Load);
     }
     void TearDown() override
     {
         GetNPCHandler().Clear();
+        m_kinds.Restore();
         NSimFixtures::Reset();
     }
     static CCaptain& NewCaptain() { return *g_Captains.Get(g_Captains.Alloc()); }
+    CScopedNPCKinds m_kinds;
     static CKonvoi& NewConvoy() { return *g_Convoys.Get(g_Convoys.Alloc()); }
 };
 

@@ -17,6 +17,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "npc/CNPC.h"
+#include "support/NPCKinds.h"
 
 #include "support/TownDayWorld.h"
 
@@ -49,13 +50,13 @@ std::vector<std::uint32_t> g_missionEvents;
 
 class TownVisitTest : public ::testing::Test {
 protected:
+    CScopedNPCKinds m_kinds;
     void SetUp() override
     {
         NSimFixtures::BuildTownDayWorld(2, false);
         GetNPCHandler().Clear();
         for (std::uint32_t type : {1u, 2u, 9u, 10u, 11u, 14u})
-            if (!GetNPCHandler().IsRegistered(type))
-                GetNPCHandler().RegisterType(type, &CVisitNPC::Create, &CVisitNPC::Load);
+            m_kinds.Replace(type, &CVisitNPC::Create, &CVisitNPC::Load);
         // The kinds stay registered for the process: another test's kinds cannot be set here.
         const CNPC::SCreateData probe{1, Town(0).GetHandle().GetValue()};
         CNPC* first = GetNPCHandler().CreateAndGet(&probe);
@@ -75,6 +76,7 @@ protected:
     {
         CEventSource::SetDelivery(nullptr);
         GetNPCHandler().Clear();
+        m_kinds.Restore();
         GetMessageSystem().Reset();
         NSimFixtures::Reset();
         SetFASS(BUILTIN_FASS);

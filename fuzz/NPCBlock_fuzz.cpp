@@ -1,0 +1,85 @@
+// The town-character block of the savegame on outside bytes. Odd first bytes read the rest as a
+// block; even ones take a well-formed block (captains for hire, one with his talk open, one
+// freed slot), damage it at places the input chooses and read that. Bits 1-2 of the first byte
+// choose the save version. A block that loads must write back to the same bytes and load again.
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Templates/CLoadExeption.h"
+#include "npc/CCaptainNPC.h"
+#include "npc/CNPC.h"
+#include "support/SimulationFixtures.h"
+
+#include "OrvaneException.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const std::uint32_t VERSIONS[4] = {1089, 1047, 1022, 1019};
+
+std::vector<std::uint8_t> WriteBlock()
+{
+    return WriteTwoPass([](CMemStream& s) { GetNPCHandler().MemoryWrite(s); });
+}
+
+const std::vector<std::uint8_t>& GoodBlock()
+{
+    static const std::vector<std::uint8_t> block = [] {
+        NSimFixtures::BuildSmallWorld();
+        GetNPCHandler().Clear();
+        const CStadtHandle town = g_Welt.GetTownHandle(0);
+        for (std::uint16_t i = 0; i < 4; ++i)
+            CreateCaptain(town, i * 3u, i, std::uint16_t(0x0100 + i));
+        CNPC* first = GetNPCHandler().GetFirst();
+        first->SetFlag(0x0c);
+        first->GetEventSource().Add(0x8, CMissionHandle(0x00050002u), "Tale");
+        first->SetTrader(GetPlayerHandle());
+        auto bytes = WriteBlock();
+        first->SetTrader(CHaendlerHandle());
+        GetNPCHandler().Clear();
+        return bytes;
+    }();
+    return block;
+}
+
+// Loads the bytes; a load that succeeds writes back to what it read and loads again.
+void Load(const std::vector<std::uint8_t>& bytes, std::uint32_t version)
+{
+    try {
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        GetNPCHandler().MemoryRead(in, version);
+    } catch (const CLoadExeption&) {
+        GetNPCHandler().Clear();
+        return;
+    } catch (const NOrvane::CException&) {
+        GetNPCHandler().Clear();
+        return;
+    }
+    const std::vector<std::uint8_t> written = WriteBlock();
+    CMemStream again(written.data(), std::uint32_t(written.size()));
+    GetNPCHandler().MemoryRead(again, 1089);
+    if (WriteBlock() != written)
+        std::abort();
+    GetNPCHandler().Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::uint32_t version = VERSIONS[(data[0] >> 1) & 3];
+    const std::vector<std::uint8_t>& good = GoodBlock();
+    if ((data[0] & 1) != 0) {
+        Load(std::vector<std::uint8_t>(data + 1, data + size), version);
+        return 0;
+    }
+    // Pairs of (place, byte) damage the good block.
+    std::vector<std::uint8_t> bytes = good;
+    for (std::size_t i = 1; i + 1 < size; i += 2)
+        bytes[data[i] * 7u % bytes.size()] = data[i + 1];
+    Load(bytes, version);
+    return 0;
+}

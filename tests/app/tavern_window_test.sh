@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# A new game in the game's real window on a virtual X display: once the start questions are
+# answered, the tavern key ("t") opens the tavern of the home town; the captain for hire seated
+# there is asked (his offer with the player's convoy selected and the "Agreed" button), hired
+# onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
+# from the tavern, where the convoy's former captain now waits in his place.
+#   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+wait_for() {  # a log line seen at least n times (default once), then the time to settle
+  local pattern=$1 settle=$2 times=${3:-1}
+  for _ in $(seq 3000); do  # up to 5 minutes: the new game is slow on a busy machine
+    local seen
+    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
+    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "tavern test: '$pattern' not $times times in the log"; cat "$log" "$work/game.log"; exit 1
+}
+shot() {  # name, then the checks of check_popup_shot.py
+  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
+  python3 "$here/check_popup_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
+}
+click() {
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  local window
+  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
+  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
+}
+button() {  # the centre of button n of a logged box line
+  local rect
+  rect=$(echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/")
+  read -r x y w h <<<"$rect"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+box() {  # the box's own rectangle of a logged page line
+  echo "$1" | sed 's/.* shown at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\),.*/\1/'
+}
+
+wait_for "Menu: page 1 built" 5
+DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+click 880 35    # New game
+wait_for "Menu: page 6 built" 5
+click 880 35    # Set sail
+# The start questions (the delivery's offer, the welcome, what follows) are answered first.
+wait_for "Question: popup 21 shown" 2
+offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
+read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
+click $((ox + ow / 2)) $((oy + oh / 2))
+wait_for "Question: popup 21 answered" 1
+wait_for "Question: popup 33 shown" 2
+answer_questions() {  # every question shown and not answered yet, with its first button
+  for _ in 1 2 3 4 5 6; do
+    local shown answered next
+    shown=$(grep -c "Question: popup .* shown" "$log")
+    answered=$(grep -c "Question: popup .* answered" "$log")
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
+open_tavern() {  # the key, until the n-th list stands (a question that came first is answered)
+  local n=$1
+  for _ in 1 2 3 4 5 6 7 8; do
+    answer_questions
+    DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key t
+    for _ in $(seq 50); do
+      [ "$(grep -c "NPC: tavern of .* lists" "$log")" -ge "$n" ] && { sleep 2; return 0; }
+      sleep 0.1
+    done
+  done
+  echo "tavern test: the tavern did not open"; cat "$log"; exit 1
+}
+answer_questions
+open_tavern 1
+list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
+echo "tavern test: $list"
+guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
+[ "$guests" -ge 1 ] || { echo "tavern test: nobody in the tavern"; exit 1; }
+read -r tx ty tw th <<<"$(box "$list")"
+shot 01_tavern --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
+read -r cx cy <<<"$(button "$list" 0)"
+click "$cx" "$cy"    # the captain for hire
+
+# The offer: the captain-choice page (kind 12) with the convoy selected (the only choice, so no
+# arrows), "Agreed" and "Farewell".
+wait_for "NPC: page of .* kind 12 state 1" 2
+offer=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
+echo "tavern test: $offer"
+echo "$offer" | grep -q ", button 1 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
+read -r bx by bw bh <<<"$(box "$offer")"
+shot 02_offer --panel "$((bx + 40))" "$((by + 60))" "$((bw - 80))" "$((bh / 3))"
+read -r ax ay <<<"$(button "$offer" 0)"
+click "$ax" "$ay"    # Agreed
+
+# Hired onto the convoy: state 3, the page without a hire button.
+wait_for "NPC: page of .* state 3" 2
+hired=$(grep "NPC: page of .* state 3" "$log" | tail -n1)
+echo "tavern test: $hired"
+read -r hx hy hw hh <<<"$(box "$hired")"
+shot 03_hired --panel "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
+echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
+read -r fx fy <<<"$(button "$hired" 0)"
+click "$fx" "$fy"    # Farewell
+wait_for "NPC: the talk with .* ended" 2
+
+# The tavern again: the hired captain is gone; the convoy's former captain sits there now.
+open_tavern 2
+again=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
+echo "tavern test: $again"
+read -r tx ty tw th <<<"$(box "$again")"
+shot 04_tavern_again --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
+captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')
+read -r gx gy <<<"$(button "$again" 0)"
+click "$gx" "$gy"
+wait_for "NPC: page of .* kind 12 state 1" 1 2
+second=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
+other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
+[ "$other" != "$captain" ] || { echo "tavern test: the hired captain still sits in the tavern"; exit 1; }
+
+close_game_window "$work"
+echo "tavern test: screenshots in $work, exit status 0"
