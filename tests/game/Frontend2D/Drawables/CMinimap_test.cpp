@@ -14,8 +14,8 @@ TEST(Minimap, MarkersStandAtTheirMapPixelsOncePerKey)
     const struct {
         std::int32_t x, y;
         NVelLib::CPoint at;
-    } cases[] = {{0, 0, {0, 0}},         {4864, 3840, {300, 240}}, {16, 16, {0, 1}},
-                 {17, 17, {1, 1}},       {2432, 1920, {150, 120}}, {4863, 3839, {299, 239}}};
+    } cases[] = {{0, 0, {0, 0}},   {4864, 3840, {300, 240}}, {16, 16, {0, 1}},
+                 {17, 17, {1, 1}}, {2432, 1920, {150, 120}}, {4863, 3839, {299, 239}}};
     std::uint32_t key = 0;
     for (const auto& c : cases) {
         map.SetMarker(key, c.x, c.y, 4, 5);
