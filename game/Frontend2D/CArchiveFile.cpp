@@ -151,3 +151,12 @@ std::string CFileFinder::GetFilePath() const
         return m_found[static_cast<std::size_t>(m_index)];
     return m_discFolder + m_disc[static_cast<std::size_t>(m_index)];
 }
+
+bool CArchiveFile::ReadWhole(const std::string& name, std::vector<std::uint8_t>& bytes)
+{
+    CArchiveFile f;
+    if (!f.Open(name.c_str()))
+        return false;
+    bytes.resize(f.Length());
+    return bytes.empty() || f.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+}

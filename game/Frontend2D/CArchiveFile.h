@@ -31,6 +31,8 @@ public:
     std::uint32_t Length() const;
     bool IsOpen() const { return m_file != 0; }
     void Close();
+    // The whole file into the bytes; false when it is missing or cannot be read whole.
+    static bool ReadWhole(const std::string& name, std::vector<std::uint8_t>& bytes);
 
 private:
     std::uintptr_t m_file = 0;

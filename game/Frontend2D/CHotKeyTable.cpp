@@ -201,6 +201,20 @@ void CHotKeyTable::Install(NVelLib::CObject* client)
     client->InstallEventFilter(this);
 }
 
+void CHotKeyTable::Watch(NVelLib::CObject* client)
+{
+    if (client == m_client)
+        return;
+    if (m_client != nullptr)
+        m_client->RemoveEventFilter(this);
+    m_clientDeleted.disconnect();
+    m_client = client;
+    if (client == nullptr)
+        return;
+    m_clientDeleted = client->signalDeleted.connect(sigc::mem_fun(*this, &CHotKeyTable::OnClientDeleted));
+    client->InstallEventFilter(this);
+}
+
 void CHotKeyTable::InstallDefaults(NVelLib::CObject* client)
 {
     Install(client);

@@ -51,6 +51,8 @@ public:
     void Clear();
     // Clear, then watch the keyboard of the client.
     void Install(NVelLib::CObject* client);
+    // Watches the keyboard of another client, the entries and their bindings kept (null: none).
+    void Watch(NVelLib::CObject* client);
     // Clear, Install and the 27 default entries without handlers.
     void InstallDefaults(NVelLib::CObject* client);
 

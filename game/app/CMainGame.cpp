@@ -1,5 +1,6 @@
 #include "app/CMainGame.h"
 
+#include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -125,6 +126,28 @@ void CMainGame::Enter()
     if (!m_talk)
         m_talk = std::make_unique<CNPCTalk>(*m_gameMenu);
     m_talk->Install(this);
+    BindHotKeys();
+}
+
+void CMainGame::BindHotKeys()
+{
+    if (!g_pHotKeys)
+        return;
+    // The table keeps the bindings of the options; the game's keyboard is watched now.
+    g_pHotKeys->Watch(this);
+    g_pHotKeys->Enable(true);
+    // The fast-forward key runs the clock fast while it is held.
+    const CHotKeyTable::KeySlot press = [] {
+        g_GameFlow.SetFastForward(true);
+        NOrvane::Log().Write(4, "MainGame: fast forward on\n");
+        return true;
+    };
+    const CHotKeyTable::KeySlot release = [] {
+        g_GameFlow.SetFastForward(false);
+        NOrvane::Log().Write(4, "MainGame: fast forward off\n");
+        return true;
+    };
+    g_pHotKeys->SetKeyHandlers(FAST_FORWARD_KEY, &press, &release);
 }
 
 void CMainGame::LoadLayout()
@@ -173,6 +196,10 @@ void CMainGame::Leave()
 {
     DestroyInGameMenu();
     m_talk.reset();
+    if (g_pHotKeys) {
+        g_pHotKeys->ClearHandlers();
+        g_pHotKeys->Watch(nullptr);
+    }
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);

@@ -44,6 +44,11 @@ public:
     virtual void EndGame();
     // Sets the game screen and the town menu up again (both still to come: nothing to do yet).
     virtual void RestartScreens() {}
+    // The shortcut the fast-forward key is bound to in the hot-key table.
+    static constexpr int FAST_FORWARD_KEY = 0;
+    // The hot-key table watches this game's keyboard with the actions of the shortcuts the game
+    // has so far (until the town menu binds its own): fast forward while its key is held.
+    void BindHotKeys();
 
     // Whether the interface is refreshed in this frame: more than 500 ms since the last refresh
     // or another world time than then. A refresh remembers both.

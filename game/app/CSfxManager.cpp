@@ -503,6 +503,11 @@ void CSfxManager::SetMasterVolume(int volume)
         Player()->SetMasterLevel(m_masterVolume);
 }
 
+void CSfxManager::SetDeviceVolume(int volume)
+{
+    Player()->SetMasterLevel(std::clamp(volume, 0, 100));
+}
+
 void CSfxManager::PlayStorm(int dx, int dy)
 {
     if (m_storm && Player()->IsPlaying(m_storm))

@@ -120,6 +120,9 @@ public:
     void SetMasterVolume(int volume);
     int GetMasterVolume() const { return m_masterVolume; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // The level the sound device plays every effect at, whatever the master volume says (0 while
+    // the options switch all sound off).
+    void SetDeviceVolume(int volume);
     bool IsEnabled() const { return m_enabled; }
 
 private:

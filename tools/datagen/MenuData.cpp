@@ -71,6 +71,8 @@ void WriteMenuData(const SContext& context)
         }
     }
     WriteBytes(context.output / "scripts" / "game.ini", game.Bytes());
+    // The credits page's script, as it stands.
+    WriteBytes(context.output / "scripts" / "Credits.lua", ReadText(context.source / "scripts" / "Credits.lua"));
     WriteBytes(context.output / "lua" / "config" / "scenario" / "scenario.ini", scenarios.Bytes());
 
     // The check, through the game's own reading of the written folder.

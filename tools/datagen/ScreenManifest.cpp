@@ -135,6 +135,12 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
     made->SetSize(d.width, d.height);
     made->Show(d.visible);
     made->Enable(d.enabled);
+    if (d.toggle) {
+        auto* button = dynamic_cast<NVelLib::CButton*>(made);
+        if (!button)
+            Fail(source, d.line, "'" + d.name + "' of class " + d.type + " is no button to toggle");
+        button->ButtonType(1);
+    }
     if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made))
         LaySliderOut(*slider, d.width, d.height);
     // A list box starts empty with its sizes still to be computed, as every loaded one does.
@@ -225,6 +231,8 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 d.visible = false;
             else if (word == "disabled")
                 d.enabled = false;
+            else if (word == "toggle")
+                d.toggle = true;
             else if (word.rfind("picture=", 0) == 0) {
                 d.picture = word.substr(8);
                 if (d.type != "CStaticImg")

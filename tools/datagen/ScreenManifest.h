@@ -37,6 +37,7 @@ struct SScreenDrawable {
     std::int32_t height = 0;
     bool visible = true;
     bool enabled = true;
+    bool toggle = false;  // a button that stays pressed until clicked again
     std::string picture;
     std::string text;  // a text id (key of a string table)
     std::string font;  // a font file

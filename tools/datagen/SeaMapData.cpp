@@ -12,6 +12,7 @@
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 #include "datagen/SeaMapSource.h"
+#include "datagen/VelDataWriters.h"
 
 #include "Simulation/Map/CSchatzPosTable.h"
 
@@ -161,10 +162,26 @@ void WriteHideouts(const SContext& context, const SSeaMap& map)
     }
 }
 
+// The new game's small map, "images\Minimap_BG.aim": the grid's land and water at the size of
+// the map on the new-game page.
+std::string MinimapPicture(const CNavFileWriter& grid)
+{
+    constexpr int w = 300, h = 240;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool land = grid.IsBlocked(x * grid.Width() / w, y * grid.Height() / h);
+            pixels[std::size_t(y) * w + std::size_t(x)] = land ? 0xFFB49A64u : 0xFF2E5E8Cu;
+        }
+    return NVelData::PngBytes(w, h, pixels);
+}
+
 void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
-    BuildNavFiles(map).WriteFiles(context.output);
+    const CNavFileWriter nav = BuildNavFiles(map);
+    nav.WriteFiles(context.output);
+    WriteBytes(context.output / "images" / "Minimap_BG.aim", MinimapPicture(nav));
 
     // The distances between the 60 towns, by the game's own code over the files just written.
     CTownTable towns(map);

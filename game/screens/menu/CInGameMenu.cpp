@@ -1,5 +1,6 @@
 #include "screens/menu/CInGameMenu.h"
 
+#include "Frontend2D/CHotKeyTable.h"
 #include "Simulation/CWelt.h"
 #include "screens/menu/CMainMenu.h"
 
@@ -32,6 +33,9 @@ void CInGameMenu::OpenInGameMenu()
         return;
     m_clockRan = CMainMenu::GameClockRunning();
     CMainMenu::StopGameClock();
+    // The game's shortcuts rest while the menu is open (its key page may rebind them).
+    if (g_pHotKeys)
+        g_pHotKeys->Enable(false);
     m_menu = std::make_unique<CMainMenu>();
     m_menu->Open(true, g_Welt.IsSavingAllowed(), true);
 }
@@ -54,6 +58,8 @@ void CInGameMenu::CloseInGameMenu()
     std::unique_ptr<CMainMenu> menu = std::move(m_menu);
     menu->Close();
     menu.reset();
+    if (g_pHotKeys)
+        g_pHotKeys->Enable(true);
     if (m_clockRan && CMainMenu::GameActive())
         CMainMenu::RunGameClock();
 }

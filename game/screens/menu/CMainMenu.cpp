@@ -9,6 +9,10 @@
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
+#include "screens/menu/CCreditsScreen.h"
+#include "screens/menu/CGameplayOptionsPage.h"
+#include "screens/menu/CGraphicsOptionsPage.h"
+#include "screens/menu/CKeyOptionsPage.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuSignFace.h"
@@ -18,6 +22,7 @@
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CScenarioInfo.h"
 #include "screens/menu/CScenarioList.h"
+#include "screens/menu/CSoundOptionsPage.h"
 
 #include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
@@ -233,37 +238,30 @@ void CMainMenu::GoToSaveLoad()
     SwitchPage(3);
 }
 
-void CMainMenu::ShowUnavailable()
-{
-    if (CGenericDialog* box = ShowMessage(LoadText("IDTM_MM_PAGE_UNAVAILABLE"), nullptr))
-        AddBoxButton(box, LoadText("IDTM_OK"), [this] { CloseMessageBox(); });
-}
-
 void CMainMenu::GoToCredits()
 {
-    ShowUnavailable();
+    SwitchPage(13);
 }
 
 void CMainMenu::GoToGraphicsOptions()
 {
-    ShowUnavailable();
+    SwitchPage(9);
 }
 
 void CMainMenu::GoToSoundOptions()
 {
-    ShowUnavailable();
+    SwitchPage(8);
 }
 
 void CMainMenu::GoToKeyOptions()
 {
-    ShowUnavailable();
+    SwitchPage(11);
 }
 
 void CMainMenu::GoToGameplayOptions()
 {
     m_keepNewGameSettings = m_currentPage == 6;
-    ShowUnavailable();
-    m_keepNewGameSettings = false;
+    SwitchPage(10);
 }
 
 void CMainMenu::BackToGame()
@@ -313,7 +311,12 @@ void CMainMenu::ClosePage()
     if (!m_keepNewGameSettings)
         DestroyPage(m_newGame);
     DestroyPage(m_saveList);
+    DestroyPage(m_graphicsPage);
+    DestroyPage(m_gameplayPage);
+    DestroyPage(m_soundPage);
+    DestroyPage(m_keyPage);
     DestroyPage(m_scenarioList);
+    DestroyPage(m_credits);
     if (!m_keepSidePanel) {
         DestroyPage(m_scenarioInfo);
         DestroyPage(m_saveInfo);
@@ -329,9 +332,24 @@ void CMainMenu::ClosePage()
     }
 }
 
+void CMainMenu::ApplyGameplayLogo()
+{
+    if (!m_gameplayPage)
+        return;
+    try {
+        m_gameplayPage->ApplyLogo();
+    } catch (const NOrvane::CException& e) {
+        // The run folder keeps the logo it had; the player reads so on the next page.
+        LogLine(std::string("Menu: ") + e.what() + " The earlier logo is kept.");
+        m_logoUnsaved = true;
+    }
+}
+
 void CMainMenu::BuildPage(int page)
 {
     m_previousPage = m_currentPage;
+    if (m_previousPage == 10)
+        ApplyGameplayLogo();
     if (m_screen) {
         m_screen->DetachPage();
         if (!m_keepSidePanel)
@@ -458,6 +476,39 @@ void CMainMenu::BuildPage(int page)
             board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), back);
             m_screen->SetPage(nullptr, 0);
             break;
+        case 8:
+        case 9:
+        case 10:
+        case 11: {
+            // The page object is made on the first build; its standard sign restores its defaults.
+            std::function<void()> standard;
+            const auto show = [this, &standard](auto& held, auto make) {
+                if (!held) {
+                    held = make();
+                    held->Create(nullptr);
+                }
+                auto* p = held.get();
+                m_screen->SetPage(p, 0);
+                p->Update();
+                standard = [p] { p->SetDefaults(); };
+            };
+            if (page == 8)
+                show(m_soundPage, [] { return std::make_unique<CSoundOptionsPage>(); });
+            else if (page == 9)
+                show(m_graphicsPage, [] { return std::make_unique<CGraphicsOptionsPage>(); });
+            else if (page == 10)
+                show(m_gameplayPage, [this] { return std::make_unique<CGameplayOptionsPage>(this); });
+            else
+                show(m_keyPage, [this] { return std::make_unique<CKeyOptionsPage>(this); });
+            board.AddButton(BTN_STANDARD, false, LoadText("IDTM_MM_STANDARD"), standard);
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_OK"), [this, page] {
+                if (page == 10 && m_previousPage == 6)
+                    GoToNewGamePage();
+                else
+                    GoToOptions();
+            });
+            break;
+        }
         case 12:
             if (!m_progress) {
                 m_progress = std::make_unique<CProgressControl>();
@@ -467,9 +518,17 @@ void CMainMenu::BuildPage(int page)
             m_screen->SetProgressPage(m_progress.get());
             m_screen->ShowVersion(false);
             break;
+        case 13:
+            if (!m_credits) {
+                m_credits = std::make_unique<CCreditsScreen>(this);
+                m_credits->Create(nullptr);
+            }
+            m_screen->SetPage(m_credits.get(), 3);
+            board.AddButton(BTN_BACK, true, LoadText("IDTM_MM_BACK"), [this] { GoToStartPage(false); });
+            break;
         default:
-            // Pages without a screen in the game (5, the option pages 8-11, the credits 13 and
-            // any other number) build an empty page; the sequence goes on.
+            // Pages without a screen in the game (5 and any other number) build an empty page;
+            // the sequence goes on.
             break;
         }
     } catch (const NOrvane::CException& e) {
@@ -484,6 +543,10 @@ void CMainMenu::BuildPage(int page)
         if (m_screen)
             m_screen->SetPage(nullptr, 0);
         Notice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
+    }
+    if (m_logoUnsaved) {
+        m_logoUnsaved = false;
+        Notice(LoadText("IDTM_MM_LOGO_KEPT"));
     }
     // Options that could not be written are said on the page that follows.
     if (m_optionsUnsaved) {

@@ -4,8 +4,7 @@
 // board and content come in). It also starts, loads, saves and leaves games.
 //
 // Pages: 1 start, 2 in-game menu, 3 save and load, 4 scenario choice, 6 new game, 7 options,
-// 8-11 option pages, 12 progress, 13 credits. Pages whose screens are not in the game yet (the
-// option pages 8-11 and the credits) keep their buttons and answer with a notice.
+// 8-11 option pages (sound, graphics, gameplay, keys), 12 progress, 13 credits.
 #pragma once
 
 #include "Frontend2D/CStepSequencer.h"
@@ -28,6 +27,11 @@ class CSavegameInfo;
 class CNewGameSettingsScreen;
 class CScenarioList;
 class CScenarioInfo;
+class CSoundOptionsPage;
+class CGraphicsOptionsPage;
+class CGameplayOptionsPage;
+class CKeyOptionsPage;
+class CCreditsScreen;
 
 // The page the start menu opens on (1; 4 after a finished scenario).
 extern int g_StartMenuPage;
@@ -140,6 +144,11 @@ public:
     CNewGameSettingsScreen* NewGamePage() const { return m_newGame.get(); }
     CScenarioList* ScenarioListPage() const { return m_scenarioList.get(); }
     CScenarioInfo* ScenarioInfoPanel() const { return m_scenarioInfo.get(); }
+    CSoundOptionsPage* SoundPage() const { return m_soundPage.get(); }
+    CGraphicsOptionsPage* GraphicsPage() const { return m_graphicsPage.get(); }
+    CGameplayOptionsPage* GameplayPage() const { return m_gameplayPage.get(); }
+    CKeyOptionsPage* KeyPage() const { return m_keyPage.get(); }
+    CCreditsScreen* Credits() const { return m_credits.get(); }
     CStepSequencer& Sequencer() { return *m_sequencer; }
     std::uint8_t SavedMusicVolume() const { return m_savedMusicVolume; }
 
@@ -175,7 +184,8 @@ private:
     // A page object created on the first build of its page and destroyed by ClosePage.
     template <class T>
     void DestroyPage(std::unique_ptr<T>& page);
-    void ShowUnavailable();
+    // The logo chosen on the gameplay page, on leaving it; a logo that cannot be written is said.
+    void ApplyGameplayLogo();
     void ConnectSequencer();
     void Notice(const std::u16string& text);
     // "The game could not be saved." in a box; its OK runs then (when given).
@@ -196,6 +206,12 @@ private:
     std::unique_ptr<CNewGameSettingsScreen> m_newGame;
     std::unique_ptr<CScenarioList> m_scenarioList;
     std::unique_ptr<CScenarioInfo> m_scenarioInfo;
+    std::unique_ptr<CSoundOptionsPage> m_soundPage;
+    std::unique_ptr<CGraphicsOptionsPage> m_graphicsPage;
+    std::unique_ptr<CGameplayOptionsPage> m_gameplayPage;
+    std::unique_ptr<CKeyOptionsPage> m_keyPage;
+    std::unique_ptr<CCreditsScreen> m_credits;
+    bool m_logoUnsaved = false;
     int m_currentPage = 0;
     int m_previousPage = 0;
     std::unique_ptr<CStepSequencer> m_sequencer = std::make_unique<CStepSequencer>();

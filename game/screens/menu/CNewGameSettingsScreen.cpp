@@ -1,5 +1,6 @@
 #include "screens/menu/CNewGameSettingsScreen.h"
 
+#include "Frontend2D/BmpPicture.h"
 #include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Map/CSchatzPosTable.h"
@@ -16,6 +17,7 @@
 
 #include "Drawables/CEditBox.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CMinimap.h"
 
 #include "Src/CDrawable.h"
 
@@ -37,21 +39,11 @@ std::string Indexed(const char* format, int value)
     return FormatIndexedName(format, value, 0);
 }
 
-// The bytes of a file of the data archives; false when it is not there.
-bool ArchiveBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
-{
-    CArchiveFile f;
-    if (!f.Open(name.c_str()))
-        return false;
-    bytes.resize(f.Length());
-    return bytes.empty() || f.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
-}
-
-// A logo of the user's logo folder: a plain file name there (no folder part, no link).
+// A logo of the user's logo folder: a plain file there, named alone or by its full path (as the
+// gameplay options list it), no link, and a bitmap of the logo's size.
 bool UserLogoBytes(const std::string& choice, std::vector<std::uint8_t>& bytes)
 {
-    const std::filesystem::path p(choice);
-    if (choice.empty() || p.has_parent_path() || !NSavegameFile::IsValidName(choice))
+    if (choice.empty())
         return false;
     std::string folder;
     try {
@@ -59,10 +51,22 @@ bool UserLogoBytes(const std::string& choice, std::vector<std::uint8_t>& bytes)
     } catch (const NOrvane::CException&) {
         return false;
     }
-    std::error_code ec;
-    if (std::filesystem::is_symlink(folder + choice, ec) || !std::filesystem::is_regular_file(folder + choice, ec))
+    const std::filesystem::path p(choice);
+    std::string name = choice;
+    if (p.has_parent_path()) {
+        const std::filesystem::path inFolder = std::filesystem::path(folder).lexically_normal();
+        if (std::filesystem::path(p.parent_path().string() + "/").lexically_normal() != inFolder)
+            return false;
+        name = p.filename().string();
+    }
+    if (!NSavegameFile::IsValidName(name))
         return false;
-    return NSavegameFile::ReadWhole(folder + choice, bytes);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(folder + name, ec) || !std::filesystem::is_regular_file(folder + name, ec))
+        return false;
+    int w = 0, h = 0;
+    return NSavegameFile::ReadWhole(folder + name, bytes) && NBmpPicture::ReadSize(bytes.data(), bytes.size(), w, h) &&
+           w == 96 && h == 64;
 }
 
 // Only the archives' default logos are taken by path: "DefaultLogos/<name>.bmp".
@@ -88,12 +92,15 @@ CNewGameSettingsScreen::CNewGameSettingsScreen(CMenuBoard* board, CMenuHost* men
 void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
-    // The map is not in the game yet: its place is bound by name; the names are edit boxes, the
-    // values show in text boxes and the arrows are the game's icon buttons.
+    // The names are edit boxes, the values show in text boxes and the arrows are the game's icon
+    // buttons; the start towns stand on the small map of the sea.
     for (const char* place :
-         {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_Map", "SE_TbValue_Stadt", "SE_TbValue_Eigenschaft",
+         {"SE_BgDummy", "SE_Edit_Vorname", "SE_Edit_Nachname", "SE_TbValue_Stadt", "SE_TbValue_Eigenschaft",
           "SE_TbEx_Eigenschaft", "SE_TbValue_Startkapital", "SE_TbEx_Startkapital"})
         RequirePlace(place);
+    m_map = static_cast<CMinimap*>(RequireDrawable("SE_Map", "CMinimap"));
+    m_map->SetMapSize(MAP_WIDTH, MAP_HEIGHT);
+    m_map->SetMapImage(MAP_IMAGE);
     Prepare();
     BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
     BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
@@ -166,13 +173,26 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
 
 void CNewGameSettingsScreen::Destroy()
 {
+    m_map = nullptr;
     CMenuControl::Destroy();
 }
 
 void CNewGameSettingsScreen::ShowTown()
 {
-    m_townText = m_town >= 0 ? m_towns[static_cast<std::size_t>(m_town)].name : std::u16string();
-    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText, false);
+    // The town's name, then its nation's symbol beside it on the same line.
+    m_townText.clear();
+    if (m_town >= 0) {
+        const CNewGameTownEntry& e = m_towns[static_cast<std::size_t>(m_town)];
+        m_townText = e.name + u"  <gs:TEXTFLUSS_KEINEHOEHE>" + InTextSymbol(e.nation + 3u);
+    }
+    // Every start town on the map, the chosen one marked.
+    if (m_map) {
+        m_map->ClearMarkers();
+        for (std::size_t i = 0; i < m_towns.size(); ++i)
+            m_map->SetMarker(static_cast<std::uint32_t>(i), m_towns[i].position.x, m_towns[i].position.y,
+                             static_cast<int>(i) == m_town ? MARKER_CHOSEN : MARKER_TOWN, 5);
+    }
+    CMenuSignFace::Label(FindControl("SE_TbValue_Stadt", nullptr), m_townText);
 }
 
 void CNewGameSettingsScreen::ShowProperty()
@@ -379,8 +399,9 @@ void CNewGameSettingsScreen::CopyLogo()
 {
     std::vector<std::uint8_t> bytes;
     const std::string& choice = g_GameOptions.logoChoice;
-    const bool found = UserLogoBytes(choice, bytes) || (IsDefaultLogoName(choice) && ArchiveBytes(choice, bytes)) ||
-                       ArchiveBytes(DEFAULT_LOGO, bytes);
+    const bool found = UserLogoBytes(choice, bytes) ||
+                       (IsDefaultLogoName(choice) && CArchiveFile::ReadWhole(choice, bytes)) ||
+                       CArchiveFile::ReadWhole(DEFAULT_LOGO, bytes);
     if (!found)
         throw NOrvane::CException(0, "defaultlogo not found!");
     std::string path;

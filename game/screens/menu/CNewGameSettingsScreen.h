@@ -17,6 +17,7 @@
 class CMenuHost;
 class CMenuBoard;
 class CTownDataList;
+class CMinimap;
 
 struct CNewGameTownEntry {
     std::u16string name;
@@ -32,6 +33,10 @@ public:
     static constexpr int BUTTON_START = 54;
     static constexpr int PROPERTIES = 4;
     static constexpr int CAPITALS = 3;
+    // The small map: the world's size and its picture; the chosen town's marker and the others'.
+    static constexpr std::uint16_t MAP_WIDTH = 4864, MAP_HEIGHT = 3840;
+    static constexpr const char* MAP_IMAGE = "images\\Minimap_BG.aim";
+    static constexpr std::uint16_t MARKER_CHOSEN = 3, MARKER_TOWN = 4;
     // Indices of the game info's free-choice flags.
     enum : int { NAMES_FREE = 0, PROPERTY_FREE = 1, CAPITAL_FREE = 2, TOWN_FREE = 3, DIFFICULTY_FREE = 4 };
 
@@ -60,11 +65,12 @@ public:
     // The capital's texts for the current choice.
     void Update() override;
     // The texts the page shows: the town, the property and its description, the capital and its
-    // description (the text boxes that show them are not in the game yet).
+    // description.
     const std::u16string& TownText() const { return m_townText; }
     const std::u16string& PropertyText() const { return m_propertyText; }
     const std::u16string& CapitalText() const { return m_capitalText; }
     const std::u16string& CapitalDescription() const { return m_capitalDescription; }
+    CMinimap* Map() const { return m_map; }
 
     // What the page shows and edits, set up as Create does: the remembered choices of the options
     // where the game info leaves them free, the town list, the names (random ones when empty).
@@ -102,6 +108,7 @@ private:
 
     CMenuBoard* m_board = nullptr;
     CMenuHost* m_menu = nullptr;
+    CMinimap* m_map = nullptr;
     std::u16string m_townText, m_propertyText, m_propertyDescription, m_capitalText, m_capitalDescription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool TakeName(std::u16string& name, const std::u16string& other, const std::u16string& text) const;

@@ -181,3 +181,29 @@ TEST(HotKeyTable, KeyNamesAreTheSpecialKeysTextsOrTheUpperCasedCharacter)
     for (const Case& c : cases)
         EXPECT_EQ(table.KeyName(c.id), c.name) << c.label;
 }
+
+TEST(HotKeyTable, WatchingAnotherClientKeepsTheBindingsAndLeavesTheFirst)
+{
+    CVelHarness h;
+    CHotKeyTable table;
+    NVelLib::CObject other("other", nullptr);
+    table.InstallDefaults(&other);
+    table.SetKeyValue(0, 'Q');
+    Recorder r;
+    const auto press = r.Slot("press");
+    table.SetKeyHandlers(0, &press, nullptr);
+    // Not yet watching the harness' client: its keys pass by.
+    h.Message(WM_KEYDOWN, 'Q', 1);
+    h.Message(WM_KEYUP, 'Q', 1);
+    EXPECT_TRUE(r.calls.empty());
+    table.Watch(&h.client);
+    h.Message(WM_KEYDOWN, 32, 1);  // the old key does nothing now
+    h.Message(WM_KEYUP, 32, 1);
+    h.Message(WM_KEYDOWN, 'Q', 1);  // the rebound key acts
+    h.Message(WM_KEYUP, 'Q', 1);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"press"}));
+    EXPECT_EQ(table.KeyValue(0), 'Q');
+    table.Watch(nullptr);
+    h.Message(WM_KEYDOWN, 'Q', 1);
+    EXPECT_EQ(r.calls.size(), 1u);
+}

@@ -63,10 +63,10 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
 // bubble, chooser) are not yet.
 TEST(GameDrawableTypes, EveryWidgetRowHasItsClassAndCDrawTextIsMadeRawOnly)
 {
-    for (unsigned id : {99u,  100u, 101u, 109u, 110u, 111u, 113u, 114u, 116u, 119u,
+    for (unsigned id : {99u,  100u, 101u, 108u, 109u, 110u, 111u, 113u, 114u, 116u, 119u,
                         120u, 121u, 122u, 123u, 124u, 125u, 126u, 127u, 128u, 130u})
         EXPECT_TRUE(HasClass(id)) << id;
-    for (unsigned id : {102u, 103u, 104u, 105u, 106u, 107u, 108u, 112u, 115u, 117u, 118u, 129u, 131u, 132u, 133u, 134u})
+    for (unsigned id : {102u, 103u, 104u, 105u, 106u, 107u, 112u, 115u, 117u, 118u, 129u, 131u, 132u, 133u, 134u})
         EXPECT_FALSE(HasClass(id)) << id;
 
     NTestSupport::CVelHarness h;

@@ -84,12 +84,12 @@ TEST_F(MainMenu, OptionsRunOutWaitBuildIn)
     EXPECT_EQ(menu.PreviousPage(), 1);
 }
 
-TEST_F(MainMenu, UnavailablePagesAnswerWithANotice)
+TEST_F(MainMenu, ANoticeIsTheMenusDialogOfStyleTwoOneAtATime)
 {
     NMenuTest::CMenuTexts texts({{"IDTM_MM_PAGE_UNAVAILABLE", "Not yet."}, {"IDTM_OK", "OK"}});
     menu.Open(false, true, true);
     RunUntil(menu, [&] { return Shown(menu, 1); });
-    menu.Board()->ClickButton(CMainMenu::BTN_CREDITS);
+    menu.ShowNotice(LoadText("IDTM_MM_PAGE_UNAVAILABLE"));
     ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(menu.CurrentPage(), 1);
     // The game's dialog of style 2: its parts are the "AD3_" ones, it is modal, the caption is

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The option pages and the credits in the game's real window on a virtual X display, used with
+# the mouse and keys, its sound recorded through SDL's disk audio driver: the sound page's effects
+# and music sliders held down to 0 leave the recording silent, also after a restart (the options
+# file keeps them), and held up to full make it sound again; on the key page "5" is refused as
+# invalid and Escape as in use while the options stay open, "Q" is taken, and in the running game
+# Q then fast-forwards while Space no longer does; the credits roll. Each page is screenshot and
+# checked.
+#   options_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+audio_driver=disk
+audio_file=$work/sound.raw
+
+shot() {
+  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
+  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
+}
+window() {
+  DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1
+}
+click() {
+  DISPLAY=$display xdotool windowfocus --sync "$(window)" mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
+}
+hold() {  # the mouse held down at a place for a while (a slider's track steps toward it)
+  DISPLAY=$display xdotool windowfocus --sync "$(window)" mousemove --window "$(window)" "$1" "$2" sleep 0.3 \
+    mousedown 1 sleep 2.5 mouseup 1
+}
+key() {
+  DISPLAY=$display xdotool windowfocus --sync "$(window)" key "$1"
+}
+recorded() {
+  stat -c %s "$audio_file"
+}
+# The same program again in the same home (the options file of the first run stays).
+restart_game() {
+  (cd "$data" && DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE=$audio_file HOME=$home \
+    XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+    XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game2.log" 2>&1) &
+  program_pid=$!
+}
+silence() {
+  python3 "$support/../app/check_silence.py" "$audio_file" "$@"
+}
+
+# Sliders of the sound page (the page's place 30,150 plus the slider's): effects, music.
+SOUNDS_Y=216 MUSIC_Y=276 LEFT_END=286 RIGHT_END=536
+
+start_game "$exe" "$data" "$work"
+wait_for_lines "Menu: page 1 built" 4
+click 880 221   # Options
+wait_for_lines "Menu: page 7 built" 4
+# The options' four signs and Back.
+shot 01_options 35 97 159 221 283 --empty 345
+click 880 97    # Sound
+wait_for_lines "Menu: page 8 built" 4
+# Defaults and OK; the volumes' names on the panel.
+shot 02_sound_page 35 97 --empty 159 --box 70 200 200 30 --box 70 440 200 30
+hold $LEFT_END $SOUNDS_Y
+hold $LEFT_END $MUSIC_Y
+sleep 1
+from=$(recorded)
+click 880 97    # OK: the sign's wooden click at volume 0
+wait_for_lines "Menu: page 7 built" 4 2
+silence "$from" "$(recorded)" --silent
+close_game_window "$work"
+grep -q "options.dat could not" "$log" && { echo "window test: the options were not written"; exit 1; }
+
+# The second run hears nothing from the start: the volumes came back from the options file.
+rm -f "$audio_file" "$log"
+restart_game
+wait_for_lines "Menu: page 1 built" 4
+from=$(recorded)
+sleep 2
+silence "$from" "$(recorded)" --silent
+click 880 221   # Options
+wait_for_lines "Menu: page 7 built" 4
+click 880 97    # Sound
+wait_for_lines "Menu: page 8 built" 4
+shot 03_sound_at_zero 35 97 --empty 159 --box 70 200 200 30
+hold $RIGHT_END $SOUNDS_Y
+hold $RIGHT_END $MUSIC_Y
+sleep 1
+from=$(recorded)
+click 880 97    # OK, heard
+wait_for_lines "Menu: page 7 built" 4 2
+silence "$from" "$(recorded)" --sounding
+
+click 880 221   # Keys
+wait_for_lines "Menu: page 11 built" 4
+click 150 183   # the first row, fast forward
+sleep 0.5
+key 5
+sleep 0.5
+# The rows and the line under them saying the key cannot be used.
+shot 04_key_refused 35 97 --empty 159 --box 60 172 460 24 --box 60 570 480 30
+key Escape
+sleep 1
+[ "$(grep -c "Menu: page 7 built" "$log")" -eq 2 ] || { echo "window test: Escape left the key page"; exit 1; }
+shot 05_key_in_use 35 97 --empty 159 --box 60 570 480 30
+python3 "$here/compare_shots.py" "$work/04_key_refused.xwd" "$work/05_key_in_use.xwd" --differ 50 570 500 40
+key q
+sleep 0.5
+shot 06_key_changed 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
+python3 "$here/compare_shots.py" "$work/05_key_in_use.xwd" "$work/06_key_changed.xwd" --differ 380 172 140 24
+click 880 97    # OK
+wait_for_lines "Menu: page 7 built" 4 3
+click 880 283   # Back
+wait_for_lines "Menu: page 1 built" 4 2
+click 880 35    # New game
+wait_for_lines "Menu: page 6 built" 4
+click 880 35    # Set sail
+wait_for_lines "state MainGame" 3
+key space
+sleep 1
+grep -q "MainGame: fast forward on" "$log" && { echo "window test: Space still fast-forwards"; exit 1; }
+DISPLAY=$display xdotool windowfocus --sync "$(window)" keydown q sleep 1 keyup q
+wait_for_lines "MainGame: fast forward on" 0
+wait_for_lines "MainGame: fast forward off" 1
+key Escape
+wait_for_lines "Menu: page 2 built in game" 3
+click 880 221   # Quit
+sleep 2
+click 413 425   # Yes: the start menu
+wait_for_lines "Menu: page 1 built" 4 3
+click 880 283   # Credits
+wait_for_lines "Menu: page 13 built" 3
+# Back, and the credits rolling on their panel.
+shot 07_credits_a 35 --empty 97
+sleep 3
+shot 07_credits_b 35 --empty 97
+python3 "$here/compare_shots.py" "$work/07_credits_a.xwd" "$work/07_credits_b.xwd" --differ 212 60 560 640
+grep -q "Credits: [1-9][0-9]* items" "$log" || { echo "window test: the credits script added nothing"; exit 1; }
+close_game_window "$work"
+echo "window test: screenshots and recording in $work, exit status 0"
