@@ -133,8 +133,7 @@ void BM_IdleStartMenuShareOfACore(benchmark::State& state)
         state.SkipWithError("Xvfb is not installed (tools/setup.sh installs it)");
         return;
     }
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("tm2idle-" + std::to_string(getpid()));
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("tm2idle-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -148,9 +147,9 @@ void BM_IdleStartMenuShareOfACore(benchmark::State& state)
         std::string fault;
         {
             // Xvfb picks a free display and writes its number to the descriptor.
-            CChild server({xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24",
-                           "-nolisten", "tcp"},
-                          {}, "", pipeFds[1]);
+            CChild server(
+                {xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                "", pipeFds[1]);
             close(pipeFds[1]);
             std::string display;
             char c = 0;
