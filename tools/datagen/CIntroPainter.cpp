@@ -182,8 +182,7 @@ void CIntroPainter::Paint(int frame, std::vector<std::uint32_t>& pixels) const
 
     // The hills behind the harbour.
     for (int x = 0; x < m_width; ++x) {
-        const double ridge =
-            horizon - (0.05 * h + 0.03 * h * std::sin(x * 0.011) + 0.02 * h * std::sin(x * 0.029 + 1));
+        const double ridge = horizon - (0.05 * h + 0.03 * h * std::sin(x * 0.011) + 0.02 * h * std::sin(x * 0.029 + 1));
         c.Box(x, ridge, x + 1, horizon + 1, lit(0x3C5A46));
     }
 
@@ -211,7 +210,8 @@ void CIntroPainter::Paint(int frame, std::vector<std::uint32_t>& pixels) const
     const struct {
         double x0, x1, top;
         std::uint32_t wall, roof;
-    } houses[] = {{0.62, 0.72, 0.16, 0xA0522D, 0x5A2D1E}, {0.73, 0.81, 0.12, 0xB4783C, 0x643223},
+    } houses[] = {{0.62, 0.72, 0.16, 0xA0522D, 0x5A2D1E},
+                  {0.73, 0.81, 0.12, 0xB4783C, 0x643223},
                   {0.86, 0.97, 0.19, 0xC8B496, 0x6E3C28}};
     for (const auto& house : houses) {
         const double x0 = house.x0 * w, x1 = house.x1 * w, top = quayTop - house.top * h;
