@@ -82,6 +82,6 @@ sleep 2
 click 290 180   # the new savegame, first in the list
 sleep 3
 # The savegame's details beside the list: the scenario's own name and its difficulty among them.
-shot 04_save_details 35 97 159
+shot 04_save_details 35 97 159 --box 620 280 380 280
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"
