@@ -41,6 +41,7 @@
 #include "Support/CIniFile.h"
 #include "Synchronisation/CAction.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "app/CQuestionStore.h"
@@ -52,6 +53,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -424,6 +426,8 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
         if (trace)
             trace(block.name, s.GetPosition());
     }
+    // A loaded game plays at the difficulty its header names.
+    SetGameLevel(std::min<std::uint8_t>(g_GameInfo.level, 2));
 
     // The towns' home-country supply is not saved: it comes from the town data again. Without
     // usable town data the game goes on without supply convoys.
@@ -721,12 +725,18 @@ int CGameFlow::NewGameStep()
     // A phase that throws starts the whole new game again at its next call.
     m_newGameStep = 0;
     switch (phase) {
-    case 0:
+    case 0: {
         m_begun = false;
         Reset();
         if (newGameSeed != 0)
             g_Welt.GetRandom().Seed(newGameSeed);
+        // The game plays at the difficulty it is made with (the player's or the scenario's, in
+        // the new-game settings), and its savegames' header says that one.
+        const std::uint8_t level = std::min<std::uint8_t>(GetNewGameSettings().difficulty, 2);
+        SetGameLevel(level);
+        g_GameInfo.level = level;
         break;
+    }
     case 1:
         for (std::uint32_t type = 0; type < CSchatzPosTable::TYPES; ++type)
             CSchatzPosTable::Load(type);

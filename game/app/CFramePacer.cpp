@@ -25,3 +25,15 @@ void CFramePacer::Wait()
     m_sleep(m_next - now);
     m_next += m_interval;
 }
+
+int CFramePacer::IdleWaitMs(int unchanged)
+{
+    if (unchanged <= 0)
+        return 0;
+    // A picture that changed a moment ago often changes again soon (a page sliding in, a
+    // sign's sound): 50 ms for the first ten, 200 ms for the next twenty (some four seconds of
+    // nothing), then a second at a time for a picture that stands.
+    // A frame runs at most ten logic steps, so a long wait drops the steps beyond those;
+    // nothing an idle screen shows needs them, and the game's clock counts real time.
+    return unchanged <= 10 ? 50 : unchanged <= 30 ? 200 : 1000;
+}

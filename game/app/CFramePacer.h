@@ -17,6 +17,10 @@ public:
 
     // Ends a frame: sleeps until one interval has passed since the last frame ended.
     void Wait();
+    // How long (ms) to wait for the player after a frame that showed nothing new, when the
+    // frames before it showed nothing new either (unchanged counts them, this one included):
+    // the longer the picture stands still, the longer; what the player does ends the wait.
+    static int IdleWaitMs(int unchanged);
     Clock::duration Interval() const { return m_interval; }
 
 private:

@@ -33,15 +33,6 @@
 
 namespace {
 
-// The wait of a frame that has nothing new to show after that many such frames in a row: 50 ms
-// for the first ten, 200 ms for the next twenty (some four seconds of nothing), then 400 ms. A
-// frame runs at most ten logic steps, so a long wait drops the steps beyond those; nothing an
-// idle screen shows needs them, and the game's clock counts real time.
-int IdleWaitMs(int unchanged)
-{
-    return unchanged <= 10 ? 50 : unchanged <= 30 ? 200 : 400;
-}
-
 long NumberAfter(const std::string& arg, const char* prefix)
 {
     return std::strtol(arg.c_str() + std::char_traits<char>::length(prefix), nullptr, 10);
@@ -320,7 +311,7 @@ int RunProgram(const SEntryOptions& options)
             // frame is drawn.
             if (const int unchanged = NWin32::UnchangedPresents(window);
                 refresh > 0 && manager.IsPaintingEnabled() && unchanged > 0)
-                NWin32::WaitForWindowMessages(window, IdleWaitMs(unchanged));
+                NWin32::WaitForWindowMessages(window, CFramePacer::IdleWaitMs(unchanged));
             pacer.Wait();
         }
 

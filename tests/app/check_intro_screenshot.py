@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Checks a screenshot of the game's window (xwd) while the intro video plays: 1024 x 768, every
-sampled pixel of one frame's colour (the video is scaled over the whole window, no menu panel),
-and that colour one of the blues of the demo intro. Writes the screenshot as a PNG.
+"""Checks two screenshots of the game's window (xwd) taken while the intro video plays, the
+second some time after the first: each 1024 x 768 and a picture rather than a flat colour (its
+samples spread over many colours, dark and light), and the two differ (the picture moves).
+Writes each screenshot as a PNG beside it.
 
-  check_intro_screenshot.py shot.xwd shot.png"""
+  check_intro_screenshot.py first.xwd second.xwd"""
 import os
 import sys
 
@@ -11,21 +12,33 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
 
-def main():
-    width, height, rows = read_xwd(sys.argv[1])
-    write_png(sys.argv[2], width, height, rows)
+def samples(path):
+    width, height, rows = read_xwd(path)
+    write_png(os.path.splitext(path)[0] + '.png', width, height, rows)
     if (width, height) != (1024, 768):
-        raise SystemExit('window is %d x %d, not 1024 x 768' % (width, height))
-    samples = [rows[y][x] for y in range(8, height, 96) for x in range(8, width, 128)]
-    first = samples[0]
-    # Frames of one colour each: the samples differ by no more than the decoder's rounding.
-    for px in samples:
-        if max(abs(a - b) for a, b in zip(px, first)) > 12:
-            raise SystemExit('the window is not one video frame: %s and %s' % (first, px))
-    r, g, b = first
-    if not (b > r and b > g and b >= 0x20 and r <= 0x70):
-        raise SystemExit('the frame colour %s is not one of the intro\'s blues' % (first,))
-    print('intro screenshot: %d x %d, frame colour %02X%02X%02X' % (width, height, r, g, b))
+        raise SystemExit('%s: window is %d x %d, not 1024 x 768' % (path, width, height))
+    return [rows[y][x] for y in range(4, height, 16) for x in range(4, width, 16)]
+
+
+def picture(path, shot):
+    # A picture: many colours (in steps of 32 per channel) and a spread of brightness, which a
+    # frame of one colour, even through the decoder's rounding, does not have.
+    colours = {tuple(c // 32 for c in px) for px in shot}
+    light = sorted(sum(px) / 3 for px in shot)
+    spread = light[len(light) * 95 // 100] - light[len(light) * 5 // 100]
+    if len(colours) < 12 or spread < 24:
+        raise SystemExit('%s: a flat picture (%d colours, brightness spread %d)' % (path, len(colours), spread))
+    return len(colours), spread
+
+
+def main():
+    first, second = samples(sys.argv[1]), samples(sys.argv[2])
+    a, b = picture(sys.argv[1], first), picture(sys.argv[2], second)
+    moved = sum(1 for p, q in zip(first, second) if max(abs(x - y) for x, y in zip(p, q)) > 24)
+    if moved < len(first) // 50:
+        raise SystemExit('the intro does not move: %d of %d samples changed' % (moved, len(first)))
+    print('intro screenshots: %d and %d colours, brightness spread %d and %d, %d of %d samples moved' %
+          (a[0], b[0], a[1], b[1], moved, len(first)))
 
 
 if __name__ == '__main__':

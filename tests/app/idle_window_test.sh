@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual X display, left alone: its frames are paced to the
 # display (the log says to how many a second), the intro runs no faster than that, and the idle
-# start menu keeps less than 15 % of one core busy (the program's own CPU time over ten seconds).
+# start menu keeps less than 15 % of one core busy (the program's own CPU time over ten seconds,
+# judged when the rest of the machine is at rest meanwhile; bench/idle_menu_bench.cpp measures
+# it on the release build).
 #   idle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -32,18 +34,23 @@ PY
 wait_for_log "Menu: page 1 built" "no start page"
 sleep 4   # the board has dropped: nothing moves but the harbour scene
 ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
-before=$(ticks)
+machine() { awk '/^cpu /{print $2 + $3 + $4 + $7 + $8}' /proc/stat; }
+before=$(ticks) busy_before=$(machine)
 sleep 10
-after=$(ticks)
+after=$(ticks) busy_after=$(machine)
 hz=$(getconf CLK_TCK)
-python3 - "$before" "$after" "$hz" <<'PY'
-import os, sys
-before, after, hz = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+python3 - "$before" "$after" "$busy_before" "$busy_after" "$hz" <<'PY'
+import sys
+before, after, busy_before, busy_after, hz = (int(v) for v in sys.argv[1:])
 share = (after - before) / hz / 10 * 100
-print('idle test: the start menu used %.1f %% of one core over 10 s' % share)
-# The share is a speed goal (under 15 % of one core): it is reported here, on the sanitiser build,
-# and belongs to a benchmark on the release build; the test holds the pacing itself.
-if share >= 15:
-    print('idle test: above the goal of 15 %% of one core (load %.1f)' % os.getloadavg()[0])
+# What the rest of the machine ran meanwhile, in cores: the program's own time says little about
+# its idling on a machine that other work keeps busy (the test runs alone in the suite).
+others = max(0, (busy_after - busy_before) - (after - before)) / hz / 10
+print('idle test: the start menu used %.1f %% of one core over 10 s (the rest of the machine %.1f cores)'
+      % (share, others))
+if others > 1:
+    print('idle test: the machine is busy, the share is not judged against its goal of 15 %')
+elif share >= 15:
+    raise SystemExit('idle test: the idle start menu keeps more than 15 % of one core busy')
 PY
 close_game_window "$work"

@@ -12,6 +12,7 @@
 #include "Src/CVelFile.h"
 #include "Support/CFont.h"
 #include "datagen/VelDataWriters.h"
+#include "veldemo/DemoFonts.h"
 
 #include <filesystem>
 #include <iostream>
@@ -21,9 +22,6 @@
 using namespace NVelLib;
 
 namespace {
-
-// The demo data's TrueType font the page's texts are drawn in.
-const char* const kFont = "fonts\\sans16.fnt";
 
 bool WriteRecordFile(const std::filesystem::path& path, int x, int y, int w, int h, CWidgetRecord& r)
 {
@@ -77,7 +75,7 @@ CTextBox* Label(CObject* parent, const char* name, const std::u16string& text, i
     auto* label = new CTextBox(name, parent, CDrawable::ID_NONE);
     label->SetPos(x, y);
     label->SetSize(300, 22);
-    label->Font(CFontPtr(kFont, nullptr));
+    label->Font(CFontPtr(NVelDemo::kTextFont, nullptr));
     label->Colour(0, 0xffe6d2aau);
     label->HorAlign(CTextBox::HA_LEFT);
     label->Text(text);
@@ -114,7 +112,7 @@ bool WriteControlSceneData(const std::string& folder)
     progress.Text(272, "anims\\progress_bar.ani");
     CWidgetRecord diagram(tagDiagramData::Size);
     diagram.I32(4, 6);
-    diagram.Text(8, "mono.fnt");
+    diagram.Text(8, NVelDemo::kFixedFont);
     diagram.Text(264, "anims\\diagram_back.ani");
     bool written = WriteRecordFile(at / "cargo.prg", 40, 260, 300, 24, progress) &&
                    WriteRecordFile(at / "prices.dia", 440, 60, 320, 200, diagram);
@@ -159,7 +157,7 @@ CDrawable* BuildControlScene()
     CEditBox* field = spinner->EditBox();
     field->SetPos(32, 0);
     field->SetSize(96, 28);
-    field->Font(CFontPtr(kFont, nullptr));
+    field->Font(CFontPtr(NVelDemo::kTextFont, nullptr));
     field->Colour(0xffffffffu, 0);
     spinner->Range(0, 99);
     spinner->CurVal(42);

@@ -9,6 +9,7 @@
 #include "Drawables/CTextBox.h"
 #include "Src/CVelFile.h"
 #include "demowindow/CDemoWindow.h"
+#include "veldemo/DemoFonts.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,8 +19,8 @@ using namespace NVelLib;
 
 bool WriteListSceneData(const std::string& folder)
 {
-    return CDemoWindow::WriteTextButtonFile(std::filesystem::path(folder) / "listbutton.btn", 0, 0, 100, 28, "mono.fnt",
-                                            0xFFFFFFFFu, 2, 2);
+    return CDemoWindow::WriteTextButtonFile(std::filesystem::path(folder) / "listbutton.btn", 0, 0, 100, 28,
+                                            NVelDemo::kTextFont, 0xFFFFFFFFu, 2, 2);
 }
 
 namespace {
@@ -58,7 +59,7 @@ void DressButton(CButton* target, const std::u16string& text, int x, int y, int 
 
 CDrawable* BuildListScene()
 {
-    const CFontPtr font("mono.fnt", nullptr);
+    const CFontPtr font(NVelDemo::kTextFont, nullptr);
     auto* page = new CTextBox("ListPage", nullptr, CDrawable::ID_NONE);
     page->SetSize(800, 600);
     page->BackColour(0xff102030u);

@@ -1,5 +1,5 @@
 // The demo's page of list widgets: a list box of goods with a header row, a combo box with its
-// list opened and a pull-down button, all in the monospace font of the data writers.
+// list opened and a pull-down button, in the demo data's TrueType font.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@ class CButton;
 class CDrawable;
 }  // namespace NVelLib
 
-// Writes the page's button file into the data folder (the font comes with the text page's data).
+// Writes the page's button file into the data folder (its font comes from the demo data).
 bool WriteListSceneData(const std::string& folder);
 // The page's root, 800 x 600, not created yet.
 NVelLib::CDrawable* BuildListScene();

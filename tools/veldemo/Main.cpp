@@ -16,9 +16,10 @@
 // --scene text shows a page of text widgets, --scene edit a focused edit box that takes what is
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
 // box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
-// a progress bar and a diagram, drawn with the animations and the font of the data folder given
-// with --data (its part map is loaded with it); --scene game the game's own widgets on that data;
-// --scene town the town view laid out from a new game's home town on that data.
+// a progress bar and a diagram drawn with the animations of the data; these four draw their texts
+// in the fonts of the data folder given with --data (its part map is loaded with it), which they
+// need; --scene game the game's own widgets on that data; --scene town the town view laid out
+// from a new game's home town on that data.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -207,6 +208,11 @@ int main(int argc, char** argv)
         }
     }
 
+    if (gamedata.empty() && (scene == "text" || scene == "edit" || scene == "lists" || scene == "controls")) {
+        std::cerr << "veldemo: the " << scene << " scene draws in the fonts of a data folder: give --data gamedata\n";
+        return 2;
+    }
+
     // The pictures of the tiles, in a data folder of the demo's own.
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("veldemo-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
@@ -219,7 +225,6 @@ int main(int argc, char** argv)
         std::ofstream(data / name, std::ios::binary) << NVelData::PngBytes(16, 16, colour);
     if (!widgets.empty())
         WriteWidgetFiles(data);
-    WriteTextSceneData(data.string());
     WriteListSceneData(data.string());
     WriteControlSceneData(data.string());
 

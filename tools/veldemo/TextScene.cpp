@@ -4,14 +4,9 @@
 #include "Drawables/CTTipSimple.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
-#include "datagen/VelDataWriters.h"
+#include "veldemo/DemoFonts.h"
 
 using namespace NVelLib;
-
-bool WriteTextSceneData(const std::string& folder)
-{
-    return NVelData::WriteMonoFont(folder, "mono");
-}
 
 namespace {
 
@@ -37,7 +32,7 @@ CTextBox* Label(CDrawable* parent, const char* name, const std::u16string& text,
 
 CDrawable* BuildTextScene()
 {
-    const CFontPtr font("mono.fnt", nullptr);
+    const CFontPtr font(NVelDemo::kTextFont, nullptr);
     auto* page = new CTextBox("TextPage", nullptr, CDrawable::ID_NONE);
     page->SetSize(800, 600);
     page->BackColour(0xff102030u);
@@ -82,7 +77,7 @@ CDrawable* BuildTextScene()
 
 CDrawable* BuildEditScene(CEditBox*& edit)
 {
-    const CFontPtr font("mono.fnt", nullptr);
+    const CFontPtr font(NVelDemo::kTextFont, nullptr);
     auto* page = new CTextBox("EditPage", nullptr, CDrawable::ID_NONE);
     page->SetSize(800, 600);
     page->BackColour(0xff102030u);
@@ -90,7 +85,7 @@ CDrawable* BuildEditScene(CEditBox*& edit)
     edit = new CEditBox("ShipName", page, CDrawable::ID_NONE);
     edit->SetPos(100, 280);
     edit->SetSize(600, 40);
-    edit->Font(font);
+    edit->Font(CFontPtr(NVelDemo::kFixedFont, nullptr));
     edit->TextHAlign(0);
     edit->Colour(0xffffffffu, 0);
     edit->Colour(0xffffffffu, 1);

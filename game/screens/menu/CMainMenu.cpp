@@ -159,6 +159,9 @@ void CMainMenu::Update()
     if (alive.expired() || !m_board)
         return;
     m_board->Update();
+    // The save and load page hides its "saved" hint when its second is up.
+    if (!alive.expired() && m_saveList)
+        m_saveList->Update();
 }
 
 void CMainMenu::Close()

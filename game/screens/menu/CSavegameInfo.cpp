@@ -1,6 +1,7 @@
 #include "screens/menu/CSavegameInfo.h"
 
 #include "Frontend2D/TextFormat.h"
+#include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMenuSignFace.h"
 
@@ -17,6 +18,22 @@ namespace {
 std::string Indexed(const char* format, int value)
 {
     return FormatIndexedName(format, value, 0);
+}
+
+// A scenario's game (game type = the scenario's index + 2) is named by the scenario's own title
+// when the data set has that scenario; else, and for a game type of 1, by its number.
+std::u16string GameTypeText(std::uint8_t gameKind)
+{
+    if (gameKind == 0)
+        return LoadText("IDTM_GAMETYPE_FREEGAME");
+    const CScenarioManager& scenarios = ScenarioManager();
+    if (const int index = gameKind - 2; index >= 0 && index < scenarios.GetScenarioCount()) {
+        std::u16string title;
+        scenarios.GetTitle(index, title);
+        if (!title.empty())
+            return FillText("IDTM_GAMETYPE_SZENARIO", {title});
+    }
+    return FillText("IDTM_GAMETYPE_SZENARIO", {NumberGroupedText(gameKind - 1)});
 }
 
 }  // namespace
@@ -80,8 +97,7 @@ void CSavegameInfo::SetInfo(const CGameInfo* header)
 std::array<std::u16string, CSavegameInfo::VALUES> CSavegameInfo::ValueTexts(const CGameInfo& h)
 {
     std::array<std::u16string, VALUES> v;
-    v[0] = h.gameKind == 0 ? LoadText("IDTM_GAMETYPE_FREEGAME")
-                           : FillText("IDTM_GAMETYPE_SZENARIO", {NumberGroupedText(h.gameKind - 1)});
+    v[0] = GameTypeText(h.gameKind);
     const auto hours = static_cast<std::int32_t>(h.playSeconds / 3600);
     const auto minutes = static_cast<std::int32_t>((h.playSeconds % 3600) / 60);
     v[1] = FillText("IDTM_SPIELZEIT_FORMAT", {NumberGroupedText(hours), NumberGroupedText(minutes)});

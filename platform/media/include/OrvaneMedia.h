@@ -7,7 +7,9 @@
 #include "OrvaneArchive.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace NOrvane::Media {
 
@@ -51,8 +53,13 @@ protected:
 // A new player reading through the archive container.
 ITextureVideoPlayer* TextureVideoPlayer(arc_container archive);
 
-// Writes a short ".wmv" video (Windows Media video in an ASF file): frames of one colour each,
-// frame i in colours[i % count]; for tests and the demo data. False when it cannot be written.
+// Writes a ".wmv" video (Windows Media video in an ASF file) of the frames the painter gives:
+// frame i (0 to frames - 1) as width x height pixels 0xAARRGGBB, rows top down; for the demo data
+// and tests. False when it cannot be written (or a frame has the wrong number of pixels).
+using FramePainter = std::function<void(int frame, std::vector<std::uint32_t>& pixels)>;
+bool WriteVideo(const std::string& path, int width, int height, int frames, int fps, const FramePainter& paint);
+
+// A short ".wmv" video of frames of one colour each, frame i in colours[i % count].
 bool WriteTestVideo(const std::string& path, int width, int height, int frames, int fps, const std::uint32_t* colours,
                     int colourCount);
 

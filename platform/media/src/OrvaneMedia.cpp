@@ -329,10 +329,9 @@ ITextureVideoPlayer* TextureVideoPlayer(arc_container archive)
     return new CPlayer(archive);
 }
 
-bool WriteTestVideo(const std::string& path, int width, int height, int frames, int fps, const std::uint32_t* colours,
-                    int colourCount)
+bool WriteVideo(const std::string& path, int width, int height, int frames, int fps, const FramePainter& paint)
 {
-    if (width <= 0 || height <= 0 || frames <= 0 || fps <= 0 || !colours || colourCount <= 0)
+    if (width <= 0 || height <= 0 || frames <= 0 || fps <= 0 || !paint)
         return false;
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "asf", path.c_str()) < 0 || !out)
@@ -350,7 +349,8 @@ bool WriteTestVideo(const std::string& path, int width, int height, int frames, 
         enc->framerate = AVRational{fps, 1};
         enc->pix_fmt = AV_PIX_FMT_YUV420P;
         enc->gop_size = 1;
-        enc->bit_rate = 400000;
+        // Half a bit a pixel keeps a painted picture's edges; small videos get 400 kbit/s.
+        enc->bit_rate = std::max<std::int64_t>(400000, std::int64_t{width} * height * fps / 2);
         if (out->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, enc) >= 0;
@@ -375,20 +375,46 @@ bool WriteTestVideo(const std::string& path, int width, int height, int frames, 
         frame->height = height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
     }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint32_t> pixels;
     for (int i = 0; ok && i < frames; ++i) {
-        ok = av_frame_make_writable(frame) >= 0;
-        const std::uint32_t c = colours[i % colourCount];
-        const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
-                  b = static_cast<int>(c & 0xFF);
-        const auto y = static_cast<std::uint8_t>(std::clamp((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255));
-        const auto u = static_cast<std::uint8_t>(std::clamp((-38 * r - 74 * g + 112 * b + 128) / 256 + 128, 0, 255));
-        const auto v = static_cast<std::uint8_t>(std::clamp((112 * r - 94 * g - 18 * b + 128) / 256 + 128, 0, 255));
-        for (int row = 0; ok && row < height; ++row)
-            std::memset(frame->data[0] + row * frame->linesize[0], y, static_cast<std::size_t>(width));
-        for (int row = 0; ok && row < (height + 1) / 2; ++row) {
-            std::memset(frame->data[1] + row * frame->linesize[1], u, static_cast<std::size_t>((width + 1) / 2));
-            std::memset(frame->data[2] + row * frame->linesize[2], v, static_cast<std::size_t>((width + 1) / 2));
-        }
+        pixels.assign(count, 0xFF000000u);
+        paint(i, pixels);
+        ok = pixels.size() == count && av_frame_make_writable(frame) >= 0;
+        // RGB to YUV (BT.601, studio range); each chroma sample is the mean of its 2 x 2 pixels.
+        const auto rgb = [&pixels, width](int x, int y, int& r, int& g, int& b) {
+            const std::uint32_t p =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            r = static_cast<int>((p >> 16) & 0xFF);
+            g = static_cast<int>((p >> 8) & 0xFF);
+            b = static_cast<int>(p & 0xFF);
+        };
+        for (int y = 0; ok && y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int r = 0, g = 0, b = 0;
+                rgb(x, y, r, g, b);
+                frame->data[0][y * frame->linesize[0] + x] =
+                    static_cast<std::uint8_t>(std::clamp((66 * r + 129 * g + 25 * b + 128) / 256 + 16, 0, 255));
+            }
+        for (int y = 0; ok && y < (height + 1) / 2; ++y)
+            for (int x = 0; x < (width + 1) / 2; ++x) {
+                int sr = 0, sg = 0, sb = 0, n = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        if (2 * x + dx < width && 2 * y + dy < height) {
+                            int r = 0, g = 0, b = 0;
+                            rgb(2 * x + dx, 2 * y + dy, r, g, b);
+                            sr += r;
+                            sg += g;
+                            sb += b;
+                            ++n;
+                        }
+                const int r = sr / n, g = sg / n, b = sb / n;
+                frame->data[1][y * frame->linesize[1] + x] =
+                    static_cast<std::uint8_t>(std::clamp((-38 * r - 74 * g + 112 * b + 128) / 256 + 128, 0, 255));
+                frame->data[2][y * frame->linesize[2] + x] =
+                    static_cast<std::uint8_t>(std::clamp((112 * r - 94 * g - 18 * b + 128) / 256 + 128, 0, 255));
+            }
         frame->pts = i;
         ok = ok && drain(frame);
     }
@@ -401,6 +427,16 @@ bool WriteTestVideo(const std::string& path, int width, int height, int frames, 
         avio_closep(&out->pb);
     avformat_free_context(out);
     return ok;
+}
+
+bool WriteTestVideo(const std::string& path, int width, int height, int frames, int fps, const std::uint32_t* colours,
+                    int colourCount)
+{
+    if (!colours || colourCount <= 0)
+        return false;
+    return WriteVideo(path, width, height, frames, fps, [colours, colourCount](int i, std::vector<std::uint32_t>& px) {
+        std::fill(px.begin(), px.end(), colours[i % colourCount]);
+    });
 }
 
 }  // namespace NOrvane::Media

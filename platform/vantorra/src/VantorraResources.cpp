@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -124,28 +125,58 @@ public:
         int penX = x;
         const int baseline = y + m_ascent;
         for (std::size_t i = 0; i < length; ++i) {
-            if (FT_Load_Char(m_face, text[i], FT_LOAD_RENDER) != 0)
+            const SGlyph* g = Glyph(text[i]);
+            if (!g)
                 continue;
-            const FT_GlyphSlot g = m_face->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            for (unsigned row = 0; row < bm.rows; ++row)
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    const std::uint8_t cov =
-                        bm.buffer[row * static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch) + col];
+            for (int row = 0; row < g->rows; ++row)
+                for (int col = 0; col < g->width; ++col) {
+                    const std::uint8_t cov = g->coverage[static_cast<std::size_t>(row * g->width + col)];
                     if (cov)
-                        plot(ctx, penX + g->bitmap_left + static_cast<int>(col),
-                             baseline - g->bitmap_top + static_cast<int>(row), cov);
+                        plot(ctx, penX + g->left + col, baseline - g->top + row, cov);
                 }
-            penX += static_cast<int>(g->advance.x >> 6);
+            penX += g->advance;
         }
     }
 
 private:
+    // A character's rendered coverage, kept once rendered: every frame draws the same texts.
+    struct SGlyph {
+        int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+
+    // Null for a character the face cannot render. Called with the mutex held.
+    const SGlyph* Glyph(char16_t c) const
+    {
+        if (auto it = m_glyphs.find(c); it != m_glyphs.end())
+            return it->second ? &*it->second : nullptr;
+        std::optional<SGlyph> glyph;
+        if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) == 0) {
+            const FT_GlyphSlot slot = m_face->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            SGlyph made;
+            made.left = slot->bitmap_left;
+            made.top = slot->bitmap_top;
+            made.width = static_cast<int>(bm.width);
+            made.rows = static_cast<int>(bm.rows);
+            made.advance = static_cast<int>(slot->advance.x >> 6);
+            made.coverage.resize(static_cast<std::size_t>(bm.width) * bm.rows);
+            const unsigned pitch = static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch);
+            for (unsigned row = 0; row < bm.rows; ++row)
+                for (unsigned col = 0; col < bm.width; ++col)
+                    made.coverage[static_cast<std::size_t>(row) * bm.width + col] = bm.buffer[row * pitch + col];
+            glyph = std::move(made);
+        }
+        const auto it = m_glyphs.emplace(c, std::move(glyph)).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
     std::vector<std::uint8_t> m_bytes;
     FT_Library m_lib;
     FT_Face m_face;
     int m_ascent = 0;
     int m_descent = 0;
+    mutable std::unordered_map<char16_t, std::optional<SGlyph>> m_glyphs;
     mutable std::unordered_map<char16_t, long> m_advances;
     mutable std::mutex m_mutex;
 };

@@ -259,6 +259,36 @@ TEST_F(NewGame, ALoadIntoARunningGamePlaysOnAsALoadFromTheReset)
     EXPECT_EQ(FirstDifference(playedOn, Bytes()), "identical");
 }
 
+// A new game plays at the difficulty of its settings (the player's or the scenario's; one above
+// the hardest plays the hardest) and its savegames' header names that one, whatever the header
+// held before; a loaded game plays at the level its header names.
+TEST_F(NewGame, TheGamePlaysAtTheDifficultyItIsMadeWithAndItsHeaderNamesIt)
+{
+    const struct {
+        std::uint8_t chosen, played;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}};
+    for (const auto& c : cases) {
+        g_GameFlow.Reset();
+        SetGameLevel(c.chosen == 0 ? 2 : 0);
+        g_GameInfo.level = c.chosen == 1 ? 0 : 1;
+        GetNewGameSettings().difficulty = c.chosen;
+        CGameFlow flow;
+        ASSERT_EQ(flow.NewGameStep(), 0);  // the first step, before the world is made
+        EXPECT_EQ(GetGameLevel(), c.played) << int(c.chosen);
+        EXPECT_EQ(g_GameInfo.level, c.played) << int(c.chosen);
+    }
+    g_GameFlow.Reset();
+    g_GameInfo.level = 1;
+    ASSERT_TRUE(g_GameFlow.SaveGame("levelled"));
+    SetGameLevel(0);
+    g_GameInfo.level = 0;
+    ASSERT_TRUE(g_GameFlow.LoadGame("levelled"));
+    EXPECT_EQ(GetGameLevel(), 1);
+    EXPECT_EQ(g_GameInfo.level, 1);
+    std::remove(NSavegameFile::SavePath("levelled").c_str());
+    SetGameLevel(0);
+}
+
 TEST_F(NewGame, PreRunOfLengthZeroEndsAtOnce)
 {
     while (g_GameFlow.NewGameStep() != 11) {

@@ -70,4 +70,16 @@ TEST(FramePacer, SixtyFramesTakeASecond)
     EXPECT_NEAR(std::chrono::duration<double>(f.now - start).count(), 1.0, 1e-6);
 }
 
+TEST(FramePacer, AStillPictureWaitsLongerTheLongerItStands)
+{
+    // Frames that showed nothing new in a row, and the wait after the last of them: none while
+    // the picture changes, then each step at its edge (the last frame of a step and the first
+    // of the next).
+    const struct {
+        int unchanged, waitMs;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 50}, {10, 50}, {11, 200}, {30, 200}, {31, 1000}, {100000, 1000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CFramePacer::IdleWaitMs(c.unchanged), c.waitMs) << c.unchanged;
+}
+
 }  // namespace

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_check import PageCheck  # noqa: E402
+from page_check import PageCheck, near  # noqa: E402
 
 
 def main():
@@ -20,13 +20,11 @@ def main():
     field = (0x20, 0x30, 0x50)
     bar_back, bar_fill = (0x40, 0x48, 0x50), (0x30, 0xc0, 0x60)
     chart = (0xe0, 0xd8, 0xb0)
-    near = lambda p, q, d=40: all(abs(a - b) <= d for a, b in zip(p, q))
     # The buttons' pictures: dark brown signs on tan faces in dark brown frames.
     ink, edge = (0x3a, 0x24, 0x10), (0x5c, 0x3a, 0x1a)
     tan = lambda p: p[0] > p[1] > p[2] and p[0] - p[2] > 50
 
-    def count(x0, y0, x1, y1, test):
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(page_check.at(x, y)))
+    count = page_check.count
 
     def pictured(label, x0, y0, x1, y1, least_ink):
         signs, faces = count(x0, y0, x1, y1, lambda p: near(p, ink, 24)), count(x0, y0, x1, y1, tan)
@@ -35,14 +33,9 @@ def main():
             page_check.failures.append('%s: no button picture (%d sign, %d face, %d frame pixels)' %
                                        (label, signs, faces, frames))
 
-    # A text in the TrueType font: glyph pixels of the colour and smoothed edges between it and
-    # the ground (the placeholder font's blocks have none).
-    def text(label, x0, y0, x1, y1, colour, ground, least):
-        solid = count(x0, y0, x1, y1, lambda p: near(p, colour, 8))
-        smooth = count(x0, y0, x1, y1, lambda p: not near(p, colour, 8) and not near(p, ground, 8))
-        if solid < least or smooth < least // 2:
-            page_check.failures.append('%s: %d glyph and %d smoothed pixels, expected %d and %d' %
-                                       (label, solid, smooth, least, least // 2))
+    # Texts in the TrueType font: glyph pixels of the colour and smoothed edges between it and
+    # the ground.
+    text = page_check.text
 
     # The slider: its track, the arrows at both ends and the knob at 60 of 0..100 between them.
     label = (0xe6, 0xd2, 0xaa)

@@ -2,18 +2,20 @@
 # Typing into the library's edit box in a real window on a virtual X display: the demo's edit page
 # takes the focus, xdotool types letters (keys of the keyboard layout) and then a character no key
 # of the layout gives (it reaches the box as text input, through the input-method handler), and
-# the framebuffer must show one glyph block per character in the box.
-#   edit_window_test.sh <veldemo> <work folder>
+# the framebuffer must show one character of the demo data's fixed-metric font per character
+# typed, in the box.
+#   edit_window_test.sh <veldemo> <gamedata> <work folder>
 # Exit 77 (skipped) only when Xvfb is not installed.
 set -euo pipefail
 demo=$1
-work=$2
+gamedata=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-start_demo "$demo" "$work" --scene edit --frames 20
+start_demo "$demo" "$work" --scene edit --data "$gamedata" --frames 20
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 400 300 click 1
 sleep 0.3
 # The box shows what was typed within a few seconds (the window may be slow on a loaded machine).

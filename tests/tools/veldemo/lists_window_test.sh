@@ -4,17 +4,18 @@
 # button closed; then a click on the pull-down button opens its list and a click on the combo
 # box's button closes the combo's list. Each picture is checked where the widgets stand, and
 # the last screenshot of the window against the framebuffer the program drew.
-#   lists_window_test.sh <veldemo> <work folder>
+#   lists_window_test.sh <veldemo> <gamedata> <work folder>
 # Exit 77 (skipped) only when Xvfb is not installed.
 set -euo pipefail
 demo=$1
-work=$2
+gamedata=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-start_demo "$demo" "$work" --scene lists --frames 20
+start_demo "$demo" "$work" --scene lists --data "$gamedata" --frames 20
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 700 500
 sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the lists page"

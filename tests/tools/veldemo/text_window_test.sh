@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The library's demo program's page of text widgets in a real window on a virtual X display: a
 # screenshot of the window must show the framebuffer the program drew, and the framebuffer the
-# widgets where they stand (box fills, borders, glyph blocks of the monospace font, the markup
+# widgets where they stand (box fills, borders, texts in the demo data's TrueType font, the markup
 # box's coloured words, the tool tip).
-#   text_window_test.sh <veldemo> <work folder>
+#   text_window_test.sh <veldemo> <gamedata> <work folder>
 # Exit 77 (skipped) only when Xvfb is not installed.
 set -euo pipefail
 demo=$1
-work=$2
+gamedata=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-start_demo "$demo" "$work" --scene text --frames 20
+start_demo "$demo" "$work" --scene text --data "$gamedata" --frames 20
 sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the text page"
 sleep 0.3

@@ -274,6 +274,12 @@ TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
     std::filesystem::remove(file);
     EXPECT_TRUE(edit->Text().empty());
     EXPECT_EQ(list->HintKey(), "IDTM_MM_GESPEICHERT");
+    // The hint goes a second after the save, with the menu's frames.
+    EXPECT_TRUE(list->HintShown());
+    const int hintGone = RunUntil(
+        menu, [&] { return !list->HintShown(); }, 3000);
+    EXPECT_GE(hintGone, static_cast<int>(CSavegameOverview::HINT_MS));
+    EXPECT_LE(hintGone, static_cast<int>(CSavegameOverview::HINT_MS) + 40);
     ASSERT_FALSE(list->Entries().empty());
     EXPECT_EQ(list->Entries().front()->name, name);
     EXPECT_NE(list->RowControl(list->Entries().front()->id, "SLE_TxtName"), nullptr);

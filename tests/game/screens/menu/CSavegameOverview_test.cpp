@@ -3,9 +3,12 @@
 
 #include "MenuTexts.h"
 
+#include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CUserFiles.h"
+
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,36 @@ TEST_F(SaveFolder, TheInfoOfASavegameIsReadWithoutWritingAndShown)
     const auto w = CSavegameInfo::ValueTexts(header);
     EXPECT_EQ(w[0], u"free");
     EXPECT_EQ(w[1], u"2h 1m");
+}
+
+// A scenario's game names the scenario of the data set by its title (game type = the scenario's
+// index + 2): the first and the last scenario; a game type past the data set's scenarios, and
+// game type 1, keep the number.
+TEST(SavegameInfo, AScenariosGameIsNamedByTheScenariosTitle)
+{
+    NTestSupport::CTestArchive archive{"save_scenarios"};
+    archive.Write("lua/config/scenario/scenario.ini",
+                  "[A_Main]\ntitle=SZ_T0\ndescription=SZ_D0\nstart_date=\n[B_Winter]\ntitle=SZ_T1\ndescription=SZ_D1\n"
+                  "start_date=\n");
+    ASSERT_TRUE(archive.Mount());
+    ScenarioManager().Init();
+    ASSERT_EQ(ScenarioManager().GetScenarioCount(), 2);
+    NMenuTest::CMenuTexts texts({{"IDTM_GAMETYPE_FREEGAME", "free"},
+                                 {"IDTM_GAMETYPE_SZENARIO", "scenario %1"},
+                                 {"SZ_T0", "The Spanish Main"},
+                                 {"SZ_T1", "The Long Winter"}});
+    const struct {
+        std::uint8_t gameKind;
+        const char16_t* shown;
+    } cases[] = {{0, u"free"},
+                 {1, u"scenario 0"},
+                 {2, u"scenario The Spanish Main"},
+                 {3, u"scenario The Long Winter"},
+                 {4, u"scenario 3"}};
+    CGameInfo header;
+    for (const auto& c : cases) {
+        header.gameKind = c.gameKind;
+        EXPECT_EQ(CSavegameInfo::ValueTexts(header)[0], c.shown) << int(c.gameKind);
+    }
+    ScenarioManager().Clear();
 }

@@ -78,5 +78,10 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -f "$save/$name.tm2" ] || { echo "window test: no savegame '$name'"; ls -la "$save"; exit 1; }
+sleep 2
+click 290 180   # the new savegame, first in the list
+sleep 3
+# The savegame's details beside the list: the scenario's own name and its difficulty among them.
+shot 04_save_details 35 97 159 --box 620 280 380 280
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"
