@@ -7,7 +7,6 @@
 #include "VantorraFuzzEngine.h"
 
 #include "datagen/VelDataWriters.h"
-#include "datagen/VelDataWriters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -129,7 +129,6 @@ protected:
         return it.Next() != nullptr;
     }
 
-private:
     NTestSupport::TScopedTypes<CNPCHandler> m_types{GetNPCHandler()};
 };
 

@@ -7,7 +7,6 @@
 
 #include "app/CUserFiles.h"
 #include "datagen/VelDataWriters.h"
-#include "datagen/VelDataWriters.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 

@@ -1,13 +1,13 @@
 // Captains: wage and experience, their moves between convoys and taverns, and their block.
 #include "Simulation/Convoys/CCaptain.h"
 
+#include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
-#include "OrvaneException.h"
 #include "support/SimulationFixtures.h"
 
 #include "support/ScopedTypes.h"
