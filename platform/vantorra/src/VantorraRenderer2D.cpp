@@ -299,6 +299,12 @@ void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
+void CRenderer2D::SetTextMode(int mode)
+{
+    m_textMode = mode;
+    Record([&] { return "SetTextMode " + std::to_string(mode); }, false);
+}
+
 void CRenderer2D::FillRect(int x, int y, int w, int h)
 {
     Record(
