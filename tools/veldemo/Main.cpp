@@ -17,7 +17,8 @@
 // typed (keys, and text of the input method or of characters no key gives), --scene lists a list
 // box of goods, an opened combo box and a pull-down button, --scene controls a slider, a spinner,
 // a progress bar and a diagram, drawn with the animations and the font of the data folder given
-// with --data (its part map is loaded with it); --scene game the game's own widgets on that data.
+// with --data (its part map is loaded with it); --scene game the game's own widgets on that data;
+// --scene seamap the sea map of the demo world on that data.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -43,6 +44,7 @@
 #include "veldemo/ControlScene.h"
 #include "veldemo/GameWidgetScene.h"
 #include "veldemo/ListScene.h"
+#include "veldemo/SeaMapScene.h"
 #include "veldemo/TextScene.h"
 
 #include "OrvaneCore.h"
@@ -199,7 +201,7 @@ int main(int argc, char** argv)
             ++i;
         else {
             std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
-                         "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game]\n";
+                         "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|seamap]\n";
             return 2;
         }
     }
@@ -264,6 +266,14 @@ int main(int argc, char** argv)
         } else if (scene == "controls") {
             top = BuildControlScene();
             top->Create();
+        } else if (scene == "seamap") {
+            top = BuildSeaMapScene();
+            if (!top) {
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+            }
+            top->Create();
+            top->Show(true);
         } else if (scene == "game") {
             // The page stands still (the flags hold one phase of their wave), so that the window
             // always shows the picture the program drew last.
@@ -295,6 +305,8 @@ int main(int argc, char** argv)
             exitCode = 1;
         }
         top->Destroy();
+        if (scene == "seamap")
+            EndSeaMapScene();
         window.Stop();
     }
     CDemoWindow::StopLibrary(report);

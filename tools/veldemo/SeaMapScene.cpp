@@ -1,0 +1,338 @@
+#include "veldemo/SeaMapScene.h"
+
+#include "Frontend2D/CLineStrip.h"
+#include "Frontend2D/Drawables/CExTooltip.h"
+#include "Frontend2D/Drawables/CSeamapStorm.h"
+#include "Frontend2D/Drawables/CSeekarte.h"
+#include "Frontend2D/Drawables/CSeekarteRoute.h"
+#include "Frontend2D/Drawables/CSeekarteSchiff.h"
+#include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CStorm.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/TownLocator.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include "Src/CContextObject.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/CTTipManager.h"
+#include "Src/CVantorraClient.h"
+#include "Src/CWindowManager.h"
+#include "Src/HashName.h"
+#include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
+#include "Src/CStringManager.h"
+
+#include "OrvaneException.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+using NVelLib::CDrawable;
+using NVelLib::CPoint;
+
+namespace {
+
+constexpr int kViewW = 1024;
+constexpr int kViewH = 742;
+constexpr int kBar = 26;
+
+// Until the ship symbols are loaded from their sheets: each ship is an arrow 40 pixels long
+// pointing along its heading (16 directions, 0 to the north, turning clockwise).
+class CArrowShips : public IShipSymbols {
+public:
+    NVelLib::CRect SymbolRect(int, int) const override { return NVelLib::CRect(0, 0, 40, 40); }
+    void Draw(NVelLib::CRenderData* data, int, int heading, CPoint centre, bool highlight) const override
+    {
+        float x[3], y[3];
+        Corners(heading, float(data->m_origin.x + centre.x), float(data->m_origin.y + centre.y), x, y);
+        NVantorra::Vertex2D v[3];
+        const std::uint32_t colour = highlight ? 0xC0FFFFFFu : 0xFF5A3418u;
+        for (int i = 0; i < 3; ++i) {
+            v[i].x = x[i];
+            v[i].y = y[i];
+            v[i].colour = colour;
+        }
+        const std::uint16_t idx[3] = {0, 1, 2};
+        data->m_pRenderer2D->SelectTriangleTexture(nullptr);
+        data->m_pRenderer2D->DrawIndexedTriangles(v, idx, 3, 1);
+    }
+    bool HitTest(int, int heading, int px, int py) const override
+    {
+        float x[3], y[3];
+        Corners(heading, 20.0f, 20.0f, x, y);
+        auto side = [&](int a, int b) {
+            return (x[b] - x[a]) * (float(py) + 0.5f - y[a]) - (y[b] - y[a]) * (float(px) + 0.5f - x[a]);
+        };
+        const float s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+        return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+    }
+
+private:
+    static void Corners(int heading, float cx, float cy, float x[3], float y[3])
+    {
+        const double a = heading * 3.14159265358979 / 8.0;
+        const double dx = std::sin(a), dy = -std::cos(a);
+        x[0] = float(cx + 18 * dx);
+        y[0] = float(cy + 18 * dy);
+        x[1] = float(cx - 14 * dx - 9 * dy);
+        y[1] = float(cy - 14 * dy + 9 * dx);
+        x[2] = float(cx - 14 * dx + 9 * dy);
+        y[2] = float(cy - 14 * dy - 9 * dx);
+    }
+};
+
+CArrowShips g_ships;
+bool g_worldStarted = false;
+
+int LogoKind(const CStadt& town)
+{
+    const int people = town.GetPopulation();
+    return people < 1500 ? 0 : people < 3000 ? 1 : people < 5000 ? 2 : people < 8000 ? 3 : 4;
+}
+
+bool InView(MapPos p, CPoint scroll, int margin)
+{
+    return p.x >= scroll.x - margin && p.y >= scroll.y - margin && p.x < scroll.x + kViewW + margin &&
+           p.y < scroll.y + kViewH + margin;
+}
+
+void SetUpToolTips()
+{
+    const NVelLib::CContextObject context;
+    NVelLib::CVantorraClient* client = context.Context().Get();
+    NVelLib::CWindowManager* wm = client ? client->WindowManager() : nullptr;
+    if (!wm || !NVelLib::g_pDrawableFab)
+        return;
+    CDrawable* tip = NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", "Starling_Tooltip", nullptr);
+    if (!tip)
+        return;
+    tip->Create();
+    if (auto* extended = dynamic_cast<CExTooltip*>(tip)) {
+        try {
+            NResolutionLayout::LoadTooltipTemplate(*extended);
+        } catch (const NOrvane::CException&) {
+        }
+        // The tip stands at the mouse.
+        extended->Floating(true);
+        wm->ToolTipDrawable(extended);
+    }
+    wm->SetToolTipDelay(300);
+    wm->EnableToolTips();
+    if (client->ToolTipManager())
+        client->ToolTipManager()->EnableTTGroup(NVelLib::DEFAULT_TTIP_GROUP, true);
+}
+
+}  // namespace
+
+CDrawable* BuildSeaMapScene()
+{
+    if (NVelLib::g_pDrawableFab) {
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        NGameDrawableTypes::RegisterMainGameTypes(*NVelLib::g_pDrawableFab);
+    }
+    try {
+        g_GameFlow.newGameSeed = 7;
+        g_GameFlow.StartNewGame();
+        g_worldStarted = true;
+        g_GameFlow.autoSavePeriod = 0;
+        for (int t = 0; t < 2 * 256; ++t)
+            g_GameFlow.Tick(t % 8 == 7);
+    } catch (const NOrvane::CException& e) {
+        std::cerr << "veldemo: the demo world does not start: " << e.what() << "\n";
+        return nullptr;
+    }
+    if (NVelLib::CStringManager* strings = NVelLib::g_pStringMgr)
+        strings->AddScriptDir("scripts", true);
+    LoadFormatTexts();
+    // The sea map is laid out for 1024 x 768.
+    if (NVelLib::g_pEngineDevice) {
+        std::uint32_t params[14] = {};
+        NVelLib::g_pEngineDevice->GetPresentationParameters(params);
+        params[0] = 1024;
+        params[1] = 768;
+        NVelLib::g_pEngineDevice->SetPresentationParameters(params);
+        const NVelLib::CContextObject context;
+        if (NVelLib::CVantorraClient* client = context.Context().Get())
+            client->SetupChange(params);
+    }
+    CSeekarteStadtGfx::Create();
+    CSeekarteSchiff::symbols = &g_ships;
+    SetUpToolTips();
+
+    // The first convoy under way decides the view.
+    CKonvoi* leader = nullptr;
+    int best = -1;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+        if (!k->Town.IsEmpty() || !k->GetWay() || k->GetWay()->Length() < 2)
+            continue;
+        const MapPos p = k->GetPosition();
+        const CPoint around(p.x - kViewW / 2, p.y - kViewH / 2);
+        int near = 0;
+        NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+            near += InView(t.pos, around, -150) ? 1 : 0;
+            return true;
+        });
+        if (near > best) {
+            best = near;
+            leader = k;
+        }
+    }
+    CPoint scroll(CSeekarte::MIN_SCROLL_X, 0);
+    if (leader) {
+        const MapPos p = leader->GetPosition();
+        scroll = CPoint(std::max(CSeekarte::MIN_SCROLL_X, p.x - kViewW / 2), std::max(0, p.y - kViewH / 2));
+    }
+
+    auto* map = static_cast<CSeekarte*>(CSeekarte::CreateDrawableRaw("Seekarte", nullptr));
+    map->SetMapDir("images\\seekarte");
+    map->SetSize(kViewW, kViewH);
+    map->SetPos(0, kBar);
+    map->SetSizeParams(scroll.x, scroll.y);
+    scroll = map->GetSizeParams();
+    auto place = [&](CDrawable* d, MapPos at, int dx, int dy) { d->SetPos(at.x - scroll.x - dx, at.y - scroll.y - dy); };
+
+    int towns = 0;
+    bool tipLogged = false;
+    NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+        CStadt* town = t.handle.Resolve();
+        if (!town || !InView(t.pos, scroll, 130))
+            return true;
+        auto* marker = static_cast<CSeekarteStadt*>(
+            CSeekarteStadt::CreateDrawableRaw("Town_" + std::to_string(t.handle.GetValue()), map));
+        marker->SetSize(250, 170);
+        marker->SetTown(t.handle);
+        marker->SetLogo(LogoKind(*town));
+        marker->SetName(TownNameText(t.handle));
+        marker->SetCount(0);
+        // What the sea map tells of a town: a good it lacks (the first whose stock is empty).
+        marker->SetMissingGood(std::uint8_t(t.handle.GetSlotIndex() % 19));
+        marker->SetSettlers(t.handle.GetSlotIndex() % 3 == 0 ? 0 : -1);
+        place(marker, t.pos, 125, 85);
+        // Where a person would rest the mouse for the goods icon's tool tip.
+        CPoint at;
+        marker->Pos(at);
+        const CPoint icon(at.x + marker->AnchorPos().x + 25 + 6, kBar + at.y + marker->AnchorPos().y - 5 + 6);
+        if (!tipLogged && icon.x > 40 && icon.y > 60 && icon.x < kViewW - 200 && icon.y < kViewH - 100) {
+            std::cerr << "veldemo: goods icon at " << icon.x << " " << icon.y << "\n";
+            tipLogged = true;
+        }
+        ++towns;
+        return true;
+    });
+
+    int ships = 0;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+        const MapPos p = k->GetPosition();
+        if (!k->Town.IsEmpty() || !InView(p, scroll, 60))
+            continue;
+        auto* ship = static_cast<CSeekarteSchiff*>(
+            CSeekarteSchiff::CreateDrawableRaw("Ship_" + std::to_string(k->GetHandle().GetValue()), map));
+        ship->SetShipType(std::min<int>(k->LeadShipType, CSeekarteSchiff::SHIP_TYPES - 1));
+        ship->SetHeading(k->GetHeading());
+        ship->SetNumber(k->ShipCount);
+        const bool players = k->Owner == GetPlayerHandle().GetValue();
+        ship->SetFlag(players ? CSeekarteSchiff::FLAG_PLAYER
+                              : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
+                                                                 : (k->Nation < 4 ? int(k->Nation) : -1));
+        ship->hostile = !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER);
+        ship->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
+        const std::uint32_t handle = k->GetHandle().GetValue();
+        ship->ConnectClicked([ship, handle] {
+            std::cerr << "veldemo: ship clicked " << handle << "\n";
+            ship->SetBlink(60000);
+        });
+        ships += 1;
+        // Placed after the create, when the marker knows its ship point.
+        ship->signalCreated.connect([ship, p, scroll] {
+            CPoint point;
+            ship->GetShipPoint(point);
+            ship->SetPos(p.x - scroll.x - point.x, p.y - scroll.y - point.y);
+            static bool logged = false;
+            const CPoint box(p.x - scroll.x - point.x + ship->InfoPos().x + 8, kBar + p.y - scroll.y - point.y + 10);
+            if (!logged && box.x > 20 && box.y > 40 && box.x < kViewW - 20 && box.y < kViewH - 20) {
+                std::cerr << "veldemo: ship box at " << box.x << " " << box.y << "\n";
+                logged = true;
+            }
+        });
+    }
+
+    if (leader) {
+        CParallelLineStrip strip;
+        strip.SetPoints(*leader->GetWay());
+        strip.RoundCorners();
+        auto* route = static_cast<CSeekarteRoute*>(CSeekarteRoute::CreateDrawableRaw("Route_leader", map));
+        const NVelLib::CRect bounds = strip.GetBounds();
+        route->SetSize(std::max(2, bounds.Width()), std::max(2, bounds.Height()));
+        std::vector<CPoint> lines[3];
+        for (auto& l : lines)
+            l.resize(std::size_t(std::max(0, strip.Count())));
+        strip.CopyLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+        route->SetLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+        NTownLocator::STown destination;
+        route->SetEndBuoy(!NTownLocator::FindAt(leader->GetWayEnd(), destination));
+        route->SetPos(strip.GetPos().x - scroll.x, strip.GetPos().y - scroll.y);
+        route->ToBack();
+    }
+
+    // A storm of the world in view, or one on the open sea of the view farthest from the towns.
+    MapPos eye(std::int16_t(scroll.x + kViewW / 2), std::int16_t(scroll.y + kViewH / 2));
+    bool found = false;
+    for (CStorm* s = g_Storms.GetFirst(); s && !found; s = g_Storms.GetNext(s->GetHandle()))
+        if (InView(s->GetPosition(), scroll, -100)) {
+            eye = s->GetPosition();
+            found = true;
+        }
+    long long farthest = -1;
+    for (int y = 150; !found && y <= kViewH - 150; y += 40)
+        for (int x = 150; x <= kViewW - 150; x += 40) {
+            const MapPos p(scroll.x + x, scroll.y + y);
+            // Open sea all round the storm's middle.
+            bool open = CNavData::Get() != nullptr;
+            for (int k = 0; open && k < 16; ++k) {
+                const double a = k * 3.14159265358979 / 8.0;
+                open = CNavData::Get()->IsWater(p) &&
+                       CNavData::Get()->IsWater(MapPos(p.x + int(140 * std::cos(a)), p.y + int(140 * std::sin(a))));
+            }
+            if (!open)
+                continue;
+            long long nearest = 1LL << 40;
+            NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+                const long long dx = t.pos.x - p.x, dy = t.pos.y - p.y;
+                nearest = std::min(nearest, dx * dx + dy * dy);
+                return true;
+            });
+            if (nearest > farthest) {
+                farthest = nearest;
+                eye = p;
+            }
+        }
+    auto* storm = static_cast<CSeamapStorm*>(CSeamapStorm::CreateDrawableRaw("Test", map));
+    storm->fixedSeed = 11;
+    storm->signalCreated.connect([storm, eye, scroll] {
+        storm->SetRadius(250);
+        storm->cloudCount = 30;
+        storm->GenerateClouds();
+        storm->SetPos(eye.x - scroll.x - 250, eye.y - scroll.y - 250);
+        storm->ToFront();
+    });
+    std::cerr << "veldemo: sea map at " << scroll.x << " " << scroll.y << " with " << towns << " towns and " << ships
+              << " convoys\n";
+    return map;
+}
+
+void EndSeaMapScene()
+{
+    CSeekarteStadtGfx::Destroy();
+    CSeekarteSchiff::symbols = nullptr;
+    if (g_worldStarted)
+        g_GameFlow.Reset();
+    g_worldStarted = false;
+}

@@ -1,0 +1,16 @@
+// The demo's sea-map page until the in-game screen shows the sea map: the demo world started as
+// a new game and run for two days, the sea map's picture from the demo data's tiles scrolled to
+// the first convoy under way, a marker for every town and every convoy at sea in view, that
+// convoy's route and a storm beside it. A click on a ship marker makes it blink and is logged
+// ("veldemo: ship clicked <handle>"); the town markers give their icons' tool tips.
+#pragma once
+
+namespace NVelLib {
+class CDrawable;
+}
+
+// The page's root (the sea map, 1024 x 742 at (0, 26) under a 26-pixel bar), not created yet;
+// null when the world does not start.
+NVelLib::CDrawable* BuildSeaMapScene();
+// Ends what the page started (the world, the shared marker pictures).
+void EndSeaMapScene();
