@@ -14,8 +14,7 @@ CPoint IntersectLines(CPoint a1, CPoint a2, CPoint b1, CPoint b2)
     // Products in 64 bits: map coordinates are 16-bit, so none of them overflows.
     const std::int64_t d = std::int64_t(b2.y - b1.y) * (a2.x - a1.x) - std::int64_t(b2.x - b1.x) * (a2.y - a1.y);
     if (d != 0) {
-        const std::int64_t num =
-            std::int64_t(b2.x - b1.x) * (a1.y - b1.y) - std::int64_t(b2.y - b1.y) * (a1.x - b1.x);
+        const std::int64_t num = std::int64_t(b2.x - b1.x) * (a1.y - b1.y) - std::int64_t(b2.y - b1.y) * (a1.x - b1.x);
         const double t = static_cast<double>(num) / static_cast<double>(d);
         return CPoint(static_cast<std::int32_t>(a1.x + t * (a2.x - a1.x)),
                       static_cast<std::int32_t>(a1.y + t * (a2.y - a1.y)));
@@ -163,8 +162,12 @@ void CMitredLineStrip::Rebuild()
             v.colour = 0xFFFFFFFFu;
         }
         const std::uint16_t b = static_cast<std::uint16_t>(4 * t);
-        const std::uint16_t idx[6] = {b, std::uint16_t(b + 1), std::uint16_t(b + 2),
-                                      std::uint16_t(b + 1), std::uint16_t(b + 2), std::uint16_t(b + 3)};
+        const std::uint16_t idx[6] = {b,
+                                      std::uint16_t(b + 1),
+                                      std::uint16_t(b + 2),
+                                      std::uint16_t(b + 1),
+                                      std::uint16_t(b + 2),
+                                      std::uint16_t(b + 3)};
         std::copy(idx, idx + 6, m_indices.begin() + std::ptrdiff_t(6 * t));
         if (t > 0) {
             auto place = [&](std::size_t a, std::size_t c, CPoint x, float v) {

@@ -42,7 +42,8 @@ std::vector<std::uint8_t> CoastDistance(const std::vector<bool>& water, int w, i
             const int i = y * w + x;
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && water[std::size_t(ny * w + nx)] != water[std::size_t(i)]) {
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h &&
+                    water[std::size_t(ny * w + nx)] != water[std::size_t(i)]) {
                     d[std::size_t(i)] = 0;
                     open.push_back(i);
                     break;
@@ -103,7 +104,8 @@ void WriteTiles(const SContext& context, const CNavData& nav)
                     const double t = std::min(field(mx + 0.5, my + 0.5) / kReach, 1.0);
                     std::uint32_t c = 0;
                     if (wet) {
-                        c = t < 0.08 ? Mix(0xFF8CC8D0u, 0xFF5FA8C0u, t / 0.08) : Mix(0xFF5FA8C0u, 0xFF1E4F7Au, (t - 0.08) / 0.92);
+                        c = t < 0.08 ? Mix(0xFF8CC8D0u, 0xFF5FA8C0u, t / 0.08)
+                                     : Mix(0xFF5FA8C0u, 0xFF1E4F7Au, (t - 0.08) / 0.92);
                     } else {
                         c = t < 0.1 ? Mix(0xFFE6D6A0u, 0xFFB8B070u, t / 0.1) : Mix(0xFF8AA058u, 0xFF5A7A3Au, t);
                         if (t <= 0.0)

@@ -200,8 +200,9 @@ int main(int argc, char** argv)
                  windowHeight > 0)
             ++i;
         else {
-            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
-                         "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|seamap]\n";
+            std::cerr
+                << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
+                   "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|seamap]\n";
             return 2;
         }
     }
@@ -274,6 +275,7 @@ int main(int argc, char** argv)
             }
             top->Create();
             top->Show(true);
+            StartSeaMapToolTips();
         } else if (scene == "game") {
             // The page stands still (the flags hold one phase of their wave), so that the window
             // always shows the picture the program drew last.

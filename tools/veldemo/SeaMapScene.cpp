@@ -8,25 +8,27 @@
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
-#include "Simulation/Map/CNavData.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
 
+#include "Drawables/CTextBox.h"
 #include "Src/CContextObject.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
+#include "Src/CStringManager.h"
+#include "Src/CTTipDrawable.h"
 #include "Src/CTTipManager.h"
 #include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
 #include "Src/HashName.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
-#include "Src/CStringManager.h"
 
 #include "OrvaneException.h"
 
@@ -90,6 +92,36 @@ private:
 };
 
 CArrowShips g_ships;
+
+// Says in the log when the tool tip comes up and what it shows.
+class CTipWatch : public CDrawable {
+public:
+    using CDrawable::CDrawable;
+    using CDrawable::Initialized;
+
+protected:
+    void OnDraw(NVelLib::CDrawEvent*) override
+    {
+        const NVelLib::CContextObject context;
+        NVelLib::CVantorraClient* client = context.Context().Get();
+        NVelLib::CWindowManager* wm = client ? client->WindowManager() : nullptr;
+        auto* tip = wm ? wm->ToolTipDrawable() : nullptr;
+        const bool shown = tip && static_cast<CDrawable*>(tip)->IsVisible();
+        if (shown && !m_shown) {
+            auto* d = static_cast<CDrawable*>(tip);
+            CPoint at;
+            d->AbsPos(at);
+            int w = 0, h = 0;
+            d->Size(w, h);
+            std::cerr << "veldemo: tool tip shown at " << at.x << " " << at.y << " size " << w << " " << h << "\n";
+        }
+        m_shown = shown;
+    }
+    void OnHit(NVelLib::CHitEvent* event) override { event->Ignore(); }
+
+private:
+    bool m_shown = false;
+};
 bool g_worldStarted = false;
 
 int LogoKind(const CStadt& town)
@@ -116,11 +148,17 @@ void SetUpToolTips()
         return;
     tip->Create();
     if (auto* extended = dynamic_cast<CExTooltip*>(tip)) {
-        try {
-            NResolutionLayout::LoadTooltipTemplate(*extended);
-        } catch (const NOrvane::CException&) {
-        }
-        // The tip stands at the mouse.
+        // The plain form of the tip (the demo layout's template has no text of its own): the
+        // text in a light face with a dark shadow, at the mouse.
+        auto* text = static_cast<NVelLib::CTextBox*>(NVelLib::CTextBox::CreateDrawableRaw("TipText", extended));
+        text->SetSize(300, 22);
+        text->Font(NVelLib::CFontPtr("fonts/sans16.fnt", nullptr));
+        text->Colour(0, 0xFFFFF4C8u);
+        text->Colour(1, 0xFF000000u);
+        text->ShadowType(1);
+        text->ShadowSize(1);
+        text->Create();
+        extended->SetSimpleText(text);
         extended->Floating(true);
         wm->ToolTipDrawable(extended);
     }
@@ -165,7 +203,6 @@ CDrawable* BuildSeaMapScene()
     }
     CSeekarteStadtGfx::Create();
     CSeekarteSchiff::symbols = &g_ships;
-    SetUpToolTips();
 
     // The first convoy under way decides the view.
     CKonvoi* leader = nullptr;
@@ -197,7 +234,9 @@ CDrawable* BuildSeaMapScene()
     map->SetPos(0, kBar);
     map->SetSizeParams(scroll.x, scroll.y);
     scroll = map->GetSizeParams();
-    auto place = [&](CDrawable* d, MapPos at, int dx, int dy) { d->SetPos(at.x - scroll.x - dx, at.y - scroll.y - dy); };
+    auto place = [&](CDrawable* d, MapPos at, int dx, int dy) {
+        d->SetPos(at.x - scroll.x - dx, at.y - scroll.y - dy);
+    };
 
     int towns = 0;
     bool tipLogged = false;
@@ -239,9 +278,9 @@ CDrawable* BuildSeaMapScene()
         ship->SetHeading(k->GetHeading());
         ship->SetNumber(k->ShipCount);
         const bool players = k->Owner == GetPlayerHandle().GetValue();
-        ship->SetFlag(players ? CSeekarteSchiff::FLAG_PLAYER
-                              : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
-                                                                 : (k->Nation < 4 ? int(k->Nation) : -1));
+        ship->SetFlag(players                           ? CSeekarteSchiff::FLAG_PLAYER
+                      : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
+                                                        : (k->Nation < 4 ? int(k->Nation) : -1));
         ship->hostile = !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER);
         ship->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
         const std::uint32_t handle = k->GetHandle().GetValue();
@@ -323,9 +362,16 @@ CDrawable* BuildSeaMapScene()
         storm->SetPos(eye.x - scroll.x - 250, eye.y - scroll.y - 250);
         storm->ToFront();
     });
+    auto* watch = new CTipWatch("TipWatch", map, CDrawable::ID_NONE);
+    watch->Initialized(true);
     std::cerr << "veldemo: sea map at " << scroll.x << " " << scroll.y << " with " << towns << " towns and " << ships
               << " convoys\n";
     return map;
+}
+
+void StartSeaMapToolTips()
+{
+    SetUpToolTips();
 }
 
 void EndSeaMapScene()

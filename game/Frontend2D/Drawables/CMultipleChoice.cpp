@@ -170,8 +170,8 @@ bool CMultipleChoice::LoadRowPicture(CMultipleChoiceRow& row, const std::string&
     } catch (const NOrvane::CException&) {
     }
     if (NVelLib::g_pLogger != nullptr)
-        NVelLib::g_pLogger->Add(2u, ".\\2D Frontend\\Drawables\\MultipleChoice", 399, "(%s): couldn't load image \"%s\"!\n",
-                                GetName().c_str(), file.c_str());
+        NVelLib::g_pLogger->Add(2u, ".\\2D Frontend\\Drawables\\MultipleChoice", 399,
+                                "(%s): couldn't load image \"%s\"!\n", GetName().c_str(), file.c_str());
     return false;
 }
 

@@ -107,8 +107,8 @@ bool CSeamapStorm::CoresOverlap(const CRect& a, const CRect& b)
 
 bool CSeamapStorm::IsCoreInsideCircle(const CRect& core) const
 {
-    const CPoint corners[4] = {{core.left, core.top}, {core.right, core.top}, {core.left, core.bottom},
-                               {core.right, core.bottom}};
+    const CPoint corners[4] = {
+        {core.left, core.top}, {core.right, core.top}, {core.left, core.bottom}, {core.right, core.bottom}};
     for (const CPoint& p : corners) {
         const double dx = p.x - m_radius, dy = p.y - m_radius;
         if (static_cast<int>(std::sqrt(dx * dx + dy * dy)) >= m_radius)

@@ -36,9 +36,8 @@ struct CStormCloud {
 
 class CSeamapStorm : public NVelLib::CDrawable {
 public:
-    static constexpr const char* CLOUD_ANIMATIONS[3] = {"scripts/Tm2_Seekarte_Wolke03.anim",
-                                                        "scripts/Tm2_Seekarte_Wolke02.anim",
-                                                        "scripts/Tm2_Seekarte_Wolke01.anim"};
+    static constexpr const char* CLOUD_ANIMATIONS[3] = {
+        "scripts/Tm2_Seekarte_Wolke03.anim", "scripts/Tm2_Seekarte_Wolke02.anim", "scripts/Tm2_Seekarte_Wolke01.anim"};
     static constexpr const char* RAIN_ANIMATION = "scripts/Tm2_Anim_Regen_0015.anim";
     static constexpr const char* LIGHTNING_ANIMATION = "scripts/Tm2_Anim_Blitz_0004.anim";
     static constexpr const char* GLOW_TEXTURE = "images/Tm2_Anim_Blitz_Glow.aim";

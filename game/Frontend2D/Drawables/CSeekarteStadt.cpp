@@ -23,9 +23,9 @@ namespace {
 const NGameDrawableTypes::CGameDrawableType g_type(103, &CSeekarteStadt::CreateDrawable,
                                                    &CSeekarteStadt::CreateDrawableRaw);
 
-const char* const kEventNames[9] = {"Seeangriff", "Landangriff", "Seuche",
-                                    "Hungersnot", "Goldfund",    "Schatzflotte",
-                                    "Verseuchte_Nahrungsmittel", "Rattenplage", "Sturm"};
+const char* const kEventNames[9] = {
+    "Seeangriff",  "Landangriff", "Seuche", "Hungersnot", "Goldfund", "Schatzflotte", "Verseuchte_Nahrungsmittel",
+    "Rattenplage", "Sturm"};
 const char* const kSettlers[3] = {"imagesSD\\Seekarte_Siedler_Verfuegbar.aim",
                                   "imagesSD\\Seekarte_Siedler_Benoetigt.aim", "imagesSD\\Tm2_Seekarte_feindlich.aim"};
 const char* const kSettlerTips[3] = {"IDT_SIEDLERUEBERSCHUSS", "IDT_SIEDLERMANGEL", "IDT_STADT_FEINDLICH"};
@@ -79,7 +79,8 @@ void CSeekarteStadtGfx::Load()
         settlers[std::size_t(s)].Map(kSettlers[s]);
     mission.Map("imagesSD\\Seekarte_Missionsmarker.aim");
     for (int look = 0; look < 4; ++look)
-        anchor[std::size_t(look)].Map(look <= 1 ? "imagesSD\\Seekarte_Anker_nr.aim" : "imagesSD\\Seekarte_Anker_hl.aim");
+        anchor[std::size_t(look)].Map(look <= 1 ? "imagesSD\\Seekarte_Anker_nr.aim"
+                                                : "imagesSD\\Seekarte_Anker_hl.aim");
     flagFrame.Map("imagesSD\\Tm2_Symbol_Nation_Spieler.aim");
     for (int n = 0; n < 4; ++n)
         LoadLogoTexture(n, kNationFiles[n]);
@@ -109,8 +110,7 @@ bool CSeekarteStadtGfx::LoadLogoTexture(int index, const std::string& file)
 }
 
 CSeekarteStadt::CSeekarteStadt(const std::string& name, NVelLib::CObject* parent, int id)
-    : NVelLib::CDrawable(name, parent, id),
-      m_nameFont(NSeaMap::LoadFont(NAME_FONT)),
+    : NVelLib::CDrawable(name, parent, id), m_nameFont(NSeaMap::LoadFont(NAME_FONT)),
       m_countFont(NSeaMap::LoadFont(COUNT_FONT))
 {
 }
@@ -477,8 +477,9 @@ void CSeekarteStadt::OnDraw(NVelLib::CDrawEvent* event)
         for (const auto& d : kOutline)
             m_nameFont->DrawTextA(data, m_name.c_str(), CPoint(m_namePos.x + d[0], m_namePos.y + d[1]), 0xFF000000u,
                                   false);
-        const std::uint32_t colour =
-            NameLook() == LOOK_HOVER ? 0xFFFFFFFFu : (m_state & HIGHLIGHT) ? 0xFFFFE100u : 0xFFFFE6AFu;
+        const std::uint32_t colour = NameLook() == LOOK_HOVER ? 0xFFFFFFFFu
+                                     : (m_state & HIGHLIGHT)  ? 0xFFFFE100u
+                                                              : 0xFFFFE6AFu;
         m_nameFont->DrawTextA(data, m_name.c_str(), m_namePos, colour, false);
     }
     if (m_flag >= 0 && m_flag <= 4) {

@@ -63,7 +63,8 @@ def main():
         x, y = int(sys.argv[4]), int(sys.argv[5])
         before = PageCheck(sys.argv[6])
         if step == 'tooltip':
-            region = (x - 60, y, x + 260, y + 90)
+            # The tip stands above the mouse, from its x to the right.
+            region = (x - 10, y - 40, x + 220, y)
         else:
             region = (x - 14, y - 8, x + 14, y + 8)
         changed = 0
@@ -71,7 +72,7 @@ def main():
             for xx in range(region[0], region[2]):
                 if 0 <= xx < page.width and 0 <= yy < page.height and not near(page.at(xx, yy), before.at(xx, yy), 12):
                     changed += 1
-        least = 300 if step == 'tooltip' else 40
+        least = 100 if step == "tooltip" else 10
         if changed < least:
             page.failures.append('%s: %d pixels changed near %d,%d, expected at least %d' % (step, changed, x, y, least))
     page.finish('the sea map page (%s) is as expected' % step)

@@ -26,7 +26,9 @@ python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
 read -r tipx tipy < <(sed -n 's/^veldemo: goods icon at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
 read -r shipx shipy < <(sed -n 's/^veldemo: ship box at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
 DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$tipx" "$tipy" sleep 0.2 \
-  mousemove --window %1 $((tipx + 1)) "$tipy" sleep 1.2
+  mousemove --window %1 $((tipx + 1)) "$tipy"
+wait_for_log "veldemo: tool tip shown" "the town marker gave no tool tip"
+sleep 0.3
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the tool tip"
 cp "$work/framebuffer.ppm" "$work/tooltip.ppm"
 python3 "$here/check_seamap_page.py" "$work/tooltip.ppm" "$work/demo.log" tooltip "$tipx" "$tipy" "$work/before.ppm"

@@ -14,6 +14,8 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 
+#include "Src/CStringManager.h"
+#include "Src/CTTipDrawable.h"
 #include "support/SeaMapFixture.h"
 #include "support/VelHarness.h"
 
@@ -47,8 +49,12 @@ struct SeaMap : ::testing::Test {
     {
         NTestSupport::WriteSeaMapFiles(archive);
         archive.Write("map/tiles.txt", "size 600 300 256\n");
+        archive.Write("texts/Global.res",
+                      NVelData::StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{
+                          {"IDT_WARE_FEHLT", u"The town lacks %1"}, {"IDT_SIEDLERMANGEL", u"Short of settlers"}}));
         ASSERT_TRUE(archive.Mount());
         NTestSupport::MapSeaMapParts();
+        ASSERT_TRUE(NVelLib::g_pStringMgr->AddScriptDir("texts", true));
         h.Frame();
         h.TakeCalls();
     }
@@ -96,8 +102,8 @@ TEST_F(SeaMap, TheMapKeepsItsScrollRightOfColumnFiveAndDrivesTheEngineRenderer)
 {
     auto* map = static_cast<CSeekarte*>(CSeekarte::CreateDrawableRaw("Seekarte", nullptr));
     EXPECT_EQ(map->GetSizeParams(), CPoint(5, 0));
-    const std::vector<std::pair<CPoint, CPoint>> cases = {
-        {{3, 7}, {5, 7}}, {{-20, -4}, {5, -4}}, {{4, 0}, {5, 0}}, {{5, 1}, {5, 1}}, {{6, 2}, {6, 2}}, {{100, 0}, {100, 0}}};
+    const std::vector<std::pair<CPoint, CPoint>> cases = {{{3, 7}, {5, 7}}, {{-20, -4}, {5, -4}}, {{4, 0}, {5, 0}},
+                                                          {{5, 1}, {5, 1}}, {{6, 2}, {6, 2}},     {{100, 0}, {100, 0}}};
     for (const auto& [given, kept] : cases) {
         map->SetSizeParams(given.x, given.y);
         EXPECT_EQ(map->GetSizeParams(), kept) << given.x << "," << given.y;
@@ -181,7 +187,7 @@ TEST_F(SeaMap, TheCrossCentresItsTextAndSaysWhenItsAnimationHasRunOut)
     auto* cross = Make<CSeekarteKreuz>("Waypoint_Kreuz_0", 10, 20, 40, 40);
     Frame();
     EXPECT_EQ(cross->TextOffset(), CPoint(0, 0));  // no text: no layout
-    cross->SetText(u"ab");                         // 16 x 16 in the test font
+    cross->SetText(u"ab");  // 16 x 16 in the test font
     const std::vector<std::string> calls = Frame();
     EXPECT_EQ(cross->TextOffset(), CPoint(12, 28));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetTextMode 2"), calls.end());
@@ -310,8 +316,8 @@ TEST_F(SeaMap, TheChooserOfThreeRowsIsTheirSizeAndHoversChoosesAndClosesByTheRow
     EXPECT_TRUE(CMultipleChoice::IsSpecial(CConvoyHandle(handles[1])));
     CConvoyHandle(handles[1]).Resolve()->Flags |= CONVOY_FLAG_PIRATE;
     EXPECT_FALSE(CMultipleChoice::IsSpecial(CConvoyHandle(handles[1])));
-    const std::vector<std::pair<int, int>> hovers = {{2 + 45, 2}, {2 + 59, 2}, {2 + 60, 3}, {2 + 61, -1}, {2, 0},
-                                                     {1, -1}};
+    const std::vector<std::pair<int, int>> hovers = {{2 + 45, 2},  {2 + 59, 2}, {2 + 60, 3},
+                                                     {2 + 61, -1}, {2, 0},      {1, -1}};
     for (const auto& [dy, row] : hovers) {
         h.Move(310, 200 + dy);
         EXPECT_EQ(chooser->HoveredRow(), row) << dy;
@@ -487,9 +493,9 @@ TEST_F(SeaMap, TheShipMarkerIsHitOnlyOnItsInfoBoxAndOpaqueSymbolPixelsAndNotWhil
     EXPECT_EQ(point, CPoint(20, 45));
     EXPECT_EQ(ship->SymbolCorner(), CPoint(0, 30));
     const std::vector<std::pair<CPoint, bool>> hits = {
-        {{0, 10}, true},   {{-40, 10}, false}, {{-39, 10}, true}, {{79, 10}, true},  {{80, 10}, false},
-        {{0, 3}, false},   {{0, 4}, true},     {{0, 22}, true},   {{0, 23}, false},  {{5, 40}, true},
-        {{19, 59}, true},  {{20, 40}, false},  {{5, 60}, false},  {{5, 29}, false},
+        {{0, 10}, true},  {{-40, 10}, false}, {{-39, 10}, true}, {{79, 10}, true}, {{80, 10}, false},
+        {{0, 3}, false},  {{0, 4}, true},     {{0, 22}, true},   {{0, 23}, false}, {{5, 40}, true},
+        {{19, 59}, true}, {{20, 40}, false},  {{5, 60}, false},  {{5, 29}, false},
     };
     for (const auto& [p, hit] : hits)
         EXPECT_EQ(ship->HitsAt(p), hit) << p.x << "," << p.y;
@@ -556,4 +562,42 @@ TEST_F(SeaMap, AThousandMillisecondBlinkAtFortyMillisecondFramesLastsTwentyFiveF
     ship->Destroy();
     h.Frame();
     CSeekarteSchiff::symbols = nullptr;
+}
+
+namespace {
+
+class CTipProbe : public NVelLib::CTTipDrawable {
+public:
+    CTipProbe() : CTTipDrawable("Tip", nullptr, 0) { Initialized(true); }
+    void RecalcSize() override { SetSize(10, 10); }
+    using NVelLib::CDrawable::Initialized;
+};
+
+}  // namespace
+
+TEST_F(SeaMap, TheTownMarkersGoodsIconAnswersTheToolTipQuestion)
+{
+    CSeekarteStadtGfx::Create();
+    auto* town = Make<CSeekarteStadt>("Town", 100, 100, 250, 170);
+    town->SetLogo(1);
+    town->SetName(u"Tampa");
+    town->SetCount(3);
+    town->SetMissingGood(4);
+    Frame();
+    auto* tip = new CTipProbe;
+    tip->Create();
+    h.Frame();
+    h.Wm().ToolTipDrawable(tip);
+    h.Wm().SetToolTipDelay(100);
+    h.Wm().EnableToolTips();
+    h.Move(100 + 110, 100 + 118);
+    h.Move(100 + 111, 100 + 118);
+    EXPECT_EQ(town->ToolTipMode(), CSeekarteStadt::TIP_GOOD);
+    for (int i = 0; i < 5; ++i)
+        h.Frame(50);
+    EXPECT_TRUE(tip->IsVisible());
+    town->Destroy();
+    tip->Destroy();
+    h.Frame();
+    CSeekarteStadtGfx::Destroy();
 }
