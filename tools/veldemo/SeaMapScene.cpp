@@ -170,7 +170,7 @@ void SetUpToolTips()
 
 }  // namespace
 
-CDrawable* BuildSeaMapScene()
+CDrawable* BuildSeaMapScene(bool everything)
 {
     if (NVelLib::g_pDrawableFab) {
         NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
@@ -242,7 +242,7 @@ CDrawable* BuildSeaMapScene()
     bool tipLogged = false;
     NTownLocator::ForEach([&](const NTownLocator::STown& t) {
         CStadt* town = t.handle.Resolve();
-        if (!town || !InView(t.pos, scroll, 130))
+        if (!town || (!everything && !InView(t.pos, scroll, 130)))
             return true;
         auto* marker = static_cast<CSeekarteStadt*>(
             CSeekarteStadt::CreateDrawableRaw("Town_" + std::to_string(t.handle.GetValue()), map));
@@ -270,7 +270,7 @@ CDrawable* BuildSeaMapScene()
     int ships = 0;
     for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
         const MapPos p = k->GetPosition();
-        if (!k->Town.IsEmpty() || !InView(p, scroll, 60))
+        if (!k->Town.IsEmpty() || (!everything && !InView(p, scroll, 60)))
             continue;
         auto* ship = static_cast<CSeekarteSchiff*>(
             CSeekarteSchiff::CreateDrawableRaw("Ship_" + std::to_string(k->GetHandle().GetValue()), map));

@@ -10,8 +10,9 @@ class CDrawable;
 }
 
 // The page's root (the sea map, 1024 x 742 at (0, 26) under a 26-pixel bar), not created yet;
-// null when the world does not start.
-NVelLib::CDrawable* BuildSeaMapScene();
+// null when the world does not start. With everything, every town and every convoy at sea of the
+// world gets its marker, wherever it lies (as the sea-map screen keeps them).
+NVelLib::CDrawable* BuildSeaMapScene(bool everything = false);
 // Makes the tool tip, above the page (after the page was created).
 void StartSeaMapToolTips();
 // Ends what the page started (the world, the shared marker pictures).

@@ -16,7 +16,7 @@ log=$work/demo.log
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-start_demo "$demo" "$work" --scene seamap --data "$gamedata" --window 1024x768 --frames 20
+start_demo "$demo" "$work" --scene seamap --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
 sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
