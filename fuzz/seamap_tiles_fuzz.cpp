@@ -19,7 +19,8 @@ namespace {
 
 NTestSupport::CFuzzArchive& Input()
 {
-    return NTestSupport::CFuzzArchive::Get("seamap_tiles_fuzz", std::vector<std::string>{"map/tiles.txt", "map/tile_0_0.png"});
+    return NTestSupport::CFuzzArchive::Get("seamap_tiles_fuzz",
+                                           std::vector<std::string>{"map/tiles.txt", "map/tile_0_0.png"});
 }
 
 NVelLib::CResManager g_res;

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -124,20 +125,53 @@ public:
         int penX = x;
         const int baseline = y + m_ascent;
         for (std::size_t i = 0; i < length; ++i) {
-            if (FT_Load_Char(m_face, text[i], FT_LOAD_RENDER) != 0)
+            const SGlyph* g = Glyph(text[i]);
+            if (!g)
                 continue;
-            const FT_GlyphSlot g = m_face->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            for (unsigned row = 0; row < bm.rows; ++row)
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    const std::uint8_t cov =
-                        bm.buffer[row * static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch) + col];
+            for (int row = 0; row < g->rows; ++row)
+                for (int col = 0; col < g->width; ++col) {
+                    const std::uint8_t cov = g->coverage[static_cast<std::size_t>(row * g->width + col)];
                     if (cov)
-                        plot(ctx, penX + g->bitmap_left + static_cast<int>(col),
-                             baseline - g->bitmap_top + static_cast<int>(row), cov);
+                        plot(ctx, penX + g->left + col, baseline - g->top + row, cov);
                 }
-            penX += static_cast<int>(g->advance.x >> 6);
+            penX += g->advance;
         }
+    }
+
+private:
+    // A rendered glyph, kept once made: labels draw the same characters frame after frame.
+    struct SGlyph {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int rows = 0;
+        int advance = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+    // The glyph of a character, or null when the face has none (asked once).
+    const SGlyph* Glyph(char16_t c) const
+    {
+        auto it = m_glyphs.find(c);
+        if (it == m_glyphs.end()) {
+            std::unique_ptr<SGlyph> made;
+            if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) == 0) {
+                const FT_GlyphSlot g = m_face->glyph;
+                const FT_Bitmap& bm = g->bitmap;
+                made = std::make_unique<SGlyph>();
+                made->left = g->bitmap_left;
+                made->top = g->bitmap_top;
+                made->width = static_cast<int>(bm.width);
+                made->rows = static_cast<int>(bm.rows);
+                made->advance = static_cast<int>(g->advance.x >> 6);
+                made->coverage.resize(static_cast<std::size_t>(bm.width) * bm.rows);
+                const unsigned pitch = static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch);
+                for (unsigned row = 0; row < bm.rows; ++row)
+                    for (unsigned col = 0; col < bm.width; ++col)
+                        made->coverage[static_cast<std::size_t>(row) * bm.width + col] = bm.buffer[row * pitch + col];
+            }
+            it = m_glyphs.emplace(c, std::move(made)).first;
+        }
+        return it->second.get();
     }
 
 private:
@@ -147,6 +181,7 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     mutable std::unordered_map<char16_t, long> m_advances;
+    mutable std::unordered_map<char16_t, std::unique_ptr<SGlyph>> m_glyphs;
     mutable std::mutex m_mutex;
 };
 
