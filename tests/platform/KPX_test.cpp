@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <stdlib.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not installed with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 namespace fs = std::filesystem;
 
@@ -261,4 +269,74 @@ TEST(KPXPlayer, ASampleEndsByItselfAndThePlayerOpensOnlyItsDriver)
     FreeLibrary(module);
     arc_ReleaseContainer(c);
     fs::remove_all(root);
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The largest single allocation while a sample decodes, seen through the sanitizer's hooks.
+std::size_t g_largestAllocation = 0;
+void NoteAllocation(const volatile void*, std::size_t size)
+{
+    if (size > g_largestAllocation)
+        g_largestAllocation = size;
+}
+void NoteFree(const volatile void*)
+{
+}
+#endif
+
+// SDL2_mixer's public chunk: the decoded bytes and their length.
+struct SMixChunk {
+    int allocated;
+    unsigned char* abuf;
+    std::uint32_t alen;
+    unsigned char volume;
+};
+
+}  // namespace
+
+// A damaged sample whose data chunk claims 4 GB is decoded from the bytes it has, in both forms
+// the decoder takes: a RIFF file and a bare "WAVE" without the RIFF header.
+TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
+{
+    setenv("TM2_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HMODULE module = LoadLibraryA("KPXAudio.dll");
+    ASSERT_NE(module, nullptr);
+    const auto open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
+    const auto load =
+        reinterpret_cast<std::uintptr_t (*)(const char*, std::size_t)>(GetProcAddress(module, "KPXAudioLoad"));
+    const auto release = reinterpret_cast<void (*)(std::uintptr_t)>(GetProcAddress(module, "KPXAudioFree"));
+    const auto close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
+    ASSERT_TRUE(open && load && release && close);
+    ASSERT_TRUE(open());
+    // 8-bit mono at 11025 Hz: "fmt " of 16 bytes, then "data" claiming 0xFFFFFFFF with 64 bytes.
+    std::string body("fmt \x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\xff\xff\xff\xff", 32);
+    body += std::string(64, '\x80');
+    std::string riff = "RIFF" + std::string("\0\0\0\0", 4) + "WAVE" + body;
+    const std::uint32_t riffLength = static_cast<std::uint32_t>(riff.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        riff[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffLength >> (8 * i));
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+#endif
+    for (const std::string& file : {riff, "WAVE" + body}) {
+#if defined(__SANITIZE_ADDRESS__)
+        g_largestAllocation = 0;
+#endif
+        const std::uintptr_t chunk = load(file.data(), file.size());
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(g_largestAllocation, std::size_t(1) << 20) << file.substr(0, 4);
+#endif
+        if (chunk == 0)
+            continue;  // refused is sound too; what matters is what a decoded one holds
+        EXPECT_LE(reinterpret_cast<const SMixChunk*>(chunk)->alen, 64u * 32u) << file.substr(0, 4);
+        release(chunk);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+#endif
+    close();
+    FreeLibrary(module);
 }

@@ -62,9 +62,15 @@ void Pan(int channel, int pan)
 // header. The chunk is cut to the bytes there are, in a copy; true when the copy was made.
 bool CutWaveToItsBytes(const unsigned char* data, std::size_t size, std::vector<unsigned char>& copy)
 {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    // The decoder takes a RIFF file and also a bare "WAVE" without the RIFF header, whose chunks
+    // follow its first four bytes.
+    std::size_t at = 0;
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0)
+        at = 12;
+    else if (size >= 4 && std::memcmp(data, "WAVE", 4) == 0)
+        at = 4;
+    else
         return false;
-    std::size_t at = 12;
     while (at + 8 <= size) {
         const std::uint64_t length =
             static_cast<std::uint64_t>(data[at + 4]) | static_cast<std::uint64_t>(data[at + 5]) << 8 |
