@@ -115,6 +115,54 @@ TEST_F(VantorraTest, SixteenBitPicturesWithoutGammaAreTakenAsSrgb)
     EXPECT_GT(linear->Pixels()[0] & 0xFFu, 0xB0u);
 }
 
+TEST_F(VantorraTest, TheImageReaderDecodesFromMemoryAndFromDiscInBothBackends)
+{
+    const std::vector<std::uint8_t> png =
+        NFixture::WritePng(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu});
+    const std::string onDisc = (root / "Textures/Tiles.png").string();
+    const std::string missing = (root / "Textures/none.png").string();
+    auto codeOf = [](auto call) {
+        try {
+            call()->Release();
+        } catch (IBaseException* e) {
+            const int code = e->Code();
+            e->Release();
+            return code;
+        }
+        return 0;
+    };
+    for (const std::uint32_t backend : {VANTORRA_BACKEND_RECORDING, VANTORRA_BACKEND_FRAMEBUFFER}) {
+        SCOPED_TRACE(backend);
+        Start(backend);
+        IImage* image = in.device->DecodeImage(png.data(), png.size(), nullptr);
+        ASSERT_EQ(image->Width(), 2);
+        ASSERT_EQ(image->Height(), 2);
+        EXPECT_EQ(image->Pixels()[3], 0x80FFFFFFu);
+        image->Release();
+        image = in.device->ReadImageFile(onDisc.c_str(), ".png");
+        EXPECT_EQ(image->Pixels()[0], 0xFFFF0000u);
+        image->Release();
+        EXPECT_EQ(codeOf([&] { return in.device->ReadImageFile(missing.c_str(), nullptr); }), ERR_NOT_FOUND);
+        EXPECT_EQ(codeOf([&] { return in.device->ReadImageFile(root.c_str(), nullptr); }), ERR_NOT_FOUND);
+        EXPECT_EQ(codeOf([&] { return in.device->DecodeImage(png.data(), png.size() / 2, nullptr); }), ERR_BAD_FORMAT);
+        EXPECT_EQ(codeOf([&] { return in.device->DecodeImage(png.data(), png.size(), "?.bmp"); }), ERR_BAD_FORMAT);
+        if (backend == VANTORRA_BACKEND_RECORDING) {
+            std::vector<std::string> decodes;
+            for (const std::string& c : in.spare->CallLog())
+                if (c.rfind("DecodeImage", 0) == 0 || c.rfind("ReadImageFile", 0) == 0)
+                    decodes.push_back(c);
+            const std::string n = std::to_string(png.size());
+            EXPECT_EQ(decodes,
+                      (std::vector<std::string>{"DecodeImage - " + n + " -> 2x2", "DecodeImage .png " + n + " -> 2x2",
+                                                "ReadImageFile " + missing + " -> not found",
+                                                "ReadImageFile " + root.string() + " -> not found",
+                                                "DecodeImage - " + std::to_string(png.size() / 2) + " -> refused",
+                                                "DecodeImage ?.bmp " + n + " -> refused"}));
+        }
+        exitFn();
+    }
+}
+
 TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
 {
     Start(VANTORRA_BACKEND_RECORDING);

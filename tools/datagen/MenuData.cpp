@@ -1,6 +1,7 @@
 // Demo data entry for the start menu: "scripts\game.ini", the scenario table
 // "lua\config\scenario\scenario.ini" and the default logos "DefaultLogos\*.bmp", all from
 // data/menu.ini. The scenario table is read back through the game's scenario manager.
+#include "datagen/BitmapWriter.h"
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
@@ -23,46 +24,15 @@ namespace {
     throw std::runtime_error("menu.ini: " + why);
 }
 
-void Put16(std::string& s, std::uint32_t v)
-{
-    s.push_back(static_cast<char>(v & 0xff));
-    s.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void Put32(std::string& s, std::uint32_t v)
-{
-    Put16(s, v & 0xffff);
-    Put16(s, v >> 16);
-}
-
-// A 24-bit bottom-up bitmap of vertical bands.
+// A 96 x 64 bitmap of vertical bands.
 std::string LogoBitmap(const std::vector<std::uint32_t>& colours)
 {
     constexpr int w = 96, h = 64;
-    const std::uint32_t rowBytes = w * 3;
-    std::string s = "BM";
-    Put32(s, 54 + rowBytes * h);
-    Put32(s, 0);
-    Put32(s, 54);
-    Put32(s, 40);
-    Put32(s, w);
-    Put32(s, h);
-    Put16(s, 1);
-    Put16(s, 24);
-    Put32(s, 0);
-    Put32(s, rowBytes * h);
-    Put32(s, 2835);
-    Put32(s, 2835);
-    Put32(s, 0);
-    Put32(s, 0);
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = colours[static_cast<std::size_t>(x) * colours.size() / w];
-            s.push_back(static_cast<char>(c & 0xff));
-            s.push_back(static_cast<char>((c >> 8) & 0xff));
-            s.push_back(static_cast<char>((c >> 16) & 0xff));
-        }
-    return s;
+        for (int x = 0; x < w; ++x)
+            pixels[std::size_t(y) * w + std::size_t(x)] = colours[static_cast<std::size_t>(x) * colours.size() / w];
+    return NVelData::BitmapBytes(w, h, pixels);
 }
 
 void WriteMenuData(const SContext& context)

@@ -1,5 +1,6 @@
 #include "veldemo/GameWidgetScene.h"
 
+#include "Frontend2D/CShipSymbols.h"
 #include "Frontend2D/Drawables/CColorStatic.h"
 #include "Frontend2D/Drawables/CDrawClient.h"
 #include "Frontend2D/Drawables/CDrawText.h"
@@ -18,9 +19,13 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
+#include "Src/CEvent.h"
 #include "Src/CRenderData.h"
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,9 +62,57 @@ public:
 
 CDemoCreature g_creature;
 
+// A row of the sea map's ship symbols: four ship types on four headings, and the white highlight
+// the ship markers draw for a ship under the mouse.
+class CDemoShips : public CDrawable {
+public:
+    CDemoShips(const std::string& name, CObject* parent) : CDrawable(name, parent, 0) {}
+    static CDrawable* CreateDrawableRaw(const std::string& name, CObject* parent)
+    {
+        return new CDemoShips(name, parent);
+    }
+    void OnCreate(NVelLib::CCreateEvent* e) override
+    {
+        CDrawable::OnCreate(e);
+        m_symbols = std::make_unique<CShipSymbols>();
+        for (int type : {1, 7, 11, 13, 15})
+            if (!m_symbols->Loaded(type))
+                std::cerr << "veldemo: no ship symbol " << CShipSymbols::SHEETS[static_cast<std::size_t>(type)] << "\n";
+    }
+    void OnDestroy(NVelLib::CDestroyEvent* e) override
+    {
+        m_symbols.reset();
+        CDrawable::OnDestroy(e);
+    }
+    void OnDraw(NVelLib::CDrawEvent* e) override
+    {
+        CDrawable::OnDraw(e);
+        NVelLib::CRenderData* data = e->RenderData();
+        if (!m_symbols || !data || !data->m_pRenderer2D)
+            return;
+        data->SetConstantColor(0xFFFFFFFFu);
+        data->m_pRenderer2D->SetColorOp(7);
+        // East, north, south-east and west (the centres where the points are), and the
+        // highlight of a caravel sailing east.
+        const int ships[4][3] = {{1, 9, 40}, {7, 5, 105}, {11, 11, 175}, {15, 1, 265}};
+        for (const auto& ship : ships)
+            m_symbols->Draw(ship[0], ship[1], data, CPoint(ship[2], 55));
+        m_symbols->DrawHighlight(13, 9, data, CPoint(335, 55));
+    }
+
+private:
+    std::unique_ptr<CShipSymbols> m_symbols;
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
-CDrawable* BuildGameWidgetScene()
+CDrawable* BuildGameWidgetScene(const std::string& dataFolder)
 {
     auto* root = Place<CStretchBg>(nullptr, "GameWidgets", 0, 0, 800, 600);
     for (int p = 0; p < CStretchBg::PIECES; ++p)
@@ -156,6 +209,18 @@ CDrawable* BuildGameWidgetScene()
     auto* image = Place<CDynamicImg>(root, "Image", 670, 370, 64, 32);
     if (!image->LoadImage("flags\\spain.png"))
         std::cerr << "veldemo: no picture for the dynamic image\n";
+
+    // The sea map's ship symbols.
+    Place<CDemoShips>(root, "Ships", 40, 470, 360, 110);
+
+    // Two logos, bitmaps: one read from its file on disc, one decoded from bytes in memory.
+    auto* disc = Place<CDynamicImg>(root, "LogoFromDisc", 430, 490, 96, 64);
+    if (!disc->LoadImageFromDisk(dataFolder + "/DefaultLogos/Logo_01.bmp"))
+        std::cerr << "veldemo: no logo on disc\n";
+    auto* memory = Place<CDynamicImg>(root, "LogoFromMemory", 560, 490, 96, 64);
+    const std::string logo = FileBytes(dataFolder + "/DefaultLogos/Logo_02.bmp");
+    if (!memory->LoadImageFromMemory(logo.data(), logo.size(), "?.bmp"))
+        std::cerr << "veldemo: no logo in memory\n";
 
     // The transfer slider at three quarters of its right half.
     auto* slider = Place<CTransferSlider>(root, "Transfer", 430, 440, 300, 24);

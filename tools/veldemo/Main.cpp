@@ -280,7 +280,7 @@ int main(int argc, char** argv)
             // The page stands still (the flags hold one phase of their wave), so that the window
             // always shows the picture the program drew last.
             NWin32::SetTimeOverride(DWORD{100000});
-            top = BuildGameWidgetScene();
+            top = BuildGameWidgetScene(gamedata);
             top->Create();
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);

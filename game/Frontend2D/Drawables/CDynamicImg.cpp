@@ -4,6 +4,7 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
 #include "Src/CEvent.h"
+#include "Src/CLogger.h"
 #include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
 
@@ -67,28 +68,56 @@ bool CDynamicImg::MakeTexture(const std::string& name, const SPicture& picture)
     return true;
 }
 
-bool CDynamicImg::LoadImage(const std::string& file, const ProcessSlot* process)
+bool CDynamicImg::Finish(const std::string& textureName, SPicture& picture, const ProcessSlot* process)
 {
-    // The engine's picture reader decodes the file of the archives.
-    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> source;
-    if (!source.Load(NVelLib::g_pEngineResMgr, file.c_str()) || source->Pixels() == nullptr)
-        return false;
-    SPicture picture;
-    picture.width = source->Width();
-    picture.height = source->Height();
-    picture.pixels.assign(source->Pixels(),
-                          source->Pixels() + std::size_t(picture.width) * std::size_t(picture.height));
-    source.Reset();
-    m_fileName = file;
     if (process != nullptr) {
         sigc::signal<void(SPicture&)> once;
         once.connect(*process);
         once.emit(picture);
         // The slot may not change the picture's size.
-        if (picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height))
+        if (picture.width < 1 || picture.height < 1 ||
+            picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+            ReleaseTexture();
             return false;
+        }
     }
-    return MakeTexture(file, picture);
+    return MakeTexture(textureName, picture);
+}
+
+bool CDynamicImg::LoadImage(const std::string& file, const ProcessSlot* process)
+{
+    SPicture picture;
+    int code = 0;
+    if (!NDrawSupport::ReadArchivePicture(file, picture, code))
+        return false;
+    m_fileName = file;
+    return Finish(file, picture, process);
+}
+
+bool CDynamicImg::LoadImageFromDisk(const std::string& file, const ProcessSlot* process)
+{
+    SPicture picture;
+    int code = 0;
+    if (!NDrawSupport::ReadDiscPicture(file, picture, code)) {
+        if (code == NVantorra::ERR_NOT_FOUND)
+            return false;
+        if (NVelLib::g_pLogger)
+            NVelLib::g_pLogger->Add(NVelLib::CLogger::WARNING, "CDynamicImg.cpp", __LINE__,
+                                    "(%s): couldn't load image \"%s\"!\n", GetName().c_str(), file.c_str());
+        ReleaseTexture();
+        return false;
+    }
+    m_fileName = file;
+    return Finish(file, picture, process);
+}
+
+bool CDynamicImg::LoadImageFromMemory(const void* data, std::size_t size, const std::string& type)
+{
+    SPicture picture;
+    int code = 0;
+    if (data == nullptr || !NDrawSupport::DecodePicture(data, size, type.c_str(), picture, code))
+        return false;
+    return Finish("CDynamicImg", picture, nullptr);
 }
 
 bool CDynamicImg::CreateImage(const std::uint32_t* pixels, int width, int height, int pitch)

@@ -1,9 +1,10 @@
-// A picture loaded at run time rather than from a screen file: a picture of the data archives
-// or raw pixels, turned into an engine texture and drawn with a fade, a colour and an optional
-// clip rectangle.
+// A picture loaded at run time rather than from a screen file: a picture of the data archives,
+// of a file on disc or in memory, or raw pixels, turned into an engine texture and drawn with a
+// fade, a colour and an optional clip rectangle.
 #pragma once
 
 #include "Frontend2D/CTimedValue.h"
+#include "Frontend2D/Drawables/DrawSupport.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CRect.h"
@@ -20,11 +21,7 @@
 class CDynamicImg : public NVelLib::CDrawable {
 public:
     // A decoded picture handed to a load's process slot before the texture is made.
-    struct SPicture {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint32_t> pixels;
-    };
+    using SPicture = NDrawSupport::SPicture;
     using ProcessSlot = sigc::slot<void(SPicture&)>;
     using Texture = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0>;
 
@@ -37,8 +34,16 @@ public:
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;
 
-    // A picture of the data archives; false (nothing changed) when it cannot be read.
+    // A picture of the data archives (PNG or a Windows bitmap, decoded by the engine's image
+    // reader); false (nothing changed) when it cannot be read.
     bool LoadImage(const std::string& file, const ProcessSlot* process = nullptr);
+    // A picture file on disc by its path (the player's own flag and logo). A file that cannot be
+    // read gives false; one that cannot be decoded is logged as a warning and empties the image.
+    bool LoadImageFromDisk(const std::string& file, const ProcessSlot* process = nullptr);
+    // A picture in memory, its format named by the type ("?.bmp", ".png"; empty to tell it from
+    // the bytes); the texture is named "CDynamicImg". False (nothing changed) for bytes that are
+    // no picture.
+    bool LoadImageFromMemory(const void* data, std::size_t size, const std::string& type);
     // 32-bit ARGB pixels with the given bytes per row; a texture named "CDynamicImg_<w>_<h>".
     bool CreateImage(const std::uint32_t* pixels, int width, int height, int pitch);
     void SetRect(const NVelLib::CRect& rect) { m_pictureRect = rect; }
@@ -63,6 +68,8 @@ public:
 
 private:
     bool MakeTexture(const std::string& name, const SPicture& picture);
+    // Runs the process slot, then makes the texture of the picture.
+    bool Finish(const std::string& textureName, SPicture& picture, const ProcessSlot* process);
 
     std::unique_ptr<Texture> m_texture;
     NVelLib::CRect m_pictureRect;

@@ -2,10 +2,13 @@
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
+#include "app/CUserFiles.h"
+
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
 
+#include "OrvaneException.h"
 #include "Win32Compat.h"
 
 #include <algorithm>
@@ -92,7 +95,7 @@ void CFlag::Clear()
 {
     m_columns.reset();
     m_shadows.reset();
-    m_picture.Reset();
+    m_picture = NDrawSupport::SPicture();
     m_built = false;
     m_name.clear();
 }
@@ -124,15 +127,25 @@ bool CFlag::Setup(const std::string& file)
     Clear();
     m_columns = std::make_unique<std::array<Texture, COLUMNS>>();
     m_shadows = std::make_unique<std::array<Texture, COLUMNS>>();
-    // The user's own flag is the picture "0.bmp"; the data archives are the only place the
-    // engine reads pictures from.
-    const std::string name = file == USER_FLAG ? std::string("0.bmp") : file;
-    if (!m_picture.Load(NVelLib::g_pEngineResMgr, name.c_str()) || m_picture->Width() < MIN_WIDTH ||
-        m_picture->Height() < MIN_HEIGHT || m_picture->Pixels() == nullptr) {
+    std::string name = file;
+    bool read = false;
+    int code = 0;
+    if (file == USER_FLAG) {
+        // The user's own flag lies outside the archives, in the user's run folder.
+        try {
+            name = GetUserFiles().FilePath(CUserFiles::RUN) + USER_FLAG_FILE;
+            read = NDrawSupport::ReadDiscPicture(name, m_picture, code);
+        } catch (const NOrvane::CException&) {
+            read = false;
+        }
+    } else {
+        read = NDrawSupport::ReadArchivePicture(name, m_picture, code);
+    }
+    if (!read || m_picture.width < MIN_WIDTH || m_picture.height < MIN_HEIGHT) {
         Clear();
         return false;
     }
-    std::vector<std::uint32_t> grid = SampleGrid(m_picture->Pixels(), m_picture->Width(), m_picture->Height());
+    std::vector<std::uint32_t> grid = SampleGrid(m_picture.pixels.data(), m_picture.width, m_picture.height);
     if (!MakeColumns(*m_columns, grid, "flag_%s__%i", name)) {
         Clear();
         return false;

@@ -4,6 +4,8 @@
 // toward the free end.
 #pragma once
 
+#include "Frontend2D/Drawables/DrawSupport.h"
+
 #include "Src/CDrawable.h"
 
 #include "Vantorra.h"
@@ -21,8 +23,9 @@ public:
     // The least picture that samples every cell.
     static constexpr int MIN_WIDTH = 63;
     static constexpr int MIN_HEIGHT = 32;
-    // The user's own flag picture.
+    // The user's own flag picture: "0.bmp" in the user's run folder.
     static constexpr const char* USER_FLAG = "-userflag-";
+    static constexpr const char* USER_FLAG_FILE = "0.bmp";
 
     using Texture = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0>;
 
@@ -35,8 +38,8 @@ public:
     const std::string& ClassName() const override;
     using NVelLib::CDrawable::Initialized;
 
-    // Builds the flag from a picture of the data; false (and a cleared flag) for a missing
-    // picture or one smaller than 63 x 32.
+    // Builds the flag from a picture of the data, or from the user's own flag for USER_FLAG;
+    // false (and a cleared flag) for a missing picture or one smaller than 63 x 32.
     bool Setup(const std::string& file);
     void Clear();
     bool IsBuilt() const { return m_built; }
@@ -61,7 +64,7 @@ public:
     void OnDestroy(NVelLib::CDestroyEvent* event) override;
 
 private:
-    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> m_picture;
+    NDrawSupport::SPicture m_picture;
     std::unique_ptr<std::array<Texture, COLUMNS>> m_columns;
     std::unique_ptr<std::array<Texture, COLUMNS>> m_shadows;
     bool m_built = false;

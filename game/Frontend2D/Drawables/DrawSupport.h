@@ -1,5 +1,6 @@
 // Small pieces the game's drawables share while drawing: the frame time of the client a
-// drawable belongs to, one two-point line, and a scope that keeps the renderer's clip state.
+// drawable belongs to, one two-point line, a scope that keeps the renderer's clip state, and
+// pictures read through the engine's image reader.
 #pragma once
 
 #include "Src/CObject.h"
@@ -7,7 +8,10 @@
 
 #include "Vantorra.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace NDrawSupport {
 
@@ -39,5 +43,26 @@ private:
     int m_mode;
     NVantorra::ClipRect m_rect;
 };
+
+// A picture the engine's image reader decoded: 32-bit pixels 0xAARRGGBB, rows top down.
+struct SPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The type a picture file is named to the image reader by: "?.bmp" for a name holding ".bmp",
+// else none (the reader tells the format from the bytes).
+const char* PictureType(const std::string& file);
+
+// Bytes in memory decoded with the type; false (code: the engine's error) when the reader
+// refuses them or no engine is bound.
+bool DecodePicture(const void* data, std::size_t size, const char* type, SPicture& out, int& code);
+// A file of the data archives (the engine resource manager's container, mapped whole),
+// decoded with its type; false when it is missing (code 0) or refused.
+bool ReadArchivePicture(const std::string& file, SPicture& out, int& code);
+// A file on disc by its path, decoded with its type; false when it cannot be read (code
+// NVantorra::ERR_NOT_FOUND) or is refused.
+bool ReadDiscPicture(const std::string& path, SPicture& out, int& code);
 
 }  // namespace NDrawSupport

@@ -32,7 +32,9 @@ constexpr int RESRC_BITMAPFONT = 7;
 constexpr int RESRC_DATA = 8;
 constexpr int RESRC_CURSOR = 12;
 constexpr int RESRC_TRUETYPEFONT = 14;
-// A blank texture of a given size (TextureParam), filled by its owner through Lock.
+// A blank texture of a given size (TextureParam), filled by its owner through Lock; kind 2 is
+// the same.
+constexpr int RESRC_NEWTEXTURE = 2;
 constexpr int RESRC_BLANKTEXTURE = 3;
 // A video (IResrcVideo) played on a texture of its own; the parameter is kept for callers.
 constexpr int RESRC_VIDEO = 251;
@@ -253,8 +255,30 @@ protected:
     ~ICursorDevice() = default;
 };
 
+// A picture the image reader decoded: 32-bit pixels 0xAARRGGBB, rows top to bottom, writable
+// until Release frees it.
+class IImage {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual std::uint32_t* Pixels() = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~IImage() = default;
+};
+
 class IDevice {
 public:
+    // The image reader: PNG pictures of any colour type and Windows bitmaps (uncompressed, 8 bits
+    // a pixel with a palette, 24 or 32 bits), up to 4096 x 4096, decoded to 32-bit pixels (a
+    // bitmap is opaque unless its 32-bit pixels carry an alpha). The type names the format by a
+    // file name's extension ("?.bmp", ".png"); null or empty tells it from the bytes. Bytes that
+    // are no picture of the type throw IGenericException* with ERR_BAD_FORMAT.
+    virtual IImage* DecodeImage(const void* data, std::size_t size, const char* type) = 0;
+    // The same with the bytes of a file on disc, read by its path: a file that cannot be read
+    // throws ERR_NOT_FOUND.
+    virtual IImage* ReadImageFile(const char* path, const char* type) = 0;
     // 14 values: [0] width, [1] height, [7] windowed.
     virtual bool SetPresentationParameters(const std::uint32_t* params) = 0;
     virtual void GetPresentationParameters(std::uint32_t* params) const = 0;

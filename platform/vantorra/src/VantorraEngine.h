@@ -111,6 +111,8 @@ std::unique_ptr<CFontBase> LoadTrueTypeFont(const std::string& name, std::vector
 IResrcVideo* LoadVideo(const std::string& name, arc_container container);
 // 0xAARRGGBB pixels; false for a file that is not a PNG image.
 bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint32_t>& pixels);
+// The same for a Windows bitmap ("BM", uncompressed, 8 bits with a palette, 24 or 32 bits).
+bool DecodeBmp(const std::uint8_t* bytes, std::size_t size, int& w, int& h, std::vector<std::uint32_t>& pixels);
 
 class CResourceManager final : public IResourceManager {
 public:
@@ -159,6 +161,8 @@ public:
     bool SaveScreenshot(const char* path) override;
     bool CaptureFrame(std::uint32_t* pixels, std::size_t capacity, int* width, int* height) override;
     void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
+    IImage* DecodeImage(const void* data, std::size_t size, const char* type) override;
+    IImage* ReadImageFile(const char* path, const char* type) override;
     Viewport GetViewport() const override;
     void SetViewport(const Viewport& viewport) override;
     // The renderer that keeps the depth buffer and records the calls (set by the engine).

@@ -281,6 +281,7 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
         }
         return new CTexture(kind, n, w, h, std::move(pixels));
     }
+    case RESRC_NEWTEXTURE:
     case RESRC_BLANKTEXTURE: {
         const auto* p = static_cast<const TextureParam*>(param);
         if (!p || p->width < 1 || p->height < 1 || p->width > 4096 || p->height > 4096)

@@ -4,8 +4,9 @@ pieces of the stretched frame, the four waving flags, the picture bar cut at 60 
 colour bar, the sliding part, the experience bar at 40 of 100, the ship loading bars at a third
 (33 pixels from the left, 34 reversed from the right), the hourglass at half its sand, the
 soldier over his ground, the interface creature, the draw client's solid, dashed and wide
-lines, the chart's curves and grid, the texture-page text, the tinted and extended statics and
-the dynamic image.
+lines, the chart's curves and grid, the texture-page text, the tinted and extended statics, the
+dynamic image, the sea map's ship symbols on their headings with a highlight, and the two logos
+read from disc and from memory.
 
   check_game_widgets_page.py frame.ppm"""
 import os
@@ -88,6 +89,21 @@ def main():
     expect('extended static', 600, 390, (0x30, 0xc0, 0x60))
     expect('dynamic image red', 680, 374, (0xc8, 0x10, 0x2e))
     expect('dynamic image yellow', 700, 385, (0xf2, 0xc5, 0x30))
+    # The ship symbols: a sloop sailing east, a corvette north, water beside them, the white
+    # highlight of a caravel.
+    expect('sloop deck astern', 72, 525, (0xa8, 0x78, 0x48))
+    expect('water beside the sloop', 80, 540, paper)
+    expect('corvette deck astern', 145, 532, (0x96, 0x68, 0x3c))
+    expect('water beside the corvette', 165, 525, paper)
+    at_least('galleon deck', 175, 485, 255, 565, (0xb8, 0x86, 0x50), 300, 8)
+    at_least('ship of the line hull', 260, 500, 360, 550, (0x3c, 0x24, 0x14), 200, 30)
+    expect('caravel highlight', 385, 525, (0xff, 0xff, 0xff))
+    expect('water beside the highlight', 385, 545, paper)
+    # The logos: bands of their colours, from disc and from memory.
+    expect('disc logo red band', 450, 520, (0xa0, 0x20, 0x20))
+    expect('disc logo yellow band', 500, 520, (0xf0, 0xd0, 0x60))
+    expect('memory logo green band', 570, 520, (0x20, 0x60, 0x30))
+    expect('memory logo white band', 595, 520, (0xf0, 0xf0, 0xf0))
     page.finish('the game widgets page shows its widgets')
 
 
