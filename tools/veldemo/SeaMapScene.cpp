@@ -1,6 +1,7 @@
 #include "veldemo/SeaMapScene.h"
 
 #include "Frontend2D/CLineStrip.h"
+#include "Frontend2D/CShipSymbols.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 #include "Frontend2D/Drawables/CSeekarte.h"
@@ -46,52 +47,31 @@ constexpr int kViewW = 1024;
 constexpr int kViewH = 742;
 constexpr int kBar = 26;
 
-// Until the ship symbols are loaded from their sheets: each ship is an arrow 40 pixels long
-// pointing along its heading (16 directions, 0 to the north, turning clockwise).
-class CArrowShips : public IShipSymbols {
+// The ship symbols of the demo data's sheets for the markers.
+class CSheetShips : public IShipSymbols {
 public:
-    NVelLib::CRect SymbolRect(int, int) const override { return NVelLib::CRect(0, 0, 40, 40); }
-    void Draw(NVelLib::CRenderData* data, int, int heading, CPoint centre, bool highlight) const override
+    NVelLib::CRect SymbolRect(int type, int heading) const override
     {
-        float x[3], y[3];
-        Corners(heading, float(data->m_origin.x + centre.x), float(data->m_origin.y + centre.y), x, y);
-        NVantorra::Vertex2D v[3];
-        const std::uint32_t colour = highlight ? 0xC0FFFFFFu : 0xFF5A3418u;
-        for (int i = 0; i < 3; ++i) {
-            v[i].x = x[i];
-            v[i].y = y[i];
-            v[i].colour = colour;
-        }
-        const std::uint16_t idx[3] = {0, 1, 2};
-        data->m_pRenderer2D->SelectTriangleTexture(nullptr);
-        data->m_pRenderer2D->DrawIndexedTriangles(v, idx, 3, 1);
+        const NVelLib::CRect r = m_symbols.GetFrameRect(type, heading);
+        return NVelLib::CRect(0, 0, r.Height(), r.Width());
     }
-    bool HitTest(int, int heading, int px, int py) const override
+    void Draw(NVelLib::CRenderData* data, int type, int heading, CPoint centre, bool highlight) const override
     {
-        float x[3], y[3];
-        Corners(heading, 20.0f, 20.0f, x, y);
-        auto side = [&](int a, int b) {
-            return (x[b] - x[a]) * (float(py) + 0.5f - y[a]) - (y[b] - y[a]) * (float(px) + 0.5f - x[a]);
-        };
-        const float s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
-        return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+        if (highlight)
+            m_symbols.DrawHighlight(type, heading, data, centre);
+        else
+            m_symbols.Draw(type, heading, data, centre);
+    }
+    bool HitTest(int type, int heading, int x, int y) const override
+    {
+        return m_symbols.HitTest(type, heading, CPoint(x, y));
     }
 
 private:
-    static void Corners(int heading, float cx, float cy, float x[3], float y[3])
-    {
-        const double a = heading * 3.14159265358979 / 8.0;
-        const double dx = std::sin(a), dy = -std::cos(a);
-        x[0] = float(cx + 18 * dx);
-        y[0] = float(cy + 18 * dy);
-        x[1] = float(cx - 14 * dx - 9 * dy);
-        y[1] = float(cy - 14 * dy + 9 * dx);
-        x[2] = float(cx - 14 * dx + 9 * dy);
-        y[2] = float(cy - 14 * dy - 9 * dx);
-    }
+    CShipSymbols m_symbols;
 };
 
-CArrowShips g_ships;
+std::unique_ptr<CSheetShips> g_ships;
 
 // Says in the log when the tool tip comes up and what it shows.
 class CTipWatch : public CDrawable {
@@ -202,7 +182,8 @@ CDrawable* BuildSeaMapScene(bool everything)
             client->SetupChange(params);
     }
     CSeekarteStadtGfx::Create();
-    CSeekarteSchiff::symbols = &g_ships;
+    g_ships = std::make_unique<CSheetShips>();
+    CSeekarteSchiff::symbols = g_ships.get();
 
     // The first convoy under way decides the view.
     CKonvoi* leader = nullptr;
@@ -378,6 +359,7 @@ void EndSeaMapScene()
 {
     CSeekarteStadtGfx::Destroy();
     CSeekarteSchiff::symbols = nullptr;
+    g_ships.reset();
     if (g_worldStarted)
         g_GameFlow.Reset();
     g_worldStarted = false;

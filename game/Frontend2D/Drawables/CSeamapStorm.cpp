@@ -82,7 +82,7 @@ void CSeamapStorm::OnCreate(NVelLib::CCreateEvent* event)
     m_lightning.GetStdSize(m_lightningSize);
     m_lightning.AddAnimFinishedHandler([this] { OnLightningFinished(); });
     m_lightning.Repeat(false);
-    m_glow.Load(NVelLib::g_pEngineResMgr, GLOW_TEXTURE);
+    NSeaMap::LoadEnginePicture(m_glow, GLOW_TEXTURE);
 }
 
 CStormCloud CSeamapStorm::CloudAt(int kind, CPoint p) const

@@ -46,7 +46,7 @@ void CWindrose::OnCreate(NVelLib::CCreateEvent* event)
     m_ball.Load(BALL_ANIMATION);
     m_ballCentre = CPoint(124, 93);
     m_ballRadius = 77;
-    m_needle.Load(NVelLib::g_pEngineResMgr, NEEDLE_TEXTURE);
+    NSeaMap::LoadEnginePicture(m_needle, NEEDLE_TEXTURE);
     m_pivot = CPoint(64, 103);
     m_needleScale = 0.58f;
 }

@@ -68,8 +68,8 @@ NVelLib::CRect TextSize(const FontPtr& font, const std::u16string& text)
 bool LoadImageTexture(const std::string& file, const std::string& textureName, TexturePtr& texture)
 {
     texture.Reset();
-    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0> source;
-    if (!source.Load(NVelLib::g_pEngineResMgr, file.c_str()) || source->Pixels() == nullptr)
+    PicturePtr source;
+    if (!LoadEnginePicture(source, file.c_str()) || source->Pixels() == nullptr)
         return false;
     const int w = source->Width(), h = source->Height();
     if (w < 1 || h < 1 || w > 1024 || h > 1024)

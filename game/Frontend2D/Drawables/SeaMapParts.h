@@ -6,6 +6,7 @@
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
 #include "Src/CRenderData.h"
+#include "Src/VelLibEngine.h"
 #include "Support/CFont.h"
 #include "Support/CResPtr.h"
 #include "Support/CTexturePage.h"
@@ -43,6 +44,21 @@ NVelLib::CRect TextSize(const FontPtr& font, const std::u16string& text);
 
 // A counted engine picture read from a file of the archives.
 using PicturePtr = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0>;
+// Loads an engine picture by file name; a missing or unreadable file (an engine exception
+// included) leaves it empty. True when it loaded.
+template <class Ptr>
+bool LoadEnginePicture(Ptr& picture, const char* file)
+{
+    try {
+        return picture.Load(NVelLib::g_pEngineResMgr, file);
+    } catch (NVantorra::IBaseException* e) {
+        if (e)
+            e->Release();
+        picture.Reset();
+        return false;
+    }
+}
+
 // A counted engine texture.
 using TexturePtr = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0>;
 
