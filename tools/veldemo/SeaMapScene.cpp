@@ -267,7 +267,7 @@ CDrawable* BuildSeaMapScene(bool everything)
         const std::uint32_t handle = k->GetHandle().GetValue();
         ship->ConnectClicked([ship, handle] {
             std::cerr << "veldemo: ship clicked " << handle << "\n";
-            ship->SetBlink(60000);
+            ship->SetBlink(1500);
         });
         ships += 1;
         // Placed after the create, when the marker knows its ship point.

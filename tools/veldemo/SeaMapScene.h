@@ -1,7 +1,7 @@
 // The demo's sea-map page until the in-game screen shows the sea map: the demo world started as
 // a new game and run for two days, the sea map's picture from the demo data's tiles scrolled to
 // the first convoy under way, a marker for every town and every convoy at sea in view, that
-// convoy's route and a storm beside it. A click on a ship marker makes it blink and is logged
+// convoy's route and a storm beside it. A click on a ship marker makes it blink (1.5 s) and is logged
 // ("veldemo: ship clicked <handle>"); the town markers give their icons' tool tips.
 #pragma once
 

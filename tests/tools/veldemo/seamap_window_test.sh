@@ -36,10 +36,14 @@ DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$shi
   sleep 0.3 mousemove --window %1 2 2 sleep 0.4
 wait_for_log "veldemo: ship clicked" "the ship marker took no click"
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the blinking ship"
+cp "$work/framebuffer.ppm" "$work/clicked.ppm"
+python3 "$here/check_seamap_page.py" "$work/clicked.ppm" "$work/demo.log" clicked "$shipx" "$shipy" "$work/before.ppm"
+# The blink is over after one and a half seconds: the window then shows a still picture.
+sleep 2
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map after the blink"
 sleep 0.3
 DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
 touch "$work/done"
 wait "$program_pid"
 program_pid=
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
-python3 "$here/check_seamap_page.py" "$work/framebuffer.ppm" "$work/demo.log" clicked "$shipx" "$shipy" "$work/before.ppm"
