@@ -1,5 +1,9 @@
 #include "app/CTM2Extension.h"
 
+#include "Src/VelLibEngine.h"
+
+#include "Vantorra.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -40,8 +44,18 @@ CTM2Extension::CTM2Extension(const std::string& settingsFile)
     }
 }
 
+NVantorra::ISeaMapRenderer* CTM2Extension::CSeaMapFeature::SeaMapRenderer()
+{
+    Run();
+    const auto create =
+        reinterpret_cast<VantorraCreateSeaMapRendererFn>(NVelLib::EngineExport("VantorraCreateSeaMapRenderer"));
+    return create ? create() : nullptr;
+}
+
 CExtFeature* CTM2Extension::Feature(int n)
 {
+    if (n == 0)
+        return &m_seaMap;
     if (n == 1)
         return &m_battle;
     if (n == 12)

@@ -1,6 +1,7 @@
 // The engine extension of our own: what the game asks of the engine's game-specific side. It
-// lives in the program (no library is loaded by name). Feature objects 1 (the battle renderer)
-// and 12 (the effects of a game) record their calls; the others are not built and answer null.
+// lives in the program (no library is loaded by name). Feature 0 (the sea-map renderer) hands
+// out the engine's sea-map renderers; feature objects 1 (the battle renderer) and 12 (the effects
+// of a game) record their calls; the others are not built and answer null.
 // The display settings come from "VanExtTM2.ini" in the data folder ([Settings] KEY=value).
 #pragma once
 
@@ -8,9 +9,19 @@
 #include <map>
 #include <string>
 
+namespace NVantorra {
+class ISeaMapRenderer;
+}
+
 class CExtFeature {
 public:
     explicit CExtFeature(int number) : m_number(number) {}
+    virtual ~CExtFeature() = default;
+    CExtFeature(const CExtFeature&) = delete;
+    CExtFeature& operator=(const CExtFeature&) = delete;
+    // Feature 0: a new sea-map renderer of the running engine for its caller (who releases it),
+    // or null while the engine is not started; the other features have none.
+    virtual NVantorra::ISeaMapRenderer* SeaMapRenderer() { return nullptr; }
     void Run() { ++m_runs; }
     void End() { ++m_ends; }
     int Number() const { return m_number; }
@@ -39,6 +50,12 @@ public:
 
 private:
     std::map<std::string, std::string> m_settings;
+    class CSeaMapFeature final : public CExtFeature {
+    public:
+        CSeaMapFeature() : CExtFeature(0) {}
+        NVantorra::ISeaMapRenderer* SeaMapRenderer() override;
+    };
+    CSeaMapFeature m_seaMap;
     CExtFeature m_battle{1};
     CExtFeature m_effects{12};
     int m_lost = 0;

@@ -86,12 +86,32 @@ void CPicturePainter::Cover(int px, int py, std::uint32_t colour, double share)
     dst = out;
 }
 
+void CPicturePainter::Disc(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim)
+{
+    const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
+    auto inside = [&](double scale) {
+        return [=](double u, double v) {
+            const double dx = (u - cx) / (rx * scale), dy = (v - cy) / (ry * scale);
+            return dx * dx + dy * dy <= 1.0;
+        };
+    };
+    const double inner = std::max(0.0, 1.0 - 1.5 / std::max(1.0, std::min(rx, ry)));
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) {
+            Cover(px, py, rim, Coverage(px, py, inside(1.0)));
+            // The face lighter towards the top left.
+            const double t = std::clamp(((px - x) + (py - y)) / double(w + h), 0.0, 1.0);
+            Cover(px, py, Mix(Shade(face, 0.25), Shade(face, -0.15), t), Coverage(px, py, inside(inner)));
+        }
+}
+
 void CPicturePainter::Paint(const std::string& look, int x, int y, int width, int height,
                             const std::vector<std::uint32_t>& colours)
 {
     if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
         throw std::invalid_argument("the rectangle is not inside the picture");
-    const bool twoColours = look == "button" || look == "pressed" || look == "wood" || look == "paper";
+    const bool twoColours =
+        look == "button" || look == "pressed" || look == "wood" || look == "paper" || look == "disc";
     if (colours.size() != (twoColours ? 2u : 1u))
         throw std::invalid_argument("the look '" + look + "' takes " + (twoColours ? "two colours" : "one colour"));
     if (look == "button" || look == "pressed")
@@ -109,6 +129,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Rope(x, y, width, height, colours[0]);
     else if (look == "paper")
         Paper(x, y, width, height, colours[0], colours[1]);
+    else if (look == "disc")
+        Disc(x, y, width, height, colours[0], colours[1]);
     else if (look == "fill")
         for (int py = y; py < y + height; ++py)
             for (int px = x; px < x + width; ++px)

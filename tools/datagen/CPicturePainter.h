@@ -10,6 +10,7 @@
 //   rope       face          a twisted rope running down the rectangle
 //   paper      face, edge    a sheet darkening towards its edges, a thin line of the edge inside
 //   fill       colour        the rectangle in the colour as it stands (flags, bars, sprite cells)
+//   disc       face, rim     a round (or oval) face lit from the top left, in a thin rim
 //
 // Colours are 0xAARRGGBB; what a look does not cover keeps what was painted before.
 #pragma once
@@ -49,6 +50,7 @@ private:
     void Wood(int x, int y, int w, int h, std::uint32_t face, std::uint32_t edge);
     void Rope(int x, int y, int w, int h, std::uint32_t face);
     void Paper(int x, int y, int w, int h, std::uint32_t face, std::uint32_t edge);
+    void Disc(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
 
     int m_width;
     int m_height;

@@ -19,7 +19,8 @@
 // a progress bar and a diagram drawn with the animations of the data; these four draw their texts
 // in the fonts of the data folder given with --data (its part map is loaded with it), which they
 // need; --scene game the game's own widgets on that data; --scene town the town view laid out
-// from a new game's home town on that data.
+// from a new game's home town on that data; --scene seamap the sea map of the demo world on that
+// data.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -45,6 +46,7 @@
 #include "veldemo/ControlScene.h"
 #include "veldemo/GameWidgetScene.h"
 #include "veldemo/ListScene.h"
+#include "veldemo/SeaMapScene.h"
 #include "veldemo/TextScene.h"
 #include "veldemo/TownScene.h"
 
@@ -203,7 +205,7 @@ int main(int argc, char** argv)
         else {
             std::cerr
                 << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
-                   "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town]\n";
+                   "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap]\n";
             return 2;
         }
     }
@@ -272,6 +274,15 @@ int main(int argc, char** argv)
         } else if (scene == "controls") {
             top = BuildControlScene();
             top->Create();
+        } else if (scene == "seamap") {
+            top = BuildSeaMapScene();
+            if (!top) {
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+            }
+            top->Create();
+            top->Show(true);
+            StartSeaMapToolTips();
         } else if (scene == "game") {
             // The page stands still (the flags hold one phase of their wave), so that the window
             // always shows the picture the program drew last.
@@ -312,6 +323,8 @@ int main(int argc, char** argv)
             exitCode = 1;
         }
         top->Destroy();
+        if (scene == "seamap")
+            EndSeaMapScene();
         window.Stop();
     }
     CDemoWindow::StopLibrary(report);

@@ -31,6 +31,11 @@ bool IsEngineLoaded()
     return g_engineModule != nullptr;
 }
 
+void* EngineExport(const char* name)
+{
+    return g_engineModule && name ? reinterpret_cast<void*>(GetProcAddress(g_engineModule, name)) : nullptr;
+}
+
 bool IsKPXLoaded()
 {
     return g_kpxModule != nullptr;

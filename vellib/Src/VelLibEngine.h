@@ -32,6 +32,9 @@ inline constexpr const char* kMediaModule = "KPX.dll";
 // The engine's reference count (for tests and diagnostics).
 int EngineReferenceCount();
 bool IsEngineLoaded();
+// An export of the loaded engine module by name; null while the engine is not loaded or when the
+// module has no such export.
+void* EngineExport(const char* name);
 bool IsKPXLoaded();
 
 }  // namespace NVelLib

@@ -384,6 +384,9 @@ public:
     // behind what the buffer holds; every pixel with any coverage writes its depth.
     virtual void DrawSpriteDepth(int x, int y, float depth, int w, int h, float depthStep, int sx, int sy, int sw,
                                  int sh) = 0;
+    // The text mode of the following text calls (0 the texture-page texts, 2 the sea map's
+    // labels); kept and recorded, both draw alike here.
+    virtual void SetTextMode(int mode) = 0;
 
 protected:
     ~IRenderer2D() = default;
@@ -452,6 +455,28 @@ protected:
     ~IObjectFactory() = default;
 };
 
+// The sea-map renderer (feature 0 of the game's engine extension): draws the sea map's picture,
+// kept as tiles in a folder of the container, into a view of a fixed size. The folder holds
+// "tiles.txt" ("size <map width> <map height> <tile side>") and the tiles
+// "tile_<column>_<row>.png" (column and row from 0, each tile side x side pixels, the last ones
+// cut to the map). Tiles are read on their first draw and kept. One object per user; Release
+// frees it.
+class ISeaMapRenderer {
+public:
+    // Reads the folder's tile list for a view of width x height pixels; detail is kept for the
+    // caller (100 is the full picture). False (the renderer then draws nothing) when the folder
+    // has no valid list.
+    virtual bool Create(const char* folder, int width, int height, int detail) = 0;
+    // Draws the map so that map pixel (scrollX, scrollY) lies at (x, y) of the picture, clipped
+    // to the view's width x height there; outside the map the view stays as it was.
+    virtual void Draw(int scrollX, int scrollY, int x, int y) = 0;
+    // Frees the object and the tiles it read.
+    virtual void Release() = 0;
+
+protected:
+    ~ISeaMapRenderer() = default;
+};
+
 // The seventh interface: the library never uses it; tests and the window frame inspect the
 // backend through it.
 class IEngineSpare {
@@ -484,4 +509,7 @@ using EnterVantorraFn = int (*)(std::uint32_t start1, std::uint32_t start2, int 
 using ExitVantorraFn = void (*)();
 // How often each export ran in this process (for tests).
 using VantorraCallCountFn = int (*)();
+// "VantorraCreateSeaMapRenderer": a new sea-map renderer of the running engine, or null when the
+// engine is not started.
+using VantorraCreateSeaMapRendererFn = NVantorra::ISeaMapRenderer* (*)();
 }

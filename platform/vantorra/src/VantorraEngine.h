@@ -211,6 +211,8 @@ public:
     void DrawPolyline(const LinePoint* points, int count) override;
     void DrawSpriteDepth(int x, int y, float depth, int w, int h, float depthStep, int sx, int sy, int sw,
                          int sh) override;
+    void SetTextMode(int mode) override;
+    int TextMode() const { return m_textMode; }
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
@@ -257,6 +259,7 @@ private:
     IResrcTexture* m_triTexture = nullptr;
     IResrcFont* m_font = nullptr;
     int m_align = 0;
+    int m_textMode = 0;
     int m_textX = 0;
     int m_textY = 0;
     bool m_inBatch = false;
@@ -393,5 +396,11 @@ private:
     std::map<CNode*, std::unique_ptr<CNode>> m_nodes;
     CNode* m_root = nullptr;
 };
+
+// The running engine's parts (null while it is not started), for objects that outlive a call.
+CRenderer2D* RunningRenderer2D();
+CResourceManager* RunningResources();
+// A new sea-map renderer, or null while the engine is not started.
+ISeaMapRenderer* NewSeaMapRenderer();
 
 }  // namespace NVantorra::NEngine

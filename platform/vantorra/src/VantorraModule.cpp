@@ -113,6 +113,16 @@ std::uint32_t ChooseBackend(std::uint32_t requested)
 
 }  // namespace
 
+CRenderer2D* RunningRenderer2D()
+{
+    return g_engine ? &g_engine->renderer2D : nullptr;
+}
+
+CResourceManager* RunningResources()
+{
+    return g_engine ? &g_engine->resources : nullptr;
+}
+
 }  // namespace NVantorra::NEngine
 
 using namespace NVantorra;
@@ -160,4 +170,9 @@ extern "C" __attribute__((visibility("default"))) int VantorraEnterCalls()
 extern "C" __attribute__((visibility("default"))) int VantorraExitCalls()
 {
     return g_exitCalls;
+}
+
+extern "C" __attribute__((visibility("default"))) NVantorra::ISeaMapRenderer* VantorraCreateSeaMapRenderer()
+{
+    return NewSeaMapRenderer();
 }

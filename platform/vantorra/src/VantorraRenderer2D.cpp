@@ -299,6 +299,12 @@ void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
+void CRenderer2D::SetTextMode(int mode)
+{
+    m_textMode = mode;
+    Record([&] { return "SetTextMode " + std::to_string(mode); }, false);
+}
+
 void CRenderer2D::FillRect(int x, int y, int w, int h)
 {
     Record(
@@ -468,6 +474,15 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     EnsureFramebuffer();
     const auto* font = dynamic_cast<const CFontBase*>(m_font);
     if (!font)
+        return;
+    // A text wholly outside the picture (or the clip) puts no pixel: it is not rendered. The
+    // margin of a line height on every side takes in glyphs that reach past their advance.
+    const int margin = m_font->CharHeight();
+    const int bx0 = x - margin, by0 = y - m_font->Ascent() - margin;
+    const int bx1 = x + (r.right - r.left) + margin, by1 = y - m_font->Ascent() + m_font->CharHeight() + margin;
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
+    if (bx1 <= cx0 || by1 <= cy0 || bx0 >= cx1 || by0 >= cy1)
         return;
     PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
     // The text position is where the base line starts.

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>

@@ -1,0 +1,54 @@
+// One frame of the sea map as a player sees it: the demo data loaded as the game loads it, the
+// demo world started and run for two days, the map's tiles at 1024 x 768 in the software
+// framebuffer with a marker for every town and every convoy at sea, a route and a storm (the
+// page of "veldemo --scene seamap" with every marker). Goal: under 4 ms a frame.
+#include "support/VelHarness.h"
+#include "veldemo/SeaMapScene.h"
+
+#include "Src/VelLibEngine.h"
+#include "Support/CArchiveManager.h"
+#include "Support/CPartMapper.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace NVelLib;
+using namespace NTestSupport;
+
+namespace {
+
+void BM_SeaMapFrame(benchmark::State& state)
+{
+    NVantorra::IErrorFactory* errors = nullptr;
+    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &errors,
+                        &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D, &g_pEngineResMgr, &g_pEngineObjectFactory,
+                        &g_pEngineSpare, 1);
+    {
+        CVelHarness h;
+        if (!g_pArchiveMgr->AddArchive(TM2_GAMEDATA_DIR) || !g_pPartMapper->LoadMap("")) {
+            state.SkipWithError("no demo data");
+            return;
+        }
+        CDrawable* map = BuildSeaMapScene(true);
+        if (!map) {
+            state.SkipWithError("the demo world does not start");
+            return;
+        }
+        map->Create();
+        StartSeaMapToolTips();
+        h.Frame();
+        h.Frame(16);  // every tile of the view read
+        for (auto _ : state)
+            h.Frame(16);
+        int markers = 0;
+        for (CObject* child : map->Children())
+            markers += child->IsDrawableObject() ? 1 : 0;
+        state.counters["markers"] = markers;
+        map->Destroy();
+        h.Frame();
+        EndSeaMapScene();
+    }
+    ReleaseVantorraEngine();
+}
+BENCHMARK(BM_SeaMapFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

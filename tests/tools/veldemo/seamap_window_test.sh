@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The library's demo program's sea-map page in a real window on a virtual X display, drawn on the
+# demo data and the demo world: the map's tiles, the town markers, the convoys at sea, a route
+# and a storm. The mouse then rests on a town's goods icon until its tool tip shows, and clicks a
+# ship marker, which makes it blink. Each picture is checked where the markers stand, and the
+# last screenshot of the window against the framebuffer the program drew.
+#   seamap_window_test.sh <veldemo> <gamedata> <work folder>
+# Exit 77 (skipped) only when Xvfb is not installed.
+set -euo pipefail
+demo=$1
+gamedata=$2
+work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+log=$work/demo.log
+
+. "$here/../../support/xvfb.sh"
+. "$here/start_demo.sh"
+open_display "$work"
+start_demo "$demo" "$work" --scene seamap --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
+DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
+sleep 0.5
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
+cp "$work/framebuffer.ppm" "$work/before.ppm"
+python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
+# The markers' places, as the demo says them.
+read -r tipx tipy < <(sed -n 's/^veldemo: goods icon at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
+read -r shipx shipy < <(sed -n 's/^veldemo: ship box at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
+DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$tipx" "$tipy" sleep 0.2 \
+  mousemove --window %1 $((tipx + 1)) "$tipy"
+wait_for_log "veldemo: tool tip shown" "the town marker gave no tool tip"
+sleep 0.3
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the tool tip"
+cp "$work/framebuffer.ppm" "$work/tooltip.ppm"
+python3 "$here/check_seamap_page.py" "$work/tooltip.ppm" "$work/demo.log" tooltip "$tipx" "$tipy" "$work/before.ppm"
+DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$shipx" "$shipy" sleep 0.3 click 1 \
+  sleep 0.3 mousemove --window %1 2 2 sleep 0.4
+wait_for_log "veldemo: ship clicked" "the ship marker took no click"
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the blinking ship"
+cp "$work/framebuffer.ppm" "$work/clicked.ppm"
+python3 "$here/check_seamap_page.py" "$work/clicked.ppm" "$work/demo.log" clicked "$shipx" "$shipy" "$work/before.ppm"
+# The blink is over after one and a half seconds: the window then shows a still picture.
+sleep 2
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map after the blink"
+sleep 0.3
+DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
+touch "$work/done"
+wait "$program_pid"
+program_pid=
+python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
