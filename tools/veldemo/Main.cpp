@@ -203,9 +203,9 @@ int main(int argc, char** argv)
                  windowHeight > 0)
             ++i;
         else {
-            std::cerr
-                << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
-                   "WxH] [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap]\n";
+            std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
+                         "WxH] [--widgets gamedata] [--data gamedata] [--scene "
+                         "tiles|text|edit|lists|controls|game|town|seamap]\n";
             return 2;
         }
     }
