@@ -16,6 +16,13 @@ namespace NVelLib {
 
 namespace {
 
+// A line height or a gap named in the text is a screen distance: kept to what a 16-bit
+// coordinate holds, so that a page of huge values moves the pen without overflowing it.
+int ClampToScreen(std::int32_t n)
+{
+    return std::clamp(n, -32768, 32767);
+}
+
 bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
@@ -215,7 +222,7 @@ void CMarkupLayout::ApplyTag(const std::u16string& tag)
         if (colon != std::u16string::npos) {
             if (!ParseNumber(arg, n))
                 n = 0;
-            m_penY += n - CharHeight();
+            m_penY += ClampToScreen(n) - CharHeight();
         }
     } else if (cmd == u"-") {
         AddTextRun(u"-");
@@ -267,7 +274,7 @@ void CMarkupLayout::ApplyTag(const std::u16string& tag)
             m_lineHeight = NaturalLineHeight();
         } else if (ParseNumber(arg, n)) {
             m_lineFixed = true;
-            m_lineHeight = n;
+            m_lineHeight = ClampToScreen(n);
         }
     } else if (SameNoCase(cmd, u"TS")) {
         if (ParseNumber(arg, n) && n >= 0 && n <= m_box.width)
