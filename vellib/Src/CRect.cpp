@@ -2,8 +2,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace NVelLib {
+
+namespace {
+
+// Rectangles come from screen and layout files as well as from code; an edge that would leave
+// the 32-bit range stays at its end instead of wrapping round.
+std::int32_t Saturate(std::int64_t v)
+{
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(v, lo, hi));
+}
+
+std::int32_t Add(std::int32_t a, std::int32_t b)
+{
+    return Saturate(std::int64_t{a} + b);
+}
+
+std::int32_t Span(std::int32_t from, std::int32_t to)
+{
+    return Saturate(std::llabs(std::int64_t{to} - from));
+}
+
+}  // namespace
 
 CRect CRect::FromXYWH(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
@@ -15,19 +39,19 @@ CRect CRect::FromXYWH(std::int32_t x, std::int32_t y, std::int32_t width, std::i
 void CRect::Set(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
     left = x;
-    right = x + width;
+    right = Add(x, width);
     top = y;
-    bottom = y + height;
+    bottom = Add(y, height);
 }
 
 std::int32_t CRect::Width() const
 {
-    return std::abs(right - left);
+    return Span(left, right);
 }
 
 std::int32_t CRect::Height() const
 {
-    return std::abs(bottom - top);
+    return Span(top, bottom);
 }
 
 bool CRect::Contains(const CPoint& p) const
@@ -53,10 +77,10 @@ CRect CRect::ExchangeAxes() const
 
 void CRect::Offset(const CPoint& p)
 {
-    left += p.x;
-    right += p.x;
-    top += p.y;
-    bottom += p.y;
+    left = Add(left, p.x);
+    right = Add(right, p.x);
+    top = Add(top, p.y);
+    bottom = Add(bottom, p.y);
 }
 
 }  // namespace NVelLib
