@@ -13,11 +13,11 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"
-#include "Src/CDrawableFactory.h"
 #include "Src/CContextObject.h"
+#include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
-#include "Src/CVantorraClient.h"
 #include "Src/CStringManager.h"
+#include "Src/CVantorraClient.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CFont.h"
 
@@ -60,10 +60,10 @@ void TradeWith(CStadtHandle town)
         row.item->Pos(item);
         row.left->Pos(left);
         row.right->Pos(right);
-        std::cerr << "veldemo: trading in town " << town.GetSlotIndex() << ", good " << int(g_good)
-                  << " at " << item.x << " " << item.y << ", buy at " << right.x + 30 << " " << right.y + 31
-                  << ", sell at " << left.x + 30 << " " << left.y + 31 << ", town holds "
-                  << row.sides[0].amount << ", convoy holds " << row.sides[1].amount << "\n";
+        std::cerr << "veldemo: trading in town " << town.GetSlotIndex() << ", good " << int(g_good) << " at " << item.x
+                  << " " << item.y << ", buy at " << right.x + 30 << " " << right.y + 31 << ", sell at " << left.x + 30
+                  << " " << left.y + 31 << ", town holds " << row.sides[0].amount << ", convoy holds "
+                  << row.sides[1].amount << "\n";
     }
 }
 
@@ -213,7 +213,8 @@ void StartTradeScene()
         return;
     const NVelLib::CContextObject context;
     if (NVelLib::CVantorraClient* client = context.Context().Get())
-        if (NVelLib::CDrawable* page = g_window->GetRoot() ? dynamic_cast<NVelLib::CDrawable*>(g_gold->GetParent()) : nullptr)
+        if (NVelLib::CDrawable* page =
+                g_window->GetRoot() ? dynamic_cast<NVelLib::CDrawable*>(g_gold->GetParent()) : nullptr)
             client->InstallEventFilter(page);
     g_window->Show(true);
     g_window->SetCargoMode(0);

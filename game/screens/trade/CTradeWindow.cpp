@@ -218,9 +218,9 @@ void CTradeWindow::Create(NVelLib::CObject* parent)
 {
     NVelLib::CDrawable* root = SetupFromFile(parent, kGoodsScreen);
     root->Show(false);
-    NVelLib::CDrawable* cargo =
-        NVelLib::g_pDrawableFab != nullptr ? NVelLib::g_pDrawableFab->CreateType(root, kCargoScreen, nullptr, nullptr)
-                                           : nullptr;
+    NVelLib::CDrawable* cargo = NVelLib::g_pDrawableFab != nullptr
+                                    ? NVelLib::g_pDrawableFab->CreateType(root, kCargoScreen, nullptr, nullptr)
+                                    : nullptr;
     if (cargo == nullptr)
         throw NOrvane::CException(0, "CBaseControl::SetupFromFile : Could not load screenfile: '%s'", kCargoScreen);
     cargo->Create();
@@ -477,8 +477,8 @@ void CTradeWindow::FillCargo(int side)
 {
     const int other = side ^ 1;
     const std::int32_t units = UnitsPerClick();
-    const bool townAndConvoy = (Town(side) != nullptr && Convoy(other) != nullptr) ||
-                               (Convoy(side) != nullptr && Town(other) != nullptr);
+    const bool townAndConvoy =
+        (Town(side) != nullptr && Convoy(other) != nullptr) || (Convoy(side) != nullptr && Town(other) != nullptr);
     auto count = [units](std::int32_t amount) { return amount != 0 && amount < units ? amount : units; };
     for (int k = 0; k < CARGO_ROWS; ++k) {
         Row& row = m_cargo[k];
@@ -540,7 +540,8 @@ void CTradeWindow::ShowRow(Row& row, bool blocked) const
 {
     SetBoxText(row.leftField, FormatNumber(row.sides[0].amount, true));
     SetBoxText(row.rightField, FormatNumber(row.sides[1].amount, true));
-    SetBoxColour(row.leftField, row.sides[1].scarce && m_parties[0].kind == KIND_TOWN ? m_scarceColour : m_normalColour);
+    SetBoxColour(row.leftField,
+                 row.sides[1].scarce && m_parties[0].kind == KIND_TOWN ? m_scarceColour : m_normalColour);
     SetBoxColour(row.rightField,
                  row.sides[0].scarce && m_parties[1].kind == KIND_TOWN ? m_scarceColour : m_normalColour);
     if (row.left != nullptr) {
@@ -589,9 +590,9 @@ void CTradeWindow::LayoutCargoInfo(bool townAndConvoy, bool townAndKontor)
         return;
     for (int k : {ROW_SAILORS, ROW_SETTLERS}) {
         Row& row = m_cargo[k];
-        for (NVelLib::CDrawable* d : {static_cast<NVelLib::CDrawable*>(row.left),
-                                      static_cast<NVelLib::CDrawable*>(row.right),
-                                      static_cast<NVelLib::CDrawable*>(row.item), row.leftField, row.rightField})
+        for (NVelLib::CDrawable* d :
+             {static_cast<NVelLib::CDrawable*>(row.left), static_cast<NVelLib::CDrawable*>(row.right),
+              static_cast<NVelLib::CDrawable*>(row.item), row.leftField, row.rightField})
             ShowIf(d, townAndConvoy);
     }
     const int first = townAndKontor ? 3 : 1;
@@ -622,9 +623,9 @@ void CTradeWindow::UpdateCargoInfo()
         return;
     CStadt* t = Town(0) != nullptr ? Town(0) : Town(1);
     if (t != nullptr && m_sailorsText != nullptr && m_sailorsText->IsVisible()) {
-        SetBoxText(m_sailorsText, FillText("IDTM_HDC_MATROSEN_JOIN",
-                                           {NumberGroupedText(t->GetSailors()),
-                                            NumberGroupedText(t->GetSailorsForTrader(GetPlayerHandle()))}));
+        SetBoxText(m_sailorsText,
+                   FillText("IDTM_HDC_MATROSEN_JOIN", {NumberGroupedText(t->GetSailors()),
+                                                       NumberGroupedText(t->GetSailorsForTrader(GetPlayerHandle()))}));
         const std::int32_t need = t->GetWorkersNeeded();
         SetBoxText(m_settlersText, need > 0 ? FillText("IDTM_HDC_SIEDLER_NEED", {NumberGroupedText(need)})
                                             : LoadText("IDTM_HDC_SIEDLER_NO_NEED"));
@@ -634,10 +635,9 @@ void CTradeWindow::UpdateCargoInfo()
                                   static_cast<NVelLib::CDrawable*>(m_miniIcons[1])})
         ShowIf(d, c != nullptr);
     const bool crew = c != nullptr && t != nullptr;
-    for (NVelLib::CDrawable* d : {static_cast<NVelLib::CDrawable*>(m_miniIcons[2]),
-                                  static_cast<NVelLib::CDrawable*>(m_miniIcons[3]),
-                                  static_cast<NVelLib::CDrawable*>(m_crewTexts[0]),
-                                  static_cast<NVelLib::CDrawable*>(m_crewTexts[1])})
+    for (NVelLib::CDrawable* d :
+         {static_cast<NVelLib::CDrawable*>(m_miniIcons[2]), static_cast<NVelLib::CDrawable*>(m_miniIcons[3]),
+          static_cast<NVelLib::CDrawable*>(m_crewTexts[0]), static_cast<NVelLib::CDrawable*>(m_crewTexts[1])})
         ShowIf(d, crew);
     if (c == nullptr)
         return;
@@ -731,7 +731,10 @@ std::int32_t CTradeWindow::HeldByParty(const Party& party, int item) const
 // The convoy when there is one (it takes part in every pair but town and office), else the office.
 std::int32_t CTradeWindow::HeldOfItem(const Party& from, const Party& to, int item) const
 {
-    const Party& p = from.kind == KIND_CONVOY ? from : to.kind == KIND_CONVOY ? to : from.kind == KIND_KONTOR ? from : to;
+    const Party& p = from.kind == KIND_CONVOY   ? from
+                     : to.kind == KIND_CONVOY   ? to
+                     : from.kind == KIND_KONTOR ? from
+                                                : to;
     return HeldByParty(p, item);
 }
 
@@ -743,10 +746,10 @@ void CTradeWindow::Transfer(const Party& from, const Party& to, int item, std::i
     const std::int16_t count = Clamp16(cargo && IsShot(item) ? 10 * std::int64_t(n) : n);
     const auto good = static_cast<std::uint8_t>(cargo ? (item == ROW_SETTLERS ? GOOD_SETTLERS : item) : item);
     const auto kind = static_cast<std::uint8_t>(item);
-    CKonvoi* convoy = from.kind == KIND_CONVOY   ? CConvoyHandle(from.handle).Resolve()
+    CKonvoi* convoy = from.kind == KIND_CONVOY ? CConvoyHandle(from.handle).Resolve()
                       : to.kind == KIND_CONVOY ? CConvoyHandle(to.handle).Resolve()
                                                : nullptr;
-    CKontor* kontor = from.kind == KIND_KONTOR   ? CKontorHandle(from.handle).Resolve()
+    CKontor* kontor = from.kind == KIND_KONTOR ? CKontorHandle(from.handle).Resolve()
                       : to.kind == KIND_KONTOR ? CKontorHandle(to.handle).Resolve()
                                                : nullptr;
     const bool goodsLike = !cargo || item == ROW_SETTLERS;

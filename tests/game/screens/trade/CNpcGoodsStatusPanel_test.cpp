@@ -9,10 +9,18 @@
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 
+#include "OrvaneException.h"
+#include "Support/CArchiveManager.h"
+#include "datagen/ScreenManifest.h"
 #include "support/DataFolder.h"
+#include "support/TempFolder.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -96,6 +104,74 @@ TEST_F(NpcGoodsStatusPanel, NoAmountShowsNoTextAndRemoveAllStartsAgainInTheMiddl
     panel.AddGood(9, 5, true);
     const int left = (rootWidth - column) / 2;
     EXPECT_EQ(X(panel.Lines()[0].symbol), left + (column - W(panel.Lines()[0].symbol)) / 2);
+}
+
+TEST_F(NpcGoodsStatusPanel, AMissingOrMistypedControlIsNamedAndAMissingScreenBindsNothing)
+{
+    panel.Destroy();
+    std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/NPC_WAREN_STATUS.txt");
+    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct SCase {
+        const char* from;
+        const char* to;
+        const char* name;
+    };
+    const SCase cases[] = {
+        {"CStatic NWS_GoodIcn", "CStatic NWS_GoodIcnX", "NWS_GoodIcn"},
+        {"CStatic NWS_GoodIcn", "CDrawable NWS_GoodIcn", "NWS_GoodIcn"},
+        {"CStatic NWS_IcnStop", "CDrawable NWS_IcnStop", "NWS_IcnStop"},
+        {"CTextBoxEx NWS_TxtFass", "CTextBox NWS_TxtFass", "NWS_TxtFass"},
+        {"CDrawable NWS_Posider", "CStatic NWS_Posider", "NWS_Posider"},
+    };
+    for (const SCase& c : cases) {
+        std::string text = demo;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        // A class without the template's animation word.
+        if (std::string(c.to).rfind("CDrawable", 0) == 0 || std::string(c.to).rfind("CTextBox ", 0) == 0) {
+            const std::size_t line = text.find(c.to);
+            const std::size_t end = text.find('\n', line);
+            const std::size_t word = text.find(" anim=", line);
+            if (word != std::string::npos && word < end)
+                text.erase(word, end - word);
+            const std::size_t font = text.find(" font=", line);
+            if (std::string(c.to).rfind("CTextBox ", 0) != 0 && font != std::string::npos &&
+                font < text.find('\n', line))
+                text.erase(font, text.find('\n', line) - font);
+        }
+        NTestSupport::CTempFolder folder{"npc_missing"};
+        folder.Write("scripts/NPC_WAREN_STATUS_800x600.screen",
+                     NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(text, c.name)));
+        NVelLib::CArchiveManager mgr;
+        ASSERT_TRUE(mgr.AddArchive(folder.Path().c_str()));
+        NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+        NVelLib::g_pArchiveMgr = &mgr;
+        std::string thrown;
+        {
+            CNpcGoodsStatusPanel other;
+            try {
+                other.Create(parent);
+            } catch (const NOrvane::CException& e) {
+                thrown = e.what();
+            }
+            other.Destroy();
+        }
+        h.Frame();
+        NVelLib::g_pArchiveMgr = previous;
+        EXPECT_NE(thrown.find(std::string("Could not load drawable: '") + c.name + "'"), std::string::npos)
+            << c.name << ": " << thrown;
+    }
+    // No screen: nothing is bound and nothing is thrown; goods are not shown.
+    NTestSupport::CTempFolder empty{"npc_none"};
+    NVelLib::CArchiveManager none;
+    ASSERT_TRUE(none.AddArchive(empty.Path().c_str()));
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    NVelLib::g_pArchiveMgr = &none;
+    CNpcGoodsStatusPanel unbound;
+    EXPECT_NO_THROW(unbound.Create(parent));
+    EXPECT_EQ(unbound.GetRoot(), nullptr);
+    unbound.AddGood(3, 5, true);
+    EXPECT_TRUE(unbound.Lines().empty());
+    NVelLib::g_pArchiveMgr = previous;
 }
 
 }  // namespace

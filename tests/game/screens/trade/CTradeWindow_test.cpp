@@ -21,16 +21,16 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawableFactory.h"
-#include "Support/CArchiveManager.h"
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
 
 #include "OrvaneException.h"
 #include "Win32Window.h"
 #include "datagen/ScreenManifest.h"
 #include "support/DataFolder.h"
-#include "support/TempFolder.h"
 #include "support/EconomyFixture.h"
+#include "support/TempFolder.h"
 #include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 
@@ -154,10 +154,10 @@ TEST(RoundTransferAmount, StepsFollowTheMaximumAndNeverPassIt)
         std::int32_t amount, maximum, result;
     };
     const SCase cases[] = {
-        {29, 40, 30},    {149, 150, 150}, {7, 200, 10},    {-149, 149, -149}, {0, 0, 0},      {31, 31, 31},
-        {12, 40, 12},    {13, 40, 14},    {29, 30, 29},    {29, 31, 30},      {59, 60, 60},   {59, 61, 60},
-        {148, 150, 150}, {147, 151, 150}, {-7, 200, -10},  {-41, 40, -40},    {200, 200, 200}, {3, 2, 2},
-        {-3, 2, -2},     {2, 60, 2},      {3, 60, 4},      {2, 150, 0},       {3, 150, 5},    {4, 151, 0},
+        {29, 40, 30},    {149, 150, 150}, {7, 200, 10},   {-149, 149, -149}, {0, 0, 0},       {31, 31, 31},
+        {12, 40, 12},    {13, 40, 14},    {29, 30, 29},   {29, 31, 30},      {59, 60, 60},    {59, 61, 60},
+        {148, 150, 150}, {147, 151, 150}, {-7, 200, -10}, {-41, 40, -40},    {200, 200, 200}, {3, 2, 2},
+        {-3, 2, -2},     {2, 60, 2},      {3, 60, 4},     {2, 150, 0},       {3, 150, 5},     {4, 151, 0},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(RoundTransferAmount(c.amount, c.maximum), c.result) << c.amount << " of " << c.maximum;
@@ -168,8 +168,8 @@ TEST_F(TradeWindowTest, ARightArrowBuysTheUnitsFromTheTownAndTellsTheMissions)
     TownAndConvoy();
     CTradeWindow::UnitsPerClick() = 10;
     window->SetUnits(10);
-    const std::int32_t expected = CTradePrice::GetBuyPrice(3, town->GetHandle(), 10, player->GetHandle(),
-                                                           convoy->GetHandle());
+    const std::int32_t expected =
+        CTradePrice::GetBuyPrice(3, town->GetHandle(), 10, player->GetHandle(), convoy->GetHandle());
     const std::int32_t cash = Cash();
     const CTradeWindow::Row& row = window->GetRow(0, 3);
     // The convoy's side shows the unit price of the ten barrels it would buy.
