@@ -233,3 +233,8 @@ void EndTradeScene()
     }
     g_gold = nullptr;
 }
+
+CTradeWindow* TradeSceneWindow()
+{
+    return g_window.get();
+}

@@ -16,3 +16,7 @@ NVelLib::CDrawable* BuildTradeScene(std::string& error);
 // Shows the window (the root must be created) and says where the demo's good lies.
 void StartTradeScene();
 void EndTradeScene();
+
+class CTradeWindow;
+// The scene's window, null before BuildTradeScene and after EndTradeScene.
+CTradeWindow* TradeSceneWindow();

@@ -391,7 +391,7 @@ void CTradeWindow::ReplaceConvoy(std::uint32_t handle)
 void CTradeWindow::SetCargoMode(int page)
 {
     m_page = page == 1 ? 1 : 0;
-    ShowIf(GetRoot(), GetRoot() != nullptr && GetRoot()->IsVisible());
+    ShowIf(GetRoot(), true);
     ShowIf(m_cargoRoot, m_page == 1);
     for (Row& r : m_goods)
         ShowIf(r.item, m_page == 0);
@@ -565,8 +565,13 @@ void CTradeWindow::UpdateInfoBoxes()
             text = FormatRelation(c->Load, c->Capacity) + InTextSymbol(0);
         } else if (const CKontor* k = Kontor(s)) {
             const bool fixed = k->GetLink().fixedStorage != 0;
+            // The stored units in barrels, a part barrel counting whole.
+            std::int64_t units = 0;
+            for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+                units += k->GetGoods().GetUnits(g);
+            const std::int64_t barrels = FASS > 0 ? (units + FASS - 1) / FASS : 0;
             text = FillText("IDTM_FORMAT_RELATION",
-                            {NumberGroupedText(k->GetTotalBarrels()),
+                            {NumberGroupedText(static_cast<std::int32_t>(std::min<std::int64_t>(barrels, INT32_MAX))),
                              fixed ? LoadText("IDTM_LEER") : NumberGroupedText(k->GetLink().GetCapacity())}) +
                    InTextSymbol(0);
         }
@@ -865,6 +870,8 @@ void CTradeWindow::OnRowPressed(int row)
         m_cursorVisible = false;
     }
     r.item->ClearHover();
+    if (NVelLib::CWindowManager* wm = CurrentWindowManager())
+        wm->RefreshToolTip();
 }
 
 void CTradeWindow::OnSliderDrag(int amount)

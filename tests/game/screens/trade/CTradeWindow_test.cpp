@@ -436,6 +436,31 @@ TEST_F(TradeWindowTest, OfficeTransfersCarryNoPricesAndTheirOwnCodes)
     EXPECT_EQ(office->GetGoods().GetBarrels(4), 40);
 }
 
+TEST_F(TradeWindowTest, ThePartyBoxesShowTheLoadAndTheOfficesStoreRoundedUp)
+{
+    convoy->Goods[2] = 30;
+    convoy->Load = 30;
+    office->AddUnits(3, 40 * FASS + 1, 0);
+    office->AddUnits(5, FASS, 0);
+    office->GetLink().fixedStorage = 0;
+    office->GetLink().warehouses = 2;
+    window->ClearParties();
+    window->SetParty(0, CTradeWindow::KIND_KONTOR, office->GetHandle().GetValue());
+    window->SetParty(1, CTradeWindow::KIND_CONVOY, convoy->GetHandle().GetValue());
+    auto* left = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("HDF_AddInfo_Left"));
+    ASSERT_NE(left, nullptr);
+    // 40 barrels and a unit, and a barrel: 42 barrels begun.
+    EXPECT_EQ(left->Text(),
+              FillText("IDTM_FORMAT_RELATION", {u"42", NumberGroupedText(office->GetLink().GetCapacity())}) +
+                  InTextSymbol(0));
+    EXPECT_EQ(FieldText(CBaseControl::FindDrawable("HDF_AddInfo_Right")), FormatRelation(30, 400) + InTextSymbol(0));
+    office->GetLink().fixedStorage = 1;
+    window->Update();
+    EXPECT_EQ(left->Text(), FillText("IDTM_FORMAT_RELATION", {u"42", LoadText("IDTM_LEER")}) + InTextSymbol(0));
+    // The average value of the office's stock stands on the left.
+    EXPECT_EQ(window->GetRow(0, 3).leftAvg, office->GetRoundedGoodsValue(3));
+}
+
 TEST_F(TradeWindowTest, AScarceGoodColoursTheTownsFieldOnly)
 {
     town->GetGoods().SetBarrels(7, 0);
