@@ -4,12 +4,9 @@
 // priced on both sides through the town's price model) and draws a frame, as after every click.
 // Goal: under 2 ms, well inside one 20 ms game step.
 #include "screens/trade/CTradeWindow.h"
+#include "support/FramebufferEngine.h"
 #include "support/VelHarness.h"
 #include "veldemo/TradeScene.h"
-
-#include "Src/VelLibEngine.h"
-#include "Support/CArchiveManager.h"
-#include "Support/CPartMapper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +19,10 @@ namespace {
 
 void BM_TradeWindowRefresh(benchmark::State& state)
 {
-    NVantorra::IErrorFactory* errors = nullptr;
-    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &errors,
-                        &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D, &g_pEngineResMgr, &g_pEngineObjectFactory,
-                        &g_pEngineSpare, 1);
+    CFramebufferEngine engine;
     {
         CVelHarness h;
-        if (!g_pArchiveMgr->AddArchive(TM2_GAMEDATA_DIR) || !g_pPartMapper->LoadMap("")) {
+        if (!DemoDataLoaded(TM2_GAMEDATA_DIR)) {
             state.SkipWithError("no demo data");
             return;
         }
@@ -50,7 +44,6 @@ void BM_TradeWindowRefresh(benchmark::State& state)
         h.Frame();
         EndTradeScene();
     }
-    ReleaseVantorraEngine();
 }
 BENCHMARK(BM_TradeWindowRefresh)->Unit(benchmark::kMillisecond);
 
