@@ -937,3 +937,61 @@ TEST_F(TownView, TheHoveredHouseIsDrawnOnceMoreAddedInDarkGrey)
     view.DrawTownObjects();
     EXPECT_EQ(sprites(), plain);
 }
+
+TEST_F(TownView, CannonTowersSmokeShowTheirHealthAndBurstInTheHarbourBattle)
+{
+    RecordingHooks hooks;
+    CLightningView view;
+    view.SetHooks(&hooks);
+    Load(view);
+    archive.Write("let/tower.let", Let(300, 39, {}, 1, 1, 90));
+    ASSERT_TRUE(archive.Mount());
+    ASSERT_TRUE(view.LoadObjectFile("let/tower.let"));
+    view.FreezeStatic();
+    ASSERT_TRUE(view.PlaceObject(60, 100, 39, 0, 0));
+    ASSERT_TRUE(view.PlaceObject(62, 100, 39, 0, 0));
+    EXPECT_EQ(hooks.Count("tower 60,100"), 1);
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(61, 100, x, y);
+    view.CentreOn(x, y);
+    view.CollectTowers();
+    // Outside the harbour battle nothing happens.
+    view.SetObjectState(60, 100, 50);
+    hooks.Take();
+    view.DrawTowerDamage(0.05f);
+    EXPECT_TRUE(hooks.calls.empty());
+    view.m_harbourBattle = true;
+    view.SetObjectState(62, 100, 100);
+    h.TakeCalls();
+    view.DrawTowerDamage(0.05f);
+    // A damaged tower smokes ((101 - 50) << 24), a whole one does not; both show a bar.
+    EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"smoke 70 33646464 00646464"}));
+    std::vector<std::string> fills;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("FillRect", 0) == 0)
+            fills.push_back(c.substr(9, c.find(" colour=") - 9));
+    // Bars by their height: the tower at column 62 stands 3 pixels higher (its column's bit 1), so
+    // the one at 60, overlapping it, moves 3 down.
+    int tx = 0, ty = 0;
+    CLightningView::TileToScreen(60, 100, tx, ty);
+    const int bx = tx - static_cast<int>(view.m_visLeft) - 48, by = ty - 95 - static_cast<int>(view.m_visTop);
+    auto rect = [](int a, int b, int w, int hh) {
+        return std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(w) + " " + std::to_string(hh);
+    };
+    EXPECT_EQ(fills, (std::vector<std::string>{rect(bx + 68 - 1, by - 3 - 1, 98, 4), rect(bx + 68, by - 3, 96, 2),
+                                               rect(bx + 68, by - 3, 96, 2), rect(bx - 1, by + 3 - 1, 98, 4),
+                                               rect(bx, by + 3, 96, 2), rect(bx, by + 3, 48, 2)}));
+    // The smoke waits 0.1 s before the next puff.
+    view.DrawTowerDamage(0.05f);
+    EXPECT_EQ(hooks.Count("smoke 70 33646464 00646464"), 0);
+    view.DrawTowerDamage(0.06f);
+    EXPECT_EQ(hooks.Count("smoke 70 33646464 00646464"), 1);
+    // At health 0 the tower bursts and leaves the town.
+    view.SetObjectState(60, 100, 0);
+    hooks.Take();
+    view.DrawTowerDamage(0.05f);
+    EXPECT_EQ(hooks.Count("burst"), 1);
+    EXPECT_EQ(hooks.Count("tower gone 60,100"), 1);
+    EXPECT_EQ(view.NodeAt(60, 100), nullptr);
+    EXPECT_NE(view.NodeAt(62, 100), nullptr);
+}
