@@ -374,10 +374,11 @@ int Convoy_AddSingleShip(CLuaState& state)
     CSchiff* ship = g_Ships.Get(handle);
     if (ship == nullptr || convoy->ShipCount >= CConvoy::MAX_SHIPS)
         throw CScriptError("LUAConvoy_AddSingleShip - failed to add ship");
-    if (!(ship->GetOwner() == convoy->GetOwnerTrader()))
-        ship->SetOwner(convoy->GetOwnerTrader());
+    // A refused ship keeps its owner.
     if (!convoy->AddShip(handle))
         throw CScriptError("LUAConvoy_AddSingleShip - failed to add ship");
+    if (!(ship->GetOwner() == convoy->GetOwnerTrader()))
+        ship->SetOwner(convoy->GetOwnerTrader());
     return 0;
 }
 
