@@ -5,11 +5,11 @@
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/CLetterMission.h"
 #include "Simulation/Events/Letters/CLetterPosMap.h"
 #include "Simulation/Events/Letters/CLetterTreasureMap.h"
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -324,7 +324,6 @@ int Global_SaveData(CLuaState& state)
     std::fclose(out);
     return 0;
 }
-
 
 int Global_AddLogGold(CLuaState& state)
 {
