@@ -1158,9 +1158,13 @@ TEST_F(WorldFunctions, ConvoysAreAssembledFromShipTypeLists)
 
     // The number of military convoys is kept within 0-80.
     CNation* england = g_Welt.GetNation(0);
-    for (const char* count : {"3", "0", "-4"}) {
-        EXPECT_EQ(Run(std::string("Global_SetMilConvoys(0, ") + count + ")"), "") << count;
-        EXPECT_EQ(england->GetMilitaryConvoys().GetCount(), std::max(0, std::atoi(count))) << count;
+    const struct {
+        const char* count;
+        std::int32_t kept;
+    } counts[] = {{"3", 3}, {"100", 80}, {"81", 80}, {"80", 80}, {"79", 79}, {"0", 0}, {"2", 2}, {"-4", 0}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(Run(std::string("Global_SetMilConvoys(0, ") + c.count + ")"), "") << c.count;
+        EXPECT_EQ(england->GetMilitaryConvoys().GetCount(), c.kept) << c.count;
     }
     ExpectError("Global_SetMilConvoys(4, 1)", "LUAGlobal_SetMilConvoys - invalid nation id 4!");
     EXPECT_EQ(Value("Global_CreateMilitaryConvoy(4, " + Pos(water) + ")"), -1);
