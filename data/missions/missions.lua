@@ -39,6 +39,8 @@ function DemoDelivery.OnPopupClose(self, question, button)
         Mission_Accept()
         Global_InstallEventFilter(MEVENT_GAME_MENU)
         self.TIMER = Global_CreateTimer(self.DEADLINE)
+        -- The order stands in the logbook, sent from the first town of the world.
+        self.LOG = Global_CreateLog("ID_DEMO_DELIVERY_HDR", "ID_DEMO_DELIVERY_OFFER", Global_GetFirstTown())
     else
         self.STATE = MSTATE_ENDED
     end
@@ -50,12 +52,14 @@ function DemoDelivery.OnGameMenu(self, menu, submenu, opened, good, amount)
         if self.DELIVERED >= self.AMOUNT then
             Global_DeleteTimer(self.TIMER)
             Player_AlterGold(self.REWARD)
+            Global_AddLogGold(self.LOG, self.REWARD)
             DemoFinish(self, 1, MEVENT_GAME_MENU)
         end
     end
 end
 
 function DemoDelivery.OnTimer(self, timer)
+    Global_DeleteLog(self.LOG)
     DemoFinish(self, 0, MEVENT_GAME_MENU)
 end
 
@@ -75,6 +79,15 @@ end
 
 function DemoNews.OnTimer(self, timer)
     self.NEWS_DAY = Global_GetWorldTime()
+    Global_AddMessage("ID_DEMO_NEWS_HDR")
+    -- The news names the towns that run short of the goods their people need most.
+    local supply = Global_GetSupplyDegree()
+    self.SHORT = 0
+    for good = 0, 15 do
+        if supply[good] < 1 then
+            self.SHORT = self.SHORT + 1
+        end
+    end
     Global_CreatePopup()
 end
 
@@ -117,6 +130,7 @@ function DemoHarbourWatch.OnConvoyEnterTown(self, convoy, town)
     if self.STATE == MSTATE_RUNNING and town == self.WATCH then
         self.ARRIVALS = self.ARRIVALS + 1
         if self.ARRIVALS >= self.NEEDED then
+            Global_AddMessage("ID_DEMO_WATCH_HDR")
             DemoFinish(self, 1, MEVENT_CONVOY_ENTER_TOWN)
         end
     end
@@ -198,6 +212,11 @@ function DemoSunkenChest.OnSeaMarkerTrigger(self, marker, convoy)
     if self.STATE == MSTATE_RUNNING and self.FOUND == nil then
         self.FOUND = convoy
         Player_AlterGold(self.REWARD)
+        -- The chest held a few barrels of spices besides the gold, as far as the hold takes them.
+        if Convoy_GetRemainingCapacity(convoy) > 0 then
+            Convoy_AlterGoodsAmount(convoy, GEWUERZE, 1)
+        end
+        Global_AddSpecialMessage("ID_DEMO_CHEST_HDR")
         Global_DeleteSeaMarker(marker)
     end
 end

@@ -88,6 +88,11 @@ void CGameInfo::SetScreenView(ScreenViewFn view)
     g_screenView = std::move(view);
 }
 
+CGameInfo::SScreenView CGameInfo::CurrentScreenView()
+{
+    return g_screenView ? g_screenView() : SScreenView();
+}
+
 void CGameInfo::Capture()
 {
     if (const CHaendler* player = g_Traders.Get(GetPlayerHandle()); player != nullptr && player->IsInUse()) {

@@ -36,6 +36,8 @@ public:
     using ScreenViewFn = std::function<SScreenView()>;
     // Installed by the in-game screen; without it no screen is open (no sea map, no convoy).
     static void SetScreenView(ScreenViewFn view);
+    // What the screen shows now (all empty without an in-game screen).
+    static SScreenView CurrentScreenView();
 
     CGameInfo() { Reset(); }
 

@@ -13,6 +13,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
@@ -114,12 +115,7 @@ int Global_CreateName(CLuaState& state)
     const std::uint8_t nation = std::uint8_t(LuaCastInt(state, -1));
     std::uint8_t first = 0, last = 0;
     g_Names.CreateRandomName(first, last, std::uint8_t(g_Welt.GetRandom().Next()), nation);
-    lua_createtable(state, 0, 2);
-    lua_pushinteger(state, first);
-    lua_setfield(state, -2, "FN");
-    lua_pushinteger(state, last);
-    lua_setfield(state, -2, "LN");
-    return 1;
+    return PushNameTable(state, first, last);
 }
 
 int Global_GetRandomPirateName(CLuaState& state)
@@ -492,8 +488,46 @@ int Global_RandomTransportShipType(CLuaState& state)
     return 1;
 }
 
+int Global_GetIslandList(CLuaState& state)
+{
+    std::vector<std::uint32_t> islands;
+    for (const CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
+         island = g_Islands.GetNext(island->GetHandle()))
+        if (!island->IsPlayerIsland())
+            islands.push_back(island->GetHandle().GetValue());
+    PushHandleList(state, islands);
+    return 1;
+}
+
+bool HasPlayerWarehouse(const CStadt& town)
+{
+    const CKontor* office = FindKontor(GetPlayerHandle(), town.GetHandle());
+    return office != nullptr && office->GetLink().warehouses > 0;
+}
+
+int Global_FindNearestTownWithWarehouse(CLuaState& state)
+{
+    const CStadt* town = HandleObject<CStadtHandle>(state, -1, true);
+    const CStadt* best = HasPlayerWarehouse(*town) ? town : nullptr;
+    std::int64_t bestDistance = INT64_MAX;
+    const MapPos at = town->GetPosition();
+    for (const CStadt* t = g_Towns.GetFirst(); best != town && t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        if (t == town || !HasPlayerWarehouse(*t))
+            continue;
+        const std::int64_t dx = t->GetPosition().x - at.x, dy = t->GetPosition().y - at.y;
+        if (dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = t;
+        }
+    }
+    state.PushInteger(std::int32_t((best != nullptr ? best : town)->GetHandle().GetValue()));
+    return 1;
+}
+
 const SScriptFunctionEntry g_functions[] = {
     {"Global_GetPlayer", &Global_GetPlayer},
+    {"Global_GetIslandList", &Global_GetIslandList},
+    {"Global_FindNearestTownWithWarehouse", &Global_FindNearestTownWithWarehouse},
     {"Global_GetWorldTime", &Global_GetWorldTime},
     {"Global_CalcEndDate", &Global_CalcEndDate},
     {"Global_GetFirstTown", &Global_GetFirstTown},

@@ -1,4 +1,5 @@
 #include "Missions/Script/NPCFunctions.h"
+#include "Missions/Script/ScriptValues.h"
 
 #include "Missions/CMission.h"
 #include "Simulation/CWelt.h"
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace {
-
-CMission& Caller()
-{
-    CMission* m = CMission::CalledMission();
-    if (m == nullptr)
-        throw NOrvane::CException(0, "CMission::CalledMission - No mission on call stack!");
-    return *m;
-}
 
 // Lookup by the manager: another type, a stale handle or an empty slot raise the function's
 // "Bad npc handle" text with the slot index and the serial.
@@ -50,16 +43,6 @@ CStadt* TownOf(std::uint32_t value)
     return CObjectHandle(value).GetTypeId() == CStadtHandle::TYPE_ID ? g_Towns.Get(CStadtHandle(value)) : nullptr;
 }
 
-int PushNameTable(lua_State* L, std::uint8_t first, std::uint8_t last)
-{
-    lua_newtable(L);
-    lua_pushinteger(L, first);
-    lua_setfield(L, -2, "FN");
-    lua_pushinteger(L, last);
-    lua_setfield(L, -2, "LN");
-    return 1;
-}
-
 // A table field read with the integer cast.
 std::int32_t IntField(lua_State* L, int table, const char* key)
 {
@@ -77,7 +60,7 @@ int CreateMissionCharacter(lua_State* L, std::uint32_t type, const char* functio
     const std::uint32_t town = std::uint32_t(LuaCastInt(L, -2));
     if (TownOf(town) == nullptr)
         throw CScriptError(std::string("LUA") + function + " - Bad town handle");
-    const CTavernNPC::SCreateData data{type, Caller().GetHandle().GetValue(), town, leaveTime};
+    const CTavernNPC::SCreateData data{type, CallingMission().GetHandle().GetValue(), town, leaveTime};
     const CNPCHandle npc = GetNPCHandler().CreateElement(&data);
     lua_pushinteger(L, std::int32_t(npc.GetValue()));
     return 1;

@@ -8,6 +8,8 @@
 
 // The player, the clock, towns, nations, regions, sea-marker places and chance.
 std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
+// Logbook, letters, map letters, chronicle, messages, sound, switches, speed and saving.
+std::span<const SScriptFunctionEntry> GlobalInterfaceFunctions();
 // Towns.
 std::span<const SScriptFunctionEntry> TownFunctions();
 // Convoys, ships and captains.

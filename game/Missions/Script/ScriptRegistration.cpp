@@ -70,9 +70,9 @@ std::span<const SScriptFunctionEntry> ScriptFunctionCatalogue()
 {
     static const std::vector<SScriptFunctionEntry> catalogue = [] {
         std::vector<SScriptFunctionEntry> all(std::begin(g_missionFunctions), std::end(g_missionFunctions));
-        for (const auto group :
-             {GlobalWorldFunctions(), GlobalEconomyFunctions(), WorldObjectFunctions(), TownFunctions(),
-              ConvoyShipCaptainFunctions(), PlayerTraderNationFunctions(), OfficeIslandMarkerFunctions()})
+        for (const auto group : {GlobalWorldFunctions(), GlobalInterfaceFunctions(), GlobalEconomyFunctions(),
+                                 WorldObjectFunctions(), TownFunctions(), ConvoyShipCaptainFunctions(),
+                                 PlayerTraderNationFunctions(), OfficeIslandMarkerFunctions()})
             all.insert(all.end(), group.begin(), group.end());
         return all;
     }();

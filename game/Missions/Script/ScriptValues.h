@@ -3,10 +3,19 @@
 #pragma once
 
 #include "Missions/Script/CLuaState.h"
+#include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class CMission;
+
+// The mission on call; "CMission::CalledMission - No mission on call stack!" when none is.
+CMission& CallingMission();
+// The calling mission's text for the id, expanded (string table, then its placeholders).
+std::u16string MissionText(const std::string& textId);
 
 // A new table {X = x, Y = y} with both values as 16-bit signed numbers.
 void PushPosition(lua_State* L, std::int32_t x, std::int32_t y);
@@ -17,6 +26,11 @@ std::int32_t ReadTableField(lua_State* L, int position, const char* key, bool is
 void ReadPosition(lua_State* L, int position, std::int32_t& x, std::int32_t& y, bool isUnsigned = false);
 // A new list table of the handles in their order.
 void PushHandleList(lua_State* L, const std::vector<std::uint32_t>& handles);
+void PushHandleList(lua_State* L, const CHandleList& handles);
+// The number as a 32-bit integer result; answers 1 (one result).
+int PushNumber(lua_State* L, std::int64_t value);
+// A new table {FN = first, LN = last} of name ids; answers 1.
+int PushNameTable(lua_State* L, std::uint8_t first, std::uint8_t last);
 
 // The handle of the class from the integer at the stack position (the integer cast); a value of
 // another handle type becomes the class's empty handle.

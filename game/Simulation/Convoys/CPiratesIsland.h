@@ -124,6 +124,10 @@ public:
     std::uint8_t GetCannons() const { return m_cannons; }
     std::uint8_t GetLayoutIndex() const { return m_layoutIndex; }
     std::uint32_t GetSettings() const { return m_settings; }
+    void SetSettings(std::uint32_t settings) { m_settings = settings; }
+    // Bit 0: under military protection.
+    std::uint32_t GetProtection() const { return m_protection; }
+    void SetProtection(std::uint32_t protection) { m_protection = protection; }
     void SetDelayStrength(std::uint16_t d) { m_settings = (m_settings & ~0xffff00u) | (std::uint32_t(d) << 8); }
     std::uint16_t GetDelayStrength() const { return std::uint16_t(m_settings >> 8); }
     MapPos GetHideoutPoint() const { return m_hideout; }

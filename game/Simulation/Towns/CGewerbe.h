@@ -47,6 +47,8 @@ public:
     CGewerbe* GetNext() const { return m_next; }
     CGewerbe*& NextLink() { return m_next; }
     uint16_t GetJobs() const { return m_jobs; }
+    // The finished workshops of the node: its jobs by the workers one workshop takes.
+    uint16_t GetWorkshops() const { return Workers() != 0 ? uint16_t(m_jobs / Workers()) : 0; }
     int16_t GetWorkers() const { return m_workers; }
     uint8_t GetUnfinished() const { return m_unfinished; }
     uint8_t GetProductivity() const { return m_productivity; }
