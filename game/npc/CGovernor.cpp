@@ -422,8 +422,7 @@ bool CGovernor::Pass(std::int32_t button, std::int32_t selection)
         } else if (g_Towns.Get(convoy->TradeDestTown) != nullptr && convoy->TradeDestTown == convoy->GetGoalTown()) {
             m_buccaneerTown = lying;
             m_buccInfoIdx = 1;
-        } else if (g_Towns.Get(convoy->BaseTown) != nullptr && convoy->GetGoalTown() == lying &&
-                   !lying.IsEmpty()) {
+        } else if (g_Towns.Get(convoy->BaseTown) != nullptr && convoy->GetGoalTown() == lying && !lying.IsEmpty()) {
             m_buccaneerTown = convoy->BaseTown;
             m_buccInfoIdx = 0;
         } else {
@@ -446,7 +445,8 @@ bool CGovernor::Pass(std::int32_t button, std::int32_t selection)
             ++m_lomNation;
         }
         if (CEventPeace::Find() == nullptr)
-            throw NOrvane::CException(0, "DLG_STATE_LOM_OFFER in CGovernor::ProcessAnswer : no valid EVENT_PEACE present!");
+            throw NOrvane::CException(
+                0, "DLG_STATE_LOM_OFFER in CGovernor::ProcessAnswer : no valid EVENT_PEACE present!");
         const CNation* own = g_Welt.GetNation(m_nation);
         const std::uint32_t soonest = g_Welt.GetTime() + LOM_MIN_TICKS;
         for (; m_lomNation < 4; ++m_lomNation) {
@@ -524,7 +524,8 @@ void CGovernor::DialogData(CNPCDialogData& page)
         break;
     }
     case STATE_PIRATE_REWARD:
-        page.SetText(FillText("ID_NPC_GOV_PIRATE_DEFEATED", {NameOf(CNames::KIND_PIRATE, m_pirateIndex), Gold(m_amount)}));
+        page.SetText(
+            FillText("ID_NPC_GOV_PIRATE_DEFEATED", {NameOf(CNames::KIND_PIRATE, m_pirateIndex), Gold(m_amount)}));
         next();
         break;
     case STATE_MISSION_FEEDBACK: {
@@ -535,8 +536,8 @@ void CGovernor::DialogData(CNPCDialogData& page)
         } else if (running != nullptr) {
             missionPage(m_running, u"");
         } else {
-            const char* id = HasFlags(FLAG_FEEDBACK_FAILED) ? "ID_NPC_GOV_MISSION_COMPLETED_KO"
-                                                            : "ID_NPC_GOV_MISSION_COMPLETED_OK";
+            const char* id =
+                HasFlags(FLAG_FEEDBACK_FAILED) ? "ID_NPC_GOV_MISSION_COMPLETED_KO" : "ID_NPC_GOV_MISSION_COMPLETED_OK";
             page.SetText(LoadText(Numbered(id, Draw() % 3)));
             next();
         }
@@ -569,7 +570,7 @@ void CGovernor::DialogData(CNPCDialogData& page)
     case STATE_WEDDING_RESULT: {
         const CNPC* wife = GetNPCHandler().Get(m_wife);
         page.SetText(LoadText(wife != nullptr && wife->IsWeddingArranged() ? "ID_NPC_GOV_WEDDING_OK"
-                                                                            : "ID_NPC_GOV_WEDDING_EXPIRED"));
+                                                                           : "ID_NPC_GOV_WEDDING_EXPIRED"));
         next();
         break;
     }

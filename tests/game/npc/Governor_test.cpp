@@ -2,11 +2,14 @@
 // rank and reputation, the letters of marque he offers by the date of the next change of war
 // and peace, his save block and the script function that finds him; and the building master's
 // licence offers, purchase and sale.
+#include "Missions/CMission.h"
+#include "Missions/CMissionHandler.h"
 #include "Missions/Script/CLuaState.h"
+#include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/NPCFunctions.h"
 #include "Simulation/CHaendlerInfo.h"
-#include "Simulation/CNation.h"
 #include "Simulation/CNames.h"
+#include "Simulation/CNation.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -245,13 +248,13 @@ TEST_F(Governor, ABadReputationIsBoughtBackOnlyWithTheWholePrice)
     governor->StartDialog(player);
     governor->ProcessAnswer(0, 0);
     EXPECT_EQ(governor->GetAmount(), 10000);
-    EXPECT_EQ(Page().GetText(), FillText("ID_NPC_GOV_BAD_REP_HOSTILE",
-                                         {[] {
-                                              std::u16string n;
-                                              g_Names.FormatName(CNames::KIND_NATION, 1, n);
-                                              return n;
-                                          }(),
-                                          Gold(10000)}));
+    EXPECT_EQ(Page().GetText(), FillText("ID_NPC_GOV_BAD_REP_HOSTILE", {[] {
+                                                                            std::u16string n;
+                                                                            g_Names.FormatName(CNames::KIND_NATION, 1,
+                                                                                               n);
+                                                                            return n;
+                                                                        }(),
+                                                                        Gold(10000)}));
     // Declined: on to the farewell, which has no buttons.
     governor->ProcessAnswer(1, 0);
     EXPECT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_DIALOG_END));
@@ -328,8 +331,8 @@ TEST_F(Governor, ALetterOfMarqueIsOfferedOnlyAgainstAWarThatLastsThirtyDays)
     EXPECT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_DIALOG_END));
     const std::u16string farewell = Page().GetText();
     bool matched = false;
-    for (const char* id : {"ID_NPC_GOV_NOTHING_MORE_TO_DO_00", "ID_NPC_GOV_NOTHING_MORE_TO_DO_01",
-                           "ID_NPC_GOV_NOTHING_MORE_TO_DO_02"})
+    for (const char* id :
+         {"ID_NPC_GOV_NOTHING_MORE_TO_DO_00", "ID_NPC_GOV_NOTHING_MORE_TO_DO_01", "ID_NPC_GOV_NOTHING_MORE_TO_DO_02"})
         matched = matched || farewell == FillText(id, {Name()});
     EXPECT_TRUE(matched);
     governor->EndDialog(player);
@@ -366,12 +369,127 @@ TEST_F(Governor, TheSaveBlockKeepsTheVisitAndTheIsland)
     }
 }
 
+// Missions the governor owns: each takes its owner and state from GLOBALS and notes what it hears.
+const char* const GOVERNOR_MISSIONS = R"(
+Log = {}
+function getn(t) local n = 0 for k, v in t do n = n + 1 end return n end
+function Note(text) Log[getn(Log) + 1] = text end
+G = Script_Register("G", "main", MTYPE_GOVERNOR)
+function G.OnInit(self) return 1 end
+function G.OnCreate(self) self.OWNER = GLOBALS.GOV self.STATE = GLOBALS.STATE end
+function G.OnNPCDlgStart(self, npc) Note("start " .. self.STATE) end
+function G.OnNPCFeedback(self, npc) Note("feedback") end
+function G.OnText(self, npc, trader)
+    Note("text")
+    return 1, {"ID_TAVERN_GUESTS"}, {"IDTM_JA", "IDTM_NEIN"}
+end
+function G.OnNPCDlgButton(self, npc, button, selection) Note("button " .. button .. " " .. selection) end
+function G.OnNPCDlgEnd(self, npc) Note("end " .. self.STATE) end
+function G.OnNPCDestroy(self, npc) Note("destroy") end
+)";
+
+class GovernorMissions : public Governor {
+protected:
+    void SetUp() override
+    {
+        Governor::SetUp();
+        archive.Write("lua/data/missions.bin", GOVERNOR_MISSIONS);
+        archive.Write("lua/config/default/include.ini", "USE_GROUPS = {\"main\"}\n");
+        ASSERT_TRUE(archive.Mount());
+        GetMissionHandler().Reset();
+        CMission::LoadScriptPath("");
+    }
+    void TearDown() override
+    {
+        GetNPCHandler().Clear();
+        GetMissionHandler().Reset();
+        Governor::TearDown();
+    }
+    void Run(const std::string& text) { MissionScriptContext().RunText(text, "test"); }
+    CMissionHandle Mission(std::int32_t state)
+    {
+        Run("GLOBALS.GOV = " + std::to_string(governor->GetHandle().GetValue()) +
+            " GLOBALS.STATE = " + std::to_string(state));
+        SMissionCreate record;
+        record.script = "G";
+        return GetMissionHandler().Create(record);
+    }
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> out;
+        lua_State* L = MissionScriptContext().State();
+        lua_getglobal(L, "Log");
+        for (lua_Integer i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (!lua_isstring(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            out.emplace_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        Run("Log = {}");
+        return out;
+    }
+};
+
+TEST_F(GovernorMissions, ARunningMissionIsNotAskedForAPageAndASecondOneIsLeftAlone)
+{
+    Standing(75, 0, 0);
+    const CMissionHandle first = Mission(CMission::MSTATE_RUNNING);
+    const CMissionHandle second = Mission(CMission::MSTATE_RUNNING);
+    ASSERT_FALSE(first.IsEmpty() || second.IsEmpty());
+    Log();
+    // Two running missions: the first in the missions' order is the one talked about, and the
+    // talk opens.
+    EXPECT_NO_THROW(governor->StartDialog(player));
+    EXPECT_TRUE(governor->GetRunningMission() == GetMissionHandler().GetFirst()->GetHandle());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"start 2"}));
+    governor->ProcessAnswer(0, 0);
+    ASSERT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_MISSION_FEEDBACK));
+    const CNPCDialogData page = Page();
+    EXPECT_EQ(page.GetText(), LoadText("ID_NPC_GOV_MISSION_RUNNING"));
+    EXPECT_EQ(page.GetButtonCount(), 1u);
+    governor->SetFlag(CGovernor::FLAG_FEEDBACK_ACHIEVED);
+    governor->ProcessAnswer(0, 0);
+    EXPECT_FALSE(governor->HasFlags(CGovernor::FLAG_FEEDBACK_ACHIEVED));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"feedback", "button 0 0"})) << "no page asked of a running mission";
+    governor->EndDialog(player);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"end 2"}));
+    // Sent away, the governor tells both.
+    governor->Destroy();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"destroy", "destroy"}));
+    EXPECT_EQ(g_Towns.Get(town)->GetGovernorNPC(), nullptr);
+}
+
+TEST_F(GovernorMissions, AnOfferedMissionWritesItsPageAfterTheOpening)
+{
+    Standing(75, 2, 0);
+    g_Towns.Get(town)->SetHasLicence(true);
+    const CMissionHandle offered = Mission(CMission::MSTATE_OFFERING);
+    Log();
+    governor->StartDialog(player);
+    EXPECT_TRUE(governor->GetOfferedMission() == offered);
+    governor->ProcessAnswer(0, 0);
+    ASSERT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_MISSION_OFFER));
+    const CNPCDialogData page = Page();
+    bool opening = false;
+    for (const char* id : {"ID_NPC_GOV_MISSION_OFFER_00", "ID_NPC_GOV_MISSION_OFFER_01", "ID_NPC_GOV_MISSION_OFFER_02"})
+        opening = opening || page.GetText() == LoadText(id) + LoadText("ID_TAVERN_GUESTS");
+    EXPECT_TRUE(opening);
+    EXPECT_EQ(page.GetButtonCount(), 2u);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"start 1", "text"}));
+    // Declined: on past the mission.
+    governor->ProcessAnswer(1, 0);
+    EXPECT_GT(governor->GetState(), std::uint32_t(CGovernor::STATE_MISSION_ANSWER));
+    governor->EndDialog(player);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"end 1"}));
+}
+
 class BuildingMaster : public Governor {
 protected:
-    CBuildingMasterNPC* Master()
-    {
-        return static_cast<CBuildingMasterNPC*>(g_Towns.Get(town)->GetBuildingMasterNPC());
-    }
+    CBuildingMasterNPC* Master() { return static_cast<CBuildingMasterNPC*>(g_Towns.Get(town)->GetBuildingMasterNPC()); }
     // The player's trade counter of the town at its maximum.
     void FillCounter(CStadtHandle t) { g_Towns.Get(t)->AddTradeCounter(GetTradeCounterMax()); }
 };
@@ -411,7 +529,8 @@ TEST_F(BuildingMaster, OffersByReputationCounterRankAndLicencesHeld)
         m->StartDialog(player);
         EXPECT_EQ(m->GetState(), r.state) << r.reputation << " " << r.rank << " " << r.held;
         EXPECT_EQ(m->GetValue(), r.value) << r.reputation << " " << r.rank << " " << r.held;
-        const bool buy = r.state == CBuildingMasterNPC::STATE_OFFER || r.state == CBuildingMasterNPC::STATE_FRIENDLY_OFFER;
+        const bool buy =
+            r.state == CBuildingMasterNPC::STATE_OFFER || r.state == CBuildingMasterNPC::STATE_FRIENDLY_OFFER;
         CNPCDialogData page;
         m->DialogData(page);
         EXPECT_EQ(page.GetButtonCount(), buy ? 1u : 0u);
