@@ -1,10 +1,12 @@
 // The town-character block of the savegame on outside bytes. Odd first bytes read the rest as a
 // block; even ones take a well-formed block (captains for hire, one with his talk open, one
-// freed slot), damage it at places the input chooses and read that. Bits 1-2 of the first byte
+// freed slot, a governor with his island and a building master), damage it at places the input chooses and read that. Bits 1-2 of the first byte
 // choose the save version. A block that loads must write back to the same bytes and load again.
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "npc/CBuildingMasterNPC.h"
 #include "npc/CCaptainNPC.h"
+#include "npc/CGovernor.h"
 #include "npc/CNPC.h"
 #include "support/SimulationFixtures.h"
 
@@ -31,6 +33,13 @@ const std::vector<std::uint8_t>& GoodBlock()
         const CStadtHandle town = g_Welt.GetTownHandle(0);
         for (std::uint16_t i = 0; i < 4; ++i)
             CreateCaptain(town, i * 3u, i, std::uint16_t(0x0100 + i));
+        // The palace's characters take the town's nation.
+        g_Towns.Get(town)->AddToNation(1);
+        const CNPC::SCreateData governor{CGovernor::TYPE, town.GetValue()};
+        if (auto* g = static_cast<CGovernor*>(GetNPCHandler().CreateAndGet(&governor)))
+            g->SetIsland(CIslandHandle(CObjectHandle::Make(2, CIslandHandle::TYPE_ID, 1)));
+        const CNPC::SCreateData master{CBuildingMasterNPC::TYPE, town.GetValue()};
+        GetNPCHandler().CreateAndGet(&master);
         CNPC* first = GetNPCHandler().GetFirst();
         first->SetFlag(0x0c);
         first->GetEventSource().Add(0x8, CMissionHandle(0x00050002u), "Tale");

@@ -192,6 +192,11 @@ void CTraderAccount::PayBounty(uint8_t number)
     Ledger().bounties[number] = 0;
 }
 
+int32_t CTraderAccount::GetBounty(uint8_t number) const
+{
+    return m_active && number < CAccountLedger::kIslands ? Ledger().bounties[number] : 0;
+}
+
 void CTraderAccount::MemoryWrite(CMemStream& s) const
 {
     s.WriteS32(m_balance);

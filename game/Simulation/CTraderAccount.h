@@ -45,6 +45,8 @@ public:
     // Bounties by pirate island number (0-29); the caller resolves the island's handle.
     void AddBounty(unsigned islandNumber, int32_t amount);
     void PayBounty(uint8_t number);
+    // The bounty still to be paid for a pirate (0-29); 0 on an inactive account.
+    int32_t GetBounty(uint8_t number) const;
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);

@@ -150,6 +150,17 @@ void CNPC::GetName(std::u16string& out) const
     out += last;
 }
 
+CNPC* CNPC::Finish(std::unique_ptr<CNPC> npc, bool placed)
+{
+    if (!placed) {
+        if (CStadt* town = g_Towns.Get(npc->GetTown()))
+            town->GetNPCs().Remove(npc->GetHandle());
+        return nullptr;
+    }
+    npc->MarkCreated();
+    return npc.release();
+}
+
 bool CNPC::RandomizeName()
 {
     const std::uint32_t r = g_GameFlow.GetRandom().Next();

@@ -13,6 +13,7 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CNPCDialogData;
@@ -141,6 +142,12 @@ public:
     // A bride (type 15) answers whether she is ready to become the player's wife; the other
     // kinds never are.
     virtual bool IsReadyForMarriage() const { return false; }
+    // The wife character of a governor's town (type 9) answers the governor's wedding topic:
+    // whether the player courted her lately, the start of the wedding and whether it is arranged.
+    // The other kinds are never courted.
+    virtual bool IsCourtingRecently() const { return false; }
+    virtual void StartWedding() {}
+    virtual bool IsWeddingArranged() const { return false; }
     // A tavern captain (type 12) answers the captain it stands for; other characters none.
     virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
 
@@ -177,6 +184,9 @@ public:
         v.Object(m_events);
     }
 
+    // The end of a create-new factory: a character placed in every part is marked created and
+    // handed over; one that was not leaves the town it may have joined and is deleted.
+    static CNPC* Finish(std::unique_ptr<CNPC> npc, bool placed);
     // The common create-from-stream factory of a kind.
     template <class T>
     static CNPC* ReadNew(CMemStream& stream, std::uint32_t version);

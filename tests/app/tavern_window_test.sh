@@ -3,7 +3,9 @@
 # answered, the tavern key ("t") opens the tavern of the home town; the captain for hire seated
 # there is asked (his offer with the player's convoy selected and the "Agreed" button), hired
 # onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
-# from the tavern, where the convoy's former captain now waits in his place.
+# from the tavern, where the convoy's former captain now waits in his place. Then the palace key
+# ("p") opens the palace, whose governor is talked to: his welcome, the topics that apply to a
+# new player, and his farewell, which has no button of its own.
 #   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -125,6 +127,51 @@ wait_for "NPC: page of .* kind 12 state 1" 1 2
 second=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
 [ "$other" != "$captain" ] || { echo "tavern test: the hired captain still sits in the tavern"; exit 1; }
+
+# The palace: the governor's talk from the welcome to the farewell.
+second_close=$(grep -c "NPC: the talk with .* ended" "$log")
+read -r lx ly <<<"$(button "$second" "$(($(echo "$second" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
+click "$lx" "$ly"    # Farewell to the former captain
+wait_for "NPC: the talk with .* ended" 2 $((second_close + 1))
+for _ in 1 2 3 4 5 6 7 8; do
+  answer_questions
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
+  for _ in $(seq 50); do
+    grep -q "NPC: palace of .* lists" "$log" && break 2
+    sleep 0.1
+  done
+done
+sleep 2
+palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
+[ -n "$palace" ] || { echo "tavern test: the palace did not open"; cat "$log"; exit 1; }
+echo "tavern test: $palace"
+read -r px py pw ph <<<"$(box "$palace")"
+shot 05_palace --panel "$((px + 40))" "$((py + 40))" "$((pw - 80))" "$((ph / 3))"
+read -r gx gy <<<"$(button "$palace" 0)"
+click "$gx" "$gy"    # the governor
+wait_for "NPC: page of .* kind 1 state 1 " 2
+welcome=$(grep "NPC: page of .* kind 1 state 1 " "$log" | tail -n1)
+echo "tavern test: $welcome"
+read -r wx wy ww wh <<<"$(box "$welcome")"
+shot 06_governor --panel "$((wx + 40))" "$((wy + 60))" "$((ww - 80))" "$((wh / 3))"
+# Go on (button 0) until the farewell (state 16), which shows only the leave button.
+for _ in $(seq 12); do
+  page=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
+  echo "$page" | grep -q " state 16 " && break
+  pages=$(grep -c "NPC: page of .* kind 1 state " "$log")
+  read -r nx ny <<<"$(button "$page" 0)"
+  click "$nx" "$ny"
+  wait_for "NPC: page of .* kind 1 state " 2 $((pages + 1))
+done
+farewell=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
+echo "tavern test: $farewell"
+echo "$farewell" | grep -q " state 16 " || { echo "tavern test: the governor's talk did not reach the farewell"; exit 1; }
+echo "$farewell" | grep -q ", button 1 at " && { echo "tavern test: the farewell has a button of its own"; exit 1; }
+read -r ex ey ew eh <<<"$(box "$farewell")"
+shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
+read -r fx fy <<<"$(button "$farewell" 0)"
+click "$fx" "$fy"    # Farewell
+wait_for "NPC: the talk with .* ended" 2 $((second_close + 2))
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"

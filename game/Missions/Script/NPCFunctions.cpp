@@ -2,6 +2,7 @@
 #include "Missions/Script/ScriptValues.h"
 
 #include "Missions/CMission.h"
+#include "Missions/Script/ScriptValues.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Towns/CStadt.h"
@@ -232,4 +233,12 @@ int NPC_SetUnlimitedTransfer(CLuaState& state)
     const std::int32_t good = LuaCastInt(state, -2);
     market.GetTransferRequest().SetUnlimited(good, LuaCastInt(state, -1));
     return 0;
+}
+
+int Town_GetGovernor(CLuaState& state)
+{
+    const CStadt* town = HandleObject<CStadtHandle>(state, -1, false);
+    const CNPC* governor = town->GetGovernorNPC();
+    state.PushInteger(governor != nullptr ? std::int32_t(governor->GetHandle().GetValue()) : -1);
+    return 1;
 }

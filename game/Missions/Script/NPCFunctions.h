@@ -24,3 +24,4 @@ int NPC_SetGoldStep(CLuaState& state);
 int NPC_SetTransferDir(CLuaState& state);
 int NPC_AddGoods(CLuaState& state);
 int NPC_SetUnlimitedTransfer(CLuaState& state);
+int Town_GetGovernor(CLuaState& state);

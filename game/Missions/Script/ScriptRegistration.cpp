@@ -49,6 +49,7 @@ const SScriptFunctionEntry g_missionFunctions[] = {
     {"NPC_SetTransferDir", &NPC_SetTransferDir},
     {"NPC_AddGoods", &NPC_AddGoods},
     {"NPC_SetUnlimitedTransfer", &NPC_SetUnlimitedTransfer},
+    {"Town_GetGovernor", &Town_GetGovernor},
 };
 
 // The nil operations: each closure knows its event's name.

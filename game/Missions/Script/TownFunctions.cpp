@@ -203,12 +203,6 @@ int Town_GetPosIdx(CLuaState& state)
     return PushNumber(state, Town(state, -1, true)->GetLayoutIndex());
 }
 
-int Town_GetGovernor(CLuaState& state)
-{
-    const CNPC* governor = Town(state, -1, false)->GetGovernorNPC();
-    return PushNumber(state, governor != nullptr ? std::int64_t(governor->GetHandle().GetValue()) : -1);
-}
-
 int Town_GetLocalTrader(CLuaState& state)
 {
     return PushNumber(state, Town(state, -1, true)->GetLocalTrader().GetValue());
@@ -475,7 +469,6 @@ const SScriptFunctionEntry g_functions[] = {
     {"Town_IsStrike", &Town_IsStrike},
     {"Town_IsTavernFree", &Town_IsTavernFree},
     {"Town_GetPosIdx", &Town_GetPosIdx},
-    {"Town_GetGovernor", &Town_GetGovernor},
     {"Town_GetLocalTrader", &Town_GetLocalTrader},
     {"Town_GetFirstOffice", &Town_GetFirstOffice},
     {"Town_GetHarbourCannons", &Town_GetHarbourCannons},

@@ -121,6 +121,20 @@ void CStadtGebaeude::SetLicence(CHaendlerHandle trader)
     if (!(trader == GetPlayerHandle()) || g_Traders.Get(trader) == nullptr || m_hasLicence != 0)
         return;
     GrantLicence(0, GetNation());
+    AnnounceLicence();
+}
+
+void CStadtGebaeude::BuyLicence(int32_t price)
+{
+    if (g_Traders.Get(GetPlayerHandle()) == nullptr || m_hasLicence != 0)
+        return;
+    GrantLicence(price, GetScriptNation());
+    if (m_hasLicence != 0)
+        AnnounceLicence();
+}
+
+void CStadtGebaeude::AnnounceLicence()
+{
     if ((GetFlags() & TOWN_PLAYER_TOWN) != 0)
         return;
     CChronicleNewLicence::CreateData letter;

@@ -46,6 +46,9 @@ public:
     // new-licence chronicle and posts the new-licence message. Nothing for another trader or
     // when the licence is held already.
     void SetLicence(CHaendlerHandle trader);
+    // The player buys the licence for the price: nothing unless it can be bought (not held, the
+    // counter full, the price affordable); then announced as SetLicence announces it.
+    void BuyLicence(std::int32_t price);
     static constexpr std::int32_t MESSAGE_NEW_LICENCE = 46;
 
     // Set-up at town creation: the layout of the town-data index, the districts, the zones.
@@ -115,6 +118,8 @@ protected:
     uint8_t m_hasLicence = 0;
 
 private:
+    // The new-licence chronicle and message, except in the player's own town.
+    void AnnounceLicence();
     // Frees a record's footprint, removes it and lays the street rings around it again.
     void ClearRecord(CHouse& record);
     std::uint32_t MakeBuilding(CHaendlerHandle owner, std::uint8_t type, bool pay);

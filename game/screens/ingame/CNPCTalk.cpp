@@ -160,23 +160,39 @@ void CNPCTalk::AddAction(const std::u16string& text, bool enabled, SAction actio
     });
 }
 
-bool CNPCTalk::OpenTavern(CStadtHandle townHandle)
+bool CNPCTalk::OpenTavern(CStadtHandle town)
+{
+    return OpenRoom(town, CNPC::PLACE_TAVERN);
+}
+
+bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
+{
+    // Asking the town for its building master brings the world's one into its palace.
+    if (CStadt* town = g_Towns.Get(townHandle))
+        town->GetBuildingMasterNPC();
+    return OpenRoom(townHandle, CNPC::PLACE_PALACE);
+}
+
+bool CNPCTalk::OpenRoom(CStadtHandle townHandle, std::uint32_t place)
 {
     const CStadt* town = g_Towns.Get(townHandle);
     if (town == nullptr)
         return false;
+    const bool palace = place == CNPC::PLACE_PALACE;
     std::u16string townName;
     g_Names.GetTownName(townHandle, townName);
     std::vector<CNPCHandle> guests;
     for (const CObjectHandle h : town->GetNPCs())
         if (const CNPC* npc = GetNPCHandler().Get(h);
-            npc != nullptr && npc->GetPlaceKind() == CNPC::PLACE_TAVERN && npc->IsAvailable())
+            npc != nullptr && npc->GetPlaceKind() == place && npc->IsAvailable())
             guests.push_back(CNPCHandle(h.GetValue()));
-    const std::u16string text = LoadText(guests.empty() ? "ID_TAVERN_NOBODY" : "ID_TAVERN_GUESTS");
-    if (!OpenBox(FillText("ID_TAVERN_HDR", {townName}), text))
+    const char* textId = palace ? (guests.empty() ? "ID_PALACE_NOBODY" : "ID_PALACE_GUESTS")
+                                : (guests.empty() ? "ID_TAVERN_NOBODY" : "ID_TAVERN_GUESTS");
+    if (!OpenBox(FillText(palace ? "ID_PALACE_HDR" : "ID_TAVERN_HDR", {townName}), LoadText(textId)))
         return false;
     m_buttonKind = guests.size() + 1 > 2 ? 1 : 2;
-    std::string line = "tavern of " + Narrow(townName) + " lists " + std::to_string(guests.size()) + " characters";
+    std::string line = std::string(palace ? "palace" : "tavern") + " of " + Narrow(townName) + " lists " +
+                       std::to_string(guests.size()) + " characters";
     for (const CNPCHandle guest : guests) {
         std::u16string name;
         GetNPCHandler().Get(guest)->GetName(name);
@@ -345,10 +361,12 @@ bool CNPCTalk::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
 {
     if (!event || event->Type() != NVelLib::CEvent::EV_KEYDOWN)
         return false;
-    if (static_cast<NVelLib::CKeyboardEvent*>(event)->Key() != KEY_TAVERN)
+    const unsigned key = static_cast<NVelLib::CKeyboardEvent*>(event)->Key();
+    if (key != KEY_TAVERN && key != KEY_PALACE)
         return false;
     // A question or a talk already stands: the key waits.
     if (m_menu.MessageBoxCount() != 0)
         return false;
-    return OpenTavern(CStadtHandle(g_GameInfo.townView));
+    const CStadtHandle town(g_GameInfo.townView);
+    return key == KEY_TAVERN ? OpenTavern(town) : OpenPalace(town);
 }

@@ -1,8 +1,8 @@
 // The town's characters in the running game until the town menu's rooms and the dialog screen
-// exist: a key opens the tavern of the town in view as a message box listing its characters; a
-// chosen character's conversation runs page by page in message boxes over the characters' own
-// protocol (StartDialog, DialogData, the arrows, ProcessAnswer, EndDialog). The page's panel
-// shows as the selected entry's name with two arrow buttons.
+// exist: a key opens the tavern (or the palace) of the town in view as a message box listing its
+// characters; a chosen character's conversation runs page by page in message boxes over the
+// characters' own protocol (StartDialog, DialogData, the arrows, ProcessAnswer, EndDialog). The
+// page's panel shows as the selected entry's name with two arrow buttons.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -27,6 +27,8 @@ class CNPCTalk : public NVelLib::CObject {
 public:
     // The key of the tavern ('T').
     static constexpr unsigned KEY_TAVERN = 'T';
+    // The key of the palace ('P').
+    static constexpr unsigned KEY_PALACE = 'P';
 
     explicit CNPCTalk(CGameMenu& menu);
     ~CNPCTalk() override;
@@ -37,6 +39,8 @@ public:
 
     // The tavern's characters of the town; false when the town does not exist or no box opens.
     bool OpenTavern(CStadtHandle town);
+    // The palace's characters: the governor and the building master.
+    bool OpenPalace(CStadtHandle town);
     // Starts the conversation of the player with the character and shows its first page.
     bool Talk(CNPCHandle npc);
     // Ends the running conversation and closes its box.
@@ -57,6 +61,7 @@ private:
         enum EKind { TALK, ANSWER, PREVIOUS, NEXT, CLOSE } kind;
         std::int32_t value;
     };
+    bool OpenRoom(CStadtHandle town, std::uint32_t place);
     void ShowPage();
     CGenericDialog* OpenBox(const std::u16string& caption, const std::u16string& text);
     void AddAction(const std::u16string& text, bool enabled, SAction action);
