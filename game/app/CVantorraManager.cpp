@@ -169,8 +169,10 @@ void CVantorraManager::Shutdown()
 
 void CVantorraManager::ApplyGraphicsOptions()
 {
+    // A damaged options file may hold any byte: the views get a level they know.
+    const auto level = [](std::uint8_t v) { return v > 2 ? 2 : static_cast<int>(v); };
     const CGameOptions::SBlock& b = g_GameOptions.block;
-    const SGraphicsDetail detail{b.waterDetail, b.shipDetail, b.townDetail};
+    const SGraphicsDetail detail{level(b.waterDetail), level(b.shipDetail), level(b.townDetail)};
     if (m_detailLogged && detail == m_detail)
         return;
     m_detail = detail;

@@ -26,9 +26,9 @@ public:
     void SetActive(bool enable) override { m_paintingEnabled = enable; }
     std::uint32_t* GetPresentationParameters() override { return m_parameters; }
 
-    // The detail levels the 3D views draw at (water, ship and town, 0 low to 2 high), taken
-    // from the player's options when a state is set up and when the graphics options page
-    // changes one; a change is written to the log.
+    // The detail levels the 3D views draw at (water, ship and town, 0 low to 2 high; a higher
+    // byte counts as 2), taken from the player's options when a state is set up and when the
+    // graphics options page changes one; a change is written to the log.
     struct SGraphicsDetail {
         int water = 2;
         int ship = 2;

@@ -354,5 +354,11 @@ TEST_F(VantorraManagerTest, AStateSetUpTakesTheDetailLevelsOfTheOptionsAlsoAfter
     manager.SwitchTo("B");
     manager.Frame();
     EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{1, 0, 1}));
+    // Bytes above the highest level, as a damaged file may hold them, stand for the highest.
+    g_GameOptions.block.waterDetail = 3;
+    g_GameOptions.block.shipDetail = 255;
+    g_GameOptions.block.townDetail = 2;
+    manager.ApplyGraphicsOptions();
+    EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{2, 2, 2}));
     g_GameOptions = saved;
 }
