@@ -6,6 +6,7 @@
 #include "support/FuzzSeeds.h"
 
 #include "Win32Window.h"
+#include "WindowsBitmap.h"
 
 #include <cstddef>
 #include <cstdint>

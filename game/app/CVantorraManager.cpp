@@ -1,6 +1,7 @@
 #include "app/CVantorraManager.h"
 
 #include "app/CEngineClock.h"
+#include "app/CGameOptions.h"
 
 #include "Src/CW32VantorraClient.h"
 #include "Src/VelLibEngine.h"
@@ -166,8 +167,25 @@ void CVantorraManager::Shutdown()
     }
 }
 
+void CVantorraManager::ApplyGraphicsOptions()
+{
+    // A damaged options file may hold any byte: the views get a level they know.
+    const auto level = [](std::uint8_t v) { return v > 2 ? 2 : static_cast<int>(v); };
+    const CGameOptions::SBlock& b = g_GameOptions.block;
+    const SGraphicsDetail detail{level(b.waterDetail), level(b.shipDetail), level(b.townDetail)};
+    if (m_detailLogged && detail == m_detail)
+        return;
+    m_detail = detail;
+    m_detailLogged = true;
+    const std::string line = "VantorraManager: detail water " + std::to_string(detail.water) + " ship " +
+                             std::to_string(detail.ship) + " town " + std::to_string(detail.town) + "\n";
+    NOrvane::Log().Write(4, line.c_str());
+}
+
 void CVantorraManager::SetupClient(NVelLib::CW32VantorraClient* client)
 {
+    // The views read the detail levels while they set themselves up.
+    ApplyGraphicsOptions();
     DefaultParameters();
     if (client) {
         client->Setup(m_parameters);

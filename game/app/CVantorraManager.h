@@ -26,6 +26,18 @@ public:
     void SetActive(bool enable) override { m_paintingEnabled = enable; }
     std::uint32_t* GetPresentationParameters() override { return m_parameters; }
 
+    // The detail levels the 3D views draw at (water, ship and town, 0 low to 2 high; a higher
+    // byte counts as 2), taken from the player's options when a state is set up and when the
+    // graphics options page changes one; a change is written to the log.
+    struct SGraphicsDetail {
+        int water = 2;
+        int ship = 2;
+        int town = 2;
+        bool operator==(const SGraphicsDetail&) const = default;
+    };
+    void ApplyGraphicsOptions();
+    const SGraphicsDetail& GraphicsDetail() const { return m_detail; }
+
     const std::string& CurrentName() const { return m_currentName; }
     bool IsSwitchPending() const { return m_switchPending; }
     bool IsPaintingEnabled() const { return m_paintingEnabled; }
@@ -51,6 +63,8 @@ private:
     bool m_inReset = false;
     bool m_paintingEnabled = true;
     bool m_engineHeld = false;
+    SGraphicsDetail m_detail;
+    bool m_detailLogged = false;
     std::uint64_t m_paintCount = 0;
     std::uint64_t m_frameCount = 0;
 };

@@ -12,17 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do  # up to 5 minutes: the new game is slow on a busy machine
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "popup test: '$pattern' not $times times in the log"; cat "$log" "$work/game.log"; exit 1
-}
 shot() {  # name, then the checks of check_popup_shot.py
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_popup_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
@@ -34,19 +23,19 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
 }
 
-wait_for "Menu: page 1 built" 5
+wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 click 880 35    # New game
-wait_for "Menu: page 6 built" 5
+wait_for_lines "Menu: page 6 built" 5
 click 880 35    # Set sail
 # The free game's start script offers its delivery first (a mission popup): it is taken with its
 # first button, and the welcome follows.
-wait_for "Question: popup 21 shown" 2
+wait_for_lines "Question: popup 21 shown" 2
 offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
 read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
 click $((ox + ow / 2)) $((oy + oh / 2))   # Yes
-wait_for "Question: popup 21 answered with button 0" 1
-wait_for "Question: popup 33 shown" 2
+wait_for_lines "Question: popup 21 answered with button 0" 1
+wait_for_lines "Question: popup 33 shown" 2
 start=$(sed -n 's/.*MainGame: the game stands at world time \([0-9]*\).*/\1/p' "$log" | tail -n1)
 # "Question: popup 33 shown at x y w h, button 0 at x y w h": the box and its OK button.
 line=$(grep "Question: popup 33 shown" "$log" | tail -n1)
@@ -54,7 +43,7 @@ read -r bx by bw bh <<<"$(echo "$line" | sed 's/.* shown at \([-0-9 ]*\),.*/\1/'
 read -r kx ky kw kh <<<"$(echo "$line" | sed 's/.*button 0 at //')"
 shot 01_welcome --panel "$bx" "$by" "$bw" "$bh"
 click $((kx + kw / 2)) $((ky + kh / 2))   # OK
-wait_for "Question: popup 33 answered with button 0" 1
+wait_for_lines "Question: popup 33 answered with button 0" 1
 # A question that follows (the demo missions' own) is answered too, so that the clock runs.
 for _ in 1 2 3 4; do
   shown=$(grep -c "Question: popup .* shown" "$log")
@@ -63,16 +52,16 @@ for _ in 1 2 3 4; do
   next=$(grep "Question: popup .* shown" "$log" | tail -n1)
   read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
   click $((nx + nw / 2)) $((ny + nh / 2))
-  wait_for "Question: popup .* answered" 1 $((answered + 1))
+  wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
 done
 shot 02_answered --gone "$bx" "$by" "$bw" "$bh"
 sleep 6          # the clock runs: a tick each 800 ms at the first speed
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for "Menu: page 2 built in game" 3
+wait_for_lines "Menu: page 2 built in game" 3
 click 880 221    # Quit
 sleep 2
 click 413 425    # Yes: the autosave, then the start menu
-wait_for "state StartMenu" 1 2
+wait_for_lines "state StartMenu" 1 2
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 "$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^world time: //p' "$work/save.txt")

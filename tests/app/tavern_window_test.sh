@@ -14,17 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do  # up to 5 minutes: the new game is slow on a busy machine
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "tavern test: '$pattern' not $times times in the log"; cat "$log" "$work/game.log"; exit 1
-}
 shot() {  # name, then the checks of check_popup_shot.py
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_popup_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
@@ -45,18 +34,18 @@ box() {  # the box's own rectangle of a logged page line
   echo "$1" | sed 's/.* shown at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\),.*/\1/'
 }
 
-wait_for "Menu: page 1 built" 5
+wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 click 880 35    # New game
-wait_for "Menu: page 6 built" 5
+wait_for_lines "Menu: page 6 built" 5
 click 880 35    # Set sail
 # The start questions (the delivery's offer, the welcome, what follows) are answered first.
-wait_for "Question: popup 21 shown" 2
+wait_for_lines "Question: popup 21 shown" 2
 offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
 read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
 click $((ox + ow / 2)) $((oy + oh / 2))
-wait_for "Question: popup 21 answered" 1
-wait_for "Question: popup 33 shown" 2
+wait_for_lines "Question: popup 21 answered" 1
+wait_for_lines "Question: popup 33 shown" 2
 answer_questions() {  # every question shown and not answered yet, with its first button
   for _ in 1 2 3 4 5 6; do
     local shown answered next
@@ -66,7 +55,7 @@ answer_questions() {  # every question shown and not answered yet, with its firs
     next=$(grep "Question: popup .* shown" "$log" | tail -n1)
     read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
     click $((nx + nw / 2)) $((ny + nh / 2))
-    wait_for "Question: popup .* answered" 1 $((answered + 1))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
   done
 }
 open_tavern() {  # the key, until the n-th list stands (a question that came first is answered)
@@ -94,7 +83,7 @@ click "$cx" "$cy"    # the captain for hire
 
 # The offer: the captain-choice page (kind 12) with the convoy selected (the only choice, so no
 # arrows), "Agreed" and "Farewell".
-wait_for "NPC: page of .* kind 12 state 1" 2
+wait_for_lines "NPC: page of .* kind 12 state 1" 2
 offer=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 echo "tavern test: $offer"
 echo "$offer" | grep -q ", button 1 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
@@ -104,7 +93,7 @@ read -r ax ay <<<"$(button "$offer" 0)"
 click "$ax" "$ay"    # Agreed
 
 # Hired onto the convoy: state 3, the page without a hire button.
-wait_for "NPC: page of .* state 3" 2
+wait_for_lines "NPC: page of .* state 3" 2
 hired=$(grep "NPC: page of .* state 3" "$log" | tail -n1)
 echo "tavern test: $hired"
 read -r hx hy hw hh <<<"$(box "$hired")"
@@ -112,7 +101,7 @@ shot 03_hired --panel "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
 echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
 read -r fx fy <<<"$(button "$hired" 0)"
 click "$fx" "$fy"    # Farewell
-wait_for "NPC: the talk with .* ended" 2
+wait_for_lines "NPC: the talk with .* ended" 2
 
 # The tavern again: the hired captain is gone; the convoy's former captain sits there now.
 open_tavern 2
@@ -123,7 +112,7 @@ shot 04_tavern_again --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th
 captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')
 read -r gx gy <<<"$(button "$again" 0)"
 click "$gx" "$gy"
-wait_for "NPC: page of .* kind 12 state 1" 1 2
+wait_for_lines "NPC: page of .* kind 12 state 1" 1 2
 second=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
 [ "$other" != "$captain" ] || { echo "tavern test: the hired captain still sits in the tavern"; exit 1; }

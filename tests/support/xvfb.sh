@@ -7,9 +7,10 @@
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
 #   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
-#   wait_for_lines <pattern> <settle> [n]  waits (300 s at most) until the program's log holds the
-#                                    pattern n times (default once), then settles for <settle>
-#                                    seconds; else shows the log and fails
+#   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
+#                                    machine) until the program's log holds the pattern n times
+#                                    (default once), then settles for <settle> seconds; else shows
+#                                    the log and the program's output and fails
 need_x_tools() {
   if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
     echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
@@ -121,5 +122,7 @@ wait_for_lines() {
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "window test: '$pattern' not $times times in the log"; cat "$log"; exit 1
+  echo "window test: '$pattern' not $times times in the log"
+  cat "$log" "$(dirname "$home")/game.log" 2>/dev/null
+  exit 1
 }

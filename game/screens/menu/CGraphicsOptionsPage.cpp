@@ -3,6 +3,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
 #include "app/CGameOptions.h"
+#include "app/CVantorraManager.h"
 #include "screens/menu/CMenuSignFace.h"
 
 #include "Drawables/CTextBox.h"
@@ -94,6 +95,7 @@ void CGraphicsOptionsPage::OnChanged(int detail, int index)
         return;
     CMenuSignFace::Label(FindDrawable(kControls[detail].text), LoadText(LEVEL_TEXTS[index]), false);
     OptionByte(detail) = static_cast<std::uint8_t>(index);
+    GetVantorraManager().ApplyGraphicsOptions();
 }
 
 void CGraphicsOptionsPage::SetDefaults()

@@ -111,8 +111,6 @@ std::unique_ptr<CFontBase> LoadTrueTypeFont(const std::string& name, std::vector
 IResrcVideo* LoadVideo(const std::string& name, arc_container container);
 // 0xAARRGGBB pixels; false for a file that is not a PNG image.
 bool DecodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint32_t>& pixels);
-// The same for a Windows bitmap ("BM", uncompressed, 8 bits with a palette, 24 or 32 bits).
-bool DecodeBmp(const std::uint8_t* bytes, std::size_t size, int& w, int& h, std::vector<std::uint32_t>& pixels);
 
 class CResourceManager final : public IResourceManager {
 public:

@@ -198,8 +198,9 @@ struct Picture {
 };
 // The largest bitmap read, each way.
 constexpr int kMaxBitmapSide = 4096;
-// A Windows bitmap (.bmp) from bytes or from a file: false, and the picture left empty, for
-// bytes that are no bitmap, a missing file, or a side of 0 or above kMaxBitmapSide.
+// A Windows bitmap (.bmp) from bytes or from a file, by the engine's picture rules (8 bits with
+// a colour table, 24 or 32 bits; WindowsBitmap.h): false, and the picture left empty, for bytes
+// that are no such bitmap, a missing file, or a side of 0 or above kMaxBitmapSide.
 bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture);
 bool LoadBitmapFile(const char* path, Picture& picture);
 // The picture stretched to width x height, each target pixel taking the source pixel under its

@@ -2,6 +2,7 @@
 #include "Win32DirectInput.h"
 #include "Win32Float.h"
 #include "Win32Imm.h"
+#include "WindowsBitmap.h"
 
 #include <SDL.h>
 
@@ -843,67 +844,12 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
 
 bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture)
 {
-    picture = Picture();
-    if (!bytes || size < 26 || size > static_cast<std::size_t>(INT32_MAX))
-        return false;
-    // The sides are checked before SDL sizes its surface by them.
-    const auto* b = static_cast<const std::uint8_t*>(bytes);
-    const auto u16 = [b](std::size_t at) { return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8); };
-    const auto i32 = [&u16](std::size_t at) { return static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16); };
-    const bool core = u16(14) == 12 && u16(16) == 0;
-    const std::int64_t w = core ? std::int64_t(u16(18)) : std::int64_t(i32(18));
-    const std::int64_t h = core ? std::int64_t(u16(20)) : std::int64_t(i32(22));
-    if (b[0] != 'B' || b[1] != 'M' || w < 1 || w > kMaxBitmapSide || h == 0 || h > kMaxBitmapSide ||
-        h < -kMaxBitmapSide)
-        return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (!rw)
-        return false;
-    SDL_Surface* read = SDL_LoadBMP_RW(rw, 1);
-    if (!read)
-        return false;
-    if (read->w < 1 || read->h < 1 || read->w > kMaxBitmapSide || read->h > kMaxBitmapSide) {
-        SDL_FreeSurface(read);
-        return false;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(read);
-    if (!argb)
-        return false;
-    const bool locked = SDL_LockSurface(argb) == 0;
-    if (locked) {
-        picture.width = argb->w;
-        picture.height = argb->h;
-        picture.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-        for (int y = 0; y < argb->h; ++y)
-            std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
-                        static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                        static_cast<std::size_t>(argb->w) * 4);
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
-    return locked;
+    return ReadBitmap(bytes, size, kPictureBitmap, picture);
 }
 
 bool LoadBitmapFile(const char* path, Picture& picture)
 {
-    picture = Picture();
-    if (!path || !*path)
-        return false;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (!rw)
-        return false;
-    const Sint64 size = SDL_RWsize(rw);
-    std::vector<std::uint8_t> bytes;
-    // A bitmap of the largest side in 32 bits, with its headers and palette.
-    constexpr Sint64 kLargest = Sint64(kMaxBitmapSide) * kMaxBitmapSide * 4 + 4096;
-    if (size > 0 && size <= kLargest) {
-        bytes.resize(static_cast<std::size_t>(size));
-        if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size())
-            bytes.clear();
-    }
-    SDL_RWclose(rw);
-    return !bytes.empty() && DecodeBitmap(bytes.data(), bytes.size(), picture);
+    return ReadBitmapFile(path, kPictureBitmap, picture);
 }
 
 Picture StretchPicture(const Picture& picture, int width, int height)

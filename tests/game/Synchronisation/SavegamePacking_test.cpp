@@ -351,3 +351,72 @@ TEST(SavegamePacking, PacksAsTheNearestLongestMatchSearchDoes)
         EXPECT_EQ(Unpack(packed), in) << in.size();
     }
 }
+
+namespace {
+
+// A packed stream written field by field: the size word, then bit fields least significant bit
+// first in 32-bit words.
+Bytes Stream(std::uint32_t size, const std::vector<std::pair<std::uint32_t, unsigned>>& fields)
+{
+    Bytes out = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                 static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+    std::uint64_t acc = 0;
+    unsigned bits = 0;
+    const auto flush = [&] {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(acc >> (8 * i)));
+        acc >>= 32;
+        bits -= 32;
+    };
+    for (const auto& [value, width] : fields) {
+        acc |= static_cast<std::uint64_t>(value) << bits;
+        bits += width;
+        if (bits >= 32)
+            flush();
+    }
+    if (bits > 0) {
+        bits = 32;
+        flush();
+    }
+    return out;
+}
+
+// A literal 'A', then a match: length code 0 (distance 1 + d), length 2 + n.
+Bytes LiteralThenMatch(std::uint32_t size, std::uint32_t d, std::uint32_t n)
+{
+    return Stream(size, {{0, 1}, {'A', 8}, {1, 1}, {0, 3}, {d, 1}, {n, 2}});
+}
+
+}  // namespace
+
+// Each check of the unpacker on a stream that fails only it, at its edge, with the check's own
+// line; the stream one step inside the edge unpacks.
+TEST(SavegamePacking, EachRefusalAtItsEdgeNamesItsCheck)
+{
+    EXPECT_EQ(Unpack(LiteralThenMatch(3, 0, 0)), (Bytes{'A', 'A', 'A'})) << "a match as far back as the output";
+    const Bytes stored = {0xfd, 0xff, 0xff, 0xff, 7, 8, 9};
+    EXPECT_EQ(Unpack(stored), (Bytes{7, 8, 9})) << "a stored form as long as its bytes";
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::size_t room;
+        int line;
+    } cases[] = {
+        {"no size word", {0, 0, 0}, 16, 10},
+        {"a stored form one byte longer than its bytes", {0xfc, 0xff, 0xff, 0xff, 7, 8, 9}, 16, 11},
+        {"a size one byte above the room", LiteralThenMatch(3, 0, 0), 2, 12},
+        {"bits that end before the size is reached", Stream(5, {{0, 1}, {'A', 8}}), 16, 13},
+        {"a match one byte farther back than the output", LiteralThenMatch(3, 1, 0), 16, 14},
+        {"a match one byte longer than what is left", LiteralThenMatch(3, 0, 1), 16, 15},
+    };
+    for (const auto& c : cases) {
+        Bytes out(c.room);
+        try {
+            DecompressSavegame(c.bytes.data(), c.bytes.size(), out.data(), out.size());
+            ADD_FAILURE() << c.what << ": unpacked";
+        } catch (const CLoadExeption& e) {
+            EXPECT_EQ(e.GetLine(), c.line) << c.what;
+            EXPECT_STREQ(e.GetFile(), ".\\Synchronisation\\savepack") << c.what;
+        }
+    }
+}

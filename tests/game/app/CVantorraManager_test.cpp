@@ -1,5 +1,6 @@
 #include "app/CApplication.h"
 #include "app/CEngineClock.h"
+#include "app/CGameOptions.h"
 #include "app/CIntro.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
@@ -325,3 +326,39 @@ TEST_F(VantorraManagerTest, AKeyReleaseDuringAVideoEndsTheIntroAtTheNextStep)
 }
 
 }  // namespace
+
+TEST_F(VantorraManagerTest, AStateSetUpTakesTheDetailLevelsOfTheOptionsAlsoAfterARestart)
+{
+    const CGameOptions saved = g_GameOptions;
+    const std::string file = ::testing::TempDir() + "detail_options.dat";
+    g_GameOptions.Reset();
+    g_GameOptions.block.waterDetail = 1;
+    g_GameOptions.block.shipDetail = 0;
+    g_GameOptions.block.townDetail = 1;
+    ASSERT_TRUE(g_GameOptions.Save(file));
+    {
+        CVantorraManager manager;
+        EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{2, 2, 2})) << "before any set-up";
+        CStateProbe a("A", log);
+        manager.AddClient("A", &a);
+        manager.SwitchTo("A");
+        manager.Frame();
+        EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{1, 0, 1}));
+    }
+    // The next run: the options file read at the start, then the first state set up.
+    g_GameOptions.Reset();
+    ASSERT_TRUE(g_GameOptions.Load(file));
+    CVantorraManager manager;
+    CStateProbe b("B", log);
+    manager.AddClient("B", &b);
+    manager.SwitchTo("B");
+    manager.Frame();
+    EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{1, 0, 1}));
+    // Bytes above the highest level, as a damaged file may hold them, stand for the highest.
+    g_GameOptions.block.waterDetail = 3;
+    g_GameOptions.block.shipDetail = 255;
+    g_GameOptions.block.townDetail = 2;
+    manager.ApplyGraphicsOptions();
+    EXPECT_EQ(manager.GraphicsDetail(), (CVantorraManager::SGraphicsDetail{2, 2, 2}));
+    g_GameOptions = saved;
+}

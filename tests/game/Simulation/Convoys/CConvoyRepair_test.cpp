@@ -93,6 +93,36 @@ TEST_F(RepairTest, NoRepairWithoutShipyardOrMoneyAndFreeInThePlayersTown)
     EXPECT_FALSE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
 }
 
+TEST_F(RepairTest, TheOwnerPaysABalanceEqualToTheCostAndTheConditionLimitHoldsAtItsEdge)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    Ship(0).SetHull(max / 2);
+    convoy->UpdateDerived();
+    std::uint32_t cost = 0, ticks = 0, days = 0;
+    ASSERT_TRUE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
+    const std::uint32_t price = cost;
+    ASSERT_GT(price, 1u);
+    const struct {
+        std::int64_t balance;
+        bool answer;
+    } balances[] = {{price - 1, false}, {price, true}, {price + 1, true}};
+    for (const auto& c : balances) {
+        owner->GetAccount().Init(static_cast<std::int32_t>(c.balance), 0);
+        EXPECT_EQ(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days), c.answer) << c.balance;
+        EXPECT_EQ(cost, price) << "the price is told either way";
+    }
+    const struct {
+        std::uint8_t condition;
+        bool answer;
+    } conditions[] = {{CConvoyRepair::MAX_REPAIRED_CONDITION - 1, true},
+                      {CConvoyRepair::MAX_REPAIRED_CONDITION, true},
+                      {CConvoyRepair::MAX_REPAIRED_CONDITION + 1, false}};
+    for (const auto& c : conditions) {
+        convoy->Condition = c.condition;
+        EXPECT_EQ(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days), c.answer) << int(c.condition);
+    }
+}
+
 TEST_F(RepairTest, RepairStepsFillEveryHull)
 {
     const std::int32_t max = Ship(0).GetMaxHull();

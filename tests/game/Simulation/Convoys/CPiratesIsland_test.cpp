@@ -246,6 +246,16 @@ void AddWaiting(CPiratesIsland& island, std::uint8_t type, int n, std::uint32_t 
     }
 }
 
+// A pirate launched with three ships from a new island of strength 500.
+CKonvoi* LaunchedPirate(CPiratesIsland*& island)
+{
+    island = g_Islands.Get(CreatePirateIsland());
+    island->SetStrength(500);
+    AddWaiting(*island, 4, 3, SHIPSTATE_ISLAND);
+    island->LaunchConvoy();
+    return island->Convoys.IsEmpty() ? nullptr : CConvoyHandle(*island->Convoys.begin()).Resolve();
+}
+
 }  // namespace
 
 TEST_F(Islands, ALaunchNeedsThreeReadyShipsOrFourBesideARepair)
@@ -331,13 +341,11 @@ TEST_F(Islands, AutomaticDiscoveryWaitsLessForAStrongerIsland)
 TEST_F(Islands, APirateGoesHomeWhenWornAndEntersItsIsland)
 {
     AddDemoTowns(6);
-    const CIslandHandle h = CreatePirateIsland();
-    CPiratesIsland& island = *g_Islands.Get(h);
-    island.SetStrength(500);
-    AddWaiting(island, 4, 3, SHIPSTATE_ISLAND);
-    island.LaunchConvoy();
-    ASSERT_FALSE(island.Convoys.IsEmpty());
-    CKonvoi& pirate = *CConvoyHandle(*island.Convoys.begin()).Resolve();
+    CPiratesIsland* launched = nullptr;
+    CKonvoi* launchedPirate = LaunchedPirate(launched);
+    ASSERT_NE(launchedPirate, nullptr);
+    CPiratesIsland& island = *launched;
+    CKonvoi& pirate = *launchedPirate;
     const CConvoyHandle ph = pirate.GetHandle();
     // Fit (condition 90 and more): it picks a town of a hostile nation and sails.
     pirate.PirateDecide();
@@ -587,4 +595,54 @@ TEST_F(Islands, TheShipCounterFollowsAConvoyThatLosesShipsAndSurvivesASave)
             s->Destroy();
     EXPECT_EQ(convoy.ShipCount, 0);
     EXPECT_EQ(loaded.GetShips(), 0);
+}
+
+// A pirate sails out only fit: condition 90 or more, nine guns in ten of its places, eight
+// sailors in ten of its battle crew and at most 95 in 100 of its hold laden. Each rule is tried
+// at its edge, one below and one above, with the others at their edges.
+TEST_F(Islands, APiratesFitnessIsTriedAtTheEdgeOfEachRule)
+{
+    AddDemoTowns(6);
+    CPiratesIsland* launched = nullptr;
+    CKonvoi* launchedPirate = LaunchedPirate(launched);
+    ASSERT_NE(launchedPirate, nullptr);
+    CPiratesIsland& island = *launched;
+    CKonvoi& pirate = *launchedPirate;
+    const MapPos start = pirate.GetPosition();
+    // Launched: at the island, out on its way (phase 3), so that it does not enter it again.
+    const std::uint8_t phase = 3;
+    const struct {
+        const char* what;
+        std::uint8_t condition, guns, places;
+        std::uint16_t crew, battleCrew, load, capacity;
+        bool fit;
+    } cases[] = {
+        {"every rule at its edge", 90, 9, 10, 8, 10, 95, 100, true},
+        {"condition one below", 89, 9, 10, 8, 10, 95, 100, false},
+        {"condition one above", 91, 9, 10, 8, 10, 95, 100, true},
+        {"a gun short", 90, 8, 10, 8, 10, 95, 100, false},
+        {"a gun more", 90, 10, 10, 8, 10, 95, 100, true},
+        {"a sailor short", 90, 9, 10, 7, 10, 95, 100, false},
+        {"a sailor more", 90, 9, 10, 9, 10, 95, 100, true},
+        {"one more laden", 90, 9, 10, 8, 10, 96, 100, false},
+        {"one less laden", 90, 9, 10, 8, 10, 94, 100, true},
+        {"no gun places", 90, 0, 0, 8, 10, 95, 100, false},
+    };
+    for (const auto& c : cases) {
+        pirate.SetPos(start.x, start.y);
+        pirate.TradePhase = phase;
+        pirate.TradeDestTown = CStadtHandle();
+        pirate.Condition = c.condition;
+        pirate.BattleGuns = c.guns;
+        pirate.BattleGunPlaces = c.places;
+        pirate.Crew = c.crew;
+        pirate.BattleCrew = c.battleCrew;
+        pirate.Arms[5] = 0;
+        pirate.Load = c.load;
+        pirate.Capacity = c.capacity;
+        pirate.PirateDecide();
+        EXPECT_EQ(pirate.TradePhase, c.fit ? 3 : 0) << c.what;
+        // Fit, it lies in wait off a hostile town; else it goes home.
+        EXPECT_EQ(pirate.GetWayEnd() == island.GetPosition(), !c.fit) << c.what;
+    }
 }

@@ -21,6 +21,7 @@
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "app/CUserFiles.h"
+#include "app/CVantorraManager.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 
@@ -203,6 +204,40 @@ TEST_F(OptionPages, TheWaterLevelsFollowTheDeviceLimit)
             EXPECT_EQ(g_GameOptions.block.waterDetail, 2) << "no level to choose: the stored one stays";
         page.Destroy();
     }
+}
+
+TEST_F(OptionPages, ADetailArrowOnThePageReachesTheEngineManagerAndTheOptionsFile)
+{
+    const std::string file = CGameOptions::DefaultPath();
+    std::filesystem::remove(file);
+    g_GameOptions.block.shipDetail = 2;
+    g_GameOptions.block.townDetail = 2;
+    GetVantorraManager().ApplyGraphicsOptions();
+    OpenPage(CMainMenu::BTN_GRAFIK);
+    ASSERT_NE(menu.GraphicsPage(), nullptr);
+    const int water = GetVantorraManager().GraphicsDetail().water;
+    // The decrease arrows, as the player clicks them.
+    const auto click = [](const char* name) {
+        auto* arrow = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(name));
+        ASSERT_NE(arrow, nullptr) << name;
+        arrow->sig_clicked.emit();
+    };
+    click("OGE_BtnDec_Ship");
+    EXPECT_EQ(GetVantorraManager().GraphicsDetail(), (CVantorraManager::SGraphicsDetail{water, 1, 2}));
+    click("OGE_BtnDec_Town");
+    click("OGE_BtnDec_Town");
+    EXPECT_EQ(GetVantorraManager().GraphicsDetail(), (CVantorraManager::SGraphicsDetail{water, 1, 0}));
+    // OK, then Back: the options are written when the options page is left.
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 1); });
+    CGameOptions written;
+    ASSERT_TRUE(written.Load(file));
+    EXPECT_EQ(written.block.shipDetail, 1);
+    EXPECT_EQ(written.block.townDetail, 0);
+    g_GameOptions = savedOptions;
+    GetVantorraManager().ApplyGraphicsOptions();
 }
 
 TEST_F(OptionPages, ReservedKeys)

@@ -15,17 +15,6 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "window test: '$pattern' not $times times in the log"; cat "$work/game.log"; exit 1
-}
 shot() {
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
@@ -40,28 +29,28 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
 }
 
-wait_for "Menu: page 1 built" 5
+wait_for_lines "Menu: page 1 built" 5
 click 880 97    # Scenarios
-wait_for "Menu: page 4 built" 5
+wait_for_lines "Menu: page 4 built" 5
 click 250 190   # the first scenario
 sleep 3
 # Both signs, the list's rows and the scenario's panel with its title and description.
 shot 01_scenario_chosen 35 97 --empty 160 --box 80 170 380 40 --box 624 290 360 60
 click 880 35    # Settings
-wait_for "Menu: page 6 built" 5
+wait_for_lines "Menu: page 6 built" 5
 # Three signs, the Back sign uncovered; the settings panel and, beside it, the scenario's panel
 # with its description.
 shot 02_scenario_settings 35 97 159 --empty 230 --box 50 170 520 60 --box 624 290 360 60
 click 880 35    # Set sail
-wait_for "Menu: page 12 built" 2
+wait_for_lines "Menu: page 12 built" 2
 # The progress screen on its panel: the hourglass and the line saying what the wait is for.
 shot 02b_progress --box 382 476 260 44
-wait_for "state MainGame" 3
+wait_for_lines "state MainGame" 3
 focus
 DISPLAY=$display xdotool key Escape
-wait_for "Menu: page 2 built in game" 5
+wait_for_lines "Menu: page 2 built in game" 5
 click 880 97    # Save and load
-wait_for "Menu: page 3 built in game" 5
+wait_for_lines "Menu: page 3 built in game" 5
 click 290 608   # the name box
 sleep 1
 name="Hello World"

@@ -16,17 +16,6 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do  # up to 5 minutes: the new game runs some 800 frames, slow on a busy machine
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "window test: '$pattern' not $times times in the log"; cat "$work/game.log"; exit 1
-}
 shot() {  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
   # The signs slide in and a busy machine draws late: the picture is taken again, some seconds
   # apart, until it shows what it must; the last try's findings are printed when it never does.
@@ -45,18 +34,18 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
 }
 
-wait_for "Menu: page 1 built" 5
+wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 shot 01_start_page 35 97 159 221 283 345 --empty 420
 click 880 35    # New game
-wait_for "Menu: page 6 built" 5
+wait_for_lines "Menu: page 6 built" 5
 # The start town's name on the page's panel.
 shot 02_new_game_page 35 97 159 --empty 230 --box 430 305 110 30
 click 880 35    # Set sail
-wait_for "state MainGame" 3
+wait_for_lines "state MainGame" 3
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for "Menu: page 2 built in game" 5
+wait_for_lines "Menu: page 2 built in game" 5
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 # Escape closes the menu: the game's own picture comes back, not the toned one; opened again, the
 # menu tones that picture once more, no darker than the first time.
@@ -65,7 +54,7 @@ sleep 4
 shot 04b_menu_closed --any
 python3 "$here/compare_shots.py" "$work/03_running_game.xwd" "$work/04b_menu_closed.xwd" --same 0 0 1024 768
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for "Menu: page 2 built in game" 5 2
+wait_for_lines "Menu: page 2 built in game" 5 2
 shot 04c_in_game_menu_again 35 97 159 221 283 345 --sepia 0 250 740 460
 python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_menu_again.xwd" --same 0 250 740 460
 click 880 221   # Quit
@@ -73,10 +62,10 @@ sleep 2
 # The question's caption and text on the message box at the layout's place for dialogs.
 shot 05_quit_question --box 313 296 400 110
 click 413 425   # Yes: the autosave, then the start menu
-wait_for "state StartMenu" 1 2
-wait_for "Menu: page 1 built" 5 2
+wait_for_lines "state StartMenu" 1 2
+wait_for_lines "Menu: page 1 built" 5 2
 click 880 159   # Load game
-wait_for "Menu: page 3 built" 5
+wait_for_lines "Menu: page 3 built" 5
 # The autosave's row: its name, date and time.
 shot 06_load_page 35 97 159 --empty 230 --box 55 172 470 26
 click 200 185   # the autosave's row
@@ -84,7 +73,7 @@ sleep 3
 # The savegame's info beside the list.
 shot 07_savegame_chosen 35 97 159 --box 620 275 360 270
 click 880 35    # Load game
-wait_for "state MainGame" 3 2
+wait_for_lines "state MainGame" 3 2
 shot 08_resumed_game --any
 
 close_game_window "$work"

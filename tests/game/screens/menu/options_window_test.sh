@@ -2,7 +2,8 @@
 # The option pages and the credits in the game's real window on a virtual X display, used with
 # the mouse and keys, its sound recorded through SDL's disk audio driver: the sound page's effects
 # and music sliders held down to 0 leave the recording silent, also after a restart (the options
-# file keeps them), and held up to full make it sound again; on the key page "5" is refused as
+# file keeps them), and held up to full make it sound again; the graphics page's arrows lower the
+# ship and town detail, which the engine manager takes at once and again after the restart; on the key page "5" is refused as
 # invalid and Escape as in use while the options stay open, "Q" is taken, and in the running game
 # Q then fast-forwards while Space no longer does; the credits roll. Each page is screenshot and
 # checked.
@@ -44,6 +45,15 @@ restart_game() {
     XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game2.log" 2>&1) &
   program_pid=$!
 }
+# The graphics page with its two signs and the texts of the ship and town levels.
+graphics_shot() {
+  shot "$1" 35 97 --empty 159 --box 324 236 170 30 --box 324 436 170 30
+}
+# Two pictures of the graphics page compared at the ship and town levels' texts (--same, --differ).
+compare_levels() {
+  python3 "$here/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "$3" 324 236 170 30
+  python3 "$here/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "$3" 324 436 170 30
+}
 silence() {
   python3 "$support/../app/check_silence.py" "$audio_file" "$@"
 }
@@ -68,6 +78,18 @@ from=$(recorded)
 click 880 97    # OK: the sign's wooden click at volume 0
 wait_for_lines "Menu: page 7 built" 4 2
 silence "$from" "$(recorded)" --silent
+click 880 35    # Graphics
+wait_for_lines "Menu: page 9 built" 4
+# Standard and OK; the ship and town levels at high.
+graphics_shot 02b_graphics_high
+click 300 250   # the ship detail's left arrow
+wait_for_lines "VantorraManager: detail water [0-9] ship 1 town 2" 0
+click 300 450   # the town detail's
+wait_for_lines "VantorraManager: detail water [0-9] ship 1 town 1" 1
+graphics_shot 02c_graphics_normal
+compare_levels 02b_graphics_high 02c_graphics_normal --differ
+click 880 97    # OK
+wait_for_lines "Menu: page 7 built" 4 3
 close_game_window "$work"
 grep -q "options.dat could not" "$log" && { echo "window test: the options were not written"; exit 1; }
 
@@ -78,8 +100,17 @@ wait_for_lines "Menu: page 1 built" 4
 from=$(recorded)
 sleep 2
 silence "$from" "$(recorded)" --silent
+# The engine manager took the levels of the options file when the first state was set up.
+grep -q "VantorraManager: detail water [0-9] ship 1 town 1" "$log" ||
+  { echo "window test: the detail levels did not come back"; grep "VantorraManager" "$log"; exit 1; }
 click 880 221   # Options
 wait_for_lines "Menu: page 7 built" 4
+click 880 35    # Graphics: the levels as they were left
+wait_for_lines "Menu: page 9 built" 4
+graphics_shot 02d_graphics_again
+compare_levels 02c_graphics_normal 02d_graphics_again --same
+click 880 97    # OK
+wait_for_lines "Menu: page 7 built" 4 2
 click 880 97    # Sound
 wait_for_lines "Menu: page 8 built" 4
 shot 03_sound_at_zero 35 97 --empty 159 --box 70 200 200 30
@@ -88,7 +119,7 @@ hold $RIGHT_END $MUSIC_Y
 sleep 1
 from=$(recorded)
 click 880 97    # OK, heard
-wait_for_lines "Menu: page 7 built" 4 2
+wait_for_lines "Menu: page 7 built" 4 3
 silence "$from" "$(recorded)" --sounding
 
 click 880 221   # Keys
@@ -101,7 +132,7 @@ sleep 0.5
 shot 04_key_refused 35 97 --empty 159 --box 60 172 460 24 --box 60 570 480 30
 key Escape
 sleep 1
-[ "$(grep -c "Menu: page 7 built" "$log")" -eq 2 ] || { echo "window test: Escape left the key page"; exit 1; }
+[ "$(grep -c "Menu: page 7 built" "$log")" -eq 3 ] || { echo "window test: Escape left the key page"; exit 1; }
 shot 05_key_in_use 35 97 --empty 159 --box 60 570 480 30
 python3 "$here/compare_shots.py" "$work/04_key_refused.xwd" "$work/05_key_in_use.xwd" --differ 50 570 500 40
 key q
@@ -109,7 +140,7 @@ sleep 0.5
 shot 06_key_changed 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
 python3 "$here/compare_shots.py" "$work/05_key_in_use.xwd" "$work/06_key_changed.xwd" --differ 380 172 140 24
 click 880 97    # OK
-wait_for_lines "Menu: page 7 built" 4 3
+wait_for_lines "Menu: page 7 built" 4 4
 click 880 283   # Back
 wait_for_lines "Menu: page 1 built" 4 2
 click 880 35    # New game
