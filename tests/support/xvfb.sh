@@ -29,14 +29,25 @@ stop_x_and_program() {
 start_xvfb() {
   local work=$1 screen=$2
   trap stop_x_and_program EXIT
-  # Xvfb picks a free display number itself and writes it to the descriptor.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
+  # Xvfb picks a free display number itself and writes it to the descriptor. Two servers that
+  # start at the same moment can pick the same number; the one that loses ends at once
+  # ("server already running") and is started again.
+  local try
+  for try in 1 2 3 4 5; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    sleep "0.$((RANDOM % 9 + 1))"
   done
-  [ -s "$work/display" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  [ -n "$xvfb_pid" ] || { echo "window test: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   display=":$(head -n1 "$work/display")"
   echo "window test: display $display"
 }
