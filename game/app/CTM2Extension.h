@@ -24,6 +24,17 @@ public:
     virtual NVantorra::ISeaMapRenderer* SeaMapRenderer() { return nullptr; }
     void Run() { ++m_runs; }
     void End() { ++m_ends; }
+    // The shipyard's ship picture (feature 1): draws the ship type under the flag kind. Counted
+    // with the last type and flag; the engine has no ship models to show.
+    void ShowShip(std::uint8_t type, std::uint8_t flag)
+    {
+        ++m_ships;
+        m_shipType = type;
+        m_shipFlag = flag;
+    }
+    int ShipsShown() const { return m_ships; }
+    std::uint8_t LastShipType() const { return m_shipType; }
+    std::uint8_t LastShipFlag() const { return m_shipFlag; }
     int Number() const { return m_number; }
     int Runs() const { return m_runs; }
     int Ends() const { return m_ends; }
@@ -32,6 +43,9 @@ private:
     int m_number;
     int m_runs = 0;
     int m_ends = 0;
+    int m_ships = 0;
+    std::uint8_t m_shipType = 255;
+    std::uint8_t m_shipFlag = 0;
 };
 
 class CTM2Extension {
