@@ -15,7 +15,7 @@
 namespace NVelLib {
 class CDrawable;
 class CEditBox;
-}
+}  // namespace NVelLib
 class CNPC;
 
 class CNpcDialog : public CGenericDialog {

@@ -114,7 +114,8 @@ void CTreasureMap::SetLetter(std::uint32_t letter)
     SWindow w;
     if (l->GetTypeId() == LETTER_TREASURE_MAP) {
         const auto* map = static_cast<const CLetterTreasureMap*>(l);
-        w = TreasureWindow(map->GetPosition().x, map->GetPosition().y, std::min<std::uint8_t>(map->GetTreasurePiece(), 8));
+        w = TreasureWindow(map->GetPosition().x, map->GetPosition().y,
+                           std::min<std::uint8_t>(map->GetTreasurePiece(), 8));
     } else if (l->GetTypeId() == LETTER_POS_MAP) {
         const auto* map = static_cast<const CLetterPosMap*>(l);
         w = PositionWindow(map->GetPosition().x, map->GetPosition().y);
@@ -190,17 +191,26 @@ void CTreasureMap::DrawEdges(NVelLib::CRenderData* data) const
     }
 }
 
+std::uint8_t CTreasureMap::PieceEdges(int piece, std::uint16_t found)
+{
+    const int column = piece % 3, row = piece / 3;
+    const auto open = [&](int c, int r) { return c < 0 || c > 2 || r < 0 || r > 2 || !(found & (1u << (r * 3 + c))); };
+    return static_cast<std::uint8_t>(
+        (open(column, row - 1) ? EDGE_TOP : 0) | (open(column, row + 1) ? EDGE_BOTTOM : 0) |
+        (open(column - 1, row) ? EDGE_LEFT : 0) | (open(column + 1, row) ? EDGE_RIGHT : 0));
+}
+
 void CTreasureMap::DrawPieceEdges(NVelLib::CRenderData* data, int piece, std::uint16_t found) const
 {
-    const int column = piece % 3, row = piece / 3, x = column * CELL, y = row * CELL;
-    const auto open = [&](int c, int r) { return c < 0 || c > 2 || r < 0 || r > 2 || !(found & (1u << (r * 3 + c))); };
-    if (open(column, row - 1))
+    const int x = (piece % 3) * CELL, y = (piece / 3) * CELL;
+    const std::uint8_t edges = PieceEdges(piece, found);
+    if (edges & EDGE_TOP)
         DrawPicture(data, m_top.Get(), x, y);
-    if (open(column, row + 1) && m_bottom)
+    if ((edges & EDGE_BOTTOM) && m_bottom)
         DrawPicture(data, m_bottom.Get(), x, y + CELL - m_bottom->Height());
-    if (open(column - 1, row))
+    if (edges & EDGE_LEFT)
         DrawPicture(data, m_left.Get(), x, y);
-    if (open(column + 1, row) && m_right)
+    if ((edges & EDGE_RIGHT) && m_right)
         DrawPicture(data, m_right.Get(), x + CELL - m_right->Width(), y);
 }
 

@@ -46,6 +46,10 @@ public:
     // The chart window of a treasure map (type 6, the treasure's piece) or a position map (7).
     static SWindow TreasureWindow(std::int32_t x, std::int32_t y, std::uint8_t piece);
     static SWindow PositionWindow(std::int32_t x, std::int32_t y);
+    static constexpr std::uint8_t EDGE_TOP = 1, EDGE_BOTTOM = 2, EDGE_LEFT = 4, EDGE_RIGHT = 8;
+    // The sides of a found piece that get an edge: those on the chart's rim or facing a piece not
+    // found yet.
+    static std::uint8_t PieceEdges(int piece, std::uint16_t found);
     // One pixel of a tile (0xAARRGGBB) in sepia.
     static std::uint32_t Sepia(std::uint32_t argb);
 

@@ -75,8 +75,8 @@ TEST_F(KeyTrack, FindKeyHoldsAtEachBoundaryAndMovesItsCursorBothWays)
     const struct {
         float time;
         int segment;
-    } cases[] = {{-0.5f, -1}, {0, 0}, {99.5f, 0}, {100, 1}, {100.5f, 1}, {250, 2}, {399, 3}, {400, 4}, {400.5f, -1},
-                 {150, 1}, {0, 0}, {350, 3}, {50, 0}};
+    } cases[] = {{-0.5f, -1}, {0, 0},       {99.5f, 0}, {100, 1}, {100.5f, 1}, {250, 2}, {399, 3},
+                 {400, 4},    {400.5f, -1}, {150, 1},   {0, 0},   {350, 3},    {50, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(t.FindKey(c.time), c.segment) << c.time;
     // Growing times go forward from the cursor, a smaller one back from it.
@@ -97,7 +97,8 @@ TEST_F(KeyTrack, TheSplineMeetsEveryKeyAndCurvesThroughItsNeighbours)
     t.InsertKey(100, CPoint(100, 0));
     t.InsertKey(200, CPoint(100, 100));
     CPoint p;
-    for (const auto& [time, key] : {std::pair{0.0f, CPoint(0, 0)}, {100.0f, CPoint(100, 0)}, {200.0f, CPoint(100, 100)}}) {
+    for (const auto& [time, key] :
+         {std::pair{0.0f, CPoint(0, 0)}, {100.0f, CPoint(100, 0)}, {200.0f, CPoint(100, 100)}}) {
         ASSERT_TRUE(t.Evaluate(time, p));
         EXPECT_EQ(p, key) << time;
     }
