@@ -9,9 +9,9 @@
 #include "Frontend2D/Drawables/CTreasureMap.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
-#include "game/Simulation/Events/Letters/LetterWorld.h"
 #include "Simulation/Events/Letters/CLetterPosMap.h"
 #include "Simulation/Events/Letters/CLetterTreasureMap.h"
+#include "game/Simulation/Events/Letters/LetterWorld.h"
 
 #include "Drawables/CEditBox.h"
 #include "Src/CDrawableFactory.h"
@@ -37,9 +37,9 @@ public:
     CPanelTexts()
     {
         std::vector<std::pair<std::string, std::u16string>> table = {
-            {"IDTM_FORMAT_CAPTAIN", u"%1 %2"},         {"IDTM_FORMAT_LOCALE_SEP", u"."},
-            {"INTEXT_CAPTAIN_RANG_0", u"[rank0]"},     {"INTEXT_CAPTAIN_RANG_1", u"[rank1]"},
-            {"INTEXT_CAPTAIN_RANG_4", u"[rank4]"},     {"IDTM_FORMAT_NUMBER", u"%d"}};
+            {"IDTM_FORMAT_CAPTAIN", u"%1 %2"},     {"IDTM_FORMAT_LOCALE_SEP", u"."},
+            {"INTEXT_CAPTAIN_RANG_0", u"[rank0]"}, {"INTEXT_CAPTAIN_RANG_1", u"[rank1]"},
+            {"INTEXT_CAPTAIN_RANG_4", u"[rank4]"}, {"IDTM_FORMAT_NUMBER", u"%d"}};
         const std::string bytes = NVelData::StringTableBytes(table);
         m_strings.Add("panels", bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         m_previous = NVelLib::g_pStringMgr;
@@ -238,7 +238,8 @@ public:
         auto* panel = new NTestSupport::CProbe("NPC_panel_" + std::to_string(npc->page), GetRoot(), nullptr);
         panel->Create();
         AddPanel(panel);
-        auto* edit = static_cast<NVelLib::CEditBox*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CEditBox", "NGE_Edit", GetRoot()));
+        auto* edit =
+            static_cast<NVelLib::CEditBox*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CEditBox", "NGE_Edit", GetRoot()));
         edit->Create();
         AddPanel(edit);
         SetAmountEdit(edit);
