@@ -25,10 +25,28 @@ int g_sceneCounter = 0;
 constexpr int kCameraType = 13;
 constexpr int kNodeType = 32;
 
+// The feature of the extension while it exists.
 template <class T>
 T* Feature(int n)
 {
-    return dynamic_cast<T*>(GetExtLoader().CallFeature(n));
+    CTM2ExtLoader* loader = ExistingExtLoader();
+    return loader ? dynamic_cast<T*>(loader->CallFeature(n)) : nullptr;
+}
+CWaterFeature* Water(bool used)
+{
+    return used ? Feature<CWaterFeature>(2) : nullptr;
+}
+CMirrorFeature* Mirror(bool used)
+{
+    return used ? Feature<CMirrorFeature>(5) : nullptr;
+}
+CParticleFeature* Particles(bool used)
+{
+    return used ? Feature<CParticleFeature>(8) : nullptr;
+}
+CEffectsFeature* Effects(bool used)
+{
+    return used ? Feature<CEffectsFeature>(11) : nullptr;
 }
 
 // An engine exception as the text of a standard one; the engine's object is released.
@@ -130,26 +148,26 @@ void C3DHarbourScene::SetupScene()
         }
         m_hasCamera = FindNode(CAMERA, kCameraType) != nullptr;
         CTM2ExtLoader& ext = GetExtLoader();
-        m_water = Feature<CWaterFeature>(2);
-        if (m_water) {
+        if (CWaterFeature* water = Feature<CWaterFeature>(2)) {
+            m_water = true;
             if (ext.GetBoolSetting("REFLECTION_COMPATIBILITY"))
-                m_water->Init(12.0f, 16, 16, WATER_FILE, 1);
+                water->Init(12.0f, 16, 16, WATER_FILE, 1);
             else
-                m_water->Init(12.0f, 8, 8, WATER_FILE, 0);
+                water->Init(12.0f, 8, 8, WATER_FILE, 0);
         }
         if (ext.GetBoolSetting("REFLECTION"))
-            m_mirror = Feature<CMirrorFeature>(5);
-        if (m_mirror && !m_mirror->CreateTarget(1024, 512))
-            m_mirror = nullptr;
+            if (CMirrorFeature* mirror = Feature<CMirrorFeature>(5))
+                m_mirror = mirror->CreateTarget(1024, 512);
         f->PrepareScene();
-        m_particles = Feature<CParticleFeature>(8);
-        if (m_particles)
-            m_particles->Start();
-        m_effects = Feature<CEffectsFeature>(11);
-        if (m_effects) {
-            m_fire = m_effects->Load(FIRE_FILE);
+        if (CParticleFeature* particles = Feature<CParticleFeature>(8)) {
+            m_particles = true;
+            particles->Start();
+        }
+        if (CEffectsFeature* effects = Feature<CEffectsFeature>(11)) {
+            m_effects = true;
+            m_fire = effects->Load(FIRE_FILE);
             const float* m = FindNode(BEACON, kNodeType)->WorldMatrix();
-            m_fireEmitter = m_effects->NewEmitter(m_fire, m[12] - 0.02f, m[13] + 0.05f, m[14], 1.0f);
+            m_fireEmitter = effects->NewEmitter(m_fire, m[12] - 0.02f, m[13] + 0.05f, m[14], 1.0f);
         }
         m_gullTime = timeGetTime();
         m_rand.Seed(m_gullTime);
@@ -164,27 +182,27 @@ void C3DHarbourScene::SetupScene()
 void C3DHarbourScene::ReleaseScene()
 {
     RemoveGull();
-    if (m_effects) {
-        if (m_effects->HasEmitter(m_fire, m_fireEmitter))
-            m_effects->RemoveEmitter(m_fireEmitter);
-        m_effects->Release(m_fire);
+    if (CEffectsFeature* effects = Effects(m_effects)) {
+        if (effects->HasEmitter(m_fire, m_fireEmitter))
+            effects->RemoveEmitter(m_fireEmitter);
+        effects->Release(m_fire);
     }
-    m_effects = nullptr;
+    m_effects = false;
     m_fire = m_fireEmitter = 0;
-    if (m_water)
-        m_water->Release();
-    m_water = nullptr;
-    if (m_mirror)
-        m_mirror->Release();
-    m_mirror = nullptr;
+    if (CWaterFeature* water = Water(m_water))
+        water->Release();
+    m_water = false;
+    if (CMirrorFeature* mirror = Mirror(m_mirror))
+        mirror->Release();
+    m_mirror = false;
     m_hasCamera = false;
     if (NVantorra::ITransformationNode* root = Root())
         NVelLib::g_pEngineObjectFactory->DestroyNode(root);
     m_hasRoot = false;
     m_sceneName.clear();
-    if (m_particles)
-        m_particles->Stop();
-    m_particles = nullptr;
+    if (CParticleFeature* particles = Particles(m_particles))
+        particles->Stop();
+    m_particles = false;
 }
 
 void C3DHarbourScene::SpawnGull()
@@ -251,10 +269,10 @@ void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
             if (m_stepTime + 1000 < now)
                 m_stepTime = now;
             m_stepTime += STEP_MS;
-            if (m_water)
-                m_water->Animate();
-            if (m_particles)
-                m_particles->Step();
+            if (CWaterFeature* water = Water(m_water))
+                water->Animate();
+            if (CParticleFeature* particles = Particles(m_particles))
+                particles->Step();
         } while (m_stepTime < now);
     }
 
@@ -278,16 +296,16 @@ void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
         NVelLib::CWorldManager::SwitchVisible(root, true);
         if (NVantorra::IRenderer3D* r3d = data->m_pRenderer3D; r3d && camera) {
             r3d->SetProjection(camera, 0.1f);
-            if (m_mirror) {
-                m_mirror->Begin();
-                m_mirror->End();
-                if (m_water && m_mirror->Texture())
-                    m_water->SetMirrorTexture(m_mirror->Texture());
+            if (CMirrorFeature* mirror = Mirror(m_mirror)) {
+                mirror->Begin();
+                mirror->End();
+                if (CWaterFeature* water = Water(m_water); water && mirror->Texture())
+                    water->SetMirrorTexture(mirror->Texture());
             }
             r3d->RenderScene(camera);
         }
-        if (m_particles)
-            m_particles->Draw();
+        if (CParticleFeature* particles = Particles(m_particles))
+            particles->Draw();
         NVelLib::CWorldManager::SwitchVisible(root, false);
     }
     if (r2d)

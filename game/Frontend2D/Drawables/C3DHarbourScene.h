@@ -73,13 +73,15 @@ private:
     NVantorra::ITransformationNode* FindNode(const char* name, int type) const;
 
     bool m_hasCamera = false;
-    CWaterFeature* m_water = nullptr;
-    CMirrorFeature* m_mirror = nullptr;
+    // The extension's features are asked for anew at each use: the extension may end before the
+    // drawable does.
+    bool m_water = false;
+    bool m_mirror = false;
     std::uint32_t m_stepTime = 0;
     std::string m_sceneName;
     bool m_hasRoot = false;
-    CParticleFeature* m_particles = nullptr;
-    CEffectsFeature* m_effects = nullptr;
+    bool m_particles = false;
+    bool m_effects = false;
     int m_fire = 0;
     int m_fireEmitter = 0;
     bool m_hasGull = false;
