@@ -2,12 +2,9 @@
 // demo world started and run for two days, the map's tiles at 1024 x 768 in the software
 // framebuffer with a marker for every town and every convoy at sea, a route and a storm (the
 // page of "veldemo --scene seamap" with every marker). Goal: under 4 ms a frame.
+#include "support/FramebufferEngine.h"
 #include "support/VelHarness.h"
 #include "veldemo/SeaMapScene.h"
-
-#include "Src/VelLibEngine.h"
-#include "Support/CArchiveManager.h"
-#include "Support/CPartMapper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +15,10 @@ namespace {
 
 void BM_SeaMapFrame(benchmark::State& state)
 {
-    NVantorra::IErrorFactory* errors = nullptr;
-    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0, &errors,
-                        &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D, &g_pEngineResMgr, &g_pEngineObjectFactory,
-                        &g_pEngineSpare, 1);
+    CFramebufferEngine engine;
     {
         CVelHarness h;
-        if (!g_pArchiveMgr->AddArchive(TM2_GAMEDATA_DIR) || !g_pPartMapper->LoadMap("")) {
+        if (!DemoDataLoaded(TM2_GAMEDATA_DIR)) {
             state.SkipWithError("no demo data");
             return;
         }
@@ -47,7 +41,6 @@ void BM_SeaMapFrame(benchmark::State& state)
         h.Frame();
         EndSeaMapScene();
     }
-    ReleaseVantorraEngine();
 }
 BENCHMARK(BM_SeaMapFrame)->Unit(benchmark::kMillisecond);
 

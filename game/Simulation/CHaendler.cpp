@@ -189,8 +189,7 @@ void CHaendler::BookConvoyCosts()
         for (const CSchiffHandle ship : convoy->Ships)
             if (const CSchiff* s = g_Ships.Get(ship))
                 shipCosts += CBattleConst::Type(s->GetShipType()).gspt;
-        if (convoy->State != 3)
-            crewWages += 5 * int64_t(convoy->Crew);
+        crewWages += convoy->GetCrewPay();
         if (const CCaptain* captain = convoy->GetCaptain())
             captainWages += captain->GetWage();
     }

@@ -1,9 +1,11 @@
 #include "support/DemoDataEntry.h"
 
+#include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 #include "Support/CAnimation.h"
+#include "datagen/ScreenManifest.h"
 #include "datagen/VelDataWriters.h"
 #include "support/TempFolder.h"
 #include "support/TestArchive.h"
@@ -36,6 +38,44 @@ TEST(ScreensData, EveryManifestBecomesAScreenFileTheFactoryLoads)
     EXPECT_EQ("CScreen", screen->ClassName());
     EXPECT_EQ(1u, screen->Children().size());
     EXPECT_EQ(nullptr, factory.CreateType(nullptr, "notes_800x600.screen", nullptr, nullptr));
+}
+
+TEST(ScreensData, ATextBoxTakesItsColourAndABadColourIsRefused)
+{
+    NTestSupport::CTempFolder source{"screens_colour_src"};
+    NTestSupport::CTestArchive output{"screens_colour_out"};
+    source.Write("screens/Ledger.txt", "CScreen Ledger 0 0 800 600\n  CTextBox Ledger_Sum 0 0 80 20 colour=FFB01818\n");
+    NTestSupport::DemoDataEntry("screens")({source.Path(), output.Folder().Path()});
+    NVelLib::CDrawableFactory factory;
+    NVelLib::g_pDrawableFab = &factory;
+    ASSERT_TRUE(output.Mount());
+    std::unique_ptr<NVelLib::CDrawable> screen(factory.CreateType(nullptr, "Ledger_800x600.screen", nullptr, nullptr));
+    NVelLib::g_pDrawableFab = nullptr;
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(1u, screen->Children().size());
+    auto* sum = dynamic_cast<NVelLib::CTextBox*>(screen->Children().front());
+    ASSERT_NE(nullptr, sum);
+    EXPECT_EQ(0xFFB01818u, sum->Colour(0));
+
+    struct SCase {
+        const char* line;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"  CTextBox Bad_Sum 0 0 80 20 colour=FFB0181", "a colour is written as eight hex digits AARRGGBB"},
+        {"  CTextBox Bad_Sum 0 0 80 20 colour=FFB018180", "a colour is written as eight hex digits AARRGGBB"},
+        {"  CTextBox Bad_Sum 0 0 80 20 colour=FFB0181G", "a colour is written as eight hex digits AARRGGBB"},
+        {"  CButton Bad_Sum 0 0 80 20 colour=FFB01818", "'Bad_Sum' of class CButton is no text box to colour"},
+    };
+    for (const SCase& c : cases) {
+        try {
+            NVelData::ScreenFileBytes(
+                NVelData::ParseScreenManifest(std::string("CScreen Bad 0 0 800 600\n") + c.line, "bad"));
+            ADD_FAILURE() << c.line;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(ScreensData, AManifestFaultStopsTheGenerator)

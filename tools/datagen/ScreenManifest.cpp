@@ -151,6 +151,12 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));
     if (!d.tip.empty())
         made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
+    if (d.hasColour) {
+        auto* box = dynamic_cast<NVelLib::CTextBox*>(made);
+        if (!box)
+            Fail(source, d.line, "'" + d.name + "' of class " + d.type + " is no text box to colour");
+        box->Colour(0, d.colour);
+    }
     if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
     const bool animated =
@@ -251,6 +257,12 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 *anim = word.substr(word.find('=') + 1);
                 if (anim->empty() || anim->size() > 255)
                     Fail(source, number, "an animation is named by 1 to 255 characters");
+            } else if (word.rfind("colour=", 0) == 0) {
+                const std::string hex = word.substr(7);
+                if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    Fail(source, number, "a colour is written as eight hex digits AARRGGBB");
+                d.colour = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+                d.hasColour = true;
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)

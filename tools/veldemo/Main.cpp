@@ -4,7 +4,7 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town]
+//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap|trade]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -20,7 +20,8 @@
 // in the fonts of the data folder given with --data (its part map is loaded with it), which they
 // need; --scene game the game's own widgets on that data; --scene town the town view laid out
 // from a new game's home town on that data; --scene seamap the sea map of the demo world on that
-// data.
+// data; --scene trade the trade window in a new game's home town with the player's convoy there
+// (key S sails the convoy to the nearest town, where the window trades again).
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -49,6 +50,7 @@
 #include "veldemo/SeaMapScene.h"
 #include "veldemo/TextScene.h"
 #include "veldemo/TownScene.h"
+#include "veldemo/TradeScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Compat.h"
@@ -205,7 +207,7 @@ int main(int argc, char** argv)
         else {
             std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
                          "WxH] [--widgets gamedata] [--data gamedata] [--scene "
-                         "tiles|text|edit|lists|controls|game|town|seamap]\n";
+                         "tiles|text|edit|lists|controls|game|town|seamap|trade]\n";
             return 2;
         }
     }
@@ -298,6 +300,18 @@ int main(int argc, char** argv)
                 top = CDrawable::CreateDrawableRaw("Empty", nullptr);
             }
             top->Create();
+        } else if (scene == "trade") {
+            std::string error;
+            top = BuildTradeScene(error);
+            if (!top) {
+                std::cerr << "veldemo: the trade does not start: " << error << "\n";
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+                top->Create();
+            } else {
+                top->Create();
+                StartTradeScene();
+            }
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
             auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);
@@ -325,6 +339,8 @@ int main(int argc, char** argv)
         top->Destroy();
         if (scene == "seamap")
             EndSeaMapScene();
+        if (scene == "trade")
+            EndTradeScene();
         window.Stop();
     }
     CDemoWindow::StopLibrary(report);

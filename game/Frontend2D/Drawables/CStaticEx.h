@@ -44,6 +44,8 @@ public:
     // many milliseconds between runs.
     void SetRepeatDelay(int ms);
     void SetOverlay(bool on, std::uint32_t colour);
+    // Forgets the pointer over it, so that its hover picture is gone until the pointer comes again.
+    void ClearHover() { m_hovered = false; }
 
     int HoverCursor() const { return m_hoverCursor; }
     int CurrentCursor() const { return m_currentCursor; }

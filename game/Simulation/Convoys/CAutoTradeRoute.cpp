@@ -440,7 +440,7 @@ void CAutoTradeRoute::CloseRound()
     const CKonvoi* convoy = Convoy();
     const std::int32_t ticks = m_stats[TICKS][0];
     if (convoy != nullptr) {
-        const std::int64_t crewCost = convoy->State == SHIPSTATE_TOWNREP ? 0 : 5 * std::int64_t(convoy->Crew);
+        const std::int64_t crewCost = convoy->GetCrewPay();
         const CCaptain* captain = convoy->GetCaptain();
         const std::int64_t wage = captain != nullptr ? captain->GetWage() : 0;
         const std::int64_t perDay = crewCost + wage + convoy->ShipValue;

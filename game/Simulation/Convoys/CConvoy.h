@@ -65,6 +65,9 @@ public:
 
     // The kind the interface shows: 3 (pirate) for a convoy flagged pirate, else its type.
     std::uint32_t GetDisplayKind() const { return (Flags & CONVOY_FLAG_PIRATE) != 0 ? 3u : Type; }
+    // The crew's pay per day: 5 gold a sailor, nothing while the convoy lies in a town's shipyard
+    // for repair (state 3). Wide enough for any crew, so a large one never wraps.
+    std::uint32_t GetCrewPay() const { return State == 3 ? 0u : 5u * Crew; }
 
     CSchiffHandle Ships[MAX_SHIPS];
     std::uint32_t Speed = 0;

@@ -133,3 +133,29 @@ TEST_F(CrewTest, OutfitOfAComputerConvoy)
 }
 
 }  // namespace
+
+TEST_F(CrewTest, CrewPayIsFiveASailorButNothingInTheShipyard)
+{
+    struct SCase {
+        std::uint32_t state;
+        std::uint16_t crew;
+        std::uint32_t pay;
+    };
+    const SCase cases[] = {
+        {SHIPSTATE_ONSEA, 40, 200},     {SHIPSTATE_TOWN, 40, 200},       {SHIPSTATE_BATTLE, 40, 200},
+        {SHIPSTATE_ISLANDREP, 40, 200}, {SHIPSTATE_TOWNREP, 40, 0},      {SHIPSTATE_TOWN, 0, 0},
+        {SHIPSTATE_ONSEA, 0, 0},        {SHIPSTATE_TOWN, 65535, 327675},
+    };
+    CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+    for (const SCase& c : cases) {
+        k.State = c.state;
+        k.Crew = c.crew;
+        EXPECT_EQ(k.GetCrewPay(), c.pay) << "state " << c.state << " crew " << c.crew;
+    }
+    // Back from the repair the pay runs again.
+    k.Crew = 40;
+    k.State = SHIPSTATE_TOWNREP;
+    EXPECT_EQ(k.GetCrewPay(), 0u);
+    k.State = SHIPSTATE_TOWN;
+    EXPECT_EQ(k.GetCrewPay(), 200u);
+}
