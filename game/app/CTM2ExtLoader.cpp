@@ -33,6 +33,11 @@ CTM2ExtLoader& GetExtLoader()
     return *g_loader;
 }
 
+CTM2ExtLoader* ExistingExtLoader()
+{
+    return g_loader;
+}
+
 CTM2ExtLoader::CTM2ExtLoader() : m_extension(std::make_unique<CTM2Extension>())
 {
 }

@@ -24,3 +24,5 @@ private:
 };
 
 CTM2ExtLoader& GetExtLoader();
+// The loader while it exists (null before the first GetExtLoader and after the module's exit).
+CTM2ExtLoader* ExistingExtLoader();

@@ -58,6 +58,14 @@ CExtFeature* CTM2Extension::Feature(int n)
         return &m_seaMap;
     if (n == 1)
         return &m_battle;
+    if (n == 2)
+        return &m_water;
+    if (n == 5)
+        return &m_mirror;
+    if (n == 8)
+        return &m_particles;
+    if (n == 11)
+        return &m_particleEffects;
     if (n == 12)
         return &m_effects;
     return nullptr;

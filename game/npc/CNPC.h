@@ -129,6 +129,9 @@ public:
     virtual void Destroy();
     // Panel input of the dialog screen.
     virtual void SetDialogValue(std::int32_t /*value*/) {}
+    // An index chosen in a panel of the character's dialog (a town on its map panel, a choice of
+    // a list); the base character ignores it.
+    virtual void SetChoice(std::uint8_t /*index*/) {}
     virtual void OnSpinInc() {}
     virtual void OnSpinDec() {}
     virtual std::uint8_t GetCreditCount() const { return 0; }

@@ -105,13 +105,41 @@ void CPicturePainter::Disc(int x, int y, int w, int h, std::uint32_t face, std::
         }
 }
 
+void CPicturePainter::Diamond(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim)
+{
+    const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
+    auto inside = [&](double scale) {
+        return [=](double u, double v) {
+            return std::abs(u - cx) / (rx * scale) + std::abs(v - cy) / (ry * scale) <= 1.0;
+        };
+    };
+    const double inner = std::max(0.0, 1.0 - 1.5 / std::max(1.0, std::min(rx, ry)));
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) {
+            Cover(px, py, rim, Coverage(px, py, inside(1.0)));
+            Cover(px, py, face, Coverage(px, py, inside(inner)));
+        }
+}
+
+void CPicturePainter::Cross(int x, int y, int w, int h, std::uint32_t ink)
+{
+    const double thick = std::max(0.8, std::min(w, h) * 0.1);
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            Cover(px, py, ink, Coverage(px, py, [&](double u, double v) {
+                      const double s = (u - x) / w, t = (v - y) / h;
+                      return std::abs(s - t) * std::min(w, h) <= thick ||
+                             std::abs(s + t - 1.0) * std::min(w, h) <= thick;
+                  }));
+}
+
 void CPicturePainter::Paint(const std::string& look, int x, int y, int width, int height,
                             const std::vector<std::uint32_t>& colours)
 {
     if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
         throw std::invalid_argument("the rectangle is not inside the picture");
-    const bool twoColours =
-        look == "button" || look == "pressed" || look == "wood" || look == "paper" || look == "disc";
+    const bool twoColours = look == "button" || look == "pressed" || look == "wood" || look == "paper" ||
+                            look == "disc" || look == "diamond";
     if (colours.size() != (twoColours ? 2u : 1u))
         throw std::invalid_argument("the look '" + look + "' takes " + (twoColours ? "two colours" : "one colour"));
     if (look == "button" || look == "pressed")
@@ -131,6 +159,10 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Paper(x, y, width, height, colours[0], colours[1]);
     else if (look == "disc")
         Disc(x, y, width, height, colours[0], colours[1]);
+    else if (look == "diamond")
+        Diamond(x, y, width, height, colours[0], colours[1]);
+    else if (look == "cross")
+        Cross(x, y, width, height, colours[0]);
     else if (look == "fill")
         for (int py = y; py < y + height; ++py)
             for (int px = x; px < x + width; ++px)

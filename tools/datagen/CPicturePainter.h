@@ -11,6 +11,8 @@
 //   paper      face, edge    a sheet darkening towards its edges, a thin line of the edge inside
 //   fill       colour        the rectangle in the colour as it stands (flags, bars, sprite cells)
 //   disc       face, rim     a round (or oval) face lit from the top left, in a thin rim
+//   diamond    face, rim     a diamond touching the rectangle's four sides, in a thin rim
+//   cross      ink           a diagonal cross from corner to corner
 //
 // Colours are 0xAARRGGBB; what a look does not cover keeps what was painted before.
 #pragma once
@@ -51,6 +53,8 @@ private:
     void Rope(int x, int y, int w, int h, std::uint32_t face);
     void Paper(int x, int y, int w, int h, std::uint32_t face, std::uint32_t edge);
     void Disc(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
+    void Diamond(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
+    void Cross(int x, int y, int w, int h, std::uint32_t ink);
 
     int m_width;
     int m_height;

@@ -1,6 +1,8 @@
 // Demo data entry for 3D scenes: every data/scenes/<name>.txt becomes "scenes\<name>.scn", the
 // engine's scene file as it stands. The entry fails unless the scene holds a camera named like
-// the file, the object a scene box looks for to draw the scene.
+// the file, the object a scene box looks for to draw the scene. The files below
+// data/scenes/engine/ are scenes and models the game loads by their own names (the start menu's
+// harbour "Hauptmenu.xml", its gull "moeve/Moeve8.xml"); they keep their names and folders.
 #include "datagen/DemoData.h"
 
 #include <algorithm>
@@ -37,6 +39,11 @@ void WriteScenes(const SContext& context)
             throw std::runtime_error("scenes/" + scene.filename().string() + ": no camera named " + name);
         WriteBytes(context.output / "scenes" / (name + ".scn"), text);
     }
+    const auto engine = context.source / "scenes" / "engine";
+    if (std::filesystem::exists(engine))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(engine))
+            if (entry.is_regular_file())
+                WriteBytes(context.output / std::filesystem::relative(entry.path(), engine), ReadText(entry.path()));
 }
 
 const bool regScenes = RegisterEntry("scenes", WriteScenes);

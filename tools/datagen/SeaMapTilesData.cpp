@@ -89,6 +89,8 @@ void WriteTiles(const SContext& context, const CNavData& nav)
     };
     const std::filesystem::path folder = context.output / "images" / "seekarte";
     std::filesystem::create_directories(folder);
+    const std::filesystem::path charts = context.output / "images" / "karte" / "images";
+    std::filesystem::create_directories(charts);
     WriteBytes(folder / "tiles.txt",
                "size " + std::to_string(mapW) + " " + std::to_string(mapH) + " " + std::to_string(kTile) + "\n");
     const int columns = (mapW + kTile - 1) / kTile, rows = (mapH + kTile - 1) / kTile;
@@ -113,8 +115,10 @@ void WriteTiles(const SContext& context, const CNavData& nav)
                     }
                     pixels[std::size_t(py * w + px)] = c;
                 }
-            WriteBytes(folder / ("tile_" + std::to_string(column) + "_" + std::to_string(row) + ".png"),
-                       NVelData::PngBytes(w, h, pixels));
+            const std::string png = NVelData::PngBytes(w, h, pixels);
+            WriteBytes(folder / ("tile_" + std::to_string(column) + "_" + std::to_string(row) + ".png"), png);
+            // The treasure maps cut their charts from the same tiles under the names they read.
+            WriteBytes(charts / ("map" + std::to_string(column) + "_" + std::to_string(row) + ".aim"), png);
         }
 }
 

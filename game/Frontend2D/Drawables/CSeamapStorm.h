@@ -3,6 +3,8 @@
 // at the storm's place on the screen. Clicks pass through it.
 #pragma once
 
+#include "Frontend2D/CRuntimeRand.h"
+
 #include "Frontend2D/Drawables/SeaMapParts.h"
 
 #include "Src/CDrawable.h"
@@ -16,18 +18,7 @@
 
 // The storm's own generator, of the C runtime's rand() form (values 0 to 32767), so that a storm
 // never reseeds anyone else's draws.
-class CStormRand {
-public:
-    void Seed(std::uint32_t seed) { m_state = seed; }
-    int Next()
-    {
-        m_state = m_state * 214013u + 2531011u;
-        return static_cast<int>((m_state >> 16) & 0x7FFFu);
-    }
-
-private:
-    std::uint32_t m_state = 1;
-};
+using CStormRand = CRuntimeRand;
 
 struct CStormCloud {
     std::int32_t kind = 0;

@@ -36,7 +36,7 @@ public:
     // The small map: the world's size and its picture; the chosen town's marker and the others'.
     static constexpr std::uint16_t MAP_WIDTH = 4864, MAP_HEIGHT = 3840;
     static constexpr const char* MAP_IMAGE = "images\\Minimap_BG.aim";
-    static constexpr std::uint16_t MARKER_CHOSEN = 3, MARKER_TOWN = 4;
+    static constexpr std::uint16_t MARKER_CHOSEN = 1, MARKER_TOWN = 4;
     // Indices of the game info's free-choice flags.
     enum : int { NAMES_FREE = 0, PROPERTY_FREE = 1, CAPITAL_FREE = 2, TOWN_FREE = 3, DIFFICULTY_FREE = 4 };
 
