@@ -4,6 +4,7 @@
 // forward) plus the in-game screen's tick (scrolling, markers, routes, counts, waves) and the
 // frame drawn into the software framebuffer. Median and 99th percentile in milliseconds and the
 // allocations per frame are counted. Goal: under 4 ms a frame.
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "support/VelHarness.h"
@@ -27,28 +28,28 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+// Every allocation of the program passes malloc (the game's operator new too): counted here,
+// outside the sanitizers, which bring their own.
 namespace {
 std::atomic<std::size_t> g_allocations{0};
-}
+constexpr bool kCounted =
+#if defined(__SANITIZE_ADDRESS__)
+    false;
+#else
+    true;
+#endif
+}  // namespace
 
-void* operator new(std::size_t size)
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* malloc(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#endif
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -111,14 +112,16 @@ void BM_InGameFrame(benchmark::State& state)
                 const std::size_t before = g_allocations.load();
                 const auto t0 = std::chrono::steady_clock::now();
                 frame();
-                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                times.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 allocations += g_allocations.load() - before;
             }
             std::sort(times.begin(), times.end());
             if (!times.empty()) {
                 state.counters["median_ms"] = times[times.size() / 2];
                 state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-                state.counters["allocs_per_frame"] = double(allocations) / double(times.size());
+                if (kCounted)
+                    state.counters["allocs_per_frame"] = double(allocations) / double(times.size());
             }
             state.counters["convoy_markers"] = double(screen.GetSeaMap()->LayerList(CSeekarteScreen::CONVOYS).Count());
             g_GameFlow.Stop();

@@ -105,9 +105,9 @@ void CConvoyShipSelection::PopConvoySelection()
         return;
     std::vector<CConvoyHandle> restored = std::move(m_saved.back());
     m_saved.pop_back();
-    restored.erase(std::remove_if(restored.begin(), restored.end(),
-                                  [](const CConvoyHandle& c) { return c.Resolve() == nullptr; }),
-                   restored.end());
+    restored.erase(
+        std::remove_if(restored.begin(), restored.end(), [](const CConvoyHandle& c) { return c.Resolve() == nullptr; }),
+        restored.end());
     m_convoys = restored;
     auto signal = ConvoySelected;
     for (const CConvoyHandle& c : restored)

@@ -517,9 +517,13 @@ CPoint CGameScreen::RandomSeaPosition(const CRect& object) const
 
 std::uint32_t CGameScreen::SeaObjectKind(int markerKind)
 {
-    static const std::uint32_t kinds[7] = {0,           CSeekarteScreen::KIND_PIRATE,   CSeekarteScreen::KIND_FLOTSAM,
-                                           CSeekarteScreen::KIND_CASTAWAY, CSeekarteScreen::KIND_BOTTLE,
-                                           CSeekarteScreen::KIND_TREASURE, CSeekarteScreen::KIND_ARTEFACT};
+    static const std::uint32_t kinds[7] = {0,
+                                           CSeekarteScreen::KIND_PIRATE,
+                                           CSeekarteScreen::KIND_FLOTSAM,
+                                           CSeekarteScreen::KIND_CASTAWAY,
+                                           CSeekarteScreen::KIND_BOTTLE,
+                                           CSeekarteScreen::KIND_TREASURE,
+                                           CSeekarteScreen::KIND_ARTEFACT};
     return markerKind >= 0 && markerKind < 7 ? kinds[markerKind] : 0;
 }
 
@@ -564,7 +568,8 @@ void CGameScreen::OnHideoutShown(CObjectHandle handle)
     if (!m_seaMap || !i)
         return;
     const MapPos p = i->GetHideoutPoint();
-    m_seaMap->AddHideoutMarker(island.GetValue(), CPoint(p.x, p.y), [] {}, [] {});
+    m_seaMap->AddHideoutMarker(
+        island.GetValue(), CPoint(p.x, p.y), [] {}, [] {});
 }
 
 void CGameScreen::OnHideoutRemoved(CObjectHandle handle)

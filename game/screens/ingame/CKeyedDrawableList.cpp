@@ -91,7 +91,8 @@ void CKeyedDrawableList::RemoveKind(std::uint32_t kind)
 
 std::size_t CKeyedDrawableList::CountKind(std::uint32_t kind) const
 {
-    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(), [kind](const SEntry& e) { return e.kind == kind; }));
+    return std::size_t(
+        std::count_if(m_entries.begin(), m_entries.end(), [kind](const SEntry& e) { return e.kind == kind; }));
 }
 
 CPoint CKeyedDrawableList::ScreenPos(const SEntry& e) const

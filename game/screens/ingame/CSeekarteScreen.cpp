@@ -236,8 +236,8 @@ void CSeekarteScreen::Create(NVelLib::CObject* parent)
 
 void CSeekarteScreen::PlaceScenery()
 {
-    auto place = [this](const std::string& templateName, const char* className, Layer layer, int order,
-                        CPoint pos, const std::string& copyName) {
+    auto place = [this](const std::string& templateName, const char* className, Layer layer, int order, CPoint pos,
+                        const std::string& copyName) {
         CDrawable* source = Template(templateName, className);
         CDrawable* copy = CopyTemplate(source, copyName);
         if (!copy)
@@ -253,8 +253,8 @@ void CSeekarteScreen::PlaceScenery()
     for (const SScenery& s : SceneryTable()) {
         for (std::size_t i = 0; i < s.positions.size(); ++i) {
             const std::string name = s.numbered ? Numbered(s.name, unsigned(i)) : std::string(s.name);
-            const std::string copy = s.numbered || s.positions.size() == 1 ? name + "_cpy"
-                                                                           : name + "_cpy_" + std::to_string(i);
+            const std::string copy =
+                s.numbered || s.positions.size() == 1 ? name + "_cpy" : name + "_cpy_" + std::to_string(i);
             place(name, s.className, s.layer, s.order, s.positions[i],
                   s.numbered ? name + "_cpy_" + std::to_string(i) : copy);
         }
@@ -396,9 +396,9 @@ void CSeekarteScreen::FrameScroll(std::uint32_t elapsedMs)
     }
     if (m_scrollX != x0 || m_scrollY != y0) {
         if (m_step == 10 && m_scrollTime == 0)
-            NOrvane::Log().Write(4, ("SeaMap: scrolled to " + std::to_string(m_scrollX) + " " +
-                                     std::to_string(m_scrollY) + "\n")
-                                        .c_str());
+            NOrvane::Log().Write(
+                4,
+                ("SeaMap: scrolled to " + std::to_string(m_scrollX) + " " + std::to_string(m_scrollY) + "\n").c_str());
         m_scrollTime += elapsedMs;
         if (m_scrollTime > 200 && m_step < 30) {
             m_step += 3;
@@ -506,9 +506,9 @@ void CSeekarteScreen::Update()
     if (towns != m_shownTowns || convoys != m_shownConvoys) {
         m_shownTowns = towns;
         m_shownConvoys = convoys;
-        NOrvane::Log().Write(4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) +
-                                 " convoys in view\n")
-                                    .c_str());
+        NOrvane::Log().Write(
+            4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) + " convoys in view\n")
+                   .c_str());
     }
 }
 
@@ -702,8 +702,8 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
                     : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
                                                       : (k->Nation < 4 ? int(k->Nation) : CSeekarteSchiff::FLAG_NONE));
     marker->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
-    marker->hostile = !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER ||
-                                   (k->Flags & CONVOY_FLAG_PIRATE) != 0);
+    marker->hostile =
+        !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER || (k->Flags & CONVOY_FLAG_PIRATE) != 0);
     if (m_selection && m_selection->HasConvoy(convoy))
         if (CKeyedDrawableList::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
             int w = 0, h = 0;
@@ -1003,8 +1003,8 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
                                    {h.rect.right, h.rect.top},
                                    {h.rect.left, h.rect.bottom},
                                    {h.rect.right, h.rect.bottom}};
-        const bool overlaps = std::any_of(std::begin(corners), std::end(corners),
-                                          [&](const CPoint& p) { return reference.Contains(p); });
+        const bool overlaps =
+            std::any_of(std::begin(corners), std::end(corners), [&](const CPoint& p) { return reference.Contains(p); });
         if (overlaps && qualifies(h.convoy) &&
             std::find(candidates.begin(), candidates.end(), h.convoy) == candidates.end())
             candidates.push_back(h.convoy);
@@ -1014,7 +1014,8 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
     // A list with nothing to choose is not opened.
     if (candidates.size() >= 2 || (ownRight && !candidates.empty())) {
         CloseMultipleChoice();
-        auto* list = static_cast<CMultipleChoice*>(CMultipleChoice::CreateDrawableRaw("SEA_MultipleChoiceList", nullptr));
+        auto* list =
+            static_cast<CMultipleChoice*>(CMultipleChoice::CreateDrawableRaw("SEA_MultipleChoiceList", nullptr));
         list->Create();
         m_choice = list;
         m_choiceStoppedClock = GetMainGame().IsRunning();

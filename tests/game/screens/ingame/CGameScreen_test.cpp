@@ -1,14 +1,14 @@
 #include "screens/ingame/CGameScreen.h"
 
+#include "game/screens/ingame/SeaMapFixture.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
-#include "game/screens/ingame/SeaMapFixture.h"
 
 #include "Frontend2D/Drawables/CMultipleChoice.h"
-#include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
 
@@ -41,7 +41,8 @@ struct CEventLog {
     void Watch(CConvoyShipSelection& s)
     {
         s.ConvoySelected.connect([this](CConvoyHandle c) { lines.push_back("+c" + std::to_string(c.GetSlotIndex())); });
-        s.ConvoyDeselected.connect([this](CConvoyHandle c) { lines.push_back("-c" + std::to_string(c.GetSlotIndex())); });
+        s.ConvoyDeselected.connect(
+            [this](CConvoyHandle c) { lines.push_back("-c" + std::to_string(c.GetSlotIndex())); });
         s.ShipSelected.connect([this](CSchiffHandle c) { lines.push_back("+s" + std::to_string(c.GetSlotIndex())); });
         s.ShipDeselected.connect([this](CSchiffHandle c) { lines.push_back("-s" + std::to_string(c.GetSlotIndex())); });
     }
@@ -100,8 +101,8 @@ TEST_F(InGameScreen, SelectionAnnouncesInOrderAndANotifyingClearRaisesTheMenuEve
     s.SelectConvoy(a);  // the notifying clear first, also for the one that stays
     s.AddShip(CSchiffHandle(CObjectHandle(0x30001)));
     s.ClearShips(true);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"+c" + A, "+c" + B, "menu 14,0,0,-1,-1", "-c" + A, "-c" + B, "+c" + A,
-                                                   "+s1", "menu 16,0,0,-1,-1", "-s1"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"+c" + A, "+c" + B, "menu 14,0,0,-1,-1", "-c" + A, "-c" + B,
+                                                   "+c" + A, "+s1", "menu 16,0,0,-1,-1", "-s1"}));
 
     // A saved list comes back without a menu event and without the convoys gone meanwhile.
     log.lines.clear();
@@ -348,8 +349,12 @@ TEST_F(InGameScreen, ScrollingStaysOnTheChartAndReportsWhereItStands)
     const struct {
         int centre;
         int scroll;
-    } cases[] = {{size - w / 2 - 2, size - w - 2}, {size - w / 2 - 1, size - w - 1}, {size - w / 2, size - w - 1},
-                 {size, size - w - 1},             {w / 2 + 5, 5},                   {w / 2 + 4, 5}};
+    } cases[] = {{size - w / 2 - 2, size - w - 2},
+                 {size - w / 2 - 1, size - w - 1},
+                 {size - w / 2, size - w - 1},
+                 {size, size - w - 1},
+                 {w / 2 + 5, 5},
+                 {w / 2 + 4, 5}};
     for (const auto& c : cases) {
         Map().CenterOn(c.centre, 1000);
         EXPECT_EQ(Map().Scroll().x, c.scroll) << c.centre;
@@ -395,16 +400,14 @@ TEST_F(InGameScreen, TheEdgeZonesScrollFromTheSecondFrameInAZone)
 
 TEST_F(InGameScreen, MissingOrMistypedTemplatesStopTheMapWithTheirName)
 {
-    for (const auto& [drop, recast, name] :
-         std::vector<std::tuple<std::string, std::string, std::string>>{{"SEA_Palme_07", "", "SEA_Palme_07"},
-                                                                        {"", "SEA_Seekarte_Pirat_Tmpl", "SEA_Seekarte_Pirat_Tmpl"},
-                                                                        {"", "SEA_Selector", "SEA_Selector"},
-                                                                        {"S0000_Seekarte_Gewitter_Tmpl", "",
-                                                                         "S0000_Seekarte_Gewitter_Tmpl"}}) {
+    for (const auto& [drop, recast, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"SEA_Palme_07", "", "SEA_Palme_07"},
+             {"", "SEA_Seekarte_Pirat_Tmpl", "SEA_Seekarte_Pirat_Tmpl"},
+             {"", "SEA_Selector", "SEA_Selector"},
+             {"S0000_Seekarte_Gewitter_Tmpl", "", "S0000_Seekarte_Gewitter_Tmpl"}}) {
         WriteScreens(NSeaMapTest::SeaMapManifest(drop, recast), NSeaMapTest::HelpManifest());
         CSeekarteScreen map;
-        EXPECT_EQ(Thrown([&] { map.Create(nullptr); }),
-                  "?::CreateControl : Could not load drawable: '" + name + "'");
+        EXPECT_EQ(Thrown([&] { map.Create(nullptr); }), "?::CreateControl : Could not load drawable: '" + name + "'");
         map.Destroy();
         h.Frame();
     }
@@ -468,11 +471,11 @@ TEST_F(InGameScreen, TheMenuQueryMatchesOpenWindowsWithMinusOneForAnyValue)
         std::int32_t menu, sub, v1, v2;
         bool open;
     } cases[] = {
-        {3, 0, -1, -1, true},     {3, 0, town, -1, true}, {3, 0, other, -1, false}, {4, 0, -1, -1, false},
-        {1, 0, -1, -1, true},     {1, 4, -1, -1, false},  {9, 3, -1, -1, true},     {9, 10, -1, -1, true},
-        {9, 8, -1, -1, false},    {9, 10, 7, 9, true},    {9, 10, 7, 8, false},     {18, 15, town, 0x104, true},
-        {18, 14, town, -1, false}, {18, 0, town, 5, false}, {15, 0, -1, -1, false}, {19, 0, -1, -1, false},
-        {0, 0, -1, -1, false},    {16, 0, -1, -1, false},
+        {3, 0, -1, -1, true},      {3, 0, town, -1, true},  {3, 0, other, -1, false}, {4, 0, -1, -1, false},
+        {1, 0, -1, -1, true},      {1, 4, -1, -1, false},   {9, 3, -1, -1, true},     {9, 10, -1, -1, true},
+        {9, 8, -1, -1, false},     {9, 10, 7, 9, true},     {9, 10, 7, 8, false},     {18, 15, town, 0x104, true},
+        {18, 14, town, -1, false}, {18, 0, town, 5, false}, {15, 0, -1, -1, false},   {19, 0, -1, -1, false},
+        {0, 0, -1, -1, false},     {16, 0, -1, -1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(menu.IsMenuOpen(c.menu, c.sub, c.v1, c.v2), c.open)
