@@ -24,12 +24,15 @@
 #include "app/CVantorraManager.h"
 #include "app/Helpers.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CNPCTalk.h"
 #include "screens/menu/CInGameMenu.h"
 
@@ -170,16 +173,54 @@ void CMainGame::StartGameView()
     LoadLayout();
     // The interface's number formats, symbols and separators of the tables loaded now.
     LoadFormatTexts();
-    // The in-game screen (sea map, town view and their interface) is not built yet: of its view
-    // switch only the sound of the view is set here, music and sound-effect mode.
-    const CStadtHandle town(g_GameInfo.townView);
-    m_viewMode = town.Resolve() != nullptr ? 2 : 1;
-    GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
-    GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
-    GetMusicManager()->Start();
+    RestartScreens();
     NOrvane::Log().Write(
         4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
     RunGame();
+}
+
+void CMainGame::RestartScreens()
+{
+    if (m_gameScreen)
+        m_gameScreen->Shutdown();
+    m_gameScreen.reset();
+    SetGameScreen(nullptr);
+    const CStadtHandle town(g_GameInfo.townView);
+    m_viewMode = town.Resolve() != nullptr ? 2 : 1;
+    auto screen = std::make_unique<CGameScreen>();
+    try {
+        screen->Init(m_gameMenu.get());
+    } catch (const NOrvane::CException& e) {
+        // Without its sea map the game goes on with the picture it had; the sound of the view is
+        // still set.
+        NOrvane::Log().Write(1, (std::string("MainGame: no sea map: ") + e.what() + "\n").c_str());
+        screen->Shutdown();
+        GetSfxManager().SetMode(m_viewMode == 2 ? 0 : 5);
+        GetMusicManager()->SetMode(m_viewMode == 2 ? CMusicManager::TOWN_VIEW : CMusicManager::SEA_MAP);
+        GetMusicManager()->Start();
+        return;
+    }
+    m_gameScreen = std::move(screen);
+    SetGameScreen(m_gameScreen.get());
+    m_gameScreen->SetTown(town);
+    // The town the game information names stays the screen's town; until the town view's mode
+    // draws, the game opens on the sea map around the convoy lying there.
+    m_gameScreen->SetViewMode(CGameScreen::SEA_MAP);
+    // The map opens around the player's convoy (the first at sea, else the first in a town).
+    CKonvoi* shown = nullptr;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Owner == GetPlayerHandle().GetValue() && (!shown || (!shown->Town.IsEmpty() && k->Town.IsEmpty())))
+            shown = k;
+    if (CSeekarteScreen* map = m_gameScreen->GetSeaMap(); map && shown) {
+        const CStadt* in = CStadtHandle(shown->Town).Resolve();
+        const MapPos p = in ? in->GetPosition() : shown->GetPosition();
+        map->CenterOn(p.x, p.y);
+        NOrvane::Log().Write(4, ("MainGame: sea map at " + std::to_string(map->Scroll().x) + " " +
+                                 std::to_string(map->Scroll().y) + " around convoy " +
+                                 std::to_string(shown->GetHandle().GetValue()) + "\n")
+                                    .c_str());
+    }
+    DestroyDrawable(m_gameFrame);
 }
 
 bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime)
@@ -281,6 +322,10 @@ bool CMainGame::IsRunning()
 void CMainGame::EndGame()
 {
     StopGame();
+    if (m_gameScreen)
+        m_gameScreen->Shutdown();
+    m_gameScreen.reset();
+    SetGameScreen(nullptr);
     GetMusicManager()->Stop(false);
     if (m_talk)
         m_talk->EndTalk();
@@ -313,6 +358,8 @@ void CMainGame::Render()
 {
     // The town menu's refresh (interface bar, windows, the question at the head of the queue):
     // until the town menu exists only the question is shown.
+    if (m_gameActive && m_gameScreen)
+        m_gameScreen->Tick();
     if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime()))
         ShowWaitingQuestion();
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });

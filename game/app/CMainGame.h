@@ -8,6 +8,7 @@
 #include <memory>
 
 class CGameMenu;
+class CGameScreen;
 class CNPCTalk;
 
 namespace NVelLib {
@@ -42,8 +43,9 @@ public:
     virtual void StartGameView();
     // Stops the clock and resets the whole game.
     virtual void EndGame();
-    // Sets the game screen and the town menu up again (both still to come: nothing to do yet).
-    virtual void RestartScreens() {}
+    // Sets the game screen up again for the current game: its sea map rebuilt from the world,
+    // the view of the game information shown.
+    virtual void RestartScreens();
     // The shortcut the fast-forward key is bound to in the hot-key table.
     static constexpr int FAST_FORWARD_KEY = 0;
     // The hot-key table watches this game's keyboard with the actions of the shortcuts the game
@@ -55,6 +57,8 @@ public:
     bool InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime);
     // The view the current game started with: 1 the sea map, 2 the town view (0 before).
     int GetViewMode() const { return m_viewMode; }
+    // The in-game screen of the running game (null while none runs).
+    CGameScreen* GetGameScreen() const { return m_gameScreen.get(); }
 
     bool IsGameActive() const { return m_gameActive; }
     // The town menu: the message boxes the questions are shown in.
@@ -86,6 +90,7 @@ private:
     void KeepGameFrame();
 
     std::unique_ptr<CGameMenu> m_gameMenu;
+    std::unique_ptr<CGameScreen> m_gameScreen;
     // The tavern's characters and their talks (until the town menu has its rooms).
     std::unique_ptr<CNPCTalk> m_talk;
     NVelLib::CDrawable* m_toolTip = nullptr;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the game's window (xwd) for a question's popup: with --panel x y w h
 the rectangle is mostly the dialog's parchment (light and warm) with dark letters on it; with
---gone x y w h no parchment is left there (the popup was answered and the frame drawn afresh).
+--gone x y w h no parchment is left there (the popup was answered and the frame drawn afresh);
+with --behind shot.xwd first, the shot of the popup itself: no pixel of its parchment is left
+there (the map the game shows behind may have parchment colours of its own).
 Writes the screenshot as a PNG.
 
   check_popup_shot.py shot.xwd shot.png (--panel x y w h | --gone x y w h)..."""
@@ -25,10 +27,19 @@ def main():
     width, height, rows = read_xwd(sys.argv[1])
     write_png(sys.argv[2], width, height, rows)
     args = sys.argv[3:]
+    before = None
+    if args[:1] == ['--behind']:
+        before = read_xwd(args[1])[2]
+        args = args[2:]
     while args:
         mode, (x, y, w, h), args = args[0], map(int, args[1:5]), args[5:]
         pixels = [px for row in rows[y:y + h] for px in row[x:x + w]]
         paper = sum(1 for px in pixels if parchment(px))
+        if before is not None:
+            # Only the popup's own parchment counts: a pixel that still shows it as it was.
+            was = [px for row in before[y:y + h] for px in row[x:x + w]]
+            paper = sum(1 for px, old in zip(pixels, was)
+                        if parchment(old) and max(abs(a - b) for a, b in zip(px, old)) <= 8)
         if mode == '--panel':
             letters = sum(1 for px in pixels if dark(px))
             if paper * 100 < len(pixels) * 60:

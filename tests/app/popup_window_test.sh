@@ -54,7 +54,7 @@ for _ in 1 2 3 4; do
   click $((nx + nw / 2)) $((ny + nh / 2))
   wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
 done
-shot 02_answered --gone "$bx" "$by" "$bw" "$bh"
+shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
 sleep 6          # the clock runs: a tick each 800 ms at the first speed
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for_lines "Menu: page 2 built in game" 3

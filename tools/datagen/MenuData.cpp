@@ -49,6 +49,11 @@ void WriteMenuData(const SContext& context)
             game.Section("Interface");
             const std::string* length = s.Find("NameLen");
             game.Key("NameLen", length ? *length : "30");
+            // The sea map's tiles and the size of the chart they cover.
+            game.Section("Seemap");
+            for (const char* key : {"MapDir", "SizeX", "SizeY"})
+                if (const std::string* value = s.Find(key))
+                    game.Key(key, *value);
         } else if (s.name.rfind("scenario ", 0) == 0) {
             scenarios.Section(s.name.substr(9));
             for (const auto& [key, value] : s.keys)

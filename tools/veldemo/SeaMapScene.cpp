@@ -8,6 +8,7 @@
 #include "Frontend2D/Drawables/CSeekarteRoute.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/Drawables/CSheetShipSymbols.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -47,31 +48,7 @@ constexpr int kViewW = 1024;
 constexpr int kViewH = 742;
 constexpr int kBar = 26;
 
-// The ship symbols of the demo data's sheets for the markers.
-class CSheetShips : public IShipSymbols {
-public:
-    NVelLib::CRect SymbolRect(int type, int heading) const override
-    {
-        const NVelLib::CRect r = m_symbols.GetFrameRect(type, heading);
-        return NVelLib::CRect(0, 0, r.Height(), r.Width());
-    }
-    void Draw(NVelLib::CRenderData* data, int type, int heading, CPoint centre, bool highlight) const override
-    {
-        if (highlight)
-            m_symbols.DrawHighlight(type, heading, data, centre);
-        else
-            m_symbols.Draw(type, heading, data, centre);
-    }
-    bool HitTest(int type, int heading, int x, int y) const override
-    {
-        return m_symbols.HitTest(type, heading, CPoint(x, y));
-    }
-
-private:
-    CShipSymbols m_symbols;
-};
-
-std::unique_ptr<CSheetShips> g_ships;
+std::unique_ptr<CSheetShipSymbols> g_ships;
 
 // Says in the log when the tool tip comes up and what it shows.
 class CTipWatch : public CDrawable {
@@ -182,7 +159,7 @@ CDrawable* BuildSeaMapScene(bool everything)
             client->SetupChange(params);
     }
     CSeekarteStadtGfx::Create();
-    g_ships = std::make_unique<CSheetShips>();
+    g_ships = std::make_unique<CSheetShipSymbols>();
     CSeekarteSchiff::symbols = g_ships.get();
 
     // The first convoy under way decides the view.

@@ -1,8 +1,17 @@
 #include "screens/ingame/CGameMenu.h"
 
+#include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Src/CDrawable.h"
+#include "app/CMainGame.h"
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameScreen.h"
 
 #include "OrvaneLogging.h"
 
@@ -75,4 +84,135 @@ void CGameMenu::CloseAllWindows(bool)
 void CGameMenu::Reset()
 {
     CloseAllWindows(false);
+    OpenHelp(false);
+}
+
+namespace {
+
+std::u16string ShortcutKeyName(int id)
+{
+    return g_pHotKeys ? g_pHotKeys->KeyName(id) : std::u16string();
+}
+
+}  // namespace
+
+void CGameMenu::OpenHelp(bool show)
+{
+    if (!show) {
+        if (!m_help)
+            return;
+        std::unique_ptr<CBaseControl> help = std::move(m_help);
+        help->Destroy();
+        if (m_helpStoppedClock) {
+            m_helpStoppedClock = false;
+            GetMainGame().RunGame();
+        }
+        return;
+    }
+    if (m_help)
+        return;
+    // Built whole before the clock is touched, so that a screen that fails leaves the game as it
+    // was.
+    auto help = std::make_unique<CBaseControl>();
+    try {
+        help->SetupFromFile(nullptr, HELP_SCREEN);
+        if (NVelLib::CDrawable* root = help->GetRoot()) {
+            root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_Help"));
+            root->Show(true);
+            root->ToFront();
+        }
+        static const struct {
+            int id;
+            const char* text;
+        } towns[] = {{1, "IDTM_SCUT_REPAIR"},  {2, "IDTM_SCUT_TRADE"},
+                     {3, "IDTM_SCUT_DOCK"},    {4, "IDTM_SCUT_GOUV"},
+                     {5, "IDTM_SCUT_LAGER"},   {7, "IDTM_SCUT_MARKET"},
+                     {8, "IDTM_SCUT_PUB"},     {11, "IDTM_SCUT_BAUMEISTER"},
+                     {12, "IDTM_SCUT_CHURCH"}, {13, "IDTM_SCUT_STADT_VERLASSEN"}};
+        std::u16string town = LoadText("IDTM_HLP_STADT_CONTENT");
+        for (const auto& t : towns)
+            town += LoadText("FONT_BLACK_14_TAG") + ShortcutKeyName(t.id) + LoadText("FONT_BOLD_14_TAG") + u"<t>" +
+                    LoadText(t.text) + u"<n>";
+        NDialogTextParts::SetText(help->CreateControl("HLP_Content_04", "CTextBoxEx"), town);
+        NDialogTextParts::SetText(help->CreateControl("HLP_Content_07", "CTextBoxEx"),
+                                  FillText("IDTM_HLP_ALLGEMEIN_CONTENT", {ShortcutKeyName(15), ShortcutKeyName(0)}));
+        NDialogTextParts::SetText(
+            help->CreateControl("HLP_Content_08", "CTextBoxEx"),
+            FillText("IDTM_HLP_DIALOGE_CONTENT", {ShortcutKeyName(9), ShortcutKeyName(10), ShortcutKeyName(6)}));
+        NDialogTextParts::SetText(help->CreateControl("HLP_Content_05", "CTextBoxEx"),
+                                  FillText("IDTM_HLP_SEESCHLACHTEN_CONTENT", {ShortcutKeyName(14)}));
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no help window: ") + e.what() + "\n").c_str());
+        help->Destroy();
+        return;
+    }
+    m_helpStoppedClock = GetMainGame().IsRunning();
+    if (m_helpStoppedClock)
+        GetMainGame().StopGame();
+    m_help = std::move(help);
+    NOrvane::Log().Write(4, "GameMenu: help shown\n");
+}
+
+void CGameMenu::SetMenuOpen(int menu, const SMenuState& state)
+{
+    m_open[menu] = state;
+}
+
+void CGameMenu::SetMenuClosed(int menu)
+{
+    m_open.erase(menu);
+}
+
+bool CGameMenu::IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const
+{
+    const auto any = [](std::int32_t asked, std::int32_t has) { return asked == -1 || asked == has; };
+    if (menu == 16) {
+        const CGameScreen* screen = GetGameScreen();
+        const CConvoyShipSelection* selection = screen ? screen->GetSelection() : nullptr;
+        if (!selection || selection->Ships().empty() || !selection->Ships().front().Resolve())
+            return false;
+        return any(value1, std::int32_t(selection->Ships().front().GetValue()));
+    }
+    if (menu < 1 || menu > 18 || menu == 15)
+        return false;
+    const auto it = m_open.find(menu);
+    if (it == m_open.end())
+        return false;
+    const SMenuState& m = it->second;
+    switch (menu) {
+    case 1:
+        return sub != 4 || m.tab == 0x222;
+    case 3:
+    case 4:
+    case 10:
+        return any(value1, m.value1);
+    case 5: {
+        const CGameScreen* screen = GetGameScreen();
+        const std::int32_t town = screen ? std::int32_t(screen->GetTown().GetValue()) : -1;
+        return any(value1, town) && any(value2, m.tab);
+    }
+    case 9: {
+        if (sub < 7 || sub > 12)
+            return true;
+        static const struct {
+            bool cargo;
+            std::int32_t tab;
+        } kinds[6] = {{false, 0x33}, {false, 0x22}, {true, 0x33}, {true, 0x22}, {false, 0x11}, {true, 0x11}};
+        const auto& k = kinds[sub - 7];
+        return m.cargo == k.cargo && m.tab == k.tab && any(value1, m.value1) && any(value2, m.value2);
+    }
+    case 11:
+    case 12:
+        return m.panel && any(value1, m.value1) && any(value2, m.value2);
+    case 14: {
+        if (!CConvoyHandle(CObjectHandle(std::uint32_t(m.value1))).Resolve())
+            return false;
+        return any(value1, m.value1) && (sub != 1 || m.tab == 0x16);
+    }
+    case 18:
+        return any(value1, m.value1) && (value2 == -1 || (value2 & 0xff) == (m.kind & 0xff)) &&
+               (sub < 13 || sub > 16 || m.category == sub - 13);
+    default:
+        return true;
+    }
 }

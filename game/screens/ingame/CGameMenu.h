@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CBaseControl;
 class CGenericDialog;
 
 class CGameMenu {
@@ -29,6 +32,35 @@ public:
     void CloseAllWindows(bool flag);
     void Reset();
 
+    // The help shortcut (held: the help window is shown).
+    static constexpr int HELP_SHORTCUT = 25;
+    static constexpr const char* HELP_SCREEN = "INGAME_HILFE_FENSTER_800x600.screen";
+    // On press: the help window with the town shortcuts and their keys, the general, dialog and
+    // sea-battle controls, at the layout's help place; a running clock is stopped while it is
+    // shown. A second press changes nothing. On release: the window goes and a clock this
+    // stopped runs again. A window that cannot be built is logged and leaves the clock as it was.
+    void OpenHelp(bool show);
+    CBaseControl* HelpWindow() const { return m_help.get(); }
+
+    // What an open window tells the menu query: each window of the town menu records itself
+    // under its menu id while it is open (1 logbook, 2 chronicle, 3 town info, 4 inhabitants,
+    // 5 pub, 6 governor, 7 market, 8 church, 9 trade screen, 10 warehouse, 11 enterprise,
+    // 12 residence, 13 shipyard, 14 the control interface's convoy, 17 transfer, 18 build menu).
+    struct SMenuState {
+        std::int32_t value1 = -1;  // its town, office, convoy or the first trade party
+        std::int32_t value2 = -1;  // its building or the second trade party
+        std::int32_t tab = 0;  // the key of the active tab
+        bool cargo = false;  // the trade screen's cargo page
+        bool panel = false;  // the enterprise or residence window's panel is open
+        std::int32_t kind = 0xff;  // the build menu's selected building kind
+        std::int32_t category = -1;
+    };
+    void SetMenuOpen(int menu, const SMenuState& state);
+    void SetMenuClosed(int menu);
+    // Whether the menu is open as asked; -1 stands for any value. Ids outside 1-18 and 15 are
+    // never open; 16 asks the selection's first ship.
+    bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const;
+
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
     bool HasMessageBox(const CGenericDialog* box) const
     {
@@ -41,6 +73,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
+    std::unique_ptr<CBaseControl> m_help;
+    std::map<int, SMenuState> m_open;
+    bool m_helpStoppedClock = false;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.
     std::shared_ptr<bool> m_alive;
 };

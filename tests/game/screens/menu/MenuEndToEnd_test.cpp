@@ -154,6 +154,8 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     program.Until([&] { return start->CurrentPage() == 12; });
     program.Until([&] { return start->Progress() && start->Progress()->Total() > 0; });
     program.Shot("05_progress");
+    // The progress panel's paper and the hourglass's text line, as the progress page shows them.
+    const std::uint32_t panel = Pixel(400, 250), hourglassLine = Pixel(512, 480);
     const int progressFrames = program.Until([&] { return GetVantorraManager().CurrentName() == "MainGame"; }, 5000);
     std::printf("new game: %d frames of progress\n", progressFrames);
     ASSERT_EQ(GetVantorraManager().CurrentName(), "MainGame");
@@ -164,8 +166,10 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     std::printf("three days: %d frames\n", dayFrames);
     EXPECT_GE(g_Welt.GetTime(), begun + 3 * 256) << "days pass";
     program.Shot("06_main_game");
-    // The progress page went with the menu: the hourglass's place shows the sea as beside it.
-    EXPECT_EQ(Pixel(512, 480), Pixel(200, 480)) << "the hourglass is left on the screen";
+    // The progress page went with the menu: the game's own picture (its sea map) stands where
+    // the panel and its hourglass were.
+    EXPECT_NE(Pixel(400, 250), panel) << "the progress panel is left on the screen";
+    EXPECT_NE(Pixel(512, 480), hourglassLine) << "the hourglass is left on the screen";
 
     // Escape opens the in-game menu; quit, yes: the autosave is written.
     program.Key(VK_ESCAPE);

@@ -1,0 +1,1055 @@
+#include "screens/ingame/CSeekarteScreen.h"
+
+#include "screens/ingame/CConvoyShipSelection.h"
+
+#include "Frontend2D/CLineStrip.h"
+#include "Frontend2D/Drawables/CMultipleChoice.h"
+#include "Frontend2D/Drawables/CSeamapStorm.h"
+#include "Frontend2D/Drawables/CSeekarte.h"
+#include "Frontend2D/Drawables/CSeekarteMiniSelection.h"
+#include "Frontend2D/Drawables/CSeekarteRoute.h"
+#include "Frontend2D/Drawables/CSeekarteSchiff.h"
+#include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "app/CMainGame.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CStorm.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/TownLocator.h"
+
+#include "Drawables/CButton.h"
+#include "Drawables/CStatic.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
+#include "Src/CWindowManager.h"
+#include "Src/VelLibGlobals.h"
+#include "Support/CIniFile.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+#include "Win32Compat.h"
+#include "Win32Window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using NVelLib::CDrawable;
+using NVelLib::CPoint;
+using NVelLib::CRect;
+
+namespace {
+
+struct SScenery {
+    const char* name;
+    const char* className;
+    bool numbered;  // one copy of each of the numbered templates "%s" with %02d
+    CSeekarteScreen::Layer layer;
+    int order;  // 1 to front, -1 to back, 0 as made
+    std::vector<CPoint> positions;
+    std::uint32_t replayDelay = 0;
+};
+
+const std::vector<SScenery>& SceneryTable()
+{
+    using L = CSeekarteScreen::Layer;
+    static const std::vector<SScenery> table = {
+        {"SEA_Seekarte_Berg_01", "CStaticEx", false, L::FRONT, 1, {{2335, 898}}},
+        {"SEA_Seekarte_Berg_02", "CStaticEx", false, L::FRONT, 1, {{2442, 2079}}},
+        {"SEA_Wasserfall", "CStatic", false, L::SEA_OBJECTS, -1, {{2345, 940}}},
+        {"SEA_Vulkan", "CStatic", false, L::SEA_OBJECTS, -1, {{3241, 1956}}},
+        {"SEA_Indianerdorf", "CStatic", false, L::FRONT, 0, {{538, 228}}},
+        {"SEA_Sumpf_00", "CStatic", false, L::FRONT, 0, {{3539, 3239}}},
+        {"SEA_Sumpf_01", "CStatic", false, L::FRONT, 0, {{1223, 1918}}},
+        {"SEA_Rauch",
+         "CStatic",
+         false,
+         L::FRONT,
+         0,
+         {{2563, 1591}, {901, 1971}, {-2, 787}, {2762, 3501}, {4273, 3164}}},
+        {"SEA_Adler", "CStaticEx", false, L::FRONT, 0, {{487, 222}, {3424, 3199}, {494, 2070}, {2410, 1202}}},
+        {"SEA_Palme_%02d",
+         "CStaticEx",
+         true,
+         L::FRONT,
+         0,
+         {{2545, 959},
+          {2597, 1110},
+          {2739, 1194},
+          {2863, 1283},
+          {2980, 1663},
+          {3113, 1568},
+          {3776, 2011},
+          {4275, 2006},
+          {4322, 2126},
+          {4463, 2273},
+          {4533, 2468},
+          {4744, 2639},
+          {4507, 2838}}},
+        {"SEA_Gischt_%02d",
+         "CStaticEx",
+         true,
+         L::SEA_OBJECTS,
+         -1,
+         {{1870, 701}, {2992, 1908}, {2954, 1840}, {2400, 1756}, {3313, 2910}, {3026, 3050}, {948, 1666}},
+         2000},
+    };
+    return table;
+}
+
+const CPoint kLighthouses[4] = {{3479, 2853}, {1353, 1604}, {2082, 1138}, {2920, 1849}};
+
+struct SKindTemplate {
+    std::uint32_t kind;
+    const char* templateName;
+    const char* copyName;
+};
+
+const SKindTemplate kKinds[] = {
+    {CSeekarteScreen::KIND_STORM, "S0000_Seekarte_Gewitter_Tmpl", "Seekarte_Sturm_%u"},
+    {CSeekarteScreen::KIND_PIRATE, "SEA_Seekarte_Pirat_Tmpl", "Seekarte_Pirat_%u"},
+    {CSeekarteScreen::KIND_FLOTSAM, "SEA_Treibgut", "SK_Kiste_%u"},
+    {CSeekarteScreen::KIND_CASTAWAY, "SEA_Schiffbruechiger", "SK_Schiffbruch_%u"},
+    {CSeekarteScreen::KIND_WHALE, "S0000_Seekarte_Wal_Tmpl", "SK_Wal_%u"},
+    {CSeekarteScreen::KIND_BATTLE, "S0000_Seekarte_Seeschlacht_Tmpl", "SK_Seeschlacht_%u"},
+    {CSeekarteScreen::KIND_WAVE, "S0000_Seekarte_Welle_Tmpl", "SK_Welle_%u"},
+    {CSeekarteScreen::KIND_BOTTLE, "SEA_Flasche", "SEA_Flasche_%02u"},
+    {CSeekarteScreen::KIND_TREASURE, "SEA_Schatz", "SEA_Schatzkiste_%02u"},
+    {CSeekarteScreen::KIND_ARTEFACT, "SEA_Artefact", "SEA_Artefakt_%02u"},
+};
+
+const SKindTemplate* KindOf(std::uint32_t kind)
+{
+    for (const SKindTemplate& k : kKinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+std::string Numbered(const char* format, unsigned value)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+bool IsPlayers(const CKonvoi& k)
+{
+    return k.Owner == GetPlayerHandle().GetValue();
+}
+
+bool DrawnOnMap(const CKonvoi& k)
+{
+    return k.Town.IsEmpty() && (k.IsVisible() != 0 || IsPlayers(k));
+}
+
+}  // namespace
+
+CSeekarteScreen::CSeekarteScreen()
+{
+    NVelLib::CIniFile ini;
+    if (ini.LoadRes("scripts\\game.ini", nullptr)) {
+        char folder[261] = {};
+        ini.GetPrivateProfileStringA("Seemap", "MapDir", m_mapDir.c_str(), folder, sizeof folder - 1);
+        m_mapDir = folder;
+        // A map needs at least one pixel each way.
+        m_sizeX = std::max(1, int(ini.GetPrivateProfileIntA("Seemap", "SizeX", 4864)));
+        m_sizeY = std::max(1, int(ini.GetPrivateProfileIntA("Seemap", "SizeY", 3840)));
+    }
+}
+
+CSeekarteScreen::~CSeekarteScreen()
+{
+    Destroy();
+}
+
+CSeekarte* CSeekarteScreen::Map() const
+{
+    return dynamic_cast<CSeekarte*>(GetRoot());
+}
+
+CDrawable* CSeekarteScreen::Template(const std::string& name, const std::string& className)
+{
+    CDrawable* d = className.empty() ? FindDrawable(name) : RequireDrawable(name, className);
+    if (!d)
+        throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name.c_str());
+    m_templates[name] = d;
+    return d;
+}
+
+CDrawable* CSeekarteScreen::CopyTemplate(CDrawable* source, const std::string& name)
+{
+    if (!source || !NVelLib::g_pDrawableFab || !GetRoot())
+        return nullptr;
+    return NVelLib::g_pDrawableFab->CreateTypeCopy(source->ClassName().c_str(), name.c_str(), GetRoot(), source);
+}
+
+void CSeekarteScreen::Create(NVelLib::CObject* parent)
+{
+    (void)parent;
+    Destroy();
+    m_templateScreen = NResolutionLayout::LoadLayoutScreen(SCREEN_FILE);
+    m_templateAlive = m_templateScreen->AliveToken();
+
+    auto* map = static_cast<CSeekarte*>(CSeekarte::CreateDrawableRaw("Seekarte", nullptr));
+    m_miniSelection = CSeekarteMiniSelection::CreateDrawableRaw("Mini_Sel_Seekarte", map);
+    SetRoot(map);
+    map->SetMapDir(m_mapDir);
+    const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
+    map->SetSize(set.width, set.height - TOP);
+    map->Create();
+    map->Show(true);
+    map->Enable(true);
+    map->SetPos(0, TOP);
+    if (m_miniSelection) {
+        m_miniSelection->Create();
+        m_miniSelection->Show(false);
+    }
+    m_viewW = set.width;
+    m_viewH = set.height - TOP;
+    m_scrollX = MIN_X;
+    m_scrollY = 0;
+
+    map->InstallEventFilter(this);
+    Template("S0000_Seekarte_Gewitter_Tmpl", "");
+    Template("SEA_Seekarte_Pirat_Tmpl", "CColorStatic");
+    Template("S0000_Seekarte_Wal_Tmpl", "CColorStatic");
+    Template("S0000_Seekarte_Seeschlacht_Tmpl", "CColorStatic");
+    Template("S0000_Seekarte_Welle_Tmpl", "CStatic");
+    for (const char* button : {"SEA_Schiffbruechiger", "SEA_Treibgut", "SEA_Flasche", "SEA_Schatz", "SEA_Artefact"})
+        Template(button, "CButton");
+    Template("SEA_SeekarteBoje", "CSeekarteKreuz");
+    Template("SEA_Piratenversteck_small", "CButton");
+    Template("SEA_Piratenversteck_big", "CIconButton");
+    Template("SEA_Selector", "CStaticEx");
+    PlaceScenery();
+
+    m_layers[SEA_OBJECTS].hideOutsideView = false;
+    m_layers[CONVOYS].depthSort = true;
+    m_layers[STORMS].toFrontInView = true;
+    m_layers[STORMS].hideOutsideView = false;
+    m_layers[FRONT].toFrontInView = true;
+    m_mouse = CPoint(set.width / 2, set.height / 2);
+    ApplyScroll(false, m_scrollX, m_scrollY);
+}
+
+void CSeekarteScreen::PlaceScenery()
+{
+    auto place = [this](const std::string& templateName, const char* className, Layer layer, int order, CPoint pos,
+                        const std::string& copyName) {
+        CDrawable* source = Template(templateName, className);
+        CDrawable* copy = CopyTemplate(source, copyName);
+        if (!copy)
+            return;
+        copy->Create();
+        copy->Show(true);
+        if (order > 0)
+            copy->ToFront();
+        else if (order < 0)
+            copy->ToBack();
+        m_layers[layer].Add(0, copy, pos, CPoint(0, 0), 0);
+    };
+    for (const SScenery& s : SceneryTable()) {
+        for (std::size_t i = 0; i < s.positions.size(); ++i) {
+            const std::string name = s.numbered ? Numbered(s.name, unsigned(i)) : std::string(s.name);
+            const std::string copy =
+                s.numbered || s.positions.size() == 1 ? name + "_cpy" : name + "_cpy_" + std::to_string(i);
+            place(name, s.className, s.layer, s.order, s.positions[i],
+                  s.numbered ? name + "_cpy_" + std::to_string(i) : copy);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        place("SEA_Leuchtturm", "CStaticEx", i < 2 ? FRONT : SEA_OBJECTS, i < 2 ? 0 : -1, kLighthouses[i],
+              "SEA_Leuchtturm_cpy_" + std::to_string(i));
+        place("SEA_Feuer", "CStaticEx", FRONT, 0, CPoint(kLighthouses[i].x + 1, kLighthouses[i].y - 19),
+              "SEA_Feuer_cpy_" + std::to_string(i));
+    }
+}
+
+void CSeekarteScreen::Destroy()
+{
+    if (!m_templateAlive.expired() && m_templateScreen)
+        m_templateScreen->Destroy();
+    m_templateScreen = nullptr;
+    m_templateAlive.reset();
+    m_templates.clear();
+    m_miniSelection = nullptr;
+    m_selection = nullptr;
+    if (CDrawable* map = GetRoot())
+        map->RemoveEventFilter(this);
+    CloseMultipleChoice();
+    // The layers' drawables are the map's children: forgotten first, then the map goes with them.
+    for (auto& layer : m_layers) {
+        std::vector<CDrawable*> keep;
+        while (layer.Count() > 0)
+            layer.Remove(layer.Entries().front().key);
+        layer = CKeyedDrawableList();
+    }
+    m_convoys.clear();
+    m_fading.clear();
+    m_counted = false;
+    CBaseControl::Destroy();
+}
+
+bool CSeekarteScreen::IsShown() const
+{
+    const CDrawable* map = GetRoot();
+    return map && map->IsVisible();
+}
+
+void CSeekarteScreen::Show(bool visible)
+{
+    if (CDrawable* map = GetRoot())
+        map->Show(visible);
+}
+
+void CSeekarteScreen::SendToBack()
+{
+    if (CDrawable* map = GetRoot())
+        map->ToBack();
+}
+
+void CSeekarteScreen::ApplyScroll(bool emit, int x, int y)
+{
+    if (CSeekarte* map = Map())
+        map->SetSizeParams(m_scrollX, m_scrollY);
+    const CRect view(m_scrollY, m_scrollX, m_scrollY + m_viewH, m_scrollX + m_viewW);
+    for (Layer l : {SEA_OBJECTS, TOWNS, CONVOYS, ROUTES, CROSSES, SELECTORS, FRONT, STORMS})
+        m_layers[l].SetView(view);
+    if (emit) {
+        auto signal = Scrolled;
+        signal.emit(std::uint16_t(x), std::uint16_t(y));
+    }
+}
+
+void CSeekarteScreen::ScrollTo(int x, int y)
+{
+    m_scrollX = std::max(MIN_X, x);
+    m_scrollY = std::max(0, y);
+    // What is reported is where the map stands, never a point outside it.
+    ApplyScroll(true, m_scrollX, m_scrollY);
+}
+
+void CSeekarteScreen::CenterOn(int x, int y)
+{
+    int sx = x - m_viewW / 2;
+    if (sx < MIN_X)
+        sx = MIN_X;
+    else if (sx + m_viewW >= m_sizeX)
+        sx = m_sizeX - m_viewW - 1;
+    int sy = y - m_viewH / 2;
+    if (sy < 0)
+        sy = 0;
+    else if (sy + m_viewH >= m_sizeY)
+        sy = m_sizeY - m_viewH - 1;
+    ScrollTo(sx, sy);
+}
+
+void CSeekarteScreen::CenterOnConvoy(CObjectHandle convoy)
+{
+    if (const CKonvoi* k = CConvoyHandle(convoy).Resolve()) {
+        const MapPos p = k->GetPosition();
+        CenterOn(p.x, p.y);
+    }
+}
+
+void CSeekarteScreen::ScrollBy(int dx, int dy)
+{
+    m_scrollX = std::min(std::max(MIN_X, m_scrollX + 3 * dx), std::max(MIN_X, m_sizeX - m_viewW));
+    m_scrollY = std::min(std::max(0, m_scrollY + 3 * dy), std::max(0, m_sizeY - m_viewH));
+    ApplyScroll(true, m_scrollX, m_scrollY);
+}
+
+void CSeekarteScreen::FrameScroll(std::uint32_t elapsedMs)
+{
+    if (!IsShown())
+        return;
+    bool left = false, right = false, up = false, down = false;
+    if (m_keyboardScroll && keyHeld) {
+        left = keyHeld(0x25);
+        up = keyHeld(0x26);
+        right = keyHeld(0x27);
+        down = keyHeld(0x28);
+    }
+    if (m_edgeScroll && edgeDirection) {
+        const int d = edgeDirection(m_mouse);
+        left = left || d == 1 || d == 5 || d == 7;
+        up = up || d == 2 || d == 5 || d == 6;
+        right = right || d == 3 || d == 6 || d == 8;
+        down = down || d == 4 || d == 7 || d == 8;
+    }
+    const int x0 = m_scrollX, y0 = m_scrollY;
+    if (left)
+        m_scrollX = std::max(MIN_X, m_scrollX - m_step);
+    if (right) {
+        m_scrollX += m_step;
+        if (m_scrollX + m_viewW >= m_sizeX)
+            m_scrollX = std::max(MIN_X, m_sizeX - m_viewW - 1);
+    }
+    if (up)
+        m_scrollY = std::max(0, m_scrollY - m_step);
+    if (down) {
+        m_scrollY += m_step;
+        if (m_scrollY + m_viewH >= m_sizeY)
+            m_scrollY = std::max(0, m_sizeY - m_viewH - 1);
+    }
+    if (m_scrollX != x0 || m_scrollY != y0) {
+        if (m_step == 10 && m_scrollTime == 0)
+            NOrvane::Log().Write(
+                4,
+                ("SeaMap: scrolled to " + std::to_string(m_scrollX) + " " + std::to_string(m_scrollY) + "\n").c_str());
+        m_scrollTime += elapsedMs;
+        if (m_scrollTime > 200 && m_step < 30) {
+            m_step += 3;
+            m_scrollTime = 0;
+        }
+        ApplyScroll(true, m_scrollX, m_scrollY);
+        return;
+    }
+    m_scrollTime = 0;
+    m_step = 10;
+    if (m_followSelection && capsLock && capsLock() && m_selection) {
+        const CConvoyHandle first = m_selection->GetFirstConvoyHandle();
+        if (first.Resolve())
+            CenterOnConvoy(first);
+    }
+}
+
+NVelLib::CPoint CSeekarteScreen::MapPoint(CPoint window) const
+{
+    return CPoint(m_scrollX + window.x, m_scrollY + window.y - TOP);
+}
+
+std::uint32_t CSeekarteScreen::ModifierFlags() const
+{
+    std::uint32_t flags = 0;
+    if (GetAsyncKeyState(0x11) < 0)
+        flags |= CLICK_CTRL;
+    if (GetAsyncKeyState(0x10) < 0)
+        flags |= CLICK_SHIFT;
+    return flags;
+}
+
+bool CSeekarteScreen::EventFilter(NVelLib::CObject* source, NVelLib::CEvent* event)
+{
+    (void)source;
+    if (!IsShown() || !event)
+        return false;
+    auto* mouse = dynamic_cast<NVelLib::CMouseEvent*>(event);
+    if (!mouse)
+        return false;
+    NVelLib::CWindowManager* wm = CurrentWindowManager();
+    const CPoint at = wm ? wm->GetMousePos() : mouse->Pos();
+    switch (event->Type()) {
+    case NVelLib::CEvent::EV_MOUSEDOWN:
+        if ((mouse->Buttons() & 4u) != 0) {
+            auto signal = MapClicked;
+            signal.emit(MapPoint(at), 2);
+        }
+        break;
+    case NVelLib::CEvent::EV_MOUSEMOVE:
+        m_mouse = at;
+        break;
+    case NVelLib::CEvent::EV_MOUSEUP:
+        if ((mouse->Buttons() & 1u) != 0) {
+            auto signal = MapClicked;
+            signal.emit(MapPoint(at), 1);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CSeekarteScreen::Update()
+{
+    if (!IsShown())
+        return;
+    PurgeFadedMarkers();
+    std::vector<std::uint32_t> keys;
+    keys.reserve(m_convoys.size());
+    for (const auto& [key, record] : m_convoys)
+        keys.push_back(key);
+    for (std::uint32_t key : keys) {
+        const CConvoyHandle convoy(key);
+        const CKonvoi* k = convoy.Resolve();
+        if (k && DrawnOnMap(*k)) {
+            UpdateConvoyMarker(convoy);
+            if (m_selection && m_selection->HasConvoy(convoy) && IsPlayers(*k))
+                UpdateRoute(convoy);
+        } else {
+            RetireConvoyMarker(convoy, k != nullptr);
+        }
+    }
+    const std::uint32_t now = timeGetTime();
+    if (!m_counted || now - m_lastCount > 1000) {
+        m_counted = true;
+        m_lastCount = now;
+        UpdateTownConvoyCounts();
+    }
+    // The markers of convoys that are gone go at the frame's end.
+    PurgeFadedMarkers();
+    for (Layer l : {SEA_OBJECTS, TOWNS, CONVOYS, ROUTES, CROSSES, SELECTORS, FRONT, STORMS})
+        m_layers[l].Refresh();
+    // What the map shows, said in the log when it changes.
+    int towns = 0, convoys = 0;
+    const CRect view = m_layers[TOWNS].View();
+    auto inView = [&view](const CKeyedDrawableList::SEntry& e) {
+        return e.pos.x >= view.left && e.pos.x < view.right && e.pos.y >= view.top && e.pos.y < view.bottom;
+    };
+    for (const auto& e : m_layers[TOWNS].Entries())
+        towns += inView(e) && dynamic_cast<CSeekarteStadt*>(e.drawable) ? 1 : 0;
+    for (const auto& e : m_layers[CONVOYS].Entries())
+        convoys += inView(e) ? 1 : 0;
+    if (towns != m_shownTowns || convoys != m_shownConvoys) {
+        m_shownTowns = towns;
+        m_shownConvoys = convoys;
+        NOrvane::Log().Write(
+            4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) + " convoys in view\n")
+                   .c_str());
+    }
+}
+
+// Towns and hideouts ---------------------------------------------------------------------------
+
+void CSeekarteScreen::AddTownMarker(const STownRecord& record)
+{
+    CDrawable* root = GetRoot();
+    if (!root || m_layers[TOWNS].Find(record.town.GetValue()))
+        return;
+    auto* marker = static_cast<CSeekarteStadt*>(
+        CSeekarteStadt::CreateDrawableRaw(Numbered("Seekarte_Stadt_%08u", record.town.GetValue()), root));
+    marker->SetLogo(record.sizeClass);
+    marker->SetLayoutValue(record.kind);
+    marker->SetName(record.name);
+    marker->SetPos(0, 0);
+    marker->SetSize(250, 170);
+    marker->Create();
+    marker->Show(false);
+    marker->Enable(true);
+    marker->SetCount(0);
+    marker->SetMissingGood(255);
+    marker->SetSettlers(-1);
+    marker->SetEvent(-1);
+    marker->SetFlag(std::uint8_t(record.flagIndex == 5 ? 4 : record.flagIndex));
+    marker->ToBack();
+    marker->SetTown(record.town);
+    m_layers[TOWNS].Add(record.town.GetValue(), marker, record.pos, CPoint(125, 85), 0);
+    const CStadtHandle town = record.town;
+    marker->LogoClicked.connect([this, town] {
+        auto signal = TownClicked;
+        signal.emit(town, CLICK_LEFT | ModifierFlags());
+    });
+    marker->LogoRightClicked.connect([this, town] {
+        auto signal = TownClicked;
+        signal.emit(town, CLICK_RIGHT | ModifierFlags());
+    });
+    marker->AnchorPressed.connect([this, town] {
+        auto signal = TownConvoysPressed;
+        signal.emit(town);
+    });
+    for (const auto& e : m_layers[SEA_OBJECTS].Entries())
+        if (e.drawable)
+            e.drawable->ToBack();
+}
+
+void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int value1, int value2, int value3,
+                                       int value4, int flagIndex)
+{
+    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
+    if (!marker)
+        return;
+    (void)value4;
+    marker->SetLogo(sizeClass);
+    marker->SetMissingGood(std::uint8_t(value1));
+    marker->SetSettlers(value3);
+    marker->SetEvent(value2);
+    marker->SetFlag(std::uint8_t(flagIndex == 5 ? 4 : flagIndex));
+}
+
+void CSeekarteScreen::SetTownConvoyCount(CObjectHandle town, int count)
+{
+    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
+    if (!marker)
+        return;
+    const std::u16string shown = marker->CountText();
+    const std::uint8_t n = std::uint8_t(std::clamp(count, 0, 255));
+    // Text is laid out again only when the number changes.
+    const std::string digits = std::to_string(n);
+    if (shown.empty() ? n != 0 : shown != std::u16string(digits.begin(), digits.end()))
+        marker->SetCount(n);
+}
+
+void CSeekarteScreen::UpdateTownConvoyCounts()
+{
+    std::map<std::uint32_t, int> counts;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
+        if (!k->Town.IsEmpty() && IsPlayers(*k))
+            ++counts[CStadtHandle(k->Town).GetValue()];
+    for (const auto& e : m_layers[TOWNS].Entries())
+        if (dynamic_cast<CSeekarteStadt*>(e.drawable))
+            SetTownConvoyCount(CStadtHandle(e.key), counts[e.key]);
+}
+
+void CSeekarteScreen::AddHideoutMarker(std::uint32_t key, CPoint pos, const sigc::slot<void()>& clicked,
+                                       const sigc::slot<void()>& rightPressed)
+{
+    if (m_layers[TOWNS].Find(key))
+        return;
+    auto it = m_templates.find("SEA_Piratenversteck_big");
+    CDrawable* copy = CopyTemplate(it == m_templates.end() ? nullptr : it->second, std::to_string(key));
+    if (!copy)
+        return;
+    copy->Create();
+    copy->Show(true);
+    copy->ToBack();
+    if (auto* button = dynamic_cast<NVelLib::CButton*>(copy)) {
+        button->sig_clicked.connect(clicked);
+        button->sig_rpressed.connect(rightPressed);
+    }
+    m_layers[TOWNS].Add(key, copy, pos, CPoint(21, 31), 0);
+}
+
+void CSeekarteScreen::RemoveHideoutMarker(std::uint32_t key)
+{
+    if (CDrawable* d = m_layers[TOWNS].Remove(key))
+        d->Destroy();
+}
+
+// Convoys ---------------------------------------------------------------------------------------
+
+bool CSeekarteScreen::HasConvoyMarker(CObjectHandle convoy) const
+{
+    return m_convoys.count(CConvoyHandle(convoy).GetValue()) != 0 ||
+           m_fading.count(CConvoyHandle(convoy).GetValue()) != 0;
+}
+
+bool CSeekarteScreen::IsFading(CObjectHandle convoy) const
+{
+    return m_fading.count(CConvoyHandle(convoy).GetValue()) != 0;
+}
+
+CSeekarteSchiff* CSeekarteScreen::ConvoyMarker(CObjectHandle convoy) const
+{
+    const std::uint32_t key = CConvoyHandle(convoy).GetValue();
+    if (auto it = m_convoys.find(key); it != m_convoys.end())
+        return it->second.marker;
+    if (auto it = m_fading.find(key); it != m_fading.end())
+        return it->second.marker;
+    return nullptr;
+}
+
+void CSeekarteScreen::AddAllConvoyMarkers()
+{
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
+        if (DrawnOnMap(*k))
+            AddConvoyMarker(k->GetHandle(), m_selection && m_selection->HasConvoy(k->GetHandle()) && IsPlayers(*k));
+}
+
+void CSeekarteScreen::AddConvoyMarker(CObjectHandle handle, bool showRoute)
+{
+    const CConvoyHandle convoy(handle);
+    CKonvoi* k = convoy.Resolve();
+    CDrawable* root = GetRoot();
+    if (!k || !root || m_convoys.count(convoy.GetValue()))
+        return;
+    if (m_fading.count(convoy.GetValue()))
+        RemoveConvoyMarker(m_fading, convoy.GetValue());
+    auto* marker = static_cast<CSeekarteSchiff*>(
+        CSeekarteSchiff::CreateDrawableRaw(Numbered("Seekarte_Schiff_%08u", convoy.GetValue()), root));
+    marker->Create();
+    marker->Show(false);
+    marker->SetShipType(std::min<int>(k->LeadShipType, CSeekarteSchiff::SHIP_TYPES - 1));
+    SConvoyRecord& record = m_convoys[convoy.GetValue()];
+    record.marker = marker;
+    record.convoy = convoy;
+    if (m_selection && m_selection->HasConvoy(convoy))
+        SetSelector(convoy);
+    m_layers[CONVOYS].Add(convoy.GetValue(), marker, CPoint(k->GetPosition().x, k->GetPosition().y), CPoint(0, 0), 0);
+    marker->ShipClicked.connect([this, convoy] { ShowMultipleChoice(convoy, CLICK_LEFT); });
+    marker->ShipRightClicked.connect([this, convoy] { ShowMultipleChoice(convoy, CLICK_RIGHT); });
+    if (showRoute)
+        SetRoute(convoy);
+    UpdateConvoyMarker(convoy);
+}
+
+void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
+{
+    const CConvoyHandle convoy(handle);
+    const CKonvoi* k = convoy.Resolve();
+    if (!k) {
+        RetireConvoyMarker(convoy, false);
+        return;
+    }
+    CKeyedDrawableList::SEntry* e = m_layers[CONVOYS].Find(convoy.GetValue());
+    auto* marker = e ? dynamic_cast<CSeekarteSchiff*>(e->drawable) : nullptr;
+    if (!marker)
+        return;
+    if (k->LeadShipType < CSeekarteSchiff::SHIP_TYPES)
+        marker->SetShipType(k->LeadShipType);
+    marker->SetHeading(k->GetHeading() & 15);
+    CPoint hot;
+    marker->GetShipPoint(hot);
+    const MapPos p = k->GetPosition();
+    m_layers[CONVOYS].Move(convoy.GetValue(), CPoint(p.x, p.y), hot);
+    marker->SetNumber(k->ShipCount);
+    const bool players = IsPlayers(*k);
+    marker->SetFlag(players                           ? CSeekarteSchiff::FLAG_PLAYER
+                    : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
+                                                      : (k->Nation < 4 ? int(k->Nation) : CSeekarteSchiff::FLAG_NONE));
+    marker->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
+    marker->hostile =
+        !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER || (k->Flags & CONVOY_FLAG_PIRATE) != 0);
+    if (m_selection && m_selection->HasConvoy(convoy))
+        if (CKeyedDrawableList::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
+            int w = 0, h = 0;
+            if (s->drawable)
+                s->drawable->Size(w, h);
+            m_layers[SELECTORS].Move(convoy.GetValue(), CPoint(p.x, p.y), CPoint(w / 2, h / 2));
+        }
+}
+
+void CSeekarteScreen::RetireConvoyMarker(CObjectHandle handle, bool fade)
+{
+    const CConvoyHandle convoy(handle);
+    auto it = m_convoys.find(convoy.GetValue());
+    if (it == m_convoys.end())
+        return;
+    SConvoyRecord record = it->second;
+    m_convoys.erase(it);
+    if (fade && record.marker) {
+        record.flags |= FADING;
+        record.marker->FadeOut();
+        const std::uint32_t key = convoy.GetValue();
+        record.marker->FadedOut.connect([this, key] {
+            if (auto f = m_fading.find(key); f != m_fading.end())
+                f->second.flags &= ~FADING;
+        });
+    }
+    m_fading[convoy.GetValue()] = record;
+    if (CDrawable* selector = m_layers[SELECTORS].Remove(convoy.GetValue()))
+        selector->Destroy();
+    if (m_selection && m_selection->HasConvoy(convoy)) {
+        const CKonvoi* k = convoy.Resolve();
+        if (!k || !IsPlayers(*k))
+            m_selection->ClearConvoys(true);
+    }
+    RemoveRoute(convoy);
+}
+
+void CSeekarteScreen::RemoveConvoyMarker(std::map<std::uint32_t, SConvoyRecord>& from, std::uint32_t key)
+{
+    auto it = from.find(key);
+    if (it == from.end())
+        return;
+    from.erase(it);
+    if (CDrawable* d = m_layers[CONVOYS].Remove(key))
+        d->Destroy();
+    RemoveRoute(CConvoyHandle(key));
+}
+
+void CSeekarteScreen::PurgeFadedMarkers()
+{
+    std::vector<std::uint32_t> done;
+    for (const auto& [key, record] : m_fading)
+        if ((record.flags & FADING) == 0 || !record.marker || !record.marker->IsVisible())
+            done.push_back(key);
+    for (std::uint32_t key : done)
+        RemoveConvoyMarker(m_fading, key);
+}
+
+void CSeekarteScreen::SetSelector(CObjectHandle handle)
+{
+    const CConvoyHandle convoy(handle);
+    while (m_layers[SELECTORS].Count() > 0)
+        if (CDrawable* d = m_layers[SELECTORS].Remove(m_layers[SELECTORS].Entries().front().key))
+            d->Destroy();
+    auto it = m_templates.find("SEA_Selector");
+    CDrawable* copy = CopyTemplate(it == m_templates.end() ? nullptr : it->second, "SEA_Selector_instance");
+    if (!copy)
+        return;
+    copy->Create();
+    copy->Show(true);
+    copy->ToBack();
+    int w = 0, h = 0;
+    copy->Size(w, h);
+    m_layers[SELECTORS].Add(convoy.GetValue(), copy, CPoint(0, 0), CPoint(w / 2, h / 2), 0);
+}
+
+void CSeekarteScreen::OnConvoySelected(CConvoyHandle convoy)
+{
+    if (!m_layers[CONVOYS].Find(convoy.GetValue()))
+        return;
+    const CKonvoi* k = convoy.Resolve();
+    if (k && IsPlayers(*k))
+        SetRoute(convoy);
+    SetSelector(convoy);
+    UpdateConvoyMarker(convoy);
+}
+
+void CSeekarteScreen::OnConvoyDeselected(CConvoyHandle convoy)
+{
+    if (CDrawable* d = m_layers[SELECTORS].Remove(convoy.GetValue()))
+        d->Destroy();
+    RemoveRoute(convoy);
+}
+
+void CSeekarteScreen::SetRoute(CObjectHandle handle)
+{
+    const CConvoyHandle convoy(handle);
+    CDrawable* root = GetRoot();
+    if (!root || !convoy.Resolve() || !m_convoys.count(convoy.GetValue()) || m_layers[ROUTES].Find(convoy.GetValue()))
+        return;
+    CDrawable* route = CSeekarteRoute::CreateDrawableRaw(Numbered("Seekarte_Route_%08u", convoy.GetValue()), root);
+    route->Create();
+    route->Show(false);
+    route->ToBack();
+    m_layers[ROUTES].Add(convoy.GetValue(), route, CPoint(0, 0), CPoint(0, 0), 0);
+    UpdateRoute(convoy);
+}
+
+void CSeekarteScreen::UpdateRoute(CObjectHandle handle)
+{
+    const CConvoyHandle convoy(handle);
+    const CKonvoi* k = convoy.Resolve();
+    CKeyedDrawableList::SEntry* e = m_layers[ROUTES].Find(convoy.GetValue());
+    auto* route = e ? dynamic_cast<CSeekarteRoute*>(e->drawable) : nullptr;
+    if (!k || !route)
+        return;
+    const auto* way = k->GetWay();
+    if (!way || way->Length() < 2) {
+        route->Show(false);
+        e->visible = false;
+        return;
+    }
+    CParallelLineStrip strip;
+    strip.SetPoints(*way);
+    strip.RoundCorners();
+    const CRect bounds = strip.GetBounds();
+    route->SetSize(std::max(2, bounds.Width()), std::max(2, bounds.Height()));
+    const std::size_t n = std::size_t(std::max(0, strip.Count()));
+    static thread_local std::vector<CPoint> lines[3];
+    for (auto& l : lines)
+        l.resize(n);
+    strip.CopyLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+    route->SetLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+    NTownLocator::STown destination;
+    route->SetEndBuoy(!NTownLocator::FindAt(k->GetWayEnd(), destination));
+    e->visible = true;
+    m_layers[ROUTES].Move(convoy.GetValue(), strip.GetPos(), CPoint(0, 0));
+    route->Show(true);
+}
+
+void CSeekarteScreen::RemoveRoute(CObjectHandle convoy)
+{
+    if (CDrawable* d = m_layers[ROUTES].Remove(CConvoyHandle(convoy).GetValue()))
+        d->Destroy();
+}
+
+// Sea objects -----------------------------------------------------------------------------------
+
+void CSeekarteScreen::AddSeaObject(std::uint32_t kind, std::uint32_t key, int x, int y, int hx, int hy)
+{
+    const SKindTemplate* k = KindOf(kind);
+    if (!k || !GetRoot())
+        return;
+    if (key == 0)
+        key = m_keyCounter++;
+    if (m_layers[SEA_OBJECTS].Find(key))
+        return;
+    auto it = m_templates.find(k->templateName);
+    CDrawable* copy = CopyTemplate(it == m_templates.end() ? nullptr : it->second, Numbered(k->copyName, key));
+    if (!copy)
+        return;
+    copy->Create();
+    copy->Show(false);
+    if (kind == KIND_STORM)
+        copy->ToFront();
+    else if (kind == KIND_WHALE || kind == KIND_BATTLE || kind == KIND_WAVE)
+        copy->ToBack();
+    m_layers[SEA_OBJECTS].Add(key, copy, CPoint(x, y), CPoint(hx, hy), kind);
+}
+
+void CSeekarteScreen::MoveSeaObject(std::uint32_t key, int x, int y, int hx, int hy)
+{
+    m_layers[SEA_OBJECTS].Move(key, CPoint(x, y), CPoint(hx, hy));
+}
+
+void CSeekarteScreen::RemoveSeaObject(std::uint32_t key)
+{
+    if (CDrawable* d = m_layers[SEA_OBJECTS].Remove(key))
+        d->Destroy();
+}
+
+CDrawable* CSeekarteScreen::FindSeaObject(std::uint32_t key)
+{
+    CKeyedDrawableList::SEntry* e = m_layers[SEA_OBJECTS].Find(key);
+    return e ? e->drawable : nullptr;
+}
+
+CRect CSeekarteScreen::GetTemplateRect(std::uint32_t kind) const
+{
+    const SKindTemplate* k = KindOf(kind);
+    if (!k)
+        return CRect();
+    auto it = m_templates.find(k->templateName);
+    if (it == m_templates.end() || !it->second)
+        return CRect();
+    int w = 0, h = 0;
+    it->second->Size(w, h);
+    return CRect(0, 0, h, w);
+}
+
+// Storms ----------------------------------------------------------------------------------------
+
+void CSeekarteScreen::AddStorm(CObjectHandle handle)
+{
+    const CStormHandle storm(handle);
+    const CStorm* s = storm.Resolve();
+    CDrawable* root = GetRoot();
+    if (!s || !root)
+        return;
+    if (!m_layers[STORMS].Find(storm.GetValue())) {
+        // Each storm under a name of its own.
+        auto* d = static_cast<CSeamapStorm*>(
+            CSeamapStorm::CreateDrawableRaw("Seekarte_Unwetter_" + std::to_string(++m_stormCounter), root));
+        d->Create();
+        d->Show(true);
+        d->SetRadius(250);
+        d->cloudCount = 25 + std::rand() % 25;
+        d->GenerateClouds();
+        d->ToFront();
+        const MapPos p = s->GetPosition();
+        m_layers[STORMS].Add(storm.GetValue(), d, CPoint(p.x, p.y), CPoint(250, 250), 0);
+    }
+    UpdateStorm(storm);
+}
+
+void CSeekarteScreen::UpdateStorm(CObjectHandle handle)
+{
+    const CStormHandle storm(handle);
+    if (const CStorm* s = storm.Resolve()) {
+        const MapPos p = s->GetPosition();
+        m_layers[STORMS].Move(storm.GetValue(), CPoint(p.x, p.y), CPoint(250, 250));
+    }
+}
+
+void CSeekarteScreen::RemoveStorm(CObjectHandle handle)
+{
+    if (CDrawable* d = m_layers[STORMS].Remove(CStormHandle(handle).GetValue()))
+        d->Destroy();
+}
+
+// The choice among overlapping convoys ---------------------------------------------------------
+
+void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t flags)
+{
+    flags |= ModifierFlags();
+    NVelLib::CWindowManager* wm = CurrentWindowManager();
+    const CPoint mouse = wm ? wm->GetMousePos() : m_mouse;
+    struct SHit {
+        CConvoyHandle convoy;
+        CRect rect;
+        bool inside;
+    };
+    std::vector<SHit> hits;
+    for (const auto& e : m_layers[CONVOYS].Entries()) {
+        auto* marker = dynamic_cast<CSeekarteSchiff*>(e.drawable);
+        if (!marker || !marker->IsVisible())
+            continue;
+        const CPoint at = m_layers[CONVOYS].ScreenPos(e);
+        int w = 0, h = 0;
+        marker->Size(w, h);
+        const CRect rect(at.y + TOP, at.x, at.y + TOP + h, at.x + w);
+        const CPoint local(mouse.x - rect.left, mouse.y - rect.top);
+        const bool inside = rect.Contains(mouse) && marker->HitsAt(local);
+        if (rect.Contains(mouse))
+            hits.push_back({CConvoyHandle(e.key), rect, inside});
+    }
+    auto emitClick = [this](CConvoyHandle c, std::uint32_t f) {
+        auto signal = ConvoyClicked;
+        signal.emit(c, f);
+    };
+    if (hits.size() < 2) {
+        emitClick(convoy, flags);
+        return;
+    }
+    auto qualifies = [flags](CConvoyHandle c) {
+        const CKonvoi* k = c.Resolve();
+        if (!k)
+            return false;
+        return (flags & CLICK_LEFT) != 0 || ((flags & CLICK_RIGHT) != 0 && !IsPlayers(*k));
+    };
+    std::vector<CConvoyHandle> candidates;
+    std::size_t ref = hits.size() - 1;
+    bool found = false;
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        if (hits[i].inside) {
+            ref = i;
+            found = true;
+            break;
+        }
+    const CRect reference = hits[ref].rect;
+    if (found && qualifies(hits[ref].convoy)) {
+        candidates.push_back(hits[ref].convoy);
+        hits.erase(hits.begin() + std::ptrdiff_t(ref));
+    }
+    for (const SHit& h : hits) {
+        const CPoint corners[4] = {{h.rect.left, h.rect.top},
+                                   {h.rect.right, h.rect.top},
+                                   {h.rect.left, h.rect.bottom},
+                                   {h.rect.right, h.rect.bottom}};
+        const bool overlaps =
+            std::any_of(std::begin(corners), std::end(corners), [&](const CPoint& p) { return reference.Contains(p); });
+        if (overlaps && qualifies(h.convoy) &&
+            std::find(candidates.begin(), candidates.end(), h.convoy) == candidates.end())
+            candidates.push_back(h.convoy);
+    }
+    const CKonvoi* pressed = convoy.Resolve();
+    const bool ownRight = (flags & CLICK_RIGHT) != 0 && pressed && IsPlayers(*pressed);
+    // A list with nothing to choose is not opened.
+    if (candidates.size() >= 2 || (ownRight && !candidates.empty())) {
+        CloseMultipleChoice();
+        auto* list =
+            static_cast<CMultipleChoice*>(CMultipleChoice::CreateDrawableRaw("SEA_MultipleChoiceList", nullptr));
+        list->Create();
+        m_choice = list;
+        m_choiceStoppedClock = GetMainGame().IsRunning();
+        if (m_choiceStoppedClock)
+            GetMainGame().StopGame();
+        const bool left = (flags & CLICK_LEFT) != 0;
+        list->chosen.connect([this, left](std::uint32_t c) {
+            auto signal = ConvoyClicked;
+            signal.emit(CConvoyHandle(c), left ? CLICK_LEFT : CLICK_RIGHT);
+        });
+        list->closed.connect([this] { CloseMultipleChoice(); });
+        list->SetPos(mouse.x + 15, mouse.y + 10);
+        list->Show(true);
+        list->ToFront();
+        list->Clear();
+        for (const CConvoyHandle& c : candidates)
+            list->AddConvoy(c);
+        list->SetFocus();
+        list->SetCapture();
+        return;
+    }
+    emitClick(convoy, flags);
+}
+
+void CSeekarteScreen::CloseMultipleChoice()
+{
+    CMultipleChoice* list = m_choice;
+    if (!list)
+        return;
+    m_choice = nullptr;
+    list->ReleaseCapture();
+    list->Destroy();
+    // The clock runs again only when the list stopped it.
+    if (m_choiceStoppedClock)
+        GetMainGame().RunGame();
+    m_choiceStoppedClock = false;
+}
