@@ -284,7 +284,7 @@ void CSeekarteScreen::Destroy()
         std::vector<CDrawable*> keep;
         while (layer.Count() > 0)
             layer.Remove(layer.Entries().front().key);
-        layer = CKeyedDrawableList();
+        layer = CSeaMapLayer();
     }
     m_convoys.clear();
     m_fading.clear();
@@ -496,7 +496,7 @@ void CSeekarteScreen::Update()
     // What the map shows, said in the log when it changes.
     int towns = 0, convoys = 0;
     const CRect view = m_layers[TOWNS].View();
-    auto inView = [&view](const CKeyedDrawableList::SEntry& e) {
+    auto inView = [&view](const CSeaMapLayer::SEntry& e) {
         return e.pos.x >= view.left && e.pos.x < view.right && e.pos.y >= view.top && e.pos.y < view.bottom;
     };
     for (const auto& e : m_layers[TOWNS].Entries())
@@ -558,7 +558,7 @@ void CSeekarteScreen::AddTownMarker(const STownRecord& record)
 void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int value1, int value2, int value3,
                                        int value4, int flagIndex)
 {
-    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    CSeaMapLayer::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -572,7 +572,7 @@ void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int va
 
 void CSeekarteScreen::SetTownConvoyCount(CObjectHandle town, int count)
 {
-    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    CSeaMapLayer::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -685,7 +685,7 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
         RetireConvoyMarker(convoy, false);
         return;
     }
-    CKeyedDrawableList::SEntry* e = m_layers[CONVOYS].Find(convoy.GetValue());
+    CSeaMapLayer::SEntry* e = m_layers[CONVOYS].Find(convoy.GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteSchiff*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -705,7 +705,7 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
     marker->hostile =
         !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER || (k->Flags & CONVOY_FLAG_PIRATE) != 0);
     if (m_selection && m_selection->HasConvoy(convoy))
-        if (CKeyedDrawableList::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
+        if (CSeaMapLayer::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
             int w = 0, h = 0;
             if (s->drawable)
                 s->drawable->Size(w, h);
@@ -816,7 +816,7 @@ void CSeekarteScreen::UpdateRoute(CObjectHandle handle)
 {
     const CConvoyHandle convoy(handle);
     const CKonvoi* k = convoy.Resolve();
-    CKeyedDrawableList::SEntry* e = m_layers[ROUTES].Find(convoy.GetValue());
+    CSeaMapLayer::SEntry* e = m_layers[ROUTES].Find(convoy.GetValue());
     auto* route = e ? dynamic_cast<CSeekarteRoute*>(e->drawable) : nullptr;
     if (!k || !route)
         return;
@@ -887,7 +887,7 @@ void CSeekarteScreen::RemoveSeaObject(std::uint32_t key)
 
 CDrawable* CSeekarteScreen::FindSeaObject(std::uint32_t key)
 {
-    CKeyedDrawableList::SEntry* e = m_layers[SEA_OBJECTS].Find(key);
+    CSeaMapLayer::SEntry* e = m_layers[SEA_OBJECTS].Find(key);
     return e ? e->drawable : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "screens/ingame/CKeyedDrawableList.h"
+#include "screens/ingame/CSeaMapLayer.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -140,7 +140,7 @@ public:
     void CloseMultipleChoice();
     CMultipleChoice* MultipleChoice() const { return m_choice; }
 
-    CKeyedDrawableList& LayerList(Layer layer) { return m_layers[layer]; }
+    CSeaMapLayer& LayerList(Layer layer) { return m_layers[layer]; }
     CSeekarte* Map() const;
     int SizeX() const { return m_sizeX; }
     int SizeY() const { return m_sizeY; }
@@ -181,7 +181,7 @@ private:
     std::string m_mapDir = "Images\\karte\\images\\";
     int m_step = 10;
     std::uint32_t m_scrollTime = 0;
-    std::array<CKeyedDrawableList, LAYERS> m_layers;
+    std::array<CSeaMapLayer, LAYERS> m_layers;
     std::map<std::string, NVelLib::CDrawable*> m_templates;
     std::map<std::uint32_t, SConvoyRecord> m_convoys;
     std::map<std::uint32_t, SConvoyRecord> m_fading;

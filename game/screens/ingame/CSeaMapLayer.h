@@ -16,7 +16,7 @@ namespace NVelLib {
 class CDrawable;
 }
 
-class CKeyedDrawableList {
+class CSeaMapLayer {
 public:
     struct SEntry {
         std::uint32_t key = 0;

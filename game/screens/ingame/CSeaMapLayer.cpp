@@ -1,4 +1,4 @@
-#include "screens/ingame/CKeyedDrawableList.h"
+#include "screens/ingame/CSeaMapLayer.h"
 
 #include "Src/CDrawable.h"
 
@@ -6,8 +6,7 @@
 
 using NVelLib::CPoint;
 
-bool CKeyedDrawableList::Add(std::uint32_t key, NVelLib::CDrawable* drawable, CPoint pos, CPoint hotSpot,
-                             std::uint32_t kind)
+bool CSeaMapLayer::Add(std::uint32_t key, NVelLib::CDrawable* drawable, CPoint pos, CPoint hotSpot, std::uint32_t kind)
 {
     if (key != 0 && (drawable == nullptr || Find(key) != nullptr))
         return false;
@@ -23,7 +22,7 @@ bool CKeyedDrawableList::Add(std::uint32_t key, NVelLib::CDrawable* drawable, CP
     return true;
 }
 
-CKeyedDrawableList::SEntry* CKeyedDrawableList::Find(std::uint32_t key)
+CSeaMapLayer::SEntry* CSeaMapLayer::Find(std::uint32_t key)
 {
     for (SEntry& e : m_entries)
         if (e.key == key)
@@ -31,7 +30,7 @@ CKeyedDrawableList::SEntry* CKeyedDrawableList::Find(std::uint32_t key)
     return nullptr;
 }
 
-NVelLib::CDrawable* CKeyedDrawableList::Remove(std::uint32_t key)
+NVelLib::CDrawable* CSeaMapLayer::Remove(std::uint32_t key)
 {
     const auto at = std::find_if(m_entries.begin(), m_entries.end(), [key](const SEntry& e) { return e.key == key; });
     if (at == m_entries.end())
@@ -42,7 +41,7 @@ NVelLib::CDrawable* CKeyedDrawableList::Remove(std::uint32_t key)
     return d;
 }
 
-bool CKeyedDrawableList::Move(std::uint32_t key, CPoint pos, CPoint hotSpot)
+bool CSeaMapLayer::Move(std::uint32_t key, CPoint pos, CPoint hotSpot)
 {
     SEntry* e = Find(key);
     if (!e)
@@ -53,7 +52,7 @@ bool CKeyedDrawableList::Move(std::uint32_t key, CPoint pos, CPoint hotSpot)
     return true;
 }
 
-void CKeyedDrawableList::Move(std::uint32_t key, CPoint pos)
+void CSeaMapLayer::Move(std::uint32_t key, CPoint pos)
 {
     if (SEntry* e = Find(key)) {
         e->pos = pos;
@@ -61,7 +60,7 @@ void CKeyedDrawableList::Move(std::uint32_t key, CPoint pos)
     }
 }
 
-void CKeyedDrawableList::Clear()
+void CSeaMapLayer::Clear()
 {
     std::vector<SEntry> old;
     old.swap(m_entries);
@@ -73,7 +72,7 @@ void CKeyedDrawableList::Clear()
     hideOutsideView = true;
 }
 
-void CKeyedDrawableList::RemoveKind(std::uint32_t kind)
+void CSeaMapLayer::RemoveKind(std::uint32_t kind)
 {
     std::vector<NVelLib::CDrawable*> gone;
     for (auto it = m_entries.begin(); it != m_entries.end();)
@@ -89,31 +88,31 @@ void CKeyedDrawableList::RemoveKind(std::uint32_t kind)
             d->Destroy();
 }
 
-std::size_t CKeyedDrawableList::CountKind(std::uint32_t kind) const
+std::size_t CSeaMapLayer::CountKind(std::uint32_t kind) const
 {
     return std::size_t(
         std::count_if(m_entries.begin(), m_entries.end(), [kind](const SEntry& e) { return e.kind == kind; }));
 }
 
-CPoint CKeyedDrawableList::ScreenPos(const SEntry& e) const
+CPoint CSeaMapLayer::ScreenPos(const SEntry& e) const
 {
     return CPoint(e.pos.x - m_view.left - e.hotSpot.x, e.pos.y - m_view.top - e.hotSpot.y);
 }
 
-void CKeyedDrawableList::Place(const SEntry& e) const
+void CSeaMapLayer::Place(const SEntry& e) const
 {
     if (e.drawable)
         e.drawable->SetPos(ScreenPos(e));
 }
 
-void CKeyedDrawableList::SetView(const NVelLib::CRect& view)
+void CSeaMapLayer::SetView(const NVelLib::CRect& view)
 {
     m_view = view;
     for (const SEntry& e : m_entries)
         Place(e);
 }
 
-void CKeyedDrawableList::Refresh()
+void CSeaMapLayer::Refresh()
 {
     std::vector<SEntry*> inView;
     for (SEntry& e : m_entries) {
