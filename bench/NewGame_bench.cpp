@@ -17,6 +17,8 @@
 #include "support/DemoGameBench.h"
 #include "support/ProgramHome.h"
 
+#include "support/BenchOnce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -65,7 +67,7 @@ void BM_FirstGameYear(benchmark::State& state)
     state.counters["ticks"] = TICKS_PER_YEAR;
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_FirstGameYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstGameYear)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
 
 void BM_SaveAfterFirstYear(benchmark::State& state)
 {
