@@ -25,8 +25,8 @@ void Say(const std::string& text)
 
 std::string Date()
 {
-    return std::to_string(g_Welt.GetYear()) + "-" + std::to_string(g_Welt.GetMonth() + 1) + "-" +
-           std::to_string(g_Welt.GetDay() + 1);
+    return std::to_string(g_Welt.GetYear()) + "-" + std::to_string(g_Welt.GetMonth()) + "-" +
+           std::to_string(g_Welt.GetDay());
 }
 
 bool Current(const char* state)

@@ -168,8 +168,8 @@ touch -d '2000-01-01' "$save/options.dat"
 run /novideo --headless --fake-clock=200 --test-new-game=10 2>"$home/stderr" || fail "exit status $? of the new game round"
 grep -Eq "^Test hook: sound driver open, [0-9]+ drawable types registered$" "$log" || { cat "$log"; fail "the sound driver was not open in the start menu"; }
 grep -qx "Test hook: in the main game, tool tip CExTooltip Starling_Tooltip" "$log" || { cat "$log"; fail "the main game has no tool tip"; }
-for line in "Test hook: new game started on 1600-5-2" "Test hook: 10 days played, now 1600-5-12" \
-            "Test hook: saved" "Test hook: loaded, 1600-5-12" "Test hook: back in the start menu" \
+for line in "Test hook: new game started on 1600-4-1" "Test hook: 10 days played, now 1600-4-11" \
+            "Test hook: saved" "Test hook: loaded, 1600-4-11" "Test hook: back in the start menu" \
             "VELLIB Exit done."; do
   grep -qx "$line" "$log" || { cat "$log"; fail "no line '$line'"; }
 done
