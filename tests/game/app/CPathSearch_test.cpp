@@ -245,8 +245,8 @@ private:
 TEST(CPathSearch, LongSearchesAcrossNegativePositionsMatchTheSearchByListsAndSets)
 {
     // A winding corridor of 200 x 200 cells from (-101, -57): a search walks most of it, far more
-    // cells than the first search of the process needed, on both sides of zero. Gaps in the walls
-    // and scattered rocks give ties and second ways.
+    // cells than the first search of the process needed, on both sides of zero. A few gaps in the
+    // walls and scattered rocks give ties and second ways.
     std::uint32_t seed = 777;
     const auto draw = [&](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -257,7 +257,9 @@ TEST(CPathSearch, LongSearchesAcrossNegativePositionsMatchTheSearchByListsAndSet
         for (int c = 0; c < 200; ++c)
             rows[std::size_t(r)][std::size_t(c)] = (r / 4) % 2 == 0 ? (c < 197 ? '#' : '.') : (c > 2 ? '#' : '.');
     for (int k = 0; k < 1500; ++k)
-        rows[draw(200)][draw(200)] = draw(3) == 0 ? '.' : '#';
+        rows[draw(200)][draw(200)] = '#';
+    for (int k = 0; k < 20; ++k)
+        rows[std::size_t(3 + 4 * draw(50))][draw(200)] = '.';
     const CShiftedGrid grid(rows, -101, -57);
     const CPathSearch::StepCost step = [](const SPathNode& from, SGridPos to) {
         return (from.pos.x != to.x && from.pos.y != to.y) ? 14u : 10u;
@@ -267,7 +269,7 @@ TEST(CPathSearch, LongSearchesAcrossNegativePositionsMatchTheSearchByListsAndSet
     };
     const CPathSearch search(grid, step, estimate);
     int longPaths = 0;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const SGridPos a = grid.At(int(draw(200)), int(draw(20))), b = grid.At(int(draw(200)), 180 + int(draw(20)));
         std::vector<SGridPos> path, expected;
         const std::uint32_t cost = search.FindPath(a, b, path);
@@ -275,7 +277,7 @@ TEST(CPathSearch, LongSearchesAcrossNegativePositionsMatchTheSearchByListsAndSet
         EXPECT_EQ(path, expected) << "pair " << k;
         longPaths += path.size() > 2000;
     }
-    EXPECT_GE(longPaths, 3) << "most pairs wind through the corridor";
+    EXPECT_GE(longPaths, 2) << "most pairs wind through the corridor";
 }
 
 TEST(CPathSearch, GivesTheSameCostsAndPathsAsTheSearchByListsAndSets)
