@@ -1,14 +1,26 @@
 #include "townview/CLightningView.h"
 
 #include "Frontend2D/CArchiveFile.h"
+#include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Src/CEvent.h"
+#include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
+#include "Support/CFont.h"
+#include "Support/CResPtr.h"
+#include "app/CGameOptions.h"
+#include "app/CMusicManager.h"
+#include "app/CSfxManager.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+float g_TownGridAspect = 21.0f / 34.0f;
 
 namespace {
 
@@ -93,7 +105,12 @@ void CLightningBase::LayOutTown(ITownLayout& view)
 
 // ---- the view --------------------------------------------------------------------------------
 
-CLightningView::CLightningView() : m_grid(std::size_t(COLUMNS) * ROWS, nullptr)
+CLightningView::CLightningView() : CLightningView("CLightningView")
+{
+}
+
+CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent)
+    : NVelLib::CDrawable(name, parent, ID_NONE), m_grid(std::size_t(COLUMNS) * ROWS, nullptr)
 {
     g_townView = this;
     Reset();
@@ -101,9 +118,82 @@ CLightningView::CLightningView() : m_grid(std::size_t(COLUMNS) * ROWS, nullptr)
 
 CLightningView::~CLightningView()
 {
+    // No ambient creature takes the place of one that goes now, and the neighbours may be gone.
+    m_walkersEnabled = false;
+    m_hooks = &m_noHooks;
     ClearTown();
+    CCreatureList::Reset();
     if (g_townView == this)
         g_townView = nullptr;
+}
+
+CLightningView* CLightningView::Create(const std::string& name, NVelLib::CObject* parent, int /*flags*/)
+{
+    auto* view = new CLightningView(name, parent);
+    g_townView = view;
+    return view;
+}
+
+const std::string& CLightningView::ClassName() const
+{
+    static const std::string name = "CLightningView";
+    return name;
+}
+
+bool CLightningView::LoadProperties(NVelLib::CVelFile& /*file*/)
+{
+    return false;
+}
+
+bool CLightningView::SaveProperties(NVelLib::CVelFile& /*file*/)
+{
+    return false;
+}
+
+void CLightningView::SetSize(int width, int height)
+{
+    NVelLib::CDrawable::SetSize(width, height);
+    SetDisplay(width, height);
+}
+
+void CLightningView::OnBeginDraw(NVelLib::CDrawEvent* /*event*/)
+{
+    Update();
+}
+
+void CLightningView::OnDraw(NVelLib::CDrawEvent* event)
+{
+    NVelLib::CDrawable::OnDraw(event);
+    Draw(event != nullptr ? event->RenderData() : nullptr);
+}
+
+void CLightningView::OnDestroy(NVelLib::CDestroyEvent* event)
+{
+    NVelLib::CDrawable::OnDestroy(event);
+    Reset();
+}
+
+bool CLightningView::Init(CStadtHandle town, bool loadAll)
+{
+    if (m_initialised)
+        return true;
+    Reset();
+    g_townView = this;
+    if (town.Resolve() != nullptr)
+        m_base.SetActCity(town);
+    else
+        m_base.Clear();
+    g_TownGridAspect = 21.0f / 34.0f;
+    if (loadAll) {
+        // Every town object file of the data, then the static catalogue and its type lists.
+        CFileFinder finder;
+        for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext())
+            LoadObjectFile(finder.GetFilePath().c_str());
+        FreezeStatic();
+        m_hooks->SceneLoadTemplates();
+    }
+    m_initialised = true;
+    return true;
 }
 
 CLightningView* CLightningView::Get()
@@ -113,18 +203,43 @@ CLightningView* CLightningView::Get()
 
 void CLightningView::Reset()
 {
+    m_initialised = false;
     m_landBattle = false;
+    m_harbourBattle = false;
     m_highlightTimer = 10;
+    m_highlightAlpha = 0;
     m_centreX = 2176;
     m_centreY = 1186;
+    m_frameTime = 0;
+    m_cycleTimer = m_markerTimer = m_spawnTimer = 0;
+    m_crossTime = 0;
+    m_crossX = m_crossY = 0;
+    m_lastDayPhase = 255;
+    m_treesDrawn = 0;
+    m_townDetail = 2;
+    m_hover = nullptr;
+    m_placing = false;
+    m_placingType = 0;
+    m_pixelOffsetX = m_pixelOffsetY = 0;
+    m_walkersEnabled = true;
     m_areaColumns = m_areaRows = -1;
     m_animationSwitch = 1;
     m_currentColour = 0xffffffffu;
+    m_creatureColour = 0xffffffffu;
+    m_creatureBlend = 8;
     m_progressBars.clear();
+    m_towers.clear();
     ResetMarkers();
     ClearTown();
+    m_mapWidth = m_mapHeight = 0;
     m_base.Clear();
     Clear();
+    CCreatureList::Reset();
+    m_ambient.fill(nullptr);
+    m_remarkCreature = nullptr;
+    m_remarkText.clear();
+    m_streetLayer = m_warningSymbol = m_missionSymbol = m_crossSymbol = nullptr;
+    m_hooks->SceneReleaseTemplates();
     // The group table holds a one in its last entry, summed into prefix sums.
     m_groupTable.fill(0);
     m_groupTable[16] = 1;
@@ -168,30 +283,156 @@ void CLightningView::SetTown(CStadtHandle town)
 {
     m_landBattle = false;
     ResetMarkers();
+    m_hooks->RainReset();
     ReleaseTown();
-    ClearTown();
     m_base.SetActCity(town);
+    // A sea battle at the place draws the town shifted by the battle's tile position.
+    m_harbourBattle = m_base.m_battleScene != nullptr;
     m_pixelOffsetX = m_pixelOffsetY = 0;
+    if (m_harbourBattle) {
+        int column = 0, row = 0, x = 0, y = 0;
+        HarbourBattleShift(m_base.m_townIndex, column, row);
+        TileToScreen(column, row, x, y);
+        m_pixelOffsetX = 17 - x;
+        m_pixelOffsetY = 11 - y;
+    }
+    m_zoom = m_inverseZoom = 1;
+    SetDisplay(m_displayWidth, m_displayHeight);
+    CentreOn(2176, 1186.5f);
+    m_mapWidth = MAP_WIDTH;
+    m_mapHeight = MAP_HEIGHT;
+    // The town's scene: an empty grid, the 3D scene and the effects, the town area.
+    ClearTown();
+    m_hooks->SceneOpen(m_harbourBattle);
+    m_hooks->SceneBuild();
+    m_hooks->EffectsClear();
     m_areaColumns = COLUMNS;
     m_areaRows = ROWS;
-    SetDisplay(m_displayWidth, m_displayHeight);
+    m_mapWidth = MAP_WIDTH;
+    m_mapHeight = MAP_HEIGHT;
+    PaintGroundMarks();
     m_base.LayOutTown(*this);
+    m_hooks->TownMapRebuild();
     m_mapDirty = false;
-    // Centre 70 map units above the town's well.
-    for (const SPlacedNode& n : m_nodes) {
-        CTownObject* o = At(n.slot);
-        if (n.typeCode == 62 && o != nullptr && o->Owner() == 0) {
-            float x = 0, y = 0;
-            TileToWorld(n.column, n.row, x, y);
-            CentreOn(x, y - 70);
-            break;
+    m_hooks->CitizensSetTown(m_base.m_town);
+    if (!m_landBattle && !m_harbourBattle) {
+        if (m_walkersEnabled) {
+            SpawnAmbientCreatures();
+            if (g_GameOptions.block.townDetail >= 2)
+                m_hooks->CitizensSpawnBirds();
+        }
+        m_hooks->CitizensPopulate(m_townDetail);
+    }
+    if (!m_harbourBattle) {
+        // Centre 70 map units above the town's well.
+        for (const SPlacedNode& n : m_nodes) {
+            CTownObject* o = At(n.slot);
+            if (n.typeCode == 62 && o != nullptr && o->Owner() == 0) {
+                float x = 0, y = 0;
+                TileToWorld(n.column, n.row, x, y);
+                CentreOn(x, y - 70);
+                break;
+            }
+        }
+        if (m_zoomLevel == 3) {
+            m_zoomLevel = m_targetZoomLevel = 2;
+            m_zoom = 2.0f;
+            m_inverseZoom = 0.5f;
         }
     }
+    CentreOn(m_centreX, m_centreY);
 }
 
 void CLightningView::ReleaseTown()
 {
+    m_hooks->EffectsClear();
+    m_hooks->SceneRelease();
     m_base.Clear();
+}
+
+void CLightningView::Activate()
+{
+    OpenGates();
+    m_landBattle = false;
+    m_mapDirty = true;
+    if (m_walkersEnabled && g_GameOptions.block.townDetail == 2)
+        m_hooks->CitizensSpawnBirds();
+    m_hooks->CitizensPopulate(m_townDetail);
+    GetSfxManager().SetMode(0);
+}
+
+void CLightningView::EnterLandBattle()
+{
+    m_landBattle = true;
+    m_mapDirty = true;
+    ForEachCreature([](CCreature& c) { c.m_selected = false; });
+    if (const CHouseMap* map = m_base.m_houseMap) {
+        const int c = map->battlefield.x, r = map->battlefield.y;
+        CentreOn(static_cast<float>(c * 34 + (r % 2) * 17 + 17),
+                 static_cast<float>((r / 2) * 21 + (r % 2) * 11 + 11 - 70));
+    }
+    CloseGates();
+    RemoveAll();
+    m_hooks->CitizensResetCounts();
+    GetSfxManager().SetMode(1);
+}
+
+void CLightningView::Update()
+{
+    const float dt = m_frameTime;
+    m_townDetail = std::min<int>(g_GameOptions.block.townDetail, 2);
+    if (!m_harbourBattle) {
+        // The half-day mark rings once; many trees in sight rustle.
+        const std::uint8_t phase = static_cast<std::uint8_t>(g_Welt.GetTime() & 0xff);
+        if (m_lastDayPhase < 128 && phase >= 128)
+            GetSfxManager().Play(23);
+        m_lastDayPhase = phase;
+        if (m_zoom > 0 && static_cast<float>(m_treesDrawn) / m_zoom > 80)
+            GetSfxManager().Play(22);
+    }
+    m_cycleTimer += dt;
+    if (m_cycleTimer >= 10)
+        m_cycleTimer -= 10;
+    if (!IsVisible())
+        return;
+    const bool wasFading = m_highlightTimer < 1;
+    m_highlightTimer += dt;
+    if (m_highlightTimer < 1) {
+        m_highlightAlpha = static_cast<int>((1 - m_highlightTimer) * 127);
+    } else {
+        m_highlightAlpha = 0;
+        if (wasFading)
+            ClearHighlights();
+    }
+    m_markerTimer += dt;
+    if (m_markerTimer > 1) {
+        m_hooks->TownMapSecond();
+        m_markerTimer -= 1;
+    }
+    const bool storm = m_base.HasStorm();
+    if (storm && !m_hooks->RainActive()) {
+        if (CMusicManager* music = GetMusicManager())
+            music->PlayEvent(3, 14, 1, false);
+        m_hooks->RainFadeIn();
+    } else if (!storm && m_hooks->RainActive()) {
+        if (CMusicManager* music = GetMusicManager())
+            music->StopChannel(3, 14, true);
+        m_hooks->RainFadeOut();
+    }
+    if (m_mapDirty) {
+        m_hooks->TownMapRedraw();
+        m_mapDirty = false;
+    }
+    m_spawnTimer += dt;
+    if (m_spawnTimer > 1) {
+        m_spawnTimer = 0;
+        if (!m_landBattle && !m_harbourBattle)
+            m_hooks->CitizensSpawnTick(m_townDetail);
+    }
+    TickObjects();
+    UpdateAll(dt);
+    if (m_placing)
+        m_base.ComputeBuildMap(m_placingType);
 }
 
 bool CLightningView::LoadObjectFile(const char* fileName)
@@ -302,6 +543,14 @@ bool CLightningView::PlaceObject(int column, int row, int code, int variant, int
     // An anchor outside the grid places nothing.
     if (column < 0 || column >= COLUMNS || row < 0 || row >= ROWS)
         return false;
+    // Gates standing open and some buildings wear the ground around them; objects of a
+    // surface-objects file get theirs afterwards, all at once.
+    if (!IsSequential()) {
+        if (code == 45 && (variant == 2 || variant == 5))
+            PaintGroundMark(column, row + 2, 127);
+        else if (HasGroundMark(code))
+            PaintGroundMark(column, row, 0);
+    }
     CTownObject* made = CreateTownObject(code, variant, false, owner);
     if (made != nullptr) {
         const std::uint16_t slot = NextFreeSlot();
@@ -312,12 +561,16 @@ bool CLightningView::PlaceObject(int column, int row, int code, int variant, int
         }
         m_mapDirty = true;
         AddNode(column, row, slot, static_cast<int>(made->TypeCode()), variant);
-        return true;
+    } else {
+        const std::uint16_t slot = ChooseObject(code, variant, owner);
+        if (slot == 0)
+            return false;
+        PlaceBySlot(column, row, slot, variant);
     }
-    const std::uint16_t slot = ChooseObject(code, variant, owner);
-    if (slot == 0)
-        return false;
-    PlaceBySlot(column, row, slot, variant);
+    if (code == 39)
+        m_hooks->PlaceCannonTower(column, row);
+    else if (code == 5)
+        m_hooks->PlaceTree(column, row, variant);
     return true;
 }
 
@@ -347,13 +600,24 @@ SPlacedNode* CLightningView::AddNode(int column, int row, std::uint16_t slot, in
         ForEachFootprintCell(column, row, a, b,
                              [&](int c, int r, int) { m_grid[std::size_t(c) * ROWS + std::size_t(r)] = added; });
     }
+    if (typeCode == 32 && o != nullptr)
+        m_hooks->RegisterEffectAnchors(column, row, o->Graphics());
     return added;
 }
 
 void CLightningView::RemoveNode(SPlacedNode* node)
 {
-    if (node == nullptr || node->column >= COLUMNS || node->row >= ROWS || node->slot > HighestSlot())
+    if (node == nullptr)
         return;
+    if (node->typeCode == 39)
+        m_hooks->RemoveCannonTower(node->column, node->row);
+    else if (node->typeCode == 5)
+        m_hooks->RemoveTree(node->column, node->row);
+    if (node->column >= COLUMNS || node->row >= ROWS || node->slot > HighestSlot())
+        return;
+    if (m_hover == node)
+        m_hover = nullptr;
+    m_towers.erase(std::remove(m_towers.begin(), m_towers.end(), node), m_towers.end());
     CTownObject* o = At(node->slot);
     if (o != nullptr) {
         const int a = o->FootprintA(), b = o->FootprintB();
@@ -367,7 +631,7 @@ void CLightningView::RemoveNode(SPlacedNode* node)
     for (SPlacedNode*& cell : m_grid)
         if (cell == node)
             cell = nullptr;
-    Remove(node->slot, false);
+    CTownObjectCatalog::Remove(node->slot, false);
     m_nodes.remove_if([node](const SPlacedNode& n) { return &n == node; });
 }
 
@@ -545,10 +809,22 @@ int CLightningView::ChooseTreeVariant(int column, int row) const
 
 void CLightningView::ClearTown()
 {
+    for (const SPlacedNode& n : m_nodes) {
+        if (n.typeCode == 39)
+            m_hooks->RemoveCannonTower(n.column, n.row);
+        else if (n.typeCode == 5)
+            m_hooks->RemoveTree(n.column, n.row);
+    }
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
     m_nodes.clear();
+    m_hover = nullptr;
+    m_towers.clear();
+    RemoveAmbientCreatures();
     RemoveDynamic();
+    CCreatureList::Reset();
+    m_remarkCreature = nullptr;
     m_areaColumns = m_areaRows = 0;
+    m_mapWidth = m_mapHeight = 0;
 }
 
 void CLightningView::AddProgressBar(int typeCode, int column, int row, int value, int maximum)
@@ -741,9 +1017,541 @@ void CLightningView::DrawTownObjects()
     std::stable_sort(order.begin(), order.end(), [](const SPlacedNode* a, const SPlacedNode* b) {
         return a->row != b->row ? a->row < b->row : a->column < b->column;
     });
-    for (const SPlacedNode* n : order)
-        if (CTownObject* o = At(n->slot))
-            o->Draw(n->column, n->row, true);
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    for (const SPlacedNode* n : order) {
+        CTownObject* o = At(n->slot);
+        if (o == nullptr)
+            continue;
+        o->Draw(n->column, n->row, true);
+        // The hovered house lights up: drawn once more, added in dark grey.
+        if (r != nullptr && m_hover != nullptr && !m_landBattle && !m_harbourBattle &&
+            m_hover->originColumn == n->originColumn && m_hover->originRow == n->originRow) {
+            const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_ADDITIVE);
+            r->SetConstantColor(0xff404040u);
+            o->Draw(n->column, n->row, false);
+            r->SetBlendMode(blend);
+            r->SetConstantColor(m_currentColour);
+        }
+    }
+}
+
+// ---- creatures -------------------------------------------------------------------------------
+
+CCreature* CLightningView::AddCreature(int x, int y, int altitude, int kind, int templateIndex, int facing, int index,
+                                       CCreature* creature)
+{
+    if (creature == nullptr)
+        creature = CreateCreature(kind);
+    if (creature == nullptr)
+        return nullptr;
+    if (index == 0)
+        index = FindFreeIndex(1);
+    if (!Insert(index, creature)) {
+        delete creature;
+        return nullptr;
+    }
+    creature->Spawn(x, y, altitude, facing, index, templateIndex);
+    return creature;
+}
+
+void CLightningView::SpawnAmbientCreatures()
+{
+    if (g_GameOptions.block.townDetail < 2)
+        return;
+    for (CCreature*& slot : m_ambient) {
+        if (slot != nullptr)
+            continue;
+        const int direction = (std::rand() % 8) * 32;
+        const int y = std::rand() % MAP_HEIGHT;
+        const int x = std::rand() % MAP_WIDTH;
+        slot = AddCreature(x, y, 0, AMBIENT_KIND, 0, direction, 0, nullptr);
+    }
+}
+
+void CLightningView::RemoveAmbientCreatures()
+{
+    for (CCreature*& slot : m_ambient) {
+        if (slot == nullptr)
+            continue;
+        CCreature* creature = slot;
+        if (Contains(creature))
+            CreatureRemoved(creature);
+        slot = nullptr;
+    }
+}
+
+void CLightningView::CreatureRemoved(CCreature* creature)
+{
+    if (creature == nullptr)
+        return;
+    if (creature == m_remarkCreature)
+        SetRemark(nullptr, std::string());
+    auto ambient = std::find(m_ambient.begin(), m_ambient.end(), creature);
+    const int index = creature->m_index, altitude = creature->m_altitude, templateIndex = creature->m_template;
+    const bool wasAmbient = ambient != m_ambient.end() && creature->Kind() == AMBIENT_KIND;
+    if (ambient != m_ambient.end())
+        *ambient = nullptr;
+    CCreatureList::Remove(creature);
+    if (!wasAmbient || !m_walkersEnabled)
+        return;
+    // Another one comes in from outside the visible area in its place.
+    int x = 0, y = 0;
+    RandomOffscreenPoint(x, y);
+    const int direction = (std::rand() % 8) * 32;
+    *ambient =
+        AddCreature(x, y, altitude, AMBIENT_KIND, templateIndex, direction, CreatureAt(index) ? 0 : index, nullptr);
+}
+
+void CLightningView::SetRemark(CCreature* creature, const std::string& text)
+{
+    m_remarkCreature = creature;
+    m_remarkText = creature != nullptr ? text : std::string();
+}
+
+// ---- markers, labels and the remark ------------------------------------------------------------
+
+void CLightningView::SetBattleCentre(int x, int y)
+{
+    m_crossX = x;
+    m_crossY = y;
+    m_crossTime = 1.5f;
+}
+
+void CLightningView::DrawTargetCross()
+{
+    if (m_crossTime <= 0)
+        return;
+    m_crossTime = std::max(0.0f, m_crossTime - m_frameTime);
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr || m_crossSymbol == nullptr)
+        return;
+    const float t = m_crossTime;
+    // Shown three times: above 1.2, from 0.6 to 0.9 and up to 0.3.
+    const bool shown = t > 1.2f || (t >= 0.6f && t <= 0.9f) || t <= 0.3f;
+    const std::uint32_t old = r->SetConstantColor(shown ? 0xffffffffu : 0x00ffffffu);
+    r->SelectTexture(m_crossSymbol);
+    const int size = static_cast<int>(32 * m_inverseZoom);
+    r->BlitScaled(static_cast<int>((static_cast<float>(m_crossX - 16) - m_visLeft) * m_inverseZoom),
+                  static_cast<int>((static_cast<float>(m_crossY - 16) - m_visTop) * m_inverseZoom), size, size, 0, 0,
+                  m_crossSymbol->Width(), m_crossSymbol->Height());
+    r->SetConstantColor(old);
+}
+
+const char* CLightningView::HouseLabelKey(int typeCode, int seatLevel)
+{
+    static const char* const works[16] = {
+        "IDTM_GEBAEUDE_BETRIEB_00", "IDTM_GEBAEUDE_BETRIEB_01", "IDTM_GEBAEUDE_BETRIEB_02", "IDTM_GEBAEUDE_BETRIEB_03",
+        "IDTM_GEBAEUDE_BETRIEB_04", "IDTM_GEBAEUDE_BETRIEB_05", "IDTM_GEBAEUDE_BETRIEB_06", "IDTM_GEBAEUDE_BETRIEB_07",
+        "IDTM_GEBAEUDE_BETRIEB_08", "IDTM_GEBAEUDE_BETRIEB_09", "IDTM_GEBAEUDE_BETRIEB_10", "IDTM_GEBAEUDE_BETRIEB_11",
+        "IDTM_GEBAEUDE_BETRIEB_12", "IDTM_GEBAEUDE_BETRIEB_13", "IDTM_GEBAEUDE_BETRIEB_14", "IDTM_GEBAEUDE_BETRIEB_15"};
+    switch (typeCode) {
+    case 30:
+        return "IDTM_GEBAEUDE_KIRCHE";
+    case 31: {
+        static const char* const seats[3] = {"IDTM_GEBAEUDE_STADTVERWALTUNG", "IDTM_GEBAEUDE_GOUVERNEUR",
+                                             "IDTM_GEBAEUDE_VIZE"};
+        return seatLevel >= 0 && seatLevel <= 2 ? seats[seatLevel] : nullptr;
+    }
+    case 33:
+        return "IDTM_GEBAEUDE_KNEIPE";
+    case 34:
+        return "IDTM_GEBAEUDE_WERFT_2";
+    case 36:
+        return "IDTM_GEBAEUDE_HANDELSDOCK";
+    case 40:
+        return "IDTM_GEBAEUDE_TURM";
+    case 41:
+        return "IDTM_GEBAEUDE_MARKT";
+    case 46:
+        return "IDTM_GEBAEUDE_SPIELERPALAST";
+    case 47:
+        return "IDTM_GEBAEUDE_BAUMEISTER";
+    case 59:
+        return "IDTM_GEBAEUDE_SCHULE";
+    case 60:
+        return "IDTM_GEBAEUDE_LAGERHAUS";
+    case 61:
+        return "IDTM_GEBAEUDE_SPITAL";
+    case 62:
+        return "IDTM_GEBAEUDE_BRUNNEN";
+    default:
+        break;
+    }
+    if (typeCode >= 63 && typeCode <= 70)
+        return "IDTM_GEBAEUDE_WOHNGEBAEUDE";
+    if (typeCode >= 71 && typeCode <= 86)
+        return works[typeCode - 71];
+    return nullptr;
+}
+
+int CLightningView::HouseLabelHotKey(int typeCode, std::uint32_t owner)
+{
+    switch (typeCode) {
+    case 30:
+        return 12;
+    case 31:
+    case 46:
+        return 4;
+    case 33:
+        return 8;
+    case 34:
+        return 3;
+    case 36:
+        return 2;
+    case 41:
+        return 7;
+    case 47:
+        return 11;
+    case 60:
+        return owner == 2 ? 5 : -1;
+    default:
+        return -1;
+    }
+}
+
+std::u16string CLightningView::HouseLabelText(const SPlacedNode& node)
+{
+    CTownObject* o = At(node.slot);
+    const char* key = HouseLabelKey(node.typeCode, m_base.m_seatLevel);
+    if (o == nullptr || key == nullptr)
+        return std::u16string();
+    // The shortcut shows only when a key is bound to it.
+    const int hotKey = HouseLabelHotKey(node.typeCode, o->Owner());
+    if (hotKey >= 0 && g_pHotKeys != nullptr && !g_pHotKeys->KeyName(hotKey).empty())
+        return FormatTooltipWithShortcut(key, hotKey);
+    return LoadText(key);
+}
+
+void CLightningView::DrawHouseLabels()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr || m_hover == nullptr || m_landBattle || m_harbourBattle ||
+        g_GameOptions.block.optionalToolTips == 0)
+        return;
+    const SPlacedNode& node = *m_hover;
+    CTownObject* o = At(node.slot);
+    if (o == nullptr || node.typeCode < 30 || node.typeCode > 86)
+        return;
+    const std::u16string text = HouseLabelText(node);
+    if (text.empty())
+        return;
+    NVelLib::CResPtr<NVelLib::RT_FONT, NVelLib::CFont> font;
+    try {
+        font = NVelLib::CResPtr<NVelLib::RT_FONT, NVelLib::CFont>("fonts/Tiepolo_black14x14aaFHk.res", nullptr);
+    } catch (const NOrvane::CException&) {
+        return;
+    }
+    if (!font)
+        return;
+    NVelLib::CRect size;
+    font->GetStrSize(r, text.c_str(), size);
+    const int tw = size.Width(), th = size.Height();
+    float tx = 0, ty = 0;
+    TileToWorld(node.column, node.row, tx, ty);
+    const int x =
+        static_cast<int>((tx + static_cast<float>(m_pixelOffsetX) - m_visLeft) * m_inverseZoom) - (tw + 60) / 2;
+    const int y = static_cast<int>(
+        (ty + static_cast<float>(m_pixelOffsetY) - m_visTop - static_cast<float>(o->ImageHeight())) * m_inverseZoom);
+    r->SetColor(0x64000000u);
+    r->FillRect(x, y, tw + 61, th + 1);
+    const std::uint32_t old = r->SetConstantColor(0xffd0d290u);
+    const NVantorra::LinePoint frame[5] = {
+        {x - 1, y - 1}, {x + tw + 61, y - 1}, {x + tw + 61, y + th + 1}, {x - 1, y + th + 1}, {x - 1, y - 1}};
+    r->DrawPolyline(frame, 5);
+    r->SetConstantColor(old);
+    NVelLib::CRenderData data(r, nullptr, nullptr, 0, 0);
+    font->DrawTextA(&data, text.c_str(), NVelLib::CPoint(x + 31, y + 1), 0xff000000u, true);
+    font->DrawTextA(&data, text.c_str(), NVelLib::CPoint(x + 30, y), 0xffffffe3u, true);
+}
+
+void CLightningView::PlaceRemarkBox()
+{
+    if (m_harbourBattle)
+        return;
+    if (m_remarkCreature == nullptr) {
+        m_hooks->HideRemarkBubble();
+        return;
+    }
+    if (m_landBattle) {
+        m_hooks->HideRemarkBubble();
+        return;
+    }
+    const float x = (static_cast<float>(m_remarkCreature->X()) - m_visLeft) * m_inverseZoom;
+    const float y = (static_cast<float>(m_remarkCreature->Y()) - m_visTop - 32) * m_inverseZoom;
+    m_hooks->PlaceRemarkBubble(static_cast<int>(x), static_cast<int>(y));
+}
+
+void CLightningView::GetObjectViewPos(float worldX, float worldY, float& x, float& y) const
+{
+    x = (g_ViewCamera.WorldToViewX(worldX) - m_visLeft) * m_inverseZoom;
+    y = (g_ViewCamera.WorldToViewY(worldY) - m_visTop) * m_inverseZoom;
+}
+
+// ---- the ground's marks, symbols, sounds and towers ------------------------------------------
+
+namespace {
+
+// The brush of a ground mark: a soft round patch of 19 rows by 20 columns, 190 inside.
+const std::array<std::array<std::uint8_t, 20>, 19>& GroundMarkBrush()
+{
+    static const std::array<std::array<std::uint8_t, 20>, 19> brush = [] {
+        std::array<std::array<std::uint8_t, 20>, 19> b{};
+        b[1] = {0, 0, 0, 0, 0, 0, 0, 0, 10, 30, 40, 10, 20, 0, 0, 0, 0, 0, 0, 0};
+        b[9] = {0, 0, 60, 170, 190, 190, 190, 190, 190, 190, 190, 190, 190, 190, 170, 130, 110, 60, 0, 0};
+        b[17] = {0, 0, 0, 0, 0, 0, 0, 0, 10, 40, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0};
+        // The other rows: a patch that narrows towards rows 1 and 17 and fades at its rim.
+        for (int r = 2; r <= 16; ++r) {
+            if (r == 9)
+                continue;
+            const int d = r < 9 ? 9 - r : r - 9;
+            const int half = 8 - d * d / 8;
+            for (int c = 1; c < 19; ++c) {
+                const int off = c < 10 ? 10 - c : c - 9;
+                if (off <= half - 2)
+                    b[std::size_t(r)][std::size_t(c)] = 190;
+                else if (off <= half)
+                    b[std::size_t(r)][std::size_t(c)] = static_cast<std::uint8_t>(60 + 50 * (half - off));
+            }
+        }
+        return b;
+    }();
+    return brush;
+}
+
+}  // namespace
+
+bool CLightningView::HasGroundMark(int typeCode)
+{
+    static const int codes[] = {59, 60, 61, 66, 67, 68, 69, 70, 73, 74, 79, 80, 81, 82};
+    return std::find(std::begin(codes), std::end(codes), typeCode) != std::end(codes);
+}
+
+void CLightningView::PaintGroundMark(int column, int row, int intensity)
+{
+    if (m_streetLayer == nullptr || m_streetLayer->Width() != 256 || m_streetLayer->Height() != 256)
+        return;
+    if (intensity == 0)
+        intensity = ((column * 53 - row * 57) & 95) + 32;
+    int x = 0, y = 0;
+    TileToScreen(column, row, x, y);
+    const int tx = static_cast<int>(static_cast<unsigned>(x + m_pixelOffsetX) * 256u / 4352u) - 10;
+    const int ty = static_cast<int>(static_cast<unsigned>(y + m_pixelOffsetY) * 256u / 2373u) - 17;
+    std::uint32_t* px = m_streetLayer->Lock();
+    if (px == nullptr)
+        return;
+    const auto& brush = GroundMarkBrush();
+    for (int r = 0; r < 19; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const int u = tx + c, v = ty + r;
+            if (u < 0 || u > 255 || v < 0 || v > 255)
+                continue;
+            std::uint32_t& texel = px[std::size_t(v) * 256 + std::size_t(u)];
+            const int a = static_cast<int>(texel >> 24) + ((intensity * brush[std::size_t(r)][std::size_t(c)]) >> 7);
+            texel = (texel & 0x00ffffffu) | static_cast<std::uint32_t>(std::min(a, 190)) << 24;
+        }
+    m_streetLayer->Unlock();
+}
+
+void CLightningView::PaintGroundMarks()
+{
+    for (const SPlacedNode& n : m_nodes) {
+        if (n.typeCode == 45 && (n.variant == 2 || n.variant == 5))
+            PaintGroundMark(n.column, n.row + 2, 127);
+        else if (HasGroundMark(n.typeCode))
+            PaintGroundMark(n.column, n.row, 0);
+    }
+}
+
+void CLightningView::DrawSymbol(NVantorra::IResrcTexture* texture, int x, int y, int w, int h, int perRow, int column,
+                                int row, std::uint32_t colour)
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr || texture == nullptr)
+        return;
+    const int f = (column + row + static_cast<int>(std::floor(20 * m_cycleTimer))) % 20;
+    const std::uint32_t old = r->SetConstantColor(colour);
+    r->SelectTexture(texture);
+    r->BlitScaled(static_cast<int>((static_cast<float>(x) - m_visLeft) * m_inverseZoom),
+                  static_cast<int>((static_cast<float>(y) - m_visTop) * m_inverseZoom),
+                  static_cast<int>(static_cast<float>(w) * m_inverseZoom),
+                  static_cast<int>(static_cast<float>(h) * m_inverseZoom), (f % perRow) * w, (f / perRow) * h, w, h);
+    r->SetConstantColor(old);
+}
+
+void CLightningView::DrawWarningSymbol(int column, int row, int percent)
+{
+    int x = 0, y = 0;
+    TileToScreen(column, row, x, y);
+    const int green = std::clamp(percent, 0, 100) * 255 / 100;
+    DrawSymbol(m_warningSymbol, x - 18, y - 180, 37, 42, 5, column, row,
+               0xffff0000u | static_cast<std::uint32_t>(green) << 8);
+}
+
+void CLightningView::DrawMissionSymbol(int column, int row, int height)
+{
+    int x = 0, y = 0;
+    TileToScreen(column, row, x, y);
+    static const int shifts[3] = {240, 180, 90};
+    DrawSymbol(m_missionSymbol, x - 28, y - (height >= 0 && height <= 2 ? shifts[height] : 0), 56, 49, 4, column, row,
+               0xffffffffu);
+}
+
+void CLightningView::CollectSoundSources(int radius)
+{
+    CSfxManager& sfx = GetSfxManager();
+    const int cx = static_cast<int>(m_centreX), cy = static_cast<int>(m_centreY);
+    const std::int64_t limit = std::int64_t{radius} * radius;
+    for (const SPlacedNode& n : m_nodes) {
+        if (sfx.Sources().size() >= std::size_t(CSfxManager::MAX_SOURCES))
+            break;
+        const int code = n.typeCode;
+        const bool sounds = (code >= 30 && code <= 34) || code == 36 || code == 41 || code == 46 || code == 47 ||
+                            (code >= 59 && code <= 61) || (code >= 63 && code <= 68) || (code >= 71 && code <= 86);
+        if (!sounds)
+            continue;
+        int x = 0, y = 0;
+        TileToScreen(n.column, n.row, x, y);
+        const int dx = x - cx, dy = y - cy;
+        if (std::int64_t{dx} * dx + std::int64_t{dy} * dy > limit)
+            continue;
+        CTownObject* o = At(n.slot);
+        sfx.AddSource(code, dx, dy, static_cast<std::uint32_t>(n.column) << 8 | n.row,
+                      o != nullptr && o->IsUnderConstruction());
+    }
+}
+
+void CLightningView::CollectTowers()
+{
+    m_towers.clear();
+    for (SPlacedNode& n : m_nodes)
+        if (n.typeCode == 39 && m_towers.size() < 20)
+            m_towers.push_back(&n);
+}
+
+void CLightningView::DrawTowerDamage(float dt)
+{
+    if (!m_harbourBattle)
+        return;
+    struct SBar {
+        int x, y, w, fill;
+    };
+    std::vector<SBar> bars;
+    std::vector<SPlacedNode*> ended;
+    for (SPlacedNode* n : m_towers) {
+        auto* tower = dynamic_cast<CCodedTownObject*>(At(n->slot));
+        if (tower == nullptr || tower->IsUnderConstruction())
+            continue;
+        float tx = 0, ty = 0;
+        TileToWorld(n->column, n->row, tx, ty);
+        if (tower->m_smokeTimer > 0)
+            tower->m_smokeTimer -= dt;
+        const float health = tower->m_health;
+        if (health < 100 && tower->m_smokeTimer <= 0) {
+            const std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(101 - static_cast<int>(health), 0, 255));
+            m_hooks->EffectsAddSmoke(tx, ty, 70, alpha << 24 | 0x646464u, 0x00646464u);
+            tower->m_smokeTimer += 0.1f;
+        }
+        if (health > 0) {
+            const int w = static_cast<int>(96 * m_inverseZoom);
+            const int fill = std::max(1, static_cast<int>(health * m_inverseZoom * 0.96f));
+            const int x =
+                static_cast<int>((tx + static_cast<float>(m_pixelOffsetX) - m_visLeft) * m_inverseZoom) - w / 2;
+            const int y = static_cast<int>((ty + static_cast<float>(m_pixelOffsetY) - 95 - m_visTop) * m_inverseZoom) -
+                          3 * (((n->column >> 1) & 1) + (n->row & 1));
+            bars.push_back(SBar{x, y, w, fill});
+        } else {
+            m_hooks->EffectsAddBurst(tx, ty);
+            ended.push_back(n);
+        }
+    }
+    for (SPlacedNode* n : ended)
+        RemoveNode(n);
+    std::stable_sort(bars.begin(), bars.end(), [](const SBar& a, const SBar& b) { return a.y < b.y; });
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const SBar original = bars[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const SBar& e = bars[j];
+            const bool overlapX = original.x < e.x + e.w && e.x < original.x + original.w;
+            if (overlapX && std::abs(original.y - e.y) <= 3)
+                bars[i].y += 3;
+        }
+    }
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    for (const SBar& b : bars) {
+        r->SetColor(0xff000000u);
+        r->FillRect(b.x - 1, b.y - 1, b.w + 2, 4);
+        r->SetColor(0xff640000u);
+        r->FillRect(b.x, b.y, b.w, 2);
+        r->SetColor(0xffff8000u);
+        r->FillRect(b.x, b.y, b.fill, 2);
+    }
+}
+
+void CLightningView::TickObjects()
+{
+    static const int animated[] = {31, 33, 34, 36, 47, 71, 73, 74, 75, 78, 79, 80, 81, 82};
+    for (const SPlacedNode& n : m_nodes) {
+        if (std::find(std::begin(animated), std::end(animated), n.typeCode) == std::end(animated))
+            continue;
+        if (CTownObject* o = At(n.slot))
+            o->StepAnimations(n.column, n.row);
+    }
+}
+
+void CLightningView::StartGraphicEffects(int mode)
+{
+    int fire = 0;
+    for (const SPlacedNode& n : m_nodes) {
+        CTownObject* o = At(n.slot);
+        if (o == nullptr)
+            continue;
+        const bool burning = n.typeCode >= 90 && n.typeCode <= 99;
+        if (mode == 11 && burning) {
+            if (fire++ % 2 == 0)
+                m_hooks->RegisterEffectAnchors(n.column, n.row, o->Graphics());
+        } else if (mode == 1 && !burning && n.typeCode != 32) {
+            m_hooks->RegisterEffectAnchors(n.column, n.row, o->Graphics());
+        }
+    }
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void CLightningView::Draw(NVelLib::CRenderData* data)
+{
+    if (!IsVisible())
+        return;
+    NVantorra::IRenderer2D* r =
+        data != nullptr && data->m_pRenderer2D != nullptr ? data->m_pRenderer2D : NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    CentreOn(m_centreX, m_centreY);
+    m_creatureBlend = NVantorra::R2D_BLEND_BODY;
+    const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_BODY);
+    if (NVelLib::g_pEngineDevice != nullptr)
+        NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    m_progressBars.clear();
+    r->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
+    CollectTowers();
+    DrawTownObjects();
+    ForEachCreature([this](CCreature& c) {
+        if (std::find(m_ambient.begin(), m_ambient.end(), &c) == m_ambient.end())
+            c.DrawBody();
+    });
+    DrawTowerDamage(m_frameTime);
+    DrawTargetCross();
+    m_creatureColour = 0xffffffffu;
+    m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;
+    for (CCreature* c : m_ambient)
+        if (c != nullptr)
+            c->DrawBody();
+    m_creatureColour = 0xffffffffu;
+    DrawProgressBars();
+    DrawHouseLabels();
+    PlaceRemarkBox();
+    r->SetBlendMode(blend);
 }
 
 void RefreshTownViewHouse(CHouse& /*house*/)

@@ -6,12 +6,16 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Towns/ITownLayout.h"
+#include "Src/CDrawable.h"
+#include "townview/CCreatureList.h"
 #include "townview/CTownObjectCatalog.h"
+#include "townview/ITownViewHooks.h"
 
 #include <array>
 #include <cstdint>
 #include <list>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class CHouse;
@@ -62,7 +66,13 @@ struct SViewRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class CLightningView : public CTownObjectCatalog, public ITownLayout {
+namespace NVelLib {
+class CRenderData;
+}
+
+// The town view is a drawable of the 2D library: its begin-draw event runs Update, its draw
+// event Draw, its destroy event Reset.
+class CLightningView : public NVelLib::CDrawable, public CTownObjectCatalog, public CCreatureList, public ITownLayout {
 public:
     static constexpr int COLUMNS = 128;
     static constexpr int ROWS = 226;
@@ -77,25 +87,65 @@ public:
         std::int32_t typeCode = 0, column = 0, row = 0, percent = 0;
     };
 
+    using CCreatureList::Remove;
+    using CTownObjectCatalog::Remove;
+    static constexpr int AMBIENT_CREATURES = 20;
+    static constexpr int AMBIENT_KIND = 14;
+
     CLightningView();
+    explicit CLightningView(const std::string& name, NVelLib::CObject* parent = nullptr);
     ~CLightningView() override;
     CLightningView(const CLightningView&) = delete;
     CLightningView& operator=(const CLightningView&) = delete;
 
     // The town view when it exists (the last one made).
     static CLightningView* Get();
+    // Makes the view (the game passes "CLightningView", no parent and 0) and makes it the town
+    // view.
+    static CLightningView* Create(const std::string& name, NVelLib::CObject* parent, int flags);
+    using NVelLib::CDrawable::Create;
 
+    const std::string& ClassName() const override;
+    bool LoadProperties(NVelLib::CVelFile& file) override;
+    bool SaveProperties(NVelLib::CVelFile& file) override;
+    // The drawable's size is the display the view shows the town in.
+    void SetSize(int width, int height);
+    void SetSize(const NVelLib::CPoint& size) { SetSize(size.x, size.y); }
+
+    // Sets the view up once (true at once when it is): binds the town when the handle names
+    // one and, with loadAll, loads every town object and creature and the 3D scene's templates.
+    bool Init(CStadtHandle town, bool loadAll);
+    bool IsInitialised() const { return m_initialised; }
     // The camera and the visible area for a display of the size, centred on (x, y) of the map.
     void SetDisplay(int width, int height);
     void CentreOn(float x, float y);
+    // Back to the state before Init.
     void Reset();
     // Binds the view to a town and lets the town lay itself out; the empty handle (or one that
     // names no town) leaves the view without a town and throws.
     void SetTown(CStadtHandle town);
     void ReleaseTown();
-    bool IsVisible() const { return m_visible; }
-    void Show(bool visible) { m_visible = visible; }
+    // After a land battle, or when the town is shown again.
+    void Activate();
+    void EnterLandBattle();
+    // The frame's update (the begin-draw event) and drawing (the draw event).
+    void Update();
+    void Draw(NVelLib::CRenderData* data);
     CStadtHandle GetTown() const { return m_base.m_town; }
+
+    // Creatures: one of the kind is made unless given; index 0 takes the first free index. Null
+    // when the list has no room (the creature is deleted).
+    CCreature* AddCreature(int x, int y, int altitude, int kind, int templateIndex, int facing, int index,
+                           CCreature* creature);
+    void SpawnAmbientCreatures();
+    void RemoveAmbientCreatures();
+    const std::array<CCreature*, AMBIENT_CREATURES>& AmbientCreatures() const { return m_ambient; }
+    void SetRemark(CCreature* creature, const std::string& text);
+    CCreature* RemarkCreature() const { return m_remarkCreature; }
+    const std::string& RemarkText() const { return m_remarkText; }
+
+    // The neighbours the view calls (null: none).
+    void SetHooks(ITownViewHooks* hooks) { m_hooks = hooks != nullptr ? hooks : &m_noHooks; }
 
     // Reads an object file's identifier and code, makes its prototype and stores it under the
     // identifier; a file that does not load leaves no prototype. True when it loaded.
@@ -158,6 +208,44 @@ public:
     std::uint16_t HighlightObject(int column, int row);
     void ClearHighlights();
 
+    // The land battle's target cross at a map point, shown three times in 1.5 seconds.
+    void SetBattleCentre(int x, int y);
+    void DrawTargetCross();
+    float TargetCrossTime() const { return m_crossTime; }
+    // The name label of the hovered house (its text and where it stands).
+    void DrawHouseLabels();
+    static const char* HouseLabelKey(int typeCode, int seatLevel);
+    static int HouseLabelHotKey(int typeCode, std::uint32_t owner);
+    std::u16string HouseLabelText(const SPlacedNode& node);
+    // Where the speech bubble of the remark goes (hidden without a remark, or in the land battle).
+    void PlaceRemarkBox();
+    // The view position of a map point of a 3D object.
+    void GetObjectViewPos(float worldX, float worldY, float& x, float& y) const;
+
+    // Ground marks and streets in the street layer (the fifth ground texture).
+    void SetStreetLayer(NVantorra::IResrcTexture* layer) { m_streetLayer = layer; }
+    void PaintGroundMark(int column, int row, int intensity);
+    void PaintGroundMarks();
+    static bool HasGroundMark(int typeCode);
+    // Animated symbols over a cell, drawn while the town's buildings draw.
+    void DrawWarningSymbol(int column, int row, int percent);
+    void DrawMissionSymbol(int column, int row, int height);
+    void SetSymbolTextures(NVantorra::IResrcTexture* warning, NVantorra::IResrcTexture* mission,
+                           NVantorra::IResrcTexture* cross)
+    {
+        m_warningSymbol = warning;
+        m_missionSymbol = mission;
+        m_crossSymbol = cross;
+    }
+    // The sounding objects within the radius of the view centre, handed to the sound effects.
+    void CollectSoundSources(int radius);
+    // The cannon towers' smoke, bars and end in the harbour battle.
+    void DrawTowerDamage(float dt);
+    void CollectTowers();
+    // The objects' per-frame step.
+    void TickObjects();
+    void StartGraphicEffects(int mode);
+
     // The placed objects drawn back to front (rows from the top, a row's columns from the left)
     // over the visible area, for a view that shows the town's buildings.
     void DrawTownObjects();
@@ -174,14 +262,58 @@ public:
     SViewRect m_rect;
     bool m_mapDirty = false;
     float m_highlightTimer = 10;
+    int m_highlightAlpha = 0;
     int m_areaColumns = -1, m_areaRows = -1;
+    int m_mapWidth = 0, m_mapHeight = 0;
+    // Seconds of the frame (the town mode writes it before each frame).
+    float m_frameTime = 0;
+    float m_cycleTimer = 0;
+    float m_markerTimer = 0;
+    float m_spawnTimer = 0;
+    std::uint8_t m_lastDayPhase = 255;
+    int m_treesDrawn = 0;
+    int m_townDetail = 2;
+    bool m_harbourBattle = false;
+    bool m_walkersEnabled = true;
+    bool m_placing = false;
+    int m_placingType = 0;
+    std::uint32_t m_creatureColour = 0xffffffffu;
+    int m_creatureBlend = 8;
+    int m_zoomLevel = 1, m_targetZoomLevel = 1;
+    // The hovered house (the picking sets it) and the battle's land-battle gate callback.
+    const SPlacedNode* m_hover = nullptr;
+    std::vector<SPlacedNode*> m_towers;
+
+    sigc::signal<void(NVelLib::CPoint, std::uint8_t)> m_sigClick;
+    sigc::signal<void(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t)> m_sigRect;
+    sigc::signal<void(NVelLib::CPoint, std::int32_t)> m_sigWaterClick;
+    sigc::signal<void(std::int32_t)> m_sigGroundPress;
+
+protected:
+    void OnBeginDraw(NVelLib::CDrawEvent* event) override;
+    void OnDraw(NVelLib::CDrawEvent* event) override;
+    void OnDestroy(NVelLib::CDestroyEvent* event) override;
+    void CreatureRemoved(CCreature* creature) override;
 
 private:
     SPlacedNode* AddNode(int column, int row, std::uint16_t slot, int typeCode, int variant);
     std::uint8_t GroundType() const;
+    void DrawSymbol(NVantorra::IResrcTexture* texture, int x, int y, int w, int h, int perRow, int column, int row,
+                    std::uint32_t colour);
 
-    bool m_visible = false;
+    bool m_initialised = false;
     int m_displayWidth = 800, m_displayHeight = 600;
+    ITownViewHooks m_noHooks;
+    ITownViewHooks* m_hooks = &m_noHooks;
+    std::array<CCreature*, AMBIENT_CREATURES> m_ambient{};
+    CCreature* m_remarkCreature = nullptr;
+    std::string m_remarkText;
+    int m_crossX = 0, m_crossY = 0;
+    float m_crossTime = 0;
+    NVantorra::IResrcTexture* m_streetLayer = nullptr;
+    NVantorra::IResrcTexture* m_warningSymbol = nullptr;
+    NVantorra::IResrcTexture* m_missionSymbol = nullptr;
+    NVantorra::IResrcTexture* m_crossSymbol = nullptr;
     std::vector<SPlacedNode*> m_grid;
     std::list<SPlacedNode> m_nodes;
     std::vector<SProgressBar> m_progressBars;
@@ -189,6 +321,9 @@ private:
     std::array<std::uint8_t, 17> m_groupTable{};
     std::uint32_t m_viewSeed = 0;
 };
+
+// The grid's aspect (21 / 34) that creature movement uses.
+extern float g_TownGridAspect;
 
 // Refreshes a house's object in the town view.
 void RefreshTownViewHouse(CHouse& house);

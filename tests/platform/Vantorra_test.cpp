@@ -578,3 +578,117 @@ TEST_F(VantorraTest, RecordingBackendLogsDepthSprites)
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].substr(0, log[0].find(" |")), "DrawSpriteDepth 1 2 0.25 3 4 0.5 5 6 7 8 tex=-");
 }
+
+TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
+{
+    // Detail: grey (keeps the ground as it is) and dark grey (halves it).
+    PutBytes(root / "Textures/Detail.png", NFixture::WritePng(2, 1, {0xFF808080u, 0xFF404040u}));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    Remount();
+    const std::uint32_t params[14] = {32, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> ground, detail;
+    ASSERT_TRUE(ground.Load(in.res, "Textures/Tiles.png"));
+    ASSERT_TRUE(detail.Load(in.res, "Textures/Detail.png"));
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    // One quad over (0,0)-(16,16): stage 0 once across, stage 1 twice across.
+    const GroundVertex quad[4] = {{0, 0, 0.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                  {16, 0, 0.5f, 1, 0, 2, 0, 0xFFFFFFFFu},
+                                  {16, 16, 0.5f, 1, 1, 2, 1, 0xFFFFFFFFu},
+                                  {0, 16, 0.5f, 0, 1, 0, 1, 0xFFFFFFFFu}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    in.r2d->DrawGroundQuads(ground.Get(), detail.Get(), quad, indices, 4, 1);
+    const struct {
+        int x, y;
+        std::uint32_t expected;
+    } cases[] = {
+        {2, 2, 0xFFFF0000u},  // red ground, grey detail
+        {6, 2, 0xFF800000u},  // red ground, dark detail
+        {10, 2, 0xFF00FF00u},  // the detail repeats: grey again
+        {14, 13, 0xFF404040u},  // half-transparent white, dark detail, over black
+        {2, 10, 0xFF0000FFu},  // blue
+        {15, 15, 0xFF404040u},  // the last pixel inside
+        {16, 5, 0xFF000000u},  // right of the quad
+        {5, 16, 0xFF000000u},  // below it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(At(in.spare, c.x, c.y), c.expected) << c.x << "," << c.y;
+    // Behind what the buffer holds nothing is drawn; at the same depth it is.
+    GroundVertex behind[4];
+    std::copy(std::begin(quad), std::end(quad), behind);
+    for (GroundVertex& v : behind) {
+        v.z = 0.6f;
+        v.colour = 0xFF00FFFFu;  // takes the red out
+    }
+    in.r2d->DrawGroundQuads(ground.Get(), detail.Get(), behind, indices, 4, 1);
+    EXPECT_EQ(At(in.spare, 2, 2), 0xFFFF0000u);
+    for (GroundVertex& v : behind)
+        v.z = 0.5f;
+    in.r2d->DrawGroundQuads(ground.Get(), detail.Get(), behind, indices, 4, 1);
+    EXPECT_EQ(At(in.spare, 2, 2), 0xFF000000u);
+    // A depth sprite in front covers the ground, one behind it does not.
+    in.r2d->SelectTexture(ground.Get());
+    in.r2d->DrawSpriteDepth(0, 0, 0.4f, 2, 2, 0.0f, 1, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(10, 0, 0.7f, 2, 2, 0.0f, 0, 1, 1, 1);
+    EXPECT_EQ(At(in.spare, 1, 1), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 10, 1), 0xFF00FF00u) << "the ground at (10,1) stays";
+    // A missing stage or an index past the corners draws nothing; other quads of the call do.
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->DrawGroundQuads(ground.Get(), nullptr, quad, indices, 4, 1);
+    EXPECT_EQ(At(in.spare, 2, 2), 0xFF000000u);
+    const std::uint16_t twoQuads[8] = {0, 1, 2, 4, 0, 1, 2, 3};
+    in.r2d->DrawGroundQuads(ground.Get(), detail.Get(), quad, twoQuads, 4, 2);
+    EXPECT_EQ(At(in.spare, 2, 2), 0xFFFF0000u);
+}
+
+TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {8, 8, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    // Half-transparent red over grey 0x40: over gives 0x9F1F1F, added 0xC04040.
+    const struct {
+        int mode;
+        std::uint32_t expected;
+    } cases[] = {{R2D_BLEND_NORMAL, 0xFF9F1F1Fu}, {R2D_BLEND_ADDITIVE, 0xFFC04040u}, {R2D_BLEND_BODY, 0xFF9F1F1Fu},
+                 {R2D_BLEND_GLOW, 0xFFC04040u},   {R2D_BLEND_OVERLAY, 0xFF9F1F1Fu},  {99, 0xFF9F1F1Fu}};
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF404040u, 1.0f, 0);
+        const int before = in.r2d->SetBlendMode(c.mode);
+        EXPECT_EQ(in.r2d->GetBlendMode(), c.mode);
+        in.r2d->SetColor(0x80FF0000u);
+        in.r2d->FillRect(0, 0, 4, 4);
+        EXPECT_EQ(At(in.spare, 1, 1), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(At(in.spare, 5, 5), 0xFF404040u);
+        in.r2d->SetBlendMode(before);
+    }
+    // Added light stops at white.
+    in.device->Clear(CLEAR_TARGET, 0xFFF0F0F0u, 1.0f, 0);
+    in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE);
+    in.r2d->SetColor(0xFF404040u);
+    in.r2d->FillRect(0, 0, 4, 4);
+    EXPECT_EQ(At(in.spare, 1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(VantorraTest, RecordingBackendLogsBlendsAndGroundQuads)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    EXPECT_EQ(in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE), R2D_BLEND_NORMAL);
+    in.r2d->FillRect(1, 2, 3, 4);
+    in.r2d->SetBlendMode(R2D_BLEND_NORMAL);
+    in.r2d->FillRect(1, 2, 3, 4);
+    const GroundVertex quad[4] = {{0, 0, 0.999999f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                  {8, 0, 0.999999f, 0.5f, 0, 2, 0, 0xFFFFFFFFu},
+                                  {8, 8, 0.999999f, 0.5f, 0.5f, 2, 2, 0xFFFFFFFFu},
+                                  {0, 8, 0.999999f, 0, 0.5f, 0, 2, 0xFFFFFFFFu}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    in.r2d->DrawGroundQuads(nullptr, nullptr, quad, indices, 4, 1);
+    const auto log = in.spare->CallLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0], "SetBlendMode 1");
+    EXPECT_NE(log[1].find(" blend=1"), std::string::npos) << log[1];
+    EXPECT_EQ(log[3].find(" blend="), std::string::npos) << log[3];
+    EXPECT_EQ(log[4].substr(0, log[4].find(" |")),
+              "DrawGroundQuads 4 1 stage0=- stage1=- (0,0,0.999999,0,0,0,0,FFFFFFFF) (8,0,0.999999,0.5,0,2,0,FFFFFFFF) "
+              "(8,8,0.999999,0.5,0.5,2,2,FFFFFFFF) (0,8,0.999999,0,0.5,0,2,FFFFFFFF)");
+}

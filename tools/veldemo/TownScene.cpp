@@ -1,15 +1,18 @@
 #include "veldemo/TownScene.h"
 
 #include "Frontend2D/CArchiveFile.h"
+#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
+#include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Synchronisation/CGameFlow.h"
 #include "townview/CLightningView.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -18,56 +21,29 @@ using namespace NVelLib;
 
 namespace {
 
-std::unique_ptr<CLightningView> g_view;
+// The town view, a child of the page (the page owns it).
+CLightningView* g_view = nullptr;
 
-class CTownPage : public CDrawable {
+// Over the town view: the frames of the hovered and the clicked building.
+class CTownFrames : public CDrawable {
 public:
-    CTownPage() : CDrawable("Town", nullptr, ID_NONE)
+    explicit CTownFrames(CObject* parent) : CDrawable("TownFrames", parent, ID_NONE)
     {
         SetPos(0, 0);
         SetSize(800, 600);
-        m_connection = HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle) {
-            m_clickedKind = static_cast<int>(kind);
-            m_clicked = m_hover;
-        });
     }
-    ~CTownPage() override
-    {
-        m_connection.disconnect();
-        g_view.reset();
-    }
+    const SPlacedNode* m_hover = nullptr;
+    const SPlacedNode* m_clicked = nullptr;
 
 protected:
-    void OnMouseMove(CMouseEvent* e) override
-    {
-        int column = 0, row = 0;
-        g_view->PixelToTile(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y), column, row);
-        m_hover = g_view->NodeAt(column, row);
-        CDrawable::OnMouseMove(e);
-    }
-    void OnMouseDown(CMouseEvent* e) override
-    {
-        if ((e->Buttons() & 1) != 0 && g_view->ClickAt(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y)))
-            std::cerr << "veldemo: building clicked, kind " << m_clickedKind << "\n";
-        CDrawable::OnMouseDown(e);
-    }
     void OnDraw(CDrawEvent* e) override
     {
         CDrawable::OnDraw(e);
         CRenderData* data = e->RenderData();
-        if (!data || !data->m_pRenderer2D)
+        if (!data || !data->m_pRenderer2D || !g_view)
             return;
         NVantorra::IRenderer2D* r = data->m_pRenderer2D;
-        if (!m_ground)
-            MakeGround();
-        r->SetColorOp(NVantorra::R2D_COLOROP_MODULATE);
         const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
-        r->SelectTexture(m_ground.Get());
-        r->BlitScaled(0, 0, 800, 600, 0, 0, 800, 600);
-        if (g_pEngineDevice)
-            g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
-        g_view->DrawTownObjects();
-        r->SetConstantColor(0xFFFFFFFFu);
         Frame(r, m_hover, 0xFFFFE000u);
         Frame(r, m_clicked, 0xFFFF2020u);
         r->SetConstantColor(old);
@@ -97,6 +73,69 @@ private:
                                                {left + 1, top + 1}};
         r->DrawPolyline(inner, 5);
     }
+};
+
+class CTownPage : public CDrawable {
+public:
+    CTownPage() : CDrawable("Town", nullptr, ID_NONE)
+    {
+        SetPos(0, 0);
+        SetSize(800, 600);
+        m_connection = HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle) {
+            m_clickedKind = static_cast<int>(kind);
+            if (m_frames)
+                m_frames->m_clicked = m_frames->m_hover;
+        });
+    }
+    ~CTownPage() override
+    {
+        m_connection.disconnect();
+        g_view = nullptr;
+    }
+    void SetFrames(CTownFrames* frames) { m_frames = frames; }
+
+protected:
+    void OnMouseMove(CMouseEvent* e) override
+    {
+        int column = 0, row = 0;
+        g_view->PixelToTile(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y), column, row);
+        g_view->m_hover = g_view->NodeAt(column, row);
+        if (m_frames)
+            m_frames->m_hover = g_view->m_hover;
+        CDrawable::OnMouseMove(e);
+    }
+    void OnBeginDraw(CDrawEvent* e) override
+    {
+        // The view's frame time, as the town mode hands it over in the game.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_last.time_since_epoch().count() != 0 && g_view)
+            g_view->m_frameTime = std::min(0.25f, std::chrono::duration<float>(now - m_last).count());
+        m_last = now;
+        CDrawable::OnBeginDraw(e);
+    }
+    void OnMouseDown(CMouseEvent* e) override
+    {
+        if ((e->Buttons() & 1) != 0 && g_view->ClickAt(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y)))
+            std::cerr << "veldemo: building clicked, kind " << m_clickedKind << "\n";
+        CDrawable::OnMouseDown(e);
+    }
+    void OnDraw(CDrawEvent* e) override
+    {
+        CDrawable::OnDraw(e);
+        CRenderData* data = e->RenderData();
+        if (!data || !data->m_pRenderer2D)
+            return;
+        NVantorra::IRenderer2D* r = data->m_pRenderer2D;
+        if (!m_ground)
+            MakeGround();
+        r->SetColorOp(NVantorra::R2D_COLOROP_MODULATE);
+        const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
+        r->SelectTexture(m_ground.Get());
+        r->BlitScaled(0, 0, 800, 600, 0, 0, 800, 600);
+        r->SetConstantColor(old);
+    }
+
+private:
     // The ground under the visible area: land, streets and water of the house map.
     void MakeGround()
     {
@@ -129,8 +168,8 @@ private:
     }
 
     NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_ground;
-    const SPlacedNode* m_hover = nullptr;
-    const SPlacedNode* m_clicked = nullptr;
+    CTownFrames* m_frames = nullptr;
+    std::chrono::steady_clock::time_point m_last{};
     int m_clickedKind = -1;
     sigc::connection m_connection;
 };
@@ -150,20 +189,31 @@ CDrawable* BuildTownScene(std::string& error)
         error = "the new game has no home town";
         return nullptr;
     }
-    g_view = std::make_unique<CLightningView>();
-    g_view->SetDisplay(800, 600);
-    CFileFinder finder;
-    int loaded = 0;
-    for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext())
-        loaded += g_view->LoadObjectFile(finder.GetFilePath().c_str()) ? 1 : 0;
-    g_view->FreezeStatic();
+    // The game's texts name the houses.
+    if (NVelLib::CStringManager* strings = NVelLib::g_pStringMgr)
+        strings->AddScriptDir("scripts", true);
+    LoadFormatTexts();
+    // The page hosts the view as the town mode of the in-game screen will: the view draws the
+    // town's objects over the page's ground, the frames come last.
+    auto* page = new CTownPage;
+    g_view = CLightningView::Create("CLightningView", page, 0);
+    g_view->SetPos(0, 0);
+    g_view->SetSize(800, 600);
+    // The page takes the mouse here: the view's own input comes with the in-game screen.
+    g_view->Enable(false);
+    auto* frames = new CTownFrames(page);
+    frames->Enable(false);
+    page->SetFrames(frames);
     try {
+        g_view->Init(CStadtHandle(), true);
         g_view->SetTown(player->GetHomeTown());
     } catch (const std::exception& e) {
         error = e.what();
-        g_view.reset();
+        delete page;
         return nullptr;
     }
+    g_view->Show(true);
+    const std::uint32_t loaded = g_view->StaticCount();
     std::cerr << "veldemo: town laid out, " << loaded << " objects, " << g_view->Nodes().size() << " placed\n";
     // The demo looks at the church, and says where it stands on the screen for the window
     // test's mouse.
@@ -196,5 +246,5 @@ CDrawable* BuildTownScene(std::string& error)
                       << static_cast<int>(y - g_view->m_visTop) << "\n";
             break;
         }
-    return new CTownPage;
+    return page;
 }

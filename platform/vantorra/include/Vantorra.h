@@ -326,6 +326,30 @@ struct Vertex2D {
     std::uint32_t colour = 0xFFFFFFFFu;
 };
 
+// Blend settings of the 2D renderer: how a drawn pixel meets the picture. Normal and the
+// settings 8 and 16 put the pixel over the picture by its alpha; additive and setting 12 add the
+// pixel, weighted by its alpha, to what is there. Other values blend as normal and are kept.
+enum R2D_BLENDMODES : int {
+    R2D_BLEND_NORMAL = 0,
+    R2D_BLEND_ADDITIVE = 1,
+    R2D_BLEND_BODY = 8,
+    R2D_BLEND_GLOW = 12,
+    R2D_BLEND_OVERLAY = 16,
+};
+
+// A corner of a ground quad: screen position, depth, the texel positions of the two stages
+// (0 to 1 across the texture; stage 1 repeats past 1) and the corner's colour.
+struct GroundVertex {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float u0 = 0;
+    float v0 = 0;
+    float u1 = 0;
+    float v1 = 0;
+    std::uint32_t colour = 0xFFFFFFFFu;
+};
+
 struct TEXTPOLY3D {
     float x[4] = {};
     float y[4] = {};
@@ -387,6 +411,17 @@ public:
     // The text mode of the following text calls (0 the texture-page texts, 2 the sea map's
     // labels); kept and recorded, both draw alike here.
     virtual void SetTextMode(int mode) = 0;
+    // The blend setting of every following draw (R2D_BLENDMODES); answers the previous one.
+    virtual int SetBlendMode(int mode) = 0;
+    virtual int GetBlendMode() const = 0;
+    // Draws quads of four corners each (four indices a quad, corners in order around the quad)
+    // with two texture stages: the colour is stage 0's texel times stage 1's texel times two (the
+    // detail lightens and darkens the picture), times the corners' colour; the alpha is stage 0's
+    // times the corners'. Stage 0 is held at its edges, stage 1 repeats. Pixels are tested
+    // against the device's depth buffer as depth sprites are and write their depth; a quad with
+    // a missing stage or an index past the corners is skipped.
+    virtual void DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, const GroundVertex* vertices,
+                                 const std::uint16_t* indices, int vertexCount, int quadCount) = 0;
 
 protected:
     ~IRenderer2D() = default;

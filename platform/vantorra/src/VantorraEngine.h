@@ -213,6 +213,10 @@ public:
                          int sh) override;
     void SetTextMode(int mode) override;
     int TextMode() const { return m_textMode; }
+    int SetBlendMode(int mode) override;
+    int GetBlendMode() const override { return m_blend; }
+    void DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, const GroundVertex* vertices,
+                         const std::uint16_t* indices, int vertexCount, int quadCount) override;
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
@@ -244,6 +248,11 @@ private:
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
     // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is.
     void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
+    // One triangle of a ground quad, the stages sampled at each pixel's centre.
+    void GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
+                        const GroundVertex& b, const GroundVertex& c, float* depth);
+    // The pixel over the picture's pixel by the blend setting.
+    std::uint32_t Mix(std::uint32_t dst, std::uint32_t src) const;
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
                      double sh);
 
@@ -260,6 +269,7 @@ private:
     IResrcFont* m_font = nullptr;
     int m_align = 0;
     int m_textMode = 0;
+    int m_blend = R2D_BLEND_NORMAL;
     int m_textX = 0;
     int m_textY = 0;
     bool m_inBatch = false;

@@ -56,6 +56,19 @@ std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
     return (da << 24) | (r << 16) | (g << 8) | b;
 }
 
+// The pixel added to the picture, weighted by its alpha; every channel stops at 255.
+std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
+{
+    const std::uint32_t a = src >> 24;
+    if (a == 0)
+        return dst;
+    auto add = [a](std::uint32_t d, std::uint32_t s) { return std::min<std::uint32_t>(255, d + s * a / 255); };
+    const std::uint32_t r = add((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
+    const std::uint32_t g = add((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
+    const std::uint32_t b = add(dst & 0xFF, src & 0xFF);
+    return (dst & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
 std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
 {
     auto m = [](std::uint32_t x, std::uint32_t y) { return x * y / 255; };
@@ -76,12 +89,19 @@ CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device) : m_backend(bac
     m_clip = ClipRect{0, 0, device.Width(), device.Height()};
 }
 
+std::uint32_t CRenderer2D::Mix(std::uint32_t dst, std::uint32_t src) const
+{
+    return m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW ? Add(dst, src) : Blend(dst, src);
+}
+
 void CRenderer2D::RecordLine(std::string line, bool withState)
 {
     if (withState) {
         line += " | z=" + Num(m_z) + " op=" + std::to_string(m_colorOp) + " cc=" + Hex(m_constant) +
                 " clip=" + std::to_string(m_clipMode) + ":" + std::to_string(m_clip.left) + "," +
                 std::to_string(m_clip.top) + "," + std::to_string(m_clip.right) + "," + std::to_string(m_clip.bottom);
+        if (m_blend != R2D_BLEND_NORMAL)
+            line += " blend=" + std::to_string(m_blend);
     }
     m_log.push_back(std::move(line));
 }
@@ -138,7 +158,7 @@ void CRenderer2D::PutPixel(int x, int y, std::uint32_t argb)
     if (m_colorOp == R2D_COLOROP_MODULATE)
         argb = Modulate(argb, m_constant);
     std::uint32_t& d = m_fb[static_cast<std::size_t>(y) * m_fbW + x];
-    d = Blend(d, argb);
+    d = Mix(d, argb);
 }
 
 void CRenderer2D::ClipBounds(int& x0, int& y0, int& x1, int& y1) const
@@ -269,7 +289,7 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
             std::uint32_t argb = row[tx];
             if (modulate)
                 argb = Modulate(argb, m_constant);
-            out[x] = Blend(out[x], argb);
+            out[x] = Mix(out[x], argb);
         }
     }
 }
@@ -297,6 +317,146 @@ void CRenderer2D::BlitScaled(int dx, int dy, int dw, int dh, int sx, int sy, int
         },
         true);
     StretchFrom(m_texture, dx, dy, dw, dh, sx, sy, sw, sh);
+}
+
+int CRenderer2D::SetBlendMode(int mode)
+{
+    const int old = m_blend;
+    m_blend = mode;
+    Record([&] { return "SetBlendMode " + std::to_string(mode); }, false);
+    return old;
+}
+
+void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, const GroundVertex* vertices,
+                                  const std::uint16_t* indices, int vertexCount, int quadCount)
+{
+    if (!vertices || !indices || vertexCount <= 0 || quadCount <= 0)
+        return;
+    Record(
+        [&] {
+            std::string call = "DrawGroundQuads " + std::to_string(vertexCount) + " " + std::to_string(quadCount) +
+                               " stage0=" + (stage0 ? stage0->Name() : "-") +
+                               " stage1=" + (stage1 ? stage1->Name() : "-");
+            for (int i = 0; i < vertexCount; ++i) {
+                const GroundVertex& v = vertices[i];
+                call += " (" + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "," + Num(v.u0) + "," + Num(v.v0) + "," +
+                        Num(v.u1) + "," + Num(v.v1) + "," + Hex(v.colour) + ")";
+            }
+            return call;
+        },
+        true);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !stage0 || !stage1 || !stage0->Pixels() || !stage1->Pixels() ||
+        !m_device.m_renderer3D)
+        return;
+    EnsureFramebuffer();
+    float* depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
+    for (int q = 0; q < quadCount; ++q) {
+        const std::uint16_t* i = indices + 4 * static_cast<std::size_t>(q);
+        if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount || i[3] >= vertexCount)
+            continue;
+        GroundTriangle(stage0, stage1, vertices[i[0]], vertices[i[1]], vertices[i[2]], depth);
+        GroundTriangle(stage0, stage1, vertices[i[0]], vertices[i[2]], vertices[i[3]], depth);
+    }
+}
+
+void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
+                                 const GroundVertex& b, const GroundVertex& c, float* depth)
+{
+    const GroundVertex* v[3] = {&a, &b, &c};
+    for (const GroundVertex* p : v)
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z) || !std::isfinite(p->u0) ||
+            !std::isfinite(p->v0) || !std::isfinite(p->u1) || !std::isfinite(p->v1))
+            return;
+    auto edge = [](const GroundVertex& from, const GroundVertex& to, double px, double py) {
+        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
+               (static_cast<double>(to.y) - from.y) * (px - from.x);
+    };
+    double area = edge(a, b, c.x, c.y);
+    if (area == 0.0)
+        return;
+    if (area < 0.0) {
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    // The same fill rule as the untextured triangles: the two halves of a quad meet without a
+    // seam and without a pixel drawn twice.
+    bool owns[3];
+    for (int k = 0; k < 3; ++k) {
+        const GroundVertex& from = *v[(k + 1) % 3];
+        const GroundVertex& to = *v[(k + 2) % 3];
+        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+        owns[k] = dy < 0.0 || (dy == 0.0 && dx > 0.0);
+    }
+    double minX = v[0]->x, maxX = minX, minY = v[0]->y, maxY = minY;
+    for (const GroundVertex* p : v) {
+        minX = std::min(minX, static_cast<double>(p->x)), maxX = std::max(maxX, static_cast<double>(p->x));
+        minY = std::min(minY, static_cast<double>(p->y)), maxY = std::max(maxY, static_cast<double>(p->y));
+    }
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
+    const int x0 = static_cast<int>(std::max<double>(cx0, std::floor(minX)));
+    const int y0 = static_cast<int>(std::max<double>(cy0, std::floor(minY)));
+    const int x1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxX)));
+    const int y1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const int w0 = stage0->Width(), h0 = stage0->Height(), w1 = stage1->Width(), h1 = stage1->Height();
+    if (w0 <= 0 || h0 <= 0 || w1 <= 0 || h1 <= 0)
+        return;
+    const std::uint32_t* p0 = stage0->Pixels();
+    const std::uint32_t* p1 = stage1->Pixels();
+    const bool white = v[0]->colour == 0xFFFFFFFFu && v[1]->colour == 0xFFFFFFFFu && v[2]->colour == 0xFFFFFFFFu;
+    auto interpolate = [&](const double* w, auto member) {
+        return (w[0] * (*v[0]).*member + w[1] * (*v[1]).*member + w[2] * (*v[2]).*member) / area;
+    };
+    for (int y = y0; y < y1; ++y) {
+        const double py = y + 0.5;
+        float* zrow = depth + static_cast<std::size_t>(y) * m_fbW;
+        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
+        for (int x = x0; x < x1; ++x) {
+            const double px = x + 0.5;
+            double w[3];
+            bool inside = true;
+            for (int k = 0; k < 3 && inside; ++k) {
+                w[k] = edge(*v[(k + 1) % 3], *v[(k + 2) % 3], px, py);
+                inside = w[k] > 0.0 || (w[k] == 0.0 && owns[k]);
+            }
+            if (!inside)
+                continue;
+            const float z = static_cast<float>(interpolate(w, &GroundVertex::z));
+            if (z > zrow[x])
+                continue;
+            const double u0 = interpolate(w, &GroundVertex::u0), t0 = interpolate(w, &GroundVertex::v0);
+            const double u1 = interpolate(w, &GroundVertex::u1), t1 = interpolate(w, &GroundVertex::v1);
+            const int tx0 = std::clamp(static_cast<int>(std::floor(u0 * w0)), 0, w0 - 1);
+            const int ty0 = std::clamp(static_cast<int>(std::floor(t0 * h0)), 0, h0 - 1);
+            // Far outside the range the repeat keeps to the texture (fmod stays finite here).
+            const double r1 = std::fmod(std::floor(u1 * w1), static_cast<double>(w1));
+            const double s1 = std::fmod(std::floor(t1 * h1), static_cast<double>(h1));
+            const int tx1 = static_cast<int>(r1 < 0 ? r1 + w1 : r1) % w1;
+            const int ty1 = static_cast<int>(s1 < 0 ? s1 + h1 : s1) % h1;
+            const std::uint32_t a = p0[static_cast<std::size_t>(ty0) * w0 + tx0];
+            const std::uint32_t d = p1[static_cast<std::size_t>(ty1) * w1 + tx1];
+            auto twice = [](std::uint32_t x, std::uint32_t y) { return std::min<std::uint32_t>(255, x * y * 2 / 255); };
+            std::uint32_t argb = (a & 0xFF000000u) | twice((a >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                 twice((a >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | twice(a & 0xFF, d & 0xFF);
+            if (!white) {
+                std::uint32_t c = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const double mixed =
+                        (w[0] * ((v[0]->colour >> shift) & 0xFF) + w[1] * ((v[1]->colour >> shift) & 0xFF) +
+                         w[2] * ((v[2]->colour >> shift) & 0xFF)) /
+                        area;
+                    c |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
+                }
+                argb = Modulate(argb, c);
+            }
+            if ((argb >> 24) == 0)
+                continue;
+            out[x] = Mix(out[x], argb);
+            zrow[x] = z;
+        }
+    }
 }
 
 void CRenderer2D::SetTextMode(int mode)
@@ -618,7 +778,7 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
                 continue;
             if (modulate)
                 argb = Modulate(argb, m_constant);
-            out[cx] = Blend(out[cx], argb);
+            out[cx] = Mix(out[cx], argb);
             zrow[cx] = z;
         }
     }

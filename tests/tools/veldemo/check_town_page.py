@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the demo's town in its framebuffer (binary PPM): the ground (grass, and the town's
 water or streets), the painted buildings standing on it (the church's walls and roof, the other buildings' walls),
-then the yellow hover frame, and the red frame of the clicked building (drawn over it).
+then the yellow hover frame with the hovered church lit and its name label (a framed dark box
+with light text), and the red frame of the clicked building (drawn over it).
 
   check_town_page.py frame.ppm buildings|hover|clicked"""
 import os
@@ -23,6 +24,9 @@ def main():
         'other buildings': ((0xc8, 0xb0, 0x88), 24),
         'hover frame': ((0xff, 0xe0, 0x00), 0),
         'click frame': ((0xff, 0x20, 0x20), 0),
+        'label frame': ((0xd0, 0xd2, 0x90), 0),
+        'label text': ((0xff, 0xff, 0xe3), 24),
+        'lit church roof': ((0x8d, 0x3a, 0x28), 4),
     }
     for y in range(0, page.height):
         for x in range(0, page.width):
@@ -31,6 +35,10 @@ def main():
                 if near(p, c, d):
                     counts[name] = counts.get(name, 0) + 1
     least = {'grass': 20000, 'church wall': 300, 'church roof': 200, 'other buildings': 300}
+    if stage in ('hover', 'clicked'):
+        least['label frame'] = 150
+        least['label text'] = 20
+        least['lit church roof'] = 100
     if stage == 'hover':
         least['hover frame'] = 100
     if stage == 'clicked':
@@ -38,8 +46,10 @@ def main():
     else:
         if counts.get('click frame', 0) > 0:
             page.failures.append('a click frame before the click')
-    if stage == 'buildings' and counts.get('hover frame', 0) > 0:
-        page.failures.append('a hover frame before the mouse came')
+    if stage == 'buildings':
+        for name in ('hover frame', 'label frame', 'lit church roof'):
+            if counts.get(name, 0) > 0:
+                page.failures.append('%s before the mouse came' % name)
     for name, n in least.items():
         if counts.get(name, 0) < n:
             page.failures.append('%s: %d pixels, expected at least %d' % (name, counts.get(name, 0), n))
