@@ -91,6 +91,10 @@ void BM_CostPerConvoyTick(benchmark::State& state)
     state.counters["ns_per_convoy_tick"] = convoyTicks > 0 ? seconds * 1e9 / convoyTicks : 0;
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_CostPerConvoyTick)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
+BENCHMARK(BM_CostPerConvoyTick)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(NTestSupport::BenchIterations(3));
 
 }  // namespace
