@@ -16,6 +16,8 @@
 #include "datagen/CSeaRouteCheck.h"
 #include "datagen/CWaterGrid.h"
 
+#include "support/BenchOnce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -164,6 +166,6 @@ void BM_TownRoutes(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FindPathRandomWaterPairs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindPathRandomWaterPairs)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
 BENCHMARK(BM_GridAStarRandomWaterPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TownRoutes)->Unit(benchmark::kMillisecond)->Iterations(1);

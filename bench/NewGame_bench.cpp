@@ -1,7 +1,8 @@
 // A new demo game as the new-game screen starts it (the data read from the demo data set through
 // the archive manager, the 90-day pre-run and the player), then: its first game year run headless
-// at full speed (93440 ticks; target under 0.75 s, a thousand times the fast-forward rate), and
-// the save and load of the game after that year (each under 20 ms). The savegame size is reported.
+// at full speed (93440 ticks, a day in a test run; target under 0.75 s, a thousand times the
+// fast-forward rate), and the save and load of the game after that year (each under 20 ms). The
+// savegame size is reported.
 //
 // Save and load are the game's own: SaveGame captures the game info, packs the game and writes
 // the savegame slot with the synced replacing write; LoadGame reads the slot, unpacks it, keeps
@@ -17,13 +18,16 @@
 #include "support/DemoGameBench.h"
 #include "support/ProgramHome.h"
 
+#include "support/BenchOnce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
 
-constexpr std::uint32_t TICKS_PER_YEAR = 365 * 256;
+// A test run only shows that the benchmarks work: its "year" is a day.
+const std::uint32_t TICKS_PER_YEAR = NTestSupport::BenchOnce() ? 256 : 365 * 256;
 constexpr const char* SLOT = "bench";
 
 // Set before the game first asks for its user folders.
@@ -65,7 +69,7 @@ void BM_FirstGameYear(benchmark::State& state)
     state.counters["ticks"] = TICKS_PER_YEAR;
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_FirstGameYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstGameYear)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
 
 void BM_SaveAfterFirstYear(benchmark::State& state)
 {

@@ -18,6 +18,8 @@
 #include "OrvaneCore.h"
 #include "Win32Compat.h"
 
+#include "support/BenchOnce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -77,6 +79,6 @@ void BM_StartClickToFirstGameFrame(benchmark::State& state)
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }
-BENCHMARK(BM_StartClickToFirstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartClickToFirstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
 
 }  // namespace

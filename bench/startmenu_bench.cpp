@@ -10,6 +10,8 @@
 #include "OrvaneCore.h"
 #include "Win32Compat.h"
 
+#include "support/BenchOnce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -67,6 +69,6 @@ void BM_StartMenuFrame(benchmark::State& state)
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }
-BENCHMARK(BM_StartMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_StartMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(300));
 
 }  // namespace

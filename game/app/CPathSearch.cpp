@@ -31,7 +31,8 @@ public:
     }
     SSearchNode* New(SGridPos pos, std::uint32_t g, std::uint32_t h, SPathNode* parent)
     {
-        Reserve(m_used + 1);
+        if (m_used == m_blocks.size() * BLOCK)
+            m_blocks.push_back(std::make_unique<SSearchNode[]>(BLOCK));
         SSearchNode* n = &m_blocks[m_used / BLOCK][m_used % BLOCK];
         ++m_used;
         n->pos = pos;
@@ -47,141 +48,203 @@ private:
     std::size_t m_used = 0;
 };
 
-// The nodes by position: a flat open-addressing table, emptied in constant time by a search
-// stamp (an entry of an older search counts as free).
+// The nodes by position: the grid in pages of 16 x 16 cells, each a flat array of the nodes at its
+// cells, found through an open-addressing table of the pages in use. The table is emptied in
+// constant time by a search stamp (an entry of an older search counts as free). A search looks up
+// the neighbours of the cell it expands, so most look-ups fall in the page of the last one, which
+// is kept at hand.
 class CPositionIndex {
 public:
     void Clear()
     {
         if (++m_stamp == 0) {
-            std::fill(m_entries.begin(), m_entries.end(), SEntry{});
+            std::fill(m_table.begin(), m_table.end(), SEntry{});
             m_stamp = 1;
         }
+        if (m_table.empty())
+            m_table.resize(256);
         m_count = 0;
-        if (m_entries.empty())
-            m_entries.resize(1024);
+        m_pagesUsed = 0;
+        m_lastKey = NO_PAGE;
+        m_lastPage = nullptr;
     }
-    SSearchNode* Find(std::uint32_t key) const
+    SSearchNode* Find(SGridPos pos)
     {
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            const SEntry& e = m_entries[i];
-            if (e.stamp != m_stamp)
-                return nullptr;
-            if (e.key == key)
-                return e.node;
-        }
+        const SPage* page = PageOf(PageKey(pos), false);
+        return page != nullptr ? page->nodes[Cell(pos)] : nullptr;
     }
-    void Put(std::uint32_t key, SSearchNode* node)
-    {
-        if (2 * (m_count + 1) > m_entries.size())
-            Grow();
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            SEntry& e = m_entries[i];
-            if (e.stamp != m_stamp) {
-                e = {key, m_stamp, node};
-                ++m_count;
-                return;
-            }
-            if (e.key == key) {
-                e.node = node;
-                return;
-            }
-        }
-    }
+    void Put(SGridPos pos, SSearchNode* node) { PageOf(PageKey(pos), true)->nodes[Cell(pos)] = node; }
 
 private:
+    static constexpr unsigned SHIFT = 4;
+    static constexpr unsigned SIDE = 1u << SHIFT;
+    static constexpr std::uint32_t NO_PAGE = 0xffffffffu;
+
+    struct SPage {
+        SSearchNode* nodes[SIDE * SIDE];
+    };
     struct SEntry {
         std::uint32_t key = 0;
         std::uint32_t stamp = 0;
-        SSearchNode* node = nullptr;
+        SPage* page = nullptr;
     };
-    static std::size_t Hash(std::uint32_t key) { return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)); }
-    void Grow()
+
+    // 12 bits of page column and 12 of page row: every position has its own page and cell.
+    static std::uint32_t PageKey(SGridPos p)
     {
-        std::vector<SEntry> old(m_entries.size() * 2);
-        old.swap(m_entries);
-        const std::uint32_t stamp = m_stamp;
-        m_count = 0;
-        for (const SEntry& e : old)
-            if (e.stamp == stamp)
-                Put(e.key, e.node);
+        return std::uint32_t(std::uint16_t(p.x) >> SHIFT) | std::uint32_t(std::uint16_t(p.y) >> SHIFT) << 12;
+    }
+    static std::size_t Cell(SGridPos p)
+    {
+        return (std::size_t(std::uint16_t(p.y)) & (SIDE - 1)) << SHIFT | (std::size_t(std::uint16_t(p.x)) & (SIDE - 1));
+    }
+    static std::size_t Hash(std::uint32_t key) { return std::size_t((key * 0x9E3779B1u) >> 8); }
+
+    SPage* PageOf(std::uint32_t key, bool create)
+    {
+        if (key == m_lastKey && (m_lastPage != nullptr || !create))
+            return m_lastPage;
+        m_lastKey = key;
+        m_lastPage = Lookup(key, create);
+        return m_lastPage;
     }
 
-    std::vector<SEntry> m_entries;
+    SPage* Lookup(std::uint32_t key, bool create)
+    {
+        const std::size_t mask = m_table.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            SEntry& e = m_table[i];
+            if (e.stamp == m_stamp && e.key == key)
+                return e.page;
+            if (e.stamp != m_stamp) {
+                if (!create)
+                    return nullptr;
+                if (2 * (m_count + 1) > m_table.size()) {
+                    Grow();
+                    return Lookup(key, create);
+                }
+                e = {key, m_stamp, NewPage()};
+                ++m_count;
+                return e.page;
+            }
+        }
+    }
+
+    SPage* NewPage()
+    {
+        if (m_pagesUsed == m_pages.size())
+            m_pages.push_back(std::make_unique<SPage>());
+        SPage* page = m_pages[m_pagesUsed++].get();
+        std::fill(std::begin(page->nodes), std::end(page->nodes), nullptr);
+        return page;
+    }
+
+    void Grow()
+    {
+        std::vector<SEntry> old(m_table.size() * 2);
+        old.swap(m_table);
+        const std::size_t mask = m_table.size() - 1;
+        for (const SEntry& e : old) {
+            if (e.stamp != m_stamp)
+                continue;
+            std::size_t i = Hash(e.key) & mask;
+            while (m_table[i].stamp == m_stamp)
+                i = (i + 1) & mask;
+            m_table[i] = e;
+        }
+    }
+
+    std::vector<SEntry> m_table;
+    std::vector<std::unique_ptr<SPage>> m_pages;
+    std::size_t m_pagesUsed = 0;
     std::uint32_t m_stamp = 0;
     std::size_t m_count = 0;
+    std::uint32_t m_lastKey = NO_PAGE;
+    SPage* m_lastPage = nullptr;
 };
 
-// The open set: a binary min-heap of nodes ordered by g + h; every node knows its place, so a
-// node found again by position moves up without a search of the heap.
+// The open set: a binary min-heap of nodes ordered by g + h, each entry holding its node's key so
+// that the heap's walks stay in the heap; every node knows its place, so a node found again by
+// position moves up without a search of the heap.
 class COpenHeap {
 public:
-    void Clear() { m_nodes.clear(); }
-    bool Empty() const { return m_nodes.empty(); }
+    void Clear() { m_entries.clear(); }
+    bool Empty() const { return m_entries.empty(); }
 
     void Push(SSearchNode* node)
     {
         node->state = SSearchNode::OPEN;
-        m_nodes.push_back(node);
-        node->heapIndex = std::uint32_t(m_nodes.size() - 1);
-        SiftUp(m_nodes.size() - 1);
+        m_entries.push_back({Key(node), node});
+        SiftUp(m_entries.size() - 1);
     }
 
     SSearchNode* Pop()
     {
-        SSearchNode* top = m_nodes.front();
-        Place(0, m_nodes.back());
-        m_nodes.pop_back();
-        if (!m_nodes.empty())
-            SiftDown(0);
+        SSearchNode* top = m_entries.front().node;
+        const SEntry last = m_entries.back();
+        m_entries.pop_back();
+        if (!m_entries.empty())
+            SiftDown(0, last);
         top->state = SSearchNode::NONE;
         return top;
     }
 
-    void Decreased(SSearchNode* node) { SiftUp(node->heapIndex); }
+    void Decreased(SSearchNode* node)
+    {
+        m_entries[node->heapIndex].key = Key(node);
+        SiftUp(node->heapIndex);
+    }
 
 private:
+    struct SEntry {
+        std::uint64_t key;
+        SSearchNode* node;
+    };
     static std::uint64_t Key(const SSearchNode* n) { return static_cast<std::uint64_t>(n->g) + n->h; }
-    void Place(std::size_t i, SSearchNode* n)
+    void Place(std::size_t i, const SEntry& e)
     {
-        m_nodes[i] = n;
-        n->heapIndex = std::uint32_t(i);
+        m_entries[i] = e;
+        e.node->heapIndex = std::uint32_t(i);
     }
 
+    // The entry at i moves up past every parent with a greater key.
     void SiftUp(std::size_t i)
     {
+        const SEntry moving = m_entries[i];
         while (i > 0) {
             const std::size_t parent = (i - 1) / 2;
-            if (Key(m_nodes[parent]) <= Key(m_nodes[i]))
+            if (m_entries[parent].key <= moving.key)
                 break;
-            SSearchNode* p = m_nodes[parent];
-            Place(parent, m_nodes[i]);
-            Place(i, p);
+            Place(i, m_entries[parent]);
             i = parent;
         }
+        Place(i, moving);
     }
 
-    void SiftDown(std::size_t i)
+    // moving goes in at i and down while a child's key is smaller, the smaller child first (the
+    // left one of two equal ones).
+    void SiftDown(std::size_t i, const SEntry& moving)
     {
+        const std::size_t size = m_entries.size();
         for (;;) {
             const std::size_t l = 2 * i + 1, r = l + 1;
             std::size_t best = i;
-            if (l < m_nodes.size() && Key(m_nodes[l]) < Key(m_nodes[best]))
+            std::uint64_t bestKey = moving.key;
+            if (l < size && m_entries[l].key < bestKey) {
                 best = l;
-            if (r < m_nodes.size() && Key(m_nodes[r]) < Key(m_nodes[best]))
+                bestKey = m_entries[l].key;
+            }
+            if (r < size && m_entries[r].key < bestKey)
                 best = r;
             if (best == i)
-                return;
-            SSearchNode* b = m_nodes[best];
-            Place(best, m_nodes[i]);
-            Place(i, b);
+                break;
+            Place(i, m_entries[best]);
             i = best;
         }
+        Place(i, moving);
     }
 
-    std::vector<SSearchNode*> m_nodes;
+    std::vector<SEntry> m_entries;
 };
 
 // Reused by every search, so a search allocates only while the pool, index or heap grow.
@@ -210,6 +273,11 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
     if (!m_graph.IsGoalAllowed(goal))
         return 0;
     const std::uint16_t directions = m_graph.GetDirectionCount();
+    // The graph's directions are fixed; they are asked once a search.
+    SGridPos offsets[256];
+    const int asked = std::min<int>(directions, 256);
+    for (int i = 0; i < asked; ++i)
+        offsets[i] = m_graph.GetDirectionOffset(i);
     const std::uint32_t nodeLimit = m_graph.GetNodeLimit();
     const std::uint32_t expansionLimit = m_graph.GetExpansionLimit(start, goal);
     SSearchState& s = State();
@@ -219,7 +287,7 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
     s.open.Clear();
 
     SSearchNode* first = s.pool.New(start, 0, m_estimate(start, goal), nullptr);
-    s.index.Put(start.Packed(), first);
+    s.index.Put(start, first);
     s.open.Push(first);
 
     std::uint32_t result = 0;
@@ -236,12 +304,12 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
         if ((expansionLimit != 0 && expansions >= expansionLimit) || (nodeLimit != 0 && s.pool.Size() >= nodeLimit))
             break;
         for (int i = 0; i < directions; ++i) {
-            const SGridPos d = m_graph.GetDirectionOffset(i);
+            const SGridPos d = i < asked ? offsets[i] : m_graph.GetDirectionOffset(i);
             const SGridPos n{static_cast<std::int16_t>(v->pos.x + d.x), static_cast<std::int16_t>(v->pos.y + d.y)};
             if (!m_graph.IsStepAllowed(n, i))
                 continue;
             const std::uint32_t cost = v->g + m_stepCost(*v, n);
-            SSearchNode* known = s.index.Find(n.Packed());
+            SSearchNode* known = s.index.Find(n);
             if (known != nullptr && known->state == SSearchNode::CLOSED) {
                 // Found cheaper after it was closed: open again.
                 if (cost < known->g) {
@@ -260,7 +328,7 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
                 continue;
             }
             SSearchNode* created = s.pool.New(n, cost, m_estimate(n, goal), v);
-            s.index.Put(n.Packed(), created);
+            s.index.Put(n, created);
             s.open.Push(created);
         }
         v->state = SSearchNode::CLOSED;

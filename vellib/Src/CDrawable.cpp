@@ -107,6 +107,15 @@ void CDrawable::CollectDrawableChildren(std::vector<std::pair<CDrawable*, std::w
             out.emplace_back(static_cast<CDrawable*>(child), child->AliveToken());
 }
 
+void CDrawable::CollectDrawableChildren(std::vector<std::pair<CDrawable*, CObject::CLifeGuard>>& out) const
+{
+    if (!m_pChildren)
+        return;
+    for (CObject* child : *m_pChildren)
+        if (child && child->IsDrawableObject())
+            out.emplace_back(static_cast<CDrawable*>(child), CObject::CLifeGuard(child));
+}
+
 bool CDrawable::Send(CEvent* event)
 {
     return Post(this, event);
@@ -124,10 +133,10 @@ void CDrawable::OnTimer(CTimerEvent*)
 bool CDrawable::EventHandler(CEvent* event)
 {
     if (m_pFilters) {
-        const std::weak_ptr<void> alive = AliveToken();
+        const CLifeGuard alive(this);
         if (FilterEvent(this, event))
             return true;
-        if (alive.expired())
+        if (!alive.Alive())
             return false;  // a filter deleted this drawable
     }
     switch (event->Type()) {
@@ -286,20 +295,20 @@ void CDrawable::Create()
     }
     if (IsCreated())
         return;
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     CCreateEvent created(CEvent::EV_CREATE);
     Send(&created);
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     if (wm)
         wm->AddDrawable(m_drawableId);
     for (const auto& [child, childAlive] : DrawableChildren()) {
-        if (alive.expired())
+        if (!alive.Alive())
             return;
         if (!childAlive.expired() && !child->IsCreated())
             child->Create();
     }
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     SetCreated();
     signalCreated.emit();
@@ -309,16 +318,16 @@ void CDrawable::Destroy()
 {
     if (!IsCreated() || IsDestroyed())
         return;
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     if (CTTipManager* tips = ToolTipManager())
         tips->RemoveAllTTips(this);
     for (const auto& [child, childAlive] : DrawableChildren()) {
-        if (alive.expired())
+        if (!alive.Alive())
             return;
         if (!childAlive.expired() && child != this)
             child->Destroy();
     }
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     if (CWindowManager* wm = WindowManager()) {
         wm->RemoveDrawable(m_drawableId);
@@ -328,7 +337,7 @@ void CDrawable::Destroy()
     SetDestroyed();
     CDestroyEvent destroyed(CEvent::EV_DESTROY);
     Send(&destroyed);
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     Name(nullptr);
     m_id = -1;
@@ -337,10 +346,10 @@ void CDrawable::Destroy()
 
 void CDrawable::SetSize(int width, int height)
 {
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     CResizeEvent event(CEvent::EV_RESIZE, width, height);
     Send(&event);
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     m_rect = CRect(0, 0, height, width);
 }
@@ -358,10 +367,10 @@ void CDrawable::Size(int& width, int& height) const
 
 void CDrawable::SetPos(int x, int y)
 {
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     CMoveEvent event(CEvent::EV_MOVE, x, y);
     Send(&event);
-    if (alive.expired())
+    if (!alive.Alive())
         return;
     m_pos = CPoint(x, y);
 }
@@ -470,9 +479,9 @@ void CDrawable::BeginDrawFrame(CRenderData* data)
 
 void CDrawable::Draw(CRenderData* data)
 {
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     PostDrawEvent(data);
-    if (!alive.expired())
+    if (alive.Alive())
         Validate();
 }
 
@@ -676,13 +685,13 @@ bool CDrawable::LoadProperties(CVelFile& file)
     const std::uint32_t soundCount = static_cast<std::uint32_t>(GetI32(header + (version < 13 ? 36 : 292)));
     const std::int32_t colorOp = GetI32(header + (version < 13 ? 40 : 296));
 
-    const std::weak_ptr<void> alive = AliveToken();
+    const CLifeGuard alive(this);
     SetColorOp(static_cast<NVantorra::R2D_COLOROPS>(colorOp));
     SetSize(width, height);
     SetPos(x, y);
     Enable((flags & 0x01) != 0);
     Show((flags & 0x02) != 0);
-    if (alive.expired())
+    if (!alive.Alive())
         return false;
     if (version >= 14 && tipId == 0)
         tipId = 0xFFFFFFFFu;

@@ -226,6 +226,8 @@ private:
     std::vector<std::pair<CDrawable*, std::weak_ptr<void>>> DrawableChildren() const;
     // Appends the drawable children with their tokens (no copy of the child list).
     void CollectDrawableChildren(std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& out) const;
+    // The same with a guard each, for the library's own walks.
+    void CollectDrawableChildren(std::vector<std::pair<CDrawable*, CObject::CLifeGuard>>& out) const;
     CWindowManager* WindowManager() const;
     CTTipManager* ToolTipManager() const;
     void PlaySound(ESoundEvents event);

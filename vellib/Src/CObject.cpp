@@ -31,20 +31,23 @@ CObject::CObject(const std::string& name, CObject* parent)
     FullNameRebuild(true);
 }
 
-CObject::CLifeGuard::CLifeGuard(const CObject* object) : m_object(object), m_life(object->LifeRecord())
+CObject::SLife* CObject::NewLifeRecord() const
 {
-}
-
-std::weak_ptr<CObject::SLife> CObject::LifeRecord() const
-{
-    if (!m_pLife && !IsDying())
-        m_pLife = std::make_shared<SLife>();
-    return m_pLife;
+    // The object's drop of the record ends it unless guards still hold it: the last one does.
+    if (!IsDying())
+        m_pLife = std::shared_ptr<SLife>(new SLife, [](SLife* life) {
+            if (life->guards > 0)
+                life->dead = true;
+            else
+                delete life;
+        });
+    return m_pLife.get();
 }
 
 std::weak_ptr<void> CObject::AliveToken() const
 {
-    return LifeRecord();
+    LifeRecord();
+    return m_pLife;
 }
 
 CObject::~CObject()

@@ -54,6 +54,52 @@ public:
     // an expired one). The same record serves the object's own guards.
     std::weak_ptr<void> AliveToken() const;
 
+    // Every callback an object makes (a filter asked, an event posted to itself or its parent)
+    // may delete the object. Whoever goes on afterwards holds a guard over the call and
+    // asks it: the object alone owns its life record, which its destructor drops, so the
+    // tokens' references expire and the guards see it dead. The guards count themselves on the
+    // record (the library's objects live on one thread, so a plain count serves, where the
+    // tokens' shared count would cost two atomic operations a guard); a record dropped while
+    // guards hold it stays until the last of them ends. The record also counts the filter walks
+    // running over the object's chain, so that only the outermost one prunes cleared entries.
+    struct SLife {
+        int filterWalks = 0;
+        int guards = 0;
+        bool dead = false;
+    };
+    class CLifeGuard {
+    public:
+        CLifeGuard() = default;  // of no object: never alive
+        explicit CLifeGuard(const CObject* object) : m_life(object->LifeRecord()) { Hold(); }
+        ~CLifeGuard() { Release(); }
+        CLifeGuard(const CLifeGuard& other) : m_life(other.m_life) { Hold(); }
+        CLifeGuard& operator=(const CLifeGuard& other)
+        {
+            if (other.m_life)
+                ++other.m_life->guards;
+            Release();
+            m_life = other.m_life;
+            return *this;
+        }
+        bool Alive() const { return m_life != nullptr && !m_life->dead; }
+        // Only while Alive().
+        SLife& Life() const { return *m_life; }
+
+    private:
+        void Hold()
+        {
+            if (m_life)
+                ++m_life->guards;
+        }
+        void Release()
+        {
+            if (m_life && --m_life->guards == 0 && m_life->dead)
+                delete m_life;
+            m_life = nullptr;
+        }
+        SLife* m_life = nullptr;
+    };
+
     // Takes the child over: a child of another parent leaves it first, so that every object
     // has one owner. The object itself, an ancestor or a child already in the list is refused.
     // Posts a child-added event (29) to this object. False when refused.
@@ -99,27 +145,9 @@ private:
 
     static constexpr std::uint8_t kFlagDying = 0x04;
 
-    // Every callback an object makes (a filter asked, an event posted to itself or its parent)
-    // may delete the object. Whoever goes on afterwards holds one of these over the call and
-    // asks it: the object alone owns its life record, which its destructor drops, so the
-    // guards' (and the tokens') references expire. The record also counts the filter walks
-    // running over the object's chain, so that only the outermost one prunes cleared entries.
-    struct SLife {
-        int filterWalks = 0;
-    };
-    class CLifeGuard {
-    public:
-        explicit CLifeGuard(const CObject* object);
-        bool Alive() const { return !m_life.expired(); }
-        // Only while Alive().
-        SLife& Life() const { return *m_object->m_pLife; }
-
-    private:
-        const CObject* m_object;
-        std::weak_ptr<SLife> m_life;
-    };
     // The life record, made at the first request; none for a dying object.
-    std::weak_ptr<SLife> LifeRecord() const;
+    SLife* LifeRecord() const { return m_pLife ? m_pLife.get() : NewLifeRecord(); }
+    SLife* NewLifeRecord() const;
 
     void RebuildFullName();
     bool IsAncestorOrSelf(const CObject* other) const;

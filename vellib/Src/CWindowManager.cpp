@@ -111,7 +111,7 @@ CWindowManager::Ref CWindowManager::RefOf(CDrawable* d)
     Ref r;
     if (d) {
         r.p = d;
-        r.alive = d->AliveToken();
+        r.alive = CObject::CLifeGuard(d);
     }
     return r;
 }
@@ -481,7 +481,7 @@ bool CWindowManager::DrawLoop()
                 if (!d || !d->IsVisible() || !d->IsTopLevel())
                     continue;
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, d, d->AliveToken());
+                DrawDrawable(frame, d, CObject::CLifeGuard(d));
             }
             // The drag image: the drawable alone, at the drag position less its hot spot.
             if (m_pDrag && m_pDrag->Drawable()) {
@@ -491,7 +491,7 @@ bool CWindowManager::DrawLoop()
             }
             if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, m_pTTipDrawable, static_cast<CDrawable*>(m_pTTipDrawable)->AliveToken());
+                DrawDrawable(frame, m_pTTipDrawable, CObject::CLifeGuard(static_cast<CDrawable*>(m_pTTipDrawable)));
             }
             // The software cursor, over everything and never clipped.
             if (m_cursor && g_pRenderer2D) {
@@ -530,7 +530,7 @@ bool CWindowManager::DrawLoop()
     return !m_table.empty();
 }
 
-void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::weak_ptr<void>& alive)
+void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const CObject::CLifeGuard& alive)
 {
     CVantorraClient* client = Client();
     const Ref self{d, alive};
@@ -582,14 +582,14 @@ void CWindowManager::DrawDrawable(CRenderData& data, CDrawable* d, const std::we
         // sibling's handler may delete it. One buffer per nesting depth, kept between frames.
         if (m_childBuffers.size() <= static_cast<std::size_t>(m_drawDepth))
             m_childBuffers.resize(static_cast<std::size_t>(m_drawDepth) + 1);
-        std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>& children =
+        std::vector<std::pair<CDrawable*, CObject::CLifeGuard>>& children =
             m_childBuffers[static_cast<std::size_t>(m_drawDepth)];
         children.clear();
         d->CollectDrawableChildren(children);
         ++m_drawDepth;
         for (std::size_t i = 0; i < children.size(); ++i) {
             CDrawable* child = children[i].first;
-            if (children[i].second.expired() || !self.Alive())
+            if (!children[i].second.Alive() || !self.Alive())
                 continue;
             if (!child->IsVisible() || child->IsTopLevel())
                 continue;

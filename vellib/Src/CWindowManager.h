@@ -181,8 +181,8 @@ private:
     // A drawable and whether it still lives, for walks that post events.
     struct Ref {
         CDrawable* p = nullptr;
-        std::weak_ptr<void> alive;
-        bool Alive() const { return p && !alive.expired(); }
+        CObject::CLifeGuard alive;
+        bool Alive() const { return p && alive.Alive(); }
     };
 
     static constexpr int kOrderAddition = 4;
@@ -203,7 +203,7 @@ private:
     void MoveTo(int from, int to);
     void ApplyReorder(const Reorder& r);
     void ProcessPendingDeletions();
-    void DrawDrawable(CRenderData& data, CDrawable* drawable, const std::weak_ptr<void>& alive);
+    void DrawDrawable(CRenderData& data, CDrawable* drawable, const CObject::CLifeGuard& alive);
     CDrawable* HitTestTree(const CPoint& point, CDrawable* drawable, const CRect& bounds, const CPoint& parentOrigin);
     void SetFocusIndex(int index);
     void SendMouse(CObject* target, CEvent::EventType type, std::uint32_t buttons, short wheel, bool flag);
@@ -254,7 +254,7 @@ private:
     // Above 0 while the frame walks the drawing table: removals blank their entry.
     int m_walkDepth = 0;
     // The children of the drawables being drawn, one buffer per nesting depth.
-    std::deque<std::vector<std::pair<CDrawable*, std::weak_ptr<void>>>> m_childBuffers;  // stable references
+    std::deque<std::vector<std::pair<CDrawable*, CObject::CLifeGuard>>> m_childBuffers;  // stable references
     int m_drawDepth = 0;
     bool m_needsCompact = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -141,7 +142,6 @@ std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCo
     const std::uint32_t nodeLimit = graph.GetNodeLimit(), expansionLimit = graph.GetExpansionLimit(start, goal);
     std::deque<SPathNode> pool;
     std::vector<SPathNode*> open;
-    std::vector<SPathNode*> closed;
     const auto key = [](const SPathNode* n) { return std::uint64_t(n->g) + n->h; };
     const auto siftUp = [&](std::size_t i) {
         while (i > 0 && key(open[(i - 1) / 2]) > key(open[i])) {
@@ -169,6 +169,7 @@ std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCo
     const auto find = [](std::vector<SPathNode*>& set, SGridPos p) {
         return std::find_if(set.begin(), set.end(), [p](const SPathNode* n) { return n->pos == p; });
     };
+    std::map<std::pair<int, int>, SPathNode*> closed;
     pool.push_back({start, 0, estimate(start, goal), nullptr});
     open.push_back(&pool.back());
     std::uint32_t expansions = 0;
@@ -187,11 +188,11 @@ std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCo
             if (!graph.IsStepAllowed(n, i))
                 continue;
             const std::uint32_t cost = v->g + stepCost(*v, n);
-            if (auto c = find(closed, n); c != closed.end()) {
-                if (cost < (*c)->g) {
-                    (*c)->g = cost;
-                    (*c)->parent = v;
-                    open.push_back(*c);
+            if (auto c = closed.find({n.x, n.y}); c != closed.end()) {
+                if (cost < c->second->g) {
+                    c->second->g = cost;
+                    c->second->parent = v;
+                    open.push_back(c->second);
                     closed.erase(c);
                     siftUp(open.size() - 1);
                 }
@@ -207,7 +208,7 @@ std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCo
                 siftUp(open.size() - 1);
             }
         }
-        closed.push_back(v);
+        closed[{v->pos.x, v->pos.y}] = v;
     }
     return 0;
 }
@@ -223,7 +224,61 @@ public:
     }
 };
 
+// A text grid whose first cell lies at (originX, originY), so that positions can be negative.
+class CShiftedGrid : public CRandomGrid {
+public:
+    CShiftedGrid(std::vector<std::string> rows, int originX, int originY)
+        : CRandomGrid(std::move(rows)), m_originX(originX), m_originY(originY)
+    {
+    }
+    bool IsGoalAllowed(SGridPos p) const override { return Free(Local(p)); }
+    bool IsStepAllowed(SGridPos p, int) const override { return Free(Local(p)); }
+    SGridPos At(int column, int row) const { return {std::int16_t(column + m_originX), std::int16_t(row + m_originY)}; }
+
+private:
+    SGridPos Local(SGridPos p) const { return {std::int16_t(p.x - m_originX), std::int16_t(p.y - m_originY)}; }
+    int m_originX, m_originY;
+};
+
 }  // namespace
+
+TEST(CPathSearch, LongSearchesAcrossNegativePositionsMatchTheSearchByListsAndSets)
+{
+    // A winding corridor of 200 x 200 cells from (-101, -57): a search walks most of it, far more
+    // cells than the first search of the process needed, on both sides of zero. A few gaps in the
+    // walls and scattered rocks give ties and second ways.
+    std::uint32_t seed = 777;
+    const auto draw = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<std::string> rows(200, std::string(200, '.'));
+    for (int r = 3; r < 200; r += 4)
+        for (int c = 0; c < 200; ++c)
+            rows[std::size_t(r)][std::size_t(c)] = (r / 4) % 2 == 0 ? (c < 197 ? '#' : '.') : (c > 2 ? '#' : '.');
+    for (int k = 0; k < 1500; ++k)
+        rows[draw(200)][draw(200)] = '#';
+    for (int k = 0; k < 20; ++k)
+        rows[std::size_t(3 + 4 * draw(50))][draw(200)] = '.';
+    const CShiftedGrid grid(rows, -101, -57);
+    const CPathSearch::StepCost step = [](const SPathNode& from, SGridPos to) {
+        return (from.pos.x != to.x && from.pos.y != to.y) ? 14u : 10u;
+    };
+    const CPathSearch::Estimate estimate = [](SGridPos a, SGridPos b) {
+        return std::uint32_t(12 * (std::abs(a.x - b.x) + std::abs(a.y - b.y)));
+    };
+    const CPathSearch search(grid, step, estimate);
+    int longPaths = 0;
+    for (int k = 0; k < 3; ++k) {
+        const SGridPos a = grid.At(int(draw(200)), int(draw(20))), b = grid.At(int(draw(200)), 180 + int(draw(20)));
+        std::vector<SGridPos> path, expected;
+        const std::uint32_t cost = search.FindPath(a, b, path);
+        EXPECT_EQ(cost, ReferenceSearch(grid, step, estimate, a, b, expected)) << "pair " << k;
+        EXPECT_EQ(path, expected) << "pair " << k;
+        longPaths += path.size() > 2000;
+    }
+    EXPECT_GE(longPaths, 2) << "most pairs wind through the corridor";
+}
 
 TEST(CPathSearch, GivesTheSameCostsAndPathsAsTheSearchByListsAndSets)
 {

@@ -185,6 +185,32 @@ TEST(CObject, TheAliveTokenExpiresWithTheObjectAndADyingObjectHandsOutAnExpiredO
     EXPECT_TRUE(parentDeadForChild);
 }
 
+TEST(CObject, GuardsSeeTheDeathOfTheirObjectAndOutliveItsRecord)
+{
+    // Guards made before and copied after the death, assigned over a live guard, and of a
+    // dying object: each sees the object dead, and the record lives until the last of them
+    // ends (AddressSanitizer reports a record used after its end or never freed).
+    auto* parent = new CProbe("p", nullptr);
+    auto* child = new CProbe("c", parent);
+    const std::weak_ptr<void> token = child->AliveToken();
+    auto first = std::make_unique<CObject::CLifeGuard>(child);
+    CObject::CLifeGuard assigned(parent);
+    EXPECT_TRUE(first->Alive());
+    EXPECT_TRUE(assigned.Alive());
+    assigned = *first;
+    bool dyingGuardAlive = true;
+    child->signalDeleted.connect([&] { dyingGuardAlive = CObject::CLifeGuard(parent).Alive(); });
+    delete parent;
+    EXPECT_TRUE(token.expired());
+    EXPECT_FALSE(dyingGuardAlive);
+    EXPECT_FALSE(first->Alive());
+    const CObject::CLifeGuard copy(*first);
+    first.reset();
+    EXPECT_FALSE(copy.Alive());
+    EXPECT_FALSE(assigned.Alive());
+    EXPECT_FALSE(CObject::CLifeGuard().Alive());
+}
+
 TEST(CObject, DeletedSignalFiresOnDestruction)
 {
     int fired = 0;
