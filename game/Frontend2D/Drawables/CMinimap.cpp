@@ -350,7 +350,8 @@ void CMinimap::OnDraw(NVelLib::CDrawEvent* event)
         }
     }
 
-    for (const auto& [key, m] : m_markers) {
+    for (const auto& entry : m_markers) {
+        const auto& m = entry.second;
         r->SetColorOp(7);
         const auto centred = [&](const NSeaMap::SPagePart& part, std::uint32_t colour) {
             picture(part, m.position.x - part.width / 2, m.position.y - part.height / 2, colour);

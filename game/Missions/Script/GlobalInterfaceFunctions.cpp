@@ -292,6 +292,22 @@ int Global_SaveGame(CLuaState& state)
     return 0;
 }
 
+// A result file stays inside the savegame folder: the name a script gives is refused when it is
+// absolute, names a drive or climbs out with "..".
+bool InsideSaveFolder(const std::string& file)
+{
+    if (file.empty() || file[0] == '/' || file[0] == '\\' || file.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= file.size()) {
+        const std::size_t end = std::min(file.find_first_of("/\\", start), file.size());
+        if (file.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // The transformation of a scrambled result value.
 constexpr std::uint32_t SCRAMBLE_SUBTRAHEND = 0x5a17c3e9u, SCRAMBLE_MASK = 0x3c96e1b5u;
 
@@ -311,7 +327,7 @@ int Global_SaveData(CLuaState& state)
         }
     }
     const std::string path = GetUserFiles().FilePath(CUserFiles::SAVE) + file;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = InsideSaveFolder(file) ? std::fopen(path.c_str(), "wb") : nullptr;
     if (out == nullptr)
         throw CScriptError(ScriptFormat("LUAGlobal_SaveData - Failed to open '%s' for writing.", path.c_str()));
     for (std::uint32_t v : values) {

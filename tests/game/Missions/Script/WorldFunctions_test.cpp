@@ -1409,6 +1409,15 @@ TEST_F(WorldFunctions, ResultFilesHoldTheNumbersOfTheTable)
     EXPECT_EQ(std::filesystem::file_size(folder / "result.dat"), 8u);
     std::filesystem::remove(folder / "result.dat");
     ExpectError("Global_SaveData('missing/result.dat', {1}, 0)", "LUAGlobal_SaveData - Failed to open '");
+    // A script cannot write outside the savegame folder; a name that only looks like a climb stays.
+    for (const char* outside :
+         {"../result.dat", "..\\\\result.dat", "a/../../result.dat", "/tmp/result.dat", "C:result.dat", "..", ""}) {
+        ExpectError(std::string("Global_SaveData('") + outside + "', {1}, 0)", "LUAGlobal_SaveData - Failed to open '");
+        EXPECT_FALSE(std::filesystem::exists(folder / ".." / "result.dat")) << outside;
+    }
+    EXPECT_EQ(Run("Global_SaveData('..result.dat', {1}, 0)"), "");
+    EXPECT_TRUE(std::filesystem::exists(folder / "..result.dat"));
+    std::filesystem::remove(folder / "..result.dat");
 }
 
 TEST_F(WorldFunctions, SupplyConsumptionAndGoodsRewards)
