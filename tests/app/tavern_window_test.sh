@@ -121,7 +121,7 @@ other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
 second_close=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r lx ly <<<"$(button "$second" "$(($(echo "$second" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
 click "$lx" "$ly"    # Farewell to the former captain
-wait_for "NPC: the talk with .* ended" 2 $((second_close + 1))
+wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 1))
 for _ in 1 2 3 4 5 6 7 8; do
   answer_questions
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
@@ -138,7 +138,7 @@ read -r px py pw ph <<<"$(box "$palace")"
 shot 05_palace --panel "$((px + 40))" "$((py + 40))" "$((pw - 80))" "$((ph / 3))"
 read -r gx gy <<<"$(button "$palace" 0)"
 click "$gx" "$gy"    # the governor
-wait_for "NPC: page of .* kind 1 state 1 " 2
+wait_for_lines "NPC: page of .* kind 1 state 1 " 2
 welcome=$(grep "NPC: page of .* kind 1 state 1 " "$log" | tail -n1)
 echo "tavern test: $welcome"
 read -r wx wy ww wh <<<"$(box "$welcome")"
@@ -150,7 +150,7 @@ for _ in $(seq 12); do
   pages=$(grep -c "NPC: page of .* kind 1 state " "$log")
   read -r nx ny <<<"$(button "$page" 0)"
   click "$nx" "$ny"
-  wait_for "NPC: page of .* kind 1 state " 2 $((pages + 1))
+  wait_for_lines "NPC: page of .* kind 1 state " 2 $((pages + 1))
 done
 farewell=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
 echo "tavern test: $farewell"
@@ -160,7 +160,7 @@ read -r ex ey ew eh <<<"$(box "$farewell")"
 shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
 read -r fx fy <<<"$(button "$farewell" 0)"
 click "$fx" "$fy"    # Farewell
-wait_for "NPC: the talk with .* ended" 2 $((second_close + 2))
+wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"

@@ -993,13 +993,16 @@ TEST_F(WorldFunctions, TownFlagsThresholdsPricesAndChanges)
 
 TEST_F(WorldFunctions, ConvoyCargoPacketsTasksAndCaptains)
 {
+    // The trader with the most room, so that the barrels below fit whatever the others carry.
     CKonvoi* convoy = nullptr;
-    for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && convoy == nullptr; k = g_Convoys.GetNext(k->GetHandle()))
-        if (k->Type == CONVOY_AI_TRADER && k->ShipCount >= 1 && k->Battle.IsEmpty())
+    for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == CONVOY_AI_TRADER && k->ShipCount >= 1 && k->Battle.IsEmpty() &&
+            (convoy == nullptr || CConvoyGoods(*k).GetFreeSpace() > CConvoyGoods(*convoy).GetFreeSpace()))
             convoy = k;
     ASSERT_NE(convoy, nullptr);
     const std::string h = std::to_string(convoy->GetHandle().GetValue());
     CConvoyGoods goods(*convoy);
+    ASSERT_GE(goods.GetFreeSpace(), 20);
     const struct {
         std::string call;
         lua_Integer expected;

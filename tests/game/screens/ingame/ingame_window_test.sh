@@ -13,17 +13,6 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-wait_for() {  # a log line seen at least n times (default once), then the time to settle
-  local pattern=$1 settle=$2 times=${3:-1}
-  for _ in $(seq 3000); do  # up to 5 minutes: the new game is slow on a busy machine
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "in-game test: '$pattern' not $times times in the log"; cat "$log" "$work/game.log"; exit 1
-}
 shot() {  # name, step
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_ingame_shot.py" "$work/$1.xwd" "$work/$1.png" "$log" "$2"
@@ -34,12 +23,12 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
 }
 
-wait_for "Menu: page 1 built" 5
+wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 click 880 35    # New game
-wait_for "Menu: page 6 built" 5
+wait_for_lines "Menu: page 6 built" 5
 click 880 35    # Set sail
-wait_for "MainGame: sea map at" 1
+wait_for_lines "MainGame: sea map at" 1
 # The questions of the start are answered with their first button.
 for _ in 1 2 3 4 5 6; do
   sleep 3
@@ -49,7 +38,7 @@ for _ in 1 2 3 4 5 6; do
   next=$(grep "Question: popup .* shown" "$log" | tail -n1)
   read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
   click $((nx + nw / 2)) $((ny + nh / 2))
-  wait_for "Question: popup .* answered" 1 $((answered + 1))
+  wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
 done
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
@@ -57,7 +46,7 @@ shot 01_sea_map map
 # The right edge: the map scrolls from the second frame in the zone on.
 before=$(grep -c "SeaMap: scrolled" "$log") || before=0
 DISPLAY=$display xdotool mousemove --window "$(window)" 1020 400 sleep 0.2 mousemove --window "$(window)" 1021 400
-wait_for "SeaMap: scrolled" 1 $((before + 1))
+wait_for_lines "SeaMap: scrolled" 1 $((before + 1))
 sleep 1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 1
@@ -65,7 +54,7 @@ shot 02_scrolled map
 python3 "$here/../menu/compare_shots.py" "$work/01_sea_map.xwd" "$work/02_scrolled.xwd" --differ 0 26 1024 742
 # F1 held: the help; released: gone.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown F1
-wait_for "GameMenu: help shown" 2
+wait_for_lines "GameMenu: help shown" 2
 shot 03_help help
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
 sleep 2
