@@ -226,6 +226,7 @@ void C3DHarbourScene::SpawnGull()
         }
         m_gullTime = timeGetTime();
         f->PrepareScene();
+        NOrvane::Log().Write(-1, ("C3DHarbourScene: a gull on " + name + "\n").c_str());
     } catch (const std::exception& e) {
         NOrvane::Log().Write(1, ("C3DHarbourScene: " + std::string(e.what()) + "\n").c_str());
         RemoveGull();
