@@ -440,7 +440,7 @@ void CGoodsTransferScreen::UpdateInfo()
         texts[s]->Show(boxes[s] != nullptr);
         if (boxes[s] != nullptr)
             SetText(texts[s], FillText("IDTM_WTF_CAPA", {NumberGroupedText(boxes[s]->Load),
-                                                          NumberGroupedText(boxes[s]->Capacity), InTextSymbol(0)}));
+                                                         NumberGroupedText(boxes[s]->Capacity), InTextSymbol(0)}));
     }
     if (m_page != PAGE_CARGO)
         return;
@@ -468,8 +468,8 @@ void CGoodsTransferScreen::ShowShipBoxes(bool cargoPage)
             show = false;
         if (i >= 2 && !IsPlayersConvoy(left))
             show = false;
-        for (NVelLib::CDrawable* d : {m_shipBoxes[i].battleText, m_shipBoxes[i].allText, m_shipBoxes[i].battleSymbol,
-                                      m_shipBoxes[i].allSymbol})
+        for (NVelLib::CDrawable* d :
+             {m_shipBoxes[i].battleText, m_shipBoxes[i].allText, m_shipBoxes[i].battleSymbol, m_shipBoxes[i].allSymbol})
             ShowIf(d, show);
     }
 }

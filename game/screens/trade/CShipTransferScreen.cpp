@@ -55,7 +55,8 @@ void SetBarValue(CProgressBarEx* bar, std::int32_t value)
     bar->width = static_cast<std::uint32_t>(std::clamp(value, 0, 100) * w / 100);
 }
 
-constexpr const char* kBarParts[3] = {"imagesSD\\Tm2_Progress_Small_Rot.aim", "imagesSD\\Tm2_Progress_Small_Schwarz.aim",
+constexpr const char* kBarParts[3] = {"imagesSD\\Tm2_Progress_Small_Rot.aim",
+                                      "imagesSD\\Tm2_Progress_Small_Schwarz.aim",
                                       "imagesSD\\Tm2_Progress_Small_Blau.aim"};
 
 void PrepareBar(CProgressBarEx* bar, int index)
@@ -127,7 +128,8 @@ void CShipTransferScreen::SetHarbour(CStadtHandle town, CConvoyHandle convoy)
                 const CSchiff* s = ship.Resolve();
                 if (s == nullptr)
                     continue;
-                if (m_mode == MODE_HARBOUR && (s->GetState() != SHIPSTATE_TOWN || !(s->GetOwner() == GetPlayerHandle())))
+                if (m_mode == MODE_HARBOUR &&
+                    (s->GetState() != SHIPSTATE_TOWN || !(s->GetOwner() == GetPlayerHandle())))
                     continue;
                 m_harbour.push_back(ship);
             }
@@ -301,15 +303,16 @@ void CShipTransferScreen::AddShipEntry(CSchiffHandle ship, bool right)
 void CShipTransferScreen::SortColumn(bool right)
 {
     auto& column = right ? m_right : m_left;
-    std::stable_sort(column.begin(), column.end(), [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-        const CSchiff* x = a->ship.Resolve();
-        const CSchiff* y = b->ship.Resolve();
-        if (x == nullptr || y == nullptr)
-            return x != nullptr && y == nullptr;
-        if (x->GetShipType() != y->GetShipType())
-            return x->GetShipType() > y->GetShipType();
-        return x->GetGuns() > y->GetGuns();
-    });
+    std::stable_sort(column.begin(), column.end(),
+                     [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+                         const CSchiff* x = a->ship.Resolve();
+                         const CSchiff* y = b->ship.Resolve();
+                         if (x == nullptr || y == nullptr)
+                             return x != nullptr && y == nullptr;
+                         if (x->GetShipType() != y->GetShipType())
+                             return x->GetShipType() > y->GetShipType();
+                         return x->GetGuns() > y->GetGuns();
+                     });
 }
 
 void CShipTransferScreen::LayoutColumns()
@@ -395,8 +398,9 @@ void CShipTransferScreen::DrawEntry(Entry& entry) const
             entry.symbol->Animation(anim);
         const std::int32_t percent =
             maxHull > 0 ? static_cast<std::int32_t>(static_cast<double>(s->GetHull()) * 100.0 / maxHull) : 0;
-        entry.symbol->SetTTip(NVelLib::DEFAULT_TTIP_GROUP,
-                              FillText("IDT_INF_CLASS_HEALTH", {FormatShipType(s->GetShipType()), FormatPercent(percent)}));
+        entry.symbol->SetTTip(
+            NVelLib::DEFAULT_TTIP_GROUP,
+            FillText("IDT_INF_CLASS_HEALTH", {FormatShipType(s->GetShipType()), FormatPercent(percent)}));
         entry.symbol->SetHoverCursor(DRAG_CURSOR);
     }
     if (entry.count != nullptr) {

@@ -59,10 +59,7 @@ struct GoodsTransfer : NTransferTest::CTransferWorld {
             ids.push_back(e->id);
         return ids;
     }
-    std::u16string LineText(std::int32_t item, const char* part)
-    {
-        return Text(screen->FindEntryControl(item, part));
-    }
+    std::u16string LineText(std::int32_t item, const char* part) { return Text(screen->FindEntryControl(item, part)); }
 };
 
 }  // namespace
@@ -129,8 +126,9 @@ TEST_F(GoodsTransfer, GoodsMoveByTheUnitsWithoutMoneyAndTheLinesShowBothConvoys)
     // The convoys' load and room above their columns.
     EXPECT_EQ(right.Load, 10u);
     for (const auto& [box, k] : {std::pair{"WTF_AddInfo_Right", &right}, std::pair{"WTF_AddInfo_Left", &left}})
-        EXPECT_EQ(Text(s.CreateControl(box, "CTextBoxEx")),
-                  FillText("IDTM_WTF_CAPA", {NumberGroupedText(k->Load), NumberGroupedText(k->Capacity), InTextSymbol(0)}));
+        EXPECT_EQ(
+            Text(s.CreateControl(box, "CTextBoxEx")),
+            FillText("IDTM_WTF_CAPA", {NumberGroupedText(k->Load), NumberGroupedText(k->Capacity), InTextSymbol(0)}));
     EXPECT_TRUE(s.HasGoods(2));
     EXPECT_TRUE(s.HasGoods(1));
     CConvoyGoods(right).RemoveGoods(3, 10);
@@ -296,8 +294,7 @@ TEST_F(GoodsTransfer, ACaptainUnfitForAnActiveRouteDisablesTheExchange)
     EXPECT_EQ(left.Captain, b);
     EXPECT_EQ(right.Captain, a);
     const CCaptain& now = *left.GetCaptain();
-    EXPECT_NE(Text(s.CreateControl("WTL_Kapi_Links", "CTextBoxEx"))
-                  .find(FormatCaptainName(now.GetHandle(), false)),
+    EXPECT_NE(Text(s.CreateControl("WTL_Kapi_Links", "CTextBoxEx")).find(FormatCaptainName(now.GetHandle(), false)),
               std::u16string::npos);
     // The goods page and a boarded convoy show no captains.
     s.SetPage(CGoodsTransferScreen::PAGE_GOODS);
