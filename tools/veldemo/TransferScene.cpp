@@ -43,8 +43,8 @@ void Report()
     if (left == nullptr || right == nullptr)
         return;
     std::cerr << "veldemo: transfer good " << int(g_good) << " left holds " << left->Goods[g_good] << " right holds "
-              << right->Goods[g_good] << ", ships left " << int(left->ShipCount) << " right "
-              << int(right->ShipCount) << "\n";
+              << right->Goods[g_good] << ", ships left " << int(left->ShipCount) << " right " << int(right->ShipCount)
+              << "\n";
 }
 
 void ReportGoodsScreen()

@@ -317,3 +317,49 @@ TEST_F(GoodsTransfer, AnotherOwnersConvoyShowsNoShipBoxesAndAPartyThatWentListsN
     EXPECT_TRUE(Lines().empty());
     s.MoveRight(0, 10);  // nothing to move to
 }
+
+TEST_F(GoodsTransfer, AMissingOrMistypedControlOrCaptainScreenIsNamed)
+{
+    CKonvoi& left = PlayerConvoy(towns[0], 1);
+    CKonvoi& right = PlayerConvoy(towns[0], 1);
+    ASSERT_NE(CreateConvoyCaptain(left.GetHandle()), nullptr);
+    ASSERT_NE(CreateConvoyCaptain(right.GetHandle()), nullptr);
+    const std::string lookup = "?::CreateControl : Could not load drawable: '";
+    const struct {
+        SScreenEdit edit;
+        std::string error;
+    } cases[] = {
+        {{"WARENTRANSFER", "CSlider WTF_Scrollbar", "CSlider WTF_Scrollbars"}, lookup + "WTF_Scrollbar'"},
+        {{"WARENTRANSFER", "CIconButton WTF_UNITS_ALL", "CButton WTF_UNITS_ALL"}, lookup + "WTF_UNITS_ALL'"},
+        {{"WARENTRANSFER", "CTextBoxEx WTF_AddInfo_Left", "CTextBox WTF_AddInfo_Left"}, lookup + "WTF_AddInfo_Left'"},
+        {{"WARENTRANSFER", "CTextBox WTF_ms_txt_3", "CTextBoxEx WTF_ms_txt_3"}, lookup + "WTF_ms_txt_3'"},
+        // Looked up when the page is set.
+        {{"WARENTRANSFER", "CTextBox WTF_x10_2", "CTextBox WTF_x10_22"}, lookup + "WTF_x10_2'"},
+        {{"WARENTRANSFER", "CDrawable WTF_KapiPosider", "CDrawable WTF_KapiPos"}, lookup + "WTF_KapiPosider'"},
+        {{"KAPITAEN_TRANSFER", "CIconButton WTL_Kapi_Tausch", "CButton WTL_Kapi_Tausch"}, lookup + "WTL_Kapi_Tausch'"},
+        {{"KAPITAEN_TRANSFER", "", ""}, "Could not screenfile: 'KAPITAEN_TRANSFER_800x600.screen'"},
+        {{"WARENTRANSFER_LINE", "", ""}, "Could not screenfile: 'WARENTRANSFER_LINE_800x600.screen'"},
+        {{"WARENTRANSFER", "CStatic WTF_Right_Konvoi", "CStatic WTF_Right_Konvoi"}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string thrown =
+            ThrownWith({"WARENTRANSFER", "WARENTRANSFER_LINE", "KAPITAEN_TRANSFER"}, c.edit, [&] {
+                CGoodsTransferScreen s;
+                s.SetConvoys(left.GetHandle(), right.GetHandle());
+                s.mode = CGoodsTransferScreen::MODE_TRANSFER;
+                try {
+                    s.Create(parent);
+                    s.Show(true);
+                    s.SetPage(CGoodsTransferScreen::PAGE_CARGO);
+                } catch (...) {
+                    s.Destroy();
+                    throw;
+                }
+                s.Destroy();
+            });
+        if (c.error.empty())
+            EXPECT_EQ(thrown, "") << c.edit.to;
+        else
+            EXPECT_NE(thrown.find(c.error), std::string::npos) << c.edit.to << ": " << thrown;
+    }
+}

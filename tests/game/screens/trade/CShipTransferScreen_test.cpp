@@ -265,3 +265,61 @@ TEST_F(ShipTransfer, EntriesShowHealthCannonsAndCrewOfTheirShipType)
     EXPECT_EQ(e.symbol->HoverCursor(), CShipTransferScreen::DRAG_CURSOR);
     EXPECT_FALSE(e.count->IsVisible());
 }
+
+TEST_F(ShipTransfer, AMissingOrMistypedControlOrEntryScreenIsNamed)
+{
+    CKonvoi& left = PlayerConvoy(towns[0], 1);
+    CKonvoi& right = PlayerConvoy(towns[0], 1);
+    const std::string lookup = "?::CreateControl : Could not load drawable: '";
+    const struct {
+        SScreenEdit edit;
+        std::string error;
+    } cases[] = {
+        {{"SCHIFFSTRANSFER", "CDrawable STF_Target_Right", "CDrawable STF_Target_R"}, lookup + "STF_Target_Right'"},
+        {{"SCHIFFSTRANSFER", "CIconButton STF_UNITS_ALL", "CButton STF_UNITS_ALL"}, lookup + "STF_UNITS_ALL'"},
+        {{"SCHIFFSTRANSFER", "CTextBox STF_Titel_Left", "CTextBoxEx STF_Titel_Left"}, lookup + "STF_Titel_Left'"},
+        {{"TRANSFER_SCHIFF", "TSF_ProgressBar_02", "TSF_ProgressBar_2"}, lookup + "TSF_ProgressBar_02'"},
+        {{"TRANSFER_SCHIFF", "CTextBox TSF_Count", "CTextBoxEx TSF_Count"}, lookup + "TSF_Count'"},
+        {{"TRANSFER_SCHIFF", "", ""}, "Could not screenfile: 'TRANSFER_SCHIFF_800x600.screen'"},
+        {{"SCHIFFSTRANSFER", "CDrawable STF_Target_Left", "CDrawable STF_Target_Left"}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string thrown = ThrownWith({"SCHIFFSTRANSFER", "TRANSFER_SCHIFF"}, c.edit, [&] {
+            CShipTransferScreen s;
+            s.SetGameMenu(&menu);
+            s.SetMode(CShipTransferScreen::MODE_CONVOYS);
+            s.SetConvoys(left.GetHandle(), right.GetHandle());
+            try {
+                s.Create(parent);
+            } catch (...) {
+                s.Destroy();
+                throw;
+            }
+            EXPECT_EQ(s.Column(false).size(), 1u);
+            s.Destroy();
+        });
+        if (c.error.empty())
+            EXPECT_EQ(thrown, "") << c.edit.to;
+        else
+            EXPECT_NE(thrown.find(c.error), std::string::npos) << c.edit.to << ": " << thrown;
+    }
+}
+
+TEST_F(ShipTransfer, TheOwnerMayDeleteTheScreenFromTheCloseRequestOfTheYesAnswer)
+{
+    CKonvoi& left = PlayerConvoy(towns[0], 1);
+    CKonvoi& right = PlayerConvoy(towns[0], 1);
+    const CSchiffHandle ship = left.Ships[0];
+    CShipTransferScreen& s = OpenConvoys(left, right, CShipTransferScreen::MODE_CONVOYS);
+    s.ConnectCloseRequest([this] {
+        screen->Destroy();
+        screen.reset();
+    });
+    s.MoveShip(ship, true, true, true);
+    ASSERT_TRUE(Answer("IDTM_JA"));
+    EXPECT_EQ(screen, nullptr);
+    h.Frame();
+    EXPECT_TRUE(right.HoldsShip(ship));
+    EXPECT_EQ(menu.MessageBoxCount(), 0u);
+    h.Frame();
+}

@@ -20,13 +20,22 @@
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
 
+#include "Support/CArchiveManager.h"
+
+#include "OrvaneException.h"
+#include "datagen/ScreenManifest.h"
 #include "support/ConvoyWorld.h"
 #include "support/DataFolder.h"
+#include "support/TempFolder.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace NTransferTest {
 
@@ -98,6 +107,53 @@ struct CTransferWorld : NConvoyWorld::CConvoyWorld {
             }
         return false;
     }
+    // One change of a screen manifest of the demo data: in the file, the text replaced by the
+    // other (an empty text: the file holds no screen).
+    struct SScreenEdit {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    // What building the screens throws ("" for nothing) with the demo data, its manifests of the
+    // files written again and the edit applied.
+    std::string ThrownWith(const std::vector<std::string>& files, const SScreenEdit& edit,
+                           const std::function<void()>& build)
+    {
+        NTestSupport::CTempFolder folder{"transfer_screens"};
+        for (const std::string& file : files) {
+            std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/" + file + ".txt");
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string manifest = text.str();
+            if (file == edit.file) {
+                if (edit.from[0] == 0) {
+                    folder.Write("scripts/" + file + "_800x600.screen", "");
+                    continue;
+                }
+                const std::size_t at = manifest.find(edit.from);
+                EXPECT_NE(at, std::string::npos) << edit.from;
+                if (at != std::string::npos)
+                    manifest.replace(at, std::string(edit.from).size(), edit.to);
+            }
+            folder.Write("scripts/" + file + "_800x600.screen",
+                         NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(manifest, file)));
+        }
+        NVelLib::CArchiveManager mgr;
+        EXPECT_TRUE(mgr.AddArchive(TM2_GAMEDATA_DIR));
+        EXPECT_TRUE(mgr.AddArchive(folder.Path().c_str()));  // searched first
+        NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+        NVelLib::g_pArchiveMgr = &mgr;
+        std::string thrown;
+        try {
+            build();
+        } catch (const NOrvane::CException& e) {
+            thrown = e.what();
+        }
+        h.Frame();
+        NVelLib::g_pArchiveMgr = previous;
+        return thrown;
+    }
+
     std::size_t ButtonCount() const
     {
         CGenericDialog* box = menu.NewestMessageBox();
