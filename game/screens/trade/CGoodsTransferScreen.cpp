@@ -15,6 +15,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
 #include "screens/trade/CTradeWindow.h"
+#include "screens/trade/TradeScreenParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"
@@ -34,22 +35,14 @@
 #include <cstdlib>
 #include <string>
 
+using NTradeScreens::IsShot;
+using NTradeScreens::Numbered;
+using NTradeScreens::SetBoxText;
+using NTradeScreens::ShowIf;
+
 namespace {
 
 constexpr std::int16_t kMaxCount = 32767;
-
-std::string Numbered(const char* format, int n)
-{
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-// Shot (equipment kinds 2-4) is moved and shown in tens.
-bool IsShot(std::int32_t item)
-{
-    return item >= 2 && item <= 4;
-}
 
 bool IsEquipment(std::int32_t item)
 {
@@ -59,31 +52,6 @@ bool IsEquipment(std::int32_t item)
 std::int16_t Count16(std::int64_t n)
 {
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(n, 0, kMaxCount));
-}
-
-void SetText(NVelLib::CDrawable* box, const std::u16string& text)
-{
-    if (auto* t = dynamic_cast<NVelLib::CTextBox*>(box)) {
-        if (t->Text() != text)
-            t->Text(text);
-    } else if (auto* x = dynamic_cast<NVelLib::CTextBoxEx*>(box)) {
-        if (x->Text() != text) {
-            x->Text(text);
-            x->FuncCreateSubDrawables();
-        }
-    }
-}
-
-void ShowIf(NVelLib::CDrawable* d, bool show)
-{
-    if (d != nullptr)
-        d->Show(show);
-}
-
-NVelLib::CVantorraClient* Client()
-{
-    const NVelLib::CContextObject context;
-    return context.Context().Get();
 }
 
 // The item's small animation and its hover picture on the cargo page.
@@ -234,12 +202,7 @@ void CGoodsTransferScreen::Create(NVelLib::CObject* parent)
 
 void CGoodsTransferScreen::RestoreCursor()
 {
-    if (m_cursorVisible)
-        return;
-    SetCursorPos(m_savedCursor.x, m_savedCursor.y);
-    if (NVelLib::CVantorraClient* client = Client())
-        client->ShowCursor(true);
-    m_cursorVisible = true;
+    m_cursor.Restore();
 }
 
 void CGoodsTransferScreen::Destroy()
@@ -259,7 +222,6 @@ void CGoodsTransferScreen::Reset()
     for (SShipBox& b : m_shipBoxes)
         b = SShipBox{};
     RestoreCursor();
-    m_cursorVisible = true;
     m_unitsWere100 = false;
     m_selected = -1;
     if (m_units)
@@ -317,9 +279,9 @@ void CGoodsTransferScreen::WriteTitles()
         left = FormatConvoyName(m_left);
     else if (LeftTown() != nullptr)
         left = TownNameText(m_town);
-    SetText(CreateControl("WTF_Titel_Left", "CTextBox"), left);
-    SetText(CreateControl("WTF_Titel_Right", "CTextBox"),
-            RightKonvoi() != nullptr ? FormatConvoyName(m_right) : std::u16string());
+    SetBoxText(CreateControl("WTF_Titel_Left", "CTextBox"), left);
+    SetBoxText(CreateControl("WTF_Titel_Right", "CTextBox"),
+               RightKonvoi() != nullptr ? FormatConvoyName(m_right) : std::u16string());
 }
 
 void CGoodsTransferScreen::FillList()
@@ -419,8 +381,8 @@ void CGoodsTransferScreen::RefreshLine(std::int32_t item)
         return;
     std::int32_t l = 0, r = 0;
     LineAmounts(item, l, r);
-    SetText(LinePart(item, "WTL_MengenFeld_Links_Tmpl"), FormatNumber(l, true));
-    SetText(LinePart(item, "WTL_MengenFeld_Rechts_Tmpl"), FormatNumber(r, true));
+    SetBoxText(LinePart(item, "WTL_MengenFeld_Links_Tmpl"), FormatNumber(l, true));
+    SetBoxText(LinePart(item, "WTL_MengenFeld_Rechts_Tmpl"), FormatNumber(r, true));
     UpdateInfo();
 }
 
@@ -439,14 +401,14 @@ void CGoodsTransferScreen::UpdateInfo()
             continue;
         texts[s]->Show(boxes[s] != nullptr);
         if (boxes[s] != nullptr)
-            SetText(texts[s], FillText("IDTM_WTF_CAPA", {NumberGroupedText(boxes[s]->Load),
-                                                         NumberGroupedText(boxes[s]->Capacity), InTextSymbol(0)}));
+            SetBoxText(texts[s], FillText("IDTM_WTF_CAPA", {NumberGroupedText(boxes[s]->Load),
+                                                            NumberGroupedText(boxes[s]->Capacity), InTextSymbol(0)}));
     }
     if (m_page != PAGE_CARGO)
         return;
     const auto fill = [this](int box, std::int32_t battle, std::int32_t all) {
-        SetText(m_shipBoxes[box].battleText, NumberGroupedText(battle));
-        SetText(m_shipBoxes[box].allText, NumberGroupedText(all));
+        SetBoxText(m_shipBoxes[box].battleText, NumberGroupedText(battle));
+        SetBoxText(m_shipBoxes[box].allText, NumberGroupedText(all));
     };
     if (const CKonvoi* right = boxes[1]) {
         fill(0, right->BattleGunPlaces, right->GunPlaces);
@@ -631,14 +593,7 @@ void CGoodsTransferScreen::OnItemPressed(std::int32_t item)
     m_slider->knobAmount = 0;
     m_slider->SetRange(static_cast<std::uint32_t>(std::max(r, 0)), static_cast<std::uint32_t>(std::max(l, 0)));
     m_slider->StartDrag();
-    if (m_cursorVisible) {
-        POINT p{};
-        GetCursorPos(&p);
-        m_savedCursor = NVelLib::CPoint(static_cast<int>(p.x), static_cast<int>(p.y));
-        if (NVelLib::CVantorraClient* client = Client())
-            client->ShowCursor(false);
-        m_cursorVisible = false;
-    }
+    m_cursor.Hide();
     ware->ClearHover();
 }
 
@@ -658,32 +613,27 @@ void CGoodsTransferScreen::OnSliderDrag(int amount)
 
 void CGoodsTransferScreen::OnSliderLeft(int amount)
 {
-    if (m_selected < 0 || m_slider == nullptr || !m_slider->IsVisible())
-        return;
-    const std::weak_ptr<void> alive = AliveToken();
-    if (amount != 0) {
-        const auto leftMax = static_cast<std::int32_t>(m_slider->LeftMax());
-        if (std::abs(amount) < leftMax)
-            amount = RoundTransferAmount(amount, leftMax);
-        MoveLeft(m_selected, std::abs(amount));
-        if (alive.expired())
-            return;
-        if (m_slider != nullptr)
-            m_slider->knobAmount = std::abs(amount);
-    }
-    CloseSlider();
+    OnSliderReleased(amount, false);
 }
 
 void CGoodsTransferScreen::OnSliderRight(int amount)
+{
+    OnSliderReleased(amount, true);
+}
+
+void CGoodsTransferScreen::OnSliderReleased(int amount, bool toRight)
 {
     if (m_selected < 0 || m_slider == nullptr || !m_slider->IsVisible())
         return;
     const std::weak_ptr<void> alive = AliveToken();
     if (amount != 0) {
-        const auto rightMax = static_cast<std::int32_t>(m_slider->RightMax());
-        if (std::abs(amount) < rightMax)
-            amount = RoundTransferAmount(amount, rightMax);
-        MoveRight(m_selected, std::abs(amount));
+        const auto maximum = static_cast<std::int32_t>(toRight ? m_slider->RightMax() : m_slider->LeftMax());
+        if (std::abs(amount) < maximum)
+            amount = RoundTransferAmount(amount, maximum);
+        if (toRight)
+            MoveRight(m_selected, std::abs(amount));
+        else
+            MoveLeft(m_selected, std::abs(amount));
         if (alive.expired())
             return;
         if (m_slider != nullptr)
@@ -764,8 +714,8 @@ void CGoodsTransferScreen::UpdateCaptains()
         return InTextSymbol(static_cast<std::uint32_t>(CaptainRankSymbol(c.Navigation, c.Barter, c.Combat))) +
                u"<n:16>" + FormatCaptainName(c.GetHandle(), false);
     };
-    SetText(CreateControl("WTL_Kapi_Rechts", "CTextBoxEx"), line(*rc));
-    SetText(CreateControl("WTL_Kapi_Links", "CTextBoxEx"), line(*lc));
+    SetBoxText(CreateControl("WTL_Kapi_Rechts", "CTextBoxEx"), line(*rc));
+    SetBoxText(CreateControl("WTL_Kapi_Links", "CTextBoxEx"), line(*lc));
     WriteTitles();
 }
 

@@ -12,6 +12,7 @@
 
 #include "Frontend2D/Drawables/CScrollListControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/trade/TradeScreenParts.h"
 
 #include "Src/CPoint.h"
 
@@ -93,7 +94,7 @@ public:
     CStadtHandle Town() const { return m_town; }
     std::int32_t Page() const { return m_page; }
     std::int32_t SelectedItem() const { return m_selected; }
-    bool CursorShown() const { return m_cursorVisible; }
+    bool CursorShown() const { return m_cursor.Shown(); }
     bool UnitsWere100() const { return m_unitsWere100; }
     CExRadioButtonGroup& UnitsGroup() const { return *m_units; }
     CTransferSlider* Slider() const { return m_slider; }
@@ -119,6 +120,7 @@ private:
     void ShowCaptainPanel();
     void UpdateCaptains();
     void RestoreCursor();
+    void OnSliderReleased(int amount, bool toRight);
     NVelLib::CDrawable* LinePart(std::int32_t item, const char* part);
 
     CConvoyHandle m_left;
@@ -131,7 +133,7 @@ private:
     CTransferSlider* m_slider = nullptr;
     NVelLib::CDrawable* m_captainPanel = nullptr;
     std::weak_ptr<void> m_captainPanelAlive;
-    bool m_cursorVisible = true;
+    NTradeScreens::CSliderCursor m_cursor;
     std::int32_t m_selected = -1;
     struct SShipBox {
         NVelLib::CDrawable* battleText = nullptr;
@@ -140,6 +142,5 @@ private:
         NVelLib::CDrawable* allSymbol = nullptr;
     };
     SShipBox m_shipBoxes[4];
-    NVelLib::CPoint m_savedCursor;
     bool m_unitsWere100 = false;
 };
