@@ -495,54 +495,44 @@ bool CGoodsTransferScreen::HasGoods(int side) const
 
 void CGoodsTransferScreen::MoveRight(std::int32_t item, std::int32_t n)
 {
-    CKonvoi* right = RightKonvoi();
-    CKonvoi* left = LeftKonvoi();
-    if (right == nullptr || n <= 0 || (left == nullptr && !TownMovesAllowed()))
-        return;
-    const bool goodsLike = m_page == PAGE_GOODS || item == ITEM_SETTLERS;
-    if (goodsLike) {
-        const auto good = static_cast<std::uint8_t>(item);
-        if (left != nullptr)
-            CConvoyGoods(*left).TransferGoods(*right, good, Count16(n));
-        else
-            CConvoyGoods(*right).TakeFromTown(m_town, good, Count16(n));
-    } else if (item == ITEM_SAILORS) {
-        if (left != nullptr)
-            left->TransferCrew(*right, n);
-    } else if (IsEquipment(item)) {
-        const auto kind = static_cast<std::uint8_t>(item);
-        const std::int16_t count = Count16(IsShot(item) ? 10 * std::int64_t(n) : n);
-        if (left != nullptr)
-            CConvoyGoods(*left).TransferArms(*right, kind, count);
-        else
-            CConvoyGoods(*right).TakeEquipmentFromTown(m_town, kind, count);
-    }
-    RefreshLine(item);
+    Move(item, n, true);
 }
 
 void CGoodsTransferScreen::MoveLeft(std::int32_t item, std::int32_t n)
+{
+    Move(item, n, false);
+}
+
+void CGoodsTransferScreen::Move(std::int32_t item, std::int32_t n, bool toRight)
 {
     CKonvoi* right = RightKonvoi();
     CKonvoi* left = LeftKonvoi();
     if (right == nullptr || n <= 0 || (left == nullptr && !TownMovesAllowed()))
         return;
-    const bool goodsLike = m_page == PAGE_GOODS || item == ITEM_SETTLERS;
-    if (goodsLike) {
+    // Between two convoys the one side gives to the other; with a town the convoy takes or gives.
+    CKonvoi* from = toRight ? left : right;
+    CKonvoi* to = toRight ? right : left;
+    CConvoyGoods convoy(*right);
+    if (m_page == PAGE_GOODS || item == ITEM_SETTLERS) {
         const auto good = static_cast<std::uint8_t>(item);
         if (left != nullptr)
-            CConvoyGoods(*right).TransferGoods(*left, good, Count16(n));
+            CConvoyGoods(*from).TransferGoods(*to, good, Count16(n));
+        else if (toRight)
+            convoy.TakeFromTown(m_town, good, Count16(n));
         else
-            CConvoyGoods(*right).GiveToTown(m_town, good, Count16(n));
+            convoy.GiveToTown(m_town, good, Count16(n));
     } else if (item == ITEM_SAILORS) {
         if (left != nullptr)
-            right->TransferCrew(*left, n);
+            from->TransferCrew(*to, n);
     } else if (IsEquipment(item)) {
         const auto kind = static_cast<std::uint8_t>(item);
         const std::int16_t count = Count16(IsShot(item) ? 10 * std::int64_t(n) : n);
         if (left != nullptr)
-            CConvoyGoods(*right).TransferArms(*left, kind, count);
+            CConvoyGoods(*from).TransferArms(*to, kind, count);
+        else if (toRight)
+            convoy.TakeEquipmentFromTown(m_town, kind, count);
         else
-            CConvoyGoods(*right).GiveEquipmentToTown(m_town, kind, count);
+            convoy.GiveEquipmentToTown(m_town, kind, count);
     }
     RefreshLine(item);
 }

@@ -121,6 +121,7 @@ private:
     void UpdateCaptains();
     void RestoreCursor();
     void OnSliderReleased(int amount, bool toRight);
+    void Move(std::int32_t item, std::int32_t n, bool toRight);
     NVelLib::CDrawable* LinePart(std::int32_t item, const char* part);
 
     CConvoyHandle m_left;
