@@ -34,8 +34,7 @@ struct SScreenQuad {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-bool ScreenQuad(const CLightningView& view, const CCreature& c, const SCreatureFrame& f, bool lifted,
-                SScreenQuad& q)
+bool ScreenQuad(const CLightningView& view, const CCreature& c, const SCreatureFrame& f, bool lifted, SScreenQuad& q)
 {
     NVelLib::CPoint o;
     view.Pos(o);
@@ -141,8 +140,7 @@ std::uint8_t CCreatureAnimation::NextAction(const CCreatureTemplate* t)
     return frame != 255 ? frame : SetAction(t, m_currentAction);
 }
 
-std::uint8_t CCreatureAnimation::Advance(const CCreatureTemplate* t, const CCreature& creature,
-                                         std::uint8_t* countdown)
+std::uint8_t CCreatureAnimation::Advance(const CCreatureTemplate* t, const CCreature& creature, std::uint8_t* countdown)
 {
     std::uint8_t frame = creature.m_frame;
     // An empty template has nothing to animate.

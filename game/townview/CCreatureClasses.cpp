@@ -322,7 +322,8 @@ void CRoamingCreature::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitu
         const SRoamingValues v = Values();
         m_altitude = static_cast<std::int16_t>(v.altitudeBase);
         if (v.altitudeRange > 0)
-            m_altitude = static_cast<std::int16_t>(m_altitude + std::int32_t(CreatureRandom() % std::uint32_t(v.altitudeRange)));
+            m_altitude =
+                static_cast<std::int16_t>(m_altitude + std::int32_t(CreatureRandom() % std::uint32_t(v.altitudeRange)));
     } else {
         m_templateIndex = templateIndex;
         m_altitude = altitude;
@@ -383,7 +384,8 @@ bool CRoamingCreature::Step()
     const SRoamingValues v = Values();
     if (m_countdown != oldCountdown && std::int64_t(m_countdown) > v.countdownStart) {
         m_countdown = static_cast<std::uint8_t>(
-            v.countdownStart - (v.countdownRange > 0 ? std::int32_t(CreatureRandom() % std::uint32_t(v.countdownRange)) : 0));
+            v.countdownStart -
+            (v.countdownRange > 0 ? std::int32_t(CreatureRandom() % std::uint32_t(v.countdownRange)) : 0));
         if (m_animation.m_currentAction == 0xA1) {
             m_animation.SetNextAction(0xE1);
         } else if (m_animation.m_currentAction == 0) {
