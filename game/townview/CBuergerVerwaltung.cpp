@@ -94,6 +94,13 @@ void CBuergerVerwaltung::SetTown(CStadtHandle handle)
     m_routes = new (std::nothrow) CWalkerTargets(GetWalkerGrid(), handle);
 }
 
+void CBuergerVerwaltung::AdoptRoutes(CWalkerTargets* routes)
+{
+    ForgetRoutes();
+    delete m_routes;
+    m_routes = routes;
+}
+
 int CBuergerVerwaltung::StartCount(int group, std::uint32_t population, int detail)
 {
     const std::uint32_t n = static_cast<std::uint32_t>(detail) + 1;

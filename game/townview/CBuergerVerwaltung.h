@@ -47,6 +47,8 @@ public:
     static int TickTarget(int group, std::uint32_t population, std::uint32_t nonWorkers, int detail);
 
     CStadt* Town() const { return m_town; }
+    // Takes a route set of its own for the shown town (the one SetTown made goes).
+    void AdoptRoutes(CWalkerTargets* routes);
     CWalkerTargets* Routes() const { return m_routes; }
 
     std::uint32_t m_nextSpawn = 0;

@@ -147,6 +147,9 @@ void CRouteWalker::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitude, 
     case 11: {
         const int detail = view != nullptr ? std::clamp(view->m_townDetail, 0, 2) : 2;
         m_templateIndex = static_cast<std::uint8_t>((CreatureRandom() & 3) >> (2 - detail));
+        // A pool with fewer variants than the detail asks for repeats its own.
+        if (count != 0 && m_templateIndex >= count)
+            m_templateIndex = static_cast<std::uint8_t>(m_templateIndex % count);
         break;
     }
     case 12:
