@@ -3,6 +3,7 @@
 #include "OrvaneCore.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CWalkerTargets.h"
+#include "app/CSfxManager.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 #include "townview/CWalkGrid.h"
@@ -35,6 +36,13 @@ void RoutePointTarget(const CWalkerRoute& route, std::int32_t& x, std::int32_t& 
     CLightningView::TileToScreen(column, row, px, py);
     x = static_cast<std::int32_t>(static_cast<std::uint32_t>(px - 17) << 16);
     y = static_cast<std::int32_t>(static_cast<std::uint32_t>(py - 10) << 16);
+}
+
+// The sounding objects around the centre of the shown town, for the sound effects' ambience.
+void ProvideSoundSources(CSfxManager& /*sfx*/)
+{
+    if (CLightningView* view = CLightningView::Get(); view != nullptr && view->IsVisible())
+        view->CollectSoundSources(800);
 }
 
 // No creature keeps a route of a route set that goes.
@@ -72,6 +80,7 @@ CBuergerVerwaltung::~CBuergerVerwaltung()
 
 void CBuergerVerwaltung::Exit()
 {
+    GetSfxManager().SetSourceProvider(nullptr);
     ForgetRoutes();
     delete m_routes;
     m_routes = nullptr;
@@ -88,6 +97,8 @@ void CBuergerVerwaltung::SetTown(CStadtHandle handle)
     if (handle.GetTypeId() != CStadtHandle::TYPE_ID)
         handle = CStadtHandle();
     m_town = g_Towns.Get(handle);
+    // The sound effects hear the shown town's objects (nothing while no view shows one).
+    GetSfxManager().SetSourceProvider(ProvideSoundSources);
     if (m_town == nullptr)
         return;
     m_town->GetHouseMap().ExportWalkGrid(GetWalkerGrid(), false);

@@ -1,7 +1,8 @@
 // The citizens manager: for the shown town it builds the walkers' routes on the town's walker
 // grid, starts the first walkers in proportion to the town's population and detail, tops the
 // walker groups up every 1.558 seconds, starts the birds and hands every walking creature its
-// next route point. It keeps one live count per walker group, which the walker classes keep.
+// next route point. It keeps one live count per walker group, which the walker classes keep, and
+// hands the sound effects the sounding objects around the shown town's centre.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"

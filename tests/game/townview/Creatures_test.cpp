@@ -4,11 +4,13 @@
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
 #include "townview/CreatureWriter.h"
+#include "townview/LetWriter.h"
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CWalkerTargets.h"
 #include "app/CGameOptions.h"
+#include "app/CSfxManager.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -195,8 +197,8 @@ TEST_F(Creatures, AFileReadsIntoItsTemplate)
 
 TEST_F(Creatures, TheFrameTimeFollowsTheRate)
 {
-    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 1}, {1, 1000}, {8, 125}, {999, 1}, {1000, 1},
-                                                             {1001, 1}};
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 1},   {1, 1000}, {8, 125},
+                                                             {999, 1}, {1000, 1}, {1001, 1}};
     for (const auto& [rate, time] : cases) {
         SCreatureFile f = Model(4, 1, 1, {});
         f.frameRate = rate;
@@ -238,17 +240,20 @@ TEST_F(Creatures, EveryRefusalLeavesTheTemplateEmpty)
         std::string bytes;
     };
     const SCase cases[] = {
-        {"first byte", [&] {
+        {"first byte",
+         [&] {
              std::string s = good;
              s[0] = 1;
              return s;
          }()},
-        {"version 5", [&] {
+        {"version 5",
+         [&] {
              std::string s = good;
              s[1] = 5;
              return s;
          }()},
-        {"version 8", [&] {
+        {"version 8",
+         [&] {
              std::string s = good;
              s[1] = 8;
              return s;
@@ -332,8 +337,8 @@ TEST(CreatureDirections, TheFacingShowsTheNearestDirection)
         std::uint32_t n;
         std::uint8_t facing;
         std::uint32_t index;
-    } cases[] = {{8, 0, 0}, {8, 15, 0}, {8, 16, 1}, {8, 112, 4}, {8, 192, 6}, {8, 250, 0}, {16, 16, 1}, {1, 200, 0},
-                 {0, 5, 0}};
+    } cases[] = {{8, 0, 0},   {8, 15, 0},  {8, 16, 1},  {8, 112, 4}, {8, 192, 6},
+                 {8, 250, 0}, {16, 16, 1}, {1, 200, 0}, {0, 5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(DirectionIndex(c.n, c.facing), c.index) << c.n << " " << int(c.facing);
 }
@@ -364,8 +369,13 @@ TEST_F(Creatures, HeadingForATarget)
     const struct {
         std::int32_t x, y;
         bool taken;
-    } targets[] = {{-seventeen - 1, 0, false}, {-seventeen, 0, true}, {w - seventeen, 0, false},
-                   {w - seventeen - 1, 0, true}, {0, -1, false}, {0, hgt, false}, {0, hgt - 1, true}};
+    } targets[] = {{-seventeen - 1, 0, false},
+                   {-seventeen, 0, true},
+                   {w - seventeen, 0, false},
+                   {w - seventeen - 1, 0, true},
+                   {0, -1, false},
+                   {0, hgt, false},
+                   {0, hgt - 1, true}};
     for (const auto& t : targets) {
         walker->m_targetX = walker->m_targetY = -1;
         walker->HeadFor(walker->GetTemplate(), t.x, t.y);
@@ -701,12 +711,9 @@ TEST(CitizensManager, StartCountsAndTargetsFollowPopulationAndDetail)
         int start[4];  // 8/9, 6/7, 11, 4/5
         int target[4];
     } cases[] = {
-        {4000, 2, {10, 6, 4, 1}, {50, 12, 8, 2}},
-        {4000, 0, {10, 2, 1, 1}, {20, 4, 2, 2}},
-        {399, 0, {0, 0, 0, 0}, {1, 0, 0, 0}},
-        {400, 0, {1, 0, 0, 0}, {2, 0, 0, 0}},
-        {3999, 2, {10, 5, 3, 0}, {50, 11, 7, 1}},
-        {65535, 2, {10, 10, 10, 10}, {50, 50, 50, 32}},
+        {4000, 2, {10, 6, 4, 1}, {50, 12, 8, 2}}, {4000, 0, {10, 2, 1, 1}, {20, 4, 2, 2}},
+        {399, 0, {0, 0, 0, 0}, {1, 0, 0, 0}},     {400, 0, {1, 0, 0, 0}, {2, 0, 0, 0}},
+        {3999, 2, {10, 5, 3, 0}, {50, 11, 7, 1}}, {65535, 2, {10, 10, 10, 10}, {50, 50, 50, 32}},
     };
     const int groups[4] = {M::GROUP_8_9, M::GROUP_6_7, M::GROUP_11, M::GROUP_4_5};
     for (const auto& c : cases)
@@ -786,4 +793,74 @@ TEST_F(Creatures, ATownFillsWithWalkersAndTopsThemUp)
     g_BuergerVerwaltung.Populate(2);
     g_BuergerVerwaltung.SpawnBirds();
     EXPECT_EQ(view.CreatureCount(), 0u);
+}
+
+namespace {
+
+struct SilentPlayer final : CSfxManager::IPlayer {
+    std::uintptr_t Open(const std::string&) override { return ++next; }
+    void Play(std::uintptr_t) override {}
+    void Stop(std::uintptr_t) override {}
+    void Release(std::uintptr_t) override {}
+    void SetVolume(std::uintptr_t, int) override {}
+    void SetPan(std::uintptr_t, int) override {}
+    bool IsPlaying(std::uintptr_t) override { return true; }
+    std::uintptr_t next = 0;
+};
+
+}  // namespace
+
+TEST_F(Creatures, TheSoundEffectsHearTheShownTownsObjects)
+{
+    CStadt* town = g_Towns.Get(g_Towns.Alloc());
+    town->InitLayout(0, false);
+    CSfxManager& sfx = GetSfxManager();
+    SilentPlayer player;
+    sfx.Reset();
+    sfx.SetPlayer(&player);
+    const bool enabled = sfx.IsEnabled();
+    sfx.SetEnabled(true);
+    sfx.SetMode(0);
+    {
+        SLetFile church;
+        church.id = 1;
+        church.typeCode = 30;
+        church.image = {0, 0, 102, 100};
+        church.footprintA = church.footprintB = 3;
+        church.classValues = {0};
+        for (std::uint32_t i = 0; i < 5; ++i)
+            church.slices.push_back({17 * i, 0, 17, 100});
+        church.texture = "lcr/tex/body.png";
+        archive.Write("let/church.let", WriteLetFile(church));
+        ASSERT_TRUE(archive.Mount());
+        CLightningView view;
+        ASSERT_TRUE(view.LoadObjectFile("let/church.let"));
+        view.FreezeStatic();
+        view.SetDisplay(800, 600);
+        view.SetTown(town->GetHandle());
+        view.Show(true);
+        view.CentreOn(2176, 1186);
+        int column = 0, row = 0;
+        view.PixelToTile(400, 300, column, row);
+        view.PlaceBySlot(column, row, 1, 0);
+        ASSERT_NE(view.NodeAt(column, row), nullptr);
+        ASSERT_EQ(view.NodeAt(column, row)->typeCode, 30);
+        sfx.Update(20);
+        const std::size_t heard = sfx.Sources().size();
+        EXPECT_GE(heard, 1u);
+        // What the sound effects hear is what the view collects within 800 units.
+        view.CollectSoundSources(800);
+        EXPECT_EQ(sfx.Sources().size(), 2 * heard);
+        // A hidden view gives nothing.
+        view.Show(false);
+        sfx.Update(20);
+        EXPECT_TRUE(sfx.Sources().empty());
+        view.Show(true);
+    }
+    // Without the view nothing is asked.
+    sfx.Update(20);
+    EXPECT_TRUE(sfx.Sources().empty());
+    sfx.SetPlayer(nullptr);
+    sfx.SetEnabled(enabled);
+    sfx.Reset();
 }
