@@ -2,8 +2,9 @@
 // view set up with the demo's object files, the player's home town laid out, then each iteration
 // is a frame of the 800 x 600 display in the software framebuffer: the five ground layers as
 // two-stage ground quads (256 x 256 town layers, 64 x 64 detail repeated over the map), then
-// the view's update and draw (objects as depth sprites, creatures, bars). Goal: well under the
-// 20 ms of a frame. The number of placed objects and of renderer calls per frame are reported.
+// the view's update and draw (objects as depth sprites, the walkers, birds and roaming animals
+// the citizens manager and the view keep, bars). Goal: well under the 20 ms of a frame. The
+// number of placed objects, of creatures and of renderer calls per frame are reported.
 #include "Frontend2D/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
@@ -84,6 +85,7 @@ void BM_TownFrame(benchmark::State& state)
                 ++frames;
             }
             state.counters["placed"] = static_cast<double>(view.Nodes().size());
+            state.counters["creatures"] = static_cast<double>(view.CreatureCount());
             state.counters["calls_per_frame"] =
                 static_cast<double>(NVelLib::g_pEngineSpare->CallCount() - before) / static_cast<double>(frames);
         }

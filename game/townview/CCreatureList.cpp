@@ -1,109 +1,119 @@
 #include "townview/CCreatureList.h"
 
-#include <utility>
-
-namespace {
-
-CreatureMaker g_creatureMaker = nullptr;
-
-// The creatures of the list with their indexes, as they were when a walk over them began.
-std::vector<std::pair<int, CCreature*>> Snapshot(const CCreatureList& list)
+std::uint16_t CCreatureList::FindFreeIndex(std::uint16_t from) const
 {
-    std::vector<std::pair<int, CCreature*>> all;
-    list.ForEachCreature([&](CCreature& c) { all.emplace_back(c.m_index, &c); });
-    return all;
+    const std::uint32_t capacity = Capacity();
+    for (std::uint32_t i = from < 1 ? 1 : from; i < capacity; ++i)
+        if (m_creatures[i] == nullptr)
+            return static_cast<std::uint16_t>(i);
+    return static_cast<std::uint16_t>(capacity == 0 ? 1 : capacity);
 }
 
-}  // namespace
-
-void CCreature::Spawn(int x, int y, int altitude, int facing, int index, int templateIndex)
+bool CCreatureList::Insert(CCreature* creature, std::uint16_t index)
 {
-    m_x = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << 16);
-    m_y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 16);
-    m_altitude = altitude;
-    m_facing = facing;
-    m_index = index;
-    m_template = templateIndex;
-}
-
-void SetCreatureMaker(CreatureMaker maker)
-{
-    g_creatureMaker = maker;
-}
-
-CCreature* CreateCreature(int kind)
-{
-    return g_creatureMaker != nullptr ? g_creatureMaker(kind) : new CCreature(kind);
-}
-
-int CCreatureList::FindFreeIndex(int from) const
-{
-    for (int i = from < 1 ? 1 : from; i < CAPACITY; ++i)
-        if (i >= static_cast<int>(m_creatures.size()) || m_creatures[std::size_t(i)] == nullptr)
-            return i;
-    return -1;
-}
-
-bool CCreatureList::Insert(int index, CCreature* creature)
-{
-    if (creature == nullptr || index < 1 || index >= CAPACITY || CreatureAt(index) != nullptr || Contains(creature))
+    // A used slot would lose its creature.
+    if (creature == nullptr || index == 0 || CreatureAt(index) != nullptr)
         return false;
-    if (index >= static_cast<int>(m_creatures.size()))
-        m_creatures.resize(std::size_t(index) + 1, nullptr);
-    m_creatures[std::size_t(index)] = creature;
-    creature->m_index = index;
-    ++m_count;
+    if (index >= m_creatures.size())
+        m_creatures.resize(std::size_t(index) + 100, nullptr);
+    if (index > m_highest)
+        m_highest = index;
+    m_creatures[index] = creature;
     return true;
 }
 
-bool CCreatureList::Contains(const CCreature* creature) const
+void CCreatureList::Delete(CCreature* creature, bool notify)
 {
+    if (notify)
+        creature->OnRemove();
+    if (creature->DeleteWithList())
+        delete creature;
+}
+
+void CCreatureList::Remove(std::uint16_t index)
+{
+    CCreature* creature = CreatureAt(index);
     if (creature == nullptr)
-        return false;
-    for (const CCreature* c : m_creatures)
-        if (c == creature)
-            return true;
-    return false;
+        return;
+    m_creatures[index] = nullptr;
+    if (index == m_highest)
+        while (m_highest > 0 && m_creatures[m_highest] == nullptr)
+            --m_highest;
+    Delete(creature, true);
 }
 
 void CCreatureList::Remove(CCreature* creature)
 {
-    for (CCreature*& c : m_creatures)
-        if (c == creature && c != nullptr) {
-            c = nullptr;
-            --m_count;
-            delete creature;
+    if (creature == nullptr)
+        return;
+    for (std::uint32_t i = 1; i <= m_highest && i < m_creatures.size(); ++i)
+        if (m_creatures[i] == creature) {
+            Remove(static_cast<std::uint16_t>(i));
             return;
         }
 }
 
-void CCreatureList::RemoveAll()
+void CCreatureList::Clear(bool notify)
 {
-    for (const auto& [index, creature] : Snapshot(*this)) {
-        // A report before may have removed this one already.
-        if (CreatureAt(index) != creature)
-            continue;
-        CreatureRemoved(creature);
-        if (CreatureAt(index) == creature)
-            Remove(creature);
-    }
+    std::vector<CCreature*> all;
+    all.swap(m_creatures);
+    m_highest = 0;
+    for (CCreature* c : all)
+        if (c != nullptr)
+            Delete(c, notify);
 }
 
-void CCreatureList::UpdateAll(float dt)
+void CCreatureList::RemoveAll()
 {
-    for (const auto& [index, creature] : Snapshot(*this)) {
-        if (CreatureAt(index) != creature)
-            continue;
-        if (!creature->Update(dt) && CreatureAt(index) == creature)
-            CreatureRemoved(creature);
+    for (std::uint32_t i = 1; i <= m_highest; ++i)
+        if (CCreature* c = CreatureAt(i))
+            CreatureRemoved(c);
+}
+
+void CCreatureList::AddPrototype(CCreature* prototype)
+{
+    if (prototype != nullptr)
+        m_prototypes.push_back(prototype);
+}
+
+void CCreatureList::UpdateAll()
+{
+    const std::uint32_t now = CreatureClockNow();
+    std::uint32_t elapsed = now - m_lastUpdate;
+    if (elapsed == 0)
+        return;
+    m_elapsed = elapsed > 1000 ? 1000 : elapsed;
+    for (std::uint32_t i = 1; i <= m_highest; ++i) {
+        CCreature* c = CreatureAt(i);
+        // A creature that a step before took away, or that took itself away, is not reported.
+        if (c != nullptr && !c->Step() && CreatureAt(i) == c)
+            CreatureRemoved(c);
     }
+    m_lastUpdate = now;
 }
 
 void CCreatureList::Reset()
 {
-    std::vector<CCreature*> all;
-    all.swap(m_creatures);
-    m_count = 0;
-    for (CCreature* c : all)
-        delete c;
+    std::vector<CCreature*> prototypes;
+    prototypes.swap(m_prototypes);
+    for (CCreature* p : prototypes) {
+        p->UnloadTemplates();
+        delete p;
+    }
+    Clear(true);
+    m_elapsed = 1;
+}
+
+std::uint32_t CCreatureList::CreatureCount() const
+{
+    std::uint32_t n = 0;
+    ForEachCreature([&n](CCreature&) { ++n; });
+    return n;
+}
+
+bool CCreatureList::Contains(const CCreature* creature) const
+{
+    bool found = false;
+    ForEachCreature([&](CCreature& c) { found = found || &c == creature; });
+    return creature != nullptr && found;
 }

@@ -14,6 +14,7 @@
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
+#include "townview/CCreatureClasses.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
@@ -189,6 +190,9 @@ bool CLightningView::Init(CStadtHandle town, bool loadAll)
         CFileFinder finder;
         for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext())
             LoadObjectFile(finder.GetFilePath().c_str());
+        CFileFinder creatures;
+        for (bool more = creatures.FindFirst("lcr/*.lcr"); more; more = creatures.FindNext())
+            LoadCreatureFile(creatures.GetFilePath().c_str());
         FreezeStatic();
         m_hooks->SceneLoadTemplates();
     }
@@ -430,7 +434,7 @@ void CLightningView::Update()
             m_hooks->CitizensSpawnTick(m_townDetail);
     }
     TickObjects();
-    UpdateAll(dt);
+    UpdateAll();
     if (m_placing)
         m_base.ComputeBuildMap(m_placingType);
 }
@@ -821,7 +825,7 @@ void CLightningView::ClearTown()
     m_towers.clear();
     RemoveAmbientCreatures();
     RemoveDynamic();
-    CCreatureList::Reset();
+    Clear(true);
     m_remarkCreature = nullptr;
     m_areaColumns = m_areaRows = 0;
     m_mapWidth = m_mapHeight = 0;
@@ -1037,21 +1041,36 @@ void CLightningView::DrawTownObjects()
 
 // ---- creatures -------------------------------------------------------------------------------
 
-CCreature* CLightningView::AddCreature(int x, int y, int altitude, int kind, int templateIndex, int facing, int index,
-                                       CCreature* creature)
+CCreature* CLightningView::AddCreature(std::int32_t x, std::int32_t y, int altitude, int kind, int templateIndex,
+                                       int facing, int index, CCreature* creature)
 {
     if (creature == nullptr)
-        creature = CreateCreature(kind);
+        creature = CreateCreature(static_cast<std::uint32_t>(kind));
     if (creature == nullptr)
         return nullptr;
     if (index == 0)
         index = FindFreeIndex(1);
-    if (!Insert(index, creature)) {
+    if (index <= 0 || index > 0xffff || !Insert(creature, static_cast<std::uint16_t>(index))) {
         delete creature;
         return nullptr;
     }
-    creature->Spawn(x, y, altitude, facing, index, templateIndex);
+    creature->Spawn(x, y, static_cast<std::int16_t>(altitude), static_cast<std::uint8_t>(facing),
+                    static_cast<std::uint16_t>(index), static_cast<std::uint8_t>(templateIndex));
     return creature;
+}
+
+bool CLightningView::LoadCreatureFile(const char* fileName)
+{
+    CArchiveFile file;
+    if (!file.Open(fileName))
+        return false;
+    const std::uint32_t code = ReadTypeCode(file);
+    file.Close();
+    CCreature* prototype = CreateCreature(code);
+    if (prototype == nullptr)
+        return false;
+    AddPrototype(prototype);
+    return prototype->LoadTemplate(fileName);
 }
 
 void CLightningView::SpawnAmbientCreatures()
@@ -1064,7 +1083,7 @@ void CLightningView::SpawnAmbientCreatures()
         const int direction = (std::rand() % 8) * 32;
         const int y = std::rand() % MAP_HEIGHT;
         const int x = std::rand() % MAP_WIDTH;
-        slot = AddCreature(x, y, 0, AMBIENT_KIND, 0, direction, 0, nullptr);
+        slot = AddCreature(x << 16, y << 16, 0, AMBIENT_KIND, 0, direction, 0, nullptr);
     }
 }
 
@@ -1087,8 +1106,9 @@ void CLightningView::CreatureRemoved(CCreature* creature)
     if (creature == m_remarkCreature)
         SetRemark(nullptr, std::string());
     auto ambient = std::find(m_ambient.begin(), m_ambient.end(), creature);
-    const int index = creature->m_index, altitude = creature->m_altitude, templateIndex = creature->m_template;
-    const bool wasAmbient = ambient != m_ambient.end() && creature->Kind() == AMBIENT_KIND;
+    const int index = creature->GetListIndex(), altitude = creature->m_altitude,
+              templateIndex = creature->GetTemplateIndex();
+    const bool wasAmbient = ambient != m_ambient.end() && dynamic_cast<CRoamingCreature*>(creature) != nullptr;
     if (ambient != m_ambient.end())
         *ambient = nullptr;
     CCreatureList::Remove(creature);
@@ -1098,8 +1118,8 @@ void CLightningView::CreatureRemoved(CCreature* creature)
     int x = 0, y = 0;
     RandomOffscreenPoint(x, y);
     const int direction = (std::rand() % 8) * 32;
-    *ambient =
-        AddCreature(x, y, altitude, AMBIENT_KIND, templateIndex, direction, CreatureAt(index) ? 0 : index, nullptr);
+    *ambient = AddCreature(x << 16, y << 16, altitude, AMBIENT_KIND, templateIndex, direction,
+                           CreatureAt(static_cast<std::uint32_t>(index)) ? 0 : index, nullptr);
 }
 
 void CLightningView::SetRemark(CCreature* creature, const std::string& text)
@@ -1276,8 +1296,8 @@ void CLightningView::PlaceRemarkBox()
         m_hooks->HideRemarkBubble();
         return;
     }
-    const float x = (static_cast<float>(m_remarkCreature->X()) - m_visLeft) * m_inverseZoom;
-    const float y = (static_cast<float>(m_remarkCreature->Y()) - m_visTop - 32) * m_inverseZoom;
+    const float x = (static_cast<float>(m_remarkCreature->PixelX()) - m_visLeft) * m_inverseZoom;
+    const float y = (static_cast<float>(m_remarkCreature->PixelY()) - m_visTop - 32) * m_inverseZoom;
     m_hooks->PlaceRemarkBubble(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -1535,10 +1555,11 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     m_progressBars.clear();
     r->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
     CollectTowers();
+    ForEachCreature([](CCreature& c) { c.DrawShadow(); });
     DrawTownObjects();
     ForEachCreature([this](CCreature& c) {
         if (std::find(m_ambient.begin(), m_ambient.end(), &c) == m_ambient.end())
-            c.DrawBody();
+            c.DrawBody(0, 0, false);
     });
     DrawTowerDamage(m_frameTime);
     DrawTargetCross();
@@ -1546,7 +1567,7 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;
     for (CCreature* c : m_ambient)
         if (c != nullptr)
-            c->DrawBody();
+            c->DrawBody(0, 0, false);
     m_creatureColour = 0xffffffffu;
     DrawProgressBars();
     DrawHouseLabels();

@@ -87,7 +87,9 @@ public:
         std::int32_t typeCode = 0, column = 0, row = 0, percent = 0;
     };
 
+    using CCreatureList::Clear;
     using CCreatureList::Remove;
+    using CTownObjectCatalog::Clear;
     using CTownObjectCatalog::Remove;
     static constexpr int AMBIENT_CREATURES = 20;
     static constexpr int AMBIENT_KIND = 14;
@@ -135,8 +137,12 @@ public:
 
     // Creatures: one of the kind is made unless given; index 0 takes the first free index. Null
     // when the list has no room (the creature is deleted).
-    CCreature* AddCreature(int x, int y, int altitude, int kind, int templateIndex, int facing, int index,
-                           CCreature* creature);
+    // (x, y) in 16.16 map pixels.
+    CCreature* AddCreature(std::int32_t x, std::int32_t y, int altitude, int kind, int templateIndex, int facing,
+                           int index, CCreature* creature);
+    // Reads a creature file's type code, makes its prototype and loads the file into its class's
+    // templates. True when it loaded.
+    bool LoadCreatureFile(const char* fileName);
     void SpawnAmbientCreatures();
     void RemoveAmbientCreatures();
     const std::array<CCreature*, AMBIENT_CREATURES>& AmbientCreatures() const { return m_ambient; }

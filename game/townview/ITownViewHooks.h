@@ -14,12 +14,12 @@ class ITownViewHooks {
 public:
     virtual ~ITownViewHooks() = default;
 
-    // Citizens manager.
-    virtual void CitizensSetTown(CStadtHandle /*town*/) {}
-    virtual void CitizensPopulate(int /*detail*/) {}
-    virtual void CitizensSpawnTick(int /*detail*/) {}
-    virtual void CitizensSpawnBirds() {}
-    virtual void CitizensResetCounts() {}
+    // Citizens manager: by default the program's own (CBuergerVerwaltung).
+    virtual void CitizensSetTown(CStadtHandle town);
+    virtual void CitizensPopulate(int detail);
+    virtual void CitizensSpawnTick(int detail);
+    virtual void CitizensSpawnBirds();
+    virtual void CitizensResetCounts();
 
     // Rain: idle (not active), fading in, raining or fading out.
     virtual bool RainActive() { return false; }

@@ -62,6 +62,15 @@ bool CDemoWindow::Frame()
     return open;
 }
 
+namespace {
+bool g_still = false;
+}
+
+bool CDemoWindow::StillRequested()
+{
+    return g_still;
+}
+
 bool CDemoWindow::Run(const SRun& run)
 {
     bool ok = true;
@@ -72,9 +81,10 @@ bool CDemoWindow::Run(const SRun& run)
         ok = false;
     if (run.waitFile.empty())
         return ok;
-    const std::string request = run.dump + ".request";
+    const std::string request = run.dump + ".request", still = run.dump + ".still";
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(run.timeoutMs);
     while (open && !std::filesystem::exists(run.waitFile) && std::chrono::steady_clock::now() < end) {
+        g_still = !run.dump.empty() && std::filesystem::exists(still);
         open = Frame();
         if (!run.dump.empty() && std::filesystem::exists(request)) {
             if (!WritePpm(run.dump))

@@ -18,7 +18,8 @@ public:
     struct SRun {
         int frames = -1;  // frames before the first dump; -1 until the window closes
         std::string dump;  // the framebuffer as a PPM picture after those frames
-        std::string waitFile;  // then frames until it exists, each "<dump>.request" answered
+        std::string waitFile;  // then frames until it exists, each "<dump>.request" answered; while
+            // "<dump>.still" exists the scene is asked to hold still
         int timeoutMs = 20000;
     };
 
@@ -39,6 +40,9 @@ public:
     // The engine on its software framebuffer, then the library; and both stopped again.
     static void StartLibrary(std::ostream& report);
     static void StopLibrary(std::ostream& report);
+    // Whether the window test asks the scene to hold still (for a screenshot of a moving
+    // picture).
+    static bool StillRequested();
     // The engine's framebuffer as a binary PPM picture.
     static bool WritePpm(const std::string& path);
     // A button's drawable file: no pictures, the text in the font, centred, in the colour given

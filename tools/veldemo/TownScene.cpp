@@ -10,6 +10,8 @@
 #include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Synchronisation/CGameFlow.h"
+#include "demowindow/CDemoWindow.h"
+#include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 
 #include <chrono>
@@ -23,6 +25,26 @@ namespace {
 
 // The town view, a child of the page (the page owns it).
 CLightningView* g_view = nullptr;
+
+// While the window test asks the picture to hold still, the creatures' clock stands.
+std::uint32_t g_stillTime = 0;
+std::uint32_t StillClock()
+{
+    return g_stillTime;
+}
+
+// The creatures in the visible area: walkers and birds.
+void CountCreatures(int& walkers, int& birds)
+{
+    walkers = birds = 0;
+    g_view->ForEachCreature([&](CCreature& c) {
+        const auto* w = dynamic_cast<CRouteWalker*>(&c);
+        if (w == nullptr || c.PixelX() < g_view->m_visLeft || c.PixelX() > g_view->m_visRight ||
+            c.PixelY() < g_view->m_visTop || c.PixelY() > g_view->m_visBottom + 60)
+            return;
+        ++(w->IsBird() ? birds : walkers);
+    });
+}
 
 // Over the town view: the frames of the hovered and the clicked building.
 class CTownFrames : public CDrawable {
@@ -89,6 +111,7 @@ public:
     }
     ~CTownPage() override
     {
+        SetCreatureClock(nullptr);
         m_connection.disconnect();
         g_view = nullptr;
     }
@@ -111,6 +134,20 @@ protected:
         if (m_last.time_since_epoch().count() != 0 && g_view)
             g_view->m_frameTime = std::min(0.25f, std::chrono::duration<float>(now - m_last).count());
         m_last = now;
+        const bool still = CDemoWindow::StillRequested();
+        if (still != m_still) {
+            g_stillTime = CreatureClockNow();
+            SetCreatureClock(still ? StillClock : nullptr);
+            m_still = still;
+        }
+        if (still && g_view)
+            g_view->m_frameTime = 0;
+        if (g_view && now - m_lastReport > std::chrono::seconds(1)) {
+            m_lastReport = now;
+            int walkers = 0, birds = 0;
+            CountCreatures(walkers, birds);
+            std::cerr << "veldemo: " << walkers << " walkers and " << birds << " birds in view\n";
+        }
         CDrawable::OnBeginDraw(e);
     }
     void OnMouseDown(CMouseEvent* e) override
@@ -170,6 +207,8 @@ private:
     NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_ground;
     CTownFrames* m_frames = nullptr;
     std::chrono::steady_clock::time_point m_last{};
+    std::chrono::steady_clock::time_point m_lastReport{};
+    bool m_still = false;
     int m_clickedKind = -1;
     sigc::connection m_connection;
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CWalkGrid;
@@ -23,6 +24,8 @@ public:
     // The next step; false when none is left.
     bool PopStep(SGridPos& step);
     bool IsEmpty() const { return m_steps.empty(); }
+    // The steps still to walk, from the target back to the next step (for route sets of tests).
+    void SetSteps(std::vector<SGridPos> steps) { m_steps = std::move(steps); }
     std::size_t GetStepCount() const { return m_steps.size(); }
     std::uint8_t Enters() const { return m_enters; }
     std::uint8_t GetKind() const { return m_kind; }

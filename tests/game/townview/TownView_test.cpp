@@ -1,3 +1,4 @@
+#include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 #include "townview/CViewCamera.h"
 #include "townview/LetWriter.h"
@@ -494,22 +495,45 @@ struct RecordingHooks : ITownViewHooks {
 };
 
 // A creature whose life ends at its next update, and one that removes another as it updates.
-struct ShortLived : CCreature {
-    using CCreature::CCreature;
-    bool Update(float) override { return false; }
+struct PlainCreature : CCreature {
+    void Spawn(std::int32_t x, std::int32_t y, std::int16_t altitude, std::uint8_t facing, std::uint16_t index,
+               std::uint8_t templateIndex) override
+    {
+        SetPosition(x, y);
+        m_altitude = altitude;
+        m_facing = facing;
+        m_listIndex = index;
+        m_template = templateIndex;
+    }
+    const CCreatureTemplate* GetTemplate() const override { return nullptr; }
+    std::uint8_t GetTemplateIndex() const override { return m_template; }
+    bool Step() override { return true; }
+    std::uint8_t m_template = 0;
 };
-struct Remover : CCreature {
-    using CCreature::CCreature;
+struct ShortLived : PlainCreature {
+    bool Step() override { return false; }
+};
+struct Remover : PlainCreature {
     CCreatureList* list = nullptr;
     CCreature* victim = nullptr;
     int updates = 0;
-    bool Update(float) override
+    bool Step() override
     {
         ++updates;
         if (victim != nullptr)
             list->Remove(std::exchange(victim, nullptr));
         return true;
     }
+};
+// The creatures' clock of a test.
+std::uint32_t g_testNow = 1000;
+std::uint32_t TestNow()
+{
+    return g_testNow;
+}
+struct TestClock {
+    TestClock() { SetCreatureClock(TestNow); }
+    ~TestClock() { SetCreatureClock(nullptr); }
 };
 
 // The options' town detail for one test.
@@ -648,8 +672,8 @@ TEST_F(TownView, AmbientCreaturesComeBackFromOutsideTheVisibleArea)
     int ambient = 0;
     for (CCreature* c : view.AmbientCreatures()) {
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->Kind(), CLightningView::AMBIENT_KIND);
-        EXPECT_EQ(view.CreatureAt(c->m_index), c);
+        EXPECT_NE(dynamic_cast<CRoamingCreature*>(c), nullptr);
+        EXPECT_EQ(view.CreatureAt(c->GetListIndex()), c);
         EXPECT_EQ(c->m_facing % 32, 0);
         ++ambient;
     }
@@ -667,11 +691,11 @@ TEST_F(TownView, AmbientCreaturesComeBackFromOutsideTheVisibleArea)
     EXPECT_EQ(view.CreatureCount(), 20);
     for (CCreature* c : view.AmbientCreatures()) {
         ASSERT_NE(c, nullptr);
-        const float x = static_cast<float>(c->X()), y = static_cast<float>(c->Y());
+        const float x = static_cast<float>(c->PixelX()), y = static_cast<float>(c->PixelY());
         const bool inside = x >= view.m_visLeft - 20 && x <= view.m_visRight + 20 && y >= view.m_visTop - 20 &&
                             y <= view.m_visBottom + 20;
         EXPECT_FALSE(inside) << x << "," << y;
-        EXPECT_EQ(view.CreatureAt(c->m_index), c);
+        EXPECT_EQ(view.CreatureAt(c->GetListIndex()), c);
     }
     EXPECT_EQ(hooks.Count("reset counts"), 1);
     EXPECT_EQ(GetSfxManager().GetMode(), 1);
@@ -686,34 +710,36 @@ TEST_F(TownView, AmbientCreaturesComeBackFromOutsideTheVisibleArea)
 
 TEST_F(TownView, CreaturesMayRemoveOthersWhileTheListWalksThem)
 {
+    TestClock clock;
     CLightningView view;
     Load(view);
     // One ends its life, one removes a third while it updates; the third is never updated.
-    auto* ending = new ShortLived(3);
-    auto* remover = new Remover(4);
-    auto* victim = new Remover(4);
+    auto* ending = new ShortLived;
+    auto* remover = new Remover;
+    auto* victim = new Remover;
     ASSERT_EQ(view.AddCreature(10, 10, 0, 3, 0, 0, 0, ending), ending);
     ASSERT_EQ(view.AddCreature(10, 10, 0, 4, 0, 0, 0, remover), remover);
     ASSERT_EQ(view.AddCreature(10, 10, 0, 4, 0, 0, 0, victim), victim);
-    EXPECT_EQ(ending->m_index, 1);
-    EXPECT_EQ(remover->m_index, 2);
-    EXPECT_EQ(victim->m_index, 3);
+    EXPECT_EQ(ending->GetListIndex(), 1);
+    EXPECT_EQ(remover->GetListIndex(), 2);
+    EXPECT_EQ(victim->GetListIndex(), 3);
     remover->list = &view;
     remover->victim = victim;
-    view.UpdateAll(0.1f);
+    g_testNow += 100;
+    view.UpdateAll();
     EXPECT_EQ(view.CreatureCount(), 1);
     EXPECT_EQ(view.CreatureAt(2), remover);
     EXPECT_EQ(remover->updates, 1);
     // A used index refuses the creature (it is deleted), index 0 takes a free one.
     EXPECT_EQ(view.AddCreature(1, 1, 0, 3, 0, 0, 2, nullptr), nullptr);
-    CCreature* next = view.AddCreature(1, 2, 5, 3, 1, 64, 0, nullptr);
+    CCreature* next = view.AddCreature(1 << 16, 2 << 16, 5, 14, 1, 64, 0, nullptr);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->m_index, 1);
-    EXPECT_EQ(next->X(), 1);
-    EXPECT_EQ(next->Y(), 2);
+    EXPECT_EQ(next->GetListIndex(), 1);
+    EXPECT_EQ(next->PixelX(), 1);
+    EXPECT_EQ(next->PixelY(), 2);
     EXPECT_EQ(next->m_altitude, 5);
     EXPECT_EQ(next->m_facing, 64);
-    EXPECT_EQ(next->m_template, 1);
+    EXPECT_EQ(next->GetTemplateIndex(), 1);
     view.RemoveAll();
     EXPECT_EQ(view.CreatureCount(), 0);
 }

@@ -3,7 +3,9 @@
 # town view on the demo data, its buildings drawn by the software framebuffer. The mouse goes to
 # the church (the demo says where it stands), which gets the hover frame; a click reaches the
 # town's building manager (the demo reports the church's building kind) and frames it in red.
-# Screenshots of the window must show the framebuffer the program drew.
+# Before that, two pictures some frames apart show the citizens walking and the birds flying
+# (their colours elsewhere in the second). Screenshots of the window must show the framebuffer
+# the program drew; for the last one the demo holds its creatures still.
 #   town_window_test.sh <veldemo> <gamedata> <work folder>
 # Exit 77 (skipped) only when Xvfb is not installed.
 set -euo pipefail
@@ -20,6 +22,20 @@ start_demo "$demo" "$work" --scene town --data "$gamedata" --frames 20 --timeout
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town"
 cp "$work/framebuffer.ppm" "$work/town.ppm"
 python3 "$here/check_town_page.py" "$work/town.ppm" buildings
+# Birds come and go over the town: a few pairs of pictures are tried.
+moved=
+for _ in 1 2 3 4 5 6; do
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town's creatures"
+  cp "$work/framebuffer.ppm" "$work/creatures1.ppm"
+  sleep 1.5
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town's creatures later"
+  cp "$work/framebuffer.ppm" "$work/creatures2.ppm"
+  if python3 "$here/check_town_creatures.py" "$work/creatures1.ppm" "$work/creatures2.ppm" "$here/../../../data/creatures.txt"; then
+    moved=1
+    break
+  fi
+done
+[ -n "$moved" ] || { echo "window test: the town's creatures did not show moving"; exit 1; }
 read -r x y < <(sed -n 's/^veldemo: church at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
 [ -n "${x:-}" ] || { echo "window test: the demo named no church"; cat "$work/demo.log"; exit 1; }
 # The window shows the 800 x 600 display 1:1.
@@ -34,7 +50,8 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 grep -q "veldemo: building clicked, kind 29" "$work/demo.log" || { echo "window test: the click did not reach the church"; cat "$work/demo.log"; exit 1; }
-sleep 0.3
+touch "$work/framebuffer.ppm.still"
+sleep 0.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the clicked church"
 python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked
 finish_demo "$work"
