@@ -167,9 +167,12 @@ bool CNPCTalk::OpenTavern(CStadtHandle town)
 
 bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
 {
-    // Asking the town for its building master brings the world's one into its palace.
-    if (CStadt* town = g_Towns.Get(townHandle))
+    // Asking the town for its building master and its general brings the world's ones into its
+    // palace.
+    if (CStadt* town = g_Towns.Get(townHandle)) {
         town->GetBuildingMasterNPC();
+        town->GetGeneralNPC();
+    }
     return OpenRoom(townHandle, CNPC::PLACE_PALACE);
 }
 
@@ -248,6 +251,14 @@ void CNPCTalk::ShowPage()
         text += u"\n";
         text += entry.empty() ? page.GetSelectNoneText() : entry;
     }
+    // An amount page shows its amount, changed with the two arrows.
+    const bool amount = page.GetKind() == CNPCDialogData::KIND_GOLD;
+    if (amount) {
+        std::u16string gold;
+        FormatGoldInline(gold, page.GetValue());
+        text += u"\n";
+        text += gold;
+    }
     if (!OpenBox(page.GetCaption(), text))
         return;
     if (!page.GetFootLine().empty()) {
@@ -256,7 +267,7 @@ void CNPCTalk::ShowPage()
     }
     // The arrows stand only where there is something to choose between; the buttons share the
     // box's bar, narrower when there are more than two.
-    const bool arrows = selection && (page.CanDecrement() || page.CanIncrement());
+    const bool arrows = (selection || amount) && (page.CanDecrement() || page.CanIncrement());
     m_buttonKind = page.GetButtonCount() + (arrows ? 3 : 1) > 2 ? 1 : 2;
     if (arrows) {
         AddAction(u"<", page.CanDecrement(), {SAction::PREVIOUS, 0});
