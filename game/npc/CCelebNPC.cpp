@@ -52,8 +52,8 @@ CNPC* CCelebNPC::Create(CNPCHandle handle, const void* createData)
     if (data->type != TYPE || town == nullptr)
         return nullptr;
     auto npc = std::make_unique<CCelebNPC>(handle);
-    const bool placed = Settle(*npc, town->GetHandle(), PLACE_MARKET) &&
-                        npc->SetPortrait(std::uint8_t(handle.GetSerial() % 5 + 27));
+    const bool placed =
+        Settle(*npc, town->GetHandle(), PLACE_MARKET) && npc->SetPortrait(std::uint8_t(handle.GetSerial() % 5 + 27));
     return Finish(std::move(npc), placed);
 }
 
@@ -137,12 +137,13 @@ void CCelebNPC::DialogData(CNPCDialogData& page)
         page.SetValue(m_size);
         const CStadt* town = g_Towns.Get(m_talkTown);
         const bool licence = town != nullptr && town->HasLicence();
-        page.SetText(FillText(licence ? "ID_NPC_CELEB_OFFER_00" : "ID_NPC_CELEB_OFFER_01",
-                              {trader, DateOf(m_festivalTime)}));
+        page.SetText(
+            FillText(licence ? "ID_NPC_CELEB_OFFER_00" : "ID_NPC_CELEB_OFFER_01", {trader, DateOf(m_festivalTime)}));
         std::u16string barrels;
         FormatBarrelsInline(barrels, m_amount);
-        const char* size = m_size == 0 ? "ID_NPC_CELEB_SIZE_00" : m_size == 1 ? "ID_NPC_CELEB_SIZE_01"
-                                                                               : "ID_NPC_CELEB_SIZE_02";
+        const char* size = m_size == 0   ? "ID_NPC_CELEB_SIZE_00"
+                           : m_size == 1 ? "ID_NPC_CELEB_SIZE_01"
+                                         : "ID_NPC_CELEB_SIZE_02";
         page.SetFootLine(FillText(size, {barrels}));
         page.AddButton(LoadText("ID_NPC_ACCEPT"), true);
         break;

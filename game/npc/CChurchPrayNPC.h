@@ -16,7 +16,10 @@ public:
     explicit CChurchPrayNPC(CNPCHandle handle) : CChurchNPC(handle, TYPE, PORTRAIT_PRAYER) {}
 
     // {type 6, town}.
-    static CNPC* Create(CNPCHandle handle, const void* createData) { return CreateChurch<CChurchPrayNPC>(handle, createData); }
+    static CNPC* Create(CNPCHandle handle, const void* createData)
+    {
+        return CreateChurch<CChurchPrayNPC>(handle, createData);
+    }
 
     std::uint32_t GetPrayers() const { return m_prayers; }
 

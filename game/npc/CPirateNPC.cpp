@@ -39,8 +39,8 @@ CNPC* CPirateNPC::Create(CNPCHandle handle, const void* createData)
     if (town == nullptr)
         return nullptr;
     auto npc = std::make_unique<CPirateNPC>(handle);
-    const bool placed = Settle(*npc, town->GetHandle(), PLACE_TAVERN) &&
-                        npc->SetPortrait(std::uint8_t(handle.GetSerial() % 5 + 35));
+    const bool placed =
+        Settle(*npc, town->GetHandle(), PLACE_TAVERN) && npc->SetPortrait(std::uint8_t(handle.GetSerial() % 5 + 35));
     return Finish(std::move(npc), placed);
 }
 

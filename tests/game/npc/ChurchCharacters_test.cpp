@@ -4,10 +4,10 @@
 // church, and their save blocks.
 #include "Simulation/Towns/CTownFunds.h"
 #include "app/CSfxManager.h"
+#include "game/npc/OfficeWorld.h"
 #include "npc/CChurchBlessNPC.h"
 #include "npc/CChurchDonateNPC.h"
 #include "npc/CChurchPrayNPC.h"
-#include "game/npc/OfficeWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +176,10 @@ TEST_F(Donation, TheFundTakesGiftsUpToNinetyPercentOfItsTarget)
     struct {
         std::uint32_t rank, donated, state;
         std::int32_t maximum;
-    } rows[] = {{3, 44000, CChurchDonateNPC::STATE_OFFER, 6000}, {3, 44999, CChurchDonateNPC::STATE_OFFER, 5000},
-                {3, 45000, CChurchDonateNPC::STATE_FULL, 0},     {3, 0, CChurchDonateNPC::STATE_OFFER, 50000},
+    } rows[] = {{3, 44000, CChurchDonateNPC::STATE_OFFER, 6000},
+                {3, 44999, CChurchDonateNPC::STATE_OFFER, 5000},
+                {3, 45000, CChurchDonateNPC::STATE_FULL, 0},
+                {3, 0, CChurchDonateNPC::STATE_OFFER, 50000},
                 {0, 0, CChurchDonateNPC::STATE_FULL, 0}};
     for (const auto& r : rows) {
         Player().SetRank(r.rank);

@@ -4,8 +4,8 @@
 // talk, a delivery whose goods are gone, and his save block.
 #include "Simulation/Events/CEventNPC.h"
 #include "Simulation/Events/CEventTownCelebration.h"
-#include "npc/CCelebNPC.h"
 #include "game/npc/OfficeWorld.h"
+#include "npc/CCelebNPC.h"
 
 #include <gtest/gtest.h>
 

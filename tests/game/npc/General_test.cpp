@@ -3,8 +3,8 @@
 // refuses to strangers and his portraits by the town's kind, and his save block.
 #include "Simulation/CNames.h"
 #include "Simulation/Towns/BuildingGoods.h"
-#include "npc/CGeneralNPC.h"
 #include "game/npc/OfficeWorld.h"
+#include "npc/CGeneralNPC.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ protected:
         for (const CGebaeudeHandle h : old)
             t.GetHouseList().RemoveBuilding(h);
         for (int i = 0; i < built + building; ++i) {
-            CHouse* tower = t.GetHouseList().AddBuilding(CKontorHandle(), NBuildings::TYPE_TOWER, std::uint8_t(i),
-                                                         0, 0, false);
+            CHouse* tower =
+                t.GetHouseList().AddBuilding(CKontorHandle(), NBuildings::TYPE_TOWER, std::uint8_t(i), 0, 0, false);
             ASSERT_NE(tower, nullptr);
             if (i < built)
                 tower->SetComplete();
@@ -186,7 +186,9 @@ TEST_F(General, StrangersAreSentAwayAndSeeTheStrangersPortraitOfTheTownsKind)
         const char* label;
         std::uint32_t warning;
         std::uint8_t own, stranger;
-    } rows[] = {{"town", 0, 53, 60}, {"governor seat", WARN_GOVERNOR_SEAT, 15, 62}, {"viceroy seat", WARN_VICEROY_SEAT, 45, 61}};
+    } rows[] = {{"town", 0, 53, 60},
+                {"governor seat", WARN_GOVERNOR_SEAT, 15, 62},
+                {"viceroy seat", WARN_VICEROY_SEAT, 45, 61}};
     for (const auto& r : rows) {
         const CStadtHandle seat = AddTown(MapPos(200, 100));
         if (r.warning != 0)

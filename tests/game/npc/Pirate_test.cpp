@@ -4,8 +4,8 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Synchronisation/CGameInfo.h"
-#include "npc/CPirateNPC.h"
 #include "game/npc/OfficeWorld.h"
+#include "npc/CPirateNPC.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,8 @@ TEST_F(Pirate, HiredHeFoundsAHideoutAndPaysTheBootyAtLaterMeetings)
         std::uint32_t booty;
         const char* id;
         std::int32_t paid;
-    } rows[] = {{0, "ID_NPC_PIRATE_LOOT_00", 0}, {7000, "ID_NPC_PIRATE_LOOT_02", 7000}, {0, "ID_NPC_PIRATE_LOOT_01", 0}};
+    } rows[] = {
+        {0, "ID_NPC_PIRATE_LOOT_00", 0}, {7000, "ID_NPC_PIRATE_LOOT_02", 7000}, {0, "ID_NPC_PIRATE_LOOT_01", 0}};
     for (const auto& r : rows) {
         island->SetPendingBootyShare(r.booty);
         const std::int32_t before = Balance();
