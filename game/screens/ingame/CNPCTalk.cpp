@@ -170,8 +170,13 @@ bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
     // Asking the town for its building master and its general brings the world's ones into its
     // palace.
     if (CStadt* town = g_Towns.Get(townHandle)) {
-        town->GetBuildingMasterNPC();
-        town->GetGeneralNPC();
+        try {
+            town->GetBuildingMasterNPC();
+            town->GetGeneralNPC();
+        } catch (const NOrvane::CException& e) {
+            // A character that cannot be made for this town is missing from its palace only.
+            Log(std::string("a palace character could not be made: ") + e.GetText());
+        }
     }
     return OpenRoom(townHandle, CNPC::PLACE_PALACE);
 }
