@@ -262,7 +262,7 @@ void CNPCTalk::ShowPage()
     if (amount) {
         std::u16string gold;
         FormatGoldInline(gold, page.GetValue());
-        text += u"\n";
+        text += u"<N><N>";
         text += gold;
     }
     if (!OpenBox(page.GetCaption(), text))
