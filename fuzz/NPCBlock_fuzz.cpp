@@ -1,13 +1,18 @@
 // The town-character block of the savegame on outside bytes. Odd first bytes read the rest as a
 // block; even ones take a well-formed block (captains for hire, one with his talk open, one
-// freed slot, a governor with his island and a building master), damage it at places the input chooses and read that. Bits 1-2 of the first byte
+// freed slot, a governor with his island and a building master, a festival organiser waiting for
+// his goods, the church's three, the general and a hired pirate), damage it at places the input
+// chooses and read that. Bits 1-2 of the first byte
 // choose the save version. A block that loads must write back to the same bytes and load again.
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CCaptainNPC.h"
+#include "npc/CCelebNPC.h"
 #include "npc/CGovernor.h"
 #include "npc/CNPC.h"
+#include "npc/CPirateNPC.h"
 #include "support/SimulationFixtures.h"
 
 #include "OrvaneException.h"
@@ -40,6 +45,24 @@ const std::vector<std::uint8_t>& GoodBlock()
             g->SetIsland(CIslandHandle(CObjectHandle::Make(2, CIslandHandle::TYPE_ID, 1)));
         const CNPC::SCreateData master{CBuildingMasterNPC::TYPE, town.GetValue()};
         GetNPCHandler().CreateAndGet(&master);
+        // The festival organiser with an accepted festival: its event and its request.
+        const CNPC::SCreateData festival{CCelebNPC::TYPE, town.GetValue()};
+        if (CNPC* celeb = GetNPCHandler().CreateAndGet(&festival)) {
+            g_Welt.SetTime(g_Welt.GetTime() + CCelebNPC::WAIT_TICKS);
+            celeb->SetTrader(GetPlayerHandle());
+            celeb->PrepareDialog();
+            celeb->SetDialogValue(2);
+            celeb->ProcessAnswer(0, -1);
+            celeb->OnDialogEnd();
+            celeb->SetTrader(CHaendlerHandle());
+        }
+        for (const std::uint32_t type : {6u, 7u, 8u, 3u}) {
+            const CNPC::SCreateData office{type, town.GetValue()};
+            GetNPCHandler().CreateAndGet(&office);
+        }
+        const CNPC::SCreateData pirate{CPirateNPC::TYPE, town.GetValue()};
+        if (auto* p = static_cast<CPirateNPC*>(GetNPCHandler().CreateAndGet(&pirate)))
+            p->SetIsland(CIslandHandle(CObjectHandle::Make(1, CIslandHandle::TYPE_ID, 3)));
         CNPC* first = GetNPCHandler().GetFirst();
         first->SetFlag(0x0c);
         first->GetEventSource().Add(0x8, CMissionHandle(0x00050002u), "Tale");

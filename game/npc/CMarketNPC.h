@@ -89,6 +89,7 @@ public:
 
     CNPCTransfer& GetTransferRequest() { return m_transfer; }
     const CNPCTransfer& GetTransferRequest() const { return m_transfer; }
+    const CNPCTransfer* GetTransfer() const override { return &m_transfer; }
     std::int32_t GetAmount() const { return m_amount; }
 
     void MemoryWrite(CMemStream& stream) const override;

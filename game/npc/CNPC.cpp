@@ -161,6 +161,13 @@ CNPC* CNPC::Finish(std::unique_ptr<CNPC> npc, bool placed)
     return npc.release();
 }
 
+bool CNPC::Settle(CNPC& npc, CStadtHandle townHandle, std::uint32_t place)
+{
+    const CStadt* town = g_Towns.Get(townHandle);
+    return town != nullptr && npc.SetRandomNameFlag(0) && npc.SetNation(town->GetScriptNation()) &&
+           npc.SetPlaceKind(place) && npc.SetTown(townHandle) && npc.RandomizeName();
+}
+
 bool CNPC::RandomizeName()
 {
     const std::uint32_t r = g_GameFlow.GetRandom().Next();

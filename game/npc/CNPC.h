@@ -17,6 +17,7 @@
 #include <string>
 
 class CNPCDialogData;
+class CNPCTransfer;
 
 class CNPC {
 public:
@@ -127,6 +128,8 @@ public:
     // deletes the character from the manager. Throws "CNPC::Destroy - NPC is talking to
     // someone!" while a trader in use talks with it: the character then stays, back in its town.
     virtual void Destroy();
+    // The goods the character asks for or hands over, shown by the goods panels; none here.
+    virtual const CNPCTransfer* GetTransfer() const { return nullptr; }
     // Panel input of the dialog screen.
     virtual void SetDialogValue(std::int32_t /*value*/) {}
     // An index chosen in a panel of the character's dialog (a town on its map panel, a choice of
@@ -190,6 +193,9 @@ public:
     // The end of a create-new factory: a character placed in every part is marked created and
     // handed over; one that was not leaves the town it may have joined and is deleted.
     static CNPC* Finish(std::unique_ptr<CNPC> npc, bool placed);
+    // The common first steps of a create-new factory: no random name, the town's nation, the
+    // place, the town and a name drawn for the nation; false when a step fails.
+    static bool Settle(CNPC& npc, CStadtHandle town, std::uint32_t place);
     // The common create-from-stream factory of a kind.
     template <class T>
     static CNPC* ReadNew(CMemStream& stream, std::uint32_t version);

@@ -47,6 +47,7 @@ public:
     const std::u16string& GetFootLine() const { return m_footLine; }
     void SetFootLine(const std::u16string& text) { m_footLine = text; }
     const std::u16string& GetSelectNoneText() const { return m_selectNone; }
+    void SetSelectNoneText(const std::u16string& text) { m_selectNone = text; }
     const std::string& GetVoice() const { return m_voice; }
     void SetVoice(const std::string& voice) { m_voice = voice; }
     std::int32_t GetValue() const { return m_value; }

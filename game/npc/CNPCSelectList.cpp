@@ -54,7 +54,8 @@ void CNPCSelectList::FillPage(CNPCDialogData& page) const
     page.SetArrows(several, several);
 }
 
-void CNPCSelectList::AppendConvoys(CHaendlerHandle trader, CStadtHandle townHandle)
+void CNPCSelectList::ForEachConvoy(CHaendlerHandle trader, CStadtHandle townHandle,
+                                   const std::function<void(const CKonvoi&)>& visit)
 {
     const CStadt* town = g_Towns.Get(townHandle);
     if (town == nullptr)
@@ -63,8 +64,13 @@ void CNPCSelectList::AppendConvoys(CHaendlerHandle trader, CStadtHandle townHand
         const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h.GetValue()));
         if (convoy != nullptr && convoy->GetOwnerTrader() == trader && !convoy->HasActiveAutoTrade() &&
             convoy->State == CONVOY_IN_TOWN)
-            Append(h.GetValue());
+            visit(*convoy);
     }
+}
+
+void CNPCSelectList::AppendConvoys(CHaendlerHandle trader, CStadtHandle town)
+{
+    ForEachConvoy(trader, town, [this](const CKonvoi& convoy) { Append(convoy.GetHandle().GetValue()); });
 }
 
 void CNPCSelectList::FillConvoys(CHaendlerHandle trader, CStadtHandle town)

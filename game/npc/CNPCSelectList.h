@@ -7,6 +7,9 @@
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <functional>
+
+class CKonvoi;
 
 class CNPCDialogData;
 
@@ -34,6 +37,10 @@ public:
     void FillConvoysAndOffice(CHaendlerHandle trader, CStadtHandle town);
     // Those convoys, then the trader's single ships in the town that are not under repair.
     void FillConvoysAndShips(CHaendlerHandle trader, CStadtHandle town);
+    // Visits those convoys (lying in the town, without an active automatic trade route) in the
+    // order of the town's list.
+    static void ForEachConvoy(CHaendlerHandle trader, CStadtHandle town,
+                              const std::function<void(const CKonvoi&)>& visit);
 
 private:
     void AppendConvoys(CHaendlerHandle trader, CStadtHandle town);

@@ -2,9 +2,15 @@
 
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CCaptainNPC.h"
+#include "npc/CCelebNPC.h"
+#include "npc/CChurchBlessNPC.h"
+#include "npc/CChurchDonateNPC.h"
+#include "npc/CChurchPrayNPC.h"
+#include "npc/CGeneralNPC.h"
 #include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
 #include "npc/CNPC.h"
+#include "npc/CPirateNPC.h"
 #include "npc/CTavernNPC.h"
 
 void RegisterNPCTypes(CNPCHandler& handler)
@@ -14,4 +20,10 @@ void RegisterNPCTypes(CNPCHandler& handler)
     handler.RegisterType(CMarketNPC::TYPE, &CMarketNPC::Create, &CNPC::ReadNew<CMarketNPC>);
     handler.RegisterType(CTavernNPC::TYPE, &CTavernNPC::Create, &CNPC::ReadNew<CTavernNPC>);
     handler.RegisterType(CCaptainNPC::TYPE, &CCaptainNPC::Create, &CNPC::ReadNew<CCaptainNPC>);
+    handler.RegisterType(CGeneralNPC::TYPE, &CGeneralNPC::Create, &CNPC::ReadNew<CGeneralNPC>);
+    handler.RegisterType(CChurchPrayNPC::TYPE, &CChurchPrayNPC::Create, &CNPC::ReadNew<CChurchPrayNPC>);
+    handler.RegisterType(CChurchBlessNPC::TYPE, &CChurchBlessNPC::Create, &CNPC::ReadNew<CChurchBlessNPC>);
+    handler.RegisterType(CChurchDonateNPC::TYPE, &CChurchDonateNPC::Create, &CNPC::ReadNew<CChurchDonateNPC>);
+    handler.RegisterType(CPirateNPC::TYPE, &CPirateNPC::Create, &CNPC::ReadNew<CPirateNPC>);
+    handler.RegisterType(CCelebNPC::TYPE, &CCelebNPC::Create, &CNPC::ReadNew<CCelebNPC>);
 }

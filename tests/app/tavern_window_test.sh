@@ -5,7 +5,8 @@
 # onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
 # from the tavern, where the convoy's former captain now waits in his place. Then the palace key
 # ("p") opens the palace, whose governor is talked to: his welcome, the topics that apply to a
-# new player, and his farewell, which has no button of its own.
+# new player, and his farewell, which has no button of its own. The palace, opened again, lists
+# the general beside the governor and the building master; his report is shown and left.
 #   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -161,6 +162,34 @@ shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3
 read -r fx fy <<<"$(button "$farewell" 0)"
 click "$fx" "$fy"    # Farewell
 wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
+
+# The palace again: the general, asked into the palace with the building master, reports.
+palaces=$(grep -c "NPC: palace of .* lists" "$log")
+for _ in 1 2 3 4 5 6 7 8; do
+  answer_questions
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
+  for _ in $(seq 50); do
+    [ "$(grep -c "NPC: palace of .* lists" "$log")" -gt "$palaces" ] && break 2
+    sleep 0.1
+  done
+done
+sleep 2
+palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
+echo "tavern test: $palace"
+echo "$palace" | grep -q " lists 3 characters" || { echo "tavern test: the palace does not list the general"; exit 1; }
+pages=$(grep -c "NPC: page of " "$log")
+read -r gx gy <<<"$(button "$palace" 2)"
+click "$gx" "$gy"    # the general
+wait_for_lines "NPC: page of " 2 $((pages + 1))
+report=$(grep "NPC: page of " "$log" | tail -n1)
+echo "tavern test: $report"
+echo "$report" | grep -Eq " kind (1 state [12]|9 state [34]) " || { echo "tavern test: the general's report is not shown"; exit 1; }
+read -r rx ry rw rh <<<"$(box "$report")"
+shot 08_general --panel "$((rx + 40))" "$((ry + 60))" "$((rw - 80))" "$((rh / 3))"
+ended=$(grep -c "NPC: the talk with .* ended" "$log")
+read -r lx ly <<<"$(button "$report" "$(($(echo "$report" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
+click "$lx" "$ly"    # Farewell
+wait_for_lines "NPC: the talk with .* ended" 1 $((ended + 1))
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"

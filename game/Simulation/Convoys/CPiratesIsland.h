@@ -79,6 +79,7 @@ public:
     void AddRewardUnits(std::uint16_t units, bool pay);
     CFixed64 GetBootyValue() const;
     std::uint32_t GetPendingBootyShare() const { return m_pendingBootyShare; }
+    void SetPendingBootyShare(std::uint32_t share) { m_pendingBootyShare = share; }
     std::uint32_t GetBootyPaid() const { return m_bootyPaid; }
     std::uint16_t GetRewardUnits() const { return m_rewardUnits; }
     std::uint8_t GetBootySharePercent() const { return m_bootySharePercent; }

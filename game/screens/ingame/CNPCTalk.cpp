@@ -167,9 +167,17 @@ bool CNPCTalk::OpenTavern(CStadtHandle town)
 
 bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
 {
-    // Asking the town for its building master brings the world's one into its palace.
-    if (CStadt* town = g_Towns.Get(townHandle))
-        town->GetBuildingMasterNPC();
+    // Asking the town for its building master and its general brings the world's ones into its
+    // palace.
+    if (CStadt* town = g_Towns.Get(townHandle)) {
+        try {
+            town->GetBuildingMasterNPC();
+            town->GetGeneralNPC();
+        } catch (const NOrvane::CException& e) {
+            // A character that cannot be made for this town is missing from its palace only.
+            Log(std::string("a palace character could not be made: ") + e.GetText());
+        }
+    }
     return OpenRoom(townHandle, CNPC::PLACE_PALACE);
 }
 
@@ -249,6 +257,14 @@ void CNPCTalk::ShowPage()
         text += u"<N><N>";
         text += entry.empty() ? page.GetSelectNoneText() : entry;
     }
+    // An amount page shows its amount, changed with the two arrows.
+    const bool amount = page.GetKind() == CNPCDialogData::KIND_GOLD;
+    if (amount) {
+        std::u16string gold;
+        FormatGoldInline(gold, page.GetValue());
+        text += u"<N><N>";
+        text += gold;
+    }
     if (!OpenBox(page.GetCaption(), text))
         return;
     if (!page.GetFootLine().empty()) {
@@ -257,7 +273,7 @@ void CNPCTalk::ShowPage()
     }
     // The arrows stand only where there is something to choose between; the buttons share the
     // box's bar, narrower when there are more than two.
-    const bool arrows = selection && (page.CanDecrement() || page.CanIncrement());
+    const bool arrows = (selection || amount) && (page.CanDecrement() || page.CanIncrement());
     m_buttonKind = page.GetButtonCount() + (arrows ? 3 : 1) > 2 ? 1 : 2;
     if (arrows) {
         AddAction(u"<", page.CanDecrement(), {SAction::PREVIOUS, 0});

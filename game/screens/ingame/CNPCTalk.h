@@ -39,7 +39,7 @@ public:
 
     // The tavern's characters of the town; false when the town does not exist or no box opens.
     bool OpenTavern(CStadtHandle town);
-    // The palace's characters: the governor and the building master.
+    // The palace's characters: the governor, the building master and the general.
     bool OpenPalace(CStadtHandle town);
     // Starts the conversation of the player with the character and shows its first page.
     bool Talk(CNPCHandle npc);

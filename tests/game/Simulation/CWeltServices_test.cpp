@@ -273,6 +273,7 @@ TEST_F(WorldServices, SpecialCharactersAreMadeOnceAndFollowTheTown)
     // No building master in the player's own town; a kind nobody registered is not made.
     b.MakePlayerTown();
     EXPECT_EQ(b.GetBuildingMasterNPC(), nullptr);
+    m_types.Set(6, nullptr, nullptr);
     EXPECT_EQ(a.GetChurchPrayNPC(), nullptr);
     EXPECT_EQ(g_Welt.GetSpecialNPC(9, a.GetHandle()), nullptr);
 }
