@@ -206,6 +206,7 @@ void CMainGame::RestartScreens()
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.
     m_gameScreen->SetViewMode(CGameScreen::SEA_MAP);
+    m_gameMenu->ShowInterfaceBar(true);
     // The map opens around the player's convoy (the first at sea, else the first in a town).
     CKonvoi* shown = nullptr;
     for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
@@ -360,8 +361,10 @@ void CMainGame::Render()
     // until the town menu exists only the question is shown.
     if (m_gameActive && m_gameScreen)
         m_gameScreen->Tick();
-    if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime()))
+    if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime())) {
+        m_gameMenu->Update();
         ShowWaitingQuestion();
+    }
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
 }
 

@@ -406,6 +406,12 @@ void CGameScreen::CreateSeaMap()
     if (m_selection) {
         m_selection->ConvoySelected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoySelected));
         m_selection->ConvoyDeselected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoyDeselected));
+        // A left click on a convoy selects it alone (the convoy orders of the click come with the
+        // player's input).
+        s.ConvoyClicked.connect([this](CConvoyHandle convoy, std::uint32_t flags) {
+            if (m_selection && (flags & CSeekarteScreen::CLICK_LEFT) != 0 && convoy.Resolve())
+                m_selection->SelectConvoy(convoy);
+        });
     }
     s.SendToBack();
     s.Show(false);
