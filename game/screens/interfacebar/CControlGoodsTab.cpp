@@ -11,8 +11,8 @@ void CControlGoodsTab::Create(NVelLib::CObject* parent)
     SetupFromFile(parent, SCREEN);
     for (int i = 0; i < GOODS; ++i) {
         SRow& row = m_rows[static_cast<std::size_t>(i)];
-        row.amount = dynamic_cast<NVelLib::CTextBox*>(RequireDrawable(FormatIndexedName("INW_GoodTxt_%02d", i, 0),
-                                                                      "CTextBox"));
+        row.amount =
+            dynamic_cast<NVelLib::CTextBox*>(RequireDrawable(FormatIndexedName("INW_GoodTxt_%02d", i, 0), "CTextBox"));
         row.amount->Text(u"");
         row.icon = FindDrawable(FormatIndexedName("INW_Good_%02d", i, 0));
         row.disabledIcon = FindDrawable(FormatIndexedName("INW_Good_%02d_dis", i, 0));

@@ -27,7 +27,10 @@
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
 
+#include "OrvaneLogging.h"
+
 #include <algorithm>
+#include <string>
 
 using NInterfaceParts::SetText;
 
@@ -59,8 +62,8 @@ std::u16string Number(std::int32_t n)
 // The portrait of another trader's convoy: the owner's nation picture.
 std::string ForeignFlagPath(const CKonvoi& convoy)
 {
-    static const char* const kNations[6] = {"images\\interface\\nation00.aim", "images\\interface\\nation01.aim",
-                                            "images\\interface\\nation02.aim", "images\\interface\\nation03.aim",
+    static const char* const kNations[6] = {"images\\interface\\nation00.aim",       "images\\interface\\nation01.aim",
+                                            "images\\interface\\nation02.aim",       "images\\interface\\nation03.aim",
                                             "images\\interface\\nation_piraten.aim", CFlag::USER_FLAG};
     const std::uint8_t nation = (convoy.Flags & CONVOY_FLAG_PIRATE) != 0 ? 4 : convoy.Nation;
     return kNations[nation % 6];
@@ -227,6 +230,9 @@ void CControlInterface::SetConvoy(CObjectHandle convoy)
     Refresh();
     Update();
     RecordMenu();
+    NOrvane::Log().Write(4, ("ControlInterface: convoy " + std::to_string(m_convoy.GetValue()) + " head " +
+                             std::to_string(m_headMode) + " tab " + std::to_string(ActiveTabKey()) + "\n")
+                                .c_str());
     NGameMenuEvents::Raise(14, 0, 1, std::int32_t(m_convoy.GetValue()), -1);
 }
 
@@ -294,6 +300,7 @@ void CControlInterface::OnTab(int newKey, int oldKey)
     if (IsPlayerConvoy())
         m_rememberedTab = newKey;
     RecordMenu();
+    NOrvane::Log().Write(4, ("ControlInterface: tab " + std::to_string(newKey) + "\n").c_str());
     if (oldKey == TAB_SHIPS)
         NGameMenuEvents::Raise(14, 1, 0, std::int32_t(m_convoy.GetValue()), -1);
     if (newKey == TAB_SHIPS)
@@ -336,8 +343,12 @@ void CControlInterface::BuildHead()
         root->Show(true);
     }
     SHead& p = m_parts;
-    const auto text = [this](const std::string& name) { return m_head->CreateControl<NVelLib::CTextBox>(name, "CTextBox"); };
-    const auto still = [this](const std::string& name) { return m_head->CreateControl<NVelLib::CStatic>(name, "CStatic"); };
+    const auto text = [this](const std::string& name) {
+        return m_head->CreateControl<NVelLib::CTextBox>(name, "CTextBox");
+    };
+    const auto still = [this](const std::string& name) {
+        return m_head->CreateControl<NVelLib::CStatic>(name, "CStatic");
+    };
     const auto bar = [this](const std::string& name) {
         return m_head->CreateControl<CProgressBarEx>(name, "CProgressBarEx");
     };
@@ -447,9 +458,10 @@ void CControlInterface::Update()
     else if (m_headMode == HEAD_OWN_SHIP || m_headMode == HEAD_HARBOUR || m_headMode == HEAD_SEA_BATTLE)
         RefreshShipHead();
     const std::weak_ptr<void> alive = AliveToken();
-    for (CBaseControl* page : {static_cast<CBaseControl*>(m_shipsTab.get()), static_cast<CBaseControl*>(m_goodsTab.get()),
-                               m_autoTradePanel.get(), static_cast<CBaseControl*>(m_crewCargoTab.get()),
-                               static_cast<CBaseControl*>(m_attackTab.get())}) {
+    for (CBaseControl* page :
+         {static_cast<CBaseControl*>(m_shipsTab.get()), static_cast<CBaseControl*>(m_goodsTab.get()),
+          m_autoTradePanel.get(), static_cast<CBaseControl*>(m_crewCargoTab.get()),
+          static_cast<CBaseControl*>(m_attackTab.get())}) {
         if (alive.expired())
             return;
         if (page != nullptr)

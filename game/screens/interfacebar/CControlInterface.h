@@ -35,8 +35,14 @@ class CShipLocal;
 class CControlInterface : public CTabControl {
 public:
     static constexpr const char* SCREEN = "ControlInterface_800x600.screen";
-    enum : int { HEAD_NONE = -1, HEAD_CONVOY = 0, HEAD_OWN_SHIP = 1, HEAD_HARBOUR = 2, HEAD_SEA_BATTLE = 3,
-                 HEAD_FOREIGN = 4 };
+    enum : int {
+        HEAD_NONE = -1,
+        HEAD_CONVOY = 0,
+        HEAD_OWN_SHIP = 1,
+        HEAD_HARBOUR = 2,
+        HEAD_SEA_BATTLE = 3,
+        HEAD_FOREIGN = 4
+    };
     enum : std::int32_t { TAB_GOODS = 11, TAB_SHIPS = 22, TAB_CREW = 88, TAB_AUTOTRADE = 99, TAB_ATTACK = 222 };
     static const char* HeadScreen(int mode);
 

@@ -295,7 +295,8 @@ void CControlShipsTab::Update()
         for (const CSchiffHandle& h : c->Ships)
             if (CSchiff* s = h.Resolve(); s != nullptr && s->IsInUse())
                 ships.push_back(s);
-        std::stable_sort(ships.begin(), ships.end(), [](const CSchiff* a, const CSchiff* b) { return ShipBefore(*a, *b); });
+        std::stable_sort(ships.begin(), ships.end(),
+                         [](const CSchiff* a, const CSchiff* b) { return ShipBefore(*a, *b); });
         const int n = std::min<int>(int(ships.size()), ENTRIES);
         for (int i = 0; i < n; ++i) {
             SEntry& e = m_entries[std::size_t(i)];
@@ -312,7 +313,8 @@ void CControlShipsTab::Update()
         std::array<std::int32_t, 18> counts{};
         bool grouped = false;
         CollectTownShips(ships, counts, grouped);
-        std::stable_sort(ships.begin(), ships.end(), [](const CSchiff* a, const CSchiff* b) { return ShipBefore(*a, *b); });
+        std::stable_sort(ships.begin(), ships.end(),
+                         [](const CSchiff* a, const CSchiff* b) { return ShipBefore(*a, *b); });
         const int n = std::min<int>(int(ships.size()), ENTRIES);
         for (int j = 0; j < n; ++j) {
             SEntry& e = m_entries[std::size_t(j)];

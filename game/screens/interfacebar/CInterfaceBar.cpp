@@ -64,11 +64,11 @@ void CInterfaceBar::Create(NVelLib::CObject* parent)
     m_xpControl->Show(false);
     const CHaendler* player = GetPlayerHandle().Fetch();
     const std::uint8_t rank = player->GetRank();
-    SetXpToolTip(rank < TOP_RANK ? FillText("IDT_XPBAR_DESC",
-                                            {FormatGoldInText(CHaendler::GetRankThreshold(rank + 1u) -
-                                                                  player->GetRankPoints(),
-                                                              true)})
-                                 : LoadText("IDT_XPBAR_MAX"));
+    SetXpToolTip(
+        rank < TOP_RANK
+            ? FillText("IDT_XPBAR_DESC",
+                       {FormatGoldInText(CHaendler::GetRankThreshold(rank + 1u) - player->GetRankPoints(), true)})
+            : LoadText("IDT_XPBAR_MAX"));
     m_xpBar->period = 250;
     m_xpBar->SetOverlayAnimation(XP_HIGHLIGHT);
     ConnectViewSignals();
@@ -204,7 +204,8 @@ void CInterfaceBar::OpenTabWindow(int mode, const NVelLib::CPoint* position, con
         PlaceXpBar();
     const NVelLib::CPoint buttons(4, 15);
     m_tabWindow->SetLayout(NVelLib::CPoint(0, 0), &buttons, -4, m_buttonPanel->OptionalControl(kTemplates[0]),
-                           m_buttonPanel->OptionalControl(kTemplates[1]), m_buttonPanel->OptionalControl(kTemplates[2]));
+                           m_buttonPanel->OptionalControl(kTemplates[1]),
+                           m_buttonPanel->OptionalControl(kTemplates[2]));
     m_tabWindow->SetCloseHandler([this] { CloseTabWindow(); });
     ShowTabWindow(true);
 }

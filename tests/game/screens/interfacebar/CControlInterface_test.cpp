@@ -112,7 +112,11 @@ TEST_F(ControlInterfaceTest, TheCaptainsRankIconFollowsHisSkillsAndNoneAboveTheF
     const struct {
         std::uint8_t navigation, barter, combat;
         int shown;
-    } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 1, 1, 1}, {5, 5, 4, 3}, {5, 5, 5, 4},
+    } cases[] = {{0, 0, 0, 0},
+                 {1, 1, 1, 0},
+                 {2, 1, 1, 1},
+                 {5, 5, 4, 3},
+                 {5, 5, 5, 4},
                  // The captive flag of the first byte is no skill.
                  {0x80 | 5, 5, 5, 4},
                  {7, 6, 6, -1}};
