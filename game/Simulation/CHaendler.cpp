@@ -983,6 +983,11 @@ uint16_t CHaendler::GetRankConvoyLimit(uint32_t rank)
     return kRankConvoys[rank < 17 ? rank : 16];
 }
 
+int32_t CHaendler::GetRankThreshold(uint32_t rank)
+{
+    return kRankThresholds[rank < 17 ? rank : 16];
+}
+
 uint8_t CHaendler::GetRankLicenceLimit(uint32_t rank)
 {
     return kRankLicences[rank < 17 ? rank : 16];

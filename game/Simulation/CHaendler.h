@@ -205,6 +205,8 @@ public:
     uint8_t GetRank() const;
     // The rank table's limits of a rank (convoys, building licences); ranks above 16 use 16's.
     static uint16_t GetRankConvoyLimit(uint32_t rank);
+    // The rank points a rank begins at; ranks above 16 use 16's.
+    static int32_t GetRankThreshold(uint32_t rank);
     static uint8_t GetRankLicenceLimit(uint32_t rank);
 
     // The display name: the player's (kind 0) or a named trader's (kind bit 2) first and last name through

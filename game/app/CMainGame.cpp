@@ -24,6 +24,8 @@
 #include "app/CVantorraManager.h"
 #include "app/Helpers.h"
 
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -41,6 +43,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
+#include <cstdio>
 #include <ostream>
 
 namespace {
@@ -206,6 +209,7 @@ void CMainGame::RestartScreens()
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.
     m_gameScreen->SetViewMode(CGameScreen::SEA_MAP);
+    m_gameMenu->ShowInterfaceBar(true);
     // The map opens around the player's convoy (the first at sea, else the first in a town).
     CKonvoi* shown = nullptr;
     for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
@@ -218,6 +222,11 @@ void CMainGame::RestartScreens()
         NOrvane::Log().Write(4, ("MainGame: sea map at " + std::to_string(map->Scroll().x) + " " +
                                  std::to_string(map->Scroll().y) + " around convoy " +
                                  std::to_string(shown->GetHandle().GetValue()) + "\n")
+                                    .c_str());
+        m_openingTown = in ? in->GetHandle().GetValue() : 0;
+        NOrvane::Log().Write(4, ("MainGame: player's convoy at " + std::to_string(p.x - map->Scroll().x) + " " +
+                                 std::to_string(p.y - map->Scroll().y + CSeekarteScreen::TOP) +
+                                 (in ? " in town\n" : " at sea\n"))
                                     .c_str());
     }
     DestroyDrawable(m_gameFrame);
@@ -358,11 +367,32 @@ void CMainGame::Render()
 {
     // The town menu's refresh (interface bar, windows, the question at the head of the queue):
     // until the town menu exists only the question is shown.
-    if (m_gameActive && m_gameScreen)
+    if (m_gameActive && m_gameScreen) {
         m_gameScreen->Tick();
-    if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime()))
+        LogOpeningTown();
+    }
+    if (m_gameActive && InterfaceRefreshDue(timeGetTime(), g_Welt.GetTime())) {
+        m_gameMenu->Update();
         ShowWaitingQuestion();
+    }
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
+}
+
+void CMainGame::LogOpeningTown()
+{
+    if (m_openingTown == 0)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "Seekarte_Stadt_%08u", m_openingTown);
+    const auto* marker = dynamic_cast<const CSeekarteStadt*>(CBaseControl::FindDrawable(name));
+    if (marker == nullptr || !marker->IsVisible() || marker->AnchorPos() == NVelLib::CPoint())
+        return;
+    m_openingTown = 0;
+    NVelLib::CPoint at;
+    const_cast<CSeekarteStadt*>(marker)->AbsPos(at);
+    NOrvane::Log().Write(4, ("MainGame: the town's convoys at " + std::to_string(at.x + marker->AnchorPos().x + 6) +
+                             " " + std::to_string(at.y + marker->AnchorPos().y + 6) + "\n")
+                                .c_str());
 }
 
 void CMainGame::ShowWaitingQuestion()

@@ -74,6 +74,7 @@ public:
     // question at the head is shown unless the in-game menu or a talk with a town character is
     // open; one whose popup cannot be built is logged and dropped.
     static void ShowWaitingQuestion();
+    void LogOpeningTown();
 
     static constexpr const char* ToolTipName = "Starling_Tooltip";
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
@@ -105,6 +106,9 @@ private:
     std::uint32_t m_lastRefreshMs = 0;
     std::uint32_t m_lastRefreshWorldTime = 0;
     bool m_refreshed = false;
+    // The town the sea map opens on with the player's convoy in it, until the place of its
+    // convoys' button has been logged (what a test clicks).
+    std::uint32_t m_openingTown = 0;
 };
 
 CMainGame& GetMainGame();

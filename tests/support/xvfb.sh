@@ -7,6 +7,9 @@
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
 #   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
+#   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
+#                                    questions answered with their first button (the caller's
+#                                    click x y does the clicking)
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
@@ -136,4 +139,24 @@ wait_for_lines() {
   echo "window test: '$pattern' not $times times in the log"
   cat "$log" "$(dirname "$home")/game.log" 2>/dev/null
   exit 1
+}
+
+new_game_on_sea_map() {
+  wait_for_lines "Menu: page 1 built" 5
+  DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+  click 880 35    # New game
+  wait_for_lines "Menu: page 6 built" 5
+  click 880 35    # Set sail
+  wait_for_lines "MainGame: sea map at" 1
+  # The questions of the start are answered with their first button.
+  for _ in 1 2 3 4 5 6; do
+    sleep 3
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+  done
 }

@@ -335,7 +335,7 @@ std::string SavedScreenBytes(NVelLib::CDrawable* tree)
         NVelLib::CVelFile file;
         if (!file.Open(path.string().c_str(), NVelLib::CVersionedFile::FileModeWrite))
             throw std::runtime_error("cannot write " + path.string());
-        saved = NVelLib::g_pDrawableFab->SaveType(tree->ClassName().c_str(), tree, file);
+        saved = NVelLib::g_pDrawableFab->SaveType(tree->SaveTypeName().c_str(), tree, file);
         file.Close();
     }
     std::string bytes;

@@ -62,7 +62,7 @@ bool CScreen::SaveProperties(CVelFile& file)
         return false;
     }
     for (CDrawable* child : children)
-        if (!g_pDrawableFab->SaveType(child->ClassName().c_str(), child, file))
+        if (!g_pDrawableFab->SaveType(child->SaveTypeName().c_str(), child, file))
             return false;
     return true;
 }

@@ -37,6 +37,8 @@ protected:
 
 public:
     virtual const std::string& ClassName() const;
+    // The factory's type name a save records; the class name unless a class reports another one.
+    virtual const std::string& SaveTypeName() const { return ClassName(); }
 
     // The "/"-separated path from the root, rebuilt first when marked.
     const char* FullName();

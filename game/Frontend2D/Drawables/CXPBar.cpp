@@ -36,6 +36,12 @@ const std::string& CXPBar::ClassName() const
     return name;
 }
 
+const std::string& CXPBar::SaveTypeName() const
+{
+    static const std::string name = "CXPBar";
+    return name;
+}
+
 void CXPBar::SetValue(std::uint32_t value)
 {
     m_value = std::min(value, m_max);

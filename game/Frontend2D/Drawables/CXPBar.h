@@ -18,6 +18,8 @@ public:
     static NVelLib::CDrawable* CreateDrawableRaw(const std::string& name, NVelLib::CObject* parent);
     // "CXpBar", as the screens compare it.
     const std::string& ClassName() const override;
+    // Its factory type is "CXPBar".
+    const std::string& SaveTypeName() const override;
     using NVelLib::CDrawable::Initialized;
     void OnDraw(NVelLib::CDrawEvent* event) override;
 

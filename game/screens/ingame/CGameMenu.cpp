@@ -12,6 +12,7 @@
 #include "app/CMainGame.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CInterfaceBar.h"
 
 #include "OrvaneLogging.h"
 
@@ -85,6 +86,58 @@ void CGameMenu::Reset()
 {
     CloseAllWindows(false);
     OpenHelp(false);
+    if (m_interfaceBar) {
+        std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
+        bar->Destroy();
+    }
+    m_open.erase(14);
+}
+
+void CGameMenu::CreateInterfaceBar()
+{
+    if (m_interfaceBar)
+        return;
+    auto bar = std::make_unique<CInterfaceBar>();
+    bar->owner = this;
+    try {
+        bar->Create(nullptr);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no interface bar: ") + e.what() + "\n").c_str());
+        bar->Destroy();
+        return;
+    }
+    if (NVelLib::CDrawable* root = bar->GetRoot())
+        root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_InterfaceBar"));
+    m_interfaceBar = std::move(bar);
+}
+
+void CGameMenu::ShowInterfaceBar(bool show)
+{
+    if (show && !m_interfaceBar)
+        CreateInterfaceBar();
+    if (!m_interfaceBar || m_interfaceBar->GetRoot() == nullptr)
+        return;
+    CInterfaceBar& bar = *m_interfaceBar;
+    // A new game or a load brings a new selection.
+    bar.ConnectViewSignals();
+    bar.GetRoot()->Show(show);
+    if (show) {
+        try {
+            bar.ShowControlInterface(true);
+            bar.ShowMessagePanel(true);
+        } catch (const std::exception& e) {
+            NOrvane::Log().Write(1, (std::string("GameMenu: interface bar incomplete: ") + e.what() + "\n").c_str());
+        }
+        bar.GetRoot()->ToFront();
+    }
+    bar.ShowXpBar(show);
+    NOrvane::Log().Write(4, show ? "GameMenu: interface bar shown\n" : "GameMenu: interface bar hidden\n");
+}
+
+void CGameMenu::Update()
+{
+    if (m_interfaceBar)
+        m_interfaceBar->Update();
 }
 
 namespace {

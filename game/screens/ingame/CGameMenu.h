@@ -12,6 +12,7 @@
 
 class CBaseControl;
 class CGenericDialog;
+class CInterfaceBar;
 
 class CGameMenu {
 public:
@@ -61,6 +62,15 @@ public:
     // never open; 16 asks the selection's first ship.
     bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const;
 
+    // The interface bar: created once without parent and put at its layout place. Shown, it shows
+    // the control interface, the message panel and the experience bar; a bar that cannot be
+    // built is logged and left out.
+    void CreateInterfaceBar();
+    void ShowInterfaceBar(bool show);
+    CInterfaceBar* GetInterfaceBar() const { return m_interfaceBar.get(); }
+    // The bars' refresh, by the main game when 500 ms have passed or the world time has changed.
+    void Update();
+
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
     bool HasMessageBox(const CGenericDialog* box) const
     {
@@ -74,6 +84,7 @@ public:
 private:
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
     std::unique_ptr<CBaseControl> m_help;
+    std::unique_ptr<CInterfaceBar> m_interfaceBar;
     std::map<int, SMenuState> m_open;
     bool m_helpStoppedClock = false;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.

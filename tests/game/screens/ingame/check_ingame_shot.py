@@ -62,7 +62,10 @@ def main():
         if seal < 300 * min(towns, 4):
             failures.append('%d seal pixels for %d towns' % (seal, towns))
         cream = count(0, 26, 1024, 768, lambda p: near(p, (0xff, 0xe6, 0xaf), 20))
-        if cream < 40:
+        # A town whose seal stands just above the interface bar has its name behind the bar.
+        bar = count(0, 640, 1024, 768, lambda p: p[0] > 180 and p[1] > 160 and p[2] > 120) > 1024 * 128 // 3
+        named_behind_bar = bar and count(0, 590, 1024, 640, lambda p: near(p, (0xd8, 0xb4, 0x6e), 40)) >= 300
+        if cream < 40 and not named_behind_bar:
             failures.append('%d pixels of town names' % cream)
         if convoys:
             paper = count(0, 26, 1024, 768, lambda p: near(p, (0xf2, 0xe6, 0xc8), 25))

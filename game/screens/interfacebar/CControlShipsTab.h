@@ -1,0 +1,116 @@
+// The ships page of the control interface: up to ten small ship infos in five columns and two
+// rows, of the shown convoy (convoy mode), of the player's ships lying in a town (town mode; more
+// than ten are grouped by type with a count) or of a sea battle's two sides (battle mode). A
+// click selects a ship for the head and for the in-game selection; in convoy mode a click on a
+// ship's battle-ship sign marks or unmarks it as one of the convoy's battle ships.
+#pragma once
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "screens/interfacebar/InterfaceParts.h"
+
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include "Src/CPoint.h"
+
+#include <sigc++/sigc++.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace NVelLib {
+class CEvent;
+class CScreen;
+class CStatic;
+class CTextBox;
+class CTextBoxEx;
+}  // namespace NVelLib
+class CControlInterface;
+class CDynamicImg;
+class CProgressBarEx;
+class CSchiff;
+class CShipLocal;
+class CStaticEx;
+
+class CControlShipsTab : public CBaseControl {
+public:
+    static constexpr const char* SCREEN = "INTERFACE_SCHIFFE_800x600.screen";
+    static constexpr const char* ENTRY_SCREEN = "SMALL_SCHIFF_INFO_800x600.screen";
+    static constexpr int ENTRIES = 10;
+    // Above this many of the player's ships in a town they are listed one per type.
+    static constexpr int GROUP_ABOVE = 10;
+    enum : int { MODE_NONE = 0, MODE_CONVOY = 1, MODE_BATTLE = 2, MODE_TOWN = 3 };
+
+    struct SEntry {
+        NVelLib::CDrawable* root = nullptr;
+        CSchiffHandle ship;
+        CShipLocal* battleShip = nullptr;
+        std::array<CProgressBarEx*, 3> bars{};
+        std::array<std::int32_t, 3> barValues{};
+        CStaticEx* symbol = nullptr;
+        std::array<NVelLib::CStatic*, 5> signs{};
+        NVelLib::CTextBox* countText = nullptr;
+        std::int32_t shownType = -1;
+        bool pinned = false;
+        std::int32_t count = 0;
+    };
+
+    CControlShipsTab();
+    ~CControlShipsTab() override;
+
+    void Create(NVelLib::CObject* parent) override;
+    void Destroy() override;
+    void Update() override;
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
+    void SetMode(int mode);
+    void SetConvoy(CObjectHandle convoy);
+    void SetBattle(CObjectHandle battle);
+    void SetTown(CObjectHandle town);
+    void Deselect();
+    void OnSelectionShip(CObjectHandle ship);
+    void ReleaseSlotImages();
+    void ShowSlotBackgrounds(bool show);
+    void ShowHint(bool show);
+
+    void SelectEntry(int index, bool notify);
+    void OnEntryClicked(int index);
+    void ToggleBattleShip(int index);
+
+    // The ship order: battle ships first, then the higher type, more cannons, more crew.
+    static bool ShipBefore(const CSchiff& a, const CSchiff& b);
+    // The tool tip of a ship's small info outside a battle.
+    static std::u16string InfoText(const CSchiff& ship);
+
+    int Mode() const { return m_mode; }
+    const SEntry& Entry(int index) const { return m_entries[std::size_t(index)]; }
+    int SelectedIndex() const { return m_selected; }
+    bool IsHintShown() const;
+    const NInterfaceParts::CToolTips& ToolTips() const { return m_tips; }
+
+    CControlInterface* owner = nullptr;
+
+private:
+    void FillEntry(SEntry& entry);
+    void CollectTownShips(std::vector<CSchiff*>& ships, std::array<std::int32_t, 18>& counts, bool& grouped) const;
+    int EntryAt(const NVelLib::CPoint& p) const;
+    void ShowHoverFrame(int index);
+
+    NVelLib::CDrawable* m_template = nullptr;
+    std::array<SEntry, ENTRIES> m_entries{};
+    CConvoyHandle m_convoy;
+    CStadtHandle m_town;
+    CBattleHandle m_battle;
+    CStaticEx* m_selectionMark = nullptr;
+    CStaticEx* m_hoverFrame = nullptr;
+    int m_selected = -1;
+    NVelLib::CPoint m_markOffset;
+    NVelLib::CPoint m_hoverOffset;
+    int m_mode = MODE_NONE;
+    sigc::connection m_selectionConnection;
+    NVelLib::CStatic* m_hintBackground = nullptr;
+    NVelLib::CTextBoxEx* m_hintText = nullptr;
+    std::array<CDynamicImg*, ENTRIES> m_slotBackgrounds{};
+    NInterfaceParts::CToolTips m_tips;
+    bool m_filterInstalled = false;
+};

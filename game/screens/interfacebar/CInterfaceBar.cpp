@@ -1,0 +1,437 @@
+#include "screens/interfacebar/CInterfaceBar.h"
+
+#include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/Drawables/CXPBar.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Towns/CStadt.h"
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CMessagePanel.h"
+
+#include "Drawables/CButton.h"
+#include "Src/CDrawable.h"
+
+namespace {
+
+const char* const kTemplates[3] = {"IBP_Btn", "IBP_Close", "IBP_UserBtn"};
+
+// Letter kinds of the current mission: a mission log and a hidden mission log.
+constexpr std::uint32_t kMissionLog = 3;
+constexpr std::uint32_t kHiddenMissionLog = 5;
+
+void ToFront(CBaseControl* control)
+{
+    if (control != nullptr && control->GetRoot() != nullptr)
+        control->GetRoot()->ToFront();
+}
+
+}  // namespace
+
+std::int32_t& CInterfaceBar::NextMessageId()
+{
+    static std::int32_t next = 1;
+    return next;
+}
+
+CInterfaceBar::CInterfaceBar() = default;
+
+CInterfaceBar::~CInterfaceBar()
+{
+    for (sigc::connection& c : m_connections)
+        c.disconnect();
+}
+
+void CInterfaceBar::SetXpToolTip(const std::u16string& text)
+{
+    if (m_xpBar == nullptr || text == m_xpTip)
+        return;
+    m_xpTip = text;
+    m_xpBar->SetTTip(text);
+}
+
+void CInterfaceBar::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    m_xpControl = std::make_unique<CBaseControl>();
+    m_xpControl->SetupFromFile(nullptr, XP_SCREEN);
+    m_xpBar = m_xpControl->CreateControl<CXPBar>("XPB_XpBar", "CXpBar");
+    m_xpControl->Show(false);
+    const CHaendler* player = GetPlayerHandle().Fetch();
+    const std::uint8_t rank = player->GetRank();
+    SetXpToolTip(
+        rank < TOP_RANK
+            ? FillText("IDT_XPBAR_DESC",
+                       {FormatGoldInText(CHaendler::GetRankThreshold(rank + 1u) - player->GetRankPoints(), true)})
+            : LoadText("IDT_XPBAR_MAX"));
+    m_xpBar->period = 250;
+    m_xpBar->SetOverlayAnimation(XP_HIGHLIGHT);
+    ConnectViewSignals();
+}
+
+void CInterfaceBar::Update()
+{
+    if (GetRoot() == nullptr || !GetRoot()->IsVisible())
+        return;
+    const std::weak_ptr<void> alive = AliveToken();
+    if (m_controlInterface)
+        m_controlInterface->Update();
+    if (alive.expired())
+        return;
+    if (m_xpControl)
+        UpdateXpBar();
+    UpdateMissionText();
+}
+
+void CInterfaceBar::UpdateXpBar()
+{
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr || m_xpBar == nullptr)
+        return;
+    const std::uint8_t rank = player->GetRank();
+    if (rank >= TOP_RANK) {
+        SetXpToolTip(LoadText("IDT_XPBAR_MAX"));
+        return;
+    }
+    // The player's starting wealth is not kept: a rank that begins at 0 points begins the bar
+    // at 0.
+    const std::int32_t low = CHaendler::GetRankThreshold(rank);
+    const std::int32_t high = CHaendler::GetRankThreshold(rank + 1u);
+    if (m_xpBar->Maximum() != std::uint32_t(high - low))
+        m_xpBar->SetMaximum(std::uint32_t(high - low));
+    const std::int32_t value = player->GetRankPoints() - low;
+    if (value >= 0 && std::uint32_t(value) != m_xpBar->Value()) {
+        m_xpBar->SetValue(std::uint32_t(value));
+        m_xpBar->Flash(19);
+    }
+    SetXpToolTip(FillText("IDT_XPBAR_DESC", {FormatGoldInText(high - player->GetWealth(), true)}));
+}
+
+void CInterfaceBar::UpdateMissionText()
+{
+    if (m_messagePanel && m_messagePanel->Mode() != CMessagePanel::MODE_MESSAGES &&
+        m_messagePanel->Mode() != CMessagePanel::MODE_WINDROSE)
+        return;
+    CMessageSystem& messages = GetMessageSystem();
+    // The queue is drained also while the panel is not built yet, so that it never grows.
+    while (const CMessage* m = messages.GetFront()) {
+        std::u16string text;
+        messages.FormatMessage(*m, text);
+        std::uint32_t target = 0;
+        if (const CStadt* town = m->GetTown())
+            target = town->GetHandle().GetValue();
+        else if (const CKonvoi* convoy = m->GetConvoy())
+            target = convoy->GetHandle().GetValue();
+        const std::int32_t id = NextMessageId()++;
+        if (m_messagePanel)
+            m_messagePanel->AddMessages(id, text, target, false, m->GetType() != CMessageSystem::TYPE_HEADER);
+        messages.PopFront();
+    }
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    std::u16string mission = LoadText("IDTM_NO_MSG");
+    if (player != nullptr)
+        for (const CObjectHandle h : player->GetLetters()) {
+            const CLetterBase* letter = CLetterHandle(h).Resolve();
+            if (letter == nullptr || letter->IsClosed())
+                continue;
+            const std::uint32_t kind = letter->GetCategory();
+            if (kind != kMissionLog && kind != kHiddenMissionLog)
+                continue;
+            std::u16string body;
+            letter->GetText(body);
+            mission = kind == kHiddenMissionLog ? body : LoadText("IDTM_AKTUELLE_MISSION") + body;
+            break;
+        }
+    if (m_messagePanel)
+        m_messagePanel->SetDefaultText(mission);
+}
+
+void CInterfaceBar::CreateButtonPanel()
+{
+    if (m_buttonPanel)
+        return;
+    auto panel = std::make_unique<CBaseControl>();
+    panel->SetupFromFile(GetRoot(), BUTTON_PANEL_SCREEN);
+    m_buttonPanel = std::move(panel);
+    if (NVelLib::CDrawable* root = m_buttonPanel->GetRoot())
+        root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_ButtonPanel"));
+    for (const char* name : kTemplates)
+        if (NVelLib::CDrawable* t = m_buttonPanel->OptionalControl(name))
+            t->Show(false);
+}
+
+void CInterfaceBar::OpenTabWindow(int mode, const NVelLib::CPoint* position, const NVelLib::CRect* size)
+{
+    if (m_tabWindow)
+        return;
+    CreateButtonPanel();
+    auto window = std::make_unique<CTabControl>();
+    for (const char* name : kTemplates)
+        if (NVelLib::CDrawable* t = m_buttonPanel->OptionalControl(name))
+            t->Show(false);
+    const auto place = [&window](const NVelLib::CPoint& p, const NVelLib::CRect& r) {
+        if (NVelLib::CDrawable* root = window->GetRoot()) {
+            root->SetPos(p);
+            root->SetSize(r.Width(), r.Height());
+        }
+    };
+    if (mode == TAB_FRAMED) {
+        window->Setup(TAB_WINDOW_SCREEN, nullptr);
+        place(position ? *position : NResolutionLayout::GetLayoutPos("TMPL_InterfaceTabWindow"),
+              size ? *size : NResolutionLayout::GetLayoutRect("TMPL_InterfaceTabWindow"));
+        m_tabWindowInSlot = false;
+    } else if (mode == TAB_BARE) {
+        window->Create(nullptr);
+        if (position != nullptr && window->GetRoot() != nullptr)
+            window->GetRoot()->SetPos(*position);
+        if (size != nullptr && window->GetRoot() != nullptr)
+            window->GetRoot()->SetSize(size->Width(), size->Height());
+        m_tabWindowInSlot = false;
+        window->signalTabChanged.connect([this](int key, int) { OnTabPageShown(key); });
+    } else if (mode == TAB_IN_SLOT) {
+        window->Create(nullptr);
+        place(position ? *position : NResolutionLayout::GetLayoutPos("TMPL_ControlInterface"),
+              size ? *size : NResolutionLayout::GetLayoutRect("TMPL_ControlInterface"));
+        m_tabWindowInSlot = true;
+    }
+    m_tabWindow = std::move(window);
+    if (mode == TAB_IN_SLOT)
+        PlaceXpBar();
+    const NVelLib::CPoint buttons(4, 15);
+    m_tabWindow->SetLayout(NVelLib::CPoint(0, 0), &buttons, -4, m_buttonPanel->OptionalControl(kTemplates[0]),
+                           m_buttonPanel->OptionalControl(kTemplates[1]),
+                           m_buttonPanel->OptionalControl(kTemplates[2]));
+    m_tabWindow->SetCloseHandler([this] { CloseTabWindow(); });
+    ShowTabWindow(true);
+}
+
+void CInterfaceBar::ShowTabWindow(bool show)
+{
+    if (show) {
+        if (!m_tabWindow)
+            OpenTabWindow(TAB_FRAMED, nullptr, nullptr);
+        if (!m_tabWindow)
+            return;
+        m_tabWindow->Show(true);
+        ToFront(m_tabWindow.get());
+        if (m_controlInterface) {
+            ShowControlInterface(m_tabWindowInSlot);
+            m_controlInterface->ShowTabButtons(false);
+        }
+        ToFront(m_messagePanel.get());
+        ToFront(this);
+        PlaceXpBar();
+        return;
+    }
+    if (m_tabWindow && m_tabWindow->GetRoot() != nullptr)
+        m_tabWindow->GetRoot()->Show(false);
+    if (m_controlInterface) {
+        ShowControlInterface(true);
+        m_controlInterface->Refresh();
+    }
+}
+
+void CInterfaceBar::CloseTabWindow()
+{
+    if (!m_tabWindow)
+        return;
+    ShowTabWindow(false);
+    m_tabWindowInSlot = false;
+    // Taken out first: the window may be closing from its own close button.
+    std::unique_ptr<CTabControl> closing = std::move(m_tabWindow);
+    closing->Destroy();
+    PlaceXpBar();
+}
+
+void CInterfaceBar::PlaceXpBar()
+{
+    if (m_xpAnchor == nullptr || !m_xpControl || m_xpControl->GetRoot() == nullptr)
+        return;
+    NVelLib::CPoint at;
+    if (!m_tabWindow || m_tabWindow->GetRoot() == nullptr) {
+        m_xpAnchor->AbsPos(at);
+    } else {
+        NVelLib::CPoint rel;
+        m_xpAnchor->Pos(rel);
+        m_tabWindow->GetRoot()->AbsPos(at);
+        at = NVelLib::CPoint(at.x + rel.x, at.y - 4);
+    }
+    m_xpControl->GetRoot()->SetAbsPos(at);
+}
+
+void CInterfaceBar::OnTabPageShown(int key)
+{
+    if (m_xpAnchor == nullptr || !m_xpControl || m_xpControl->GetRoot() == nullptr || !m_tabWindow)
+        return;
+    CBaseControl* page = m_tabWindow->GetTabPage(key);
+    if (page == nullptr || page->GetRoot() == nullptr)
+        return;
+    NVelLib::CPoint rel;
+    m_xpAnchor->Pos(rel);
+    NVelLib::CPoint at;
+    page->GetRoot()->AbsPos(at);
+    m_xpControl->GetRoot()->SetAbsPos(NVelLib::CPoint(at.x + rel.x, at.y - 4));
+}
+
+void CInterfaceBar::ShowXpBar(bool show)
+{
+    if (m_xpAnchor == nullptr || !m_xpControl)
+        return;
+    if (!show) {
+        m_xpControl->Show(false);
+        return;
+    }
+    m_xpControl->Show(true);
+    PlaceXpBar();
+    ToFront(m_xpControl.get());
+}
+
+void CInterfaceBar::CreateControlInterface()
+{
+    if (m_controlInterface)
+        return;
+    CreateButtonPanel();
+    if (NVelLib::CDrawable* t = m_buttonPanel->OptionalControl(kTemplates[0]))
+        t->Show(false);
+    auto panel = std::make_unique<CControlInterface>();
+    CControlInterface* made = panel.get();
+    m_controlInterface = std::move(panel);
+    try {
+        const NVelLib::CPoint buttons(4, 15);
+        made->SetLayout(NVelLib::CPoint(0, 0), &buttons, -4, m_buttonPanel->OptionalControl(kTemplates[0]), nullptr,
+                        nullptr);
+        made->Create(GetRoot());
+    } catch (...) {
+        m_controlInterface.reset();
+        made = nullptr;
+        throw;
+    }
+    if (NVelLib::CDrawable* root = made->GetRoot()) {
+        NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_ControlInterface");
+        NVelLib::CPoint own;
+        if (GetRoot() != nullptr)
+            GetRoot()->AbsPos(own);
+        root->SetPos(at.x - own.x, at.y - own.y);
+    }
+    made->BringTabButtonsToFront();
+    m_xpAnchor = made->CreateControl("COI_XpBar_Posider", "CDrawable");
+    m_xpAnchor->Show(false);
+}
+
+void CInterfaceBar::ShowControlInterface(bool show)
+{
+    if (show)
+        CreateControlInterface();
+    if (!m_controlInterface)
+        return;
+    m_controlInterface->Show(show);
+    if (show) {
+        if (m_messagePanel && m_messagePanel->GetRoot() != nullptr && m_controlInterface->GetRoot() != nullptr)
+            m_messagePanel->GetRoot()->InsertAfter(m_controlInterface->GetRoot());
+    } else {
+        m_controlInterface->ShowTabButtons(false);
+    }
+    ToFront(m_xpControl.get());
+}
+
+void CInterfaceBar::CreateMessagePanel()
+{
+    if (m_messagePanel)
+        return;
+    auto panel = std::make_unique<CMessagePanel>();
+    panel->Create(GetRoot());
+    if (NVelLib::CDrawable* root = panel->GetRoot()) {
+        NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_MessageBox");
+        NVelLib::CPoint own;
+        if (GetRoot() != nullptr)
+            GetRoot()->AbsPos(own);
+        root->SetPos(at.x - own.x, at.y - own.y);
+    }
+    m_messagePanel = std::move(panel);
+    UpdateMissionText();
+}
+
+void CInterfaceBar::ShowMessagePanel(bool show)
+{
+    if (show)
+        CreateMessagePanel();
+    if (m_messagePanel)
+        m_messagePanel->Show(show);
+}
+
+void CInterfaceBar::ShowMapPanel(int /*mode*/)
+{
+    ConnectViewSignals();
+}
+
+void CInterfaceBar::OnConvoySelected(CConvoyHandle convoy)
+{
+    if (m_controlInterface && !m_tabWindow)
+        m_controlInterface->SetConvoy(convoy);
+}
+
+void CInterfaceBar::OnConvoyDeselected(CConvoyHandle /*convoy*/)
+{
+    if (m_controlInterface && !m_tabWindow)
+        m_controlInterface->SetConvoy(CConvoyHandle());
+}
+
+void CInterfaceBar::ConnectViewSignals()
+{
+    CGameScreen* screen = GetGameScreen();
+    CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr;
+    if (selection == nullptr) {
+        m_connections[3].disconnect();
+        m_connections[4].disconnect();
+        return;
+    }
+    if (!m_connections[3].connected())
+        m_connections[3] =
+            selection->ConvoySelected.connect([this](CConvoyHandle convoy) { OnConvoySelected(convoy); });
+    if (!m_connections[4].connected())
+        m_connections[4] =
+            selection->ConvoyDeselected.connect([this](CConvoyHandle convoy) { OnConvoyDeselected(convoy); });
+}
+
+void CInterfaceBar::Reset()
+{
+    for (sigc::connection& c : m_connections)
+        c.disconnect();
+    if (m_messagePanel) {
+        std::unique_ptr<CMessagePanel> panel = std::move(m_messagePanel);
+        panel->Destroy();
+    }
+    if (m_controlInterface) {
+        std::unique_ptr<CControlInterface> panel = std::move(m_controlInterface);
+        panel->Destroy();
+    }
+    m_xpAnchor = nullptr;
+    if (m_tabWindow) {
+        std::unique_ptr<CTabControl> window = std::move(m_tabWindow);
+        window->Destroy();
+    }
+    m_tabWindowInSlot = false;
+    if (m_buttonPanel) {
+        std::unique_ptr<CBaseControl> panel = std::move(m_buttonPanel);
+        panel->Destroy();
+    }
+    owner = nullptr;
+    CBaseControl::Reset();
+}
+
+void CInterfaceBar::Destroy()
+{
+    if (m_xpControl) {
+        std::unique_ptr<CBaseControl> xp = std::move(m_xpControl);
+        xp->Destroy();
+    }
+    m_xpBar = nullptr;
+    m_xpTip.clear();
+    Reset();
+    CBaseControl::Destroy();
+}

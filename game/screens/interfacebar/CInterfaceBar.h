@@ -1,0 +1,93 @@
+// The interface bar along the foot of the in-game screen. It carries the player's experience
+// bar and creates on demand, under its own root, the control interface of the selection, the
+// tab window into which the town menu's buildings put their pages, the shared button panel whose
+// templates give every tab button its look, and the message panel. It hands the in-game
+// selection to the control interface and moves the player's messages from the message system
+// into the message panel, beside the current mission's text.
+#pragma once
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include "Src/CPoint.h"
+#include "Src/CRect.h"
+
+#include <sigc++/sigc++.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CControlInterface;
+class CGameMenu;
+class CMessagePanel;
+class CTabControl;
+class CXPBar;
+
+class CInterfaceBar : public CBaseControl {
+public:
+    static constexpr const char* SCREEN = "InterfaceBar_800x600.screen";
+    static constexpr const char* XP_SCREEN = "XP_BALKEN_800x600.screen";
+    static constexpr const char* BUTTON_PANEL_SCREEN = "INTERFACE_BUTTON_PANEL_800x600.screen";
+    static constexpr const char* TAB_WINDOW_SCREEN = "INTERFACE_TAB_WINDOW_800x600.screen";
+    static constexpr const char* XP_HIGHLIGHT = "scripts\\Tm2_XpBar_hl.anim";
+    static constexpr int TOP_RANK = 16;
+    enum : int { TAB_BARE = 0, TAB_FRAMED = 1, TAB_IN_SLOT = 2 };
+
+    CInterfaceBar();
+    ~CInterfaceBar() override;
+
+    // Throws the trader handle's error when there is no player.
+    void Create(NVelLib::CObject* parent) override;
+    void Update() override;
+    void Reset() override;
+    void Destroy() override;
+
+    void CreateButtonPanel();
+    void OpenTabWindow(int mode, const NVelLib::CPoint* position, const NVelLib::CRect* size);
+    void ShowTabWindow(bool show);
+    void CloseTabWindow();
+    void CreateControlInterface();
+    void ShowControlInterface(bool show);
+    void CreateMessagePanel();
+    void ShowMessagePanel(bool show);
+    // The map panel is not part of the bar yet: mode 0 and every other mode only reconnect the
+    // view signals.
+    void ShowMapPanel(int mode);
+    void ShowXpBar(bool show);
+    void PlaceXpBar();
+    void UpdateXpBar();
+    void UpdateMissionText();
+    void ConnectViewSignals();
+    void OnTabPageShown(int key);
+
+    CGameMenu* owner = nullptr;
+
+    CControlInterface* GetControlInterface() const { return m_controlInterface.get(); }
+    CTabControl* GetTabWindow() const { return m_tabWindow.get(); }
+    CBaseControl* GetButtonPanel() const { return m_buttonPanel.get(); }
+    CMessagePanel* GetMessagePanel() const { return m_messagePanel.get(); }
+    CBaseControl* GetXpControl() const { return m_xpControl.get(); }
+    CXPBar* GetXpBar() const { return m_xpBar; }
+    const std::u16string& XpToolTip() const { return m_xpTip; }
+    bool IsTabWindowInSlot() const { return m_tabWindowInSlot; }
+    // The number the next message gets in the panel (process-wide, from 1).
+    static std::int32_t& NextMessageId();
+
+private:
+    void SetXpToolTip(const std::u16string& text);
+    void OnConvoySelected(CConvoyHandle convoy);
+    void OnConvoyDeselected(CConvoyHandle convoy);
+
+    std::unique_ptr<CMessagePanel> m_messagePanel;
+    std::array<sigc::connection, 7> m_connections;
+    std::unique_ptr<CControlInterface> m_controlInterface;
+    std::unique_ptr<CTabControl> m_tabWindow;
+    std::unique_ptr<CBaseControl> m_buttonPanel;
+    std::unique_ptr<CBaseControl> m_xpControl;
+    NVelLib::CDrawable* m_xpAnchor = nullptr;
+    CXPBar* m_xpBar = nullptr;
+    bool m_tabWindowInSlot = false;
+    std::u16string m_xpTip;
+};

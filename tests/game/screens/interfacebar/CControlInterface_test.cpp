@@ -1,0 +1,244 @@
+// The control interface under the interface bar, on the demo data's screens: which head and
+// which tabs a convoy shows, the convoy head's bars and texts, and what the missions are told.
+#include "screens/interfacebar/CControlInterface.h"
+
+#include "InterfaceBarFixture.h"
+
+#include "Frontend2D/Drawables/CProgressBarEx.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "screens/interfacebar/CControlAttackModeTab.h"
+#include "screens/interfacebar/CControlCrewCargoTab.h"
+#include "screens/interfacebar/CControlGoodsTab.h"
+
+#include "Drawables/CButton.h"
+#include "Drawables/CStatic.h"
+
+namespace {
+
+using NTestSupport::SMenuEvent;
+
+class ControlInterfaceTest : public NTestSupport::CInterfaceBarTest {
+protected:
+    bool TabEnabled(std::int32_t key) { return Panel().FindTab(key)->enabled; }
+    static CCaptain* NewCaptain(CKonvoi& k)
+    {
+        const CCaptainHandle h = g_Captains.Alloc();
+        CCaptain* captain = g_Captains.Get(h);
+        captain->Convoy = k.GetHandle();
+        k.Captain = h;
+        return captain;
+    }
+};
+
+TEST_F(ControlInterfaceTest, APlayersConvoyShowsItsHeadEveryTabAndReopensOnItsLastTab)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_CONVOY);
+    EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_GOODS);
+    for (std::int32_t key : {11, 22, 88, 99, 222})
+        EXPECT_TRUE(TabEnabled(key)) << key;
+    EXPECT_FALSE(Panel().Filler()->IsVisible());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (SMenuEvent{14, 0, 1, std::int32_t(k.GetHandle().GetValue()), -1}));
+
+    Panel().SelectTab(CControlInterface::TAB_CREW);
+    // Another trader's convoy, then none, then the player's again: the crew page comes back.
+    CKonvoi& foreign = NewConvoy(*other, {1}, CONVOY_AI_TRADER);
+    foreign.MarkVisible();
+    Panel().SetConvoy(foreign.GetHandle());
+    Panel().SetConvoy(CConvoyHandle());
+    Panel().SetConvoy(k.GetHandle());
+    EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_CREW);
+    EXPECT_EQ(Panel().RememberedTab(), CControlInterface::TAB_CREW);
+}
+
+TEST_F(ControlInterfaceTest, AVisibleForeignConvoyShowsTheForeignHeadWithOnlyTheShipsTab)
+{
+    CKonvoi& foreign = NewConvoy(*other, {4}, CONVOY_AI_TRADER);
+    foreign.MarkVisible();
+    Panel().SetConvoy(foreign.GetHandle());
+    EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_FOREIGN);
+    EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_SHIPS);
+    for (std::int32_t key : {11, 88, 99, 222})
+        EXPECT_FALSE(TabEnabled(key)) << key;
+    EXPECT_TRUE(TabEnabled(22));
+}
+
+TEST_F(ControlInterfaceTest, AnInvisibleForeignConvoyShowsTheFillerAndTellsTheMissionsOfNoConvoy)
+{
+    CKonvoi& foreign = NewConvoy(*other, {4}, CONVOY_AI_TRADER);
+    events.clear();
+    Panel().SetConvoy(foreign.GetHandle());
+    EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_NONE);
+    EXPECT_TRUE(Panel().Convoy().IsEmpty());
+    EXPECT_TRUE(Panel().Filler()->IsVisible());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (SMenuEvent{14, 0, 1, std::int32_t(CConvoyHandle().GetValue()), -1}));
+}
+
+TEST_F(ControlInterfaceTest, TheLoadBarShowsThePercentOfTheCapacityAndWarnsOnlyAboveIt)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    const struct {
+        const char* label;
+        std::uint16_t load, capacity;
+        std::int32_t percent;
+        bool warning;
+    } cases[] = {{"no capacity", 50, 0, 0, false},
+                 {"full", 200, 200, 100, false},
+                 {"one below full", 199, 200, 99, false},
+                 {"one above full", 202, 200, 101, true},
+                 {"empty", 0, 200, 0, false}};
+    Panel().SetConvoy(k.GetHandle());
+    for (const auto& c : cases) {
+        k.Load = c.load;
+        k.Capacity = c.capacity;
+        Panel().Update();
+        EXPECT_EQ(Panel().GoodsPercent(), c.percent) << c.label;
+        EXPECT_EQ(Panel().GoodsWarning(), c.warning) << c.label;
+        EXPECT_EQ(Panel().Head().goodsBar->PulseState() != 0 || Panel().GoodsWarning(), c.warning) << c.label;
+        EXPECT_EQ(Panel().ToolTips().Of(Panel().Head().goodsBar),
+                  FillText("IDT_IFB_BELADUNG", {FormatPercent(c.percent)}))
+            << c.label;
+    }
+}
+
+TEST_F(ControlInterfaceTest, TheCaptainsRankIconFollowsHisSkillsAndNoneAboveTheFifth)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    CCaptain* captain = NewCaptain(k);
+    Panel().SetConvoy(k.GetHandle());
+    const struct {
+        std::uint8_t navigation, barter, combat;
+        int shown;
+    } cases[] = {{0, 0, 0, 0},
+                 {1, 1, 1, 0},
+                 {2, 1, 1, 1},
+                 {5, 5, 4, 3},
+                 {5, 5, 5, 4},
+                 // The captive flag of the first byte is no skill.
+                 {0x80 | 5, 5, 5, 4},
+                 {7, 6, 6, -1}};
+    for (const auto& c : cases) {
+        captain->Navigation = c.navigation;
+        captain->Barter = c.barter;
+        captain->Combat = c.combat;
+        for (auto* icon : Panel().Head().rankIcons)
+            icon->Show(false);
+        Panel().Update();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Panel().Head().rankIcons[std::size_t(i)]->IsVisible(), i == c.shown)
+                << int(c.navigation) << " " << int(c.barter) << " " << int(c.combat) << " icon " << i;
+    }
+}
+
+TEST_F(ControlInterfaceTest, AtSeaPastItsArrivalAConvoyShowsTheWaitingSymbolWithoutDays)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    k.ArrivalTick = g_Welt.GetTime();
+    Panel().Update();
+    EXPECT_TRUE(Panel().Head().statusSymbols[1]->IsVisible());
+    EXPECT_FALSE(Panel().Head().statusSymbols[2]->IsVisible());
+    EXPECT_FALSE(Panel().Head().actionText->IsVisible());
+    k.ArrivalTick = g_Welt.GetTime() + 3 * 256;
+    Panel().Update();
+    EXPECT_TRUE(Panel().Head().statusSymbols[2]->IsVisible());
+    EXPECT_TRUE(Panel().Head().actionText->IsVisible());
+    EXPECT_EQ(TextOf(Panel().Head().actionText), u"3");
+}
+
+TEST_F(ControlInterfaceTest, LeavingAndEnteringTheShipsTabTellsTheMissionsInOrder)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    const std::int32_t v = std::int32_t(k.GetHandle().GetValue());
+    events.clear();
+    Panel().SelectTab(CControlInterface::TAB_SHIPS);
+    Panel().SelectTab(CControlInterface::TAB_ATTACK);
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{14, 1, 1, v, -1}, {14, 1, 0, v, -1}}));
+}
+
+TEST_F(ControlInterfaceTest, TheGoodsPageShowsAmountsAndGreysTheGoodsNotAboard)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    k.Goods[0] = 12;
+    k.Goods[1] = 0;
+    k.Goods[2] = -3;
+    Panel().SetConvoy(k.GetHandle());
+    Panel().Update();
+    const CControlGoodsTab& goods = *Panel().GoodsTab();
+    const struct {
+        int good;
+        bool icon, greyed;
+        std::u16string text;
+    } cases[] = {{0, true, false, u"12"}, {1, false, true, u""}, {2, false, false, u""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(goods.Row(c.good).icon->IsVisible(), c.icon) << c.good;
+        EXPECT_EQ(goods.Row(c.good).disabledIcon->IsVisible(), c.greyed) << c.good;
+        EXPECT_EQ(TextOf(goods.Row(c.good).amount), c.text) << c.good;
+    }
+}
+
+TEST_F(ControlInterfaceTest, TheCrewPageCountsShotInTensAndNoWagesWhileRepairing)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    CCaptain* captain = NewCaptain(k);
+    k.Crew = 10;
+    k.Arms[2] = 25;
+    k.Arms[3] = 9;
+    k.Arms[4] = 10;
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_CREW);
+    Panel().Update();
+    const CControlCrewCargoTab& crew = *Panel().CrewCargoTab();
+    EXPECT_EQ(TextOf(crew.weaponTexts[2]), u"2");
+    EXPECT_EQ(TextOf(crew.weaponTexts[3]), u"1");
+    EXPECT_EQ(TextOf(crew.weaponTexts[4]), u"0");
+    EXPECT_EQ(TextOf(crew.costTexts[2]), u"50");
+    k.State = SHIPSTATE_TOWNREP;
+    Panel().Update();
+    EXPECT_EQ(TextOf(crew.costTexts[2]), u"0");
+    const std::int32_t total = k.ShipValue + std::int32_t(captain->GetWage());
+    EXPECT_EQ(TextOf(crew.costsText), FormatGoldInText(total, true));
+}
+
+TEST_F(ControlInterfaceTest, TheHarbourGuardIsOfferedOnlyInATownWithABattleShip)
+{
+    CStadt& town = NewTown(0);
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_ATTACK);
+    CControlAttackModeTab& attack = *Panel().AttackTab();
+    attack.Update();
+    EXPECT_FALSE(attack.HarbourButton()->IsEnabled()) << "at sea";
+    k.Town = town.GetHandle();
+    k.State = SHIPSTATE_TOWN;
+    attack.Update();
+    EXPECT_FALSE(attack.HarbourButton()->IsEnabled()) << "no battle ship";
+    k.Ships[0].Resolve()->SetBattleShipFlag(true);
+    attack.Update();
+    EXPECT_TRUE(attack.HarbourButton()->IsEnabled());
+    EXPECT_TRUE(attack.AttackTownsButton()->IsEnabled());
+}
+
+TEST_F(ControlInterfaceTest, OnlyThePlayersOwnConvoyIsSentAgainstTownsOrPutOnGuard)
+{
+    CKonvoi& mine = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    CKonvoi& foreign = NewConvoy(*other, {2}, CONVOY_AI_TRADER);
+    foreign.MarkVisible();
+    CControlAttackModeTab tab;
+    tab.convoy = foreign.GetHandle();
+    tab.OnAttackTowns(true);
+    EXPECT_EQ(foreign.HostileMask & CControlAttackModeTab::ATTACK_TOWNS, 0);
+    tab.OnHarbourGuard(true);
+    EXPECT_NE(foreign.State, SHIPSTATE_GUARD);
+    tab.convoy = mine.GetHandle();
+    tab.OnAttackTowns(true);
+    EXPECT_NE(mine.HostileMask & CControlAttackModeTab::ATTACK_TOWNS, 0);
+    tab.OnAttackTowns(false);
+    EXPECT_EQ(mine.HostileMask & CControlAttackModeTab::ATTACK_TOWNS, 0);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The ships page of the control interface: the order of a convoy's ships, the grouping of a
+// town's many ships, the battle-ship toggle and the ship's info text.
+#include "screens/interfacebar/CControlShipsTab.h"
+
+#include "InterfaceBarFixture.h"
+
+#include "Simulation/Convoys/CPlaceLists.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "Drawables/CStatic.h"
+
+namespace {
+
+class ControlShipsTabTest : public NTestSupport::CInterfaceBarTest {
+protected:
+    CControlShipsTab& Ships() { return *Panel().ShipsTab(); }
+    CSchiff& ShipOf(CKonvoi& k, int i) { return *k.Ships[std::size_t(i)].Resolve(); }
+    std::vector<std::uint32_t> Shown()
+    {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < CControlShipsTab::ENTRIES; ++i)
+            if (Ships().Entry(i).root->IsVisible())
+                out.push_back(Ships().Entry(i).ship.GetValue());
+        return out;
+    }
+};
+
+TEST_F(ControlShipsTabTest, BattleShipsComeFirstThenTheHigherTypeThenCannonsThenCrew)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 5, 5, 5, 1}, CONVOY_PLAYER);
+    ShipOf(k, 1).SetCrewDeal(10, 20, 0);
+    ShipOf(k, 2).SetCrewDeal(12, 5, 0);
+    ShipOf(k, 3).SetCrewDeal(10, 30, 0);
+    ShipOf(k, 4).SetBattleShipFlag(true);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_SHIPS);
+    const auto v = [&k](int i) { return k.Ships[std::size_t(i)].GetValue(); };
+    EXPECT_EQ(Shown(), (std::vector<std::uint32_t>{v(4), v(2), v(3), v(1), v(0)}));
+    EXPECT_TRUE(Ships().Entry(0).signs[0]->IsVisible());
+    EXPECT_FALSE(Ships().Entry(1).signs[0]->IsVisible());
+}
+
+TEST_F(ControlShipsTabTest, MoreThanTenShipsInATownAreGroupedByTypeWithTheirCount)
+{
+    CStadt& town = NewTown(0);
+    const auto harbour = [&](int count, std::uint8_t firstType) {
+        for (int i = 0; i < count; ++i) {
+            const CSchiffHandle s = CreateSchiff(CStadtHandle(), player->GetHandle(), std::uint8_t(firstType + i % 2));
+            s.Resolve()->AddToTown(town.GetHandle());
+        }
+    };
+    harbour(10, 1);
+    Panel().SetTown(town.GetHandle());
+    Ships().Update();
+    EXPECT_EQ(Shown().size(), 10u) << "ten are listed one by one";
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Ships().Entry(i).count, 0) << i;
+        EXPECT_FALSE(Ships().Entry(i).countText->IsVisible()) << i;
+    }
+    harbour(1, 1);
+    Ships().Update();
+    ASSERT_EQ(Shown().size(), 2u) << "eleven are grouped";
+    // The higher type first: six of type 1 and five of type 2.
+    EXPECT_EQ(Ships().Entry(0).count, 5);
+    EXPECT_EQ(Ships().Entry(1).count, 6);
+    EXPECT_EQ(NTestSupport::CInterfaceBarTest::TextOf(Ships().Entry(1).countText), u"6");
+    EXPECT_TRUE(Ships().IsHintShown()) << "fewer than six entries";
+}
+
+TEST_F(ControlShipsTabTest, TheBattleShipToggleMarksAndUnmarksTheShip)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_SHIPS);
+    const CSchiffHandle first = Ships().Entry(0).ship;
+    ASSERT_FALSE(first.Resolve()->IsBattleShip());
+    Ships().ToggleBattleShip(0);
+    EXPECT_TRUE(first.Resolve()->IsBattleShip());
+    EXPECT_TRUE(Ships().Entry(0).signs[0]->IsVisible());
+    Ships().ToggleBattleShip(0);
+    EXPECT_FALSE(first.Resolve()->IsBattleShip());
+    // Not in a foreign convoy.
+    CKonvoi& foreign = NewConvoy(*other, {2}, CONVOY_AI_TRADER);
+    foreign.MarkVisible();
+    Panel().SetConvoy(foreign.GetHandle());
+    Ships().ToggleBattleShip(0);
+    EXPECT_FALSE(ShipOf(foreign, 0).IsBattleShip());
+}
+
+TEST_F(ControlShipsTabTest, ASelectedShipSwitchesTheHeadAndAClickOnItAgainGoesBack)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_SHIPS);
+    events.clear();
+    Ships().OnEntryClicked(1);
+    EXPECT_EQ(Ships().SelectedIndex(), 1);
+    EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_OWN_SHIP);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().menu, 16u);
+    EXPECT_EQ(events.back().value1, std::int32_t(Ships().Entry(1).ship.GetValue()));
+    Ships().OnEntryClicked(1);
+    EXPECT_EQ(Ships().SelectedIndex(), -1);
+    EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_CONVOY);
+}
+
+TEST_F(ControlShipsTabTest, TheHullShowsOnePercentForOnePointOfAThousand)
+{
+    CKonvoi& k = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    CSchiff& s = ShipOf(k, 0);
+    const std::int32_t full = s.GetMaxHull();
+    ASSERT_GT(full, 0);
+    const struct {
+        std::int32_t hull;
+        std::int32_t percent;
+    } cases[] = {{0, 0}, {1, 1}, {full, 100}, {full / 2, 50}};
+    for (const auto& c : cases) {
+        s.SetHull(c.hull);
+        EXPECT_EQ(CControlShipsTab::InfoText(s),
+                  FillText("IDT_IFB_SCHIFFINFO", {FormatShipType(s.GetShipType()), FormatPercent(c.percent),
+                                                  FormatNumber(s.GetGuns(), true), FormatNumber(s.GetSailors(), true)}))
+            << c.hull;
+    }
+}
+
+}  // namespace

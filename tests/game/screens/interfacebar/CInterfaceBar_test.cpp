@@ -1,0 +1,118 @@
+// The interface bar: the experience bar against the rank table, the current mission text, the
+// player's messages moved into the panel, the tab window and the selection's way to the control
+// interface.
+#include "screens/interfacebar/CInterfaceBar.h"
+
+#include "InterfaceBarFixture.h"
+
+#include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/Drawables/CXPBar.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterMission.h"
+#include "screens/interfacebar/CMessagePanel.h"
+
+#include "Drawables/CButton.h"
+
+namespace {
+
+class InterfaceBarTest : public NTestSupport::CInterfaceBarTest {};
+
+TEST_F(InterfaceBarTest, TheExperienceBarFollowsTheRankPointsWithinTheRank)
+{
+    const std::int32_t low = CHaendler::GetRankThreshold(3);
+    const std::int32_t high = CHaendler::GetRankThreshold(4);
+    player->SetRankPoints(low + 10);
+    bar->UpdateXpBar();
+    EXPECT_EQ(bar->GetXpBar()->Maximum(), std::uint32_t(high - low));
+    EXPECT_EQ(bar->GetXpBar()->Value(), 10u);
+    EXPECT_EQ(bar->XpToolTip(), FillText("IDT_XPBAR_DESC", {FormatGoldInText(high - player->GetWealth(), true)}));
+    // On the threshold the bar starts the next rank.
+    player->SetRankPoints(high);
+    bar->UpdateXpBar();
+    EXPECT_EQ(bar->GetXpBar()->Value(), 0u);
+    EXPECT_EQ(bar->GetXpBar()->Maximum(), std::uint32_t(CHaendler::GetRankThreshold(5) - high));
+    player->SetRankPoints(high - 1);
+    bar->UpdateXpBar();
+    EXPECT_EQ(bar->GetXpBar()->Value(), std::uint32_t(high - 1 - low));
+}
+
+TEST_F(InterfaceBarTest, AtTheTopRankTheBarKeepsItsValueAndSaysSo)
+{
+    player->SetRankPoints(CHaendler::GetRankThreshold(15) + 7);
+    bar->UpdateXpBar();
+    const std::uint32_t value = bar->GetXpBar()->Value();
+    player->SetRankPoints(CHaendler::GetRankThreshold(16));
+    bar->UpdateXpBar();
+    EXPECT_EQ(bar->GetXpBar()->Value(), value);
+    EXPECT_EQ(bar->XpToolTip(), LoadText("IDT_XPBAR_MAX"));
+}
+
+TEST_F(InterfaceBarTest, WithoutAnOpenMissionThePanelSaysSoElseItShowsTheMission)
+{
+    bar->UpdateMissionText();
+    EXPECT_EQ(bar->GetMessagePanel()->DefaultText(), LoadText("IDTM_NO_MSG"));
+    const struct {
+        std::uint32_t category;
+        bool closed;
+        std::u16string shown;
+    } cases[] = {{1, false, LoadText("IDTM_NO_MSG")},
+                 {3, true, LoadText("IDTM_NO_MSG")},
+                 {3, false, LoadText("IDTM_AKTUELLE_MISSION") + u"Bring wine"},
+                 {5, false, u"Bring wine"}};
+    for (const auto& c : cases) {
+        CLetterMission::CreateData d;
+        d.body = u"Bring wine";
+        d.subject = u"Wine";
+        d.category = c.category;
+        d.source = 0;
+        GetLetterHandler().DeleteAll();
+        CLetterBase* letter = GetLetterHandler().CreateLetter(&d);
+        ASSERT_NE(letter, nullptr);
+        letter->SetClosed(c.closed);
+        bar->UpdateMissionText();
+        EXPECT_EQ(bar->GetMessagePanel()->DefaultText(), c.shown) << c.category << " " << c.closed;
+    }
+}
+
+TEST_F(InterfaceBarTest, TheMessagesAreMovedIntoThePanelAndOnlyTheTownHeaderHasNoSeparator)
+{
+    GetMessageSystem().AddMessage(u"First", false);
+    GetMessageSystem().AddMessage(u"Second", true);
+    const std::int32_t next = CInterfaceBar::NextMessageId();
+    bar->UpdateMissionText();
+    EXPECT_EQ(GetMessageSystem().GetFront(), nullptr) << "the queue is drained";
+    const auto& entries = bar->GetMessagePanel()->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, next);
+    EXPECT_EQ(entries[1].id, next + 1);
+    EXPECT_TRUE(entries[0].separatorAfter);
+    EXPECT_EQ(bar->GetMessagePanel()->CurrentText(), entries[1].text);
+}
+
+TEST_F(InterfaceBarTest, ASecondTabWindowIsRefusedAndTheFirstKeepsItsMode)
+{
+    bar->OpenTabWindow(CInterfaceBar::TAB_IN_SLOT, nullptr, nullptr);
+    CTabControl* first = bar->GetTabWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(bar->IsTabWindowInSlot());
+    bar->OpenTabWindow(CInterfaceBar::TAB_FRAMED, nullptr, nullptr);
+    EXPECT_EQ(bar->GetTabWindow(), first);
+    EXPECT_TRUE(bar->IsTabWindowInSlot());
+    bar->CloseTabWindow();
+    EXPECT_EQ(bar->GetTabWindow(), nullptr);
+    EXPECT_FALSE(bar->IsTabWindowInSlot());
+}
+
+TEST_F(InterfaceBarTest, TheTabWindowsCloseButtonClosesItFromItsOwnClick)
+{
+    bar->OpenTabWindow(CInterfaceBar::TAB_FRAMED, nullptr, nullptr);
+    CTabControl* window = bar->GetTabWindow();
+    ASSERT_NE(window, nullptr);
+    window->CreateCloseButton(15);
+    ASSERT_NE(window->CloseButton(), nullptr);
+    static_cast<NVelLib::CButton*>(window->CloseButton())->sig_clicked.emit();
+    EXPECT_EQ(bar->GetTabWindow(), nullptr);
+    h.Frame();
+}
+
+}  // namespace
