@@ -23,11 +23,13 @@
 #include "Win32Window.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -163,6 +165,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (a == "--headless")
             o.headless = true;
+        else if (StartsWith(a, "--fake-clock-stop="))
+            o.fakeClockStop = NumberAfter(a, "--fake-clock-stop=");
         else if (StartsWith(a, "--fake-clock="))
             o.fakeClockStep = static_cast<int>(NumberAfter(a, "--fake-clock="));
         else if (StartsWith(a, "--frames="))
@@ -290,7 +294,12 @@ int RunProgram(const SEntryOptions& options)
             if (!window && options.frames >= 0 && frame >= options.frames)
                 break;
             if (options.fakeClockStep > 0) {
-                fakeNow += static_cast<std::uint32_t>(options.fakeClockStep);
+                if (options.fakeClockStop > 0 && fakeNow >= options.fakeClockStop) {
+                    // The clock stands: the frames show the same moment, a step of time apart.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(options.fakeClockStep));
+                } else {
+                    fakeNow += static_cast<std::uint32_t>(options.fakeClockStep);
+                }
                 NWin32::SetTimeOverride(fakeNow);
             }
             manager.Frame();

@@ -97,7 +97,8 @@ std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, float t)
 {
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const float v = static_cast<float>((a >> shift) & 0xFF) * (1.0f - t) + static_cast<float>((b >> shift) & 0xFF) * t;
+        const float v =
+            static_cast<float>((a >> shift) & 0xFF) * (1.0f - t) + static_cast<float>((b >> shift) & 0xFF) * t;
         out |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << shift;
     }
     return out;
@@ -150,9 +151,9 @@ void CWaterSurface::Animate()
     ++m_steps;
     for (SImpulse& i : m_impulses)
         i.age += 40;
-    m_impulses.erase(std::remove_if(m_impulses.begin(), m_impulses.end(),
-                                    [](const SImpulse& i) { return i.age >= kRippleMs; }),
-                     m_impulses.end());
+    m_impulses.erase(
+        std::remove_if(m_impulses.begin(), m_impulses.end(), [](const SImpulse& i) { return i.age >= kRippleMs; }),
+        m_impulses.end());
 }
 
 bool CWaterSurface::SetImpulse(float x, float z, float strength)
@@ -187,7 +188,8 @@ float CWaterSurface::HeightAt(float x, float z) const
 {
     const float t = static_cast<float>(m_steps) * kStepSeconds * m_speed;
     const float k = 6.2831853f / m_wavelength;
-    float h = m_amplitude * (0.6f * std::sin(k * x + 1.7f * t) + 0.4f * std::sin(0.7f * k * z - 2.3f * t + 0.3f * k * x));
+    float h =
+        m_amplitude * (0.6f * std::sin(k * x + 1.7f * t) + 0.4f * std::sin(0.7f * k * z - 2.3f * t + 0.3f * k * x));
     for (const SImpulse& i : m_impulses) {
         const float age = static_cast<float>(i.age) / 1000.0f;
         const float d = std::hypot(x - i.x, z - i.z);
@@ -195,6 +197,24 @@ float CWaterSurface::HeightAt(float x, float z) const
         h += i.strength * std::exp(-age / 1.2f) * std::cos(4.0f * front) * std::exp(-front * front);
     }
     return h;
+}
+
+std::vector<float> CWaterSurface::StateKey() const
+{
+    std::vector<float> key{m_size,
+                           static_cast<float>(m_columns),
+                           static_cast<float>(m_rows),
+                           static_cast<float>(m_split),
+                           static_cast<float>(m_colour >> 16),
+                           static_cast<float>(m_colour & 0xFFFF),
+                           m_amplitude,
+                           m_wavelength,
+                           m_speed,
+                           static_cast<float>(m_steps & 0xFFFFu),
+                           static_cast<float>(m_steps >> 16)};
+    for (const SImpulse& i : m_impulses)
+        key.insert(key.end(), {i.x, i.z, i.strength, static_cast<float>(i.age)});
+    return key;
 }
 
 void CWaterSurface::Draw()
@@ -272,7 +292,8 @@ bool CParticleSystem::ParseEffect(const std::string& text, std::vector<SKind>& k
         if (name == "spread")
             return v.size() == 1 && ParseNumber(v[0], 0.0f, 1e4f, k.spread);
         if (name == "size")
-            return v.size() == 2 && ParseNumber(v[0], 0.0f, 1e4f, k.sizeFrom) && ParseNumber(v[1], 0.0f, 1e4f, k.sizeTo);
+            return v.size() == 2 && ParseNumber(v[0], 0.0f, 1e4f, k.sizeFrom) &&
+                   ParseNumber(v[1], 0.0f, 1e4f, k.sizeTo);
         if (name == "colour")
             return v.size() == 2 && ParseColour(v[0], k.colourFrom) && ParseColour(v[1], k.colourTo);
         if (name == "blend") {

@@ -322,6 +322,8 @@ public:
     int LiveImpulses() const override { return static_cast<int>(m_impulses.size()); }
     // The surface's height at (x, z) now.
     float HeightAt(float x, float z) const;
+    // Everything the picture of the surface follows from (two equal keys draw the same).
+    std::vector<float> StateKey() const;
     void Draw();
 
     CResourceManager* m_resMgr = nullptr;
@@ -460,6 +462,15 @@ private:
     CWaterSurface m_water{*this};
     SSceneFrame m_lastScene;
     std::vector<std::uint32_t> m_scratch;
+    // The water as drawn last over the kept scene: what it was drawn from (its state, the
+    // picture and depths under it) and the picture and depths it left.
+    struct SWaterFrame {
+        bool valid = false;
+        std::vector<float> key;
+        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<float> depthBefore, depthAfter;
+    };
+    SWaterFrame m_lastWater;
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;

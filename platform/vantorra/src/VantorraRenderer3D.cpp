@@ -319,9 +319,31 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
                 to[x] = from[x];
     }
     CopyIn(last.depthAfter, w, region, m_depth.data());
-    // What moves: the water, then the moving boxes, into the picture itself.
-    if (m_water.IsReady())
-        m_water.Draw();
+    // What moves: the water, then the moving boxes, into the picture itself. The water changes
+    // with its steps only: drawn again over the same picture from the same state and camera it
+    // leaves what it left the last time.
+    if (m_water.IsReady()) {
+        std::vector<float> key = m_water.StateKey();
+        key.insert(key.end(), m_view, m_view + 16);
+        key.insert(key.end(), m_projection, m_projection + 16);
+        key.insert(key.end(),
+                   {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
+                    static_cast<float>(vp.height), vp.minZ, vp.maxZ, static_cast<float>(w), static_cast<float>(h)});
+        SWaterFrame& water = m_lastWater;
+        if (water.valid && key == water.key && SameAs(pixels, w, region, water.pixelsBefore) &&
+            SameAs(m_depth.data(), w, region, water.depthBefore)) {
+            CopyIn(water.pixelsAfter, w, region, pixels);
+            CopyIn(water.depthAfter, w, region, m_depth.data());
+        } else {
+            CopyOut(pixels, w, region, water.pixelsBefore);
+            CopyOut(m_depth.data(), w, region, water.depthBefore);
+            m_water.Draw();
+            CopyOut(pixels, w, region, water.pixelsAfter);
+            CopyOut(m_depth.data(), w, region, water.depthAfter);
+            water.key = std::move(key);
+            water.valid = true;
+        }
+    }
     for (const SPlacedBox& box : moving)
         DrawBox(box, pixels, w, h, vp);
     last.boxes = std::move(boxes);
@@ -372,12 +394,20 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
     const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
     const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
     const bool flat = ca == cb && cb == cc;
+    // The weights at a pixel's centre change by a constant from one pixel to the next.
+    const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
+    float channel[3][4];
+    for (int k = 0; k < 4; ++k) {
+        channel[0][k] = static_cast<float>((ca >> (8 * k)) & 0xFF);
+        channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
+        channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
+    }
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
-        for (int x = x0; x < x1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const float w0 = ((b[0] - px) * (c[1] - py) - (b[1] - py) * (c[0] - px)) / area;
-            const float w1 = ((c[0] - px) * (a[1] - py) - (c[1] - py) * (a[0] - px)) / area;
+        const float px0 = static_cast<float>(x0) + 0.5f;
+        float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
+        float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
+        for (int x = x0; x < x1; ++x, w0 += d0, w1 += d1) {
             const float w2 = 1.0f - w0 - w1;
             if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
                 continue;
@@ -388,11 +418,9 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
             std::uint32_t colour = ca;
             if (!flat) {
                 colour = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const float v = w0 * static_cast<float>((ca >> shift) & 0xFF) +
-                                    w1 * static_cast<float>((cb >> shift) & 0xFF) +
-                                    w2 * static_cast<float>((cc >> shift) & 0xFF);
-                    colour |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+                for (int k = 0; k < 4; ++k) {
+                    const float v = w0 * channel[0][k] + w1 * channel[1][k] + w2 * channel[2][k] + 0.5f;
+                    colour |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * k);
                 }
             }
             m_depth[i] = z;

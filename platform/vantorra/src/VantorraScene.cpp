@@ -9,7 +9,7 @@
 //                                                 translation of its key track at that time
 //   loop                                          one level below: its track starts again
 //                                                 after the last key
-// Key times ascend strictly and stay within an hour; a looping track has two keys or more. A
+// Key times are whole milliseconds, ascend strictly and stay within 1000 s; a looping track has two keys or more. A
 // node with one key stands at that translation.
 #include "VantorraEngine.h"
 
@@ -222,7 +222,7 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
             if (rest.size() != 3)
                 Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
             const float ms = Number(name);
-            if (!(ms >= 0.0f && ms <= 3600000.0f) || ms != std::floor(ms))
+            if (!(ms >= 0.0f) || ms != std::floor(ms))
                 Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
             CNode::SKey key;
             key.ms = static_cast<std::uint32_t>(ms);
