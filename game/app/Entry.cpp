@@ -280,6 +280,7 @@ int RunProgram(const SEntryOptions& options)
             return GetApplication().WndProc(w, m, wp, lp);
         };
         long frame = 0;
+        bool clockStood = false;
         CTestHook hook(options.testNewGameDays);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
@@ -296,6 +297,9 @@ int RunProgram(const SEntryOptions& options)
             if (options.fakeClockStep > 0) {
                 if (options.fakeClockStop > 0 && fakeNow >= options.fakeClockStop) {
                     // The clock stands: the frames show the same moment, a step of time apart.
+                    if (!clockStood)
+                        NOrvane::Log().Write(4, ("Test clock stands at " + std::to_string(fakeNow) + " ms\n").c_str());
+                    clockStood = true;
                     std::this_thread::sleep_for(std::chrono::milliseconds(options.fakeClockStep));
                 } else {
                     fakeNow += static_cast<std::uint32_t>(options.fakeClockStep);
