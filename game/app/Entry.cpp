@@ -322,8 +322,9 @@ int RunProgram(const SEntryOptions& options)
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.
+            // A stopped test clock shows a still picture, which waits as the display's does.
             if (const int unchanged = NWin32::UnchangedPresents(window);
-                refresh > 0 && manager.IsPaintingEnabled() && unchanged > 0)
+                (refresh > 0 || clockStood) && manager.IsPaintingEnabled() && unchanged > 0)
                 NWin32::WaitForWindowMessages(window, CFramePacer::IdleWaitMs(unchanged));
             pacer.Wait();
         }

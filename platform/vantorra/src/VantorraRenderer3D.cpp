@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace NVantorra::NEngine {
 
@@ -402,12 +403,31 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
         channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
         channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
     }
+    const float d2 = -d0 - d1;
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         const float px0 = static_cast<float>(x0) + 0.5f;
         float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
         float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
-        for (int x = x0; x < x1; ++x, w0 += d0, w1 += d1) {
+        // The row's span inside all three edges (a pixel more on each side for rounding; the
+        // weights are tested at every pixel all the same).
+        float from = 0.0f, to = static_cast<float>(x1 - x0);
+        const float w2row = 1.0f - w0 - w1;
+        for (const auto& [wk, dk] : {std::pair{w0, d0}, std::pair{w1, d1}, std::pair{w2row, d2}}) {
+            if (dk > 0.0f)
+                from = std::max(from, -wk / dk - 1.0f);
+            else if (dk < 0.0f)
+                to = std::min(to, -wk / dk + 1.0f);
+            else if (wk < 0.0f)
+                to = -1.0f;
+        }
+        if (!(from < to))
+            continue;
+        const int skip = std::max(0, static_cast<int>(from));
+        const int last = std::min(x1, x0 + static_cast<int>(to) + 1);
+        w0 += d0 * static_cast<float>(skip);
+        w1 += d1 * static_cast<float>(skip);
+        for (int x = x0 + skip; x < last; ++x, w0 += d0, w1 += d1) {
             const float w2 = 1.0f - w0 - w1;
             if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
                 continue;
