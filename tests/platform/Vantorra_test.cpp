@@ -1012,3 +1012,44 @@ TEST_F(VantorraTest, RecordingBackendLogsWaterAndParticleCalls)
                                                "Particles::Stop"};
     EXPECT_EQ(in.spare->CallLog(), expected);
 }
+
+TEST_F(VantorraTest, TurnedTexturedTrianglesTakeTheirTexelsAndUprightQuadsStretch)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tiles;
+    ASSERT_TRUE(tiles.Load(in.res, "textures/tiles.png"));
+    in.r2d->SelectTriangleTexture(tiles.Get());
+    // A diamond: the picture turned by 45 degrees, red at the top, green right, the half-clear
+    // white below and blue left.
+    const Vertex2D diamond[4] = {{16, 0, 0, 0, 0xFFFFFFFFu},
+                                 {32, 16, 1, 0, 0xFFFFFFFFu},
+                                 {16, 32, 1, 1, 0xFFFFFFFFu},
+                                 {0, 16, 0, 1, 0xFFFFFFFFu}};
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    in.r2d->DrawIndexedTriangles(diamond, indices, 4, 2);
+    EXPECT_EQ(At(in.spare, 16, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(in.spare, 27, 16), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 16, 27), 0xFF808080u);
+    EXPECT_EQ(At(in.spare, 4, 16), 0xFF0000FFu);
+    EXPECT_EQ(At(in.spare, 2, 2), 0xFF000000u) << "outside the diamond";
+    EXPECT_EQ(At(in.spare, 29, 29), 0xFF000000u);
+    // The corners' colour tints the texels.
+    Vertex2D tinted[4];
+    std::copy(diamond, diamond + 4, tinted);
+    for (Vertex2D& v : tinted) {
+        v.x += 32;
+        v.colour = 0xFF808080u;
+    }
+    in.r2d->DrawIndexedTriangles(tinted, indices, 4, 2);
+    EXPECT_EQ(At(in.spare, 48, 4), 0xFF800000u);
+    // An upright quad is the stretched rectangle of its texels, edge to edge.
+    const Vertex2D upright[4] = {
+        {0, 0, 0, 0, 0xFFFFFFFFu}, {8, 0, 1, 0, 0xFFFFFFFFu}, {8, 8, 1, 1, 0xFFFFFFFFu}, {0, 8, 0, 1, 0xFFFFFFFFu}};
+    in.r2d->DrawIndexedTriangles(upright, indices, 4, 2);
+    EXPECT_EQ(At(in.spare, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(in.spare, 7, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 0, 7), 0xFF0000FFu);
+    in.r2d->SelectTriangleTexture(nullptr);
+}

@@ -246,8 +246,10 @@ private:
     // Narrows the rectangle [x0, x1) x [y0, y1) to the clip rectangle when clipping is on.
     void ClipBounds(int& x0, int& y0, int& x1, int& y1) const;
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
-    // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is.
-    void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
+    // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is;
+    // with a texture each pixel takes the texel at its interpolated (u, v) (the nearest, held at
+    // the edges) times the vertices' colour.
+    void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture = nullptr);
     // One triangle of a ground quad, the stages sampled at each pixel's centre.
     void GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
                         const GroundVertex& b, const GroundVertex& c, float* depth);
