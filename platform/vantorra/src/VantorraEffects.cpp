@@ -467,13 +467,13 @@ void CParticleSystem::Draw()
         s.size = size * m_renderer.YScale() * 0.5f * static_cast<float>(vp.height) / s.screen[3];
         s.colour = Lerp(p.kind->colourFrom, p.kind->colourTo, t);
         s.additive = p.kind->additive;
-        if (s.size >= 1.0f && s.size < 4096.0f && (s.colour >> 24) != 0)
+        const bool onPicture = std::fabs(s.screen[0]) < 1e6f && std::fabs(s.screen[1]) < 1e6f;
+        if (onPicture && s.size >= 1.0f && s.size < 4096.0f && (s.colour >> 24) != 0)
             sprites.push_back(s);
     }
     // The farthest first, so that the nearer ones lie over them.
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SSprite& a, const SSprite& b) { return a.screen[3] > b.screen[3]; });
-    IResrcTexture* texture = m_renderer2D.SelectedTexture();
     const int op = m_renderer2D.ColorOp();
     const int blend = m_renderer2D.GetBlendMode();
     const std::uint32_t constant = m_renderer2D.SetConstantColor(0xFFFFFFFFu);
@@ -490,7 +490,9 @@ void CParticleSystem::Draw()
     m_renderer2D.SetBlendMode(blend);
     m_renderer2D.SetColorOp(op);
     m_renderer2D.SetConstantColor(constant);
-    m_renderer2D.SelectTexture(texture);
+    // No texture is left selected: the one before may be gone by now, and every draw of the
+    // library selects its own.
+    m_renderer2D.SelectTexture(nullptr);
 }
 
 void CParticleSystem::Stop()

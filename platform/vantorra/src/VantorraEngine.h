@@ -211,7 +211,6 @@ public:
                          int sh) override;
     void SetTextMode(int mode) override;
     int TextMode() const { return m_textMode; }
-    IResrcTexture* SelectedTexture() const { return m_texture; }
     int ColorOp() const { return m_colorOp; }
     int SetBlendMode(int mode) override;
     int GetBlendMode() const override { return m_blend; }

@@ -390,10 +390,14 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
     if (!(minX < static_cast<float>(cx1) && maxX > static_cast<float>(cx0) && minY < static_cast<float>(cy1) &&
           maxY > static_cast<float>(cy0)))
         return;
-    const int x0 = std::max(cx0, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(cx1, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    // Bounds kept to the viewport before they become whole pixels (a corner near the near plane
+    // lies far outside the picture).
+    const auto fx0 = static_cast<float>(cx0), fx1 = static_cast<float>(cx1);
+    const auto fy0 = static_cast<float>(cy0), fy1 = static_cast<float>(cy1);
+    const int x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
+    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
+    const int y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
+    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
     const bool flat = ca == cb && cb == cc;
     // The weights at a pixel's centre change by a constant from one pixel to the next.
     const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
