@@ -52,6 +52,125 @@ NVantorra::ISeaMapRenderer* CTM2Extension::CSeaMapFeature::SeaMapRenderer()
     return create ? create() : nullptr;
 }
 
+NVantorra::IWaterSurface* EngineWater()
+{
+    const auto get = reinterpret_cast<VantorraWaterFn>(NVelLib::EngineExport("VantorraWater"));
+    return get ? get() : nullptr;
+}
+
+NVantorra::IParticleSystem* EngineParticles()
+{
+    const auto get = reinterpret_cast<VantorraParticlesFn>(NVelLib::EngineExport("VantorraParticles"));
+    return get ? get() : nullptr;
+}
+
+void CWaterFeature::Init(float size, int columns, int rows, const std::string& file, int flag)
+{
+    m_size = size;
+    m_columns = columns;
+    m_rows = rows;
+    m_file = file;
+    m_flag = flag;
+    m_ready = true;
+    if (NVantorra::IWaterSurface* water = EngineWater())
+        water->Init(size, columns, rows, file.c_str(), flag);
+}
+
+void CWaterFeature::Animate()
+{
+    ++m_steps;
+    if (NVantorra::IWaterSurface* water = EngineWater())
+        water->Animate();
+}
+
+bool CWaterFeature::SetImpulse(float x, float z, float strength)
+{
+    NVantorra::IWaterSurface* water = EngineWater();
+    return water && water->SetImpulse(x, z, strength);
+}
+
+void CWaterFeature::SetColour(std::uint32_t colour)
+{
+    if (NVantorra::IWaterSurface* water = EngineWater())
+        water->SetColour(colour);
+}
+
+void CWaterFeature::Release()
+{
+    m_ready = false;
+    if (NVantorra::IWaterSurface* water = EngineWater())
+        water->Release();
+}
+
+void CParticleFeature::Start()
+{
+    m_running = true;
+    if (NVantorra::IParticleSystem* p = EngineParticles())
+        p->Start();
+}
+
+void CParticleFeature::Step()
+{
+    ++m_steps;
+    if (NVantorra::IParticleSystem* p = EngineParticles())
+        p->Step();
+}
+
+void CParticleFeature::Draw()
+{
+    ++m_draws;
+    if (NVantorra::IParticleSystem* p = EngineParticles())
+        p->Draw();
+}
+
+void CParticleFeature::Stop()
+{
+    m_running = false;
+    if (NVantorra::IParticleSystem* p = EngineParticles())
+        p->Stop();
+}
+
+int CEffectsFeature::Load(const std::string& file)
+{
+    m_effects[++m_lastEffect] = file;
+    NVantorra::IParticleSystem* p = EngineParticles();
+    m_engineEffects[m_lastEffect] = p ? p->LoadEffect(file.c_str()) : 0;
+    return m_lastEffect;
+}
+
+int CEffectsFeature::NewEmitter(int effect, float x, float y, float z, float w)
+{
+    if (m_effects.count(effect) == 0)
+        return 0;
+    m_emitters[++m_lastEmitter] = SEmitter{effect, x, y, z, w};
+    NVantorra::IParticleSystem* p = EngineParticles();
+    const int engineEffect = m_engineEffects[effect];
+    m_engineEmitters[m_lastEmitter] = p && engineEffect ? p->NewEmitter(engineEffect, x, y, z, w) : 0;
+    return m_lastEmitter;
+}
+
+void CEffectsFeature::RemoveEmitter(int emitter)
+{
+    const auto it = m_engineEmitters.find(emitter);
+    if (it != m_engineEmitters.end() && it->second)
+        if (NVantorra::IParticleSystem* p = EngineParticles())
+            p->RemoveEmitter(it->second);
+    if (it != m_engineEmitters.end())
+        m_engineEmitters.erase(it);
+    m_emitters.erase(emitter);
+}
+
+void CEffectsFeature::Release(int effect)
+{
+    const auto it = m_engineEffects.find(effect);
+    if (it != m_engineEffects.end() && it->second)
+        if (NVantorra::IParticleSystem* p = EngineParticles())
+            p->ReleaseEffect(it->second);
+    if (it != m_engineEffects.end())
+        m_engineEffects.erase(it);
+    m_effects.erase(effect);
+}
+
 CExtFeature* CTM2Extension::Feature(int n)
 {
     if (n == 0)

@@ -1,9 +1,10 @@
 // The engine extension of our own: what the game asks of the engine's game-specific side. It
 // lives in the program (no library is loaded by name). Feature 0 (the sea-map renderer) hands
-// out the engine's sea-map renderers; feature objects 1 (the battle renderer), 2 (water), 5 (the
-// mirror target), 8 (the particle system), 11 (particle effects) and 12 (the effects of a game)
-// keep what they are asked (the engine draws no water, mirror image or particles); the others
-// are not built and answer null.
+// out the engine's sea-map renderers; 2 (water) is the engine's water surface, 8 (the particle
+// system) and 11 (particle effects) its particle system, each reached anew at every call so that
+// they follow the engine's stops and starts; 1 (the battle renderer), 5 (the mirror target, which
+// makes no picture) and 12 (the effects of a game) keep what they are asked. All of them count
+// their calls for tests; the others are not built and answer null.
 // The display settings come from "VanExtTM2.ini" in the data folder ([Settings] KEY=value).
 #pragma once
 
@@ -13,7 +14,13 @@
 
 namespace NVantorra {
 class ISeaMapRenderer;
-}
+class IWaterSurface;
+class IParticleSystem;
+}  // namespace NVantorra
+
+// The running engine's water surface and particle system, or null while it is not started.
+NVantorra::IWaterSurface* EngineWater();
+NVantorra::IParticleSystem* EngineParticles();
 
 class CExtFeature {
 public:
@@ -54,18 +61,13 @@ private:
 class CWaterFeature final : public CExtFeature {
 public:
     CWaterFeature() : CExtFeature(2) {}
-    void Init(float size, int columns, int rows, const std::string& file, int flag)
-    {
-        m_size = size;
-        m_columns = columns;
-        m_rows = rows;
-        m_file = file;
-        m_flag = flag;
-        m_ready = true;
-    }
-    void Animate() { ++m_steps; }
+    void Init(float size, int columns, int rows, const std::string& file, int flag);
+    void Animate();
+    // A ripple at (x, z); false when the surface holds as many as it can.
+    bool SetImpulse(float x, float z, float strength);
+    void SetColour(std::uint32_t colour);
     void SetMirrorTexture(const void* texture) { m_mirror = texture; }
-    void Release() { m_ready = false; }
+    void Release();
     bool IsReady() const { return m_ready; }
     float Size() const { return m_size; }
     int Columns() const { return m_columns; }
@@ -109,10 +111,11 @@ private:
 class CParticleFeature final : public CExtFeature {
 public:
     CParticleFeature() : CExtFeature(8) {}
-    void Start() { m_running = true; }
-    void Step() { ++m_steps; }
-    void Draw() { ++m_draws; }
-    void Stop() { m_running = false; }
+    void Start();
+    void Step();
+    // Draws through the camera handed to the 3D renderer last.
+    void Draw();
+    void Stop();
     bool IsRunning() const { return m_running; }
     int Steps() const { return m_steps; }
     int Draws() const { return m_draws; }
@@ -130,33 +133,25 @@ public:
         float x = 0, y = 0, z = 0, w = 0;
     };
     CEffectsFeature() : CExtFeature(11) {}
-    // The effect's number (from 1).
-    int Load(const std::string& file)
-    {
-        m_effects[++m_lastEffect] = file;
-        return m_lastEffect;
-    }
+    // The effect's number (from 1); the engine's particles draw it when its file loads there.
+    int Load(const std::string& file);
     // The emitter's number (from 1), 0 for an effect not loaded.
-    int NewEmitter(int effect, float x, float y, float z, float w)
-    {
-        if (m_effects.count(effect) == 0)
-            return 0;
-        m_emitters[++m_lastEmitter] = SEmitter{effect, x, y, z, w};
-        return m_lastEmitter;
-    }
+    int NewEmitter(int effect, float x, float y, float z, float w);
     bool HasEmitter(int effect, int emitter) const
     {
         const auto it = m_emitters.find(emitter);
         return it != m_emitters.end() && it->second.effect == effect;
     }
-    void RemoveEmitter(int emitter) { m_emitters.erase(emitter); }
-    void Release(int effect) { m_effects.erase(effect); }
+    void RemoveEmitter(int emitter);
+    void Release(int effect);
     const std::map<int, std::string>& Effects() const { return m_effects; }
     const std::map<int, SEmitter>& Emitters() const { return m_emitters; }
 
 private:
     std::map<int, std::string> m_effects;
     std::map<int, SEmitter> m_emitters;
+    // The engine's numbers of our effects and emitters (0: the engine has none).
+    std::map<int, int> m_engineEffects, m_engineEmitters;
     int m_lastEffect = 0, m_lastEmitter = 0;
 };
 

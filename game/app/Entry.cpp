@@ -23,11 +23,13 @@
 #include "Win32Window.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -163,6 +165,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (a == "--headless")
             o.headless = true;
+        else if (StartsWith(a, "--fake-clock-stop="))
+            o.fakeClockStop = NumberAfter(a, "--fake-clock-stop=");
         else if (StartsWith(a, "--fake-clock="))
             o.fakeClockStep = static_cast<int>(NumberAfter(a, "--fake-clock="));
         else if (StartsWith(a, "--frames="))
@@ -276,6 +280,7 @@ int RunProgram(const SEntryOptions& options)
             return GetApplication().WndProc(w, m, wp, lp);
         };
         long frame = 0;
+        bool clockStood = false;
         CTestHook hook(options.testNewGameDays);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
@@ -290,7 +295,15 @@ int RunProgram(const SEntryOptions& options)
             if (!window && options.frames >= 0 && frame >= options.frames)
                 break;
             if (options.fakeClockStep > 0) {
-                fakeNow += static_cast<std::uint32_t>(options.fakeClockStep);
+                if (options.fakeClockStop > 0 && fakeNow >= options.fakeClockStop) {
+                    // The clock stands: the frames show the same moment, a step of time apart.
+                    if (!clockStood)
+                        NOrvane::Log().Write(4, ("Test clock stands at " + std::to_string(fakeNow) + " ms\n").c_str());
+                    clockStood = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(options.fakeClockStep));
+                } else {
+                    fakeNow += static_cast<std::uint32_t>(options.fakeClockStep);
+                }
                 NWin32::SetTimeOverride(fakeNow);
             }
             manager.Frame();
@@ -309,8 +322,9 @@ int RunProgram(const SEntryOptions& options)
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.
+            // A stopped test clock shows a still picture, which waits as the display's does.
             if (const int unchanged = NWin32::UnchangedPresents(window);
-                refresh > 0 && manager.IsPaintingEnabled() && unchanged > 0)
+                (refresh > 0 || clockStood) && manager.IsPaintingEnabled() && unchanged > 0)
                 NWin32::WaitForWindowMessages(window, CFramePacer::IdleWaitMs(unchanged));
             pacer.Wait();
         }

@@ -18,6 +18,9 @@ struct SEntryOptions {
     std::string commandLine;
     bool headless = false;
     int fakeClockStep = 0;
+    // The test clock stands still from this time (ms) on, so that a window shows one moment of
+    // its animations; 0 never.
+    long fakeClockStop = 0;
     long frames = -1;
     long throwInFrame = -1;
     long nanInFrame = -1;

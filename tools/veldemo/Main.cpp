@@ -4,7 +4,8 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap|trade|transfer]
+//           [--widgets gamedata] [--data gamedata]
+//           [--scene tiles|text|edit|lists|controls|game|town|seamap|minimap|trade|transfer]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -20,9 +21,10 @@
 // in the fonts of the data folder given with --data (its part map is loaded with it), which they
 // need; --scene game the game's own widgets on that data; --scene town the town view laid out
 // from a new game's home town on that data; --scene seamap the sea map of the demo world on that
-// data; --scene trade the trade window in a new game's home town with the player's convoy there
-// (key S sails the convoy to the nearest town, where the window trades again); --scene transfer
-// the goods and ship transfer screens between two of the player's convoys in the home town.
+// data (--scene minimap with the world's small overview map over it); --scene trade the trade
+// window in a new game's home town with the player's convoy there (key S sails the convoy to the
+// nearest town, where the window trades again); --scene transfer the goods and ship transfer
+// screens between two of the player's convoys in the home town.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -209,7 +211,7 @@ int main(int argc, char** argv)
         else {
             std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
                          "WxH] [--widgets gamedata] [--data gamedata] [--scene "
-                         "tiles|text|edit|lists|controls|game|town|seamap|trade|transfer]\n";
+                         "tiles|text|edit|lists|controls|game|town|seamap|minimap|trade|transfer]\n";
             return 2;
         }
     }
@@ -278,8 +280,8 @@ int main(int argc, char** argv)
         } else if (scene == "controls") {
             top = BuildControlScene();
             top->Create();
-        } else if (scene == "seamap") {
-            top = BuildSeaMapScene();
+        } else if (scene == "seamap" || scene == "minimap") {
+            top = scene == "minimap" ? BuildMiniMapScene() : BuildSeaMapScene();
             if (!top) {
                 exitCode = 1;
                 top = CDrawable::CreateDrawableRaw("Empty", nullptr);
@@ -351,7 +353,7 @@ int main(int argc, char** argv)
             exitCode = 1;
         }
         top->Destroy();
-        if (scene == "seamap")
+        if (scene == "seamap" || scene == "minimap")
             EndSeaMapScene();
         if (scene == "trade")
             EndTradeScene();

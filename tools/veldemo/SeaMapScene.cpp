@@ -3,6 +3,7 @@
 #include "Frontend2D/CLineStrip.h"
 #include "Frontend2D/CShipSymbols.h"
 #include "Frontend2D/Drawables/CExTooltip.h"
+#include "Frontend2D/Drawables/CMinimap.h"
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 #include "Frontend2D/Drawables/CSeekarte.h"
 #include "Frontend2D/Drawables/CSeekarteRoute.h"
@@ -325,6 +326,46 @@ CDrawable* BuildSeaMapScene(bool everything)
     std::cerr << "veldemo: sea map at " << scroll.x << " " << scroll.y << " with " << towns << " towns and " << ships
               << " convoys\n";
     return map;
+}
+
+CDrawable* BuildMiniMapScene()
+{
+    CDrawable* page = BuildSeaMapScene();
+    auto* map = dynamic_cast<CSeekarte*>(page);
+    if (!map)
+        return page;
+    constexpr std::uint16_t kWorldW = 4864, kWorldH = 3840;
+    auto* mini = static_cast<CMinimap*>(CMinimap::CreateDrawableRaw("MiniMap", map));
+    mini->SetSize(300, 240);
+    mini->SetPos(kViewW - 300 - 12, 12);
+    mini->signalCreated.connect([mini, map] {
+        mini->SetMapSize(kWorldW, kWorldH);
+        if (!mini->SetMapImage("images\\Minimap_BG.aim"))
+            std::cerr << "veldemo: the mini map's picture does not load\n";
+        const CHaendler* player = GetPlayerHandle().Resolve();
+        const std::uint32_t home = player ? player->GetHomeTown().GetValue() : 0;
+        int towns = 0;
+        NTownLocator::ForEach([&](const NTownLocator::STown& t) {
+            mini->SetTownMarker(t.handle.GetValue(), t.pos.x, t.pos.y, t.handle.GetValue() == home ? 2 : 1);
+            ++towns;
+            return true;
+        });
+        int convoys = 0;
+        for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+            if (!k->Town.IsEmpty())
+                continue;
+            const MapPos p = k->GetPosition();
+            mini->AddConvoyPoint(k->GetHandle().GetValue(), p.x, p.y, k->Owner == GetPlayerHandle().GetValue() ? 1 : 3);
+            ++convoys;
+        }
+        const CPoint scroll = map->GetSizeParams();
+        mini->SetViewSize(NVelLib::CRect(0, 0, kViewH, kViewW));
+        mini->SetViewRect(scroll.x, scroll.y);
+        mini->ShowView(true);
+        mini->ToFront();
+        std::cerr << "veldemo: mini map with " << towns << " towns and " << convoys << " convoys\n";
+    });
+    return page;
 }
 
 void StartSeaMapToolTips()

@@ -13,6 +13,10 @@ class CDrawable;
 // null when the world does not start. With everything, every town and every convoy at sea of the
 // world gets its marker, wherever it lies (as the sea-map screen keeps them).
 NVelLib::CDrawable* BuildSeaMapScene(bool everything = false);
+// The same page with the small overview map of the whole world (300 x 240) in its top right
+// corner: every town's diamond (the player's home town blue and crossed), every convoy at sea as
+// a point (the player's blue) and the quad of the part the sea map shows.
+NVelLib::CDrawable* BuildMiniMapScene();
 // Makes the tool tip, above the page (after the page was created).
 void StartSeaMapToolTips();
 // Ends what the page started (the world, the shared marker pictures).

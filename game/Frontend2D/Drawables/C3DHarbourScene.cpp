@@ -274,6 +274,9 @@ void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
                 water->Animate();
             if (CParticleFeature* particles = Particles(m_particles))
                 particles->Step();
+            // The flying gull follows its key tracks.
+            if (NVantorra::ITransformationNode* gull = Gull())
+                NVelLib::g_pEngineObjectFactory->AdvanceTracks(gull, STEP_MS);
         } while (m_stepTime < now);
     }
 

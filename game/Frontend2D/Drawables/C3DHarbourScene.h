@@ -2,7 +2,8 @@
 // from "Hauptmenu.xml" under a new name at each set-up and drawn into the drawable's rectangle
 // through the scene's camera "cameraShape1"; the engine extension's water (with a mirror image
 // when "REFLECTION" is on), the fire burning at the lighthouse beacon "leuchtfeuerShape" and now
-// and then a seagull under one of the five gull nodes. Animation runs in fixed 40 ms steps of the
+// and then a seagull under one of the five gull nodes, flying along the key tracks of its file.
+// Animation (water, particles, the gull's tracks) runs in fixed 40 ms steps of the
 // millisecond clock, only while the drawable is drawn; after a stall of more than a second it
 // jumps to the present with a single step. It takes no clicks.
 #pragma once

@@ -463,9 +463,13 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual bool IsVisible() const = 0;
     virtual void SetName(const char* name) = 0;
-    // 4x4 matrices, row-major; identity at creation.
+    // 4x4 matrices, row-major, row vectors (p' = p * M); identity at creation. The world matrix
+    // is the local one times the parent's world matrix.
     virtual const float* LocalMatrix() const = 0;
     virtual const float* WorldMatrix() const = 0;
+    // Replaces the local matrix (16 values); the world matrices of the node and of all below it
+    // follow. A key track of the node sets it anew at its next advance.
+    virtual void SetLocalMatrix(const float* matrix) = 0;
 
 protected:
     ~ITransformationNode() = default;
@@ -485,9 +489,69 @@ public:
     virtual void Attach(ITransformationNode* node, ITransformationNode* parent) = 0;
     // Readies the world for drawing after a scene was loaded or set up.
     virtual void PrepareScene() = 0;
+    // Moves the key tracks of the node and of every node below it on by ms milliseconds: each
+    // tracked node's translation follows its track (see the scene files).
+    virtual void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) = 0;
 
 protected:
     ~IObjectFactory() = default;
+};
+
+// The water surface of the scenes (feature 2 of the game's engine extension): a grid of cells
+// at height 0, centred on the origin, whose waves and ripples move with each animation step.
+// The 3D renderer draws it with every scene, depth-tested, tinted by the description's colour.
+class IWaterSurface {
+public:
+    // Sets the surface up: cells of size x size world units, columns x rows of them, waves and
+    // tint from the description file (text, see docs); flag 1 draws the finer grid. False (and
+    // nothing drawn) for a bad size, grid or file.
+    virtual bool Init(float size, int columns, int rows, const char* file, int flag) = 0;
+    // One 40 ms step of the waves and ripples.
+    virtual void Animate() = 0;
+    // A ripple starting at (x, z) with the strength (world units of height); the surface keeps
+    // at most MAX_IMPULSES at once, a further one is dropped (false).
+    static constexpr int MAX_IMPULSES = 32;
+    virtual bool SetImpulse(float x, float z, float strength) = 0;
+    // The tint 0xAARRGGBB (alpha: how much of the picture under the water shows).
+    virtual void SetColour(std::uint32_t colour) = 0;
+    // The mirror image laid into the water; kept for callers, null for none.
+    virtual void SetMirrorTexture(IResrcTexture* texture) = 0;
+    // Ends the surface: nothing is drawn until the next Init.
+    virtual void Release() = 0;
+    virtual bool IsReady() const = 0;
+    virtual int LiveImpulses() const = 0;
+
+protected:
+    ~IWaterSurface() = default;
+};
+
+// The particles (features 8 and 11 of the game's engine extension): effects read from
+// description files, emitters placed in the world, stepped in 40 ms steps and drawn as depth
+// sprites through the camera set last on the 3D renderer.
+class IParticleSystem {
+public:
+    // The effect's number (from 1), 0 for a file that does not load.
+    virtual int LoadEffect(const char* file) = 0;
+    virtual void ReleaseEffect(int effect) = 0;
+    // The emitter's number (from 1) at the world point; scale sizes its particles; 0 for an
+    // effect not loaded.
+    virtual int NewEmitter(int effect, float x, float y, float z, float scale) = 0;
+    virtual bool HasEmitter(int effect, int emitter) const = 0;
+    // The emitter stops; its particles live on to their end.
+    virtual void RemoveEmitter(int emitter) = 0;
+    // A burst of count particles of the effect at the point at once.
+    virtual void Burst(int effect, float x, float y, float z, int count) = 0;
+    virtual void Start() = 0;
+    // One 40 ms step: emitters give their particles, particles move, fade and end.
+    virtual void Step() = 0;
+    // Draws the living particles, farthest first.
+    virtual void Draw() = 0;
+    // Ends the system: every particle, emitter and effect is given up.
+    virtual void Stop() = 0;
+    virtual int LiveParticles() const = 0;
+
+protected:
+    ~IParticleSystem() = default;
 };
 
 // The sea-map renderer (feature 0 of the game's engine extension): draws the sea map's picture,
@@ -547,4 +611,8 @@ using VantorraCallCountFn = int (*)();
 // "VantorraCreateSeaMapRenderer": a new sea-map renderer of the running engine, or null when the
 // engine is not started.
 using VantorraCreateSeaMapRendererFn = NVantorra::ISeaMapRenderer* (*)();
+// "VantorraWater" and "VantorraParticles": the running engine's water surface and particle
+// system (one each, given up when the engine stops), or null when the engine is not started.
+using VantorraWaterFn = NVantorra::IWaterSurface* (*)();
+using VantorraParticlesFn = NVantorra::IParticleSystem* (*)();
 }

@@ -211,6 +211,7 @@ public:
                          int sh) override;
     void SetTextMode(int mode) override;
     int TextMode() const { return m_textMode; }
+    int ColorOp() const { return m_colorOp; }
     int SetBlendMode(int mode) override;
     int GetBlendMode() const override { return m_blend; }
     void DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, const GroundVertex* vertices,
@@ -244,8 +245,10 @@ private:
     // Narrows the rectangle [x0, x1) x [y0, y1) to the clip rectangle when clipping is on.
     void ClipBounds(int& x0, int& y0, int& x1, int& y1) const;
     void DrawText(const std::u16string& text, int x, int y, bool draw, FontRect* measured, const char* call);
-    // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is.
-    void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);
+    // Fills one triangle with its vertices' colours, clipped, modulated and blended as a pixel is;
+    // with a texture each pixel takes the texel at its interpolated (u, v) (the nearest, held at
+    // the edges) times the vertices' colour.
+    void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture = nullptr);
     // One triangle of a ground quad, the stages sampled at each pixel's centre.
     void GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
                         const GroundVertex& b, const GroundVertex& c, float* depth);
@@ -295,8 +298,115 @@ struct SCamera {
     float fov = 60.0f;
 };
 
+// A box placed in the world: its eight corners (corner i takes the high end on the axes of its
+// set bits: bit 0 x, bit 1 y, bit 2 z) through its node's world matrix, one colour.
+struct SPlacedBox {
+    float corner[8][3] = {};
+    std::uint32_t colour = 0xFFFFFFFFu;
+};
+
 class CNode;
 class CObjectFactory;
+class CRenderer3D;
+
+// The engine's one water surface (see IWaterSurface); drawn by the 3D renderer with each scene.
+class CWaterSurface final : public IWaterSurface {
+public:
+    explicit CWaterSurface(CRenderer3D& renderer) : m_renderer(renderer) {}
+    bool Init(float size, int columns, int rows, const char* file, int flag) override;
+    void Animate() override;
+    bool SetImpulse(float x, float z, float strength) override;
+    void SetColour(std::uint32_t colour) override;
+    void SetMirrorTexture(IResrcTexture* texture) override;
+    void Release() override;
+    bool IsReady() const override { return m_ready; }
+    int LiveImpulses() const override { return static_cast<int>(m_impulses.size()); }
+    // The surface's height at (x, z) now.
+    float HeightAt(float x, float z) const;
+    // Everything the picture of the surface follows from (two equal keys draw the same).
+    std::vector<float> StateKey() const;
+    void Draw();
+
+    CResourceManager* m_resMgr = nullptr;
+
+private:
+    struct SImpulse {
+        float x, z, strength;
+        std::uint32_t age;
+    };
+    CRenderer3D& m_renderer;
+    bool m_ready = false;
+    float m_size = 0;
+    int m_columns = 0, m_rows = 0, m_split = 2;
+    std::uint32_t m_colour = 0xC0285A8Cu;
+    float m_amplitude = 0.15f, m_wavelength = 6.0f, m_speed = 1.0f;
+    std::uint32_t m_steps = 0;
+    std::vector<SImpulse> m_impulses;
+};
+
+// The engine's one particle system (see IParticleSystem).
+class CParticleSystem final : public IParticleSystem {
+public:
+    CParticleSystem(CRenderer3D& renderer, CRenderer2D& renderer2D);
+    ~CParticleSystem();
+    CParticleSystem(const CParticleSystem&) = delete;
+    CParticleSystem& operator=(const CParticleSystem&) = delete;
+    int LoadEffect(const char* file) override;
+    void ReleaseEffect(int effect) override;
+    int NewEmitter(int effect, float x, float y, float z, float scale) override;
+    bool HasEmitter(int effect, int emitter) const override;
+    void RemoveEmitter(int emitter) override;
+    void Burst(int effect, float x, float y, float z, int count) override;
+    void Start() override;
+    void Step() override;
+    void Draw() override;
+    void Stop() override;
+    int LiveParticles() const override { return static_cast<int>(m_particles.size()); }
+
+    CResourceManager* m_resMgr = nullptr;
+    // The most particles alive at once; more are not made.
+    static constexpr std::size_t MAX_PARTICLES = 4000;
+
+    // One kind of particle of an effect, as its description gives it.
+    struct SKind {
+        float rate = 10.0f;  // particles a second of an emitter
+        std::uint32_t life = 1000;  // ms
+        float velocity[3] = {0.0f, 1.0f, 0.0f};  // world units a second
+        float spread = 0.2f;  // random part of the velocity, each axis
+        float sizeFrom = 0.5f, sizeTo = 0.5f;  // world units
+        std::uint32_t colourFrom = 0xFFFFFFFFu, colourTo = 0x00FFFFFFu;
+        bool additive = false;
+    };
+    // Reads an effect description (text, see docs); false for a bad one.
+    static bool ParseEffect(const std::string& text, std::vector<SKind>& kinds);
+
+private:
+    struct SEmitter {
+        int effect;
+        float at[3];
+        float scale;
+        std::vector<float> due;  // particles owed per kind
+    };
+    struct SParticle {
+        const SKind* kind;
+        float at[3];
+        float velocity[3];
+        float scale;
+        std::uint32_t age;
+    };
+    void Spawn(const SKind& kind, const float* at, float scale);
+    float Random();
+
+    CRenderer3D& m_renderer;
+    CRenderer2D& m_renderer2D;
+    bool m_running = false;
+    std::map<int, std::vector<SKind>> m_effects;
+    std::map<int, SEmitter> m_emitters;
+    std::vector<SParticle> m_particles;
+    int m_lastEffect = 0, m_lastEmitter = 0;
+    std::uint32_t m_seed = 0x2545F491u;
+    CTexture* m_sprite = nullptr;
+};
 
 class CRenderer3D final : public IRenderer3D {
 public:
@@ -315,10 +425,23 @@ public:
         EnsureDepth(width, height);
         return m_depth.data();
     }
+    // A world point on the picture through the camera set last: x, y in pixels, the depth, and
+    // the distance before the camera; false when it lies before the near plane.
+    bool ToScreen(const float* world, float* out) const;
+    // Fills a triangle of picture points (x, y, depth) with the corners' colours, depth-tested
+    // and writing depth, blended by alpha when blend is set; kept to the viewport.
+    void FillTriangle(const float* a, const float* b, const float* c, std::uint32_t ca, std::uint32_t cb,
+                      std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+    // The projection's vertical scale (pixels per world unit at distance 1 is this times half
+    // the viewport's height).
+    float YScale() const { return m_projection[5]; }
+    CWaterSurface& Water() { return m_water; }
+    Viewport CurrentViewport() const { return m_device.GetViewport(); }
+    CRenderer2D& Renderer2D() { return m_renderer2D; }
 
 private:
     void EnsureDepth(int width, int height);
-    void DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+    void DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
 
     // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
     // viewport, the picture's size and the depths of the viewport before) and what it wrote
@@ -327,7 +450,7 @@ private:
     // rasterising the boxes again.
     struct SSceneFrame {
         bool valid = false;
-        std::vector<SBox> boxes;
+        std::vector<SPlacedBox> boxes;
         float view[16] = {};
         float projection[16] = {};
         float nearPlane = 0.0f;
@@ -336,9 +459,19 @@ private:
         std::vector<std::uint32_t> overlay;
         std::vector<float> depthBefore, depthAfter;
     };
-    bool SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const;
+    bool SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Viewport& vp, int width, int height) const;
+    CWaterSurface m_water{*this};
     SSceneFrame m_lastScene;
     std::vector<std::uint32_t> m_scratch;
+    // The water as drawn last over the kept scene: what it was drawn from (its state, the
+    // picture and depths under it) and the picture and depths it left.
+    struct SWaterFrame {
+        bool valid = false;
+        std::vector<float> key;
+        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<float> depthBefore, depthAfter;
+    };
+    SWaterFrame m_lastWater;
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;
@@ -365,20 +498,34 @@ public:
     bool IsVisible() const override { return m_visible; }
     void SetName(const char* name) override { m_name = name ? name : ""; }
     const float* LocalMatrix() const override { return m_local; }
-    const float* WorldMatrix() const override { return m_world; }
+    // Worked out at each call from the chain of parents.
+    const float* WorldMatrix() const override;
+    void SetLocalMatrix(const float* matrix) override;
 
     CNode* m_parent = nullptr;
     std::vector<CNode*> m_children;
     // Geometry's shape (none: nothing is drawn) and a camera's placement.
     SBox m_box;
     SCamera m_camera;
+    // The key track: translations at times (ms from the track's start, ascending), linear
+    // between keys and held after the last; a looping track starts again after its last key.
+    struct SKey {
+        std::uint32_t ms = 0;
+        float at[3] = {};
+    };
+    std::vector<SKey> m_keys;
+    bool m_loop = false;
+    std::uint32_t m_trackTime = 0;
+    // Moves the track on and sets the translation; true when the node has a moving track.
+    bool Advance(std::uint32_t ms);
+    bool Moves() const { return m_keys.size() > 1; }
 
 private:
     int m_type;
     std::string m_name;
     bool m_visible = true;
     float m_local[16];
-    float m_world[16];
+    mutable float m_world[16];
 };
 
 class CObjectFactory final : public IObjectFactory {
@@ -392,6 +539,7 @@ public:
     void ResetWorld() override;
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
     void PrepareScene() override;
+    void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
 
     CResourceManager* m_resMgr = nullptr;
     // Where the factory's calls are recorded.
@@ -408,6 +556,9 @@ private:
 // The running engine's parts (null while it is not started), for objects that outlive a call.
 CRenderer2D* RunningRenderer2D();
 CResourceManager* RunningResources();
+// The running engine's water surface and particle system, or null while it is not started.
+IWaterSurface* RunningWater();
+IParticleSystem* RunningParticles();
 // A new sea-map renderer, or null while the engine is not started.
 ISeaMapRenderer* NewSeaMapRenderer();
 

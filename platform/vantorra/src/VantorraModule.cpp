@@ -47,6 +47,7 @@ struct Engine {
     CRenderer3D renderer3D;
     CResourceManager resources;
     CObjectFactory objects;
+    CParticleSystem particles;
     CSpare spare;
 
     explicit Engine(std::uint32_t b);
@@ -59,9 +60,12 @@ const std::uint32_t* EnginePicture(int* width, int* height)
     return g_engine ? g_engine->renderer2D.Framebuffer(width, height) : nullptr;
 }
 
-Engine::Engine(std::uint32_t b) : backend(b), renderer2D(b, device), renderer3D(device, renderer2D, objects)
+Engine::Engine(std::uint32_t b)
+    : backend(b), renderer2D(b, device), renderer3D(device, renderer2D, objects), particles(renderer3D, renderer2D)
 {
     objects.m_resMgr = &resources;
+    renderer3D.Water().m_resMgr = &resources;
+    particles.m_resMgr = &resources;
     objects.m_recorder = &renderer2D;
     if (b == VANTORRA_BACKEND_FRAMEBUFFER)
         device.m_picture = EnginePicture;
@@ -123,6 +127,16 @@ CResourceManager* RunningResources()
     return g_engine ? &g_engine->resources : nullptr;
 }
 
+IWaterSurface* RunningWater()
+{
+    return g_engine ? &g_engine->renderer3D.Water() : nullptr;
+}
+
+IParticleSystem* RunningParticles()
+{
+    return g_engine ? &g_engine->particles : nullptr;
+}
+
 }  // namespace NVantorra::NEngine
 
 using namespace NVantorra;
@@ -175,4 +189,14 @@ extern "C" __attribute__((visibility("default"))) int VantorraExitCalls()
 extern "C" __attribute__((visibility("default"))) NVantorra::ISeaMapRenderer* VantorraCreateSeaMapRenderer()
 {
     return NewSeaMapRenderer();
+}
+
+extern "C" __attribute__((visibility("default"))) NVantorra::IWaterSurface* VantorraWater()
+{
+    return RunningWater();
+}
+
+extern "C" __attribute__((visibility("default"))) NVantorra::IParticleSystem* VantorraParticles()
+{
+    return RunningParticles();
 }

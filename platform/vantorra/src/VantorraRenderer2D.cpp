@@ -76,6 +76,27 @@ std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
            (m((p >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | m(p & 0xFF, c & 0xFF);
 }
 
+// Four corners on the two x and the two y of their bounds, each texel coordinate following one
+// axis alone (u with x, v with y): the upright, unturned quads the library draws.
+bool UprightQuad(const Vertex2D* v, int count)
+{
+    if (count != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            if (v[i].x == v[j].x && v[i].u != v[j].u)
+                return false;
+            if (v[i].y == v[j].y && v[i].v != v[j].v)
+                return false;
+        }
+    int xs = 0, ys = 0;
+    for (int i = 0; i < 4; ++i) {
+        xs += v[i].x == v[0].x ? 1 : 0;
+        ys += v[i].y == v[0].y ? 1 : 0;
+    }
+    return xs == 2 && ys == 2;
+}
+
 struct PlotContext {
     CRenderer2D* renderer;
     std::uint32_t colour;
@@ -506,7 +527,17 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
         }
         return;
     }
-    // The library draws axis-aligned quads: draw the bounding box with the spanned texels.
+    // The library's quads stand upright with their texels along the axes: they are drawn as the
+    // stretched rectangle of texels they span. Any other triangle is filled texel by texel.
+    if (!UprightQuad(vertices, vertexCount)) {
+        EnsureFramebuffer();
+        for (int t = 0; t < triangleCount; ++t) {
+            const std::uint16_t* i = indices + 3 * t;
+            if (i[0] < vertexCount && i[1] < vertexCount && i[2] < vertexCount)
+                FillTriangle(vertices[i[0]], vertices[i[1]], vertices[i[2]], m_triTexture);
+        }
+        return;
+    }
     float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
     float minU = vertices[0].u, maxU = minU, minV = vertices[0].v, maxV = minV;
     for (int i = 1; i < vertexCount; ++i) {
@@ -521,8 +552,12 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
                 static_cast<int>(maxY - minY), minU * tw, minV * th, (maxU - minU) * tw, (maxV - minV) * th);
 }
 
-void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c)
+void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture)
 {
+    const std::uint32_t* texels = texture ? texture->Pixels() : nullptr;
+    const int tw = texture ? texture->Width() : 0, th = texture ? texture->Height() : 0;
+    if (texture && (!texels || tw <= 0 || th <= 0))
+        return;
     const Vertex2D* v[3] = {&a, &b, &c};
     for (const Vertex2D* p : v)
         if (!std::isfinite(p->x) || !std::isfinite(p->y))
@@ -583,6 +618,16 @@ void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Verte
                                          area;
                     argb |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
                 }
+            }
+            if (texels) {
+                const double u = (w[0] * v[0]->u + w[1] * v[1]->u + w[2] * v[2]->u) / area;
+                const double t = (w[0] * v[0]->v + w[1] * v[1]->v + w[2] * v[2]->v) / area;
+                const int tx = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
+                const int ty = std::clamp(static_cast<int>(std::floor(t * th)), 0, th - 1);
+                const std::uint32_t texel = texels[static_cast<std::size_t>(ty) * tw + tx];
+                argb = flat && c0 == 0xFFFFFFFFu ? texel : Modulate(texel, argb);
+                if ((argb >> 24) == 0)
+                    continue;
             }
             PutPixel(x, y, argb);
         }

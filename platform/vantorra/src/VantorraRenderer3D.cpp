@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace NVantorra::NEngine {
 
@@ -232,15 +233,30 @@ bool SameBits(const void* a, const void* b, std::size_t size)
     return std::memcmp(a, b, size) == 0;
 }
 
-bool SameBox(const SBox& a, const SBox& b)
+bool SameBox(const SPlacedBox& a, const SPlacedBox& b)
 {
-    return a.present == b.present && SameBits(a.lo, b.lo, sizeof a.lo) && SameBits(a.hi, b.hi, sizeof a.hi) &&
-           a.colour == b.colour;
+    return SameBits(a.corner, b.corner, sizeof a.corner) && a.colour == b.colour;
+}
+
+SPlacedBox Place(const CNode& node)
+{
+    SPlacedBox placed;
+    const SBox& box = node.m_box;
+    const float* m = node.WorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        const Vec p{(i & 1) ? box.hi[0] : box.lo[0], (i & 2) ? box.hi[1] : box.lo[1], (i & 4) ? box.hi[2] : box.lo[2]};
+        float out[4];
+        Transform(m, p, out);
+        for (int k = 0; k < 3; ++k)
+            placed.corner[i][k] = out[k];
+    }
+    placed.colour = box.colour;
+    return placed;
 }
 
 }  // namespace
 
-bool CRenderer3D::SameSceneFrame(const std::vector<SBox>& boxes, const Viewport& vp, int width, int height) const
+bool CRenderer3D::SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Viewport& vp, int width, int height) const
 {
     const SSceneFrame& last = m_lastScene;
     if (!last.valid || last.width != width || last.height != height || last.boxes.size() != boxes.size())
@@ -261,21 +277,25 @@ bool CRenderer3D::SameSceneFrame(const std::vector<SBox>& boxes, const Viewport&
 void CRenderer3D::RenderScene(IEngineObject* camera)
 {
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
+    if (m_water.IsReady() && AsCamera(camera))
+        m_renderer2D.RecordCall("Water::Draw");
     int w = 0, h = 0;
     std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
     if (!pixels || !AsCamera(camera))
         return;
     EnsureDepth(w, h);
     const Viewport vp = m_device.GetViewport();
-    std::vector<SBox> boxes;
-    std::vector<CNode*> stack{static_cast<CNode*>(m_objects.WorldRoot())};
+    // Boxes below a node whose track moves are drawn anew every time; the others are kept.
+    std::vector<SPlacedBox> boxes, moving;
+    std::vector<std::pair<CNode*, bool>> stack{{static_cast<CNode*>(m_objects.WorldRoot()), false}};
     while (!stack.empty()) {
-        CNode* n = stack.back();
+        const auto [n, movingAbove] = stack.back();
         stack.pop_back();
+        const bool moves = movingAbove || n->Moves();
         if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present)
-            boxes.push_back(n->m_box);
+            (moves ? moving : boxes).push_back(Place(*n));
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
-            stack.push_back(*it);
+            stack.push_back({*it, moves});
     }
     // The boxes write only inside the viewport, and which pixels they write and in which colour
     // follows from the boxes, the camera, the viewport and the depths there before, never from
@@ -286,7 +306,7 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, region, last.depthBefore)) {
         CopyOut(m_depth.data(), w, region, last.depthBefore);
         m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-        for (const SBox& box : boxes)
+        for (const SPlacedBox& box : boxes)
             DrawBox(box, m_scratch.data(), w, h, vp);
         CopyOut(m_scratch.data(), w, region, last.overlay);
         CopyOut(m_depth.data(), w, region, last.depthAfter);
@@ -300,6 +320,33 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
                 to[x] = from[x];
     }
     CopyIn(last.depthAfter, w, region, m_depth.data());
+    // What moves: the water, then the moving boxes, into the picture itself. The water changes
+    // with its steps only: drawn again over the same picture from the same state and camera it
+    // leaves what it left the last time.
+    if (m_water.IsReady()) {
+        std::vector<float> key = m_water.StateKey();
+        key.insert(key.end(), m_view, m_view + 16);
+        key.insert(key.end(), m_projection, m_projection + 16);
+        key.insert(key.end(),
+                   {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
+                    static_cast<float>(vp.height), vp.minZ, vp.maxZ, static_cast<float>(w), static_cast<float>(h)});
+        SWaterFrame& water = m_lastWater;
+        if (water.valid && key == water.key && SameAs(pixels, w, region, water.pixelsBefore) &&
+            SameAs(m_depth.data(), w, region, water.depthBefore)) {
+            CopyIn(water.pixelsAfter, w, region, pixels);
+            CopyIn(water.depthAfter, w, region, m_depth.data());
+        } else {
+            CopyOut(pixels, w, region, water.pixelsBefore);
+            CopyOut(m_depth.data(), w, region, water.depthBefore);
+            m_water.Draw();
+            CopyOut(pixels, w, region, water.pixelsAfter);
+            CopyOut(m_depth.data(), w, region, water.depthAfter);
+            water.key = std::move(key);
+            water.valid = true;
+        }
+    }
+    for (const SPlacedBox& box : moving)
+        DrawBox(box, pixels, w, h, vp);
     last.boxes = std::move(boxes);
     std::copy(m_view, m_view + 16, last.view);
     std::copy(m_projection, m_projection + 16, last.projection);
@@ -310,22 +357,123 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     last.valid = true;
 }
 
-void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
+bool CRenderer3D::ToScreen(const float* world, float* out) const
 {
-    // Corner i takes hi on the axes of its set bits (bit 0 x, bit 1 y, bit 2 z).
-    Vec corner[8];
-    for (int i = 0; i < 8; ++i)
-        corner[i] =
-            Vec{(i & 1) ? box.hi[0] : box.lo[0], (i & 2) ? box.hi[1] : box.lo[1], (i & 4) ? box.hi[2] : box.lo[2]};
+    float v[4];
+    Transform(m_view, Vec{world[0], world[1], world[2]}, v);
+    if (v[2] < m_near)
+        return false;
+    const Viewport vp = m_device.GetViewport();
+    float clip[4];
+    Transform(m_projection, Vec{v[0], v[1], v[2]}, clip);
+    const float wv = clip[3] != 0.0f ? clip[3] : 1e-6f;
+    out[0] = static_cast<float>(vp.x) + (clip[0] / wv + 1.0f) * 0.5f * static_cast<float>(vp.width);
+    out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
+    out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
+    out[3] = v[2];
+    return true;
+}
+
+void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, std::uint32_t ca, std::uint32_t cb,
+                               std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height,
+                               const Viewport& vp)
+{
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) >= 1e-6f))
+        return;
+    const int cx0 = std::max(0, vp.x);
+    const int cy0 = std::max(0, vp.y);
+    const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
+    const int cy1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height));
+    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
+    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
+    if (!(minX < static_cast<float>(cx1) && maxX > static_cast<float>(cx0) && minY < static_cast<float>(cy1) &&
+          maxY > static_cast<float>(cy0)))
+        return;
+    // Bounds kept to the viewport before they become whole pixels (a corner near the near plane
+    // lies far outside the picture).
+    const auto fx0 = static_cast<float>(cx0), fx1 = static_cast<float>(cx1);
+    const auto fy0 = static_cast<float>(cy0), fy1 = static_cast<float>(cy1);
+    const int x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
+    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
+    const int y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
+    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
+    const bool flat = ca == cb && cb == cc;
+    // The weights at a pixel's centre change by a constant from one pixel to the next.
+    const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
+    float channel[3][4];
+    for (int k = 0; k < 4; ++k) {
+        channel[0][k] = static_cast<float>((ca >> (8 * k)) & 0xFF);
+        channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
+        channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
+    }
+    const float d2 = -d0 - d1;
+    for (int y = y0; y < y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float px0 = static_cast<float>(x0) + 0.5f;
+        float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
+        float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
+        // The row's span inside all three edges (a pixel more on each side for rounding; the
+        // weights are tested at every pixel all the same).
+        float from = 0.0f, to = static_cast<float>(x1 - x0);
+        const float w2row = 1.0f - w0 - w1;
+        for (const auto& [wk, dk] : {std::pair{w0, d0}, std::pair{w1, d1}, std::pair{w2row, d2}}) {
+            if (dk > 0.0f)
+                from = std::max(from, -wk / dk - 1.0f);
+            else if (dk < 0.0f)
+                to = std::min(to, -wk / dk + 1.0f);
+            else if (wk < 0.0f)
+                to = -1.0f;
+        }
+        if (!(from < to))
+            continue;
+        const int skip = std::max(0, static_cast<int>(from));
+        const int last = std::min(x1, x0 + static_cast<int>(to) + 1);
+        w0 += d0 * static_cast<float>(skip);
+        w1 += d1 * static_cast<float>(skip);
+        for (int x = x0 + skip; x < last; ++x, w0 += d0, w1 += d1) {
+            const float w2 = 1.0f - w0 - w1;
+            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
+                continue;
+            const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (z < vp.minZ || z >= m_depth[i])
+                continue;
+            std::uint32_t colour = ca;
+            if (!flat) {
+                colour = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const float v = w0 * channel[0][k] + w1 * channel[1][k] + w2 * channel[2][k] + 0.5f;
+                    colour |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * k);
+                }
+            }
+            m_depth[i] = z;
+            if (!blend) {
+                pixels[i] = colour;
+                continue;
+            }
+            const std::uint32_t al = colour >> 24, d = pixels[i];
+            auto mix = [al](std::uint32_t to, std::uint32_t from) { return (from * al + to * (255 - al)) / 255; };
+            pixels[i] = 0xFF000000u | mix((d >> 16) & 0xFF, (colour >> 16) & 0xFF) << 16 |
+                        mix((d >> 8) & 0xFF, (colour >> 8) & 0xFF) << 8 | mix(d & 0xFF, colour & 0xFF);
+        }
+    }
+}
+
+void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
+{
     static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
                                      {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     static const Vec kNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     const Vec light = Normalize(Vec{-0.35f, 0.85f, -0.4f});
+    // The box's own axes in the world (a face's normal follows its node's turn).
+    const Vec* c = reinterpret_cast<const Vec*>(box.corner);
+    const Vec axis[3] = {Normalize(Sub(c[1], c[0])), Normalize(Sub(c[2], c[0])), Normalize(Sub(c[4], c[0]))};
 
     Vec view[8];
     for (int i = 0; i < 8; ++i) {
         float v[4];
-        Transform(m_view, corner[i], v);
+        Transform(m_view, Vec{box.corner[i][0], box.corner[i][1], box.corner[i][2]}, v);
         view[i] = Vec{v[0], v[1], v[2]};
     }
     // A point of view space on the screen: x, y in pixels, z the depth.
@@ -337,15 +485,19 @@ void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int
         out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
         out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
     };
-    const int cx0 = std::max(0, vp.x);
-    const int cy0 = std::max(0, vp.y);
-    const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
-    const int cy1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height));
 
     for (int f = 0; f < 6; ++f) {
-        const float lit = 0.5f + 0.5f * std::max(0.0f, Dot(kNormals[f], light));
-        auto shade = [lit](std::uint32_t c, int shift) {
-            return static_cast<std::uint32_t>(std::lround(static_cast<float>((c >> shift) & 0xFF) * lit)) << shift;
+        const Vec& n = kNormals[f];
+        Vec normal{0.0f, 0.0f, 0.0f};
+        const float* nn = &n.x;
+        for (int k = 0; k < 3; ++k)
+            if (nn[k] != 0.0f)
+                normal = Vec{axis[k].x * nn[k], axis[k].y * nn[k], axis[k].z * nn[k]};
+        if (Dot(normal, normal) == 0.0f)
+            normal = n;  // a flat box: the face keeps its unturned normal
+        const float lit = 0.5f + 0.5f * std::max(0.0f, Dot(normal, light));
+        auto shade = [lit](std::uint32_t col, int shift) {
+            return static_cast<std::uint32_t>(std::lround(static_cast<float>((col >> shift) & 0xFF) * lit)) << shift;
         };
         const std::uint32_t colour = 0xFF000000u | shade(box.colour, 16) | shade(box.colour, 8) | shade(box.colour, 0);
         // The face cut at the near plane (at most five corners remain of a quad's four).
@@ -369,35 +521,8 @@ void CRenderer3D::DrawBox(const SBox& box, std::uint32_t* pixels, int width, int
         float screen[8][3];
         for (int i = 0; i < count; ++i)
             project(kept[i], screen[i]);
-        for (int k = 1; k + 1 < count; ++k) {
-            const float* a = screen[0];
-            const float* b = screen[k];
-            const float* c = screen[k + 1];
-            const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-            if (std::fabs(area) < 1e-6f)
-                continue;
-            const int x0 = std::max(cx0, static_cast<int>(std::floor(std::min({a[0], b[0], c[0]}))));
-            const int x1 = std::min(cx1, static_cast<int>(std::ceil(std::max({a[0], b[0], c[0]}))));
-            const int y0 = std::max(cy0, static_cast<int>(std::floor(std::min({a[1], b[1], c[1]}))));
-            const int y1 = std::min(cy1, static_cast<int>(std::ceil(std::max({a[1], b[1], c[1]}))));
-            for (int y = y0; y < y1; ++y) {
-                const float py = static_cast<float>(y) + 0.5f;
-                for (int x = x0; x < x1; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f;
-                    const float w0 = ((b[0] - px) * (c[1] - py) - (b[1] - py) * (c[0] - px)) / area;
-                    const float w1 = ((c[0] - px) * (a[1] - py) - (c[1] - py) * (a[0] - px)) / area;
-                    const float w2 = 1.0f - w0 - w1;
-                    if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
-                        continue;
-                    const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
-                    const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                    if (z < vp.minZ || z >= m_depth[i])
-                        continue;
-                    m_depth[i] = z;
-                    pixels[i] = colour;
-                }
-            }
-        }
+        for (int k = 1; k + 1 < count; ++k)
+            FillTriangle(screen[0], screen[k], screen[k + 1], colour, colour, colour, false, pixels, width, height, vp);
     }
 }
 

@@ -5,6 +5,12 @@
 //   node <name>                                   a transformation node
 //   geometry <name> [box x0 y0 z0 x1 y1 z1 RRGGBB] visible geometry, drawn as the box if given
 //   camera <name> [ex ey ez tx ty tz fov]          a camera at e looking at t, fov in degrees
+//   key <ms> <x> <y> <z>                          one level below a node or geometry: the
+//                                                 translation of its key track at that time
+//   loop                                          one level below: its track starts again
+//                                                 after the last key
+// Key times are whole milliseconds, ascend strictly and stay within 1000 s; a looping track has two keys or more. A
+// node with one key stands at that translation.
 #include "VantorraEngine.h"
 
 #include <algorithm>
@@ -51,6 +57,57 @@ CNode::CNode(int type, std::string name) : m_type(type), m_name(std::move(name))
 {
     Identity(m_local);
     Identity(m_world);
+}
+
+const float* CNode::WorldMatrix() const
+{
+    if (!m_parent) {
+        std::copy(m_local, m_local + 16, m_world);
+        return m_world;
+    }
+    const float* p = m_parent->WorldMatrix();
+    float out[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] = m_local[r * 4] * p[c] + m_local[r * 4 + 1] * p[4 + c] + m_local[r * 4 + 2] * p[8 + c] +
+                             m_local[r * 4 + 3] * p[12 + c];
+    std::copy(out, out + 16, m_world);
+    return m_world;
+}
+
+void CNode::SetLocalMatrix(const float* matrix)
+{
+    if (!matrix)
+        return;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(matrix[i]))
+            return;
+    std::copy(matrix, matrix + 16, m_local);
+}
+
+bool CNode::Advance(std::uint32_t ms)
+{
+    if (m_keys.empty())
+        return false;
+    const std::uint32_t last = m_keys.back().ms;
+    if (m_loop && last > 0)
+        m_trackTime = static_cast<std::uint32_t>((std::uint64_t{m_trackTime} + ms) % last);
+    else
+        m_trackTime = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{m_trackTime} + ms, last));
+    const SKey* after = &m_keys.front();
+    const SKey* before = after;
+    for (const SKey& k : m_keys) {
+        after = &k;
+        if (k.ms >= m_trackTime)
+            break;
+        before = &k;
+    }
+    float t = 0.0f;
+    if (after->ms > before->ms)
+        t = static_cast<float>(m_trackTime - before->ms) / static_cast<float>(after->ms - before->ms);
+    for (int i = 0; i < 3; ++i)
+        m_local[12 + i] = before->at[i] + (after->at[i] - before->at[i]) * t;
+    return Moves();
 }
 
 ITransformationNode* CNode::NextSibling() const
@@ -122,6 +179,8 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
         std::string name;
         SBox box;
         SCamera camera;
+        std::vector<CNode::SKey> keys;
+        bool loop = false;
     };
     std::vector<Entry> entries;
     std::istringstream in(text);
@@ -144,7 +203,37 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
         std::vector<std::string> rest;
         for (std::string w; words >> w;)
             rest.push_back(w);
-        Entry e{depth, 0, name, SBox{}, SCamera{}};
+        if (kind == "key" || kind == "loop") {
+            // A line of the track of the object one level up (the last one at that depth).
+            Entry* owner = nullptr;
+            for (auto it = entries.rbegin(); it != entries.rend() && depth > 0; ++it)
+                if (it->depth == depth - 1) {
+                    owner = &*it;
+                    break;
+                }
+            if (!owner || owner->type == OBJ_CAMERA)
+                Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+            if (kind == "loop") {
+                if (!name.empty() || owner->loop)
+                    Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+                owner->loop = true;
+                continue;
+            }
+            if (rest.size() != 3)
+                Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+            const float ms = Number(name);
+            if (!(ms >= 0.0f) || ms != std::floor(ms))
+                Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+            CNode::SKey key;
+            key.ms = static_cast<std::uint32_t>(ms);
+            if (!owner->keys.empty() && key.ms <= owner->keys.back().ms)
+                Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
+            for (int i = 0; i < 3; ++i)
+                key.at[i] = Number(rest[i]);
+            owner->keys.push_back(key);
+            continue;
+        }
+        Entry e{depth, 0, name, SBox{}, SCamera{}, {}, false};
         if (name.empty())
             Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
         if (kind == "node" && rest.empty()) {
@@ -180,12 +269,18 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
         entries.push_back(std::move(e));
         previousDepth = depth;
     }
+    for (const Entry& e : entries)
+        if (e.loop && e.keys.size() < 2)
+            Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
     std::vector<CNode*> parents{target};
     for (const Entry& e : entries) {
         parents.resize(e.depth + 1);
         CNode* n = Own(e.type, e.name);
         n->m_box = e.box;
         n->m_camera = e.camera;
+        n->m_keys = e.keys;
+        n->m_loop = e.loop;
+        n->Advance(0);
         n->m_parent = parents.back();
         parents.back()->m_children.push_back(n);
         parents.push_back(n);
@@ -240,6 +335,21 @@ void CObjectFactory::Attach(ITransformationNode* node, ITransformationNode* pare
     Detach(n);
     n->m_parent = p;
     p->m_children.push_back(n);
+}
+
+void CObjectFactory::AdvanceTracks(ITransformationNode* below, std::uint32_t ms)
+{
+    auto* start = static_cast<CNode*>(below ? below : m_root);
+    if (!m_nodes.count(start))
+        return;
+    std::vector<CNode*> stack{start};
+    while (!stack.empty()) {
+        CNode* n = stack.back();
+        stack.pop_back();
+        n->Advance(ms);
+        for (CNode* child : n->m_children)
+            stack.push_back(child);
+    }
 }
 
 }  // namespace NVantorra::NEngine

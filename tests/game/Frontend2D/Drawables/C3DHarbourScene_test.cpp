@@ -175,3 +175,34 @@ TEST_F(Harbour, TheFirstGullComesBetween9600And9855MsAndFliesAloneFor9600)
         EXPECT_GT(now - born, 9600u);
     }
 }
+
+TEST_F(Harbour, TheGullFliesAlongItsTrackOnTheMenusStepsAndTheFireAndWaterReachTheEngine)
+{
+    auto scene = Make("Flight");
+    ASSERT_TRUE(scene->IsSetUp());
+    for (int i = 0; i < 1100 && !scene->Gull(); ++i)
+        h.Frame(10);
+    NVantorra::ITransformationNode* gull = scene->Gull();
+    ASSERT_NE(gull, nullptr);
+    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
+    NVantorra::ITransformationNode* flight = f->Find("flight", NVantorra::OBJ_TRANSFORMATION, gull);
+    ASSERT_NE(flight, nullptr);
+    const float perch = gull->Parent()->WorldMatrix()[12];
+    const float start = flight->WorldMatrix()[12] - perch;
+    // 2.4 s of 40 ms steps take it to its second key, 18 units on.
+    for (int i = 0; i < 60; ++i)
+        h.Frame(40);
+    EXPECT_NEAR(flight->WorldMatrix()[12] - perch - start, 18.0f, 0.31f);  // within a step
+    // While the menu is not drawn nothing moves; after the stall one step follows.
+    const float before = flight->WorldMatrix()[12];
+    h.Frame(3000);
+    EXPECT_NEAR(flight->WorldMatrix()[12] - before, 18.0f * 40 / 2400, 0.01f);
+    // The fire's effect and emitter are the engine's; its water was set up from the demo's file.
+    bool fire = false, water = false;
+    for (const std::string& c : h.TakeCalls()) {
+        fire = fire || c.rfind("Particles::Draw", 0) == 0;
+        water = water || c.rfind("Water::Draw", 0) == 0;
+    }
+    EXPECT_TRUE(fire);
+    EXPECT_TRUE(water);
+}
