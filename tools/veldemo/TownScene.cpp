@@ -32,7 +32,6 @@ public:
         SetPos(0, 0);
         SetSize(800, 600);
     }
-    const SPlacedNode* m_hover = nullptr;
     const SPlacedNode* m_clicked = nullptr;
 
 protected:
@@ -44,7 +43,7 @@ protected:
             return;
         NVantorra::IRenderer2D* r = data->m_pRenderer2D;
         const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
-        Frame(r, m_hover, 0xFFFFE000u);
+        Frame(r, g_view->m_hover, 0xFFFFE000u);
         Frame(r, m_clicked, 0xFFFF2020u);
         r->SetConstantColor(old);
     }
@@ -84,7 +83,7 @@ public:
         m_connection = HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle) {
             m_clickedKind = static_cast<int>(kind);
             if (m_frames)
-                m_frames->m_clicked = m_frames->m_hover;
+                m_frames->m_clicked = g_view->m_hover;
         });
     }
     ~CTownPage() override
@@ -97,11 +96,8 @@ public:
 protected:
     void OnMouseMove(CMouseEvent* e) override
     {
-        int column = 0, row = 0;
-        g_view->PixelToTile(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y), column, row);
-        g_view->m_hover = g_view->NodeAt(column, row);
-        if (m_frames)
-            m_frames->m_hover = g_view->m_hover;
+        // The view picks the house under the mouse as it draws.
+        g_view->OnMouse(e->Pos(), 255);
         CDrawable::OnMouseMove(e);
     }
     void OnBeginDraw(CDrawEvent* e) override
@@ -115,9 +111,17 @@ protected:
     }
     void OnMouseDown(CMouseEvent* e) override
     {
-        if ((e->Buttons() & 1) != 0 && g_view->ClickAt(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y)))
+        m_clickedKind = -1;
+        if ((e->Buttons() & 1) != 0)
+            g_view->OnMouse(e->Pos(), 0);
+        if (m_clickedKind >= 0)
             std::cerr << "veldemo: building clicked, kind " << m_clickedKind << "\n";
         CDrawable::OnMouseDown(e);
+    }
+    void OnMouseUp(CMouseEvent* e) override
+    {
+        g_view->OnMouse(e->Pos(), 1);
+        CDrawable::OnMouseUp(e);
     }
     void OnDraw(CDrawEvent* e) override
     {
