@@ -105,8 +105,7 @@ void CAnimController::Reset()
     m_flags = IDLE | HIDDEN;
 }
 
-void CAnimController::Step(const TFrameSets& sequences, int /*col*/, int /*row*/, CTownObjectGfx& /*gfx*/,
-                           bool enabled)
+void CAnimController::Step(const TFrameSets& sequences, int /*col*/, int /*row*/, CTownObjectGfx& /*gfx*/, bool enabled)
 {
     if (sequences.empty())
         return;

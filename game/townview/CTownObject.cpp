@@ -516,7 +516,7 @@ void ShowShape(NVantorra::ITransformationNode* node, const char* shape, bool vis
 {
     if (node == nullptr)
         return;
-    if (NVantorra::ITransformationNode* s = FindNode(shape, 0x11, node))
+    if (NVantorra::ITransformationNode* s = FindNode(shape, NVantorra::OBJ_GEOMETRY, node))
         s->SetVisible(visible);
 }
 

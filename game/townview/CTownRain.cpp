@@ -43,10 +43,10 @@ void CTownRain::Draw(NVantorra::IRenderer2D* renderer, float frameTime, int widt
         const float x = static_cast<float>(std::rand() % width);
         const float y = static_cast<float>(std::rand() % height);
         const int l = std::rand() & 31;
-        const NVantorra::Vertex2D v[3] = {{x, y, 0, 0, 0xff101e20u},
-                                          {x + 1, y, 0, 0, 0xff101e20u},
-                                          {x + static_cast<float>(l + 70) * 0.3f, y - 70 - static_cast<float>(l), 0,
-                                           0, 0x00000000u}};
+        const NVantorra::Vertex2D v[3] = {
+            {x, y, 0, 0, 0xff101e20u},
+            {x + 1, y, 0, 0, 0xff101e20u},
+            {x + static_cast<float>(l + 70) * 0.3f, y - 70 - static_cast<float>(l), 0, 0, 0x00000000u}};
         renderer->DrawIndexedTriangles(v, indices, 3, 1);
     }
 }

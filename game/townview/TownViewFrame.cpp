@@ -64,9 +64,9 @@ void CLightningView::DrawFlatObjects(NVantorra::IRenderer2D* r)
         if (Culled(x, y, w, h))
             continue;
         r->SelectTexture(o->MainTexture().Get());
-        r->BlitScaled(static_cast<int>((x - m_visLeft) * m_inverseZoom), static_cast<int>((y - m_visTop) * m_inverseZoom),
-                      static_cast<int>(w * m_inverseZoom), static_cast<int>(h * m_inverseZoom), 0, 0,
-                      o->ImageWidth(), o->ImageHeight());
+        r->BlitScaled(static_cast<int>((x - m_visLeft) * m_inverseZoom),
+                      static_cast<int>((y - m_visTop) * m_inverseZoom), static_cast<int>(w * m_inverseZoom),
+                      static_cast<int>(h * m_inverseZoom), 0, 0, o->ImageWidth(), o->ImageHeight());
     }
 }
 
@@ -88,9 +88,9 @@ void CLightningView::DrawShadows(NVantorra::IRenderer2D* r)
         if (Culled(x, y, w, h))
             continue;
         r->SelectTexture(shadow->texture.Get());
-        r->BlitScaled(static_cast<int>((x - m_visLeft) * m_inverseZoom), static_cast<int>((y - m_visTop) * m_inverseZoom),
-                      static_cast<int>(w * m_inverseZoom), static_cast<int>(h * m_inverseZoom), 0, 0,
-                      static_cast<int>(w), static_cast<int>(h));
+        r->BlitScaled(static_cast<int>((x - m_visLeft) * m_inverseZoom),
+                      static_cast<int>((y - m_visTop) * m_inverseZoom), static_cast<int>(w * m_inverseZoom),
+                      static_cast<int>(h * m_inverseZoom), 0, 0, static_cast<int>(w), static_cast<int>(h));
         if (n.typeCode == 5)
             ++m_treesDrawn;
     }

@@ -247,8 +247,8 @@ void CLightningView::MouseLeft()
 void CLightningView::OnMouse(NVelLib::CPoint point, int action)
 {
     m_lastMouse = point;
-    const bool inside = point.x >= m_rect.left && point.y >= m_rect.top && point.x < m_rect.right &&
-                        point.y < m_rect.bottom;
+    const bool inside =
+        point.x >= m_rect.left && point.y >= m_rect.top && point.x < m_rect.right && point.y < m_rect.bottom;
     if (action == 1)
         m_paintPlacement = false;
     const bool battle = m_landBattle || m_harbourBattle;
@@ -259,7 +259,8 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
         if (!inside)
             return;
         const CTownObject* proto = At(m_placementSlot);
-        const int code = proto != nullptr ? static_cast<int>(const_cast<CTownObject*>(proto)->TypeCode()) : m_placingType;
+        const int code =
+            proto != nullptr ? static_cast<int>(const_cast<CTownObject*>(proto)->TypeCode()) : m_placingType;
         CStadt* town = m_base.Town();
         if (column != m_placementColumn || row != m_placementRow) {
             m_placementColumn = column;
@@ -472,9 +473,9 @@ void CLightningView::DrawPlacementGhost()
         return;
     r->SetConstantColor(m_placementTint);
     r->SelectTexture(proto->MainTexture().Get());
-    r->BlitScaled(static_cast<int>((left - m_visLeft) * m_inverseZoom), static_cast<int>((top - m_visTop) * m_inverseZoom),
-                  static_cast<int>(w * m_inverseZoom), static_cast<int>(h * m_inverseZoom), 0, 0, proto->ImageWidth(),
-                  proto->ImageHeight());
+    r->BlitScaled(static_cast<int>((left - m_visLeft) * m_inverseZoom),
+                  static_cast<int>((top - m_visTop) * m_inverseZoom), static_cast<int>(w * m_inverseZoom),
+                  static_cast<int>(h * m_inverseZoom), 0, 0, proto->ImageWidth(), proto->ImageHeight());
     r->SetConstantColor(m_currentColour);
 }
 

@@ -47,9 +47,9 @@ std::vector<std::string> NatureList()
     Numbered(l, "Kaktus", 1, 4, true);
     l.push_back("let/abseilerei.let");
     static const std::pair<const char*, int> props[] = {
-        {"anker", 1},    {"ballen", 2},  {"baustelle", 2}, {"boller", 4},        {"faesser", 4}, {"fels", 8},
-        {"holzstapel", 2}, {"kisten", 3}, {"laterne", 2},  {"pfuetze", 4},       {"planken", 2}, {"ruderboot", 2},
-        {"saecke", 1},   {"strandsteine", 4}, {"truhe", 1}, {"wagen", 2},        {"wegweiser", 2}};
+        {"anker", 1},      {"ballen", 2},       {"baustelle", 2}, {"boller", 4},  {"faesser", 4},  {"fels", 8},
+        {"holzstapel", 2}, {"kisten", 3},       {"laterne", 2},   {"pfuetze", 4}, {"planken", 2},  {"ruderboot", 2},
+        {"saecke", 1},     {"strandsteine", 4}, {"truhe", 1},     {"wagen", 2},   {"wegweiser", 2}};
     for (const auto& [stem, count] : props)
         Numbered(l, stem, 1, count, true);
     return l;
@@ -80,10 +80,10 @@ std::vector<std::string> ProductionList()
     std::vector<std::string> l;
     // Farms in four stages, workshops in one.
     static const std::pair<const char*, bool> works[] = {
-        {"Baumwolle", true}, {"Farbstoffe", true}, {"Fleisch", false},     {"fruechte", true},
-        {"getreidefarm", true}, {"hanffarm", true}, {"holzfaeller", false}, {"kaffeefarm", true},
-        {"kakaofarm", true}, {"kleidung", false},  {"lehmziegel", false},  {"maisfarm", true},
-        {"rumbrennerei", false}, {"seilerei", false}, {"tabakfarm", true}, {"zuckerrohr", true}};
+        {"Baumwolle", true},     {"Farbstoffe", true}, {"Fleisch", false},     {"fruechte", true},
+        {"getreidefarm", true},  {"hanffarm", true},   {"holzfaeller", false}, {"kaffeefarm", true},
+        {"kakaofarm", true},     {"kleidung", false},  {"lehmziegel", false},  {"maisfarm", true},
+        {"rumbrennerei", false}, {"seilerei", false},  {"tabakfarm", true},    {"zuckerrohr", true}};
     for (const auto& [stem, staged] : works) {
         if (staged)
             Numbered(l, std::string(stem) + "_Stufe", 1, 4, true);
@@ -94,9 +94,8 @@ std::vector<std::string> ProductionList()
     Lettered(l, "Farbstoffe_feld_", 'd');
     for (const char* tree : {"apfelbaum", "bananenpalme", "orangenbaum"})
         Lettered(l, std::string("fruechte_") + tree + "_", 'b');
-    static const std::pair<const char*, char> fields[] = {{"getreidefarm", 'e'}, {"hanffarm", 'd'},
-                                                          {"kaffeefarm", 'f'},   {"kakaofarm", 'e'},
-                                                          {"maisfarm", 'f'},     {"tabakfarm", 'd'},
+    static const std::pair<const char*, char> fields[] = {{"getreidefarm", 'e'}, {"hanffarm", 'd'}, {"kaffeefarm", 'f'},
+                                                          {"kakaofarm", 'e'},    {"maisfarm", 'f'}, {"tabakfarm", 'd'},
                                                           {"zuckerrohr", 'e'}};
     for (const auto& [stem, last] : fields)
         Lettered(l, std::string(stem) + "_feld_", last);
@@ -209,7 +208,7 @@ constexpr std::array<std::uint8_t, 92> kGroundTypes = [] {
 const std::vector<std::string>& CLightningView::ObjectList(int list)
 {
     static const std::array<std::vector<std::string>, OBJECT_LISTS> lists = {
-        NatureList(),         TownPropList(),       ProductionList(),     PalaceAndDockList(), WallList(),
+        NatureList(),          TownPropList(),           ProductionList(),      PalaceAndDockList(),  WallList(),
         NationList("england"), NationList("frankreich"), NationList("holland"), NationList("spanien")};
     static const std::vector<std::string> none;
     return list >= 0 && list < OBJECT_LISTS ? lists[std::size_t(list)] : none;
@@ -218,7 +217,7 @@ const std::vector<std::string>& CLightningView::ObjectList(int list)
 const std::vector<std::string>& CLightningView::CreatureFileList(int list)
 {
     static const std::array<std::vector<std::string>, CREATURE_LISTS> lists = {WorkerList(), AnimalList(),
-                                                                              SoldierList()};
+                                                                               SoldierList()};
     static const std::vector<std::string> none;
     return list >= 0 && list < CREATURE_LISTS ? lists[std::size_t(list)] : none;
 }
@@ -294,9 +293,9 @@ bool LoadTexture(const std::string& name, TTownTexture& slot)
 
 void CLightningView::LoadMapSymbols()
 {
-    static const char* const names[4] = {
-        "Images/Module_Stadtkarte/CreatureSelection.aim", "Images/Module_Stadtkarte/Warnsymbol.aim",
-        "Images/Module_Stadtkarte/Missionssymbol.aim", "Images/ZielKreuz.aim"};
+    static const char* const names[4] = {"Images/Module_Stadtkarte/CreatureSelection.aim",
+                                         "Images/Module_Stadtkarte/Warnsymbol.aim",
+                                         "Images/Module_Stadtkarte/Missionssymbol.aim", "Images/ZielKreuz.aim"};
     for (int i = 0; i < 4; ++i)
         m_mapSymbols[std::size_t(i)].Reset();
     for (int i = 0; i < 4; ++i)
