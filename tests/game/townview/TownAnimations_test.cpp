@@ -66,17 +66,17 @@ TEST(TownAnimations, TheControllerFollowsTheFirstSequencesParameterCount)
     const struct {
         std::size_t count;
         const char* type;
-    } cases[] = {{0, nullptr}, {1, nullptr}, {2, "loop"}, {3, nullptr}, {4, "chain"}, {5, "random"},
-                 {6, nullptr}, {7, "group"}, {8, nullptr},  {9, "repeat"}, {10, nullptr}};
+    } cases[] = {{0, nullptr}, {1, nullptr}, {2, "loop"},  {3, nullptr},  {4, "chain"}, {5, "random"},
+                 {6, nullptr}, {7, "group"}, {8, nullptr}, {9, "repeat"}, {10, nullptr}};
     for (const auto& c : cases) {
         auto s = Sequence(std::vector<std::uint32_t>(c.count, 1), 2);
         auto made = CreateAnimController(*s);
-        std::string type = made == nullptr                                                   ? ""
-                           : dynamic_cast<CRepeatAnimController*>(made.get()) != nullptr     ? "repeat"
-                           : dynamic_cast<CGroupAnimController*>(made.get()) != nullptr      ? "group"
-                           : dynamic_cast<CRandomAnimController*>(made.get()) != nullptr     ? "random"
-                           : dynamic_cast<CChainAnimController*>(made.get()) != nullptr      ? "chain"
-                                                                                             : "loop";
+        std::string type = made == nullptr                                               ? ""
+                           : dynamic_cast<CRepeatAnimController*>(made.get()) != nullptr ? "repeat"
+                           : dynamic_cast<CGroupAnimController*>(made.get()) != nullptr  ? "group"
+                           : dynamic_cast<CRandomAnimController*>(made.get()) != nullptr ? "random"
+                           : dynamic_cast<CChainAnimController*>(made.get()) != nullptr  ? "chain"
+                                                                                         : "loop";
         EXPECT_EQ(type, c.type ? c.type : "") << c.count;
         if (made) {
             EXPECT_TRUE(made->IsIdle());
@@ -102,8 +102,7 @@ TEST(TownAnimations, AFourFrameLoopFollowsItsTimelineForwardsAndBack)
             int frame;
             int state;
         };
-        std::vector<Step> steps = {{t, 0, 1},        {t + 99, 0, 0},   {t + 250, 2, 1}, {t + 349, 2, 0},
-                                   {t + 350, 3, 1}};
+        std::vector<Step> steps = {{t, 0, 1}, {t + 99, 0, 0}, {t + 250, 2, 1}, {t + 349, 2, 0}, {t + 350, 3, 1}};
         if (!pingPong) {
             steps.push_back({t + 450, 3, 2});
         } else {
@@ -284,8 +283,11 @@ TEST(TownAnimations, ACannonTowerShowsTheModelPartsOfItsProgress)
     const struct {
         int built, total;
         bool v3, v2, v1;
-    } cases[] = {{30, 100, false, true, false}, {49, 100, false, true, false}, {50, 100, false, false, true},
-                 {51, 100, false, false, true}, {100, 100, true, false, false}};
+    } cases[] = {{30, 100, false, true, false},
+                 {49, 100, false, true, false},
+                 {50, 100, false, false, true},
+                 {51, 100, false, false, true},
+                 {100, 100, true, false, false}};
     for (const auto& c : cases) {
         tower->SetBuildProgress(c.built, c.total, 0, 0, 0);
         tower->Draw(40, 80, true);

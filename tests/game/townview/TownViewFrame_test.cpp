@@ -54,8 +54,14 @@ std::string Records(const std::vector<std::array<int, 4>>& records)
 {
     std::string out;
     for (const auto& [column, row, variant, code] : records) {
-        const char r[8] = {static_cast<char>(column), static_cast<char>(row), 0, 0, static_cast<char>(variant & 0xff),
-                           static_cast<char>(variant >> 8), static_cast<char>(code & 0xff), static_cast<char>(code >> 8)};
+        const char r[8] = {static_cast<char>(column),
+                           static_cast<char>(row),
+                           0,
+                           0,
+                           static_cast<char>(variant & 0xff),
+                           static_cast<char>(variant >> 8),
+                           static_cast<char>(code & 0xff),
+                           static_cast<char>(code >> 8)};
         out.append(r, 8);
     }
     return out;
@@ -99,14 +105,15 @@ struct TownViewFrame : ::testing::Test {
         // a square under list names; everything else of the lists is missing.
         archive.Write("let/baum_s01.let", Let(1, 5, {0}, 1, 1, 70, "let/tex/tree.png"));
         archive.Write("let/baum_s02.let", Let(2, 5, {1}, 1, 1, 70, "let/tex/tree.png"));
-        archive.Write("let/kirche_england.let",
-                      Let(3, 30, {1}, 2, 2, 60, "let/tex/house.png",
-                          {{0, {}, -5, 40, {{0, 0, 40, 20}}, "let/tex/shadow.png"}}));
+        archive.Write("let/kirche_england.let", Let(3, 30, {1}, 2, 2, 60, "let/tex/house.png",
+                                                    {{0, {}, -5, 40, {{0, 0, 40, 20}}, "let/tex/shadow.png"}}));
         archive.Write("let/wohnhaus_stufe01_england_a.let", Let(4, 63, {0}, 2, 2, 60, "let/tex/house.png"));
         archive.Write("let/platz1_stufe01.let", Let(5, 26, {0}, 2, 2, 30, "let/tex/house.png"));
         archive.Write("let/stadttor_ns_01.let", Let(6, 45, {0, 0, 0}, 2, 1, 60, "let/tex/house.png"));
-        archive.Write("let/kneipe.let", Let(7, 33, {}, 2, 2, 60, "let/tex/house.png",
-                                            {{3, {100, 0}, 10, 5, {{0, 0, 10, 10}, {0, 0, 10, 10}}, "let/tex/small.png"}}));
+        archive.Write("let/schule.let", Let(8, 59, {}, 2, 2, 60, "let/tex/small.png"));
+        archive.Write("let/kneipe.let",
+                      Let(7, 33, {}, 2, 2, 60, "let/tex/house.png",
+                          {{3, {100, 0}, 10, 5, {{0, 0, 10, 10}, {0, 0, 10, 10}}, "let/tex/small.png"}}));
         ASSERT_TRUE(archive.Mount());
         town = g_Towns.Get(g_Towns.Alloc());
         town->AddToNation(1);
@@ -124,7 +131,8 @@ struct TownViewFrame : ::testing::Test {
         }
         const int g = CLightningView::GroundTypeOfTown(town->GetLayoutIndex());
         for (int layer = 0; layer < 5; ++layer)
-            archive.Write("Images/Bodentexturen/Bodentextur_" + std::to_string(g) + "_" + std::to_string(layer) + ".aim",
+            archive.Write("Images/Bodentexturen/Bodentextur_" + std::to_string(g) + "_" + std::to_string(layer) +
+                              ".aim",
                           Png(64, 64, 0xFF808080));
         ASSERT_TRUE(archive.Mount());
     }
@@ -204,7 +212,7 @@ TEST_F(TownViewFrame, TheListsLoadWhatTheArchiveHoldsAndTheSurfaceFilePlacesTheT
 {
     CLightningView view;
     Load(view);
-    EXPECT_EQ(view.StaticCount(), 7u) << "missing list files are passed over";
+    EXPECT_EQ(view.StaticCount(), 8u) << "missing list files are passed over";
     EXPECT_EQ(view.TypeList(5).size(), 2u);
     // Trees T1, T2, T3 and a church: at detail 0 every second tree is left out.
     archive.Write("towns/testtown_SurfaceObjects.dat",
@@ -335,23 +343,15 @@ TEST_F(TownViewFrame, OneFrameDrawsItsPassesInOrder)
                 return static_cast<long>(i);
         return -1L;
     };
-    const std::vector<std::string> order = {"SetBlendMode 8",
-                                            "hook update",
-                                            "DrawGroundQuads",
-                                            "BlitScaled",  // the square, flat
-                                            "hook coast",
-                                            "Clear 2",
-                                            "tex=let/tex/shadow.png",
-                                            "Clear 2",
-                                            "hook ships",
-                                            "SetBlendMode 0",
-                                            "DrawSpriteDepth",  // the church's slices
-                                            "hook models",
-                                            "hook effects",
-                                            "FillRect 0 0 800 600",  // the rain's veil
-                                            "DrawIndexedTriangles",  // its streaks
-                                            "hook symbols",
-                                            "EndBatch"};
+    const std::vector<std::string> order = {
+        "SetBlendMode 8",       "hook update",  "DrawGroundQuads",
+        "BlitScaled",  // the square, flat
+        "hook coast",           "Clear 2",      "tex=let/tex/shadow.png", "Clear 2", "hook ships", "SetBlendMode 0",
+        "DrawSpriteDepth",  // the church's slices
+        "hook models",          "hook effects",
+        "FillRect 0 0 800 600",  // the rain's veil
+        "DrawIndexedTriangles",  // its streaks
+        "hook symbols",         "EndBatch"};
     long last = -1;
     for (const std::string& step : order) {
         const long i = at(step, static_cast<std::size_t>(last + 1));
@@ -449,4 +449,281 @@ TEST_F(TownViewFrame, TheRainFadesInAndOutInFiveSeconds)
     g_TownRain.Draw(r, 10, 0, 0);
     EXPECT_EQ(streaks(), 0);
     g_TownRain.Reset();
+}
+
+namespace {
+
+// The screen point of a cell's centre, and a cell of the town's house map of a kind.
+NVelLib::CPoint PointOf(const CLightningView& view, int column, int row)
+{
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(column, row, x, y);
+    return NVelLib::CPoint(static_cast<int>((x - view.m_visLeft) * view.m_inverseZoom),
+                           static_cast<int>((y - 11 - view.m_visTop) * view.m_inverseZoom));
+}
+
+// Centres the view on the cell; true when its point maps back onto it.
+bool Aim(CLightningView& view, int column, int row, NVelLib::CPoint& point)
+{
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(column, row, x, y);
+    view.CentreOn(x, y);
+    point = PointOf(view, column, row);
+    int c = 0, r = 0;
+    view.PixelToTile(static_cast<float>(point.x), static_cast<float>(point.y), c, r);
+    return c == column && r == row;
+}
+
+// A patch of water in the town's house map, away from its buildings.
+void Flood(CStadt& town)
+{
+    for (int c = 100; c < 110; ++c)
+        for (int r = 190; r < 210; ++r)
+            town.GetHouseMap().SetCell(CHouseMap::Index(c, r), CHouseMap::WATER);
+}
+
+bool FindCell(const CLightningView& view, bool water, int& column, int& row)
+{
+    const CHouseMap* map = view.m_base.m_houseMap;
+    for (int c = 10; c < 118; ++c)
+        for (int r = 10; r < 216; ++r) {
+            const bool w = map->GetKindAt(c, r) == CHouseMap::WATER;
+            if (w == water && view.NodeAt(c, r) == nullptr) {
+                int pc = 0, pr = 0;
+                float x = 0, y = 0;
+                CLightningView::TileToWorld(c, r, x, y);
+                CLightningView& v = const_cast<CLightningView&>(view);
+                v.CentreOn(x, y);
+                const NVelLib::CPoint p = PointOf(view, c, r);
+                view.PixelToTile(static_cast<float>(p.x), static_cast<float>(p.y), pc, pr);
+                if (pc == c && pr == r && view.NodeAt(c, r) == nullptr) {
+                    column = c;
+                    row = r;
+                    return true;
+                }
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(TownViewFrame, ALeftPressReachesTheHouseTheWaterOrTheGround)
+{
+    ASSERT_NE(town->CreateBuilding(CHaendlerHandle(), NBuildings::TYPE_TAVERN, false), 0u);
+    Flood(*town);
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    view.Show(true);
+    std::vector<std::string> heard;
+    auto c1 = HouseClickedSignal.connect(
+        [&](std::uint32_t kind, CGebaeudeHandle) { heard.push_back("house " + std::to_string(kind)); });
+    auto c2 = view.m_sigWaterClick.connect(
+        [&](NVelLib::CPoint, std::int32_t b) { heard.push_back("water " + std::to_string(b)); });
+    auto c3 = view.m_sigGroundPress.connect([&](std::int32_t b) { heard.push_back("ground " + std::to_string(b)); });
+    auto c4 = view.m_sigClick.connect(
+        [&](NVelLib::CPoint, std::uint8_t f) { heard.push_back("click " + std::to_string(f)); });
+    const SPlacedNode* tavern = nullptr;
+    for (const SPlacedNode& n : view.Nodes())
+        if (n.typeCode == 33)
+            tavern = &n;
+    ASSERT_NE(tavern, nullptr);
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(tavern->column, tavern->row, x, y);
+    view.CentreOn(x, y);
+    // Over the tavern's opaque right half.
+    const NVelLib::CPoint onHouse(static_cast<int>(x - view.m_visLeft + 10), static_cast<int>(y - view.m_visTop - 30));
+    view.OnMouse(onHouse, 255);
+    EXPECT_TRUE(view.PickAt(static_cast<float>(onHouse.x), static_cast<float>(onHouse.y), 1) == false);
+    EXPECT_EQ(view.m_hover, tavern) << "hovered";
+    EXPECT_TRUE(heard.empty()) << "hovering clicks nothing";
+    view.OnMouse(onHouse, 0);
+    view.OnMouse(onHouse, 1);
+    int column = 0, row = 0;
+    ASSERT_TRUE(FindCell(view, true, column, row));
+    view.OnMouse(PointOf(view, column, row), 0);
+    view.OnMouse(PointOf(view, column, row), 1);
+    view.OnMouse(PointOf(view, column, row), 2);
+    view.OnMouse(PointOf(view, column, row), 3);
+    ASSERT_TRUE(FindCell(view, false, column, row));
+    view.OnMouse(PointOf(view, column, row), 0);
+    view.OnMouse(PointOf(view, column, row), 0);  // held: no second press
+    view.OnMouse(PointOf(view, column, row), 1);
+    view.SetModifiers(false, true);
+    view.OnMouse(PointOf(view, column, row), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"house " + std::to_string(NBuildings::TYPE_TAVERN), "water 1", "water 2",
+                                               "click 2", "ground 1", "click 18"}));
+    // In the land battle neither water nor ground is reported.
+    heard.clear();
+    view.m_landBattle = true;
+    view.SetModifiers(true, false);
+    ASSERT_TRUE(FindCell(view, true, column, row));
+    view.OnMouse(PointOf(view, column, row), 0);
+    view.OnMouse(PointOf(view, column, row), 1);
+    view.OnMouse(PointOf(view, column, row), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"click 9", "click 10"})) << "a drag under 2 pixels is a click";
+    view.m_landBattle = false;
+    c1.disconnect();
+    c2.disconnect();
+    c3.disconnect();
+    c4.disconnect();
+}
+
+TEST_F(TownViewFrame, AReceiverMayDeleteTheViewWhileItHears)
+{
+    Flood(*town);
+    auto* view = new CLightningView;
+    Load(*view);
+    view->SetTown(town->GetHandle());
+    int column = 0, row = 0;
+    for (const bool water : {true, false}) {
+        ASSERT_TRUE(FindCell(*view, water, column, row));
+        const NVelLib::CPoint p = PointOf(*view, column, row);
+        bool gone = false;
+        view->m_sigWaterClick.connect([&](NVelLib::CPoint, std::int32_t) {
+            delete view;
+            gone = true;
+        });
+        view->m_sigGroundPress.connect([&](std::int32_t) {
+            delete view;
+            gone = true;
+        });
+        view->OnMouse(p, 0);
+        ASSERT_TRUE(gone) << water;
+        view = new CLightningView;
+        Load(*view);
+        view->SetTown(town->GetHandle());
+    }
+    delete view;
+}
+
+TEST_F(TownViewFrame, PickingSeesThroughClearTexelsAndTakesTheNearestObject)
+{
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    view.ClearTown();
+    // Two houses whose images overlap: the lower row lies in front.
+    ASSERT_TRUE(view.PlaceObject(40, 100, 63, 0, 0));
+    ASSERT_TRUE(view.PlaceObject(40, 104, 63, 0, 0));
+    const SPlacedNode* back = view.NodeAt(40, 100);
+    const SPlacedNode* front = view.NodeAt(40, 104);
+    ASSERT_TRUE(back && front);
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(40, 100, x, y);
+    view.CentreOn(x, y);
+    auto hovered = [&](float dx, float dy) {
+        view.PickAt(x - view.m_visLeft + dx, y - view.m_visTop + dy, 1);
+        return view.m_hover;
+    };
+    EXPECT_EQ(hovered(10, -10), front) << "where both images are opaque, the front one";
+    EXPECT_EQ(hovered(10, -45), back) << "above the front image only the back one";
+    // The image's left 17 columns are clear: the click falls through to the cell under it.
+    const SPlacedNode* under = hovered(-34 + 5, -45);
+    int column = 0, row = 0;
+    view.PixelToTile(x - view.m_visLeft - 29, y - view.m_visTop - 45, column, row);
+    EXPECT_EQ(under, view.NodeAt(column, row));
+    // An image box larger than its texture picks nothing past the texture (its cell still does).
+    ASSERT_TRUE(view.PlaceObject(60, 100, 59, 0, 0));
+    CLightningView::TileToWorld(60, 100, x, y);
+    view.CentreOn(x, y);
+    EXPECT_EQ(hovered(20, -50), nullptr);
+}
+
+TEST_F(TownViewFrame, ZoomLevelsChangeInHalfASecondOneAtATime)
+{
+    CLightningView view;
+    view.SetDisplay(800, 600);
+    view.m_frameTime = 0.25f;
+    view.OnMouseWheel(-120);
+    EXPECT_EQ(view.m_targetZoomLevel, 2);
+    view.OnMouseWheel(-120);
+    EXPECT_EQ(view.m_targetZoomLevel, 2) << "a second notch while the change runs";
+    view.UpdateZoom();
+    EXPECT_FLOAT_EQ(view.m_zoom, 1.5f);
+    EXPECT_EQ(view.m_zoomLevel, 1);
+    view.UpdateZoom();
+    EXPECT_FLOAT_EQ(view.m_zoom, 2.0f);
+    EXPECT_EQ(view.m_zoomLevel, 2);
+    EXPECT_FLOAT_EQ(view.m_inverseZoom, 0.5f);
+    view.OnMouseWheel(-120);
+    EXPECT_EQ(view.m_targetZoomLevel, 2) << "level 3 only in the harbour battle";
+    view.m_harbourBattle = true;
+    view.OnMouseWheel(0xff88);  // -120 as a 16-bit wheel value
+    EXPECT_EQ(view.m_targetZoomLevel, 3);
+    for (int i = 0; i < 2; ++i)
+        view.UpdateZoom();
+    EXPECT_FLOAT_EQ(view.m_zoom, 3.0f);
+    view.m_harbourBattle = false;
+    for (int level = 2; level >= 0; --level) {
+        view.OnMouseWheel(120);
+        for (int i = 0; i < 4 && view.m_zoomLevel != view.m_targetZoomLevel; ++i)
+            view.UpdateZoom();
+    }
+    EXPECT_EQ(view.m_zoomLevel, 0);
+    EXPECT_FLOAT_EQ(view.m_zoom, 0.5f);
+    view.OnMouseWheel(120);
+    EXPECT_EQ(view.m_targetZoomLevel, 0);
+}
+
+TEST_F(TownViewFrame, ScrollingKeepsTheViewOnTheMap)
+{
+    CLightningView view;
+    view.SetDisplay(800, 600);
+    // At zoom 1: half width 400, top margin 280, bottom margin 98.
+    const struct {
+        float x, y, cx, cy;
+    } cases[] = {{432, 1000, 432, 1000},   {431, 1000, 432, 1000},   {433, 1000, 433, 1000},
+                 {3920, 1000, 3920, 1000}, {3921, 1000, 3920, 1000}, {2000, 280, 2000, 280},
+                 {2000, 279, 2000, 280},   {2000, 2243, 2000, 2243}, {2000, 2244, 2000, 2243}};
+    for (const auto& c : cases) {
+        view.m_centreX = c.x;
+        view.m_centreY = c.y;
+        view.Scroll(0, 0);
+        EXPECT_FLOAT_EQ(view.m_centreX, c.cx) << c.x;
+        EXPECT_FLOAT_EQ(view.m_centreY, c.cy) << c.y;
+    }
+    view.m_centreX = 1000;
+    view.Scroll(10, 0);
+    EXPECT_FLOAT_EQ(view.m_centreX, 1010);
+}
+
+TEST_F(TownViewFrame, ThePlacementTintShowsBlockedCells)
+{
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    view.StartBuildPlacement(63, 0, 0);
+    ASSERT_TRUE(view.IsPlacingBuilding());
+    const std::uint8_t type = NBuildings::GetTypeOfViewCode(63);
+    int freeColumn = -1, freeRow = -1, blockedColumn = -1, blockedRow = -1;
+    NVelLib::CPoint p;
+    for (int c = 20; c < 100 && (freeColumn < 0 || blockedColumn < 0); ++c)
+        for (int r = 20; r < 200; ++r) {
+            if (!Aim(view, c, r, p))
+                continue;
+            const bool can = town->CanPlaceAt(type, c, r);
+            if (can && freeColumn < 0) {
+                freeColumn = c;
+                freeRow = r;
+            } else if (!can && blockedColumn < 0) {
+                blockedColumn = c;
+                blockedRow = r;
+            }
+        }
+    ASSERT_GE(blockedColumn, 0);
+    auto moveTo = [&](int c, int r) {
+        ASSERT_TRUE(Aim(view, c, r, p));
+        view.OnMouse(p, 255);
+    };
+    moveTo(blockedColumn, blockedRow);
+    EXPECT_EQ(view.PlacementTint(), 0x80ff8080u);
+    if (freeColumn >= 0) {
+        moveTo(freeColumn, freeRow);
+        EXPECT_EQ(view.PlacementTint(), 0xb4ffffffu);
+    }
+    view.CancelBuildPlacement();
+    EXPECT_FALSE(view.IsPlacingBuilding());
+    EXPECT_FALSE(view.m_base.BuildMapValid());
 }
