@@ -20,6 +20,19 @@ start_demo "$demo" "$work" --scene town --data "$gamedata" --frames 20 --timeout
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town"
 cp "$work/framebuffer.ppm" "$work/town.ppm"
 python3 "$here/check_town_page.py" "$work/town.ppm" buildings
+# A building's flag waves: the pixels of its animation change between two pictures.
+read -r fx fy < <(sed -n 's/^veldemo: flag at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
+[ -n "${fx:-}" ] || { echo "window test: the demo named no waving flag"; cat "$work/demo.log"; exit 1; }
+waved=no
+for _ in $(seq 8); do
+  sleep 0.2
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the waving flag"
+  if python3 "$here/check_town_page.py" "$work/town.ppm" moved "$work/framebuffer.ppm" "$fx" "$fy"; then
+    waved=yes
+    break
+  fi
+done
+[ "$waved" = yes ] || { echo "window test: the flag did not move"; exit 1; }
 read -r x y < <(sed -n 's/^veldemo: church at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
 [ -n "${x:-}" ] || { echo "window test: the demo named no church"; cat "$work/demo.log"; exit 1; }
 # The window shows the 800 x 600 display 1:1.
