@@ -51,6 +51,8 @@ void WithTown(benchmark::State& state, F&& run)
             run(view);
         }
     }
+    // The game's state goes before the program ends, as after every new game.
+    g_GameFlow.Reset();
     ReleaseVantorraEngine();
 }
 

@@ -69,7 +69,9 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t salt)
 int Smooth(int x, int y, int scale, std::uint32_t salt)
 {
     const int cx = x / scale, cy = y / scale, fx = x % scale, fy = y % scale;
-    auto at = [&](int i, int j) { return static_cast<int>(Hash(std::uint32_t(cx + i), std::uint32_t(cy + j), salt) & 255); };
+    auto at = [&](int i, int j) {
+        return static_cast<int>(Hash(std::uint32_t(cx + i), std::uint32_t(cy + j), salt) & 255);
+    };
     const int top = at(0, 0) * (scale - fx) + at(1, 0) * fx, bottom = at(0, 1) * (scale - fx) + at(1, 1) * fx;
     return (top * (scale - fy) + bottom * fy) / (scale * scale);
 }
@@ -155,8 +157,8 @@ void WriteTownSurface(const SContext& context)
                 if (!open)
                     continue;
                 const int variant = static_cast<int>(Hash(std::uint32_t(column), std::uint32_t(row), 7) % 7);
-                const char r[8] = {static_cast<char>(column), static_cast<char>(row), 0, 0,
-                                   static_cast<char>(variant), 0, 5, 0};
+                const char r[8] = {
+                    static_cast<char>(column), static_cast<char>(row), 0, 0, static_cast<char>(variant), 0, 5, 0};
                 records.append(r, 8);
             }
         records.push_back(static_cast<char>(255));
@@ -169,7 +171,8 @@ void WriteTownSurface(const SContext& context)
             for (int v = 0; v < 64; ++v)
                 for (int u = 0; u < 64; ++u)
                     px[std::size_t(v) * 64 + u] =
-                        Argb(g.detail[ground], 255, 0.9 + 0.2 * (Hash(std::uint32_t(u), std::uint32_t(v), 9 + layer) & 255) / 255.0);
+                        Argb(g.detail[ground], 255,
+                             0.9 + 0.2 * (Hash(std::uint32_t(u), std::uint32_t(v), 9 + layer) & 255) / 255.0);
             WriteBytes(context.output / "Images" / "Bodentexturen" /
                            ("Bodentextur_" + std::to_string(ground) + "_" + std::to_string(layer) + ".aim"),
                        NVelData::PngBytes(64, 64, px));

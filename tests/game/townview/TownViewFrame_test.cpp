@@ -727,3 +727,38 @@ TEST_F(TownViewFrame, ThePlacementTintShowsBlockedCells)
     EXPECT_FALSE(view.IsPlacingBuilding());
     EXPECT_FALSE(view.m_base.BuildMapValid());
 }
+
+TEST_F(TownViewFrame, AClickedGateOfTheLandBattleFlashesFromFullBrightness)
+{
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    view.ClearTown();
+    ASSERT_TRUE(view.PlaceObject(40, 100, 45, 0, 0));
+    ASSERT_TRUE(view.PlaceObject(46, 106, 45, 0, 0));
+    ASSERT_TRUE(view.PlaceObject(47, 100, 45, 0, 0));
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(40, 100, x, y);
+    view.CentreOn(x, y);
+    view.m_landBattle = true;
+    auto gate = [&](int c, int r) { return dynamic_cast<CCodedTownObject*>(view.At(view.NodeAt(c, r)->slot)); };
+    ASSERT_NE(gate(40, 100), nullptr);
+    // A click on the gate: no house click in the battle; the gates within 6 cells flash.
+    EXPECT_FALSE(view.PickAt(x - view.m_visLeft + 5, y - view.m_visTop - 20, 0));
+    EXPECT_EQ(gate(40, 100)->m_flashState, 2u);
+    EXPECT_FLOAT_EQ(gate(40, 100)->m_flashTime, 0.3f);
+    EXPECT_EQ(gate(46, 106)->m_flashState, 2u) << "6 cells away";
+    EXPECT_EQ(gate(47, 100)->m_flashState, 0u) << "7 cells away";
+    // The first pass counts the flash down; a bright overlay shows while it lasts.
+    view.m_frameTime = 0.1f;
+    h.TakeCalls();
+    view.DrawTownObjects();
+    bool bright = false;
+    for (const std::string& c : h.TakeCalls())
+        bright = bright || c == "SetConstantColor FFAAAAAA" || c == "SetConstantColor FFA9A9A9";
+    EXPECT_TRUE(bright) << "int(0.2 * 3.333 * 255), about 170, in every channel";
+    view.m_frameTime = 0.25f;
+    view.DrawTownObjects();
+    EXPECT_EQ(gate(40, 100)->m_flashState, 0u);
+    view.m_landBattle = false;
+}
