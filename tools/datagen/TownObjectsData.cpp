@@ -167,7 +167,7 @@ void WriteTownObjects(const SContext& context)
             int code = 0, variants = 0, a = 0, b = 0, height = 0;
             if (!(words >> name >> code >> variants >> rule >> a >> b >> height >> look >> wall >> roof) ||
                 ((words >> extra) && extra != "flag") || (words >> rest))
-                fail("an object is: name code variants values A B height look wall roof [flag]");
+                fail("an object is: name code variants values A B height look wall roof");
             if (code < 1 || code > 99 || variants < 1 || variants > 64 || a < 1 || b < 1 || a + b > 12 || height < 0 ||
                 height > 400)
                 fail("code 1-99, 1-64 variants, footprint 1-11, height 0-400");
