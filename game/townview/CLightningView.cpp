@@ -27,12 +27,6 @@ namespace {
 
 CLightningView* g_townView = nullptr;
 
-// The ground type of each town index (0-2): selects the tree variants of the town's ground.
-std::uint8_t GroundTypeOf(std::uint8_t townIndex)
-{
-    return townIndex < 92 ? static_cast<std::uint8_t>(townIndex % 3) : 0;
-}
-
 // A private generator of the classic linear congruential form, so that the trees' variants
 // never disturb anyone else's random numbers.
 int TreeRandom(unsigned seed)
@@ -186,15 +180,8 @@ bool CLightningView::Init(CStadtHandle town, bool loadAll)
         m_base.Clear();
     g_TownGridAspect = 21.0f / 34.0f;
     if (loadAll) {
-        // Every town object file of the data, then the static catalogue and its type lists.
-        CFileFinder finder;
-        for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext())
-            LoadObjectFile(finder.GetFilePath().c_str());
-        CFileFinder creatures;
-        for (bool more = creatures.FindFirst("lcr/*.lcr"); more; more = creatures.FindNext())
-            LoadCreatureFile(creatures.GetFilePath().c_str());
-        FreezeStatic();
-        m_hooks->SceneLoadTemplates();
+        LoadAll();
+        LoadUnlistedObjects();
     }
     m_initialised = true;
     return true;
@@ -224,6 +211,21 @@ void CLightningView::Reset()
     m_hover = nullptr;
     m_placing = false;
     m_placingType = 0;
+    m_lastMouse = NVelLib::CPoint(m_displayWidth / 2, m_displayHeight / 2);
+    m_leftHeld = m_rightHeld = m_paintPlacement = m_dragActive = false;
+    m_ctrlFlag = false;
+    m_placementSlot = 0;
+    m_placementVariant = 0;
+    m_placementColumn = m_placementRow = m_placementX = m_placementY = 0;
+    m_placementTint = 0xb4ffffffu;
+    m_markedColumn = m_markedRow = -1;
+    m_zoom = m_inverseZoom = 1;
+    m_zoomLevel = m_targetZoomLevel = 1;
+    m_pickCache.clear();
+    ReleaseGroundTextures();
+    m_plotTexture.Reset();
+    for (TTownTexture& t : m_mapSymbols)
+        t.Reset();
     m_pixelOffsetX = m_pixelOffsetY = 0;
     m_walkersEnabled = true;
     m_areaColumns = m_areaRows = -1;
@@ -310,10 +312,13 @@ void CLightningView::SetTown(CStadtHandle town)
     m_hooks->SceneOpen(m_harbourBattle);
     m_hooks->SceneBuild();
     m_hooks->EffectsClear();
+    LoadPlotTexture();
     m_areaColumns = COLUMNS;
     m_areaRows = ROWS;
+    LoadSurfaceObjects();
     m_mapWidth = MAP_WIDTH;
     m_mapHeight = MAP_HEIGHT;
+    LoadGroundTextures();
     PaintGroundMarks();
     m_base.LayOutTown(*this);
     m_hooks->TownMapRebuild();
@@ -463,16 +468,6 @@ bool CLightningView::LoadObjectFile(const char* fileName)
         return false;
     }
     return true;
-}
-
-bool CLightningView::ClickAt(float x, float y)
-{
-    int column = 0, row = 0;
-    PixelToTile(x, y, column, row);
-    const SPlacedNode* n = NodeAt(column, row);
-    if (n == nullptr || m_base.Town() == nullptr)
-        return false;
-    return m_base.Town()->OnViewClick(n->originColumn, n->originRow, static_cast<std::uint8_t>(n->typeCode));
 }
 
 // ---- grid geometry ---------------------------------------------------------------------------
@@ -802,7 +797,7 @@ std::uint16_t CLightningView::ChooseObject(int typeCode, int variant, int owner)
 
 std::uint8_t CLightningView::GroundType() const
 {
-    return GroundTypeOf(m_base.m_townIndex);
+    return GroundTypeOfTown(m_base.m_townIndex);
 }
 
 int CLightningView::ChooseTreeVariant(int column, int row) const
@@ -1009,34 +1004,6 @@ void CLightningView::ClearHighlights()
     for (const SPlacedNode& n : m_nodes)
         if (CTownObject* o = At(n.slot))
             o->m_highlighted = false;
-}
-
-void CLightningView::DrawTownObjects()
-{
-    // Rows from the top; the depth buffer sorts what overlaps.
-    std::vector<const SPlacedNode*> order;
-    order.reserve(m_nodes.size());
-    for (const SPlacedNode& n : m_nodes)
-        order.push_back(&n);
-    std::stable_sort(order.begin(), order.end(), [](const SPlacedNode* a, const SPlacedNode* b) {
-        return a->row != b->row ? a->row < b->row : a->column < b->column;
-    });
-    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
-    for (const SPlacedNode* n : order) {
-        CTownObject* o = At(n->slot);
-        if (o == nullptr)
-            continue;
-        o->Draw(n->column, n->row, true);
-        // The hovered house lights up: drawn once more, added in dark grey.
-        if (r != nullptr && m_hover != nullptr && !m_landBattle && !m_harbourBattle &&
-            m_hover->originColumn == n->originColumn && m_hover->originRow == n->originRow) {
-            const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_ADDITIVE);
-            r->SetConstantColor(0xff404040u);
-            o->Draw(n->column, n->row, false);
-            r->SetBlendMode(blend);
-            r->SetConstantColor(m_currentColour);
-        }
-    }
 }
 
 // ---- creatures -------------------------------------------------------------------------------
@@ -1538,42 +1505,6 @@ void CLightningView::StartGraphicEffects(int mode)
 }
 
 // ---- the frame --------------------------------------------------------------------------------
-
-void CLightningView::Draw(NVelLib::CRenderData* data)
-{
-    if (!IsVisible())
-        return;
-    NVantorra::IRenderer2D* r =
-        data != nullptr && data->m_pRenderer2D != nullptr ? data->m_pRenderer2D : NVelLib::g_pRenderer2D;
-    if (r == nullptr)
-        return;
-    CentreOn(m_centreX, m_centreY);
-    m_creatureBlend = NVantorra::R2D_BLEND_BODY;
-    const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_BODY);
-    if (NVelLib::g_pEngineDevice != nullptr)
-        NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
-    m_progressBars.clear();
-    r->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
-    CollectTowers();
-    ForEachCreature([](CCreature& c) { c.DrawShadow(); });
-    DrawTownObjects();
-    ForEachCreature([this](CCreature& c) {
-        if (std::find(m_ambient.begin(), m_ambient.end(), &c) == m_ambient.end())
-            c.DrawBody(0, 0, false);
-    });
-    DrawTowerDamage(m_frameTime);
-    DrawTargetCross();
-    m_creatureColour = 0xffffffffu;
-    m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;
-    for (CCreature* c : m_ambient)
-        if (c != nullptr)
-            c->DrawBody(0, 0, false);
-    m_creatureColour = 0xffffffffu;
-    DrawProgressBars();
-    DrawHouseLabels();
-    PlaceRemarkBox();
-    r->SetBlendMode(blend);
-}
 
 void RefreshTownViewHouse(CHouse& /*house*/)
 {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ public:
     static constexpr int MAP_WIDTH = 4352;
     static constexpr int MAP_HEIGHT = 2373;
     static constexpr int MARKERS = 32;
+    static constexpr std::size_t GROUND_LAYERS = 5;
 
     struct SMarker {
         std::int32_t id = -1, kind = -1, x = 0, y = 0;
@@ -156,6 +158,98 @@ public:
     // Reads an object file's identifier and code, makes its prototype and stores it under the
     // identifier; a file that does not load leaves no prototype. True when it loaded.
     bool LoadObjectFile(const char* fileName);
+
+    // The nine lists of object files (nature, town props, production, palace and docks, walls,
+    // England, France, Holland, Spain) and the three of creature files (workers, animals and
+    // battle crews, soldiers), each loaded in its order; missing files are passed over.
+    static constexpr int OBJECT_LISTS = 9;
+    static constexpr int CREATURE_LISTS = 3;
+    static const std::vector<std::string>& ObjectList(int list);
+    static const std::vector<std::string>& CreatureFileList(int list);
+    void LoadObjectList(int list);
+    void LoadNatureObjects() { LoadObjectList(0); }
+    void LoadTownPropObjects() { LoadObjectList(1); }
+    void LoadProductionObjects() { LoadObjectList(2); }
+    void LoadPalaceAndDockObjects() { LoadObjectList(3); }
+    void LoadWallObjects() { LoadObjectList(4); }
+    void LoadEnglandObjects() { LoadObjectList(5); }
+    void LoadFranceObjects() { LoadObjectList(6); }
+    void LoadHollandObjects() { LoadObjectList(7); }
+    void LoadSpainObjects() { LoadObjectList(8); }
+    void LoadCreatureList(int list);
+    void LoadWorkerCreatures() { LoadCreatureList(0); }
+    void LoadAnimalCreatures() { LoadCreatureList(1); }
+    void LoadSoldierCreatures() { LoadCreatureList(2); }
+    bool LoadCreatureFile(const char* fileName);
+    // The static catalogue and its per-type-code lists.
+    void CountObjectKinds() { FreezeStatic(); }
+    void LoadScene3D() { m_hooks->SceneLoadTemplates(); }
+    // Everything Init(loadAll) loads, in its order.
+    void LoadAll();
+    // The object files of "let/" that no list names (the demo data's own), after the lists;
+    // the static catalogue then grows by them.
+    void LoadUnlistedObjects();
+    void LoadMapSymbols();
+    void LoadPlotTexture();
+    // The town's five ground layers ("towns\<stem>_<layer>_<variant>.aim") and the five detail
+    // layers of its ground type.
+    void LoadGroundTextures();
+    void ReleaseGroundTextures();
+    NVantorra::IResrcTexture* GroundLayer(int layer) const;
+    NVantorra::IResrcTexture* DetailLayer(int layer) const;
+    NVantorra::IResrcTexture* PlotTexture() const { return m_plotTexture.Get(); }
+    NVantorra::IResrcTexture* MapSymbol(int i) const
+    {
+        return i >= 0 && i < 4 ? m_mapSymbols[std::size_t(i)].Get() : nullptr;
+    }
+    // The props, trees and buildings of "towns/<stem>_SurfaceObjects.dat": 8-byte records of
+    // column (255 ends), row, an unused word, variant and type code. False when the file is
+    // missing.
+    bool LoadSurfaceObjects();
+    bool LoadSurfaceObjectsFrom(const char* fileName);
+    void PlaceSurfaceObjects(const std::uint8_t* data, std::size_t size);
+    // The ground type (0-2) of a town index; 0 for an index that names no place.
+    static std::uint8_t GroundTypeOfTown(int townIndex);
+
+    // Input: the view's movement, zoom, picking and building placement.
+    static constexpr int ZOOM_LEVELS = 4;
+    static constexpr float ZOOM_FACTORS[ZOOM_LEVELS] = {0.5f, 1.0f, 2.0f, 3.0f};
+    void Scroll(float dx, float dy);
+    void ScrollTo(float x, float y);
+    void ZoomOut();
+    void ZoomIn();
+    void OnMouseWheel(int delta);
+    void UpdateZoom();
+    // Mouse actions: 255 move, 0 left press, 1 left release, 2 right press, 3 right release, 4
+    // and 5 double clicks.
+    void OnMouse(NVelLib::CPoint point, int action);
+    // The keys held with the mouse (the host sets them before each event).
+    void SetModifiers(bool ctrl, bool shift)
+    {
+        m_ctrlKey = ctrl;
+        m_shiftKey = shift;
+    }
+    void MouseLeft();
+    // Mode 1 hover, 0 click; true when a house click was handed to the town.
+    bool PickAt(float x, float y, int mode);
+    void StartBuildPlacement(int typeCode, int variant, int flag);
+    void CancelBuildPlacement();
+    bool IsPlacingBuilding() const { return m_placing; }
+    void SetPlacementCell(int column, int row)
+    {
+        m_markedColumn = column;
+        m_markedRow = row;
+    }
+    std::uint32_t GetPlacementState();
+    std::uint32_t PlacementTint() const { return m_placementTint; }
+    void SelectSoldiersInRect();
+    // What the frame draws of the placement and the drag.
+    void DrawPlacementGrid();
+    void DrawPlacementFootprint();
+    void DrawPlacementGhost();
+    void DrawDragRect();
+    void DrawSelectionMarks();
+    void DrawHealthBars();
     // A left click at a point of the view (pixels): the building at that cell hears of it through
     // the town's building manager. False when no building stands there.
     bool ClickAt(float x, float y);
@@ -286,6 +380,20 @@ public:
     std::uint32_t m_creatureColour = 0xffffffffu;
     int m_creatureBlend = 8;
     int m_zoomLevel = 1, m_targetZoomLevel = 1;
+    NVelLib::CPoint m_lastMouse{400, 300};
+    bool m_leftHeld = false, m_rightHeld = false, m_paintPlacement = false;
+    bool m_dragActive = false;
+    float m_dragX0 = 0, m_dragY0 = 0, m_dragX1 = 0, m_dragY1 = 0;
+    bool m_ctrlFlag = false, m_ctrlKey = false, m_shiftKey = false;
+    std::uint16_t m_placementSlot = 0;
+    int m_placementVariant = 0;
+    int m_placementColumn = 0, m_placementRow = 0;
+    int m_placementX = 0, m_placementY = 0;
+    std::uint32_t m_placementTint = 0xb4ffffffu;
+    int m_markedColumn = -1, m_markedRow = -1;
+    bool m_tooltips = true;
+    // Whether objects draw with their owner's colour.
+    bool m_transparency = true;
     // The hovered house (the picking sets it) and the battle's land-battle gate callback.
     const SPlacedNode* m_hover = nullptr;
     std::vector<SPlacedNode*> m_towers;
@@ -312,6 +420,25 @@ private:
     ITownViewHooks m_noHooks;
     ITownViewHooks* m_hooks = &m_noHooks;
     std::array<CCreature*, AMBIENT_CREATURES> m_ambient{};
+    // The pixels of the textures picked by texel, by texture name.
+    std::map<std::string, std::vector<std::uint32_t>> m_pickCache;
+    const std::vector<std::uint32_t>* PickPixels(NVantorra::IResrcTexture* texture);
+    void DrawGround(NVantorra::IRenderer2D* r);
+    void DrawFlatObjects(NVantorra::IRenderer2D* r);
+    void DrawShadows(NVantorra::IRenderer2D* r);
+    void DrawObjectsFirstPass(NVantorra::IRenderer2D* r);
+    void DrawObjectsSecondPass(NVantorra::IRenderer2D* r);
+    void DrawCreatures(NVantorra::IRenderer2D* r);
+    void VisibleRect();
+    bool Culled(float x, float y, float w, float h) const
+    {
+        return !(x + w > m_visLeft && y + h > m_visTop && x <= m_visRight && y <= m_visBottom);
+    }
+    std::array<TTownTexture, 5> m_groundLayers;
+    std::array<TTownTexture, 5> m_detailLayers;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_emptyStreets;
+    TTownTexture m_plotTexture;
+    std::array<TTownTexture, 4> m_mapSymbols;
     CCreature* m_remarkCreature = nullptr;
     std::string m_remarkText;
     int m_crossX = 0, m_crossY = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 // ---- base drawing ----------------------------------------------------------------------------
 
@@ -205,10 +206,85 @@ void CTownBuilding::Draw(int col, int row, bool setColour)
     CTownObject::Draw(col, row, setColour);
 }
 
-void CTownBuilding::DrawAnimations(int /*col*/, int /*row*/, bool setColour)
+void CTownBuilding::DrawAnimations(int col, int row, bool setColour)
 {
     if (setColour)
         SetOwnerColour();
+    if (IsActive() && GetGfx()->construction)
+        return;
+    DrawCurrentFrames(col, row);
+}
+
+void CTownBuilding::AttachAnimations(CTownObjectGfx* gfx)
+{
+    m_animations.clear();
+    if (gfx == nullptr || gfx->listA.empty())
+        return;
+    m_animations.resize(gfx->listA.size());
+    for (std::size_t i = 0; i < gfx->listA.size(); ++i)
+        if (!gfx->listA[i].empty())
+            m_animations[i] = CreateAnimController(*gfx->listA[i].front());
+}
+
+void CTownBuilding::DetachAnimations(CTownObjectGfx* /*gfx*/)
+{
+    while (!m_animations.empty())
+        m_animations.pop_back();
+}
+
+void CTownBuilding::StepAnimations(int col, int row)
+{
+    if (IsActive() || m_animations.empty())
+        return;
+    CTownObjectGfx& gfx = *GetGfx();
+    const bool enabled = AnimationsEnabled();
+    // The controllers were made for the graphics' groups; a group the graphics no longer has
+    // is not stepped.
+    const std::size_t n = std::min(m_animations.size(), gfx.listA.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_animations[i] != nullptr)
+            m_animations[i]->Step(gfx.listA[i], col, row, gfx, enabled);
+}
+
+void CTownBuilding::DrawCurrentFrames(int col, int row)
+{
+    const CLightningView* view = CLightningView::Get();
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (view == nullptr || r == nullptr || view->m_townDetail == 0)
+        return;
+    CTownObjectGfx& gfx = *GetGfx();
+    const std::size_t n = std::min(m_animations.size(), gfx.listA.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const CAnimController* c = m_animations[i].get();
+        if (c == nullptr || c->IsHidden() || std::size_t(c->Sequence()) >= gfx.listA[i].size())
+            continue;
+        const CFrameSet& f = *gfx.listA[i][std::size_t(c->Sequence())];
+        if (c->Frame() >= f.frames.size() || !f.texture)
+            continue;
+        const SFrameRect& frame = f.frames[c->Frame()];
+        float wx = 0, wy = 0;
+        CLightningView::TileToWorld(col, row, wx, wy);
+        const float x = wx + static_cast<float>(view->m_pixelOffsetX) - static_cast<float>(gfx.footprintA * 17) +
+                        static_cast<float>(f.offsetX);
+        const float y = wy + static_cast<float>(view->m_pixelOffsetY) - static_cast<float>(gfx.imageHeight) +
+                        static_cast<float>(f.offsetY);
+        const float w = frame.width, h = frame.height;
+        if (!(x + w > view->m_visLeft && y + h > view->m_visTop && x <= view->m_visRight && y <= view->m_visBottom))
+            continue;
+        const float s = view->m_inverseZoom;
+        const int left = static_cast<int>((x - view->m_visLeft) * s);
+        const int top = static_cast<int>((y - view->m_visTop) * s);
+        const int right = static_cast<int>((x + w - view->m_visLeft) * s);
+        const int bottom = static_cast<int>((y + h - view->m_visTop) * s);
+        const float foot = (y + h - view->m_visTop) * s;
+        const float z1 = g_ViewCamera.DepthAt(foot, 0.0f);
+        const float z2 = g_ViewCamera.DepthAt(foot, foot - static_cast<float>(top));
+        r->SelectTexture(f.texture.Get());
+        r->SetBlendMode(11);
+        r->DrawSpriteDepth(left, top, z2, right - left, bottom - top, z1 - z2, frame.x, frame.y, frame.width,
+                           frame.height);
+        r->SetBlendMode(3);
+    }
 }
 
 // ---- the coded kinds ---------------------------------------------------------------------------
@@ -425,6 +501,101 @@ std::uint32_t CCodedTownObject::PlacementVariant() const
         return v >> 2;
     }
     return 0;
+}
+
+namespace {
+
+NVantorra::ITransformationNode* FindNode(const char* name, int type, NVantorra::ITransformationNode* below)
+{
+    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
+    return f != nullptr ? f->Find(name, type, below) : nullptr;
+}
+
+// Shows or hides a shape below a node; a missing node or shape is passed over.
+void ShowShape(NVantorra::ITransformationNode* node, const char* shape, bool visible)
+{
+    if (node == nullptr)
+        return;
+    if (NVantorra::ITransformationNode* s = FindNode(shape, NVantorra::OBJ_GEOMETRY, node))
+        s->SetVisible(visible);
+}
+
+}  // namespace
+
+void CCodedTownObject::Draw(int col, int row, bool setColour)
+{
+    if (m_kind.code != 39) {
+        CTownBuilding::Draw(col, row, setColour);
+        return;
+    }
+    // The tower is a 3D model of four nodes named by its cell; nothing of it is drawn in 2D.
+    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
+    NVantorra::ITransformationNode* root = f != nullptr ? f->WorldRoot() : nullptr;
+    if (root == nullptr)
+        return;
+    std::array<NVantorra::ITransformationNode*, 4> nodes{};
+    for (int i = 0; i < 4; ++i) {
+        char name[48];
+        if (i == 0)
+            std::snprintf(name, sizeof name, "Object_%d_%d", col, row);
+        else
+            std::snprintf(name, sizeof name, "Object_%d_%d_%d", col, row, i);
+        nodes[std::size_t(i)] = FindNode(name, NVantorra::OBJ_TRANSFORMATION, root);
+    }
+    ShowShape(nodes[3], "GischtShape", true);
+    if (!IsActive()) {
+        ShowShape(nodes[0], "polySurfaceShape3", true);
+        ShowShape(nodes[1], "polySurfaceShape2", false);
+        ShowShape(nodes[2], "polySurfaceShape1", false);
+        return;
+    }
+    ShowShape(nodes[0], "polySurfaceShape3", false);
+    const bool early = m_total == 0 || static_cast<float>(m_built) / static_cast<float>(m_total) < 0.5f;
+    ShowShape(nodes[1], "polySurfaceShape2", early);
+    ShowShape(nodes[2], "polySurfaceShape1", !early);
+    if (m_built != 0)
+        if (CLightningView* view = CLightningView::Get())
+            view->AddProgressBar(39, col, row, m_built, m_total);
+}
+
+void CCodedTownObject::DrawAnimations(int col, int row, bool setColour)
+{
+    if (m_kind.code != 39)
+        CTownBuilding::DrawAnimations(col, row, setColour);
+}
+
+// ---- trees -------------------------------------------------------------------------------------
+
+bool CTreeObject::Load(const char* fileName)
+{
+    std::vector<std::uint32_t> values;
+    if (!ReadClassValues(fileName, values))
+        return false;
+    m_treeKind = values.empty() ? 0 : values.front();
+    return ReadLet(fileName, *GetGfx());
+}
+
+bool CTreeObject::ReadGroupBlock(CLetCursor& cursor, CTownObjectGfx& gfx)
+{
+    std::uint32_t kind = 0;
+    if (!cursor.U32(kind))
+        return false;
+    cursor.Back(4);
+    // Kind 4 is not read: every round left sees it again, so the rest of the blocks is passed.
+    if (kind == 4)
+        return true;
+    return CLetReader::ReadGroupBlock(cursor, gfx);
+}
+
+void CTreeObject::Draw(int col, int row, bool setColour)
+{
+    if (!setColour) {
+        if (NVelLib::g_pRenderer2D != nullptr)
+            NVelLib::g_pRenderer2D->SetConstantColor(0xFFFFFFFFu);
+        if (CLightningView* view = CLightningView::Get())
+            view->m_currentColour = 0xFFFFFFFFu;
+    }
+    CTownObject::Draw(col, row, setColour);
 }
 
 std::uint32_t CCodedTownObject::SpecialFlag() const

@@ -4,9 +4,12 @@
 // graphics per kind and pick an entry by a variant word; trees and every other code own theirs.
 #pragma once
 
+#include "townview/CAnimController.h"
 #include "townview/CTownObjectGfx.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CTownObject : public CLetReader {
 public:
@@ -78,12 +81,23 @@ public:
     bool IsUnderConstruction() const override { return IsActive(); }
     void SetBuildProgress(int built, int total, int x, int y, int extra) override;
     int VisibleHeight() override { return CBuildProgress::VisibleHeight(*GetGfx()); }
+    // One controller per animation group of the graphics (null for a group without one).
+    void AttachAnimations(CTownObjectGfx* gfx) override;
+    void DetachAnimations(CTownObjectGfx* gfx) override;
+    // Steps the controllers; nothing while the building is under construction.
+    void StepAnimations(int col, int row) override;
+    const std::vector<std::unique_ptr<CAnimController>>& Animations() const { return m_animations; }
     bool AnimationsEnabled() const;
     // The construction site: false (draw the normal slices) when built or without a
     // construction image.
     bool DrawSite(int col, int row);
 
 protected:
+    // Draws the current frame of every visible controller.
+    void DrawCurrentFrames(int col, int row);
+
+    std::vector<std::unique_ptr<CAnimController>> m_animations;
+
     // Sets the owner's colour (translucent for other traders' and, in the land battle, the
     // player's buildings) on the renderer and as the view's current colour.
     void SetOwnerColour();
@@ -96,6 +110,9 @@ public:
     explicit CCodedTownObject(const SKind& kind) : m_kind(kind) {}
     CTownObjectGfx* GetGfx() override;
     bool Load(const char* fileName) override;
+    // The cannon tower (code 39) shows its 3D model's parts by its progress instead.
+    void Draw(int col, int row, bool setColour) override;
+    void DrawAnimations(int col, int row, bool setColour) override;
     std::uint32_t PlacementVariant() const override;
     void SetVariant(std::uint32_t variant) { m_variant = variant; }
     std::uint32_t Variant() const { return m_variant; }
@@ -124,9 +141,19 @@ public:
     CTownObjectGfx* GetGfx() override { return this; }
 };
 
-// Trees (code 5) own their graphics too; their own drawing and animation come with the town's
-// 3D scene.
-class CTreeObject : public CGenericTownObject {};
+// Trees (code 5) own their graphics; the first class value of the file is the tree's kind.
+// A block of kind 4 ends what a tree file is read for.
+class CTreeObject : public CGenericTownObject {
+public:
+    bool Load(const char* fileName) override;
+    bool ReadGroupBlock(CLetCursor& cursor, CTownObjectGfx& gfx) override;
+    std::uint32_t PlacementVariant() const override { return m_treeKind; }
+    void Draw(int col, int row, bool setColour) override;
+    std::uint32_t TreeKind() const { return m_treeKind; }
+
+private:
+    std::uint32_t m_treeKind = 0;
+};
 
 // Null for code 42 and, outside loading, for trees and codes without a kind of their own.
 CTownObject* CreateTownObject(int code, int variant, bool loading, int owner);

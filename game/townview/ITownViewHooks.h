@@ -1,10 +1,12 @@
 // What the town view asks of its neighbours each frame and when it binds a town: the citizens
 // manager (walkers and birds), the rain, the town 3D scene (trees, cannon towers, the harbour),
 // the town effects (fire and smoke) and the town map of the in-game screen. Each neighbour
-// overrides what it offers; with no hooks installed the view does without them.
+// overrides what it offers; with no hooks installed the view does without them, and
+// rains with the town's own rain.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
+#include "townview/CTownRain.h"
 
 #include <cstdint>
 
@@ -22,10 +24,10 @@ public:
     virtual void CitizensResetCounts();
 
     // Rain: idle (not active), fading in, raining or fading out.
-    virtual bool RainActive() { return false; }
-    virtual void RainFadeIn() {}
-    virtual void RainFadeOut() {}
-    virtual void RainReset() {}
+    virtual bool RainActive() { return g_TownRain.IsActive(); }
+    virtual void RainFadeIn() { g_TownRain.StartFadeIn(); }
+    virtual void RainFadeOut() { g_TownRain.StartFadeOut(); }
+    virtual void RainReset() { g_TownRain.Reset(); }
 
     // Town 3D scene.
     virtual void SceneLoadTemplates() {}
@@ -33,6 +35,11 @@ public:
     virtual void SceneOpen(bool /*harbourBattle*/) {}
     virtual void SceneBuild() {}
     virtual void SceneRelease() {}
+    // The frame's three scene passes: the coast, the ships, the render state of the models.
+    virtual void SceneUpdate(int /*width*/, int /*height*/, float /*frameTime*/) {}
+    virtual void SceneDrawCoast(float /*frameTime*/) {}
+    virtual void SceneDrawShips(float /*frameTime*/) {}
+    virtual void SceneSetupRenderState() {}
     virtual void PlaceTree(int /*column*/, int /*row*/, int /*variant*/) {}
     virtual void RemoveTree(int /*column*/, int /*row*/) {}
     virtual void PlaceCannonTower(int /*column*/, int /*row*/) {}
@@ -45,12 +52,17 @@ public:
     {
     }
     virtual void EffectsAddBurst(float /*x*/, float /*y*/) {}
+    virtual void EffectsUpdateAndDraw(float /*frameTime*/) {}
     virtual void RegisterEffectAnchors(int /*column*/, int /*row*/, CTownObjectGfx* /*gfx*/) {}
 
     // Town map.
     virtual void TownMapRebuild() {}
     virtual void TownMapSecond() {}
     virtual void TownMapRedraw() {}
+
+    // The town's own symbols over its buildings (the building manager's and the player's trading
+    // office's), drawn last each frame outside the battles.
+    virtual void DrawTownSymbols() {}
 
     // The speech bubble of an inhabitant's remark: shown with its bottom centre at (x, y) of the
     // view, or hidden.

@@ -57,6 +57,10 @@ TEST(TownObjectsData, BadLinesAreRefused)
                                                        "height 0-400"},
         {"church 30 4 xy 3 3 150 church E0D6C4 8A3A28", "townobjects.txt:1: values are p, qp, rqp, qr, rq, pq or none"},
         {"church 30 4 p 3 3 150 church E0D6C4 8A3A2G", "townobjects.txt:1: colours are six hexadecimal digits"},
+        {"church 30 4 p 3 3 150 church E0D6C4 8A3A28 flags", "townobjects.txt:1: an object is: name code variants "
+                                                             "values A B height look wall roof"},
+        {"church 30 4 p 3 3 150 church E0D6C4 8A3A28 flag x", "townobjects.txt:1: an object is: name code variants "
+                                                              "values A B height look wall roof"},
     };
     for (const auto& c : cases) {
         NTestSupport::CTempFolder source{"townobjects_bad_src"};

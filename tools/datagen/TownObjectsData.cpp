@@ -120,6 +120,23 @@ std::vector<std::uint32_t> Paint(const std::string& look, int w, int h, int a, i
     return p.Pixels();
 }
 
+// Four frames of 16 x 12: a pole and a cloth whose wave moves along it.
+std::vector<std::uint32_t> FlagFrames(std::uint32_t rgb)
+{
+    std::vector<std::uint32_t> px(64 * 12, 0);
+    for (int frame = 0; frame < 4; ++frame)
+        for (int y = 0; y < 12; ++y) {
+            px[std::size_t(y) * 64 + frame * 16] = 0xFF3A2A1Au;
+            for (int x = 1; x < 14; ++x) {
+                const int wave = static_cast<int>(std::lround(1.5 * std::sin((x + frame * 3) * 0.8)));
+                const int top = 1 + wave, bottom = 7 + wave;
+                if (y >= top && y <= bottom)
+                    px[std::size_t(y) * 64 + frame * 16 + x] = Shade(rgb, y < 4 + wave ? 1.0 : 0.75);
+            }
+        }
+    return px;
+}
+
 std::vector<std::uint32_t> ClassValues(const std::string& rule, std::uint32_t v, const LineFault& fail)
 {
     if (rule == "p")
@@ -146,10 +163,10 @@ void WriteTownObjects(const SContext& context)
     ForEachDataLine(
         ReadText(context.source / "townobjects.txt"), "townobjects.txt",
         [&](std::istringstream& words, const LineFault& fail) {
-            std::string name, rule, look, wall, roof, rest;
+            std::string name, rule, look, wall, roof, extra, rest;
             int code = 0, variants = 0, a = 0, b = 0, height = 0;
             if (!(words >> name >> code >> variants >> rule >> a >> b >> height >> look >> wall >> roof) ||
-                (words >> rest))
+                ((words >> extra) && extra != "flag") || (words >> rest))
                 fail("an object is: name code variants values A B height look wall roof");
             if (code < 1 || code > 99 || variants < 1 || variants > 64 || a < 1 || b < 1 || a + b > 12 || height < 0 ||
                 height > 400)
@@ -174,6 +191,16 @@ void WriteTownObjects(const SContext& context)
                 for (int s = 1; s + 1 < a + b; ++s)
                     f.slices.push_back({static_cast<std::uint32_t>(17 + 17 * s), 0, 17, static_cast<std::uint32_t>(h)});
                 f.texture = "let/tex/" + stem + ".png";
+                // A flag on the roof waves in a loop of four frames of 150 ms.
+                if (extra == "flag") {
+                    SLetBlock flag{3, {150, 1}, static_cast<std::int16_t>(w / 2 - 2),
+                                   0, {},       "let/tex/" + stem + "_flag.png"};
+                    for (std::uint32_t i = 0; i < 4; ++i)
+                        flag.frames.push_back({i * 16, 0, 16, 12});
+                    f.blocks.push_back(flag);
+                    WriteBytes(context.output / "let" / "tex" / (stem + "_flag.png"),
+                               NVelData::PngBytes(64, 12, FlagFrames(roofRgb)));
+                }
                 const std::string bytes = WriteLetFile(f);
                 CLetReader reader;
                 CTownObjectGfx back;

@@ -54,7 +54,6 @@ public:
         SetPos(0, 0);
         SetSize(800, 600);
     }
-    const SPlacedNode* m_hover = nullptr;
     const SPlacedNode* m_clicked = nullptr;
 
 protected:
@@ -66,7 +65,7 @@ protected:
             return;
         NVantorra::IRenderer2D* r = data->m_pRenderer2D;
         const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
-        Frame(r, m_hover, 0xFFFFE000u);
+        Frame(r, g_view->m_hover, 0xFFFFE000u);
         Frame(r, m_clicked, 0xFFFF2020u);
         r->SetConstantColor(old);
     }
@@ -106,7 +105,7 @@ public:
         m_connection = HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle) {
             m_clickedKind = static_cast<int>(kind);
             if (m_frames)
-                m_frames->m_clicked = m_frames->m_hover;
+                m_frames->m_clicked = g_view->m_hover;
         });
     }
     ~CTownPage() override
@@ -120,11 +119,8 @@ public:
 protected:
     void OnMouseMove(CMouseEvent* e) override
     {
-        int column = 0, row = 0;
-        g_view->PixelToTile(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y), column, row);
-        g_view->m_hover = g_view->NodeAt(column, row);
-        if (m_frames)
-            m_frames->m_hover = g_view->m_hover;
+        // The view picks the house under the mouse as it draws.
+        g_view->OnMouse(e->Pos(), 255);
         CDrawable::OnMouseMove(e);
     }
     void OnBeginDraw(CDrawEvent* e) override
@@ -152,59 +148,20 @@ protected:
     }
     void OnMouseDown(CMouseEvent* e) override
     {
-        if ((e->Buttons() & 1) != 0 && g_view->ClickAt(static_cast<float>(e->Pos().x), static_cast<float>(e->Pos().y)))
+        m_clickedKind = -1;
+        if ((e->Buttons() & 1) != 0)
+            g_view->OnMouse(e->Pos(), 0);
+        if (m_clickedKind >= 0)
             std::cerr << "veldemo: building clicked, kind " << m_clickedKind << "\n";
         CDrawable::OnMouseDown(e);
     }
-    void OnDraw(CDrawEvent* e) override
+    void OnMouseUp(CMouseEvent* e) override
     {
-        CDrawable::OnDraw(e);
-        CRenderData* data = e->RenderData();
-        if (!data || !data->m_pRenderer2D)
-            return;
-        NVantorra::IRenderer2D* r = data->m_pRenderer2D;
-        if (!m_ground)
-            MakeGround();
-        r->SetColorOp(NVantorra::R2D_COLOROP_MODULATE);
-        const std::uint32_t old = r->SetConstantColor(0xFFFFFFFFu);
-        r->SelectTexture(m_ground.Get());
-        r->BlitScaled(0, 0, 800, 600, 0, 0, 800, 600);
-        r->SetConstantColor(old);
+        g_view->OnMouse(e->Pos(), 1);
+        CDrawable::OnMouseUp(e);
     }
 
 private:
-    // The ground under the visible area: land, streets and water of the house map.
-    void MakeGround()
-    {
-        NVantorra::TextureParam p;
-        p.width = 800;
-        p.height = 600;
-        m_ground.Load(g_pEngineResMgr, "TownGround", &p);
-        if (!m_ground)
-            return;
-        std::uint32_t* px = m_ground->Lock();
-        const CHouseMap* map = g_view->m_base.m_houseMap;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                int column = 0, row = 0;
-                g_view->PixelToTile(static_cast<float>(x), static_cast<float>(y), column, row);
-                const int cell = CHouseMap::Index(column, row);
-                const std::uint8_t kind = map ? map->GetKind(cell) : 0;
-                std::uint32_t c = 0xFF5E8C3Au;  // grass
-                if (kind == CHouseMap::WATER || kind == CHouseMap::OUTSIDE)
-                    c = 0xFF2E5E8Eu;
-                else if ((map && map->GetStreetCount(cell) > 0) || kind == CHouseMap::STREET)
-                    c = 0xFFB8A27Au;
-                else if (kind == CHouseMap::MARKET_PLACE)
-                    c = 0xFFC8B48Cu;
-                if (((x / 4 + y / 4) & 1) != 0)
-                    c -= 0x00060606u;
-                px[std::size_t(y) * 800 + x] = c;
-            }
-        m_ground->Unlock();
-    }
-
-    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_ground;
     CTownFrames* m_frames = nullptr;
     std::chrono::steady_clock::time_point m_last{};
     std::chrono::steady_clock::time_point m_lastReport{};
@@ -233,7 +190,7 @@ CDrawable* BuildTownScene(std::string& error)
         strings->AddScriptDir("scripts", true);
     LoadFormatTexts();
     // The page hosts the view as the town mode of the in-game screen will: the view draws the
-    // town's objects over the page's ground, the frames come last.
+    // town, its ground and objects, the frames come last.
     auto* page = new CTownPage;
     g_view = CLightningView::Create("CLightningView", page, 0);
     g_view->SetPos(0, 0);
@@ -252,6 +209,8 @@ CDrawable* BuildTownScene(std::string& error)
         return nullptr;
     }
     g_view->Show(true);
+    // No mouse over the view yet.
+    g_view->MouseLeft();
     const std::uint32_t loaded = g_view->StaticCount();
     std::cerr << "veldemo: town laid out, " << loaded << " objects, " << g_view->Nodes().size() << " placed\n";
     // The demo looks at the church, and says where it stands on the screen for the window
@@ -260,9 +219,14 @@ CDrawable* BuildTownScene(std::string& error)
         if (n.typeCode == 30 && g_view->NodeAt(n.column, n.row) == &n) {
             float x = 0, y = 0;
             CLightningView::TileToWorld(n.column, n.row, x, y);
-            // Of the views that keep the church on the screen, the one with the most buildings.
+            // Of the views that keep the church on the screen, the one with the most buildings,
+            // an animated one among them where it can.
             float bestX = x, bestY = y;
             int best = -1;
+            auto animated = [](const SPlacedNode& o) {
+                auto* b = dynamic_cast<CTownBuilding*>(g_view->At(o.slot));
+                return b != nullptr && !b->Animations().empty() && b->Animations().back() != nullptr;
+            };
             for (const SPlacedNode& c : g_view->Nodes()) {
                 float cx = 0, cy = 0;
                 CLightningView::TileToWorld(c.column, c.row, cx, cy);
@@ -272,7 +236,8 @@ CDrawable* BuildTownScene(std::string& error)
                 for (const SPlacedNode& o : g_view->Nodes()) {
                     float ox = 0, oy = 0;
                     CLightningView::TileToWorld(o.column, o.row, ox, oy);
-                    count += std::abs(ox - cx) < 380 && std::abs(oy - cy) < 280 ? 1 : 0;
+                    const bool seen = std::abs(ox - cx) < 340 && std::abs(oy - 40 - cy) < 240;
+                    count += seen ? (animated(o) ? 1000 : 1) : 0;
                 }
                 if (count > best) {
                     best = count;
@@ -283,6 +248,20 @@ CDrawable* BuildTownScene(std::string& error)
             g_view->CentreOn(bestX, bestY);
             std::cerr << "veldemo: church at " << static_cast<int>(x - g_view->m_visLeft) << " "
                       << static_cast<int>(y - g_view->m_visTop) << "\n";
+            // Where the window test looks for a flag that waves.
+            for (const SPlacedNode& o : g_view->Nodes()) {
+                float ox = 0, oy = 0;
+                CLightningView::TileToWorld(o.column, o.row, ox, oy);
+                CTownObject* obj = g_view->At(o.slot);
+                if (!animated(o) || obj == nullptr || ox - g_view->m_visLeft < 40 || ox - g_view->m_visLeft > 760 ||
+                    oy - obj->ImageHeight() - g_view->m_visTop < 10 || oy - g_view->m_visTop > 590)
+                    continue;
+                const CFrameSet& f = *obj->Graphics()->listA.back().front();
+                std::cerr << "veldemo: flag at "
+                          << static_cast<int>(ox - obj->FootprintA() * 17 + f.offsetX - g_view->m_visLeft) << " "
+                          << static_cast<int>(oy - obj->ImageHeight() + f.offsetY - g_view->m_visTop) << "\n";
+                break;
+            }
             break;
         }
     return page;

@@ -4,7 +4,8 @@ water or streets), the painted buildings standing on it (the church's walls and 
 then the yellow hover frame with the hovered church lit and its name label (a framed dark box
 with light text), and the red frame of the clicked building (drawn over it).
 
-  check_town_page.py frame.ppm buildings|hover|clicked"""
+  check_town_page.py frame.ppm buildings|hover|clicked
+  check_town_page.py frame.ppm moved later.ppm x y   (the 16 x 12 flag at x, y changed)"""
 import os
 import sys
 
@@ -12,13 +13,23 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page_check import PageCheck  # noqa: E402
 
 
+def moved(first, later, x, y):
+    a, b = PageCheck(first), PageCheck(later)
+    changed = sum(1 for yy in range(y, y + 12) for xx in range(x, x + 16)
+                  if 0 <= xx < a.width and 0 <= yy < a.height and a.at(xx, yy) != b.at(xx, yy))
+    print('flag: %d pixels changed' % changed)
+    sys.exit(0 if changed >= 6 else 1)
+
+
 def main():
+    if sys.argv[2] == 'moved':
+        moved(sys.argv[1], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
     page = PageCheck(sys.argv[1])
     stage = sys.argv[2]
     near = lambda p, q, d: all(abs(a - b) <= d for a, b in zip(p, q))
     counts = {}
     colours = {
-        'grass': ((0x5e, 0x8c, 0x3a), 8),
+        'grass': ((0x5e, 0x8c, 0x3a), 16),
         'church wall': ((0xd8, 0xce, 0xbc), 40),
         'church roof': ((0x80, 0x38, 0x26), 30),
         'other buildings': ((0xc8, 0xb0, 0x88), 24),

@@ -36,13 +36,30 @@ for _ in 1 2 3 4 5 6; do
   fi
 done
 [ -n "$moved" ] || { echo "window test: the town's creatures did not show moving"; exit 1; }
+# A building's flag waves: the pixels of its animation change between two pictures.
+read -r fx fy < <(sed -n 's/^veldemo: flag at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
+[ -n "${fx:-}" ] || { echo "window test: the demo named no waving flag"; cat "$work/demo.log"; exit 1; }
+waved=no
+for _ in $(seq 8); do
+  sleep 0.2
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the waving flag"
+  if python3 "$here/check_town_page.py" "$work/town.ppm" moved "$work/framebuffer.ppm" "$fx" "$fy"; then
+    waved=yes
+    break
+  fi
+done
+[ "$waved" = yes ] || { echo "window test: the flag did not move"; exit 1; }
 read -r x y < <(sed -n 's/^veldemo: church at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
 [ -n "${x:-}" ] || { echo "window test: the demo named no church"; cat "$work/demo.log"; exit 1; }
 # The window shows the 800 x 600 display 1:1.
 DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 "$x" "$y"
-sleep 0.5
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the hovered church"
-cp "$work/framebuffer.ppm" "$work/hover.ppm"
+# The view picks the house under the mouse as it draws; a busy machine draws slowly.
+for try in $(seq 12); do
+  sleep 0.5
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the hovered church"
+  cp "$work/framebuffer.ppm" "$work/hover.ppm"
+  python3 "$here/check_town_page.py" "$work/hover.ppm" hover >/dev/null 2>&1 && break
+done
 python3 "$here/check_town_page.py" "$work/hover.ppm" hover
 DISPLAY=$display xdotool click 1
 for _ in $(seq 40); do
@@ -51,8 +68,11 @@ for _ in $(seq 40); do
 done
 grep -q "veldemo: building clicked, kind 29" "$work/demo.log" || { echo "window test: the click did not reach the church"; cat "$work/demo.log"; exit 1; }
 touch "$work/framebuffer.ppm.still"
-sleep 0.5
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the clicked church"
+for try in $(seq 12); do
+  sleep 0.3
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "the clicked church"
+  python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked >/dev/null 2>&1 && break
+done
 python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked
 finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

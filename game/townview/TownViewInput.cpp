@@ -1,0 +1,505 @@
+// The town view's input: scrolling and zoom, picking the house under the mouse, house clicks
+// for the town, clicks on water and on empty ground, and the building placement of the build
+// menu.
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Src/VelLibEngine.h"
+#include "townview/CLightningView.h"
+#include "townview/CViewCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsPickable(int code)
+{
+    return code == 30 || code == 31 || code == 33 || code == 34 || code == 36 || (code >= 39 && code <= 47) ||
+           (code >= 59 && code <= 68) || (code >= 71 && code <= 86) || (code >= 90 && code <= 99);
+}
+
+constexpr std::uint32_t FREE_TINT = 0xb4ffffffu;
+constexpr std::uint32_t BLOCKED_TINT = 0x80ff8080u;
+
+}  // namespace
+
+void CLightningView::Scroll(float dx, float dy)
+{
+    const float w = static_cast<float>(m_displayWidth), h = static_cast<float>(m_displayHeight), z = m_zoom;
+    const float hw = w * z / 2, tm = (h / 2 - 20) * z, bm = (h / 2 - 202) * z;
+    m_centreX += dx * z;
+    m_centreY += dy * z;
+    // 32 map units stay free on the left, right and bottom; up to 20 pixels may show above the
+    // map, and the lowest 202 pixels lie over its bottom margin.
+    if (m_centreX - hw < 32)
+        m_centreX = hw + 32;
+    else if (m_centreX + hw > MAP_WIDTH - 32)
+        m_centreX = MAP_WIDTH - 32 - hw;
+    if (m_centreY - tm < 0)
+        m_centreY = tm;
+    else if (m_centreY + bm > MAP_HEIGHT - 32)
+        m_centreY = MAP_HEIGHT - 32 - bm;
+    g_ViewCamera.SetPosition(m_centreX, m_centreY);
+    g_ViewCamera.SetZoom(z);
+    g_ViewCamera.UpdateView();
+    VisibleRect();
+}
+
+void CLightningView::ScrollTo(float x, float y)
+{
+    m_centreX = g_ViewCamera.WorldToViewX(x);
+    m_centreY = g_ViewCamera.WorldToViewY(y);
+    Scroll(0, 0);
+}
+
+void CLightningView::ZoomOut()
+{
+    const int maximum = m_harbourBattle ? 3 : 2;
+    if (m_zoomLevel == m_targetZoomLevel && m_targetZoomLevel < maximum)
+        ++m_targetZoomLevel;
+}
+
+void CLightningView::ZoomIn()
+{
+    if (m_zoomLevel == m_targetZoomLevel && m_targetZoomLevel > 0)
+        --m_targetZoomLevel;
+}
+
+void CLightningView::OnMouseWheel(int delta)
+{
+    const auto d = static_cast<std::int16_t>(delta);
+    if (d < 0)
+        ZoomOut();
+    else if (d > 0)
+        ZoomIn();
+}
+
+void CLightningView::UpdateZoom()
+{
+    if (m_zoomLevel == m_targetZoomLevel)
+        return;
+    const int current = std::clamp(m_zoomLevel, 0, ZOOM_LEVELS - 1);
+    const int target = std::clamp(m_targetZoomLevel, 0, ZOOM_LEVELS - 1);
+    const float to = ZOOM_FACTORS[target];
+    // A level change takes half a second.
+    m_zoom += (to - ZOOM_FACTORS[current]) * m_frameTime * 2;
+    if ((target > current && m_zoom >= to) || (target < current && m_zoom <= to)) {
+        m_zoom = to;
+        m_zoomLevel = target;
+    }
+    // The visible area fits the map with 64 units to spare.
+    const float w = static_cast<float>(m_displayWidth), h = static_cast<float>(m_displayHeight);
+    if (w > 0 && w * m_zoom > MAP_WIDTH - 64)
+        m_zoom = (MAP_WIDTH - 64) / w;
+    if (h > 0 && h * m_zoom > MAP_HEIGHT - 64)
+        m_zoom = std::min(m_zoom, (MAP_HEIGHT - 64) / h);
+    m_inverseZoom = 1 / m_zoom;
+    Scroll(0, 0);
+}
+
+const std::vector<std::uint32_t>* CLightningView::PickPixels(NVantorra::IResrcTexture* texture)
+{
+    if (texture == nullptr || texture->Pixels() == nullptr || texture->Width() <= 0 || texture->Height() <= 0)
+        return nullptr;
+    auto [at, added] = m_pickCache.try_emplace(texture->Name() != nullptr ? texture->Name() : "");
+    if (added) {
+        const std::size_t n = std::size_t(texture->Width()) * std::size_t(texture->Height());
+        at->second.assign(texture->Pixels(), texture->Pixels() + n);
+    }
+    return &at->second;
+}
+
+bool CLightningView::PickAt(float x, float y, int mode)
+{
+    VisibleRect();
+    const bool hover = mode == 1;
+    const float mx = x * m_zoom + m_visLeft, my = y * m_zoom + m_visTop;
+    if (hover)
+        m_hover = nullptr;
+    SPlacedNode* picked = nullptr;
+    int best = -10000;
+    for (SPlacedNode& n : m_nodes) {
+        if (!IsPickable(n.typeCode))
+            continue;
+        CTownObject* o = At(n.slot);
+        if (o == nullptr)
+            continue;
+        if (hover && n.typeCode == 45)
+            if (auto* gate = dynamic_cast<CCodedTownObject*>(o); gate != nullptr && gate->m_flashState != 2)
+                gate->m_flashState = 0;
+        float tx = 0, ty = 0;
+        TileToWorld(n.column, n.row, tx, ty);
+        const float left = tx + static_cast<float>(m_pixelOffsetX - 17 * o->FootprintA());
+        const float top = ty + static_cast<float>(m_pixelOffsetY - o->ImageHeight());
+        if (mx < left || my < top || mx >= left + static_cast<float>(o->ImageWidth()) ||
+            my >= top + static_cast<float>(o->ImageHeight()))
+            continue;
+        NVantorra::IResrcTexture* texture = o->MainTexture().Get();
+        const std::vector<std::uint32_t>* pixels = PickPixels(texture);
+        if (pixels == nullptr)
+            continue;
+        // The texel must lie on the texture: an image box larger than its texture picks nothing
+        // outside it.
+        const int u = static_cast<int>(mx - left), v = static_cast<int>(my - top);
+        if (u < 0 || v < 0 || u >= texture->Width() || v >= texture->Height())
+            continue;
+        if (((*pixels)[std::size_t(v) * std::size_t(texture->Width()) + std::size_t(u)] >> 24) == 0)
+            continue;
+        const std::vector<SFrameRect>& slices = o->Graphics()->slices;
+        if (slices.empty())
+            continue;
+        const int k = std::clamp((static_cast<int>(mx) - static_cast<int>(tx)) / 17 + o->FootprintA(), 0,
+                                 static_cast<int>(slices.size()) - 1);
+        const int depth = slices[std::size_t(k)].height + static_cast<int>(top) - static_cast<int>(m_visTop);
+        if (depth > best) {
+            best = depth;
+            picked = &n;
+        }
+    }
+    if (picked == nullptr) {
+        int column = 0, row = 0;
+        PixelToTile(x, y, column, row);
+        SPlacedNode* n = NodeAt(column, row);
+        if (n != nullptr && IsPickable(n->typeCode))
+            picked = n;
+    }
+    if (!hover) {
+        if (!m_ctrlFlag)
+            ForEachCreature([](CCreature& c) { c.m_selected = false; });
+        SetRemark(nullptr, std::string());
+    }
+    if (picked == nullptr) {
+        m_hover = nullptr;
+        return false;
+    }
+    if (m_landBattle) {
+        if (picked->typeCode == 45)
+            for (SPlacedNode& n : m_nodes) {
+                if (n.typeCode != 45 || std::abs(n.column - picked->column) > 6 || std::abs(n.row - picked->row) > 6)
+                    continue;
+                auto* gate = dynamic_cast<CCodedTownObject*>(At(n.slot));
+                if (gate == nullptr || gate->m_flashState == 2)
+                    continue;
+                gate->m_flashState = hover ? 1 : 2;
+                // A click flashes from full brightness, the 0.3 s a clicked soldier's mark shows.
+                gate->m_flashTime = hover ? 0.0f : 0.3f;
+            }
+        m_hover = picked;
+        m_highlightTimer = 0;
+        return false;
+    }
+    const SPlacedNode* house = picked;
+    if (picked->originColumn != picked->column && picked->originRow != picked->row)
+        if (const SPlacedNode* origin = NodeAt(picked->originColumn, picked->originRow))
+            house = origin;
+    m_hover = house;
+    m_highlightTimer = 0;
+    if (hover) {
+        if (house->typeCode == 45)
+            m_hover = nullptr;
+        return false;
+    }
+    CStadt* town = m_base.Town();
+    if (town == nullptr)
+        return false;
+    int column = house->column, row = house->row;
+    const bool odd = (row & 1) != 0;
+    if (picked->typeCode == 45) {
+        // The cell inside the gate, by the gate's state.
+        switch (picked->variant) {
+        case 0:
+            row += 3;
+            column += odd ? 2 : 1;
+            break;
+        case 1:
+            row += 1;
+            column += odd ? 1 : 0;
+            break;
+        case 3:
+            row += 3;
+            column -= odd ? 1 : 2;
+            break;
+        case 4:
+            row += 1;
+            column -= odd ? 0 : 1;
+            break;
+        default:
+            break;
+        }
+        m_hover = nullptr;
+    }
+    // The town may open a window that takes the view away: nothing of the view is used after.
+    town->OnViewClick(column, row, static_cast<std::uint8_t>(picked->typeCode));
+    return true;
+}
+
+bool CLightningView::ClickAt(float x, float y)
+{
+    return PickAt(x, y, 0);
+}
+
+void CLightningView::MouseLeft()
+{
+    m_lastMouse = NVelLib::CPoint(-1, -1);
+    m_hover = nullptr;
+}
+
+void CLightningView::OnMouse(NVelLib::CPoint point, int action)
+{
+    m_lastMouse = point;
+    const bool inside =
+        point.x >= m_rect.left && point.y >= m_rect.top && point.x < m_rect.right && point.y < m_rect.bottom;
+    if (action == 1)
+        m_paintPlacement = false;
+    const bool battle = m_landBattle || m_harbourBattle;
+    const float px = static_cast<float>(point.x), py = static_cast<float>(point.y);
+    int column = 0, row = 0;
+    PixelToTile(px, py, column, row);
+    if (m_placing && !battle) {
+        if (!inside)
+            return;
+        const CTownObject* proto = At(m_placementSlot);
+        const int code =
+            proto != nullptr ? static_cast<int>(const_cast<CTownObject*>(proto)->TypeCode()) : m_placingType;
+        CStadt* town = m_base.Town();
+        if (column != m_placementColumn || row != m_placementRow) {
+            m_placementColumn = column;
+            m_placementRow = row;
+            TileToScreen(column, row, m_placementX, m_placementY);
+            m_markedColumn = m_markedRow = -1;
+            const std::uint8_t type = NBuildings::GetTypeOfViewCode(static_cast<unsigned>(code));
+            const bool blocked = town == nullptr || type == NBuildings::kNoType || !town->CanPlaceAt(type, column, row);
+            m_placementTint = blocked ? BLOCKED_TINT : FREE_TINT;
+        }
+        // Trees and squares are painted by dragging; other buildings go up on release.
+        if (action == 0 && (code == 5 || code == 26))
+            m_paintPlacement = true;
+        if ((m_paintPlacement || action == 1) && town != nullptr)
+            town->PlaceBuildingForPlayer(static_cast<std::uint8_t>(code), m_placementColumn, m_placementRow);
+        return;
+    }
+    if (m_landBattle)
+        m_ctrlFlag = m_ctrlKey;
+    const auto flags = [this](std::uint8_t button) {
+        return static_cast<std::uint8_t>(button | (m_ctrlFlag ? 8 : 0) | (m_shiftKey ? 0x10 : 0));
+    };
+    const CHouseMap* map = m_base.m_houseMap;
+    const bool water = map != nullptr && map->GetKindAt(column, row) == CHouseMap::WATER;
+    switch (action) {
+    case 0:
+        if (m_leftHeld)
+            break;
+        m_leftHeld = true;
+        if (m_harbourBattle)
+            break;
+        // A house click may take the view away; so may the signals' receivers.
+        if (PickAt(px, py, 0))
+            return;
+        if (water && !battle) {
+            m_sigWaterClick(point, 1);
+            return;
+        }
+        if (m_landBattle) {
+            m_dragActive = true;
+            m_dragX0 = m_dragX1 = px * m_zoom + m_visLeft;
+            m_dragY0 = m_dragY1 = py * m_zoom + m_visTop;
+        } else {
+            m_sigGroundPress(1);
+            return;
+        }
+        break;
+    case 1:
+        m_leftHeld = false;
+        if (m_dragActive) {
+            m_dragActive = false;
+            const int x0 = static_cast<int>((m_dragX0 - m_visLeft) * m_inverseZoom);
+            const int y0 = static_cast<int>((m_dragY0 - m_visTop) * m_inverseZoom);
+            const int x1 = static_cast<int>((m_dragX1 - m_visLeft) * m_inverseZoom);
+            const int y1 = static_cast<int>((m_dragY1 - m_visTop) * m_inverseZoom);
+            const int left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+                      bottom = std::max(y0, y1);
+            if (right - left < 2 && bottom - top < 2)
+                m_sigClick(point, flags(1));
+            else
+                m_sigRect(top, left, bottom, right, flags(1));
+            return;
+        }
+        break;
+    case 2:
+        m_rightHeld = true;
+        if (water && !battle) {
+            m_sigWaterClick(point, 2);
+            return;
+        }
+        break;
+    case 3:
+        m_rightHeld = false;
+        if (!m_harbourBattle) {
+            m_sigClick(point, flags(2));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (m_leftHeld && m_dragActive) {
+        m_dragX1 = px * m_zoom + m_visLeft;
+        m_dragY1 = py * m_zoom + m_visTop;
+    }
+}
+
+// ---- building placement ------------------------------------------------------------------------
+
+void CLightningView::StartBuildPlacement(int typeCode, int variant, int /*flag*/)
+{
+    const std::uint16_t slot = ChooseObject(typeCode, variant, 2);
+    m_placingType = typeCode;
+    m_placementVariant = 0;
+    m_placementSlot = slot;
+    m_placing = slot != 0;
+    if (m_placing)
+        m_base.ComputeBuildMap(typeCode);
+    else
+        m_base.ComputeBuildMap(-1);
+    m_markedColumn = m_markedRow = -1;
+    // The cell under the mouse is asked anew at the next move.
+    m_placementColumn = m_placementRow = -1;
+}
+
+void CLightningView::CancelBuildPlacement()
+{
+    m_placingType = 0;
+    m_placementSlot = 0;
+    m_placing = false;
+    m_base.ComputeBuildMap(-1);
+    m_markedColumn = m_markedRow = -1;
+}
+
+std::uint32_t CLightningView::GetPlacementState()
+{
+    CTownObject* proto = At(m_placementSlot);
+    return m_placementSlot == 0 || proto == nullptr ? 0 : proto->PlacementVariant();
+}
+
+void CLightningView::SelectSoldiersInRect()
+{
+    // The soldiers' frames and selection come with the creature classes; a drag smaller than 3
+    // map units selects nothing.
+    if (std::abs(m_dragX1 - m_dragX0) < 3 && std::abs(m_dragY1 - m_dragY0) < 3)
+        return;
+    ForEachCreature([](CCreature& c) { c.m_selected = false; });
+}
+
+// ---- what the frame draws of the input -----------------------------------------------------------
+
+void CLightningView::DrawPlacementGrid()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    const std::vector<std::uint8_t>& map = m_base.BuildMap();
+    if (r == nullptr || !m_plotTexture || map.size() < std::size_t(COLUMNS) * ROWS)
+        return;
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    PixelToTile(0, 0, c0, r0);
+    PixelToTile(static_cast<float>(m_displayWidth), static_cast<float>(m_displayHeight), c1, r1);
+    c0 = std::max(c0 - 1, 0);
+    r0 = std::max(r0 - 1, 0);
+    c1 = std::min(c1 + 1, COLUMNS - 1);
+    r1 = std::min(r1 + 1, ROWS - 1);
+    r->SetConstantColor(0x80ffffffu);
+    r->SelectTexture(m_plotTexture.Get());
+    const int tw = m_plotTexture->Width(), th = m_plotTexture->Height();
+    for (int c = c0; c <= c1; ++c)
+        for (int rw = r0; rw <= r1; ++rw) {
+            if (map[std::size_t(c) * ROWS + std::size_t(rw)] != 0)
+                continue;
+            int x = 0, y = 0;
+            TileToScreen(c, rw, x, y);
+            r->BlitScaled(static_cast<int>((static_cast<float>(x - 17) - m_visLeft) * m_inverseZoom),
+                          static_cast<int>((static_cast<float>(y - 21) - m_visTop) * m_inverseZoom),
+                          static_cast<int>(34 * m_inverseZoom), static_cast<int>(21 * m_inverseZoom), 0, 0, tw, th);
+        }
+    r->SetConstantColor(m_currentColour);
+}
+
+void CLightningView::DrawPlacementFootprint()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    CTownObject* proto = At(m_placementSlot);
+    if (r == nullptr || proto == nullptr || m_placementColumn < 0)
+        return;
+    const float a = static_cast<float>(proto->FootprintA()), b = static_cast<float>(proto->FootprintB());
+    const float px = static_cast<float>(m_placementX), py = static_cast<float>(m_placementY);
+    const float xs[4] = {px, px - a * 17, px - a * 17 + b * 17, px + b * 17};
+    const float ys[4] = {py, py - a * 11, py - a * 11 - b * 11, py - b * 11};
+    const std::uint32_t colour = m_placementTint == FREE_TINT ? 0x50000000u : m_placementTint;
+    NVantorra::Vertex2D v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {(xs[i] - m_visLeft) * m_inverseZoom, (ys[i] - m_visTop) * m_inverseZoom, 0, 0, colour};
+    static const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    r->SelectTriangleTexture(nullptr);
+    r->DrawIndexedTriangles(v, indices, 4, 2);
+}
+
+void CLightningView::DrawPlacementGhost()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    CTownObject* proto = At(m_placementSlot);
+    if (r == nullptr || proto == nullptr || m_placementColumn < 0)
+        return;
+    const int code = static_cast<int>(proto->TypeCode());
+    if (code == 39)
+        return;
+    if (code == 5) {
+        int n = ChooseTreeVariant(m_placementX, m_placementY);
+        m_placementVariant = n;
+        if (const std::uint16_t slot = FindNthOfType(5, n))
+            m_placementSlot = slot;
+        m_hooks->PlaceTree(m_placementColumn, m_placementRow, m_placementVariant);
+        return;
+    }
+    if (code == 26) {
+        int n = ((m_placementX & 1) << 2) | ((m_placementX + m_placementY) & 3);
+        m_placementVariant = n;
+        if (const std::uint16_t slot = FindNthOfType(26, n))
+            m_placementSlot = slot;
+        proto = At(m_placementSlot);
+        if (proto == nullptr)
+            return;
+    }
+    const float left = static_cast<float>(m_placementX - 17 * proto->FootprintA());
+    const float top = static_cast<float>(m_placementY - proto->ImageHeight());
+    const float w = static_cast<float>(proto->ImageWidth()), h = static_cast<float>(proto->ImageHeight());
+    if (Culled(left, top, w, h) || !proto->MainTexture())
+        return;
+    r->SetConstantColor(m_placementTint);
+    r->SelectTexture(proto->MainTexture().Get());
+    r->BlitScaled(static_cast<int>((left - m_visLeft) * m_inverseZoom),
+                  static_cast<int>((top - m_visTop) * m_inverseZoom), static_cast<int>(w * m_inverseZoom),
+                  static_cast<int>(h * m_inverseZoom), 0, 0, proto->ImageWidth(), proto->ImageHeight());
+    r->SetConstantColor(m_currentColour);
+}
+
+void CLightningView::DrawDragRect()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    const int x0 = static_cast<int>((m_dragX0 - m_visLeft) * m_inverseZoom);
+    const int y0 = static_cast<int>((m_dragY0 - m_visTop) * m_inverseZoom);
+    const int x1 = static_cast<int>((m_dragX1 - m_visLeft) * m_inverseZoom);
+    const int y1 = static_cast<int>((m_dragY1 - m_visTop) * m_inverseZoom);
+    const NVantorra::LinePoint box[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    r->SetConstantColor(0xff646464u);
+    r->DrawPolyline(box, 5);
+    r->SetConstantColor(m_currentColour);
+}
+
+void CLightningView::DrawSelectionMarks()
+{
+    // The land battle's soldiers and their marks come with the creature classes.
+}
+
+void CLightningView::DrawHealthBars()
+{
+    // The soldiers and the closed gates carry their bars with the creature classes.
+}
