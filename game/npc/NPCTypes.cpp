@@ -6,6 +6,10 @@
 #include "npc/CMarketNPC.h"
 #include "npc/CNPC.h"
 #include "npc/CTavernNPC.h"
+#include "npc/CTreasurerNPC.h"
+#include "npc/CViceroyNPC.h"
+#include "npc/CWeddingNPC.h"
+#include "npc/CWifeNPC.h"
 
 void RegisterNPCTypes(CNPCHandler& handler)
 {
@@ -14,4 +18,8 @@ void RegisterNPCTypes(CNPCHandler& handler)
     handler.RegisterType(CMarketNPC::TYPE, &CMarketNPC::Create, &CNPC::ReadNew<CMarketNPC>);
     handler.RegisterType(CTavernNPC::TYPE, &CTavernNPC::Create, &CNPC::ReadNew<CTavernNPC>);
     handler.RegisterType(CCaptainNPC::TYPE, &CCaptainNPC::Create, &CNPC::ReadNew<CCaptainNPC>);
+    handler.RegisterType(CViceroyNPC::TYPE, &CViceroyNPC::Create, &CNPC::ReadNew<CViceroyNPC>);
+    handler.RegisterType(CTreasurerNPC::TYPE, &CTreasurerNPC::Create, &CNPC::ReadNew<CTreasurerNPC>);
+    handler.RegisterType(CWifeNPC::TYPE, &CWifeNPC::Create, &CNPC::ReadNew<CWifeNPC>);
+    handler.RegisterType(CWeddingNPC::TYPE, &CWeddingNPC::Create, &CNPC::ReadNew<CWeddingNPC>);
 }

@@ -167,9 +167,12 @@ bool CNPCTalk::OpenTavern(CStadtHandle town)
 
 bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
 {
-    // Asking the town for its building master brings the world's one into its palace.
-    if (CStadt* town = g_Towns.Get(townHandle))
+    // Asking the town for its building master and its treasurer brings the world's ones into its
+    // palace.
+    if (CStadt* town = g_Towns.Get(townHandle)) {
         town->GetBuildingMasterNPC();
+        town->GetTreasurerNPC();
+    }
     return OpenRoom(townHandle, CNPC::PLACE_PALACE);
 }
 
