@@ -130,17 +130,16 @@ TEST_F(Treasurer, APoorPlayerTakesTheTickedLoanAndHearsOfItUntilItIsPaid)
     // While it runs the treasurer reports it; overdue after its day.
     treasurer->StartDialog(player);
     EXPECT_EQ(treasurer->GetState(), CTreasurerNPC::STATE_RUNNING);
-    EXPECT_EQ(Page().GetText(), FillText("ID_NPC_TREASURER_LOAN_RUNNING_GIVEN",
-                                         {FormatGoldInText(chosen.principal, true),
-                                          FormatGoldInText(chosen.amountDue, true),
-                                          DateText(PackedDate(loan->dueTime))}));
+    EXPECT_EQ(Page().GetText(),
+              FillText("ID_NPC_TREASURER_LOAN_RUNNING_GIVEN",
+                       {FormatGoldInText(chosen.principal, true), FormatGoldInText(chosen.amountDue, true),
+                        DateText(PackedDate(loan->dueTime))}));
     treasurer->EndDialog(player);
     g_Traders.Get(player)->GetAccount().Init(0, 1);
     g_Welt.SetTime(loan->dueTime + 1);
     g_EventSystem.RunDue(g_Welt.GetTime());
     treasurer->StartDialog(player);
-    EXPECT_EQ(Page().GetText(),
-              FillText("ID_NPC_TREASURER_LOAN_OVERDUE", {FormatGoldInText(chosen.amountDue, true)}));
+    EXPECT_EQ(Page().GetText(), FillText("ID_NPC_TREASURER_LOAN_OVERDUE", {FormatGoldInText(chosen.amountDue, true)}));
     treasurer->EndDialog(player);
     // Paid back, the next talk makes offers again.
     g_Traders.Get(player)->GetAccount().Init(chosen.amountDue + 10, 1);
@@ -183,10 +182,10 @@ TEST_F(Treasurer, TheCitizensAskARichPlayerWhoGrantsWithEnoughGoldOnly)
     treasurer->ProcessAnswer(0, -1);
     EXPECT_EQ(treasurer->GetState(), CTreasurerNPC::STATE_RUNNING);
     EXPECT_EQ(Balance(), 0);
-    EXPECT_EQ(Page().GetText(), FillText("ID_NPC_TREASURER_LOAN_RUNNING_TAKEN",
-                                         {FormatGoldInText(again.principal, true),
-                                          DateText(PackedDate(NOW + again.termDays * 256u)),
-                                          FormatGoldInText(again.amountDue, true)}));
+    EXPECT_EQ(Page().GetText(),
+              FillText("ID_NPC_TREASURER_LOAN_RUNNING_TAKEN",
+                       {FormatGoldInText(again.principal, true), DateText(PackedDate(NOW + again.termDays * 256u)),
+                        FormatGoldInText(again.amountDue, true)}));
     treasurer->EndDialog(player);
     // Without the licence the citizens do not ask.
     g_Traders.Get(player)->GetAccount().Init(2000000, 1);

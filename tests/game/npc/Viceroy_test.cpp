@@ -84,10 +84,9 @@ protected:
                 break;
             viceroy->ProcessAnswer(0, -1);
         }
-        EXPECT_EQ(viceroy->GetState(), state) << "the walk stopped here; towns of nation 0: "
-                                               << g_Welt.GetNation(0)->CountTowns() << ", strength "
-                                               << int(g_Welt.GetNation(0)->RateStrength()) << "/"
-                                               << int(g_Welt.GetNation(1)->RateStrength());
+        EXPECT_EQ(viceroy->GetState(), state)
+            << "the walk stopped here; towns of nation 0: " << g_Welt.GetNation(0)->CountTowns() << ", strength "
+            << int(g_Welt.GetNation(0)->RateStrength()) << "/" << int(g_Welt.GetNation(1)->RateStrength());
         return viceroy->GetState() == state;
     }
     std::u16string NationName(std::uint8_t n) const
