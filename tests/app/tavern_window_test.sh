@@ -5,7 +5,8 @@
 # onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
 # from the tavern, where the convoy's former captain now waits in his place. Then the palace key
 # ("p") opens the palace, whose governor is talked to: his welcome, the topics that apply to a
-# new player, and his farewell, which has no button of its own.
+# new player, and his farewell, which has no button of its own. In the palace again the treasurer
+# (asked in with the building master) answers the player.
 #   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -161,6 +162,44 @@ shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3
 read -r fx fy <<<"$(button "$farewell" 0)"
 click "$fx" "$fy"    # Farewell
 wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
+
+# The palace again: the building master and the treasurer have come in; the treasurer, the last
+# of them, is talked to and left.
+palaces=$(grep -c "NPC: palace of .* lists" "$log")
+answer_questions
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
+wait_for_lines "NPC: palace of .* lists" 2 $((palaces + 1))
+palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
+echo "tavern test: $palace"
+guests=$(echo "$palace" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
+[ "$guests" -ge 3 ] || { echo "tavern test: the palace lists $guests characters, not the governor, the building master and the treasurer"; exit 1; }
+pages=$(grep -c "NPC: page of " "$log")
+read -r tx ty <<<"$(button "$palace" $((guests - 1)))"
+click "$tx" "$ty"    # the treasurer
+wait_for_lines "NPC: page of " 2 $((pages + 1))
+treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+echo "tavern test: $treasurer"
+read -r ex ey ew eh <<<"$(box "$treasurer")"
+shot 08_treasurer --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
+# A new player is offered three loans (the credit page, kind 8): the second is ticked, then taken.
+if echo "$treasurer" | grep -q " kind 8 state 4 "; then
+  pages=$(grep -c "NPC: page of " "$log")
+  read -r cx cy <<<"$(button "$treasurer" 1)"
+  click "$cx" "$cy"    # loan 2
+  wait_for_lines "NPC: page of " 2 $((pages + 1))
+  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+  shot 09_loan_ticked --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
+  read -r cx cy <<<"$(button "$treasurer" 3)"
+  click "$cx" "$cy"    # Take the loan
+  wait_for_lines "NPC: page of .* kind 1 state 7 " 2
+  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+  read -r ex ey ew eh <<<"$(box "$treasurer")"
+  shot 10_loan_taken --panel "$((ex + 40))" "$((ey + 40))" "$((ew - 80))" "$((eh / 3))"
+fi
+ends=$(grep -c "NPC: the talk with .* ended" "$log")
+read -r fx fy <<<"$(button "$treasurer" "$(($(echo "$treasurer" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
+click "$fx" "$fy"    # Farewell
+wait_for_lines "NPC: the talk with .* ended" 2 $((ends + 1))
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"
