@@ -305,7 +305,7 @@ std::u16string CNPCTalk::ChoiceLines(const CNPC& npc, const CNPCDialogData& page
         return lines;
     for (std::uint8_t i = 0; i < treasurer->GetCreditCount() && i < 3; ++i) {
         const CEventLoan& loan = treasurer->GetCredits()[i];
-        lines += u"\n" + std::u16string(page.GetValue() == i ? u"> " : u"") + NumberGroupedText(i + 1) + u": " +
+        lines += u"<N>" + std::u16string(page.GetValue() == i ? u"> " : u"") + NumberGroupedText(i + 1) + u": " +
                  FillText("ID_NPC_TREASURER_SINGLE_LOAN",
                           {FormatGoldInText(loan.principal, true), FormatGoldInText(loan.amountDue, true),
                            NumberGroupedText(loan.termDays / 30)});

@@ -71,6 +71,7 @@ private:
     void ShowPage();
     // The choices of a page's panel as buttons: the treasurer's loans, the viceroy's sites.
     void AddChoices(const CNPC& npc, const CNPCDialogData& page);
+    // The lines of the treasurer's loans under the text, one each (markup: "<N>" breaks a line).
     static std::u16string ChoiceLines(const CNPC& npc, const CNPCDialogData& page);
     CGenericDialog* OpenBox(const std::u16string& caption, const std::u16string& text);
     void AddAction(const std::u16string& text, bool enabled, SAction action);

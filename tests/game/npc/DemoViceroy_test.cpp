@@ -118,8 +118,8 @@ TEST_F(DemoViceroy, ATownOnAFreeSiteAndItsLandStageByStage)
         std::u16string name;
         GetTownName(name, granted);
         EXPECT_EQ(page.GetText(), s + 2u == 4 ? FillText("ID_NPC_VICEROY_NEW_LAND_ALL", {name})
-                                               : FillText("ID_NPC_VICEROY_NEW_LAND_PART",
-                                                          {name, NumberGroupedText(std::int32_t(s + 2) * 25)}));
+                                              : FillText("ID_NPC_VICEROY_NEW_LAND_PART",
+                                                         {name, NumberGroupedText(std::int32_t(s + 2) * 25)}));
         viceroy->EndDialog(GetPlayerHandle());
         EXPECT_EQ(p->GetInfo()->GetAnnexCounter(nation), 0);
         RoundTrip("land granted");
