@@ -4,7 +4,7 @@
 // Tab key hands the focus on to the next one.
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
-//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap|trade]
+//           [--widgets gamedata] [--data gamedata] [--scene tiles|text|edit|lists|controls|game|town|seamap|trade|transfer]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -21,7 +21,8 @@
 // need; --scene game the game's own widgets on that data; --scene town the town view laid out
 // from a new game's home town on that data; --scene seamap the sea map of the demo world on that
 // data; --scene trade the trade window in a new game's home town with the player's convoy there
-// (key S sails the convoy to the nearest town, where the window trades again).
+// (key S sails the convoy to the nearest town, where the window trades again); --scene transfer
+// the goods and ship transfer screens between two of the player's convoys in the home town.
 //
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
@@ -51,6 +52,7 @@
 #include "veldemo/TextScene.h"
 #include "veldemo/TownScene.h"
 #include "veldemo/TradeScene.h"
+#include "veldemo/TransferScene.h"
 
 #include "OrvaneCore.h"
 #include "Win32Compat.h"
@@ -207,7 +209,7 @@ int main(int argc, char** argv)
         else {
             std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
                          "WxH] [--widgets gamedata] [--data gamedata] [--scene "
-                         "tiles|text|edit|lists|controls|game|town|seamap|trade]\n";
+                         "tiles|text|edit|lists|controls|game|town|seamap|trade|transfer]\n";
             return 2;
         }
     }
@@ -312,6 +314,18 @@ int main(int argc, char** argv)
                 top->Create();
                 StartTradeScene();
             }
+        } else if (scene == "transfer") {
+            std::string error;
+            top = BuildTransferScene(error);
+            if (!top) {
+                std::cerr << "veldemo: the transfer does not start: " << error << "\n";
+                exitCode = 1;
+                top = CDrawable::CreateDrawableRaw("Empty", nullptr);
+                top->Create();
+            } else {
+                top->Create();
+                StartTransferScene();
+            }
         } else {
             auto* sea = new CTile("Sea", nullptr, "sea.png", 0, 0, 800, 600);
             auto* island = new CTile("Island", sea, "sand.png", 80, 120, 300, 260);
@@ -341,6 +355,8 @@ int main(int argc, char** argv)
             EndSeaMapScene();
         if (scene == "trade")
             EndTradeScene();
+        if (scene == "transfer")
+            EndTransferScene();
         window.Stop();
     }
     CDemoWindow::StopLibrary(report);

@@ -254,6 +254,22 @@ NVelLib::CDrawable* CBaseControl::FindDrawable(const std::string& fullName)
     return wm != nullptr ? wm->FindDrawable(fullName, 0) : nullptr;
 }
 
+NVelLib::CDrawable* CBaseControl::FindDescendant(NVelLib::CDrawable* root, const std::string& name)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (NVelLib::CObject* child : root->Children()) {
+        if (!child->IsDrawableObject())
+            continue;
+        auto* d = static_cast<NVelLib::CDrawable*>(child);
+        if (d->GetName() == name)
+            return d;
+        if (NVelLib::CDrawable* found = FindDescendant(d, name))
+            return found;
+    }
+    return nullptr;
+}
+
 std::string CBaseControl::ScreenBaseName(const std::string& file)
 {
     const std::size_t cut = file.rfind('_');

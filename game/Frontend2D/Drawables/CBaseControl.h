@@ -96,6 +96,9 @@ public:
     static NVelLib::CDrawable* FindDrawable(const std::string& fullName);
     // The same, of exactly the class; else throws the lookup error with the full name.
     static NVelLib::CDrawable* RequireDrawable(const std::string& fullName, const std::string& className);
+    // The drawable of the name among the root's descendants (depth first), or null: a lookup that
+    // keeps apart copies of one template whose drawables carry like names.
+    static NVelLib::CDrawable* FindDescendant(NVelLib::CDrawable* root, const std::string& name);
     // The base name of a screen file: up to, not including, its last '_'; the whole name without.
     static std::string ScreenBaseName(const std::string& file);
 

@@ -80,6 +80,8 @@ public:
     void DestroyButtonDrawables();
 
     NVelLib::CDrawable* Body() const { return m_body; }
+    // The text last set for the body.
+    const std::u16string& BodyText() const { return m_bodyText; }
     NVelLib::CDrawable* ButtonBar() const { return m_buttonBar; }
     NVelLib::CStatic* Background() const { return m_background; }
     bool TextScrolling() const { return m_textScrolling; }

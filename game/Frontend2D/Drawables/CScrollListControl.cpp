@@ -453,24 +453,6 @@ int CScrollListControl::LastVisibleEntryIndex() const
     return -1;
 }
 
-namespace {
-
-NVelLib::CDrawable* FindDescendant(NVelLib::CDrawable* root, const std::string& name)
-{
-    for (NVelLib::CObject* child : root->Children()) {
-        if (!child->IsDrawableObject())
-            continue;
-        auto* d = static_cast<NVelLib::CDrawable*>(child);
-        if (d->GetName() == name)
-            return d;
-        if (NVelLib::CDrawable* found = FindDescendant(d, name))
-            return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 NVelLib::CDrawable* CScrollListControl::FindEntryControl(std::int32_t id, const std::string& part)
 {
     const std::string name = EntryName(id) + part;

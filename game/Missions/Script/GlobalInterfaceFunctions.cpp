@@ -19,6 +19,9 @@
 #include "app/CMusicManager.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CGameScreen.h"
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/CStringManager.h"
@@ -420,6 +423,48 @@ int Global_GetSelectedConvoy(CLuaState& state)
     return 1;
 }
 
+// The in-game screen's selection, or null while no game view runs.
+CConvoyShipSelection* Selection()
+{
+    const CGameScreen* screen = GetGameScreen();
+    return screen != nullptr ? screen->GetSelection() : nullptr;
+}
+
+// The first ship of the selection is the one the control interface shows.
+int Global_GetSelectedShip(CLuaState& state)
+{
+    const CConvoyShipSelection* selection = Selection();
+    const CSchiffHandle ship =
+        selection != nullptr && !selection->Ships().empty() ? selection->Ships().front() : CSchiffHandle();
+    state.PushInteger(!ship.IsEmpty() && ship.Resolve() != nullptr ? std::int32_t(ship.GetValue()) : -1);
+    return 1;
+}
+
+int Global_ClearConvoyShipSelection(CLuaState&)
+{
+    if (CConvoyShipSelection* selection = Selection()) {
+        selection->ClearConvoys(true);
+        // A handler of the convoys' clear may have ended the game view.
+        if (CConvoyShipSelection* still = Selection())
+            still->ClearShips(true);
+    }
+    return 0;
+}
+
+// (menu, sub menu or first value, value 1, value 2); -1 stands for any value.
+int Global_IsMenuOpen(CLuaState& state)
+{
+    const std::int32_t value2 = LuaCastInt(state, -1);
+    const std::int32_t value1 = LuaCastInt(state, -2);
+    const std::int32_t sub = LuaCastInt(state, -3);
+    const std::int32_t menu = LuaCastInt(state, -4);
+    const CGameScreen* screen = GetGameScreen();
+    const CGameMenu* gameMenu =
+        screen != nullptr && screen->GetGameMenu() != nullptr ? screen->GetGameMenu() : &GetMainGame().GetGameMenu();
+    state.PushInteger(gameMenu->IsMenuOpen(menu, sub, value1, value2) ? 1 : 0);
+    return 1;
+}
+
 const SScriptFunctionEntry g_functions[] = {
     {"Global_CreateLog", &Global_CreateLog},
     {"Global_CreateHiddenLog", &Global_CreateHiddenLog},
@@ -456,6 +501,9 @@ const SScriptFunctionEntry g_functions[] = {
     {"Global_GetView", &Global_GetView},
     {"Global_GetViewTown", &Global_GetViewTown},
     {"Global_GetSelectedConvoy", &Global_GetSelectedConvoy},
+    {"Global_GetSelectedShip", &Global_GetSelectedShip},
+    {"Global_ClearConvoyShipSelection", &Global_ClearConvoyShipSelection},
+    {"Global_IsMenuOpen", &Global_IsMenuOpen},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
+#include "screens/trade/TradeScreenParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
@@ -33,6 +34,11 @@
 #include <cstdlib>
 #include <limits>
 
+using NTradeScreens::IsShot;
+using NTradeScreens::Numbered;
+using NTradeScreens::SetBoxText;
+using NTradeScreens::ShowIf;
+
 namespace {
 
 constexpr const char* kGoodsScreen = "HANDELSFENSTER_800x600.screen";
@@ -40,40 +46,9 @@ constexpr const char* kCargoScreen = "HANDELSFENSTER_CARGO_800x600.screen";
 constexpr const char* kKitScreen = "SLIDER_BUILD_KIT_800x600.screen";
 constexpr std::uint32_t kEmptyTown = 0x1ffff;
 
-std::string Numbered(const char* format, int n)
-{
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-// Shot (cargo rows 2-4) is counted in tens.
-bool IsShot(int item)
-{
-    return item >= 2 && item <= 4;
-}
-
 std::int16_t Clamp16(std::int64_t n)
 {
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::int16_t>::max()));
-}
-
-// The text of a text box or a text block; a block lays itself out again. Set only on change.
-void SetBoxText(NVelLib::CDrawable* box, const std::u16string& text)
-{
-    if (auto* t = dynamic_cast<NVelLib::CTextBox*>(box)) {
-        if (t->Text() != text)
-            t->Text(text);
-    } else if (auto* x = dynamic_cast<NVelLib::CTextBoxEx*>(box)) {
-        if (x->Text() != text) {
-            x->Text(text);
-            x->FuncCreateSubDrawables();
-        }
-    } else if (auto* b = dynamic_cast<NVelLib::CButton*>(box)) {
-        const NVelLib::CButton& shown = *b;
-        if (shown.Text(0) != text)
-            b->Text(text);
-    }
 }
 
 void SetBoxColour(NVelLib::CDrawable* box, std::uint32_t colour)
@@ -86,18 +61,6 @@ std::uint32_t BoxColour(NVelLib::CDrawable* box)
 {
     auto* t = dynamic_cast<NVelLib::CTextBox*>(box);
     return t != nullptr ? t->Colour(0) : 0;
-}
-
-void ShowIf(NVelLib::CDrawable* d, bool show)
-{
-    if (d != nullptr)
-        d->Show(show);
-}
-
-NVelLib::CVantorraClient* Client()
-{
-    const NVelLib::CContextObject context;
-    return context.Context().Get();
 }
 
 // The unit price of a total for n: half of 2 total / n, rounded half up.
@@ -281,12 +244,7 @@ void CTradeWindow::Create(NVelLib::CObject* parent)
 
 void CTradeWindow::RestoreCursor()
 {
-    if (m_cursorVisible)
-        return;
-    SetCursorPos(m_savedCursor.x, m_savedCursor.y);
-    if (NVelLib::CVantorraClient* client = Client())
-        client->ShowCursor(true);
-    m_cursorVisible = true;
+    m_cursor.Restore();
 }
 
 void CTradeWindow::Destroy()
@@ -861,14 +819,7 @@ void CTradeWindow::OnRowPressed(int row)
     slider->SetRange(static_cast<std::uint32_t>(std::max(r.sides[1].amount, 0)),
                      static_cast<std::uint32_t>(std::max(r.sides[0].amount, 0)));
     slider->StartDrag();
-    if (m_cursorVisible) {
-        POINT p{};
-        GetCursorPos(&p);
-        m_savedCursor = NVelLib::CPoint(static_cast<int>(p.x), static_cast<int>(p.y));
-        if (NVelLib::CVantorraClient* client = Client())
-            client->ShowCursor(false);
-        m_cursorVisible = false;
-    }
+    m_cursor.Hide();
     r.item->ClearHover();
     if (NVelLib::CWindowManager* wm = CurrentWindowManager())
         wm->RefreshToolTip();

@@ -12,6 +12,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/trade/TradeScreenParts.h"
 
 #include "Src/CPoint.h"
 
@@ -118,7 +119,7 @@ public:
     CExRadioButtonGroup& UnitsGroup() const { return *m_units; }
     std::uint32_t ScarceColour() const { return m_scarceColour; }
     std::uint32_t NormalColour() const { return m_normalColour; }
-    bool CursorShown() const { return m_cursorVisible; }
+    bool CursorShown() const { return m_cursor.Shown(); }
 
 private:
     CStadt* Town(int side) const;
@@ -156,7 +157,7 @@ private:
     bool m_priceInfo = false;
     int m_page = 0;
     NVelLib::CDrawable* m_modal = nullptr;
-    bool m_cursorVisible = true;
+    NTradeScreens::CSliderCursor m_cursor;
     NVelLib::CDrawable* m_infoRight = nullptr;
     NVelLib::CTextBoxEx* m_infoLeft = nullptr;
     NVelLib::CDrawable* m_cargoRoot = nullptr;
@@ -169,7 +170,6 @@ private:
     NVelLib::CDrawable* m_convoyText = nullptr;
     NVelLib::CDrawable* m_cannonsText = nullptr;
     NVelLib::CTextBox* m_crewTexts[2] = {};
-    NVelLib::CPoint m_savedCursor;
     std::uint32_t m_scarceColour = 0;
     std::uint32_t m_normalColour = 0;
 };

@@ -9,6 +9,8 @@
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
 
@@ -489,4 +491,74 @@ TEST_F(InGameScreen, TheMenuQueryMatchesOpenWindowsWithMinusOneForAnyValue)
     EXPECT_TRUE(menu.IsMenuOpen(16, 0, -1, -1));
     EXPECT_TRUE(menu.IsMenuOpen(16, 0, std::int32_t(ship.GetValue()), -1));
     EXPECT_FALSE(menu.IsMenuOpen(16, 0, std::int32_t(ship.GetValue()) + 1, -1));
+}
+
+// The scripts' view of the selection and of the open menus, through the running screen.
+TEST_F(InGameScreen, ScriptsReadTheSelectedShipClearTheSelectionAndAskForOpenMenus)
+{
+    Start();
+    RegisterScriptFunctions();
+    const auto run = [](const std::string& chunk) {
+        try {
+            MissionScriptContext().RunText(chunk, "selection.lua");
+        } catch (const NOrvane::CException& e) {
+            return std::string(e.GetText());
+        }
+        return std::string();
+    };
+    const auto value = [&run](const std::string& expression) -> lua_Integer {
+        EXPECT_EQ(run("R = " + expression), "") << expression;
+        lua_getglobal(MissionScriptContext().State(), "R");
+        const lua_Integer v = lua_tointeger(MissionScriptContext().State(), -1);
+        lua_pop(MissionScriptContext().State(), 1);
+        return v;
+    };
+    CConvoyShipSelection& selection = *screen->GetSelection();
+    CKonvoi* k = AtSea(player, MapPos(700, 600));
+    const CSchiffHandle ship = k->Ships[0], second = k->Ships[1].IsEmpty() ? k->Ships[0] : k->Ships[1];
+    EXPECT_EQ(value("Global_GetSelectedShip()"), -1);
+    selection.AddShip(ship);
+    selection.AddShip(second);
+    EXPECT_EQ(value("Global_GetSelectedShip()"), lua_Integer(ship.GetValue()));
+    // A first ship that is gone gives -1, whatever follows it.
+    selection.Clear();
+    selection.AddShip(CSchiffHandle(CObjectHandle(ship.GetValue() + 0x100)));
+    selection.AddShip(ship);
+    EXPECT_EQ(value("Global_GetSelectedShip()"), -1);
+
+    // The clear announces the convoys first, then the ships.
+    selection.Clear();
+    selection.AddConvoy(k->GetHandle());
+    selection.AddShip(ship);
+    CEventLog log;
+    log.Watch(selection);
+    EXPECT_EQ(run("Global_ClearConvoyShipSelection()"), "");
+    const std::string c = std::to_string(k->GetHandle().GetSlotIndex()), s = std::to_string(ship.GetSlotIndex());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"menu 14,0,0,-1,-1", "-c" + c, "menu 16,0,0,-1,-1", "-s" + s}));
+    EXPECT_TRUE(selection.Convoys().empty());
+    EXPECT_TRUE(selection.Ships().empty());
+
+    // The menu query takes (menu, sub menu, value 1, value 2) in that order and four numbers.
+    CGameMenu::SMenuState trade;
+    trade.tab = 0x22;
+    trade.cargo = true;
+    trade.value1 = 7;
+    trade.value2 = 9;
+    menu.SetMenuOpen(9, trade);
+    const struct {
+        const char* call;
+        lua_Integer open;
+    } cases[] = {
+        {"Global_IsMenuOpen(9, 10, 7, 9)", 1},   {"Global_IsMenuOpen(9, 10, 7, 8)", 0},
+        {"Global_IsMenuOpen(9, 10, -1, 9)", 1},  {"Global_IsMenuOpen(9, 10, 9, 7)", 0},
+        {"Global_IsMenuOpen(10, 9, 7, 9)", 0},   {"Global_IsMenuOpen(9, 8, -1, -1)", 0},
+        {"Global_IsMenuOpen(16, 0, -1, -1)", 0},
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(value(t.call), t.open) << t.call;
+    selection.SelectShip(ship);
+    EXPECT_EQ(value("Global_IsMenuOpen(16, 0, " + std::to_string(ship.GetValue()) + ", -1)"), 1);
+    for (const char* bad :
+         {"Global_IsMenuOpen(9, 10, 7)", "Global_IsMenuOpen(9, 10, 7, 'x')", "Global_IsMenuOpen('x', 10, 7, 9)"})
+        EXPECT_NE(run(bad).find("Bad lua cast (int)"), std::string::npos) << bad;
 }
