@@ -1,9 +1,10 @@
 // The town-character block of the savegame on outside bytes. Odd first bytes read the rest as a
 // block; even ones take a well-formed block (captains for hire, one with his talk open, one
-// freed slot, a governor with his island and a building master, a festival organiser waiting for
-// his goods, the church's three, the general and a hired pirate), damage it at places the input
-// chooses and read that. Bits 1-2 of the first byte
-// choose the save version. A block that loads must write back to the same bytes and load again.
+// freed slot, a governor with his island, a building master, a festival organiser waiting for
+// his goods, the church's three, the general, a hired pirate, a viceroy, a treasurer, the
+// governor's daughter and her bride), damage it at places the input chooses and read that. Bits
+// 1-2 of the first byte choose the save version. A block that loads must write back to the same
+// bytes and load again.
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Templates/CLoadExeption.h"
@@ -13,6 +14,10 @@
 #include "npc/CGovernor.h"
 #include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
+#include "npc/CTreasurerNPC.h"
+#include "npc/CViceroyNPC.h"
+#include "npc/CWeddingNPC.h"
+#include "npc/CWifeNPC.h"
 #include "support/SimulationFixtures.h"
 
 #include "OrvaneException.h"
@@ -63,6 +68,17 @@ const std::vector<std::uint8_t>& GoodBlock()
         const CNPC::SCreateData pirate{CPirateNPC::TYPE, town.GetValue()};
         if (auto* p = static_cast<CPirateNPC*>(GetNPCHandler().CreateAndGet(&pirate)))
             p->SetIsland(CIslandHandle(CObjectHandle::Make(1, CIslandHandle::TYPE_ID, 3)));
+        // The viceroy, the treasurer, the governor's daughter and her bride.
+        for (const std::uint32_t type : {CViceroyNPC::TYPE, CTreasurerNPC::TYPE}) {
+            const CNPC::SCreateData palace{type, town.GetValue()};
+            GetNPCHandler().CreateAndGet(&palace);
+        }
+        if (const CNPC* g = g_Towns.Get(town)->FindNPCOfType(CGovernor::TYPE)) {
+            const CNPC::SCreateData daughter{CWifeNPC::TYPE, g->GetHandle().GetValue()};
+            GetNPCHandler().CreateAndGet(&daughter);
+            const CNPC::SCreateData bride{CWeddingNPC::TYPE, town.GetValue()};
+            GetNPCHandler().CreateAndGet(&bride);
+        }
         CNPC* first = GetNPCHandler().GetFirst();
         first->SetFlag(0x0c);
         first->GetEventSource().Add(0x8, CMissionHandle(0x00050002u), "Tale");

@@ -154,6 +154,8 @@ public:
     virtual bool IsCourtingRecently() const { return false; }
     virtual void StartWedding() {}
     virtual bool IsWeddingArranged() const { return false; }
+    // The wife's kidnapped mark (type 9): set by a nonzero flag, cleared (her release) by 0.
+    virtual void SetKidnapped(std::uint32_t /*flag*/) {}
     // A tavern captain (type 12) answers the captain it stands for; other characters none.
     virtual CCaptainHandle GetCaptain() const { return CCaptainHandle(); }
 

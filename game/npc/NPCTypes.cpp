@@ -12,6 +12,10 @@
 #include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
 #include "npc/CTavernNPC.h"
+#include "npc/CTreasurerNPC.h"
+#include "npc/CViceroyNPC.h"
+#include "npc/CWeddingNPC.h"
+#include "npc/CWifeNPC.h"
 
 void RegisterNPCTypes(CNPCHandler& handler)
 {
@@ -26,4 +30,8 @@ void RegisterNPCTypes(CNPCHandler& handler)
     handler.RegisterType(CChurchDonateNPC::TYPE, &CChurchDonateNPC::Create, &CNPC::ReadNew<CChurchDonateNPC>);
     handler.RegisterType(CPirateNPC::TYPE, &CPirateNPC::Create, &CNPC::ReadNew<CPirateNPC>);
     handler.RegisterType(CCelebNPC::TYPE, &CCelebNPC::Create, &CNPC::ReadNew<CCelebNPC>);
+    handler.RegisterType(CViceroyNPC::TYPE, &CViceroyNPC::Create, &CNPC::ReadNew<CViceroyNPC>);
+    handler.RegisterType(CTreasurerNPC::TYPE, &CTreasurerNPC::Create, &CNPC::ReadNew<CTreasurerNPC>);
+    handler.RegisterType(CWifeNPC::TYPE, &CWifeNPC::Create, &CNPC::ReadNew<CWifeNPC>);
+    handler.RegisterType(CWeddingNPC::TYPE, &CWeddingNPC::Create, &CNPC::ReadNew<CWeddingNPC>);
 }

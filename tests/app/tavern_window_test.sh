@@ -5,8 +5,9 @@
 # onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
 # from the tavern, where the convoy's former captain now waits in his place. Then the palace key
 # ("p") opens the palace, whose governor is talked to: his welcome, the topics that apply to a
-# new player, and his farewell, which has no button of its own. The palace, opened again, lists
-# the general beside the governor and the building master; his report is shown and left.
+# new player, and his farewell, which has no button of its own. In the palace again the treasurer
+# (asked in with the building master and the general) answers the player; the palace, opened once
+# more, lists the general beside them, and his report is shown and left.
 #   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -30,6 +31,10 @@ button() {  # the centre of button n of a logged box line
   rect=$(echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/")
   read -r x y w h <<<"$rect"
   echo "$((x + w / 2)) $((y + h / 2))"
+}
+guest_button() {  # the button of the first guest of the type in a logged room list, or nothing
+  echo "$1" | sed 's/.* characters of types\([0-9 ]*\) shown at .*/\1/' |
+    awk -v t="$2" '{ for (i = 1; i <= NF; ++i) if ($i == t) { print i - 1; exit } }'
 }
 box() {  # the box's own rectangle of a logged page line
   echo "$1" | sed 's/.* shown at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\),.*/\1/'
@@ -163,7 +168,45 @@ read -r fx fy <<<"$(button "$farewell" 0)"
 click "$fx" "$fy"    # Farewell
 wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
 
-# The palace again: the general, asked into the palace with the building master, reports.
+# The palace again: the building master, the treasurer and the general have come in; the
+# treasurer is talked to and left.
+palaces=$(grep -c "NPC: palace of .* lists" "$log")
+answer_questions
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
+wait_for_lines "NPC: palace of .* lists" 2 $((palaces + 1))
+palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
+echo "tavern test: $palace"
+treasurer=$(guest_button "$palace" 4)
+[ -n "$treasurer" ] || { echo "tavern test: the palace does not list the treasurer"; exit 1; }
+pages=$(grep -c "NPC: page of " "$log")
+read -r tx ty <<<"$(button "$palace" "$treasurer")"
+click "$tx" "$ty"    # the treasurer
+wait_for_lines "NPC: page of " 2 $((pages + 1))
+treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+echo "tavern test: $treasurer"
+read -r ex ey ew eh <<<"$(box "$treasurer")"
+shot 08_treasurer --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
+# A new player is offered three loans (the credit page, kind 8): the second is ticked, then taken.
+if echo "$treasurer" | grep -q " kind 8 state 4 "; then
+  pages=$(grep -c "NPC: page of " "$log")
+  read -r cx cy <<<"$(button "$treasurer" 1)"
+  click "$cx" "$cy"    # loan 2
+  wait_for_lines "NPC: page of " 2 $((pages + 1))
+  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+  shot 09_loan_ticked --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
+  read -r cx cy <<<"$(button "$treasurer" 3)"
+  click "$cx" "$cy"    # Take the loan
+  wait_for_lines "NPC: page of .* kind 1 state 7 " 2
+  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
+  read -r ex ey ew eh <<<"$(box "$treasurer")"
+  shot 10_loan_taken --panel "$((ex + 40))" "$((ey + 40))" "$((ew - 80))" "$((eh / 3))"
+fi
+ends=$(grep -c "NPC: the talk with .* ended" "$log")
+read -r fx fy <<<"$(button "$treasurer" "$(($(echo "$treasurer" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
+click "$fx" "$fy"    # Farewell
+wait_for_lines "NPC: the talk with .* ended" 2 $((ends + 1))
+
+# The palace once more: the general reports.
 palaces=$(grep -c "NPC: palace of .* lists" "$log")
 for _ in 1 2 3 4 5 6 7 8; do
   answer_questions
@@ -176,16 +219,17 @@ done
 sleep 2
 palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
-echo "$palace" | grep -q " lists 3 characters" || { echo "tavern test: the palace does not list the general"; exit 1; }
+general=$(guest_button "$palace" 3)
+[ -n "$general" ] || { echo "tavern test: the palace does not list the general"; exit 1; }
 pages=$(grep -c "NPC: page of " "$log")
-read -r gx gy <<<"$(button "$palace" 2)"
+read -r gx gy <<<"$(button "$palace" "$general")"
 click "$gx" "$gy"    # the general
 wait_for_lines "NPC: page of " 2 $((pages + 1))
 report=$(grep "NPC: page of " "$log" | tail -n1)
 echo "tavern test: $report"
 echo "$report" | grep -Eq " kind (1 state [12]|9 state [34]) " || { echo "tavern test: the general's report is not shown"; exit 1; }
 read -r rx ry rw rh <<<"$(box "$report")"
-shot 08_general --panel "$((rx + 40))" "$((ry + 60))" "$((rw - 80))" "$((rh / 3))"
+shot 11_general --panel "$((rx + 40))" "$((ry + 60))" "$((rw - 80))" "$((rh / 3))"
 ended=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r lx ly <<<"$(button "$report" "$(($(echo "$report" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
 click "$lx" "$ly"    # Farewell

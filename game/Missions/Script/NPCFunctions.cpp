@@ -3,6 +3,7 @@
 
 #include "Missions/CMission.h"
 #include "Missions/Script/ScriptValues.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Towns/CStadt.h"
@@ -241,4 +242,25 @@ int Town_GetGovernor(CLuaState& state)
     const CNPC* governor = town->GetGovernorNPC();
     state.PushInteger(governor != nullptr ? std::int32_t(governor->GetHandle().GetValue()) : -1);
     return 1;
+}
+
+namespace {
+
+CNPC* Wife()
+{
+    return GetPlayerHandle()->GetWife().Fetch();
+}
+
+}  // namespace
+
+int Global_KidnapWife(CLuaState&)
+{
+    Wife()->SetKidnapped(1);
+    return 0;
+}
+
+int Global_ReleaseWife(CLuaState&)
+{
+    Wife()->SetKidnapped(0);
+    return 0;
 }

@@ -25,3 +25,6 @@ int NPC_SetTransferDir(CLuaState& state);
 int NPC_AddGoods(CLuaState& state);
 int NPC_SetUnlimitedTransfer(CLuaState& state);
 int Town_GetGovernor(CLuaState& state);
+// The player's wife is kidnapped, released; without a wife the character handle's failure.
+int Global_KidnapWife(CLuaState& state);
+int Global_ReleaseWife(CLuaState& state);

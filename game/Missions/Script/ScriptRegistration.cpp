@@ -50,6 +50,8 @@ const SScriptFunctionEntry g_missionFunctions[] = {
     {"NPC_AddGoods", &NPC_AddGoods},
     {"NPC_SetUnlimitedTransfer", &NPC_SetUnlimitedTransfer},
     {"Town_GetGovernor", &Town_GetGovernor},
+    {"Global_KidnapWife", &Global_KidnapWife},
+    {"Global_ReleaseWife", &Global_ReleaseWife},
 };
 
 // The nil operations: each closure knows its event's name.

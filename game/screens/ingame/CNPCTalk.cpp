@@ -12,6 +12,7 @@
 #include "app/CMusicManager.h"
 #include "npc/CNPC.h"
 #include "npc/CNPCDialogData.h"
+#include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameMenu.h"
 
 #include "Drawables/CButton.h"
@@ -167,11 +168,12 @@ bool CNPCTalk::OpenTavern(CStadtHandle town)
 
 bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
 {
-    // Asking the town for its building master and its general brings the world's ones into its
-    // palace.
+    // Asking the town for its building master, its treasurer and its general brings the world's
+    // ones into its palace.
     if (CStadt* town = g_Towns.Get(townHandle)) {
         try {
             town->GetBuildingMasterNPC();
+            town->GetTreasurerNPC();
             town->GetGeneralNPC();
         } catch (const NOrvane::CException& e) {
             // A character that cannot be made for this town is missing from its palace only.
@@ -181,12 +183,18 @@ bool CNPCTalk::OpenPalace(CStadtHandle townHandle)
     return OpenRoom(townHandle, CNPC::PLACE_PALACE);
 }
 
+bool CNPCTalk::OpenMarket(CStadtHandle town)
+{
+    return OpenRoom(town, CNPC::PLACE_MARKET);
+}
+
 bool CNPCTalk::OpenRoom(CStadtHandle townHandle, std::uint32_t place)
 {
     const CStadt* town = g_Towns.Get(townHandle);
     if (town == nullptr)
         return false;
     const bool palace = place == CNPC::PLACE_PALACE;
+    const bool market = place == CNPC::PLACE_MARKET;
     std::u16string townName;
     g_Names.GetTownName(townHandle, townName);
     std::vector<CNPCHandle> guests;
@@ -194,16 +202,20 @@ bool CNPCTalk::OpenRoom(CStadtHandle townHandle, std::uint32_t place)
         if (const CNPC* npc = GetNPCHandler().Get(h);
             npc != nullptr && npc->GetPlaceKind() == place && npc->IsAvailable())
             guests.push_back(CNPCHandle(h.GetValue()));
-    const char* textId = palace ? (guests.empty() ? "ID_PALACE_NOBODY" : "ID_PALACE_GUESTS")
-                                : (guests.empty() ? "ID_TAVERN_NOBODY" : "ID_TAVERN_GUESTS");
-    if (!OpenBox(FillText(palace ? "ID_PALACE_HDR" : "ID_TAVERN_HDR", {townName}), LoadText(textId)))
+    const std::string room = palace ? "PALACE" : market ? "MARKET" : "TAVERN";
+    const std::string textId = "ID_" + room + (guests.empty() ? "_NOBODY" : "_GUESTS");
+    if (!OpenBox(FillText("ID_" + room + "_HDR", {townName}), LoadText(textId)))
         return false;
     m_buttonKind = guests.size() + 1 > 2 ? 1 : 2;
-    std::string line = std::string(palace ? "palace" : "tavern") + " of " + Narrow(townName) + " lists " +
-                       std::to_string(guests.size()) + " characters";
+    std::string line = std::string(palace   ? "palace"
+                                   : market ? "market"
+                                            : "tavern") +
+                       " of " + Narrow(townName) + " lists " + std::to_string(guests.size()) + " characters of types";
     for (const CNPCHandle guest : guests) {
         std::u16string name;
-        GetNPCHandler().Get(guest)->GetName(name);
+        const CNPC* npc = GetNPCHandler().Get(guest);
+        npc->GetName(name);
+        line += " " + std::to_string(npc->GetType());
         AddAction(name, true, {SAction::TALK, std::int32_t(guest.GetValue())});
     }
     AddAction(LoadText("ID_NPC_LEAVE"), true, {SAction::CLOSE, 0});
@@ -248,7 +260,7 @@ void CNPCTalk::ShowPage()
         EndTalk();
         return;
     }
-    std::u16string text = page.GetText();
+    std::u16string text = page.GetText() + ChoiceLines(*npc, page);
     const bool selection = SelectionKind(page.GetKind());
     if (selection) {
         const std::u16string entry =
@@ -274,11 +286,14 @@ void CNPCTalk::ShowPage()
     // The arrows stand only where there is something to choose between; the buttons share the
     // box's bar, narrower when there are more than two.
     const bool arrows = (selection || amount) && (page.CanDecrement() || page.CanIncrement());
-    m_buttonKind = page.GetButtonCount() + (arrows ? 3 : 1) > 2 ? 1 : 2;
+    const bool choices =
+        page.GetKind() == CNPCDialogData::KIND_CREDITS || page.GetKind() == CNPCDialogData::KIND_TOWN_MAP;
+    m_buttonKind = choices || page.GetButtonCount() + (arrows ? 3 : 1) > 2 ? 1 : 2;
     if (arrows) {
         AddAction(u"<", page.CanDecrement(), {SAction::PREVIOUS, 0});
         AddAction(u">", page.CanIncrement(), {SAction::NEXT, 0});
     }
+    AddChoices(*npc, page);
     for (std::size_t i = 0; i < page.GetButtonCount(); ++i) {
         std::u16string label;
         const bool enabled = page.GetButton(i, label) != 0;
@@ -296,6 +311,49 @@ void CNPCTalk::ShowPage()
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         line += ", button " + std::to_string(i) + " at " + ScreenRectText(m_box->GetButton(std::uint8_t(i)));
     Log(line);
+}
+
+std::u16string CNPCTalk::ChoiceLines(const CNPC& npc, const CNPCDialogData& page)
+{
+    std::u16string lines;
+    const auto* treasurer = dynamic_cast<const CTreasurerNPC*>(&npc);
+    if (page.GetKind() != CNPCDialogData::KIND_CREDITS || treasurer == nullptr)
+        return lines;
+    for (std::uint8_t i = 0; i < treasurer->GetCreditCount() && i < 3; ++i) {
+        const CEventLoan& loan = treasurer->GetCredits()[i];
+        lines += u"<N>" + std::u16string(page.GetValue() == i ? u"> " : u"") + NumberGroupedText(i + 1) + u": " +
+                 FillText("ID_NPC_TREASURER_SINGLE_LOAN",
+                          {FormatGoldInText(loan.principal, true), FormatGoldInText(loan.amountDue, true),
+                           NumberGroupedText(loan.termDays / 30)});
+    }
+    return lines;
+}
+
+void CNPCTalk::AddChoices(const CNPC& npc, const CNPCDialogData& page)
+{
+    if (page.GetKind() == CNPCDialogData::KIND_CREDITS) {
+        // A numbered button per loan on offer (the lines stand in the text); the ticked one is
+        // marked.
+        const auto* treasurer = dynamic_cast<const CTreasurerNPC*>(&npc);
+        for (std::uint8_t i = 0; treasurer != nullptr && i < treasurer->GetCreditCount() && i < 3; ++i) {
+            std::u16string label = NumberGroupedText(i + 1);
+            if (page.GetValue() == i)
+                label = u"> " + label;
+            AddAction(label, true, {SAction::CHOOSE, i});
+        }
+    } else if (page.GetKind() == CNPCDialogData::KIND_TOWN_MAP) {
+        // The free town sites packed in the value, index 0 the lowest byte; empty ones are left out.
+        const std::uint32_t sites = std::uint32_t(page.GetValue());
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const std::uint8_t site = std::uint8_t((sites >> (8 * i)) & 0xff);
+            if (site == 0xff)
+                continue;
+            std::u16string name;
+            if (!g_Names.GetTownNameByIndex(site, name) || name.empty())
+                name = NumberGroupedText(site);
+            AddAction(name, true, {SAction::CHOOSE, i});
+        }
+    }
 }
 
 void CNPCTalk::PressButton(std::size_t index)
@@ -332,6 +390,8 @@ void CNPCTalk::Run(SAction action)
             npc->OnSpinDec();
         else if (action.kind == SAction::NEXT)
             npc->OnSpinInc();
+        else if (action.kind == SAction::CHOOSE)
+            npc->SetDialogValue(action.value);
         else
             npc->ProcessAnswer(action.value, -1);
     } catch (const NOrvane::CException& e) {
@@ -379,11 +439,11 @@ bool CNPCTalk::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
     if (!event || event->Type() != NVelLib::CEvent::EV_KEYDOWN)
         return false;
     const unsigned key = static_cast<NVelLib::CKeyboardEvent*>(event)->Key();
-    if (key != KEY_TAVERN && key != KEY_PALACE)
+    if (key != KEY_TAVERN && key != KEY_PALACE && key != KEY_MARKET)
         return false;
     // A question or a talk already stands: the key waits.
     if (m_menu.MessageBoxCount() != 0)
         return false;
     const CStadtHandle town(g_GameInfo.townView);
-    return key == KEY_TAVERN ? OpenTavern(town) : OpenPalace(town);
+    return key == KEY_TAVERN ? OpenTavern(town) : key == KEY_MARKET ? OpenMarket(town) : OpenPalace(town);
 }

@@ -17,6 +17,7 @@
 
 class CGameMenu;
 class CGenericDialog;
+class CNPC;
 class CNPCDialogData;
 
 namespace NVelLib {
@@ -29,6 +30,8 @@ public:
     static constexpr unsigned KEY_TAVERN = 'T';
     // The key of the palace ('P').
     static constexpr unsigned KEY_PALACE = 'P';
+    // The key of the market ('A').
+    static constexpr unsigned KEY_MARKET = 'A';
 
     explicit CNPCTalk(CGameMenu& menu);
     ~CNPCTalk() override;
@@ -39,8 +42,11 @@ public:
 
     // The tavern's characters of the town; false when the town does not exist or no box opens.
     bool OpenTavern(CStadtHandle town);
-    // The palace's characters: the governor, the building master and the general.
+    // The palace's characters: the governor, the viceroy, the daughter, the building master, the
+    // treasurer and the general.
     bool OpenPalace(CStadtHandle town);
+    // The market's characters (the bride, a mission's market trader).
+    bool OpenMarket(CStadtHandle town);
     // Starts the conversation of the player with the character and shows its first page.
     bool Talk(CNPCHandle npc);
     // Ends the running conversation and closes its box.
@@ -58,11 +64,15 @@ public:
 
 private:
     struct SAction {
-        enum EKind { TALK, ANSWER, PREVIOUS, NEXT, CLOSE } kind;
+        enum EKind { TALK, ANSWER, PREVIOUS, NEXT, CHOOSE, CLOSE } kind;
         std::int32_t value;
     };
     bool OpenRoom(CStadtHandle town, std::uint32_t place);
     void ShowPage();
+    // The choices of a page's panel as buttons: the treasurer's loans, the viceroy's sites.
+    void AddChoices(const CNPC& npc, const CNPCDialogData& page);
+    // The lines of the treasurer's loans under the text, one each (markup: "<N>" breaks a line).
+    static std::u16string ChoiceLines(const CNPC& npc, const CNPCDialogData& page);
     CGenericDialog* OpenBox(const std::u16string& caption, const std::u16string& text);
     void AddAction(const std::u16string& text, bool enabled, SAction action);
     void Run(SAction action);
