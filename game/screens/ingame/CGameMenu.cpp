@@ -45,6 +45,9 @@ CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const s
     m_boxes.push_back(std::move(box));
     shown->ShowFootLine(false);
     shown->SetModal(modal);
+    CountOpenWindow(true);
+    if (modal)
+        CountModalWindow(true);
     shown->SetMargin(20);
     const std::weak_ptr<bool> alive = m_alive;
     shown->ConnectCloseRequest([this, alive, shown] {
@@ -71,8 +74,21 @@ void CGameMenu::CloseMessageBox(CGenericDialog* box)
     // Taken out first: the box's own destroyed signal may lead back here.
     std::unique_ptr<CGenericDialog> closing = std::move(*it);
     m_boxes.erase(it);
+    CountOpenWindow(false);
+    if (closing->IsModal())
+        CountModalWindow(false);
     closing->SetModal(false);
     closing->Destroy();
+}
+
+void CGameMenu::CountOpenWindow(bool up)
+{
+    m_openWindows = up ? m_openWindows + 1 : std::max(0, m_openWindows - 1);
+}
+
+void CGameMenu::CountModalWindow(bool up)
+{
+    m_modalWindows = up ? m_modalWindows + 1 : std::max(0, m_modalWindows - 1);
 }
 
 void CGameMenu::CloseAllWindows(bool)

@@ -61,6 +61,13 @@ public:
     // never open; 16 asks the selection's first ship.
     bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const;
 
+    // The windows opened through the menu and not closed yet (message boxes included), and of
+    // those the ones shown over a modal background. Neither count goes below 0.
+    void CountOpenWindow(bool up);
+    void CountModalWindow(bool up);
+    int OpenWindowCount() const { return m_openWindows; }
+    int ModalWindowCount() const { return m_modalWindows; }
+
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
     bool HasMessageBox(const CGenericDialog* box) const
     {
@@ -76,6 +83,8 @@ private:
     std::unique_ptr<CBaseControl> m_help;
     std::map<int, SMenuState> m_open;
     bool m_helpStoppedClock = false;
+    int m_openWindows = 0;
+    int m_modalWindows = 0;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.
     std::shared_ptr<bool> m_alive;
 };

@@ -109,6 +109,11 @@ void CGameScreen::Reset()
     m_keysLocked = false;
     m_blockers.clear();
     m_lastMouse = CPoint(0, 0);
+    m_collectingRoute = false;
+    m_routePoints = 0;
+    m_dragging = false;
+    m_drag.clear();
+    m_cyclingTown = CStadtHandle();
 }
 
 void CGameScreen::Init(CGameMenu* menu)
@@ -163,6 +168,20 @@ void CGameScreen::BindHotKeys()
         return true;
     };
     g_pHotKeys->SetKeyHandlers(CGameMenu::HELP_SHORTCUT, &helpOn, &helpOff);
+    auto bind = [](int id, void (CGameScreen::*handler)()) {
+        const CHotKeyTable::KeySlot press = [handler] {
+            if (CGameScreen* screen = GetGameScreen())
+                (screen->*handler)();
+            return true;
+        };
+        g_pHotKeys->SetKeyHandlers(id, &press, nullptr);
+    };
+    bind(HOTKEY_LEAVE_TOWN, &CGameScreen::LeaveTown);
+    bind(HOTKEY_FIRE, &CGameScreen::HotkeyFire);
+    bind(HOTKEY_NEXT_CONVOY, &CGameScreen::HotkeyNextConvoy);
+    bind(HOTKEY_SPEED_UP, &CGameScreen::HotkeySpeedUp);
+    bind(HOTKEY_SLOW_DOWN, &CGameScreen::HotkeySlowDown);
+    bind(HOTKEY_CENTER_SELECTION, &CGameScreen::HotkeyCenterSelection);
     // One filter per table for every game: it asks the screen of the running game, if any.
     static CHotKeyTable* filtered = nullptr;
     if (filtered != g_pHotKeys) {
@@ -178,6 +197,7 @@ void CGameScreen::Shutdown()
 {
     if (!m_initialised && !m_seaMap && !m_selection)
         return;
+    InstallInput(nullptr);
     Reset();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
@@ -403,6 +423,11 @@ void CGameScreen::CreateSeaMap()
         return GetKeyboardState(state) && (state[VK_CAPITAL] & 1) != 0;
     };
     s.AnimationFinished.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapAnimationFinished));
+    s.MapClicked.connect([this](CPoint p, int button) { OnSeaMapClick(p, std::uint32_t(button), false); });
+    s.ConvoyClicked.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapConvoyClicked));
+    s.TownClicked.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapTownClicked));
+    s.TownConvoysPressed.connect(sigc::mem_fun(*this, &CGameScreen::SelectNextConvoyInTown));
+    s.MiniSelection.connect(sigc::mem_fun(*this, &CGameScreen::OnMiniSelection));
     if (m_selection) {
         m_selection->ConvoySelected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoySelected));
         m_selection->ConvoyDeselected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoyDeselected));
@@ -499,6 +524,7 @@ void CGameScreen::OnSeaMapAnimationFinished(std::uint32_t kind, std::uint32_t ke
         const CRect r = m_seaMap->GetTemplateRect(kind);
         const CPoint p = RandomSeaPosition(r);
         m_seaMap->MoveSeaObject(key, p.x, p.y, r.Width() / 2, r.Height() / 2);
+        m_seaMap->StartSeaObjectAnimation(key);
     }
 }
 
@@ -569,7 +595,7 @@ void CGameScreen::OnHideoutShown(CObjectHandle handle)
         return;
     const MapPos p = i->GetHideoutPoint();
     m_seaMap->AddHideoutMarker(
-        island.GetValue(), CPoint(p.x, p.y), [] {}, [] {});
+        island.GetValue(), CPoint(p.x, p.y), [] {}, [this, island] { SendSelectionToIsland(island); });
 }
 
 void CGameScreen::OnHideoutRemoved(CObjectHandle handle)

@@ -3,13 +3,16 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 
 #include "Frontend2D/CLineStrip.h"
+#include "Frontend2D/Drawables/CColorStatic.h"
 #include "Frontend2D/Drawables/CMultipleChoice.h"
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 #include "Frontend2D/Drawables/CSeekarte.h"
+#include "Frontend2D/Drawables/CSeekarteKreuz.h"
 #include "Frontend2D/Drawables/CSeekarteMiniSelection.h"
 #include "Frontend2D/Drawables/CSeekarteRoute.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "app/CMainGame.h"
 
@@ -244,6 +247,9 @@ void CSeekarteScreen::PlaceScenery()
             return;
         copy->Create();
         copy->Show(true);
+        // The scenery's extended statics lie over the sea without taking the mouse from it.
+        if (auto* ex = dynamic_cast<CStaticEx*>(copy))
+            ex->clickable = false;
         if (order > 0)
             copy->ToFront();
         else if (order < 0)
@@ -844,6 +850,43 @@ void CSeekarteScreen::UpdateRoute(CObjectHandle handle)
     route->Show(true);
 }
 
+void CSeekarteScreen::FlashConvoyMarker(CObjectHandle convoy)
+{
+    if (CSeekarteSchiff* marker = ConvoyMarker(convoy))
+        marker->SetBlink(1000);
+}
+
+void CSeekarteScreen::SetCross(const SCross& cross)
+{
+    auto it = m_templates.find("SEA_SeekarteBoje");
+    const std::string name = "Waypoint_Kreuz_" + std::to_string(cross.key);
+    if (m_layers[CROSSES].Find(cross.key))
+        return;
+    auto* copy = dynamic_cast<CSeekarteKreuz*>(CopyTemplate(it == m_templates.end() ? nullptr : it->second, name));
+    if (!copy)
+        return;
+    copy->Create();
+    copy->SetText(cross.text);
+    copy->ToFront();
+    copy->Show(true);
+    if (cross.removeOnSignal) {
+        const std::uint32_t key = cross.key;
+        copy->finished.connect([this, key] {
+            // Destroyed at the window manager's next frame: the cross is the one signalling.
+            if (CDrawable* d = m_layers[CROSSES].Remove(key))
+                d->Destroy();
+        });
+    }
+    m_layers[CROSSES].Add(cross.key, copy, CPoint(cross.x, cross.y), CPoint(10, 22), cross.key);
+}
+
+void CSeekarteScreen::RemoveAllCrosses()
+{
+    while (m_layers[CROSSES].Count() > 0)
+        if (CDrawable* d = m_layers[CROSSES].Remove(m_layers[CROSSES].Entries().front().key))
+            d->Destroy();
+}
+
 void CSeekarteScreen::RemoveRoute(CObjectHandle convoy)
 {
     if (CDrawable* d = m_layers[ROUTES].Remove(CConvoyHandle(convoy).GetValue()))
@@ -867,11 +910,44 @@ void CSeekarteScreen::AddSeaObject(std::uint32_t kind, std::uint32_t key, int x,
         return;
     copy->Create();
     copy->Show(false);
-    if (kind == KIND_STORM)
+    auto* picture = dynamic_cast<NVelLib::CStatic*>(copy);
+    auto* coloured = dynamic_cast<CColorStatic*>(copy);
+    // Pirates and battles are marks on the sea: clicks go through them to the map.
+    if (coloured && (kind == KIND_PIRATE || kind == KIND_BATTLE))
+        coloured->hitTest = false;
+    if (kind == KIND_STORM) {
         copy->ToFront();
-    else if (kind == KIND_WHALE || kind == KIND_BATTLE || kind == KIND_WAVE)
+    } else if (kind == KIND_PIRATE || kind == KIND_TREASURE) {
+        if (!m_layers[TOWNS].Entries().empty() && m_layers[TOWNS].Entries().front().drawable)
+            copy->InsertAfter(m_layers[TOWNS].Entries().front().drawable);
+    } else if (kind == KIND_WHALE || kind == KIND_BATTLE || kind == KIND_WAVE) {
+        if (picture && kind == KIND_WHALE) {
+            picture->GetAnimation().Repeat(false);
+            picture->GetAnimation().Start(true);
+        } else if (picture && kind == KIND_WAVE) {
+            picture->AutoPlay(false);
+            picture->GetAnimation().Repeat(false);
+            picture->GetAnimation().Start(true);
+        }
         copy->ToBack();
+    }
+    const std::string& cls = copy->ClassName();
+    if (picture && (cls == "CStatic" || cls == "CColorStatic")) {
+        const std::weak_ptr<void> alive = copy->AliveToken();
+        picture->GetAnimation().AddAnimFinishedHandler([this, alive, kind, key] {
+            if (alive.expired())
+                return;
+            auto signal = AnimationFinished;
+            signal.emit(kind, key);
+        });
+    }
     m_layers[SEA_OBJECTS].Add(key, copy, CPoint(x, y), CPoint(hx, hy), kind);
+}
+
+void CSeekarteScreen::StartSeaObjectAnimation(std::uint32_t key)
+{
+    if (auto* picture = dynamic_cast<NVelLib::CStatic*>(FindSeaObject(key)))
+        picture->GetAnimation().Start(true);
 }
 
 void CSeekarteScreen::MoveSeaObject(std::uint32_t key, int x, int y, int hx, int hy)
@@ -1038,6 +1114,18 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
         return;
     }
     emitClick(convoy, flags);
+}
+
+void CSeekarteScreen::ClearMiniSelection()
+{
+    if (auto* mini = dynamic_cast<CSeekarteMiniSelection*>(m_miniSelection))
+        mini->Clear();
+}
+
+void CSeekarteScreen::ShowMiniSelection(bool show)
+{
+    if (m_miniSelection)
+        m_miniSelection->Show(show);
 }
 
 void CSeekarteScreen::CloseMultipleChoice()

@@ -115,6 +115,8 @@ public:
     void SetRoute(CObjectHandle convoy);
     void UpdateRoute(CObjectHandle convoy);
     void RemoveRoute(CObjectHandle convoy);
+    // The marker's highlight runs for a second (a convoy the player attacks or follows).
+    void FlashConvoyMarker(CObjectHandle convoy);
     void OnConvoySelected(CConvoyHandle convoy);
     void OnConvoyDeselected(CConvoyHandle convoy);
     // Removes the fading markers whose fade has ended.
@@ -128,7 +130,20 @@ public:
     void MoveSeaObject(std::uint32_t key, int x, int y, int hx, int hy);
     void RemoveSeaObject(std::uint32_t key);
     NVelLib::CDrawable* FindSeaObject(std::uint32_t key);
+    // Starts the animation of the object (a static picture) once more.
+    void StartSeaObjectAnimation(std::uint32_t key);
     NVelLib::CRect GetTemplateRect(std::uint32_t kind) const;
+
+    // Way-point crosses: a numbered buoy per point of a route being laid out. With
+    // removeOnSignal the cross goes by itself when its animation has run out.
+    struct SCross {
+        std::uint32_t key = 0;
+        int x = 0, y = 0;
+        std::u16string text;
+        bool removeOnSignal = false;
+    };
+    void SetCross(const SCross& cross);
+    void RemoveAllCrosses();
 
     // Storms.
     void AddStorm(CObjectHandle storm);
@@ -138,6 +153,9 @@ public:
     // The convoy marker pressed: the click, or the choice among overlapping markers.
     void ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t flags);
     void CloseMultipleChoice();
+    // The small list of convoys under the mouse.
+    void ClearMiniSelection();
+    void ShowMiniSelection(bool show);
     CMultipleChoice* MultipleChoice() const { return m_choice; }
 
     CSeaMapLayer& LayerList(Layer layer) { return m_layers[layer]; }
