@@ -121,7 +121,8 @@ void CConvoyShipSelection::StoreGroup(unsigned slot, CObjectHandle convoy)
     CHaendler* player = GetPlayerHandle().Resolve();
     if (!player)
         return;
-    player->EnsureInfo();
+    if (!player->GetInfo())
+        player->EnsureInfo();
     if (CHaendlerInfo* info = player->GetInfo())
         info->SetConvoyGroup(slot, CConvoyHandle(convoy));
 }

@@ -8,10 +8,10 @@
 
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "app/CApplication.h"
 #include "app/CMainGame.h"
 #include "app/CSfxManager.h"
 #include "app/Helpers.h"
-#include "app/CApplication.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
@@ -588,8 +588,8 @@ CConvoyHandle CGameScreen::FindNextPlayerConvoy(CObjectHandle current, bool busy
         if (!k)
             continue;
         const bool moving = k->GetSpeedFactor() != 0;
-        const bool still = (k->State == SHIPSTATE_ONSEA && !moving) || k->State == SHIPSTATE_TOWN ||
-                           k->State == SHIPSTATE_LANDUNG;
+        const bool still =
+            (k->State == SHIPSTATE_ONSEA && !moving) || k->State == SHIPSTATE_TOWN || k->State == SHIPSTATE_LANDUNG;
         const bool idle = still && !AutoRouteRuns(*k);
         if (idle != busy)
             kept.push_back(k->GetHandle());
