@@ -517,8 +517,13 @@ void CGameScreen::SendSelectionToIsland(CObjectHandle handle)
 void CGameScreen::SelectNextConvoyInTown(CStadtHandle town)
 {
     m_cyclingTown = town;
-    if (m_selection)
-        m_selection->SelectConvoy(FindNextConvoyInTown(town, m_selection->GetFirstConvoyHandle(), true, false));
+    if (!m_selection)
+        return;
+    const CConvoyHandle next = FindNextConvoyInTown(town, m_selection->GetFirstConvoyHandle(), true, false);
+    NOrvane::Log().Write(4, ("GameScreen: convoys of town " + std::to_string(town.GetValue()) + " pressed, convoy " +
+                             std::to_string(next.GetValue()) + " selected\n")
+                                .c_str());
+    m_selection->SelectConvoy(next);
 }
 
 // Routes ----------------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // signals; the in-game screen turns them into selections and orders.
 #pragma once
 
+#include "Frontend2D/CKeyedDrawableList.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "screens/ingame/CSeaMapLayer.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -158,7 +158,7 @@ public:
     void ShowMiniSelection(bool show);
     CMultipleChoice* MultipleChoice() const { return m_choice; }
 
-    CSeaMapLayer& LayerList(Layer layer) { return m_layers[layer]; }
+    CKeyedDrawableList& LayerList(Layer layer) { return m_layers[layer]; }
     CSeekarte* Map() const;
     int SizeX() const { return m_sizeX; }
     int SizeY() const { return m_sizeY; }
@@ -189,6 +189,7 @@ private:
     void ApplyScroll(bool emitAsked, int askedX, int askedY);
     void RemoveConvoyMarker(std::map<std::uint32_t, SConvoyRecord>& from, std::uint32_t key);
     std::uint32_t ModifierFlags() const;
+    void LogView(bool changed);
     NVelLib::CPoint MapPoint(NVelLib::CPoint window) const;
 
     NVelLib::CDrawable* m_templateScreen = nullptr;
@@ -199,7 +200,7 @@ private:
     std::string m_mapDir = "Images\\karte\\images\\";
     int m_step = 10;
     std::uint32_t m_scrollTime = 0;
-    std::array<CSeaMapLayer, LAYERS> m_layers;
+    std::array<CKeyedDrawableList, LAYERS> m_layers;
     std::map<std::string, NVelLib::CDrawable*> m_templates;
     std::map<std::uint32_t, SConvoyRecord> m_convoys;
     std::map<std::uint32_t, SConvoyRecord> m_fading;
@@ -216,4 +217,5 @@ private:
     std::uint32_t m_lastCount = 0;
     int m_shownTowns = -1, m_shownConvoys = -1;
     bool m_counted = false;
+    NVelLib::CPoint m_loggedScroll{-1, -1};
 };

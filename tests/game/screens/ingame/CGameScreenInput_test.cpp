@@ -7,6 +7,7 @@
 
 #include "Frontend2D/Drawables/CSeekarteKreuz.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
+#include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
@@ -88,8 +89,9 @@ struct GameScreenInput : CSeaMapWorld {
     std::vector<SOrder> Orders() const
     {
         std::vector<SOrder> out;
-        g_GameFlow.GetActionQueue().ForEach(
-            [&out](const CAction& a) { out.push_back({a.type, a.handleA, a.handleB, a.x, a.y}); });
+        g_GameFlow.GetActionQueue().ForEach([&out](const CAction& a) {
+            out.push_back({a.type, a.handleA, a.handleB, a.x, a.y});
+        });
         out.erase(out.begin(), out.begin() + std::ptrdiff_t(std::min(skipped, out.size())));
         return out;
     }
@@ -99,7 +101,7 @@ struct GameScreenInput : CSeaMapWorld {
     {
         std::vector<std::u16string> texts;
         for (const auto& e : Map().LayerList(CSeekarteScreen::CROSSES).Entries())
-            if (auto* cross = dynamic_cast<CSeekarteKreuz*>(e.drawable))
+            if (auto* cross = dynamic_cast<CSeekarteKreuz*>(e->drawable))
                 texts.push_back(cross->Text());
         return texts;
     }
@@ -353,6 +355,32 @@ TEST_F(GameScreenInput, TheEdgeZonesScrollFromTheSecondFrameInAZoneAfterTheMouse
     };
     for (const SStep& s : steps)
         EXPECT_EQ(screen->GetEdgeScrollDirection(s.at), s.direction) << s.at.x << "," << s.at.y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenInput, PressingATownsConvoyCountInTheWindowSelectsTheConvoyLyingThere)
+{
+    const CConvoyHandle docked = Sea(player, 640, 420);
+    docked->SetTownHandle(towns[0]);
+    screen->OnTownChanged(towns[0]);
+    Map().CenterOn(600, 400);
+    screen->Tick();
+    h.Frame();
+    auto* entry = Map().LayerList(CSeekarteScreen::TOWNS).Find(towns[0].GetValue());
+    ASSERT_NE(entry, nullptr);
+    auto* marker = dynamic_cast<CSeekarteStadt*>(entry->drawable);
+    ASSERT_NE(marker, nullptr);
+    const NVelLib::CRect anchor = marker->AnchorRect();
+    ASSERT_GT(anchor.Width(), 0) << "the count shows";
+    const CPoint at = Map().LayerList(CSeekarteScreen::TOWNS).ScreenPos(*entry);
+    h.Move(at.x + anchor.left + anchor.Width() / 2, at.y + CSeekarteScreen::TOP + anchor.top + anchor.Height() / 2);
+    h.LeftClick();
+    h.Frame();
+    EXPECT_EQ(Selection().GetFirstConvoyHandle(), docked);
+    EXPECT_EQ(screen->GetCyclingTown(), towns[0]);
 }
 
 }  // namespace

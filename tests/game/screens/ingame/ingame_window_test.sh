@@ -2,8 +2,10 @@
 # A new game in the game's real window on a virtual X display, used with the mouse and keys as a
 # person would: "New game", "Set sail", the questions answered; the game opens on the sea map
 # around the player's convoy with the towns near it; the mouse at the window's right edge scrolls
-# the map; F1 held shows the help and its release takes it away again. A screenshot at each step
-# is checked.
+# the map; F1 held shows the help and its release takes it away again; the player presses the
+# convoy count of the town where his convoy lies, which selects it, orders it to another town with
+# a right click on that town, and with the clock run fast the convoy sails there. A screenshot at
+# each step is checked.
 #   ingame_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -43,6 +45,27 @@ done
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 shot 01_sea_map map
+# The towns in view as the map says once a second: "SeaMap: town KEY logo X Y W H anchor X Y W H".
+towns() {  # those wholly in the window
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 768'
+}
+home=$(towns | awk '$9 > 0 { line = $0 } END { print line }')
+[ -n "$home" ] || { echo "window test: no town shows the player's convoy count"; towns; exit 1; }
+read -r hkey ax ay aw ah <<<"$(echo "$home" | awk '{ print $3, $10, $11, $12, $13 }')"
+click $((ax + aw / 2)) $((ay + ah / 2))    # the anchor: the convoy lying there is selected
+wait_for_lines "SeaMap: convoy .* in town" 1
+convoy=$(grep "SeaMap: convoy .* in town" "$log" | tail -n1 | awk '{ print $3 }')
+shot 05_selected map
+# Another town in view, as far from the home town as the view allows: a right click on its logo.
+read -r hx hy <<<"$(echo "$home" | awk '{ print $5, $6 }')"
+target=$(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
+  '$3 != k { d = ($5 - hx) ^ 2 + ($6 - hy) ^ 2; if (d > best) { best = d; line = $0 } } END { print line }')
+[ -n "$target" ] || { echo "window test: no second town in view"; towns; exit 1; }
+read -r tkey lx ly lw lh <<<"$(echo "$target" | awk '{ print $3, $5, $6, $7, $8 }')"
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+DISPLAY=$display xdotool mousemove --window "$(window)" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.3 click 3
+wait_for_lines "GameScreen: convoy $convoy sent to town $tkey" 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 # The right edge: the map scrolls from the second frame in the zone on.
 before=$(grep -c "SeaMap: scrolled" "$log") || before=0
 DISPLAY=$display xdotool mousemove --window "$(window)" 1020 400 sleep 0.2 mousemove --window "$(window)" 1021 400
@@ -59,5 +82,19 @@ shot 03_help help
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
 sleep 2
 shot 04_help_gone nohelp
+# The clock runs fast while Space is held: the convoy is at sea and moves from shot to shot.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
+wait_for_lines "SeaMap: convoy $convoy at .* at sea" 1
+positions=()
+for n in 1 2 3; do
+  sleep 3
+  shot "0$((n + 5))_sailing_$n" map
+  positions+=("$(grep "SeaMap: convoy $convoy at .* at sea" "$log" | tail -n1 | awk '{ print $5, $6 }')")
+done
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
+echo "window test: convoy $convoy at ${positions[*]}"
+[ "${positions[0]}" != "${positions[1]}" ] && [ "${positions[1]}" != "${positions[2]}" ] ||
+  { echo "window test: the convoy does not sail"; exit 1; }
+python3 "$here/../menu/compare_shots.py" "$work/06_sailing_1.xwd" "$work/08_sailing_3.xwd" --differ 0 26 1024 742
 close_game_window "$work"
 echo "in-game window test: passed"
