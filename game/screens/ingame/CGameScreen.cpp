@@ -15,6 +15,8 @@
 #include "app/CSfxManager.h"
 #include "app/Helpers.h"
 
+#include "Simulation/Battles/CAutoBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -150,6 +152,8 @@ void CGameScreen::Connect()
     list.push_back(StormRemovedSignal.connect([this](CStormHandle s) { OnStormRemoved(s); }));
     list.push_back(SeaMarkerChangedSignal.connect([this](CSeaMarkerHandle m) { OnSeaMarkerAdded(m); }));
     list.push_back(SeaMarkerRemovedSignal.connect([this](CSeaMarkerHandle m) { OnSeaMarkerRemoved(m); }));
+    list.push_back(SignalBattleShown.connect([this](CBattleHandle b) { OnBattleAdded(b); }));
+    list.push_back(SignalBattleRemoved.connect([this](CBattleHandle b) { OnBattleRemoved(b); }));
 }
 
 void CGameScreen::BindHotKeys()
@@ -428,6 +432,10 @@ void CGameScreen::CreateSeaMap()
     s.TownClicked.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapTownClicked));
     s.TownConvoysPressed.connect(sigc::mem_fun(*this, &CGameScreen::SelectNextConvoyInTown));
     s.MiniSelection.connect(sigc::mem_fun(*this, &CGameScreen::OnMiniSelection));
+    s.TownInfoClicked.connect([this](CStadtHandle town) {
+        if (openTownInfo)
+            openTownInfo(town);
+    });
     if (m_selection) {
         m_selection->ConvoySelected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoySelected));
         m_selection->ConvoyDeselected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoyDeselected));
@@ -631,12 +639,21 @@ void CGameScreen::OnStormRemoved(CObjectHandle storm)
         m_seaMap->RemoveStorm(CStormHandle(storm));
 }
 
-void CGameScreen::OnBattleAdded(CObjectHandle)
+void CGameScreen::OnBattleAdded(CObjectHandle handle)
 {
+    const CBattleHandle battle(handle);
+    const auto* fight = dynamic_cast<const CAutoBattle*>(g_Battles.GetAutoBattle(battle));
+    if (!m_seaMap || !fight || fight->IsVisible() == 0 || m_seaMap->FindSeaObject(battle.GetValue()))
+        return;
+    const MapPos p = fight->GetPosition();
+    m_seaMap->AddSeaObject(CSeekarteScreen::KIND_BATTLE, battle.GetValue(), p.x, p.y, 13, 10);
 }
 
-void CGameScreen::OnBattleRemoved(CObjectHandle)
+void CGameScreen::OnBattleRemoved(CObjectHandle handle)
 {
+    const CBattleHandle battle(handle);
+    if (m_seaMap && m_seaMap->FindSeaObject(battle.GetValue()))
+        m_seaMap->RemoveSeaObject(battle.GetValue());
 }
 
 void CGameScreen::OnSeaMarkerAdded(CObjectHandle handle)

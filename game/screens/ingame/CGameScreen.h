@@ -139,6 +139,8 @@ public:
     std::function<void(int)> controlInterfaceSelectAmmunition;
     // The town menu's trade screen for a town (the trade windows connect it).
     std::function<void(CStadtHandle)> openTradeScreen;
+    // The town menu's town information window (its building windows connect it).
+    std::function<void(CStadtHandle)> openTownInfo;
 
     // The edge zone of a window point as a direction (0 none, 1-8); the first frame in a new
     // zone and the frames before the mouse has moved give 0.

@@ -549,10 +549,13 @@ void CSeekarteScreen::LogView(bool changed)
     for (const CConvoyHandle& c : m_selection->Convoys()) {
         const CKonvoi* k = c.Resolve();
         if (k && IsPlayers(*k))
-            NOrvane::Log().Write(4, ("SeaMap: convoy " + std::to_string(c.GetValue()) + " at " +
-                                     std::to_string(k->GetPosition().x) + " " + std::to_string(k->GetPosition().y) +
-                                     (k->Town.IsEmpty() ? " at sea" : " in town") + "\n")
-                                        .c_str());
+            NOrvane::Log().Write(4,
+                                 ("SeaMap: convoy " + std::to_string(c.GetValue()) + " at " +
+                                  std::to_string(k->GetPosition().x) + " " + std::to_string(k->GetPosition().y) +
+                                  (k->Town.IsEmpty() ? std::string(" at sea")
+                                                     : " in town " + std::to_string(CStadtHandle(k->Town).GetValue())) +
+                                  "\n")
+                                     .c_str());
     }
 }
 
@@ -592,6 +595,10 @@ void CSeekarteScreen::AddTownMarker(const STownRecord& record)
     });
     marker->AnchorPressed.connect([this, town] {
         auto signal = TownConvoysPressed;
+        signal.emit(town);
+    });
+    marker->NameClicked.connect([this, town] {
+        auto signal = TownInfoClicked;
         signal.emit(town);
     });
     for (const auto& e : m_layers[SEA_OBJECTS].Entries())

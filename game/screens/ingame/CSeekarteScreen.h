@@ -173,6 +173,8 @@ public:
     sigc::signal<void(NVelLib::CPoint, int)> MapClicked;
     sigc::signal<void(CConvoyHandle, std::uint32_t)> ConvoyClicked;
     sigc::signal<void(CStadtHandle)> TownConvoysPressed;
+    // A left release on a town marker's name after a press there: the town's information.
+    sigc::signal<void(CStadtHandle)> TownInfoClicked;
 
 private:
     struct SConvoyRecord {

@@ -5,10 +5,14 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
 
+#include "Frontend2D/Drawables/CColorStatic.h"
 #include "Frontend2D/Drawables/CSeekarteKreuz.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Simulation/Battles/CAutoBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
 #include "support/NavFixture.h"
@@ -381,6 +385,69 @@ TEST_F(GameScreenInput, PressingATownsConvoyCountInTheWindowSelectsTheConvoyLyin
     h.Frame();
     EXPECT_EQ(Selection().GetFirstConvoyHandle(), docked);
     EXPECT_EQ(screen->GetCyclingTown(), towns[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenInput, AShownAutomaticBattleStandsOnTheSeaOnceAndGoesWhenItEnds)
+{
+    const CBattleHandle hidden = g_Battles.Add(CBaseElement::Factories()[CBattle::AUTO]());
+    const CBattleHandle shown = g_Battles.Add(CBaseElement::Factories()[CBattle::AUTO]());
+    auto* fight = dynamic_cast<CAutoBattle*>(g_Battles.GetAutoBattle(shown));
+    ASSERT_NE(fight, nullptr);
+    fight->MarkVisible();
+    auto& objects = Map().LayerList(CSeekarteScreen::SEA_OBJECTS);
+    const std::size_t before = objects.CountKind(CSeekarteScreen::KIND_BATTLE);
+    screen->OnBattleAdded(hidden);
+    screen->OnBattleAdded(shown);
+    screen->OnBattleAdded(shown);  // once only
+    EXPECT_EQ(objects.CountKind(CSeekarteScreen::KIND_BATTLE), before + 1);
+    auto* mark = dynamic_cast<CColorStatic*>(Map().FindSeaObject(shown.GetValue()));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->hitTest) << "clicks go through to the sea";
+    EXPECT_EQ(objects.Find(shown.GetValue())->offset, CPoint(13, 10));
+    screen->OnBattleRemoved(hidden);
+    screen->OnBattleRemoved(shown);
+    EXPECT_EQ(objects.CountKind(CSeekarteScreen::KIND_BATTLE), before);
+}
+
+TEST_F(GameScreenInput, TheScenerysStaticsTakeNoMouseHits)
+{
+    int statics = 0;
+    for (const auto& e : Map().LayerList(CSeekarteScreen::FRONT).Entries())
+        if (auto* ex = dynamic_cast<CStaticEx*>(e->drawable)) {
+            ++statics;
+            EXPECT_FALSE(ex->clickable) << ex->GetName();
+        }
+    EXPECT_GT(statics, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenInput, ATownsNameAsksForItsInformationAndACrossMayGoByItself)
+{
+    std::vector<CStadtHandle> asked;
+    screen->openTownInfo = [&asked](CStadtHandle t) { asked.push_back(t); };
+    auto* marker =
+        dynamic_cast<CSeekarteStadt*>(Map().LayerList(CSeekarteScreen::TOWNS).Find(towns[1].GetValue())->drawable);
+    ASSERT_NE(marker, nullptr);
+    marker->NameClicked.emit();
+    EXPECT_EQ(asked, (std::vector<CStadtHandle>{towns[1]}));
+
+    // A cross that goes when its animation has run out; the other stays.
+    Map().SetCross({7, 300, 300, u"a", true});
+    Map().SetCross({8, 320, 300, u"b", false});
+    Map().SetCross({8, 340, 300, u"c", false});  // the key is taken: nothing
+    auto& crosses = Map().LayerList(CSeekarteScreen::CROSSES);
+    ASSERT_EQ(crosses.Count(), 2u);
+    EXPECT_EQ(crosses.Find(7)->offset, CPoint(10, 22));
+    dynamic_cast<CSeekarteKreuz*>(crosses.Find(7)->drawable)->finished.emit();
+    EXPECT_EQ(Crosses(), (std::vector<std::u16string>{u"b"}));
+    h.Frame();
 }
 
 }  // namespace
