@@ -25,8 +25,10 @@ CGameMenu::CGameMenu() : m_alive(std::make_shared<bool>(true))
 
 CGameMenu::~CGameMenu()
 {
-    m_alive.reset();
+    // The windows close while the menu still stands; a close request that comes later reaches
+    // nothing.
     Reset();
+    m_alive.reset();
 }
 
 CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal)
@@ -91,8 +93,50 @@ void CGameMenu::CountModalWindow(bool up)
     m_modalWindows = up ? m_modalWindows + 1 : std::max(0, m_modalWindows - 1);
 }
 
+void CGameMenu::OpenWindow(EWindow window, std::function<void()> close, bool modal)
+{
+    if (window < 0 || window >= WINDOW_COUNT)
+        return;
+    const std::weak_ptr<bool> alive = m_alive;
+    CloseWindow(window);
+    if (alive.expired())
+        return;
+    SWindow& w = m_windows[std::size_t(window)];
+    w.close = std::move(close);
+    w.modal = modal;
+    w.open = true;
+    CountOpenWindow(true);
+    if (modal)
+        CountModalWindow(true);
+}
+
+void CGameMenu::CloseWindow(EWindow window)
+{
+    if (window < 0 || window >= WINDOW_COUNT || !m_windows[std::size_t(window)].open)
+        return;
+    // Taken out first: the steps may open or close windows, or end the menu.
+    SWindow closing = std::move(m_windows[std::size_t(window)]);
+    m_windows[std::size_t(window)] = SWindow();
+    CountOpenWindow(false);
+    if (closing.modal)
+        CountModalWindow(false);
+    if (closing.close)
+        closing.close();
+}
+
+bool CGameMenu::IsWindowOpen(EWindow window) const
+{
+    return window >= 0 && window < WINDOW_COUNT && m_windows[std::size_t(window)].open;
+}
+
 void CGameMenu::CloseAllWindows(bool)
 {
+    const std::weak_ptr<bool> alive = m_alive;
+    for (int w = 0; w < WINDOW_COUNT; ++w) {
+        CloseWindow(EWindow(w));
+        if (alive.expired())
+            return;
+    }
     while (!m_boxes.empty())
         CloseMessageBox(nullptr);
 }

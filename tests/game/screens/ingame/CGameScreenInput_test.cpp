@@ -451,3 +451,55 @@ TEST_F(GameScreenInput, ATownsNameAsksForItsInformationAndACrossMayGoByItself)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameMenuWindows, CloseAllKeepsTheTableOrderCountsNeverGoBelowZeroAndAStepMayEndTheMenu)
+{
+    std::vector<std::string> closed;
+    auto menu = std::make_unique<CGameMenu>();
+    auto step = [&closed](const char* name) { return [&closed, name] { closed.push_back(name); }; };
+    menu->OpenWindow(CGameMenu::TRANSFER, step("transfer"), true);
+    menu->OpenWindow(CGameMenu::LOGBOOK, step("logbook"), false);
+    menu->OpenWindow(CGameMenu::SHIPYARD, step("shipyard"), false);
+    menu->OpenWindow(CGameMenu::SHIPYARD, step("shipyard 2"), false);  // the first one goes
+    EXPECT_EQ(closed, (std::vector<std::string>{"shipyard"}));
+    EXPECT_EQ(menu->OpenWindowCount(), 3);
+    EXPECT_EQ(menu->ModalWindowCount(), 1);
+    closed.clear();
+    menu->CloseAllWindows(false);
+    EXPECT_EQ(closed, (std::vector<std::string>{"logbook", "shipyard 2", "transfer"}));
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
+    EXPECT_EQ(menu->ModalWindowCount(), 0);
+    menu->CloseWindow(CGameMenu::LOGBOOK);  // not open: nothing
+    menu->CountOpenWindow(false);
+    menu->CountModalWindow(false);
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
+    EXPECT_EQ(menu->ModalWindowCount(), 0);
+
+    // A close step that closes the next window itself, and one that ends the menu: the walk
+    // stops there, and the menu's end closes what is left.
+    closed.clear();
+    CGameMenu* raw = menu.get();
+    menu->OpenWindow(
+        CGameMenu::PUB,
+        [&closed, raw] {
+            closed.push_back("pub");
+            raw->CloseWindow(CGameMenu::TRADE_SCREEN);
+        },
+        false);
+    menu->OpenWindow(CGameMenu::TRADE_SCREEN, step("trade"), false);
+    menu->OpenWindow(
+        CGameMenu::WAREHOUSE,
+        [&closed, &menu] {
+            closed.push_back("warehouse");
+            menu.reset();
+        },
+        false);
+    menu->OpenWindow(CGameMenu::ROUTE_DIALOG, step("route"), false);
+    raw->CloseAllWindows(false);
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_EQ(closed, (std::vector<std::string>{"pub", "trade", "warehouse", "route"}));
+}
+
+}  // namespace

@@ -100,6 +100,9 @@ shot 04_help_gone nohelp
 # The convoy is at sea and moves from shot to shot; with the clock run fast while Space is held
 # it lies in the other town in the end.
 wait_for_lines "SeaMap: convoy $convoy at .* at sea" 0
+# Shift centres the map on the selected convoy (the edge has scrolled the map away from it).
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key shift
+sleep 1
 positions=()
 for n in 1 2 3; do
   shot "0$((n + 5))_sailing_$n" map
