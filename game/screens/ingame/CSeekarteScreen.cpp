@@ -552,6 +552,8 @@ void CSeekarteScreen::LogView(bool changed)
             NOrvane::Log().Write(4,
                                  ("SeaMap: convoy " + std::to_string(c.GetValue()) + " at " +
                                   std::to_string(k->GetPosition().x) + " " + std::to_string(k->GetPosition().y) +
+                                  " window " + std::to_string(k->GetPosition().x - m_scrollX) + " " +
+                                  std::to_string(k->GetPosition().y - m_scrollY + TOP) +
                                   (k->Town.IsEmpty() ? std::string(" at sea")
                                                      : " in town " + std::to_string(CStadtHandle(k->Town).GetValue())) +
                                   "\n")

@@ -112,7 +112,11 @@ done
 echo "window test: convoy $convoy at ${positions[*]}"
 [ "${positions[0]}" != "${positions[1]}" ] && [ "${positions[1]}" != "${positions[2]}" ] ||
   { echo "window test: the convoy does not sail"; exit 1; }
-python3 "$here/../menu/compare_shots.py" "$work/06_sailing_1.xwd" "$work/08_sailing_3.xwd" --differ 0 26 1024 742
+# Around the convoy's marker the pictures differ.
+read -r wx wy <<<"$(grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $8, $9 }')"
+bx=$((wx - 100 < 0 ? 0 : (wx + 100 > 1024 ? 824 : wx - 100)))
+by=$((wy - 100 < 26 ? 26 : (wy + 100 > 768 ? 568 : wy - 100)))
+python3 "$here/../menu/compare_shots.py" "$work/06_sailing_1.xwd" "$work/08_sailing_3.xwd" --differ $bx $by 200 200
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
 wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
