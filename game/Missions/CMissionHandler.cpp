@@ -74,6 +74,9 @@ void RemoveMissionEntry(CMissionHandle handle)
 CMissionHandler::CMissionHandler()
 {
     (void)g_module;
+    // The missions hold references into the script state: made first, the state outlives the
+    // handler at the program's end, so the handler's last missions can still release them.
+    (void)MissionScriptContext();
     RegisterHandleResolver(CMissionHandle::TYPE_ID, &ResolveMission);
     m_missions.RegisterType(0, &NewMission, &ReadMission);
 }

@@ -5,10 +5,12 @@
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
 //            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
-//            [--accept 0|1]
+//            [--accept 0|1] [--towns 0|1]
 //
 // --accept answers every question the game asks (the missions' offers among them) with its first
 // button at the end of each day, as a player who takes everything would.
+// --towns prints each town's population, wealth, unemployed and housing at the start and at the
+// end of the run.
 // --resave loads the game just written from its bytes and writes it again to FILE, so the two
 // files can be compared; --log sends the game's log (the missions' script errors among it) to
 // FILE.
@@ -87,6 +89,17 @@ void PrintYear(const SCounters& c)
 }
 
 bool g_accept = false;
+bool g_towns = false;
+
+void PrintTowns()
+{
+    if (!g_towns)
+        return;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()))
+        std::printf("  town %3u  population %5u  wealth %u  unemployed %5u  housing %5u\n",
+                    unsigned(t->GetHandle().GetValue() & 0xffff), unsigned(t->GetPopulation()),
+                    unsigned(t->GetWealth()), unsigned(t->GetUnemployed()), unsigned(t->GetHousingCapacity()));
+}
 
 // Answers the waiting questions with their first button (at most ten a day).
 void AcceptQuestions()
@@ -122,7 +135,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
                          "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
-                         "[--log FILE] [--accept 0|1]\n");
+                         "[--log FILE] [--accept 0|1] [--towns 0|1]\n");
     return 2;
 }
 
@@ -162,6 +175,8 @@ int main(int argc, char** argv)
             resaveFile = value;
         else if (option == "--accept" && ReadNumber(value, 1, n))
             g_accept = n != 0;
+        else if (option == "--towns" && ReadNumber(value, 1, n))
+            g_towns = n != 0;
         else if (option == "--log")
             NOrvane::Log().SetPath(value);
         else if (option == "--seed" && ReadNumber(value, 0xffffffffUL, n))
@@ -202,6 +217,7 @@ int main(int argc, char** argv)
         SCounters counters;
         CountLetters(counters);
         PrintYear(counters);
+        PrintTowns();
         for (unsigned long y = 0; y < years; ++y) {
             RunDays(DAYS_PER_YEAR, counters);
             PrintYear(counters);
@@ -210,6 +226,7 @@ int main(int argc, char** argv)
             RunDays(std::uint32_t(days), counters);
             PrintYear(counters);
         }
+        PrintTowns();
         std::vector<std::uint8_t> packed;
         if (!saveFile.empty() ? !WriteSave(saveFile, packed) : !resaveFile.empty() && !g_GameFlow.PackGame(packed))
             result = 1;

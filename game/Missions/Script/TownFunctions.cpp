@@ -336,6 +336,8 @@ int Town_SetNation(CLuaState& state)
     if (town->IsGovernorSeat() || (town->GetFlags() & TOWN_PLAYER_TOWN) != 0)
         throw CScriptError("LUATown_SetNation - invalid city type");
     town->AddToNation(std::uint8_t(LuaCastUInt(state, -1)), false);
+    // The views that show the town learn of its new nation.
+    town->NotifyChanged();
     return 0;
 }
 

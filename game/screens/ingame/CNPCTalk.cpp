@@ -245,7 +245,8 @@ void CNPCTalk::ShowPage()
     if (selection) {
         const std::u16string entry =
             page.GetValue() != 0 ? EntryName(std::uint32_t(page.GetValue())) : std::u16string();
-        text += u"\n";
+        // The box lays its text out as markup, where only a tag breaks a line.
+        text += u"<N><N>";
         text += entry.empty() ? page.GetSelectNoneText() : entry;
     }
     if (!OpenBox(page.GetCaption(), text))

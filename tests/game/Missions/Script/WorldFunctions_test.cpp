@@ -904,6 +904,19 @@ TEST_F(WorldFunctions, TownFlagsThresholdsPricesAndChanges)
     }
     town->ClearFlags(~0u);
     town->SetFlags(saved);
+    // Any other town changes its nation, and the views that show it hear of the change.
+    CStadt* plain = g_Towns.GetFirst();
+    while (plain != nullptr && (plain->IsGovernorSeat() || (plain->GetFlags() & TOWN_PLAYER_TOWN) != 0))
+        plain = g_Towns.GetNext(plain->GetHandle());
+    ASSERT_NE(plain, nullptr);
+    const std::uint8_t next = std::uint8_t((plain->GetNation() + 1) % 4);
+    std::vector<CStadtHandle> changed;
+    auto listening = TownChangedSignal.connect([&](CStadtHandle t) { changed.push_back(t); });
+    EXPECT_EQ(
+        Run("Town_SetNation(" + std::to_string(plain->GetHandle().GetValue()) + ", " + std::to_string(next) + ")"), "");
+    listening.disconnect();
+    EXPECT_EQ(plain->GetNation(), next);
+    EXPECT_EQ(changed, std::vector<CStadtHandle>{plain->GetHandle()});
     ExpectError("Town_IsPlague(-1.5)", "Bad lua cast (unsigned int)\n");
 
     // Luxury shortage, stay-away, plague protection and the strike's end are plain bits.
