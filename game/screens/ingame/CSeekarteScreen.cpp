@@ -275,6 +275,8 @@ void CSeekarteScreen::PlaceScenery()
 
 void CSeekarteScreen::Destroy()
 {
+    // The slots of the drawables made so far reach this map no more.
+    m_life = std::make_shared<int>(0);
     if (!m_templateAlive.expired() && m_templateScreen)
         m_templateScreen->Destroy();
     m_templateScreen = nullptr;
@@ -918,7 +920,10 @@ void CSeekarteScreen::SetCross(const SCross& cross)
     copy->Show(true);
     if (cross.removeOnSignal) {
         const std::uint32_t key = cross.key;
-        copy->finished.connect([this, key] {
+        const std::weak_ptr<int> map = m_life;
+        copy->finished.connect([this, map, key] {
+            if (map.expired())
+                return;
             // Destroyed at the window manager's next frame: the cross is the one signalling.
             if (CDrawable* d = m_layers[CROSSES].Remove(key))
                 d->Destroy();
@@ -980,9 +985,11 @@ void CSeekarteScreen::AddSeaObject(std::uint32_t kind, std::uint32_t key, int x,
     }
     const std::string& cls = copy->ClassName();
     if (picture && (cls == "CStatic" || cls == "CColorStatic")) {
+        // The drawable may outlive the map by a frame: both must still stand.
         const std::weak_ptr<void> alive = copy->AliveToken();
-        picture->GetAnimation().AddAnimFinishedHandler([this, alive, kind, key] {
-            if (alive.expired())
+        const std::weak_ptr<int> map = m_life;
+        picture->GetAnimation().AddAnimFinishedHandler([this, alive, map, kind, key] {
+            if (alive.expired() || map.expired())
                 return;
             auto signal = AnimationFinished;
             signal.emit(kind, key);

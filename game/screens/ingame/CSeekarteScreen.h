@@ -220,4 +220,5 @@ private:
     int m_shownTowns = -1, m_shownConvoys = -1;
     bool m_counted = false;
     NVelLib::CPoint m_loggedScroll{-1, -1};
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
