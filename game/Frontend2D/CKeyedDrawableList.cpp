@@ -4,6 +4,10 @@
 
 #include "Src/CDrawable.h"
 
+#include <algorithm>
+
+using NVelLib::CPoint;
+
 CKeyedDrawableList::CKeyedDrawableList()
 {
     Reset();
@@ -14,7 +18,7 @@ CKeyedDrawableList::~CKeyedDrawableList()
     Reset();
 }
 
-CKeyedDrawableList::SEntry* CKeyedDrawableList::Find(std::int32_t key)
+CKeyedDrawableList::SEntry* CKeyedDrawableList::Find(std::uint32_t key)
 {
     for (auto& e : m_entries)
         if (e->key == key)
@@ -22,8 +26,8 @@ CKeyedDrawableList::SEntry* CKeyedDrawableList::Find(std::int32_t key)
     return nullptr;
 }
 
-bool CKeyedDrawableList::Add(std::int32_t key, NVelLib::CDrawable* drawable, const NVelLib::CPoint& position,
-                             const NVelLib::CPoint& offset)
+bool CKeyedDrawableList::Add(std::uint32_t key, NVelLib::CDrawable* drawable, const CPoint& position,
+                             const CPoint& offset, std::uint32_t kind)
 {
     if (!drawable || (key != 0 && Find(key)))
         return false;
@@ -33,20 +37,62 @@ bool CKeyedDrawableList::Add(std::int32_t key, NVelLib::CDrawable* drawable, con
     e->alive = drawable->AliveToken();
     e->position = position;
     e->offset = offset;
+    e->kind = kind;
     m_entries.push_back(std::move(e));
-    drawable->SetPos(origin.x + position.x - viewLeft - offset.x, origin.y + position.y - viewTop - offset.y);
+    m_sorted.clear();
+    Place(*m_entries.back());
     return true;
 }
 
-NVelLib::CDrawable* CKeyedDrawableList::Remove(std::int32_t key)
+NVelLib::CDrawable* CKeyedDrawableList::Remove(std::uint32_t key)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         if ((*it)->key == key) {
             NVelLib::CDrawable* d = (*it)->alive.expired() ? nullptr : (*it)->drawable;
             m_entries.erase(it);
+            m_sorted.clear();
             return d;
         }
     return nullptr;
+}
+
+bool CKeyedDrawableList::Move(std::uint32_t key, const CPoint& position, const CPoint& offset)
+{
+    SEntry* e = Find(key);
+    if (!e)
+        return false;
+    e->position = position;
+    e->offset = offset;
+    Place(*e);
+    return true;
+}
+
+bool CKeyedDrawableList::Move(std::uint32_t key, const CPoint& position)
+{
+    SEntry* e = Find(key);
+    return e && Move(key, position, e->offset);
+}
+
+void CKeyedDrawableList::RemoveKind(std::uint32_t kind)
+{
+    std::vector<std::unique_ptr<SEntry>> gone;
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        if ((*it)->kind == kind) {
+            gone.push_back(std::move(*it));
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    m_sorted.clear();
+    for (auto& e : gone)
+        if (Alive(*e))
+            e->drawable->Destroy();
+}
+
+std::size_t CKeyedDrawableList::CountKind(std::uint32_t kind) const
+{
+    return std::size_t(
+        std::count_if(m_entries.begin(), m_entries.end(), [kind](const auto& e) { return e->kind == kind; }));
 }
 
 void CKeyedDrawableList::DestroyAll()
@@ -54,8 +100,9 @@ void CKeyedDrawableList::DestroyAll()
     // Taken out first: a destroyed drawable's handlers may reach the list.
     std::vector<std::unique_ptr<SEntry>> entries;
     entries.swap(m_entries);
+    m_sorted.clear();
     for (auto& e : entries)
-        if (!e->alive.expired())
+        if (Alive(*e))
             e->drawable->Destroy();
 }
 
@@ -63,15 +110,75 @@ void CKeyedDrawableList::Reset()
 {
     DestroyAll();
     viewTop = viewLeft = viewBottom = viewRight = 0;
-    options[0] = options[1] = options[2] = 0;
-    options[3] = 1;
+    depthSort = toBackInView = toFrontInView = false;
+    hideOutsideView = true;
     value = 0;
     hit.clear();
 }
 
-void CKeyedDrawableList::CollectHits(const NVelLib::CPoint& point, std::vector<SEntry*>& out)
+void CKeyedDrawableList::CollectHits(const CPoint& point, std::vector<SEntry*>& out)
 {
     for (auto& e : m_entries)
-        if (e->enabled && !e->alive.expired() && IsPointInDrawable(point, *e->drawable))
+        if (e->enabled && Alive(*e) && IsPointInDrawable(point, *e->drawable))
             out.push_back(e.get());
+}
+
+CPoint CKeyedDrawableList::ScreenPos(const SEntry& e) const
+{
+    return CPoint(origin.x + e.position.x - viewLeft - e.offset.x, origin.y + e.position.y - viewTop - e.offset.y);
+}
+
+void CKeyedDrawableList::Place(const SEntry& e) const
+{
+    if (Alive(e))
+        e.drawable->SetPos(ScreenPos(e));
+}
+
+void CKeyedDrawableList::SetView(const NVelLib::CRect& view)
+{
+    viewTop = view.top;
+    viewLeft = view.left;
+    viewBottom = view.bottom;
+    viewRight = view.right;
+    for (const auto& e : m_entries)
+        Place(*e);
+}
+
+void CKeyedDrawableList::Refresh()
+{
+    std::vector<SEntry*> inView;
+    const int viewW = viewRight - viewLeft, viewH = viewBottom - viewTop;
+    for (auto& entry : m_entries) {
+        SEntry& e = *entry;
+        if (!e.visible || !Alive(e))
+            continue;
+        const CPoint at = CPoint(ScreenPos(e).x - origin.x, ScreenPos(e).y - origin.y);
+        int w = 0, h = 0;
+        e.drawable->Size(w, h);
+        const int overlapW = std::min(at.x + w, viewW) - std::max(at.x, 0);
+        const int overlapH = std::min(at.y + h, viewH) - std::max(at.y, 0);
+        const bool seen = overlapW > 0 && overlapH > 0;
+        const bool shown = seen || !hideOutsideView;
+        if (e.drawable->IsVisible() != shown)
+            e.drawable->Show(shown);
+        if (!seen)
+            continue;
+        if (toBackInView)
+            e.drawable->ToBack();
+        if (toFrontInView)
+            e.drawable->ToFront();
+        if (depthSort)
+            inView.push_back(&e);
+    }
+    if (!depthSort)
+        return;
+    std::stable_sort(inView.begin(), inView.end(), [](const SEntry* a, const SEntry* b) {
+        return a->position.y != b->position.y ? a->position.y < b->position.y : a->position.x < b->position.x;
+    });
+    // The order is set again only when it changed since the last frame.
+    if (inView == m_sorted)
+        return;
+    for (std::size_t i = 1; i < inView.size(); ++i)
+        inView[i]->drawable->InsertAfter(inView[i - 1]->drawable);
+    m_sorted = std::move(inView);
 }

@@ -143,12 +143,21 @@ void CMainGame::BindHotKeys()
     g_pHotKeys->Watch(this);
     g_pHotKeys->Enable(true);
     // The fast-forward key runs the clock fast while it is held.
+    // While a game view runs, its screen decides (a battle waiting for the player starts).
     const CHotKeyTable::KeySlot press = [] {
+        if (CGameScreen* screen = ::GetGameScreen()) {
+            screen->HotkeyStartOrFastForward(true);
+            return true;
+        }
         g_GameFlow.SetFastForward(true);
         NOrvane::Log().Write(4, "MainGame: fast forward on\n");
         return true;
     };
     const CHotKeyTable::KeySlot release = [] {
+        if (CGameScreen* screen = ::GetGameScreen()) {
+            screen->HotkeyStartOrFastForward(false);
+            return true;
+        }
         g_GameFlow.SetFastForward(false);
         NOrvane::Log().Write(4, "MainGame: fast forward off\n");
         return true;
@@ -205,6 +214,7 @@ void CMainGame::RestartScreens()
     }
     m_gameScreen = std::move(screen);
     SetGameScreen(m_gameScreen.get());
+    m_gameScreen->InstallInput(this);
     m_gameScreen->SetTown(town);
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.

@@ -65,6 +65,7 @@ public:
     NVelLib::CDrawable* SetupFromFile(NVelLib::CObject* parent, const std::string& file);
     // On: a full-display plain drawable named after the root + "MODAL_BG", right behind the root.
     void SetModal(bool on);
+    bool IsModal() const { return m_modalBackground.Get() != nullptr; }
     NVelLib::CDrawable* ModalBackground() const;
     // Emits the close request when a root exists. The handler may delete the controller.
     void RequestClose();

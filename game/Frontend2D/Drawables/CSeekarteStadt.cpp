@@ -252,6 +252,18 @@ void CSeekarteStadt::SetLook(int shift, int look)
     m_state = (m_state & ~(3u << shift)) | (std::uint32_t(look & 3) << shift);
 }
 
+CRect CSeekarteStadt::LogoRect() const
+{
+    const NSeaMap::SPagePart* logo = LogoPart();
+    return logo && m_logo != -1 ? logo->At(m_logoPos) : CRect();
+}
+
+CRect CSeekarteStadt::AnchorRect() const
+{
+    const NSeaMap::SPagePart* anchor = AnchorPart(AnchorLook());
+    return anchor && m_count != 0 && m_logo != -1 ? anchor->At(m_anchorPos) : CRect();
+}
+
 bool CSeekarteStadt::OnLogo(CPoint p) const
 {
     const NSeaMap::SPagePart* logo = LogoPart();

@@ -124,6 +124,10 @@ public:
     NVelLib::CPoint GoodPos() const { return m_goodPos; }
     NVelLib::CPoint SettlersPos() const { return m_settlersPos; }
     NVelLib::CPoint EventPos() const { return m_eventPos; }
+    // Where the logo and the convoy count's anchor take the mouse, relative to the marker
+    // (empty when not shown).
+    NVelLib::CRect LogoRect() const;
+    NVelLib::CRect AnchorRect() const;
     // Whether a point relative to the marker takes the mouse.
     bool HitsAt(NVelLib::CPoint p);
 

@@ -2,6 +2,8 @@
 
 #include "screens/ingame/GameMenuEvents.h"
 
+#include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CKonvoi.h"
 
 #include <algorithm>
@@ -112,4 +114,22 @@ void CConvoyShipSelection::PopConvoySelection()
     auto signal = ConvoySelected;
     for (const CConvoyHandle& c : restored)
         signal.emit(c);
+}
+
+void CConvoyShipSelection::StoreGroup(unsigned slot, CObjectHandle convoy)
+{
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (!player)
+        return;
+    if (!player->GetInfo())
+        player->EnsureInfo();
+    if (CHaendlerInfo* info = player->GetInfo())
+        info->SetConvoyGroup(slot, CConvoyHandle(convoy));
+}
+
+CConvoyHandle CConvoyShipSelection::GetConvoyGroup(unsigned slot)
+{
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const CHaendlerInfo* info = player ? player->GetInfo() : nullptr;
+    return info ? info->GetConvoyGroup(slot) : CConvoyHandle();
 }

@@ -38,6 +38,12 @@ public:
     // again in order, the others are dropped silently. Nothing with an empty stack.
     void PopConvoySelection();
 
+    // The player's convoy groups (slots 0-9 of the player's trader; keys 1-9): a handle of
+    // another type is stored as the empty convoy handle; a slot above 9 or a game without a
+    // player reads as the empty handle and takes nothing.
+    static void StoreGroup(unsigned slot, CObjectHandle convoy);
+    static CConvoyHandle GetConvoyGroup(unsigned slot);
+
     CConvoyHandle GetFirstConvoyHandle() const { return m_convoys.empty() ? CConvoyHandle() : m_convoys.front(); }
     const std::vector<CConvoyHandle>& Convoys() const { return m_convoys; }
     const std::vector<CSchiffHandle>& Ships() const { return m_ships; }

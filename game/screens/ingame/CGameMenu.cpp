@@ -26,8 +26,10 @@ CGameMenu::CGameMenu() : m_alive(std::make_shared<bool>(true))
 
 CGameMenu::~CGameMenu()
 {
-    m_alive.reset();
+    // The windows close while the menu still stands; a close request that comes later reaches
+    // nothing.
     Reset();
+    m_alive.reset();
 }
 
 CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal)
@@ -46,6 +48,9 @@ CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const s
     m_boxes.push_back(std::move(box));
     shown->ShowFootLine(false);
     shown->SetModal(modal);
+    CountOpenWindow(true);
+    if (modal)
+        CountModalWindow(true);
     shown->SetMargin(20);
     const std::weak_ptr<bool> alive = m_alive;
     shown->ConnectCloseRequest([this, alive, shown] {
@@ -72,12 +77,67 @@ void CGameMenu::CloseMessageBox(CGenericDialog* box)
     // Taken out first: the box's own destroyed signal may lead back here.
     std::unique_ptr<CGenericDialog> closing = std::move(*it);
     m_boxes.erase(it);
+    CountOpenWindow(false);
+    if (closing->IsModal())
+        CountModalWindow(false);
     closing->SetModal(false);
     closing->Destroy();
 }
 
+void CGameMenu::CountOpenWindow(bool up)
+{
+    m_openWindows = up ? m_openWindows + 1 : std::max(0, m_openWindows - 1);
+}
+
+void CGameMenu::CountModalWindow(bool up)
+{
+    m_modalWindows = up ? m_modalWindows + 1 : std::max(0, m_modalWindows - 1);
+}
+
+void CGameMenu::OpenWindow(EWindow window, std::function<void()> close, bool modal)
+{
+    if (window < 0 || window >= WINDOW_COUNT)
+        return;
+    const std::weak_ptr<bool> alive = m_alive;
+    CloseWindow(window);
+    if (alive.expired())
+        return;
+    SWindow& w = m_windows[std::size_t(window)];
+    w.close = std::move(close);
+    w.modal = modal;
+    w.open = true;
+    CountOpenWindow(true);
+    if (modal)
+        CountModalWindow(true);
+}
+
+void CGameMenu::CloseWindow(EWindow window)
+{
+    if (window < 0 || window >= WINDOW_COUNT || !m_windows[std::size_t(window)].open)
+        return;
+    // Taken out first: the steps may open or close windows, or end the menu.
+    SWindow closing = std::move(m_windows[std::size_t(window)]);
+    m_windows[std::size_t(window)] = SWindow();
+    CountOpenWindow(false);
+    if (closing.modal)
+        CountModalWindow(false);
+    if (closing.close)
+        closing.close();
+}
+
+bool CGameMenu::IsWindowOpen(EWindow window) const
+{
+    return window >= 0 && window < WINDOW_COUNT && m_windows[std::size_t(window)].open;
+}
+
 void CGameMenu::CloseAllWindows(bool)
 {
+    const std::weak_ptr<bool> alive = m_alive;
+    for (int w = 0; w < WINDOW_COUNT; ++w) {
+        CloseWindow(EWindow(w));
+        if (alive.expired())
+            return;
+    }
     while (!m_boxes.empty())
         CloseMessageBox(nullptr);
 }

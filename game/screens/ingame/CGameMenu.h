@@ -3,8 +3,10 @@
 // in-game screen; until then this is all of it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +31,44 @@ public:
     // Closes the box, or the newest one for null. The box may be the one whose button is being
     // clicked: its drawables go at the window manager's next frame.
     void CloseMessageBox(CGenericDialog* box = nullptr);
-    // Closes every window of the menu (for now its message boxes).
-    void CloseAllWindows(bool flag);
+    // The windows the menu closes all at once, in the order it closes them. The help window,
+    // the in-game menu and the battle encounter and troops dialogs are not among them.
+    enum EWindow : int {
+        LOGBOOK,
+        CHRONICLE,
+        PUB,
+        TRADE_SCREEN,
+        INHABITANTS_INFO,
+        CONSTRUCTION_MENU,
+        POLITICAL_MAP,
+        ENTERPRISE,
+        RESIDENCE,
+        SHIPYARD,
+        TOWN_INFO,
+        CONVOY_LIST,
+        WAREHOUSE,
+        PALACE_WAREHOUSE,
+        BATTLE_END_DIALOG,
+        GOVERNOR_PALACE,
+        MARKET,
+        CHURCH,
+        ENEMY_WAREHOUSE,
+        SPECIAL_BUILDING,
+        PIRATE_HIDEOUT_INFO,
+        ARTEFACT_DISPLAY,
+        TRANSFER,
+        ROUTE_DIALOG,
+        WINDOW_COUNT
+    };
+    // A window opened through the menu: counted open (and modal), with the steps that close
+    // it. A window of the kind still open is closed first, so that one of each is open.
+    void OpenWindow(EWindow window, std::function<void()> close, bool modal);
+    // Counts the window down and runs its close steps; nothing when it is not open. The steps
+    // may close other windows or end the menu itself.
+    void CloseWindow(EWindow window);
+    bool IsWindowOpen(EWindow window) const;
+    // Closes every window of the table in its order, then the message boxes.
+    void CloseAllWindows(bool keepControlTab);
     void Reset();
 
     // The help shortcut (held: the help window is shown).
@@ -71,6 +109,13 @@ public:
     // The bars' refresh, by the main game when 500 ms have passed or the world time has changed.
     void Update();
 
+    // The windows opened through the menu and not closed yet (message boxes included), and of
+    // those the ones shown over a modal background. Neither count goes below 0.
+    void CountOpenWindow(bool up);
+    void CountModalWindow(bool up);
+    int OpenWindowCount() const { return m_openWindows; }
+    int ModalWindowCount() const { return m_modalWindows; }
+
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
     bool HasMessageBox(const CGenericDialog* box) const
     {
@@ -87,6 +132,14 @@ private:
     std::unique_ptr<CInterfaceBar> m_interfaceBar;
     std::map<int, SMenuState> m_open;
     bool m_helpStoppedClock = false;
+    struct SWindow {
+        std::function<void()> close;
+        bool modal = false;
+        bool open = false;
+    };
+    std::array<SWindow, WINDOW_COUNT> m_windows{};
+    int m_openWindows = 0;
+    int m_modalWindows = 0;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.
     std::shared_ptr<bool> m_alive;
 };

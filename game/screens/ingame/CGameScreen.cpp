@@ -15,6 +15,8 @@
 #include "app/CSfxManager.h"
 #include "app/Helpers.h"
 
+#include "Simulation/Battles/CAutoBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -109,6 +111,11 @@ void CGameScreen::Reset()
     m_keysLocked = false;
     m_blockers.clear();
     m_lastMouse = CPoint(0, 0);
+    m_collectingRoute = false;
+    m_routePoints = 0;
+    m_dragging = false;
+    m_drag.clear();
+    m_cyclingTown = CStadtHandle();
 }
 
 void CGameScreen::Init(CGameMenu* menu)
@@ -145,6 +152,8 @@ void CGameScreen::Connect()
     list.push_back(StormRemovedSignal.connect([this](CStormHandle s) { OnStormRemoved(s); }));
     list.push_back(SeaMarkerChangedSignal.connect([this](CSeaMarkerHandle m) { OnSeaMarkerAdded(m); }));
     list.push_back(SeaMarkerRemovedSignal.connect([this](CSeaMarkerHandle m) { OnSeaMarkerRemoved(m); }));
+    list.push_back(SignalBattleShown.connect([this](CBattleHandle b) { OnBattleAdded(b); }));
+    list.push_back(SignalBattleRemoved.connect([this](CBattleHandle b) { OnBattleRemoved(b); }));
 }
 
 void CGameScreen::BindHotKeys()
@@ -163,6 +172,20 @@ void CGameScreen::BindHotKeys()
         return true;
     };
     g_pHotKeys->SetKeyHandlers(CGameMenu::HELP_SHORTCUT, &helpOn, &helpOff);
+    auto bind = [](int id, void (CGameScreen::*handler)()) {
+        const CHotKeyTable::KeySlot press = [handler] {
+            if (CGameScreen* screen = GetGameScreen())
+                (screen->*handler)();
+            return true;
+        };
+        g_pHotKeys->SetKeyHandlers(id, &press, nullptr);
+    };
+    bind(HOTKEY_LEAVE_TOWN, &CGameScreen::LeaveTown);
+    bind(HOTKEY_FIRE, &CGameScreen::HotkeyFire);
+    bind(HOTKEY_NEXT_CONVOY, &CGameScreen::HotkeyNextConvoy);
+    bind(HOTKEY_SPEED_UP, &CGameScreen::HotkeySpeedUp);
+    bind(HOTKEY_SLOW_DOWN, &CGameScreen::HotkeySlowDown);
+    bind(HOTKEY_CENTER_SELECTION, &CGameScreen::HotkeyCenterSelection);
     // One filter per table for every game: it asks the screen of the running game, if any.
     static CHotKeyTable* filtered = nullptr;
     if (filtered != g_pHotKeys) {
@@ -178,6 +201,7 @@ void CGameScreen::Shutdown()
 {
     if (!m_initialised && !m_seaMap && !m_selection)
         return;
+    InstallInput(nullptr);
     Reset();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
@@ -403,6 +427,15 @@ void CGameScreen::CreateSeaMap()
         return GetKeyboardState(state) && (state[VK_CAPITAL] & 1) != 0;
     };
     s.AnimationFinished.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapAnimationFinished));
+    s.MapClicked.connect([this](CPoint p, int button) { OnSeaMapClick(p, std::uint32_t(button), false); });
+    s.ConvoyClicked.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapConvoyClicked));
+    s.TownClicked.connect(sigc::mem_fun(*this, &CGameScreen::OnSeaMapTownClicked));
+    s.TownConvoysPressed.connect(sigc::mem_fun(*this, &CGameScreen::SelectNextConvoyInTown));
+    s.MiniSelection.connect(sigc::mem_fun(*this, &CGameScreen::OnMiniSelection));
+    s.TownInfoClicked.connect([this](CStadtHandle town) {
+        if (openTownInfo)
+            openTownInfo(town);
+    });
     if (m_selection) {
         m_selection->ConvoySelected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoySelected));
         m_selection->ConvoyDeselected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoyDeselected));
@@ -521,6 +554,7 @@ void CGameScreen::OnSeaMapAnimationFinished(std::uint32_t kind, std::uint32_t ke
         const CRect r = m_seaMap->GetTemplateRect(kind);
         const CPoint p = RandomSeaPosition(r);
         m_seaMap->MoveSeaObject(key, p.x, p.y, r.Width() / 2, r.Height() / 2);
+        m_seaMap->StartSeaObjectAnimation(key);
     }
 }
 
@@ -591,7 +625,7 @@ void CGameScreen::OnHideoutShown(CObjectHandle handle)
         return;
     const MapPos p = i->GetHideoutPoint();
     m_seaMap->AddHideoutMarker(
-        island.GetValue(), CPoint(p.x, p.y), [] {}, [] {});
+        island.GetValue(), CPoint(p.x, p.y), [] {}, [this, island] { SendSelectionToIsland(island); });
 }
 
 void CGameScreen::OnHideoutRemoved(CObjectHandle handle)
@@ -627,12 +661,21 @@ void CGameScreen::OnStormRemoved(CObjectHandle storm)
         m_seaMap->RemoveStorm(CStormHandle(storm));
 }
 
-void CGameScreen::OnBattleAdded(CObjectHandle)
+void CGameScreen::OnBattleAdded(CObjectHandle handle)
 {
+    const CBattleHandle battle(handle);
+    const auto* fight = dynamic_cast<const CAutoBattle*>(g_Battles.GetAutoBattle(battle));
+    if (!m_seaMap || !fight || fight->IsVisible() == 0 || m_seaMap->FindSeaObject(battle.GetValue()))
+        return;
+    const MapPos p = fight->GetPosition();
+    m_seaMap->AddSeaObject(CSeekarteScreen::KIND_BATTLE, battle.GetValue(), p.x, p.y, 13, 10);
 }
 
-void CGameScreen::OnBattleRemoved(CObjectHandle)
+void CGameScreen::OnBattleRemoved(CObjectHandle handle)
 {
+    const CBattleHandle battle(handle);
+    if (m_seaMap && m_seaMap->FindSeaObject(battle.GetValue()))
+        m_seaMap->RemoveSeaObject(battle.GetValue());
 }
 
 void CGameScreen::OnSeaMarkerAdded(CObjectHandle handle)

@@ -23,12 +23,24 @@
 
 class CConvoyShipSelection;
 class CGameMenu;
+class CKonvoi;
 class CSheetShipSymbols;
 
 class CGameScreen : public NVelLib::CObject {
 public:
     enum : int { NONE = 0, SEA_MAP = 1, TOWN = 2, SEA_BATTLE = 3, TOWN_BATTLE = 4, LAND_BATTLE = 5, DUEL = 6 };
     static constexpr int MAX_WAVES = 30;
+    // The hot keys the screen answers (the start and fast-forward key 0 is bound by the main
+    // game and comes here while a game view runs).
+    enum : int {
+        HOTKEY_START_OR_FAST_FORWARD = 0,
+        HOTKEY_LEAVE_TOWN = 13,
+        HOTKEY_FIRE = 14,
+        HOTKEY_NEXT_CONVOY = 16,
+        HOTKEY_SPEED_UP = 18,
+        HOTKEY_SLOW_DOWN = 19,
+        HOTKEY_CENTER_SELECTION = 22
+    };
 
     CGameScreen();
     ~CGameScreen() override;
@@ -65,6 +77,70 @@ public:
     bool AreViewKeysLocked() const { return m_keysLocked; }
     // The any-key filter of the hot-key table: the view's own shortcuts only in their views.
     bool IsHotkeyAllowed(int id) const;
+
+    // Player input ------------------------------------------------------------------------
+    // Installs the screen as event filter of the game's window (the main game's client).
+    void InstallInput(NVelLib::CObject* window);
+    bool EventFilter(NVelLib::CObject* source, NVelLib::CEvent* event) override;
+    bool OnKeyDown(unsigned key);
+    bool OnKeyUp(unsigned key);
+    // Scrolling the view with the middle button held: the view moves against the mouse.
+    void StartDrag(NVelLib::CPoint point);
+    void DragMove(NVelLib::CPoint point);
+    void EndDrag();
+    bool IsDragging() const { return m_dragging; }
+
+    void HotkeySpeedUp();
+    void HotkeySlowDown();
+    void HotkeyStartOrFastForward(bool pressed);
+    void HotkeyFire();
+    void HotkeyCenterSelection();
+    void HotkeyNextConvoy();
+
+    static bool CanPlayerEnterTown(CObjectHandle town);
+    void EnterTown(CObjectHandle town);
+    void LeaveTown();
+    void CenterOnConvoy(CObjectHandle convoy);
+    void ScrollSeaMapTo(int x, int y);
+    void ShowConvoy(CObjectHandle handle);
+    void OnMapObjectSelected(CObjectHandle handle);
+
+    // The sea map's and the map panel's clicks (flags: 1 left, 2 right, 8 Ctrl, 0x10 Shift).
+    void OnSeaMapClick(NVelLib::CPoint point, std::uint32_t flags, bool fromMapPanel);
+    void OnSeaMapConvoyClicked(CConvoyHandle convoy, std::uint32_t flags);
+    void OnMiniSelection(int value, CConvoyHandle convoy);
+    void OnSeaMapTownClicked(CStadtHandle town, std::uint32_t flags);
+    void OnTownClicked(CStadtHandle town);
+    void OnSeaMapObjectClicked(CObjectHandle marker);
+    void SendSelectionToIsland(CObjectHandle island);
+    void SelectNextConvoyInTown(CStadtHandle town);
+
+    // A route laid out with Ctrl held: up to ten way points of the last selected convoy of the
+    // player, each with a numbered cross; releasing Ctrl sends the selection along it.
+    static constexpr int MAX_ROUTE_POINTS = 10;
+    void StartRouteCollection();
+    void AddWaypoint(int x, int y);
+    bool CommitWaypoints();
+    bool IsCollectingRoute() const { return m_collectingRoute; }
+    int RoutePointCount() const { return m_routePoints; }
+
+    // The player's convoys in list order that are idle (or busy), the one after (or before) the
+    // current with wrapping; the first when current is not among them; empty when none.
+    static CConvoyHandle FindNextPlayerConvoy(CObjectHandle current, bool busy, bool backwards);
+    // The player's convoys lying in the town (all, or those in harbour and those landed that do
+    // not trade automatically), the guards at the end.
+    static CConvoyHandle FindNextConvoyInTown(CObjectHandle town, CObjectHandle current, bool all, bool backwards);
+    CStadtHandle GetCyclingTown() const { return m_cyclingTown; }
+
+    // Seams to the interface bar and its control interface, connected where those are built:
+    // whether the bar shows a building's tab window, and the ammunition choice by key in a
+    // battle view.
+    std::function<bool()> interfaceBarHasTabWindow;
+    std::function<void(int)> controlInterfaceSelectAmmunition;
+    // The town menu's trade screen for a town (the trade windows connect it).
+    std::function<void(CStadtHandle)> openTradeScreen;
+    // The town menu's town information window (its building windows connect it).
+    std::function<void(CStadtHandle)> openTownInfo;
 
     // The edge zone of a window point as a direction (0 none, 1-8); the first frame in a new
     // zone and the frames before the mouse has moved give 0.
@@ -109,6 +185,9 @@ private:
     void Connect();
     void BindHotKeys();
     void SetViewInputs(bool on);
+    bool Held(int vk) const;
+    bool MenuHasOpenWindow() const;
+    void SailTo(CKonvoi& convoy, NVelLib::CPoint point, bool ctrl, bool needsCheck);
 
     std::unique_ptr<CSheetShipSymbols> m_shipSymbols;
     std::unique_ptr<CSeekarteScreen> m_seaMap;
@@ -129,6 +208,13 @@ private:
     bool m_edgeMoved = false;
     NVelLib::CPoint m_lastMouse;
     std::vector<sigc::connection> m_connections;
+    NVelLib::CObject* m_inputWindow = nullptr;
+    std::weak_ptr<void> m_inputWindowAlive;
+    bool m_collectingRoute = false;
+    int m_routePoints = 0;
+    bool m_dragging = false;
+    sigc::signal<void(int, int)> m_drag;
+    CStadtHandle m_cyclingTown;
 };
 
 // The main game's in-game screen (null while no game view runs).

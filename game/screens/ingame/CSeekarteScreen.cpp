@@ -3,13 +3,16 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 
 #include "Frontend2D/CLineStrip.h"
+#include "Frontend2D/Drawables/CColorStatic.h"
 #include "Frontend2D/Drawables/CMultipleChoice.h"
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 #include "Frontend2D/Drawables/CSeekarte.h"
+#include "Frontend2D/Drawables/CSeekarteKreuz.h"
 #include "Frontend2D/Drawables/CSeekarteMiniSelection.h"
 #include "Frontend2D/Drawables/CSeekarteRoute.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "app/CMainGame.h"
 
@@ -244,6 +247,9 @@ void CSeekarteScreen::PlaceScenery()
             return;
         copy->Create();
         copy->Show(true);
+        // The scenery's extended statics lie over the sea without taking the mouse from it.
+        if (auto* ex = dynamic_cast<CStaticEx*>(copy))
+            ex->clickable = false;
         if (order > 0)
             copy->ToFront();
         else if (order < 0)
@@ -269,6 +275,8 @@ void CSeekarteScreen::PlaceScenery()
 
 void CSeekarteScreen::Destroy()
 {
+    // The slots of the drawables made so far reach this map no more.
+    m_life = std::make_shared<int>(0);
     if (!m_templateAlive.expired() && m_templateScreen)
         m_templateScreen->Destroy();
     m_templateScreen = nullptr;
@@ -283,8 +291,8 @@ void CSeekarteScreen::Destroy()
     for (auto& layer : m_layers) {
         std::vector<CDrawable*> keep;
         while (layer.Count() > 0)
-            layer.Remove(layer.Entries().front().key);
-        layer = CSeaMapLayer();
+            layer.Remove(layer.Entries().front()->key);
+        layer.Reset();
     }
     m_convoys.clear();
     m_fading.clear();
@@ -484,7 +492,8 @@ void CSeekarteScreen::Update()
         }
     }
     const std::uint32_t now = timeGetTime();
-    if (!m_counted || now - m_lastCount > 1000) {
+    const bool second = !m_counted || now - m_lastCount > 1000;
+    if (second) {
         m_counted = true;
         m_lastCount = now;
         UpdateTownConvoyCounts();
@@ -496,19 +505,61 @@ void CSeekarteScreen::Update()
     // What the map shows, said in the log when it changes.
     int towns = 0, convoys = 0;
     const CRect view = m_layers[TOWNS].View();
-    auto inView = [&view](const CSeaMapLayer::SEntry& e) {
-        return e.pos.x >= view.left && e.pos.x < view.right && e.pos.y >= view.top && e.pos.y < view.bottom;
+    auto inView = [&view](const CKeyedDrawableList::SEntry& e) {
+        return e.position.x >= view.left && e.position.x < view.right && e.position.y >= view.top &&
+               e.position.y < view.bottom;
     };
     for (const auto& e : m_layers[TOWNS].Entries())
-        towns += inView(e) && dynamic_cast<CSeekarteStadt*>(e.drawable) ? 1 : 0;
+        towns += inView(*e) && dynamic_cast<CSeekarteStadt*>(e->drawable) ? 1 : 0;
     for (const auto& e : m_layers[CONVOYS].Entries())
-        convoys += inView(e) ? 1 : 0;
-    if (towns != m_shownTowns || convoys != m_shownConvoys) {
+        convoys += inView(*e) ? 1 : 0;
+    const bool changed = towns != m_shownTowns || convoys != m_shownConvoys;
+    if (changed) {
         m_shownTowns = towns;
         m_shownConvoys = convoys;
         NOrvane::Log().Write(
             4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) + " convoys in view\n")
                    .c_str());
+    }
+    if (second)
+        LogView(changed);
+}
+
+void CSeekarteScreen::LogView(bool changed)
+{
+    // Once a second: where the towns in view take the mouse when the view has changed, and where
+    // the selected convoys of the player stand.
+    const bool moved = m_loggedScroll.x != m_scrollX || m_loggedScroll.y != m_scrollY;
+    if (changed || moved) {
+        m_loggedScroll = CPoint(m_scrollX, m_scrollY);
+        auto rect = [](const CRect& r, CPoint at) {
+            return std::to_string(at.x + r.left) + " " + std::to_string(at.y + TOP + r.top) + " " +
+                   std::to_string(r.Width()) + " " + std::to_string(r.Height());
+        };
+        for (const auto& e : m_layers[TOWNS].Entries()) {
+            auto* marker = dynamic_cast<CSeekarteStadt*>(e->drawable);
+            if (!marker || !marker->IsVisible() || marker->LogoRect().Width() <= 0)
+                continue;
+            const CPoint at = m_layers[TOWNS].ScreenPos(*e);
+            NOrvane::Log().Write(4, ("SeaMap: town " + std::to_string(e->key) + " logo " +
+                                     rect(marker->LogoRect(), at) + " anchor " + rect(marker->AnchorRect(), at) + "\n")
+                                        .c_str());
+        }
+    }
+    if (!m_selection)
+        return;
+    for (const CConvoyHandle& c : m_selection->Convoys()) {
+        const CKonvoi* k = c.Resolve();
+        if (k && IsPlayers(*k))
+            NOrvane::Log().Write(4,
+                                 ("SeaMap: convoy " + std::to_string(c.GetValue()) + " at " +
+                                  std::to_string(k->GetPosition().x) + " " + std::to_string(k->GetPosition().y) +
+                                  " window " + std::to_string(k->GetPosition().x - m_scrollX) + " " +
+                                  std::to_string(k->GetPosition().y - m_scrollY + TOP) +
+                                  (k->Town.IsEmpty() ? std::string(" at sea")
+                                                     : " in town " + std::to_string(CStadtHandle(k->Town).GetValue())) +
+                                  "\n")
+                                     .c_str());
     }
 }
 
@@ -550,15 +601,19 @@ void CSeekarteScreen::AddTownMarker(const STownRecord& record)
         auto signal = TownConvoysPressed;
         signal.emit(town);
     });
+    marker->NameClicked.connect([this, town] {
+        auto signal = TownInfoClicked;
+        signal.emit(town);
+    });
     for (const auto& e : m_layers[SEA_OBJECTS].Entries())
-        if (e.drawable)
-            e.drawable->ToBack();
+        if (e->drawable)
+            e->drawable->ToBack();
 }
 
 void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int value1, int value2, int value3,
                                        int value4, int flagIndex)
 {
-    CSeaMapLayer::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -572,7 +627,7 @@ void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int va
 
 void CSeekarteScreen::SetTownConvoyCount(CObjectHandle town, int count)
 {
-    CSeaMapLayer::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -591,8 +646,8 @@ void CSeekarteScreen::UpdateTownConvoyCounts()
         if (!k->Town.IsEmpty() && IsPlayers(*k))
             ++counts[CStadtHandle(k->Town).GetValue()];
     for (const auto& e : m_layers[TOWNS].Entries())
-        if (dynamic_cast<CSeekarteStadt*>(e.drawable))
-            SetTownConvoyCount(CStadtHandle(e.key), counts[e.key]);
+        if (dynamic_cast<CSeekarteStadt*>(e->drawable))
+            SetTownConvoyCount(CStadtHandle(e->key), counts[e->key]);
 }
 
 void CSeekarteScreen::AddHideoutMarker(std::uint32_t key, CPoint pos, const sigc::slot<void()>& clicked,
@@ -685,7 +740,7 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
         RetireConvoyMarker(convoy, false);
         return;
     }
-    CSeaMapLayer::SEntry* e = m_layers[CONVOYS].Find(convoy.GetValue());
+    CKeyedDrawableList::SEntry* e = m_layers[CONVOYS].Find(convoy.GetValue());
     auto* marker = e ? dynamic_cast<CSeekarteSchiff*>(e->drawable) : nullptr;
     if (!marker)
         return;
@@ -705,7 +760,7 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
     marker->hostile =
         !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER || (k->Flags & CONVOY_FLAG_PIRATE) != 0);
     if (m_selection && m_selection->HasConvoy(convoy))
-        if (CSeaMapLayer::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
+        if (CKeyedDrawableList::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
             int w = 0, h = 0;
             if (s->drawable)
                 s->drawable->Size(w, h);
@@ -766,7 +821,7 @@ void CSeekarteScreen::SetSelector(CObjectHandle handle)
 {
     const CConvoyHandle convoy(handle);
     while (m_layers[SELECTORS].Count() > 0)
-        if (CDrawable* d = m_layers[SELECTORS].Remove(m_layers[SELECTORS].Entries().front().key))
+        if (CDrawable* d = m_layers[SELECTORS].Remove(m_layers[SELECTORS].Entries().front()->key))
             d->Destroy();
     auto it = m_templates.find("SEA_Selector");
     CDrawable* copy = CopyTemplate(it == m_templates.end() ? nullptr : it->second, "SEA_Selector_instance");
@@ -816,7 +871,7 @@ void CSeekarteScreen::UpdateRoute(CObjectHandle handle)
 {
     const CConvoyHandle convoy(handle);
     const CKonvoi* k = convoy.Resolve();
-    CSeaMapLayer::SEntry* e = m_layers[ROUTES].Find(convoy.GetValue());
+    CKeyedDrawableList::SEntry* e = m_layers[ROUTES].Find(convoy.GetValue());
     auto* route = e ? dynamic_cast<CSeekarteRoute*>(e->drawable) : nullptr;
     if (!k || !route)
         return;
@@ -844,6 +899,46 @@ void CSeekarteScreen::UpdateRoute(CObjectHandle handle)
     route->Show(true);
 }
 
+void CSeekarteScreen::FlashConvoyMarker(CObjectHandle convoy)
+{
+    if (CSeekarteSchiff* marker = ConvoyMarker(convoy))
+        marker->SetBlink(1000);
+}
+
+void CSeekarteScreen::SetCross(const SCross& cross)
+{
+    auto it = m_templates.find("SEA_SeekarteBoje");
+    const std::string name = "Waypoint_Kreuz_" + std::to_string(cross.key);
+    if (m_layers[CROSSES].Find(cross.key))
+        return;
+    auto* copy = dynamic_cast<CSeekarteKreuz*>(CopyTemplate(it == m_templates.end() ? nullptr : it->second, name));
+    if (!copy)
+        return;
+    copy->Create();
+    copy->SetText(cross.text);
+    copy->ToFront();
+    copy->Show(true);
+    if (cross.removeOnSignal) {
+        const std::uint32_t key = cross.key;
+        const std::weak_ptr<int> map = m_life;
+        copy->finished.connect([this, map, key] {
+            if (map.expired())
+                return;
+            // Destroyed at the window manager's next frame: the cross is the one signalling.
+            if (CDrawable* d = m_layers[CROSSES].Remove(key))
+                d->Destroy();
+        });
+    }
+    m_layers[CROSSES].Add(cross.key, copy, CPoint(cross.x, cross.y), CPoint(10, 22), cross.key);
+}
+
+void CSeekarteScreen::RemoveAllCrosses()
+{
+    while (m_layers[CROSSES].Count() > 0)
+        if (CDrawable* d = m_layers[CROSSES].Remove(m_layers[CROSSES].Entries().front()->key))
+            d->Destroy();
+}
+
 void CSeekarteScreen::RemoveRoute(CObjectHandle convoy)
 {
     if (CDrawable* d = m_layers[ROUTES].Remove(CConvoyHandle(convoy).GetValue()))
@@ -867,11 +962,46 @@ void CSeekarteScreen::AddSeaObject(std::uint32_t kind, std::uint32_t key, int x,
         return;
     copy->Create();
     copy->Show(false);
-    if (kind == KIND_STORM)
+    auto* picture = dynamic_cast<NVelLib::CStatic*>(copy);
+    auto* coloured = dynamic_cast<CColorStatic*>(copy);
+    // Pirates and battles are marks on the sea: clicks go through them to the map.
+    if (coloured && (kind == KIND_PIRATE || kind == KIND_BATTLE))
+        coloured->hitTest = false;
+    if (kind == KIND_STORM) {
         copy->ToFront();
-    else if (kind == KIND_WHALE || kind == KIND_BATTLE || kind == KIND_WAVE)
+    } else if (kind == KIND_PIRATE || kind == KIND_TREASURE) {
+        if (!m_layers[TOWNS].Entries().empty() && m_layers[TOWNS].Entries().front()->drawable)
+            copy->InsertAfter(m_layers[TOWNS].Entries().front()->drawable);
+    } else if (kind == KIND_WHALE || kind == KIND_BATTLE || kind == KIND_WAVE) {
+        if (picture && kind == KIND_WHALE) {
+            picture->GetAnimation().Repeat(false);
+            picture->GetAnimation().Start(true);
+        } else if (picture && kind == KIND_WAVE) {
+            picture->AutoPlay(false);
+            picture->GetAnimation().Repeat(false);
+            picture->GetAnimation().Start(true);
+        }
         copy->ToBack();
+    }
+    const std::string& cls = copy->ClassName();
+    if (picture && (cls == "CStatic" || cls == "CColorStatic")) {
+        // The drawable may outlive the map by a frame: both must still stand.
+        const std::weak_ptr<void> alive = copy->AliveToken();
+        const std::weak_ptr<int> map = m_life;
+        picture->GetAnimation().AddAnimFinishedHandler([this, alive, map, kind, key] {
+            if (alive.expired() || map.expired())
+                return;
+            auto signal = AnimationFinished;
+            signal.emit(kind, key);
+        });
+    }
     m_layers[SEA_OBJECTS].Add(key, copy, CPoint(x, y), CPoint(hx, hy), kind);
+}
+
+void CSeekarteScreen::StartSeaObjectAnimation(std::uint32_t key)
+{
+    if (auto* picture = dynamic_cast<NVelLib::CStatic*>(FindSeaObject(key)))
+        picture->GetAnimation().Start(true);
 }
 
 void CSeekarteScreen::MoveSeaObject(std::uint32_t key, int x, int y, int hx, int hy)
@@ -887,7 +1017,7 @@ void CSeekarteScreen::RemoveSeaObject(std::uint32_t key)
 
 CDrawable* CSeekarteScreen::FindSeaObject(std::uint32_t key)
 {
-    CSeaMapLayer::SEntry* e = m_layers[SEA_OBJECTS].Find(key);
+    CKeyedDrawableList::SEntry* e = m_layers[SEA_OBJECTS].Find(key);
     return e ? e->drawable : nullptr;
 }
 
@@ -958,17 +1088,17 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
     };
     std::vector<SHit> hits;
     for (const auto& e : m_layers[CONVOYS].Entries()) {
-        auto* marker = dynamic_cast<CSeekarteSchiff*>(e.drawable);
+        auto* marker = dynamic_cast<CSeekarteSchiff*>(e->drawable);
         if (!marker || !marker->IsVisible())
             continue;
-        const CPoint at = m_layers[CONVOYS].ScreenPos(e);
+        const CPoint at = m_layers[CONVOYS].ScreenPos(*e);
         int w = 0, h = 0;
         marker->Size(w, h);
         const CRect rect(at.y + TOP, at.x, at.y + TOP + h, at.x + w);
         const CPoint local(mouse.x - rect.left, mouse.y - rect.top);
         const bool inside = rect.Contains(mouse) && marker->HitsAt(local);
         if (rect.Contains(mouse))
-            hits.push_back({CConvoyHandle(e.key), rect, inside});
+            hits.push_back({CConvoyHandle(e->key), rect, inside});
     }
     auto emitClick = [this](CConvoyHandle c, std::uint32_t f) {
         auto signal = ConvoyClicked;
@@ -1038,6 +1168,18 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
         return;
     }
     emitClick(convoy, flags);
+}
+
+void CSeekarteScreen::ClearMiniSelection()
+{
+    if (auto* mini = dynamic_cast<CSeekarteMiniSelection*>(m_miniSelection))
+        mini->Clear();
+}
+
+void CSeekarteScreen::ShowMiniSelection(bool show)
+{
+    if (m_miniSelection)
+        m_miniSelection->Show(show);
 }
 
 void CSeekarteScreen::CloseMultipleChoice()

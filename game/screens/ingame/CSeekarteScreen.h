@@ -5,8 +5,8 @@
 // signals; the in-game screen turns them into selections and orders.
 #pragma once
 
+#include "Frontend2D/CKeyedDrawableList.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "screens/ingame/CSeaMapLayer.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -115,6 +115,8 @@ public:
     void SetRoute(CObjectHandle convoy);
     void UpdateRoute(CObjectHandle convoy);
     void RemoveRoute(CObjectHandle convoy);
+    // The marker's highlight runs for a second (a convoy the player attacks or follows).
+    void FlashConvoyMarker(CObjectHandle convoy);
     void OnConvoySelected(CConvoyHandle convoy);
     void OnConvoyDeselected(CConvoyHandle convoy);
     // Removes the fading markers whose fade has ended.
@@ -128,7 +130,20 @@ public:
     void MoveSeaObject(std::uint32_t key, int x, int y, int hx, int hy);
     void RemoveSeaObject(std::uint32_t key);
     NVelLib::CDrawable* FindSeaObject(std::uint32_t key);
+    // Starts the animation of the object (a static picture) once more.
+    void StartSeaObjectAnimation(std::uint32_t key);
     NVelLib::CRect GetTemplateRect(std::uint32_t kind) const;
+
+    // Way-point crosses: a numbered buoy per point of a route being laid out. With
+    // removeOnSignal the cross goes by itself when its animation has run out.
+    struct SCross {
+        std::uint32_t key = 0;
+        int x = 0, y = 0;
+        std::u16string text;
+        bool removeOnSignal = false;
+    };
+    void SetCross(const SCross& cross);
+    void RemoveAllCrosses();
 
     // Storms.
     void AddStorm(CObjectHandle storm);
@@ -138,9 +153,12 @@ public:
     // The convoy marker pressed: the click, or the choice among overlapping markers.
     void ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t flags);
     void CloseMultipleChoice();
+    // The small list of convoys under the mouse.
+    void ClearMiniSelection();
+    void ShowMiniSelection(bool show);
     CMultipleChoice* MultipleChoice() const { return m_choice; }
 
-    CSeaMapLayer& LayerList(Layer layer) { return m_layers[layer]; }
+    CKeyedDrawableList& LayerList(Layer layer) { return m_layers[layer]; }
     CSeekarte* Map() const;
     int SizeX() const { return m_sizeX; }
     int SizeY() const { return m_sizeY; }
@@ -155,6 +173,8 @@ public:
     sigc::signal<void(NVelLib::CPoint, int)> MapClicked;
     sigc::signal<void(CConvoyHandle, std::uint32_t)> ConvoyClicked;
     sigc::signal<void(CStadtHandle)> TownConvoysPressed;
+    // A left release on a town marker's name after a press there: the town's information.
+    sigc::signal<void(CStadtHandle)> TownInfoClicked;
 
 private:
     struct SConvoyRecord {
@@ -171,6 +191,7 @@ private:
     void ApplyScroll(bool emitAsked, int askedX, int askedY);
     void RemoveConvoyMarker(std::map<std::uint32_t, SConvoyRecord>& from, std::uint32_t key);
     std::uint32_t ModifierFlags() const;
+    void LogView(bool changed);
     NVelLib::CPoint MapPoint(NVelLib::CPoint window) const;
 
     NVelLib::CDrawable* m_templateScreen = nullptr;
@@ -181,7 +202,7 @@ private:
     std::string m_mapDir = "Images\\karte\\images\\";
     int m_step = 10;
     std::uint32_t m_scrollTime = 0;
-    std::array<CSeaMapLayer, LAYERS> m_layers;
+    std::array<CKeyedDrawableList, LAYERS> m_layers;
     std::map<std::string, NVelLib::CDrawable*> m_templates;
     std::map<std::uint32_t, SConvoyRecord> m_convoys;
     std::map<std::uint32_t, SConvoyRecord> m_fading;
@@ -198,4 +219,6 @@ private:
     std::uint32_t m_lastCount = 0;
     int m_shownTowns = -1, m_shownConvoys = -1;
     bool m_counted = false;
+    NVelLib::CPoint m_loggedScroll{-1, -1};
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -219,7 +219,7 @@ TEST(KeyedDrawableList, PlacesRefusesRemovesHitsAndResets)
     std::vector<CKeyedDrawableList::SEntry*> hits;
     list.CollectHits(CPoint(100 + 20, 60 + 10), hits);  // a stands at (100, 60), d at (70, 45)
     ASSERT_EQ(hits.size(), 1u) << "edges included";
-    EXPECT_EQ(hits[0]->key, 7);
+    EXPECT_EQ(hits[0]->key, 7u);
     hits.clear();
     list.CollectHits(CPoint(100 + 21, 60), hits);
     EXPECT_TRUE(hits.empty()) << "one past the right edge";
@@ -234,13 +234,14 @@ TEST(KeyedDrawableList, PlacesRefusesRemovesHitsAndResets)
     // A drawable deleted elsewhere is forgotten; Reset destroys the rest and keeps the origin.
     d->Destroy();
     h.Frame();
-    list.hit.connect([](std::int32_t, NVelLib::CDrawable*) {});
+    list.hit.connect([](std::uint32_t, NVelLib::CDrawable*) {});
     list.Reset();
     EXPECT_TRUE(list.Entries().empty());
     EXPECT_TRUE(a->IsDestroyed());
     EXPECT_TRUE(list.hit.empty());
     EXPECT_EQ(list.viewLeft, 0);
-    EXPECT_EQ(list.options[3], 1);
+    EXPECT_TRUE(list.hideOutsideView);
+    EXPECT_FALSE(list.depthSort || list.toBackInView || list.toFrontInView);
     auto* c = make("KDL_c");
     ASSERT_TRUE(list.Add(1, c, CPoint(10, 10), CPoint(5, 5)));
     c->Pos(p);

@@ -267,8 +267,8 @@ TEST_F(InGameScreen, ThirtyWavesComeOneByOneAndNeverAThirtyFirst)
     EXPECT_EQ(screen->WaveCount(), 30);
     // Keys 1 to 29 by the count before each; the first wave's key 0 takes the first free key 170.
     for (const auto& e : Map().LayerList(CSeekarteScreen::SEA_OBJECTS).Entries())
-        if (e.kind == CSeekarteScreen::KIND_WAVE) {
-            EXPECT_TRUE(e.key < 30u || e.key == 170u) << e.key;
+        if (e->kind == CSeekarteScreen::KIND_WAVE) {
+            EXPECT_TRUE(e->key < 30u || e->key == 170u) << e->key;
         }
 }
 

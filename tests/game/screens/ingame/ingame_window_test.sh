@@ -2,8 +2,10 @@
 # A new game in the game's real window on a virtual X display, used with the mouse and keys as a
 # person would: "New game", "Set sail", the questions answered; the game opens on the sea map
 # around the player's convoy with the towns near it; the mouse at the window's right edge scrolls
-# the map; F1 held shows the help and its release takes it away again. A screenshot at each step
-# is checked.
+# the map; F1 held shows the help and its release takes it away again; the player presses the
+# convoy count of the town where his convoy lies, which selects it, orders it to another town with
+# a right click on that town, and with the clock run fast the convoy sails there. A screenshot at
+# each step is checked.
 #   ingame_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -23,10 +25,56 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
 }
 
+# The questions of the game are answered with their first button.
+answer_questions() {
+  local shown answered next
+  for _ in 1 2 3 4 5 6; do
+    sleep "$1"
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
 new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 shot 01_sea_map map
+# The towns in view as the map says once a second: "SeaMap: town KEY logo X Y W H anchor X Y W H".
+towns() {  # those wholly in the window
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 768'
+}
+home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
+[ -n "$home" ] || { echo "window test: no town shows the player's convoy count"; towns; exit 1; }
+read -r hkey ax ay aw ah <<<"$(echo "$home" | awk '{ print $3, $10, $11, $12, $13 }')"
+# The anchor: the convoy lying there is selected (again after a question that came meanwhile).
+for _ in 1 2 3; do
+  answer_questions 1
+  click $((ax + aw / 2)) $((ay + ah / 2))
+  sleep 2
+  grep -q "GameScreen: convoys of town $hkey pressed" "$log" && break
+done
+wait_for_lines "SeaMap: convoy .* in town $hkey" 1
+convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
+shot 05_selected map
+# Another town in view, as far from the home town as the view allows: a right click on its logo.
+read -r hx hy <<<"$(echo "$home" | awk '{ print $5, $6 }')"
+target=$(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
+  '$3 != k { d = ($5 - hx) ^ 2 + ($6 - hy) ^ 2; if (d > best) { best = d; line = $0 } } END { print line }')
+[ -n "$target" ] || { echo "window test: no second town in view"; towns; exit 1; }
+read -r tkey lx ly lw lh <<<"$(echo "$target" | awk '{ print $3, $5, $6, $7, $8 }')"
+for _ in 1 2 3; do
+  answer_questions 1
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  DISPLAY=$display xdotool mousemove --window "$(window)" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.3 click 3
+  sleep 2
+  grep -q "GameScreen: convoy $convoy sent to town $tkey" "$log" && break
+done
+wait_for_lines "GameScreen: convoy $convoy sent to town $tkey" 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 # The right edge: the map scrolls from the second frame in the zone on.
 before=$(grep -c "SeaMap: scrolled" "$log") || before=0
 DISPLAY=$display xdotool mousemove --window "$(window)" 1020 400 sleep 0.2 mousemove --window "$(window)" 1021 400
@@ -43,5 +91,29 @@ shot 03_help help
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
 sleep 2
 shot 04_help_gone nohelp
+# The convoy is at sea and moves from shot to shot; with the clock run fast while Space is held
+# it lies in the other town in the end.
+wait_for_lines "SeaMap: convoy $convoy at .* at sea" 0
+# Shift centres the map on the selected convoy (the edge has scrolled the map away from it).
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key shift
+sleep 1
+positions=()
+for n in 1 2 3; do
+  shot "0$((n + 5))_sailing_$n" map
+  positions+=("$(grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $5 "," $6 }')")
+  sleep 2
+done
+echo "window test: convoy $convoy at ${positions[*]}"
+[ "${positions[0]}" != "${positions[1]}" ] && [ "${positions[1]}" != "${positions[2]}" ] ||
+  { echo "window test: the convoy does not sail"; exit 1; }
+# Around the convoy's marker the pictures differ.
+read -r wx wy <<<"$(grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $8, $9 }')"
+bx=$((wx - 100 < 0 ? 0 : (wx + 100 > 1024 ? 824 : wx - 100)))
+by=$((wy - 100 < 26 ? 26 : (wy + 100 > 768 ? 568 : wy - 100)))
+python3 "$here/../menu/compare_shots.py" "$work/06_sailing_1.xwd" "$work/08_sailing_3.xwd" --differ $bx $by 200 200
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
+wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
+shot 09_arrived map
 close_game_window "$work"
 echo "in-game window test: passed"
