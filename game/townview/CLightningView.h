@@ -180,7 +180,6 @@ public:
     void LoadWorkerCreatures() { LoadCreatureList(0); }
     void LoadAnimalCreatures() { LoadCreatureList(1); }
     void LoadSoldierCreatures() { LoadCreatureList(2); }
-    bool LoadCreatureFile(const char* fileName);
     // The static catalogue and its per-type-code lists.
     void CountObjectKinds() { FreezeStatic(); }
     void LoadScene3D() { m_hooks->SceneLoadTemplates(); }

@@ -179,9 +179,9 @@ void CLightningView::DrawObjectsSecondPass(NVantorra::IRenderer2D* r)
 void CLightningView::DrawCreatures(NVantorra::IRenderer2D* /*r*/)
 {
     // Every creature but the ambient ones, in index order.
-    ForEachCreature([](CCreature& c) {
-        if (c.Kind() != AMBIENT_KIND)
-            c.DrawBody();
+    ForEachCreature([this](CCreature& c) {
+        if (std::find(m_ambient.begin(), m_ambient.end(), &c) == m_ambient.end())
+            c.DrawBody(0, 0, false);
     });
 }
 
@@ -230,7 +230,7 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;
     for (CCreature* c : m_ambient)
         if (c != nullptr)
-            c->DrawBody();
+            c->DrawBody(0, 0, false);
     m_creatureColour = 0xffffffffu;
     m_hooks->EffectsUpdateAndDraw(m_frameTime);
     if (m_dragActive)

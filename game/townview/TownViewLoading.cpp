@@ -182,11 +182,6 @@ std::string NormalisedName(std::string name)
     return name;
 }
 
-std::uint32_t U32At(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 // The ground type of each of the 92 places a town index names.
 constexpr std::array<std::uint8_t, 92> kGroundTypes = [] {
     std::array<std::uint8_t, 92> t{};
@@ -237,18 +232,6 @@ void CLightningView::LoadCreatureList(int list)
 {
     for (const std::string& name : CreatureFileList(list))
         LoadCreatureFile(name.c_str());
-}
-
-bool CLightningView::LoadCreatureFile(const char* fileName)
-{
-    CArchiveFile file;
-    std::uint8_t header[8];
-    if (!file.Open(fileName) || file.Read(header, 8) != 8)
-        return false;
-    const std::uint32_t kind = U32At(header + 4);
-    // The creature's own reading of the file and the prototypes it joins come with the
-    // creature classes; here a file counts as loaded when its header names a kind.
-    return kind < 256;
 }
 
 void CLightningView::LoadAll()

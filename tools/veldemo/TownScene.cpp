@@ -11,6 +11,7 @@
 #include "Src/VelLibEngine.h"
 #include "Synchronisation/CGameFlow.h"
 #include "demowindow/CDemoWindow.h"
+#include "townview/CAnimController.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 
@@ -26,11 +27,17 @@ namespace {
 // The town view, a child of the page (the page owns it).
 CLightningView* g_view = nullptr;
 
-// While the window test asks the picture to hold still, the creatures' clock stands.
+// While the window test asks the picture to hold still, the creatures' and the animations'
+// clocks stand.
 std::uint32_t g_stillTime = 0;
 std::uint32_t StillClock()
 {
     return g_stillTime;
+}
+std::uint32_t g_stillAnimationTime = 0;
+std::uint32_t StillAnimationClock()
+{
+    return g_stillAnimationTime;
 }
 
 // The creatures in the visible area: walkers and birds.
@@ -134,6 +141,8 @@ protected:
         if (still != m_still) {
             g_stillTime = CreatureClockNow();
             SetCreatureClock(still ? StillClock : nullptr);
+            g_stillAnimationTime = AnimationNow();
+            SetAnimationClock(still ? StillAnimationClock : nullptr);
             m_still = still;
         }
         if (still && g_view)
