@@ -198,7 +198,6 @@ CDrawable* BuildSeaMapScene(bool everything)
     };
 
     int towns = 0;
-    bool tipLogged = false;
     NTownLocator::ForEach([&](const NTownLocator::STown& t) {
         CStadt* town = t.handle.Resolve();
         if (!town || (!everything && !InView(t.pos, scroll, 130)))
@@ -218,10 +217,9 @@ CDrawable* BuildSeaMapScene(bool everything)
         CPoint at;
         marker->Pos(at);
         const CPoint icon(at.x + marker->AnchorPos().x + 25 + 6, kBar + at.y + marker->AnchorPos().y - 5 + 6);
-        if (!tipLogged && icon.x > 40 && icon.y > 60 && icon.x < kViewW - 200 && icon.y < kViewH - 100) {
+        // Every such place is named: a convoy's marker may lie over one of them.
+        if (icon.x > 40 && icon.y > 60 && icon.x < kViewW - 200 && icon.y < kViewH - 100)
             std::cerr << "veldemo: goods icon at " << icon.x << " " << icon.y << "\n";
-            tipLogged = true;
-        }
         ++towns;
         return true;
     });

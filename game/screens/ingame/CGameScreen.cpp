@@ -439,28 +439,6 @@ void CGameScreen::CreateSeaMap()
     if (m_selection) {
         m_selection->ConvoySelected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoySelected));
         m_selection->ConvoyDeselected.connect(sigc::mem_fun(s, &CSeekarteScreen::OnConvoyDeselected));
-        // A left click on a convoy selects it alone (the convoy orders of the click come with the
-        // player's input).
-        s.ConvoyClicked.connect([this](CConvoyHandle convoy, std::uint32_t flags) {
-            if (m_selection && (flags & CSeekarteScreen::CLICK_LEFT) != 0 && convoy.Resolve())
-                m_selection->SelectConvoy(convoy);
-        });
-        // The button of a town's convoys selects the player's next convoy lying there.
-        s.TownConvoysPressed.connect([this](CStadtHandle town) {
-            if (!m_selection || town.Resolve() == nullptr)
-                return;
-            std::vector<CKonvoi*> mine;
-            for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
-                if (k->Owner == GetPlayerHandle().GetValue() && k->Town.GetValue() == town.GetValue())
-                    mine.push_back(k);
-            if (mine.empty())
-                return;
-            std::size_t next = 0;
-            for (std::size_t i = 0; i < mine.size(); ++i)
-                if (m_selection->HasConvoy(mine[i]->GetHandle()))
-                    next = (i + 1) % mine.size();
-            m_selection->SelectConvoy(mine[next]->GetHandle());
-        });
     }
     s.SendToBack();
     s.Show(false);

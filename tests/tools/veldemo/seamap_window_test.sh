@@ -23,11 +23,18 @@ take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
 cp "$work/framebuffer.ppm" "$work/before.ppm"
 python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
 # The markers' places, as the demo says them.
-read -r tipx tipy < <(sed -n 's/^veldemo: goods icon at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
 read -r shipx shipy < <(sed -n 's/^veldemo: ship box at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log" | head -n1)
-DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$tipx" "$tipy" sleep 0.2 \
-  mousemove --window %1 $((tipx + 1)) "$tipy"
-wait_for_log "veldemo: tool tip shown" "the town marker gave no tool tip"
+# The first goods icon that no convoy's marker covers gives its tool tip.
+shown=
+while read -r tipx tipy; do
+  DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$tipx" "$tipy" sleep 0.2 \
+    mousemove --window %1 $((tipx + 1)) "$tipy"
+  for _ in $(seq 30); do
+    grep -q "veldemo: tool tip shown" "$work/demo.log" && { shown=1; break 2; }
+    sleep 0.2
+  done
+done < <(sed -n 's/^veldemo: goods icon at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
+[ -n "$shown" ] || { echo "window test: the town marker gave no tool tip"; cat "$work/demo.log"; exit 1; }
 sleep 0.3
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the tool tip"
 cp "$work/framebuffer.ppm" "$work/tooltip.ppm"
