@@ -84,8 +84,16 @@ bool CDemoWindow::Run(const SRun& run)
     const std::string request = run.dump + ".request", still = run.dump + ".still";
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(run.timeoutMs);
     while (open && !std::filesystem::exists(run.waitFile) && std::chrono::steady_clock::now() < end) {
+        const bool wasStill = g_still;
         g_still = !run.dump.empty() && std::filesystem::exists(still);
-        open = Frame();
+        if (wasStill && g_still) {
+            // Held still: the window keeps the last frame drawn, so the window and the
+            // framebuffer a test compares are one picture.
+            g_pEngineDevice->Present(m_window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        } else {
+            open = Frame();
+        }
         if (!run.dump.empty() && std::filesystem::exists(request)) {
             if (!WritePpm(run.dump))
                 ok = false;

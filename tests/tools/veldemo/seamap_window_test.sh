@@ -45,8 +45,11 @@ wait_for_log "veldemo: ship clicked" "the ship marker took no click"
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the blinking ship"
 cp "$work/framebuffer.ppm" "$work/clicked.ppm"
 python3 "$here/check_seamap_page.py" "$work/clicked.ppm" "$work/demo.log" clicked "$shipx" "$shipy" "$work/before.ppm"
-# The blink is over after one and a half seconds: the window then shows a still picture.
+# The blink is over after one and a half seconds; the storm's clouds keep moving, so the demo
+# is asked to hold its picture still for the comparison.
 sleep 2
+touch "$work/framebuffer.ppm.still"
+sleep 0.3
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map after the blink"
 sleep 0.3
 DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
