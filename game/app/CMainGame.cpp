@@ -126,8 +126,8 @@ void CMainGame::Enter()
     StartGameView();
     m_gameActive = true;
     m_lastSfxUpdate = 0;
-    // Escape opens the in-game menu (until the town menu exists to do it).
-    CreateInGameMenu(this);
+    // The in-game menu's holder; Escape reaches it through the town menu's shortcut.
+    CreateInGameMenu(nullptr);
     // A key opens the tavern of the town in view (until the town menu has its rooms).
     if (!m_talk)
         m_talk = std::make_unique<CNPCTalk>(*m_gameMenu);
@@ -215,6 +215,7 @@ void CMainGame::RestartScreens()
     m_gameScreen = std::move(screen);
     SetGameScreen(m_gameScreen.get());
     m_gameScreen->InstallInput(this);
+    m_gameMenu->RegisterHotkeys(m_gameScreen.get());
     m_gameScreen->SetTown(town);
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.
@@ -366,8 +367,7 @@ void CMainGame::Logic()
         const std::uint32_t now = timeGetTime();
         GetSfxManager().Update(m_lastSfxUpdate == 0 ? 0 : static_cast<int>(now - m_lastSfxUpdate));
         m_lastSfxUpdate = now == 0 ? 1 : now;
-        if (CInGameMenu* menu = GetInGameMenu())
-            menu->Update();
+        m_gameMenu->UpdateInGameMenu();
     }
     SetSoundActive(m_soundActive, IsGameWindowActive());
     CW32VantorraClient::Logic();

@@ -148,7 +148,12 @@ new_game_on_sea_map() {
   wait_for_lines "Menu: page 6 built" 5
   click 880 35    # Set sail
   wait_for_lines "MainGame: sea map at" 1
-  # The questions of the start are answered with their first button.
+  answer_start_questions
+}
+
+# The questions of the start are answered with their first button (with the test's click): Escape
+# and the shortcuts wait while a question stands.
+answer_start_questions() {
   for _ in 1 2 3 4 5 6; do
     sleep 3
     shown=$(grep -c "Question: popup .* shown" "$log") || shown=0

@@ -443,6 +443,15 @@ void CTabControl::UpdatePages(bool force)
     m_lastUpdate = now;
 }
 
+std::vector<std::int32_t> CTabControl::TabKeys() const
+{
+    std::vector<std::int32_t> keys;
+    keys.reserve(m_tabs.size());
+    for (const CTabEntry* tab : m_tabs)
+        keys.push_back(tab->key);
+    return keys;
+}
+
 void CTabControl::Clear()
 {
     signalTabChanged.clear();

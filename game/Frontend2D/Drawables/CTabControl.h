@@ -67,6 +67,8 @@ public:
     void BringTabButtonsToFront();
     CTabEntry* FindTab(std::int32_t key) const;
     CBaseControl* GetTabPage(std::int32_t key) const;
+    // The keys of the tabs in the order they were added.
+    std::vector<std::int32_t> TabKeys() const;
     void SetTabData(std::int32_t key, std::uint32_t value);
     std::uint32_t GetTabData(std::int32_t key) const;
     void SetTabButtonOffset(std::int32_t key, const NVelLib::CPoint& offset);

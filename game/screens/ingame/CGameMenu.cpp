@@ -4,6 +4,7 @@
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -32,7 +33,8 @@ CGameMenu::~CGameMenu()
     m_alive.reset();
 }
 
-CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal)
+CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal,
+                                          bool closable)
 {
     auto box = std::make_unique<CGenericDialog>();
     try {
@@ -46,6 +48,8 @@ CGenericDialog* CGameMenu::ShowMessageBox(const std::u16string& caption, const s
         return nullptr;
     CGenericDialog* shown = box.get();
     m_boxes.push_back(std::move(box));
+    if (closable)
+        m_closableBoxes.push_back(shown);
     shown->ShowFootLine(false);
     shown->SetModal(modal);
     CountOpenWindow(true);
@@ -77,6 +81,7 @@ void CGameMenu::CloseMessageBox(CGenericDialog* box)
     // Taken out first: the box's own destroyed signal may lead back here.
     std::unique_ptr<CGenericDialog> closing = std::move(*it);
     m_boxes.erase(it);
+    std::erase(m_closableBoxes, closing.get());
     CountOpenWindow(false);
     if (closing->IsModal())
         CountModalWindow(false);
@@ -144,6 +149,7 @@ void CGameMenu::CloseAllWindows(bool)
 
 void CGameMenu::Reset()
 {
+    ForgetKeyboard();
     CloseAllWindows(false);
     OpenHelp(false);
     if (m_interfaceBar) {
@@ -196,6 +202,9 @@ void CGameMenu::ShowInterfaceBar(bool show)
 
 void CGameMenu::Update()
 {
+    if (IsInGameMenuOpen())
+        return;
+    EnableConstructionTabs();
     if (m_interfaceBar)
         m_interfaceBar->Update();
 }

@@ -3,6 +3,10 @@
 // in-game screen; until then this is all of it.
 #pragma once
 
+#include "Simulation/Templates/CObjectHandle.h"
+
+#include <sigc++/sigc++.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +17,15 @@
 #include <vector>
 
 class CBaseControl;
+class CGameScreen;
 class CGenericDialog;
 class CInterfaceBar;
+class CNPC;
+class CNpcDialog;
+class CTabControl;
+namespace NVelLib {
+class CObject;
+}
 
 class CGameMenu {
 public:
@@ -27,7 +38,9 @@ public:
     // asked, the foot line hidden, margin 20, the text and caption set and the height fitted to
     // them, placed where the layout puts dialogs (in the middle without a layout). Its close
     // request closes it. Null when the dialog screen cannot be built (logged).
-    CGenericDialog* ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal);
+    // A closable box is closed by Escape and the right mouse button as well as by its buttons.
+    CGenericDialog* ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal,
+                                   bool closable = false);
     // Closes the box, or the newest one for null. The box may be the one whose button is being
     // clicked: its drawables go at the window manager's next frame.
     void CloseMessageBox(CGenericDialog* box = nullptr);
@@ -126,7 +139,96 @@ public:
     }
     CGenericDialog* NewestMessageBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
 
+    // The keyboard, the in-game menu, the shortcut actions and the character rooms
+    // (GameMenuRooms.cpp).
+    // Closes the topmost window that may be closed now (a modal one while modal windows are
+    // open): message boxes first, then the dialogs and the building windows. True when one was
+    // found, also a box that cannot be closed this way (the key is used all the same).
+    bool CloseTopWindow();
+    // Escape: the top window closes, or the in-game menu opens when no window is open.
+    void OnEscapeKey();
+    // Once per game: binds the town menu's shortcuts and its gate, follows the town characters
+    // and takes the right mouse button in the game's window.
+    void RegisterHotkeys(CGameScreen* screen);
+    bool HotkeysRegistered() const { return m_hotkeysRegistered; }
+    // The gate asked before every shortcut: a window's key closes that window when it is open.
+    bool AllowHotkey(int id);
+    // Before a savegame is loaded: every window destroyed, the counts and the video state cleared.
+    void ResetForLoad();
+    // The in-game menu over the running game: the bars hidden, the windows closed, the clock and
+    // the shortcuts stopped and the view's input blocked while it is open.
+    void OpenInGameMenu();
+    void CloseInGameMenu();
+    void UpdateInGameMenu();
+    bool IsInGameMenuOpen() const;
+    // The units of a click in the trade and transfer windows: 1, 10, 100, 1 again.
+    void StepAmountUnits();
+    // A quick save when no battle forbids saving; the message panel says whether it succeeded.
+    void QuickSaveKey();
+    // A repair of the first selected convoy of the player in its town's shipyard, paid at once;
+    // sound 79 when it cannot be done.
+    void RepairSelectedConvoy();
+    void OnNPCDialogChanged(CNPCHandle npc);
+    void OnNPCRemoved(CNPCHandle npc);
+    // The rooms of the current town, each a tab window of the interface bar with a tab per
+    // character; nothing when the room is open or the town is gone.
+    void OpenPub();
+    void OpenGovernorPalace();
+    void OpenChurch();
+    void OpenMarket();
+    // The build menu's categories with the town's building master; the building tabs follow the
+    // player's licence.
+    void OpenConstructionMenu(bool licenceRequired);
+    void FillConstructionTabs(bool withoutMaster);
+    void OnCharacterTabChanged(int key, int oldKey);
+    void OnConstructionTabChanged(int key, int oldKey);
+    CNpcDialog* CharacterPage() const { return m_characterPage.get(); }
+    static constexpr int SHORTCUT_REPAIR = 1;
+    static constexpr int SHORTCUT_ESCAPE = 15;
+    static constexpr int SHORTCUT_AMOUNT = 24;
+    static constexpr int SHORTCUT_QUICK_SAVE = 26;
+    static constexpr int CARD_GAME_TAB = 0xf9f9;
+    static constexpr int MASTER_TAB = 0xaff3;
+
+    // Owned elsewhere; declared until it lands
+    void OpenShipyard();
+    void OpenWarehouse(CObjectHandle building);
+    void OpenPalaceWarehouse();
+    void OpenConvoyList();
+    void OpenChronicle();
+    void OpenLogbook();
+    void PlayVideo(int index, int flags);
+    void StopVideo();
+
 private:
+    // The keyboard and the rooms (GameMenuRooms.cpp).
+    CTabControl* OpenRoom(EWindow window, const char* layout, int menu);
+    void ConnectCharacterTabs(CTabControl* tabs);
+    void AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon);
+    // A tab of a text for the character when present; the first tab's key is kept in first.
+    void AddRoomTab(CTabControl* tabs, const CNPC* npc, const char* text, int icon, std::int32_t& first);
+    void FinishRoom(CTabControl* tabs, std::int32_t first);
+    void PutCharacterIntoPage(CNPC& npc, CTabControl& tabs);
+    void ShowCharacterPage();
+    void EnableConstructionTabs();
+    void EndCharacterTalk();
+    // Reset's share: the in-game menu, the shortcuts, the filter and the characters' signals.
+    void ForgetKeyboard();
+    bool IsBoxClosable(const CGenericDialog* box) const;
+    CGameScreen* Screen() const;
+    std::vector<const CGenericDialog*> m_closableBoxes;
+    bool m_hotkeysRegistered = false;
+    bool m_gameWasStopped = false;
+    bool m_promptFree = true;
+    int m_currentVideo = -1;
+    std::vector<int> m_videoQueue;
+    CGameScreen* m_screen = nullptr;
+    std::unique_ptr<NVelLib::CObject> m_rightClickFilter;
+    std::vector<sigc::connection> m_npcConnections;
+    std::unique_ptr<CNpcDialog> m_characterPage;
+    std::unique_ptr<CBaseControl> m_cardGamePage;
+    std::unique_ptr<CBaseControl> m_buildMenuPage;
+
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
     std::unique_ptr<CBaseControl> m_help;
     std::unique_ptr<CInterfaceBar> m_interfaceBar;

@@ -14,6 +14,7 @@
 #include "npc/CNPCDialogData.h"
 #include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CGameScreen.h"
 
 #include "Drawables/CButton.h"
 #include "Src/CEvent.h"
@@ -440,6 +441,9 @@ bool CNPCTalk::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         return false;
     const unsigned key = static_cast<NVelLib::CKeyboardEvent*>(event)->Key();
     if (key != KEY_TAVERN && key != KEY_PALACE && key != KEY_MARKET)
+        return false;
+    // In the town view the town menu's rooms take the keys.
+    if (const CGameScreen* screen = GetGameScreen(); screen != nullptr && screen->GetViewMode() == CGameScreen::TOWN)
         return false;
     // A question or a talk already stands: the key waits.
     if (m_menu.MessageBoxCount() != 0)

@@ -1,8 +1,7 @@
-// The in-game menu of a running game: Escape in the main game opens the menu controller on its
-// in-game page with the clock stopped; when the menu asks to close, it is closed and deleted and
-// the clock runs again if it ran before. This is the least form of the town menu's in-game menu
-// handling that the main game uses until the town menu exists (no windows to close, no hot keys
-// or view input to block).
+// The in-game menu of a running game: the menu controller on its in-game page with the clock
+// stopped; when the menu asks to close, it is closed and deleted and the clock runs again if it
+// ran before. The town menu opens and closes it (its Escape key, its bars, windows and the view's
+// input); installed in a client of its own (Install), Escape there opens it directly.
 #pragma once
 
 #include "Src/CObject.h"

@@ -46,6 +46,8 @@ wait_for_lines "Menu: page 12 built" 2
 # The progress screen on its panel: the hourglass and the line saying what the wait is for.
 shot 02b_progress --box 382 476 260 44
 wait_for_lines "state MainGame" 3
+# Escape waits while a question of the start stands: they are answered first.
+answer_start_questions
 focus
 DISPLAY=$display xdotool key Escape
 wait_for_lines "Menu: page 2 built in game" 5

@@ -43,6 +43,8 @@ wait_for_lines "Menu: page 6 built" 5
 shot 02_new_game_page 35 97 159 --empty 230 --box 430 305 110 30
 click 880 35    # Set sail
 wait_for_lines "state MainGame" 3
+# Escape waits while a question of the start stands: they are answered first.
+answer_start_questions
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for_lines "Menu: page 2 built in game" 5

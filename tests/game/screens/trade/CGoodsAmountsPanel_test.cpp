@@ -1,0 +1,166 @@
+// The goods of a question on the demo data's panel screen: centred columns of a symbol and its
+// amount, at most five, and the lookup error for each template the panel checks.
+#include "screens/trade/CGoodsAmountsPanel.h"
+
+#include "Frontend2D/Drawables/CStaticEx.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+
+#include "Drawables/CTextBoxEx.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/VelLibGlobals.h"
+
+#include "OrvaneException.h"
+#include "Support/CArchiveManager.h"
+#include "datagen/ScreenManifest.h"
+#include "support/DataFolder.h"
+#include "support/ScreenVariant.h"
+#include "support/TempFolder.h"
+#include "support/VelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct GoodsAmountsPanel : ::testing::Test {
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NVelLib::CDrawable* parent = nullptr;
+    CGoodsAmountsPanel panel;
+
+    void SetUp() override
+    {
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        parent = NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", "PanelParent", nullptr);
+        parent->SetSize(800, 600);
+        parent->Create();
+        panel.Create(parent);
+        ASSERT_NE(panel.GetRoot(), nullptr);
+    }
+    void TearDown() override
+    {
+        panel.Destroy();
+        parent->Destroy();
+        h.Frame();
+    }
+    static int X(const NVelLib::CDrawable* d)
+    {
+        NVelLib::CPoint p;
+        d->Pos(p);
+        return p.x;
+    }
+    static int W(const NVelLib::CDrawable* d)
+    {
+        int w = 0, hh = 0;
+        d->Size(w, hh);
+        return w;
+    }
+    int Column() const { return W(CBaseControl::FindDrawable("WM_Posider")); }
+};
+
+TEST_F(GoodsAmountsPanel, OneGoodStandsInTheMiddleAndThreeOfColumnSixtyInThreeHundredStartAtSixty)
+{
+    panel.GetRoot()->SetSize(300, 80);
+    ASSERT_EQ(Column(), 60);
+    panel.AddGood(4, 25);
+    ASSERT_EQ(panel.Entries().size(), 1u);
+    const auto& one = *panel.Entries()[0];
+    EXPECT_EQ(X(one.icon), 120 + (60 - W(one.icon)) / 2);
+    EXPECT_EQ(X(one.amount), 120 + (60 - W(one.amount)) / 2);
+    EXPECT_TRUE(one.icon->IsVisible());
+    EXPECT_NE(one.amount->Text().find(u"25"), std::u16string::npos);
+    panel.AddGood(7, 3);
+    panel.AddGood(9, 1000);
+    for (int k = 0; k < 3; ++k) {
+        const auto& e = *panel.Entries()[std::size_t(k)];
+        EXPECT_EQ(X(e.icon), 60 + 60 * k + (60 - W(e.icon)) / 2) << k;
+        EXPECT_EQ(X(e.amount), 60 + 60 * k + (60 - W(e.amount)) / 2) << k;
+    }
+    // The templates stay hidden.
+    EXPECT_FALSE(CBaseControl::FindDrawable("WM_Good_Tmpl")->IsVisible());
+}
+
+TEST_F(GoodsAmountsPanel, FiveAtMostAndARowWiderThanThePanelIsHalvedTowardMinusInfinity)
+{
+    // 5 columns of 60 in 299: (299 - 300) / 2 toward minus infinity is -1; at 300 it is 0, at 301
+    // it is 0.
+    const struct {
+        int width, first;
+    } cases[] = {{299, -1}, {300, 0}, {301, 0}};
+    for (const auto& c : cases) {
+        panel.Clear();
+        panel.GetRoot()->SetSize(c.width, 80);
+        for (std::uint8_t g = 0; g < 6; ++g)
+            panel.AddGood(g, g);
+        ASSERT_EQ(panel.Entries().size(), 5u) << "a sixth is ignored";
+        const auto& first = *panel.Entries()[0];
+        EXPECT_EQ(X(first.icon), c.first + (60 - W(first.icon)) / 2) << c.width;
+    }
+}
+
+TEST_F(GoodsAmountsPanel, TheSameGoodTwiceGetsLikeNamesAndBothAreShown)
+{
+    panel.AddGood(3, 1);
+    panel.AddGood(3, 2);
+    ASSERT_EQ(panel.Entries().size(), 2u);
+    for (const auto& e : panel.Entries()) {
+        EXPECT_EQ(e->icon->GetName(), std::string("Good_03_Symbol"));
+        EXPECT_EQ(e->amount->GetName(), std::string("Good_03_Fass"));
+        EXPECT_TRUE(e->icon->IsVisible());
+        EXPECT_TRUE(e->amount->IsVisible());
+    }
+    EXPECT_NE(X(panel.Entries()[0]->icon), X(panel.Entries()[1]->icon));
+    panel.Clear();
+    h.Frame();
+    EXPECT_TRUE(panel.Entries().empty());
+    EXPECT_EQ(CBaseControl::FindDrawable("Good_03_Symbol"), nullptr);
+}
+
+TEST_F(GoodsAmountsPanel, EachMissingOrMistypedTemplateIsNamedAndAMissingScreenThrows)
+{
+    panel.Destroy();
+    std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/WAREN_MENGEN.txt");
+    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* from;
+        const char* to;
+        const char* name;
+    } cases[] = {
+        {"CStaticEx WM_Good_Tmpl", "CStaticEx WM_Good_TmplX", "WM_Good_Tmpl"},
+        {"CStaticEx WM_Good_Tmpl 7 4 46 36 anim=scripts/Tm2_Waren_Gross_00.anim",
+         "CStatic WM_Good_Tmpl 7 4 46 36 anim=scripts/Tm2_Waren_Gross_00.anim", "WM_Good_Tmpl"},
+        {"CTextBoxEx WM_GoodAmount_Tmpl", "CTextBox WM_GoodAmount_Tmpl", "WM_GoodAmount_Tmpl"},
+        {"CDrawable WM_Posider", "CDrawable WM_PosiderX", "WM_Posider"},
+    };
+    for (const auto& c : cases) {
+        std::string text = demo;
+        ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        const std::string thrown =
+            NTestSupport::CreateFromVariant<CGoodsAmountsPanel>(text, CGoodsAmountsPanel::SCREEN, parent, h);
+        EXPECT_NE(thrown.find(std::string("?::CreateControl : Could not load drawable: '") + c.name + "'"),
+                  std::string::npos)
+            << c.name << ": " << thrown;
+    }
+    NTestSupport::CTempFolder empty{"goods_none"};
+    NVelLib::CArchiveManager none;
+    ASSERT_TRUE(none.AddArchive(empty.Path().c_str()));
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    NVelLib::g_pArchiveMgr = &none;
+    CGoodsAmountsPanel unbound;
+    std::string thrown;
+    try {
+        unbound.Create(parent);
+    } catch (const NOrvane::CException& e) {
+        thrown = e.what();
+    }
+    EXPECT_NE(thrown.find("Could not load screenfile: 'WAREN_MENGEN_800x600.screen'"), std::string::npos) << thrown;
+    unbound.AddGood(3, 5);
+    EXPECT_TRUE(unbound.Entries().empty());
+    NVelLib::g_pArchiveMgr = previous;
+}
+
+}  // namespace
