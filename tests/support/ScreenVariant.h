@@ -3,8 +3,8 @@
 // from it: the text of what the creation threw ("" for nothing).
 #pragma once
 
-#include "Support/CArchiveManager.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
 
 #include "OrvaneException.h"
 #include "datagen/ScreenManifest.h"
@@ -20,7 +20,8 @@ std::string CreateFromVariant(const std::string& manifest, const std::string& sc
                               CVelHarness& harness)
 {
     CTempFolder folder{"screen_variant"};
-    folder.Write("scripts/" + screenFile, NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(manifest, screenFile)));
+    folder.Write("scripts/" + screenFile,
+                 NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(manifest, screenFile)));
     NVelLib::CArchiveManager archive;
     if (!archive.AddArchive(folder.Path().c_str()))
         return "no archive";

@@ -13,11 +13,35 @@ void NotBuilt(const char* name)
 
 }  // namespace
 
-void CGameMenu::OpenShipyard() { NotBuilt("OpenShipyard"); }
-void CGameMenu::OpenWarehouse(CObjectHandle) { NotBuilt("OpenWarehouse"); }
-void CGameMenu::OpenPalaceWarehouse() { NotBuilt("OpenPalaceWarehouse"); }
-void CGameMenu::OpenConvoyList() { NotBuilt("OpenConvoyList"); }
-void CGameMenu::OpenChronicle() { NotBuilt("OpenChronicle"); }
-void CGameMenu::OpenLogbook() { NotBuilt("OpenLogbook"); }
-void CGameMenu::PlayVideo(int, int) { NotBuilt("PlayVideo"); }
-void CGameMenu::StopVideo() { NotBuilt("StopVideo"); }
+void CGameMenu::OpenShipyard()
+{
+    NotBuilt("OpenShipyard");
+}
+void CGameMenu::OpenWarehouse(CObjectHandle)
+{
+    NotBuilt("OpenWarehouse");
+}
+void CGameMenu::OpenPalaceWarehouse()
+{
+    NotBuilt("OpenPalaceWarehouse");
+}
+void CGameMenu::OpenConvoyList()
+{
+    NotBuilt("OpenConvoyList");
+}
+void CGameMenu::OpenChronicle()
+{
+    NotBuilt("OpenChronicle");
+}
+void CGameMenu::OpenLogbook()
+{
+    NotBuilt("OpenLogbook");
+}
+void CGameMenu::PlayVideo(int, int)
+{
+    NotBuilt("PlayVideo");
+}
+void CGameMenu::StopVideo()
+{
+    NotBuilt("StopVideo");
+}

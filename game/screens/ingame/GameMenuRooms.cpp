@@ -42,6 +42,8 @@
 namespace {
 
 constexpr std::uint8_t HOUSE_KIND_PUB = 27;
+// Where a room's pages stand in its window: right of the column of tab buttons.
+const NVelLib::CPoint kPagePos(48, 12);
 
 void Log(const std::string& line)
 {
@@ -115,12 +117,30 @@ bool CGameMenu::CloseTopWindow()
             CloseMessageBox(box.get());
         return true;
     }
-    static const EWindow order[] = {BATTLE_END_DIALOG, PIRATE_HIDEOUT_INFO, ARTEFACT_DISPLAY, LOGBOOK, CHRONICLE, PUB,
-                                    TRADE_SCREEN,      INHABITANTS_INFO,    CONSTRUCTION_MENU, POLITICAL_MAP,
-                                    ENTERPRISE,        RESIDENCE,           SHIPYARD,          TOWN_INFO,
-                                    WAREHOUSE,         CONVOY_LIST,         PALACE_WAREHOUSE,  GOVERNOR_PALACE,
-                                    MARKET,            CHURCH,              ENEMY_WAREHOUSE,   SPECIAL_BUILDING,
-                                    TRANSFER,          ROUTE_DIALOG};
+    static const EWindow order[] = {BATTLE_END_DIALOG,
+                                    PIRATE_HIDEOUT_INFO,
+                                    ARTEFACT_DISPLAY,
+                                    LOGBOOK,
+                                    CHRONICLE,
+                                    PUB,
+                                    TRADE_SCREEN,
+                                    INHABITANTS_INFO,
+                                    CONSTRUCTION_MENU,
+                                    POLITICAL_MAP,
+                                    ENTERPRISE,
+                                    RESIDENCE,
+                                    SHIPYARD,
+                                    TOWN_INFO,
+                                    WAREHOUSE,
+                                    CONVOY_LIST,
+                                    PALACE_WAREHOUSE,
+                                    GOVERNOR_PALACE,
+                                    MARKET,
+                                    CHURCH,
+                                    ENEMY_WAREHOUSE,
+                                    SPECIAL_BUILDING,
+                                    TRANSFER,
+                                    ROUTE_DIALOG};
     for (const EWindow w : order) {
         const SWindow& window = m_windows[std::size_t(w)];
         if (!window.open || (modalOpen && !window.modal))
@@ -206,7 +226,8 @@ void CGameMenu::RegisterHotkeys(CGameScreen* screen)
         static CHotKeyTable* gated = nullptr;
         if (gated != g_pHotKeys) {
             gated = g_pHotKeys;
-            g_pHotKeys->AddAnyKeyHandler([](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
+            g_pHotKeys->AddAnyKeyHandler(
+                [](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
         }
     }
     g_registeredMenu = this;
@@ -395,8 +416,8 @@ void CGameMenu::QuickSaveKey()
         return;
     const bool saved = g_GameFlow.QuickSave();
     if (CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr)
-        panel->AddMessages(-1, LoadText(saved ? "IDTM_MM_SPIEL_GESPEICHERT" : "IDTM_SOG_SPEICHERN_MISSLUNGEN"), 0,
-                           true, true);
+        panel->AddMessages(-1, LoadText(saved ? "IDTM_MM_SPIEL_GESPEICHERT" : "IDTM_SOG_SPEICHERN_MISSLUNGEN"), 0, true,
+                           true);
     Log(saved ? "quick save done" : "quick save failed");
 }
 
@@ -549,7 +570,7 @@ void CGameMenu::FinishRoom(CTabControl* tabs, std::int32_t first)
 void CGameMenu::AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon)
 {
     const std::int32_t key = std::int32_t(npc.GetHandle().GetValue());
-    if (tabs->AddTab(key, m_characterPage.get(), NVelLib::CPoint(0, 0), tip, icon, nullptr, true, false) != nullptr)
+    if (tabs->AddTab(key, m_characterPage.get(), kPagePos, tip, icon, nullptr, true, false) != nullptr)
         tabs->SetTabData(key, npc.GetHandle().GetValue());
 }
 
@@ -589,8 +610,8 @@ void CGameMenu::OpenPub()
     ConnectCharacterTabs(tabs);
     // The card game comes with later work: its tab shows so.
     m_cardGamePage = std::make_unique<CUnavailablePage>();
-    tabs->AddTab(CARD_GAME_TAB, m_cardGamePage.get(), NVelLib::CPoint(0, 0), LoadText("IDT_PUB_GLUECKSSPIEL"), 71,
-                 nullptr, true, false);
+    tabs->AddTab(CARD_GAME_TAB, m_cardGamePage.get(), kPagePos, LoadText("IDT_PUB_GLUECKSSPIEL"), 71, nullptr, true,
+                 false);
     const std::weak_ptr<bool> alive = m_alive;
     tabs->ConnectTabSignal(CARD_GAME_TAB, [this, alive] {
         if (!alive.expired())
@@ -748,7 +769,8 @@ void CGameMenu::OnCharacterTabChanged(int key, int)
     StopVideo();
     if (auto it = m_open.find(5); it != m_open.end())
         it->second.tab = key;
-    NGameMenuEvents::Raise(5, sub, 1, std::int32_t(npc->GetTown().GetValue()), std::int32_t(npc->GetHandle().GetValue()));
+    NGameMenuEvents::Raise(5, sub, 1, std::int32_t(npc->GetTown().GetValue()),
+                           std::int32_t(npc->GetHandle().GetValue()));
 }
 
 void CGameMenu::PutCharacterIntoPage(CNPC& npc, CTabControl& tabs)
@@ -806,8 +828,7 @@ void CGameMenu::FillConstructionTabs(bool withoutMaster)
     } categories[] = {
         {0x1234, "IDT_BAU_GEBAEUDE", 57}, {0x4321, "IDT_BAU_BETRIEBE", 58}, {0x9876, "IDT_BAU_SONDERGEB", 59}};
     for (const auto& c : categories)
-        tabs->AddTab(c.key, m_buildMenuPage.get(), NVelLib::CPoint(0, 0), LoadText(c.text), c.icon, nullptr, true,
-                     false);
+        tabs->AddTab(c.key, m_buildMenuPage.get(), kPagePos, LoadText(c.text), c.icon, nullptr, true, false);
     if (!withoutMaster) {
         CNPC* master = nullptr;
         try {
@@ -818,8 +839,8 @@ void CGameMenu::FillConstructionTabs(bool withoutMaster)
         if (master != nullptr) {
             if (!m_characterPage)
                 m_characterPage = std::make_unique<CNpcDialog>();
-            tabs->AddTab(MASTER_TAB, m_characterPage.get(), NVelLib::CPoint(0, 0), LoadText("IDT_BAU_BAUMEISTER"), 61,
-                         nullptr, true, false);
+            tabs->AddTab(MASTER_TAB, m_characterPage.get(), kPagePos, LoadText("IDT_BAU_BAUMEISTER"), 61, nullptr, true,
+                         false);
             tabs->SetTabData(MASTER_TAB, master->GetHandle().GetValue());
         }
     }

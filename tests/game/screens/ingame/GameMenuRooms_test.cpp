@@ -167,8 +167,10 @@ TEST_F(GameMenuRooms, EscapeOpensTheInGameMenuWithoutWindowsAndANonClosableBoxSw
 TEST_F(GameMenuRooms, WithModalWindowsOpenOnlyAModalOneIsClosedByTheTopWindowRule)
 {
     int closed = 0;
-    menu->OpenWindow(CGameMenu::LOGBOOK, [&] { ++closed; }, false);
-    menu->OpenWindow(CGameMenu::CHRONICLE, [&] { closed += 10; }, true);
+    menu->OpenWindow(
+        CGameMenu::LOGBOOK, [&] { ++closed; }, false);
+    menu->OpenWindow(
+        CGameMenu::CHRONICLE, [&] { closed += 10; }, true);
     // The logbook stands first in the order, but the chronicle is the modal one.
     EXPECT_TRUE(menu->CloseTopWindow());
     EXPECT_EQ(closed, 10);
@@ -317,9 +319,9 @@ TEST_F(GameMenuRooms, TheGateLetsTheRoomKeysActOnlyInTheTownViewAndOnlyHelpWhile
         int id;
         bool allowed;
     } const cases[] = {
-        {CGameScreen::TOWN, 8, true},       {CGameScreen::SEA_MAP, 8, false}, {CGameScreen::TOWN, 12, true},
-        {CGameScreen::SEA_BATTLE, 3, false}, {CGameScreen::SEA_MAP, 6, true},  {CGameScreen::SEA_BATTLE, 6, false},
-        {CGameScreen::SEA_MAP, 1, true},    {CGameScreen::SEA_BATTLE, 1, false}, {CGameScreen::SEA_MAP, 26, true},
+        {CGameScreen::TOWN, 8, true},         {CGameScreen::SEA_MAP, 8, false},    {CGameScreen::TOWN, 12, true},
+        {CGameScreen::SEA_BATTLE, 3, false},  {CGameScreen::SEA_MAP, 6, true},     {CGameScreen::SEA_BATTLE, 6, false},
+        {CGameScreen::SEA_MAP, 1, true},      {CGameScreen::SEA_BATTLE, 1, false}, {CGameScreen::SEA_MAP, 26, true},
         {CGameScreen::SEA_BATTLE, 26, false}, {CGameScreen::SEA_BATTLE, 17, true},
     };
     for (const SCase& c : cases) {
