@@ -327,7 +327,13 @@ void CGameMenu::ResetForLoad()
 
 void CGameMenu::ForgetKeyboard()
 {
-    CloseInGameMenu();
+    // The game ends: an open in-game menu goes without giving the clock or the bars back.
+    if (CInGameMenu* inGame = GetInGameMenu(); inGame != nullptr && inGame->IsOpen()) {
+        inGame->Reset();
+        if (g_pHotKeys != nullptr)
+            g_pHotKeys->Enable(true);
+    }
+    m_gameWasStopped = false;
     EndCharacterTalk();
     m_hotkeysRegistered = false;
     m_screen = nullptr;

@@ -434,11 +434,18 @@ TEST_F(GameMenuRooms, AResetForgetsTheShortcutsAndALoadResetClearsTheCounts)
     EXPECT_EQ(menu->OpenWindowCount(), 0);
     EXPECT_EQ(menu->ModalWindowCount(), 0);
     EXPECT_TRUE(menu->HotkeysRegistered());
+    // The end of a game with the in-game menu open: the menu goes, the clock stays stopped.
+    GetMainGame().RunGame();
+    menu->OpenInGameMenu();
+    ASSERT_TRUE(menu->IsInGameMenuOpen());
     menu->Reset();
     EXPECT_FALSE(menu->HotkeysRegistered());
-    // The gate of the table asks no menu now: every key passes.
-    screen->SetViewMode(CGameScreen::SEA_BATTLE);
-    EXPECT_TRUE(keys.HandleKey(keys.KeyValue(8), true) || true);
+    EXPECT_FALSE(menu->IsInGameMenuOpen());
+    EXPECT_FALSE(GetMainGame().IsRunning());
+    EXPECT_TRUE(keys.IsEnabled());
+    // Registered again for the next game.
+    menu->RegisterHotkeys(screen.get());
+    EXPECT_TRUE(menu->HotkeysRegistered());
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ grep -q "MainGame: fast forward on" "$log" && { echo "window test: Space still f
 DISPLAY=$display xdotool windowfocus --sync "$(window)" keydown q sleep 1 keyup q
 wait_for_lines "MainGame: fast forward on" 0
 wait_for_lines "MainGame: fast forward off" 1
+# Escape waits while a question of the start stands: they are answered first.
+answer_start_questions
 key Escape
 wait_for_lines "Menu: page 2 built in game" 3
 click 880 221   # Quit
