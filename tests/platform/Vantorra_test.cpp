@@ -389,6 +389,74 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
             ASSERT_EQ(At(in.spare, x, y), 0xFF000000u) << x << "," << y;
 }
 
+namespace {
+
+// Whether a pixel centre lies inside the triangle by the fill rule, tested at that one point:
+// inside all three edges, or on a top or a left edge.
+bool CoversCentre(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, int x, int y)
+{
+    const Vertex2D* v[3] = {&a, &b, &c};
+    auto edge = [](const Vertex2D& from, const Vertex2D& to, double px, double py) {
+        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
+               (static_cast<double>(to.y) - from.y) * (px - from.x);
+    };
+    const double area = edge(a, b, c.x, c.y);
+    if (area == 0.0)
+        return false;
+    if (area < 0.0)
+        std::swap(v[1], v[2]);
+    for (int k = 0; k < 3; ++k) {
+        const Vertex2D& from = *v[(k + 1) % 3];
+        const Vertex2D& to = *v[(k + 2) % 3];
+        const double w = edge(from, to, x + 0.5, y + 0.5);
+        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+        if (!(w > 0.0 || (w == 0.0 && (dy < 0.0 || (dy == 0.0 && dx > 0.0)))))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(VantorraTest, TrianglesCoverExactlyThePixelsWhoseCentresTheyHold)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {48, 40, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    in.r2d->SelectTriangleTexture(nullptr);
+    const struct {
+        float ax, ay, bx, by, cx, cy;
+        const char* what;
+    } cases[] = {
+        {3.5f, 2.5f, 30.5f, 9.5f, 12.5f, 33.5f, "corners on pixel centres"},
+        {0.3f, 0.7f, 47.9f, 1.1f, 20.2f, 39.6f, "fractional corners"},
+        {10.3f, 2.0f, 10.7f, 2.0f, 10.6f, 38.0f, "a sliver narrower than a pixel"},
+        {4.5f, 4.5f, 40.5f, 4.5f, 22.5f, 30.5f, "a top edge on the centres of a row"},
+        {4.5f, 30.5f, 40.5f, 30.5f, 22.5f, 4.5f, "a bottom edge on the centres of a row"},
+        {8.5f, 2.0f, 8.5f, 38.0f, 30.0f, 20.0f, "a left edge on the centres of a column"},
+        {30.5f, 2.0f, 30.5f, 38.0f, 8.0f, 20.0f, "a right edge on the centres of a column"},
+        {-100.0f, -50.0f, 200.0f, 20.0f, 10.0f, 300.0f, "corners far outside the picture"},
+        {-3e30f, 5.0f, 3e30f, 5.5f, 0.0f, 30.0f, "corners too far out for whole numbers"},
+        {5.0f, 5.0f, 20.0f, 20.0f, 35.0f, 35.0f, "no area"},
+    };
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        const Vertex2D tri[3] = {
+            {c.ax, c.ay, 0, 0, 0xFFFFFFFFu}, {c.bx, c.by, 0, 0, 0xFFFFFFFFu}, {c.cx, c.cy, 0, 0, 0xFFFFFFFFu}};
+        const std::uint16_t one[3] = {0, 1, 2};
+        in.r2d->DrawIndexedTriangles(tri, one, 3, 1);
+        int wrong = 0, covered = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const bool drawn = At(in.spare, x, y) == 0xFFFFFFFFu;
+                covered += drawn ? 1 : 0;
+                wrong += drawn != CoversCentre(tri[0], tri[1], tri[2], x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(covered > 0, std::string(c.what) != "no area") << c.what;
+    }
+}
+
 TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
 {
     // A red box and, nearer to the camera but listed first, a small blue one.
