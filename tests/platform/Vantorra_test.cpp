@@ -710,6 +710,67 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
     EXPECT_EQ(At(in.spare, 2, 2), 0xFFFF0000u);
 }
 
+TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
+{
+    // Ground texels of every kind of alpha (clear, barely there, half, nearly and fully opaque)
+    // and bright detail that the doubling takes past white; the detail once with power-of-two
+    // sizes and once without.
+    const std::vector<std::uint32_t> ground = {
+        0x00FF0000u, 0x01FFFFFFu, 0x7F80FF40u, 0x80204080u, 0xFE10E0A0u, 0xFFFFFFFFu, 0xFF8040C0u, 0x40FFFF00u,
+        0xC0406080u, 0xFF000000u, 0x20FF00FFu, 0xFFC0C0C0u, 0x90A0B0C0u, 0x00000000u, 0xFF7F7F7Fu, 0xE0FF8000u};
+    PutBytes(root / "Textures/Ground.png", NFixture::WritePng(4, 4, ground));
+    const std::vector<std::uint32_t> detail = {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
+                                               0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u};
+    PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
+    PutBytes(root / "Textures/Detail3.png",
+             NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    Remount();
+    const std::uint32_t params[14] = {40, 36, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
+    ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
+    ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
+    ASSERT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
+    auto twice = [](std::uint32_t g, std::uint32_t d, int shift) {
+        return std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
+    };
+    auto over = [](std::uint32_t dst, std::uint32_t src) {
+        const std::uint32_t a = src >> 24;
+        std::uint32_t out = std::max(dst >> 24, a) << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
+        return out;
+    };
+    // A quad over (0,0)-(32,32): the ground once across, the detail twice across and down.
+    const GroundVertex quad[4] = {{0, 0, 0.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                  {32, 0, 0.5f, 1, 0, 2, 0, 0xFFFFFFFFu},
+                                  {32, 32, 0.5f, 1, 1, 2, 2, 0xFFFFFFFFu},
+                                  {0, 32, 0.5f, 0, 1, 0, 2, 0xFFFFFFFFu}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    for (const auto& [tex, width] : {std::pair{detail4.Get(), 4}, std::pair{detail3.Get(), 3}}) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
+        in.r2d->DrawGroundQuads(stage0.Get(), tex, quad, indices, 4, 1);
+        int wrong = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 40; ++x) {
+                std::uint32_t expected = 0xFF306090u;
+                if (x < 32 && y < 32) {
+                    const std::uint32_t g = ground[static_cast<std::size_t>(y / 8 * 4 + x / 8)];
+                    // Each stage is sampled at the pixel's centre.
+                    const int dx = ((2 * x + 1) * 2 * width / 64) % width, dy = ((2 * y + 1) * 2 * 2 / 64) % 2;
+                    // The narrow detail holds the first three texels of each row.
+                    const std::uint32_t d = detail[static_cast<std::size_t>(dy * 4 + dx)];
+                    if ((g >> 24) != 0)
+                        expected =
+                            over(expected, (g & 0xFF000000u) | twice(g, d, 16) | twice(g, d, 8) | twice(g, d, 0));
+                }
+                wrong += At(in.spare, x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "detail " << width << " texels wide";
+    }
+}
+
 TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
 {
     Start(VANTORRA_BACKEND_FRAMEBUFFER);

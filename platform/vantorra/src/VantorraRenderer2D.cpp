@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace NVantorra::NEngine {
 
 namespace {
@@ -42,14 +46,27 @@ std::string Narrow(const std::u16string& text)
     return out;
 }
 
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
+// x / 255 for x up to 66298 (every product of two channels), without a division.
+[[gnu::always_inline]] inline std::uint32_t Div255(std::uint32_t x)
+{
+    return (x * 32897u) >> 23;
+}
+
+// Twice the product of two channels, stopping at 255.
+[[gnu::always_inline]] inline std::uint32_t Twice(std::uint32_t x, std::uint32_t y)
+{
+    const std::uint32_t p = x * y * 2;
+    return p >= 255 * 255 ? 255 : Div255(p);
+}
+
+[[gnu::always_inline]] inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
 {
     const std::uint32_t a = src >> 24;
     if (a == 255)
         return src;
     if (a == 0)
         return dst;
-    auto mix = [a](std::uint32_t d, std::uint32_t s) { return (s * a + d * (255 - a)) / 255; };
+    auto mix = [a](std::uint32_t d, std::uint32_t s) { return Div255(s * a + d * (255 - a)); };
     const std::uint32_t r = mix((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
     const std::uint32_t g = mix((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
     const std::uint32_t b = mix(dst & 0xFF, src & 0xFF);
@@ -58,21 +75,21 @@ std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
 }
 
 // The pixel added to the picture, weighted by its alpha; every channel stops at 255.
-std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
+[[gnu::always_inline]] inline std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
 {
     const std::uint32_t a = src >> 24;
     if (a == 0)
         return dst;
-    auto add = [a](std::uint32_t d, std::uint32_t s) { return std::min<std::uint32_t>(255, d + s * a / 255); };
+    auto add = [a](std::uint32_t d, std::uint32_t s) { return std::min<std::uint32_t>(255, d + Div255(s * a)); };
     const std::uint32_t r = add((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
     const std::uint32_t g = add((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
     const std::uint32_t b = add(dst & 0xFF, src & 0xFF);
     return (dst & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
-std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
+[[gnu::always_inline]] inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
 {
-    auto m = [](std::uint32_t x, std::uint32_t y) { return x * y / 255; };
+    auto m = [](std::uint32_t x, std::uint32_t y) { return Div255(x * y); };
     return (m(p >> 24, c >> 24) << 24) | (m((p >> 16) & 0xFF, (c >> 16) & 0xFF) << 16) |
            (m((p >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | m(p & 0xFF, c & 0xFF);
 }
@@ -238,6 +255,48 @@ struct SColourRun {
 inline int Held(double t, int size)
 {
     return !(t > 0.0) ? 0 : t >= size ? size - 1 : static_cast<int>(t);
+}
+
+// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
+// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
+// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
+// results to the bit.
+void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // x / 255 for x up to 65025, and 255 or more for larger ones (the additions saturate).
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels in 16-bit channels (blue, green, red, alpha).
+    auto two = [&](__m128i g, __m128i d, __m128i o) {
+        const __m128i p = _mm_mullo_epi16(g, d);
+        const __m128i c = _mm_or_si128(_mm_andnot_si128(alpha, div255(_mm_adds_epu16(p, p))), _mm_and_si128(alpha, g));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(g, 0xFF), 0xFF);
+        const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
+        return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i lo = two(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(o, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(o, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t g = ground[i], d = detail[i];
+        if ((g >> 24) == 0)
+            continue;
+        out[i] = Blend(out[i], (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                   Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF));
+    }
 }
 
 // Over the normal blend or added (the blend settings' two ways), chosen once per call.
@@ -576,10 +635,13 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
         const auto i = static_cast<std::int64_t>(t);
         return static_cast<int>(mask ? (i & (size - 1)) : (i % size));
     };
-    auto twice = [](std::uint32_t x, std::uint32_t y) { return std::min<std::uint32_t>(255, x * y * 2 / 255); };
     const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
     std::uint32_t* fb = m_fb.data();
     const int stride = m_fbW;
+    if (m_runGround.size() < static_cast<std::size_t>(m_fbW)) {
+        m_runGround.resize(static_cast<std::size_t>(m_fbW));
+        m_runDetail.resize(static_cast<std::size_t>(m_fbW));
+    }
     e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {
         double at[5], st[5];
         for (int k = 0; k < 5; ++k) {
@@ -595,11 +657,66 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
             if (!(std::max(at[k], at[k] + st[k] * (to - 1 - from)) < 0x1p52))
                 at[k] = st[k] = 0.0;
         }
+        float* zrow = depth + static_cast<std::size_t>(y) * stride;
+        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+        // The common run (white corners, put over the picture, a detail texture of powers of two,
+        // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
+        // the texels found by shifts, limits and masks.
+        const int n = to - from;
+        auto near = [&](int k) { return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30; };
+        if (white && !additive && maskU && maskV && near(1) && near(2) && near(3) && near(4)) {
+            auto fixed = [](double t) { return static_cast<std::int64_t>(std::floor(t * 0x1p32)); };
+            auto fixedStep = [](double t) { return static_cast<std::int64_t>(std::llround(t * 0x1p32)); };
+            std::int64_t s0 = fixed(at[1]), t0 = fixed(at[2]), s1 = fixed(at[3]), t1 = fixed(at[4]);
+            const std::int64_t ds0 = fixedStep(st[1]), dt0 = fixedStep(st[2]), ds1 = fixedStep(st[3]),
+                               dt1 = fixedStep(st[4]);
+            const bool flatDepth = st[0] == 0.0;
+            const auto depth0 = static_cast<float>(at[0]);
+            // How many pixels on a coordinate keeps its whole part (its texel).
+            auto sameTexel = [](std::int64_t c, std::int64_t dc) -> std::int64_t {
+                if (dc > 0)
+                    return ((((c >> 32) + 1) << 32) - c + dc - 1) / dc;
+                if (dc < 0)
+                    return (c - ((c >> 32) << 32)) / -dc + 1;
+                return INT64_MAX;
+            };
+            // First the texels of the run and the depth test (a pixel left as it is gets a clear
+            // ground texel), then the colours of the whole run at once.
+            std::uint32_t* ground = m_runGround.data();
+            std::uint32_t* detail = m_runDetail.data();
+            for (int x = from; x < to;) {
+                const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
+                const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
+                const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
+                if ((g >> 24) == 0) {
+                    // A clear ground texel draws nothing: its pixels are passed over at once.
+                    const std::int64_t k =
+                        std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}});
+                    std::fill_n(ground + (x - from), k, 0u);
+                    x += static_cast<int>(k);
+                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
+                    continue;
+                }
+                const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
+                if (fz <= zrow[x]) {
+                    const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
+                    const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
+                    ground[x - from] = g;
+                    detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
+                    // A depth already there is not written again.
+                    if (zrow[x] != fz)
+                        zrow[x] = fz;
+                } else {
+                    ground[x - from] = 0;
+                }
+                ++x, s0 += ds0, t0 += dt0, s1 += ds1, t1 += dt1;
+            }
+            MixGroundRun(out + from, ground, detail, n);
+            return;
+        }
         SColourRun colour;
         if (!white)
             colour.Start(e, from, y, v[0]->colour, v[1]->colour, v[2]->colour);
-        float* zrow = depth + static_cast<std::size_t>(y) * stride;
-        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
         double z = at[0], s0 = at[1], t0 = at[2], s1 = at[3], t1 = at[4];
         for (int x = from; x < to; ++x, z += st[0], s0 += st[1], t0 += st[2], s1 += st[3], t1 += st[4]) {
             const std::uint32_t tint = white ? 0xFFFFFFFFu : colour.Next();
@@ -611,8 +728,8 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
                 continue;
             const std::uint32_t d =
                 p1[static_cast<std::size_t>(std::max(0, wrap(t1, h1, maskV))) * w1 + std::max(0, wrap(s1, w1, maskU))];
-            std::uint32_t argb = (g & 0xFF000000u) | twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
-                                 twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | twice(g & 0xFF, d & 0xFF);
+            std::uint32_t argb = (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                 Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
             if (!white) {
                 argb = Modulate(argb, tint);
                 if ((argb >> 24) == 0)
