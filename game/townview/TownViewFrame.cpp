@@ -94,6 +94,8 @@ void CLightningView::DrawShadows(NVantorra::IRenderer2D* r)
         if (n.typeCode == 5)
             ++m_treesDrawn;
     }
+    // Then every creature's shadow.
+    ForEachCreature([](CCreature& c) { c.DrawShadow(); });
 }
 
 namespace {

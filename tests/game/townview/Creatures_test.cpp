@@ -629,6 +629,44 @@ TEST_F(Creatures, BodyShadowAndAltitudeOnTheScreen)
     EXPECT_TRUE(draws([&] { c->DrawInInterface(10, 10); }).empty());
 }
 
+TEST_F(Creatures, TheViewDrawsEachShadowInTheShadowPassAndEachBodyOnce)
+{
+    CLightningView view;
+    SCreatureFile roamer = Model(14, 8, 1, {{0, 0, 0}});
+    roamer.classValues = {0, 0, 0, 0, 0};
+    Load(view, "lcr/r.lcr", roamer);
+    view.SetDisplay(800, 600);
+    view.CentreOn(400, 300);
+    for (const int x : {200, 260})
+        ASSERT_NE(view.AddCreature(x << 16, 300 << 16, 40, 14, 0, 0, 0, nullptr), nullptr);
+    view.Show(true);
+    for (const int detail : {0, 1}) {
+        view.m_townDetail = detail;
+        h.TakeCalls();
+        view.Draw(nullptr);
+        // Where the depth buffer is cleared, and where the shadows and the bodies are drawn.
+        std::vector<std::size_t> clears, shadows, bodies;
+        const std::vector<std::string> calls = h.TakeCalls();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].rfind("Clear 2", 0) == 0)
+                clears.push_back(i);
+            if (calls[i].rfind("DrawSpriteDepth", 0) == 0)
+                (calls[i].find("tex=lcr/tex/shadow.png") != std::string::npos ? shadows : bodies).push_back(i);
+        }
+        EXPECT_EQ(bodies.size(), 2u) << "detail " << detail;
+        if (detail == 0) {
+            EXPECT_TRUE(shadows.empty());
+            continue;
+        }
+        // The shadow pass lies between the two clears, the bodies after both.
+        ASSERT_EQ(shadows.size(), 2u);
+        ASSERT_GE(clears.size(), 2u);
+        EXPECT_GT(shadows.front(), clears[0]);
+        EXPECT_LT(shadows.back(), clears[1]);
+        EXPECT_GT(bodies.front(), clears[1]);
+    }
+}
+
 // ---- the creature list and the citizens manager -----------------------------------------------
 
 namespace {
