@@ -688,28 +688,31 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
                 const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
                 const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
                 const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
+                // The pixels up to the next ground texel.
+                const auto k = static_cast<int>(
+                    std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}}));
                 if ((g >> 24) == 0) {
                     // A clear ground texel draws nothing: its pixels are passed over at once.
-                    const std::int64_t k =
-                        std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}});
                     std::fill_n(ground + (x - from), k, 0u);
-                    x += static_cast<int>(k);
+                    x += k;
                     s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
                     continue;
                 }
-                const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
-                if (fz <= zrow[x]) {
-                    const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
-                    const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
-                    ground[x - from] = g;
-                    detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
-                    // A depth already there is not written again.
-                    if (zrow[x] != fz)
-                        zrow[x] = fz;
-                } else {
-                    ground[x - from] = 0;
+                for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
+                    const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
+                    if (fz <= zrow[x]) {
+                        const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
+                        const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
+                        ground[x - from] = g;
+                        detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
+                        // A depth already there is not written again.
+                        if (zrow[x] != fz)
+                            zrow[x] = fz;
+                    } else {
+                        ground[x - from] = 0;
+                    }
                 }
-                ++x, s0 += ds0, t0 += dt0, s1 += ds1, t1 += dt1;
+                s0 += k * ds0, t0 += k * dt0;
             }
             MixGroundRun(out + from, ground, detail, n);
             return;
