@@ -663,7 +663,9 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
         // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
         // the texels found by shifts, limits and masks.
         const int n = to - from;
-        auto near = [&](int k) { return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30; };
+        auto near = [&](int k) {
+            return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30 && std::fabs(st[k]) < 0x1p20;
+        };
         if (white && !additive && maskU && maskV && near(1) && near(2) && near(3) && near(4)) {
             auto fixed = [](double t) { return static_cast<std::int64_t>(std::floor(t * 0x1p32)); };
             auto fixedStep = [](double t) { return static_cast<std::int64_t>(std::llround(t * 0x1p32)); };
