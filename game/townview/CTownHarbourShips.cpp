@@ -112,8 +112,8 @@ void CTownHarbourShips::Clear()
     m_berths.clear();
 }
 
-bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom,
-                                   int& left, int& top, int& width, int& height) const
+bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom, int& left,
+                                   int& top, int& width, int& height) const
 {
     const NVantorra::IResrcTexture* picture = Picture(ship.shipType);
     if (picture == nullptr)
@@ -126,8 +126,8 @@ bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, floa
     return true;
 }
 
-void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight,
-                             float visBottom, float inverseZoom) const
+void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
+                             float inverseZoom) const
 {
     if (r == nullptr)
         return;

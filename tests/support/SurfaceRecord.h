@@ -8,10 +8,14 @@ namespace NFixture {
 
 inline std::string SurfaceRecord(int column, int row, int variant, int code)
 {
-    const char r[8] = {static_cast<char>(column),        static_cast<char>(row),
-                       0,                                0,
-                       static_cast<char>(variant & 0xff), static_cast<char>(variant >> 8),
-                       static_cast<char>(code & 0xff),    static_cast<char>(code >> 8)};
+    const char r[8] = {static_cast<char>(column),
+                       static_cast<char>(row),
+                       0,
+                       0,
+                       static_cast<char>(variant & 0xff),
+                       static_cast<char>(variant >> 8),
+                       static_cast<char>(code & 0xff),
+                       static_cast<char>(code >> 8)};
     return std::string(r, 8);
 }
 

@@ -47,7 +47,9 @@ struct SSheet {
 
 std::uint32_t Opaque(std::uint32_t rgb, double shade = 1)
 {
-    auto c = [&](int s) { return static_cast<std::uint32_t>(std::clamp(((rgb >> s) & 0xff) * shade, 0.0, 255.0)) << s; };
+    auto c = [&](int s) {
+        return static_cast<std::uint32_t>(std::clamp(((rgb >> s) & 0xff) * shade, 0.0, 255.0)) << s;
+    };
     return 0xff000000u | c(16) | c(8) | c(0);
 }
 
@@ -85,9 +87,8 @@ void Mission(SSheet& s, std::uint32_t paper, std::uint32_t seal)
         // The letter turns about its upright axis: its width follows the turn.
         const double half = 20 * std::max(0.25, std::abs(std::cos(f * 2 * PI / 20)));
         const double cy = 22 + bob;
-        s.Shape(x0, y0, 56, 49, Opaque(paper, 0.55), [&](double x, double y) {
-            return std::abs(x - 28) <= half + 1.5 && std::abs(y - cy) <= 12.5;
-        });
+        s.Shape(x0, y0, 56, 49, Opaque(paper, 0.55),
+                [&](double x, double y) { return std::abs(x - 28) <= half + 1.5 && std::abs(y - cy) <= 12.5; });
         s.Shape(x0, y0, 56, 49, Opaque(paper),
                 [&](double x, double y) { return std::abs(x - 28) <= half && std::abs(y - cy) <= 11; });
         // The rolled ends.
@@ -105,9 +106,8 @@ void Mission(SSheet& s, std::uint32_t paper, std::uint32_t seal)
             return (x - 28) * (x - 28) / std::max(1.0, half * half / 64) + (y - (cy + 10)) * (y - (cy + 10)) / 25 <= 1;
         });
         // Its shadow on the ground.
-        s.Shape(x0, y0, 56, 49, 0x50000000u, [&](double x, double y) {
-            return (x - 28) * (x - 28) / 196 + (y - 45) * (y - 45) / 4 <= 1;
-        });
+        s.Shape(x0, y0, 56, 49, 0x50000000u,
+                [&](double x, double y) { return (x - 28) * (x - 28) / 196 + (y - 45) * (y - 45) / 4 <= 1; });
     }
 }
 

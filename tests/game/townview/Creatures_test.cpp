@@ -678,6 +678,35 @@ TEST_F(Creatures, TheLandBattleMovesItsSoldiersAndDrawsTheirOutlines)
     EXPECT_EQ(outlines[1].rfind("DrawSpriteDepth", 0), 0u);
     EXPECT_EQ(outlines[2], "SetConstantColor FFF03838");
     EXPECT_EQ(outlines[3].rfind("DrawSpriteDepth", 0), 0u);
+    // The selection ring lies under the selected soldier (35 x 22 at its place - (18, 11)), blue,
+    // light blue when the mouse is over it too, white when only hovered; none under the others.
+    archive.Write("Images/Module_Stadtkarte/CreatureSelection.aim", Png(35, 22, 0xFFFFFFFF));
+    ASSERT_TRUE(archive.Mount());
+    view.LoadMapSymbols();
+    const struct {
+        std::uint32_t selected, hovered;
+        const char* colour;
+    } rings[] = {{1, 0, "FF0000FF"}, {1, 1, "FF5078FF"}, {0, 1, "FFFFFFFF"}, {0, 0, nullptr}};
+    for (const auto& ring : rings) {
+        enemy->m_selected = ring.selected;
+        enemy->m_hovered = ring.hovered;
+        h.TakeCalls();
+        view.DrawSelectionMarks();
+        const std::vector<std::string> calls = h.TakeCalls();
+        std::vector<std::string> marks;
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            if (calls[i].rfind("BlitScaled", 0) == 0)
+                marks.push_back(calls[i - 1].substr(0, calls[i - 1].find(" |")) + " " +
+                                calls[i].substr(0, calls[i].find(" |")));
+        // The view shows the map from (0, 0) at its scale: map units are pixels.
+        const std::string at = std::to_string(enemy->PixelX() - 18) + " " + std::to_string(enemy->PixelY() - 11) +
+                               " 35 22 0 0 35 22 tex=Images/Module_Stadtkarte/CreatureSelection.aim";
+        if (ring.colour == nullptr)
+            EXPECT_TRUE(marks.empty()) << marks.front();
+        else
+            EXPECT_EQ(marks,
+                      std::vector<std::string>{std::string("SetConstantColor ") + ring.colour + " BlitScaled " + at});
+    }
     view.m_landBattle = false;
     h.TakeCalls();
     view.Draw(nullptr);
