@@ -159,6 +159,14 @@ bool CreatePage(CBaseControl& page, CTabControl& tabs)
     return true;
 }
 
+// The size of a window of the interface bar's tab window: the layout's rectangle, or the pages'
+// 800 x 600 without one, so that the window does not cut its pages.
+NVelLib::CRect WindowSize(const char* layout)
+{
+    const NVelLib::CRect r = NResolutionLayout::GetLayoutRect(layout);
+    return r.Width() > 1 && r.Height() > 1 ? r : NVelLib::CRect(0, 0, 600, 800);
+}
+
 std::int32_t PlayersGold()
 {
     const CHaendler* player = GetPlayerHandle().Resolve();
@@ -452,10 +460,11 @@ void CGameMenu::OpenTradeScreen(std::uint32_t townValue)
     // The bar's tab window is the one for the trade screen: one another window left is closed.
     bar.CloseTabWindow();
     const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_HandelsScreen");
+    const NVelLib::CRect size = WindowSize("TMPL_HandelsScreen");
     auto trade = std::make_unique<CTradeWindow>();
     CTabControl* tabs = nullptr;
     try {
-        bar.OpenTabWindow(CInterfaceBar::TAB_BARE, &at, nullptr);
+        bar.OpenTabWindow(CInterfaceBar::TAB_BARE, &at, &size);
         tabs = bar.GetTabWindow();
         if (tabs == nullptr || tabs->GetRoot() == nullptr)
             throw std::runtime_error("no tab window");
@@ -646,7 +655,8 @@ CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
         return nullptr;
     m_interfaceBar->CloseTabWindow();
     const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_TransferTabCtrl");
-    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_BARE, &at, nullptr);
+    const NVelLib::CRect size = WindowSize("TMPL_TransferTabCtrl");
+    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_BARE, &at, &size);
     CTabControl* tabs = m_interfaceBar->GetTabWindow();
     if (tabs == nullptr || tabs->GetRoot() == nullptr) {
         m_interfaceBar->CloseTabWindow();

@@ -80,10 +80,7 @@ struct TradeWindows : NTransferTest::CTransferWorld {
         const CTabEntry* tab = TabWindow() != nullptr ? TabWindow()->FindTab(key) : nullptr;
         return tab != nullptr && tab->enabled;
     }
-    CKontor& Office(CStadtHandle t)
-    {
-        return *g_Kontors.Get(CreateKontor(CHaendlerHandle(player), t));
-    }
+    CKontor& Office(CStadtHandle t) { return *g_Kontors.Get(CreateKontor(CHaendlerHandle(player), t)); }
     std::vector<SMenuEvent> EventsOf(std::uint32_t m) const
     {
         std::vector<SMenuEvent> out;
@@ -123,6 +120,12 @@ TEST_F(TradeWindows, TheTradeScreenOpensOnTheConvoysTabWithADockedConvoyAndOnThe
     EXPECT_EQ(menu.ModalWindowCount(), 1);
     CTradeWindow* trade = menu.TradeWindows().trade.get();
     ASSERT_NE(trade, nullptr);
+    // The window holds the whole trade window: it does not cut it.
+    int windowW = 0, windowH = 0, tradeW = 0, tradeH = 0;
+    TabWindow()->GetRoot()->Size(windowW, windowH);
+    trade->GetRoot()->Size(tradeW, tradeH);
+    EXPECT_GE(windowW, tradeW);
+    EXPECT_GE(windowH, tradeH);
     EXPECT_EQ(trade->GetParty(0).kind, CTradeWindow::KIND_TOWN);
     EXPECT_EQ(trade->GetParty(1).handle, convoy.GetHandle().GetValue());
     // The menu query sees the ship tab on the goods page.
@@ -363,9 +366,9 @@ TEST_F(TradeWindows, TheTownTransferClosesAtOnceAndTheHarbourTransferNeverAsks)
     EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
     // Kinds 0 and 3 open nothing.
     for (int kind : {0, 3})
-        EXPECT_EQ(menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), kind,
-                                    CGameMenu::TRANSFER_TAB_GOODS),
-                  nullptr);
+        EXPECT_EQ(
+            menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), kind, CGameMenu::TRANSFER_TAB_GOODS),
+            nullptr);
     EXPECT_EQ(menu.OpenWindowCount(), 0);
 }
 

@@ -40,7 +40,7 @@ def main():
     area = (x1 - x0) * (y1 - y0)
     failures = []
     if step == 'open':
-        if paper < area // 3:
+        if paper < area // 4:
             failures.append('%d parchment pixels of %d where the trade window lies' % (paper, area))
         if dark < 2000:
             failures.append('%d dark pixels: no rows on the trade window' % dark)

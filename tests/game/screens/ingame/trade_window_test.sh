@@ -44,8 +44,10 @@ answer_questions() {
     wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
   done
 }
-towns() {  # the towns wholly in the window: "SeaMap: town KEY logo X Y W H anchor X Y W H ..."
-  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 550'
+towns() {  # the towns wholly in the map's part of the window: "SeaMap: town KEY logo X Y W H anchor X Y W H"
+  # The newest line of each town.
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
+    awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 630'
 }
 # Opens the trade screen of the town by a right click on its logo; sets $tx $ty and $gold.
 open_trade() {  # key lx ly lw lh
@@ -107,18 +109,20 @@ echo "trade test: gold $start before the purchase, $bought after it"
 sleep 1
 trade_shot 04_home_closed closed
 
-# Another town in view, as far from home as the view allows: the convoy sails there.
-target=$(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
-  '$3 != k { d = ($5 - hx) ^ 2 + ($6 - hy) ^ 2; if (d > best) { best = d; line = $0 } } END { print line }')
-[ -n "$target" ] || { echo "trade test: no second town in view"; towns; exit 1; }
-read -r tkey lx ly lw lh <<<"$(echo "$target" | awk '{ print $3, $5, $6, $7, $8 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((lx + lw / 2)) $((ly + lh / 2)) 3
-  sleep 2
-  grep -q "GameScreen: convoy $convoy sent to town $tkey" "$log" && break
-done
-wait_for_lines "GameScreen: convoy $convoy sent to town $tkey" 1
+# Another town in view, the farthest from home first: a right click on its seal sends the convoy
+# there (a seal that another town's marker covers is passed over for the next).
+tkey=
+while read -r key x y w h; do
+  for _ in 1 2; do
+    answer_questions 1
+    click $((x + w / 2)) $((y + h / 2)) 3
+    sleep 2
+    grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && break
+  done
+  grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
+done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
+  '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
+[ -n "$tkey" ] || { echo "trade test: no other town in view took the convoy"; towns; exit 1; }
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
 wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
