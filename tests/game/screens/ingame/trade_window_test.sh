@@ -84,9 +84,9 @@ new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 map_shot 01_sea_map
-home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
-[ -n "$home" ] || { echo "trade test: no town shows the player's convoy count"; towns; exit 1; }
-read -r hkey hx hy hw hh ax ay aw ah <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8, $10, $11, $12, $13 }')"
+hometown=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
+[ -n "$hometown" ] || { echo "trade test: no town shows the player's convoy count"; towns; exit 1; }
+read -r hkey hx hy hw hh ax ay aw ah <<<"$(echo "$hometown" | awk '{ print $3, $5, $6, $7, $8, $10, $11, $12, $13 }')"
 for _ in 1 2 3; do
   answer_questions 1
   click $((ax + aw / 2)) $((ay + ah / 2))
