@@ -12,6 +12,7 @@
 #include "app/CMainGame.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 
 #include "OrvaneLogging.h"
@@ -198,6 +199,7 @@ void CGameMenu::Update()
 {
     if (m_interfaceBar)
         m_interfaceBar->Update();
+    UpdateTradeWindows();
 }
 
 namespace {
