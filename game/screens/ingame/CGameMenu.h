@@ -3,6 +3,8 @@
 // in-game screen; until then this is all of it.
 #pragma once
 
+#include "Simulation/Templates/CObjectHandle.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +127,11 @@ public:
         return false;
     }
     CGenericDialog* NewestMessageBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
+
+    // The interface bar's map panel (GameMenuMapPanel.cpp): shown as the view mode asks, and
+    // told of a convoy that the sea map now shows. Nothing without the bar.
+    void ShowMapPanelForView(int viewMode);
+    void AddMapPanelConvoy(CObjectHandle convoy);
 
 private:
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
