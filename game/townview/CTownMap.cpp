@@ -144,8 +144,8 @@ void CTownMap::Write(Texture& texture, const std::vector<std::uint32_t>& pixels)
     std::uint32_t* out = texture->Lock();
     if (out == nullptr)
         return;
-    const std::size_t n =
-        std::min(pixels.size(), static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()));
+    const std::size_t n = std::min(pixels.size(), static_cast<std::size_t>(texture->Width()) *
+                                                      static_cast<std::size_t>(texture->Height()));
     std::copy_n(pixels.begin(), n, out);
     texture->Unlock();
 }

@@ -120,7 +120,8 @@ void CMapPanel::Create(NVelLib::CObject* parent)
     m_switch->sig_clicked.connect([this] { OnSwitchClicked(); });
     const NVelLib::CPoint at(3, 7);
     for (int id = 0; id < CIconButton::kIconCount; ++id)
-        if (const CIconButton::SIcon* icon = CIconButton::Icon(id); icon && std::string(icon->name) == "Tm2_Icon_Doppelpfeil") {
+        if (const CIconButton::SIcon* icon = CIconButton::Icon(id);
+            icon && std::string(icon->name) == "Tm2_Icon_Doppelpfeil") {
             m_switch->SetIcon(0, id, &at, true, true);
             break;
         }
@@ -422,7 +423,8 @@ void CMapPanel::UpdateSeaMap()
             m_seaMap->SetTownMarker(t.handle.GetValue(), t.pos.x, t.pos.y, kind);
         else
             m_seaMap->SetTownMarkerKind(t.handle.GetValue(), kind);
-        const bool marked = t.handle == current || (t.handle == m_hoveredTown && CGameScreen::CanPlayerEnterTown(t.handle));
+        const bool marked =
+            t.handle == current || (t.handle == m_hoveredTown && CGameScreen::CanPlayerEnterTown(t.handle));
         const std::uint16_t flags = m_seaMap->GetTownMarkerFlags(t.handle.GetValue());
         if (marked)
             m_seaMap->SetTownMarkerFlags(t.handle.GetValue(), HIGH(FLAG_MARKED));

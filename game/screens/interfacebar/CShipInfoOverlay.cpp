@@ -260,9 +260,9 @@ void CShipInfoOverlay::Unlink(SEntry& entry)
             e->boarding = nullptr;
     if (record->panel)
         record->panel->Destroy();
-    m_boardings.erase(std::remove_if(m_boardings.begin(), m_boardings.end(),
-                                     [record](const auto& b) { return b.get() == record; }),
-                      m_boardings.end());
+    m_boardings.erase(
+        std::remove_if(m_boardings.begin(), m_boardings.end(), [record](const auto& b) { return b.get() == record; }),
+        m_boardings.end());
 }
 
 void CShipInfoOverlay::LinkBoarding(SEntry& left, SEntry& right, bool on)
@@ -281,8 +281,8 @@ void CShipInfoOverlay::LinkBoarding(SEntry& left, SEntry& right, bool on)
     }
     auto record = std::make_unique<SBoarding>();
     record->panel = std::make_unique<CBaseControl>();
-    record->panel->CreateFromScreen(NextName("SIO_Enter_0x%08x__", std::uint32_t(m_boardings.size())),
-                                    BOARDING_SCREEN, nullptr);
+    record->panel->CreateFromScreen(NextName("SIO_Enter_0x%08x__", std::uint32_t(m_boardings.size())), BOARDING_SCREEN,
+                                    nullptr);
     record->panel->Show(true);
     if (right.panel && right.panel->GetRoot() != nullptr && record->panel->GetRoot() != nullptr)
         record->panel->GetRoot()->InsertAfter(right.panel->GetRoot());
@@ -423,13 +423,14 @@ void CShipInfoOverlay::Update()
         return;
     }
     const bool option = shipInfoOption && shipInfoOption();
-    const std::vector<IHarbourShips::SObject> objects = m_harbour != nullptr ? m_harbour->Objects()
-                                                                              : std::vector<IHarbourShips::SObject>();
+    const std::vector<IHarbourShips::SObject> objects =
+        m_harbour != nullptr ? m_harbour->Objects() : std::vector<IHarbourShips::SObject>();
     bool counted = false;
     for (std::size_t i = 0; i < m_entries.size();) {
         SEntry& e = *m_entries[i];
         if (e.slot < 0) {
-            const auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.handle == e.handle; });
+            const auto it =
+                std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.handle == e.handle; });
             if (it == objects.end() || it->kind == 1) {
                 RemoveEntry(i);
                 continue;
@@ -527,9 +528,8 @@ void CShipInfoOverlay::UpdateEntry(SEntry& entry)
         ISeaBattleDisplay::SShip view;
         if (!m_display->Ship(std::uint8_t(entry.slot), view))
             return;
-        std::int32_t percent = view.maxHealth != 0 ? static_cast<std::int32_t>(
-                                                         std::int64_t(view.health) * 100 / view.maxHealth)
-                                                   : 0;
+        std::int32_t percent =
+            view.maxHealth != 0 ? static_cast<std::int32_t>(std::int64_t(view.health) * 100 / view.maxHealth) : 0;
         if (percent == 0 && view.health > 0)
             percent = 1;
         entry.health->Text(FormatPercent(percent));

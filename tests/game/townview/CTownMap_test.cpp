@@ -164,7 +164,7 @@ TEST(TownMapColours, ObjectsTakeTheirCodesColourAndGreyInATownBattle)
         std::uint32_t code, owner;
         std::uint32_t colour, battle;
     } cases[] = {
-        {0, 0, 0xFF5078C8u, 0x80282828u},  {5, 0, 0x801C5D19u, 0x801C5D19u},  {30, 0, 0xFF282828u, 0x80282828u},
+        {0, 0, 0xFF5078C8u, 0x80282828u},  {5, 0, 0x801C5D19u, 0x801C5D19u},   {30, 0, 0xFF282828u, 0x80282828u},
         {39, 0, 0xFF282828u, 0x80282828u}, {40, 0, 0xFF5A832Du, 0x80282828u},  {37, 0, 0xFF282828u, 0xFF282828u},
         {45, 0, 0xFF282828u, 0xFF282828u}, {63, 2, 0xFF0000FFu, 0x80282828u},  {63, 1, 0xFFFFFFFFu, 0x80282828u},
         {86, 2, 0xFF0000FFu, 0x80282828u}, {87, 2, 0xFF5A832Du, 0x80282828u},  {60, 2, 0xFF32A0FFu, 0x80282828u},

@@ -9,6 +9,7 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "screens/interfacebar/ISeaBattleDisplay.h"
@@ -24,8 +25,8 @@
 #include "ScriptedSeaBattle.h"
 #include "support/DataFolder.h"
 #include "support/EconomyFixture.h"
-#include "support/TraderFixture.h"
 #include "support/TestArchive.h"
+#include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,6 @@ TEST_F(CMapPanelTest, AnEndedFilmsHandlerMayDeleteThePanel)
     EXPECT_EQ(panel, nullptr);
 }
 
-
 TEST_F(CMapPanelTest, TheBattleMapKeepsStruckShipsAndDropsGoneOnes)
 {
     NTestSupport::CScriptedBattle battle;
@@ -358,4 +358,33 @@ TEST(MapPanelGeometry, OffsetRectMovesARectangleAndKeepsItsSize)
     EXPECT_EQ(r.top, 7);
     EXPECT_EQ(r.Width(), 50);
     EXPECT_EQ(r.Height(), 30);
+}
+
+// The chart marks a town by the player's convoys lying in it whatever the town's slot, also past
+// the first 76, and by the player's own town over everything.
+TEST_F(CMapPanelTest, TownsPastTheFirstSeventySixShowThePlayersConvoys)
+{
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    std::vector<CStadtHandle> towns;
+    for (int i = 0; i < 80; ++i) {
+        CStadt& t = NewTown(0);
+        t.SetFlags(TOWN_KNOWN);
+        towns.push_back(t.GetHandle());
+    }
+    ASSERT_GE(towns.back().GetSlotIndex(), 76u);
+    for (const CStadtHandle town : {towns[3], towns.back()}) {
+        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+        k.Owner = player.GetHandle().GetValue();
+        k.Town = town;
+    }
+    CStadtHandle(towns[5]).Resolve()->SetFlags(TOWN_PLAYER_TOWN);
+    CStadtHandle(towns[6]).Resolve()->ClearFlags(TOWN_KNOWN);
+    panel->UpdateSeaMap();
+    const CMinimap& map = *panel->GetSeaMinimap();
+    EXPECT_EQ(map.GetTownMarkerFlags(towns.back().GetValue()) & 0xFF, 2);
+    EXPECT_EQ(map.GetTownMarkerFlags(towns[3].GetValue()) & 0xFF, 2);
+    EXPECT_EQ(map.GetTownMarkerFlags(towns[0].GetValue()) & 0xFF, 1);
+    EXPECT_EQ(map.GetTownMarkerFlags(towns[5].GetValue()) & 0xFF, 5);
+    EXPECT_FALSE(map.HasTownMarker(towns[6].GetValue())) << "a town not on the map";
+    SetPlayerHandle(CHaendlerHandle());
 }

@@ -14,10 +14,10 @@
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Frontend2D/TextFormat.h"
 #include "Src/CDrawable.h"
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
-#include "Frontend2D/TextFormat.h"
 
 #include "ScriptedSeaBattle.h"
 #include "support/DataFolder.h"

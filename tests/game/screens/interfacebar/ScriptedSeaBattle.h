@@ -14,10 +14,7 @@ namespace NTestSupport {
 // A sea battle of scripted ships and the display that reads them.
 class CScriptedBattle : public CSeaBattle {
 public:
-    CShipBase* GetShip(std::uint8_t slot) const override
-    {
-        return slot < ships.size() ? ships[slot].get() : nullptr;
-    }
+    CShipBase* GetShip(std::uint8_t slot) const override { return slot < ships.size() ? ships[slot].get() : nullptr; }
     std::vector<std::unique_ptr<CShipBase>> ships;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks a screenshot (xwd) of the running game's map panel: the paper ground of the panel above
-the message panel, the small chart in it with the demo world's land and water, and the frame of
-the sea map's visible part (a blue-violet line). With --moved it compares two shots: the frame
+"""Checks a screenshot (xwd) of the running game's map panel: the paper ground of the panel in the
+top left corner below the top bar, the small chart in it with the demo world's land and water,
+and the frame of the sea map's visible part (a blue-violet line). With --moved it compares two shots: the frame
 stands elsewhere on the chart and the sea map beside the panel shows another part of the sea.
 
   check_map_shot.py shot.xwd shot.png chart|moved
@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-CHART = (719, 393, 1019, 633)
+CHART = (5, 53, 305, 293)
 
 
 def near(p, q, d=30):
@@ -37,8 +37,8 @@ def moved(before, after):
         print('frame centre %.0f,%.0f -> %.0f,%.0f' % (ca + cb))
         if abs(ca[0] - cb[0]) + abs(ca[1] - cb[1]) < 20:
             failures.append('the frame did not move')
-    # The sea map left of the panel: another part of the chart is shown.
-    changed = sum(1 for y in range(40, 600, 4) for x in range(0, 700, 4) if not near(a[y][x], b[y][x], 8))
+    # The sea map right of the panel: another part of the sea is shown.
+    changed = sum(1 for y in range(40, 600, 4) for x in range(320, 1024, 4) if not near(a[y][x], b[y][x], 8))
     print('changed sea-map samples %d' % changed)
     if changed < 500:
         failures.append('%d changed samples of the sea map, expected it to have scrolled' % changed)
@@ -65,7 +65,7 @@ def main():
     land = count(lambda p: near(p, (0xb4, 0x9a, 0x64), 24))
     water = count(lambda p: near(p, (0x2e, 0x5e, 0x8c), 24))
     frame = len(frame_pixels(rows))
-    paper = count(lambda p: p[0] > 180 and p[1] > 160 and p[2] > 120 and p[0] >= p[2], (714, 366, 1024, 393))
+    paper = count(lambda p: p[0] > 180 and p[1] > 160 and p[2] > 120 and p[0] >= p[2], (0, 26, 310, 53))
     print('%s: land %d, water %d, frame %d, paper %d' % (sys.argv[3], land, water, frame, paper))
     if land < 3000:
         failures.append('%d land pixels on the chart, expected the demo world\'s islands' % land)

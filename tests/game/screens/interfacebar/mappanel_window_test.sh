@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A new game in the game's real window on a virtual X display: the map panel stands above the
-# message panel with the small chart of the demo world and the frame of the sea map's visible
-# part; a click on the chart moves the sea map there and the frame with it. A screenshot at each
-# step is checked.
+# A new game in the game's real window on a virtual X display: the map panel stands in the top
+# left corner below the top bar with the small chart of the demo world and the frame of the sea
+# map's visible part; a click on the chart moves the sea map there and the frame with it. A
+# screenshot at each step is checked.
 #   mappanel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -27,8 +27,8 @@ wait_for_lines "MapPanel: shown in mode 2" 1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 2
 shot 01_chart chart
-# The chart stands at (719, 393), 300 x 240: a click near its lower left corner.
-click 760 600
+# The chart stands at (5, 53), 300 x 240: a click near its lower left corner.
+click 40 270
 wait_for_lines "MapPanel: sea map to" 2
 grep "MapPanel: sea map to" "$log" | tail -n1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
