@@ -3,6 +3,8 @@
 // in-game screen; until then this is all of it.
 #pragma once
 
+#include "Simulation/Templates/CObjectHandle.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -176,6 +178,10 @@ public:
     // The open windows' refresh, run by Update.
     void UpdateTradeWindows();
     STradeWindowState& TradeWindows();
+    // The interface bar's map panel (GameMenuMapPanel.cpp): shown as the view mode asks, and
+    // told of a convoy that the sea map now shows. Nothing without the bar.
+    void ShowMapPanelForView(int viewMode);
+    void AddMapPanelConvoy(CObjectHandle convoy);
 
 private:
     void FireTradeEvent(int sub, std::int32_t value1, std::int32_t value2);
