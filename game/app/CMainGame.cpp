@@ -216,6 +216,8 @@ void CMainGame::RestartScreens()
     SetGameScreen(m_gameScreen.get());
     m_gameScreen->InstallInput(this);
     m_gameMenu->RegisterHotkeys(m_gameScreen.get());
+    CGameMenu* menu = m_gameMenu.get();
+    m_gameScreen->openTradeScreen = [menu](CStadtHandle t) { menu->OpenTradeScreen(t.GetValue()); };
     m_gameScreen->SetTown(town);
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.

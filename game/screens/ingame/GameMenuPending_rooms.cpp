@@ -25,18 +25,6 @@ void CGameMenu::OpenPalaceWarehouse()
 {
     NotBuilt("OpenPalaceWarehouse");
 }
-void CGameMenu::OpenConvoyList()
-{
-    NotBuilt("OpenConvoyList");
-}
-void CGameMenu::OpenChronicle()
-{
-    NotBuilt("OpenChronicle");
-}
-void CGameMenu::OpenLogbook()
-{
-    NotBuilt("OpenLogbook");
-}
 void CGameMenu::PlayVideo(int, int)
 {
     NotBuilt("PlayVideo");

@@ -63,7 +63,7 @@ CNPC* CharacterOf(std::uint32_t value)
 // A tab's page whose screen comes with later work: it says so.
 class CUnavailablePage : public CBaseControl {
 public:
-    static constexpr const char* SCREEN = "SEITE_FEHLT_800x600.screen";
+    static constexpr const char* SCREEN = "SEITE_AUSSTEHEND_800x600.screen";
     void Create(NVelLib::CObject* parent) override { SetupFromFile(parent, SCREEN); }
 };
 
