@@ -10,10 +10,13 @@
 #include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Synchronisation/CGameFlow.h"
+#include "app/CTM2ExtLoader.h"
 #include "demowindow/CDemoWindow.h"
 #include "townview/CAnimController.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
+#include "townview/CTownEffects.h"
+#include "townview/CTownSceneHooks.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +29,8 @@ namespace {
 
 // The town view, a child of the page (the page owns it).
 CLightningView* g_view = nullptr;
+// The view's 3D scene (trees, towers, the water, the coast) and its fire and smoke.
+CTownSceneHooks g_sceneHooks;
 
 // While the window test asks the picture to hold still, the creatures' and the animations'
 // clocks stand.
@@ -209,6 +214,8 @@ CDrawable* BuildTownScene(std::string& error)
     auto* frames = new CTownFrames(page);
     frames->Enable(false);
     page->SetFrames(frames);
+    GetExtLoader();
+    g_view->SetHooks(&g_sceneHooks);
     try {
         g_view->Init(CStadtHandle(), true);
         g_view->SetTown(player->GetHomeTown());
@@ -255,6 +262,30 @@ CDrawable* BuildTownScene(std::string& error)
                 }
             }
             g_view->CentreOn(bestX, bestY);
+            // A house burns near the middle of the view: the fire on its roof and the smoke it
+            // gives; the demo says where the flames stand for the window test.
+            const SPlacedNode* burning = nullptr;
+            float best2 = 1e9f;
+            for (const SPlacedNode& o : g_view->Nodes()) {
+                float ox = 0, oy = 0;
+                CLightningView::TileToWorld(o.column, o.row, ox, oy);
+                const float d = std::abs(ox - bestX - 160) + std::abs(oy - bestY - 40);
+                if (o.typeCode >= 63 && o.typeCode <= 68 && g_view->NodeAt(o.column, o.row) == &o && d < best2) {
+                    best2 = d;
+                    burning = &o;
+                }
+            }
+            if (burning != nullptr) {
+                float fx = 0, fy = 0;
+                CLightningView::TileToWorld(burning->column, burning->row, fx, fy);
+                CTownObject* obj = g_view->At(burning->slot);
+                const float roof = obj != nullptr ? static_cast<float>(obj->ImageHeight()) * 0.55f : 40.0f;
+                for (int k = 0; k < 3; ++k)
+                    g_TownEffects.AddFire(burning->column | burning->row << 8 | k << 16, fx - 12.0f + 12.0f * k,
+                                          fy - roof + 4.0f * (k % 2), 0.0f, fy);
+                std::cerr << "veldemo: fire at " << static_cast<int>(fx - g_view->m_visLeft) << " "
+                          << static_cast<int>(fy - roof - 20 - g_view->m_visTop) << "\n";
+            }
             std::cerr << "veldemo: church at " << static_cast<int>(x - g_view->m_visLeft) << " "
                       << static_cast<int>(y - g_view->m_visTop) << "\n";
             // Where the window test looks for a flag that waves.

@@ -295,8 +295,9 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
         m_columns[static_cast<std::size_t>(x - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
     // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
-    // operation and under the library's default operation 7.
-    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    // operations (4 and the town smoke's 16) and under the library's default operation 7.
+    const bool modulate =
+        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
     for (int y = y0; y < y1; ++y) {
         const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
         if (ty < 0 || ty >= th)
@@ -805,7 +806,8 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
         const int tx = static_cast<int>(std::floor(sx + (cx - x + 0.5) * static_cast<double>(sw) / w));
         m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
-    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    const bool modulate =
+        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
     for (int cy = y0; cy < y1; ++cy) {
         const int ty = static_cast<int>(std::floor(sy + (cy - y + 0.5) * static_cast<double>(sh) / h));
         if (ty < 0 || ty >= th)
