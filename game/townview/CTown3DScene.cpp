@@ -88,7 +88,8 @@ void LoadModel(const char* file, ITransformationNode* under)
     try {
         f->LoadScene(file, under);
     } catch (NVantorra::IBaseException* e) {
-        NOrvane::Log().Write(1, (std::string("Town3DScene: no model ") + file + ": " + (e ? e->Text() : "") + "\n").c_str());
+        NOrvane::Log().Write(
+            1, (std::string("Town3DScene: no model ") + file + ": " + (e ? e->Text() : "") + "\n").c_str());
         if (e != nullptr)
             e->Release();
     }
@@ -116,7 +117,8 @@ const float* Flat(const SCameraMatrix& m)
 // The name of a model node: the placement's ghost, or the model of the cell.
 std::string ModelName(const char* kind, int col, int row, bool drag)
 {
-    return drag ? std::string(kind) + "_Drag" : std::string(kind) + "_" + std::to_string(col) + "_" + std::to_string(row);
+    return drag ? std::string(kind) + "_Drag"
+                : std::string(kind) + "_" + std::to_string(col) + "_" + std::to_string(row);
 }
 
 void ShipCall(CExtFeature* ships, const std::string& call)
@@ -358,10 +360,10 @@ void CTown3DScene::Update()
             CWaterSurface::DrawMirrorPass();
             drawTowers();
             // The stencil sequence: the battle's ships through the water's plane.
-            for (const char* call : {"ZFUNC GREATEREQUAL", "STENCILENABLE TRUE", "STENCILPASS REPLACE", "STENCILREF 1",
-                                     "Draw 4 1", "ZFUNC kept", "STENCILFUNC EQUAL", "Draw 4 1", "STENCILENABLE FALSE",
-                                     "STENCILFUNC kept", "STENCILREF 0", "ZFUNC ALWAYS", "CULLMODE CW", "Draw 2 1",
-                                     "CULLMODE CCW", "ZFUNC kept"})
+            for (const char* call :
+                 {"ZFUNC GREATEREQUAL", "STENCILENABLE TRUE", "STENCILPASS REPLACE", "STENCILREF 1", "Draw 4 1",
+                  "ZFUNC kept", "STENCILFUNC EQUAL", "Draw 4 1", "STENCILENABLE FALSE", "STENCILFUNC kept",
+                  "STENCILREF 0", "ZFUNC ALWAYS", "CULLMODE CW", "Draw 2 1", "CULLMODE CCW", "ZFUNC kept"})
                 ShipCall(m_ships, call);
         }
         if (m_particles != nullptr)
@@ -480,7 +482,8 @@ int CTown3DScene::AddTree(int col, int row, int kind, bool drag)
 
 void CTown3DScene::RemoveCannonTower(int col, int row, bool drag)
 {
-    if (ITransformationNode* node = FindBelow(ModelName("Kanonenturm", col, row, drag).c_str(), kNode, Scene(TownScene)))
+    if (ITransformationNode* node =
+            FindBelow(ModelName("Kanonenturm", col, row, drag).c_str(), kNode, Scene(TownScene)))
         Factory()->DestroyNode(node);
 }
 

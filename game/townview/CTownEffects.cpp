@@ -50,7 +50,8 @@ void CTownEffects::LoadTextures()
         else
             std::snprintf(name, sizeof name, "Stadtansicht3D/Fire_%03d.aim", i - 1);
         const int block[1] = {1};
-        NVantorra::IResource* loaded = res != nullptr ? res->Load(name, NVantorra::RESRC_TRITEXTURE, block, 0) : nullptr;
+        NVantorra::IResource* loaded =
+            res != nullptr ? res->Load(name, NVantorra::RESRC_TRITEXTURE, block, 0) : nullptr;
         auto* texture = dynamic_cast<NVantorra::IResrcTexture*>(loaded);
         NVantorra::IResrcTexture*& slot = m_textures[std::size_t(i)];
         if (slot != nullptr)

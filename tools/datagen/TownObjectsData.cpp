@@ -98,13 +98,8 @@ std::vector<std::uint32_t> Paint(const std::string& look, int w, int h, int a, i
         p.Box(cx, base, half / 2, h - 30, wall);
         p.Disc(cx, 14, half / 2, r);
     } else if (look == "tree") {
-        // The tree itself is a model of the town's 3D scene: the picture is the shade it casts.
-        for (int y = base - 8; y <= base + 8; ++y)
-            for (int x = cx - 18; x <= cx + 18; ++x) {
-                const double dx = (x - cx - 4) / 16.0, dy = (y - base - 1) / 7.0;
-                if (dx * dx + dy * dy < 1.0)
-                    p.Put(x, y, 0x50182410u);
-            }
+        // The tree itself is a model of the town's 3D scene: its picture stays empty, so that
+        // nothing of it hides the model.
     } else if (look == "wall" || look == "gate") {
         p.Box(cx, base, half - 1, h - (a + b) * 11, wall);
         if (look == "gate")

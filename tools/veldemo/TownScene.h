@@ -12,4 +12,6 @@ class CDrawable;
 }
 
 // The page's root, 800 x 600, not created yet; null with the reason when the town does not load.
-NVelLib::CDrawable* BuildTownScene(std::string& error);
+// harbour: the view looks at the town's harbour instead of its church, and says where the water,
+// a tree and the burning house stand on the screen.
+NVelLib::CDrawable* BuildTownScene(std::string& error, bool harbour = false);

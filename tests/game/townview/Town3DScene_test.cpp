@@ -97,8 +97,8 @@ struct Town3DScene : ::testing::Test {
         for (const char* m : kTreeModels) {
             std::string file = m;
             file[0] = static_cast<char>(file[0] - 'a' + 'A');
-            archive.Write("Stadtansicht3D/" + file + ".xml", std::string("node ") + m + "\n  geometry " + m +
-                                                                 "Shape box -2 0 -2 2 40 2 307030\n");
+            archive.Write("Stadtansicht3D/" + file + ".xml",
+                          std::string("node ") + m + "\n  geometry " + m + "Shape box -2 0 -2 2 40 2 307030\n");
         }
         archive.Write("Stadtansicht3D/sp.xml", "node sp\n");
         archive.Write("TM2Water/TownView.dat", "tint A0286E8C\nwaves 5 260 1\n");
