@@ -87,9 +87,10 @@ void CTownEffects::AddFire(std::int32_t id, float x, float y, float height, floa
 
 void CTownEffects::AddPuff(float x, float y, float height, float groundY, std::uint32_t start, std::uint32_t end)
 {
+    // The C library's numbers in the range 0-32767 the drift and the rise are made for.
     int (*random)() = m_random != nullptr ? m_random : &std::rand;
-    const int r1 = random();
-    const int r2 = random();
+    const int r1 = random() & 0x7FFF;
+    const int r2 = random() & 0x7FFF;
     SPuff p;
     p.life = p.totalLife = 8.0f;
     p.x = x;

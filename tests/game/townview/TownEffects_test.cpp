@@ -136,6 +136,15 @@ TEST_F(TownEffects, SmokeDrawsFromTheCLibrarysNumbersAndFades)
     EXPECT_EQ(effects.Puffs()[0].colour, 0xDF646464u) << "7 of 8 s left";
 }
 
+TEST_F(TownEffects, TheDriftAndTheRiseKeepToTheRangeOfTheCLibrarysNumbers)
+{
+    // A library whose numbers run past 32767 drifts and lifts the smoke as one that stops there.
+    effects.SetRandom([] { return 32767 + 32768 * 7; });
+    effects.AddSmoke(0, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(effects.Puffs()[0].vx, (32767 - 16384) * 0.0007f);
+    EXPECT_FLOAT_EQ(effects.Puffs()[0].vHeight, 32767 * 0.00062f + 30.0f);
+}
+
 TEST_F(TownEffects, SpritesInTheViewAreDrawnWithTheirDepths)
 {
     g_ViewCamera.SetViewport(800, 600);
