@@ -269,32 +269,24 @@ void CLandscapeGrid::Draw(NVantorra::IRenderer2D* r, float left, float top, floa
     Record("Draw");
     if (r == nullptr || m_columns == 0)
         return;
-    // A cell is 160 units wide and 160 world units deep: 160 x 21 / 34 map rows.
+    // A cell is 160 units wide and 160 world units deep: 160 x 21 / 34 map rows. Each cell lies
+    // flat in the shade of its top-left corner; cells off the picture are passed over.
     constexpr float side = 160.0f, depth = 160.0f * 21.0f / 34.0f;
-    std::vector<NVantorra::Vertex2D> vertices;
-    std::vector<std::uint16_t> indices;
-    // Drawn a row of cells at a time (the corners of one row pair stay within 16 bits).
+    const NVantorra::ClipRect clip = r->GetClipRect();
+    const bool clipped = r->GetClipMode() != 0;
     for (int j = 0; j < m_rows; ++j) {
-        vertices.clear();
-        indices.clear();
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i <= m_columns; ++i) {
-                NVantorra::Vertex2D v;
-                v.x = ((static_cast<float>(i + m_cellX)) * side - left) * scale;
-                v.y = ((static_cast<float>(j + k + m_cellY)) * depth - top) * scale;
-                v.colour = m_shades[std::size_t(j + k) * std::size_t(m_columns + 1) + std::size_t(i)];
-                vertices.push_back(v);
-            }
-        const auto w = static_cast<std::uint16_t>(m_columns + 1);
+        const auto y0 = static_cast<int>(std::floor((static_cast<float>(j + m_cellY) * depth - top) * scale));
+        const auto y1 = static_cast<int>(std::floor((static_cast<float>(j + 1 + m_cellY) * depth - top) * scale));
+        if (y1 <= 0 || (clipped && (y1 <= clip.top || y0 >= clip.bottom)) || y0 >= 4096)
+            continue;
         for (int i = 0; i < m_columns; ++i) {
-            const auto a = static_cast<std::uint16_t>(i);
-            indices.insert(indices.end(), {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + w),
-                                           static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + w + 1),
-                                           static_cast<std::uint16_t>(a + w)});
+            const auto x0 = static_cast<int>(std::floor((static_cast<float>(i + m_cellX) * side - left) * scale));
+            const auto x1 = static_cast<int>(std::floor((static_cast<float>(i + 1 + m_cellX) * side - left) * scale));
+            if (x1 <= 0 || x0 >= 4096 || (clipped && (x1 <= clip.left || x0 >= clip.right)))
+                continue;
+            r->SetColor(m_shades[std::size_t(j) * std::size_t(m_columns + 1) + std::size_t(i)]);
+            r->FillRect(x0, y0, x1 - x0, y1 - y0);
         }
-        r->SelectTriangleTexture(nullptr);
-        r->DrawIndexedTriangles(vertices.data(), indices.data(), static_cast<int>(vertices.size()),
-                                static_cast<int>(indices.size() / 3));
     }
 }
 
