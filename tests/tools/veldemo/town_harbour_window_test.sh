@@ -41,7 +41,7 @@ for _ in 1 2 3 4 5 6; do
 done
 [ -n "$moved" ] || { echo "window test: the water or the fire did not move"; exit 1; }
 touch "$work/framebuffer.ppm.still"
-sleep 0.5
+sleep 1.5
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the still harbour"
 finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"
