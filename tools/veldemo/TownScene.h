@@ -15,3 +15,7 @@ class CDrawable;
 // harbour: the view looks at the town's harbour instead of its church, and says where the water,
 // a tree and the burning house stand on the screen.
 NVelLib::CDrawable* BuildTownScene(std::string& error, bool harbour = false);
+// The same game's first town with ships in its harbour in a land battle: four soldiers of the
+// player's side and four of the enemy's march on the quay before the docks, where the ships of
+// the harbour lie at their berths.
+NVelLib::CDrawable* BuildTownBattleScene(std::string& error);

@@ -87,7 +87,7 @@ struct Town3DScene : ::testing::Test {
         GetExtLoader().Extension()->SetSetting("REFLECTION", "1");
         archive.Write("let/tex/house.png", Png(68, 60, 0xFF906030));
         archive.Write("let/baum_s01.let", Let(1, 5, {0}, 1, 1));
-        archive.Write("let/kanonenturm.let", Let(2, 39, {}, 2, 2));
+        archive.Write("let/geschuetzturm.let", Let(2, 39, {}, 2, 2));
         // The models: node names, a box each for the shapes.
         std::string tower = "node Gischt\n  geometry GischtShape box -1 0 -1 1 0.1 1 FFFFFF\n";
         tower += "node Turm\n  geometry polySurfaceShape3 box -1 0 -1 1 4 1 A0A0A0\n";
@@ -111,7 +111,6 @@ struct Town3DScene : ::testing::Test {
         view.SetHooks(&hooks);
         view.SetDisplay(800, 600);
         view.LoadAll();
-        view.LoadUnlistedObjects();
     }
     void TearDown() override
     {
