@@ -3,15 +3,20 @@
 // layers and surface objects, then each iteration is a frame of the 1024 x 768 display in the
 // software framebuffer: the view's update and draw (the five ground layers as two-stage ground
 // quads, shadows, objects as depth sprites with their animations, the walkers, birds and roaming
-// animals the citizens manager and the view keep, bars). Goal: under 8 ms a frame. The number of
+// animals the citizens manager and the view keep, bars) with the town's 3D scene (the sea bed,
+// the moving water with the towers' mirror image, the coast, the trees and towers as models) and
+// its fire and smoke. Goal: under 8 ms a frame. The number of
 // placed objects, of creatures and of renderer calls per frame are reported.
 #include "Frontend2D/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
+#include "app/CTM2ExtLoader.h"
 #include "support/ProgramHome.h"
 #include "townview/CLightningView.h"
+#include "townview/CTownEffects.h"
+#include "townview/CTownSceneHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +44,11 @@ void WithTown(benchmark::State& state, F&& run)
     NVelLib::g_pEngineDevice->SetPresentationParameters(params);
     g_GameFlow.StartNewGame();
     CHaendler* player = GetPlayerHandle().Resolve();
+    GetExtLoader();
     {
         CLightningView view;
+        CTownSceneHooks hooks(&view);
+        view.SetHooks(&hooks);
         view.SetSize(1024, 768);
         view.Init(CStadtHandle(), true);
         if (player == nullptr) {
@@ -49,8 +57,14 @@ void WithTown(benchmark::State& state, F&& run)
             view.SetTown(player->GetHomeTown());
             view.Show(true);
             view.m_frameTime = 0.02f;
+            // A fire burns in the middle of the view.
+            for (int k = 0; k < 3; ++k)
+                g_TownEffects.AddFire(k, view.m_centreX - 12.0f + 12.0f * static_cast<float>(k), view.m_centreY, 0.0f,
+                                      view.m_centreY + 30.0f);
             run(view);
+            view.ReleaseTown();
         }
+        view.SetHooks(nullptr);
     }
     // The game's state goes before the program ends, as after every new game.
     g_GameFlow.Reset();

@@ -72,6 +72,8 @@ void CWaterFeature::Init(float size, int columns, int rows, const std::string& f
     m_file = file;
     m_flag = flag;
     m_ready = true;
+    m_mirror = nullptr;
+    m_slots.clear();
     if (NVantorra::IWaterSurface* water = EngineWater())
         water->Init(size, columns, rows, file.c_str(), flag);
 }
@@ -98,6 +100,7 @@ void CWaterFeature::SetColour(std::uint32_t colour)
 void CWaterFeature::Release()
 {
     m_ready = false;
+    m_mirror = nullptr;
     if (NVantorra::IWaterSurface* water = EngineWater())
         water->Release();
 }
@@ -179,8 +182,12 @@ CExtFeature* CTM2Extension::Feature(int n)
         return &m_battle;
     if (n == 2)
         return &m_water;
+    if (n == 3)
+        return &m_coast;
     if (n == 5)
         return &m_mirror;
+    if (n == 7)
+        return &m_grid;
     if (n == 8)
         return &m_particles;
     if (n == 11)

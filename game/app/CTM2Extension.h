@@ -2,20 +2,24 @@
 // lives in the program (no library is loaded by name). Feature 0 (the sea-map renderer) hands
 // out the engine's sea-map renderers; 2 (water) is the engine's water surface, 8 (the particle
 // system) and 11 (particle effects) its particle system, each reached anew at every call so that
-// they follow the engine's stops and starts; 1 (the battle renderer), 5 (the mirror target, which
-// makes no picture) and 12 (the effects of a game) keep what they are asked. All of them count
-// their calls for tests; the others are not built and answer null.
+// they follow the engine's stops and starts; 3 (the coast), 5 (the mirror target) and 7 (the
+// landscape grid) draw the town's shore, mirror image and sea bed; 1 (the battle renderer) and 12
+// (the effects of a game) keep what they are asked. All of them count their calls for tests; the
+// others are not built and answer null.
 // The display settings come from "VanExtTM2.ini" in the data folder ([Settings] KEY=value).
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace NVantorra {
 class ISeaMapRenderer;
 class IWaterSurface;
 class IParticleSystem;
+class IRenderer2D;
 }  // namespace NVantorra
 
 // The running engine's water surface and particle system, or null while it is not started.
@@ -47,8 +51,15 @@ public:
     int Number() const { return m_number; }
     int Runs() const { return m_runs; }
     int Ends() const { return m_ends; }
+    // The calls a feature keeps for tests, one text each: the newest 512, all counted.
+    void Record(std::string call);
+    const std::deque<std::string>& Calls() const { return m_calls; }
+    std::uint64_t CallTotal() const { return m_callTotal; }
+    void ClearCalls() { m_calls.clear(); }
 
 private:
+    std::deque<std::string> m_calls;
+    std::uint64_t m_callTotal = 0;
     int m_number;
     int m_runs = 0;
     int m_ends = 0;
@@ -68,6 +79,18 @@ public:
     void SetColour(std::uint32_t colour);
     void SetMirrorTexture(const void* texture) { m_mirror = texture; }
     void Release();
+    // The town's and the sea battle's water: waves that follow the battle or stand, the colour as
+    // three channels of 0 to 1, the impulse of a slot (a ripple starts where a slot's strength
+    // rises above 0), and the drawing passes (0 the water with the mirror image it was given, 1
+    // the crests over it, 3 the water inside the mirror image).
+    void SetDynamic(bool dynamic);
+    void SetColour(float red, float green, float blue);
+    void SetImpulse(int slot, float x, float y, float z, float strength);
+    void Draw(int pass);
+    // Lays the surface over a square of the world centred on (x, z), width units a side, in
+    // cells of at most 16 a side.
+    void Place(float x, float z, float width);
+    bool Dynamic() const { return m_dynamic; }
     bool IsReady() const { return m_ready; }
     float Size() const { return m_size; }
     int Columns() const { return m_columns; }
@@ -83,9 +106,13 @@ private:
     int m_columns = 0, m_rows = 0, m_flag = 0, m_steps = 0;
     std::string m_file;
     const void* m_mirror = nullptr;
+    bool m_dynamic = false;
+    std::map<int, float> m_slots;
 };
 
-// Feature 5: the render target of a mirror image; it reports no texture of its own.
+// Feature 5: the render target of a mirror image. Between Begin and End the 3D renderer draws
+// into the engine's mirror image (reflected in the water's plane), which the water shows; its
+// texture is a token of that image, null until a target was made.
 class CMirrorFeature final : public CExtFeature {
 public:
     CMirrorFeature() : CExtFeature(5) {}
@@ -93,18 +120,79 @@ public:
     {
         m_width = width;
         m_height = height;
-        return width > 0 && height > 0 && width <= 4096 && height <= 4096;
+        m_made = width > 0 && height > 0 && width <= 4096 && height <= 4096;
+        Record("CreateTarget " + std::to_string(width) + " " + std::to_string(height));
+        return m_made;
     }
-    void Begin() { ++m_begun; }
-    void End() { ++m_ended; }
-    const void* Texture() const { return nullptr; }
-    void Release() { m_width = m_height = 0; }
+    // The plane through the point with the normal (four values each); the renderer's mirror
+    // reflects in y = 0, the water's plane.
+    void Begin(const float* point = nullptr, const float* normal = nullptr);
+    void End();
+    const void* Texture() const { return m_made ? this : nullptr; }
+    void Release()
+    {
+        m_width = m_height = 0;
+        m_made = false;
+        Record("Release");
+    }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int Begun() const { return m_begun; }
 
 private:
     int m_width = 0, m_height = 0, m_begun = 0, m_ended = 0;
+    bool m_made = false;
+};
+
+// Feature 3: the coast of a town, read from its coast file (text: "data <a> <b> <c>" once, then
+// "shore <x> <y> <x> <y> ..." lines of at least two points each, map pixels; '#' comments). It is
+// drawn as the shore's edge: the sand's dark rim and the surf's foam running along it, which the
+// 40 ms steps move on.
+class CCoastFeature final : public CExtFeature {
+public:
+    static constexpr std::size_t MaxLines = 256;
+    static constexpr std::size_t MaxPoints = 4096;
+    CCoastFeature() : CExtFeature(3) {}
+    // False (and nothing drawn) for a missing or refused file; the surf texture is kept by name.
+    bool Load(const std::string& file, const std::string& surf);
+    // Reads a coast text; false with the reason for a refused one (nothing kept then).
+    bool Parse(const std::string& text, std::string* reason = nullptr);
+    float Data(int i) const { return i >= 0 && i < 3 ? m_data[i] : 0.0f; }
+    void Place(float x, float y);
+    void Animate();
+    // Draws the shore on the 2D renderer: map point p lies at (p + place - (left, top)) * scale.
+    void Draw(NVantorra::IRenderer2D* renderer, float left, float top, float scale);
+    void Release();
+    const std::vector<std::vector<float>>& Lines() const { return m_lines; }
+    bool Loaded() const { return m_loaded; }
+    const std::string& Surf() const { return m_surf; }
+
+private:
+    bool m_loaded = false;
+    float m_data[3] = {};
+    float m_x = 0, m_y = 0;
+    int m_steps = 0;
+    std::string m_surf;
+    std::vector<std::vector<float>> m_lines;
+};
+
+// Feature 7: the landscape grid, the ground the town's scene lies on: columns x rows cells of
+// world units (160 in the town, whose world rows are the map's rows stretched by 34 / 21), the
+// sea bed under the water, its shades drawn from the town's number.
+class CLandscapeGrid final : public CExtFeature {
+public:
+    CLandscapeGrid() : CExtFeature(7) {}
+    void Setup(int detail, int town, int columns, int rows, int cellX, int cellY);
+    // Draws the grid's cells on the 2D renderer: map point p lies at (p - (left, top)) * scale.
+    void Draw(NVantorra::IRenderer2D* renderer, float left, float top, float scale);
+    void Release();
+    bool IsSetUp() const { return m_columns > 0; }
+    int Columns() const { return m_columns; }
+    int Rows() const { return m_rows; }
+
+private:
+    int m_town = 0, m_columns = 0, m_rows = 0, m_cellX = 0, m_cellY = 0;
+    std::vector<std::uint32_t> m_shades;
 };
 
 // Feature 8: the particle system that steps and draws the effects' particles.
@@ -182,6 +270,8 @@ private:
     CExtFeature m_battle{1};
     CWaterFeature m_water;
     CMirrorFeature m_mirror;
+    CCoastFeature m_coast;
+    CLandscapeGrid m_grid;
     CParticleFeature m_particles;
     CEffectsFeature m_particleEffects;
     CExtFeature m_effects{12};

@@ -277,6 +277,9 @@ public:
     int ChooseTreeVariant(int column, int row) const;
     void ClearTown();
     std::uint16_t GetTownIndex() const { return m_base.m_townIndex; }
+    // The size of the display the view draws (pixels).
+    int DisplayWidth() const { return m_displayWidth; }
+    int DisplayHeight() const { return m_displayHeight; }
     SPlacedNode* NodeAt(int column, int row) const;
     const std::list<SPlacedNode>& Nodes() const { return m_nodes; }
     void AddProgressBar(int typeCode, int column, int row, int value, int maximum);

@@ -1182,3 +1182,89 @@ TEST_F(VantorraTest, TurnedTexturedTrianglesTakeTheirTexelsAndUprightQuadsStretc
     EXPECT_EQ(At(in.spare, 0, 7), 0xFF0000FFu);
     in.r2d->SelectTriangleTexture(nullptr);
 }
+
+TEST_F(VantorraTest, ACopiedNodeDrawsThroughTheCallersMatricesAndItsMirrorShowsUnderTheWater)
+{
+    PutText(root / "Scenes/tree.txt", "node tree\n  geometry crown box -4 2 -4 4 6 4 FF0000\n  node hidden\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 4 1\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/tree.txt", nullptr);
+    auto* tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
+    ASSERT_NE(tree, nullptr);
+    // Looking straight down: x to the right, z down the picture, height towards the eye; an
+    // orthographic projection of 64 x 32 units.
+    const float view[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    const float projection[16] = {2.0f / 64, 0, 0, 0, 0, 2.0f / 32, 0, 0, 0, 0, 1.0f / 200, 0, 0, 0, 0.5f, 1};
+    in.r3d->SetMatrices(projection, view, -100.0f);
+
+    // A copy of the tree with all below it, under another node, moved by its own matrix.
+    auto* holder = dynamic_cast<ITransformationNode*>(in.objects->Create(OBJ_TRANSFORMATION));
+    ITransformationNode* copy = in.objects->Clone(tree, holder, "copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->Name(), "copy");
+    EXPECT_EQ(copy->Parent(), holder);
+    ASSERT_NE(in.objects->Find("crown", OBJ_GEOMETRY, copy), nullptr);
+    EXPECT_NE(in.objects->Find("hidden", OBJ_TRANSFORMATION, copy), nullptr);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 16, 0, 0, 1};
+    copy->SetLocalMatrix(moved);
+    // No copy into itself, of the root, or of what the factory does not hold.
+    EXPECT_EQ(in.objects->Clone(tree, in.objects->Find("hidden", OBJ_TRANSFORMATION, tree), "loop"), nullptr);
+    EXPECT_EQ(in.objects->Clone(in.objects->WorldRoot(), nullptr, "root"), nullptr);
+    EXPECT_EQ(in.objects->Clone(nullptr, nullptr, "none"), nullptr);
+
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r3d->DrawNode(copy);
+    EXPECT_EQ(At(in.spare, 32, 16), 0xFF000000u) << "the original is not drawn";
+    EXPECT_GT((At(in.spare, 48, 16) >> 16) & 0xFFu, 0x80u) << "the copy stands 16 units to the right";
+    copy->SetVisible(false);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r3d->DrawNode(copy);
+    EXPECT_EQ(At(in.spare, 48, 16), 0xFF000000u) << "a hidden node hides all below it";
+
+    // The mirror image: drawn aside, reflected and darker, shown only under the water.
+    auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+    ASSERT_TRUE(water->Init(1.0f, 4, 4, "water/sea.dat", 0));
+    water->Place(0.0f, 0.0f, 16.0f);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r3d->DrawWater(false);
+    const std::uint32_t plain = At(in.spare, 32, 16);
+    EXPECT_NE(plain, 0xFF000000u) << "the placed water covers the picture";
+    in.r3d->BeginMirror();
+    in.r3d->DrawNode(tree);
+    in.r3d->EndMirror();
+    EXPECT_EQ(At(in.spare, 32, 16), plain) << "the mirror image is not the picture";
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r3d->DrawWater(true);
+    const std::uint32_t mirrored = At(in.spare, 32, 16);
+    EXPECT_GT((mirrored >> 16) & 0xFFu, (plain >> 16) & 0xFFu);
+    // Placed away, the water leaves the picture's left part.
+    water->Place(200.0f, 0.0f, 16.0f);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r3d->DrawWater(false);
+    EXPECT_EQ(At(in.spare, 2, 16), 0xFF000000u);
+}
+
+TEST_F(VantorraTest, RecordingBackendLogsCopiesMatricesNodesAndTheMirror)
+{
+    PutText(root / "Scenes/tree.txt", "node tree\n  geometry crown box -4 2 -4 4 6 4 FF0000\n");
+    Start(VANTORRA_BACKEND_RECORDING);
+    Remount();
+    in.objects->LoadScene("scenes/tree.txt", nullptr);
+    auto* tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
+    in.spare->ClearCallLog();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    in.r3d->SetMatrices(identity, identity, -1.0f);
+    in.objects->Clone(tree, nullptr, "copy");
+    in.r3d->BeginMirror();
+    in.r3d->DrawNode(tree);
+    in.r3d->EndMirror();
+    in.r3d->DrawNode(nullptr);
+    in.r3d->DrawWater(true);
+    const std::vector<std::string> expected = {
+        "SetMatrices -1", "Clone tree root copy", "BeginMirror",     "DrawNode tree mirror",
+        "EndMirror",      "DrawNode -",           "DrawWater mirror"};
+    EXPECT_EQ(in.spare->CallLog(), expected);
+}

@@ -104,10 +104,8 @@ std::vector<std::uint32_t> Paint(const std::string& look, int w, int h, int a, i
         p.Box(cx, base, half / 2, h - 30, wall);
         p.Disc(cx, 14, half / 2, r);
     } else if (look == "tree") {
-        for (int y = base - 30; y <= base; ++y)
-            for (int x = cx - 2; x <= cx + 2; ++x)
-                p.Put(x, y, Shade(wall, 1.0));
-        p.Disc(cx, base - 30 - (10 + variant), 12 + variant, roof);
+        // The tree itself is a model of the town's 3D scene: its picture stays empty, so that
+        // nothing of it hides the model.
     } else if (look == "wall" || look == "gate") {
         p.Box(cx, base, half - 1, h - (a + b) * 11, wall);
         if (look == "gate")

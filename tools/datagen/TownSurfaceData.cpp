@@ -127,7 +127,8 @@ void WriteTownSurface(const SContext& context)
                 const std::size_t i = std::size_t(v) * S + u;
                 const bool water = kind[i] >= CHouseMap::WATER;
                 const double wave = 0.92 + 0.16 * Smooth(u, v, 8, 1) / 255.0;
-                layers[0][i] = water ? Argb(g.colours.at("water"), 255, wave)
+                // The water is see-through: the town's 3D scene draws the moving sea under it.
+                layers[0][i] = water ? Argb(g.colours.at("water"), 110, wave)
                                      : Argb(g.colours.at("grass"), 255, 0.94 + 0.12 * Smooth(u, v, 16, 2) / 255.0);
                 if (!water) {
                     const int m = Smooth(u, v, 24, 3);

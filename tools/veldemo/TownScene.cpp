@@ -3,6 +3,7 @@
 #include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
@@ -10,11 +11,14 @@
 #include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Synchronisation/CGameFlow.h"
+#include "app/CTM2ExtLoader.h"
 #include "demowindow/CDemoWindow.h"
 #include "townview/CAnimController.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
+#include "townview/CTownEffects.h"
+#include "townview/CTownSceneHooks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +33,8 @@ namespace {
 
 // The town view, a child of the page (the page owns it).
 CLightningView* g_view = nullptr;
+// The view's 3D scene (trees, towers, the water, the coast) and its fire and smoke.
+CTownSceneHooks g_sceneHooks;
 
 // While the window test asks the picture to hold still, the creatures' and the animations'
 // clocks stand.
@@ -182,6 +188,113 @@ private:
     sigc::connection m_connection;
 };
 
+// The harbour: the view looks at the town's docks; a house near the middle burns; the demo says
+// where on the screen the flames, a tree and open water are.
+void LookAtTheHarbour()
+{
+    // The view over the shore: of the views across the map, the one whose picture is closest to
+    // a third water, and whose land holds the most trees.
+    const CHouseMap* map = g_view->m_base.m_houseMap;
+    float cx = 2176, cy = 1186;
+    double bestScore = 1e9;
+    for (int column = 8; map != nullptr && column < CLightningView::COLUMNS - 8; column += 4)
+        for (int row = 16; row < CLightningView::ROWS - 16; row += 8) {
+            float x = 0, y = 0;
+            CLightningView::TileToWorld(column, row, x, y);
+            g_view->CentreOn(x, y);
+            int water = 0, all = 0, trees = 0;
+            for (int sy = 20; sy < 600; sy += 40)
+                for (int sx = 20; sx < 800; sx += 40) {
+                    int c = 0, r = 0;
+                    const bool on = CLightningView::ScreenToTile(static_cast<int>(g_view->m_visLeft) + sx,
+                                                                 static_cast<int>(g_view->m_visTop) + sy, c, r);
+                    water += !on || map->GetKind(CHouseMap::Index(c, r)) >= CHouseMap::WATER ? 1 : 0;
+                    const SPlacedNode* n = on ? g_view->NodeAt(c, r) : nullptr;
+                    trees += n != nullptr && n->typeCode == 5 ? 1 : 0;
+                    ++all;
+                }
+            const double score = std::abs(double(water) / all - 0.33) - 0.004 * trees;
+            if (score < bestScore) {
+                bestScore = score;
+                cx = x;
+                cy = y;
+            }
+        }
+    g_view->CentreOn(cx, cy);
+    auto onScreen = [](int column, int row, int& x, int& y) {
+        float wx = 0, wy = 0;
+        CLightningView::TileToWorld(column, row, wx, wy);
+        x = static_cast<int>(wx - g_view->m_visLeft);
+        y = static_cast<int>(wy - g_view->m_visTop);
+        return x > 40 && x < 760 && y > 40 && y < 560;
+    };
+    // The burning house: the house nearest to the middle of the screen.
+    const SPlacedNode* burning = nullptr;
+    int best = 1 << 30;
+    for (const SPlacedNode& o : g_view->Nodes()) {
+        int x = 0, y = 0;
+        if (o.typeCode == 5 || o.typeCode == 25 || o.typeCode == 26 || o.typeCode == 39 ||
+            g_view->NodeAt(o.column, o.row) != &o || !onScreen(o.column, o.row, x, y) || y < 120)
+            continue;
+        const int d = std::abs(x - 400) + std::abs(y - 300);
+        if (d < best) {
+            best = d;
+            burning = &o;
+        }
+    }
+    if (burning != nullptr) {
+        float fx = 0, fy = 0;
+        CLightningView::TileToWorld(burning->column, burning->row, fx, fy);
+        CTownObject* obj = g_view->At(burning->slot);
+        const float roof = obj != nullptr ? static_cast<float>(obj->ImageHeight()) * 0.55f : 40.0f;
+        for (int k = 0; k < 3; ++k)
+            g_TownEffects.AddFire(burning->column | burning->row << 8 | k << 16, fx - 12.0f + 12.0f * k,
+                                  fy - roof + 4.0f * (k % 2), 0.0f, fy);
+        std::cerr << "veldemo: fire at " << static_cast<int>(fx - g_view->m_visLeft) << " "
+                  << static_cast<int>(fy - roof - 20 - g_view->m_visTop) << "\n";
+    }
+    // A tree, the one nearest to the middle.
+    best = 1 << 30;
+    int tx = -1, ty = -1;
+    for (const SPlacedNode& o : g_view->Nodes()) {
+        int x = 0, y = 0;
+        if (o.typeCode != 5 || !onScreen(o.column, o.row, x, y))
+            continue;
+        const int d = std::abs(x - 400) + std::abs(y - 300);
+        if (d < best) {
+            best = d;
+            tx = x;
+            ty = y;
+        }
+    }
+    if (tx >= 0)
+        std::cerr << "veldemo: tree at " << tx << " " << ty << "\n";
+    // Open water: a point of the picture with water all around it, nearest to the middle.
+    best = 1 << 30;
+    int wx = -1, wy = -1;
+    auto waterAt = [&](int sx, int sy) {
+        int c = 0, r = 0;
+        const bool on = CLightningView::ScreenToTile(static_cast<int>(g_view->m_visLeft) + sx,
+                                                     static_cast<int>(g_view->m_visTop) + sy, c, r);
+        return !on || map == nullptr || map->GetKind(CHouseMap::Index(c, r)) >= CHouseMap::WATER;
+    };
+    for (int sy = 12; sy < 588; sy += 4)
+        for (int sx = 22; sx < 778; sx += 4) {
+            bool open = true;
+            for (int dy = -12; dy <= 12 && open; dy += 4)
+                for (int dx = -22; dx <= 22 && open; dx += 4)
+                    open = waterAt(sx + dx, sy + dy);
+            const int d = std::abs(sx - 400) + std::abs(sy - 300);
+            if (open && d < best) {
+                best = d;
+                wx = sx;
+                wy = sy;
+            }
+        }
+    if (wx >= 0)
+        std::cerr << "veldemo: water at " << wx << " " << wy << "\n";
+}
+
 // The soldiers of the demo's land battle march to and fro along the shore, 180 map units from
 // their start; the battle's callback moves them by the view's frame time.
 struct SMarch {
@@ -215,6 +328,9 @@ CDrawable* BuildTownBattleScene(std::string& error)
     CDrawable* page = BuildTownScene(error);
     if (page == nullptr)
         return nullptr;
+    // The battle's page shows the town without its 3D scene.
+    g_view->ReleaseTown();
+    g_view->SetHooks(nullptr);
     // The battle is fought in the first town whose harbour has ships at their berths.
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr && g_view->HarbourShips().empty();
          town = g_Towns.GetNext(town->GetHandle()))
@@ -272,7 +388,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
     return page;
 }
 
-CDrawable* BuildTownScene(std::string& error)
+CDrawable* BuildTownScene(std::string& error, bool harbour)
 {
     try {
         g_GameFlow.StartNewGame();
@@ -300,6 +416,8 @@ CDrawable* BuildTownScene(std::string& error)
     auto* frames = new CTownFrames(page);
     frames->Enable(false);
     page->SetFrames(frames);
+    GetExtLoader();
+    g_view->SetHooks(&g_sceneHooks);
     try {
         g_view->Init(CStadtHandle(), true);
         g_view->SetTown(player->GetHomeTown());
@@ -313,6 +431,10 @@ CDrawable* BuildTownScene(std::string& error)
     g_view->MouseLeft();
     const std::uint32_t loaded = g_view->StaticCount();
     std::cerr << "veldemo: town laid out, " << loaded << " objects, " << g_view->Nodes().size() << " placed\n";
+    if (harbour) {
+        LookAtTheHarbour();
+        return page;
+    }
     // The demo looks at the church, and says where it stands on the screen for the window
     // test's mouse.
     for (const SPlacedNode& n : g_view->Nodes())

@@ -428,6 +428,7 @@ protected:
 };
 
 class IEngineObject;
+class ITransformationNode;
 
 // The 3D renderer: draws the visible geometry of the world through a camera object into the
 // device's viewport, depth-tested against the device's depth buffer.
@@ -439,6 +440,21 @@ public:
     virtual bool SetProjection(IEngineObject* camera, float nearPlane) = 0;
     // Draws the world's visible geometry as seen from the camera with the projection set last.
     virtual void RenderScene(IEngineObject* camera) = 0;
+    // A camera of the caller's own: its projection and view matrices (16 values each, row-major,
+    // row vectors) and the distance of its near plane (negative for an orthographic camera that
+    // sees behind its eye). DrawNode and DrawWater draw through them.
+    virtual void SetMatrices(const float* projection, const float* view, float nearPlane) = 0;
+    // Draws the visible geometry below the node (the node's own too) through the matrices set
+    // last, depth-tested against the device's depth buffer. Between BeginMirror and EndMirror it
+    // draws into the mirror image instead: reflected in the plane y = 0 and darkened, with a
+    // depth buffer of its own.
+    virtual void DrawNode(ITransformationNode* node) = 0;
+    // Clears the mirror image (the picture's size, nothing in it) for the draws that follow.
+    virtual void BeginMirror() = 0;
+    virtual void EndMirror() = 0;
+    // Draws the water surface through the matrices set last; with mirror set, the mirror image
+    // drawn last is laid under it first, so that the water shows it.
+    virtual void DrawWater(bool mirror) = 0;
 
 protected:
     ~IRenderer3D() = default;
@@ -492,6 +508,10 @@ public:
     // Moves the key tracks of the node and of every node below it on by ms milliseconds: each
     // tracked node's translation follows its track (see the scene files).
     virtual void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) = 0;
+    // A copy of the node and of everything below it (shapes, cameras, matrices, tracks, what is
+    // shown) under the parent, the copy named by name; null for a node or parent the factory
+    // does not hold, or a parent inside the node.
+    virtual ITransformationNode* Clone(ITransformationNode* node, ITransformationNode* parent, const char* name) = 0;
 
 protected:
     ~IObjectFactory() = default;
@@ -519,6 +539,9 @@ public:
     // Ends the surface: nothing is drawn until the next Init.
     virtual void Release() = 0;
     virtual bool IsReady() const = 0;
+    // Moves the grid's centre to (x, z) and gives its cells the side (world units, above 0;
+    // anything else keeps the cells); Init puts the centre back at the origin.
+    virtual void Place(float x, float z, float cellSize) = 0;
     virtual int LiveImpulses() const = 0;
 
 protected:

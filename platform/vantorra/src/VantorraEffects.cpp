@@ -115,6 +115,7 @@ bool CWaterSurface::Init(float size, int columns, int rows, const char* file, in
     m_ready = false;
     m_impulses.clear();
     m_steps = 0;
+    m_centreX = m_centreZ = 0.0f;
     std::string text;
     if (!(size > 0.0f && size <= 1000.0f) || columns < 1 || columns > 64 || rows < 1 || rows > 64 ||
         !ReadFile(m_resMgr, file, text))
@@ -177,6 +178,17 @@ void CWaterSurface::SetMirrorTexture(IResrcTexture* texture)
     m_renderer.Record(std::string("Water::SetMirrorTexture ") + (texture ? texture->Name() : "-"));
 }
 
+void CWaterSurface::Place(float x, float z, float cellSize)
+{
+    m_renderer.Record("Water::Place " + Num(x) + " " + Num(z) + " " + Num(cellSize));
+    if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > 1e6f || std::fabs(z) > 1e6f)
+        return;
+    m_centreX = x;
+    m_centreZ = z;
+    if (cellSize > 0.0f && cellSize <= 1e5f)
+        m_size = cellSize;
+}
+
 void CWaterSurface::Release()
 {
     m_renderer.Record("Water::Release");
@@ -202,6 +214,8 @@ float CWaterSurface::HeightAt(float x, float z) const
 std::vector<float> CWaterSurface::StateKey() const
 {
     std::vector<float> key{m_size,
+                           m_centreX,
+                           m_centreZ,
                            static_cast<float>(m_columns),
                            static_cast<float>(m_rows),
                            static_cast<float>(m_split),
@@ -227,8 +241,8 @@ void CWaterSurface::Draw()
     const Viewport vp = m_renderer.CurrentViewport();
     const int nx = m_columns * m_split, nz = m_rows * m_split;
     const float step = m_size / static_cast<float>(m_split);
-    const float left = -0.5f * m_size * static_cast<float>(m_columns);
-    const float back = -0.5f * m_size * static_cast<float>(m_rows);
+    const float left = m_centreX - 0.5f * m_size * static_cast<float>(m_columns);
+    const float back = m_centreZ - 0.5f * m_size * static_cast<float>(m_rows);
     const float amplitude = m_amplitude > 0.0f ? m_amplitude : 1.0f;
     // The corners of the grid on the picture, with their colours: crests lighter, troughs darker.
     std::vector<float> screen(static_cast<std::size_t>((nx + 1) * (nz + 1)) * 4);

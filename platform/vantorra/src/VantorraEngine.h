@@ -322,6 +322,7 @@ public:
     void SetMirrorTexture(IResrcTexture* texture) override;
     void Release() override;
     bool IsReady() const override { return m_ready; }
+    void Place(float x, float z, float cellSize) override;
     int LiveImpulses() const override { return static_cast<int>(m_impulses.size()); }
     // The surface's height at (x, z) now.
     float HeightAt(float x, float z) const;
@@ -339,6 +340,7 @@ private:
     CRenderer3D& m_renderer;
     bool m_ready = false;
     float m_size = 0;
+    float m_centreX = 0, m_centreZ = 0;
     int m_columns = 0, m_rows = 0, m_split = 2;
     std::uint32_t m_colour = 0xC0285A8Cu;
     float m_amplitude = 0.15f, m_wavelength = 6.0f, m_speed = 1.0f;
@@ -416,6 +418,11 @@ public:
     int FrameCount() const override { return 0; }
     bool SetProjection(IEngineObject* camera, float nearPlane) override;
     void RenderScene(IEngineObject* camera) override;
+    void SetMatrices(const float* projection, const float* view, float nearPlane) override;
+    void DrawNode(ITransformationNode* node) override;
+    void BeginMirror() override;
+    void EndMirror() override;
+    void DrawWater(bool mirror) override;
 
     // Records a call in the engine's one log.
     void Record(const std::string& text) { m_renderer2D.RecordCall(text); }
@@ -474,6 +481,11 @@ private:
         std::vector<float> depthBefore, depthAfter;
     };
     SWaterFrame m_lastWater;
+    // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size.
+    bool m_mirroring = false;
+    int m_mirrorW = 0, m_mirrorH = 0;
+    std::vector<std::uint32_t> m_mirror;
+    std::vector<float> m_mirrorDepth;
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;
@@ -542,6 +554,7 @@ public:
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
     void PrepareScene() override;
     void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
+    ITransformationNode* Clone(ITransformationNode* node, ITransformationNode* parent, const char* name) override;
 
     CResourceManager* m_resMgr = nullptr;
     // Where the factory's calls are recorded.

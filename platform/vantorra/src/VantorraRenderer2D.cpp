@@ -508,8 +508,9 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
         m_columns[static_cast<std::size_t>(x - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
     // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
-    // operation and under the library's default operation 7.
-    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    // operations (4 and the town smoke's 16) and under the library's default operation 7.
+    const bool modulate =
+        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
     const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
     const std::uint32_t tint = m_constant;
     const int* columns = m_columns.data();
@@ -1049,7 +1050,8 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
         const int tx = static_cast<int>(std::floor(sx + (cx - x + 0.5) * static_cast<double>(sw) / w));
         m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
-    const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    const bool modulate =
+        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
     const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
     const std::uint32_t tint = m_constant;
     const int* columns = m_columns.data();

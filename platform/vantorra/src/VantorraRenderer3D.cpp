@@ -533,3 +533,102 @@ void CObjectFactory::PrepareScene()
 }
 
 }  // namespace NVantorra::NEngine
+
+namespace NVantorra::NEngine {
+
+void CRenderer3D::SetMatrices(const float* projection, const float* view, float nearPlane)
+{
+    m_renderer2D.RecordCall("SetMatrices " + Num(nearPlane));
+    if (!projection || !view || !std::isfinite(nearPlane))
+        return;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(projection[i]) || !std::isfinite(view[i]))
+            return;
+    std::copy(projection, projection + 16, m_projection);
+    std::copy(view, view + 16, m_view);
+    m_near = nearPlane;
+}
+
+void CRenderer3D::DrawNode(ITransformationNode* node)
+{
+    auto* start = dynamic_cast<CNode*>(node);
+    m_renderer2D.RecordCall(std::string("DrawNode ") + (start ? start->Name() : "-") + (m_mirroring ? " mirror" : ""));
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels || !start)
+        return;
+    EnsureDepth(w, h);
+    std::vector<SPlacedBox> boxes;
+    std::vector<CNode*> stack{start};
+    while (!stack.empty()) {
+        CNode* n = stack.back();
+        stack.pop_back();
+        if (!n->IsVisible())
+            continue;
+        if (n->IsOfType(OBJ_GEOMETRY) && n->m_box.present)
+            boxes.push_back(Place(*n));
+        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    const Viewport vp = m_device.GetViewport();
+    if (!m_mirroring) {
+        for (const SPlacedBox& box : boxes)
+            DrawBox(box, pixels, w, h, vp);
+        return;
+    }
+    if (m_mirrorW != w || m_mirrorH != h)
+        return;  // the picture changed size since BeginMirror
+    // Reflected in the water's plane and darker, into the mirror image with its own depths.
+    std::swap(m_depth, m_mirrorDepth);
+    for (SPlacedBox box : boxes) {
+        for (auto& corner : box.corner)
+            corner[1] = -corner[1];
+        std::uint32_t c = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            c |= (((box.colour >> shift) & 0xFFu) * 3 / 5) << shift;
+        box.colour = c;
+        DrawBox(box, m_mirror.data(), w, h, vp);
+    }
+    std::swap(m_depth, m_mirrorDepth);
+}
+
+void CRenderer3D::BeginMirror()
+{
+    m_renderer2D.RecordCall("BeginMirror");
+    int w = 0, h = 0;
+    m_mirroring = true;
+    if (!m_renderer2D.Pixels(w, h))
+        return;
+    m_mirrorW = w;
+    m_mirrorH = h;
+    m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    m_mirrorDepth.assign(m_mirror.size(), 1.0f);
+}
+
+void CRenderer3D::EndMirror()
+{
+    m_renderer2D.RecordCall("EndMirror");
+    m_mirroring = false;
+}
+
+void CRenderer3D::DrawWater(bool mirror)
+{
+    m_renderer2D.RecordCall(std::string("DrawWater") + (mirror ? " mirror" : ""));
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels || !m_water.IsReady())
+        return;
+    EnsureDepth(w, h);
+    if (mirror && m_mirrorW == w && m_mirrorH == h) {
+        const SRegion r = RegionOf(m_device.GetViewport(), w, h);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x;
+                if (m_mirror[i] != 0)
+                    pixels[i] = m_mirror[i];
+            }
+    }
+    m_water.Draw();
+}
+
+}  // namespace NVantorra::NEngine

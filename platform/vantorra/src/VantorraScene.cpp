@@ -352,4 +352,38 @@ void CObjectFactory::AdvanceTracks(ITransformationNode* below, std::uint32_t ms)
     }
 }
 
+ITransformationNode* CObjectFactory::Clone(ITransformationNode* node, ITransformationNode* parent, const char* name)
+{
+    auto* from = static_cast<CNode*>(node);
+    auto* under = static_cast<CNode*>(parent ? parent : m_root);
+    if (!m_nodes.count(from) || !m_nodes.count(under) || from == m_root)
+        return nullptr;
+    for (CNode* a = under; a; a = a->m_parent)
+        if (a == from)
+            return nullptr;
+    if (m_recorder)
+        m_recorder->RecordCall(std::string("Clone ") + from->Name() + " " + under->Name() + " " + (name ? name : ""));
+    // Copied breadth first, each copy attached to the copy of its parent.
+    std::vector<std::pair<CNode*, CNode*>> work{{from, under}};
+    CNode* top = nullptr;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const auto [original, into] = work[i];
+        CNode* copy = Own(original->Type(), i == 0 && name ? std::string(name) : std::string(original->Name()));
+        copy->m_box = original->m_box;
+        copy->m_camera = original->m_camera;
+        copy->m_keys = original->m_keys;
+        copy->m_loop = original->m_loop;
+        copy->m_trackTime = original->m_trackTime;
+        copy->SetVisible(original->IsVisible());
+        copy->SetLocalMatrix(original->LocalMatrix());
+        copy->m_parent = into;
+        into->m_children.push_back(copy);
+        if (i == 0)
+            top = copy;
+        for (CNode* child : original->m_children)
+            work.emplace_back(child, copy);
+    }
+    return top;
+}
+
 }  // namespace NVantorra::NEngine

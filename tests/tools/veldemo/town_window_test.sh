@@ -74,5 +74,10 @@ for try in $(seq 12); do
   python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked >/dev/null 2>&1 && break
 done
 python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked
+# A slow frame may still have been drawing when the picture was held: the window and the
+# framebuffer are compared once the demo stands still.
+sleep 1.5
+take_dump "$work/framebuffer.ppm" "$work/demo.log" "the still town"
+python3 "$here/check_town_page.py" "$work/framebuffer.ppm" clicked
 finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

@@ -109,7 +109,9 @@ TEST_F(Harbour, TheSettingsChooseTheWatersGridAndTheMirror)
         if (c.mirror) {
             EXPECT_EQ(mirror->Width(), 1024);
         }
-        EXPECT_EQ(Water().MirrorTexture(), nullptr) << "the mirror reports no texture";
+        // The water is given the mirror's image while the mirror is on, and nothing without it.
+        EXPECT_EQ(Water().MirrorTexture(), c.mirror ? mirror->Texture() : nullptr) << c.reflection;
+        EXPECT_EQ(mirror->Texture() != nullptr, c.mirror) << c.reflection;
     }
 }
 

@@ -1,0 +1,442 @@
+// The town's 3D scene with the town view: the three scenes of the engine's world, trees and
+// cannon towers as copies of the model templates, the 40 ms steps and the mirror's cadence on a
+// fake clock, the per-town engine objects by the detail settings; the water's impulses and the
+// coast file's reader.
+#include "townview/CLightningView.h"
+#include "townview/CTown3DScene.h"
+#include "townview/CTownSceneHooks.h"
+#include "townview/CWaterSurface.h"
+#include "townview/LetWriter.h"
+
+#include "Simulation/CWelt.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CTownData.h"
+#include "Src/VelLibEngine.h"
+#include "app/CGameOptions.h"
+#include "app/CTM2ExtLoader.h"
+#include "support/PngWriter.h"
+#include "support/SimulationFixtures.h"
+#include "support/TestArchive.h"
+#include "support/VelHarness.h"
+
+#include "Vantorra.h"
+#include "Win32Compat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NVantorra::ITransformationNode;
+
+std::string Png(int w, int h, std::uint32_t argb)
+{
+    const auto bytes = NFixture::WritePng(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, argb));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Let(std::uint16_t id, std::uint32_t code, std::vector<std::uint32_t> values, std::uint32_t a,
+                std::uint32_t b)
+{
+    SLetFile f;
+    f.id = id;
+    f.typeCode = code;
+    f.image = {0, 0, 17 * (a + b), 60};
+    f.footprintA = a;
+    f.footprintB = b;
+    f.classValues = std::move(values);
+    for (std::uint32_t i = 0; i + 1 < a + b; ++i)
+        f.slices.push_back({17 * i, 0, 17, 60});
+    f.texture = "let/tex/house.png";
+    return WriteLetFile(f);
+}
+
+const char* const kTreeModels[] = {"s01", "s02", "s03", "s04", "n01", "n02", "n03",
+                                   "t01", "t02", "t03", "f01", "f02", "f03"};
+
+ITransformationNode* Find(const char* name, ITransformationNode* below, int type = NVantorra::OBJ_TRANSFORMATION)
+{
+    return below != nullptr ? NVelLib::g_pEngineObjectFactory->Find(name, type, below) : nullptr;
+}
+
+std::vector<float> Matrix(const ITransformationNode* node)
+{
+    return node != nullptr ? std::vector<float>(node->LocalMatrix(), node->LocalMatrix() + 16) : std::vector<float>{};
+}
+
+struct Town3DScene : ::testing::Test {
+    NTestSupport::CVelHarness h;
+    NTestSupport::CTestArchive archive{"town3dscene"};
+    CStadt* town = nullptr;
+    std::string stem;
+    CLightningView view;
+    CTownSceneHooks hooks{&view};
+    CGameOptions::SBlock options = g_GameOptions.block;
+    DWORD now = 5000;
+
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        g_Welt.Init();
+        NBuildings::Table() = NBuildings::SBuildingGoods{};
+        GetExtLoader().Extension()->SetSetting("REFLECTION", "1");
+        archive.Write("let/tex/house.png", Png(68, 60, 0xFF906030));
+        archive.Write("let/baum_s01.let", Let(1, 5, {0}, 1, 1));
+        archive.Write("let/geschuetzturm.let", Let(2, 39, {}, 2, 2));
+        // The models: node names, a box each for the shapes.
+        std::string tower = "node Gischt\n  geometry GischtShape box -1 0 -1 1 0.1 1 FFFFFF\n";
+        tower += "node Turm\n  geometry polySurfaceShape3 box -1 0 -1 1 4 1 A0A0A0\n";
+        tower += "node Turm_Geruest01\n  geometry polySurfaceShape2 box -1 0 -1 1 1 1 A08060\n";
+        tower += "node Turm_Geruest02\n  geometry polySurfaceShape1 box -1 0 -1 1 2 1 A08060\n";
+        archive.Write("Stadtansicht3D/Hafenturm.xml", tower);
+        for (const char* m : kTreeModels) {
+            std::string file = m;
+            file[0] = static_cast<char>(file[0] - 'a' + 'A');
+            archive.Write("Stadtansicht3D/" + file + ".xml",
+                          std::string("node ") + m + "\n  geometry " + m + "Shape box -2 0 -2 2 40 2 307030\n");
+        }
+        archive.Write("Stadtansicht3D/sp.xml", "node sp\n");
+        archive.Write("TM2Water/TownView.dat", "tint A0286E8C\nwaves 5 260 1\n");
+        ASSERT_TRUE(archive.Mount());
+        town = g_Towns.Get(g_Towns.Alloc());
+        town->AddToNation(1);
+        town->InitLayout(0, false);
+        stem = NTownData::GetTownName(town->GetLayoutIndex());
+        Clock(now);
+        view.SetHooks(&hooks);
+        view.SetDisplay(800, 600);
+        view.LoadAll();
+    }
+    void TearDown() override
+    {
+        view.ReleaseTown();
+        view.SetHooks(nullptr);
+        g_Town3DScene.ReleaseTemplates();
+        g_GameOptions.block = options;
+        GetExtLoader().Extension()->SetSetting("REFLECTION", "1");
+        NSimFixtures::Reset();
+    }
+    static void Clock(DWORD ms) { NWin32::SetTimeOverride(ms); }
+    void WriteCoast(const std::string& text)
+    {
+        archive.Write("towns/Kuesten/" + stem + "_Coast.coa", text);
+        ASSERT_TRUE(archive.Mount());
+    }
+    static CWaterFeature& Water() { return *dynamic_cast<CWaterFeature*>(GetExtLoader().CallFeature(2)); }
+    static CMirrorFeature& MirrorFeature() { return *dynamic_cast<CMirrorFeature*>(GetExtLoader().CallFeature(5)); }
+    void SetTown() { view.SetTown(town->GetHandle()); }
+};
+
+}  // namespace
+
+TEST_F(Town3DScene, SetTownHoldsTheScenesAndTreesWhoseMatricesRepeatPerCell)
+{
+    SetTown();
+    ASSERT_TRUE(g_Town3DScene.IsBuilt());
+    ASSERT_TRUE(g_Town3DScene.IsOpen());
+    ITransformationNode* perma = CTown3DScene::Scene("Scene_Tarvo_Perma");
+    ITransformationNode* scene = CTown3DScene::Scene("Scene_Tarvo");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(CTown3DScene::Scene("Scene_PQuimsby"), nullptr);
+    EXPECT_NE(Find("Tarvo_Invisible", perma), nullptr);
+    for (const char* name : {"Tarvo_Visible", "Tarvo_Kanonentuerme", "Tarvo_MainLight", "sp"})
+        EXPECT_NE(Find(name, scene), nullptr) << name;
+    // The templates are hidden; the trees' copies show.
+    EXPECT_FALSE(Find("s01Shape", perma, NVantorra::OBJ_GEOMETRY)->IsVisible());
+
+    ASSERT_TRUE(view.PlaceObject(40, 100, 5, 0, 0));
+    ASSERT_TRUE(view.PlaceObject(41, 100, 5, 0, 0));
+    ITransformationNode* tree = Find("Baum_40_100", scene);
+    ASSERT_NE(tree, nullptr);
+    ITransformationNode* copy = Find("Object_40_100", tree);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Find("s01Shape", copy, NVantorra::OBJ_GEOMETRY)->IsVisible());
+    const std::vector<float> first = Matrix(tree);
+    EXPECT_NE(first, Matrix(Find("Baum_41_100", scene))) << "another cell, another turn and size";
+    // At the cell's map point, scaled between 0.7 and 1.05.
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(40, 100, x, y);
+    EXPECT_FLOAT_EQ(first[12], x + 9);
+    EXPECT_FLOAT_EQ(first[13], 0.0f);
+    const float scale = std::sqrt(first[0] * first[0] + first[2] * first[2]);
+    EXPECT_GE(scale, 0.7f);
+    EXPECT_LE(scale, 1.0487f);
+    // Placed again after another tree drew from the view's generator: the same matrix.
+    view.RemoveNode(view.NodeAt(40, 100));
+    EXPECT_EQ(Find("Baum_40_100", scene), nullptr);
+    ASSERT_TRUE(view.PlaceObject(40, 100, 5, 0, 0));
+    EXPECT_EQ(Matrix(Find("Baum_40_100", scene)), first);
+
+    // The ghost of a placement is one node that moves; removing it leaves the placed trees.
+    EXPECT_EQ(g_Town3DScene.AddTree(50, 90, 0, true), 1);
+    ITransformationNode* ghost = Find("Baum_Drag", scene);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(g_Town3DScene.AddTree(52, 90, 0, true), 1);
+    EXPECT_EQ(Find("Baum_Drag", scene), ghost);
+    CLightningView::TileToWorld(52, 90, x, y);
+    EXPECT_FLOAT_EQ(ghost->LocalMatrix()[12], x + 9);
+    g_Town3DScene.RemoveTree(0, 0, true);
+    EXPECT_EQ(Find("Baum_Drag", scene), nullptr);
+    EXPECT_NE(Find("Baum_40_100", scene), nullptr);
+    // Kinds outside 0-12 and a missing template make no model.
+    EXPECT_EQ(g_Town3DScene.AddTree(60, 90, 13, false), 0);
+    EXPECT_EQ(g_Town3DScene.AddTree(60, 90, -1, false), 0);
+    EXPECT_EQ(Find("Baum_60_90", scene), nullptr);
+
+    // Letting the town go removes the town's scenes; the templates stay.
+    view.ReleaseTown();
+    EXPECT_EQ(CTown3DScene::Scene("Scene_Tarvo"), nullptr);
+    EXPECT_EQ(CTown3DScene::Scene("Scene_PQuimsby"), nullptr);
+    EXPECT_NE(CTown3DScene::Scene("Scene_Tarvo_Perma"), nullptr);
+    EXPECT_FALSE(g_Town3DScene.IsOpen());
+}
+
+TEST_F(Town3DScene, ACannonTowerShowsThePartsOfItsProgress)
+{
+    SetTown();
+    ASSERT_TRUE(view.PlaceObject(30, 120, 39, 0, 0));
+    ITransformationNode* scene = CTown3DScene::Scene("Scene_Tarvo");
+    ITransformationNode* tower = Find("Kanonenturm_30_120", scene);
+    ASSERT_NE(tower, nullptr);
+    for (const char* part : {"Object_30_120", "Object_30_120_1", "Object_30_120_2", "Object_30_120_3"})
+        EXPECT_NE(Find(part, tower), nullptr) << part;
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(30, 120, x, y);
+    EXPECT_FLOAT_EQ(tower->LocalMatrix()[0], 24.04163f);
+    EXPECT_FLOAT_EQ(tower->LocalMatrix()[12], x);
+    EXPECT_FLOAT_EQ(tower->LocalMatrix()[13], -2.0f);
+    auto shown = [&](const char* node, const char* shape) {
+        return Find(shape, Find(node, tower), NVantorra::OBJ_GEOMETRY)->IsVisible();
+    };
+    view.CentreOn(x, y);
+    view.Show(true);
+    CTownObject* placed = nullptr;
+    for (const SPlacedNode& n : view.Nodes())
+        if (n.typeCode == 39)
+            placed = view.At(n.slot);
+    ASSERT_NE(placed, nullptr);
+    const struct {
+        int built, total;
+        bool finished, early, late;
+    } cases[] = {{30, 100, false, true, false},
+                 {49, 100, false, true, false},
+                 {50, 100, false, false, true},
+                 {51, 100, false, false, true},
+                 {100, 100, true, false, false}};
+    for (const auto& c : cases) {
+        placed->SetBuildProgress(c.built, c.total, 0, 0, 0);
+        view.Draw(nullptr);
+        EXPECT_EQ(shown("Object_30_120", "polySurfaceShape3"), c.finished) << c.built;
+        EXPECT_EQ(shown("Object_30_120_1", "polySurfaceShape2"), c.early) << c.built;
+        EXPECT_EQ(shown("Object_30_120_2", "polySurfaceShape1"), c.late) << c.built;
+        EXPECT_TRUE(shown("Object_30_120_3", "GischtShape"));
+    }
+    // The ghost tower is one node; removing it with drag leaves the placed one.
+    EXPECT_EQ(g_Town3DScene.AddCannonTower(10, 120, true), 1);
+    EXPECT_EQ(g_Town3DScene.AddCannonTower(12, 120, true), 1);
+    int ghosts = 0;
+    for (ITransformationNode* c = Find("Tarvo_Kanonentuerme", scene)->FirstChild(); c; c = c->NextSibling())
+        ghosts += std::strcmp(c->Name(), "Kanonenturm_Drag") == 0 ? 1 : 0;
+    EXPECT_EQ(ghosts, 1);
+    g_Town3DScene.RemoveCannonTower(30, 120, true);
+    EXPECT_EQ(Find("Kanonenturm_Drag", scene), nullptr);
+    EXPECT_NE(Find("Kanonenturm_30_120", scene), nullptr);
+    for (const SPlacedNode& n : view.Nodes())
+        if (n.typeCode == 39) {
+            view.RemoveNode(const_cast<SPlacedNode*>(&n));
+            break;
+        }
+    EXPECT_EQ(Find("Kanonenturm_30_120", scene), nullptr);
+    // Without the templates a tower makes no model and leaves no node.
+    g_Town3DScene.ReleaseTemplates();
+    EXPECT_EQ(g_Town3DScene.AddCannonTower(14, 120, false), 0);
+    EXPECT_EQ(Find("Kanonenturm_14_120", scene), nullptr);
+}
+
+TEST_F(Town3DScene, StepsRunEvery40msAndAStallJumpsToThePresent)
+{
+    SetTown();
+    // The first frame catches up from step time 0 with one step.
+    g_Town3DScene.Update();
+    EXPECT_EQ(g_Town3DScene.NextStepTime(), now + 40);
+    const struct {
+        DWORD behind;  // how far the clock runs ahead of the next step time
+        int steps;
+    } cases[] = {{0, 0}, {1, 1}, {40, 1}, {41, 2}, {200, 5}, {1000, 25}, {1001, 1}, {5000, 1}};
+    for (const auto& c : cases) {
+        const int before = g_Town3DScene.Steps();
+        const int waterBefore = Water().Steps();
+        const DWORD at = g_Town3DScene.NextStepTime() + c.behind;
+        Clock(at);
+        g_Town3DScene.Update();
+        EXPECT_EQ(g_Town3DScene.Steps() - before, c.steps) << c.behind;
+        EXPECT_EQ(Water().Steps() - waterBefore, c.steps) << c.behind;
+        EXPECT_GE(g_Town3DScene.NextStepTime(), at);
+    }
+}
+
+TEST_F(Town3DScene, TheMirrorRedrawsEveryThirdFrameOrWhenTheCameraMoves)
+{
+    SetTown();
+    ASSERT_NE(g_Town3DScene.Mirror(), nullptr);
+    EXPECT_EQ(MirrorFeature().Width(), 512);
+    EXPECT_EQ(MirrorFeature().Height(), 256);
+    std::vector<int> drawn;
+    for (int frame = 0; frame < 7; ++frame) {
+        const int before = g_Town3DScene.MirrorDraws();
+        g_Town3DScene.Update();
+        drawn.push_back(g_Town3DScene.MirrorDraws() - before);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 1, 0, 0, 1}));
+    // A camera that moved redraws at once, then the count starts again.
+    view.CentreOn(view.m_centreX + 10, view.m_centreY);
+    drawn.clear();
+    for (int frame = 0; frame < 4; ++frame) {
+        const int before = g_Town3DScene.MirrorDraws();
+        g_Town3DScene.Update();
+        drawn.push_back(g_Town3DScene.MirrorDraws() - before);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 1}));
+    // The water shows the mirror's image.
+    EXPECT_EQ(Water().MirrorTexture(), MirrorFeature().Texture());
+    EXPECT_NE(MirrorFeature().Texture(), nullptr);
+}
+
+TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)
+{
+    WriteCoast("data 1 2 3\nshore 0 10 20 10\n");
+    const struct {
+        int water;
+        const char* reflection;
+        bool grid, mirror, detailed;
+    } cases[] = {{0, "1", false, false, false},
+                 {1, "1", true, false, false},
+                 {2, "1", true, true, true},
+                 {2, "0", true, false, true}};
+    for (const auto& c : cases) {
+        g_GameOptions.block.waterDetail = static_cast<std::uint8_t>(c.water);
+        GetExtLoader().Extension()->SetSetting("REFLECTION", c.reflection);
+        SetTown();
+        EXPECT_EQ(g_Town3DScene.Grid() != nullptr, c.grid) << c.water << c.reflection;
+        EXPECT_EQ(g_Town3DScene.Mirror() != nullptr, c.mirror) << c.water << c.reflection;
+        ASSERT_NE(g_pWaterSurface, nullptr);
+        EXPECT_EQ(Water().Columns(), c.detailed ? 128 : 8);
+        EXPECT_EQ(Water().File(), "TM2Water/TownView.dat");
+        // In the town without a battle the waves stand, also at high detail.
+        EXPECT_FALSE(Water().Dynamic());
+        ASSERT_NE(g_Town3DScene.Coast(), nullptr);
+        EXPECT_EQ(g_Town3DScene.Coast()->Surf(), "towns/Kuesten/surf.aim");
+        EXPECT_FLOAT_EQ(g_Town3DScene.Coast()->Data(2), 3.0f);
+    }
+    // A town without a coast file: no coast; the water, the ships and the grid still open.
+    WriteCoast("not a coast");
+    SetTown();
+    EXPECT_EQ(g_Town3DScene.Coast(), nullptr);
+    EXPECT_NE(g_Town3DScene.Grid(), nullptr);
+    EXPECT_NE(g_Town3DScene.Ships(), nullptr);
+    EXPECT_NE(g_pWaterSurface, nullptr);
+    view.Show(true);
+    view.Draw(nullptr);
+}
+
+TEST(WaterSurface, TwentyOneImpulsesFillTheSlotsAndATwentySecondIsDropped)
+{
+    NTestSupport::CVelHarness h;
+    CWaterFeature& water = *dynamic_cast<CWaterFeature*>(GetExtLoader().CallFeature(2));
+    CWaterSurface::Create(true, true, true);
+    ASSERT_NE(g_pWaterSurface, nullptr);
+    EXPECT_EQ(water.File(), "TM2Water/SeaBattleView.dat");
+    EXPECT_TRUE(water.Dynamic());
+    water.ClearCalls();
+    for (int i = 0; i < 22; ++i)
+        CWaterSurface::AddImpulse(static_cast<float>(i), 0.0f, 2.0f);
+    EXPECT_EQ(g_pWaterSurface->Count(), 21);
+    EXPECT_EQ(water.Calls().size(), 21u) << "the 22nd is not handed on";
+    EXPECT_EQ(water.Calls().back(), "SetImpulse 20 20 0 2 1");
+    // One tick: every slot still busy at 0.48; the next brings them to -0.04 and frees them.
+    CWaterSurface::Tick();
+    EXPECT_FLOAT_EQ(g_pWaterSurface->Impulses()[20].strength, 0.48f);
+    CWaterSurface::AddImpulse(1, 1, 1);
+    EXPECT_EQ(g_pWaterSurface->Impulses()[0].x, 0.0f) << "still full";
+    water.ClearCalls();
+    CWaterSurface::Tick();
+    EXPECT_EQ(water.Calls().size(), 21u) << "the engine hears the last values too";
+    EXPECT_EQ(g_pWaterSurface->Count(), 21) << "the slots were walked";
+    CWaterSurface::Tick();
+    EXPECT_EQ(g_pWaterSurface->Count(), 0);
+    EXPECT_EQ(water.Calls().size(), 21u);
+    // An impulse in slot 5 with the slots before it free: the count is 6 and Tick walks 0-5.
+    for (int i = 0; i < 5; ++i)
+        CWaterSurface::AddImpulse(0, 0, 0);
+    CWaterSurface::Tick();
+    CWaterSurface::AddImpulse(5, 5, 5);
+    EXPECT_FLOAT_EQ(g_pWaterSurface->Impulses()[5].x, 5.0f);
+    CWaterSurface::Tick();
+    EXPECT_EQ(g_pWaterSurface->Count(), 6);
+    water.ClearCalls();
+    CWaterSurface::Tick();
+    ASSERT_EQ(water.Calls().size(), 1u);
+    EXPECT_EQ(water.Calls()[0].rfind("SetImpulse 5 ", 0), 0u);
+    EXPECT_EQ(g_pWaterSurface->Count(), 6);
+    CWaterSurface::Tick();
+    EXPECT_EQ(g_pWaterSurface->Count(), 0);
+    // Creating anew switches the old waves off and releases them first.
+    water.ClearCalls();
+    CWaterSurface::Create(false, false, true);
+    ASSERT_GE(water.Calls().size(), 2u);
+    EXPECT_EQ(water.Calls()[0], "SetDynamic 0");
+    EXPECT_EQ(g_pWaterSurface->Count(), 0);
+    CWaterSurface::Release();
+    EXPECT_EQ(g_pWaterSurface, nullptr);
+    CWaterSurface::Tick();
+    CWaterSurface::AddImpulse(0, 0, 0);
+}
+
+TEST(Coast, EachRefusalOfTheReaderHasItsReason)
+{
+    std::string many;
+    for (std::size_t i = 0; i < CCoastFeature::MaxLines; ++i)
+        many += "shore 0 0 1 1\n";
+    std::string longLine = "shore";
+    for (std::size_t i = 0; i < CCoastFeature::MaxPoints; ++i)
+        longLine += " 1 2";
+    const struct {
+        std::string text;
+        bool read;
+        const char* reason;
+    } cases[] = {
+        {"data 1 2 3\nshore 0 0 5 5\n", true, ""},
+        {"# only a comment\n", false, "no data line"},
+        {"data 1 2\n", false, "data takes three values"},
+        {"data 1 2 3\ndata 1 2 3\n", false, "data takes three values, once"},
+        {"data 1 2 3\nshore 0 0 5\n", false, "whole points"},
+        {"data 1 2 3\nshore 0 0\n", false, "two at least"},
+        {"data 1 2 3\nshore 0 0 x 5\n", false, "not a number: x"},
+        {"data 1 2 3\nshore 0 0 100001 5\n", false, "not a number: 100001"},
+        {"data 1 2 3\nshore 0 0 100000 5\n", true, ""},
+        {"data 1 2 3\nshore 0 0 nan 5\n", false, "not a number"},
+        {"data 1 2 3\nbeach 0 0 5 5\n", false, "unknown: beach"},
+        {"data 1 2 3\n" + many, true, ""},
+        {"data 1 2 3\n" + many + "shore 0 0 1 1\n", false, "too many shores"},
+        {"data 1 2 3\n" + longLine + "\n", true, ""},
+        {"data 1 2 3\n" + longLine + " 1\n", false, "too many points"},
+    };
+    for (const auto& c : cases) {
+        CCoastFeature coast;
+        std::string reason;
+        EXPECT_EQ(coast.Parse(c.text, &reason), c.read) << c.text.substr(0, 40);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(coast.Loaded(), c.read);
+    }
+    // A refused text keeps what was read before.
+    CCoastFeature coast;
+    ASSERT_TRUE(coast.Parse("data 1 2 3\nshore 0 0 5 5\n"));
+    EXPECT_FALSE(coast.Parse("data 1 2\n"));
+    EXPECT_EQ(coast.Lines().size(), 1u);
+    EXPECT_FLOAT_EQ(coast.Data(0), 1.0f);
+}
