@@ -13,6 +13,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CTopMenuBar.h"
 
 #include "OrvaneLogging.h"
 
@@ -150,6 +151,7 @@ void CGameMenu::Reset()
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
         bar->Destroy();
     }
+    DestroyBars();
     m_open.erase(14);
 }
 
@@ -198,6 +200,7 @@ void CGameMenu::Update()
 {
     if (m_interfaceBar)
         m_interfaceBar->Update();
+    UpdateBars();
 }
 
 namespace {
