@@ -75,8 +75,10 @@ void CTopMenuBar::Create(NVelLib::CObject* parent)
     m_dateText = CreateControl("TMB_Datum", "CTextBox");
     const auto iconButton = [this](const char* name, int icon, const NVelLib::CPoint* offset) {
         auto* b = CreateControl<CIconButton>(name, "CIconButton");
+        // The icons are still pictures that are drawn while their animation runs; the clock's
+        // is held on the frame of the hour.
         if (icon >= 0)
-            b->SetIcon(0, icon, offset, false, true);
+            b->SetIcon(0, icon, offset, icon != 14, true);
         b->SetClickSound(CLICK_SOUND);
         return b;
     };
@@ -304,7 +306,7 @@ bool CTopMenuBar::AddFunctionButton(int key, std::function<void()> onClick, cons
     if (record.button != nullptr) {
         record.button->Create();
         record.button->Show(true);
-        record.button->SetIcon(0, icon, nullptr, false, true);
+        record.button->SetIcon(0, icon, nullptr, true, true);
         record.button->SetTTip(TOOLTIP_GROUP, toolTip);
         const std::weak_ptr<void> alive = AliveToken();
         m_connections.push_back(record.button->sig_clicked.connect([alive, onClick = std::move(onClick)] {
