@@ -335,7 +335,9 @@ void CMessagePanel::WriteNext(SEntry* entry)
                 }
         });
         m_state = STATE_MAKING_ROOM;
+        m_waiting = entry;
         ScrollContentUp(m_nextY + h - TableHeight() + 10);
+        m_waiting = nullptr;
         return;
     }
     GetSfxManager().Play(WRITING_SOUND);
@@ -365,8 +367,16 @@ void CMessagePanel::ScrollContentUp(std::int32_t by)
         ScrollDone.emit();
         return;
     }
-    // The shown children keep their places as the base of this scroll.
-    m_table->RememberChildPositions(false);
+    // The written text moves, also what has already gone out of sight above (it is deleted
+    // once it lies far enough up); the box waiting for the room is placed when it has come.
+    std::vector<NVelLib::CDrawable*> moved;
+    for (const auto& e : m_entries) {
+        if (e->separator != nullptr)
+            moved.push_back(e->separator);
+        if (e->box != nullptr && e->written && e.get() != m_waiting)
+            moved.push_back(e->box);
+    }
+    m_table->SetChildPositions(moved);
     m_table->Setup(CScrollObject::ORIENT_VERTICAL, -by - 1, 0, SCROLL_SPEED);
     m_table->StartMove(CScrollObject::MOTION_UP);
 }

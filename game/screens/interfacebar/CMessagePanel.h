@@ -135,6 +135,7 @@ private:
     NVelLib::CButton* m_up = nullptr;
     NVelLib::CButton* m_down = nullptr;
     SEntry* m_writing = nullptr;
+    SEntry* m_waiting = nullptr;  // the entry a scroll makes room for
     std::int32_t m_top = 0;
     std::int32_t m_nextY = 0;
     std::int32_t m_separatorGap = 0;

@@ -35,7 +35,8 @@ namespace {
 
 void LogShown(const char* what, const std::u16string& text)
 {
-    NOrvane::Log().Write(4, (std::string("TopMenuBar: ") + what + " " + NVelLib::WStringToString(text, 1252) + "\n").c_str());
+    NOrvane::Log().Write(
+        4, (std::string("TopMenuBar: ") + what + " " + NVelLib::WStringToString(text, 1252) + "\n").c_str());
 }
 
 std::u16string Widen(const char* text)
@@ -149,9 +150,9 @@ void CTopMenuBar::SetTooltips()
         NVelLib::CDrawable* control;
         const char* text;
         int hotKey;
-    } tips[] = {{m_convoyListButton, "IDT_KONVOILISTE", 6},    {m_chronicleButton, "IDT_CHRONIK", 9},
-                {m_logbookButton, "IDT_LOGBUCH", 10},          {m_plusButton, "IDT_TOP_INC_SPEED", 18},
-                {m_minusButton, "IDT_TOP_DEC_SPEED", 19},      {m_busyButton, "IDT_KONVOIS_M_AUFGABE", -1},
+    } tips[] = {{m_convoyListButton, "IDT_KONVOILISTE", 6}, {m_chronicleButton, "IDT_CHRONIK", 9},
+                {m_logbookButton, "IDT_LOGBUCH", 10},       {m_plusButton, "IDT_TOP_INC_SPEED", 18},
+                {m_minusButton, "IDT_TOP_DEC_SPEED", 19},   {m_busyButton, "IDT_KONVOIS_M_AUFGABE", -1},
                 {m_idleButton, "IDT_KONVOIS_O_AUFGABE", -1}};
     for (const auto& t : tips)
         if (t.control != nullptr)
@@ -257,13 +258,11 @@ void CTopMenuBar::UpdateDateAndGold()
 
 void CTopMenuBar::EnableButtons(bool enable)
 {
-    for (NVelLib::CDrawable* b : {static_cast<NVelLib::CDrawable*>(m_logbookButton),
-                                  static_cast<NVelLib::CDrawable*>(m_chronicleButton),
-                                  static_cast<NVelLib::CDrawable*>(m_idleButton),
-                                  static_cast<NVelLib::CDrawable*>(m_busyButton),
-                                  static_cast<NVelLib::CDrawable*>(m_convoyListButton),
-                                  static_cast<NVelLib::CDrawable*>(m_plusButton),
-                                  static_cast<NVelLib::CDrawable*>(m_minusButton)})
+    for (NVelLib::CDrawable* b :
+         {static_cast<NVelLib::CDrawable*>(m_logbookButton), static_cast<NVelLib::CDrawable*>(m_chronicleButton),
+          static_cast<NVelLib::CDrawable*>(m_idleButton), static_cast<NVelLib::CDrawable*>(m_busyButton),
+          static_cast<NVelLib::CDrawable*>(m_convoyListButton), static_cast<NVelLib::CDrawable*>(m_plusButton),
+          static_cast<NVelLib::CDrawable*>(m_minusButton)})
         if (b != nullptr)
             b->Enable(enable);
 }

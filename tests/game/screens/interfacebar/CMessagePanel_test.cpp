@@ -10,6 +10,7 @@
 #include "Frontend2D/Drawables/CWindrose.h"
 
 #include "Drawables/CButton.h"
+#include "Src/StringHelpers.h"
 
 #include "OrvaneException.h"
 #include "ScreenVariant.h"
@@ -153,6 +154,21 @@ TEST_F(MessagePanelTest, AMessageTallerThanTheFreeSpaceScrollsTheTextUpByTheMiss
     ASSERT_GT(missing, 0);
     EXPECT_EQ(firstTop - Top(first.box), missing + 10);
     EXPECT_EQ(Bottom(second.box), TableHeight() - 10);
+}
+
+TEST_F(MessagePanelTest, WrittenMessagesMoreThanAHundredPixelsAboveTheTableGoWhenTheNextIsWritten)
+{
+    for (int i = 0; i < 8; ++i)
+        Panel().AddMessages(-1, u"Message " + std::u16string(1, char16_t(u'1' + i)), 0, false, true);
+    ASSERT_TRUE(WriteAll());
+    const auto& entries = Panel().Entries();
+    ASSERT_LT(entries.size(), 8u) << "the first ones have gone";
+    EXPECT_EQ(entries.back()->text, u"<c>Message 8");
+    for (const auto& e : entries)
+        EXPECT_GE(Bottom(e->box), -100) << NVelLib::WStringToString(e->text, 1252);
+    // The first stood more than 100 pixels above the table when the last was written.
+    h.Frame();
+    EXPECT_EQ(CBaseControl::FindDrawable("MsgBoxEntry_0001"), nullptr);
 }
 
 TEST_F(MessagePanelTest, TenSecondsAfterTheLastMessageTheTextScrollsOutAndTheMissionFadesIn)

@@ -180,7 +180,8 @@ TEST_F(TopMenuBarTest, FunctionButtonsStandByTheirKeysLeftToRightWhateverTheOrde
     do {
         top->ClearFunctionButtons();
         for (int key : keys)
-            EXPECT_TRUE(top->AddFunctionButton(key, [] {}, u"tip", 10, key == 888));
+            EXPECT_TRUE(top->AddFunctionButton(
+                key, [] {}, u"tip", 10, key == 888));
         const auto& buttons = top->FunctionButtons();
         ASSERT_EQ(buttons.size(), 3u);
         EXPECT_EQ(buttons[0].key, 999);
@@ -194,7 +195,8 @@ TEST_F(TopMenuBarTest, FunctionButtonsStandByTheirKeysLeftToRightWhateverTheOrde
         EXPECT_EQ(X(buttons[1].frame), x888);
     } while (std::next_permutation(keys.begin(), keys.end()));
     int clicked = 0;
-    EXPECT_FALSE(top->AddFunctionButton(500, [&] { ++clicked; }, u"again", 85, false));
+    EXPECT_FALSE(top->AddFunctionButton(
+        500, [&] { ++clicked; }, u"again", 85, false));
     EXPECT_EQ(top->FunctionButtons().size(), 3u);
     top->FunctionButtons()[2].button->sig_clicked.emit();
     EXPECT_EQ(clicked, 0) << "the first button of the key keeps its slot";
@@ -230,7 +232,8 @@ TEST_F(TopMenuBarTest, AScreenWithoutOneOfItsControlsIsRefusedWithItsName)
         {"TMB_Plus ", "", "TMB_Plus"},
         {"TMB_Minus ", "  CIconButton TMB_Minus 524 8 24 24", "TMB_Minus"},
         {"TMB_SpeedTxt ", "  CTextBoxEx TMB_SpeedTxt 552 10 96 20", "TMB_SpeedTxt"},
-        {"TMB_Tmpl_FunktionsBtn_long ", "  CButton TMB_Tmpl_FunktionsBtn_long 980 4 52 32", "TMB_Tmpl_FunktionsBtn_long"},
+        {"TMB_Tmpl_FunktionsBtn_long ", "  CButton TMB_Tmpl_FunktionsBtn_long 980 4 52 32",
+         "TMB_Tmpl_FunktionsBtn_long"},
         {"TMB_Tmpl_Holzrand_long ", "  CDrawable TMB_Tmpl_Holzrand_long 980 0 52 40", "TMB_Tmpl_Holzrand_long"},
         {"TMB_Datum ", "", "TMB_Datum"},
         {"TMB_GoldTxt ", "", "TMB_GoldTxt"},
