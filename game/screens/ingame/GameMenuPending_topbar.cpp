@@ -3,21 +3,6 @@
 
 #include "OrvaneLogging.h"
 
-void CGameMenu::OpenLogbook()
-{
-    NOrvane::Log().Write(2, "GameMenu: the logbook is not built yet\n");
-}
-
-void CGameMenu::OpenChronicle()
-{
-    NOrvane::Log().Write(2, "GameMenu: the chronicle is not built yet\n");
-}
-
-void CGameMenu::OpenConvoyList()
-{
-    NOrvane::Log().Write(2, "GameMenu: the convoy list is not built yet\n");
-}
-
 void CGameMenu::OpenInGameMenu()
 {
     NOrvane::Log().Write(2, "GameMenu: the in-game menu is not built yet\n");
