@@ -175,6 +175,8 @@ private:
     std::unique_ptr<CTopMenuBar> m_topMenuBar;
     std::unique_ptr<CBaseControl> m_screenMessage;
     bool m_promptFree = true;
+
+public:
     // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour
     // click.
     // Tab keys of the trade screen and of the transfer window.
