@@ -63,6 +63,11 @@ public:
     void SetClickSound(int row) { m_clickSound = row; }
 
     bool IconPresent(int slot) const { return slot >= 0 && slot < kSlots && m_present[slot]; }
+    // The slot's loaded animation (a clock's frames are chosen through it), or null.
+    NVelLib::CAnimation* IconAnimation(int slot) const
+    {
+        return slot >= 0 && slot < kSlots && m_present[slot] ? m_icons[slot].get() : nullptr;
+    }
     int IconId(int slot) const { return slot >= 0 && slot < kSlots ? m_iconIds[slot] : -1; }
     NVelLib::CPoint IconOffset(int slot) const
     {

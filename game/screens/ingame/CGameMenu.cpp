@@ -15,6 +15,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CTopMenuBar.h"
 
 #include "OrvaneLogging.h"
 
@@ -157,6 +158,7 @@ void CGameMenu::Reset()
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
         bar->Destroy();
     }
+    DestroyBars();
     m_open.erase(14);
 }
 
@@ -212,6 +214,7 @@ void CGameMenu::Update()
     EnableConstructionTabs();
     if (m_interfaceBar)
         m_interfaceBar->Update();
+    UpdateBars();
     UpdateTradeWindows();
 }
 

@@ -22,6 +22,7 @@ class CGenericDialog;
 class CInterfaceBar;
 class CNPC;
 class CNpcDialog;
+class CTopMenuBar;
 class CTabControl;
 struct STradeWindowState;
 namespace NVelLib {
@@ -226,6 +227,50 @@ private:
     std::unique_ptr<CNpcDialog> m_characterPage;
     std::unique_ptr<CBaseControl> m_cardGamePage;
     std::unique_ptr<CBaseControl> m_buildMenuPage;
+    // The top menu bar, the bars together, the screen message and the sea-battle page (GameMenuBars.cpp).
+    static constexpr const char* SCREEN_MESSAGE_SCREEN = "SCREEN_MESSAGE_800x600.screen";
+    static constexpr int FUNCTION_GAME_MENU = 999;
+    static constexpr int FUNCTION_MAP = 500;
+    static constexpr int FUNCTION_LEAVE_TOWN = 888;
+    // Created once without parent at its layout place; one that cannot be built is logged and
+    // left out. Shown, it comes to the front.
+    void CreateTopMenuBar();
+    void ShowTopMenuBar(bool show);
+    CTopMenuBar* GetTopMenuBar() const { return m_topMenuBar.get(); }
+    // Both bars, except in the duel view, where they keep their state.
+    void ShowBars(bool show);
+    void ReleaseImages();
+    void RefreshShortcutTooltips();
+    // The message in the middle of the screen, built on its first show; false removes it. A
+    // screen without its text box is refused whole: nothing of it stays on screen.
+    void ShowScreenMessage(bool show, const std::u16string& text);
+    CBaseControl* GetScreenMessage() const { return m_screenMessage.get(); }
+    // What the sea-battle page shows of the battle each update: the selection countdown.
+    struct SBattleDisplay {
+        bool selectionPhase = false;
+        std::int32_t secondsLeft = 0;
+        bool ended = false;
+    };
+    // The battle views supply it while a sea battle is shown; without it nothing is updated.
+    std::function<bool(SBattleDisplay&)> battleDisplay;
+    void UpdateBattleDisplay();
+    void CloseBattleInterface();
+    // The top menu bar's refresh and the battle display, run by Update.
+    void UpdateBars();
+    // Cleared while the selection countdown is on screen: the shortcuts wait.
+    bool IsPromptFree() const { return m_promptFree; }
+    // The bars, function buttons and message-panel mode a view switch brings.
+    void SetBarsForViewMode(int oldMode, int newMode);
+
+    // Owned elsewhere; declared until it lands
+    void OpenInGameMenu();
+    void OpenPoliticalMap();
+
+private:
+    void DestroyBars();
+    std::unique_ptr<CTopMenuBar> m_topMenuBar;
+    std::unique_ptr<CBaseControl> m_screenMessage;
+    bool m_promptFree = true;
 
 public:
     // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour

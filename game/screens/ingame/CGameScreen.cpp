@@ -267,6 +267,8 @@ void CGameScreen::SetViewMode(int mode)
     }
     m_previousViewMode = old;
     m_viewMode = mode;
+    if (m_menu)
+        m_menu->SetBarsForViewMode(old, mode);
     switch (mode) {
     case SEA_MAP:
         GetSfxManager().SetMode(5);

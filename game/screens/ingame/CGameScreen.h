@@ -127,6 +127,9 @@ public:
     // The player's convoys in list order that are idle (or busy), the one after (or before) the
     // current with wrapping; the first when current is not among them; empty when none.
     static CConvoyHandle FindNextPlayerConvoy(CObjectHandle current, bool busy, bool backwards);
+    // Idle: in town, business in town done, or at sea without moving, and no automatic route
+    // running. The top menu bar counts by the same rule.
+    static bool IsIdleConvoy(CKonvoi& convoy);
     // The player's convoys lying in the town (all, or those in harbour and those landed that do
     // not trade automatically), the guards at the end.
     static CConvoyHandle FindNextConvoyInTown(CObjectHandle town, CObjectHandle current, bool all, bool backwards);

@@ -582,6 +582,14 @@ bool CGameScreen::CommitWaypoints()
 
 // Convoy cycling --------------------------------------------------------------------------------
 
+bool CGameScreen::IsIdleConvoy(CKonvoi& k)
+{
+    const bool moving = k.GetSpeedFactor() != 0;
+    const bool still =
+        (k.State == SHIPSTATE_ONSEA && !moving) || k.State == SHIPSTATE_TOWN || k.State == SHIPSTATE_LANDUNG;
+    return still && !AutoRouteRuns(k);
+}
+
 CConvoyHandle CGameScreen::FindNextPlayerConvoy(CObjectHandle current, bool busy, bool backwards)
 {
     std::vector<CConvoyHandle> kept;
@@ -592,11 +600,7 @@ CConvoyHandle CGameScreen::FindNextPlayerConvoy(CObjectHandle current, bool busy
         CKonvoi* k = CConvoyHandle(h).Resolve();
         if (!k)
             continue;
-        const bool moving = k->GetSpeedFactor() != 0;
-        const bool still =
-            (k->State == SHIPSTATE_ONSEA && !moving) || k->State == SHIPSTATE_TOWN || k->State == SHIPSTATE_LANDUNG;
-        const bool idle = still && !AutoRouteRuns(*k);
-        if (idle != busy)
+        if (IsIdleConvoy(*k) != busy)
             kept.push_back(k->GetHandle());
     }
     return NextOf(kept, CConvoyHandle(current), backwards);

@@ -122,11 +122,11 @@ void CInterfaceBar::UpdateXpBar()
 
 void CInterfaceBar::UpdateMissionText()
 {
-    if (m_messagePanel && m_messagePanel->Mode() != CMessagePanel::MODE_MESSAGES &&
-        m_messagePanel->Mode() != CMessagePanel::MODE_WINDROSE)
+    // Without a panel the messages wait in the queue: drained, they would be lost.
+    if (!m_messagePanel || (m_messagePanel->Mode() != CMessagePanel::MODE_MESSAGES &&
+                            m_messagePanel->Mode() != CMessagePanel::MODE_MESSAGES_OVER_WINDROSE))
         return;
     CMessageSystem& messages = GetMessageSystem();
-    // The queue is drained also while the panel is not built yet, so that it never grows.
     while (const CMessage* m = messages.GetFront()) {
         std::u16string text;
         messages.FormatMessage(*m, text);
@@ -136,8 +136,7 @@ void CInterfaceBar::UpdateMissionText()
         else if (const CKonvoi* convoy = m->GetConvoy())
             target = convoy->GetHandle().GetValue();
         const std::int32_t id = NextMessageId()++;
-        if (m_messagePanel)
-            m_messagePanel->AddMessages(id, text, target, false, m->GetType() != CMessageSystem::TYPE_HEADER);
+        m_messagePanel->AddMessages(id, text, target, false, m->GetType() != CMessageSystem::TYPE_HEADER);
         messages.PopFront();
     }
     const CHaendler* player = GetPlayerHandle().Resolve();
@@ -155,8 +154,7 @@ void CInterfaceBar::UpdateMissionText()
             mission = kind == kHiddenMissionLog ? body : LoadText("IDTM_AKTUELLE_MISSION") + body;
             break;
         }
-    if (m_messagePanel)
-        m_messagePanel->SetDefaultText(mission);
+    m_messagePanel->SetDefaultText(mission);
 }
 
 void CInterfaceBar::CreateButtonPanel()

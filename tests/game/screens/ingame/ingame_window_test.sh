@@ -45,7 +45,7 @@ sleep 2
 shot 01_sea_map map
 # The towns in view as the map says once a second: "SeaMap: town KEY logo X Y W H anchor X Y W H".
 towns() {  # those wholly in the window
-  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 768'
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 40 && $5 + $7 <= 1024 && $6 + $8 <= 768'
 }
 home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
 [ -n "$home" ] || { echo "window test: no town shows the player's convoy count"; towns; exit 1; }

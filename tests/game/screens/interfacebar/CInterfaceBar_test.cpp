@@ -83,10 +83,10 @@ TEST_F(InterfaceBarTest, TheMessagesAreMovedIntoThePanelAndOnlyTheTownHeaderHasN
     EXPECT_EQ(GetMessageSystem().GetFront(), nullptr) << "the queue is drained";
     const auto& entries = bar->GetMessagePanel()->Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].id, next);
-    EXPECT_EQ(entries[1].id, next + 1);
-    EXPECT_TRUE(entries[0].separatorAfter);
-    EXPECT_EQ(bar->GetMessagePanel()->CurrentText(), entries[1].text);
+    EXPECT_EQ(entries[0]->id, next);
+    EXPECT_EQ(entries[1]->id, next + 1);
+    EXPECT_TRUE(entries[0]->separatorAfter);
+    EXPECT_EQ(entries[0]->text, u"<c>First");
 }
 
 TEST_F(InterfaceBarTest, ASecondTabWindowIsRefusedAndTheFirstKeepsItsMode)

@@ -1,0 +1,258 @@
+// The town menu's permanent frame: the top menu bar beside the interface bar, the screen message
+// of the battle prompts and the sea-battle page's countdown.
+#include "screens/ingame/CGameMenu.h"
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CMessagePanel.h"
+#include "screens/interfacebar/CTopMenuBar.h"
+
+#include "Drawables/CTextBoxEx.h"
+#include "Src/CDrawable.h"
+
+#include "OrvaneLogging.h"
+
+#include <exception>
+
+void CGameMenu::CreateTopMenuBar()
+{
+    if (m_topMenuBar)
+        return;
+    auto bar = std::make_unique<CTopMenuBar>();
+    bar->owner = this;
+    try {
+        bar->Create(nullptr);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no top menu bar: ") + e.what() + "\n").c_str());
+        bar->Destroy();
+        return;
+    }
+    if (NVelLib::CDrawable* root = bar->GetRoot())
+        root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_TopMenuBar"));
+    m_topMenuBar = std::move(bar);
+}
+
+void CGameMenu::ShowTopMenuBar(bool show)
+{
+    if (show && !m_topMenuBar)
+        CreateTopMenuBar();
+    if (!m_topMenuBar || m_topMenuBar->GetRoot() == nullptr)
+        return;
+    m_topMenuBar->GetRoot()->Show(show);
+    if (show)
+        m_topMenuBar->GetRoot()->ToFront();
+}
+
+void CGameMenu::ShowBars(bool show)
+{
+    if (const CGameScreen* screen = GetGameScreen(); screen != nullptr && screen->GetViewMode() == CGameScreen::DUEL)
+        return;
+    if (m_interfaceBar && m_interfaceBar->GetRoot() != nullptr)
+        m_interfaceBar->GetRoot()->Show(show);
+    if (m_topMenuBar && m_topMenuBar->GetRoot() != nullptr)
+        m_topMenuBar->GetRoot()->Show(show);
+}
+
+void CGameMenu::ReleaseImages()
+{
+    if (m_interfaceBar)
+        if (CControlInterface* panel = m_interfaceBar->GetControlInterface())
+            panel->ReleaseImages();
+    if (m_topMenuBar)
+        m_topMenuBar->ReleaseImages();
+}
+
+void CGameMenu::RefreshShortcutTooltips()
+{
+    if (!m_topMenuBar)
+        return;
+    m_topMenuBar->SetTooltips();
+    for (const CTopMenuBar::SFunctionButton& b : m_topMenuBar->FunctionButtons()) {
+        if (b.button == nullptr)
+            continue;
+        if (b.key == FUNCTION_GAME_MENU)
+            b.button->SetTTip(CTopMenuBar::TOOLTIP_GROUP, FormatTooltipWithShortcut("IDT_SPIELMENU", 15));
+        else if (b.key == FUNCTION_LEAVE_TOWN)
+            b.button->SetTTip(CTopMenuBar::TOOLTIP_GROUP, FormatTooltipWithShortcut("IDT_STADT_VERLASSEN", 13));
+    }
+}
+
+void CGameMenu::ShowScreenMessage(bool show, const std::u16string& text)
+{
+    if (!show) {
+        if (m_screenMessage) {
+            std::unique_ptr<CBaseControl> message = std::move(m_screenMessage);
+            message->Destroy();
+        }
+        return;
+    }
+    const bool made = !m_screenMessage;
+    if (made) {
+        auto message = std::make_unique<CBaseControl>();
+        message->SetupFromFile(nullptr, SCREEN_MESSAGE_SCREEN);
+        if (NVelLib::CDrawable* root = message->GetRoot())
+            root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_Schlacht_Start"));
+        m_screenMessage = std::move(message);
+    }
+    try {
+        auto* box = m_screenMessage->CreateControl<NVelLib::CTextBoxEx>("SMSG_Txt", "CTextBoxEx");
+        if (box->Text() != text) {
+            box->Text(text);
+            box->FuncCreateSubDrawables();
+        }
+    } catch (...) {
+        // A window without its text is taken down again, not left half built.
+        std::unique_ptr<CBaseControl> message = std::move(m_screenMessage);
+        message->Destroy();
+        throw;
+    }
+    if (made && m_screenMessage->GetRoot() != nullptr)
+        m_screenMessage->GetRoot()->ToFront();
+}
+
+void CGameMenu::UpdateBattleDisplay()
+{
+    const CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || !battleDisplay)
+        return;
+    const int mode = screen->GetViewMode();
+    if (mode != CGameScreen::SEA_BATTLE && mode != CGameScreen::TOWN_BATTLE)
+        return;
+    SBattleDisplay shown;
+    if (!battleDisplay(shown))
+        return;
+    try {
+        if (shown.selectionPhase) {
+            if (shown.secondsLeft > 0) {
+                ShowScreenMessage(true, FillText("IDTM_SMGS_ANOTHER_SHIP", {NumberGroupedText(shown.secondsLeft)}));
+                g_GameFlow.SetFastForward(false);
+                m_promptFree = false;
+            } else {
+                ShowScreenMessage(false, std::u16string());
+                m_promptFree = true;
+            }
+        } else if (shown.ended) {
+            ShowScreenMessage(false, std::u16string());
+        }
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no screen message: ") + e.what() + "\n").c_str());
+        m_promptFree = true;
+    }
+}
+
+void CGameMenu::CloseBattleInterface()
+{
+    ShowScreenMessage(false, std::u16string());
+    m_promptFree = true;
+}
+
+void CGameMenu::UpdateBars()
+{
+    if (m_topMenuBar)
+        m_topMenuBar->Update();
+    UpdateBattleDisplay();
+}
+
+void CGameMenu::DestroyBars()
+{
+    CloseBattleInterface();
+    if (m_topMenuBar) {
+        std::unique_ptr<CTopMenuBar> bar = std::move(m_topMenuBar);
+        bar->Destroy();
+    }
+}
+
+void CGameMenu::SetBarsForViewMode(int oldMode, int newMode)
+{
+    CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;
+    const auto panelMode = [panel](int mode) {
+        if (panel != nullptr)
+            panel->SetMode(mode);
+    };
+    CTopMenuBar* bar = m_topMenuBar.get();
+    switch (oldMode) {
+    case CGameScreen::SEA_MAP:
+        if (bar)
+            bar->ClearFunctionButtons();
+        break;
+    case CGameScreen::TOWN:
+        if (bar) {
+            bar->ClearFunctionButtons();
+            bar->ShowTownInfoBar(false);
+        }
+        break;
+    case CGameScreen::SEA_BATTLE:
+        if (bar)
+            bar->EnableButtons(true);
+        panelMode(CMessagePanel::MODE_MESSAGES);
+        CloseBattleInterface();
+        break;
+    case CGameScreen::TOWN_BATTLE:
+    case CGameScreen::LAND_BATTLE:
+        panelMode(CMessagePanel::MODE_MESSAGES);
+        if (bar) {
+            bar->ClearFunctionButtons();
+            bar->ShowTownInfoBar(false);
+            bar->EnableButtons(true);
+        }
+        if (oldMode == CGameScreen::TOWN_BATTLE)
+            CloseBattleInterface();
+        break;
+    default:
+        break;
+    }
+    if (newMode < CGameScreen::SEA_MAP || newMode > CGameScreen::DUEL)
+        return;
+    if (newMode == CGameScreen::DUEL) {
+        ShowTopMenuBar(false);
+        ShowInterfaceBar(false);
+        return;
+    }
+    ShowTopMenuBar(true);
+    ShowInterfaceBar(true);
+    bar = m_topMenuBar.get();
+    panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;
+    const CGameScreen* screen = GetGameScreen();
+    const CStadtHandle town = screen != nullptr ? screen->GetTown() : CStadtHandle();
+    switch (newMode) {
+    case CGameScreen::SEA_MAP:
+    case CGameScreen::TOWN:
+        panelMode(CMessagePanel::MODE_MESSAGES);
+        break;
+    case CGameScreen::SEA_BATTLE:
+    case CGameScreen::TOWN_BATTLE:
+        panelMode(CMessagePanel::MODE_WINDROSE);
+        break;
+    default:
+        panelMode(CMessagePanel::MODE_HOURGLASS);
+        break;
+    }
+    if (bar == nullptr)
+        return;
+    bar->AddFunctionButton(
+        FUNCTION_GAME_MENU, [this] { OpenInGameMenu(); }, FormatTooltipWithShortcut("IDT_SPIELMENU", 15), 10, false);
+    if (newMode == CGameScreen::SEA_MAP)
+        bar->AddFunctionButton(
+            FUNCTION_MAP, [this] { OpenPoliticalMap(); }, LoadText("IDT_MAP"), 85, false);
+    if (newMode == CGameScreen::TOWN)
+        bar->AddFunctionButton(
+            FUNCTION_LEAVE_TOWN,
+            [] {
+                if (CGameScreen* s = GetGameScreen())
+                    s->LeaveTown();
+            },
+            FormatTooltipWithShortcut("IDT_STADT_VERLASSEN", 13), 95, true);
+    if (newMode == CGameScreen::TOWN || newMode == CGameScreen::LAND_BATTLE ||
+        (newMode == CGameScreen::TOWN_BATTLE && town.Resolve() != nullptr)) {
+        bar->ShowTownInfoBar(true);
+        bar->SetTown(town);
+    }
+    if (newMode != CGameScreen::SEA_MAP && newMode != CGameScreen::TOWN)
+        bar->EnableButtons(false);
+}

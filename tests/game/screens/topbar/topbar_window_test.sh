@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A new game in the game's real window on a virtual X display: the top menu bar stands along the
+# top of the sea map with the gold, the date and the speed; its plus and minus change the speed it
+# shows; with the clock run faster the date moves on; with the clock run fast a message of the
+# game arrives in the message panel and is typed into it. A screenshot at each step is checked.
+#   topbar_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+shot() {  # name, step
+  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
+  python3 "$here/check_topbar_shot.py" "$work/$1.xwd" "$work/$1.png" "$2"
+}
+window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
+click() {
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
+}
+answer_questions() {
+  local shown answered next
+  for _ in 1 2 3 4 5 6; do
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
+speed() { grep "TopMenuBar: speed " "$log" | tail -n1 | sed 's/.*TopMenuBar: speed //'; }
+date_shown() { grep "TopMenuBar: date " "$log" | tail -n1 | sed 's/.*TopMenuBar: date //'; }
+expect_speed() {  # the text the bar shows after a click
+  for _ in $(seq 50); do
+    [ "$(speed)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: the speed shows '$(speed)', expected '$1'"
+  exit 1
+}
+
+new_game_on_sea_map
+wait_for_lines "TopMenuBar: date " 1
+wait_for_lines "TopMenuBar: speed " 2
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+answer_questions
+expect_speed "Speed 1x"
+shot 01_bar bar
+# The minus and the plus of the bar (x 524 and 652, 24 pixels wide, 8 from the top).
+click 536 20
+expect_speed "Speed 0.1x"
+click 664 20
+expect_speed "Speed 1x"
+for wanted in "Speed 5x" "Speed 10x" "Speed 20x"; do
+  click 664 20
+  expect_speed "$wanted"
+done
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+first=$(date_shown)
+for _ in $(seq 300); do
+  answer_questions
+  [ "$(date_shown)" != "$first" ] && break
+  sleep 0.2
+done
+[ "$(date_shown)" != "$first" ] || { echo "window test: the date stays at '$first'"; exit 1; }
+echo "window test: the date went from '$first' to '$(date_shown)'"
+shot 02_faster bar
+# Fast forward while Space is held, until the game's first message is typed into the panel.
+before=$(grep -c "MessagePanel: typing " "$log") || before=0
+for _ in $(seq 60); do
+  answer_questions
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space sleep 1 keyup space
+  seen=$(grep -c "MessagePanel: typing " "$log") || seen=0
+  [ "$seen" -gt "$before" ] && break
+done
+wait_for_lines "MessagePanel: typing " 3 $((before + 1))
+shot 03_message message
+close_game_window "$work"
+echo "top menu bar window test: passed"
