@@ -145,6 +145,8 @@ void CGameMenu::CloseAllWindows(bool)
 void CGameMenu::Reset()
 {
     CloseAllWindows(false);
+    m_videoQueue.clear();
+    m_currentVideo = -1;
     OpenHelp(false);
     if (m_interfaceBar) {
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
@@ -198,6 +200,10 @@ void CGameMenu::Update()
 {
     if (m_interfaceBar)
         m_interfaceBar->Update();
+    RunDeferredBuildingWork();
+    if (IsWindowOpen(ENEMY_WAREHOUSE))
+        ShowWarehouseCapacity();
+    UpdateVideoQueue();
 }
 
 namespace {
