@@ -6,7 +6,6 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "app/Helpers.h"
 #include "townview/CLightningView.h"
-#include "townview/CTownObject.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
@@ -122,29 +121,20 @@ bool CTownMode::SetTown(CObjectHandle town)
 
 bool CTownMode::LogHouseInView(CLightningView& view)
 {
-    // Where a house stands in the view that the mouse finds there (for the window tests).
-    const float zoom = view.m_zoom > 0 ? view.m_zoom : 1;
-    for (const SPlacedNode& n : view.Nodes()) {
-        CTownObject* o = view.At(n.slot);
-        if (n.typeCode < 63 || n.typeCode > 68 || o == nullptr || view.NodeAt(n.column, n.row) != &n)
-            continue;
-        float x = 0, y = 0;
-        CLightningView::TileToWorld(n.column, n.row, x, y);
-        const int cx =
-            int((x + float(view.m_pixelOffsetX - 17 * o->FootprintA()) + float(o->ImageWidth()) / 2 - view.m_visLeft) /
-                zoom);
-        const int cy = int((y + float(view.m_pixelOffsetY) - float(o->ImageHeight()) / 2 - view.m_visTop) / zoom);
-        if (cx < 80 || cx > 940 || cy < 80 || cy > 560)
-            continue;
-        view.PickAt(float(cx), float(cy), 1);
-        const bool found = view.m_hover == &n;
-        view.MouseLeft();
-        if (found) {
-            NOrvane::Log().Write(
-                4, ("TownMode: house at " + std::to_string(cx) + " " + std::to_string(cy) + "\n").c_str());
-            return true;
+    // Where the mouse finds a house in the middle of the view (for the window tests): the view's
+    // own picking asked on a grid of points.
+    for (int y = 120; y <= 560; y += 12)
+        for (int x = 120; x <= 900; x += 12) {
+            view.PickAt(float(x), float(y), 1);
+            const SPlacedNode* hover = view.m_hover;
+            const bool house = hover != nullptr && hover->typeCode >= 63 && hover->typeCode <= 70;
+            view.MouseLeft();
+            if (house) {
+                NOrvane::Log().Write(
+                    4, ("TownMode: house at " + std::to_string(x) + " " + std::to_string(y) + "\n").c_str());
+                return true;
+            }
         }
-    }
     return false;
 }
 
@@ -197,7 +187,8 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         view->MouseLeft();
         break;
     case NVelLib::CEvent::EV_BEGINDRAW:
-        if (m_houseLogFrames > 0 && --m_houseLogFrames < 28 && LogHouseInView(*view))
+        ++m_framesSeen;
+        if (m_houseLogFrames > 0 && --m_houseLogFrames < 29 && LogHouseInView(*view))
             m_houseLogFrames = 0;
         FrameUpdate();
         break;

@@ -37,6 +37,11 @@ public:
     // zone under the mouse, scroll by 50 pixels a frame (opposite arrows cancel).
     void FrameUpdate();
 
+    // Logs where a house of the view stands that the mouse picks there ("TownMode: house at X
+    // Y", for the window tests); false when none in the middle of the view does.
+    static bool LogHouseInView(CLightningView& view);
+    int FramesSeen() const { return m_framesSeen; }
+
     // Injected for tests: a key held, the window's focus, the frame's milliseconds.
     std::function<bool(int)> keyHeld;
     std::function<bool()> focused;
@@ -45,10 +50,10 @@ public:
 
 private:
     bool Held(int vk) const;
-    static bool LogHouseInView(CLightningView& view);
 
     CGameScreen& m_screen;
     bool m_filtering = false;
     bool m_madeView = false;
     int m_houseLogFrames = 0;
+    int m_framesSeen = 0;
 };

@@ -54,14 +54,21 @@ public:
     CBuildingPage(std::string screen, std::string caption) : m_screen(std::move(screen)), m_caption(std::move(caption))
     {
     }
+    // A screen that does not load, or a page that cannot be filled, is logged and leaves the
+    // page empty: the window stays usable and closable.
     void Create(NVelLib::CObject* parent) override
     {
-        SetupFromFile(parent, m_screen);
-        if (!m_caption.empty())
-            if (NVelLib::CDrawable* caption = OptionalControl("SFE_Caption"))
-                NDialogTextParts::SetText(caption, LoadText(m_caption));
-        if (filled)
-            filled();
+        try {
+            SetupFromFile(parent, m_screen);
+            if (!m_caption.empty())
+                if (NVelLib::CDrawable* caption = OptionalControl("SFE_Caption"))
+                    NDialogTextParts::SetText(caption, LoadText(m_caption));
+            if (filled)
+                filled();
+        } catch (const std::exception& e) {
+            NOrvane::Log().Write(1, (std::string("GameMenu: page not shown: ") + e.what() + "\n").c_str());
+            Destroy();
+        }
     }
     std::function<void()> filled;
 

@@ -350,6 +350,19 @@ TEST_F(BuildingWindows, TheSchoolAndTheHospitalNameTheirFounderAndTheirDay)
         EXPECT_NE(text.find(date), std::u16string::npos);
     }
     EXPECT_NE(town->GetSchoolDate(), town->GetHospitalDate());
+    // A page without its text box: the filler names it, and the window stays open.
+    CBaseControl* page = menu.BuildingPage(1);
+    ASSERT_NE(page, nullptr);
+    page->OptionalControl("SGB_Text")->Destroy();
+    h.Frame();
+    std::string error = "nothing thrown";
+    try {
+        menu.FillSpecialBuildingInfo(TYPE_HOSPITAL);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "?::CreateControl : Could not load drawable: 'SGB_Text'");
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::SPECIAL_BUILDING));
 }
 
 TEST_F(BuildingWindows, TheVideoTableNamesEveryFileAndItsJingle)
@@ -489,6 +502,10 @@ TEST_F(BuildingWindows, TheTownModeShowsTheTownScrollsByItsKeysAndLetsTheTownGoO
     EXPECT_TRUE(view->IsVisible());
     EXPECT_EQ(view->GetTown(), town->GetHandle());
     EXPECT_FALSE(view->Nodes().empty());
+    // Its frames pass through the mode.
+    h.Frame();
+    h.Frame();
+    EXPECT_EQ(mode->FramesSeen(), 2);
     std::vector<int> held;
     mode->keyHeld = [&held](int vk) { return std::find(held.begin(), held.end(), vk) != held.end(); };
     mode->focused = [] { return true; };
