@@ -115,8 +115,44 @@ bool CTownMode::SetTown(CObjectHandle town)
                              std::to_string(view->Nodes().size()) + " objects placed\n")
                                 .c_str());
     // The objects' pictures come with the first frames that draw them.
-    m_houseLogFrames = 30;
+    m_houseLogFrames = 2;
+    m_checkedX = m_checkedY = -1;
     return true;
+}
+
+void CTownMode::LogHouses(CLightningView& view)
+{
+    if (m_houseLogFrames > 0 && --m_houseLogFrames > 0)
+        return;
+    if (m_houseLogFrames == 0) {
+        // Once a town: the house nearest to the middle of the view, perhaps outside it.
+        m_houseLogFrames = -1;
+        float best = 1e30f, bx = 0, by = 0;
+        for (const SPlacedNode& n : view.Nodes()) {
+            if (n.typeCode < 63 || n.typeCode > 68)
+                continue;
+            float x = 0, y = 0;
+            CLightningView::TileToWorld(n.column, n.row, x, y);
+            x = (x - view.m_visLeft) / view.m_zoom;
+            y = (y - view.m_visTop) / view.m_zoom;
+            const float d = (x - 512) * (x - 512) + (y - 340) * (y - 340);
+            if (d < best) {
+                best = d;
+                bx = x;
+                by = y;
+            }
+        }
+        if (best < 1e30f)
+            NOrvane::Log().Write(
+                4, ("TownMode: nearest house at " + std::to_string(int(bx)) + " " + std::to_string(int(by)) + "\n")
+                       .c_str());
+    }
+    // Whenever the view has moved: where the mouse finds a house now.
+    if (view.m_centreX == m_checkedX && view.m_centreY == m_checkedY)
+        return;
+    m_checkedX = view.m_centreX;
+    m_checkedY = view.m_centreY;
+    LogHouseInView(view);
 }
 
 bool CTownMode::LogHouseInView(CLightningView& view)
@@ -188,8 +224,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         break;
     case NVelLib::CEvent::EV_BEGINDRAW:
         ++m_framesSeen;
-        if (m_houseLogFrames > 0 && --m_houseLogFrames < 29 && LogHouseInView(*view))
-            m_houseLogFrames = 0;
+        LogHouses(*view);
         FrameUpdate();
         break;
     default:

@@ -50,10 +50,12 @@ public:
 
 private:
     bool Held(int vk) const;
+    void LogHouses(CLightningView& view);
 
     CGameScreen& m_screen;
     bool m_filtering = false;
     bool m_madeView = false;
-    int m_houseLogFrames = 0;
+    int m_houseLogFrames = -1;
+    float m_checkedX = -1, m_checkedY = -1;
     int m_framesSeen = 0;
 };

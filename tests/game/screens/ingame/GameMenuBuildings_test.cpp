@@ -23,6 +23,7 @@
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
+#include "Synchronisation/CGameFlow.h"
 #include "townview/CLightningView.h"
 
 #include "Src/CDrawable.h"
@@ -551,4 +552,35 @@ TEST_F(BuildingWindows, TheTownModeShowsTheTownScrollsByItsKeysAndLetsTheTownGoO
     screen.SetViewMode(CGameScreen::TOWN);
     EXPECT_TRUE(view->IsVisible());
     EXPECT_EQ(view->GetTown(), town->GetHandle());
+}
+
+TEST(TownModeHouses, TheMouseFindsAHouseInTheViewOfANewGamesHomeTown)
+{
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    g_GameFlow.StartNewGame();
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    ASSERT_NE(player, nullptr);
+    CLightningView* view = CLightningView::Create("CLightningView", nullptr, 0);
+    view->SetSize(1024, 768);
+    view->Create();
+    view->Init(CStadtHandle(), true);
+    view->SetTown(player->GetHomeTown());
+    view->Show(true);
+    h.Frame();
+    h.Frame();
+    // With a house in the middle of the view the mouse finds it there.
+    const SPlacedNode* house = nullptr;
+    for (const SPlacedNode& n : view->Nodes())
+        if (n.typeCode >= 63 && n.typeCode <= 68 && !house)
+            house = &n;
+    ASSERT_NE(house, nullptr);
+    float x = 0, y = 0;
+    CLightningView::TileToWorld(house->column, house->row, x, y);
+    view->CentreOn(x, y - 40);
+    h.Frame();
+    EXPECT_TRUE(CTownMode::LogHouseInView(*view));
+    view->NVelLib::CDrawable::Destroy();
+    h.Frame();
+    g_GameFlow.Reset();
 }
