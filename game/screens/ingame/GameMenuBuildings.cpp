@@ -151,10 +151,20 @@ const CGameMenu::SBuildingPanel* CGameMenu::BuildingPanel(int index) const
 
 namespace {
 
+// The building window stands in front of the bar, which brings itself forward as it shows it.
+void BringTabWindowToFront(CGameMenu& menu)
+{
+    if (CTabControl* tabs = menu.BuildingTabWindow())
+        if (NVelLib::CDrawable* root = tabs->GetRoot())
+            root->ToFront();
+}
+
 // Opens the interface bar's tab window framed at the layout place, sized by the layout rectangle
 // when asked; null (logged) when there is no bar or the window cannot be built.
 CTabControl* OpenTabWindow(CGameMenu& menu, const char* place, bool sized)
 {
+    // Over the control interface the window sits in its slot, its pages standing on its foot.
+    const bool slot = std::string(place) == "TMPL_ControlInterface";
     if (!menu.GetInterfaceBar())
         menu.CreateInterfaceBar();
     CInterfaceBar* bar = menu.GetInterfaceBar();
@@ -163,13 +173,18 @@ CTabControl* OpenTabWindow(CGameMenu& menu, const char* place, bool sized)
     const NVelLib::CPoint pos = NResolutionLayout::GetLayoutPos(place);
     const NVelLib::CRect rect = NResolutionLayout::GetLayoutRect(place);
     try {
-        bar->OpenTabWindow(CInterfaceBar::TAB_FRAMED, &pos, sized && rect.Width() > 1 ? &rect : nullptr);
+        bar->OpenTabWindow(slot ? CInterfaceBar::TAB_IN_SLOT : CInterfaceBar::TAB_FRAMED, &pos,
+                           sized && rect.Width() > 1 ? &rect : nullptr);
     } catch (const std::exception& e) {
         NOrvane::Log().Write(1, (std::string("GameMenu: no tab window: ") + e.what() + "\n").c_str());
         bar->CloseTabWindow();
         return nullptr;
     }
-    return bar->GetTabWindow();
+    CTabControl* tabs = bar->GetTabWindow();
+    if (tabs && slot)
+        tabs->pageAlignment = 1;
+    BringTabWindowToFront(menu);
+    return tabs;
 }
 
 void CloseTabWindow(CGameMenu& menu, STownWindows& w)
@@ -348,6 +363,7 @@ void CGameMenu::OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle)
         SPECIAL_BUILDING, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
     if (CInterfaceBar* bar = GetInterfaceBar())
         bar->ShowTabWindow(true);
+    BringTabWindowToFront(*this);
     AddTab(*tabs, 1, page, nullptr, 47);
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler([this] { CloseWindow(SPECIAL_BUILDING); });

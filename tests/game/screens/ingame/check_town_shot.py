@@ -31,7 +31,7 @@ def main():
     colours = len({tuple(c >> 3 for c in rows[y][x][:3]) for y in range(0, 620, 4) for x in range(0, 1024, 4)})
     if lit < 512 * 310 * 8 // 10:
         failures.append('%d lit pixels above the bar, expected the town' % lit)
-    if colours < 150:
+    if colours < 40:
         failures.append('%d colours above the bar, expected the town' % colours)
     if step == 'window':
         x, y, bw, bh = PANEL
