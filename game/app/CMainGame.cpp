@@ -215,6 +215,8 @@ void CMainGame::RestartScreens()
     m_gameScreen = std::move(screen);
     SetGameScreen(m_gameScreen.get());
     m_gameScreen->InstallInput(this);
+    CGameMenu* menu = m_gameMenu.get();
+    m_gameScreen->openTradeScreen = [menu](CStadtHandle t) { menu->OpenTradeScreen(t.GetValue()); };
     m_gameScreen->SetTown(town);
     // The town the game information names stays the screen's town; until the town view's mode
     // draws, the game opens on the sea map around the convoy lying there.

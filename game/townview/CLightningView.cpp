@@ -4,7 +4,9 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
@@ -15,6 +17,7 @@
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
 #include "townview/CCreatureClasses.h"
+#include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
@@ -43,6 +46,7 @@ void CLightningBase::Clear()
 {
     m_town = CStadtHandle();
     m_townRecord = nullptr;
+    m_island = nullptr;
     m_houseMap = nullptr;
     m_battleScene = nullptr;
     m_buildMap.clear();
@@ -57,18 +61,43 @@ void CLightningBase::SetActCity(CStadtHandle handle)
     m_buildMap.clear();
     m_buildMapValid = 0;
     m_lastBuildType = -1;
-    CStadt* town = handle.Resolve();
-    if (town == nullptr)
-        throw NOrvane::CException(0, "CLightningBase: SetActCity cannot find HouseMap");
-    m_town = handle;
-    m_townRecord = town;
-    m_houseMap = &town->GetHouseMap();
-    m_townIndex = town->GetLayoutIndex();
-    m_townStyle = 0;
-    m_nation = town->GetNation() < 4 ? town->GetNation() : town->GetOriginNation();
-    const std::uint32_t flags = town->GetFlags(), warnings = town->GetWarnings();
-    m_specialFlag = ((((flags >> 18) & 1) | warnings) & 0x2001) != 0 ? 1 : 0;
-    m_seatLevel = (warnings & 0x2000) != 0 ? 2 : static_cast<std::uint8_t>(warnings & 1);
+    if (CStadt* town = handle.Resolve()) {
+        m_town = handle;
+        m_townRecord = town;
+        m_island = nullptr;
+        m_battleScene = nullptr;
+        // A harbour battle fought at the town shows its sea battle in the view.
+        if (CBattle* battle = g_Battles.GetBattle(g_Battles.FindHarbourBattleForTown(handle));
+            battle != nullptr && battle->GetType() == CBattle::HARBOUR)
+            m_battleScene = battle->GetSeaBattle();
+        m_houseMap = &town->GetHouseMap();
+        m_townIndex = town->GetLayoutIndex();
+        m_townStyle = 0;
+        m_nation = town->GetNation() < 4 ? town->GetNation() : town->GetOriginNation();
+        const std::uint32_t flags = town->GetFlags(), warnings = town->GetWarnings();
+        m_specialFlag = ((((flags >> 18) & 1) | warnings) & 0x2001) != 0 ? 1 : 0;
+        m_seatLevel = (warnings & 0x2000) != 0 ? 2 : static_cast<std::uint8_t>(warnings & 1);
+        return;
+    }
+    // No town: the island of an island battle with a scene, the first along the battles.
+    for (CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle())) {
+        CSeaBattle* scene = battle->GetSeaBattle();
+        CPiratesIsland* island = battle->GetIsland().Resolve();
+        if (scene == nullptr || battle->GetType() != CBattle::ISLAND || island == nullptr)
+            continue;
+        m_town = CStadtHandle();
+        m_townRecord = nullptr;
+        m_island = island;
+        m_battleScene = scene;
+        m_houseMap = island->AccessBauplatz();
+        m_townIndex = island->GetLayoutIndex();
+        m_townStyle = static_cast<std::uint8_t>(island->GetStyleNation() & 7);
+        m_nation = island->GetStyleNation();
+        m_seatLevel = 0;
+        m_specialFlag = 0;
+        return;
+    }
+    throw NOrvane::CException(0, "CLightningBase: SetActCity cannot find HouseMap");
 }
 
 void CLightningBase::ComputeBuildMap(int typeCode)
@@ -96,6 +125,8 @@ void CLightningBase::LayOutTown(ITownLayout& view)
 {
     if (m_townRecord != nullptr)
         m_townRecord->LayOut(view);
+    else if (m_island != nullptr)
+        m_island->LayOut(view);
 }
 
 // ---- the view --------------------------------------------------------------------------------
@@ -179,10 +210,8 @@ bool CLightningView::Init(CStadtHandle town, bool loadAll)
     else
         m_base.Clear();
     g_TownGridAspect = 21.0f / 34.0f;
-    if (loadAll) {
+    if (loadAll)
         LoadAll();
-        LoadUnlistedObjects();
-    }
     m_initialised = true;
     return true;
 }
@@ -245,6 +274,8 @@ void CLightningView::Reset()
     m_remarkCreature = nullptr;
     m_remarkText.clear();
     m_streetLayer = m_warningSymbol = m_missionSymbol = m_crossSymbol = nullptr;
+    m_harbourShips.Clear();
+    m_harbourShips.ReleasePictures();
     m_hooks->SceneReleaseTemplates();
     // The group table holds a one in its last entry, summed into prefix sums.
     m_groupTable.fill(0);
@@ -292,6 +323,7 @@ void CLightningView::SetTown(CStadtHandle town)
     m_hooks->RainReset();
     ReleaseTown();
     m_base.SetActCity(town);
+    CreateHarbourShips();
     // A sea battle at the place draws the town shifted by the battle's tile position.
     m_harbourBattle = m_base.m_battleScene != nullptr;
     m_pixelOffsetX = m_pixelOffsetY = 0;
@@ -350,13 +382,45 @@ void CLightningView::SetTown(CStadtHandle town)
         }
     }
     CentreOn(m_centreX, m_centreY);
+    // A town a buccaneer has just raided shows it: lost crops burn on every second field, a
+    // lost pirate attack sets the town's buildings on fire.
+    if (const CStadt* record = m_base.Town()) {
+        const std::uint8_t status = record->GetAlertState();
+        if (status == 11 || status == 1)
+            StartGraphicEffects(status);
+    }
 }
 
 void CLightningView::ReleaseTown()
 {
     m_hooks->EffectsClear();
     m_hooks->SceneRelease();
+    ReleaseHarbourShips();
     m_base.Clear();
+}
+
+void CLightningView::CreateHarbourShips()
+{
+    m_harbourShips.Clear();
+    const CStadt* town = m_base.Town();
+    if (town == nullptr || m_base.m_battleScene != nullptr || m_base.m_houseMap == nullptr)
+        return;
+    m_harbourShips.FindBerths(*m_base.m_houseMap);
+    m_harbourShips.Fill(*town);
+}
+
+const SHarbourShip* CLightningView::HarbourShipAt(int x, int y) const
+{
+    const SHarbourShip* front = nullptr;
+    for (const SHarbourShip& ship : m_harbourShips.Ships()) {
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!HarbourShipRect(ship, left, top, width, height) || x < left || y < top || x >= left + width ||
+            y >= top + height)
+            continue;
+        if (front == nullptr || ship.y > front->y)
+            front = &ship;
+    }
+    return front;
 }
 
 void CLightningView::Activate()
@@ -417,6 +481,9 @@ void CLightningView::Update()
     if (m_markerTimer > 1) {
         m_hooks->TownMapSecond();
         m_markerTimer -= 1;
+        // Convoys come and go: the harbour's ships take their berths anew.
+        if (const CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr)
+            m_harbourShips.Fill(*record);
     }
     const bool storm = m_base.HasStorm();
     if (storm && !m_hooks->RainActive()) {
@@ -439,6 +506,9 @@ void CLightningView::Update()
             m_hooks->CitizensSpawnTick(m_townDetail);
     }
     TickObjects();
+    // The land battle moves its soldiers through their callbacks before the creatures step.
+    if (m_landBattle)
+        CallSoldierCallbacks();
     UpdateAll();
     if (m_placing)
         m_base.ComputeBuildMap(m_placingType);
@@ -1485,6 +1555,14 @@ void CLightningView::TickObjects()
         if (CTownObject* o = At(n.slot))
             o->StepAnimations(n.column, n.row);
     }
+}
+
+void CLightningView::CallSoldierCallbacks()
+{
+    // A callback may remove or add creatures: the list is read again after each call.
+    for (std::uint32_t i = 1; i <= HighestIndex(); ++i)
+        if (auto* soldier = dynamic_cast<CSoldierCreature*>(CreatureAt(i)))
+            soldier->CallUpdateCallback();
 }
 
 void CLightningView::StartGraphicEffects(int mode)

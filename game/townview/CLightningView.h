@@ -8,6 +8,7 @@
 #include "Simulation/Towns/ITownLayout.h"
 #include "Src/CDrawable.h"
 #include "townview/CCreatureList.h"
+#include "townview/CTownHarbourShips.h"
 #include "townview/CTownObjectCatalog.h"
 #include "townview/ITownViewHooks.h"
 
@@ -21,14 +22,18 @@
 
 class CHouse;
 class CHouseMap;
+class CPiratesIsland;
+class CSoldierCreature;
 class CStadt;
 
 // The shown place: its town record and house map, and what the view derives from them.
 class CLightningBase {
 public:
     CLightningBase() { Clear(); }
-    // Throws NOrvane::CException "CLightningBase: SetActCity cannot find HouseMap" when the
-    // handle names no town.
+    // Binds the town the handle names (with the scene of a harbour battle fought there), else
+    // the pirate island of the first island battle along the battles that has a scene. Throws
+    // NOrvane::CException "CLightningBase: SetActCity cannot find HouseMap" when it finds
+    // neither.
     void SetActCity(CStadtHandle handle);
     void Clear();
     // -1 marks the build map invalid; else the town fills it for the type code.
@@ -36,12 +41,15 @@ public:
     bool HasStorm() const;
     void LayOutTown(ITownLayout& view);
     CStadt* Town() const { return m_townRecord; }
+    CPiratesIsland* Island() const { return m_island; }
     const std::vector<std::uint8_t>& BuildMap() const { return m_buildMap; }
     bool BuildMapValid() const { return m_buildMapValid != 0; }
 
     CStadtHandle m_town;
     CStadt* m_townRecord = nullptr;
+    CPiratesIsland* m_island = nullptr;
     CHouseMap* m_houseMap = nullptr;
+    // The scene of the sea battle fought at the place (the battle's own sea battle), else null.
     void* m_battleScene = nullptr;
     std::vector<std::uint8_t> m_buildMap;
     int m_lastBuildType = -1;
@@ -185,9 +193,6 @@ public:
     void LoadScene3D() { m_hooks->SceneLoadTemplates(); }
     // Everything Init(loadAll) loads, in its order.
     void LoadAll();
-    // The object files of "let/" that no list names (the demo data's own), after the lists;
-    // the static catalogue then grows by them.
-    void LoadUnlistedObjects();
     void LoadMapSymbols();
     void LoadPlotTexture();
     // The town's five ground layers ("towns\<stem>_<layer>_<variant>.aim") and the five detail
@@ -343,7 +348,32 @@ public:
     void CollectTowers();
     // The objects' per-frame step.
     void TickObjects();
+    // The town's status byte 11 sets every second plantation field (codes 90-99) on fire, 1
+    // every building but those and code 32: their effect anchors go to the town effects.
     void StartGraphicEffects(int mode);
+    // Once a frame in the land battle: every soldier's update callback (the battle moves it).
+    void CallSoldierCallbacks();
+    // The outline colour of a soldier in the land battle: the player's (36, 37) blue, the
+    // enemy's red; lighter when selected, lightest when hovered.
+    static std::uint32_t SoldierOutlineColour(const CSoldierCreature& soldier);
+
+    // The ships in the shown town's harbour, each at its berth (none in the harbour battle,
+    // whose ships are the sea battle's). SetTown finds the berths and fills them, the view
+    // refreshes them once a second.
+    void CreateHarbourShips();
+    // The pictures of the harbour ships' types (LoadAll loads them after the 3D scene's models).
+    void LoadHarbourShipPictures() { m_harbourShips.LoadPictures(); }
+    void ReleaseHarbourShips() { m_harbourShips.Clear(); }
+    const std::vector<SHarbourShip>& HarbourShips() const { return m_harbourShips.Ships(); }
+    // The harbour ship whose picture covers the view point (pixels), the front one where
+    // pictures overlap; null when none does.
+    const SHarbourShip* HarbourShipAt(int x, int y) const;
+    // Where a harbour ship's picture stands in the view (pixels); false without a picture.
+    bool HarbourShipRect(const SHarbourShip& ship, int& left, int& top, int& width, int& height) const
+    {
+        return m_harbourShips.ScreenRect(ship, m_visLeft, m_visTop, m_inverseZoom, left, top, width, height);
+    }
+    const CTownHarbourShips& HarbourShipPictures() const { return m_harbourShips; }
 
     // The placed objects drawn back to front (rows from the top, a row's columns from the left)
     // over the visible area, for a view that shows the town's buildings.
@@ -438,6 +468,7 @@ private:
     NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> m_emptyStreets;
     TTownTexture m_plotTexture;
     std::array<TTownTexture, 4> m_mapSymbols;
+    CTownHarbourShips m_harbourShips;
     CCreature* m_remarkCreature = nullptr;
     std::string m_remarkText;
     int m_crossX = 0, m_crossY = 0;

@@ -55,10 +55,11 @@ public:
     virtual void EffectsUpdateAndDraw(float /*frameTime*/) {}
     virtual void RegisterEffectAnchors(int /*column*/, int /*row*/, CTownObjectGfx* /*gfx*/) {}
 
-    // Town map.
-    virtual void TownMapRebuild() {}
-    virtual void TownMapSecond() {}
-    virtual void TownMapRedraw() {}
+    // Town map: by default the interface's (CTownMap::Current): set up for the new town, its
+    // objects and markers repainted once a second, its objects when the town changed.
+    virtual void TownMapRebuild();
+    virtual void TownMapSecond();
+    virtual void TownMapRedraw();
 
     // The town's own symbols over its buildings (the building manager's and the player's trading
     // office's), drawn last each frame outside the battles.

@@ -5,6 +5,7 @@
 #include "Src/VelLibEngine.h"
 #include "app/CGameOptions.h"
 #include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ void CLightningView::DrawShadows(NVantorra::IRenderer2D* r)
         if (n.typeCode == 5)
             ++m_treesDrawn;
     }
+    // Then every creature's shadow.
+    ForEachCreature([](CCreature& c) { c.DrawShadow(); });
 }
 
 namespace {
@@ -176,8 +179,27 @@ void CLightningView::DrawObjectsSecondPass(NVantorra::IRenderer2D* r)
     }
 }
 
-void CLightningView::DrawCreatures(NVantorra::IRenderer2D* /*r*/)
+std::uint32_t CLightningView::SoldierOutlineColour(const CSoldierCreature& soldier)
 {
+    const bool own = soldier.GetTypeCode() == 36 || soldier.GetTypeCode() == 37;
+    if (soldier.m_hovered != 0)
+        return own ? 0xffa9c5e5u : 0xffec9191u;
+    if (soldier.m_selected != 0)
+        return own ? 0xff5098e8u : 0xfff03838u;
+    return own ? 0xff0a53a5u : 0xffb00000u;
+}
+
+void CLightningView::DrawCreatures(NVantorra::IRenderer2D* r)
+{
+    // In the land battle every soldier first draws its outline in its army's colour, lighter
+    // when it is selected and lighter still under the mouse.
+    if (m_landBattle)
+        ForEachCreature([&](CCreature& c) {
+            if (auto* soldier = dynamic_cast<CSoldierCreature*>(&c)) {
+                r->SetConstantColor(SoldierOutlineColour(*soldier));
+                soldier->DrawTint();
+            }
+        });
     // Every creature but the ambient ones, in index order.
     ForEachCreature([this](CCreature& c) {
         if (std::find(m_ambient.begin(), m_ambient.end(), &c) == m_ambient.end())
@@ -219,6 +241,8 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     if (!m_harbourBattle)
         DrawSelectionMarks();
     m_hooks->SceneDrawShips(m_frameTime);
+    if (!m_harbourBattle)
+        m_harbourShips.Draw(r, m_visLeft, m_visTop, m_visRight, m_visBottom, m_inverseZoom);
     m_progressBars.clear();
     r->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
     DrawTownObjects();

@@ -5,6 +5,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
 #include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
@@ -496,7 +497,30 @@ void CLightningView::DrawDragRect()
 
 void CLightningView::DrawSelectionMarks()
 {
-    // The land battle's soldiers and their marks come with the creature classes.
+    // A ring under each selected or hovered soldier: blue when selected, white under the mouse,
+    // light blue when both.
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    NVantorra::IResrcTexture* mark = MapSymbol(0);
+    if (r == nullptr || mark == nullptr)
+        return;
+    const std::uint32_t old = r->SetConstantColor(0xffffffffu);
+    r->SelectTexture(mark);
+    ForEachCreature([&](CCreature& c) {
+        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
+        if (soldier == nullptr || (soldier->m_selected == 0 && soldier->m_hovered == 0))
+            return;
+        const std::uint32_t colour = soldier->m_selected == 0  ? 0xffffffffu
+                                     : soldier->m_hovered == 0 ? 0xff0000ffu
+                                                               : 0xff5078ffu;
+        const float x = static_cast<float>(c.PixelX() - 18), y = static_cast<float>(c.PixelY() - 11);
+        if (Culled(x, y, 35, 22))
+            return;
+        r->SetConstantColor(colour);
+        r->BlitScaled(static_cast<int>((x - m_visLeft) * m_inverseZoom),
+                      static_cast<int>((y - m_visTop) * m_inverseZoom), static_cast<int>(35 * m_inverseZoom),
+                      static_cast<int>(22 * m_inverseZoom), 0, 0, 35, 22);
+    });
+    r->SetConstantColor(old);
 }
 
 void CLightningView::DrawHealthBars()

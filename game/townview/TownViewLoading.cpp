@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -174,14 +173,6 @@ std::vector<std::string> SoldierList()
     return l;
 }
 
-// A data path as the archive compares it: '/' for '\\', lower case.
-std::string NormalisedName(std::string name)
-{
-    for (char& c : name)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
 // The ground type of each of the 92 places a town index names.
 constexpr std::array<std::uint8_t, 92> kGroundTypes = [] {
     std::array<std::uint8_t, 92> t{};
@@ -243,24 +234,7 @@ void CLightningView::LoadAll()
     for (int list = 0; list < CREATURE_LISTS; ++list)
         LoadCreatureList(list);
     LoadScene3D();
-}
-
-void CLightningView::LoadUnlistedObjects()
-{
-    std::vector<std::string> listed;
-    for (int list = 0; list < OBJECT_LISTS; ++list)
-        for (const std::string& name : ObjectList(list))
-            listed.push_back(NormalisedName(name));
-    std::sort(listed.begin(), listed.end());
-    bool added = false;
-    CFileFinder finder;
-    for (bool more = finder.FindFirst("let/*.let"); more; more = finder.FindNext()) {
-        const std::string name = finder.GetFilePath();
-        if (!std::binary_search(listed.begin(), listed.end(), NormalisedName(name)))
-            added = LoadObjectFile(name.c_str()) || added;
-    }
-    if (added)
-        CountObjectKinds();
+    LoadHarbourShipPictures();
 }
 
 namespace {

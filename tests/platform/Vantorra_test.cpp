@@ -389,6 +389,74 @@ TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
             ASSERT_EQ(At(in.spare, x, y), 0xFF000000u) << x << "," << y;
 }
 
+namespace {
+
+// Whether a pixel centre lies inside the triangle by the fill rule, tested at that one point:
+// inside all three edges, or on a top or a left edge.
+bool CoversCentre(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, int x, int y)
+{
+    const Vertex2D* v[3] = {&a, &b, &c};
+    auto edge = [](const Vertex2D& from, const Vertex2D& to, double px, double py) {
+        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
+               (static_cast<double>(to.y) - from.y) * (px - from.x);
+    };
+    const double area = edge(a, b, c.x, c.y);
+    if (area == 0.0)
+        return false;
+    if (area < 0.0)
+        std::swap(v[1], v[2]);
+    for (int k = 0; k < 3; ++k) {
+        const Vertex2D& from = *v[(k + 1) % 3];
+        const Vertex2D& to = *v[(k + 2) % 3];
+        const double w = edge(from, to, x + 0.5, y + 0.5);
+        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+        if (!(w > 0.0 || (w == 0.0 && (dy < 0.0 || (dy == 0.0 && dx > 0.0)))))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(VantorraTest, TrianglesCoverExactlyThePixelsWhoseCentresTheyHold)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {48, 40, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    in.r2d->SelectTriangleTexture(nullptr);
+    const struct {
+        float ax, ay, bx, by, cx, cy;
+        const char* what;
+    } cases[] = {
+        {3.5f, 2.5f, 30.5f, 9.5f, 12.5f, 33.5f, "corners on pixel centres"},
+        {0.3f, 0.7f, 47.9f, 1.1f, 20.2f, 39.6f, "fractional corners"},
+        {10.3f, 2.0f, 10.7f, 2.0f, 10.6f, 38.0f, "a sliver narrower than a pixel"},
+        {4.5f, 4.5f, 40.5f, 4.5f, 22.5f, 30.5f, "a top edge on the centres of a row"},
+        {4.5f, 30.5f, 40.5f, 30.5f, 22.5f, 4.5f, "a bottom edge on the centres of a row"},
+        {8.5f, 2.0f, 8.5f, 38.0f, 30.0f, 20.0f, "a left edge on the centres of a column"},
+        {30.5f, 2.0f, 30.5f, 38.0f, 8.0f, 20.0f, "a right edge on the centres of a column"},
+        {-100.0f, -50.0f, 200.0f, 20.0f, 10.0f, 300.0f, "corners far outside the picture"},
+        {-3e30f, 5.0f, 3e30f, 5.5f, 0.0f, 30.0f, "corners too far out for whole numbers"},
+        {5.0f, 5.0f, 20.0f, 20.0f, 35.0f, 35.0f, "no area"},
+    };
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        const Vertex2D tri[3] = {
+            {c.ax, c.ay, 0, 0, 0xFFFFFFFFu}, {c.bx, c.by, 0, 0, 0xFFFFFFFFu}, {c.cx, c.cy, 0, 0, 0xFFFFFFFFu}};
+        const std::uint16_t one[3] = {0, 1, 2};
+        in.r2d->DrawIndexedTriangles(tri, one, 3, 1);
+        int wrong = 0, covered = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const bool drawn = At(in.spare, x, y) == 0xFFFFFFFFu;
+                covered += drawn ? 1 : 0;
+                wrong += drawn != CoversCentre(tri[0], tri[1], tri[2], x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(covered > 0, std::string(c.what) != "no area") << c.what;
+    }
+}
+
 TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
 {
     // A red box and, nearer to the camera but listed first, a small blue one.
@@ -640,6 +708,67 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
     const std::uint16_t twoQuads[8] = {0, 1, 2, 4, 0, 1, 2, 3};
     in.r2d->DrawGroundQuads(ground.Get(), detail.Get(), quad, twoQuads, 4, 2);
     EXPECT_EQ(At(in.spare, 2, 2), 0xFFFF0000u);
+}
+
+TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
+{
+    // Ground texels of every kind of alpha (clear, barely there, half, nearly and fully opaque)
+    // and bright detail that the doubling takes past white; the detail once with power-of-two
+    // sizes and once without.
+    const std::vector<std::uint32_t> ground = {
+        0x00FF0000u, 0x01FFFFFFu, 0x7F80FF40u, 0x80204080u, 0xFE10E0A0u, 0xFFFFFFFFu, 0xFF8040C0u, 0x40FFFF00u,
+        0xC0406080u, 0xFF000000u, 0x20FF00FFu, 0xFFC0C0C0u, 0x90A0B0C0u, 0x00000000u, 0xFF7F7F7Fu, 0xE0FF8000u};
+    PutBytes(root / "Textures/Ground.png", NFixture::WritePng(4, 4, ground));
+    const std::vector<std::uint32_t> detail = {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
+                                               0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u};
+    PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
+    PutBytes(root / "Textures/Detail3.png",
+             NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    Remount();
+    const std::uint32_t params[14] = {40, 36, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
+    ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
+    ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
+    ASSERT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
+    auto twice = [](std::uint32_t g, std::uint32_t d, int shift) {
+        return std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
+    };
+    auto over = [](std::uint32_t dst, std::uint32_t src) {
+        const std::uint32_t a = src >> 24;
+        std::uint32_t out = std::max(dst >> 24, a) << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
+        return out;
+    };
+    // A quad over (0,0)-(32,32): the ground once across, the detail twice across and down.
+    const GroundVertex quad[4] = {{0, 0, 0.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                                  {32, 0, 0.5f, 1, 0, 2, 0, 0xFFFFFFFFu},
+                                  {32, 32, 0.5f, 1, 1, 2, 2, 0xFFFFFFFFu},
+                                  {0, 32, 0.5f, 0, 1, 0, 2, 0xFFFFFFFFu}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    for (const auto& [tex, width] : {std::pair{detail4.Get(), 4}, std::pair{detail3.Get(), 3}}) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
+        in.r2d->DrawGroundQuads(stage0.Get(), tex, quad, indices, 4, 1);
+        int wrong = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 40; ++x) {
+                std::uint32_t expected = 0xFF306090u;
+                if (x < 32 && y < 32) {
+                    const std::uint32_t g = ground[static_cast<std::size_t>(y / 8 * 4 + x / 8)];
+                    // Each stage is sampled at the pixel's centre.
+                    const int dx = ((2 * x + 1) * 2 * width / 64) % width, dy = ((2 * y + 1) * 2 * 2 / 64) % 2;
+                    // The narrow detail holds the first three texels of each row.
+                    const std::uint32_t d = detail[static_cast<std::size_t>(dy * 4 + dx)];
+                    if ((g >> 24) != 0)
+                        expected =
+                            over(expected, (g & 0xFF000000u) | twice(g, d, 16) | twice(g, d, 8) | twice(g, d, 0));
+                }
+                wrong += At(in.spare, x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "detail " << width << " texels wide";
+    }
 }
 
 TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)

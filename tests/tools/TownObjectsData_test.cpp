@@ -19,15 +19,18 @@ TEST(TownObjectsData, EveryVariantBecomesAFileTheViewLoads)
     source.Write("townobjects.txt", "# kinds\nchurch 30 4 p 3 3 150 church E0D6C4 8A3A28\n"
                                     "seat 31 12 qp 4 4 130 palace EEE4CC 3F5C8A\n"
                                     "tree 5 2 none 1 1 90 tree 5A3A1E 3C7A34\n");
+    source.Write("townobjectfiles.txt", "church kirche_{england,frankreich,holland,spanien}\n"
+                                        "seat {stadtverwaltung,gouverneur,vizekoenig}_{england,frankreich,holland,"
+                                        "spanien}\n"
+                                        "tree {baum_s01,baum_n02}\n");
     NTestSupport::DemoDataEntry("townobjects")({source.Path(), output.Folder().Path()});
     ASSERT_TRUE(output.Mount());
+    // The view's own loading finds every file on its lists, the tree's second variant too.
     CLightningView view;
-    for (int n = 0; n < 4; ++n)
-        ASSERT_TRUE(view.LoadObjectFile(("let/church_" + std::to_string(n) + ".let").c_str())) << n;
-    for (int n = 0; n < 12; ++n)
-        ASSERT_TRUE(view.LoadObjectFile(("let/seat_" + std::to_string(n) + ".let").c_str())) << n;
-    ASSERT_TRUE(view.LoadObjectFile("let/tree_1.let"));
-    view.FreezeStatic();
+    view.LoadAll();
+    EXPECT_EQ(view.StaticCount(), 4u + 12u + 2u);
+    ASSERT_NE(view.At(18), nullptr);
+    EXPECT_EQ(view.At(18)->TypeCode(), 5u);
     // Each church serves its nation, each seat building its nation and seat level.
     view.m_base.m_nation = 3;
     view.m_base.m_seatLevel = 2;
@@ -65,11 +68,45 @@ TEST(TownObjectsData, BadLinesAreRefused)
     for (const auto& c : cases) {
         NTestSupport::CTempFolder source{"townobjects_bad_src"};
         source.Write("townobjects.txt", c.line);
+        source.Write("townobjectfiles.txt", "church kirche_{england,frankreich,holland,spanien}\n");
         try {
             NTestSupport::DemoDataEntry("townobjects")({source.Path(), output.Path()});
             ADD_FAILURE() << c.line;
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), c.error) << c.line;
+        }
+    }
+}
+
+// The file names of the objects: each on the view's lists, none twice, one a variant, braces
+// closed and never outside a pattern.
+TEST(TownObjectsData, BadFileNamesAreRefused)
+{
+    NTestSupport::CTempFolder output{"townobjects_badfiles_out"};
+    const struct {
+        const char* files;
+        const char* error;
+    } cases[] = {
+        {"church kirche_{england,frankreich,holland}", "townobjects.txt:1: townobjectfiles.txt names no file for each "
+                                                       "of the 4 variants of church"},
+        {"church kirche_{england,frankreich,holland,spanien,england}",
+         "townobjectfiles.txt:1: \"kirche_england\" is named twice"},
+        {"church kirche_{england,frankreich,holland,portugal}",
+         "townobjectfiles.txt:1: \"kirche_portugal\" is on none of the town view's object lists"},
+        {"church kirche_{england,frankreich", "townobjectfiles.txt:1: a brace without its end"},
+        {"church kirche_england}", "townobjectfiles.txt:1: a '}' outside braces"},
+        {"church", "townobjectfiles.txt:1: a line is: object names"},
+        {"church kirche_england\nchurch kirche_holland", "townobjectfiles.txt:2: the object church has two lines"},
+    };
+    for (const auto& c : cases) {
+        NTestSupport::CTempFolder source{"townobjects_badfiles_src"};
+        source.Write("townobjects.txt", "church 30 4 p 3 3 150 church E0D6C4 8A3A28");
+        source.Write("townobjectfiles.txt", c.files);
+        try {
+            NTestSupport::DemoDataEntry("townobjects")({source.Path(), output.Path()});
+            ADD_FAILURE() << c.files;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.files;
         }
     }
 }

@@ -77,13 +77,28 @@ public:
             }
     }
     const std::vector<std::uint32_t>& Pixels() const { return m_px; }
-    // A white silhouette of the sheet: the tint layer.
+    // A white silhouette of the sheet one pixel wider than the figures all round: the tint
+    // layer, drawn under the body, shows as the figure's outline.
     std::vector<std::uint32_t> Silhouette() const
     {
         std::vector<std::uint32_t> out(m_px.size(), 0);
-        for (std::size_t i = 0; i < m_px.size(); ++i)
-            if ((m_px[i] >> 24) != 0)
-                out[i] = 0xA0FFFFFFu;
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(m_w) + std::size_t(x);
+                if ((m_px[i] >> 24) != 0) {
+                    out[i] = 0xA0FFFFFFu;
+                    continue;
+                }
+                for (int dy = -1; dy <= 1 && out[i] == 0; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u >= 0 && v >= 0 && u < m_w && v < m_h &&
+                            (m_px[std::size_t(v) * std::size_t(m_w) + std::size_t(u)] >> 24) != 0) {
+                            out[i] = 0xFFFFFFFFu;
+                            break;
+                        }
+                    }
+            }
         return out;
     }
 

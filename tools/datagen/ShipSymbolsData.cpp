@@ -3,6 +3,9 @@
 // the ship painted top down (hull, deck, sails across it) about the frame's centre, turned so
 // that the frame the game draws for a heading shows the ship sailing that way. Outside the ship
 // the sheet is clear: the game hit-tests the opaque pixels.
+// The same lines give the town view's harbour ships: "Images/Hafenschiffe/<type>.aim", the ship
+// seen from the side as it lies at its berth (bow to the right), its waterline 8 rows above the
+// picture's bottom and the hull below it half seen through the water.
 #include "datagen/DemoData.h"
 #include "datagen/VelDataWriters.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -79,6 +83,75 @@ void PaintFrame(std::vector<std::uint32_t>& sheet, int f, const SShip& ship)
         }
 }
 
+// The ship from the side: hull with its deck line and stern castle, the masts with their sails
+// (the tallest in the middle), a bowsprit and a pennant on the main mast.
+std::vector<std::uint32_t> PaintHarbourShip(const SShip& ship, int& width, int& height)
+{
+    const double length = ship.length * 2.2;
+    width = static_cast<int>(length) + 40;
+    height = static_cast<int>(ship.length * 1.9) + 30;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    auto put = [&](int x, int y, std::uint32_t c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = c;
+    };
+    const int waterline = height - 8;
+    const int deck = waterline - static_cast<int>(ship.beam * 0.7) - 6;
+    const double stern = 20, bow = stern + length;
+    const std::uint32_t hull = 0xFF000000u | ship.hull, light = 0xFF000000u | ship.deck;
+    for (int y = deck; y < height; ++y) {
+        const double f = static_cast<double>(y - deck) / (height - deck);
+        const int left = static_cast<int>(stern + f * 10);
+        const int right = static_cast<int>(bow - f * f * length * 0.35);
+        for (int x = left; x <= right; ++x) {
+            std::uint32_t c =
+                y < deck + 3 ? light : (y == deck + 3 || x == left || x == right ? Darker(hull, 0.6) : hull);
+            if (y > waterline)
+                c = (c & 0x00FFFFFFu) | 0x70000000u;
+            put(x, y, c);
+        }
+    }
+    // The stern castle and its windows.
+    const int castle = static_cast<int>(ship.beam * 0.5) + 4;
+    for (int y = deck - castle; y < deck; ++y)
+        for (int x = static_cast<int>(stern); x < static_cast<int>(stern + length * 0.2); ++x)
+            put(x, y, y == deck - castle || x == static_cast<int>(stern) ? Darker(hull, 0.6) : light);
+    for (int x = static_cast<int>(stern + 4); x < static_cast<int>(stern + length * 0.2) - 2; x += 5)
+        put(x, deck - castle / 2, 0xFFE8D890u);
+    // The bowsprit.
+    for (int i = 0; i < static_cast<int>(length * 0.18); ++i)
+        put(static_cast<int>(bow) + i - 2, deck - i / 2, Darker(hull, 0.5));
+    for (int m = 0; m < ship.masts; ++m) {
+        const double at = ship.masts == 1 ? 0.5 : 0.3 + 0.45 * m / (ship.masts - 1);
+        const int mx = static_cast<int>(stern + at * length);
+        const bool main = ship.masts == 1 || m == ship.masts / 2;
+        const int top = static_cast<int>(deck - (height - 30) * (main ? 0.95 : 0.8));
+        for (int y = std::max(top, 0); y < deck; ++y) {
+            put(mx, y, 0xFF3A2614u);
+            put(mx + 1, y, 0xFF3A2614u);
+        }
+        // Three sails, narrower toward the top, bellied by the wind.
+        const int span = deck - 6 - top;
+        for (int k = 0; k < 3; ++k) {
+            const int y0 = top + 6 + span * k / 3, y1 = top + 4 + span * (k + 1) / 3;
+            const int half = static_cast<int>(length * (0.09 + 0.03 * k));
+            for (int y = y0; y < y1; ++y) {
+                const double v = static_cast<double>(y - y0) / std::max(1, y1 - y0);
+                const int belly = static_cast<int>(3 * std::sin(v * 3.14159265358979323846));
+                for (int x = mx - half + belly; x <= mx + half + belly; ++x)
+                    put(x, y,
+                        y == y0 || x == mx - half + belly ? Darker(0xFF000000u | ship.sail, 0.75)
+                                                          : 0xFF000000u | ship.sail);
+            }
+        }
+        if (main)
+            for (int y = top; y < top + 5; ++y)
+                for (int x = mx + 2; x < mx + 14 - 2 * (y - top); ++x)
+                    put(x, y, 0xFFC02020u);
+    }
+    return px;
+}
+
 void WriteShipSymbols(const SContext& context)
 {
     std::vector<SShip> ships;
@@ -114,6 +187,11 @@ void WriteShipSymbols(const SContext& context)
             PaintFrame(sheet, f, ship);
         }
         WriteBytes(context.output / DiscName(CShipSymbols::SHEETS[type]), NVelData::PngBytes(400, 400, sheet));
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> side = PaintHarbourShip(ships[type], w, h);
+        char name[64];
+        std::snprintf(name, sizeof name, "Images/Hafenschiffe/%02zu.aim", type);
+        WriteBytes(context.output / DiscName(name), NVelData::PngBytes(w, h, side));
     }
 }
 

@@ -1,14 +1,20 @@
 // Demo data entry for the town view's objects: every line of data/townobjects.txt becomes one
 // town-object file per variant with a painted picture of its own (walls and roof, a church with
 // its tower, a tree, a wall, a gate ...), the class values chosen so that the kind's loader
-// gives that variant. Each file is read back through the game's reader.
+// gives that variant. Each file is read back through the game's reader. The files take the names
+// data/townobjectfiles.txt gives them, all from the town view's object lists, which are the only
+// object files the view loads.
 #include "datagen/DemoData.h"
 #include "datagen/VelDataWriters.h"
+#include "townview/CLightningView.h"
 #include "townview/CTownObjectGfx.h"
 #include "townview/LetWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -157,8 +163,89 @@ std::vector<std::uint32_t> ClassValues(const std::string& rule, std::uint32_t v,
     return {};
 }
 
+// The names a pattern stands for: "{a,b}" is a, then b; braces nest, and several give every
+// combination with the first changing slowest.
+std::vector<std::string> ExpandNames(const std::string& p, std::size_t& i, bool inBrace, const LineFault& fail)
+{
+    std::vector<std::string> result{""};
+    while (i < p.size()) {
+        const char c = p[i];
+        if (inBrace && (c == ',' || c == '}'))
+            break;
+        if (c == '}' || c == ',') {
+            fail("a '" + std::string(1, c) + "' outside braces");
+            return {};
+        }
+        if (c != '{') {
+            for (std::string& r : result)
+                r += c;
+            ++i;
+            continue;
+        }
+        ++i;
+        std::vector<std::string> alternatives;
+        for (;;) {
+            for (std::string& a : ExpandNames(p, i, true, fail))
+                alternatives.push_back(std::move(a));
+            if (i < p.size() && p[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < p.size() && p[i] == '}') {
+                ++i;
+                break;
+            }
+            fail("a brace without its end");
+            return {};
+        }
+        std::vector<std::string> combined;
+        for (const std::string& r : result)
+            for (const std::string& a : alternatives)
+                combined.push_back(r + a);
+        result.swap(combined);
+    }
+    return result;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The file names of each object's variants, each one the town view's lists name, none twice.
+std::map<std::string, std::vector<std::string>> ReadObjectFiles(const SContext& context)
+{
+    std::set<std::string> listed;
+    for (int list = 0; list < CLightningView::OBJECT_LISTS; ++list)
+        for (const std::string& name : CLightningView::ObjectList(list))
+            listed.insert(Lower(name));
+    std::map<std::string, std::vector<std::string>> files;
+    std::set<std::string> used;
+    ForEachDataLine(ReadText(context.source / "townobjectfiles.txt"), "townobjectfiles.txt",
+                    [&](std::istringstream& words, const LineFault& fail) {
+                        std::string object, pattern, rest;
+                        if (!(words >> object >> pattern) || (words >> rest))
+                            fail("a line is: object names");
+                        std::size_t i = 0;
+                        std::vector<std::string> names = ExpandNames(pattern, i, false, fail);
+                        for (const std::string& n : names) {
+                            const std::string file = Lower("let/" + n + ".let");
+                            if (listed.count(file) == 0)
+                                fail("\"" + n + "\" is on none of the town view's object lists");
+                            if (!used.insert(file).second)
+                                fail("\"" + n + "\" is named twice");
+                        }
+                        if (!files.emplace(object, std::move(names)).second)
+                            fail("the object " + object + " has two lines");
+                    });
+    return files;
+}
+
 void WriteTownObjects(const SContext& context)
 {
+    const std::map<std::string, std::vector<std::string>> files = ReadObjectFiles(context);
     std::uint16_t id = 1;
     ForEachDataLine(
         ReadText(context.source / "townobjects.txt"), "townobjects.txt",
@@ -176,8 +263,12 @@ void WriteTownObjects(const SContext& context)
                     fail("colours are six hexadecimal digits");
             const std::uint32_t wallRgb = static_cast<std::uint32_t>(std::stoul(wall, nullptr, 16));
             const std::uint32_t roofRgb = static_cast<std::uint32_t>(std::stoul(roof, nullptr, 16));
+            const auto named = files.find(name);
+            if (named == files.end() || named->second.size() != std::size_t(variants))
+                fail("townobjectfiles.txt names no file for each of the " + std::to_string(variants) + " variants of " +
+                     name);
             for (int v = 0; v < variants; ++v) {
-                const std::string stem = name + "_" + std::to_string(v);
+                const std::string stem = named->second[std::size_t(v)];
                 const int w = 17 * (a + b), h = height + (a + b) * 11 / 2 + 2;
                 SLetFile f;
                 f.id = id++;

@@ -5,7 +5,7 @@
 //
 //   veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window WxH]
 //           [--widgets gamedata] [--data gamedata]
-//           [--scene tiles|text|edit|lists|controls|game|town|seamap|minimap|trade|transfer]
+//           [--scene tiles|text|edit|lists|controls|game|town|townbattle|seamap|minimap|trade|transfer]
 //
 // --widgets shows the library's widgets instead: the demo data's harbour scene in a 3D scene
 // box filling the display, a panel picture and a button with its text in a TrueType font (when
@@ -20,7 +20,8 @@
 // a progress bar and a diagram drawn with the animations of the data; these four draw their texts
 // in the fonts of the data folder given with --data (its part map is loaded with it), which they
 // need; --scene game the game's own widgets on that data; --scene town the town view laid out
-// from a new game's home town on that data; --scene seamap the sea map of the demo world on that
+// from a new game's home town on that data (--scene townbattle the game's first town with ships
+// in its harbour in a land battle, soldiers marching on the quay before them); --scene seamap the sea map of the demo world on that
 // data (--scene minimap with the world's small overview map over it); --scene trade the trade
 // window in a new game's home town with the player's convoy there (key S sails the convoy to the
 // nearest town, where the window trades again); --scene transfer the goods and ship transfer
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
         else {
             std::cerr << "usage: veldemo [--frames N] [--dump file.ppm] [--wait-file path] [--timeout-ms N] [--window "
                          "WxH] [--widgets gamedata] [--data gamedata] [--scene "
-                         "tiles|text|edit|lists|controls|game|town|seamap|minimap|trade|transfer]\n";
+                         "tiles|text|edit|lists|controls|game|town|townbattle|seamap|minimap|trade|transfer]\n";
             return 2;
         }
     }
@@ -295,9 +296,9 @@ int main(int argc, char** argv)
             NWin32::SetTimeOverride(DWORD{100000});
             top = BuildGameWidgetScene(gamedata);
             top->Create();
-        } else if (scene == "town") {
+        } else if (scene == "town" || scene == "townbattle") {
             std::string error;
-            top = BuildTownScene(error);
+            top = scene == "town" ? BuildTownScene(error) : BuildTownBattleScene(error);
             if (!top) {
                 std::cerr << "veldemo: the town does not load: " << error << "\n";
                 exitCode = 1;

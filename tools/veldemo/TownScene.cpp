@@ -14,11 +14,14 @@
 #include "townview/CAnimController.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 using namespace NVelLib;
 
@@ -179,7 +182,95 @@ private:
     sigc::connection m_connection;
 };
 
+// The soldiers of the demo's land battle march to and fro along the shore, 180 map units from
+// their start; the battle's callback moves them by the view's frame time.
+struct SMarch {
+    float x, y;  // the start
+    float dx, dy;  // the way along the shore
+    float t;
+    bool forward;
+};
+std::vector<std::unique_ptr<SMarch>> g_marches;
+
+void MarchSoldier(CSoldierCreature& soldier)
+{
+    auto* m = static_cast<SMarch*>(soldier.GetUserData());
+    if (m == nullptr || g_view == nullptr)
+        return;
+    const float step = 24 * g_view->m_frameTime;
+    m->t += m->forward ? step : -step;
+    if (m->t > 180 || m->t < 0)
+        m->forward = !m->forward;
+    m->t = std::clamp(m->t, 0.0f, 180.0f);
+    soldier.SetPosition(static_cast<std::int32_t>((m->x + m->t * m->dx) * 65536),
+                        static_cast<std::int32_t>((m->y + m->t * m->dy) * 65536));
+    soldier.SetFacing(m->forward ? 64 : 192);
+    soldier.SetSoldierAction(0x43);
+}
+
 }  // namespace
+
+CDrawable* BuildTownBattleScene(std::string& error)
+{
+    CDrawable* page = BuildTownScene(error);
+    if (page == nullptr)
+        return nullptr;
+    // The battle is fought in the first town whose harbour has ships at their berths.
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr && g_view->HarbourShips().empty();
+         town = g_Towns.GetNext(town->GetHandle()))
+        g_view->SetTown(town->GetHandle());
+    if (g_view->HarbourShips().empty()) {
+        const CStadt* home = g_view->m_base.Town();
+        error = "no ship lies in a town's harbour (" + std::to_string(g_view->HarbourShipPictures().Berths().size()) +
+                " berths, " + std::to_string(home != nullptr ? home->GetPlaceLists().Convoys.GetCount() : 0) +
+                " convoys)";
+        delete page;
+        return nullptr;
+    }
+    // The land battle: no walkers, the soldiers of both sides on the quay before the docks.
+    g_view->EnterLandBattle();
+    const SHarbourShip& ship = g_view->HarbourShips().front();
+    const CHouseMap* map = g_view->m_base.m_houseMap;
+    float dockX = ship.x, dockY = ship.y;
+    if (map != nullptr && map->harbourSite.x < CHouseMap::W)
+        CLightningView::TileToWorld(map->harbourSite.x, map->harbourSite.y, dockX, dockY);
+    // The way to the sea (direction 0 north, in eighths clockwise) and the shore across it.
+    const std::uint8_t side = map != nullptr && map->seaSide < 8 ? map->seaSide : 4;
+    const float angle = static_cast<float>(side) * 3.14159265f / 4;
+    const float sx = std::sin(angle), sy = -std::cos(angle);
+    g_marches.clear();
+    for (int i = 0; i < 8; ++i) {
+        const bool own = i < 4;
+        // Each side in a file inland from the docks, the player's on the left of the enemy's.
+        const float inland = 170 + static_cast<float>(i % 4) * 24;
+        const float along = (own ? -330.0f : 30.0f) + static_cast<float>(i % 4) * 30;
+        auto m = std::make_unique<SMarch>(
+            SMarch{dockX - inland * sx - along * sy, dockY - inland * sy + along * sx, -sy, sx, 0, own});
+        CCreature* c =
+            g_view->AddCreature(static_cast<std::int32_t>(m->x * 65536), static_cast<std::int32_t>(m->y * 65536), 0,
+                                own ? 37 : 38, 0, 32, 0, nullptr);
+        g_marches.push_back(std::move(m));
+        if (auto* soldier = dynamic_cast<CSoldierCreature*>(c)) {
+            soldier->SetHealth(100);
+            soldier->SetUserData(g_marches.back().get());
+            soldier->SetUpdateCallback(MarchSoldier);
+        }
+    }
+    // The first of each side is selected.
+    g_view->ForEachCreature([](CCreature& c) {
+        if (auto* soldier = dynamic_cast<CSoldierCreature*>(&c); soldier != nullptr && soldier->m_userData != nullptr)
+            soldier->m_selected = static_cast<SMarch*>(soldier->m_userData) == g_marches[0].get() ||
+                                  static_cast<SMarch*>(soldier->m_userData) == g_marches[4].get();
+    });
+    // Between the first ship and the soldiers.
+    g_view->CentreOn((ship.x + dockX - 200 * sx) / 2, (ship.y - 60 + dockY - 200 * sy) / 2);
+    std::cerr << "veldemo: land battle with " << g_marches.size() << " soldiers and " << g_view->HarbourShips().size()
+              << " ships in the harbour\n";
+    int left = 0, top = 0, width = 0, height = 0;
+    if (g_view->HarbourShipRect(ship, left, top, width, height))
+        std::cerr << "veldemo: ship at " << left << " " << top << " " << width << " " << height << "\n";
+    return page;
+}
 
 CDrawable* BuildTownScene(std::string& error)
 {

@@ -13,3 +13,7 @@ class CDrawable;
 
 // The page's root, 800 x 600, not created yet; null with the reason when the town does not load.
 NVelLib::CDrawable* BuildTownScene(std::string& error);
+// The same game's first town with ships in its harbour in a land battle: four soldiers of the
+// player's side and four of the enemy's march on the quay before the docks, where the ships of
+// the harbour lie at their berths.
+NVelLib::CDrawable* BuildTownBattleScene(std::string& error);

@@ -12,8 +12,13 @@
 namespace NVelLib {
 
 namespace {
+
+// Marks in a life record's walk count that an entry of the filter chain was cleared: the
+// outermost walk then erases the cleared entries.
+constexpr int kFilterCleared = 1 << 30;
+
 const std::string g_className = "CObject";
-}
+}  // namespace
 
 CObject::CObject() : CObject(std::string(), nullptr)
 {
@@ -278,8 +283,10 @@ void CObject::ClearFilterEntries(CObject* filter)
     if (!m_pFilters)
         return;
     for (CObject*& f : *m_pFilters)
-        if (f == filter)
+        if (f == filter) {
             f = nullptr;
+            LifeRecord()->filterWalks |= kFilterCleared;
+        }
 }
 
 void CObject::ForgetFiltered(CObject* target)
@@ -311,7 +318,9 @@ bool CObject::FilterEvent(CObject* target, CEvent* event)
             break;
         }
     }
-    if (--life.filterWalks == 0 && m_pFilters) {
+    // The chain is walked again to erase its cleared entries only when some were cleared.
+    if (--life.filterWalks == kFilterCleared && m_pFilters) {
+        life.filterWalks = 0;
         m_pFilters->remove(nullptr);
         if (m_pFilters->empty())
             m_pFilters.reset();

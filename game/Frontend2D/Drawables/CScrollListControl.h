@@ -114,6 +114,10 @@ public:
 
     static std::string EntryName(std::int32_t id);
 
+protected:
+    // The entries in list order, for a subclass's sorting.
+    std::vector<CScrollListEntry*>& EntryOrder() { return m_entries; }
+
 private:
     bool AddMade(CScrollListEntry* record, NVelLib::CDrawable* made, std::int32_t id, bool append);
     void ShowScrollbar(bool show);

@@ -20,8 +20,10 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ITownLayout.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 
@@ -1070,4 +1072,17 @@ void ResetPirateIslands()
     g_Islands.Clear();
     g_PirateNameMask = 0;
     g_LastPirateRaidTime = 0;
+}
+
+void CPiratesIsland::LayOut(ITownLayout& view) const
+{
+    if (m_houseMap == nullptr)
+        return;
+    for (const CHouse* h = m_buildings.GetFirst(); h != nullptr; h = m_buildings.GetNext(h->GetHandle())) {
+        const int code = NBuildings::GetViewCode(h->GetType());
+        if (code == 0 || h->GetX() >= CHouseMap::W || h->GetY() >= CHouseMap::H)
+            continue;
+        view.PlaceObject(h->GetX(), h->GetY(), code, h->GetStage(), CHouse::OWNER_TOWN);
+        view.SetBuildProgressAt(h->GetX(), h->GetY(), 100, 100, 0);
+    }
 }

@@ -22,6 +22,7 @@
 #include <memory>
 
 class CKonvoi;
+class ITownLayout;
 
 class CPiratesIsland : public CMapObject {
 public:
@@ -91,6 +92,10 @@ public:
     // too many). Throws NOrvane::CException when the map cannot be made.
     CHouseMap* AccessBauplatz();
     void UpdateHouses();
+    // Shows the island in the town view: each of its buildings by its view code and stage, as
+    // the town's own (owner class 0), with its construction finished. Nothing while the island
+    // has no house map.
+    void LayOut(ITownLayout& view) const;
     // A cannon lowers the cannon count, a house the house count and frees its cells.
     void RemoveBuilding(CGebaeudeHandle building);
     std::uint8_t GetHouses() const { return m_houses; }

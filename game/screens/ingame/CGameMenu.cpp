@@ -12,6 +12,7 @@
 #include "app/CMainGame.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 
 #include "OrvaneLogging.h"
@@ -187,12 +188,16 @@ void CGameMenu::ShowInterfaceBar(bool show)
         try {
             bar.ShowControlInterface(true);
             bar.ShowMessagePanel(true);
+            if (const CGameScreen* screen = GetGameScreen())
+                ShowMapPanelForView(screen->GetViewMode());
         } catch (const std::exception& e) {
             NOrvane::Log().Write(1, (std::string("GameMenu: interface bar incomplete: ") + e.what() + "\n").c_str());
         }
         bar.GetRoot()->ToFront();
     }
     bar.ShowXpBar(show);
+    if (!show)
+        bar.ShowMapPanel(0);
     NOrvane::Log().Write(4, show ? "GameMenu: interface bar shown\n" : "GameMenu: interface bar hidden\n");
 }
 
@@ -204,6 +209,7 @@ void CGameMenu::Update()
     if (IsWindowOpen(ENEMY_WAREHOUSE))
         ShowWarehouseCapacity();
     UpdateVideoQueue();
+    UpdateTradeWindows();
 }
 
 namespace {

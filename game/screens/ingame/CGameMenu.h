@@ -20,6 +20,7 @@ class CGenericDialog;
 class CInterfaceBar;
 class CTabControl;
 struct STownWindows;
+struct STradeWindowState;
 
 class CGameMenu {
 public:
@@ -198,8 +199,65 @@ public:
     void OpenChurch();
     void OpenGovernorPalace();
     void OpenConstructionMenu(int page);
+    // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour
+    // click.
+    // Tab keys of the trade screen and of the transfer window.
+    enum : std::int32_t {
+        TRADE_TAB_OFFICE = 0x11,
+        TRADE_TAB_TRANSFER = 0x22,
+        TRADE_TAB_CONVOY = 0x33,
+        TRADE_TAB_PAGE_SWITCH = 0x44,
+        TRANSFER_TAB_GOODS = 48042,
+        TRANSFER_TAB_CARGO = 48076,
+        TRANSFER_TAB_SHIPS = 0xee00,
+        TRANSFER_TAB_HARBOUR_SHIPS = 1
+    };
+    // Each does nothing while its window is open.
+    void OpenLogbook();
+    void OpenChronicle();
+    void OpenConvoyList();
+    // Town 0 is the in-game screen's town. Opens only with an office of the player's there or a
+    // convoy of the player's lying there, and the reputation to trade in the town.
+    void OpenTradeScreen(std::uint32_t town);
+    // The trade screen's tab rule: closes it when neither office nor convoy is left (or the
+    // reputation is lost), else enables the tabs whose parties exist.
+    void UpdateTradeTabs();
+    void OnLogbookTabChanged(int key, int);
+    void OnChronicleTabChanged(int key, int);
+    void OnConvoyListTabChanged(int key, int);
+    void OnTradeTabChanged(int key, int);
+    void OnTransferTabChanged(int key, int);
+    void OnConvoyListSelect(std::uint32_t convoy);
+    void OnProblemTownChosen(std::uint32_t town);
+    void CloseLogbook();
+    void CloseChronicle();
+    void CloseConvoyList();
+    void CloseTradeScreen();
+    void CloseTransfer();
+    // The transfer windows; each returns the window (an open one as it is).
+    CTabControl* OpenGoodsTransfer(std::uint32_t town, std::uint32_t convoy);
+    CTabControl* OpenShipTransfer(std::uint32_t town, std::uint32_t convoy);
+    // Null when a transfer window is open or the kind is 0 or 3.
+    CTabControl* OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy2, int kind, int tab);
+    // Whether the transfer window may close now; asks (or refuses an overload) after a battle.
+    bool EndTransfer();
+    void OnTransferCloseButton(CGenericDialog* box);
+    // A convoy or ship of the town view's harbour clicked (primary: the first button).
+    void OnHarbourClick(std::uint32_t handle, bool primary);
+    // The open windows' refresh, run by Update.
+    void UpdateTradeWindows();
+    STradeWindowState& TradeWindows();
+    // The interface bar's map panel (GameMenuMapPanel.cpp): shown as the view mode asks, and
+    // told of a convoy that the sea map now shows. Nothing without the bar.
+    void ShowMapPanelForView(int viewMode);
+    void AddMapPanelConvoy(CObjectHandle convoy);
 
 private:
+    void FireTradeEvent(int sub, std::int32_t value1, std::int32_t value2);
+    CTabControl* OpenTransferWindow(bool lockKeys);
+    void JettisonExcess();
+    std::unique_ptr<STradeWindowState> m_tradeWindows;
+
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
     std::unique_ptr<CBaseControl> m_help;
     std::unique_ptr<CInterfaceBar> m_interfaceBar;

@@ -309,6 +309,8 @@ void CGameScreen::SetViewMode(int mode)
     default:
         break;
     }
+    if (m_menu != nullptr)
+        m_menu->ShowMapPanelForView(mode);
 }
 
 void CGameScreen::ShowSeaMap(bool show)
@@ -633,6 +635,8 @@ void CGameScreen::OnConvoySighted(std::uint32_t value)
     if (!m_seaMap || !m_seaMap->IsShown() || !k)
         return;
     m_seaMap->AddConvoyMarker(convoy, m_selection && m_selection->HasConvoy(convoy) && IsPlayers(*k));
+    if (m_menu != nullptr)
+        m_menu->AddMapPanelConvoy(convoy);
 }
 
 void CGameScreen::OnStormAdded(CObjectHandle storm)

@@ -12,10 +12,14 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CMapPanel.h"
 #include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CButton.h"
+#include "OrvaneLogging.h"
 #include "Src/CDrawable.h"
+
+#include <string>
 
 namespace {
 
@@ -79,6 +83,10 @@ void CInterfaceBar::Update()
     if (GetRoot() == nullptr || !GetRoot()->IsVisible())
         return;
     const std::weak_ptr<void> alive = AliveToken();
+    if (m_mapPanel)
+        m_mapPanel->Update();
+    if (alive.expired())
+        return;
     if (m_controlInterface)
         m_controlInterface->Update();
     if (alive.expired())
@@ -331,6 +339,8 @@ void CInterfaceBar::ShowControlInterface(bool show)
         return;
     m_controlInterface->Show(show);
     if (show) {
+        if (m_mapPanel && m_mapPanel->GetRoot() != nullptr && m_controlInterface->GetRoot() != nullptr)
+            m_mapPanel->GetRoot()->InsertAfter(m_controlInterface->GetRoot());
         if (m_messagePanel && m_messagePanel->GetRoot() != nullptr && m_controlInterface->GetRoot() != nullptr)
             m_messagePanel->GetRoot()->InsertAfter(m_controlInterface->GetRoot());
     } else {
@@ -364,19 +374,111 @@ void CInterfaceBar::ShowMessagePanel(bool show)
         m_messagePanel->Show(show);
 }
 
-void CInterfaceBar::ShowMapPanel(int /*mode*/)
+void CInterfaceBar::CreateMapPanel()
 {
+    if (m_mapPanel)
+        return;
+    auto panel = std::make_unique<CMapPanel>();
+    // The layout puts the map above the bar, outside the bar's own rectangle: it stands on its
+    // own at its place.
+    try {
+        panel->Create(nullptr);
+    } catch (...) {
+        panel->Destroy();
+        throw;
+    }
+    if (NVelLib::CDrawable* root = panel->GetRoot())
+        root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_Map"));
+    CMapPanel& made = *panel;
+    m_mapPanel = std::move(panel);
+    made.TownEnterRequested.connect([](CStadtHandle town) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->EnterTown(town);
+    });
+    made.TownTargetClicked.connect([](CStadtHandle town) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->OnTownClicked(town);
+    });
+    made.ScrollSeaMap.connect([](int x, int y) {
+        NOrvane::Log().Write(4, ("MapPanel: sea map to " + std::to_string(x) + " " + std::to_string(y) + "\n").c_str());
+        if (CGameScreen* screen = GetGameScreen())
+            screen->ScrollSeaMapTo(x, y);
+    });
+    made.MapClicked.connect([](NVelLib::CPoint point, int buttons) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->OnSeaMapClick(point, std::uint32_t(buttons), true);
+    });
+}
+
+void CInterfaceBar::ShowMapPanel(int mode)
+{
+    if (mode == CMapPanel::MODE_NONE) {
+        if (m_mapPanel)
+            m_mapPanel->Show(false);
+        ConnectViewSignals();
+        return;
+    }
+    CreateMapPanel();
+    CMapPanel& panel = *m_mapPanel;
+    panel.Show(true);
+    panel.SetMode(mode);
+    panel.SetViewFrameEnabled(mode, true);
+    if (mode == CMapPanel::MODE_SEA) {
+        const CGameScreen* screen = GetGameScreen();
+        if (const CSeekarteScreen* sea = screen != nullptr ? screen->GetSeaMap() : nullptr)
+            panel.SetViewPosition(sea->Scroll().x, sea->Scroll().y);
+        for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
+            if (k->Town.IsEmpty() && (k->IsVisible() != 0 || k->Owner == GetPlayerHandle().GetValue()))
+                panel.AddConvoyMarker(k->GetHandle());
+    }
+    ToFront(m_buttonPanel.get());
     ConnectViewSignals();
+    NOrvane::Log().Write(4, ("MapPanel: shown in mode " + std::to_string(mode) + "\n").c_str());
+}
+
+void CInterfaceBar::ShowMapPanelForView(int viewMode)
+{
+    switch (viewMode) {
+    case CGameScreen::SEA_MAP:
+        ShowMapPanel(CMapPanel::MODE_SEA);
+        break;
+    case CGameScreen::TOWN:
+        ShowMapPanel(CMapPanel::MODE_TOWN);
+        break;
+    case CGameScreen::SEA_BATTLE:
+        ShowMapPanel(CMapPanel::MODE_BATTLE);
+        break;
+    case CGameScreen::TOWN_BATTLE:
+    case CGameScreen::LAND_BATTLE:
+        ShowMapPanel(CMapPanel::MODE_TOWN);
+        break;
+    default:
+        ShowMapPanel(CMapPanel::MODE_NONE);
+        return;
+    }
+    if (m_mapPanel)
+        m_mapPanel->EnableSwitch(viewMode == CGameScreen::TOWN);
+}
+
+void CInterfaceBar::OnSeaMapScrolled(int x, int y)
+{
+    if (m_mapPanel)
+        m_mapPanel->SetViewPosition(x, y);
 }
 
 void CInterfaceBar::OnConvoySelected(CConvoyHandle convoy)
 {
+    if (m_mapPanel)
+        m_mapPanel->SetConvoyMarkerFlags(convoy, CMapPanel::FLAG_MARKED);
     if (m_controlInterface && !m_tabWindow)
         m_controlInterface->SetConvoy(convoy);
 }
 
-void CInterfaceBar::OnConvoyDeselected(CConvoyHandle /*convoy*/)
+void CInterfaceBar::OnConvoyDeselected(CConvoyHandle convoy)
 {
+    // The marker keeps its highlight until the next refresh of the map takes it from the selection.
+    if (m_mapPanel)
+        m_mapPanel->SetConvoyMarkerFlags(convoy, CMapPanel::FLAG_MARKED);
     if (m_controlInterface && !m_tabWindow)
         m_controlInterface->SetConvoy(CConvoyHandle());
 }
@@ -384,6 +486,11 @@ void CInterfaceBar::OnConvoyDeselected(CConvoyHandle /*convoy*/)
 void CInterfaceBar::ConnectViewSignals()
 {
     CGameScreen* screen = GetGameScreen();
+    CSeekarteScreen* sea = screen != nullptr ? screen->GetSeaMap() : nullptr;
+    if (sea == nullptr)
+        m_connections[0].disconnect();
+    else if (!m_connections[0].connected())
+        m_connections[0] = sea->Scrolled.connect([this](std::uint16_t x, std::uint16_t y) { OnSeaMapScrolled(x, y); });
     CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr;
     if (selection == nullptr) {
         m_connections[3].disconnect();
@@ -402,6 +509,10 @@ void CInterfaceBar::Reset()
 {
     for (sigc::connection& c : m_connections)
         c.disconnect();
+    if (m_mapPanel) {
+        std::unique_ptr<CMapPanel> panel = std::move(m_mapPanel);
+        panel->Destroy();
+    }
     if (m_messagePanel) {
         std::unique_ptr<CMessagePanel> panel = std::move(m_messagePanel);
         panel->Destroy();

@@ -21,6 +21,7 @@
 
 class CControlInterface;
 class CGameMenu;
+class CMapPanel;
 class CMessagePanel;
 class CTabControl;
 class CXPBar;
@@ -52,9 +53,17 @@ public:
     void ShowControlInterface(bool show);
     void CreateMessagePanel();
     void ShowMessagePanel(bool show);
-    // The map panel is not part of the bar yet: mode 0 and every other mode only reconnect the
-    // view signals.
+    // The map panel at the layout's map place, its requests going to the in-game screen.
+    void CreateMapPanel();
+    // Mode 0 hides the map panel; another mode shows it in that mode with its view frame on,
+    // mode 2 framing the sea map's visible part. Then the view signals are reconnected.
     void ShowMapPanel(int mode);
+    // The map panel as the in-game screen's view mode shows it: the sea minimap on the sea map,
+    // the town map (its switch enabled) in the town, the battle minimap in the sea battle, the
+    // town map in the battles of the town view; hidden in the duel.
+    void ShowMapPanelForView(int viewMode);
+    void OnSeaMapScrolled(int x, int y);
+    CMapPanel* GetMapPanel() const { return m_mapPanel.get(); }
     void ShowXpBar(bool show);
     void PlaceXpBar();
     void UpdateXpBar();
@@ -80,6 +89,7 @@ private:
     void OnConvoySelected(CConvoyHandle convoy);
     void OnConvoyDeselected(CConvoyHandle convoy);
 
+    std::unique_ptr<CMapPanel> m_mapPanel;
     std::unique_ptr<CMessagePanel> m_messagePanel;
     std::array<sigc::connection, 7> m_connections;
     std::unique_ptr<CControlInterface> m_controlInterface;

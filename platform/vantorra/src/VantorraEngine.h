@@ -278,6 +278,8 @@ private:
     bool m_countOnly = false;
     std::uint64_t m_callCount = 0;
     std::vector<int> m_columns;
+    // The texels of a run of ground pixels, kept between calls.
+    std::vector<std::uint32_t> m_runGround, m_runDetail;
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;

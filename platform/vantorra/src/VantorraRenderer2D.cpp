@@ -3,9 +3,14 @@
 #include "VantorraEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace NVantorra::NEngine {
 
@@ -41,14 +46,27 @@ std::string Narrow(const std::u16string& text)
     return out;
 }
 
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
+// x / 255 for x up to 66298 (every product of two channels), without a division.
+[[gnu::always_inline]] inline std::uint32_t Div255(std::uint32_t x)
+{
+    return (x * 32897u) >> 23;
+}
+
+// Twice the product of two channels, stopping at 255.
+[[gnu::always_inline]] inline std::uint32_t Twice(std::uint32_t x, std::uint32_t y)
+{
+    const std::uint32_t p = x * y * 2;
+    return p >= 255 * 255 ? 255 : Div255(p);
+}
+
+[[gnu::always_inline]] inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
 {
     const std::uint32_t a = src >> 24;
     if (a == 255)
         return src;
     if (a == 0)
         return dst;
-    auto mix = [a](std::uint32_t d, std::uint32_t s) { return (s * a + d * (255 - a)) / 255; };
+    auto mix = [a](std::uint32_t d, std::uint32_t s) { return Div255(s * a + d * (255 - a)); };
     const std::uint32_t r = mix((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
     const std::uint32_t g = mix((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
     const std::uint32_t b = mix(dst & 0xFF, src & 0xFF);
@@ -57,21 +75,21 @@ std::uint32_t Blend(std::uint32_t dst, std::uint32_t src)
 }
 
 // The pixel added to the picture, weighted by its alpha; every channel stops at 255.
-std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
+[[gnu::always_inline]] inline std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
 {
     const std::uint32_t a = src >> 24;
     if (a == 0)
         return dst;
-    auto add = [a](std::uint32_t d, std::uint32_t s) { return std::min<std::uint32_t>(255, d + s * a / 255); };
+    auto add = [a](std::uint32_t d, std::uint32_t s) { return std::min<std::uint32_t>(255, d + Div255(s * a)); };
     const std::uint32_t r = add((dst >> 16) & 0xFF, (src >> 16) & 0xFF);
     const std::uint32_t g = add((dst >> 8) & 0xFF, (src >> 8) & 0xFF);
     const std::uint32_t b = add(dst & 0xFF, src & 0xFF);
     return (dst & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
-std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
+[[gnu::always_inline]] inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t c)
 {
-    auto m = [](std::uint32_t x, std::uint32_t y) { return x * y / 255; };
+    auto m = [](std::uint32_t x, std::uint32_t y) { return Div255(x * y); };
     return (m(p >> 24, c >> 24) << 24) | (m((p >> 16) & 0xFF, (c >> 16) & 0xFF) << 16) |
            (m((p >> 8) & 0xFF, (c >> 8) & 0xFF) << 8) | m(p & 0xFF, c & 0xFF);
 }
@@ -95,6 +113,197 @@ bool UprightQuad(const Vertex2D* v, int count)
         ys += v[i].y == v[0].y ? 1 : 0;
     }
     return xs == 2 && ys == 2;
+}
+
+// The edges of a triangle and the pixels it covers. A pixel belongs to the triangle when its
+// centre lies inside all three edges, or on an edge that is a top or a left edge, so that
+// triangles sharing an edge cover each of its pixels once. The vertices are taken in the order
+// that makes twice the signed area positive.
+struct STriangleEdges {
+    double fx[3], fy[3], ex[3], ey[3];  // each edge's start and direction
+    bool owns[3];
+    double area;
+    double x0, y0, x1, y1;  // the bounds of the corners
+
+    // Twice the signed area the edge k makes with the point: positive inside.
+    double At(int k, double px, double py) const { return ex[k] * (py - fy[k]) - ey[k] * (px - fx[k]); }
+    bool Inside(int k, double w) const { return w > 0.0 || (w == 0.0 && owns[k]); }
+    // Per pixel to the right, how an attribute with these corner values changes.
+    double StepX(double a0, double a1, double a2) const { return -(ey[0] * a0 + ey[1] * a1 + ey[2] * a2) / area; }
+
+    // Takes the corners (x, y); false for a triangle without area or with a corner that is not finite.
+    template <class V>
+    bool Set(const V*& p0, const V*& p1, const V*& p2)
+    {
+        const V* v[3] = {p0, p1, p2};
+        for (const V* p : v)
+            if (!std::isfinite(p->x) || !std::isfinite(p->y))
+                return false;
+        auto edge = [](const V& from, const V& to, double px, double py) {
+            return (static_cast<double>(to.x) - from.x) * (py - from.y) -
+                   (static_cast<double>(to.y) - from.y) * (px - from.x);
+        };
+        area = edge(*v[0], *v[1], v[2]->x, v[2]->y);
+        if (area == 0.0)
+            return false;
+        if (area < 0.0) {
+            std::swap(v[1], v[2]);
+            area = -area;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const V& from = *v[(k + 1) % 3];
+            const V& to = *v[(k + 2) % 3];
+            fx[k] = from.x, fy[k] = from.y;
+            ex[k] = static_cast<double>(to.x) - from.x, ey[k] = static_cast<double>(to.y) - from.y;
+            owns[k] = ey[k] < 0.0 || (ey[k] == 0.0 && ex[k] > 0.0);
+        }
+        x0 = x1 = v[0]->x, y0 = y1 = v[0]->y;
+        for (const V* p : v) {
+            x0 = std::min(x0, static_cast<double>(p->x)), x1 = std::max(x1, static_cast<double>(p->x));
+            y0 = std::min(y0, static_cast<double>(p->y)), y1 = std::max(y1, static_cast<double>(p->y));
+        }
+        p0 = v[0], p1 = v[1], p2 = v[2];
+        return true;
+    }
+
+    // Calls span(y, from, to) for each row of the clip rectangle [cx0, cx1) x [cy0, cy1) with the
+    // run of pixels [from, to) the triangle covers in it. Each edge bounds the run from one side:
+    // where it crosses the row is computed, then checked against the edge's own test at the
+    // pixels beside it, so the runs hold exactly the pixels a test of every pixel would take.
+    template <class Span>
+    void Rows(int cx0, int cy0, int cx1, int cy1, Span&& span) const
+    {
+        if (cx0 >= cx1 || cy0 >= cy1)
+            return;
+        // The corners' bounds are held to the clip before they become whole numbers.
+        const int bx0 = static_cast<int>(std::clamp<double>(std::floor(x0), cx0, cx1));
+        const int by0 = static_cast<int>(std::clamp<double>(std::floor(y0), cy0, cy1));
+        const int bx1 = static_cast<int>(std::clamp<double>(std::ceil(x1), cx0, cx1));
+        const int by1 = static_cast<int>(std::clamp<double>(std::ceil(y1), cy0, cy1));
+        for (int y = by0; y < by1; ++y) {
+            const double py = y + 0.5;
+            int from = bx0, to = bx1;
+            for (int k = 0; k < 3 && from < to; ++k) {
+                const double rowPart = ex[k] * (py - fy[k]);
+                auto in = [&](int x) { return Inside(k, rowPart - ey[k] * ((x + 0.5) - fx[k])); };
+                if (ey[k] == 0.0) {
+                    if (!in(from))
+                        to = from;
+                    continue;
+                }
+                // The crossing's pixel, kept within the run before it becomes a whole number.
+                const double cross = fx[k] + rowPart / ey[k] - 0.5;
+                const double lo = from, hi = to;
+                if (ey[k] < 0.0) {
+                    // Inside to the right of the crossing: the run starts at the first pixel in.
+                    int x = static_cast<int>(std::ceil(std::clamp(cross, lo, hi)));
+                    while (x > from && in(x - 1))
+                        --x;
+                    while (x < to && !in(x))
+                        ++x;
+                    from = x;
+                } else {
+                    int x = static_cast<int>(std::floor(std::clamp(cross, lo - 1.0, hi - 1.0))) + 1;
+                    while (x < to && in(x))
+                        ++x;
+                    while (x > from && !in(x - 1))
+                        --x;
+                    to = x;
+                }
+            }
+            if (from < to)
+                span(y, from, to);
+        }
+    }
+
+    // An attribute with these corner values at the centre of pixel (x, y).
+    double Value(int x, int y, double a0, double a1, double a2) const
+    {
+        const double px = x + 0.5, py = y + 0.5;
+        return (At(0, px, py) * a0 + At(1, px, py) * a1 + At(2, px, py) * a2) / area;
+    }
+};
+
+// An attribute along a run of pixels: its value at the run's first pixel and its change per pixel.
+struct SLinear {
+    double value, step;
+};
+
+// The four channels of the corners' colours along a run, each rounded to the nearest.
+struct SColourRun {
+    SLinear c[4];
+    void Start(const STriangleEdges& e, int x, int y, std::uint32_t c0, std::uint32_t c1, std::uint32_t c2)
+    {
+        for (int k = 0; k < 4; ++k) {
+            const double a0 = (c0 >> (8 * k)) & 0xFF, a1 = (c1 >> (8 * k)) & 0xFF, a2 = (c2 >> (8 * k)) & 0xFF;
+            c[k] = SLinear{e.Value(x, y, a0, a1, a2) + 0.5, e.StepX(a0, a1, a2)};
+        }
+    }
+    std::uint32_t Next()
+    {
+        std::uint32_t out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double v = c[k].value;
+            out |= static_cast<std::uint32_t>(!(v > 0.0) ? 0 : v >= 255.0 ? 255 : static_cast<int>(v)) << (8 * k);
+            c[k].value += c[k].step;
+        }
+        return out;
+    }
+};
+
+// A texel index from a coordinate in texels, held at the texture's edges.
+inline int Held(double t, int size)
+{
+    return !(t > 0.0) ? 0 : t >= size ? size - 1 : static_cast<int>(t);
+}
+
+// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
+// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
+// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
+// results to the bit.
+void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // x / 255 for x up to 65025, and 255 or more for larger ones (the additions saturate).
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels in 16-bit channels (blue, green, red, alpha).
+    auto two = [&](__m128i g, __m128i d, __m128i o) {
+        const __m128i p = _mm_mullo_epi16(g, d);
+        const __m128i c = _mm_or_si128(_mm_andnot_si128(alpha, div255(_mm_adds_epu16(p, p))), _mm_and_si128(alpha, g));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(g, 0xFF), 0xFF);
+        const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
+        return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i lo = two(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(o, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(o, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t g = ground[i], d = detail[i];
+        if ((g >> 24) == 0)
+            continue;
+        out[i] = Blend(out[i], (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                   Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF));
+    }
+}
+
+// Over the normal blend or added (the blend settings' two ways), chosen once per call.
+template <bool Additive>
+inline std::uint32_t MixBy(std::uint32_t dst, std::uint32_t src)
+{
+    return Additive ? Add(dst, src) : Blend(dst, src);
 }
 
 struct PlotContext {
@@ -251,17 +460,21 @@ void CRenderer2D::SetZ(float z)
 void CRenderer2D::SelectTexture(IResrcTexture* texture)
 {
     m_texture = texture;
-    std::string call = "SelectTexture ";
-    if (texture) {
-        call += texture->Name();
-        call += ' ';
-        call += std::to_string(texture->Width());
-        call += 'x';
-        call += std::to_string(texture->Height());
-    } else {
-        call += '-';
-    }
-    Record([&] { return std::string(call); }, false);
+    Record(
+        [&] {
+            std::string call = "SelectTexture ";
+            if (texture) {
+                call += texture->Name();
+                call += ' ';
+                call += std::to_string(texture->Width());
+                call += 'x';
+                call += std::to_string(texture->Height());
+            } else {
+                call += '-';
+            }
+            return call;
+        },
+        false);
 }
 
 void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
@@ -297,6 +510,9 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
     // operation and under the library's default operation 7.
     const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    const std::uint32_t tint = m_constant;
+    const int* columns = m_columns.data();
     for (int y = y0; y < y1; ++y) {
         const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
         if (ty < 0 || ty >= th)
@@ -304,13 +520,15 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
         const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
         std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
         for (int x = x0; x < x1; ++x) {
-            const int tx = m_columns[static_cast<std::size_t>(x - x0)];
+            const int tx = columns[x - x0];
             if (tx < 0)
                 continue;
             std::uint32_t argb = row[tx];
+            if ((argb >> 24) == 0)
+                continue;
             if (modulate)
-                argb = Modulate(argb, m_constant);
-            out[x] = Mix(out[x], argb);
+                argb = Modulate(argb, tint);
+            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
         }
     }
 }
@@ -385,99 +603,147 @@ void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTextur
 {
     const GroundVertex* v[3] = {&a, &b, &c};
     for (const GroundVertex* p : v)
-        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z) || !std::isfinite(p->u0) ||
-            !std::isfinite(p->v0) || !std::isfinite(p->u1) || !std::isfinite(p->v1))
+        if (!std::isfinite(p->z) || !std::isfinite(p->u0) || !std::isfinite(p->v0) || !std::isfinite(p->u1) ||
+            !std::isfinite(p->v1))
             return;
-    auto edge = [](const GroundVertex& from, const GroundVertex& to, double px, double py) {
-        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
-               (static_cast<double>(to.y) - from.y) * (px - from.x);
-    };
-    double area = edge(a, b, c.x, c.y);
-    if (area == 0.0)
-        return;
-    if (area < 0.0) {
-        std::swap(v[1], v[2]);
-        area = -area;
-    }
-    // The same fill rule as the untextured triangles: the two halves of a quad meet without a
-    // seam and without a pixel drawn twice.
-    bool owns[3];
-    for (int k = 0; k < 3; ++k) {
-        const GroundVertex& from = *v[(k + 1) % 3];
-        const GroundVertex& to = *v[(k + 2) % 3];
-        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
-        owns[k] = dy < 0.0 || (dy == 0.0 && dx > 0.0);
-    }
-    double minX = v[0]->x, maxX = minX, minY = v[0]->y, maxY = minY;
-    for (const GroundVertex* p : v) {
-        minX = std::min(minX, static_cast<double>(p->x)), maxX = std::max(maxX, static_cast<double>(p->x));
-        minY = std::min(minY, static_cast<double>(p->y)), maxY = std::max(maxY, static_cast<double>(p->y));
-    }
-    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
-    ClipBounds(cx0, cy0, cx1, cy1);
-    const int x0 = static_cast<int>(std::max<double>(cx0, std::floor(minX)));
-    const int y0 = static_cast<int>(std::max<double>(cy0, std::floor(minY)));
-    const int x1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxX)));
-    const int y1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxY)));
-    if (x0 >= x1 || y0 >= y1)
-        return;
     const int w0 = stage0->Width(), h0 = stage0->Height(), w1 = stage1->Width(), h1 = stage1->Height();
     if (w0 <= 0 || h0 <= 0 || w1 <= 0 || h1 <= 0)
         return;
+    // The same fill rule as the untextured triangles: the two halves of a quad meet without a
+    // seam and without a pixel drawn twice.
+    STriangleEdges e;
+    if (!e.Set(v[0], v[1], v[2]))
+        return;
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
     const std::uint32_t* p0 = stage0->Pixels();
     const std::uint32_t* p1 = stage1->Pixels();
     const bool white = v[0]->colour == 0xFFFFFFFFu && v[1]->colour == 0xFFFFFFFFu && v[2]->colour == 0xFFFFFFFFu;
-    auto interpolate = [&](const double* w, auto member) {
-        return (w[0] * (*v[0]).*member + w[1] * (*v[1]).*member + w[2] * (*v[2]).*member) / area;
+    // The attributes in the units they are used in: depth, and texel coordinates of both stages.
+    auto attribute = [&](auto member, double scale) {
+        return std::array<double, 3>{(*v[0]).*member * scale, (*v[1]).*member * scale, (*v[2]).*member * scale};
     };
-    for (int y = y0; y < y1; ++y) {
-        const double py = y + 0.5;
-        float* zrow = depth + static_cast<std::size_t>(y) * m_fbW;
-        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
-        for (int x = x0; x < x1; ++x) {
-            const double px = x + 0.5;
-            double w[3];
-            bool inside = true;
-            for (int k = 0; k < 3 && inside; ++k) {
-                w[k] = edge(*v[(k + 1) % 3], *v[(k + 2) % 3], px, py);
-                inside = w[k] > 0.0 || (w[k] == 0.0 && owns[k]);
-            }
-            if (!inside)
-                continue;
-            const float z = static_cast<float>(interpolate(w, &GroundVertex::z));
-            if (z > zrow[x])
-                continue;
-            const double u0 = interpolate(w, &GroundVertex::u0), t0 = interpolate(w, &GroundVertex::v0);
-            const double u1 = interpolate(w, &GroundVertex::u1), t1 = interpolate(w, &GroundVertex::v1);
-            const int tx0 = std::clamp(static_cast<int>(std::floor(u0 * w0)), 0, w0 - 1);
-            const int ty0 = std::clamp(static_cast<int>(std::floor(t0 * h0)), 0, h0 - 1);
-            // Far outside the range the repeat keeps to the texture (fmod stays finite here).
-            const double r1 = std::fmod(std::floor(u1 * w1), static_cast<double>(w1));
-            const double s1 = std::fmod(std::floor(t1 * h1), static_cast<double>(h1));
-            const int tx1 = static_cast<int>(r1 < 0 ? r1 + w1 : r1) % w1;
-            const int ty1 = static_cast<int>(s1 < 0 ? s1 + h1 : s1) % h1;
-            const std::uint32_t a = p0[static_cast<std::size_t>(ty0) * w0 + tx0];
-            const std::uint32_t d = p1[static_cast<std::size_t>(ty1) * w1 + tx1];
-            auto twice = [](std::uint32_t x, std::uint32_t y) { return std::min<std::uint32_t>(255, x * y * 2 / 255); };
-            std::uint32_t argb = (a & 0xFF000000u) | twice((a >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
-                                 twice((a >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | twice(a & 0xFF, d & 0xFF);
-            if (!white) {
-                std::uint32_t c = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const double mixed =
-                        (w[0] * ((v[0]->colour >> shift) & 0xFF) + w[1] * ((v[1]->colour >> shift) & 0xFF) +
-                         w[2] * ((v[2]->colour >> shift) & 0xFF)) /
-                        area;
-                    c |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
-                }
-                argb = Modulate(argb, c);
-            }
-            if ((argb >> 24) == 0)
-                continue;
-            out[x] = Mix(out[x], argb);
-            zrow[x] = z;
-        }
+    const std::array<double, 3> attr[5] = {attribute(&GroundVertex::z, 1.0), attribute(&GroundVertex::u0, w0),
+                                           attribute(&GroundVertex::v0, h0), attribute(&GroundVertex::u1, w1),
+                                           attribute(&GroundVertex::v1, h1)};
+    double step[5];
+    for (int k = 0; k < 5; ++k)
+        step[k] = e.StepX(attr[k][0], attr[k][1], attr[k][2]);
+    // Stage 1 repeats; a power-of-two size wraps by a mask.
+    const bool maskU = (w1 & (w1 - 1)) == 0, maskV = (h1 & (h1 - 1)) == 0;
+    auto wrap = [](double t, int size, bool mask) {
+        const auto i = static_cast<std::int64_t>(t);
+        return static_cast<int>(mask ? (i & (size - 1)) : (i % size));
+    };
+    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    std::uint32_t* fb = m_fb.data();
+    const int stride = m_fbW;
+    if (m_runGround.size() < static_cast<std::size_t>(m_fbW)) {
+        m_runGround.resize(static_cast<std::size_t>(m_fbW));
+        m_runDetail.resize(static_cast<std::size_t>(m_fbW));
     }
+    e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {
+        double at[5], st[5];
+        for (int k = 0; k < 5; ++k) {
+            at[k] = e.Value(from, y, attr[k][0], attr[k][1], attr[k][2]);
+            st[k] = step[k];
+        }
+        // The repeating stage is moved by whole repeats so that the run's coordinates are not
+        // negative; where they lie too far out to be whole numbers the run takes one texel.
+        for (int k = 3; k < 5; ++k) {
+            const double size = k == 3 ? w1 : h1;
+            const double end = at[k] + st[k] * (to - 1 - from);
+            at[k] -= std::floor(std::min(at[k], end) / size) * size;
+            if (!(std::max(at[k], at[k] + st[k] * (to - 1 - from)) < 0x1p52))
+                at[k] = st[k] = 0.0;
+        }
+        float* zrow = depth + static_cast<std::size_t>(y) * stride;
+        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+        // The common run (white corners, put over the picture, a detail texture of powers of two,
+        // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
+        // the texels found by shifts, limits and masks.
+        const int n = to - from;
+        auto near = [&](int k) {
+            return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30 && std::fabs(st[k]) < 0x1p20;
+        };
+        if (white && !additive && maskU && maskV && near(1) && near(2) && near(3) && near(4)) {
+            auto fixed = [](double t) { return static_cast<std::int64_t>(std::floor(t * 0x1p32)); };
+            auto fixedStep = [](double t) { return static_cast<std::int64_t>(std::llround(t * 0x1p32)); };
+            std::int64_t s0 = fixed(at[1]), t0 = fixed(at[2]), s1 = fixed(at[3]), t1 = fixed(at[4]);
+            const std::int64_t ds0 = fixedStep(st[1]), dt0 = fixedStep(st[2]), ds1 = fixedStep(st[3]),
+                               dt1 = fixedStep(st[4]);
+            const bool flatDepth = st[0] == 0.0;
+            const auto depth0 = static_cast<float>(at[0]);
+            // How many pixels on a coordinate keeps its whole part (its texel).
+            auto sameTexel = [](std::int64_t c, std::int64_t dc) -> std::int64_t {
+                if (dc > 0)
+                    return ((((c >> 32) + 1) << 32) - c + dc - 1) / dc;
+                if (dc < 0)
+                    return (c - ((c >> 32) << 32)) / -dc + 1;
+                return INT64_MAX;
+            };
+            // First the texels of the run and the depth test (a pixel left as it is gets a clear
+            // ground texel), then the colours of the whole run at once.
+            std::uint32_t* ground = m_runGround.data();
+            std::uint32_t* detail = m_runDetail.data();
+            for (int x = from; x < to;) {
+                const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
+                const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
+                const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
+                // The pixels up to the next ground texel.
+                const auto k = static_cast<int>(
+                    std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}}));
+                if ((g >> 24) == 0) {
+                    // A clear ground texel draws nothing: its pixels are passed over at once.
+                    std::fill_n(ground + (x - from), k, 0u);
+                    x += k;
+                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
+                    continue;
+                }
+                for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
+                    const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
+                    if (fz <= zrow[x]) {
+                        const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
+                        const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
+                        ground[x - from] = g;
+                        detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
+                        // A depth already there is not written again.
+                        if (zrow[x] != fz)
+                            zrow[x] = fz;
+                    } else {
+                        ground[x - from] = 0;
+                    }
+                }
+                s0 += k * ds0, t0 += k * dt0;
+            }
+            MixGroundRun(out + from, ground, detail, n);
+            return;
+        }
+        SColourRun colour;
+        if (!white)
+            colour.Start(e, from, y, v[0]->colour, v[1]->colour, v[2]->colour);
+        double z = at[0], s0 = at[1], t0 = at[2], s1 = at[3], t1 = at[4];
+        for (int x = from; x < to; ++x, z += st[0], s0 += st[1], t0 += st[2], s1 += st[3], t1 += st[4]) {
+            const std::uint32_t tint = white ? 0xFFFFFFFFu : colour.Next();
+            const auto fz = static_cast<float>(z);
+            if (fz > zrow[x])
+                continue;
+            const std::uint32_t g = p0[static_cast<std::size_t>(Held(t0, h0)) * w0 + Held(s0, w0)];
+            if ((g >> 24) == 0 || (tint >> 24) == 0)
+                continue;
+            const std::uint32_t d =
+                p1[static_cast<std::size_t>(std::max(0, wrap(t1, h1, maskV))) * w1 + std::max(0, wrap(s1, w1, maskU))];
+            std::uint32_t argb = (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                 Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
+            if (!white) {
+                argb = Modulate(argb, tint);
+                if ((argb >> 24) == 0)
+                    continue;
+            }
+            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+            zrow[x] = fz;
+        }
+    });
 }
 
 void CRenderer2D::SetTextMode(int mode)
@@ -509,12 +775,17 @@ void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint
 {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0)
         return;
-    std::string call = "DrawIndexedTriangles " + std::to_string(vertexCount) + " " + std::to_string(triangleCount);
-    for (int i = 0; i < vertexCount; ++i)
-        call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," +
-                Num(vertices[i].v) + "," + Hex(vertices[i].colour) + ")";
-    call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
-    Record([&] { return std::string(call); }, true);
+    Record(
+        [&] {
+            std::string call =
+                "DrawIndexedTriangles " + std::to_string(vertexCount) + " " + std::to_string(triangleCount);
+            for (int i = 0; i < vertexCount; ++i)
+                call += " (" + Num(vertices[i].x) + "," + Num(vertices[i].y) + "," + Num(vertices[i].u) + "," +
+                        Num(vertices[i].v) + "," + Hex(vertices[i].colour) + ")";
+            call += std::string(" tex=") + (m_triTexture ? m_triTexture->Name() : "-");
+            return call;
+        },
+        true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
     if (!m_triTexture) {
@@ -559,79 +830,48 @@ void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Verte
     if (texture && (!texels || tw <= 0 || th <= 0))
         return;
     const Vertex2D* v[3] = {&a, &b, &c};
-    for (const Vertex2D* p : v)
-        if (!std::isfinite(p->x) || !std::isfinite(p->y))
-            return;
-    // Twice the signed area; the vertices are taken in the order that makes it positive.
-    auto edge = [](const Vertex2D& from, const Vertex2D& to, double px, double py) {
-        return (static_cast<double>(to.x) - from.x) * (py - from.y) -
-               (static_cast<double>(to.y) - from.y) * (px - from.x);
-    };
-    double area = edge(a, b, c.x, c.y);
-    if (area == 0.0)
+    STriangleEdges e;
+    if (!e.Set(v[0], v[1], v[2]))
         return;
-    if (area < 0.0) {
-        std::swap(v[1], v[2]);
-        area = -area;
-    }
-    // A pixel whose centre lies on an edge belongs to the triangle only for a top or a left edge,
-    // so triangles sharing an edge cover each of its pixels once.
-    bool owns[3];
-    for (int k = 0; k < 3; ++k) {
-        const Vertex2D& from = *v[(k + 1) % 3];
-        const Vertex2D& to = *v[(k + 2) % 3];
-        const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
-        owns[k] = dy < 0.0 || (dy == 0.0 && dx > 0.0);
-    }
-    double minX = v[0]->x, maxX = minX, minY = v[0]->y, maxY = minY;
-    for (const Vertex2D* p : v) {
-        minX = std::min(minX, static_cast<double>(p->x)), maxX = std::max(maxX, static_cast<double>(p->x));
-        minY = std::min(minY, static_cast<double>(p->y)), maxY = std::max(maxY, static_cast<double>(p->y));
-    }
+    if (texels)
+        for (const Vertex2D* p : v)
+            if (!std::isfinite(p->u) || !std::isfinite(p->v))
+                return;
     int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
     ClipBounds(cx0, cy0, cx1, cy1);
-    const int x0 = static_cast<int>(std::max<double>(cx0, std::floor(minX)));
-    const int y0 = static_cast<int>(std::max<double>(cy0, std::floor(minY)));
-    const int x1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxX)));
-    const int y1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxY)));
     const std::uint32_t c0 = v[0]->colour, c1 = v[1]->colour, c2 = v[2]->colour;
     const bool flat = c0 == c1 && c1 == c2;
-    for (int y = y0; y < y1; ++y) {
-        const double py = y + 0.5;
-        for (int x = x0; x < x1; ++x) {
-            const double px = x + 0.5;
-            double w[3];
-            bool inside = true;
-            for (int k = 0; k < 3 && inside; ++k) {
-                w[k] = edge(*v[(k + 1) % 3], *v[(k + 2) % 3], px, py);
-                inside = w[k] > 0.0 || (w[k] == 0.0 && owns[k]);
-            }
-            if (!inside)
-                continue;
-            std::uint32_t argb = c0;
-            if (!flat) {
-                // Each channel runs between the vertices' values (Gouraud shading).
-                argb = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const double mixed = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
-                                          w[2] * ((c2 >> shift) & 0xFF)) /
-                                         area;
-                    argb |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
-                }
-            }
+    // Texel coordinates in texels.
+    const double u[3] = {static_cast<double>(v[0]->u) * tw, static_cast<double>(v[1]->u) * tw,
+                         static_cast<double>(v[2]->u) * tw};
+    const double t[3] = {static_cast<double>(v[0]->v) * th, static_cast<double>(v[1]->v) * th,
+                         static_cast<double>(v[2]->v) * th};
+    const double du = e.StepX(u[0], u[1], u[2]), dt = e.StepX(t[0], t[1], t[2]);
+    const bool modulate = m_colorOp == R2D_COLOROP_MODULATE;
+    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    std::uint32_t* fb = m_fb.data();
+    const int stride = m_fbW;
+    e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {
+        // Each channel runs between the vertices' values (Gouraud shading).
+        SColourRun colour;
+        if (!flat)
+            colour.Start(e, from, y, c0, c1, c2);
+        double s = texels ? e.Value(from, y, u[0], u[1], u[2]) : 0.0;
+        double r = texels ? e.Value(from, y, t[0], t[1], t[2]) : 0.0;
+        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+        for (int x = from; x < to; ++x, s += du, r += dt) {
+            std::uint32_t argb = flat ? c0 : colour.Next();
             if (texels) {
-                const double u = (w[0] * v[0]->u + w[1] * v[1]->u + w[2] * v[2]->u) / area;
-                const double t = (w[0] * v[0]->v + w[1] * v[1]->v + w[2] * v[2]->v) / area;
-                const int tx = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
-                const int ty = std::clamp(static_cast<int>(std::floor(t * th)), 0, th - 1);
-                const std::uint32_t texel = texels[static_cast<std::size_t>(ty) * tw + tx];
+                const std::uint32_t texel = texels[static_cast<std::size_t>(Held(r, th)) * tw + Held(s, tw)];
                 argb = flat && c0 == 0xFFFFFFFFu ? texel : Modulate(texel, argb);
                 if ((argb >> 24) == 0)
                     continue;
             }
-            PutPixel(x, y, argb);
+            if (modulate)
+                argb = Modulate(argb, m_constant);
+            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
         }
-    }
+    });
 }
 
 void CRenderer2D::SelectFont(IResrcFont* font)
@@ -727,10 +967,14 @@ void CRenderer2D::DrawPolyline(const LinePoint* points, int count)
 {
     if (!points || count < 2)
         return;
-    std::string call = "DrawPolyline " + std::to_string(count);
-    for (int i = 0; i < count; ++i)
-        call += " (" + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ")";
-    Record([&] { return std::string(call); }, true);
+    Record(
+        [&] {
+            std::string call = "DrawPolyline " + std::to_string(count);
+            for (int i = 0; i < count; ++i)
+                call += " (" + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ")";
+            return call;
+        },
+        true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
     EnsureFramebuffer();
@@ -806,24 +1050,32 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
         m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
     }
     const bool modulate = (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7) && m_constant != 0xFFFFFFFFu;
+    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    const std::uint32_t tint = m_constant;
+    const int* columns = m_columns.data();
+    std::uint32_t* fb = m_fb.data();
+    const int stride = m_fbW;
     for (int cy = y0; cy < y1; ++cy) {
         const int ty = static_cast<int>(std::floor(sy + (cy - y + 0.5) * static_cast<double>(sh) / h));
         if (ty < 0 || ty >= th)
             continue;
         const float z = depth + depthStep * static_cast<float>(cy - y) / static_cast<float>(h);
         const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(cy) * m_fbW;
-        float* zrow = zbuf + static_cast<std::size_t>(cy) * m_fbW;
+        std::uint32_t* out = fb + static_cast<std::size_t>(cy) * stride;
+        float* zrow = zbuf + static_cast<std::size_t>(cy) * stride;
         for (int cx = x0; cx < x1; ++cx) {
-            const int tx = m_columns[static_cast<std::size_t>(cx - x0)];
+            // The depth test first: what lies behind fetches no texel.
+            if (z > zrow[cx])
+                continue;
+            const int tx = columns[cx - x0];
             if (tx < 0)
                 continue;
             std::uint32_t argb = row[tx];
-            if ((argb >> 24) == 0 || z > zrow[cx])
+            if ((argb >> 24) == 0)
                 continue;
             if (modulate)
-                argb = Modulate(argb, m_constant);
-            out[cx] = Mix(out[cx], argb);
+                argb = Modulate(argb, tint);
+            out[cx] = additive ? MixBy<true>(out[cx], argb) : MixBy<false>(out[cx], argb);
             zrow[cx] = z;
         }
     }

@@ -589,6 +589,132 @@ TEST_F(Creatures, ASoldierTakesItsModelByItsAction)
     EXPECT_TRUE(view.Contains(soldier));
 }
 
+// The outline colour of a soldier by its army, its selection and the mouse over it.
+TEST(SoldierOutlines, ColourByArmySelectionAndHover)
+{
+    const struct {
+        std::uint8_t code;
+        bool selected, hovered;
+        std::uint32_t colour;
+    } cases[] = {
+        {36, false, false, 0xff0a53a5u}, {36, true, false, 0xff5098e8u},  {36, false, true, 0xffa9c5e5u},
+        {36, true, true, 0xffa9c5e5u},   {37, false, false, 0xff0a53a5u}, {37, true, false, 0xff5098e8u},
+        {38, false, false, 0xffb00000u}, {38, true, false, 0xfff03838u},  {38, false, true, 0xffec9191u},
+        {39, true, true, 0xffec9191u},   {39, false, false, 0xffb00000u},
+    };
+    for (const auto& c : cases) {
+        CSoldierCreature soldier(c.code);
+        soldier.m_selected = c.selected ? 1 : 0;
+        soldier.m_hovered = c.hovered ? 1 : 0;
+        EXPECT_EQ(CLightningView::SoldierOutlineColour(soldier), c.colour)
+            << int(c.code) << " " << c.selected << c.hovered;
+    }
+}
+
+namespace {
+
+int g_callbacks = 0;
+CLightningView* g_battleView = nullptr;
+
+}  // namespace
+
+// In the land battle the view calls every soldier's callback once a frame before the creatures
+// step (a callback may remove another soldier), and each soldier first draws its outline in
+// its army's colour; outside the battle neither happens.
+TEST_F(Creatures, TheLandBattleMovesItsSoldiersAndDrawsTheirOutlines)
+{
+    CLightningView view;
+    g_battleView = &view;
+    g_callbacks = 0;
+    for (std::uint32_t code = 16; code <= 35; ++code) {
+        SCreatureFile f = Model(code, 8, 4, {{0, 3, CSoldierModel::ActionOf(std::uint8_t(code)) & 31u}});
+        f.version = 7;
+        f.tintTexture = "lcr/tex/body.png";
+        for (auto& row : f.directions)
+            for (SCreatureFileFrame& fr : row)
+                fr.tint = {200, 400, 16, 6, fr.anchorX - 8, fr.anchorY - 40};
+        Load(view, "lcr/model" + std::to_string(code) + ".lcr", f);
+    }
+    view.SetDisplay(800, 600);
+    view.CentreOn(400, 300);
+    view.Show(true);
+    // No mouse over the view: nothing is hovered.
+    view.MouseLeft();
+    auto* own = dynamic_cast<CSoldierCreature*>(view.AddCreature(300 << 16, 300 << 16, 0, 37, 0, 32, 0, nullptr));
+    auto* enemy = dynamic_cast<CSoldierCreature*>(view.AddCreature(400 << 16, 300 << 16, 0, 38, 0, 32, 0, nullptr));
+    auto* doomed = dynamic_cast<CSoldierCreature*>(view.AddCreature(500 << 16, 300 << 16, 0, 39, 0, 32, 0, nullptr));
+    ASSERT_TRUE(own != nullptr && enemy != nullptr && doomed != nullptr);
+    std::uint16_t doomedIndex = doomed->m_listIndex;
+    own->SetUpdateCallback([](CSoldierCreature& s) {
+        ++g_callbacks;
+        s.SetPosition(s.m_x + (10 << 16), s.m_y);
+    });
+    // The enemy's callback takes the third soldier off the field.
+    enemy->SetUserData(&doomedIndex);
+    enemy->SetUpdateCallback([](CSoldierCreature& s) {
+        ++g_callbacks;
+        g_battleView->Remove(*static_cast<std::uint16_t*>(s.GetUserData()));
+    });
+    doomed->SetUpdateCallback([](CSoldierCreature&) { ++g_callbacks; });
+    view.Update();
+    EXPECT_EQ(g_callbacks, 0) << "no battle";
+    view.m_landBattle = true;
+    view.Update();
+    EXPECT_EQ(g_callbacks, 2);
+    EXPECT_EQ(own->PixelX(), 310);
+    EXPECT_EQ(view.CreatureAt(doomedIndex), nullptr);
+    // The outlines come before the bodies, one colour each.
+    enemy->m_selected = 1;
+    h.TakeCalls();
+    view.Draw(nullptr);
+    std::vector<std::string> outlines;
+    for (const std::string& call : h.TakeCalls())
+        if (call.rfind("SetConstantColor FF0A53A5", 0) == 0 || call.rfind("SetConstantColor FFF03838", 0) == 0 ||
+            (call.rfind("DrawSpriteDepth", 0) == 0 &&
+             call.find(" 200 400 16 6 tex=lcr/tex/body.png") != std::string::npos))
+            outlines.push_back(call.substr(0, call.find(' ', 17)));
+    ASSERT_GE(outlines.size(), 4u);
+    EXPECT_EQ(outlines[0], "SetConstantColor FF0A53A5");
+    EXPECT_EQ(outlines[1].rfind("DrawSpriteDepth", 0), 0u);
+    EXPECT_EQ(outlines[2], "SetConstantColor FFF03838");
+    EXPECT_EQ(outlines[3].rfind("DrawSpriteDepth", 0), 0u);
+    // The selection ring lies under the selected soldier (35 x 22 at its place - (18, 11)), blue,
+    // light blue when the mouse is over it too, white when only hovered; none under the others.
+    archive.Write("Images/Module_Stadtkarte/CreatureSelection.aim", Png(35, 22, 0xFFFFFFFF));
+    ASSERT_TRUE(archive.Mount());
+    view.LoadMapSymbols();
+    const struct {
+        std::uint32_t selected, hovered;
+        const char* colour;
+    } rings[] = {{1, 0, "FF0000FF"}, {1, 1, "FF5078FF"}, {0, 1, "FFFFFFFF"}, {0, 0, nullptr}};
+    for (const auto& ring : rings) {
+        enemy->m_selected = ring.selected;
+        enemy->m_hovered = ring.hovered;
+        h.TakeCalls();
+        view.DrawSelectionMarks();
+        const std::vector<std::string> calls = h.TakeCalls();
+        std::vector<std::string> marks;
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            if (calls[i].rfind("BlitScaled", 0) == 0)
+                marks.push_back(calls[i - 1].substr(0, calls[i - 1].find(" |")) + " " +
+                                calls[i].substr(0, calls[i].find(" |")));
+        // The view shows the map from (0, 0) at its scale: map units are pixels.
+        const std::string at = std::to_string(enemy->PixelX() - 18) + " " + std::to_string(enemy->PixelY() - 11) +
+                               " 35 22 0 0 35 22 tex=Images/Module_Stadtkarte/CreatureSelection.aim";
+        if (ring.colour == nullptr)
+            EXPECT_TRUE(marks.empty()) << marks.front();
+        else
+            EXPECT_EQ(marks,
+                      std::vector<std::string>{std::string("SetConstantColor ") + ring.colour + " BlitScaled " + at});
+    }
+    view.m_landBattle = false;
+    h.TakeCalls();
+    view.Draw(nullptr);
+    for (const std::string& call : h.TakeCalls())
+        EXPECT_NE(call.rfind("SetConstantColor FF0A53A5", 0), 0u) << "an outline outside the battle";
+    g_battleView = nullptr;
+}
+
 // ---- drawing -----------------------------------------------------------------------------------
 
 TEST_F(Creatures, BodyShadowAndAltitudeOnTheScreen)
@@ -627,6 +753,44 @@ TEST_F(Creatures, BodyShadowAndAltitudeOnTheScreen)
     c->m_x = 2000 << 16;
     EXPECT_TRUE(draws([&] { c->DrawBody(0, 0, false); }).empty());
     EXPECT_TRUE(draws([&] { c->DrawInInterface(10, 10); }).empty());
+}
+
+TEST_F(Creatures, TheViewDrawsEachShadowInTheShadowPassAndEachBodyOnce)
+{
+    CLightningView view;
+    SCreatureFile roamer = Model(14, 8, 1, {{0, 0, 0}});
+    roamer.classValues = {0, 0, 0, 0, 0};
+    Load(view, "lcr/r.lcr", roamer);
+    view.SetDisplay(800, 600);
+    view.CentreOn(400, 300);
+    for (const int x : {200, 260})
+        ASSERT_NE(view.AddCreature(x << 16, 300 << 16, 40, 14, 0, 0, 0, nullptr), nullptr);
+    view.Show(true);
+    for (const int detail : {0, 1}) {
+        view.m_townDetail = detail;
+        h.TakeCalls();
+        view.Draw(nullptr);
+        // Where the depth buffer is cleared, and where the shadows and the bodies are drawn.
+        std::vector<std::size_t> clears, shadows, bodies;
+        const std::vector<std::string> calls = h.TakeCalls();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].rfind("Clear 2", 0) == 0)
+                clears.push_back(i);
+            if (calls[i].rfind("DrawSpriteDepth", 0) == 0)
+                (calls[i].find("tex=lcr/tex/shadow.png") != std::string::npos ? shadows : bodies).push_back(i);
+        }
+        EXPECT_EQ(bodies.size(), 2u) << "detail " << detail;
+        if (detail == 0) {
+            EXPECT_TRUE(shadows.empty());
+            continue;
+        }
+        // The shadow pass lies between the two clears, the bodies after both.
+        ASSERT_EQ(shadows.size(), 2u);
+        ASSERT_GE(clears.size(), 2u);
+        EXPECT_GT(shadows.front(), clears[0]);
+        EXPECT_LT(shadows.back(), clears[1]);
+        EXPECT_GT(bodies.front(), clears[1]);
+    }
 }
 
 // ---- the creature list and the citizens manager -----------------------------------------------

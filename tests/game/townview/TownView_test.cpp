@@ -4,21 +4,28 @@
 #include "townview/LetWriter.h"
 
 #include "OrvaneException.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CTownData.h"
 #include "app/CGameOptions.h"
 #include "app/CSfxManager.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
+#include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -74,21 +81,41 @@ struct TownView : ::testing::Test {
         NBuildings::Table() = NBuildings::SBuildingGoods{};
         archive.Write("let/tex/obj.png", Png(102, 100, 0xFF906030));
         archive.Write("let/tex/site.png", Png(102, 100, 0xFFD0B080));
+        // The files carry names of the view's object lists, which are all that Init reads.
         std::uint16_t id = 1;
+        const char* const nations[4] = {"england", "frankreich", "holland", "spanien"};
         for (std::uint32_t n = 0; n < 4; ++n)
-            Add("let/church" + std::to_string(n) + ".let", Let(id++, 30, {n}, 3, 3, 100));
+            Add(std::string("let/kirche_") + nations[n] + ".let", Let(id++, 30, {n}, 3, 3, 100));
+        const char* const seats[3] = {"stadtverwaltung", "gouverneur", "vizekoenig"};
         for (std::uint32_t seat = 0; seat < 3; ++seat)
             for (std::uint32_t n = 0; n < 4; ++n)
-                Add("let/seat" + std::to_string(seat * 4 + n) + ".let", Let(id++, 31, {n, seat}, 3, 3, 90));
+                Add(std::string("let/") + seats[seat] + "_" + nations[n] + ".let", Let(id++, 31, {n, seat}, 3, 3, 90));
         for (std::uint32_t v = 0; v < 8; ++v)
-            Add("let/house" + std::to_string(v) + ".let", Let(id++, 63, {v}, 2, 2, 50));
+            Add(std::string("let/wohnhaus_stufe01_") + nations[v / 2] + (v % 2 == 0 ? "_a" : "_b") + ".let",
+                Let(id++, 63, {v}, 2, 2, 50));
         for (std::uint32_t t = 0; t < 3; ++t)
-            Add("let/tree" + std::to_string(t) + ".let", Let(id++, 5, {t}, 1, 1, 70));
+            Add("let/baum_s0" + std::to_string(t + 1) + ".let", Let(id++, 5, {t}, 1, 1, 70));
+        const char* const gates[16] = {"kleines_stadttor_ns_1_england",
+                                       "kleines_stadttor_ns_2_england",
+                                       "kleines_stadttor_ns_3_england",
+                                       "kleines_stadttor_ow_1_england",
+                                       "kleines_stadttor_ow_2_england",
+                                       "kleines_stadttor_ow_3_england",
+                                       "kleines_stadttor_ns_england_geschlossen",
+                                       "kleines_stadttor_ow_england_geschlossen",
+                                       "stadttor_ns_01",
+                                       "stadttor_ns_02",
+                                       "stadttor_ns_02_zu",
+                                       "stadttor_ns_03",
+                                       "stadttor_ow_01",
+                                       "stadttor_ow_02",
+                                       "stadttor_ow_02_zu",
+                                       "stadttor_ow_03"};
         for (std::uint32_t q = 0; q < 2; ++q)
             for (std::uint32_t r = 0; r < 8; ++r)
-                Add("let/gate" + std::to_string(r * 2 + q) + ".let", Let(id++, 45, {0, q, r}, 2, 1, 80));
-        Add("let/square.let", Let(id++, 26, {0}, 2, 2, 0));
-        Add("let/tavern.let", Let(id++, 33, {}, 2, 2, 60, "let/tex/site.png"));
+                Add(std::string("let/") + gates[r * 2 + q] + ".let", Let(id++, 45, {0, q, r}, 2, 1, 80));
+        Add("let/mosaik01.let", Let(id++, 26, {0}, 2, 2, 0));
+        Add("let/kneipe.let", Let(id++, 33, {}, 2, 2, 60, "let/tex/site.png"));
         ASSERT_TRUE(archive.Mount());
         town = g_Towns.Get(g_Towns.Alloc());
         town->AddToNation(1);
@@ -485,6 +512,10 @@ struct RecordingHooks : ITownViewHooks {
         calls.push_back("bubble " + std::to_string(x) + "," + std::to_string(y));
     }
     void HideRemarkBubble() override { calls.push_back("bubble hidden"); }
+    void RegisterEffectAnchors(int c, int r, CTownObjectGfx*) override
+    {
+        calls.push_back("anchors " + std::to_string(c) + "," + std::to_string(r));
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> Take()
     {
@@ -1020,4 +1051,226 @@ TEST_F(TownView, CannonTowersSmokeShowTheirHealthAndBurstInTheHarbourBattle)
     EXPECT_EQ(hooks.Count("tower gone 60,100"), 1);
     EXPECT_EQ(view.NodeAt(60, 100), nullptr);
     EXPECT_NE(view.NodeAt(62, 100), nullptr);
+}
+
+// ---- the town's status, its harbour ships and the pirate island ------------------------------
+
+// A buccaneer's raid leaves the town's status byte: lost crops (11) set every second field on
+// fire, a lost pirate attack (1) every building but the fields and code 32; other values none.
+TEST_F(TownView, ARaidedTownSetsItsFieldsOrBuildingsOnFire)
+{
+    Add("let/getreidefarm_feld_a.let", Let(200, 90, {0}, 1, 1, 20));
+    std::string fields;
+    for (int i = 0; i < 5; ++i)
+        fields += NFixture::SurfaceRecord(4 + 2 * i, 200, 0, 90);
+    archive.Write(std::string("towns/") + NTownData::GetTownName(town->GetLayoutIndex()) + "_SurfaceObjects.dat",
+                  fields);
+    ASSERT_TRUE(archive.Mount());
+    RecordingHooks hooks;
+    CLightningView view;
+    view.SetHooks(&hooks);
+    Load(view);
+    const struct {
+        std::uint8_t status;
+        const char* expect;  // "fields": the first, third and fifth field; "buildings"; "none"
+    } cases[] = {{0, "none"}, {1, "buildings"}, {2, "none"}, {10, "none"}, {11, "fields"}, {12, "none"}};
+    for (const auto& c : cases) {
+        town->EndAlert();
+        town->ScheduleEventOnce(c.status);
+        view.SetTown(town->GetHandle());
+        std::vector<std::string> anchors;
+        for (const std::string& call : hooks.Take())
+            if (call.rfind("anchors ", 0) == 0)
+                anchors.push_back(call);
+        std::vector<std::string> expected;
+        if (std::string(c.expect) == "fields")
+            expected = {"anchors 4,200", "anchors 8,200", "anchors 12,200"};
+        if (std::string(c.expect) == "buildings")
+            for (const SPlacedNode& n : view.Nodes())
+                if (view.At(n.slot) != nullptr && n.typeCode != 32 && (n.typeCode < 90 || n.typeCode > 99))
+                    expected.push_back("anchors " + std::to_string(n.column) + "," + std::to_string(n.row));
+        EXPECT_EQ(anchors, expected) << int(c.status);
+        if (std::string(c.expect) == "buildings") {
+            EXPECT_GT(anchors.size(), 3u);
+        }
+    }
+    view.SetHooks(nullptr);
+}
+
+// The ships of the convoys in the town, then the player's laid-up ships, take the berths on the
+// water before the docks, nearest first; more ships than berths leave the rest unseen, and a
+// town without water before its docks has no berths.
+TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
+{
+    archive.Write("Images/Hafenschiffe/03.aim", Png(120, 90, 0xFF604020));
+    archive.Write("Images/Hafenschiffe/11.aim", Png(160, 120, 0xFF403020));
+    ASSERT_TRUE(archive.Mount());
+    CLightningView view;
+    Load(view);
+    view.LoadHarbourShipPictures();
+    ASSERT_NE(view.HarbourShipPictures().Picture(3), nullptr);
+    EXPECT_EQ(view.HarbourShipPictures().Picture(4), nullptr);
+    EXPECT_EQ(view.HarbourShipPictures().Picture(18), nullptr);
+    // Docks at (64, 150), the sea to the south from row 170.
+    CHouseMap& map = town->GetHouseMap();
+    map.harbourSite = {64, 150, 0, 0};
+    map.seaSide = 4;
+    for (int x = 0; x < CHouseMap::W; ++x)
+        for (int y = 140; y < CHouseMap::H; ++y)
+            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    std::vector<CConvoyHandle> convoys;
+    for (int i = 0; i < 12; ++i) {
+        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+        k.LeadShipType = static_cast<std::uint8_t>(i == 0 ? 11 : 3);
+        town->GetPlaceLists().Convoys.Add(k.GetHandle());
+        convoys.push_back(k.GetHandle());
+    }
+    view.SetTown(town->GetHandle());
+    const std::vector<SHarbourShip>& ships = view.HarbourShips();
+    ASSERT_EQ(ships.size(), std::size_t(CTownHarbourShips::MAX_BERTHS));
+    float dockX = 0, dockY = 0;
+    CLightningView::TileToWorld(64, 150, dockX, dockY);
+    float waterY = 0, unused = 0;
+    CLightningView::TileToWorld(64, 170, unused, waterY);
+    for (std::size_t i = 0; i < ships.size(); ++i) {
+        EXPECT_EQ(ships[i].handle, convoys[i].GetValue()) << i;
+        EXPECT_TRUE(ships[i].isConvoy);
+        EXPECT_EQ(ships[i].berth, static_cast<int>(i));
+        // On the water below the docks, the first in the docks' own line, then to either side.
+        EXPECT_GT(ships[i].y, waterY) << i;
+        const float across = static_cast<float>((i + 1) / 2) * CTownHarbourShips::BERTH_SPACING;
+        EXPECT_NEAR(std::abs(ships[i].x - dockX), across, 0.5f) << i;
+    }
+    EXPECT_EQ(ships[0].shipType, 11);
+    // The view answers which ship stands at a point of its picture, and none beside it.
+    view.CentreOn(ships[0].x, ships[0].y - 60);
+    view.Show(true);
+    view.MouseLeft();
+    h.TakeCalls();
+    view.Draw(nullptr);
+    int left = 0, top = 0, w = 0, hgt = 0;
+    ASSERT_TRUE(view.HarbourShipRect(ships[0], left, top, w, hgt));
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(hgt, 120);
+    EXPECT_EQ(view.HarbourShipAt(left, top), &ships[0]);
+    EXPECT_EQ(view.HarbourShipAt(left + w - 1, top + hgt - 1), &ships[0]);
+    EXPECT_EQ(view.HarbourShipAt(left - 1, top), nullptr);
+    EXPECT_EQ(view.HarbourShipAt(left, top + hgt), nullptr);
+    // Drawn as depth sprites of their pictures, between the shadows and the objects.
+    int drawn = 0;
+    for (const std::string& call : h.TakeCalls())
+        if (call.rfind("DrawSpriteDepth " + std::to_string(left) + " " + std::to_string(top) + " ", 0) == 0 &&
+            call.find(" 0 0 160 120 tex=Images/Hafenschiffe/11.aim") != std::string::npos)
+            ++drawn;
+    EXPECT_EQ(drawn, 1);
+    // A convoy that leaves is gone from its berth within a second, and the next moves up.
+    town->GetPlaceLists().Convoys.Remove(convoys[0]);
+    view.m_frameTime = 1.01f;
+    view.Update();
+    ASSERT_FALSE(view.HarbourShips().empty());
+    EXPECT_EQ(view.HarbourShips()[0].handle, convoys[1].GetValue());
+    // Without water before the docks there is no berth.
+    for (int x = 0; x < CHouseMap::W; ++x)
+        for (int y = 170; y < CHouseMap::H; ++y)
+            map.SetCell(CHouseMap::Index(x, y), CHouseMap::OPEN);
+    view.SetTown(town->GetHandle());
+    EXPECT_TRUE(view.HarbourShips().empty());
+    EXPECT_TRUE(view.HarbourShipPictures().Berths().empty());
+    view.ReleaseTown();
+    EXPECT_TRUE(view.HarbourShips().empty());
+}
+
+namespace {
+
+// A battle at a town or an island, with a sea battle of its own when asked.
+class CSceneBattle : public CBattle {
+public:
+    CSceneBattle(std::uint8_t type, bool scene) : m_type(type)
+    {
+        if (scene)
+            m_scene = std::make_unique<CSeaBattle>();
+    }
+    std::uint8_t GetType() const override { return m_type; }
+    bool IsFinished() const override { return false; }
+    void Write(CMemStream&) override {}
+    void Read(CMemStream&, std::uint32_t) override {}
+    bool Step() override { return false; }
+    CHaendlerHandle GetAttacker() const override { return {}; }
+    CHaendlerHandle GetDefender() const override { return {}; }
+    CIslandHandle GetIsland() const override { return island; }
+    CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
+    CStadtHandle GetTown() const override { return town; }
+    CSeaBattle* GetSeaBattle() const override { return m_scene.get(); }
+    bool IsStarting() const override { return false; }
+    bool AllowsSave() const override { return true; }
+
+    CIslandHandle island;
+    CStadtHandle town;
+
+private:
+    std::uint8_t m_type;
+    std::unique_ptr<CSeaBattle> m_scene;
+};
+
+}  // namespace
+
+// Without a town the view shows the island of the first island battle (along the battles) that
+// has its sea battle; a battle of another kind or without one binds nothing. A harbour battle
+// at a town brings its sea battle into the view, and the harbour's own ships stay away then.
+TEST_F(TownView, ThePirateIslandOfAnIslandBattleAndTheTownsHarbourBattle)
+{
+    CLightningView view;
+    Load(view);
+    CPiratesIsland* island = g_Islands.Get(g_Islands.Alloc());
+    CPiratesIsland* other = g_Islands.Get(g_Islands.Alloc());
+    ASSERT_TRUE(island != nullptr && other != nullptr);
+    auto add = [](std::uint8_t type, bool scene, CPiratesIsland* at) {
+        auto* b = new CSceneBattle(type, scene);
+        if (at != nullptr)
+            b->island = at->GetHandle();
+        g_Battles.Add(b);
+        return b;
+    };
+    // Neither a scene-less island battle nor a sea battle of another kind binds an island.
+    add(CBattle::ISLAND, false, island);
+    add(CBattle::HARBOUR, true, island);
+    add(CBattle::ISLAND, true, nullptr);
+    try {
+        view.m_base.SetActCity(CStadtHandle());
+        ADD_FAILURE() << "bound without an island battle";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_NE(std::string(e.what()).find("CLightningBase: SetActCity cannot find HouseMap"), std::string::npos);
+    }
+    EXPECT_EQ(view.m_base.Island(), nullptr);
+    // The battles are walked newest first: the later of two island battles is the one shown.
+    CSceneBattle* first = add(CBattle::ISLAND, true, other);
+    CSceneBattle* shown = add(CBattle::ISLAND, true, island);
+    view.SetTown(CStadtHandle());
+    EXPECT_EQ(view.m_base.Island(), island);
+    EXPECT_EQ(view.m_base.Town(), nullptr);
+    EXPECT_EQ(view.m_base.m_battleScene, shown->GetSeaBattle());
+    EXPECT_NE(view.m_base.m_battleScene, first->GetSeaBattle());
+    EXPECT_EQ(view.m_base.m_houseMap, island->AccessBauplatz());
+    EXPECT_EQ(view.m_base.m_townIndex, island->GetLayoutIndex());
+    EXPECT_EQ(view.m_base.m_nation, island->GetStyleNation());
+    EXPECT_EQ(view.m_base.m_seatLevel, 0);
+    EXPECT_EQ(view.m_base.m_specialFlag, 0);
+    EXPECT_FALSE(view.m_base.HasStorm());
+    EXPECT_TRUE(view.HarbourShips().empty());
+    // A harbour battle at the town: its sea battle is the view's scene, and no harbour ship
+    // takes a berth; a land battle there is not a scene.
+    CSceneBattle* land = add(CBattle::LAND, true, nullptr);
+    land->town = town->GetHandle();
+    view.m_base.SetActCity(town->GetHandle());
+    EXPECT_EQ(view.m_base.m_battleScene, nullptr);
+    EXPECT_EQ(view.m_base.Island(), nullptr);
+    CSceneBattle* harbour = add(CBattle::HARBOUR, true, nullptr);
+    harbour->town = town->GetHandle();
+    view.m_base.SetActCity(town->GetHandle());
+    EXPECT_EQ(view.m_base.m_battleScene, harbour->GetSeaBattle());
+    EXPECT_EQ(view.m_base.Town(), town);
+    view.CreateHarbourShips();
+    EXPECT_TRUE(view.HarbourShips().empty());
+    g_Battles.Clear();
+    ResetPirateIslands();
 }

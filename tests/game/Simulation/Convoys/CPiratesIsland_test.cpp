@@ -3,12 +3,15 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventPirateIsland.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/ITownLayout.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using NConvoyWorld::CConvoyWorld;
@@ -543,6 +546,55 @@ TEST_F(Islands, TheSiteMapIsMadeOnFirstAccessWithHousesByTheForces)
     CMemStream in(first.data(), first.size());
     ReadPirateIslands(in, 1089);
     EXPECT_EQ(Saved(), first);
+}
+
+namespace {
+
+// What an island lays into the town view.
+struct CLayoutLog : ITownLayout {
+    std::vector<std::string> calls;
+    bool PlaceObject(int c, int r, int code, int variant, int owner) override
+    {
+        calls.push_back("place " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(code) + " " +
+                        std::to_string(variant) + " " + std::to_string(owner));
+        return true;
+    }
+    void ClearTileArea(int, int, int, int, bool, int) override { calls.push_back("clear"); }
+    void PaintStreet(int, int, int, int) override { calls.push_back("street"); }
+    void SetBuildProgressAt(int c, int r, int built, int total, int) override
+    {
+        calls.push_back("progress " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(built) + "/" +
+                        std::to_string(total));
+    }
+};
+
+}  // namespace
+
+// The island shows each of its buildings in the town view by its view code and stage, finished,
+// as the town's own; before its site map exists it shows nothing.
+TEST_F(Islands, TheIslandLaysItsBuildingsIntoTheTownView)
+{
+    AddDemoTowns(1);
+    CPiratesIsland& island = *g_Islands.Get(CreatePirateIsland());
+    island.AddStrength(600);
+    CLayoutLog before;
+    island.LayOut(before);
+    EXPECT_TRUE(before.calls.empty());
+    ASSERT_NE(island.AccessBauplatz(), nullptr);
+    std::vector<std::string> expected;
+    for (const CHouse* h = island.GetBuildings().GetFirst(); h != nullptr;
+         h = island.GetBuildings().GetNext(h->GetHandle())) {
+        if (NBuildings::GetViewCode(h->GetType()) == 0)
+            continue;
+        const std::string at = std::to_string(h->GetX()) + "," + std::to_string(h->GetY());
+        expected.push_back("place " + at + " " + std::to_string(NBuildings::GetViewCode(h->GetType())) + " " +
+                           std::to_string(h->GetStage()) + " 0");
+        expected.push_back("progress " + at + " 100/100");
+    }
+    CLayoutLog log;
+    island.LayOut(log);
+    EXPECT_GE(expected.size(), 2u * 5u) << "three cannons, a shipyard and houses";
+    EXPECT_EQ(log.calls, expected);
 }
 
 TEST_F(Islands, TheShipCounterFollowsAConvoyThatLosesShipsAndSurvivesASave)

@@ -1,0 +1,66 @@
+// The ships lying in the shown town's harbour, each at a berth on the water before the trade
+// docks: the convoys in the town (one ship of its lead ship's type each), then the player's
+// ships laid up in the harbour. Each ship type has its picture "Images/Hafenschiffe/<NN>.aim",
+// drawn standing on the water as a depth sprite by its foot line, so that it sorts among the
+// town's objects.
+#pragma once
+
+#include "Simulation/Templates/CObjectHandle.h"
+#include "townview/CTownObjectGfx.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CHouseMap;
+class CStadt;
+
+namespace NVantorra {
+class IRenderer2D;
+}
+
+// One ship at its berth.
+struct SHarbourShip {
+    // The convoy's handle (isConvoy), or the laid-up ship's.
+    std::uint32_t handle = 0;
+    bool isConvoy = false;
+    std::uint8_t shipType = 0;
+    // The berth's number, 0 the one nearest the docks.
+    int berth = 0;
+    // The middle of the ship's waterline, in map units.
+    float x = 0, y = 0;
+};
+
+class CTownHarbourShips {
+public:
+    static constexpr int MAX_BERTHS = 10;
+    static constexpr int SHIP_TYPES = 18;
+    // Berths lie this far apart across the way to the sea (map units).
+    static constexpr float BERTH_SPACING = 200;
+
+    // The pictures of the ship types (kept for the run; a missing one leaves its type unseen).
+    void LoadPictures();
+    void ReleasePictures();
+    NVantorra::IResrcTexture* Picture(int shipType) const;
+
+    // The berths of a town's harbour: from the trade docks' site toward the sea (the map's ship
+    // side, else its sea side), the first open water deep enough for a ship, spread to both
+    // sides of the docks. None without docks or without water before them.
+    void FindBerths(const CHouseMap& map);
+    const std::vector<std::array<float, 2>>& Berths() const { return m_berths; }
+    // The town's ships take the berths in order; ships beyond the last berth are not shown.
+    void Fill(const CStadt& town);
+    void Clear();
+    const std::vector<SHarbourShip>& Ships() const { return m_ships; }
+
+    // Where the ship's picture stands in the view (pixels); false without a picture.
+    bool ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom, int& left, int& top,
+                    int& width, int& height) const;
+    void Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
+              float inverseZoom) const;
+
+private:
+    std::array<TTownTexture, SHIP_TYPES> m_pictures;
+    std::vector<std::array<float, 2>> m_berths;
+    std::vector<SHarbourShip> m_ships;
+};

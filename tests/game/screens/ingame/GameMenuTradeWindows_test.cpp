@@ -1,0 +1,602 @@
+// The town menu's trade screen, transfer windows, harbour click, convoy list, logbook and
+// chronicle on the demo data's screens: demo towns with the player's convoys of real ships, the
+// in-game screen with its selection, the missions' "OnGameMenu" events as the menu raises them.
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CTabControl.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/GameMenuTradeWindows.h"
+#include "screens/interfacebar/CConvoyListScreen.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/trade/CGoodsTransferScreen.h"
+#include "screens/trade/CShipTransferScreen.h"
+
+#include "Drawables/CStatic.h"
+
+#include "../trade/TransferFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct SMenuEvent {
+    std::uint32_t menu, sub, opened;
+    std::int32_t value1, value2;
+    bool operator==(const SMenuEvent&) const = default;
+};
+
+void PrintTo(const SMenuEvent& e, std::ostream* os)
+{
+    *os << "(" << e.menu << "," << e.sub << "," << e.opened << "," << std::hex << e.value1 << "," << e.value2 << ")";
+}
+
+struct TradeWindows : NTransferTest::CTransferWorld {
+    std::unique_ptr<CGameScreen> screen;
+    std::vector<SMenuEvent> events;
+    sigc::connection recording;
+    CStadtHandle town;
+
+    void SetUp() override
+    {
+        NTransferTest::CTransferWorld::SetUp();
+        town = towns[0];
+        screen = std::make_unique<CGameScreen>();
+        screen->Init(&menu);
+        SetGameScreen(screen.get());
+        screen->SetViewMode(CGameScreen::SEA_MAP);
+        recording = NGameMenuEvents::Raised().connect(
+            [this](std::uint32_t m, std::uint32_t s, std::uint32_t o, std::int32_t a, std::int32_t b) {
+                events.push_back({m, s, o, a, b});
+            });
+        h.Frame();
+    }
+    void TearDown() override
+    {
+        recording.disconnect();
+        menu.Reset();
+        if (screen)
+            screen->Shutdown();
+        SetGameScreen(nullptr);
+        screen.reset();
+        h.Frame();
+        NTransferTest::CTransferWorld::TearDown();
+    }
+    CConvoyShipSelection& Selection() { return *screen->GetSelection(); }
+    CTabControl* TabWindow() const
+    {
+        return menu.GetInterfaceBar() != nullptr ? menu.GetInterfaceBar()->GetTabWindow() : nullptr;
+    }
+    bool Enabled(std::int32_t key) const
+    {
+        const CTabEntry* tab = TabWindow() != nullptr ? TabWindow()->FindTab(key) : nullptr;
+        return tab != nullptr && tab->enabled;
+    }
+    CKontor& Office(CStadtHandle t) { return *g_Kontors.Get(CreateKontor(CHaendlerHandle(player), t)); }
+    std::vector<SMenuEvent> EventsOf(std::uint32_t m) const
+    {
+        std::vector<SMenuEvent> out;
+        for (const SMenuEvent& e : events)
+            if (e.menu == m)
+                out.push_back(e);
+        return out;
+    }
+    static std::int32_t V(CObjectHandle handle) { return std::int32_t(handle.GetValue()); }
+    // Clicks the newest box's button of the text (false without that button).
+    bool Press(const char* textId) { return Answer(textId); }
+    void EnterTownView(CStadtHandle t)
+    {
+        screen->SetTown(t);
+        screen->SetViewMode(CGameScreen::TOWN);
+    }
+};
+
+// Trade screen ----------------------------------------------------------------------------------
+
+TEST_F(TradeWindows, TheTradeScreenOpensOnTheConvoysTabWithADockedConvoyAndOnTheOfficesWithout)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    CKontor& office = Office(town);
+    Selection().SelectConvoy(convoy.GetHandle());
+    events.clear();
+    menu.OpenTradeScreen(town.GetValue());
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    ASSERT_NE(TabWindow(), nullptr);
+    EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRADE_TAB_CONVOY);
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_OFFICE));
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_CONVOY));
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_TRANSFER));
+    EXPECT_EQ(EventsOf(9), (std::vector<SMenuEvent>{{9, 7, 1, V(convoy.GetHandle()), V(town)}}));
+    EXPECT_TRUE(TabWindow()->IsModal());
+    EXPECT_EQ(menu.OpenWindowCount(), 1);
+    EXPECT_EQ(menu.ModalWindowCount(), 1);
+    CTradeWindow* trade = menu.TradeWindows().trade.get();
+    ASSERT_NE(trade, nullptr);
+    // The window holds the whole trade window: it does not cut it.
+    int windowW = 0, windowH = 0, tradeW = 0, tradeH = 0;
+    TabWindow()->GetRoot()->Size(windowW, windowH);
+    trade->GetRoot()->Size(tradeW, tradeH);
+    EXPECT_GE(windowW, tradeW);
+    EXPECT_GE(windowH, tradeH);
+    EXPECT_EQ(trade->GetParty(0).kind, CTradeWindow::KIND_TOWN);
+    EXPECT_EQ(trade->GetParty(1).handle, convoy.GetHandle().GetValue());
+    // The menu query sees the ship tab on the goods page.
+    EXPECT_TRUE(menu.IsMenuOpen(9, 7, V(convoy.GetHandle()), V(town)));
+    // A second open changes nothing.
+    menu.OpenTradeScreen(town.GetValue());
+    EXPECT_EQ(menu.OpenWindowCount(), 1);
+    menu.CloseTradeScreen();
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+    EXPECT_EQ(TabWindow(), nullptr);
+    EXPECT_EQ(events.back(), (SMenuEvent{9, 0, 0, -1, -1}));
+
+    // Without a selected convoy: the office's tab, the convoy's two tabs off.
+    Selection().ClearConvoys(false);
+    events.clear();
+    // 0 is the in-game screen's town, and the sea map has none.
+    menu.OpenTradeScreen(0);
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    menu.OpenTradeScreen(town.GetValue());
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRADE_TAB_OFFICE);
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_CONVOY));
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_TRANSFER));
+    EXPECT_EQ(EventsOf(9), (std::vector<SMenuEvent>{{9, 11, 1, V(office.GetHandle()), V(town)}}));
+}
+
+TEST_F(TradeWindows, TheTradeScreenNeedsAnOfficeOrADockedConvoyAndTheReputation)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    CKonvoi& elsewhere = PlayerConvoy(towns[1], 1);
+    const struct {
+        const char* label;
+        CKonvoi* selected;
+        bool office;
+        std::uint32_t townValue;
+        bool opens;
+    } cases[] = {
+        {"nothing", nullptr, false, town.GetValue(), false},
+        {"a convoy in another town", &elsewhere, false, town.GetValue(), false},
+        {"a convoy handle for a town", &convoy, false, convoy.GetHandle().GetValue(), false},
+        {"the docked convoy", &convoy, false, town.GetValue(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Selection().ClearConvoys(false);
+        if (c.selected != nullptr)
+            Selection().SelectConvoy(c.selected->GetHandle());
+        menu.OpenTradeScreen(c.townValue);
+        EXPECT_EQ(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN), c.opens);
+        menu.CloseAllWindows(false);
+        EXPECT_EQ(menu.OpenWindowCount(), 0);
+    }
+    // With the convoy but without an office the office's tabs are off.
+    Selection().SelectConvoy(convoy.GetHandle());
+    menu.OpenTradeScreen(town.GetValue());
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_OFFICE));
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_TRANSFER));
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_CONVOY));
+    menu.CloseAllWindows(false);
+    // Too little reputation with the town's nation: nothing opens.
+    g_Traders.Get(player)->SetReputationRaw(g_Towns.Get(town)->GetNation(), 0);
+    menu.OpenTradeScreen(town.GetValue());
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(TradeWindows, AConvoyThatLeavesDisablesItsTabsOnTheNextUpdateAndWithoutAnOfficeTheScreenCloses)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    Office(town);
+    Selection().SelectConvoy(convoy.GetHandle());
+    menu.OpenTradeScreen(town.GetValue());
+    ASSERT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRADE_TAB_CONVOY);
+    convoy.State = SHIPSTATE_ONSEA;
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_CONVOY));
+    menu.Update();
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_CONVOY));
+    EXPECT_FALSE(Enabled(CGameMenu::TRADE_TAB_TRANSFER));
+    EXPECT_TRUE(Enabled(CGameMenu::TRADE_TAB_OFFICE));
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    menu.CloseAllWindows(false);
+
+    // Without an office the convoy's leaving closes the screen.
+    CKonvoi& second = PlayerConvoy(towns[1], 1);
+    Selection().SelectConvoy(second.GetHandle());
+    menu.OpenTradeScreen(towns[1].GetValue());
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    second.State = SHIPSTATE_ONSEA;
+    events.clear();
+    menu.Update();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{9, 0, 0, -1, -1}}));
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+    EXPECT_EQ(TabWindow(), nullptr);
+}
+
+TEST_F(TradeWindows, ThePageSwitchFiresTheCargoAndTheGoodsCodeOfTheActiveTab)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    CKontor& office = Office(town);
+    Selection().SelectConvoy(convoy.GetHandle());
+    menu.OpenTradeScreen(town.GetValue());
+    events.clear();
+    const auto clickSwitch = [this] {
+        CTabEntry* tab = TabWindow()->FindTab(CGameMenu::TRADE_TAB_PAGE_SWITCH);
+        ASSERT_NE(tab, nullptr);
+        tab->button->sig_clicked.emit();
+    };
+    clickSwitch();
+    EXPECT_EQ(menu.TradeWindows().trade->Page(), 1);
+    EXPECT_TRUE(menu.IsMenuOpen(9, 9, -1, -1));
+    clickSwitch();
+    EXPECT_EQ(menu.TradeWindows().trade->Page(), 0);
+    // On the transfer tab the codes are 10 and 8, with the convoy and the office.
+    TabWindow()->SelectTab(CGameMenu::TRADE_TAB_TRANSFER);
+    clickSwitch();
+    const std::int32_t c = V(convoy.GetHandle());
+    EXPECT_EQ(EventsOf(9), (std::vector<SMenuEvent>{{9, 9, 1, c, V(town)},
+                                                    {9, 7, 1, c, V(town)},
+                                                    {9, 8, 1, c, V(office.GetHandle())},
+                                                    {9, 10, 1, c, V(office.GetHandle())}}));
+    // Another convoy selected takes the convoy's place in the window.
+    CKonvoi& other = PlayerConvoy(town, 1);
+    Selection().SelectConvoy(other.GetHandle());
+    EXPECT_EQ(menu.TradeWindows().trade->GetParty(1).handle, other.GetHandle().GetValue());
+}
+
+TEST_F(TradeWindows, TheInGameScreensTownClickOpensTheTradeScreenThroughItsSeam)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    screen->openTradeScreen = [this](CStadtHandle t) { menu.OpenTradeScreen(t.GetValue()); };
+    Selection().SelectConvoy(convoy.GetHandle());
+    screen->OnTownClicked(town);
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::TRADE_SCREEN));
+}
+
+// Transfer windows ------------------------------------------------------------------------------
+
+struct SAfterBattle {
+    const char* label;
+    int loadOffset;  // the second convoy's load against its capacity
+    bool firstHasGoods;
+    const char* boxText;  // the question or notice, "" for none
+    bool closes;
+};
+
+TEST_F(TradeWindows, TheAfterBattleTransferAsksWhileGoodsAreLeftAndRefusesAnOverload)
+{
+    const SAfterBattle cases[] = {
+        {"goods left, room for one more", -1, true, "IDTM_POP_TRANSFER_BEENDEN_TXT", false},
+        {"goods left, full", 0, true, "", true},
+        {"goods left, one over", 1, true, "IDTM_POP_TRANSFER_UEBERLADEN_TXT", false},
+        {"nothing left, room", -1, false, "", true},
+        {"nothing left, one over", 1, false, "IDTM_POP_TRANSFER_UEBERLADEN_TXT", false},
+    };
+    for (const SAfterBattle& c : cases) {
+        SCOPED_TRACE(c.label);
+        CKonvoi& boarded = PlayerConvoy(town, 1);
+        CKonvoi& own = PlayerConvoy(town, 1);
+        if (c.firstHasGoods)
+            CConvoyGoods(boarded).AddGoods(2, 10);
+        CConvoyGoods(own).AddGoods(4, 50);
+        own.Capacity = std::uint16_t(own.Load - c.loadOffset);
+        ASSERT_NE(menu.OpenTransfer(boarded.GetHandle().GetValue(), own.GetHandle().GetValue(), 1,
+                                    CGameMenu::TRANSFER_TAB_GOODS),
+                  nullptr);
+        EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRANSFER_TAB_GOODS);
+        menu.OnTransferCloseButton(nullptr);
+        EXPECT_EQ(BoxText(), c.boxText[0] != 0 ? LoadText(c.boxText) : std::u16string());
+        EXPECT_EQ(menu.IsWindowOpen(CGameMenu::TRANSFER), !c.closes);
+        menu.CloseAllWindows(false);
+        EXPECT_EQ(menu.OpenWindowCount(), 0);
+        EXPECT_EQ(menu.ModalWindowCount(), 0);
+    }
+}
+
+TEST_F(TradeWindows, TheEndQuestionsNoKeepsTheWindowYesClosesItAndOverboardIsTheWayOutOfAnOverload)
+{
+    CKonvoi& boarded = PlayerConvoy(town, 1);
+    CKonvoi& own = PlayerConvoy(town, 1);
+    CConvoyGoods(boarded).AddGoods(2, 10);
+    CConvoyGoods(own).AddGoods(4, 50);
+    own.Capacity = std::uint16_t(own.Load + 5);
+    menu.OpenTransfer(boarded.GetHandle().GetValue(), own.GetHandle().GetValue(), 1, CGameMenu::TRANSFER_TAB_GOODS);
+    EXPECT_TRUE(screen->AreViewKeysLocked());
+    menu.OnTransferCloseButton(nullptr);
+    ASSERT_TRUE(Press("IDTM_NEIN"));
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(menu.MessageBoxCount(), 0u);
+    menu.OnTransferCloseButton(nullptr);
+    events.clear();
+    ASSERT_TRUE(Press("IDTM_JA"));
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_FALSE(screen->AreViewKeysLocked());
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{17, 0, 0, -1, -1}}));
+    h.Frame();
+
+    // Overloaded by 30: the notice's OK keeps the window; overboard throws the 30 away and closes.
+    own.Capacity = std::uint16_t(own.Load - 30);
+    const std::uint16_t capacity = own.Capacity;
+    menu.OpenTransfer(boarded.GetHandle().GetValue(), own.GetHandle().GetValue(), 1, CGameMenu::TRANSFER_TAB_GOODS);
+    menu.OnTransferCloseButton(nullptr);
+    ASSERT_TRUE(Press("IDTM_OK"));
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    menu.OnTransferCloseButton(nullptr);
+    ASSERT_TRUE(Press("IDTM_POP_TRANSFER_UEBERBORD"));
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(own.Load, capacity);
+    EXPECT_EQ(own.Goods[4], 20);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+}
+
+TEST_F(TradeWindows, TheTownTransferClosesAtOnceAndTheHarbourTransferNeverAsks)
+{
+    CKonvoi& a = PlayerConvoy(town, 1);
+    CKonvoi& b = PlayerConvoy(town, 1);
+    CConvoyGoods(a).AddGoods(2, 10);
+    events.clear();
+    ASSERT_NE(menu.OpenGoodsTransfer(town.GetValue(), a.GetHandle().GetValue()), nullptr);
+    EXPECT_EQ(events.front(), (SMenuEvent{17, 0, 1, V(town), V(a.GetHandle())}));
+    EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRANSFER_TAB_GOODS);
+    // An open transfer window is given back as it is.
+    EXPECT_EQ(menu.OpenGoodsTransfer(town.GetValue(), b.GetHandle().GetValue()), TabWindow());
+    EXPECT_EQ(menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), 2, CGameMenu::TRANSFER_TAB_SHIPS),
+              nullptr);
+    TabWindow()->SelectTab(CGameMenu::TRANSFER_TAB_CARGO);
+    EXPECT_EQ(menu.TradeWindows().goodsTransfer->Page(), CGoodsTransferScreen::PAGE_CARGO);
+    dynamic_cast<NVelLib::CButton*>(TabWindow()->CloseButton())->sig_clicked.emit();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(menu.MessageBoxCount(), 0u);
+    h.Frame();
+    // Kind 2 between two convoys: no question.
+    menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), 2, CGameMenu::TRANSFER_TAB_GOODS);
+    menu.OnTransferCloseButton(nullptr);
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    // Kinds 0 and 3 open nothing.
+    for (int kind : {0, 3})
+        EXPECT_EQ(
+            menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), kind, CGameMenu::TRANSFER_TAB_GOODS),
+            nullptr);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(TradeWindows, ARightClickInTheHarbourOpensTheTransferThatTheSelectionAndStatesAllow)
+{
+    CKonvoi& first = PlayerConvoy(town, 1);
+    CKonvoi& second = PlayerConvoy(town, 2);
+    const auto clickSecond = [&] {
+        menu.CloseAllWindows(false);
+        menu.OnHarbourClick(second.GetHandle().GetValue(), false);
+    };
+    // Outside the town view nothing happens.
+    Selection().SelectConvoy(first.GetHandle());
+    clickSecond();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EnterTownView(town);
+    Selection().SelectConvoy(first.GetHandle());
+    clickSecond();
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRANSFER_TAB_SHIPS);
+    EXPECT_EQ(menu.TradeWindows().shipTransfer->Mode(), CShipTransferScreen::MODE_CONVOYS);
+    EXPECT_EQ(menu.TradeWindows().goodsTransfer->LeftConvoy(), second.GetHandle());
+    // Either under repair: the notice instead.
+    first.State = SHIPSTATE_TOWNREP;
+    clickSecond();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(BoxText(), LoadText("IDTM_MSG_HAFENTRANSFER_REP"));
+    first.State = SHIPSTATE_TOWN;
+    // The only selected convoy: the ships-only transfer with the town.
+    Selection().SelectConvoy(second.GetHandle());
+    clickSecond();
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    EXPECT_EQ(TabWindow()->ActiveTabKey(), CGameMenu::TRANSFER_TAB_HARBOUR_SHIPS);
+    EXPECT_EQ(menu.TradeWindows().shipTransfer->Mode(), CShipTransferScreen::MODE_HARBOUR);
+    EXPECT_EQ(menu.TradeWindows().goodsTransfer, nullptr);
+    // A left click selects the convoy alone.
+    menu.CloseAllWindows(false);
+    menu.OnHarbourClick(first.GetHandle().GetValue(), true);
+    EXPECT_EQ(Selection().Convoys(), (std::vector<CConvoyHandle>{first.GetHandle()}));
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    // A left click on the player's ship: the ship alone is selected, no convoy.
+    const CSchiffHandle ship = second.Ships[0];
+    menu.OnHarbourClick(ship.GetValue(), true);
+    EXPECT_TRUE(Selection().Convoys().empty());
+    EXPECT_EQ(Selection().Ships(), (std::vector<CSchiffHandle>{ship}));
+}
+
+// Convoy list -----------------------------------------------------------------------------------
+
+struct ConvoyList : TradeWindows {
+    CConvoyListScreen& Open()
+    {
+        menu.OpenConvoyList();
+        EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::CONVOY_LIST));
+        CConvoyListScreen& list = *menu.TradeWindows().convoyListPage;
+        list.Update();
+        return list;
+    }
+    std::vector<CConvoyHandle> Order(const CConvoyListScreen& list) const
+    {
+        std::vector<CConvoyHandle> out;
+        for (const CScrollListEntry* e : list.Entries())
+            out.push_back(static_cast<const CConvoyListScreen::SRow*>(e)->convoy);
+        return out;
+    }
+    void SelectTab(std::int32_t key) { menu.TradeWindows().convoyList->SelectTab(key); }
+    // A player convoy in the town with a captain of its own.
+    CKonvoi& CaptainedConvoy()
+    {
+        CKonvoi& k = PlayerConvoy(town, 1);
+        const CCaptainHandle handle(g_Captains.Alloc());
+        g_Captains.Get(handle)->SetToConvoy(k.GetHandle());
+        k.SetCaptain(handle);
+        EXPECT_NE(k.GetCaptain(), nullptr);
+        return k;
+    }
+};
+
+TEST_F(ConvoyList, APlayerWithoutConvoysSeesOnlyTheEmptyImage)
+{
+    CConvoyListScreen& list = Open();
+    EXPECT_TRUE(list.Entries().empty());
+    ASSERT_NE(list.EmptyImage(), nullptr);
+    EXPECT_TRUE(list.EmptyImage()->IsVisible());
+    EXPECT_EQ(list.SortMode(), CConvoyListScreen::SORT_NAME);
+}
+
+TEST_F(ConvoyList, TheCrewTabSortsStablySoThatEqualCrewsKeepTheirNameOrder)
+{
+    CKonvoi& a = CaptainedConvoy();
+    CKonvoi& b = CaptainedConvoy();
+    CKonvoi& c = CaptainedConvoy();
+    CConvoyListScreen& list = Open();
+    ASSERT_EQ(list.Entries().size(), 3u);
+    std::vector<CConvoyHandle> byName = Order(list);
+    // Crews: the middle of the name order has the most; the other two have equal crews.
+    a.Crew = b.Crew = c.Crew = 10;
+    CKonvoi& most = *byName[1].Resolve();
+    most.Crew = 11;
+    SelectTab(0x87);
+    EXPECT_EQ(list.SortMode(), CConvoyListScreen::SORT_CREW);
+    EXPECT_EQ(Order(list), (std::vector<CConvoyHandle>{byName[1], byName[0], byName[2]}));
+    // One crew less than the others: it goes last, the equal two keep their name order.
+    most.Crew = 9;
+    SelectTab(0x85);
+    SelectTab(0x87);
+    EXPECT_EQ(Order(list), (std::vector<CConvoyHandle>{byName[0], byName[2], byName[1]}));
+}
+
+TEST_F(ConvoyList, TheCaptainsSkillSumLeavesOutTheCaptiveMark)
+{
+    CKonvoi& k = CaptainedConvoy();
+    CCaptain* captain = k.GetCaptain();
+    ASSERT_NE(captain, nullptr);
+    captain->Navigation = std::uint8_t(3 | CCaptain::CAPTIVE_BIT);
+    captain->Barter = 4;
+    captain->Combat = 5;
+    EXPECT_EQ(CConvoyListScreen::SkillSum(k), 12);
+    CConvoyListScreen& list = Open();
+    SelectTab(0x8a);
+    const auto id = std::int32_t(k.GetHandle().GetValue());
+    EXPECT_EQ(Text(list.FindEntryControl(id, "KLE_CrewTxt")), u"3");
+    EXPECT_EQ(Text(list.FindEntryControl(id, "KLE_cap")), InTextSymbol(11 + 12 * 4 / 15));
+}
+
+TEST_F(ConvoyList, RowsFollowTheConvoysAndTheRepairShowsWholeDays)
+{
+    CKonvoi& a = CaptainedConvoy();
+    CConvoyListScreen& list = Open();
+    EXPECT_EQ(list.Entries().size(), 1u);
+    CKonvoi& b = CaptainedConvoy();
+    list.Update();
+    EXPECT_EQ(list.Entries().size(), 2u);
+    EXPECT_FALSE(list.EmptyImage()->IsVisible());
+    const std::u16string name = TownNameText(town);
+    // Whole days rounded: (ticks + 128) / 256, at the boundary of a day.
+    for (const auto& [ticks, days] : {std::pair{300u, u"1"}, std::pair{100u, u"0"}, std::pair{127u, u"0"},
+                                      std::pair{128u, u"1"}, std::pair{384u, u"2"}}) {
+        CKonvoi& repairing = CaptainedConvoy();
+        repairing.StartRepair(ticks);
+        list.Update();
+        EXPECT_EQ(Text(list.FindEntryControl(std::int32_t(repairing.GetHandle().GetValue()), "KLE_Situation")),
+                  FillText("IDTM_KLIST_STADT_KLAMMERN", {name, std::u16string(days)}))
+            << ticks << " ticks";
+        DestroyKonvoi(repairing.GetHandle());
+    }
+    // A convoy that is gone loses its row.
+    DestroyKonvoi(b.GetHandle());
+    list.Update();
+    EXPECT_EQ(Order(list), (std::vector<CConvoyHandle>{a.GetHandle()}));
+}
+
+TEST_F(ConvoyList, ChoosingAConvoyInTownSwitchesToTheSeaMapAndClosesTheList)
+{
+    CKonvoi& k = PlayerConvoy(town, 1);
+    EnterTownView(town);
+    Open();
+    menu.OnConvoyListSelect(k.GetHandle().GetValue());
+    EXPECT_EQ(screen->GetViewMode(), CGameScreen::SEA_MAP);
+    EXPECT_EQ(Selection().Convoys(), (std::vector<CConvoyHandle>{k.GetHandle()}));
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::CONVOY_LIST));
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(ConvoyList, AMissingOrMistypedControlOfTheListIsNamed)
+{
+    const std::vector<std::string> files = {"KONVOI_LISTE", "KONVOILISTEN_EINTRAG"};
+    const struct {
+        SScreenEdit edit;
+        const char* name;
+    } cases[] = {
+        {{"KONVOI_LISTE", "CSlider KVL_Scrollbar", "CStatic KVL_Scrollbar"}, "KVL_Scrollbar"},
+        {{"KONVOI_LISTE", "CScrollObject KVL_ScrollDrawable", "CDrawable KVL_ScrollDrawable"}, "KVL_ScrollDrawable"},
+        {{"KONVOI_LISTE", "CStatic KVL_Image 295 200 250 100 hidden anim=anims/trade_symbol_convoy.ani",
+          "CDrawable KVL_Image 295 200 250 100 hidden"},
+         "KVL_Image"},
+        {{"KONVOILISTEN_EINTRAG", "CProgressBarEx KLE_ProgressBar", "CStatic KLE_ProgressBar"}, "KLE_ProgressBar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string thrown = ThrownWith(files, c.edit, [] {
+            CConvoyListScreen list;
+            try {
+                list.Create(nullptr);
+            } catch (...) {
+                list.Destroy();
+                throw;
+            }
+            list.Destroy();
+        });
+        EXPECT_EQ(thrown, std::string("?::CreateControl : Could not load drawable: '") + c.name + "'");
+    }
+}
+
+// Logbook and chronicle -------------------------------------------------------------------------
+
+TEST_F(TradeWindows, TheLogbookAndChronicleOpenWithTheirTabsAndTellTheMissions)
+{
+    menu.OpenLogbook();
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    CTabControl& logbook = *menu.TradeWindows().logbook;
+    for (std::int32_t key : {0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777, 0x888})
+        EXPECT_NE(logbook.FindTab(key), nullptr) << std::hex << key;
+    EXPECT_EQ(logbook.ActiveTabKey(), 0x111);
+    events.clear();
+    logbook.SelectTab(0x222);
+    logbook.SelectTab(0x111);
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 4, 1, -1, -1}, {1, 0, 1, -1, -1}}));
+    // Opening the chronicle closes the logbook.
+    events.clear();
+    menu.OpenChronicle();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::CHRONICLE));
+    EXPECT_EQ(menu.TradeWindows().chronicle->ActiveTabKey(), 0x99);
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 0, 0, -1, -1}, {2, 0, 1, -1, -1}}));
+    EXPECT_EQ(menu.OpenWindowCount(), 1);
+    menu.CloseChronicle();
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(events.back(), (SMenuEvent{2, 0, 0, -1, -1}));
+}
+
+TEST_F(TradeWindows, AProblemTownThePlayerMayNotEnterLeavesTheLogbookOpen)
+{
+    menu.OpenLogbook();
+    menu.OnProblemTownChosen(0x2ffff);  // a convoy handle: the empty town
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    menu.OnProblemTownChosen(town.GetValue());  // no convoy of the player's lies there
+    EXPECT_EQ(menu.IsWindowOpen(CGameMenu::LOGBOOK), !CGameScreen::CanPlayerEnterTown(town));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The game's first loop in the real window on a virtual X display, played with the mouse and keys
+# as a person would: a new game; the player selects his convoy in the home town on the sea map
+# and right-clicks that town, which opens the trade screen on the convoy's tab; a click on each
+# row's right arrow buys one unit of every good the town sells, and the close button closes the
+# window. The convoy sails to another town (a right click on it, the clock run fast with Space
+# held); there the trade screen opens again and the left arrows sell what the convoy holds. The
+# game is quit from the in-game menu, which saves: the save (read by savedump) holds the gold the
+# trade screen had at its last close, and that gold differs from the start by the trades. A
+# screenshot of each step is checked.
+#   trade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 savedump=$4
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
+click() {  # x y [button]
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click "${3:-1}"
+}
+grab() { DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"; }
+map_shot() {
+  grab "$1"
+  python3 "$here/check_ingame_shot.py" "$work/$1.xwd" "$work/$1.png" "$log" map
+}
+trade_shot() {  # name, open|closed
+  grab "$1"
+  python3 "$here/check_trade_shot.py" "$work/$1.xwd" "$work/$1.png" "$tx" "$ty" "$2"
+}
+answer_questions() {
+  local shown answered next
+  for _ in 1 2 3 4 5 6; do
+    sleep "$1"
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
+towns() {  # the towns wholly in the map's part of the window: "SeaMap: town KEY logo X Y W H anchor X Y W H"
+  # The newest line of each town.
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
+    awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 630'
+}
+# Opens the trade screen of the town by a right click on its logo; sets $tx $ty and $gold.
+open_trade() {  # key lx ly lw lh
+  local before
+  before=$(grep -c "GameMenu: trade screen open in town $1 on tab 51" "$log") || before=0
+  for _ in 1 2 3; do
+    answer_questions 1
+    click $(($2 + $4 / 2)) $(($3 + $5 / 2)) 3
+    sleep 2
+    [ "$(grep -c "GameMenu: trade screen open in town $1 on tab 51" "$log")" -gt "$before" ] && break
+  done
+  wait_for_lines "GameMenu: trade screen open in town $1 on tab 51" 1 $((before + 1))
+  read -r tx ty gold <<<"$(grep "GameMenu: trade screen open in town $1 on tab 51" "$log" | tail -n1 |
+    sed 's/.* at \([-0-9]*\) \([-0-9]*\), gold \([-0-9]*\).*/\1 \2 \3/')"
+}
+# A click on the arrow of each of the 19 goods rows: right buys from the town, left sells to it.
+click_rows() {  # right|left
+  local x=$((tx + 490)) row
+  [ "$1" = left ] && x=$((tx + 310))
+  for row in $(seq 0 18); do
+    click "$x" $((ty + 91 + 24 * row))
+  done
+  sleep 1
+}
+close_trade() {
+  local before
+  before=$(grep -c "GameMenu: trade screen closed" "$log") || before=0
+  click $((tx + 21)) $((ty + 28))   # the close button, first of the tab buttons
+  wait_for_lines "GameMenu: trade screen closed" 1 $((before + 1))
+  closed=$(grep "GameMenu: trade screen closed" "$log" | tail -n1 | sed 's/.*gold \([-0-9]*\).*/\1/')
+}
+
+new_game_on_sea_map
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+sleep 2
+map_shot 01_sea_map
+hometown=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
+[ -n "$hometown" ] || { echo "trade test: no town shows the player's convoy count"; towns; exit 1; }
+read -r hkey hx hy hw hh ax ay aw ah <<<"$(echo "$hometown" | awk '{ print $3, $5, $6, $7, $8, $10, $11, $12, $13 }')"
+for _ in 1 2 3; do
+  answer_questions 1
+  click $((ax + aw / 2)) $((ay + ah / 2))
+  sleep 2
+  grep -q "GameScreen: convoys of town $hkey pressed" "$log" && break
+done
+wait_for_lines "SeaMap: convoy .* in town $hkey" 1
+convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
+
+# The home town: the trade screen on the convoy's tab, one unit of every good bought.
+open_trade "$hkey" "$hx" "$hy" "$hw" "$hh"
+start=$gold
+trade_shot 02_trade_home open
+click_rows right
+trade_shot 03_bought open
+close_trade
+bought=$closed
+echo "trade test: gold $start before the purchase, $bought after it"
+[ "$bought" -lt "$start" ] || { echo "trade test: the purchase cost nothing"; exit 1; }
+sleep 1
+trade_shot 04_home_closed closed
+
+# Another town in view, the farthest from home first: a right click on its seal sends the convoy
+# there (a seal that another town's marker covers is passed over for the next).
+tkey=
+while read -r key x y w h; do
+  for _ in 1 2; do
+    answer_questions 1
+    click $((x + w / 2)) $((y + h / 2)) 3
+    sleep 2
+    grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && break
+  done
+  grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
+done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
+  '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
+[ -n "$tkey" ] || { echo "trade test: no other town in view took the convoy"; towns; exit 1; }
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
+wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
+sleep 1
+map_shot 05_arrived
+
+# The other town: what the convoy bought is sold there.
+open_trade "$tkey" "$lx" "$ly" "$lw" "$lh"
+arrived=$gold
+trade_shot 06_trade_there open
+click_rows left
+trade_shot 07_sold open
+close_trade
+sold=$closed
+echo "trade test: gold $arrived on arrival, $sold after the sale"
+[ "$sold" -gt "$arrived" ] || { echo "trade test: the sale brought nothing"; exit 1; }
+
+# Quit from the in-game menu, which saves; the save holds the gold of the last close.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+wait_for_lines "Menu: page 2 built in game" 3
+click 880 221    # Quit
+sleep 2
+click 413 425    # Yes: the autosave, then the start menu
+wait_for_lines "state StartMenu" 1 2
+save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
+"$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+saved=$(sed -n 's/^gold: \([-0-9]*\),.*/\1/p' "$work/save.txt")
+echo "trade test: the save holds gold $saved"
+[ -n "$saved" ] || { echo "trade test: no gold in the save"; cat "$work/save.txt"; exit 1; }
+# The crew's pay may fall due between the sale and the save; the trades are what moved the gold.
+[ "$saved" -le "$sold" ] && [ "$saved" -ge $((sold - 2000)) ] ||
+  { echo "trade test: the save's gold $saved is not the gold after the trades ($sold)"; exit 1; }
+[ "$saved" -ne "$start" ] || { echo "trade test: the save's gold is the start's"; exit 1; }
+close_game_window "$work"
+echo "trade window test: passed"
