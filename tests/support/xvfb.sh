@@ -10,6 +10,8 @@
 #   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
 #                                    questions answered with their first button (the caller's
 #                                    click x y does the clicking)
+#   answer_questions <pause>         answers the questions that wait with their first button (the
+#                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
@@ -156,6 +158,20 @@ new_game_on_sea_map() {
 answer_start_questions() {
   for _ in 1 2 3 4 5 6; do
     sleep 3
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    [ "$shown" -gt "$answered" ] || break
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+    click $((nx + nw / 2)) $((ny + nh / 2))
+    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+  done
+}
+
+answer_questions() {
+  local shown answered next
+  for _ in 1 2 3 4 5 6; do
+    sleep "$1"
     shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
     answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
     [ "$shown" -gt "$answered" ] || break

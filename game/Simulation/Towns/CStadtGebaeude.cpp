@@ -1142,6 +1142,16 @@ bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
     return true;
 }
 
+bool CStadtGebaeude::DemolishBuilding(CGebaeudeHandle handle)
+{
+    const CHouse* h = m_houseList.Get(handle);
+    const CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
+    if (h == nullptr || office == nullptr || h->GetOwner() != office->GetHandle() || !h->IsFinished())
+        return false;
+    RemoveBuilding(handle);
+    return true;
+}
+
 void CStadtGebaeude::PlaceBuilding(CGebaeudeHandle house)
 {
     RemoveBuilding(house);

@@ -85,6 +85,9 @@ public:
     std::int32_t GetBuildingBuyValue(CGebaeudeHandle handle) const;
     bool SellBuilding(CGebaeudeHandle handle, std::int32_t price);
     bool BuyBuilding(CGebaeudeHandle handle, std::int32_t price);
+    // The player pulls down a finished building of his own; false, and nothing changes, for a
+    // building of another owner or one that does not stand finished.
+    bool DemolishBuilding(CGebaeudeHandle handle);
 
     // Store block, map block, house list, districts, licence, streets, layout index, street
     // extensions, zones.

@@ -139,6 +139,9 @@ public:
     void NotifyChanged();
     void MarkSchool(bool finished);
     void MarkHospital(bool finished);
+    // The world times at which the school and the hospital were finished (0 none).
+    uint32_t GetSchoolDate() const { return m_schoolDate; }
+    uint32_t GetHospitalDate() const { return m_hospitalDate; }
     void SetStayAway();
     bool IsProtectionOver() const;
 

@@ -153,6 +153,8 @@ void CGameMenu::Reset()
 {
     ForgetKeyboard();
     CloseAllWindows(false);
+    m_videoQueue.clear();
+    m_currentVideo = -1;
     OpenHelp(false);
     if (m_interfaceBar) {
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
@@ -215,6 +217,10 @@ void CGameMenu::Update()
     if (m_interfaceBar)
         m_interfaceBar->Update();
     UpdateBars();
+    RunDeferredBuildingWork();
+    if (IsWindowOpen(ENEMY_WAREHOUSE))
+        ShowWarehouseCapacity();
+    UpdateVideoQueue();
     UpdateTradeWindows();
 }
 

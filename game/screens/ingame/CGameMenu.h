@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ class CNPC;
 class CNpcDialog;
 class CTopMenuBar;
 class CTabControl;
+struct STownWindows;
 struct STradeWindowState;
 namespace NVelLib {
 class CObject;
@@ -192,13 +194,6 @@ public:
     static constexpr int CARD_GAME_TAB = 0xf9f9;
     static constexpr int MASTER_TAB = 0xaff3;
 
-    // Owned elsewhere; declared until it lands
-    void OpenShipyard();
-    void OpenWarehouse(CObjectHandle building);
-    void OpenPalaceWarehouse();
-    void PlayVideo(int index, int flags);
-    void StopVideo();
-
 private:
     // The keyboard and the rooms (GameMenuRooms.cpp).
     CTabControl* OpenRoom(EWindow window, const char* layout, int menu);
@@ -218,15 +213,14 @@ private:
     std::vector<const CGenericDialog*> m_closableBoxes;
     bool m_hotkeysRegistered = false;
     bool m_gameWasStopped = false;
-    bool m_promptFree = true;
-    int m_currentVideo = -1;
-    std::vector<int> m_videoQueue;
     CGameScreen* m_screen = nullptr;
     std::unique_ptr<NVelLib::CObject> m_rightClickFilter;
     std::vector<sigc::connection> m_npcConnections;
     std::unique_ptr<CNpcDialog> m_characterPage;
     std::unique_ptr<CBaseControl> m_cardGamePage;
     std::unique_ptr<CBaseControl> m_buildMenuPage;
+
+public:
     // The top menu bar, the bars together, the screen message and the sea-battle page (GameMenuBars.cpp).
     static constexpr const char* SCREEN_MESSAGE_SCREEN = "SCREEN_MESSAGE_800x600.screen";
     static constexpr int FUNCTION_GAME_MENU = 999;
@@ -262,10 +256,6 @@ private:
     // The bars, function buttons and message-panel mode a view switch brings.
     void SetBarsForViewMode(int oldMode, int newMode);
 
-    // Owned elsewhere; declared until it lands
-    void OpenInGameMenu();
-    void OpenPoliticalMap();
-
 private:
     void DestroyBars();
     std::unique_ptr<CTopMenuBar> m_topMenuBar;
@@ -273,6 +263,67 @@ private:
     bool m_promptFree = true;
 
 public:
+    // The town's building windows, their pages' contents and the interior videos ------------
+    // The windows of one building or of the town; each replaces the building window open before.
+    void OpenInhabitantsInfo();
+    void OpenTownInfo(CObjectHandle town);
+    void OpenPoliticalMap();
+    void OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building);
+    void OpenResidenceInfo(CObjectHandle building);
+    void OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle building);
+    void OpenWarehouse(CObjectHandle building);
+    void OpenEnemyWarehouse();
+    void ShowWarehouseCapacity();
+    void OpenPalaceWarehouse();
+    void OpenShipyard();
+    void OpenAutoTradeRoutes();
+    // The tabs of the enterprise and residence windows (information, buy or sell, demolish) by
+    // whether the building is finished and whose it is; the school's and hospital's page.
+    void FillEnterpriseTabs(std::uint8_t kind, CObjectHandle building);
+    void FillResidenceTabs(CObjectHandle building, std::uint8_t kind);
+    void FillSpecialBuildingInfo(std::uint8_t kind);
+    // Asks whether the player's finished building is to be pulled down; Yes demolishes it and
+    // the window closes at the next update.
+    void ConfirmDemolition(CObjectHandle building);
+    // What a panel's done signal asks for: the window rebuilt, or closed, at the next update
+    // (never inside the panel's own signal).
+    void RebuildBuildingWindowLater();
+    void CloseBuildingWindowLater();
+    void RunDeferredBuildingWork();
+    // The tab window of the building window open now, and its page under the key (null: none).
+    CTabControl* BuildingTabWindow() const;
+    CBaseControl* BuildingPage(std::int32_t key) const;
+    // The panel values of the enterprise and residence windows' three pages.
+    struct SBuildingPanel {
+        std::int32_t mode = -1;  // 0 own, 1 another's, 2 sell, 3 buy, 4 demolish
+        CStadtHandle town;
+        std::uint8_t kind = 0;
+        CHaendlerHandle owner;
+        CGebaeudeHandle building;
+    };
+    const SBuildingPanel* BuildingPanel(int index) const;
+
+    // The interior videos: 106 files, each with its jingle (-1 none).
+    static constexpr int VIDEO_COUNT = 106;
+    static std::string VideoPath(int index);
+    static int VideoJingle(int index);
+    // Flags: low byte keeps the music, high byte a start from the queue.
+    static constexpr std::uint16_t VIDEO_KEEPS_MUSIC = 0x0001;
+    static constexpr std::uint16_t VIDEO_FROM_QUEUE = 0x0100;
+    void PlayVideo(int index, std::uint16_t flags);
+    void QueueVideo(int index);
+    void OnVideoEnded();
+    void StopVideo();
+    void UpdateVideoQueue();
+    int CurrentVideo() const { return m_currentVideo; }
+    const std::deque<int>& VideoQueue() const { return m_videoQueue; }
+    // The player that shows the videos (the interface bar's map panel connects it): play a file
+    // with the flags, whether one is playing, stop it.
+    std::function<bool(const std::string&, std::uint16_t)> videoPlay;
+    std::function<bool()> videoActive;
+    std::function<void()> videoStop;
+    std::function<bool()> videosEnabled;
+
     // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour
     // click.
     // Tab keys of the trade screen and of the transfer window.
@@ -347,4 +398,12 @@ private:
     int m_modalWindows = 0;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.
     std::shared_ptr<bool> m_alive;
+    // The building windows' own objects.
+    std::shared_ptr<STownWindows> m_townWindows;
+    int m_currentVideo = -1;
+    std::uint16_t m_videoFlags = 0;
+    std::deque<int> m_videoQueue;
 };
+
+// The picture of a convoy owner's flag or portrait (empty when the convoy does not resolve).
+std::string GetTraderPortraitPath(CObjectHandle convoy);

@@ -121,6 +121,11 @@ void CGameScreen::Reset()
 void CGameScreen::Init(CGameMenu* menu)
 {
     m_menu = menu;
+    if (!openTownInfo)
+        openTownInfo = [this](CStadtHandle town) {
+            if (m_menu)
+                m_menu->OpenTownInfo(town);
+        };
     if (!m_selection)
         m_selection = std::make_unique<CConvoyShipSelection>();
     Connect();
@@ -154,6 +159,8 @@ void CGameScreen::Connect()
     list.push_back(SeaMarkerRemovedSignal.connect([this](CSeaMarkerHandle m) { OnSeaMarkerRemoved(m); }));
     list.push_back(SignalBattleShown.connect([this](CBattleHandle b) { OnBattleAdded(b); }));
     list.push_back(SignalBattleRemoved.connect([this](CBattleHandle b) { OnBattleRemoved(b); }));
+    list.push_back(
+        HouseClickedSignal.connect([this](std::uint32_t kind, CGebaeudeHandle h) { OnHouseClicked(kind, h); }));
 }
 
 void CGameScreen::BindHotKeys()
@@ -203,6 +210,7 @@ void CGameScreen::Shutdown()
         return;
     InstallInput(nullptr);
     Reset();
+    DestroyTownMode();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
         c.disconnect();
@@ -254,6 +262,7 @@ void CGameScreen::SetViewMode(int mode)
     case LAND_BATTLE:
         if (m_menu)
             m_menu->CloseAllWindows(false);
+        ShowTownMode(false);
         if (mode != TOWN && mode != TOWN_BATTLE && mode != LAND_BATTLE && mode != DUEL)
             m_town = CStadtHandle();
         break;
@@ -281,6 +290,9 @@ void CGameScreen::SetViewMode(int mode)
             m_seaMap->SetKeyboardScroll(!IsViewInputBlocked());
         break;
     case TOWN:
+        ShowTownMode(true);
+        if (m_townMode)
+            m_townMode->SetTown(m_town);
         GetSfxManager().SetMode(0);
         if (CMusicManager* music = GetMusicManager()) {
             music->SetMode(CMusicManager::TOWN_VIEW);
@@ -329,6 +341,8 @@ void CGameScreen::ShowCurrentView(bool show)
 {
     if (m_viewMode == SEA_MAP && m_seaMap)
         m_seaMap->Show(show);
+    if ((m_viewMode == TOWN || m_viewMode == LAND_BATTLE || m_viewMode == TOWN_BATTLE) && m_townMode)
+        m_townMode->Show(show);
     m_active = show;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "screens/ingame/CSeekarteScreen.h"
+#include "screens/ingame/CTownMode.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -175,6 +176,15 @@ public:
     void OnSeaMarkerAdded(CObjectHandle marker);
     void OnSeaMarkerRemoved(CObjectHandle marker);
 
+    // The town view's mode and the town view's house clicks --------------------------------
+    // Shown: made on first use; hidden: the view lets its town go.
+    void ShowTownMode(bool show);
+    void CreateTownMode();
+    void DestroyTownMode();
+    CTownMode* GetTownMode() const { return m_townMode.get(); }
+    // The window of a clicked building of the town view, by its kind (the town menu opens it).
+    void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
+
     // Injected for tests: the clock in milliseconds, the cursor, the keys and the window focus.
     std::function<std::uint32_t()> clock;
     std::function<NVelLib::CPoint()> cursor;
@@ -218,6 +228,9 @@ private:
     bool m_dragging = false;
     sigc::signal<void(int, int)> m_drag;
     CStadtHandle m_cyclingTown;
+    // The town view's mode (its own block).
+    std::unique_ptr<CTownMode> m_townMode;
+    sigc::connection m_houseClicked;
 };
 
 // The main game's in-game screen (null while no game view runs).

@@ -1,0 +1,298 @@
+#include "screens/ingame/CTownMode.h"
+
+#include "screens/ingame/CGameScreen.h"
+
+#include "Frontend2D/Drawables/DrawSupport.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "app/Helpers.h"
+#include "townview/CLightningView.h"
+
+#include "Src/CDrawable.h"
+#include "Src/CEvent.h"
+#include "Src/CWindowManager.h"
+
+#include "OrvaneLogging.h"
+#include "Win32Window.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr int kScrollStep = 50;
+
+}  // namespace
+
+CTownMode::CTownMode(CGameScreen& screen) : m_screen(screen)
+{
+}
+
+CTownMode::~CTownMode()
+{
+    Destroy();
+}
+
+CLightningView* CTownMode::View() const
+{
+    return GetRoot() != nullptr ? CLightningView::Get() : nullptr;
+}
+
+void CTownMode::Create(NVelLib::CObject*)
+{
+    if (GetRoot() != nullptr)
+        return;
+    CLightningView* view = CLightningView::Get();
+    if (view == nullptr || view->IsDestroyed()) {
+        view = CLightningView::Create("CLightningView", nullptr, 0);
+        m_madeView = true;
+    }
+    view->Init(m_screen.GetTown(), true);
+    SetRoot(view);
+    const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
+    view->SetSize(set.width, set.height);
+    view->SetPos(0, 0);
+    if (!view->IsCreated())
+        view->NVelLib::CDrawable::Create();
+    view->Show(false);
+    view->Enable(true);
+    view->ToBack();
+    view->InstallEventFilter(this);
+    m_filtering = true;
+}
+
+void CTownMode::Destroy()
+{
+    CLightningView* view = View();
+    if (view != nullptr) {
+        if (m_filtering)
+            view->RemoveEventFilter(this);
+        view->ReleaseTown();
+        view->Show(false);
+    }
+    m_filtering = false;
+    // The view is not the mode's to destroy.
+    SetRoot(nullptr);
+    CBaseControl::Destroy();
+}
+
+void CTownMode::Show(bool visible)
+{
+    if (CLightningView* view = View()) {
+        view->Show(visible);
+        if (visible)
+            view->ToBack();
+        else
+            view->MouseLeft();
+    }
+}
+
+void CTownMode::DestroyView()
+{
+    CLightningView* view = View();
+    const bool made = m_madeView;
+    Destroy();
+    m_madeView = false;
+    if (made && view != nullptr) {
+        if (view->IsCreated())
+            view->NVelLib::CDrawable::Destroy();
+        else
+            delete view;
+    }
+}
+
+bool CTownMode::SetTown(CObjectHandle town)
+{
+    CLightningView* view = View();
+    if (view == nullptr)
+        return false;
+    try {
+        view->SetTown(CStadtHandle(town));
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("TownMode: the town is not shown: ") + e.what() + "\n").c_str());
+        return false;
+    }
+    NOrvane::Log().Write(4, ("TownMode: town " + std::to_string(CStadtHandle(town).GetValue()) + " shown, " +
+                             std::to_string(view->Nodes().size()) + " objects placed\n")
+                                .c_str());
+    // The objects' pictures come with the first frames that draw them.
+    m_houseLogFrames = 2;
+    m_checkedX = m_checkedY = -1;
+    return true;
+}
+
+void CTownMode::LogHouses(CLightningView& view)
+{
+    if (m_houseLogFrames > 0 && --m_houseLogFrames > 0)
+        return;
+    if (m_houseLogFrames == 0) {
+        // Once a town: the house nearest to the middle of the view, perhaps outside it.
+        m_houseLogFrames = -1;
+        float best = 1e30f, bx = 0, by = 0;
+        for (const SPlacedNode& n : view.Nodes()) {
+            if (n.typeCode < 63 || n.typeCode > 68)
+                continue;
+            float x = 0, y = 0;
+            CLightningView::TileToWorld(n.column, n.row, x, y);
+            x = (x - view.m_visLeft) / view.m_zoom;
+            y = (y - view.m_visTop) / view.m_zoom;
+            const float d = (x - 512) * (x - 512) + (y - 340) * (y - 340);
+            if (d < best) {
+                best = d;
+                bx = x;
+                by = y;
+            }
+        }
+        if (best < 1e30f)
+            NOrvane::Log().Write(
+                4, ("TownMode: nearest house at " + std::to_string(int(bx)) + " " + std::to_string(int(by)) + "\n")
+                       .c_str());
+    }
+    // Whenever the view has moved: where the mouse finds a house now.
+    if (view.m_centreX == m_checkedX && view.m_centreY == m_checkedY)
+        return;
+    m_checkedX = view.m_centreX;
+    m_checkedY = view.m_centreY;
+    LogHouseInView(view);
+}
+
+bool CTownMode::LogHouseInView(CLightningView& view)
+{
+    // Where the mouse finds a house in the middle of the view (for the window tests): the view's
+    // own picking asked on a grid of points.
+    for (int y = 120; y <= 560; y += 12)
+        for (int x = 120; x <= 900; x += 12) {
+            view.PickAt(float(x), float(y), 1);
+            const SPlacedNode* hover = view.m_hover;
+            const bool house = hover != nullptr && hover->typeCode >= 63 && hover->typeCode <= 70;
+            view.MouseLeft();
+            if (house) {
+                NOrvane::Log().Write(
+                    4, ("TownMode: house at " + std::to_string(x) + " " + std::to_string(y) + "\n").c_str());
+                return true;
+            }
+        }
+    return false;
+}
+
+void CTownMode::ReleaseTown()
+{
+    if (CLightningView* view = View())
+        view->ReleaseTown();
+}
+
+bool CTownMode::Held(int vk) const
+{
+    return keyHeld ? keyHeld(vk) : IsKeyDownInGameWindow(vk);
+}
+
+bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
+{
+    CLightningView* view = View();
+    if (view == nullptr || event == nullptr || !view->IsVisible() || target != view)
+        return false;
+    auto* mouse = dynamic_cast<NVelLib::CMouseEvent*>(event);
+    const auto pass = [view, mouse, this](int left, int right) {
+        if (mouse == nullptr)
+            return;
+        view->SetModifiers(Held(int(VK_CONTROL)), Held(int(VK_SHIFT)));
+        if ((mouse->Buttons() & 1u) != 0)
+            view->OnMouse(mouse->Pos(), left);
+        else if ((mouse->Buttons() & 4u) != 0)
+            view->OnMouse(mouse->Pos(), right);
+    };
+    // A house click may open a window, or take the view away: nothing of it is used after.
+    switch (event->Type()) {
+    case NVelLib::CEvent::EV_MOUSEMOVE:
+        if (mouse != nullptr)
+            view->OnMouse(mouse->Pos(), 255);
+        break;
+    case NVelLib::CEvent::EV_MOUSEDOWN:
+        pass(0, 2);
+        break;
+    case NVelLib::CEvent::EV_MOUSEUP:
+        pass(1, 3);
+        break;
+    case NVelLib::CEvent::EV_MOUSEDBLCLICK:
+        pass(4, 5);
+        break;
+    case NVelLib::CEvent::EV_MOUSEWHEEL:
+        if (mouse != nullptr && !m_screen.AreViewKeysLocked())
+            view->OnMouseWheel(mouse->Wheel());
+        break;
+    case NVelLib::CEvent::EV_LEAVE:
+        view->MouseLeft();
+        break;
+    case NVelLib::CEvent::EV_BEGINDRAW:
+        ++m_framesSeen;
+        LogHouses(*view);
+        FrameUpdate();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CTownMode::FrameUpdate()
+{
+    CLightningView* view = View();
+    if (view == nullptr || m_screen.IsViewInputBlocked())
+        return;
+    if (!(focused ? focused() : IsGameWindowActive()))
+        return;
+    view->m_frameTime = float(frameMs ? frameMs() : NDrawSupport::FrameTime(*view)) * 0.001f;
+    if (Held(int(VK_NEXT)))
+        view->ZoomIn();
+    else if (Held(int(VK_PRIOR)))
+        view->ZoomOut();
+    view->UpdateZoom();
+    if (!keyScroll)
+        return;
+    int dx = 0, dy = 0;
+    const bool up = Held(int(VK_UP)), down = Held(int(VK_DOWN)), left = Held(int(VK_LEFT)), right = Held(int(VK_RIGHT));
+    if (up || down || left || right) {
+        dy = up == down ? 0 : up ? -1 : 1;
+        dx = left == right ? 0 : left ? -1 : 1;
+    } else {
+        NVelLib::CPoint mouse;
+        if (NVelLib::CWindowManager* wm = CBaseControl::CurrentWindowManager())
+            mouse = m_screen.cursor ? m_screen.cursor() : wm->GetMousePos();
+        switch (m_screen.GetEdgeScrollDirection(mouse)) {
+        case 1:
+            dx = -1;
+            break;
+        case 2:
+            dy = -1;
+            break;
+        case 3:
+            dx = 1;
+            break;
+        case 4:
+            dy = 1;
+            break;
+        case 5:
+            dx = -1;
+            dy = -1;
+            break;
+        case 6:
+            dx = 1;
+            dy = -1;
+            break;
+        case 7:
+            dx = -1;
+            dy = 1;
+            break;
+        case 8:
+            dx = 1;
+            dy = 1;
+            break;
+        default:
+            m_screen.ResetScrollState();
+            break;
+        }
+    }
+    if (dy != 0)
+        view->Scroll(0, float(dy * kScrollStep));
+    if (dx != 0)
+        view->Scroll(float(dx * kScrollStep), 0);
+}

@@ -1,0 +1,945 @@
+// The town menu's building windows: the windows of the town, of a building over the control
+// interface, the warehouses, the shipyard and the route dialog; the tabs of the enterprise and
+// residence windows and the school's and hospital's page; the interior videos; the picture of a
+// convoy owner's flag. The pages whose screens come later show that they are not there yet.
+#include "screens/ingame/CGameMenu.h"
+
+#include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/GameMenuEvents.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+
+#include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+#include "app/CGameOptions.h"
+#include "app/CMusicManager.h"
+#include "app/CUserFiles.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtLager.h"
+
+#include "Src/CDrawable.h"
+
+#include "OrvaneLogging.h"
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUnavailableScreen = "SEITE_FEHLT_800x600.screen";
+constexpr const char* kSpecialScreen = "SPEZIALGEBAEUDE_INFO_800x600.screen";
+constexpr const char* kEnemyWarehouseScreen = "LAGERHAUS_GEGNER_800x600.screen";
+constexpr int kCloseIcon = 15;
+constexpr int kRefreshMs = 2000;
+
+// A page of a building window built from its screen when its tab is first shown; the page of a
+// window whose contents come later shows the window's name and that it is not there yet.
+class CBuildingPage : public CBaseControl {
+public:
+    CBuildingPage(std::string screen, std::string caption) : m_screen(std::move(screen)), m_caption(std::move(caption))
+    {
+    }
+    // A screen that does not load, or a page that cannot be filled, is logged and leaves the
+    // page empty: the window stays usable and closable.
+    void Create(NVelLib::CObject* parent) override
+    {
+        try {
+            SetupFromFile(parent, m_screen);
+            if (!m_caption.empty())
+                if (NVelLib::CDrawable* caption = OptionalControl("SFE_Caption"))
+                    NDialogTextParts::SetText(caption, LoadText(m_caption));
+            if (filled)
+                filled();
+        } catch (const std::exception& e) {
+            NOrvane::Log().Write(1, (std::string("GameMenu: page not shown: ") + e.what() + "\n").c_str());
+            Destroy();
+        }
+    }
+    std::function<void()> filled;
+
+private:
+    std::string m_screen;
+    std::string m_caption;
+};
+
+CStadtHandle ScreenTown()
+{
+    const CGameScreen* screen = GetGameScreen();
+    return screen ? screen->GetTown() : CStadtHandle();
+}
+
+std::int32_t Value(CObjectHandle h)
+{
+    return std::int32_t(h.GetValue());
+}
+
+bool IsSeat(const CStadt& town)
+{
+    return (town.GetWarnings() & (WARN_GOVERNOR_SEAT | WARN_VICEROY_SEAT)) != 0;
+}
+
+}  // namespace
+
+// What the building windows hold besides the tab window of the interface bar.
+struct STownWindows {
+    std::vector<std::unique_ptr<CBuildingPage>> pages;
+    std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
+    std::unique_ptr<CTabControl> routeDialog;
+    std::array<CGameMenu::SBuildingPanel, 3> panels;
+    int panelWindow = -1;  // ENTERPRISE or RESIDENCE while its panels are filled
+    std::uint8_t kind = 0;
+    CGebaeudeHandle building;
+    bool rebuildLater = false, closeLater = false;
+};
+
+// ---- common steps ---------------------------------------------------------------------------
+
+namespace {
+
+STownWindows& Windows(std::shared_ptr<STownWindows>& held)
+{
+    if (!held)
+        held = std::make_shared<STownWindows>();
+    return *held;
+}
+
+CBuildingPage* AddPage(STownWindows& w, const std::string& screen, const std::string& caption)
+{
+    w.pages.push_back(std::make_unique<CBuildingPage>(screen, caption));
+    return w.pages.back().get();
+}
+
+void AddTab(CTabControl& tabs, std::int32_t key, CBaseControl* page, const char* tip, int icon)
+{
+    tabs.AddTab(key, page, NVelLib::CPoint(0, 0), tip ? LoadText(tip) : std::u16string(), icon, nullptr, true, false);
+}
+
+}  // namespace
+
+CTabControl* CGameMenu::BuildingTabWindow() const
+{
+    return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+}
+
+CBaseControl* CGameMenu::BuildingPage(std::int32_t key) const
+{
+    CTabControl* tabs = BuildingTabWindow();
+    return tabs ? tabs->GetTabPage(key) : nullptr;
+}
+
+const CGameMenu::SBuildingPanel* CGameMenu::BuildingPanel(int index) const
+{
+    if (!m_townWindows || m_townWindows->panelWindow < 0 || index < 0 || index > 2)
+        return nullptr;
+    return &m_townWindows->panels[std::size_t(index)];
+}
+
+namespace {
+
+// The building window stands in front of the bar, which brings itself forward as it shows it.
+void BringTabWindowToFront(CGameMenu& menu)
+{
+    if (CTabControl* tabs = menu.BuildingTabWindow())
+        if (NVelLib::CDrawable* root = tabs->GetRoot())
+            root->ToFront();
+}
+
+// Opens the interface bar's tab window framed at the layout place, sized by the layout rectangle
+// when asked; null (logged) when there is no bar or the window cannot be built.
+CTabControl* OpenTabWindow(CGameMenu& menu, const char* place, bool sized)
+{
+    // Over the control interface the window sits in its slot, its pages standing on its foot.
+    const bool slot = std::string(place) == "TMPL_ControlInterface";
+    if (!menu.GetInterfaceBar())
+        menu.CreateInterfaceBar();
+    CInterfaceBar* bar = menu.GetInterfaceBar();
+    if (!bar)
+        return nullptr;
+    const NVelLib::CPoint pos = NResolutionLayout::GetLayoutPos(place);
+    const NVelLib::CRect rect = NResolutionLayout::GetLayoutRect(place);
+    try {
+        bar->OpenTabWindow(slot ? CInterfaceBar::TAB_IN_SLOT : CInterfaceBar::TAB_FRAMED, &pos,
+                           sized && rect.Width() > 1 ? &rect : nullptr);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no tab window: ") + e.what() + "\n").c_str());
+        bar->CloseTabWindow();
+        return nullptr;
+    }
+    CTabControl* tabs = bar->GetTabWindow();
+    if (tabs && slot)
+        tabs->pageAlignment = 1;
+    BringTabWindowToFront(menu);
+    return tabs;
+}
+
+void CloseTabWindow(CGameMenu& menu, STownWindows& w)
+{
+    if (CInterfaceBar* bar = menu.GetInterfaceBar())
+        bar->CloseTabWindow();
+    w.pages.clear();
+}
+
+}  // namespace
+
+// ---- the windows of the town --------------------------------------------------------------
+
+namespace {
+
+// A dialog of the town whose screen comes later: its page at the dialog place, modal.
+std::unique_ptr<CBaseControl> UnavailableDialog(const std::string& caption)
+{
+    auto page = std::make_unique<CBuildingPage>(kUnavailableScreen, caption);
+    page->Create(nullptr);
+    NResolutionLayout::PlaceDialog(page.get(), false);
+    if (NVelLib::CDrawable* root = page->GetRoot()) {
+        root->Show(true);
+        root->ToFront();
+    }
+    return page;
+}
+
+}  // namespace
+
+namespace {
+
+// What a dialog of the town tells the missions: its menu id and its town (none for -1).
+struct SDialogKind {
+    CGameMenu::EWindow window;
+    const char* caption;
+    const char* name;
+    bool modal;
+    int menu;
+};
+
+// Opens the dialog of the kind for the town, in place of every building window; the missions
+// hear of its opening and closing.
+void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const SDialogKind& kind, std::int32_t town)
+{
+    if (menu.IsWindowOpen(kind.window))
+        return;
+    menu.CloseAllWindows(false);
+    STownWindows& w = Windows(held);
+    try {
+        w.dialog = UnavailableDialog(kind.caption);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no ") + kind.name + ": " + e.what() + "\n").c_str());
+        return;
+    }
+    if (kind.modal)
+        w.dialog->SetModal(true);
+    const std::weak_ptr<STownWindows> windows = held;
+    const int id = kind.menu;
+    menu.OpenWindow(
+        kind.window,
+        [&menu, windows, id, town] {
+            if (const std::shared_ptr<STownWindows> t = windows.lock(); t && t->dialog) {
+                std::unique_ptr<CBaseControl> d = std::move(t->dialog);
+                d->SetModal(false);
+                d->Destroy();
+            }
+            if (id == 0)
+                return;
+            menu.SetMenuClosed(id);
+            NGameMenuEvents::Raise(std::uint32_t(id), 0, 0, id == 3 ? town : -1, -1);
+        },
+        kind.modal);
+    NOrvane::Log().Write(4, (std::string("GameMenu: ") + kind.name + " open\n").c_str());
+    if (id == 0)
+        return;
+    CGameMenu::SMenuState state;
+    state.value1 = town;
+    menu.SetMenuOpen(id, state);
+    NGameMenuEvents::Raise(std::uint32_t(id), 0, 1, town, -1);
+}
+
+}  // namespace
+
+void CGameMenu::OpenInhabitantsInfo()
+{
+    OpenTownDialog(*this, m_townWindows, {INHABITANTS_INFO, "IDTM_SIN_EINWOHNER", "inhabitants window", true, 4},
+                   Value(ScreenTown()));
+}
+
+void CGameMenu::OpenTownInfo(CObjectHandle handle)
+{
+    CStadtHandle town(handle);
+    if (!town.Resolve())
+        town = ScreenTown();
+    OpenTownDialog(*this, m_townWindows, {TOWN_INFO, "IDTM_SIN_STADTINFO", "town information", true, 3}, Value(town));
+}
+
+void CGameMenu::OpenPoliticalMap()
+{
+    OpenTownDialog(*this, m_townWindows, {POLITICAL_MAP, "IDT_MAP", "political map", false, 0}, -1);
+}
+
+// ---- windows over the control interface ----------------------------------------------------
+
+void CGameMenu::OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building)
+{
+    CloseAllWindows(false);
+    const CStadtHandle town = ScreenTown();
+    if (!town.Resolve() || !OpenTabWindow(*this, "TMPL_ControlInterface", true))
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    w.panelWindow = ENTERPRISE;
+    w.kind = kind;
+    w.building = CGebaeudeHandle(building);
+    const CGebaeudeHandle house = w.building;
+    OpenWindow(
+        ENTERPRISE,
+        [this, town, house] {
+            STownWindows& t = Windows(m_townWindows);
+            CloseTabWindow(*this, t);
+            t.panelWindow = -1;
+            SetMenuClosed(11);
+            NGameMenuEvents::Raise(11, 0, 0, Value(town), Value(house));
+        },
+        false);
+    FillEnterpriseTabs(kind, building);
+    if (CTabControl* tabs = BuildingTabWindow())
+        tabs->SetUpdateInterval(kRefreshMs);
+    NGameMenuEvents::Raise(11, 0, 1, Value(town), Value(house));
+    NOrvane::Log().Write(
+        4, ("GameMenu: enterprise window of building " + std::to_string(Value(house)) + " open\n").c_str());
+}
+
+void CGameMenu::OpenResidenceInfo(CObjectHandle building)
+{
+    CloseAllWindows(false);
+    const CStadtHandle town = ScreenTown();
+    const CStadt* t = town.Resolve();
+    if (!t || !OpenTabWindow(*this, "TMPL_ControlInterface", true))
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    w.panelWindow = RESIDENCE;
+    w.building = CGebaeudeHandle(building);
+    const CHouse* h = t->GetHouseByHandle(w.building);
+    w.kind = h ? h->GetType() : 16;
+    const CGebaeudeHandle house = w.building;
+    OpenWindow(
+        RESIDENCE,
+        [this, town, house] {
+            STownWindows& r = Windows(m_townWindows);
+            CloseTabWindow(*this, r);
+            r.panelWindow = -1;
+            SetMenuClosed(12);
+            NGameMenuEvents::Raise(12, 0, 0, Value(town), Value(house));
+        },
+        false);
+    FillResidenceTabs(building, w.kind);
+    if (CTabControl* tabs = BuildingTabWindow())
+        tabs->SetUpdateInterval(kRefreshMs);
+    NGameMenuEvents::Raise(12, 0, 1, Value(town), Value(house));
+    NOrvane::Log().Write(
+        4, ("GameMenu: residence window of building " + std::to_string(Value(house)) + " open\n").c_str());
+}
+
+void CGameMenu::OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle)
+{
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(*this, "TMPL_ControlInterface", true);
+    if (!tabs)
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    CBuildingPage* page = AddPage(w, kSpecialScreen, "");
+    page->filled = [this, kind] { FillSpecialBuildingInfo(kind); };
+    OpenWindow(
+        SPECIAL_BUILDING, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
+    if (CInterfaceBar* bar = GetInterfaceBar())
+        bar->ShowTabWindow(true);
+    BringTabWindowToFront(*this);
+    AddTab(*tabs, 1, page, nullptr, 47);
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([this] { CloseWindow(SPECIAL_BUILDING); });
+    tabs->SelectTab(1);
+}
+
+void CGameMenu::OpenEnemyWarehouse()
+{
+    if (IsWindowOpen(ENEMY_WAREHOUSE))
+        return;
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(*this, "TMPL_ControlInterface", true);
+    if (!tabs)
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    CBuildingPage* page = AddPage(w, kEnemyWarehouseScreen, "");
+    OpenWindow(
+        ENEMY_WAREHOUSE, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
+    AddTab(*tabs, 1, page, nullptr, 47);
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([this] { CloseWindow(ENEMY_WAREHOUSE); });
+    tabs->SelectTab(1);
+    ShowWarehouseCapacity();
+}
+
+void CGameMenu::ShowWarehouseCapacity()
+{
+    if (!IsWindowOpen(ENEMY_WAREHOUSE))
+        return;
+    CBaseControl* page = BuildingPage(1);
+    const CStadt* town = ScreenTown().Resolve();
+    if (!page || !page->GetRoot() || !town)
+        return;
+    NVelLib::CDrawable* text = page->OptionalControl("LG_LagerhausTxt");
+    if (!text)
+        return;
+    std::int32_t sum = 0;
+    int guard = 0;
+    for (const CKontor* o = CKontorHandle(town->GetFirstKontorHandle()).Resolve(); o && guard < 1024;
+         o = o->GetNextKontorInTown().Resolve(), ++guard)
+        if (o->GetOwner() != GetPlayerHandle())
+            sum += std::int32_t(o->GetLink().warehouses) + std::int32_t(o->GetLink().warehousesUnfinished);
+    NDialogTextParts::SetText(text, FormatNumber(sum, true));
+}
+
+namespace {
+
+// The warehouse windows' pages until their screens come: the overview, the stock and the manager.
+struct SWarehouseTab {
+    std::int32_t key;
+    const char* tip;
+    int page;
+    int icon;
+};
+
+}  // namespace
+
+void CGameMenu::OpenWarehouse(CObjectHandle building)
+{
+    if (IsWindowOpen(WAREHOUSE))
+        return;
+    const CStadtHandle town = ScreenTown();
+    const CKontor* office = FindKontor(GetPlayerHandle(), town);
+    if (!office)
+        return;
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
+    if (!tabs)
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    w.building = CGebaeudeHandle(building);
+    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDT_LAG_UEBERSICHT"),
+                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
+                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    const std::int32_t officeValue = Value(office->GetHandle());
+    OpenWindow(
+        WAREHOUSE,
+        [this] {
+            CloseTabWindow(*this, Windows(m_townWindows));
+            SetMenuClosed(10);
+            NGameMenuEvents::Raise(10, 0, 0, -1, -1);
+            if (m_currentVideo == 5)
+                StopVideo();
+        },
+        false);
+    static const SWarehouseTab kTabs[] = {{0x555b, "IDT_LAG_UEBERSICHT", 0, 31},
+                                          {0x9999, "IDT_LAG_WARENBESTAND", 1, 0},
+                                          {0x9911, "IDT_LAG_KAUFEN", 2, 41},
+                                          {0x9900, "IDT_LAG_VERKAUFEN", 2, 42}};
+    for (const SWarehouseTab& t : kTabs) {
+        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
+        tabs->SetTabData(t.key, std::uint32_t(officeValue));
+    }
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([this] { CloseWindow(WAREHOUSE); });
+    tabs->SetUpdateInterval(kRefreshMs);
+    tabs->SelectTab(0x555b);
+    PlayVideo(5, VIDEO_KEEPS_MUSIC);
+    SMenuState state;
+    state.value1 = officeValue;
+    SetMenuOpen(10, state);
+    NGameMenuEvents::Raise(10, 0, 1, officeValue, -1);
+}
+
+void CGameMenu::OpenPalaceWarehouse()
+{
+    if (IsWindowOpen(PALACE_WAREHOUSE))
+        return;
+    const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
+    if (!office)
+        return;
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
+    if (!tabs)
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_PALAST"),
+                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
+                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    OpenWindow(
+        PALACE_WAREHOUSE, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
+    static const SWarehouseTab kTabs[] = {{0x9999, "IDT_LAG_UEBERSICHT", 0, 31},
+                                          {0x9998, "IDT_LAG_WARENBESTAND", 1, 0},
+                                          {0x9997, "IDT_PAL_WARENEINKAUF", 2, 41},
+                                          {0x9996, "IDT_PAL_WARENVERKAUF", 2, 42}};
+    for (const SWarehouseTab& t : kTabs) {
+        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
+        tabs->SetTabData(t.key, office->GetHandle().GetValue());
+    }
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([this] { CloseWindow(PALACE_WAREHOUSE); });
+    tabs->SetUpdateInterval(kRefreshMs);
+    tabs->SelectTab(0x9999);
+}
+
+void CGameMenu::OpenShipyard()
+{
+    if (IsWindowOpen(SHIPYARD))
+        return;
+    const CStadtHandle town = ScreenTown();
+    const CStadt* t = town.Resolve();
+    if (!t || (t->GetFlags() & TOWN_SHIPYARD_FINISHED) == 0)
+        return;
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WerftTabCtrl", true);
+    if (!tabs)
+        return;
+    STownWindows& w = Windows(m_townWindows);
+    CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_WERFT");
+    const std::int32_t value = Value(town);
+    OpenWindow(
+        SHIPYARD,
+        [this, value] {
+            CloseTabWindow(*this, Windows(m_townWindows));
+            SetMenuClosed(13);
+            NGameMenuEvents::Raise(13, 0, 0, value, -1);
+            if (m_currentVideo == 3 || m_currentVideo == 1)
+                StopVideo();
+        },
+        false);
+    const bool seat = IsSeat(*t);
+    if (seat) {
+        AddTab(*tabs, 0x5150, page, "IDT_HAF_KAUFEN", 41);
+        AddTab(*tabs, 0x5250, page, "IDT_HAF_VERKAUFEN", 42);
+    }
+    AddTab(*tabs, 0x5350, page, "IDT_HAF_NAME", 62);
+    AddTab(*tabs, 0x5450, page, "IDT_HAF_REPAIR", 9);
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([this] { CloseWindow(SHIPYARD); });
+    tabs->SetUpdateInterval(kRefreshMs);
+    tabs->SelectTab(seat ? 0x5150 : 0x5450);
+    PlayVideo(seat ? 3 : 1, VIDEO_KEEPS_MUSIC);
+    SMenuState state;
+    state.value1 = value;
+    state.tab = seat ? 0x5150 : 0x5450;
+    SetMenuOpen(13, state);
+    NGameMenuEvents::Raise(13, 0, 1, value, -1);
+    NOrvane::Log().Write(4, ("GameMenu: shipyard of town " + std::to_string(value) + " open\n").c_str());
+}
+
+void CGameMenu::OpenAutoTradeRoutes()
+{
+    CloseAllWindows(false);
+    STownWindows& w = Windows(m_townWindows);
+    auto dialog = std::make_unique<CTabControl>();
+    try {
+        dialog->Setup("TAB_CONTROL_800x600.screen", nullptr);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no route dialog: ") + e.what() + "\n").c_str());
+        dialog->Destroy();
+        return;
+    }
+    dialog->SetModal(true);
+    const NVelLib::CPoint origin(0, 0);
+    dialog->SetLayout(origin, &origin, -3, nullptr, nullptr, nullptr);
+    CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_AH_SPEICHERN");
+    w.routeDialog = std::move(dialog);
+    CTabControl& tabs = *w.routeDialog;
+    OpenWindow(
+        ROUTE_DIALOG,
+        [this] {
+            STownWindows& r = Windows(m_townWindows);
+            if (r.routeDialog) {
+                std::unique_ptr<CTabControl> d = std::move(r.routeDialog);
+                d->SetModal(false);
+                d->Destroy();
+            }
+            r.pages.clear();
+        },
+        true);
+    AddTab(tabs, 161, page, "IDT_AH_SPEICHERN", 89);
+    AddTab(tabs, 162, page, "IDT_AH_LADEN", 88);
+    AddTab(tabs, 163, page, "IDT_AH_DELETE", 46);
+    try {
+        tabs.CreateCloseButton(kCloseIcon);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1,
+                             (std::string("GameMenu: route dialog without close button: ") + e.what() + "\n").c_str());
+    }
+    tabs.SetCloseHandler([this] { CloseWindow(ROUTE_DIALOG); });
+    tabs.SelectTab(161);
+    NResolutionLayout::PlaceDialog(&tabs, false);
+}
+
+// ---- the contents of the enterprise, residence and special-building windows -----------------
+
+namespace {
+
+struct STabKeys {
+    std::int32_t info, trade, demolish;
+};
+
+}  // namespace
+
+namespace {
+
+// The tabs of a building window over its three panels. The sale and the demolition are offered
+// for the player's own building only; a purchase needs the player's office in the town, and for
+// an enterprise one with a warehouse.
+void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, std::uint8_t kind,
+                      CGebaeudeHandle building, bool warehouseRule, const std::function<void()>& close)
+{
+    CTabControl* tabs = menu.BuildingTabWindow();
+    const CStadt* town = ScreenTown().Resolve();
+    if (!tabs || !town)
+        return;
+    tabs->Clear();
+    w.pages.clear();
+    const CHouse* house = town->GetHouseByHandle(building);
+    const CKontor* office = house ? house->GetOwner().Resolve() : nullptr;
+    const CHaendlerHandle owner = office ? office->GetOwner() : CHaendlerHandle();
+    const bool finished = house && house->IsFinished();
+    const bool players = house && owner == GetPlayerHandle() && !owner.IsEmpty();
+    const bool playerTown = (town->GetFlags() & TOWN_PLAYER_TOWN) != 0;
+    const auto panel = [&](int i, std::int32_t mode) {
+        CGameMenu::SBuildingPanel& p = w.panels[std::size_t(i)];
+        p = CGameMenu::SBuildingPanel{mode, town->GetHandle(), kind, owner, building};
+    };
+    w.panels = {};
+    panel(0, !finished ? 1 : players ? 0 : 1);
+    const bool trade = !playerTown && (finished ? players : !players);
+    if (trade)
+        panel(1, finished ? 2 : 3);
+    if (finished && players)
+        panel(2, 4);
+    const char* caption = kind < 16 ? "IDT_FAC_BETRIEB_INFO" : "IDTM_GEBAEUDE_WOHNGEBAEUDE";
+    AddTab(*tabs, keys.info, AddPage(w, kUnavailableScreen, caption), "IDT_FAC_BETRIEB_INFO", 47);
+    if (trade) {
+        CBuildingPage* page = AddPage(w, kUnavailableScreen, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
+        AddTab(*tabs, keys.trade, page, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
+        if (!finished && warehouseRule) {
+            const CKontor* own = FindKontor(GetPlayerHandle(), town->GetHandle());
+            tabs->EnableTab(keys.trade, own && own->GetLink().warehouses > 0);
+        }
+    }
+    if (finished && players) {
+        CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_FAC_DESTROY");
+        AddTab(*tabs, keys.demolish, page, "IDT_FAC_DESTROY", 46);
+    }
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler(close);
+    tabs->SelectTab(keys.info);
+}
+
+}  // namespace
+
+void CGameMenu::FillEnterpriseTabs(std::uint8_t kind, CObjectHandle building)
+{
+    STownWindows& w = Windows(m_townWindows);
+    FillBuildingTabs(*this, w, {0xeff0, 0xeff1, 0xeff2}, kind, CGebaeudeHandle(building), true,
+                     [this] { CloseWindow(ENTERPRISE); });
+    SMenuState state;
+    state.value1 = Value(ScreenTown());
+    state.value2 = Value(CGebaeudeHandle(building));
+    state.panel = true;
+    SetMenuOpen(11, state);
+}
+
+void CGameMenu::FillResidenceTabs(CObjectHandle building, std::uint8_t kind)
+{
+    STownWindows& w = Windows(m_townWindows);
+    FillBuildingTabs(*this, w, {0xaff0, 0xaff1, 0xaff2}, kind, CGebaeudeHandle(building), false,
+                     [this] { CloseWindow(RESIDENCE); });
+    SMenuState state;
+    state.value1 = Value(ScreenTown());
+    state.value2 = Value(CGebaeudeHandle(building));
+    state.panel = true;
+    SetMenuOpen(12, state);
+}
+
+void CGameMenu::FillSpecialBuildingInfo(std::uint8_t kind)
+{
+    CBaseControl* page = BuildingPage(1);
+    const CStadt* town = ScreenTown().Resolve();
+    if (!IsWindowOpen(SPECIAL_BUILDING) || !page || !page->GetRoot() || !town)
+        return;
+    NVelLib::CDrawable* caption = page->CreateControl("SGB_Caption", "CTextBox");
+    NVelLib::CDrawable* text = page->CreateControl("SGB_Text", "CTextBoxEx");
+    if (kind != 23 && kind != 24)
+        return;
+    NDialogTextParts::SetText(caption, LoadText(kind == 23 ? "IDTM_GEBAEUDE_SCHULE" : "IDTM_GEBAEUDE_SPITAL"));
+    std::uint8_t day = 0, month = 0;
+    std::uint16_t year = 0;
+    CWelt::CalcDate(kind == 23 ? town->GetSchoolDate() : town->GetHospitalDate(), day, month, year);
+    std::u16string date;
+    FormatDate(date, day, month, year);
+    NDialogTextParts::SetText(text, FillText(kind == 23 ? "IDTM_SGB_SCHULE" : "IDTM_SGB_SPITAL",
+                                             {FormatTraderName(GetPlayerHandle()), date}));
+}
+
+void CGameMenu::ConfirmDemolition(CObjectHandle building)
+{
+    const CGebaeudeHandle house(building);
+    CGenericDialog* box = ShowMessageBox(LoadText("IDTM_FAC_DESTROY_HDR"), LoadText("IDTM_FAC_DESTROY_TXT"), true);
+    if (!box)
+        return;
+    box->AddButton(1, LoadText("IDTM_JA"), true, [this, box, house] {
+        CloseMessageBox(box);
+        CStadt* town = ScreenTown().Resolve();
+        if (town && town->DemolishBuilding(house))
+            CloseBuildingWindowLater();
+    });
+    box->AddButton(1, LoadText("IDTM_NEIN"), true, [this, box] { CloseMessageBox(box); });
+}
+
+void CGameMenu::RebuildBuildingWindowLater()
+{
+    Windows(m_townWindows).rebuildLater = true;
+}
+
+void CGameMenu::CloseBuildingWindowLater()
+{
+    Windows(m_townWindows).closeLater = true;
+}
+
+void CGameMenu::RunDeferredBuildingWork()
+{
+    if (!m_townWindows)
+        return;
+    STownWindows& w = *m_townWindows;
+    const bool close = w.closeLater, rebuild = w.rebuildLater;
+    w.closeLater = w.rebuildLater = false;
+    if (w.panelWindow < 0)
+        return;
+    const EWindow window = EWindow(w.panelWindow);
+    if (close) {
+        CloseWindow(window);
+        return;
+    }
+    if (rebuild) {
+        if (window == ENTERPRISE)
+            FillEnterpriseTabs(w.kind, w.building);
+        else
+            FillResidenceTabs(w.building, w.kind);
+    }
+}
+
+// ---- interior videos -----------------------------------------------------------------------
+
+std::string CGameMenu::VideoPath(int index)
+{
+    if (index < 0 || index >= VIDEO_COUNT)
+        return std::string();
+    static const char* const kRooms[10] = {"Markt",      "kleine_werft",  "kirche",   "grosse_werft",
+                                           "baumeister", "lagerhaus",     "Chronist", "Gluecksspieler",
+                                           "Pastor",     "Festausrichter"};
+    static const char* const kNations[4] = {"En", "Fr", "Ho", "Sp"};
+    static const char* const kEvents[15] = {"00_Mission_erfuellt",
+                                            "01_Mission_fehlgeschlagen",
+                                            "03_Spieler_feindlich",
+                                            "04_Spieler_nicht_feindlich",
+                                            "05_Piratenversteck_entdeckt",
+                                            "06_Beschlagnahme",
+                                            "07_Piratenversteck_vernichtet",
+                                            "08_Stadt_annektiert_SP",
+                                            "09_Stadt_annektiert_EN",
+                                            "10_Stadt_annektiert_FR",
+                                            "11_Stadt_annektiert_HO",
+                                            "12_Neue_Konzession",
+                                            "13_Spielerstadt",
+                                            "14_Heirat",
+                                            "15_Fest"};
+    const std::string rooms = "videos/innenraeume/";
+    char name[64];
+    if (index < 10)
+        return rooms + kRooms[index] + ".wmv";
+    const auto role = [&](const char* stem, int first) { return rooms + stem + kNations[index - first] + ".wmv"; };
+    if (index < 14)
+        return role("Gouverneur_", 10);
+    if (index < 18)
+        return role("Gouv_General_", 14);
+    if (index < 22)
+        return role("Gouv_Schatz_", 18);
+    if (index < 27) {
+        std::snprintf(name, sizeof name, "Haendler%02d.wmv", index - 22);
+        return rooms + name;
+    }
+    if (index < 32) {
+        std::snprintf(name, sizeof name, "Haendler%02d_M.wmv", index - 27);
+        return rooms + name;
+    }
+    if (index < 35) {
+        std::snprintf(name, sizeof name, "Kapitaen%02d.wmv", index - 32);
+        return rooms + name;
+    }
+    if (index < 40) {
+        std::snprintf(name, sizeof name, "Pirat%02d.wmv", index - 35);
+        return rooms + name;
+    }
+    if (index < 44)
+        return role("Vize_", 40);
+    if (index < 48)
+        return role("Vizekoenig_General_", 44);
+    if (index < 52)
+        return role("Vizekoenig_Schatz_", 48);
+    if (index < 56)
+        return role("Stadtverw_General_", 52);
+    if (index < 60)
+        return role("Stadtverw_Schatz_", 56);
+    if (index == 60)
+        return rooms + "Stadtverwaltung_leer.wmv";
+    if (index == 61 || index == 62)
+        return rooms + "Gouverneur_leer.wmv";
+    if (index == 63)
+        return rooms + "Baumeister_leer.wmv";
+    if (index < 72) {
+        std::snprintf(name, sizeof name, "Tochter_%s%02d.wmv", kNations[(index - 64) / 2], (index - 64) % 2 + 1);
+        return rooms + name;
+    }
+    if (index == 72)
+        return rooms + "Kneipe_leer.wmv";
+    if (index < 81) {
+        std::snprintf(name, sizeof name, "Gemahlin_%s%02d.wmv", kNations[(index - 73) / 2], (index - 73) % 2 + 1);
+        return rooms + name;
+    }
+    if (index < 91) {
+        std::snprintf(name, sizeof name, "videos/aufstieg/Aufstieg_%02d.wmv", index - 81);
+        return name;
+    }
+    return std::string("videos/") + kEvents[index - 91] + ".wmv";
+}
+
+int CGameMenu::VideoJingle(int index)
+{
+    static const int kEventJingles[15] = {1, 3, 3, 1, 1, 3, 2, 2, 2, 2, 2, 1, 1, 4, 1};
+    if (index < 0 || index >= VIDEO_COUNT || index < 81)
+        return -1;
+    if (index < 91)
+        return 1;
+    return kEventJingles[index - 91];
+}
+
+void CGameMenu::PlayVideo(int index, std::uint16_t flags)
+{
+    const bool enabled = videosEnabled ? videosEnabled() : g_GameOptions.block.videos != 0;
+    if (!enabled || index == m_currentVideo || index < 0 || index >= VIDEO_COUNT)
+        return;
+    const bool fromQueue = (flags & VIDEO_FROM_QUEUE) != 0;
+    CMusicManager* music = GetMusicManager();
+    if (!fromQueue) {
+        if (videoStop)
+            videoStop();
+        if (music) {
+            music->StopChannel(5, -1, false);
+            music->StopChannel(7, -1, false);
+        }
+    } else {
+        const CGameScreen* screen = GetGameScreen();
+        const int mode = screen ? screen->GetViewMode() : 0;
+        if ((videoActive && videoActive()) || (mode != CGameScreen::SEA_MAP && mode != CGameScreen::TOWN)) {
+            QueueVideo(index);
+            return;
+        }
+    }
+    m_currentVideo = index;
+    m_videoFlags = flags;
+    const std::string path = VideoPath(index);
+    if (videoPlay)
+        videoPlay(path, flags);
+    NOrvane::Log().Write(4, ("GameMenu: video " + std::to_string(index) + " " + path + "\n").c_str());
+    const int jingle = VideoJingle(index);
+    if (jingle != -1 && music)
+        music->PlayEvent(jingle < 7 ? 5 : 7, jingle, -1, false);
+}
+
+void CGameMenu::QueueVideo(int index)
+{
+    if (index == m_currentVideo)
+        return;
+    for (int queued : m_videoQueue)
+        if (queued == index)
+            return;
+    m_videoQueue.push_back(index);
+}
+
+void CGameMenu::UpdateVideoQueue()
+{
+    if (m_videoQueue.empty() || (videoActive && videoActive()))
+        return;
+    const CGameScreen* screen = GetGameScreen();
+    const int mode = screen ? screen->GetViewMode() : 0;
+    if (mode != CGameScreen::SEA_MAP && mode != CGameScreen::TOWN)
+        return;
+    const int head = m_videoQueue.front();
+    m_videoQueue.pop_front();
+    PlayVideo(head, VIDEO_FROM_QUEUE);
+}
+
+void CGameMenu::OnVideoEnded()
+{
+    if ((m_videoFlags & VIDEO_KEEPS_MUSIC) != 0)
+        return;
+    const int jingle = VideoJingle(m_currentVideo);
+    if (jingle != -1)
+        if (CMusicManager* music = GetMusicManager())
+            music->FadeAll(false);
+    m_currentVideo = -1;
+}
+
+void CGameMenu::StopVideo()
+{
+    if (videoActive && !videoActive()) {
+        m_currentVideo = -1;
+        return;
+    }
+    if (videoStop)
+        videoStop();
+    m_currentVideo = -1;
+}
+
+// ---- a convoy owner's flag or portrait -----------------------------------------------------
+
+std::string GetTraderPortraitPath(CObjectHandle handle)
+{
+    const CKonvoi* k = CConvoyHandle(handle).Resolve();
+    if (!k)
+        return std::string();
+    const std::uint8_t flag = k->Nation;
+    char path[64];
+    if (flag < 4) {
+        std::snprintf(path, sizeof path, "images\\interface\\nation%02d.aim", flag);
+        return path;
+    }
+    if (flag == 5)
+        return GetUserFiles().FilePath(4) + "0.bmp";
+    if (flag != 4)
+        return std::string();
+    if (k->Type == 7 || k->Type == 8)
+        return "images\\interface\\piraten\\spielerpirat.aim";
+    // Only looked at: the question changes no owner.
+    CIslandHandle island = k->GetOwnerIsland();
+    if (!g_Islands.Get(island))
+        island = FindIslandForConvoy(k->GetPosition());
+    const CPiratesIsland* i = g_Islands.Get(island);
+    if (!i)
+        return std::string();
+    std::snprintf(path, sizeof path, "images\\interface\\piraten\\pirat%02d.aim", i->NameIndex);
+    return path;
+}

@@ -1,0 +1,99 @@
+// The in-game screen's town view: its mode shown and hidden with the view modes, and the
+// windows that a click on a building of the town view opens.
+#include "screens/ingame/CGameScreen.h"
+
+#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CTownMode.h"
+
+#include "Simulation/CHaendler.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CStadt.h"
+
+#include "OrvaneLogging.h"
+
+#include <exception>
+#include <string>
+
+void CGameScreen::CreateTownMode()
+{
+    if (m_townMode)
+        return;
+    auto mode = std::make_unique<CTownMode>(*this);
+    try {
+        mode->Create(nullptr);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameScreen: no town view: ") + e.what() + "\n").c_str());
+        mode->Destroy();
+        return;
+    }
+    m_townMode = std::move(mode);
+}
+
+void CGameScreen::ShowTownMode(bool show)
+{
+    if (show && !m_townMode)
+        CreateTownMode();
+    if (!m_townMode)
+        return;
+    if (!show) {
+        m_townMode->Show(false);
+        m_townMode->ReleaseTown();
+        return;
+    }
+    m_townMode->Show(true);
+}
+
+void CGameScreen::DestroyTownMode()
+{
+    if (!m_townMode)
+        return;
+    std::unique_ptr<CTownMode> mode = std::move(m_townMode);
+    mode->ReleaseTown();
+    mode->Show(false);
+    mode->DestroyView();
+}
+
+void CGameScreen::OnHouseClicked(std::uint32_t kind, CObjectHandle handle)
+{
+    CGameMenu* menu = m_menu;
+    if (!menu)
+        return;
+    const CGebaeudeHandle house(handle);
+    NOrvane::Log().Write(4, ("GameScreen: building of kind " + std::to_string(kind) + " clicked\n").c_str());
+    // The opened window may replace the view's state: nothing of this screen is used after.
+    if (kind <= 15) {
+        menu->OpenEnterpriseMenu(std::uint8_t(kind), house);
+    } else if (kind <= 21) {
+        menu->OpenResidenceInfo(house);
+    } else if (kind == 22) {
+        const CStadt* town = m_town.Resolve();
+        const CHouse* h = town ? town->GetHouseByHandle(house) : nullptr;
+        const CKontor* office = h ? g_Kontors.Get(h->GetOwner()) : nullptr;
+        if (office && office->GetOwner() == GetPlayerHandle())
+            menu->OpenWarehouse(house);
+        else
+            menu->OpenEnemyWarehouse();
+    } else if (kind == 23 || kind == 24) {
+        menu->OpenSpecialBuildingInfo(std::uint8_t(kind), house);
+    } else if (kind == 25) {
+        menu->OpenMarket();
+    } else if (kind == 26 || kind == 36) {
+        menu->OpenTownInfo(m_town);
+    } else if (kind == 27) {
+        menu->OpenPub();
+    } else if (kind == 28) {
+        menu->OpenShipyard();
+    } else if (kind == 29) {
+        menu->OpenChurch();
+    } else if (kind == 32) {
+        menu->OpenGovernorPalace();
+    } else if (kind == 34) {
+        if (openTradeScreen)
+            openTradeScreen(m_town);
+    } else if (kind == 35) {
+        menu->OpenPalaceWarehouse();
+    } else if (kind == 37) {
+        menu->OpenConstructionMenu(0);
+    }
+}

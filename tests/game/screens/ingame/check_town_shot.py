@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Checks a screenshot (xwd) of the running game in a town: with "town" the town view fills the
+window above the interface bar with the many colours of its ground and buildings; with "window"
+the building's window stands over the control interface, a sheet with dark letters on it.
+Writes the screenshot as a PNG.
+
+  check_town_shot.py shot.xwd shot.png town
+  check_town_shot.py shot.xwd shot.png window"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
+from compare_screenshot import read_xwd, write_png  # noqa: E402
+
+# The control interface's place on the 1024 x 768 display.
+PANEL = (0, 640, 700, 128)
+
+
+def main():
+    w, h, rows = read_xwd(sys.argv[1])
+    write_png(sys.argv[2], w, h, rows)
+    step = sys.argv[3]
+    failures = []
+    if (w, h) != (1024, 768):
+        failures.append('the window is %dx%d, expected 1024x768' % (w, h))
+
+    def count(x0, y0, x1, y1, test):
+        return sum(1 for y in range(max(0, y0), min(h, y1), 2) for x in range(max(0, x0), min(w, x1), 2)
+                   if test(rows[y][x]))
+    lit = count(0, 0, 1024, 620, lambda p: max(p[:3]) > 40)
+    colours = len({tuple(c >> 3 for c in rows[y][x][:3]) for y in range(0, 620, 4) for x in range(0, 1024, 4)})
+    if lit < 512 * 310 * 8 // 10:
+        failures.append('%d lit pixels above the bar, expected the town' % lit)
+    if colours < 40:
+        failures.append('%d colours above the bar, expected the town' % colours)
+    if step == 'window':
+        x, y, bw, bh = PANEL
+        sheet = count(x, y, x + bw, y + bh, lambda p: p[0] > 150 and p[1] > 120 and p[2] > 70 and p[0] > p[2] + 20)
+        dark = count(x + 44, y, x + bw, y + bh, lambda p: max(p[:3]) < 70)
+        if sheet < (bw // 2) * (bh // 2) // 2:
+            failures.append('%d sheet pixels over the control interface, expected the window' % sheet)
+        if dark < 60:
+            failures.append('%d dark pixels on the window, expected its letters' % dark)
+    if failures:
+        print('town shot %s: %s' % (sys.argv[1], '; '.join(failures)))
+        sys.exit(1)
+    print('town shot %s (%s) is as expected' % (sys.argv[1], step))
+
+
+main()
