@@ -1,4 +1,5 @@
 #include "screens/ingame/CGameMenu.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/DialogTextParts.h"
@@ -153,6 +154,7 @@ void CGameMenu::Reset()
 {
     ForgetKeyboard();
     CloseAllWindows(false);
+    ClearShipInfo();
     m_videoQueue.clear();
     m_currentVideo = -1;
     OpenHelp(false);
@@ -180,6 +182,8 @@ void CGameMenu::CreateInterfaceBar()
     if (NVelLib::CDrawable* root = bar->GetRoot())
         root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_InterfaceBar"));
     m_interfaceBar = std::move(bar);
+    if (!videoPlay)
+        ConnectVideoPlayer();
 }
 
 void CGameMenu::ShowInterfaceBar(bool show)

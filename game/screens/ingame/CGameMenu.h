@@ -21,6 +21,7 @@ class CBaseControl;
 class CGameScreen;
 class CGenericDialog;
 class CInterfaceBar;
+class CShipInfoOverlay;
 class CNPC;
 class CNpcDialog;
 class CTopMenuBar;
@@ -376,12 +377,22 @@ public:
     // told of a convoy that the sea map now shows. Nothing without the bar.
     void ShowMapPanelForView(int viewMode);
     void AddMapPanelConvoy(CObjectHandle convoy);
+    // The interior videos' player: the map panel's video view, its end heard by OnVideoEnded.
+    void ConnectVideoPlayer();
+    // The ship information panels over the town view's harbour ships: made for the town view on
+    // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
+    CShipInfoOverlay* GetShipInfo(CObjectHandle handle);
+    void UpdateShipInfo();
+    void ClearShipInfo();
+    CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }
 
 private:
     void FireTradeEvent(int sub, std::int32_t value1, std::int32_t value2);
     CTabControl* OpenTransferWindow(bool lockKeys);
     void JettisonExcess();
     std::unique_ptr<STradeWindowState> m_tradeWindows;
+    sigc::connection m_videoEnded;
+    std::unique_ptr<CShipInfoOverlay> m_shipInfo;
 
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
     std::unique_ptr<CBaseControl> m_help;

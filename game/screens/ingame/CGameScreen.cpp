@@ -1,4 +1,5 @@
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
@@ -260,8 +261,10 @@ void CGameScreen::SetViewMode(int mode)
     case TOWN:
     case TOWN_BATTLE:
     case LAND_BATTLE:
-        if (m_menu)
+        if (m_menu) {
             m_menu->CloseAllWindows(false);
+            m_menu->ClearShipInfo();
+        }
         ShowTownMode(false);
         if (mode != TOWN && mode != TOWN_BATTLE && mode != LAND_BATTLE && mode != DUEL)
             m_town = CStadtHandle();
@@ -293,6 +296,9 @@ void CGameScreen::SetViewMode(int mode)
         ShowTownMode(true);
         if (m_townMode)
             m_townMode->SetTown(m_town);
+        // The harbour's panels over the player's ships, for no battle.
+        if (CShipInfoOverlay* info = m_menu ? m_menu->GetShipInfo(CObjectHandle(0xdffff)) : nullptr)
+            info->SetInputActive(true, InputWindow());
         GetSfxManager().SetMode(0);
         if (CMusicManager* music = GetMusicManager()) {
             music->SetMode(CMusicManager::TOWN_VIEW);

@@ -182,6 +182,8 @@ public:
     void CreateTownMode();
     void DestroyTownMode();
     CTownMode* GetTownMode() const { return m_townMode.get(); }
+    // The game's window whose events the screen filters (null before InstallInput or once it is gone).
+    NVelLib::CObject* InputWindow() const { return m_inputWindowAlive.expired() ? nullptr : m_inputWindow; }
     // The window of a clicked building of the town view, by its kind (the town menu opens it).
     void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
 

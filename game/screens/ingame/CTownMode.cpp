@@ -1,6 +1,8 @@
 #include "screens/ingame/CTownMode.h"
 
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -21,6 +23,52 @@ namespace {
 
 constexpr int kScrollStep = 50;
 
+// The town view's harbour ships as the ship information panels see them: the player's convoys
+// and laid-up ships at their berths, projected to the view's pixels.
+class CViewHarbour : public IHarbourShips {
+public:
+    explicit CViewHarbour(CTownMode& mode) : m_mode(mode) {}
+
+    std::vector<SObject> Objects() const override
+    {
+        std::vector<SObject> objects;
+        if (const CLightningView* view = m_mode.View())
+            for (const SHarbourShip& ship : view->HarbourShips())
+                objects.push_back({CObjectHandle(ship.handle), 0});
+        return objects;
+    }
+    bool Project(CObjectHandle object, NVelLib::CPoint& screen) const override
+    {
+        const CLightningView* view = m_mode.View();
+        if (view == nullptr || view->m_zoom <= 0)
+            return false;
+        for (const SHarbourShip& ship : view->HarbourShips())
+            if (ship.handle == object.GetValue()) {
+                screen = NVelLib::CPoint(int((ship.x - view->m_visLeft) / view->m_zoom),
+                                         int((ship.y - view->m_visTop) / view->m_zoom));
+                return true;
+            }
+        return false;
+    }
+    CObjectHandle Picked() const override
+    {
+        const CLightningView* view = m_mode.View();
+        if (view == nullptr || !view->IsVisible())
+            return CObjectHandle();
+        const NVelLib::CPoint mouse = view->m_lastMouse;
+        const SHarbourShip* ship = mouse.x >= 0 ? view->HarbourShipAt(mouse.x, mouse.y) : nullptr;
+        return ship != nullptr ? CObjectHandle(ship->handle) : CObjectHandle();
+    }
+    float Zoom() const override
+    {
+        const CLightningView* view = m_mode.View();
+        return view != nullptr && view->m_zoom > 0 ? 1.0f / view->m_zoom : 1.0f;
+    }
+
+private:
+    CTownMode& m_mode;
+};
+
 }  // namespace
 
 CTownMode::CTownMode(CGameScreen& screen) : m_screen(screen)
@@ -30,6 +78,15 @@ CTownMode::CTownMode(CGameScreen& screen) : m_screen(screen)
 CTownMode::~CTownMode()
 {
     Destroy();
+}
+
+IHarbourShips* CTownMode::Harbour()
+{
+    if (View() == nullptr)
+        return nullptr;
+    if (!m_harbour)
+        m_harbour = std::make_unique<CViewHarbour>(*this);
+    return m_harbour.get();
 }
 
 CLightningView* CTownMode::View() const
@@ -46,6 +103,7 @@ void CTownMode::Create(NVelLib::CObject*)
         view = CLightningView::Create("CLightningView", nullptr, 0);
         m_madeView = true;
     }
+    view->SetHooks(&m_sceneHooks);
     view->Init(m_screen.GetTown(), true);
     SetRoot(view);
     const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
@@ -68,6 +126,7 @@ void CTownMode::Destroy()
             view->RemoveEventFilter(this);
         view->ReleaseTown();
         view->Show(false);
+        view->SetHooks(nullptr);
     }
     m_filtering = false;
     // The view is not the mode's to destroy.
@@ -226,6 +285,8 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         ++m_framesSeen;
         LogHouses(*view);
         FrameUpdate();
+        if (CGameMenu* menu = m_screen.GetGameMenu())
+            menu->UpdateShipInfo();
         break;
     default:
         break;

@@ -7,11 +7,14 @@
 #include "Frontend2D/Drawables/CBaseControl.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
+#include "townview/CTownSceneHooks.h"
 
 #include <functional>
+#include <memory>
 
 class CGameScreen;
 class CLightningView;
+class IHarbourShips;
 
 class CTownMode : public CBaseControl {
 public:
@@ -31,6 +34,8 @@ public:
     bool SetTown(CObjectHandle town);
     void ReleaseTown();
     CLightningView* View() const;
+    // What lies in the view's harbour, for the ship information panels (null without a view).
+    IHarbourShips* Harbour();
 
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
     // The frame's keys: Page Down zooms in, Page Up out; the arrows, or else the screen's edge
@@ -53,6 +58,9 @@ private:
     void LogHouses(CLightningView& view);
 
     CGameScreen& m_screen;
+    // The town's 3D scene, its water and its fires, drawn for the view while the mode has it.
+    CTownSceneHooks m_sceneHooks;
+    std::unique_ptr<IHarbourShips> m_harbour;
     bool m_filtering = false;
     bool m_madeView = false;
     int m_houseLogFrames = -1;

@@ -13,3 +13,28 @@ void CGameMenu::AddMapPanelConvoy(CObjectHandle convoy)
     if (CMapPanel* panel = m_interfaceBar ? m_interfaceBar->GetMapPanel() : nullptr)
         panel->AddConvoyMarker(convoy);
 }
+
+void CGameMenu::ConnectVideoPlayer()
+{
+    // The interior videos play in the map panel, which the bar makes when it first shows it.
+    auto panel = [this]() -> CMapPanel* {
+        return m_interfaceBar && m_interfaceBar->GetRoot() != nullptr ? m_interfaceBar->GetMapPanel() : nullptr;
+    };
+    videoPlay = [this, panel](const std::string& path, std::uint16_t) {
+        CMapPanel* p = panel();
+        if (p == nullptr)
+            return false;
+        m_videoEnded.disconnect();
+        m_videoEnded = p->VideoFinished.connect([this](int) { OnVideoEnded(); });
+        p->PlayVideo(path, false);
+        return p->IsVideoActive();
+    };
+    videoActive = [panel]() {
+        const CMapPanel* p = panel();
+        return p != nullptr && p->IsVideoActive();
+    };
+    videoStop = [panel]() {
+        if (CMapPanel* p = panel())
+            p->StopVideo();
+    };
+}

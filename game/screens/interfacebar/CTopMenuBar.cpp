@@ -254,6 +254,8 @@ void CTopMenuBar::UpdateDateAndGold()
     FormatNumberGrouped(text, m_shownGold);
     NInterfaceParts::SetText(m_goldText, text);
     m_nextGoldStep = now + GOLD_STEP_MS;
+    if (m_shownGold == money)
+        NOrvane::Log().Write(4, ("TopMenuBar: gold " + std::to_string(money) + "\n").c_str());
 }
 
 void CTopMenuBar::EnableButtons(bool enable)

@@ -7,6 +7,7 @@
 #include "screens/ingame/CTownMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/DialogTextParts.h"
@@ -503,6 +504,10 @@ TEST_F(BuildingWindows, TheTownModeShowsTheTownScrollsByItsKeysAndLetsTheTownGoO
     EXPECT_TRUE(view->IsVisible());
     EXPECT_EQ(view->GetTown(), town->GetHandle());
     EXPECT_FALSE(view->Nodes().empty());
+    // The harbour's ship panels stand ready for the town view, and for it alone.
+    ASSERT_NE(menu.ShipInfo(), nullptr);
+    EXPECT_TRUE(menu.ShipInfo()->IsEnabled());
+    EXPECT_EQ(menu.GetShipInfo(CObjectHandle()), menu.ShipInfo());
     // Its frames pass through the mode.
     h.Frame();
     h.Frame();
@@ -544,6 +549,8 @@ TEST_F(BuildingWindows, TheTownModeShowsTheTownScrollsByItsKeysAndLetsTheTownGoO
     EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::SHIPYARD));
     screen.SetViewMode(CGameScreen::SEA_MAP);
     EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::SHIPYARD));
+    EXPECT_EQ(menu.ShipInfo(), nullptr);
+    EXPECT_EQ(menu.GetShipInfo(CObjectHandle()), nullptr);
     EXPECT_FALSE(view->IsVisible());
     EXPECT_TRUE(view->GetTown().IsEmpty());
     EXPECT_TRUE(screen.GetTown().IsEmpty());

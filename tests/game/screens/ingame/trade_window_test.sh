@@ -6,8 +6,8 @@
 # window. The convoy sails to another town (a right click on it, the clock run fast with Space
 # held); there the trade screen opens again and the left arrows sell what the convoy holds. The
 # game is quit from the in-game menu, which saves: the save (read by savedump) holds the gold the
-# trade screen had at its last close, and that gold differs from the start by the trades. A
-# screenshot of each step is checked.
+# trade screen had at its last close, and that gold differs from the start by the trades; the top bar
+# rolls its gold to the same money. A screenshot of each step is checked.
 #   trade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -140,6 +140,16 @@ close_trade
 sold=$closed
 echo "trade test: gold $arrived on arrival, $sold after the sale"
 [ "$sold" -gt "$arrived" ] || { echo "trade test: the sale brought nothing"; exit 1; }
+# The top bar's gold rolls to the money the trades left (less any pay that fell due since).
+shown=
+for _ in $(seq 60); do
+  shown=$(grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/')
+  [ -n "$shown" ] && [ "$shown" -le "$sold" ] && [ "$shown" -ge $((sold - 2000)) ] && break
+  sleep 0.5
+done
+echo "trade test: the top bar shows gold $shown"
+[ -n "$shown" ] && [ "$shown" -le "$sold" ] && [ "$shown" -ge $((sold - 2000)) ] ||
+  { echo "trade test: the top bar's gold ${shown:-none} is not the gold after the trades ($sold)"; exit 1; }
 
 # Quit from the in-game menu, which saves; the save holds the gold of the last close.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
