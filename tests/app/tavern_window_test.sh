@@ -52,18 +52,6 @@ read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
 click $((ox + ow / 2)) $((oy + oh / 2))
 wait_for_lines "Question: popup 21 answered" 1
 wait_for_lines "Question: popup 33 shown" 2
-answer_questions() {  # every question shown and not answered yet, with its first button
-  for _ in 1 2 3 4 5 6; do
-    local shown answered next
-    shown=$(grep -c "Question: popup .* shown" "$log")
-    answered=$(grep -c "Question: popup .* answered" "$log")
-    [ "$shown" -gt "$answered" ] || break
-    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-    click $((nx + nw / 2)) $((ny + nh / 2))
-    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-  done
-}
 open_tavern() {  # the key, until the n-th list stands (a question that came first is answered)
   local n=$1
   for _ in 1 2 3 4 5 6 7 8; do

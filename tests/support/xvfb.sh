@@ -156,22 +156,15 @@ new_game_on_sea_map() {
 # The questions of the start are answered with their first button (with the test's click): Escape
 # and the shortcuts wait while a question stands.
 answer_start_questions() {
-  for _ in 1 2 3 4 5 6; do
-    sleep 3
-    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
-    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
-    [ "$shown" -gt "$answered" ] || break
-    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-    click $((nx + nw / 2)) $((ny + nh / 2))
-    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-  done
+  answer_questions 3
 }
 
+# Every question shown and not answered yet, with its first button (with the test's click), each
+# after the pause given in seconds (none by default).
 answer_questions() {
   local shown answered next
   for _ in 1 2 3 4 5 6; do
-    sleep "$1"
+    sleep "${1:-0}"
     shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
     answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
     [ "$shown" -gt "$answered" ] || break

@@ -25,20 +25,6 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
 }
 
-# The questions of the game are answered with their first button.
-answer_questions() {
-  local shown answered next
-  for _ in 1 2 3 4 5 6; do
-    sleep "$1"
-    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
-    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
-    [ "$shown" -gt "$answered" ] || break
-    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-    click $((nx + nw / 2)) $((ny + nh / 2))
-    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-  done
-}
 new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2

@@ -31,19 +31,6 @@ trade_shot() {  # name, open|closed
   grab "$1"
   python3 "$here/check_trade_shot.py" "$work/$1.xwd" "$work/$1.png" "$tx" "$ty" "$2"
 }
-answer_questions() {
-  local shown answered next
-  for _ in 1 2 3 4 5 6; do
-    sleep "$1"
-    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
-    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
-    [ "$shown" -gt "$answered" ] || break
-    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-    read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-    click $((nx + nw / 2)) $((ny + nh / 2))
-    wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-  done
-}
 towns() {  # the towns wholly in the map's part of the window: "SeaMap: town KEY logo X Y W H anchor X Y W H"
   # The newest line of each town.
   grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
