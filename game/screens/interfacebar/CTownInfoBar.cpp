@@ -68,8 +68,7 @@ void CTownInfoBar::Create(NVelLib::CObject* parent)
     m_townButton = named("SIN_StadtBtn");
     m_licence = dynamic_cast<NVelLib::CStatic*>(named("SIN_BauAni"));
     for (int k = 0; k < NATIONS; ++k) {
-        m_nationFrames[std::size_t(k)] =
-            CreateControl<NVelLib::CStatic>(Numbered("SIN_NatFrame_%02i", k), "CStatic");
+        m_nationFrames[std::size_t(k)] = CreateControl<NVelLib::CStatic>(Numbered("SIN_NatFrame_%02i", k), "CStatic");
         m_nationImages[std::size_t(k)] = CreateControl<CDynamicImg>(Numbered("SIN_Nat_%02i", k), "CDynamicImg");
     }
     if (auto* b = dynamic_cast<CIconButton*>(m_consumptionButton))
