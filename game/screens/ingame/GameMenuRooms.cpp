@@ -767,10 +767,12 @@ void CGameMenu::OpenMarket()
             m_characterPage.reset();
         };
         CloseWindow(MARKET);
+        Log("market of town " + std::to_string(town->GetHandle().GetValue()) + " is empty");
         return;
     }
     FinishRoom(tabs, first);
     NGameMenuEvents::Raise(7, 0, 1, -1, -1);
+    Log("market of town " + std::to_string(town->GetHandle().GetValue()) + " opened with " + std::to_string(counter));
 }
 
 void CGameMenu::OnCharacterTabChanged(int key, int)

@@ -165,10 +165,14 @@ void CTopMenuBar::SetTooltips()
 
 void CTopMenuBar::SetClockFrame(std::uint8_t tickOfDay)
 {
+    const int was = m_clockFrame;
     m_clockFrame = tickOfDay / 8;
-    if (m_chronicleButton != nullptr)
-        if (NVelLib::CAnimation* a = m_chronicleButton->IconAnimation(0))
-            a->GoTo(m_clockFrame);
+    if (m_chronicleButton == nullptr)
+        return;
+    if (NVelLib::CAnimation* a = m_chronicleButton->IconAnimation(0))
+        a->GoTo(m_clockFrame);
+    if (m_clockFrame != was)
+        NOrvane::Log().Write(4, ("TopMenuBar: clock " + std::to_string(m_clockFrame) + "\n").c_str());
 }
 
 bool CTopMenuBar::IsIdle(CKonvoi& convoy)
