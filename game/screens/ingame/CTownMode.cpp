@@ -223,9 +223,9 @@ bool LogPicked(CLightningView& view, const char* what, std::uint32_t lowest, std
             const bool found = hover != nullptr && hover->typeCode >= lowest && hover->typeCode <= highest;
             view.MouseLeft();
             if (found) {
-                NOrvane::Log().Write(4, (std::string("TownMode: ") + what + " at " + std::to_string(x) + " " +
-                                         std::to_string(y) + "\n")
-                                            .c_str());
+                NOrvane::Log().Write(
+                    4, (std::string("TownMode: ") + what + " at " + std::to_string(x) + " " + std::to_string(y) + "\n")
+                           .c_str());
                 return true;
             }
         }

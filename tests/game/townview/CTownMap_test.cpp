@@ -165,7 +165,8 @@ TEST_F(TownMap, SoldiersInATownBattleArePaintedAsSmallBlocksInTheirSidesColours)
         view.Clear(false);
         view.m_landBattle = c.landBattle;
         view.m_harbourBattle = c.harbourBattle;
-        auto* soldier = dynamic_cast<CSoldierCreature*>(view.AddCreature(c.x << 16, c.y << 16, 0, c.kind, 0, 32, 0, nullptr));
+        auto* soldier =
+            dynamic_cast<CSoldierCreature*>(view.AddCreature(c.x << 16, c.y << 16, 0, c.kind, 0, 32, 0, nullptr));
         ASSERT_NE(soldier, nullptr) << c.label;
         soldier->SetHealth(c.health);
         map->RepaintMarkers();

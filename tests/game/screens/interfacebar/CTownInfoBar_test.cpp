@@ -28,8 +28,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -182,10 +182,17 @@ TEST(TownInfoBarLicence, TheFrameAndThePercentFollowTheCounterAndStopAtTheEnd)
         int frame;
         std::int32_t percent;
     } cases[] = {
-        {0, 1000, 11, 0, 0},        {99, 1000, 11, 0, 9},       {100, 1000, 11, 1, 10},
-        {500, 1000, 11, 5, 50},     {999, 1000, 11, 9, 99},     {1000, 1000, 11, 10, 100},
-        {1001, 1000, 11, 10, 100},  {5000, 1000, 11, 10, 100},  {500, 0, 11, 0, 0},
-        {500, 1000, 1, 0, 50},      {-5, 1000, 11, 0, 0},
+        {0, 1000, 11, 0, 0},
+        {99, 1000, 11, 0, 9},
+        {100, 1000, 11, 1, 10},
+        {500, 1000, 11, 5, 50},
+        {999, 1000, 11, 9, 99},
+        {1000, 1000, 11, 10, 100},
+        {1001, 1000, 11, 10, 100},
+        {5000, 1000, 11, 10, 100},
+        {500, 0, 11, 0, 0},
+        {500, 1000, 1, 0, 50},
+        {-5, 1000, 11, 0, 0},
         // 16.16 counters near the top of their range need more than 32 bits in between.
         {0x7ffffff0, 0x7fffffff, 11, 9, 99},
     };
