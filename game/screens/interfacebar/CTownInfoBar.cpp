@@ -159,11 +159,17 @@ void CTownInfoBar::Update()
     const bool playerTown = (town->GetFlags() & TOWN_PLAYER_TOWN) != 0;
     const CHaendler* player = GetPlayerHandle().Resolve();
     const std::int32_t level = playerTown ? 4 : player != nullptr ? player->GetRepLevel(town->GetNation()) % 4 : 0;
+    // Tool tips are given again only when they change: a new one shows at once under the mouse.
     const std::u16string tip = playerTown ? std::u16string() : FillText("IDT_TOP_ANSEHEN", {FormatReputation(level)});
+    const bool newTip = tip != m_reputationTip || !m_tipsGiven;
+    m_reputationTip = tip;
+    m_tipsGiven = true;
     for (int k = 0; k < NATIONS; ++k) {
         NVelLib::CDrawable* parts[2] = {m_nationFrames[std::size_t(k)], m_nationImages[std::size_t(k)]};
         for (NVelLib::CDrawable* d : parts) {
             d->Show(k <= level);
+            if (!newTip)
+                continue;
             if (playerTown)
                 d->RemoveTTip(TOOLTIP_GROUP);
             else
@@ -180,8 +186,11 @@ void CTownInfoBar::Update()
             const std::int32_t required = GetTradeCounterMax();
             NVelLib::CAnimation& a = m_licence->GetAnimation();
             a.GoTo(LicenceFrame(counter, required, a.FrameCnt()));
-            m_licence->SetTTip(TOOLTIP_GROUP, FillText("IDT_TOP_BAULIZENZ_FORTSCHRITT",
-                                                       {FormatPercent(LicencePercent(counter, required))}));
+            const std::u16string licenceTip =
+                FillText("IDT_TOP_BAULIZENZ_FORTSCHRITT", {FormatPercent(LicencePercent(counter, required))});
+            if (licenceTip != m_licenceTip)
+                m_licence->SetTTip(TOOLTIP_GROUP, licenceTip);
+            m_licenceTip = licenceTip;
         }
     }
     if (int(town->GetNation()) != m_nationCache)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CDynamicImg;
@@ -74,5 +75,8 @@ private:
     std::array<NVelLib::CStatic*, NATIONS> m_nationFrames{};
     std::array<CDynamicImg*, NATIONS> m_nationImages{};
     int m_nationCache = -1;
+    // The tool tips given last.
+    std::u16string m_reputationTip, m_licenceTip;
+    bool m_tipsGiven = false;
     std::vector<sigc::connection> m_connections;
 };

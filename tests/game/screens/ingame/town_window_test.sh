@@ -28,18 +28,7 @@ new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/00_sea_map.xwd"
-# The town with the player's convoy ("SeaMap: town KEY logo X Y W H anchor X Y W H"), wholly in view.
-home=$(grep "SeaMap: town " "$log" | tail -n 40 |
-  awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 640 && $12 > 0 { line = $0 } END { print line }')
-[ -n "$home" ] || { echo "window test: no town shows the player's convoy"; exit 1; }
-read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((lx + lw / 2)) $((ly + lh / 2))
-  sleep 2
-  grep -q "TownMode: town $hkey shown" "$log" && break
-done
-wait_for_lines "TownMode: town $hkey shown" 3
+enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
 wait_for_lines "TopMenuBar: town information shown" 0
 wait_for_lines "TownMode: nearest house at " 0
 answer_questions 1

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display: the map panel stands in the top
 # left corner below the top bar with the small chart of the demo world and the frame of the sea
-# map's visible part; a click on the chart moves the sea map there and the frame with it. A
-# screenshot at each step is checked.
+# map's visible part; a click on the chart moves the sea map there and the frame with it. In the
+# town where his convoy lies the panel shows the town map: the town's ground, its buildings'
+# footprints and the frame of the town view's part. A screenshot at each step is checked.
 #   mappanel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -35,5 +36,17 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 1
 shot 02_moved moved
 python3 "$here/check_map_shot.py" --moved "$work/01_chart.xwd" "$work/02_moved.xwd"
+# A click on the chart where the frame first stood brings the sea map back to the town with the
+# player's convoy; a click on its seal enters it.
+moves=$(grep -c "MapPanel: sea map to" "$log")
+click 223 243
+wait_for_lines "MapPanel: sea map to" 3 $((moves + 1))
+enter_convoys_town 320 || { echo "window test: no town beside the panel shows the player's convoy"; exit 1; }
+wait_for_lines "MapPanel: shown in mode 1" 2
+answer_questions 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+sleep 3
+shot 03_town_map town
+python3 "$here/../menu/compare_shots.py" "$work/02_moved.xwd" "$work/03_town_map.xwd" --differ 5 53 300 240
 close_game_window "$work"
 echo "map panel window test: passed"
