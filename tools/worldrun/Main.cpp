@@ -14,7 +14,9 @@
 // --report prints under each year where the towns' people went: the change of population summed
 // over the days by the town's wealth that day (0-1 and plague shed people, 2-3 hold, 4-6 hire,
 // 7 grows settlers), the town-days in each of those classes and with starvation, the goods most
-// often below a day's use, the settlers waiting in the towns and the towns held by each nation.
+// often below a day's use, the world's production and use of each good, the workshops standing
+// idle for a full town stock, the jobs, the process's memory, the settlers waiting in the towns
+// and the towns held by each nation.
 // --resave loads the game just written from its bytes and writes it again to FILE, so the two
 // files can be compared; --log sends the game's log (the missions' script errors among it) to
 // FILE.
@@ -152,6 +154,21 @@ void SampleTowns()
     }
 }
 
+// The process's resident memory in kB (0 where /proc cannot tell).
+long long ResidentKilobytes()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return 0;
+    char line[256];
+    long long kb = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
 void PrintReport()
 {
     if (!g_report)
@@ -197,7 +214,8 @@ void PrintReport()
     for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
         if (jobs[g] != 0)
             std::printf(" %d:%lld", g, static_cast<long long>(jobs[g]));
-    std::printf("\n  settlers waiting %lld  towns by nation:", static_cast<long long>(waiting));
+    std::printf("\n  memory %lld kB  settlers waiting %lld  towns by nation:", ResidentKilobytes(),
+                static_cast<long long>(waiting));
     for (int n = 0; n < 8; ++n)
         if (byNation[n] != 0)
             std::printf("  %s %d", n == 7 ? "none" : std::to_string(n).c_str(), byNation[n]);
