@@ -257,14 +257,18 @@ inline int Held(double t, int size)
     return !(t > 0.0) ? 0 : t >= size ? size - 1 : static_cast<int>(t);
 }
 
-// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
-// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
-// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
-// results to the bit.
-void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+// The ground texel times twice the detail texel in each channel (stopping at white), with the
+// ground texel's alpha.
+[[gnu::always_inline]] inline std::uint32_t GroundColour(std::uint32_t g, std::uint32_t d)
 {
-    int i = 0;
+    return (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+           Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
+}
+
 #if defined(__SSE2__)
+// Four pixels of ground over the picture (see MixGroundRun), with the same results to the bit.
+[[gnu::always_inline]] inline __m128i MixGround4(__m128i ground, __m128i detail, __m128i picture)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
     const __m128i full = _mm_set1_epi16(255);
@@ -281,21 +285,68 @@ void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::ui
         const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
         return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
     };
+    const __m128i lo =
+        two(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi8(detail, zero), _mm_unpacklo_epi8(picture, zero));
+    const __m128i hi =
+        two(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi8(detail, zero), _mm_unpackhi_epi8(picture, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
+// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
+// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
+// results to the bit.
+void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail + i));
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i lo = two(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(o, zero));
-        const __m128i hi = two(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(o, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), MixGround4(g, d, o));
     }
 #endif
     for (; i < n; ++i) {
-        const std::uint32_t g = ground[i], d = detail[i];
-        if ((g >> 24) == 0)
+        const std::uint32_t g = ground[i];
+        if ((g >> 24) != 0)
+            out[i] = Blend(out[i], GroundColour(g, detail[i]));
+    }
+}
+
+// The k pixels under one ground texel g (not clear) at one depth fz, the detail texels along one
+// row of the detail stage (s1 in 32.32 fixed point, its texel by the mask): each pixel that
+// passes the depth test is mixed as MixGroundRun mixes and takes the depth; the others keep
+// colour and depth. A depth already there is not written again.
+void FlatGroundTexelRun(std::uint32_t* out, float* zrow, std::uint32_t g, float fz, const std::uint32_t* row1,
+                        std::int64_t s1, std::int64_t ds1, std::int64_t mask, int k)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ground = _mm_set1_epi32(static_cast<int>(g));
+    const __m128 depth = _mm_set1_ps(fz);
+    for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
+        const __m128 z = _mm_loadu_ps(zrow + i);
+        const __m128 pass = _mm_cmple_ps(depth, z);
+        const __m128 nearer = _mm_cmplt_ps(depth, z);
+        _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(nearer, depth), _mm_andnot_ps(nearer, z)));
+        const __m128i detail =
+            _mm_set_epi32(static_cast<int>(row1[((s1 + 3 * ds1) >> 32) & mask]),
+                          static_cast<int>(row1[((s1 + 2 * ds1) >> 32) & mask]),
+                          static_cast<int>(row1[((s1 + ds1) >> 32) & mask]), static_cast<int>(row1[(s1 >> 32) & mask]));
+        // A pixel behind takes a clear ground texel: it stays as it is.
+        const __m128i shown = _mm_and_si128(ground, _mm_castps_si128(pass));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), MixGround4(shown, detail, o));
+    }
+#endif
+    for (; i < k; ++i, s1 += ds1) {
+        if (!(fz <= zrow[i]))
             continue;
-        out[i] = Blend(out[i], (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
-                                   Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF));
+        if (zrow[i] != fz)
+            zrow[i] = fz;
+        out[i] = Blend(out[i], GroundColour(g, row1[(s1 >> 32) & mask]));
     }
 }
 
@@ -407,47 +458,70 @@ void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0
                                dt1 = fixedStep(st[4]);
             const bool flatDepth = st[0] == 0.0;
             const auto depth0 = static_cast<float>(at[0]);
-            // How many pixels on a coordinate keeps its whole part (its texel).
-            auto sameTexel = [](std::int64_t c, std::int64_t dc) -> std::int64_t {
-                if (dc > 0)
-                    return ((((c >> 32) + 1) << 32) - c + dc - 1) / dc;
-                if (dc < 0)
-                    return (c - ((c >> 32) << 32)) / -dc + 1;
-                return INT64_MAX;
+            // How many pixels, at most `most`, a coordinate keeps its whole part (its texel): the
+            // first pixel in another texel, estimated in floating point and then made exact.
+            auto sameTexel = [](std::int64_t c, std::int64_t dc, double inverse, std::int64_t most) {
+                if (dc == 0)
+                    return most;
+                const std::int64_t low = (c >> 32) << 32, high = low + (std::int64_t{1} << 32);
+                auto beyond = [&](std::int64_t k) {
+                    const std::int64_t v = c + k * dc;
+                    return dc > 0 ? v >= high : v < low;
+                };
+                const double estimate =
+                    dc > 0 ? static_cast<double>(high - c) * inverse : static_cast<double>(c - low) * inverse + 1.0;
+                std::int64_t k = std::clamp<std::int64_t>(static_cast<std::int64_t>(estimate), 1, most);
+                while (k > 1 && beyond(k - 1))
+                    --k;
+                while (k < most && !beyond(k))
+                    ++k;
+                return k;
             };
-            // First the texels of the run and the depth test (a pixel left as it is gets a clear
-            // ground texel), then the colours of the whole run at once.
+            const double inverseS0 = ds0 != 0 ? 1.0 / std::fabs(static_cast<double>(ds0)) : 0.0;
+            const double inverseT0 = dt0 != 0 ? 1.0 / std::fabs(static_cast<double>(dt0)) : 0.0;
+            // Texel run by texel run of the ground stage: a clear ground texel draws nothing and
+            // its pixels are passed over at once; under any other the detail texels and the depth
+            // test are taken first (a pixel left as it is gets a clear ground texel), then the
+            // colours of the texel's pixels at once. Where the depth is one and the detail's row
+            // stays the same along the run, both are done in one pass.
+            const bool detailRow = dt1 == 0;
+            const std::uint32_t* row1 = p1 + static_cast<std::size_t>((t1 >> 32) & (h1 - 1)) * w1;
             for (int x = from; x < to;) {
                 const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
                 const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
                 const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
                 // The pixels up to the next ground texel.
+                const std::int64_t left = to - x;
                 const auto k = static_cast<int>(
-                    std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}}));
+                    std::min(sameTexel(s0, ds0, inverseS0, left), sameTexel(t0, dt0, inverseT0, left)));
                 if ((g >> 24) == 0) {
-                    // A clear ground texel draws nothing: its pixels are passed over at once.
-                    std::fill_n(ground + (x - from), k, 0u);
                     x += k;
                     s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
                     continue;
                 }
+                if (flatDepth && detailRow) {
+                    FlatGroundTexelRun(out + x, zrow + x, g, depth0, row1, s1, ds1, w1 - 1, k);
+                    x += k;
+                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1;
+                    continue;
+                }
+                const int start = x;
                 for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
                     const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
                     if (fz <= zrow[x]) {
                         const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
-                        const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
-                        ground[x - from] = g;
-                        detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
+                        ground[x - start] = g;
+                        detail[x - start] = p1[static_cast<std::size_t>((t1 >> 32) & (h1 - 1)) * w1 + i1];
                         // A depth already there is not written again.
                         if (zrow[x] != fz)
                             zrow[x] = fz;
                     } else {
-                        ground[x - from] = 0;
+                        ground[x - start] = 0;
                     }
                 }
+                MixGroundRun(out + start, ground, detail, k);
                 s0 += k * ds0, t0 += k * dt0;
             }
-            MixGroundRun(out + from, ground, detail, n);
             return;
         }
         SColourRun colour;
