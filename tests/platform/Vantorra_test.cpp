@@ -321,6 +321,20 @@ std::uint32_t At(IEngineSpare* spare, int x, int y)
     return fb ? fb[y * w + x] : 0;
 }
 
+// What a ground pixel gives over the picture's pixel dst: the ground texel g times twice the
+// detail texel d in each channel (stopping at 255), over dst by g's alpha.
+std::uint32_t GroundOver(std::uint32_t dst, std::uint32_t g, std::uint32_t d)
+{
+    std::uint32_t src = g & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        src |= std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
+    const std::uint32_t a = src >> 24;
+    std::uint32_t out = std::max(dst >> 24, a) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
+    return out;
+}
+
 }  // namespace
 
 TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
@@ -736,16 +750,6 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
     ASSERT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
-    auto twice = [](std::uint32_t g, std::uint32_t d, int shift) {
-        return std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
-    };
-    auto over = [](std::uint32_t dst, std::uint32_t src) {
-        const std::uint32_t a = src >> 24;
-        std::uint32_t out = std::max(dst >> 24, a) << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
-        return out;
-    };
     // A quad over (0,0)-(32,32): the ground once across, the detail twice across and down.
     const GroundVertex quad[4] = {{0, 0, 0.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
                                   {32, 0, 0.5f, 1, 0, 2, 0, 0xFFFFFFFFu},
@@ -766,8 +770,7 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
                     // The narrow detail holds the first three texels of each row.
                     const std::uint32_t d = detail[static_cast<std::size_t>(dy * 4 + dx)];
                     if ((g >> 24) != 0)
-                        expected =
-                            over(expected, (g & 0xFF000000u) | twice(g, d, 16) | twice(g, d, 8) | twice(g, d, 0));
+                        expected = GroundOver(expected, g, d);
                 }
                 wrong += At(in.spare, x, y) != expected ? 1 : 0;
             }
@@ -795,16 +798,6 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
     ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
     ASSERT_TRUE(opaque.Load(in.res, "Textures/Opaque.png"));
-    auto twice = [](std::uint32_t g, std::uint32_t d, int shift) {
-        return std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
-    };
-    auto over = [](std::uint32_t dst, std::uint32_t src) {
-        const std::uint32_t a = src >> 24;
-        std::uint32_t out = std::max(dst >> 24, a) << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
-        return out;
-    };
     const float sprite = 0.5f;
     const struct {
         bool mirrored;
@@ -848,8 +841,7 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
                     const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
                     const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + (2 * x + 1) / 4 % 4)];
                     if ((g >> 24) != 0) {
-                        expected =
-                            over(expected, (g & 0xFF000000u) | twice(g, d, 16) | twice(g, d, 8) | twice(g, d, 0));
+                        expected = GroundOver(expected, g, d);
                         z = c.depth;
                     }
                 }
