@@ -73,8 +73,9 @@ TEST(VantorraBands, BandsAreConsecutiveDisjointAndEvenAndCoverEveryRow)
     const struct {
         int top, bottom, threads, bands;
     } cases[] = {
-        {0, 768, 4, 4}, {0, 768, 8, 8}, {10, 13, 4, 3},  // fewer rows than threads: one band a row
-        {5, 9, 4, 4},   {5, 10, 4, 4},  {0, 1, 8, 1},   {3, 3, 4, 0}, {7, 3, 4, 0}, {0, 768, 1, 1},
+        // two bands a thread, one with one thread; fewer rows than that: one band a row
+        {0, 768, 4, 8}, {0, 768, 8, 16}, {0, 768, 1, 1}, {10, 13, 4, 3}, {5, 12, 4, 7},
+        {5, 13, 4, 8},  {5, 14, 4, 8},   {0, 1, 8, 1},   {3, 3, 4, 0},   {7, 3, 4, 0},
     };
     for (const auto& c : cases) {
         CBandPool pool(c.threads);
@@ -95,26 +96,24 @@ TEST(VantorraBands, BandsAreConsecutiveDisjointAndEvenAndCoverEveryRow)
     }
 }
 
-TEST(VantorraBands, EveryRowRunsOnceWithEachBandOnAThreadOfItsOwn)
+TEST(VantorraBands, EveryRowRunsOnceInOneBandOfEachIndexOnThePoolsThreads)
 {
     CBandPool pool(4);
     const std::thread::id caller = std::this_thread::get_id();
+    int callerTookPart = 0;
     for (int round = 0; round < 500; ++round) {
-        // Rows from 1 (one band) to more than the threads, moved about.
+        // Rows from 1 (one band) to more than the bands, moved about.
         const int top = round % 7, bottom = top + 1 + round % 40;
         std::vector<std::atomic<int>> seen(64);
         std::mutex mutex;
-        std::set<int> indices;
+        std::multiset<int> indices;
         std::set<std::thread::id> threads;
-        bool callerRanBandZero = false;
         pool.Run(top, bottom, [&](int index, int y0, int y1) {
             for (int y = y0; y < y1; ++y)
                 ++seen[static_cast<std::size_t>(y)];
             std::lock_guard lock(mutex);
             indices.insert(index);
             threads.insert(std::this_thread::get_id());
-            if (index == 0)
-                callerRanBandZero = std::this_thread::get_id() == caller;
         });
         // Run returns only when all bands are done.
         for (int y = 0; y < 64; ++y)
@@ -122,9 +121,13 @@ TEST(VantorraBands, EveryRowRunsOnceWithEachBandOnAThreadOfItsOwn)
                 << "row " << y << " round " << round;
         const int bands = pool.Bands(bottom - top);
         ASSERT_EQ(static_cast<int>(indices.size()), bands);
-        ASSERT_EQ(static_cast<int>(threads.size()), bands);
-        ASSERT_TRUE(callerRanBandZero);
+        for (int i = 0; i < bands; ++i)
+            ASSERT_EQ(indices.count(i), 1u) << "band " << i << " round " << round;
+        ASSERT_LE(static_cast<int>(threads.size()), pool.Threads());
+        callerTookPart += threads.count(caller) != 0 ? 1 : 0;
     }
+    // The caller runs bands itself (a call of one band always runs on it).
+    EXPECT_GT(callerTookPart, 0);
 }
 
 TEST(VantorraBands, OneThreadAndACallFromInsideABandRunOnTheCallingThread)
@@ -150,7 +153,7 @@ TEST(VantorraBands, OneThreadAndACallFromInsideABandRunOnTheCallingThread)
                 ++wrongThread;
         });
     });
-    EXPECT_EQ(inner.load(), 4 * 8);
+    EXPECT_EQ(inner.load(), pool.Bands(8) * 8) << "each outer band runs the whole inner call";
     EXPECT_EQ(wrongThread.load(), 0);
 }
 

@@ -39,7 +39,7 @@ CBandPool::CBandPool(int threads) : m_threads(std::clamp(threads, 1, kMostThread
 {
     m_workers.reserve(static_cast<std::size_t>(m_threads - 1));
     for (int i = 1; i < m_threads; ++i)
-        m_workers.emplace_back([this, i] { Work(i); });
+        m_workers.emplace_back([this] { Work(); });
 }
 
 CBandPool::~CBandPool()
@@ -59,12 +59,12 @@ void CBandPool::BandRows(int top, int bottom, int bands, int index, int& y0, int
     y1 = static_cast<int>(top + rows * (index + 1) / bands);
 }
 
-void CBandPool::RunErased(int top, int bottom, BandFn fn, void* context, bool serial)
+void CBandPool::RunErased(int top, int bottom, BandFn fn, void* context)
 {
     const int bands = Bands(bottom - top);
     if (bands == 0)
         return;
-    if (serial || bands == 1 || t_inBand != nullptr) {
+    if (bands == 1 || m_workers.empty() || t_inBand != nullptr) {
         for (int i = 0; i < bands; ++i) {
             int y0 = 0, y1 = 0;
             BandRows(top, bottom, bands, i, y0, y1);
@@ -73,47 +73,61 @@ void CBandPool::RunErased(int top, int bottom, BandFn fn, void* context, bool se
         return;
     }
     std::lock_guard call(m_callMutex);
+    std::uint32_t generation = 0;
     {
         std::lock_guard lock(m_mutex);
         m_top = top, m_bottom = bottom, m_bands = bands;
         m_fn = fn, m_context = context;
-        m_pending = bands - 1;
-        ++m_generation;
+        m_unfinished = bands;
+        generation = ++m_generation;
+        m_next.store(std::uint64_t{generation} << 32 | static_cast<std::uint64_t>(bands) << 16,
+                     std::memory_order_release);
     }
     m_start.notify_all();
-    {
-        SInBand inBand(this);
-        int y0 = 0, y1 = 0;
-        BandRows(top, bottom, bands, 0, y0, y1);
-        fn(context, 0, y0, y1);
-    }
+    TakeBands(generation);
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_pending == 0; });
+    m_done.wait(lock, [&] { return m_unfinished == 0; });
     m_fn = nullptr, m_context = nullptr;
 }
 
-void CBandPool::Work(int index)
+void CBandPool::TakeBands(std::uint32_t generation)
 {
     SInBand inBand(this);
-    std::uint64_t seen = 0;
+    for (;;) {
+        std::uint64_t next = m_next.load(std::memory_order_acquire);
+        int index = 0;
+        // Takes the next band of this call, unless the call has moved on or has none left.
+        for (;;) {
+            if (static_cast<std::uint32_t>(next >> 32) != generation)
+                return;
+            index = static_cast<int>(next & 0xFFFFu);
+            if (index >= static_cast<int>((next >> 16) & 0xFFFFu))
+                return;
+            if (m_next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
+                break;
+        }
+        // The call's fields stay as they are while one of its bands is unfinished.
+        int y0 = 0, y1 = 0;
+        BandRows(m_top, m_bottom, m_bands, index, y0, y1);
+        m_fn(m_context, index, y0, y1);
+        std::lock_guard lock(m_mutex);
+        if (--m_unfinished == 0)
+            m_done.notify_one();
+    }
+}
+
+void CBandPool::Work()
+{
+    std::uint32_t seen = 0;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
         if (m_stop)
             return;
         seen = m_generation;
-        // A call with fewer bands than threads leaves the last workers out.
-        if (index >= m_bands)
-            continue;
-        const BandFn fn = m_fn;
-        void* const context = m_context;
-        int y0 = 0, y1 = 0;
-        BandRows(m_top, m_bottom, m_bands, index, y0, y1);
         lock.unlock();
-        fn(context, index, y0, y1);
+        TakeBands(seen);
         lock.lock();
-        if (--m_pending == 0)
-            m_done.notify_one();
     }
 }
 

@@ -4,6 +4,7 @@
 // as one thread would, gives the same picture to the bit with any number of threads.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -28,43 +29,55 @@ public:
     // The threads a call uses, the caller included (1 to 8).
     int Threads() const { return m_threads; }
 
-    // The bands a call of Run over `rows` rows makes: one per thread, fewer when the rows are few.
-    int Bands(int rows) const { return rows <= 0 ? 0 : rows < m_threads ? rows : m_threads; }
+    // The bands a call of Run over `rows` rows makes: two per thread (one with one thread),
+    // fewer when the rows are few.
+    int Bands(int rows) const
+    {
+        const int most = m_threads == 1 ? 1 : 2 * m_threads;
+        return rows <= 0 ? 0 : rows < most ? rows : most;
+    }
 
-    // The rows [y0, y1) of band `index` of Bands(bottom - top) over [top, bottom): consecutive,
+    // The rows [y0, y1) of band `index` of `bands` bands over [top, bottom): consecutive,
     // disjoint, covering all the rows, their sizes differing by at most one.
     static void BandRows(int top, int bottom, int bands, int index, int& y0, int& y1);
 
     // Calls band(index, y0, y1) once for each band of [top, bottom) and waits for all of them.
-    // Band 0 runs on the caller, the others on the workers at the same time; the index tells a band
-    // which of the caller's per-band scratch buffers is its own. The function must not throw. A
-    // call from inside a band, or with serial set, runs every band on the calling thread in order.
+    // The caller and the workers take the bands one after another as each gets free, so a
+    // worker the system leaves waiting holds nothing up; the index tells a band which of the
+    // caller's per-band scratch buffers is its own. The function must not throw. A call from
+    // inside a band runs every band on the calling thread in order.
     template <class F>
-    void Run(int top, int bottom, F&& band, bool serial = false)
+    void Run(int top, int bottom, F&& band)
     {
         using Fn = std::remove_reference_t<F>;
         RunErased(
             top, bottom, [](void* f, int index, int y0, int y1) { (*static_cast<Fn*>(f))(index, y0, y1); },
-            const_cast<void*>(static_cast<const void*>(&band)), serial);
+            const_cast<void*>(static_cast<const void*>(&band)));
     }
 
 private:
     using BandFn = void (*)(void* context, int index, int y0, int y1);
-    void RunErased(int top, int bottom, BandFn fn, void* context, bool serial);
-    void Work(int index);
+    void RunErased(int top, int bottom, BandFn fn, void* context);
+    // Takes and runs the bands of call `generation` until none is left.
+    void TakeBands(std::uint32_t generation);
+    void Work();
 
     int m_threads = 1;
     // One call at a time from outside.
     std::mutex m_callMutex;
-    // The job the workers run, guarded by m_mutex.
+    // The call the workers help with, guarded by m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_start, m_done;
-    std::uint64_t m_generation = 0;
+    std::uint32_t m_generation = 0;
     bool m_stop = false;
-    int m_pending = 0;
+    int m_unfinished = 0;
     int m_top = 0, m_bottom = 0, m_bands = 0;
     BandFn m_fn = nullptr;
     void* m_context = nullptr;
+    // The next band to take (the low 16 bits) and the call's number of bands (the next 16), with
+    // the call's generation in the high half: a worker that comes late to a call that has ended
+    // takes nothing from the next one.
+    std::atomic<std::uint64_t> m_next{0};
     // Last: the workers end and are joined before the state they use goes.
     std::vector<std::jthread> m_workers;
 };
