@@ -229,6 +229,19 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
     EXPECT_EQ(fb[13 * 64 + 13], 0xFFFF0000u);  // the red texel stretched to 4 x 4
     EXPECT_EQ(fb[0], 0xFF000000u);
     EXPECT_TRUE(in.spare->CallLog().empty());
+    // Places and sizes at the ends of the number range draw what of them lies in the picture,
+    // pictures and depth sprites alike: nothing past the right end, the rest of the row from a
+    // rectangle reaching that far.
+    constexpr int most = std::numeric_limits<int>::max();
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->BlitScaled(most - 4, 0, 100, 4, 0, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(most - 4, 4, 0.5f, 100, 4, 0.0f, 0, 0, 1, 1);
+    EXPECT_EQ(std::count(fb, fb + 64 * 32, 0xFFFF0000u), 0);
+    in.r2d->BlitScaled(60, 20, most, 2, 1, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(62, 24, 0.5f, most, 2, 0.0f, 1, 0, 1, 1);
+    EXPECT_EQ(std::count(fb, fb + 64 * 32, 0xFF00FF00u), 2 * 4 + 2 * 2);
+    EXPECT_EQ(fb[21 * 64 + 63], 0xFF00FF00u);
+    EXPECT_EQ(fb[21 * 64 + 59], 0xFF000000u);
 }
 
 TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)

@@ -254,8 +254,12 @@ private:
     void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture = nullptr);
     // The pixel over the picture's pixel by the blend setting.
     std::uint32_t Mix(std::uint32_t dst, std::uint32_t src) const;
+    // Draws the texels [sx, sx + sw) x [sy, sy + sh) stretched over [dx, dx + dw) x [dy, dy + dh)
+    // (each pixel the texel at its centre), tinted and put by the state, clipped; with a depth
+    // buffer the top row lies at `depth`, the depth growing by `depthStep` down to the bottom
+    // edge, and the pixels are tested against the buffer and write their depth.
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
-                     double sh);
+                     double sh, float* depthBuffer = nullptr, float depth = 0.0f, float depthStep = 0.0f);
 
     std::uint32_t m_backend;
     CDevice& m_device;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -735,7 +736,7 @@ void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
 }
 
 void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
-                              double sh)
+                              double sh, float* depthBuffer, float depth, float depthStep)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !tex || dw <= 0 || dh <= 0)
         return;
@@ -743,12 +744,15 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const int tw = tex->Width();
     const int th = tex->Height();
     const std::uint32_t* px = tex->Pixels();
+    // A texture without texels draws nothing.
+    if (!px || tw <= 0 || th <= 0)
+        return;
     int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
     ClipBounds(cx0, cy0, cx1, cy1);
     const int x0 = std::max(dx, cx0);
     const int y0 = std::max(dy, cy0);
-    const int x1 = std::min(dx + dw, cx1);
-    const int y1 = std::min(dy + dh, cy1);
+    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{dx} + dw, cx1));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{dy} + dh, cy1));
     if (x0 >= x1 || y0 >= y1)
         return;
     // The texel column of every target column, computed once per call.
@@ -764,24 +768,45 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
     const std::uint32_t tint = m_constant;
     const int* columns = m_columns.data();
-    for (int y = y0; y < y1; ++y) {
-        const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
-        if (ty < 0 || ty >= th)
-            continue;
-        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
-        for (int x = x0; x < x1; ++x) {
-            const int tx = columns[x - x0];
-            if (tx < 0)
+    std::uint32_t* fb = m_fb.data();
+    const int stride = m_fbW;
+    // With a depth buffer each row lies at its depth: a pixel behind the buffer is not drawn (the
+    // test comes first: what lies behind fetches no texel), a drawn one writes its depth.
+    auto rows = [&](auto depthTest) {
+        for (int y = y0; y < y1; ++y) {
+            const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
+            if (ty < 0 || ty >= th)
                 continue;
-            std::uint32_t argb = row[tx];
-            if ((argb >> 24) == 0)
-                continue;
-            if (modulate)
-                argb = Modulate(argb, tint);
-            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+            const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
+            std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+            [[maybe_unused]] float z = 0.0f;
+            [[maybe_unused]] float* zrow = nullptr;
+            if constexpr (decltype(depthTest)::value) {
+                z = depth + depthStep * static_cast<float>(y - dy) / static_cast<float>(dh);
+                zrow = depthBuffer + static_cast<std::size_t>(y) * stride;
+            }
+            for (int x = x0; x < x1; ++x) {
+                if constexpr (decltype(depthTest)::value)
+                    if (z > zrow[x])
+                        continue;
+                const int tx = columns[x - x0];
+                if (tx < 0)
+                    continue;
+                std::uint32_t argb = row[tx];
+                if ((argb >> 24) == 0)
+                    continue;
+                if (modulate)
+                    argb = Modulate(argb, tint);
+                out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+                if constexpr (decltype(depthTest)::value)
+                    zrow[x] = z;
+            }
         }
-    }
+    };
+    if (depthBuffer)
+        rows(std::true_type{});
+    else
+        rows(std::false_type{});
 }
 
 void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
@@ -1191,57 +1216,8 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_texture || w <= 0 || h <= 0 || !m_device.m_renderer3D)
         return;
     EnsureFramebuffer();
-    float* zbuf = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
-    const IResrcTexture* tex = m_texture;
-    const int tw = tex->Width();
-    const int th = tex->Height();
-    const std::uint32_t* px = tex->Pixels();
-    if (!px)
-        return;
-    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
-    ClipBounds(cx0, cy0, cx1, cy1);
-    const int x0 = std::max(x, cx0);
-    const int y0 = std::max(y, cy0);
-    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + w, cx1));
-    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + h, cy1));
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    m_columns.resize(static_cast<std::size_t>(x1 - x0));
-    for (int cx = x0; cx < x1; ++cx) {
-        const int tx = static_cast<int>(std::floor(sx + (cx - x + 0.5) * static_cast<double>(sw) / w));
-        m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
-    }
-    const bool modulate =
-        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
-    const std::uint32_t tint = m_constant;
-    const int* columns = m_columns.data();
-    std::uint32_t* fb = m_fb.data();
-    const int stride = m_fbW;
-    for (int cy = y0; cy < y1; ++cy) {
-        const int ty = static_cast<int>(std::floor(sy + (cy - y + 0.5) * static_cast<double>(sh) / h));
-        if (ty < 0 || ty >= th)
-            continue;
-        const float z = depth + depthStep * static_cast<float>(cy - y) / static_cast<float>(h);
-        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-        std::uint32_t* out = fb + static_cast<std::size_t>(cy) * stride;
-        float* zrow = zbuf + static_cast<std::size_t>(cy) * stride;
-        for (int cx = x0; cx < x1; ++cx) {
-            // The depth test first: what lies behind fetches no texel.
-            if (z > zrow[cx])
-                continue;
-            const int tx = columns[cx - x0];
-            if (tx < 0)
-                continue;
-            std::uint32_t argb = row[tx];
-            if ((argb >> 24) == 0)
-                continue;
-            if (modulate)
-                argb = Modulate(argb, tint);
-            out[cx] = additive ? MixBy<true>(out[cx], argb) : MixBy<false>(out[cx], argb);
-            zrow[cx] = z;
-        }
-    }
+    StretchFrom(m_texture, x, y, w, h, sx, sy, sw, sh, m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH), depth,
+                depthStep);
 }
 
 }  // namespace NVantorra::NEngine
