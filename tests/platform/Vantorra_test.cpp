@@ -823,9 +823,9 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
     };
     for (const auto& c : cases) {
         in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
-        // The sprite over columns 7 to 16 of the upper rows.
+        // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
         in.r2d->SelectTexture(opaque.Get());
-        in.r2d->DrawSpriteDepth(7, 0, sprite, 10, 6, 0.0f, 0, 0, 1, 1);
+        in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
         // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail three times
         // across, no pixel centre on a texel's edge.
         const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
@@ -844,7 +844,7 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
         int wrongColour = 0, wrongDepth = 0;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 30; ++x) {
-                const bool underSprite = x >= 7 && x < 17 && y < 6;
+                const bool underSprite = x >= 3 && x < 17 && y < 6;
                 std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
                 float z = underSprite ? sprite : 1.0f;
                 const bool inside =

@@ -327,6 +327,35 @@ void FlatGroundTexelRun(std::uint32_t* out, float* zrow, std::uint32_t g, float 
 #if defined(__SSE2__)
     const __m128i ground = _mm_set1_epi32(static_cast<int>(g));
     const __m128 depth = _mm_set1_ps(fz);
+    if ((g >> 24) == 255) {
+        // An opaque ground texel covers the picture: each pixel in front is the ground times
+        // twice the detail (as MixGround4 gives it with the full alpha), the others stay.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i g16 = _mm_unpacklo_epi8(ground, zero);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto twice = [&](__m128i d16) {
+            const __m128i p = _mm_mullo_epi16(g16, d16);
+            const __m128i x = _mm_adds_epu16(p, p);
+            return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
+            const __m128 z = _mm_loadu_ps(zrow + i);
+            const __m128i pass = _mm_castps_si128(_mm_cmple_ps(depth, z));
+            const __m128 nearer = _mm_cmplt_ps(depth, z);
+            _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(nearer, depth), _mm_andnot_ps(nearer, z)));
+            const __m128i detail = _mm_set_epi32(static_cast<int>(row1[((s1 + 3 * ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[((s1 + 2 * ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[((s1 + ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[(s1 >> 32) & mask]));
+            const __m128i colour = _mm_or_si128(
+                _mm_packus_epi16(twice(_mm_unpacklo_epi8(detail, zero)), twice(_mm_unpackhi_epi8(detail, zero))),
+                opaque);
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(pass, colour), _mm_andnot_si128(pass, o)));
+        }
+    }
     for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
         const __m128 z = _mm_loadu_ps(zrow + i);
         const __m128 pass = _mm_cmple_ps(depth, z);
