@@ -3,6 +3,7 @@
 // framebuffer backend also draws the boxes of visible geometry into the picture, flat-shaded and
 // depth-tested against a depth buffer of the picture's size.
 #include "VantorraEngine.h"
+#include "VantorraRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,86 +379,14 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
                                std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height,
                                const Viewport& vp)
 {
-    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-    if (!(std::fabs(area) >= 1e-6f))
+    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
+                              static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
+                              static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
+    NRaster::CTriangle triangle;
+    if (!triangle.Setup(a, b, c, clip))
         return;
-    const int cx0 = std::max(0, vp.x);
-    const int cy0 = std::max(0, vp.y);
-    const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
-    const int cy1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height));
-    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
-    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
-    if (!(minX < static_cast<float>(cx1) && maxX > static_cast<float>(cx0) && minY < static_cast<float>(cy1) &&
-          maxY > static_cast<float>(cy0)))
-        return;
-    // Bounds kept to the viewport before they become whole pixels (a corner near the near plane
-    // lies far outside the picture).
-    const auto fx0 = static_cast<float>(cx0), fx1 = static_cast<float>(cx1);
-    const auto fy0 = static_cast<float>(cy0), fy1 = static_cast<float>(cy1);
-    const int x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
-    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
-    const int y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
-    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
-    const bool flat = ca == cb && cb == cc;
-    // The weights at a pixel's centre change by a constant from one pixel to the next.
-    const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
-    float channel[3][4];
-    for (int k = 0; k < 4; ++k) {
-        channel[0][k] = static_cast<float>((ca >> (8 * k)) & 0xFF);
-        channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
-        channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
-    }
-    const float d2 = -d0 - d1;
-    for (int y = y0; y < y1; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        const float px0 = static_cast<float>(x0) + 0.5f;
-        float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
-        float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
-        // The row's span inside all three edges (a pixel more on each side for rounding; the
-        // weights are tested at every pixel all the same).
-        float from = 0.0f, to = static_cast<float>(x1 - x0);
-        const float w2row = 1.0f - w0 - w1;
-        for (const auto& [wk, dk] : {std::pair{w0, d0}, std::pair{w1, d1}, std::pair{w2row, d2}}) {
-            if (dk > 0.0f)
-                from = std::max(from, -wk / dk - 1.0f);
-            else if (dk < 0.0f)
-                to = std::min(to, -wk / dk + 1.0f);
-            else if (wk < 0.0f)
-                to = -1.0f;
-        }
-        if (!(from < to))
-            continue;
-        const int skip = std::max(0, static_cast<int>(from));
-        const int last = std::min(x1, x0 + static_cast<int>(to) + 1);
-        w0 += d0 * static_cast<float>(skip);
-        w1 += d1 * static_cast<float>(skip);
-        for (int x = x0 + skip; x < last; ++x, w0 += d0, w1 += d1) {
-            const float w2 = 1.0f - w0 - w1;
-            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
-                continue;
-            const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (z < vp.minZ || z >= m_depth[i])
-                continue;
-            std::uint32_t colour = ca;
-            if (!flat) {
-                colour = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const float v = w0 * channel[0][k] + w1 * channel[1][k] + w2 * channel[2][k] + 0.5f;
-                    colour |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * k);
-                }
-            }
-            m_depth[i] = z;
-            if (!blend) {
-                pixels[i] = colour;
-                continue;
-            }
-            const std::uint32_t al = colour >> 24, d = pixels[i];
-            auto mix = [al](std::uint32_t to, std::uint32_t from) { return (from * al + to * (255 - al)) / 255; };
-            pixels[i] = 0xFF000000u | mix((d >> 16) & 0xFF, (colour >> 16) & 0xFF) << 16 |
-                        mix((d >> 8) & 0xFF, (colour >> 8) & 0xFF) << 8 | mix(d & 0xFF, colour & 0xFF);
-        }
-    }
+    const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
+    NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
 }
 
 void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)

@@ -1,0 +1,285 @@
+// The 3D renderer's triangle filler: a triangle of picture points (x, y, depth) with a colour at
+// each corner, depth-tested against a depth buffer and written there, the colour put or laid
+// over the picture by its alpha.
+//
+// A pixel is covered when its centre lies inside the triangle or on one of its edges. The
+// corners are taken in 1/256 of a pixel, and the three edge functions are worked out exactly in
+// whole numbers for every row; a row's covered pixels follow from them as one run (a span), so
+// that nothing is tested pixel by pixel. Depth and colours start a span at their exact values
+// and step along it in fixed point.
+//
+// Header only: the renderer draws through it, and the tests call it on pictures of their own.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace NVantorra::NEngine::NRaster {
+
+// The columns x0..x1 and rows y0..y1 (ends excluded) a triangle may write.
+struct SClip {
+    int x0, y0, x1, y1;
+};
+
+// What a triangle is filled with.
+struct SFill {
+    std::uint32_t colour[3];  // AARRGGBB at the corners a, b, c
+    bool blend;               // laid over the picture by its alpha; else put
+    float minZ;               // nearer depths are not drawn
+};
+
+// A triangle ready to be walked row by row.
+class CTriangle {
+public:
+    // False when the triangle covers no pixel centre of the clip (no area, off the clip, a
+    // corner not finite or beyond any picture).
+    bool Setup(const float* a, const float* b, const float* c, const SClip& clip);
+    // Calls span(y, from, to, weights, steps) for each row y of rows..rowsEnd (kept to the
+    // triangle's own) with covered pixels from..to-1: weights are the corners' shares at the
+    // centre of pixel (from, y), steps what they change by from one pixel to the next.
+    template <class Span>
+    void Rows(int rows, int rowsEnd, Span&& span) const;
+    int FirstRow() const { return m_y0; }
+    int EndRow() const { return m_y1; }
+    // The corners' depths.
+    const float* Depths() const { return m_z; }
+
+private:
+    template <class T, class Span>
+    void Walk(int rows, int rowsEnd, Span&& span) const;
+
+    // Corners in 1/256 pixel.
+    std::int64_t m_x[3] = {}, m_y[3] = {};
+    float m_z[3] = {};
+    // The corners as given, for the weights.
+    double m_fx[3] = {}, m_fy[3] = {}, m_fArea = 0.0;
+    bool m_flip = false;  // turned the other way: the edge functions change sign
+    bool m_wide = false;  // corners too far out for 64-bit edge functions
+    int m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
+};
+
+// Fills the rows rows..rowsEnd of a set-up triangle into a picture and its depth buffer of the
+// width given.
+void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
+              float* depth, int width);
+
+// ---- inline parts ----------------------------------------------------------------------------
+
+namespace NDetail {
+
+constexpr double kSub = 256.0;                // 1/256 pixel
+constexpr double kNarrowLimit = 2097152.0;    // 2^21 pixels: edge functions in 64 bits
+constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
+using Wide = __int128;
+
+// Floor and ceiling of n / d for d > 0.
+template <class T>
+T FloorDiv(T n, T d)
+{
+    const T q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+template <class T>
+T CeilDiv(T n, T d)
+{
+    const T q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+}  // namespace NDetail
+
+inline bool CTriangle::Setup(const float* a, const float* b, const float* c, const SClip& clip)
+{
+    using namespace NDetail;
+    const float* p[3] = {a, b, c};
+    // The same test of area as ever: a triangle thinner than this draws nothing.
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) >= 1e-6f))
+        return false;
+    double limit = 0.0;
+    for (const float* q : p) {
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]))
+            return false;
+        limit = std::max({limit, std::fabs(static_cast<double>(q[0])), std::fabs(static_cast<double>(q[1]))});
+    }
+    if (limit > kWideLimit)
+        return false;
+    m_wide = limit > kNarrowLimit;
+    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
+    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 ||
+        !(minX < static_cast<float>(clip.x1) && maxX > static_cast<float>(clip.x0) &&
+          minY < static_cast<float>(clip.y1) && maxY > static_cast<float>(clip.y0)))
+        return false;
+    const auto fx0 = static_cast<float>(clip.x0), fx1 = static_cast<float>(clip.x1);
+    const auto fy0 = static_cast<float>(clip.y0), fy1 = static_cast<float>(clip.y1);
+    m_x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
+    m_x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
+    m_y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
+    m_y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
+    for (int i = 0; i < 3; ++i) {
+        m_x[i] = std::llround(static_cast<double>(p[i][0]) * kSub);
+        m_y[i] = std::llround(static_cast<double>(p[i][1]) * kSub);
+        m_z[i] = p[i][2];
+        m_fx[i] = p[i][0];
+        m_fy[i] = p[i][1];
+    }
+    m_fArea = (m_fx[1] - m_fx[0]) * (m_fy[2] - m_fy[0]) - (m_fy[1] - m_fy[0]) * (m_fx[2] - m_fx[0]);
+    const Wide twice = Wide{m_x[1] - m_x[0]} * (m_y[2] - m_y[0]) - Wide{m_y[1] - m_y[0]} * (m_x[2] - m_x[0]);
+    if (twice == 0)
+        return false;  // nothing left once the corners are in 1/256 pixel
+    m_flip = twice < 0;
+    return m_x0 < m_x1 && m_y0 < m_y1;
+}
+
+template <class Span>
+void CTriangle::Rows(int rows, int rowsEnd, Span&& span) const
+{
+    if (m_wide)
+        Walk<NDetail::Wide>(rows, rowsEnd, span);
+    else
+        Walk<std::int64_t>(rows, rowsEnd, span);
+}
+
+template <class T, class Span>
+void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
+{
+    using namespace NDetail;
+    const int yFrom = std::max(rows, m_y0), yTo = std::min(rowsEnd, m_y1);
+    if (yFrom >= yTo)
+        return;
+    // Edge function k (opposite corner k) at the centre of pixel (x, y), in 1/65536 pixel:
+    //   e_k = (X_i - px) * (Y_j - py) - (Y_i - py) * (X_j - px), (i, j) the other two corners,
+    // non-negative on the triangle's side for all three once the orientation is taken out.
+    // It changes by dx_k per pixel to the right and dy_k per row down.
+    const T px = T{m_x0} * 256 + 128, py0 = T{yFrom} * 256 + 128;
+    T e[3], dx[3], dy[3];
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const T xi = m_x[i], yi = m_y[i], xj = m_x[j], yj = m_y[j];
+        e[k] = (xi - px) * (yj - py0) - (yi - py0) * (xj - px);
+        dx[k] = (yi - yj) * 256;
+        dy[k] = (xj - xi) * 256;
+        if (m_flip) {
+            e[k] = -e[k];
+            dx[k] = -dx[k];
+            dy[k] = -dy[k];
+        }
+    }
+    // The weights come from the corners as given (only which pixels are covered comes from the
+    // corners in 1/256 pixel): weight k at (px, py) is e_k of those corners over the area.
+    double steps[3], rowWeight[3], rowStep[3];
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const double cx = m_x0 + 0.5, cy = yFrom + 0.5;
+        rowWeight[k] = ((m_fx[i] - cx) * (m_fy[j] - cy) - (m_fy[i] - cy) * (m_fx[j] - cx)) / m_fArea;
+        steps[k] = (m_fy[i] - m_fy[j]) / m_fArea;
+        rowStep[k] = (m_fx[j] - m_fx[i]) / m_fArea;
+    }
+    const T columns = m_x1 - m_x0;
+    for (int y = yFrom; y < yTo; ++y) {
+        T from = 0, to = columns - 1;
+        for (int k = 0; k < 3 && from <= to; ++k) {
+            if (dx[k] > 0)
+                from = std::max(from, e[k] >= 0 ? T{0} : CeilDiv<T>(-e[k], dx[k]));
+            else if (dx[k] < 0)
+                to = std::min(to, e[k] < 0 ? T{-1} : FloorDiv<T>(e[k], -dx[k]));
+            else if (e[k] < 0)
+                to = -1;
+        }
+        if (from <= to) {
+            double weights[3];
+            for (int k = 0; k < 3; ++k)
+                weights[k] = rowWeight[k] + steps[k] * static_cast<double>(from);
+            span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1, weights, steps);
+        }
+        for (int k = 0; k < 3; ++k) {
+            e[k] += dy[k];
+            rowWeight[k] += rowStep[k];
+        }
+    }
+}
+
+namespace NDetail {
+
+// A value stepped along a span in 32.32 fixed point, started exactly at its first pixel.
+constexpr double kOne = 4294967296.0;
+constexpr double kFixedLimit = 1073741824.0;  // values beyond +-2^30 are held there
+
+inline std::int64_t Fixed(double v)
+{
+    return static_cast<std::int64_t>(std::nearbyint(std::clamp(v, -kFixedLimit, kFixedLimit) * kOne));
+}
+
+inline double Across(const double* weights, double va, double vb, double vc)
+{
+    return weights[0] * va + weights[1] * vb + weights[2] * vc;
+}
+
+inline std::uint32_t Mix(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
+{
+    return (from * alpha + to * (255 - alpha)) / 255;
+}
+
+inline std::uint32_t Over(std::uint32_t under, std::uint32_t colour)
+{
+    const std::uint32_t al = colour >> 24;
+    return 0xFF000000u | Mix((under >> 16) & 0xFF, (colour >> 16) & 0xFF, al) << 16 |
+           Mix((under >> 8) & 0xFF, (colour >> 8) & 0xFF, al) << 8 | Mix(under & 0xFF, colour & 0xFF, al);
+}
+
+}  // namespace NDetail
+
+inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
+                     float* depth, int width)
+{
+    using namespace NDetail;
+    const std::uint32_t* colours = fill.colour;
+    const bool flat = colours[0] == colours[1] && colours[1] == colours[2];
+    const bool blend = fill.blend;
+    const float minZ = fill.minZ;
+    const float* z = triangle.Depths();
+    double channel[3][4];
+    for (int corner = 0; corner < 3; ++corner)
+        for (int k = 0; k < 4; ++k)
+            channel[corner][k] = static_cast<double>((colours[corner] >> (8 * k)) & 0xFF);
+    triangle.Rows(rows, rowsEnd, [&](int y, int from, int to, const double* weights, const double* steps) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::uint32_t* p = pixels + row;
+        float* d = depth + row;
+        std::int64_t zAt = Fixed(Across(weights, z[0], z[1], z[2]));
+        const std::int64_t zStep = Fixed(Across(steps, z[0], z[1], z[2]));
+        if (flat) {
+            const std::uint32_t colour = colours[0];
+            for (int x = from; x < to; ++x, zAt += zStep) {
+                const float zv = static_cast<float>(zAt) * 0x1p-32f;
+                if (zv < minZ || zv >= d[x])
+                    continue;
+                d[x] = zv;
+                p[x] = blend ? Over(p[x], colour) : colour;
+            }
+            return;
+        }
+        // Each channel with a half added, so that its whole part is the rounded value.
+        std::int64_t c[4], cStep[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = Fixed(Across(weights, channel[0][k], channel[1][k], channel[2][k]) + 0.5);
+            cStep[k] = Fixed(Across(steps, channel[0][k], channel[1][k], channel[2][k]));
+        }
+        for (int x = from; x < to;
+             ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
+            const float zv = static_cast<float>(zAt) * 0x1p-32f;
+            if (zv < minZ || zv >= d[x])
+                continue;
+            std::uint32_t colour = 0;
+            for (int k = 0; k < 4; ++k)
+                colour |= static_cast<std::uint32_t>(std::clamp<std::int64_t>(c[k] >> 32, 0, 255)) << (8 * k);
+            d[x] = zv;
+            p[x] = blend ? Over(p[x], colour) : colour;
+        }
+    });
+}
+
+}  // namespace NVantorra::NEngine::NRaster
