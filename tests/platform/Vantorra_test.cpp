@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -768,6 +771,94 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
                 wrong += At(in.spare, x, y) != expected ? 1 : 0;
             }
         EXPECT_EQ(wrong, 0) << "detail " << width << " texels wide";
+    }
+}
+
+TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithFour)
+{
+    std::vector<std::uint32_t> ground(8 * 8);
+    for (std::size_t i = 0; i < ground.size(); ++i)
+        ground[i] = (i % 5 == 0   ? 0x00000000u
+                     : i % 3 == 0 ? 0x80000000u
+                                  : 0xFF000000u) |
+                    static_cast<std::uint32_t>(i * 0x0A1B2Cu & 0xFFFFFFu);
+    PutBytes(root / "Textures/Ground8.png", NFixture::WritePng(8, 8, ground));
+    PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2,
+                                                               {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
+                                                                0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u}));
+    PutBytes(root / "Textures/Detail3.png", NFixture::WritePng(3, 1, {0xFF808080u, 0xFFFF8040u, 0xFF204060u}));
+    // A grid of crooked quads over the whole picture at several depths, drawn as the town's
+    // layers are: over each other, some with coloured corners, with a clip, added, with a detail
+    // of other than powers of two; a depth sprite stands in the middle before the ground.
+    constexpr int kW = 240, kH = 180, kCols = 12, kRows = 9;
+    std::vector<GroundVertex> grid;
+    for (int r = 0; r <= kRows; ++r)
+        for (int c = 0; c <= kCols; ++c) {
+            const float jx = static_cast<float>((r * 7 + c * 3) % 5) - 2.0f,
+                        jy = static_cast<float>((r + c * 5) % 5) - 2.0f;
+            grid.push_back(GroundVertex{c * 20.0f + (c % kCols ? jx : 0.0f), r * 20.0f + (r % kRows ? jy : 0.0f),
+                                        0.3f + 0.05f * static_cast<float>((r + c) % 9), c * 0.37f, r * 0.41f, c * 0.5f,
+                                        r * 0.5f, (r * c) % 4 == 1 ? 0xC0FF8040u : 0xFFFFFFFFu});
+        }
+    std::vector<std::uint16_t> quads;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const auto at = [&](int rr, int cc) { return static_cast<std::uint16_t>(rr * (kCols + 1) + cc); };
+            quads.insert(quads.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)});
+        }
+    const int count = static_cast<int>(grid.size()), quadCount = static_cast<int>(quads.size() / 4);
+    auto frame = [&](const char* threads) {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, tiles;
+        EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
+        EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
+        EXPECT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
+        EXPECT_TRUE(tiles.Load(in.res, "Textures/Tiles.png"));
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+        in.r2d->SelectTexture(tiles.Get());
+        in.r2d->DrawSpriteDepth(90, 60, 0.35f, 60, 50, 0.2f, 0, 0, 2, 2);
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), grid.data(), quads.data(), count, quadCount);
+        std::vector<GroundVertex> nearer = grid;
+        for (GroundVertex& v : nearer)
+            v.z -= 0.12f, v.u0 += 0.13f;
+        in.r2d->DrawGroundQuads(stage0.Get(), detail3.Get(), nearer.data(), quads.data(), count, quadCount);
+        in.r2d->SetClipMode(R2D_CLIP_ON);
+        in.r2d->SetClipRect(ClipRect{17, 23, 201, 161});
+        for (GroundVertex& v : nearer)
+            v.z -= 0.1f, v.v1 += 0.7f;
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), nearer.data(), quads.data(), count, quadCount);
+        in.r2d->SetClipMode(R2D_CLIP_OFF);
+        const int old = in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE);
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), grid.data(), quads.data(), count, quadCount);
+        in.r2d->SetBlendMode(old);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        std::pair result{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+        stage0.Reset(), detail4.Reset(), detail3.Reset(), tiles.Reset();
+        exitFn();
+        return result;
+    };
+    const auto one = frame("1");
+    ASSERT_EQ(one.first.size(), static_cast<std::size_t>(kW * kH));
+    // The frame is no blank: the layers drew, some pixels stayed behind the sprite.
+    EXPECT_GT(std::count_if(one.second.begin(), one.second.end(), [](float z) { return z < 0.3f; }), 1000);
+    // The engine goes and comes back with its workers each time.
+    for (int round = 0; round < 6; ++round) {
+        const auto four = frame("4");
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < one.first.size(); ++i) {
+            pixels += one.first[i] != four.first[i] ? 1 : 0;
+            depths += std::memcmp(&one.second[i], &four.second[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << "round " << round;
+        EXPECT_EQ(depths, 0) << "round " << round;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Vantorra.h"
+#include "VantorraBands.h"
 
 #include <atomic>
 #include <cstdint>
@@ -224,6 +225,8 @@ public:
     const std::uint32_t* Framebuffer(int* width, int* height);
     // The framebuffer backend's writable picture (made to the device's size); null otherwise.
     std::uint32_t* Pixels(int& width, int& height);
+    // The worker threads that draw the picture band by band (one thread for the recording backend).
+    CBandPool& Bands() { return *m_bands; }
     // Records a call of another interface of the engine in the same log, in call order.
     void RecordCall(const std::string& text)
     {
@@ -249,9 +252,6 @@ private:
     // with a texture each pixel takes the texel at its interpolated (u, v) (the nearest, held at
     // the edges) times the vertices' colour.
     void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture = nullptr);
-    // One triangle of a ground quad, the stages sampled at each pixel's centre.
-    void GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
-                        const GroundVertex& b, const GroundVertex& c, float* depth);
     // The pixel over the picture's pixel by the blend setting.
     std::uint32_t Mix(std::uint32_t dst, std::uint32_t src) const;
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
@@ -278,11 +278,13 @@ private:
     bool m_countOnly = false;
     std::uint64_t m_callCount = 0;
     std::vector<int> m_columns;
-    // The texels of a run of ground pixels, kept between calls.
-    std::vector<std::uint32_t> m_runGround, m_runDetail;
+    // The texels of a run of ground pixels, two rows of the picture for each band, kept between calls.
+    std::vector<std::uint32_t> m_bandScratch;
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;
+    // Last: its workers end before the picture they draw into goes.
+    std::unique_ptr<CBandPool> m_bands;
 };
 
 // A box between two corners, one colour, drawn flat-shaded.
