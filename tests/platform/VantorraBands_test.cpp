@@ -53,16 +53,16 @@ TEST(VantorraBands, TheThreadCountComesFromTheEnvironmentOrTheProcessor)
         const char* value;
         int expected;  // 0: the processor's threads, at most 8
     } cases[] = {
-        {nullptr, 0}, {"1", 1}, {"4", 4}, {"7", 7}, {"8", 8}, {"9", 8}, {"64", 8}, {"0", 0},
-        {"-2", 0},    {"", 0},  {"four", 0}, {"4x", 0}, {" ", 0},
+        {nullptr, 0}, {"1", 1},  {"4", 4}, {"7", 7},    {"8", 8},  {"9", 8}, {"64", 8},
+        {"0", 0},     {"-2", 0}, {"", 0},  {"four", 0}, {"4x", 0}, {" ", 0},
     };
     for (const auto& c : cases) {
         SEnvironment env("TM2_RASTER_THREADS", c.value);
         EXPECT_EQ(CBandPool::ThreadsWanted(), c.expected ? c.expected : Hardware()) << (c.value ? c.value : "(unset)");
     }
     // A pool is held to 1 .. 8 threads whatever it is asked for.
-    for (const auto& [asked, made] : {std::pair{-1, 1}, std::pair{0, 1}, std::pair{1, 1}, std::pair{8, 8},
-                                      std::pair{9, 8}}) {
+    for (const auto& [asked, made] :
+         {std::pair{-1, 1}, std::pair{0, 1}, std::pair{1, 1}, std::pair{8, 8}, std::pair{9, 8}}) {
         CBandPool pool(asked);
         EXPECT_EQ(pool.Threads(), made) << asked;
     }
@@ -74,7 +74,7 @@ TEST(VantorraBands, BandsAreConsecutiveDisjointAndEvenAndCoverEveryRow)
         int top, bottom, threads, bands;
     } cases[] = {
         {0, 768, 4, 4}, {0, 768, 8, 8}, {10, 13, 4, 3},  // fewer rows than threads: one band a row
-        {5, 9, 4, 4},   {5, 10, 4, 4},  {0, 1, 8, 1},   {3, 3, 4, 0},  {7, 3, 4, 0},  {0, 768, 1, 1},
+        {5, 9, 4, 4},   {5, 10, 4, 4},  {0, 1, 8, 1},   {3, 3, 4, 0}, {7, 3, 4, 0}, {0, 768, 1, 1},
     };
     for (const auto& c : cases) {
         CBandPool pool(c.threads);

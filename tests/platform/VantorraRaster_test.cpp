@@ -145,10 +145,8 @@ struct SColours {
 };
 
 const SColours kColours[] = {
-    {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, false},
-    {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, false},
-    {0xC0285A8Cu, 0xC0285A8Cu, 0xC0285A8Cu, true},
-    {0xC0204A70u, 0xC03C87D2u, 0xC0285A8Cu, true},
+    {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, false}, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, false},
+    {0xC0285A8Cu, 0xC0285A8Cu, 0xC0285A8Cu, true},  {0xC0204A70u, 0xC03C87D2u, 0xC0285A8Cu, true},
     {0x00FFFFFFu, 0xFF000000u, 0x80808080u, true},
 };
 
@@ -283,10 +281,8 @@ TEST(VantorraRaster, ABlendRoundsDownAsBefore)
     struct SCase {
         std::uint32_t under, colour, out;
     } cases[] = {
-        {0xFF000000u, 0x80FFFFFFu, 0xFF808080u},
-        {0xFFFFFFFFu, 0x80000000u, 0xFF7F7F7Fu},
-        {0xFF123456u, 0x00FFFFFFu, 0xFF123456u},
-        {0xFF123456u, 0xFFABCDEFu, 0xFFABCDEFu},
+        {0xFF000000u, 0x80FFFFFFu, 0xFF808080u}, {0xFFFFFFFFu, 0x80000000u, 0xFF7F7F7Fu},
+        {0xFF123456u, 0x00FFFFFFu, 0xFF123456u}, {0xFF123456u, 0xFFABCDEFu, 0xFFABCDEFu},
         {0xFF0A0B0Cu, 0x4064C8FFu, 0xFF203A48u},
     };
     for (const auto& c : cases) {

@@ -1359,3 +1359,61 @@ TEST_F(VantorraTest, RecordingBackendLogsCopiesMatricesNodesAndTheMirror)
         "EndMirror",      "DrawNode -",           "DrawWater mirror"};
     EXPECT_EQ(in.spare->CallLog(), expected);
 }
+
+TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
+{
+    // A moving sea with ripples over a box standing in it, under a camera looking down at it:
+    // its triangles go to the workers band by band. The picture and depths must be those of
+    // one thread to the bit.
+    PutText(root / "Scenes/sea.txt", "camera view 0 6 -14 0 0 2 60\n"
+                                     "geometry rock box -2 -1 -1 1 2 2 806040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
+    constexpr int kW = 320, kH = 240;
+    auto frame = [&](const char* threads) {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        in.objects->LoadScene("scenes/sea.txt", nullptr);
+        IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+        auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+        EXPECT_TRUE(water->Init(3.0f, 10, 10, "water/sea.dat", 0));
+        EXPECT_TRUE(water->SetImpulse(1.0f, 2.0f, 1.5f));
+        EXPECT_TRUE(water->SetImpulse(-3.0f, 5.0f, -1.0f));
+        for (int step = 0; step < 7; ++step)
+            water->Animate();
+        in.device->SetViewport(Viewport{3, 5, kW - 9, kH - 7, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        std::pair result{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+        water->Release();
+        exitFn();
+        return result;
+    };
+    const auto one = frame("1");
+    ASSERT_EQ(one.first.size(), static_cast<std::size_t>(kW * kH));
+    // Water over much of the picture, the rock in it.
+    const auto blue = std::count_if(one.first.begin(), one.first.end(),
+                                    [](std::uint32_t p) { return (p & 0xFFu) > ((p >> 16) & 0xFFu) + 20; });
+    EXPECT_GT(blue, kW * kH / 4);
+    EXPECT_GT(std::count_if(one.first.begin(), one.first.end(),
+                            [](std::uint32_t p) { return ((p >> 16) & 0xFFu) > (p & 0xFFu) + 20; }),
+              100);
+    for (const char* threads : {"4", "3", "4"}) {
+        const auto many = frame(threads);
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < one.first.size(); ++i) {
+            pixels += one.first[i] != many.first[i] ? 1 : 0;
+            depths += std::memcmp(&one.second[i], &many.second[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << threads << " threads";
+        EXPECT_EQ(depths, 0) << threads << " threads";
+    }
+}

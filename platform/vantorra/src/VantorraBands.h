@@ -44,8 +44,7 @@ public:
     {
         using Fn = std::remove_reference_t<F>;
         RunErased(
-            top, bottom,
-            [](void* f, int index, int y0, int y1) { (*static_cast<Fn*>(f))(index, y0, y1); },
+            top, bottom, [](void* f, int index, int y0, int y1) { (*static_cast<Fn*>(f))(index, y0, y1); },
             const_cast<void*>(static_cast<const void*>(&band)), serial);
     }
 

@@ -10,6 +10,7 @@
 //   size <from> <to>  colour <AARRGGBB from> <AARRGGBB to>  blend normal|additive
 // Numbers are finite and within +-1e4 (rate 0 to 1000, life 1 to 60000 ms); at most 8 kinds.
 #include "VantorraEngine.h"
+#include "VantorraRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,17 +264,26 @@ void CWaterSurface::Draw()
                      << shift;
             colour[n] = c;
         }
+    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
+                              static_cast<int>(std::min<std::int64_t>(w, std::int64_t{vp.x} + vp.width)),
+                              static_cast<int>(std::min<std::int64_t>(h, std::int64_t{vp.y} + vp.height))};
+    std::vector<NRaster::SFilled> triangles;
+    triangles.reserve(2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+    auto add = [&](std::size_t p, std::size_t q, std::size_t r) {
+        NRaster::SFilled t{{}, {{colour[p], colour[q], colour[r]}, true, vp.minZ}};
+        if (t.triangle.Setup(&screen[p * 4], &screen[q * 4], &screen[r * 4], clip))
+            triangles.push_back(t);
+    };
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
             const std::size_t a = static_cast<std::size_t>(j * (nx + 1) + i), b = a + 1,
                               c = a + static_cast<std::size_t>(nx + 1), d = c + 1;
             if (!seen[a] || !seen[b] || !seen[c] || !seen[d])
                 continue;  // a cell reaching before the near plane lies out of sight
-            m_renderer.FillTriangle(&screen[a * 4], &screen[b * 4], &screen[d * 4], colour[a], colour[b], colour[d],
-                                    true, pixels, w, h, vp);
-            m_renderer.FillTriangle(&screen[a * 4], &screen[d * 4], &screen[c * 4], colour[a], colour[d], colour[c],
-                                    true, pixels, w, h, vp);
+            add(a, b, d);
+            add(a, d, c);
         }
+    m_renderer.FillTriangles(triangles.data(), triangles.size());
 }
 
 // ---- Particles -----------------------------------------------------------------------------

@@ -414,6 +414,10 @@ private:
     CTexture* m_sprite = nullptr;
 };
 
+namespace NRaster {
+struct SFilled;
+}
+
 class CRenderer3D final : public IRenderer3D {
 public:
     CRenderer3D(CDevice& device, CRenderer2D& renderer2D, CObjectFactory& objects);
@@ -443,6 +447,9 @@ public:
     // and writing depth, blended by alpha when blend is set; kept to the viewport.
     void FillTriangle(const float* a, const float* b, const float* c, std::uint32_t ca, std::uint32_t cb,
                       std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+    // Fills triangles in their order into the picture of the 2D renderer, band by band on its
+    // worker threads when they cover enough: the same picture and depths as one thread.
+    void FillTriangles(const NRaster::SFilled* triangles, std::size_t count);
     // The projection's vertical scale (pixels per world unit at distance 1 is this times half
     // the viewport's height).
     float YScale() const { return m_projection[5]; }

@@ -25,8 +25,8 @@ struct SClip {
 // What a triangle is filled with.
 struct SFill {
     std::uint32_t colour[3];  // AARRGGBB at the corners a, b, c
-    bool blend;               // laid over the picture by its alpha; else put
-    float minZ;               // nearer depths are not drawn
+    bool blend;  // laid over the picture by its alpha; else put
+    float minZ;  // nearer depths are not drawn
 };
 
 // A triangle ready to be walked row by row.
@@ -42,6 +42,8 @@ public:
     void Rows(int rows, int rowsEnd, Span&& span) const;
     int FirstRow() const { return m_y0; }
     int EndRow() const { return m_y1; }
+    // The pixels of the clip the triangle's bounds take.
+    double BoundsArea() const { return static_cast<double>(m_x1 - m_x0) * static_cast<double>(m_y1 - m_y0); }
     // The corners' depths.
     const float* Depths() const { return m_z; }
 
@@ -59,17 +61,23 @@ private:
     int m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
 };
 
+// A triangle set up with what it is filled with.
+struct SFilled {
+    CTriangle triangle;
+    SFill fill;
+};
+
 // Fills the rows rows..rowsEnd of a set-up triangle into a picture and its depth buffer of the
 // width given.
-void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
-              float* depth, int width);
+void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels, float* depth,
+              int width);
 
 // ---- inline parts ----------------------------------------------------------------------------
 
 namespace NDetail {
 
-constexpr double kSub = 256.0;                // 1/256 pixel
-constexpr double kNarrowLimit = 2097152.0;    // 2^21 pixels: edge functions in 64 bits
+constexpr double kSub = 256.0;  // 1/256 pixel
+constexpr double kNarrowLimit = 2097152.0;  // 2^21 pixels: edge functions in 64 bits
 constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
 using Wide = __int128;
 
@@ -170,14 +178,12 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
     }
     // The weights come from the corners as given (only which pixels are covered comes from the
     // corners in 1/256 pixel): weight k at (px, py) is e_k of those corners over the area.
-    double steps[3], rowWeight[3], rowStep[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        const double cx = m_x0 + 0.5, cy = yFrom + 0.5;
-        rowWeight[k] = ((m_fx[i] - cx) * (m_fy[j] - cy) - (m_fy[i] - cy) * (m_fx[j] - cx)) / m_fArea;
-        steps[k] = (m_fy[i] - m_fy[j]) / m_fArea;
-        rowStep[k] = (m_fx[j] - m_fx[i]) / m_fArea;
-    }
+    // A row's weights are worked out for the row itself, so that they do not depend on the row
+    // a walk starts at (a picture drawn in bands is the picture drawn at once).
+    double steps[3];
+    for (int k = 0; k < 3; ++k)
+        steps[k] = (m_fy[(k + 1) % 3] - m_fy[(k + 2) % 3]) / m_fArea;
+    const double cx = m_x0 + 0.5;
     const T columns = m_x1 - m_x0;
     for (int y = yFrom; y < yTo; ++y) {
         T from = 0, to = columns - 1;
@@ -190,15 +196,16 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
                 to = -1;
         }
         if (from <= to) {
+            const double sx = cx + static_cast<double>(from), sy = y + 0.5;
             double weights[3];
-            for (int k = 0; k < 3; ++k)
-                weights[k] = rowWeight[k] + steps[k] * static_cast<double>(from);
+            for (int k = 0; k < 3; ++k) {
+                const int i = (k + 1) % 3, j = (k + 2) % 3;
+                weights[k] = ((m_fx[i] - sx) * (m_fy[j] - sy) - (m_fy[i] - sy) * (m_fx[j] - sx)) / m_fArea;
+            }
             span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1, weights, steps);
         }
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
             e[k] += dy[k];
-            rowWeight[k] += rowStep[k];
-        }
     }
 }
 

@@ -2,6 +2,7 @@
 // record the calls in the 2D renderer's log (so one log shows the order of 2D and 3D work); the
 // framebuffer backend also draws the boxes of visible geometry into the picture, flat-shaded and
 // depth-tested against a depth buffer of the picture's size.
+#include "VantorraBands.h"
 #include "VantorraEngine.h"
 #include "VantorraRaster.h"
 
@@ -16,6 +17,8 @@ namespace NVantorra::NEngine {
 namespace {
 
 constexpr float kFar = 1000.0f;
+// Triangles covering fewer pixels than this are filled on the calling thread alone.
+constexpr double kBandedPixels = 16384.0;
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Num(double v)
@@ -229,6 +232,13 @@ bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>&
     return true;
 }
 
+// Lays a row of written pixels (0 where nothing was written) over a row of the picture.
+void LayOver(const std::uint32_t* from, std::uint32_t* to, std::size_t length)
+{
+    for (std::size_t x = 0; x < length; ++x)
+        to[x] = from[x] != 0 ? from[x] : to[x];
+}
+
 bool SameBits(const void* a, const void* b, std::size_t size)
 {
     return std::memcmp(a, b, size) == 0;
@@ -313,13 +323,9 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         CopyOut(m_depth.data(), w, region, last.depthAfter);
     }
     const std::size_t rowLength = static_cast<std::size_t>(region.x1 - region.x0);
-    for (int y = region.y0; y < region.y1; ++y) {
-        const std::uint32_t* from = last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength;
-        std::uint32_t* to = pixels + static_cast<std::size_t>(y) * w + region.x0;
-        for (std::size_t x = 0; x < rowLength; ++x)
-            if (from[x] != 0)
-                to[x] = from[x];
-    }
+    for (int y = region.y0; y < region.y1; ++y)
+        LayOver(last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength,
+                pixels + static_cast<std::size_t>(y) * w + region.x0, rowLength);
     CopyIn(last.depthAfter, w, region, m_depth.data());
     // What moves: the water, then the moving boxes, into the picture itself. The water changes
     // with its steps only: drawn again over the same picture from the same state and camera it
@@ -387,6 +393,36 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
         return;
     const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
     NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
+}
+
+void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t count)
+{
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels || count == 0)
+        return;
+    EnsureDepth(w, h);
+    int top = h, bottom = 0;
+    double covered = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        top = std::min(top, triangles[i].triangle.FirstRow());
+        bottom = std::max(bottom, triangles[i].triangle.EndRow());
+        covered += triangles[i].triangle.BoundsArea();
+    }
+    // Each band fills every triangle kept to its rows, in their order. A small call is not worth
+    // waking the workers for.
+    float* depth = m_depth.data();
+    auto fill = [&](int, int y0, int y1) {
+        for (std::size_t i = 0; i < count; ++i)
+            NRaster::FillRows(triangles[i].triangle, triangles[i].fill, y0, y1, pixels, depth, w);
+    };
+    CBandPool& pool = m_renderer2D.Bands();
+    if (top >= bottom)
+        return;
+    if (covered < kBandedPixels || pool.Bands(bottom - top) <= 1)
+        fill(0, top, bottom);
+    else
+        pool.Run(top, bottom, fill);
 }
 
 void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
@@ -550,12 +586,10 @@ void CRenderer3D::DrawWater(bool mirror)
     EnsureDepth(w, h);
     if (mirror && m_mirrorW == w && m_mirrorH == h) {
         const SRegion r = RegionOf(m_device.GetViewport(), w, h);
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x;
-                if (m_mirror[i] != 0)
-                    pixels[i] = m_mirror[i];
-            }
+        for (int y = r.y0; y < r.y1; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            LayOver(m_mirror.data() + row + r.x0, pixels + row + r.x0, static_cast<std::size_t>(r.x1 - r.x0));
+        }
     }
     m_water.Draw();
 }
