@@ -1417,3 +1417,55 @@ TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
         EXPECT_EQ(depths, 0) << threads << " threads";
     }
 }
+
+TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
+{
+    // Boxes and water are kept only while the depths (and for the water the picture) under what
+    // their triangles reach stay: a near depth set in a small patch inside that part holds them
+    // back there, one outside changes nothing of them.
+    PutText(root / "Scenes/kept.txt", "camera view 0 5 -9 0 0 0 70\n"
+                                      "geometry block box -1 0 -1 1 2 1 C08040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.3 3 1\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {96, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/kept.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+    ASSERT_TRUE(water->Init(4.0f, 6, 6, "water/sea.dat", 0));
+    const Viewport whole{0, 0, 96, 64, 0.0f, 1.0f};
+    const auto frame = [&](const Viewport* patch) {
+        in.device->SetViewport(whole);
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        if (patch) {
+            in.device->SetViewport(*patch);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(whole);
+        }
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        return std::vector<std::uint32_t>(fb, fb + w * h);
+    };
+    const std::vector<std::uint32_t> first = frame(nullptr);
+    const auto at = [](const std::vector<std::uint32_t>& p, int x, int y) { return p[y * 96 + x]; };
+    // The block in the middle, the water below it, nothing in the top corner.
+    const std::uint32_t block = at(first, 48, 28), sea = at(first, 48, 60);
+    ASSERT_GT((block >> 16) & 0xFFu, 0x80u);
+    ASSERT_GT(sea & 0xFFu, (sea >> 16) & 0xFFu);
+    ASSERT_EQ(at(first, 1, 1), 0xFF000000u);
+    for (int round = 0; round < 2; ++round) {
+        const Viewport inBlock{46, 26, 4, 4, 0.0f, 1.0f}, inSea{44, 58, 6, 4, 0.0f, 1.0f},
+            corner{0, 0, 3, 3, 0.0f, 1.0f};
+        const std::vector<std::uint32_t> heldBack = frame(&inBlock);
+        EXPECT_EQ(at(heldBack, 48, 28), 0xFF000000u) << round;
+        EXPECT_EQ(at(heldBack, 44, 28), at(first, 44, 28)) << round;
+        const std::vector<std::uint32_t> noSea = frame(&inSea);
+        EXPECT_EQ(at(noSea, 46, 60), 0xFF000000u) << round;
+        EXPECT_EQ(at(noSea, 20, 60), at(first, 20, 60)) << round;
+        EXPECT_EQ(frame(&corner), first) << round;
+        EXPECT_EQ(frame(nullptr), first) << round;
+    }
+}

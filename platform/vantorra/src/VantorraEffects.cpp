@@ -234,11 +234,17 @@ std::vector<float> CWaterSurface::StateKey() const
 
 void CWaterSurface::Draw()
 {
+    std::vector<NRaster::SFilled> triangles;
+    Triangles(triangles);
+    m_renderer.FillTriangles(triangles.data(), triangles.size());
+}
+
+void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
+{
+    triangles.clear();
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer.Renderer2D().Pixels(w, h);
-    if (!m_ready || !pixels)
+    if (!m_ready || !m_renderer.Renderer2D().Pixels(w, h))
         return;
-    m_renderer.DepthBuffer(w, h);
     const Viewport vp = m_renderer.CurrentViewport();
     const int nx = m_columns * m_split, nz = m_rows * m_split;
     const float step = m_size / static_cast<float>(m_split);
@@ -267,7 +273,6 @@ void CWaterSurface::Draw()
     const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
                               static_cast<int>(std::min<std::int64_t>(w, std::int64_t{vp.x} + vp.width)),
                               static_cast<int>(std::min<std::int64_t>(h, std::int64_t{vp.y} + vp.height))};
-    std::vector<NRaster::SFilled> triangles;
     triangles.reserve(2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
     auto add = [&](std::size_t p, std::size_t q, std::size_t r) {
         NRaster::SFilled t{{}, {{colour[p], colour[q], colour[r]}, true, vp.minZ}};
@@ -283,7 +288,6 @@ void CWaterSurface::Draw()
             add(a, b, d);
             add(a, d, c);
         }
-    m_renderer.FillTriangles(triangles.data(), triangles.size());
 }
 
 // ---- Particles -----------------------------------------------------------------------------

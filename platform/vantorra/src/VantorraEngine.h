@@ -313,6 +313,11 @@ class CNode;
 class CObjectFactory;
 class CRenderer3D;
 
+namespace NRaster {
+class CTriangle;
+struct SFilled;
+}  // namespace NRaster
+
 // The engine's one water surface (see IWaterSurface); drawn by the 3D renderer with each scene.
 class CWaterSurface final : public IWaterSurface {
 public:
@@ -331,6 +336,8 @@ public:
     // Everything the picture of the surface follows from (two equal keys draw the same).
     std::vector<float> StateKey() const;
     void Draw();
+    // The surface's triangles on the picture through the camera set last, in the order drawn.
+    void Triangles(std::vector<NRaster::SFilled>& triangles) const;
 
     CResourceManager* m_resMgr = nullptr;
 
@@ -414,10 +421,6 @@ private:
     CTexture* m_sprite = nullptr;
 };
 
-namespace NRaster {
-struct SFilled;
-}
-
 class CRenderer3D final : public IRenderer3D {
 public:
     CRenderer3D(CDevice& device, CRenderer2D& renderer2D, CObjectFactory& objects);
@@ -459,6 +462,10 @@ public:
 
 private:
     void EnsureDepth(int width, int height);
+    // The bounds of the triangles filled since the last ResetTouched (columns x0..x1, rows
+    // y0..y1, ends excluded; nothing when x0 >= x1).
+    void ResetTouched() { m_touched[0] = m_touched[1] = m_touched[2] = m_touched[3] = 0; }
+    void Touch(const NRaster::CTriangle& triangle);
     void DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
 
     // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
@@ -474,6 +481,8 @@ private:
         float nearPlane = 0.0f;
         Viewport viewport;
         int width = 0, height = 0;
+        // What the boxes' triangles reach (the only part of the picture they read or write).
+        int bounds[4] = {};
         std::vector<std::uint32_t> overlay;
         std::vector<float> depthBefore, depthAfter;
     };
@@ -481,17 +490,21 @@ private:
     CWaterSurface m_water{*this};
     SSceneFrame m_lastScene;
     std::vector<std::uint32_t> m_scratch;
+    int m_touched[4] = {};
     // The water as drawn last over the kept scene: what it was drawn from (its state, the
     // picture and depths under it) and the picture and depths it left.
     struct SWaterFrame {
         bool valid = false;
         std::vector<float> key;
+        int bounds[4] = {};  // what its triangles reach
         std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
         std::vector<float> depthBefore, depthAfter;
     };
     SWaterFrame m_lastWater;
-    // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size.
+    // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size;
+    // blank (nothing drawn since BeginMirror) until a node is drawn into it.
     bool m_mirroring = false;
+    bool m_mirrorBlank = true;
     int m_mirrorW = 0, m_mirrorH = 0;
     std::vector<std::uint32_t> m_mirror;
     std::vector<float> m_mirrorDepth;

@@ -42,6 +42,8 @@ public:
     void Rows(int rows, int rowsEnd, Span&& span) const;
     int FirstRow() const { return m_y0; }
     int EndRow() const { return m_y1; }
+    int FirstColumn() const { return m_x0; }
+    int EndColumn() const { return m_x1; }
     // The pixels of the clip the triangle's bounds take.
     double BoundsArea() const { return static_cast<double>(m_x1 - m_x0) * static_cast<double>(m_y1 - m_y0); }
     // The corners' depths.

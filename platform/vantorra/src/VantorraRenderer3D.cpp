@@ -78,6 +78,20 @@ std::string NameOf(IEngineObject* object)
     return object ? object->Name() : "-";
 }
 
+// Fills columns x0..x1 of rows y0..y1 (ends excluded) with a value: the first row value by
+// value, the others copied from it.
+template <class T>
+void FillRegion(T* picture, int width, int x0, int y0, int x1, int y1, T value)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::size_t length = static_cast<std::size_t>(x1 - x0);
+    T* first = picture + static_cast<std::size_t>(y0) * width + x0;
+    std::fill(first, first + length, value);
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + x0, first, length * sizeof(T));
+}
+
 }  // namespace
 
 // ---- Device ------------------------------------------------------------------------------
@@ -143,14 +157,10 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
               y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
     if (x0 >= x1)
         return;
-    for (int y = y0; y < y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * w;
-        if (flags & CLEAR_TARGET)
-            std::fill(pixels + row + x0, pixels + row + x1, colour);
-        if (flags & CLEAR_ZBUFFER)
-            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0),
-                      m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
-    }
+    if (flags & CLEAR_TARGET)
+        FillRegion(pixels, w, x0, y0, x1, y1, colour);
+    if (flags & CLEAR_ZBUFFER)
+        FillRegion(m_depth.data(), w, x0, y0, x1, y1, depth);
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -198,6 +208,11 @@ SRegion RegionOf(const Viewport& vp, int width, int height)
     r.x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.x} + vp.width, r.x0, width));
     r.y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, r.y0, height));
     return r;
+}
+
+SRegion Bounds(const int* bounds)
+{
+    return bounds[0] < bounds[2] ? SRegion{bounds[0], bounds[1], bounds[2], bounds[3]} : SRegion{0, 0, 0, 0};
 }
 
 template <class T>
@@ -313,20 +328,33 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     // the colours there before. The writes are kept as an overlay (0 where nothing was written:
     // every box colour is opaque) and laid over the picture again while nothing of that changes.
     const SRegion region = RegionOf(vp, w, h);
+    // Only the part the boxes' triangles reach is kept and compared: the same boxes through the
+    // same camera reach the same part.
     SSceneFrame& last = m_lastScene;
-    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, region, last.depthBefore)) {
-        CopyOut(m_depth.data(), w, region, last.depthBefore);
+    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, Bounds(last.bounds), last.depthBefore)) {
+        std::vector<float> before;
+        CopyOut(m_depth.data(), w, region, before);
         m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        ResetTouched();
         for (const SPlacedBox& box : boxes)
             DrawBox(box, m_scratch.data(), w, h, vp);
-        CopyOut(m_scratch.data(), w, region, last.overlay);
-        CopyOut(m_depth.data(), w, region, last.depthAfter);
+        std::copy(m_touched, m_touched + 4, last.bounds);
+        const SRegion reach = Bounds(last.bounds);
+        // The depths before over the part reached, from the copy of the whole region.
+        last.depthBefore.clear();
+        for (int y = reach.y0; y < reach.y1; ++y) {
+            const float* row = before.data() + static_cast<std::size_t>(y - region.y0) * (region.x1 - region.x0);
+            last.depthBefore.insert(last.depthBefore.end(), row + (reach.x0 - region.x0), row + (reach.x1 - region.x0));
+        }
+        CopyOut(m_scratch.data(), w, reach, last.overlay);
+        CopyOut(m_depth.data(), w, reach, last.depthAfter);
     }
-    const std::size_t rowLength = static_cast<std::size_t>(region.x1 - region.x0);
-    for (int y = region.y0; y < region.y1; ++y)
-        LayOver(last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength,
-                pixels + static_cast<std::size_t>(y) * w + region.x0, rowLength);
-    CopyIn(last.depthAfter, w, region, m_depth.data());
+    const SRegion reach = Bounds(last.bounds);
+    const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
+    for (int y = reach.y0; y < reach.y1; ++y)
+        LayOver(last.overlay.data() + static_cast<std::size_t>(y - reach.y0) * rowLength,
+                pixels + static_cast<std::size_t>(y) * w + reach.x0, rowLength);
+    CopyIn(last.depthAfter, w, reach, m_depth.data());
     // What moves: the water, then the moving boxes, into the picture itself. The water changes
     // with its steps only: drawn again over the same picture from the same state and camera it
     // leaves what it left the last time.
@@ -338,16 +366,26 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
                    {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
                     static_cast<float>(vp.height), vp.minZ, vp.maxZ, static_cast<float>(w), static_cast<float>(h)});
         SWaterFrame& water = m_lastWater;
-        if (water.valid && key == water.key && SameAs(pixels, w, region, water.pixelsBefore) &&
-            SameAs(m_depth.data(), w, region, water.depthBefore)) {
-            CopyIn(water.pixelsAfter, w, region, pixels);
-            CopyIn(water.depthAfter, w, region, m_depth.data());
+        const SRegion kept = Bounds(water.bounds);
+        if (water.valid && key == water.key && SameAs(pixels, w, kept, water.pixelsBefore) &&
+            SameAs(m_depth.data(), w, kept, water.depthBefore)) {
+            CopyIn(water.pixelsAfter, w, kept, pixels);
+            CopyIn(water.depthAfter, w, kept, m_depth.data());
         } else {
-            CopyOut(pixels, w, region, water.pixelsBefore);
-            CopyOut(m_depth.data(), w, region, water.depthBefore);
-            m_water.Draw();
-            CopyOut(pixels, w, region, water.pixelsAfter);
-            CopyOut(m_depth.data(), w, region, water.depthAfter);
+            // What the water's triangles reach is known once they are set up: the picture and
+            // depths there are kept from before they are filled.
+            std::vector<NRaster::SFilled> triangles;
+            m_water.Triangles(triangles);
+            ResetTouched();
+            for (const NRaster::SFilled& t : triangles)
+                Touch(t.triangle);
+            std::copy(m_touched, m_touched + 4, water.bounds);
+            const SRegion reach = Bounds(water.bounds);
+            CopyOut(pixels, w, reach, water.pixelsBefore);
+            CopyOut(m_depth.data(), w, reach, water.depthBefore);
+            FillTriangles(triangles.data(), triangles.size());
+            CopyOut(pixels, w, reach, water.pixelsAfter);
+            CopyOut(m_depth.data(), w, reach, water.depthAfter);
             water.key = std::move(key);
             water.valid = true;
         }
@@ -391,8 +429,23 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
     NRaster::CTriangle triangle;
     if (!triangle.Setup(a, b, c, clip))
         return;
+    Touch(triangle);
     const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
     NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
+}
+
+void CRenderer3D::Touch(const NRaster::CTriangle& triangle)
+{
+    int* t = m_touched;
+    if (t[0] >= t[2]) {
+        t[0] = triangle.FirstColumn(), t[1] = triangle.FirstRow();
+        t[2] = triangle.EndColumn(), t[3] = triangle.EndRow();
+        return;
+    }
+    t[0] = std::min(t[0], triangle.FirstColumn());
+    t[1] = std::min(t[1], triangle.FirstRow());
+    t[2] = std::max(t[2], triangle.EndColumn());
+    t[3] = std::max(t[3], triangle.EndRow());
 }
 
 void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t count)
@@ -543,6 +596,12 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
     }
     if (m_mirrorW != w || m_mirrorH != h)
         return;  // the picture changed size since BeginMirror
+    if (m_mirrorBlank) {
+        // The mirror image is made blank when the first node is drawn into it.
+        m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        m_mirrorDepth.assign(m_mirror.size(), 1.0f);
+        m_mirrorBlank = false;
+    }
     // Reflected in the water's plane and darker, into the mirror image with its own depths.
     std::swap(m_depth, m_mirrorDepth);
     for (SPlacedBox box : boxes) {
@@ -566,8 +625,7 @@ void CRenderer3D::BeginMirror()
         return;
     m_mirrorW = w;
     m_mirrorH = h;
-    m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-    m_mirrorDepth.assign(m_mirror.size(), 1.0f);
+    m_mirrorBlank = true;
 }
 
 void CRenderer3D::EndMirror()
@@ -584,7 +642,7 @@ void CRenderer3D::DrawWater(bool mirror)
     if (!pixels || !m_water.IsReady())
         return;
     EnsureDepth(w, h);
-    if (mirror && m_mirrorW == w && m_mirrorH == h) {
+    if (mirror && !m_mirrorBlank && m_mirrorW == w && m_mirrorH == h) {
         const SRegion r = RegionOf(m_device.GetViewport(), w, h);
         for (int y = r.y0; y < r.y1; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
