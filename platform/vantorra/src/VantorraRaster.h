@@ -227,6 +227,12 @@ inline double Across(const double* weights, double va, double vb, double vc)
     return weights[0] * va + weights[1] * vb + weights[2] * vc;
 }
 
+// A channel's whole part, held to 0..255.
+inline std::uint32_t Channel(std::int64_t v)
+{
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v >> 32, 0, 255));
+}
+
 inline std::uint32_t Mix(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
 {
     return (from * alpha + to * (255 - alpha)) / 255;
@@ -250,6 +256,8 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
     const bool blend = fill.blend;
     const float minZ = fill.minZ;
     const float* z = triangle.Depths();
+    const std::uint32_t alpha = colours[0] >> 24;
+    const bool oneAlpha = alpha == colours[1] >> 24 && alpha == colours[2] >> 24;
     double channel[3][4];
     for (int corner = 0; corner < 3; ++corner)
         for (int k = 0; k < 4; ++k)
@@ -271,7 +279,8 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
             }
             return;
         }
-        // Each channel with a half added, so that its whole part is the rounded value.
+        // Each channel with a half added, so that its whole part is the rounded value. One alpha
+        // at all three corners stays that alpha.
         std::int64_t c[4], cStep[4];
         for (int k = 0; k < 4; ++k) {
             c[k] = Fixed(Across(weights, channel[0][k], channel[1][k], channel[2][k]) + 0.5);
@@ -282,11 +291,16 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
             const float zv = static_cast<float>(zAt) * 0x1p-32f;
             if (zv < minZ || zv >= d[x])
                 continue;
-            std::uint32_t colour = 0;
-            for (int k = 0; k < 4; ++k)
-                colour |= static_cast<std::uint32_t>(std::clamp<std::int64_t>(c[k] >> 32, 0, 255)) << (8 * k);
+            const std::uint32_t b = Channel(c[0]), g = Channel(c[1]), r = Channel(c[2]);
+            const std::uint32_t a = oneAlpha ? alpha : Channel(c[3]);
             d[x] = zv;
-            p[x] = blend ? Over(p[x], colour) : colour;
+            if (!blend) {
+                p[x] = a << 24 | r << 16 | g << 8 | b;
+                continue;
+            }
+            const std::uint32_t under = p[x];
+            p[x] = 0xFF000000u | Mix((under >> 16) & 0xFF, r, a) << 16 | Mix((under >> 8) & 0xFF, g, a) << 8 |
+                   Mix(under & 0xFF, b, a);
         }
     });
 }

@@ -250,7 +250,19 @@ bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>&
 // Lays a row of written pixels (0 where nothing was written) over a row of the picture.
 void LayOver(const std::uint32_t* from, std::uint32_t* to, std::size_t length)
 {
-    for (std::size_t x = 0; x < length; ++x)
+    // Eight at a time without a branch, which the compiler does in vector registers.
+    std::size_t x = 0;
+    for (; x + 8 <= length; x += 8) {
+        std::uint32_t over[8], under[8];
+        std::memcpy(over, from + x, sizeof over);
+        std::memcpy(under, to + x, sizeof under);
+        for (int k = 0; k < 8; ++k) {
+            const std::uint32_t written = static_cast<std::uint32_t>(over[k] == 0) - 1u;  // all ones where written
+            under[k] = (over[k] & written) | (under[k] & ~written);
+        }
+        std::memcpy(to + x, under, sizeof under);
+    }
+    for (; x < length; ++x)
         to[x] = from[x] != 0 ? from[x] : to[x];
 }
 
