@@ -294,4 +294,64 @@ TEST(VantorraRaster, ABlendRoundsDownAsBefore)
     }
 }
 
+TEST(VantorraRaster, ARowsRunStartsAndEndsWhereItsEdgeFunctionCrossesZero)
+{
+    // e + step * k >= 0 from the first pixel on (step > 0) or up to the last (step < 0), of 10
+    // columns: e on a multiple of the step, one below and one above it, and far outside.
+    using NRaster::NDetail::FirstInside;
+    using NRaster::NDetail::LastInside;
+    struct SCase {
+        std::int64_t e, step, first, last;
+    } cases[] = {
+        {-768, 256, 3, -1},
+        {-769, 256, 4, -1},
+        {-767, 256, 3, -1},  // first: ceil(-e / step)
+        {0, 256, 0, -1},
+        {1, 256, 0, -1},
+        {-1, 256, 1, -1},
+        {-2560, 256, 10, -1},
+        {-2305, 256, 10, -1},
+        {-2304, 256, 9, -1},  // 10: none in the row
+        {-(std::int64_t{1} << 61), 3, 10, -1},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(FirstInside<std::int64_t>(c.e, c.step, 10), c.first) << c.e << " " << c.step;
+    struct SLast {
+        std::int64_t e, step, last;
+    } lasts[] = {
+        {768, -256, 3},  {767, -256, 2},  {769, -256, 3},  // last: floor(e / -step)
+        {0, -256, 0},    {-1, -256, -1},  {1, -256, 0},
+        {2304, -256, 9}, {2560, -256, 9}, {std::int64_t{1} << 61, -3, 9},  // held to the row
+    };
+    for (const SLast& c : lasts)
+        EXPECT_EQ(LastInside<std::int64_t>(c.e, c.step, 10), c.last) << c.e << " " << c.step;
+    // The same in 128 bits.
+    EXPECT_EQ(FirstInside<NRaster::NDetail::Wide>(-769, 256, 10), 4);
+    EXPECT_EQ(LastInside<NRaster::NDetail::Wide>(767, -256, 10), 2);
+}
+
+TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    const STri bad[] = {
+        {{4.0f, 4.0f, nan}, {30.0f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a depth not a number"},
+        {{4.0f, 4.0f, 0.5f}, {30.0f, 4.0f, inf}, {4.0f, 30.0f, 0.5f}, "an infinite depth"},
+        {{4.0f, 4.0f, 0.5f}, {inf, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "an infinite corner"},
+        {{4.0f, nan, 0.5f}, {30.0f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a corner not a number"},
+        {{4.0f, 4.0f, 0.5f}, {3e15f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a corner beyond any picture"},
+    };
+    for (const STri& t : bad) {
+        SPicture p = Ground();
+        const SPicture before = p;
+        NRaster::CTriangle triangle;
+        EXPECT_FALSE(triangle.Setup(t.a, t.b, t.c, kClips[0])) << t.what;
+        SpanFill(t, SColours{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, false}, kClips[0], p);
+        EXPECT_EQ(p.pixels, before.pixels) << t.what;
+    }
+    // Just inside the widest corners taken.
+    const STri wide{{4.0f, 4.0f, 0.5f}, {1e15f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "wide"};
+    NRaster::CTriangle triangle;
+    EXPECT_TRUE(triangle.Setup(wide.a, wide.b, wide.c, kClips[0]));
+}
+
 }  // namespace

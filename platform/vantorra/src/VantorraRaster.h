@@ -33,7 +33,7 @@ struct SFill {
 class CTriangle {
 public:
     // False when the triangle covers no pixel centre of the clip (no area, off the clip, a
-    // corner not finite or beyond any picture).
+    // corner or depth not finite, a corner beyond any picture).
     bool Setup(const float* a, const float* b, const float* c, const SClip& clip);
     // Calls span(y, from, to, weights, steps) for each row y of rows..rowsEnd (kept to the
     // triangle's own) with covered pixels from..to-1: weights are the corners' shares at the
@@ -57,7 +57,7 @@ private:
     std::int64_t m_x[3] = {}, m_y[3] = {};
     float m_z[3] = {};
     // The corners as given, for the weights.
-    double m_fx[3] = {}, m_fy[3] = {}, m_fArea = 0.0;
+    double m_fx[3] = {}, m_fy[3] = {}, m_fInverse = 0.0;  // one over their twice area
     bool m_flip = false;  // turned the other way: the edge functions change sign
     bool m_wide = false;  // corners too far out for 64-bit edge functions
     int m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
@@ -83,19 +83,35 @@ constexpr double kNarrowLimit = 2097152.0;  // 2^21 pixels: edge functions in 64
 constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
 using Wide = __int128;
 
-// Floor and ceiling of n / d for d > 0.
+// The first pixel k of 0..columns (columns: none) at which e + step * k >= 0, for step > 0, and
+// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point and put right
+// with exact whole numbers (no division of whole numbers, which is slow).
 template <class T>
-T FloorDiv(T n, T d)
+T FirstInside(T e, T step, T columns)
 {
-    const T q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
+    if (e >= 0)
+        return 0;
+    const double guess = -static_cast<double>(e) / static_cast<double>(step);  // positive
+    T k = guess >= static_cast<double>(columns) ? columns : static_cast<T>(guess);
+    while (k > 0 && e + step * (k - 1) >= 0)
+        --k;
+    while (k < columns && e + step * k < 0)
+        ++k;
+    return k;
 }
 
 template <class T>
-T CeilDiv(T n, T d)
+T LastInside(T e, T step, T columns)
 {
-    const T q = n / d;
-    return (n % d != 0 && n > 0) ? q + 1 : q;
+    if (e < 0)
+        return -1;
+    const double guess = static_cast<double>(e) / -static_cast<double>(step);  // not negative
+    T k = guess >= static_cast<double>(columns - 1) ? columns - 1 : static_cast<T>(guess);
+    while (k < columns - 1 && e + step * (k + 1) >= 0)
+        ++k;
+    while (k >= 0 && e + step * k < 0)
+        --k;
+    return k;
 }
 
 }  // namespace NDetail
@@ -104,17 +120,18 @@ inline bool CTriangle::Setup(const float* a, const float* b, const float* c, con
 {
     using namespace NDetail;
     const float* p[3] = {a, b, c};
-    // The same test of area as ever: a triangle thinner than this draws nothing.
-    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-    if (!(std::fabs(area) >= 1e-6f))
-        return false;
+    // Not finite values are refused before any sum of them (which could trap).
     double limit = 0.0;
     for (const float* q : p) {
-        if (!std::isfinite(q[0]) || !std::isfinite(q[1]))
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
             return false;
         limit = std::max({limit, std::fabs(static_cast<double>(q[0])), std::fabs(static_cast<double>(q[1]))});
     }
     if (limit > kWideLimit)
+        return false;
+    // The same test of area as ever: a triangle thinner than this draws nothing.
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) >= 1e-6f))
         return false;
     m_wide = limit > kNarrowLimit;
     const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
@@ -136,7 +153,10 @@ inline bool CTriangle::Setup(const float* a, const float* b, const float* c, con
         m_fx[i] = p[i][0];
         m_fy[i] = p[i][1];
     }
-    m_fArea = (m_fx[1] - m_fx[0]) * (m_fy[2] - m_fy[0]) - (m_fy[1] - m_fy[0]) * (m_fx[2] - m_fx[0]);
+    const double twiceArea = (m_fx[1] - m_fx[0]) * (m_fy[2] - m_fy[0]) - (m_fy[1] - m_fy[0]) * (m_fx[2] - m_fx[0]);
+    if (twiceArea == 0.0)
+        return false;
+    m_fInverse = 1.0 / twiceArea;
     const Wide twice = Wide{m_x[1] - m_x[0]} * (m_y[2] - m_y[0]) - Wide{m_y[1] - m_y[0]} * (m_x[2] - m_x[0]);
     if (twice == 0)
         return false;  // nothing left once the corners are in 1/256 pixel
@@ -184,16 +204,16 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
     // a walk starts at (a picture drawn in bands is the picture drawn at once).
     double steps[3];
     for (int k = 0; k < 3; ++k)
-        steps[k] = (m_fy[(k + 1) % 3] - m_fy[(k + 2) % 3]) / m_fArea;
+        steps[k] = (m_fy[(k + 1) % 3] - m_fy[(k + 2) % 3]) * m_fInverse;
     const double cx = m_x0 + 0.5;
     const T columns = m_x1 - m_x0;
     for (int y = yFrom; y < yTo; ++y) {
         T from = 0, to = columns - 1;
         for (int k = 0; k < 3 && from <= to; ++k) {
             if (dx[k] > 0)
-                from = std::max(from, e[k] >= 0 ? T{0} : CeilDiv<T>(-e[k], dx[k]));
+                from = std::max(from, FirstInside<T>(e[k], dx[k], columns));
             else if (dx[k] < 0)
-                to = std::min(to, e[k] < 0 ? T{-1} : FloorDiv<T>(e[k], -dx[k]));
+                to = std::min(to, LastInside<T>(e[k], dx[k], columns));
             else if (e[k] < 0)
                 to = -1;
         }
@@ -202,7 +222,7 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
             double weights[3];
             for (int k = 0; k < 3; ++k) {
                 const int i = (k + 1) % 3, j = (k + 2) % 3;
-                weights[k] = ((m_fx[i] - sx) * (m_fy[j] - sy) - (m_fy[i] - sy) * (m_fx[j] - sx)) / m_fArea;
+                weights[k] = ((m_fx[i] - sx) * (m_fy[j] - sy) - (m_fy[i] - sy) * (m_fx[j] - sx)) * m_fInverse;
             }
             span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1, weights, steps);
         }
@@ -219,7 +239,8 @@ constexpr double kFixedLimit = 1073741824.0;  // values beyond +-2^30 are held t
 
 inline std::int64_t Fixed(double v)
 {
-    return static_cast<std::int64_t>(std::nearbyint(std::clamp(v, -kFixedLimit, kFixedLimit) * kOne));
+    const double f = std::clamp(v, -kFixedLimit, kFixedLimit) * kOne;
+    return static_cast<std::int64_t>(f < 0.0 ? f - 0.5 : f + 0.5);  // to the nearest
 }
 
 inline double Across(const double* weights, double va, double vb, double vc)
