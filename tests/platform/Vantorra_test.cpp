@@ -1468,4 +1468,15 @@ TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
         EXPECT_EQ(frame(&corner), first) << round;
         EXPECT_EQ(frame(nullptr), first) << round;
     }
+    // A depth sprite drawn nearer in the block after the clear holds the block back there too.
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->DrawSpriteDepth(46, 26, 0.01f, 4, 4, 0.0f, 1, 0, 1, 1);
+    in.r2d->SelectTexture(nullptr);
+    in.r3d->RenderScene(camera);
+    EXPECT_EQ(At(in.spare, 48, 28), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 44, 28), first[28 * 96 + 44]);
+    EXPECT_EQ(frame(nullptr), first);
 }

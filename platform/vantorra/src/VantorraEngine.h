@@ -441,6 +441,7 @@ public:
     float* DepthBuffer(int width, int height)
     {
         EnsureDepth(width, height);
+        DepthWritten();  // the caller may write
         return m_depth.data();
     }
     // A world point on the picture through the camera set last: x, y in pixels, the depth, and
@@ -483,8 +484,17 @@ private:
         int width = 0, height = 0;
         // What the boxes' triangles reach (the only part of the picture they read or write).
         int bounds[4] = {};
+        // The pixels written, as runs along the rows: run i puts overlay[at..] at columns x0..x1.
+        struct SRun {
+            int y, x0, x1;
+            std::size_t at;
+        };
+        std::vector<SRun> runs;
         std::vector<std::uint32_t> overlay;
         std::vector<float> depthBefore, depthAfter;
+        // The depths before were one cleared value over all that was reached.
+        bool depthBeforeCleared = false;
+        float depthBeforeValue = 0.0f;
     };
     bool SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Viewport& vp, int width, int height) const;
     CWaterSurface m_water{*this};
@@ -517,6 +527,15 @@ private:
     float m_projection[16] = {};
     float m_near = 0.1f;
     std::vector<float> m_depth;
+    // The part of the depth buffer the last clear filled with one value, while nothing has
+    // written depths since.
+    struct SClearedDepth {
+        bool valid = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float value = 0.0f;
+    };
+    SClearedDepth m_cleared;
+    void DepthWritten() { m_cleared.valid = false; }
     int m_depthW = 0;
     int m_depthH = 0;
 };

@@ -141,6 +141,7 @@ void CRenderer3D::EnsureDepth(int width, int height)
         m_depthW = width;
         m_depthH = height;
         m_depth.assign(static_cast<std::size_t>(width) * height, 1.0f);
+        DepthWritten();
     }
 }
 
@@ -159,8 +160,11 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
         return;
     if (flags & CLEAR_TARGET)
         FillRegion(pixels, w, x0, y0, x1, y1, colour);
-    if (flags & CLEAR_ZBUFFER)
+    if (flags & CLEAR_ZBUFFER) {
         FillRegion(m_depth.data(), w, x0, y0, x1, y1, depth);
+        if (y0 < y1)
+            m_cleared = SClearedDepth{true, x0, y0, x1, y1, depth};
+    }
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -343,7 +347,18 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     // Only the part the boxes' triangles reach is kept and compared: the same boxes through the
     // same camera reach the same part.
     SSceneFrame& last = m_lastScene;
-    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, Bounds(last.bounds), last.depthBefore)) {
+    // Depths cleared to one value over all the boxes reach are the same when they were so the
+    // last time, without comparing them.
+    const auto sameDepths = [&] {
+        const SRegion kept = Bounds(last.bounds);
+        const SClearedDepth& c = m_cleared;
+        if (last.depthBeforeCleared && c.valid && kept.x0 >= c.x0 && kept.y0 >= c.y0 && kept.x1 <= c.x1 &&
+            kept.y1 <= c.y1 && SameBits(&c.value, &last.depthBeforeValue, sizeof c.value))
+            return true;
+        return SameAs(m_depth.data(), w, kept, last.depthBefore);
+    };
+    if (!SameSceneFrame(boxes, vp, w, h) || !sameDepths()) {
+        const SClearedDepth cleared = m_cleared;
         std::vector<float> before;
         CopyOut(m_depth.data(), w, region, before);
         m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
@@ -352,21 +367,39 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
             DrawBox(box, m_scratch.data(), w, h, vp);
         std::copy(m_touched, m_touched + 4, last.bounds);
         const SRegion reach = Bounds(last.bounds);
+        last.depthBeforeCleared = cleared.valid && reach.x0 >= cleared.x0 && reach.y0 >= cleared.y0 &&
+                                  reach.x1 <= cleared.x1 && reach.y1 <= cleared.y1;
+        last.depthBeforeValue = cleared.value;
         // The depths before over the part reached, from the copy of the whole region.
         last.depthBefore.clear();
         for (int y = reach.y0; y < reach.y1; ++y) {
             const float* row = before.data() + static_cast<std::size_t>(y - region.y0) * (region.x1 - region.x0);
             last.depthBefore.insert(last.depthBefore.end(), row + (reach.x0 - region.x0), row + (reach.x1 - region.x0));
         }
-        CopyOut(m_scratch.data(), w, reach, last.overlay);
+        last.runs.clear();
+        last.overlay.clear();
+        for (int y = reach.y0; y < reach.y1; ++y) {
+            const std::uint32_t* row = m_scratch.data() + static_cast<std::size_t>(y) * w;
+            for (int x = reach.x0; x < reach.x1;) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < reach.x1 && row[x] != 0)
+                    ++x;
+                last.runs.push_back({y, start, x, last.overlay.size()});
+                last.overlay.insert(last.overlay.end(), row + start, row + x);
+            }
+        }
         CopyOut(m_depth.data(), w, reach, last.depthAfter);
     }
     const SRegion reach = Bounds(last.bounds);
-    const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
-    for (int y = reach.y0; y < reach.y1; ++y)
-        LayOver(last.overlay.data() + static_cast<std::size_t>(y - reach.y0) * rowLength,
-                pixels + static_cast<std::size_t>(y) * w + reach.x0, rowLength);
+    for (const SSceneFrame::SRun& run : last.runs)
+        std::memcpy(pixels + static_cast<std::size_t>(run.y) * w + run.x0, last.overlay.data() + run.at,
+                    static_cast<std::size_t>(run.x1 - run.x0) * sizeof(std::uint32_t));
     CopyIn(last.depthAfter, w, reach, m_depth.data());
+    DepthWritten();
     // What moves: the water, then the moving boxes, into the picture itself. The water changes
     // with its steps only: drawn again over the same picture from the same state and camera it
     // leaves what it left the last time.
@@ -383,6 +416,7 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
             SameAs(m_depth.data(), w, kept, water.depthBefore)) {
             CopyIn(water.pixelsAfter, w, kept, pixels);
             CopyIn(water.depthAfter, w, kept, m_depth.data());
+            DepthWritten();
         } else {
             // What the water's triangles reach is known once they are set up: the picture and
             // depths there are kept from before they are filled.
@@ -443,6 +477,7 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
         return;
     Touch(triangle);
     const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
+    DepthWritten();
     NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
 }
 
@@ -476,6 +511,7 @@ void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t c
     }
     // Each band fills every triangle kept to its rows, in their order. A small call is not worth
     // waking the workers for.
+    DepthWritten();
     float* depth = m_depth.data();
     auto fill = [&](int, int y0, int y1) {
         for (std::size_t i = 0; i < count; ++i)
@@ -616,6 +652,7 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
     }
     // Reflected in the water's plane and darker, into the mirror image with its own depths.
     std::swap(m_depth, m_mirrorDepth);
+    DepthWritten();
     for (SPlacedBox box : boxes) {
         for (auto& corner : box.corner)
             corner[1] = -corner[1];
@@ -626,6 +663,7 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
         DrawBox(box, m_mirror.data(), w, h, vp);
     }
     std::swap(m_depth, m_mirrorDepth);
+    DepthWritten();
 }
 
 void CRenderer3D::BeginMirror()
