@@ -35,11 +35,16 @@ public:
     // False when the triangle covers no pixel centre of the clip (no area, off the clip, a
     // corner or depth not finite, a corner beyond any picture).
     bool Setup(const float* a, const float* b, const float* c, const SClip& clip);
-    // Calls span(y, from, to, weights, steps) for each row y of rows..rowsEnd (kept to the
-    // triangle's own) with covered pixels from..to-1: weights are the corners' shares at the
-    // centre of pixel (from, y), steps what they change by from one pixel to the next.
+    // Calls span(y, from, to) for each row y of rows..rowsEnd (kept to the triangle's own) with
+    // covered pixels from..to-1.
     template <class Span>
     void Rows(int rows, int rowsEnd, Span&& span) const;
+    // A value given at the corners across the triangle: at the centre of the pixel (x, y) it is
+    // at + dx * (x - FirstColumn()) + dy * (y - FirstRow()).
+    struct SPlane {
+        double at, dx, dy;
+    };
+    SPlane Plane(double va, double vb, double vc) const;
     int FirstRow() const { return m_y0; }
     int EndRow() const { return m_y1; }
     int FirstColumn() const { return m_x0; }
@@ -56,7 +61,7 @@ private:
     // Corners in 1/256 pixel.
     std::int64_t m_x[3] = {}, m_y[3] = {};
     float m_z[3] = {};
-    // The corners as given, for the weights.
+    // The corners as given, for the values across the triangle.
     double m_fx[3] = {}, m_fy[3] = {}, m_fInverse = 0.0;  // one over their twice area
     bool m_flip = false;  // turned the other way: the edge functions change sign
     bool m_wide = false;  // corners too far out for 64-bit edge functions
@@ -198,14 +203,6 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
             dy[k] = -dy[k];
         }
     }
-    // The weights come from the corners as given (only which pixels are covered comes from the
-    // corners in 1/256 pixel): weight k at (px, py) is e_k of those corners over the area.
-    // A row's weights are worked out for the row itself, so that they do not depend on the row
-    // a walk starts at (a picture drawn in bands is the picture drawn at once).
-    double steps[3];
-    for (int k = 0; k < 3; ++k)
-        steps[k] = (m_fy[(k + 1) % 3] - m_fy[(k + 2) % 3]) * m_fInverse;
-    const double cx = m_x0 + 0.5;
     const T columns = m_x1 - m_x0;
     for (int y = yFrom; y < yTo; ++y) {
         T from = 0, to = columns - 1;
@@ -217,18 +214,28 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
             else if (e[k] < 0)
                 to = -1;
         }
-        if (from <= to) {
-            const double sx = cx + static_cast<double>(from), sy = y + 0.5;
-            double weights[3];
-            for (int k = 0; k < 3; ++k) {
-                const int i = (k + 1) % 3, j = (k + 2) % 3;
-                weights[k] = ((m_fx[i] - sx) * (m_fy[j] - sy) - (m_fy[i] - sy) * (m_fx[j] - sx)) * m_fInverse;
-            }
-            span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1, weights, steps);
-        }
+        if (from <= to)
+            span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1);
         for (int k = 0; k < 3; ++k)
             e[k] += dy[k];
     }
+}
+
+inline CTriangle::SPlane CTriangle::Plane(double va, double vb, double vc) const
+{
+    // The values come from the corners as given (only which pixels are covered comes from the
+    // corners in 1/256 pixel): corner k's share at (px, py) is its edge function over the area.
+    const double v[3] = {va, vb, vc};
+    const double cx = m_x0 + 0.5, cy = m_y0 + 0.5;
+    SPlane plane{0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const double share = ((m_fx[i] - cx) * (m_fy[j] - cy) - (m_fy[i] - cy) * (m_fx[j] - cx)) * m_fInverse;
+        plane.at += share * v[k];
+        plane.dx += (m_fy[i] - m_fy[j]) * m_fInverse * v[k];
+        plane.dy += (m_fx[j] - m_fx[i]) * m_fInverse * v[k];
+    }
+    return plane;
 }
 
 namespace NDetail {
@@ -243,9 +250,13 @@ inline std::int64_t Fixed(double v)
     return static_cast<std::int64_t>(f < 0.0 ? f - 0.5 : f + 0.5);  // to the nearest
 }
 
-inline double Across(const double* weights, double va, double vb, double vc)
+// A plane's value at the pixel (x, y), in fixed point: worked out for the pixel itself, so that
+// it does not depend on the row a walk starts at (a picture drawn in bands is the picture drawn
+// at once).
+inline std::int64_t FixedAt(const CTriangle::SPlane& plane, const CTriangle& t, int x, int y, double add = 0.0)
 {
-    return weights[0] * va + weights[1] * vb + weights[2] * vc;
+    return Fixed(plane.at + plane.dx * static_cast<double>(x - t.FirstColumn()) +
+                 plane.dy * static_cast<double>(y - t.FirstRow()) + add);
 }
 
 // A channel's whole part, held to 0..255.
@@ -279,16 +290,20 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
     const float* z = triangle.Depths();
     const std::uint32_t alpha = colours[0] >> 24;
     const bool oneAlpha = alpha == colours[1] >> 24 && alpha == colours[2] >> 24;
-    double channel[3][4];
-    for (int corner = 0; corner < 3; ++corner)
-        for (int k = 0; k < 4; ++k)
-            channel[corner][k] = static_cast<double>((colours[corner] >> (8 * k)) & 0xFF);
-    triangle.Rows(rows, rowsEnd, [&](int y, int from, int to, const double* weights, const double* steps) {
+    const CTriangle::SPlane zPlane = triangle.Plane(z[0], z[1], z[2]);
+    const std::int64_t zStep = Fixed(zPlane.dx);
+    CTriangle::SPlane cPlane[4];
+    std::int64_t cStep[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto channel = [&](int corner) { return static_cast<double>((colours[corner] >> (8 * k)) & 0xFF); };
+        cPlane[k] = triangle.Plane(channel(0), channel(1), channel(2));
+        cStep[k] = Fixed(cPlane[k].dx);
+    }
+    triangle.Rows(rows, rowsEnd, [&](int y, int from, int to) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         std::uint32_t* p = pixels + row;
         float* d = depth + row;
-        std::int64_t zAt = Fixed(Across(weights, z[0], z[1], z[2]));
-        const std::int64_t zStep = Fixed(Across(steps, z[0], z[1], z[2]));
+        std::int64_t zAt = FixedAt(zPlane, triangle, from, y);
         if (flat) {
             const std::uint32_t colour = colours[0];
             for (int x = from; x < to; ++x, zAt += zStep) {
@@ -302,11 +317,9 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         }
         // Each channel with a half added, so that its whole part is the rounded value. One alpha
         // at all three corners stays that alpha.
-        std::int64_t c[4], cStep[4];
-        for (int k = 0; k < 4; ++k) {
-            c[k] = Fixed(Across(weights, channel[0][k], channel[1][k], channel[2][k]) + 0.5);
-            cStep[k] = Fixed(Across(steps, channel[0][k], channel[1][k], channel[2][k]));
-        }
+        std::int64_t c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
         for (int x = from; x < to;
              ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
             const float zv = static_cast<float>(zAt) * 0x1p-32f;
