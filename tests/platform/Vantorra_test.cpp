@@ -1480,3 +1480,70 @@ TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
     EXPECT_EQ(At(in.spare, 44, 28), first[28 * 96 + 44]);
     EXPECT_EQ(frame(nullptr), first);
 }
+
+TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDrawnAnew)
+{
+    // Sprites drawn again without a step over the same picture are laid in as they were; another
+    // background or a nearer depth under them, a step or a clip makes them drawn anew.
+    PutText(root / "Scenes/fire.txt", "camera view 0 0 -10 0 0 0 60\n");
+    PutText(root / "Fx/fire.txt", "particles\n  rate 100\n  life 600\n  velocity 0 2 0\n  spread 1\n  size 1 2\n"
+                                  "  colour FFFF8000 40FF2000\n  blend additive\n"
+                                  "particles\n  rate 30\n  life 800\n  velocity 0 3 0\n  spread 0.5\n  size 2 3\n"
+                                  "  colour 80404040 00202020\n  blend normal\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/fire.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
+    const int effect = particles->LoadEffect("fx/fire.txt");
+    ASSERT_NE(particles->NewEmitter(effect, 0.0f, -2.0f, 0.0f, 1.0f), 0);
+    particles->Start();
+    for (int i = 0; i < 12; ++i)
+        particles->Step();
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    const auto picture = [&](std::uint32_t background, const Viewport* near) {
+        in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, background, 1.0f, 0);
+        if (near) {
+            in.device->SetViewport(*near);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        }
+        particles->Draw();
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        return std::pair{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+    };
+    const auto first = picture(0xFF000000u, nullptr);
+    ASSERT_GT(std::count_if(first.first.begin(), first.first.end(), [](std::uint32_t p) { return p != 0xFF000000u; }),
+              50);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // Another background: the sprites over it, not the kept ones.
+    const auto blue = picture(0xFF0000FFu, nullptr);
+    int over = 0;
+    for (std::size_t i = 0; i < blue.first.size(); ++i)
+        if (first.first[i] != 0xFF000000u) {
+            ++over;
+            EXPECT_NE(blue.first[i], first.first[i]) << i;
+        }
+    EXPECT_GT(over, 50);
+    // A nearer depth where the fire burns holds it back there.
+    const Viewport patch{28, 36, 8, 8, 0.0f, 1.0f};
+    ASSERT_NE(first.first[40 * 64 + 32], 0xFF000000u);
+    const auto held = picture(0xFF000000u, &patch);
+    EXPECT_EQ(held.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A clip keeps them out of the part clipped away.
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{0, 0, 64, 38});
+    const auto clipped = picture(0xFF000000u, nullptr);
+    in.r2d->SetClipMode(R2D_CLIP_OFF);
+    EXPECT_EQ(clipped.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A step moves them.
+    particles->Step();
+    EXPECT_NE(picture(0xFF000000u, nullptr), first);
+}

@@ -419,6 +419,16 @@ private:
     int m_lastEffect = 0, m_lastEmitter = 0;
     std::uint32_t m_seed = 0x2545F491u;
     CTexture* m_sprite = nullptr;
+    // The sprites as drawn last: what they were drawn from (where, how large, their colours,
+    // the picture's size and clip, and the picture and depths under them) and what they left.
+    struct SDrawn {
+        bool valid = false;
+        std::vector<float> key;
+        int bounds[4] = {};
+        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<float> depthBefore, depthAfter;
+    };
+    SDrawn m_drawn;
 };
 
 class CRenderer3D final : public IRenderer3D {

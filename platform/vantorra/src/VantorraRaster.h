@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace NVantorra::NEngine::NRaster {
 
@@ -283,6 +285,8 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
                      float* depth, int width)
 {
     using namespace NDetail;
+    if (std::max(rows, triangle.FirstRow()) >= std::min(rowsEnd, triangle.EndRow()))
+        return;  // none of the rows asked for
     const std::uint32_t* colours = fill.colour;
     const bool flat = colours[0] == colours[1] && colours[1] == colours[2];
     const bool blend = fill.blend;
@@ -337,6 +341,46 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
                    Mix(under & 0xFF, b, a);
         }
     });
+}
+
+// ---- parts of a picture ----------------------------------------------------------------------
+
+// Columns x0..x1 and rows y0..y1 (ends excluded) of a picture.
+struct SRegion {
+    int x0, y0, x1, y1;
+};
+
+// The region of a picture of the width given, row after row, out of it, into it, or compared.
+template <class T>
+inline void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
+                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
+}
+
+template <class T>
+inline void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
+                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
+}
+
+template <class T>
+inline bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
+        return false;
+    for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
+                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
+            return false;
+    return true;
 }
 
 }  // namespace NVantorra::NEngine::NRaster

@@ -199,10 +199,10 @@ bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
 
 namespace {
 
-// The part of the picture a viewport covers: columns x0..x1, rows y0..y1 (ends excluded).
-struct SRegion {
-    int x0, y0, x1, y1;
-};
+using NRaster::CopyIn;
+using NRaster::CopyOut;
+using NRaster::SameAs;
+using NRaster::SRegion;
 
 SRegion RegionOf(const Viewport& vp, int width, int height)
 {
@@ -217,38 +217,6 @@ SRegion RegionOf(const Viewport& vp, int width, int height)
 SRegion Bounds(const int* bounds)
 {
     return bounds[0] < bounds[2] ? SRegion{bounds[0], bounds[1], bounds[2], bounds[3]} : SRegion{0, 0, 0, 0};
-}
-
-template <class T>
-void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
-{
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
-    for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
-                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
-}
-
-template <class T>
-void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
-{
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
-                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
-}
-
-template <class T>
-bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
-{
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
-        return false;
-    for (int y = r.y0; y < r.y1; ++y)
-        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
-                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
-            return false;
-    return true;
 }
 
 // Lays a row of written pixels (0 where nothing was written) over a row of the picture.
