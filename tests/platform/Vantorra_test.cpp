@@ -1453,3 +1453,191 @@ TEST_F(VantorraTest, RecordingBackendLogsCopiesMatricesNodesAndTheMirror)
         "EndMirror",      "DrawNode -",           "DrawWater mirror"};
     EXPECT_EQ(in.spare->CallLog(), expected);
 }
+
+TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
+{
+    // A moving sea with ripples over a box standing in it, under a camera looking down at it:
+    // its triangles go to the workers band by band. The picture and depths must be those of
+    // one thread to the bit.
+    PutText(root / "Scenes/sea.txt", "camera view 0 6 -14 0 0 2 60\n"
+                                     "geometry rock box -2 -1 -1 1 2 2 806040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
+    constexpr int kW = 320, kH = 240;
+    auto frame = [&](const char* threads) {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        in.objects->LoadScene("scenes/sea.txt", nullptr);
+        IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+        auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+        EXPECT_TRUE(water->Init(3.0f, 10, 10, "water/sea.dat", 0));
+        EXPECT_TRUE(water->SetImpulse(1.0f, 2.0f, 1.5f));
+        EXPECT_TRUE(water->SetImpulse(-3.0f, 5.0f, -1.0f));
+        for (int step = 0; step < 7; ++step)
+            water->Animate();
+        in.device->SetViewport(Viewport{3, 5, kW - 9, kH - 7, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        std::pair result{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+        water->Release();
+        exitFn();
+        return result;
+    };
+    const auto one = frame("1");
+    ASSERT_EQ(one.first.size(), static_cast<std::size_t>(kW * kH));
+    // Water over much of the picture, the rock in it.
+    const auto blue = std::count_if(one.first.begin(), one.first.end(),
+                                    [](std::uint32_t p) { return (p & 0xFFu) > ((p >> 16) & 0xFFu) + 20; });
+    EXPECT_GT(blue, kW * kH / 4);
+    EXPECT_GT(std::count_if(one.first.begin(), one.first.end(),
+                            [](std::uint32_t p) { return ((p >> 16) & 0xFFu) > (p & 0xFFu) + 20; }),
+              100);
+    for (const char* threads : {"4", "3", "4"}) {
+        const auto many = frame(threads);
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < one.first.size(); ++i) {
+            pixels += one.first[i] != many.first[i] ? 1 : 0;
+            depths += std::memcmp(&one.second[i], &many.second[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << threads << " threads";
+        EXPECT_EQ(depths, 0) << threads << " threads";
+    }
+}
+
+TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
+{
+    // Boxes and water are kept only while the depths (and for the water the picture) under what
+    // their triangles reach stay: a near depth set in a small patch inside that part holds them
+    // back there, one outside changes nothing of them.
+    PutText(root / "Scenes/kept.txt", "camera view 0 5 -9 0 0 0 70\n"
+                                      "geometry block box -1 0 -1 1 2 1 C08040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.3 3 1\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {96, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/kept.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+    ASSERT_TRUE(water->Init(4.0f, 6, 6, "water/sea.dat", 0));
+    const Viewport whole{0, 0, 96, 64, 0.0f, 1.0f};
+    const auto frame = [&](const Viewport* patch) {
+        in.device->SetViewport(whole);
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        if (patch) {
+            in.device->SetViewport(*patch);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(whole);
+        }
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        return std::vector<std::uint32_t>(fb, fb + w * h);
+    };
+    const std::vector<std::uint32_t> first = frame(nullptr);
+    const auto at = [](const std::vector<std::uint32_t>& p, int x, int y) { return p[y * 96 + x]; };
+    // The block in the middle, the water below it, nothing in the top corner.
+    const std::uint32_t block = at(first, 48, 28), sea = at(first, 48, 60);
+    ASSERT_GT((block >> 16) & 0xFFu, 0x80u);
+    ASSERT_GT(sea & 0xFFu, (sea >> 16) & 0xFFu);
+    ASSERT_EQ(at(first, 1, 1), 0xFF000000u);
+    for (int round = 0; round < 2; ++round) {
+        const Viewport inBlock{46, 26, 4, 4, 0.0f, 1.0f}, inSea{44, 58, 6, 4, 0.0f, 1.0f},
+            corner{0, 0, 3, 3, 0.0f, 1.0f};
+        const std::vector<std::uint32_t> heldBack = frame(&inBlock);
+        EXPECT_EQ(at(heldBack, 48, 28), 0xFF000000u) << round;
+        EXPECT_EQ(at(heldBack, 44, 28), at(first, 44, 28)) << round;
+        const std::vector<std::uint32_t> noSea = frame(&inSea);
+        EXPECT_EQ(at(noSea, 46, 60), 0xFF000000u) << round;
+        EXPECT_EQ(at(noSea, 20, 60), at(first, 20, 60)) << round;
+        EXPECT_EQ(frame(&corner), first) << round;
+        EXPECT_EQ(frame(nullptr), first) << round;
+    }
+    // A depth sprite drawn nearer in the block after the clear holds the block back there too.
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->DrawSpriteDepth(46, 26, 0.01f, 4, 4, 0.0f, 1, 0, 1, 1);
+    in.r2d->SelectTexture(nullptr);
+    in.r3d->RenderScene(camera);
+    EXPECT_EQ(At(in.spare, 48, 28), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 44, 28), first[28 * 96 + 44]);
+    EXPECT_EQ(frame(nullptr), first);
+}
+
+TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDrawnAnew)
+{
+    // Sprites drawn again without a step over the same picture are laid in as they were; another
+    // background or a nearer depth under them, a step or a clip makes them drawn anew.
+    PutText(root / "Scenes/fire.txt", "camera view 0 0 -10 0 0 0 60\n");
+    PutText(root / "Fx/fire.txt", "particles\n  rate 100\n  life 600\n  velocity 0 2 0\n  spread 1\n  size 1 2\n"
+                                  "  colour FFFF8000 40FF2000\n  blend additive\n"
+                                  "particles\n  rate 30\n  life 800\n  velocity 0 3 0\n  spread 0.5\n  size 2 3\n"
+                                  "  colour 80404040 00202020\n  blend normal\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/fire.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
+    const int effect = particles->LoadEffect("fx/fire.txt");
+    ASSERT_NE(particles->NewEmitter(effect, 0.0f, -2.0f, 0.0f, 1.0f), 0);
+    particles->Start();
+    for (int i = 0; i < 12; ++i)
+        particles->Step();
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    const auto picture = [&](std::uint32_t background, const Viewport* near) {
+        in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, background, 1.0f, 0);
+        if (near) {
+            in.device->SetViewport(*near);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        }
+        particles->Draw();
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        return std::pair{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+    };
+    const auto first = picture(0xFF000000u, nullptr);
+    ASSERT_GT(std::count_if(first.first.begin(), first.first.end(), [](std::uint32_t p) { return p != 0xFF000000u; }),
+              50);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // Another background: the sprites over it, not the kept ones.
+    const auto blue = picture(0xFF0000FFu, nullptr);
+    int over = 0;
+    for (std::size_t i = 0; i < blue.first.size(); ++i)
+        if (first.first[i] != 0xFF000000u) {
+            ++over;
+            EXPECT_NE(blue.first[i], first.first[i]) << i;
+        }
+    EXPECT_GT(over, 50);
+    // A nearer depth where the fire burns holds it back there.
+    const Viewport patch{28, 36, 8, 8, 0.0f, 1.0f};
+    ASSERT_NE(first.first[40 * 64 + 32], 0xFF000000u);
+    const auto held = picture(0xFF000000u, &patch);
+    EXPECT_EQ(held.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A clip keeps them out of the part clipped away.
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{0, 0, 64, 38});
+    const auto clipped = picture(0xFF000000u, nullptr);
+    in.r2d->SetClipMode(R2D_CLIP_OFF);
+    EXPECT_EQ(clipped.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A step moves them.
+    particles->Step();
+    EXPECT_NE(picture(0xFF000000u, nullptr), first);
+}

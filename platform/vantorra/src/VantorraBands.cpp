@@ -10,8 +10,9 @@ namespace {
 
 constexpr int kMostThreads = 8;
 
-// The pool whose band the current thread is running, if any.
-thread_local const CBandPool* t_inBand = nullptr;
+// The pool whose band the current thread is running, if any. In the module's static TLS: a
+// loaded module's dynamic TLS in the worker threads trips the leak checker's thread walk at exit.
+__attribute__((tls_model("initial-exec"))) thread_local const CBandPool* t_inBand = nullptr;
 
 struct SInBand {
     const CBandPool* before;
