@@ -465,7 +465,7 @@ void CGameMenu::OnNPCDialogChanged(CNPCHandle npc)
     if (!m_characterPage || m_characterPage->GetRoot() == nullptr || m_characterPage->Npc() == nullptr ||
         m_characterPage->Npc()->GetHandle() != npc)
         return;
-    ShowCharacterPage();
+    m_characterPage->Refresh();
 }
 
 void CGameMenu::OnNPCRemoved(CNPCHandle npc)
@@ -484,29 +484,14 @@ void CGameMenu::OnNPCRemoved(CNPCHandle npc)
 
 void CGameMenu::EndCharacterTalk()
 {
-    if (!m_characterPage)
-        return;
-    if (CNPC* npc = m_characterPage->Npc(); npc != nullptr && npc->GetTrader() == GetPlayerHandle())
-        npc->EndDialog(GetPlayerHandle());
+    if (m_characterPage)
+        m_characterPage->EndTalk();
 }
 
-void CGameMenu::ShowCharacterPage()
+void CGameMenu::LogCharacterPage() const
 {
-    CNPC* npc = m_characterPage ? m_characterPage->Npc() : nullptr;
-    if (npc == nullptr || m_characterPage->GetRoot() == nullptr)
-        return;
-    // The character's page as text; its answers and panels are the dialog screens' own.
-    CNPCDialogData page;
-    try {
-        npc->DialogData(page);
-    } catch (const NOrvane::CException& e) {
-        Log(std::string("no page of the character: ") + e.GetText());
-        return;
-    }
-    std::u16string name;
-    npc->GetName(name);
-    m_characterPage->SetCaption(page.GetCaption().empty() ? name : page.GetCaption());
-    m_characterPage->SetText(page.GetText());
+    if (m_characterPage && m_characterPage->GetRoot() != nullptr)
+        Log("character " + m_characterPage->Describe());
 }
 
 CTabControl* CGameMenu::OpenRoom(EWindow window, const char* layout, int menu)
@@ -596,6 +581,11 @@ void CGameMenu::ConnectCharacterTabs(CTabControl* tabs)
     tabs->signalTabChanging.connect([this, alive](int key, int old) {
         if (!alive.expired())
             OnCharacterTabChanged(key, old);
+    });
+    // Where the page and its answers stand once the tab window has placed it.
+    tabs->signalTabChanged.connect([this, alive](int, int) {
+        if (!alive.expired())
+            LogCharacterPage();
     });
 }
 
@@ -781,12 +771,13 @@ void CGameMenu::OnCharacterTabChanged(int key, int)
 
 void CGameMenu::PutCharacterIntoPage(CNPC& npc, CTabControl& tabs)
 {
-    EndCharacterTalk();
+    // A page still standing (the master's tab keeps its page when another tab is chosen) goes
+    // first, and its talk with it.
     if (m_characterPage->GetRoot() != nullptr)
         m_characterPage->Destroy();
     m_characterPage->Reset();
     try {
-        m_characterPage->CreateForNpc(&npc, tabs.GetRoot());
+        m_characterPage->Open(&npc, tabs.GetRoot());
     } catch (const std::exception& e) {
         Log(std::string("the character's dialog could not start: ") + e.what());
     }
@@ -796,7 +787,6 @@ void CGameMenu::PutCharacterIntoPage(CNPC& npc, CTabControl& tabs)
     int w = 0, h = 0;
     tabs.GetRoot()->Size(w, h);
     m_characterPage->SetHeight(h);
-    ShowCharacterPage();
 }
 
 // The construction menu -------------------------------------------------------------------------
