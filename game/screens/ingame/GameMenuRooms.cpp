@@ -4,6 +4,7 @@
 #include "screens/ingame/CGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -556,6 +557,12 @@ void CGameMenu::FinishRoom(CTabControl* tabs, std::int32_t first)
     }
     if (first != -1)
         tabs->SelectTab(first);
+    // Where the tabs stand, for the window tests that click them.
+    std::string line = "room tabs";
+    for (const std::int32_t key : tabs->TabKeys())
+        if (const CTabEntry* tab = tabs->FindTab(key))
+            line += ", " + std::to_string(key) + " at " + ScreenRectText(tab->button);
+    Log(line);
 }
 
 void CGameMenu::AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon)
