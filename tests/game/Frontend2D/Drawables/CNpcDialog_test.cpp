@@ -276,8 +276,10 @@ TEST_F(NpcDialog, ATreasureMapPageShowsItsPictureAndEveryOtherKindHidesIt)
     struct SCase {
         std::int32_t kind;
         bool picture;
-    } const cases[] = {{CNPCDialogData::KIND_TREASURE_MAP, true}, {CNPCDialogData::KIND_STANDARD, false},
-                       {CNPCDialogData::KIND_NONE, false},        {14, false}};
+    } const cases[] = {{CNPCDialogData::KIND_TREASURE_MAP, true},
+                       {CNPCDialogData::KIND_STANDARD, false},
+                       {CNPCDialogData::KIND_NONE, false},
+                       {14, false}};
     for (const SCase& c : cases) {
         class CKindNPC : public CScriptedNPC {
         public:

@@ -50,7 +50,7 @@ public:
             out.SetCaption(u"A loan");
             out.SetText(u"How much?");
             out.SetValue(amount);
-            out.SetArrows(amount < 5000, amount > 0);
+            out.SetArrows(amount<5000, amount> 0);
             out.AddButton(u"Take it", amount > 0);
             break;
         default:
