@@ -2,7 +2,9 @@
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "app/CMusicManager.h"
@@ -19,6 +21,7 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -250,6 +253,24 @@ void CNpcDialog::BuildPanels()
     case CNPCDialogData::KIND_GOLD:
         BuildGoldPanel();
         break;
+    case CNPCDialogData::KIND_CONVOY:
+        BuildSelectionPanel(SELECTION_PANEL, "NKS", true);
+        ShowConvoySelection();
+        break;
+    case CNPCDialogData::KIND_CONVOY_SHIP:
+        BuildSelectionPanel(SELECTION_PANEL, "NKS", false);
+        ShowShipOrConvoy();
+        break;
+    case CNPCDialogData::KIND_CAPTAIN:
+        BuildSelectionPanel(CAPTAIN_PANEL, "NGC", false);
+        ShowShipOrConvoy();
+        break;
+    case CNPCDialogData::KIND_FESTIVAL:
+        BuildPartySizePanel();
+        break;
+    case CNPCDialogData::KIND_NATIONS:
+        BuildNationsPanel();
+        break;
     default:
         // No panel of its own (or one the dialog does not build): the page's text and answers.
         break;
@@ -289,6 +310,167 @@ void CNpcDialog::BuildGoldPanel()
     UpdateAmountText();
 }
 
+void CNpcDialog::BuildSelectionPanel(const char* file, const std::string& prefix, bool convoyShown)
+{
+    NVelLib::CDrawable* panel = CreatePanel(file);
+    m_convoySelection = std::make_unique<CConvoySelection>();
+    m_convoySelection->Create(panel);
+    NVelLib::CPoint at;
+    RequireDrawable(prefix + "_KonvoiSel_Posider", "CDrawable")->Pos(at);
+    m_convoySelection->SetPos(at);
+    m_convoySelection->Show(convoyShown);
+    auto* next = static_cast<CIconButton*>(RequireDrawable(prefix + "_SpinInc", "CIconButton"));
+    const NVelLib::CPoint nextAt(5, 6);
+    next->SetIcon(0, 29, &nextAt, true, true);
+    m_next.Set(next);
+    auto* previous = static_cast<CIconButton*>(RequireDrawable(prefix + "_SpinDec", "CIconButton"));
+    const NVelLib::CPoint previousAt(4, 6);
+    previous->SetIcon(0, 30, &previousAt, true, true);
+    m_previous.Set(previous);
+    m_noSelectionText.Set(RequireDrawable(prefix + "_No_Sel", "CTextBoxEx"));
+    m_noSelectionBg.Set(RequireDrawable(prefix + "_No_Sel_Bg", "CStatic"));
+    SetContent(panel);
+    UpdateLayout();
+}
+
+void CNpcDialog::ShowSelectionControls(bool arrows, bool noSelection)
+{
+    for (CIconButton* arrow : {NextButton(), PreviousButton()})
+        if (arrow != nullptr)
+            arrow->Show(arrows);
+    for (NVelLib::CDrawable* d : {m_noSelectionText.Get(), m_noSelectionBg.Get()})
+        if (d != nullptr)
+            d->Show(noSelection);
+}
+
+void CNpcDialog::ShowEmptySelection()
+{
+    if (NVelLib::CDrawable* text = m_noSelectionText.Get(); text != nullptr && !m_page.GetSelectNoneText().empty())
+        NDialogTextParts::SetText(text, m_page.GetSelectNoneText());
+    ShowSelectionControls(false, true);
+}
+
+void CNpcDialog::ShowConvoySelection()
+{
+    const CObjectHandle value(std::uint32_t(m_page.GetValue()));
+    if (m_convoySelection && value.GetTypeId() == CConvoyHandle::TYPE_ID && value.GetSlotIndex() != 0xffff) {
+        m_convoySelection->Show(true);
+        ShowSelectionControls(true, false);
+        // The panel holds the one convoy the character has chosen; the arrows step through the
+        // character's own list.
+        const std::vector<CConvoyHandle> listed = m_convoySelection->Convoys();
+        for (const CConvoyHandle c : listed)
+            m_convoySelection->RemoveConvoy(c);
+        m_convoySelection->AddConvoy(CConvoyHandle(value.GetValue()));
+        m_convoySelection->SelectConvoy(CConvoyHandle(value.GetValue()));
+        return;
+    }
+    if (m_convoySelection)
+        m_convoySelection->Show(false);
+    ShowEmptySelection();
+}
+
+void CNpcDialog::ShowShipOrConvoy()
+{
+    const CObjectHandle value(std::uint32_t(m_page.GetValue()));
+    if (value.GetTypeId() == CConvoyHandle::TYPE_ID) {
+        ShowConvoySelection();
+    } else if (value.GetTypeId() == CSchiffHandle::TYPE_ID && value.GetSlotIndex() != 0xffff) {
+        if (m_convoySelection)
+            m_convoySelection->Show(false);
+        ShowSelectionControls(true, false);
+    } else {
+        if (m_convoySelection)
+            m_convoySelection->Show(false);
+        ShowEmptySelection();
+    }
+}
+
+void CNpcDialog::BuildPartySizePanel()
+{
+    NVelLib::CDrawable* panel = CreatePanel(PARTY_SIZE_PANEL);
+    const std::weak_ptr<void> alive = AliveToken();
+    const char* icons[] = {"NFG_Icn_Fest_klein", "NFG_Icn_Fest_mittel", "NFG_Icn_Fest_gross"};
+    for (int size = 0; size < 3; ++size) {
+        auto* icon = static_cast<CStaticEx*>(RequireDrawable(icons[size], "CStaticEx"));
+        m_panelConnections.push_back(icon->pressed.connect([this, alive, size] {
+            if (!alive.expired())
+                OnPartySizeClicked(size);
+        }));
+    }
+    SetContent(panel);
+    UpdateLayout();
+    ShowPartySize();
+}
+
+void CNpcDialog::ShowPartySize()
+{
+    const char* highlights[] = {"NFG_HL_Fest_klein", "NFG_HL_Fest_mittel", "NFG_HL_Fest_gross"};
+    for (int size = 0; size < 3; ++size)
+        if (NVelLib::CDrawable* hl = FindDrawable(highlights[size]))
+            hl->Show(m_page.GetValue() == size);
+}
+
+void CNpcDialog::OnPartySizeClicked(int size)
+{
+    if (m_npc == nullptr)
+        return;
+    const std::weak_ptr<void> alive = AliveToken();
+    Ask("the party size", [&] { m_npc->SetDialogValue(size); });
+    if (alive.expired())
+        return;
+    RefreshPage();
+    if (!alive.expired() && m_page.GetKind() == CNPCDialogData::KIND_FESTIVAL)
+        ShowPartySize();
+}
+
+void CNpcDialog::BuildNationsPanel()
+{
+    NVelLib::CDrawable* panel = CreatePanel(NATIONS_PANEL);
+    const std::weak_ptr<void> alive = AliveToken();
+    for (int i = 0; i < NATIONS; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "NPN_Btn_%02d", i);
+        auto* button = static_cast<NVelLib::CButton*>(RequireDrawable(name, "CButton"));
+        m_nationButtons[i].Set(button);
+        m_panelConnections.push_back(button->sig_toggled.connect([this, alive](bool) {
+            if (!alive.expired())
+                OnNationToggled();
+        }));
+    }
+    SetContent(panel);
+    ShowNationChoice();
+    UpdateLayout();
+}
+
+void CNpcDialog::ShowNationChoice()
+{
+    // Setting the buttons from the page may tell of a toggle: that is no choice of the player.
+    const bool setting = m_settingNations;
+    m_settingNations = true;
+    for (int i = 0; i < NATIONS; ++i)
+        if (NVelLib::CButton* button = m_nationButtons[i].Get())
+            button->Checked((std::uint32_t(m_page.GetValue()) >> i & 1u) != 0);
+    m_settingNations = setting;
+}
+
+void CNpcDialog::OnNationToggled()
+{
+    if (m_npc == nullptr || m_settingNations)
+        return;
+    std::int32_t mask = 0;
+    for (int i = 0; i < NATIONS; ++i)
+        if (const NVelLib::CButton* button = m_nationButtons[i].Get(); button != nullptr && button->Checked())
+            mask |= 1 << i;
+    const std::weak_ptr<void> alive = AliveToken();
+    Ask("the nations", [&] { m_npc->SetDialogValue(mask); });
+    if (alive.expired())
+        return;
+    RefreshPage();
+    if (!alive.expired())
+        ShowNationChoice();
+}
+
 void CNpcDialog::WireArrows()
 {
     const std::weak_ptr<void> alive = AliveToken();
@@ -318,6 +500,25 @@ void CNpcDialog::EnableArrows()
         previous->Enable(m_page.CanDecrement());
 }
 
+void CNpcDialog::ShowStepped()
+{
+    switch (m_page.GetKind()) {
+    case CNPCDialogData::KIND_CONVOY:
+        ShowConvoySelection();
+        break;
+    case CNPCDialogData::KIND_CONVOY_SHIP:
+    case CNPCDialogData::KIND_CAPTAIN:
+        ShowShipOrConvoy();
+        break;
+    case CNPCDialogData::KIND_GOLD:
+        UpdateAmountText();
+        break;
+    default:
+        break;
+    }
+    EnableArrows();
+}
+
 void CNpcDialog::OnNextClicked()
 {
     if (m_npc == nullptr)
@@ -329,9 +530,7 @@ void CNpcDialog::OnNextClicked()
     RefreshPage();
     if (alive.expired())
         return;
-    if (m_page.GetKind() == CNPCDialogData::KIND_GOLD)
-        UpdateAmountText();
-    EnableArrows();
+    ShowStepped();
 }
 
 void CNpcDialog::OnPreviousClicked()
@@ -345,9 +544,7 @@ void CNpcDialog::OnPreviousClicked()
     RefreshPage();
     if (alive.expired())
         return;
-    if (m_page.GetKind() == CNPCDialogData::KIND_GOLD)
-        UpdateAmountText();
-    EnableArrows();
+    ShowStepped();
 }
 
 void CNpcDialog::OnGoldTextChanged()
@@ -418,6 +615,15 @@ void CNpcDialog::RemoveButtons()
         edit->Show(false);
         edit->RemoveEventFilter(this);
     }
+    if (std::unique_ptr<CConvoySelection> selection = std::move(m_convoySelection))
+        selection->Destroy();
+    for (THeld<NVelLib::CDrawable>* d : {&m_noSelectionText, &m_noSelectionBg}) {
+        if (NVelLib::CDrawable* shown = d->Get())
+            shown->Show(false);
+        d->Set(nullptr);
+    }
+    for (THeld<NVelLib::CButton>& b : m_nationButtons)
+        b.Set(nullptr);
     SetAmountEdit(nullptr);
     m_builtKind = -1;
     std::vector<std::pair<NVelLib::CDrawable*, std::weak_ptr<void>>> panels;

@@ -4,9 +4,10 @@
 // player chooses there. The dialog keeps no game state: each change goes to the character and
 // comes back through its next page, from which the dialog is rebuilt.
 //
-// Panels built here: the amount panel (kind 9: the edit box "NGE_Edit" between two step
-// buttons). A page of another kind shows its caption, text, foot line and answers; the character
-// then keeps the value it chose itself.
+// Panels built here: the convoy choice (kind 2), the convoy part of the ship choice (kind 3) and
+// of the captain choice (kind 12), the party size (kind 5), the amount (kind 9) and the nations
+// (kind 11). A page of another kind shows its caption, text, foot line and answers; the
+// character then keeps the value it chose itself.
 #pragma once
 
 #include "Frontend2D/Drawables/CGenericDialog.h"
@@ -26,6 +27,7 @@ class CButton;
 class CDrawable;
 class CEditBox;
 }  // namespace NVelLib
+class CConvoySelection;
 class CIconButton;
 class CNPC;
 
@@ -33,6 +35,11 @@ class CNpcDialog : public CGenericDialog {
 public:
     static constexpr const char* SCREEN = "ALLGEMEINER_DIALOG_2_800x600.screen";
     static constexpr const char* GOLD_PANEL = "NPC_GOLD_EINGABE_800x600.screen";
+    static constexpr const char* SELECTION_PANEL = "NPC_KONVOI_SELEKTION_800x600.screen";
+    static constexpr const char* CAPTAIN_PANEL = "NPC_CAPTAIN_CHOICE_800x600.screen";
+    static constexpr const char* PARTY_SIZE_PANEL = "NPC_FESTGROESSE_800x600.screen";
+    static constexpr const char* NATIONS_PANEL = "NPC_NATIONEN_800x600.screen";
+    static constexpr int NATIONS = 4;
     static constexpr const char* TREASURE_MAP_IMAGE = "scripts/Tm2_Img_Schatzkarte.anim";
     // The voice line's channel: group 9, sound id 16.
     static constexpr int VOICE_SOUND = 16;
@@ -74,6 +81,17 @@ public:
     void OnPreviousClicked();
     // The amount typed: its leading digits to the character, its accepted amount written back.
     void OnGoldTextChanged();
+    // A party size icon (0 small, 1 middle, 2 large) chosen.
+    void OnPartySizeClicked(int size);
+    // A nation button toggled: the mask of the checked ones to the character, which may refuse.
+    void OnNationToggled();
+    // The selection panel shows the character's chosen convoy, or the page's text for none.
+    void ShowConvoySelection();
+    // By the value's type: the convoy, the ship (the ship panel is not there: the arrows alone),
+    // or the page's text for none.
+    void ShowShipOrConvoy();
+    void ShowPartySize();
+    void ShowNationChoice();
     // The index as a byte to the character's choice, then the dialog rebuilt from its new page.
     void OnMapTownChosen(int town);
     // The amount without grouping into the amount panel's edit box; nothing without the panel.
@@ -100,6 +118,9 @@ public:
     // The current panel's right and left arrow, or null.
     CIconButton* NextButton() const { return m_next.Get(); }
     CIconButton* PreviousButton() const { return m_previous.Get(); }
+    CConvoySelection* ConvoySelection() const { return m_convoySelection.get(); }
+    // The current panel's text for an empty selection, or null.
+    NVelLib::CDrawable* NoSelectionText() const { return m_noSelectionText.Get(); }
     // A panel the dialog owns until RemoveButtons destroys it.
     void AddPanel(NVelLib::CDrawable* panel);
     std::size_t PanelCount() const { return m_panels.size(); }
@@ -108,9 +129,19 @@ public:
 
 private:
     void BuildGoldPanel();
+    // The convoy panel with its arrow set under the screen of the file; the controls' names
+    // begin with the prefix.
+    void BuildSelectionPanel(const char* file, const std::string& prefix, bool convoyShown);
+    void BuildPartySizePanel();
+    void BuildNationsPanel();
+    // The arrows, the text and its background of an empty selection.
+    void ShowEmptySelection();
+    void ShowSelectionControls(bool arrows, bool noSelection);
     // A panel screen made under the dialog's root and owned by it.
     NVelLib::CDrawable* CreatePanel(const std::string& file);
     void WireArrows();
+    // After an arrow: the panel of the page's kind shows the character's new choice.
+    void ShowStepped();
     void EnableArrows();
     void OnCharacterDestroyed(CNPCHandle npc);
 
@@ -122,9 +153,14 @@ private:
     std::int32_t m_builtKind = -1;
     THeld<CIconButton> m_next;
     THeld<CIconButton> m_previous;
+    std::unique_ptr<CConvoySelection> m_convoySelection;
+    THeld<NVelLib::CDrawable> m_noSelectionText;
+    THeld<NVelLib::CDrawable> m_noSelectionBg;
+    THeld<NVelLib::CButton> m_nationButtons[NATIONS];
     NVelLib::CEditBox* m_amountEdit = nullptr;
     std::weak_ptr<void> m_amountEditAlive;
     std::vector<std::pair<NVelLib::CDrawable*, std::weak_ptr<void>>> m_panels;
     std::vector<sigc::connection> m_panelConnections;
     sigc::connection m_destroyedConnection;
+    bool m_settingNations = false;
 };

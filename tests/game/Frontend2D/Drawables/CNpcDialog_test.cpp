@@ -6,8 +6,12 @@
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
 #include "game/npc/OfficeWorld.h"
 #include "npc/CNPCDialogData.h"
@@ -302,6 +306,150 @@ TEST_F(NpcDialog, ATreasureMapPageShowsItsPictureAndEveryOtherKindHidesIt)
         dialog.Destroy();
         h.Frame();
     }
+}
+
+// A character with one page of a chosen kind: its value steps through a list with the arrows,
+// and a nation mask keeps bit 1 (Spain) out.
+class CPanelNPC : public CScriptedNPC {
+public:
+    using CScriptedNPC::CScriptedNPC;
+    void DialogData(CNPCDialogData& out) override
+    {
+        out.Reset();
+        out.SetSelection(kind);
+        out.SetValue(values.empty() ? value : values[at]);
+        out.SetArrows(at + 1 < values.size(), at > 0);
+        out.AddButton(u"Ok", true);
+    }
+    void OnSpinInc() override { at = std::min(at + 1, values.size() - 1); }
+    void OnSpinDec() override { at = at > 0 ? at - 1 : 0; }
+    void SetDialogValue(std::int32_t v) override
+    {
+        calls.push_back("value " + std::to_string(v));
+        value = kind == CNPCDialogData::KIND_NATIONS ? (v & ~2) : v;
+    }
+    std::int32_t kind = CNPCDialogData::KIND_STANDARD;
+    std::int32_t value = 0;
+    std::vector<std::int32_t> values;
+    std::size_t at = 0;
+};
+
+TEST_F(NpcDialog, TheConvoyChoiceHoldsTheCharactersConvoyAndItsArrowsStepThroughItsList)
+{
+    const CConvoyHandle first = DockedConvoy(town, player)->GetHandle();
+    const CConvoyHandle second = DockedConvoy(town, player)->GetHandle();
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CONVOY;
+    character.values = {std::int32_t(first.GetValue()), std::int32_t(second.GetValue())};
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    CConvoySelection* panel = dialog.ConvoySelection();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Convoys(), std::vector<CConvoyHandle>{first});
+    EXPECT_EQ(panel->Current(), first);
+    EXPECT_TRUE(panel->GetRoot()->IsVisible());
+    EXPECT_TRUE(dialog.NextButton()->IsVisible());
+    EXPECT_TRUE(dialog.NextButton()->IsEnabled());
+    EXPECT_FALSE(dialog.PreviousButton()->IsEnabled()) << "at the first convoy";
+    EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(panel->Convoys(), std::vector<CConvoyHandle>{second}) << "the one convoy chosen, no more";
+    EXPECT_FALSE(dialog.NextButton()->IsEnabled());
+    EXPECT_TRUE(dialog.PreviousButton()->IsEnabled());
+    dialog.Destroy();
+    h.Frame();
+    // Nothing to choose: a convoy handle without a slot, another type, none at all.
+    struct SCase {
+        const char* label;
+        std::int32_t value;
+    } const empty[] = {{"no slot", std::int32_t(CConvoyHandle().GetValue())},
+                       {"a ship", std::int32_t(CObjectHandle::Make(1, CSchiffHandle::TYPE_ID, 1).GetValue())},
+                       {"nothing", 0}};
+    for (const SCase& c : empty) {
+        character.values.clear();
+        character.value = c.value;
+        dialog.Open(&character, nullptr);
+        ASSERT_NE(dialog.ConvoySelection(), nullptr) << c.label;
+        EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible()) << c.label;
+        ASSERT_NE(dialog.NoSelectionText(), nullptr);
+        EXPECT_TRUE(dialog.NoSelectionText()->IsVisible()) << c.label;
+        EXPECT_EQ(NDialogTextParts::Text(dialog.NoSelectionText()), LoadText("ID_CONVOY_SELECT_NONE")) << c.label;
+        EXPECT_FALSE(dialog.NextButton()->IsVisible()) << c.label;
+        EXPECT_FALSE(dialog.PreviousButton()->IsVisible()) << c.label;
+        EXPECT_EQ(dialog.ButtonCount(), 1u) << "answerable all the same";
+        dialog.Destroy();
+        h.Frame();
+    }
+}
+
+TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndForAShipTheArrowsAlone)
+{
+    const CConvoyHandle convoy = DockedConvoy(town, player)->GetHandle();
+    const CSchiffHandle ship = CreateSchiff(town, player, 2);
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CAPTAIN;
+    character.values = {std::int32_t(convoy.GetValue()), std::int32_t(ship.GetValue())};
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    ASSERT_NE(dialog.ConvoySelection(), nullptr);
+    EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    EXPECT_EQ(dialog.ConvoySelection()->Current(), convoy);
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible()) << "a ship is no convoy";
+    EXPECT_TRUE(dialog.NextButton()->IsVisible());
+    EXPECT_TRUE(dialog.PreviousButton()->IsVisible());
+    EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
+    dialog.PreviousButton()->sig_clicked.emit();
+    EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, NationsTheCharacterRefusesSnapBackAndThePartySizeFollowsItsIcon)
+{
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_NATIONS;
+    character.value = 0b0101;
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    std::vector<NVelLib::CButton*> nations;
+    for (const char* name : {"NPN_Btn_00", "NPN_Btn_01", "NPN_Btn_02", "NPN_Btn_03"})
+        nations.push_back(static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(name)));
+    const auto checked = [&] {
+        std::string bits;
+        for (NVelLib::CButton* b : nations)
+            bits += b->Checked() ? '1' : '0';
+        return bits;
+    };
+    EXPECT_EQ(checked(), "1010");
+    EXPECT_TRUE(character.calls.empty() || character.calls.back() == "start") << "showing the page chooses nothing";
+    nations[3]->Checked(true);
+    nations[3]->sig_toggled.emit(true);
+    EXPECT_EQ(character.calls.back(), "value 13");
+    EXPECT_EQ(checked(), "1011");
+    nations[1]->Checked(true);
+    nations[1]->sig_toggled.emit(true);
+    EXPECT_EQ(character.calls.back(), "value 15");
+    EXPECT_EQ(checked(), "1011") << "Spain refused";
+    dialog.Destroy();
+    h.Frame();
+
+    character.kind = CNPCDialogData::KIND_FESTIVAL;
+    character.value = 1;
+    dialog.Open(&character, nullptr);
+    const char* highlights[] = {"NFG_HL_Fest_klein", "NFG_HL_Fest_mittel", "NFG_HL_Fest_gross"};
+    const auto shown = [&] {
+        std::string marks;
+        for (const char* name : highlights)
+            marks += CBaseControl::FindDrawable(name)->IsVisible() ? '1' : '0';
+        return marks;
+    };
+    EXPECT_EQ(shown(), "010");
+    static_cast<CStaticEx*>(CBaseControl::FindDrawable("NFG_Icn_Fest_gross"))->pressed.emit();
+    EXPECT_EQ(character.calls.back(), "value 2");
+    EXPECT_EQ(shown(), "001");
+    static_cast<CStaticEx*>(CBaseControl::FindDrawable("NFG_Icn_Fest_klein"))->pressed.emit();
+    EXPECT_EQ(shown(), "100");
+    dialog.Destroy();
 }
 
 }  // namespace
