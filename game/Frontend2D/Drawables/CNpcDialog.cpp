@@ -7,6 +7,7 @@
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "app/CMusicManager.h"
 #include "npc/CNPC.h"
 #include "screens/ingame/CGameScreen.h"
@@ -363,6 +364,9 @@ void CNpcDialog::ShowConvoySelection()
             m_convoySelection->RemoveConvoy(c);
         m_convoySelection->AddConvoy(CConvoyHandle(value.GetValue()));
         m_convoySelection->SelectConvoy(CConvoyHandle(value.GetValue()));
+        // Filled at once: the panel fills itself only while shown, and the tab window shows the
+        // page only after it is built.
+        m_convoySelection->ShowConvoy(g_Convoys.Get(CConvoyHandle(value.GetValue())));
         return;
     }
     if (m_convoySelection)

@@ -352,6 +352,12 @@ TEST_F(NpcDialog, TheConvoyChoiceHoldsTheCharactersConvoyAndItsArrowsStepThrough
     EXPECT_TRUE(dialog.NextButton()->IsEnabled());
     EXPECT_FALSE(dialog.PreviousButton()->IsEnabled()) << "at the first convoy";
     EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
+    // Filled while the dialog still stands hidden, before its tab window shows it.
+    ASSERT_FALSE(dialog.GetRoot()->IsVisible());
+    for (const char* part : {"KAW_Name", "KAW_Crew"}) {
+        const std::u16string text = NDialogTextParts::Text(CBaseControl::FindDrawable(part));
+        EXPECT_FALSE(text.empty() || text == u"-") << part;
+    }
     dialog.NextButton()->sig_clicked.emit();
     EXPECT_EQ(panel->Convoys(), std::vector<CConvoyHandle>{second}) << "the one convoy chosen, no more";
     EXPECT_FALSE(dialog.NextButton()->IsEnabled());
