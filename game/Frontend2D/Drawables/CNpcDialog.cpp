@@ -417,14 +417,8 @@ void CNpcDialog::ShowPartySize()
 
 void CNpcDialog::OnPartySizeClicked(int size)
 {
-    if (m_npc == nullptr)
-        return;
-    const std::weak_ptr<void> alive = AliveToken();
-    Ask("the party size", [&] { m_npc->SetDialogValue(size); });
-    if (alive.expired())
-        return;
-    RefreshPage();
-    if (!alive.expired() && m_page.GetKind() == CNPCDialogData::KIND_FESTIVAL)
+    if (TellCharacter("the party size", [size](CNPC& npc) { npc.SetDialogValue(size); }) &&
+        m_page.GetKind() == CNPCDialogData::KIND_FESTIVAL)
         ShowPartySize();
 }
 
@@ -460,18 +454,13 @@ void CNpcDialog::ShowNationChoice()
 
 void CNpcDialog::OnNationToggled()
 {
-    if (m_npc == nullptr || m_settingNations)
+    if (m_settingNations)
         return;
     std::int32_t mask = 0;
     for (int i = 0; i < NATIONS; ++i)
         if (const NVelLib::CButton* button = m_nationButtons[i].Get(); button != nullptr && button->Checked())
             mask |= 1 << i;
-    const std::weak_ptr<void> alive = AliveToken();
-    Ask("the nations", [&] { m_npc->SetDialogValue(mask); });
-    if (alive.expired())
-        return;
-    RefreshPage();
-    if (!alive.expired())
+    if (TellCharacter("the nations", [mask](CNPC& npc) { npc.SetDialogValue(mask); }))
         ShowNationChoice();
 }
 
@@ -523,48 +512,39 @@ void CNpcDialog::ShowStepped()
     EnableArrows();
 }
 
-void CNpcDialog::OnNextClicked()
+bool CNpcDialog::TellCharacter(const char* what, const std::function<void(CNPC&)>& call)
 {
     if (m_npc == nullptr)
-        return;
+        return false;
+    // The character may end the talk, delete itself or the room and with it this dialog.
     const std::weak_ptr<void> alive = AliveToken();
-    Ask("the next choice", [&] { m_npc->OnSpinInc(); });
+    Ask(what, [&] { call(*m_npc); });
     if (alive.expired())
-        return;
+        return false;
     RefreshPage();
-    if (alive.expired())
-        return;
-    ShowStepped();
+    return !alive.expired() && m_npc != nullptr;
+}
+
+void CNpcDialog::OnNextClicked()
+{
+    if (TellCharacter("the next choice", [](CNPC& npc) { npc.OnSpinInc(); }))
+        ShowStepped();
 }
 
 void CNpcDialog::OnPreviousClicked()
 {
-    if (m_npc == nullptr)
-        return;
-    const std::weak_ptr<void> alive = AliveToken();
-    Ask("the previous choice", [&] { m_npc->OnSpinDec(); });
-    if (alive.expired())
-        return;
-    RefreshPage();
-    if (alive.expired())
-        return;
-    ShowStepped();
+    if (TellCharacter("the previous choice", [](CNPC& npc) { npc.OnSpinDec(); }))
+        ShowStepped();
 }
 
 void CNpcDialog::OnGoldTextChanged()
 {
     NVelLib::CEditBox* edit = AmountEdit();
-    if (m_npc == nullptr || edit == nullptr)
+    if (edit == nullptr)
         return;
-    const std::weak_ptr<void> alive = AliveToken();
     const std::int32_t value = LeadingNumber(edit->Text());
-    Ask("the amount", [&] { m_npc->SetDialogValue(value); });
-    if (alive.expired())
-        return;
-    RefreshPage();
-    if (alive.expired())
-        return;
-    if (m_page.GetKind() == CNPCDialogData::KIND_GOLD) {
+    if (TellCharacter("the amount", [value](CNPC& npc) { npc.SetDialogValue(value); }) &&
+        m_page.GetKind() == CNPCDialogData::KIND_GOLD) {
         UpdateAmountText();
         EnableArrows();
     }

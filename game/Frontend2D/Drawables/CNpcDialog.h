@@ -18,6 +18,7 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ private:
     void ShowSelectionControls(bool arrows, bool noSelection);
     // A panel screen made under the dialog's root and owned by it.
     NVelLib::CDrawable* CreatePanel(const std::string& file);
+    // One value input handed to the character, then the page refreshed; false when the dialog or
+    // the character went meanwhile.
+    bool TellCharacter(const char* what, const std::function<void(CNPC&)>& call);
     void WireArrows();
     // After an arrow: the panel of the page's kind shows the character's new choice.
     void ShowStepped();
