@@ -10,6 +10,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "app/CMusicManager.h"
 #include "npc/CNPC.h"
+#include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameScreen.h"
 
 #include "Drawables/CButton.h"
@@ -272,6 +273,13 @@ void CNpcDialog::BuildPanels()
     case CNPCDialogData::KIND_NATIONS:
         BuildNationsPanel();
         break;
+    case CNPCDialogData::KIND_CREDITS: {
+        NVelLib::CDrawable* panel = CreatePanel(LOANS_PANEL);
+        NVelLib::CDrawable* row = CreatePanel(LOAN_ROW);
+        row->Show(false);
+        BuildLoanRows(panel, row);
+        break;
+    }
     default:
         // No panel of its own (or one the dialog does not build): the page's text and answers.
         break;
@@ -441,6 +449,57 @@ void CNpcDialog::BuildNationsPanel()
     UpdateLayout();
 }
 
+void CNpcDialog::BuildLoanRows(NVelLib::CDrawable* panel, NVelLib::CDrawable* row)
+{
+    const auto* treasurer = dynamic_cast<const CTreasurerNPC*>(m_npc);
+    const std::uint8_t count = m_npc != nullptr ? std::min<std::uint8_t>(m_npc->GetCreditCount(), 3) : 0;
+    if (treasurer == nullptr || count == 0) {
+        // Nothing on offer: the page's caption, text and answers alone.
+        panel->Show(false);
+        return;
+    }
+    NVelLib::CPoint rowAt;
+    row->Pos(rowAt);
+    int rowW = 0, rowH = 0, panelW = 0, panelH = 0;
+    row->Size(rowW, rowH);
+    panel->Size(panelW, panelH);
+    int y = 0;
+    for (std::uint8_t i = 0; i < count; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "NPK_Credit_%02d_", int(i));
+        NVelLib::CDrawable* copy = NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", name, panel, row);
+        if (copy == nullptr)
+            throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name);
+        copy->Create();
+        copy->SetPos(rowAt.x, y);
+        copy->Show(true);
+        const std::string prefix = name;
+        m_loanRows.Add(RequireDrawable(prefix + "NPK_CheckBtn", "CButton"));
+        const CEventLoan& loan = treasurer->GetCredits()[i];
+        std::u16string principal, due;
+        FormatGoldInline(principal, loan.principal);
+        FormatGoldInline(due, loan.amountDue);
+        NDialogTextParts::SetText(
+            RequireDrawable(prefix + "NPK_Txt", "CTextBoxEx"),
+            FillText("ID_NPC_TREASURER_SINGLE_LOAN", {principal, due, NumberGroupedText(loan.termDays / 30)}));
+        y += rowH;
+    }
+    panel->SetSize(panelW, y);
+    SetContent(panel);
+    UpdateLayout();
+    const std::weak_ptr<void> alive = AliveToken();
+    m_panelConnections.push_back(m_loanRows.signalSelection.connect([this, alive](int index) {
+        if (!alive.expired())
+            OnLoanChosen(index);
+    }));
+    m_loanRows.Select(0);
+}
+
+void CNpcDialog::OnLoanChosen(int index)
+{
+    TellCharacter("the loan", [index](CNPC& npc) { npc.SetDialogValue(index); });
+}
+
 void CNpcDialog::ShowNationChoice()
 {
     // Setting the buttons from the page may tell of a toggle: that is no choice of the player.
@@ -608,6 +667,7 @@ void CNpcDialog::RemoveButtons()
     }
     for (THeld<NVelLib::CButton>& b : m_nationButtons)
         b.Set(nullptr);
+    m_loanRows.RemoveAll();
     SetAmountEdit(nullptr);
     m_builtKind = -1;
     std::vector<std::pair<NVelLib::CDrawable*, std::weak_ptr<void>>> panels;

@@ -5,11 +5,12 @@
 // comes back through its next page, from which the dialog is rebuilt.
 //
 // Panels built here: the convoy choice (kind 2), the convoy part of the ship choice (kind 3) and
-// of the captain choice (kind 12), the party size (kind 5), the amount (kind 9) and the nations
-// (kind 11). A page of another kind shows its caption, text, foot line and answers; the
+// of the captain choice (kind 12), the party size (kind 5), the loans (kind 8), the amount
+// (kind 9) and the nations (kind 11). A page of another kind shows its caption, text, foot line and answers; the
 // character then keeps the value it chose itself.
 #pragma once
 
+#include "Frontend2D/Drawables/CExRadioButtonGroup.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/THeld.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -40,6 +41,8 @@ public:
     static constexpr const char* CAPTAIN_PANEL = "NPC_CAPTAIN_CHOICE_800x600.screen";
     static constexpr const char* PARTY_SIZE_PANEL = "NPC_FESTGROESSE_800x600.screen";
     static constexpr const char* NATIONS_PANEL = "NPC_NATIONEN_800x600.screen";
+    static constexpr const char* LOANS_PANEL = "NPC_KREDIT_800x600.screen";
+    static constexpr const char* LOAN_ROW = "NPC_KREDIT_ZEILE_800x600.screen";
     static constexpr int NATIONS = 4;
     static constexpr const char* TREASURE_MAP_IMAGE = "scripts/Tm2_Img_Schatzkarte.anim";
     // The voice line's channel: group 9, sound id 16.
@@ -92,6 +95,9 @@ public:
     // or the page's text for none.
     void ShowShipOrConvoy();
     void ShowPartySize();
+    // A loan row ticked: its index to the character.
+    void OnLoanChosen(int index);
+    const CExRadioButtonGroup& LoanRows() const { return m_loanRows; }
     void ShowNationChoice();
     // The index as a byte to the character's choice, then the dialog rebuilt from its new page.
     void OnMapTownChosen(int town);
@@ -135,6 +141,8 @@ private:
     void BuildSelectionPanel(const char* file, const std::string& prefix, bool convoyShown);
     void BuildPartySizePanel();
     void BuildNationsPanel();
+    // One row a loan the character offers under the loans panel; none: no panel in the layout.
+    void BuildLoanRows(NVelLib::CDrawable* panel, NVelLib::CDrawable* row);
     // The arrows, the text and its background of an empty selection.
     void ShowEmptySelection();
     void ShowSelectionControls(bool arrows, bool noSelection);
@@ -161,6 +169,7 @@ private:
     THeld<NVelLib::CDrawable> m_noSelectionText;
     THeld<NVelLib::CDrawable> m_noSelectionBg;
     THeld<NVelLib::CButton> m_nationButtons[NATIONS];
+    CExRadioButtonGroup m_loanRows;
     NVelLib::CEditBox* m_amountEdit = nullptr;
     std::weak_ptr<void> m_amountEditAlive;
     std::vector<std::pair<NVelLib::CDrawable*, std::weak_ptr<void>>> m_panels;

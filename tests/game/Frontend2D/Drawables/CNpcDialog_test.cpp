@@ -15,6 +15,7 @@
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
 #include "game/npc/OfficeWorld.h"
 #include "npc/CNPCDialogData.h"
+#include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameScreen.h"
 
 #include "Drawables/CButton.h"
@@ -455,6 +456,53 @@ TEST_F(NpcDialog, NationsTheCharacterRefusesSnapBackAndThePartySizeFollowsItsIco
     EXPECT_EQ(shown(), "001");
     static_cast<CStaticEx*>(CBaseControl::FindDrawable("NFG_Icn_Fest_klein"))->pressed.emit();
     EXPECT_EQ(shown(), "100");
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, TheTreasurersLoansAreRowsToTickAndTheAnswerTakesTheTickedOne)
+{
+    SetBalance(20000);
+    g_Towns.Get(town)->SetHasLicence(true);
+    auto* treasurer = static_cast<CTreasurerNPC*>(g_Towns.Get(town)->GetTreasurerNPC());
+    ASSERT_NE(treasurer, nullptr);
+    CNpcDialog dialog;
+    dialog.Open(treasurer, nullptr);
+    ASSERT_EQ(treasurer->GetCreditCount(), 3);
+    ASSERT_EQ(dialog.LoanRows().Count(), 3);
+    EXPECT_EQ(dialog.LoanRows().SelectedIndex(), 0) << "the first row ticked";
+    for (int i = 0; i < 3; ++i) {
+        const CEventLoan& loan = treasurer->GetCredits()[std::size_t(i)];
+        std::u16string principal, due;
+        FormatGoldInline(principal, loan.principal);
+        FormatGoldInline(due, loan.amountDue);
+        const std::string row = "NPK_Credit_0" + std::to_string(i) + "_";
+        EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable(row + "NPK_Txt")),
+                  FillText("ID_NPC_TREASURER_SINGLE_LOAN", {principal, due, NumberGroupedText(loan.termDays / 30)}))
+            << i;
+        EXPECT_EQ(dialog.LoanRows().GetMember(i), CBaseControl::FindDrawable(row + "NPK_CheckBtn"));
+    }
+    // The third row ticked, then the answer: that loan is paid out.
+    auto* third = static_cast<NVelLib::CButton*>(dialog.LoanRows().GetMember(2));
+    third->Checked(true);
+    third->sig_toggled.emit(true);
+    EXPECT_EQ(treasurer->GetChosenOffer(), 2);
+    const std::int32_t principal = treasurer->GetCredits()[2].principal;
+    const std::int32_t before = Balance();
+    Click(dialog, 0);
+    EXPECT_EQ(treasurer->GetState(), CTreasurerNPC::STATE_TAKEN);
+    EXPECT_EQ(Balance(), before + principal);
+    EXPECT_EQ(dialog.LoanRows().Count(), 0) << "the rows went with the page";
+    dialog.Destroy();
+    h.Frame();
+    // A loans page without offers: caption, text and answers, no rows in the layout.
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CREDITS;
+    dialog.Open(&character, nullptr);
+    EXPECT_EQ(dialog.LoanRows().Count(), 0);
+    EXPECT_EQ(dialog.ButtonCount(), 1u);
+    NVelLib::CDrawable* panel = CBaseControl::FindDrawable("NPC_KREDIT");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
     dialog.Destroy();
 }
 
