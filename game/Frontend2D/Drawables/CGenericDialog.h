@@ -80,6 +80,8 @@ public:
     void DestroyButtonDrawables();
 
     NVelLib::CDrawable* Body() const { return m_body; }
+    NVelLib::CDrawable* Caption() const { return m_caption; }
+    NVelLib::CDrawable* FootLine() const { return m_footLine; }
     // The text last set for the body.
     const std::u16string& BodyText() const { return m_bodyText; }
     NVelLib::CDrawable* ButtonBar() const { return m_buttonBar; }

@@ -204,7 +204,7 @@ private:
     void AddRoomTab(CTabControl* tabs, const CNPC* npc, const char* text, int icon, std::int32_t& first);
     void FinishRoom(CTabControl* tabs, std::int32_t first);
     void PutCharacterIntoPage(CNPC& npc, CTabControl& tabs);
-    void ShowCharacterPage();
+    void LogCharacterPage() const;
     void EnableConstructionTabs();
     void EndCharacterTalk();
     // Reset's share: the in-game menu, the shortcuts, the filter and the characters' signals.

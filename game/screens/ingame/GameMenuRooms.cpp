@@ -4,6 +4,7 @@
 #include "screens/ingame/CGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -476,7 +477,7 @@ void CGameMenu::OnNPCDialogChanged(CNPCHandle npc)
     if (!m_characterPage || m_characterPage->GetRoot() == nullptr || m_characterPage->Npc() == nullptr ||
         m_characterPage->Npc()->GetHandle() != npc)
         return;
-    ShowCharacterPage();
+    m_characterPage->Refresh();
 }
 
 void CGameMenu::OnNPCRemoved(CNPCHandle npc)
@@ -495,29 +496,14 @@ void CGameMenu::OnNPCRemoved(CNPCHandle npc)
 
 void CGameMenu::EndCharacterTalk()
 {
-    if (!m_characterPage)
-        return;
-    if (CNPC* npc = m_characterPage->Npc(); npc != nullptr && npc->GetTrader() == GetPlayerHandle())
-        npc->EndDialog(GetPlayerHandle());
+    if (m_characterPage)
+        m_characterPage->EndTalk();
 }
 
-void CGameMenu::ShowCharacterPage()
+void CGameMenu::LogCharacterPage() const
 {
-    CNPC* npc = m_characterPage ? m_characterPage->Npc() : nullptr;
-    if (npc == nullptr || m_characterPage->GetRoot() == nullptr)
-        return;
-    // The character's page as text; its answers and panels are the dialog screens' own.
-    CNPCDialogData page;
-    try {
-        npc->DialogData(page);
-    } catch (const NOrvane::CException& e) {
-        Log(std::string("no page of the character: ") + e.GetText());
-        return;
-    }
-    std::u16string name;
-    npc->GetName(name);
-    m_characterPage->SetCaption(page.GetCaption().empty() ? name : page.GetCaption());
-    m_characterPage->SetText(page.GetText());
+    if (m_characterPage && m_characterPage->GetRoot() != nullptr)
+        Log("character " + m_characterPage->Describe());
 }
 
 CTabControl* CGameMenu::OpenRoom(EWindow window, const char* layout, int menu)
@@ -582,6 +568,12 @@ void CGameMenu::FinishRoom(CTabControl* tabs, std::int32_t first)
     }
     if (first != -1)
         tabs->SelectTab(first);
+    // Where the tabs stand, for the window tests that click them.
+    std::string line = "room tabs";
+    for (const std::int32_t key : tabs->TabKeys())
+        if (const CTabEntry* tab = tabs->FindTab(key))
+            line += ", " + std::to_string(key) + " at " + ScreenRectText(tab->button);
+    Log(line);
 }
 
 void CGameMenu::AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon)
@@ -607,6 +599,11 @@ void CGameMenu::ConnectCharacterTabs(CTabControl* tabs)
     tabs->signalTabChanging.connect([this, alive](int key, int old) {
         if (!alive.expired())
             OnCharacterTabChanged(key, old);
+    });
+    // Where the page and its answers stand once the tab window has placed it.
+    tabs->signalTabChanged.connect([this, alive](int, int) {
+        if (!alive.expired())
+            LogCharacterPage();
     });
 }
 
@@ -794,12 +791,13 @@ void CGameMenu::OnCharacterTabChanged(int key, int)
 
 void CGameMenu::PutCharacterIntoPage(CNPC& npc, CTabControl& tabs)
 {
-    EndCharacterTalk();
+    // A page still standing (the master's tab keeps its page when another tab is chosen) goes
+    // first, and its talk with it.
     if (m_characterPage->GetRoot() != nullptr)
         m_characterPage->Destroy();
     m_characterPage->Reset();
     try {
-        m_characterPage->CreateForNpc(&npc, tabs.GetRoot());
+        m_characterPage->Open(&npc, tabs.GetRoot());
     } catch (const std::exception& e) {
         Log(std::string("the character's dialog could not start: ") + e.what());
     }
@@ -809,7 +807,6 @@ void CGameMenu::PutCharacterIntoPage(CNPC& npc, CTabControl& tabs)
     int w = 0, h = 0;
     tabs.GetRoot()->Size(w, h);
     m_characterPage->SetHeight(h);
-    ShowCharacterPage();
 }
 
 // The construction menu -------------------------------------------------------------------------

@@ -17,7 +17,9 @@
 #include "Synchronisation/CGameFlow.h"
 #include "app/CMainGame.h"
 #include "app/CSfxManager.h"
+#include "game/Frontend2D/Drawables/ScriptedCharacter.h"
 #include "game/npc/OfficeWorld.h"
+#include "npc/CCaptainNPC.h"
 #include "npc/CCelebNPC.h"
 #include "npc/CPirateNPC.h"
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -28,6 +30,8 @@
 #include "screens/menu/CMainMenu.h"
 #include "screens/trade/CTradeWindow.h"
 
+#include "Drawables/CButton.h"
+#include "Frontend2D/DialogTextParts.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
 #include "Src/CW32StringManager.h"
@@ -240,6 +244,84 @@ TEST_F(GameMenuRooms, APubWithTwoCaptainsAndTwoPiratesShowsTheCardGameTheFirstCa
     EXPECT_EQ(p1.GetTrader(), CHaendlerHandle());
     EXPECT_EQ(menu->OpenWindowCount(), 0);
     EXPECT_EQ(events.back(), (SEvent{5, 0, 0, -1, -1}));
+}
+
+TEST_F(GameMenuRooms, TheCaptainForHireTakesTheAnswerOnHisTabAndShowsHisNextPage)
+{
+    AddPub();
+    CKonvoi* convoy = DockedConvoy(town, player);
+    ASSERT_NE(convoy, nullptr);
+    CNPC& captain = Captain();
+    const CCaptainHandle hired = captain.GetCaptain();
+    const CNPCHandle handle = captain.GetHandle();
+    menu->OpenPub();
+    ASSERT_TRUE(menu->IsWindowOpen(CGameMenu::PUB));
+    Tabs()->SelectTab(std::int32_t(handle.GetValue()));
+    CNpcDialog* page = menu->CharacterPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetRoot(), nullptr);
+    EXPECT_TRUE(page->GetRoot()->IsVisible());
+    EXPECT_EQ(captain.GetTrader(), player);
+    EXPECT_EQ(page->Page().GetKind(), CNPCDialogData::KIND_CAPTAIN);
+    EXPECT_EQ(NDialogTextParts::Text(page->FootLine()), LoadText("ID_NPC_CAPTAIN_NOTE_CONVOY"));
+    ASSERT_EQ(page->ButtonCount(), 1u);
+    EXPECT_EQ(page->GetButton(0)->Text(int(0)), LoadText("ID_NPC_ACCEPT"));
+    // A ship in the harbour, stepped to by the character itself: its changed signal refreshes
+    // the page.
+    CreateSchiff(town, player, 2);
+    captain.StartDialog(player);
+    captain.OnSpinInc();
+    captain.EmitChanged();
+    EXPECT_EQ(NDialogTextParts::Text(page->FootLine()), LoadText("ID_NPC_CAPTAIN_NOTE_SHIP"));
+    captain.OnSpinDec();
+    captain.EmitChanged();
+    ASSERT_EQ(page->ButtonCount(), 1u);
+    // Agreed: he takes command of the convoy and says so.
+    page->GetButton(0)->sig_clicked.emit();
+    EXPECT_EQ(captain.GetState(), CCaptainNPC::STATE_REPLACED);
+    EXPECT_TRUE(convoy->Captain == hired);
+    std::u16string name;
+    captain.GetName(name);
+    EXPECT_EQ(page->BodyText(), FillText("ID_NPC_CAPTAIN_ONBOARD_REPLACE", {name}));
+    EXPECT_EQ(page->ButtonCount(), 0u);
+    // The pub's key closes it: the talk ends and the hired captain leaves the tavern.
+    Press(8);
+    EXPECT_FALSE(menu->IsWindowOpen(CGameMenu::PUB));
+    EXPECT_EQ(GetNPCHandler().Get(handle), nullptr);
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
+}
+
+TEST_F(GameMenuRooms, ACharacterThatGoesInsideItsAnswerLeavesTheRoomAndItsPageStanding)
+{
+    AddPub();
+    NScriptedCharacter::CScriptedNPC* guest = NScriptedCharacter::Make();
+    ASSERT_NE(guest, nullptr);
+    guest->SetPlaceKind(CNPC::PLACE_TAVERN);
+    guest->SetTown(town);
+    const std::int32_t key = std::int32_t(guest->GetHandle().GetValue());
+    menu->OpenPub();
+    ASSERT_EQ(Keys(), (std::vector<std::int32_t>{CGameMenu::CARD_GAME_TAB, key}));
+    Tabs()->SelectTab(key);
+    CNpcDialog* page = menu->CharacterPage();
+    ASSERT_EQ(page->Npc(), guest);
+    ASSERT_EQ(page->ButtonCount(), 2u);
+    guest->onAnswer = [guest] {
+        guest->EndDialog(CHaendlerHandle());
+        guest->Destroy();
+    };
+    page->GetButton(0)->sig_clicked.emit();
+    h.Frame();
+    EXPECT_EQ(GetNPCHandler().Get(CNPCHandle(std::uint32_t(key))), nullptr);
+    EXPECT_TRUE(menu->IsWindowOpen(CGameMenu::PUB)) << "the room stands";
+    // The character's tab is off, and the room went on to the card game, taking the page down
+    // from inside its own answer.
+    EXPECT_FALSE(Tabs()->FindTab(key)->enabled);
+    EXPECT_EQ(Tabs()->ActiveTabKey(), CGameMenu::CARD_GAME_TAB);
+    ASSERT_EQ(menu->CharacterPage(), page);
+    EXPECT_EQ(page->GetRoot(), nullptr);
+    EXPECT_EQ(page->Npc(), nullptr);
+    menu->CloseAllWindows(false);
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
 }
 
 TEST_F(GameMenuRooms, ATownWithoutAFinishedPubOpensNothing)

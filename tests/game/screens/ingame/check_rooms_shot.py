@@ -2,9 +2,12 @@
 """Checks a screenshot (xwd) of the running game with the town menu's windows: "map" the sea map
 (water below the top bar), "menu" the in-game menu's board over a darkened picture, "room" the
 room's framed tab window at its layout place (paper with its tab buttons on the left), "noroom"
-no such window there. Writes the screenshot as a PNG.
+no such window there, "page" the room with a character's page whose answer button stands in the
+given rectangle (a framed button on the paper: dark frame pixels and its lighter face). Writes the
+screenshot as a PNG.
 
-  check_rooms_shot.py shot.xwd shot.png map|menu|room|noroom"""
+  check_rooms_shot.py shot.xwd shot.png map|menu|room|noroom
+  check_rooms_shot.py shot.xwd shot.png page x y w h"""
 import os
 import sys
 
@@ -59,6 +62,19 @@ def main():
         edge = count(x, y, x + 48, y + 200, lambda p: not paper(p))
         if edge < 200:
             failures.append('%d pixels of tab buttons on the window\'s left edge' % edge)
+    elif step == 'page':
+        sheet = count(x, y, x + rw, y + rh, paper)
+        if sheet * 2 < area:
+            failures.append('%d of %d pixels of paper where the room stands' % (sheet, area))
+        bx, by, bw, bh = map(int, sys.argv[4:8])
+        if bw < 20 or bh < 10 or not (x <= bx and bx + bw <= x + rw and y <= by and by + bh <= y + rh):
+            failures.append('the answer button at %d %d %d %d is not inside the room' % (bx, by, bw, bh))
+        else:
+            frame = count(bx, by, bx + bw, by + bh, lambda p: sum(p[:3]) < 240)
+            face = count(bx, by, bx + bw, by + bh, lambda p: p[0] > 150 and p[0] >= p[2] + 30)
+            if frame < bw or face * 3 < bw * bh:
+                failures.append('%d frame and %d face pixels, expected a button at %d %d %d %d' %
+                                (frame, face, bx, by, bw, bh))
     elif step == 'noroom':
         sheet = count(x, y, x + rw, y + rh, paper)
         if sheet * 2 >= area:

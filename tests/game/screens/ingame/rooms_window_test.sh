@@ -3,7 +3,9 @@
 # the sea map with the clock stopped, and Escape closes it again with the clock running; a left
 # click on the logo of the town where the player's convoy lies enters the town, where the palace
 # key ("g") opens the governor's palace with its characters' tabs and the pub key ("p") the pub
-# when the town has one; Escape closes the room. A screenshot at each step is checked.
+# when the town has one; there a click on the first character's tab shows its page with its
+# answers, and a click on an answer shows the character's next page. Escape closes the room. A
+# screenshot at each step is checked.
 #   rooms_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -13,9 +15,9 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, step
+shot() {  # name, step and its values
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_rooms_shot.py" "$work/$1.xwd" "$work/$1.png" "$2"
+  python3 "$here/check_rooms_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
 }
 window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
 click() {
@@ -64,6 +66,21 @@ key p
 sleep 3
 if grep -q "GameMenu: pub of town $hkey opened" "$log"; then
   shot 06_pub room
+  # The first character's tab, the one after the card game's.
+  read -r ckey tx ty tw th <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //' |
+    awk -F', ' '{ print $2 }' | awk '{ print $1, $3, $4, $5, $6 }')"
+  [ -n "${th:-}" ] || { echo "window test: the pub shows no character's tab"; exit 1; }
+  click $((tx + tw / 2)) $((ty + th / 2))
+  wait_for_lines "GameMenu: character page of $ckey .*, button 0 at" 2
+  read -r bx by bw bh <<<"$(grep "GameMenu: character page of $ckey" "$log" | tail -n1 |
+    sed 's/^.*, button 0 at //' | awk -F', ' '{ print $1 }')"
+  shot 07_pub_character page "$bx" "$by" "$bw" "$bh"
+  # The answer: the character's next page shows in its place.
+  click $((bx + bw / 2)) $((by + bh / 2))
+  wait_for_lines "NpcDialog: answer 0" 1
+  wait_for_lines "NpcDialog: page of $ckey" 2
+  shot 08_pub_next_page room
+  compare 07_pub_character 08_pub_next_page --differ 160 112 420 440
   key Escape
   wait_for_lines "GameMenu: room 5 closed" 2
 else

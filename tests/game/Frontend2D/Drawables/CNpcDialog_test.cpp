@@ -1,0 +1,509 @@
+// The character dialog on the demo data's screens with a scripted character: the page's caption,
+// text, foot line and answers; an answer reaches the character and the dialog shows its next
+// page; the amount panel hands typed and stepped amounts over; a character or a dialog deleted
+// inside an answer; Reset and Destroy in their order.
+#include "Frontend2D/Drawables/CNpcDialog.h"
+
+#include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CConvoySelection.h"
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "game/Frontend2D/Drawables/ScriptedCharacter.h"
+#include "game/npc/OfficeWorld.h"
+#include "npc/CNPCDialogData.h"
+#include "npc/CTreasurerNPC.h"
+#include "screens/ingame/CGameScreen.h"
+
+#include "Drawables/CButton.h"
+#include "Drawables/CEditBox.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
+#include "Src/CW32StringManager.h"
+#include "Src/VelLibGlobals.h"
+
+#include "support/DataFolder.h"
+#include "support/VelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NScriptedCharacter::CScriptedNPC;
+
+class NpcDialog : public NOfficeTest::COfficeWorld {
+protected:
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NVelLib::CW32StringManager strings;
+    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
+    CHotKeyTable keys;
+    CHotKeyTable* previousKeys = g_pHotKeys;
+    CGameScreen screen;
+    CScriptedNPC* npc = nullptr;
+
+    void SetUp() override
+    {
+        COfficeWorld::SetUp();
+        strings.AddScriptDir("scripts", true);
+        NVelLib::g_pStringMgr = &strings;
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        g_pHotKeys = &keys;
+        SetGameScreen(&screen);
+        npc = NScriptedCharacter::Make();
+    }
+    void TearDown() override
+    {
+        h.Frame();
+        SetGameScreen(nullptr);
+        g_pHotKeys = previousKeys;
+        NVelLib::g_pStringMgr = previousStrings;
+        COfficeWorld::TearDown();
+    }
+    static std::u16string Label(CNpcDialog& dialog, std::uint8_t i)
+    {
+        NVelLib::CButton* b = dialog.GetButton(i);
+        return b != nullptr ? std::u16string(b->Text(int(0))) : std::u16string(u"-");
+    }
+    static void Click(CNpcDialog& dialog, std::uint8_t i)
+    {
+        NVelLib::CButton* b = dialog.GetButton(i);
+        ASSERT_NE(b, nullptr) << int(i);
+        b->sig_clicked.emit();
+    }
+};
+
+TEST_F(NpcDialog, OpeningStartsTheTalkAndShowsThePageWithItsAnswers)
+{
+    CNpcDialog dialog;
+    int refreshed = 0;
+    dialog.pageRefreshed.connect([&] { ++refreshed; });
+    dialog.Open(npc, nullptr);
+    ASSERT_NE(dialog.GetRoot(), nullptr);
+    EXPECT_EQ(dialog.Style(), 1);
+    EXPECT_EQ(npc->GetTrader(), player) << "the player talks to the character";
+    EXPECT_EQ(npc->calls, std::vector<std::string>{"start"});
+    EXPECT_EQ(NDialogTextParts::Text(dialog.Caption()), u"Greetings");
+    EXPECT_EQ(dialog.BodyText(), u"Will you hear me out?");
+    EXPECT_EQ(NDialogTextParts::Text(dialog.FootLine()), u"The innkeeper listens.");
+    EXPECT_TRUE(dialog.FootLine()->IsVisible());
+    ASSERT_EQ(dialog.ButtonCount(), 2u);
+    EXPECT_EQ(Label(dialog, 0), u"Yes");
+    EXPECT_EQ(Label(dialog, 1), u"No");
+    EXPECT_TRUE(dialog.GetButton(1)->IsEnabled());
+    EXPECT_EQ(refreshed, 1);
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, AnAnswerReachesTheCharacterAndTheDialogShowsItsNextPage)
+{
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    Click(dialog, 0);
+    EXPECT_EQ(npc->calls, (std::vector<std::string>{"start", "answer 0 -1"}));
+    EXPECT_EQ(dialog.BodyText(), u"Then listen.");
+    ASSERT_EQ(dialog.ButtonCount(), 1u);
+    EXPECT_EQ(Label(dialog, 0), u"Farewell");
+    EXPECT_FALSE(dialog.FootLine()->IsVisible()) << "an empty foot line is hidden";
+    // The new button is bound to its own index.
+    npc->page = 1;
+    dialog.RefreshPage();
+    ASSERT_EQ(dialog.ButtonCount(), 2u);
+    Click(dialog, 1);
+    EXPECT_EQ(npc->calls.back(), "answer 1 -1");
+    EXPECT_EQ(dialog.Page().GetKind(), CNPCDialogData::KIND_GOLD);
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, APageWithTheShownButtonCountRenamesThemAndAnotherCountMakesThemAnew)
+{
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    NVelLib::CButton* first = dialog.GetButton(0);
+    NVelLib::CButton* second = dialog.GetButton(1);
+    npc->refuseNo = true;
+    dialog.RefreshPage();
+    EXPECT_EQ(dialog.GetButton(0), first) << "the same count keeps the buttons";
+    EXPECT_EQ(dialog.GetButton(1), second);
+    EXPECT_FALSE(second->IsEnabled()) << "enabled by the page's flag";
+    npc->page = 2;
+    dialog.RefreshPage();
+    ASSERT_EQ(dialog.ButtonCount(), 1u);
+    EXPECT_EQ(Label(dialog, 0), u"Farewell");
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, TheAmountPanelHandsTypedAndSteppedAmountsToTheCharacter)
+{
+    npc->page = 0;
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    Click(dialog, 1);
+    NVelLib::CEditBox* edit = dialog.AmountEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->AllowedChars(), u"0123456789");
+    EXPECT_EQ(edit->Text(), u"1500") << "without thousands grouping";
+    ASSERT_NE(dialog.NextButton(), nullptr);
+    ASSERT_NE(dialog.PreviousButton(), nullptr);
+    for (CIconButton* arrow : {dialog.NextButton(), dialog.PreviousButton()}) {
+        EXPECT_NE(arrow->Options() & NVelLib::CButton::OPT_REPEAT, 0u) << "a held arrow repeats";
+        EXPECT_EQ(arrow->RepeatRate(), 200);
+        EXPECT_EQ(arrow->RepeatDelay(), 250);
+    }
+    // Typed: the leading digits go over, the character's accepted amount comes back.
+    const struct {
+        const char16_t* typed;
+        const char* handed;
+        const char16_t* shown;
+    } typed[] = {
+        {u"4999", "value 4999", u"4999"}, {u"5000", "value 5000", u"5000"}, {u"5001", "value 5001", u"5000"},
+        {u"12ab", "value 12", u"12"},     {u"", "value 0", u"0"},
+    };
+    for (const auto& t : typed) {
+        edit->Text(t.typed);
+        edit->sig_text_changed.emit();
+        EXPECT_EQ(npc->calls.back(), t.handed) << t.handed;
+        EXPECT_EQ(edit->Text(), t.shown);
+    }
+    // At 0 the left arrow and the answer are off; a step to the right turns them on.
+    EXPECT_FALSE(dialog.PreviousButton()->IsEnabled());
+    EXPECT_FALSE(dialog.GetButton(0)->IsEnabled());
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(edit->Text(), u"100");
+    EXPECT_TRUE(dialog.PreviousButton()->IsEnabled());
+    EXPECT_TRUE(dialog.GetButton(0)->IsEnabled());
+    npc->amount = 4900;
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(edit->Text(), u"5000");
+    EXPECT_FALSE(dialog.NextButton()->IsEnabled()) << "at the top";
+    dialog.PreviousButton()->sig_clicked.emit();
+    EXPECT_EQ(edit->Text(), u"4900");
+    EXPECT_TRUE(dialog.NextButton()->IsEnabled());
+    // The answer takes the panel away with the page.
+    Click(dialog, 0);
+    EXPECT_EQ(dialog.AmountEdit(), nullptr);
+    EXPECT_EQ(dialog.NextButton(), nullptr);
+    EXPECT_EQ(dialog.BodyText(), u"Gone.");
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, TheAmountBoxHoldsTheHotKeysAndTheViewWhileItHasTheFocus)
+{
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    Click(dialog, 1);
+    NVelLib::CEditBox* edit = dialog.AmountEdit();
+    ASSERT_NE(edit, nullptr);
+    NVelLib::CEvent gained(NVelLib::CEvent::EV_SETFOCUS);
+    NVelLib::CEvent lost(NVelLib::CEvent::EV_KILLFOCUS);
+    // A hidden dialog takes no notice (its screen comes hidden; the tab window shows it).
+    dialog.EventFilter(edit, &gained);
+    EXPECT_TRUE(keys.IsEnabled());
+    EXPECT_FALSE(screen.IsViewInputBlocked());
+    dialog.Show(true);
+    dialog.EventFilter(edit, &gained);
+    EXPECT_FALSE(keys.IsEnabled());
+    EXPECT_TRUE(screen.IsViewInputBlocked());
+    dialog.EventFilter(edit, &lost);
+    EXPECT_TRUE(keys.IsEnabled());
+    EXPECT_FALSE(screen.IsViewInputBlocked());
+    // The dialog going while the box holds the focus gives both back.
+    dialog.EventFilter(edit, &gained);
+    dialog.Destroy();
+    EXPECT_TRUE(keys.IsEnabled());
+    EXPECT_FALSE(screen.IsViewInputBlocked());
+}
+
+TEST_F(NpcDialog, ResetKeepsTheTalkAndDestroyEndsItBeforeForgettingTheCharacter)
+{
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    keys.Enable(false);
+    dialog.Reset();
+    EXPECT_TRUE(keys.IsEnabled());
+    EXPECT_EQ(dialog.Npc(), nullptr);
+    EXPECT_EQ(dialog.ButtonCount(), 0u);
+    EXPECT_EQ(npc->GetTrader(), player) << "a reset does not end the talk";
+    EXPECT_EQ(npc->calls, std::vector<std::string>{"start"});
+    dialog.Destroy();
+    EXPECT_EQ(npc->GetTrader(), player) << "a reset dialog has no talk to end";
+    // Destroy on a bound dialog: the talk ends (which needs the character), then it is forgotten.
+    dialog.Open(npc, nullptr);
+    dialog.Destroy();
+    EXPECT_EQ(npc->calls, (std::vector<std::string>{"start", "start", "end"}));
+    EXPECT_EQ(npc->GetTrader(), CHaendlerHandle());
+    EXPECT_EQ(dialog.Npc(), nullptr);
+    EXPECT_EQ(dialog.GetRoot(), nullptr);
+}
+
+TEST_F(NpcDialog, ACharacterThatEndsItsTalkAndGoesInsideItsAnswerLeavesTheDialogStanding)
+{
+    CNpcDialog dialog;
+    dialog.Open(npc, nullptr);
+    CScriptedNPC* self = npc;
+    npc->onAnswer = [self] {
+        self->EndDialog(CHaendlerHandle());
+        self->Destroy();
+    };
+    const CNPCHandle handle = npc->GetHandle();
+    Click(dialog, 0);
+    EXPECT_EQ(GetNPCHandler().Get(handle), nullptr) << "the character is gone";
+    EXPECT_EQ(dialog.Npc(), nullptr);
+    ASSERT_NE(dialog.GetRoot(), nullptr) << "the dialog stands";
+    EXPECT_EQ(dialog.ButtonCount(), 0u) << "no answers to a character that went";
+    dialog.RefreshPage();
+    dialog.Destroy();
+    h.Frame();
+}
+
+TEST_F(NpcDialog, ADialogDeletedInsideAnAnswerIsNotTouchedAgain)
+{
+    auto dialog = std::make_unique<CNpcDialog>();
+    dialog->Open(npc, nullptr);
+    npc->onAnswer = [&dialog] { dialog.reset(); };
+    Click(*dialog, 0);
+    EXPECT_EQ(dialog, nullptr);
+    h.Frame();
+    EXPECT_EQ(npc->calls.back(), "answer 0 -1");
+}
+
+TEST_F(NpcDialog, ATreasureMapPageShowsItsPictureAndEveryOtherKindHidesIt)
+{
+    struct SCase {
+        std::int32_t kind;
+        bool picture;
+    } const cases[] = {{CNPCDialogData::KIND_TREASURE_MAP, true},
+                       {CNPCDialogData::KIND_STANDARD, false},
+                       {CNPCDialogData::KIND_NONE, false},
+                       {14, false}};
+    for (const SCase& c : cases) {
+        class CKindNPC : public CScriptedNPC {
+        public:
+            using CScriptedNPC::CScriptedNPC;
+            void DialogData(CNPCDialogData& out) override
+            {
+                out.Reset();
+                out.SetKind(kind);
+                out.AddButton(u"Ok", true);
+            }
+            std::int32_t kind = 0;
+        } character(CNPCHandle{});
+        character.kind = c.kind;
+        CNpcDialog dialog;
+        dialog.Open(&character, nullptr);
+        NVelLib::CDrawable* picture = CBaseControl::FindDrawable(dialog.PartName("BgImg"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->IsVisible(), c.picture) << c.kind;
+        EXPECT_EQ(dialog.ButtonCount(), 1u) << "every kind is answerable";
+        dialog.Destroy();
+        h.Frame();
+    }
+}
+
+// A character with one page of a chosen kind: its value steps through a list with the arrows,
+// and a nation mask keeps bit 1 (Spain) out.
+class CPanelNPC : public CScriptedNPC {
+public:
+    using CScriptedNPC::CScriptedNPC;
+    void DialogData(CNPCDialogData& out) override
+    {
+        out.Reset();
+        out.SetSelection(kind);
+        out.SetValue(values.empty() ? value : values[at]);
+        out.SetArrows(at + 1 < values.size(), at > 0);
+        out.AddButton(u"Ok", true);
+    }
+    void OnSpinInc() override { at = std::min(at + 1, values.size() - 1); }
+    void OnSpinDec() override { at = at > 0 ? at - 1 : 0; }
+    void SetDialogValue(std::int32_t v) override
+    {
+        calls.push_back("value " + std::to_string(v));
+        value = kind == CNPCDialogData::KIND_NATIONS ? (v & ~2) : v;
+    }
+    std::int32_t kind = CNPCDialogData::KIND_STANDARD;
+    std::int32_t value = 0;
+    std::vector<std::int32_t> values;
+    std::size_t at = 0;
+};
+
+TEST_F(NpcDialog, TheConvoyChoiceHoldsTheCharactersConvoyAndItsArrowsStepThroughItsList)
+{
+    const CConvoyHandle first = DockedConvoy(town, player)->GetHandle();
+    const CConvoyHandle second = DockedConvoy(town, player)->GetHandle();
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CONVOY;
+    character.values = {std::int32_t(first.GetValue()), std::int32_t(second.GetValue())};
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    CConvoySelection* panel = dialog.ConvoySelection();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Convoys(), std::vector<CConvoyHandle>{first});
+    EXPECT_EQ(panel->Current(), first);
+    EXPECT_TRUE(panel->GetRoot()->IsVisible());
+    EXPECT_TRUE(dialog.NextButton()->IsVisible());
+    EXPECT_TRUE(dialog.NextButton()->IsEnabled());
+    EXPECT_FALSE(dialog.PreviousButton()->IsEnabled()) << "at the first convoy";
+    EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
+    // Filled while the dialog still stands hidden, before its tab window shows it.
+    ASSERT_FALSE(dialog.GetRoot()->IsVisible());
+    for (const char* part : {"KAW_Name", "KAW_Crew"}) {
+        const std::u16string text = NDialogTextParts::Text(CBaseControl::FindDrawable(part));
+        EXPECT_FALSE(text.empty() || text == u"-") << part;
+    }
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(panel->Convoys(), std::vector<CConvoyHandle>{second}) << "the one convoy chosen, no more";
+    EXPECT_FALSE(dialog.NextButton()->IsEnabled());
+    EXPECT_TRUE(dialog.PreviousButton()->IsEnabled());
+    dialog.Destroy();
+    h.Frame();
+    // Nothing to choose: a convoy handle without a slot, another type, none at all.
+    struct SCase {
+        const char* label;
+        std::int32_t value;
+    } const empty[] = {{"no slot", std::int32_t(CConvoyHandle().GetValue())},
+                       {"a ship", std::int32_t(CObjectHandle::Make(1, CSchiffHandle::TYPE_ID, 1).GetValue())},
+                       {"nothing", 0}};
+    for (const SCase& c : empty) {
+        character.values.clear();
+        character.value = c.value;
+        dialog.Open(&character, nullptr);
+        ASSERT_NE(dialog.ConvoySelection(), nullptr) << c.label;
+        EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible()) << c.label;
+        ASSERT_NE(dialog.NoSelectionText(), nullptr);
+        EXPECT_TRUE(dialog.NoSelectionText()->IsVisible()) << c.label;
+        EXPECT_EQ(NDialogTextParts::Text(dialog.NoSelectionText()), LoadText("ID_CONVOY_SELECT_NONE")) << c.label;
+        EXPECT_FALSE(dialog.NextButton()->IsVisible()) << c.label;
+        EXPECT_FALSE(dialog.PreviousButton()->IsVisible()) << c.label;
+        EXPECT_EQ(dialog.ButtonCount(), 1u) << "answerable all the same";
+        dialog.Destroy();
+        h.Frame();
+    }
+}
+
+TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndForAShipTheArrowsAlone)
+{
+    const CConvoyHandle convoy = DockedConvoy(town, player)->GetHandle();
+    const CSchiffHandle ship = CreateSchiff(town, player, 2);
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CAPTAIN;
+    character.values = {std::int32_t(convoy.GetValue()), std::int32_t(ship.GetValue())};
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    ASSERT_NE(dialog.ConvoySelection(), nullptr);
+    EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    EXPECT_EQ(dialog.ConvoySelection()->Current(), convoy);
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible()) << "a ship is no convoy";
+    EXPECT_TRUE(dialog.NextButton()->IsVisible());
+    EXPECT_TRUE(dialog.PreviousButton()->IsVisible());
+    EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
+    dialog.PreviousButton()->sig_clicked.emit();
+    EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, NationsTheCharacterRefusesSnapBackAndThePartySizeFollowsItsIcon)
+{
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_NATIONS;
+    character.value = 0b0101;
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    std::vector<NVelLib::CButton*> nations;
+    for (const char* name : {"NPN_Btn_00", "NPN_Btn_01", "NPN_Btn_02", "NPN_Btn_03"})
+        nations.push_back(static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(name)));
+    const auto checked = [&] {
+        std::string bits;
+        for (NVelLib::CButton* b : nations)
+            bits += b->Checked() ? '1' : '0';
+        return bits;
+    };
+    EXPECT_EQ(checked(), "1010");
+    EXPECT_TRUE(character.calls.empty() || character.calls.back() == "start") << "showing the page chooses nothing";
+    nations[3]->Checked(true);
+    nations[3]->sig_toggled.emit(true);
+    EXPECT_EQ(character.calls.back(), "value 13");
+    EXPECT_EQ(checked(), "1011");
+    nations[1]->Checked(true);
+    nations[1]->sig_toggled.emit(true);
+    EXPECT_EQ(character.calls.back(), "value 15");
+    EXPECT_EQ(checked(), "1011") << "Spain refused";
+    dialog.Destroy();
+    h.Frame();
+
+    character.kind = CNPCDialogData::KIND_FESTIVAL;
+    character.value = 1;
+    dialog.Open(&character, nullptr);
+    const char* highlights[] = {"NFG_HL_Fest_klein", "NFG_HL_Fest_mittel", "NFG_HL_Fest_gross"};
+    const auto shown = [&] {
+        std::string marks;
+        for (const char* name : highlights)
+            marks += CBaseControl::FindDrawable(name)->IsVisible() ? '1' : '0';
+        return marks;
+    };
+    EXPECT_EQ(shown(), "010");
+    static_cast<CStaticEx*>(CBaseControl::FindDrawable("NFG_Icn_Fest_gross"))->pressed.emit();
+    EXPECT_EQ(character.calls.back(), "value 2");
+    EXPECT_EQ(shown(), "001");
+    static_cast<CStaticEx*>(CBaseControl::FindDrawable("NFG_Icn_Fest_klein"))->pressed.emit();
+    EXPECT_EQ(shown(), "100");
+    dialog.Destroy();
+}
+
+TEST_F(NpcDialog, TheTreasurersLoansAreRowsToTickAndTheAnswerTakesTheTickedOne)
+{
+    SetBalance(20000);
+    g_Towns.Get(town)->SetHasLicence(true);
+    auto* treasurer = static_cast<CTreasurerNPC*>(g_Towns.Get(town)->GetTreasurerNPC());
+    ASSERT_NE(treasurer, nullptr);
+    CNpcDialog dialog;
+    dialog.Open(treasurer, nullptr);
+    ASSERT_EQ(treasurer->GetCreditCount(), 3);
+    ASSERT_EQ(dialog.LoanRows().Count(), 3);
+    EXPECT_EQ(dialog.LoanRows().SelectedIndex(), 0) << "the first row ticked";
+    for (int i = 0; i < 3; ++i) {
+        const CEventLoan& loan = treasurer->GetCredits()[std::size_t(i)];
+        std::u16string principal, due;
+        FormatGoldInline(principal, loan.principal);
+        FormatGoldInline(due, loan.amountDue);
+        const std::string row = "NPK_Credit_0" + std::to_string(i) + "_";
+        EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable(row + "NPK_Txt")),
+                  FillText("ID_NPC_TREASURER_SINGLE_LOAN", {principal, due, NumberGroupedText(loan.termDays / 30)}))
+            << i;
+        EXPECT_EQ(dialog.LoanRows().GetMember(i), CBaseControl::FindDrawable(row + "NPK_CheckBtn"));
+    }
+    // The third row ticked, then the answer: that loan is paid out.
+    auto* third = static_cast<NVelLib::CButton*>(dialog.LoanRows().GetMember(2));
+    third->Checked(true);
+    third->sig_toggled.emit(true);
+    EXPECT_EQ(treasurer->GetChosenOffer(), 2);
+    const std::int32_t principal = treasurer->GetCredits()[2].principal;
+    const std::int32_t before = Balance();
+    Click(dialog, 0);
+    EXPECT_EQ(treasurer->GetState(), CTreasurerNPC::STATE_TAKEN);
+    EXPECT_EQ(Balance(), before + principal);
+    EXPECT_EQ(dialog.LoanRows().Count(), 0) << "the rows went with the page";
+    dialog.Destroy();
+    h.Frame();
+    // A loans page without offers: caption, text and answers, no rows in the layout.
+    CPanelNPC character(CNPCHandle{});
+    character.kind = CNPCDialogData::KIND_CREDITS;
+    dialog.Open(&character, nullptr);
+    EXPECT_EQ(dialog.LoanRows().Count(), 0);
+    EXPECT_EQ(dialog.ButtonCount(), 1u);
+    NVelLib::CDrawable* panel = CBaseControl::FindDrawable("NPC_KREDIT");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
+    dialog.Destroy();
+}
+
+}  // namespace
