@@ -8,7 +8,6 @@
 #include "support/VelHarness.h"
 #include "support/WidgetChunks.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +45,10 @@ const std::vector<SWidget>& Widgets()
         {"progress bar", [](CVelFile& f) { WriteProgressBarChunk(f, "P", 5, 6, 200, 20, 10, 90); }},
         {"edit box", [](CVelFile& f) { WriteEditBoxChunk(f, "E", 5, 6, 100, 20); }},
         {"slider", [](CVelFile& f) { WriteSliderChunk(f, "S", 5, 6, 20, 200, 3, 70); }},
-        {"spinner", [](CVelFile& f) { WriteChunk(f, "CSpinner", "N", [](CVelFile& out) { WriteSpinnerBody(out, "N", 0, 9, 0); }); }},
+        {"spinner",
+         [](CVelFile& f) {
+             WriteChunk(f, "CSpinner", "N", [](CVelFile& out) { WriteSpinnerBody(out, "N", 0, 9, 0); });
+         }},
         {"list box", [](CVelFile& f) { WriteListBoxChunk(f, "L", SeedList()); }},
         {"pull-down button",
          [](CVelFile& f) {
