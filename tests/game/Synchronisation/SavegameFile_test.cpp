@@ -24,7 +24,10 @@ TEST(SavegameNames, EachRuleRefusesOnlyWhatBreaksIt)
         {"one point inside", "a.b", true},
         {"a slash", "a/b", false},
         {"a backslash", "a\\b", false},
-        {"a control byte", std::string("a\x1f" "b"), false},
+        {"a control byte",
+         std::string("a\x1f"
+                     "b"),
+         false},
         {"the lowest plain byte", "a b", true},
         {"the delete byte", "a\x7f", false},
         {"a byte above it", "a\xc3\xa9", true},
