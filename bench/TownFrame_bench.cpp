@@ -5,8 +5,9 @@
 // quads, shadows, objects as depth sprites with their animations, the walkers, birds and roaming
 // animals the citizens manager and the view keep, bars) with the town's 3D scene (the sea bed,
 // the moving water with the towers' mirror image, the coast, the trees and towers as models) and
-// its fire and smoke. Goal: under 8 ms a frame. The number of
-// placed objects, of creatures and of renderer calls per frame are reported.
+// its fire and smoke. Goal: under 8 ms a frame for the view held still; the frame of a view that
+// scrolls a pixel a frame is measured beside it. The number of placed objects, of creatures, of
+// renderer calls per frame and of the renderer's threads are reported.
 #include "Frontend2D/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
@@ -71,12 +72,16 @@ void WithTown(benchmark::State& state, F&& run)
     ReleaseVantorraEngine();
 }
 
-void BM_TownFrame(benchmark::State& state)
+// Frames of the view; with `scrolling` the view moves one pixel sideways before each frame (to
+// and fro), so that no frame's ground is that of the frame before.
+void TownFrames(benchmark::State& state, bool scrolling)
 {
     WithTown(state, [&](CLightningView& view) {
         const std::uint64_t before = NVelLib::g_pEngineSpare->CallCount();
         std::uint64_t frames = 0;
         for (auto _ : state) {
+            if (scrolling)
+                view.Scroll(frames / 64 % 2 == 0 ? 1.0f : -1.0f, 0.0f);
             NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
             view.Update();
             view.Draw(nullptr);
@@ -86,9 +91,23 @@ void BM_TownFrame(benchmark::State& state)
         state.counters["creatures"] = static_cast<double>(view.CreatureCount());
         state.counters["calls_per_frame"] =
             static_cast<double>(NVelLib::g_pEngineSpare->CallCount() - before) / static_cast<double>(frames);
+        state.counters["raster_threads"] = NVelLib::g_pEngineSpare->RasterThreads();
     });
 }
+
+// The view held still (the goal: under 8 ms a frame).
+void BM_TownFrame(benchmark::State& state)
+{
+    TownFrames(state, false);
+}
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
+
+// The view scrolling by a pixel a frame.
+void BM_TownFrameScrolling(benchmark::State& state)
+{
+    TownFrames(state, true);
+}
+BENCHMARK(BM_TownFrameScrolling)->Unit(benchmark::kMillisecond);
 
 // Picking the house under the mouse at points across the display (hover, as every frame does).
 // Goal: under 50 us.

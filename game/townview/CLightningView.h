@@ -458,8 +458,10 @@ private:
     void DrawGround(NVantorra::IRenderer2D* r);
     void DrawFlatObjects(NVantorra::IRenderer2D* r);
     void DrawShadows(NVantorra::IRenderer2D* r);
-    void DrawObjectsFirstPass(NVantorra::IRenderer2D* r);
-    void DrawObjectsSecondPass(NVantorra::IRenderer2D* r);
+    // One walk over the placed objects for both object passes: their pictures (with the land
+    // battle's flashing gates and the towers noted), then after the creatures their animations;
+    // the marked object tinted, the hovered house lit in each.
+    void DrawObjectPass(NVantorra::IRenderer2D* r, bool animations);
     void DrawCreatures(NVantorra::IRenderer2D* r);
     void VisibleRect();
     bool Culled(float x, float y, float w, float h) const

@@ -129,8 +129,11 @@ bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, floa
 void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
                              float inverseZoom) const
 {
-    if (r == nullptr)
+    if (r == nullptr || m_ships.empty())
         return;
+    // The pictures are opaque: not faded by the constant colour the shadows before them left
+    // (a faded ship let what lay under it show through, and what moved there left traces).
+    const std::uint32_t colour = r->SetConstantColor(0xFFFFFFFFu);
     for (const SHarbourShip& ship : m_ships) {
         NVantorra::IResrcTexture* picture = Picture(ship.shipType);
         if (picture == nullptr)
@@ -147,4 +150,5 @@ void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float vis
         r->SelectTexture(picture);
         r->DrawSpriteDepth(left, top, z2, width, height, z1 - z2, 0, 0, picture->Width(), picture->Height());
     }
+    r->SetConstantColor(colour);
 }

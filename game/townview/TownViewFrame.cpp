@@ -120,27 +120,41 @@ void CLightningView::DrawTownObjects()
     if (r == nullptr)
         return;
     m_towers.clear();
+    DrawObjectPass(r, false);
+}
+
+void CLightningView::DrawObjectPass(NVantorra::IRenderer2D* r, bool animations)
+{
     const bool battle = m_landBattle || m_harbourBattle;
+    // The pass's part of the object: its pictures, or the animations over them.
+    auto draw = [&](CTownObject* o, const SPlacedNode& n, bool transparency) {
+        if (animations)
+            o->DrawAnimations(n.column, n.row, transparency);
+        else
+            o->Draw(n.column, n.row, transparency);
+    };
     for (SPlacedNode& n : m_nodes) {
         CTownObject* o = At(n.slot);
         if (o == nullptr || n.typeCode == 25 || n.typeCode == 26)
             continue;
         if (n.column == m_markedColumn && n.row == m_markedRow) {
             r->SetConstantColor(m_currentColour = 0xff64ff64u);
-            o->Draw(n.column, n.row, m_transparency);
+            draw(o, n, m_transparency);
             r->SetConstantColor(m_currentColour = 0xffffffffu);
         } else {
-            o->Draw(n.column, n.row, m_transparency);
+            draw(o, n, m_transparency);
         }
         // The hovered house lights up: drawn once more, added in dark grey.
         if (!battle && m_hover != nullptr && m_hover->originColumn == n.originColumn &&
             m_hover->originRow == n.originRow)
-            Lit(r, 0xff404040u, m_currentColour, [&] { o->Draw(n.column, n.row, false); });
+            Lit(r, 0xff404040u, m_currentColour, [&] { draw(o, n, false); });
+        if (animations)
+            continue;
         // A hovered or clicked gate of the land battle flashes.
         if (m_landBattle && n.typeCode == 45) {
             auto* gate = dynamic_cast<CCodedTownObject*>(o);
             if (gate != nullptr && gate->m_flashState == 1) {
-                Lit(r, 0xffb4b4b4u, m_currentColour, [&] { o->Draw(n.column, n.row, false); });
+                Lit(r, 0xffb4b4b4u, m_currentColour, [&] { draw(o, n, false); });
             } else if (gate != nullptr && gate->m_flashState == 2) {
                 gate->m_flashTime -= m_frameTime;
                 if (gate->m_flashTime < 0) {
@@ -149,33 +163,12 @@ void CLightningView::DrawTownObjects()
                 } else {
                     const std::uint32_t grey =
                         static_cast<std::uint32_t>(static_cast<int>(gate->m_flashTime * 3.3333333f * 255)) & 0xff;
-                    Lit(r, 0xff000000u | grey << 16 | grey << 8 | grey, m_currentColour,
-                        [&] { o->Draw(n.column, n.row, false); });
+                    Lit(r, 0xff000000u | grey << 16 | grey << 8 | grey, m_currentColour, [&] { draw(o, n, false); });
                 }
             }
         }
         if (n.typeCode == 39 && m_towers.size() < 20)
             m_towers.push_back(&n);
-    }
-}
-
-void CLightningView::DrawObjectsSecondPass(NVantorra::IRenderer2D* r)
-{
-    const bool battle = m_landBattle || m_harbourBattle;
-    for (SPlacedNode& n : m_nodes) {
-        CTownObject* o = At(n.slot);
-        if (o == nullptr || n.typeCode == 25 || n.typeCode == 26)
-            continue;
-        if (n.column == m_markedColumn && n.row == m_markedRow) {
-            r->SetConstantColor(m_currentColour = 0xff64ff64u);
-            o->DrawAnimations(n.column, n.row, m_transparency);
-            r->SetConstantColor(m_currentColour = 0xffffffffu);
-        } else {
-            o->DrawAnimations(n.column, n.row, m_transparency);
-        }
-        if (!battle && m_hover != nullptr && m_hover->originColumn == n.originColumn &&
-            m_hover->originRow == n.originRow)
-            Lit(r, 0xff404040u, m_currentColour, [&] { o->DrawAnimations(n.column, n.row, false); });
     }
 }
 
@@ -248,7 +241,7 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     DrawTownObjects();
     m_hooks->SceneSetupRenderState();
     DrawCreatures(r);
-    DrawObjectsSecondPass(r);
+    DrawObjectPass(r, true);
     DrawTargetCross();
     m_creatureColour = 0xffffffffu;
     m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -225,6 +229,19 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
     EXPECT_EQ(fb[13 * 64 + 13], 0xFFFF0000u);  // the red texel stretched to 4 x 4
     EXPECT_EQ(fb[0], 0xFF000000u);
     EXPECT_TRUE(in.spare->CallLog().empty());
+    // Places and sizes at the ends of the number range draw what of them lies in the picture,
+    // pictures and depth sprites alike: nothing past the right end, the rest of the row from a
+    // rectangle reaching that far.
+    constexpr int most = std::numeric_limits<int>::max();
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->BlitScaled(most - 4, 0, 100, 4, 0, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(most - 4, 4, 0.5f, 100, 4, 0.0f, 0, 0, 1, 1);
+    EXPECT_EQ(std::count(fb, fb + 64 * 32, 0xFFFF0000u), 0);
+    in.r2d->BlitScaled(60, 20, most, 2, 1, 0, 1, 1);
+    in.r2d->DrawSpriteDepth(62, 24, 0.5f, most, 2, 0.0f, 1, 0, 1, 1);
+    EXPECT_EQ(std::count(fb, fb + 64 * 32, 0xFF00FF00u), 2 * 4 + 2 * 2);
+    EXPECT_EQ(fb[21 * 64 + 63], 0xFF00FF00u);
+    EXPECT_EQ(fb[21 * 64 + 59], 0xFF000000u);
 }
 
 TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
@@ -315,6 +332,20 @@ std::uint32_t At(IEngineSpare* spare, int x, int y)
     int h = 0;
     const std::uint32_t* fb = spare->Framebuffer(&w, &h);
     return fb ? fb[y * w + x] : 0;
+}
+
+// What a ground pixel gives over the picture's pixel dst: the ground texel g times twice the
+// detail texel d in each channel (stopping at 255), over dst by g's alpha.
+std::uint32_t GroundOver(std::uint32_t dst, std::uint32_t g, std::uint32_t d)
+{
+    std::uint32_t src = g & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        src |= std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
+    const std::uint32_t a = src >> 24;
+    std::uint32_t out = std::max(dst >> 24, a) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
+    return out;
 }
 
 }  // namespace
@@ -732,16 +763,6 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
     ASSERT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
-    auto twice = [](std::uint32_t g, std::uint32_t d, int shift) {
-        return std::min<std::uint32_t>(255, ((g >> shift) & 0xFF) * ((d >> shift) & 0xFF) * 2 / 255) << shift;
-    };
-    auto over = [](std::uint32_t dst, std::uint32_t src) {
-        const std::uint32_t a = src >> 24;
-        std::uint32_t out = std::max(dst >> 24, a) << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * (255 - a)) / 255) << shift;
-        return out;
-    };
     // A quad over (0,0)-(32,32): the ground once across, the detail twice across and down.
     const GroundVertex quad[4] = {{0, 0, 0.5f, 0, 0, 0, 0, 0xFFFFFFFFu},
                                   {32, 0, 0.5f, 1, 0, 2, 0, 0xFFFFFFFFu},
@@ -762,12 +783,176 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
                     // The narrow detail holds the first three texels of each row.
                     const std::uint32_t d = detail[static_cast<std::size_t>(dy * 4 + dx)];
                     if ((g >> 24) != 0)
-                        expected =
-                            over(expected, (g & 0xFF000000u) | twice(g, d, 16) | twice(g, d, 8) | twice(g, d, 0));
+                        expected = GroundOver(expected, g, d);
                 }
                 wrong += At(in.spare, x, y) != expected ? 1 : 0;
             }
         EXPECT_EQ(wrong, 0) << "detail " << width << " texels wide";
+    }
+}
+
+TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTheDepth)
+{
+    // Ground texels of all kinds of alpha, six pixels each across; runs cut short by the clip's
+    // odd edges, turned round (the texture mirrored), and partly behind a depth sprite: in front
+    // of it, at its depth and just behind it.
+    const std::vector<std::uint32_t> ground = {0xFF204080u, 0x00FFFFFFu, 0x80FF8000u, 0xFFFFFFFFu,
+                                               0x01102030u, 0xFE80FF40u, 0xFF000000u, 0x40C0C0C0u};
+    PutBytes(root / "Textures/Ground4.png", NFixture::WritePng(4, 2, ground));
+    const std::vector<std::uint32_t> detail = {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
+                                               0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u};
+    PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
+    PutBytes(root / "Textures/Opaque.png", NFixture::WritePng(1, 1, {0xFF335577u}));
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    Remount();
+    const std::uint32_t params[14] = {30, 12, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, stage1, opaque;
+    ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
+    ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
+    ASSERT_TRUE(opaque.Load(in.res, "Textures/Opaque.png"));
+    const float sprite = 0.5f;
+    const struct {
+        bool mirrored;
+        ClipRect clip;
+        float depth;  // of the ground
+    } cases[] = {
+        {false, {0, 0, 30, 12}, 0.5f}, {false, {1, 1, 23, 11}, std::nextafter(sprite, 0.0f)},
+        {true, {3, 0, 21, 9}, sprite}, {true, {0, 2, 29, 12}, std::nextafter(sprite, 1.0f)},
+        {false, {5, 0, 6, 12}, 0.25f}, {true, {2, 3, 19, 7}, 0.75f},
+    };
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
+        // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
+        in.r2d->SelectTexture(opaque.Get());
+        in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
+        // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail three times
+        // across, no pixel centre on a texel's edge.
+        const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
+        const GroundVertex quad[4] = {{0, 0, c.depth, u0, 0, 0, 0, 0xFFFFFFFFu},
+                                      {24, 0, c.depth, u1, 0, 3, 0, 0xFFFFFFFFu},
+                                      {24, 12, c.depth, u1, 1, 3, 1, 0xFFFFFFFFu},
+                                      {0, 12, c.depth, u0, 1, 0, 1, 0xFFFFFFFFu}};
+        const std::uint16_t indices[4] = {0, 1, 2, 3};
+        in.r2d->SetClipMode(R2D_CLIP_ON);
+        in.r2d->SetClipRect(c.clip);
+        in.r2d->DrawGroundQuads(stage0.Get(), stage1.Get(), quad, indices, 4, 1);
+        in.r2d->SetClipMode(R2D_CLIP_OFF);
+        int w = 0, h = 0;
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        ASSERT_EQ(w, 30);
+        int wrongColour = 0, wrongDepth = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool underSprite = x >= 3 && x < 17 && y < 6;
+                std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
+                float z = underSprite ? sprite : 1.0f;
+                const bool inside =
+                    x < 24 && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                if (inside && c.depth <= z) {
+                    const int gx = c.mirrored ? 3 - x / 6 : x / 6;
+                    const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
+                    const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + (2 * x + 1) / 4 % 4)];
+                    if ((g >> 24) != 0) {
+                        expected = GroundOver(expected, g, d);
+                        z = c.depth;
+                    }
+                }
+                wrongColour += At(in.spare, x, y) != expected ? 1 : 0;
+                wrongDepth += depth[y * w + x] != z ? 1 : 0;
+            }
+        EXPECT_EQ(wrongColour, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                  << " depth " << c.depth;
+        EXPECT_EQ(wrongDepth, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                 << " depth " << c.depth;
+    }
+}
+
+TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithFour)
+{
+    std::vector<std::uint32_t> ground(8 * 8);
+    for (std::size_t i = 0; i < ground.size(); ++i)
+        ground[i] = (i % 5 == 0   ? 0x00000000u
+                     : i % 3 == 0 ? 0x80000000u
+                                  : 0xFF000000u) |
+                    static_cast<std::uint32_t>(i * 0x0A1B2Cu & 0xFFFFFFu);
+    PutBytes(root / "Textures/Ground8.png", NFixture::WritePng(8, 8, ground));
+    PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2,
+                                                               {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
+                                                                0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u}));
+    PutBytes(root / "Textures/Detail3.png", NFixture::WritePng(3, 1, {0xFF808080u, 0xFFFF8040u, 0xFF204060u}));
+    // A grid of crooked quads over the whole picture at several depths, drawn as the town's
+    // layers are: over each other, some with coloured corners, with a clip, added, with a detail
+    // of other than powers of two; a depth sprite stands in the middle before the ground.
+    constexpr int kW = 240, kH = 180, kCols = 12, kRows = 9;
+    std::vector<GroundVertex> grid;
+    for (int r = 0; r <= kRows; ++r)
+        for (int c = 0; c <= kCols; ++c) {
+            const float jx = static_cast<float>((r * 7 + c * 3) % 5) - 2.0f,
+                        jy = static_cast<float>((r + c * 5) % 5) - 2.0f;
+            grid.push_back(GroundVertex{c * 20.0f + (c % kCols ? jx : 0.0f), r * 20.0f + (r % kRows ? jy : 0.0f),
+                                        0.3f + 0.05f * static_cast<float>((r + c) % 9), c * 0.37f, r * 0.41f, c * 0.5f,
+                                        r * 0.5f, (r * c) % 4 == 1 ? 0xC0FF8040u : 0xFFFFFFFFu});
+        }
+    std::vector<std::uint16_t> quads;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const auto at = [&](int rr, int cc) { return static_cast<std::uint16_t>(rr * (kCols + 1) + cc); };
+            quads.insert(quads.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)});
+        }
+    const int count = static_cast<int>(grid.size()), quadCount = static_cast<int>(quads.size() / 4);
+    auto frame = [&](const char* threads) {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, tiles;
+        EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
+        EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
+        EXPECT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
+        EXPECT_TRUE(tiles.Load(in.res, "Textures/Tiles.png"));
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+        in.r2d->SelectTexture(tiles.Get());
+        in.r2d->DrawSpriteDepth(90, 60, 0.35f, 60, 50, 0.2f, 0, 0, 2, 2);
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), grid.data(), quads.data(), count, quadCount);
+        std::vector<GroundVertex> nearer = grid;
+        for (GroundVertex& v : nearer)
+            v.z -= 0.12f, v.u0 += 0.13f;
+        in.r2d->DrawGroundQuads(stage0.Get(), detail3.Get(), nearer.data(), quads.data(), count, quadCount);
+        in.r2d->SetClipMode(R2D_CLIP_ON);
+        in.r2d->SetClipRect(ClipRect{17, 23, 201, 161});
+        for (GroundVertex& v : nearer)
+            v.z -= 0.1f, v.v1 += 0.7f;
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), nearer.data(), quads.data(), count, quadCount);
+        in.r2d->SetClipMode(R2D_CLIP_OFF);
+        const int old = in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE);
+        in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), grid.data(), quads.data(), count, quadCount);
+        in.r2d->SetBlendMode(old);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        std::pair result{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+        stage0.Reset(), detail4.Reset(), detail3.Reset(), tiles.Reset();
+        exitFn();
+        return result;
+    };
+    const auto one = frame("1");
+    ASSERT_EQ(one.first.size(), static_cast<std::size_t>(kW * kH));
+    // The frame is no blank: the layers drew, some pixels stayed behind the sprite.
+    EXPECT_GT(std::count_if(one.second.begin(), one.second.end(), [](float z) { return z < 0.3f; }), 1000);
+    // The engine goes and comes back with its workers each time.
+    for (int round = 0; round < 6; ++round) {
+        const auto four = frame("4");
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < one.first.size(); ++i) {
+            pixels += one.first[i] != four.first[i] ? 1 : 0;
+            depths += std::memcmp(&one.second[i], &four.second[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << "round " << round;
+        EXPECT_EQ(depths, 0) << "round " << round;
     }
 }
 
@@ -1267,4 +1452,192 @@ TEST_F(VantorraTest, RecordingBackendLogsCopiesMatricesNodesAndTheMirror)
         "SetMatrices -1", "Clone tree root copy", "BeginMirror",     "DrawNode tree mirror",
         "EndMirror",      "DrawNode -",           "DrawWater mirror"};
     EXPECT_EQ(in.spare->CallLog(), expected);
+}
+
+TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
+{
+    // A moving sea with ripples over a box standing in it, under a camera looking down at it:
+    // its triangles go to the workers band by band. The picture and depths must be those of
+    // one thread to the bit.
+    PutText(root / "Scenes/sea.txt", "camera view 0 6 -14 0 0 2 60\n"
+                                     "geometry rock box -2 -1 -1 1 2 2 806040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
+    constexpr int kW = 320, kH = 240;
+    auto frame = [&](const char* threads) {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        in.objects->LoadScene("scenes/sea.txt", nullptr);
+        IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+        auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+        EXPECT_TRUE(water->Init(3.0f, 10, 10, "water/sea.dat", 0));
+        EXPECT_TRUE(water->SetImpulse(1.0f, 2.0f, 1.5f));
+        EXPECT_TRUE(water->SetImpulse(-3.0f, 5.0f, -1.0f));
+        for (int step = 0; step < 7; ++step)
+            water->Animate();
+        in.device->SetViewport(Viewport{3, 5, kW - 9, kH - 7, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        std::pair result{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+        water->Release();
+        exitFn();
+        return result;
+    };
+    const auto one = frame("1");
+    ASSERT_EQ(one.first.size(), static_cast<std::size_t>(kW * kH));
+    // Water over much of the picture, the rock in it.
+    const auto blue = std::count_if(one.first.begin(), one.first.end(),
+                                    [](std::uint32_t p) { return (p & 0xFFu) > ((p >> 16) & 0xFFu) + 20; });
+    EXPECT_GT(blue, kW * kH / 4);
+    EXPECT_GT(std::count_if(one.first.begin(), one.first.end(),
+                            [](std::uint32_t p) { return ((p >> 16) & 0xFFu) > (p & 0xFFu) + 20; }),
+              100);
+    for (const char* threads : {"4", "3", "4"}) {
+        const auto many = frame(threads);
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < one.first.size(); ++i) {
+            pixels += one.first[i] != many.first[i] ? 1 : 0;
+            depths += std::memcmp(&one.second[i], &many.second[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << threads << " threads";
+        EXPECT_EQ(depths, 0) << threads << " threads";
+    }
+}
+
+TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
+{
+    // Boxes and water are kept only while the depths (and for the water the picture) under what
+    // their triangles reach stay: a near depth set in a small patch inside that part holds them
+    // back there, one outside changes nothing of them.
+    PutText(root / "Scenes/kept.txt", "camera view 0 5 -9 0 0 0 70\n"
+                                      "geometry block box -1 0 -1 1 2 1 C08040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.3 3 1\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {96, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/kept.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+    ASSERT_TRUE(water->Init(4.0f, 6, 6, "water/sea.dat", 0));
+    const Viewport whole{0, 0, 96, 64, 0.0f, 1.0f};
+    const auto frame = [&](const Viewport* patch) {
+        in.device->SetViewport(whole);
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        if (patch) {
+            in.device->SetViewport(*patch);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(whole);
+        }
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        return std::vector<std::uint32_t>(fb, fb + w * h);
+    };
+    const std::vector<std::uint32_t> first = frame(nullptr);
+    const auto at = [](const std::vector<std::uint32_t>& p, int x, int y) { return p[y * 96 + x]; };
+    // The block in the middle, the water below it, nothing in the top corner.
+    const std::uint32_t block = at(first, 48, 28), sea = at(first, 48, 60);
+    ASSERT_GT((block >> 16) & 0xFFu, 0x80u);
+    ASSERT_GT(sea & 0xFFu, (sea >> 16) & 0xFFu);
+    ASSERT_EQ(at(first, 1, 1), 0xFF000000u);
+    for (int round = 0; round < 2; ++round) {
+        const Viewport inBlock{46, 26, 4, 4, 0.0f, 1.0f}, inSea{44, 58, 6, 4, 0.0f, 1.0f},
+            corner{0, 0, 3, 3, 0.0f, 1.0f};
+        const std::vector<std::uint32_t> heldBack = frame(&inBlock);
+        EXPECT_EQ(at(heldBack, 48, 28), 0xFF000000u) << round;
+        EXPECT_EQ(at(heldBack, 44, 28), at(first, 44, 28)) << round;
+        const std::vector<std::uint32_t> noSea = frame(&inSea);
+        EXPECT_EQ(at(noSea, 46, 60), 0xFF000000u) << round;
+        EXPECT_EQ(at(noSea, 20, 60), at(first, 20, 60)) << round;
+        EXPECT_EQ(frame(&corner), first) << round;
+        EXPECT_EQ(frame(nullptr), first) << round;
+    }
+    // A depth sprite drawn nearer in the block after the clear holds the block back there too.
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->DrawSpriteDepth(46, 26, 0.01f, 4, 4, 0.0f, 1, 0, 1, 1);
+    in.r2d->SelectTexture(nullptr);
+    in.r3d->RenderScene(camera);
+    EXPECT_EQ(At(in.spare, 48, 28), 0xFF00FF00u);
+    EXPECT_EQ(At(in.spare, 44, 28), first[28 * 96 + 44]);
+    EXPECT_EQ(frame(nullptr), first);
+}
+
+TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDrawnAnew)
+{
+    // Sprites drawn again without a step over the same picture are laid in as they were; another
+    // background or a nearer depth under them, a step or a clip makes them drawn anew.
+    PutText(root / "Scenes/fire.txt", "camera view 0 0 -10 0 0 0 60\n");
+    PutText(root / "Fx/fire.txt", "particles\n  rate 100\n  life 600\n  velocity 0 2 0\n  spread 1\n  size 1 2\n"
+                                  "  colour FFFF8000 40FF2000\n  blend additive\n"
+                                  "particles\n  rate 30\n  life 800\n  velocity 0 3 0\n  spread 0.5\n  size 2 3\n"
+                                  "  colour 80404040 00202020\n  blend normal\n");
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    Remount();
+    in.objects->LoadScene("scenes/fire.txt", nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
+    const int effect = particles->LoadEffect("fx/fire.txt");
+    ASSERT_NE(particles->NewEmitter(effect, 0.0f, -2.0f, 0.0f, 1.0f), 0);
+    particles->Start();
+    for (int i = 0; i < 12; ++i)
+        particles->Step();
+    ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+    const auto picture = [&](std::uint32_t background, const Viewport* near) {
+        in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, background, 1.0f, 0);
+        if (near) {
+            in.device->SetViewport(*near);
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(Viewport{0, 0, 64, 64, 0.0f, 1.0f});
+        }
+        particles->Draw();
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        return std::pair{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+    };
+    const auto first = picture(0xFF000000u, nullptr);
+    ASSERT_GT(std::count_if(first.first.begin(), first.first.end(), [](std::uint32_t p) { return p != 0xFF000000u; }),
+              50);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // Another background: the sprites over it, not the kept ones.
+    const auto blue = picture(0xFF0000FFu, nullptr);
+    int over = 0;
+    for (std::size_t i = 0; i < blue.first.size(); ++i)
+        if (first.first[i] != 0xFF000000u) {
+            ++over;
+            EXPECT_NE(blue.first[i], first.first[i]) << i;
+        }
+    EXPECT_GT(over, 50);
+    // A nearer depth where the fire burns holds it back there.
+    const Viewport patch{28, 36, 8, 8, 0.0f, 1.0f};
+    ASSERT_NE(first.first[40 * 64 + 32], 0xFF000000u);
+    const auto held = picture(0xFF000000u, &patch);
+    EXPECT_EQ(held.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A clip keeps them out of the part clipped away.
+    in.r2d->SetClipMode(R2D_CLIP_ON);
+    in.r2d->SetClipRect(ClipRect{0, 0, 64, 38});
+    const auto clipped = picture(0xFF000000u, nullptr);
+    in.r2d->SetClipMode(R2D_CLIP_OFF);
+    EXPECT_EQ(clipped.first[40 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(picture(0xFF000000u, nullptr), first);
+    // A step moves them.
+    particles->Step();
+    EXPECT_NE(picture(0xFF000000u, nullptr), first);
 }

@@ -614,6 +614,10 @@ public:
     virtual void SetCountOnly(bool countOnly) = 0;
     // Renderer calls since the engine started, in both backends.
     virtual std::uint64_t CallCount() const = 0;
+    // Framebuffer backend: the depth buffer of the picture, width x height; null for recording.
+    virtual const float* DepthBuffer(int* width, int* height) const = 0;
+    // The threads the software renderer draws with (1 for recording).
+    virtual int RasterThreads() const = 0;
 
 protected:
     ~IEngineSpare() = default;

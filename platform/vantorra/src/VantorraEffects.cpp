@@ -10,6 +10,7 @@
 //   size <from> <to>  colour <AARRGGBB from> <AARRGGBB to>  blend normal|additive
 // Numbers are finite and within +-1e4 (rate 0 to 1000, life 1 to 60000 ms); at most 8 kinds.
 #include "VantorraEngine.h"
+#include "VantorraRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,11 +234,17 @@ std::vector<float> CWaterSurface::StateKey() const
 
 void CWaterSurface::Draw()
 {
+    std::vector<NRaster::SFilled> triangles;
+    Triangles(triangles);
+    m_renderer.FillTriangles(triangles.data(), triangles.size());
+}
+
+void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
+{
+    triangles.clear();
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer.Renderer2D().Pixels(w, h);
-    if (!m_ready || !pixels)
+    if (!m_ready || !m_renderer.Renderer2D().Pixels(w, h))
         return;
-    m_renderer.DepthBuffer(w, h);
     const Viewport vp = m_renderer.CurrentViewport();
     const int nx = m_columns * m_split, nz = m_rows * m_split;
     const float step = m_size / static_cast<float>(m_split);
@@ -263,16 +270,23 @@ void CWaterSurface::Draw()
                      << shift;
             colour[n] = c;
         }
+    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
+                              static_cast<int>(std::min<std::int64_t>(w, std::int64_t{vp.x} + vp.width)),
+                              static_cast<int>(std::min<std::int64_t>(h, std::int64_t{vp.y} + vp.height))};
+    triangles.reserve(2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+    auto add = [&](std::size_t p, std::size_t q, std::size_t r) {
+        NRaster::SFilled t{{}, {{colour[p], colour[q], colour[r]}, true, vp.minZ}};
+        if (t.triangle.Setup(&screen[p * 4], &screen[q * 4], &screen[r * 4], clip))
+            triangles.push_back(t);
+    };
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
             const std::size_t a = static_cast<std::size_t>(j * (nx + 1) + i), b = a + 1,
                               c = a + static_cast<std::size_t>(nx + 1), d = c + 1;
             if (!seen[a] || !seen[b] || !seen[c] || !seen[d])
                 continue;  // a cell reaching before the near plane lies out of sight
-            m_renderer.FillTriangle(&screen[a * 4], &screen[b * 4], &screen[d * 4], colour[a], colour[b], colour[d],
-                                    true, pixels, w, h, vp);
-            m_renderer.FillTriangle(&screen[a * 4], &screen[d * 4], &screen[c * 4], colour[a], colour[d], colour[c],
-                                    true, pixels, w, h, vp);
+            add(a, b, d);
+            add(a, d, c);
         }
 }
 
@@ -488,22 +502,84 @@ void CParticleSystem::Draw()
     // The farthest first, so that the nearer ones lie over them.
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SSprite& a, const SSprite& b) { return a.screen[3] > b.screen[3]; });
+    struct SPlaced {
+        int x, y, side;
+    };
+    std::vector<SPlaced> placed;
+    placed.reserve(sprites.size());
+    for (const SSprite& s : sprites)
+        placed.push_back({static_cast<int>(std::lround(s.screen[0] - s.size / 2)),
+                          static_cast<int>(std::lround(s.screen[1] - s.size / 2)),
+                          static_cast<int>(std::lround(s.size))});
+    // In the picture the sprites write only inside their squares, and what they write follows
+    // from the sprites, the clip and the picture and depths there before: drawn again from the
+    // same they leave what they left the last time, which is laid in instead.
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    std::vector<float> key;
+    NRaster::SRegion reach{0, 0, 0, 0};
+    if (pixels) {
+        const ClipRect clip = m_renderer2D.GetClipRect();
+        key = {static_cast<float>(w),
+               static_cast<float>(h),
+               static_cast<float>(m_renderer2D.GetClipMode()),
+               static_cast<float>(clip.left),
+               static_cast<float>(clip.top),
+               static_cast<float>(clip.right),
+               static_cast<float>(clip.bottom)};
+        bool any = false;
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const SSprite& s = sprites[i];
+            const SPlaced& p = placed[i];
+            key.insert(key.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.side),
+                                   s.screen[2], static_cast<float>(s.colour >> 16),
+                                   static_cast<float>(s.colour & 0xFFFF), s.additive ? 1.0f : 0.0f});
+            const int x0 = std::clamp(p.x, 0, w), y0 = std::clamp(p.y, 0, h);
+            const int x1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + p.side, 0, w));
+            const int y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.y} + p.side, 0, h));
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            reach = any ? NRaster::SRegion{std::min(reach.x0, x0), std::min(reach.y0, y0), std::max(reach.x1, x1),
+                                           std::max(reach.y1, y1)}
+                        : NRaster::SRegion{x0, y0, x1, y1};
+            any = true;
+        }
+        SDrawn& d = m_drawn;
+        float* depth = m_renderer.DepthBuffer(w, h);
+        if (d.valid && d.key == key && NRaster::SameAs(pixels, w, reach, d.pixelsBefore) &&
+            NRaster::SameAs(depth, w, reach, d.depthBefore)) {
+            NRaster::CopyIn(d.pixelsAfter, w, reach, pixels);
+            NRaster::CopyIn(d.depthAfter, w, reach, depth);
+            m_renderer2D.SelectTexture(nullptr);
+            return;
+        }
+        NRaster::CopyOut(pixels, w, reach, d.pixelsBefore);
+        NRaster::CopyOut(depth, w, reach, d.depthBefore);
+        d.valid = false;
+    }
     const int op = m_renderer2D.ColorOp();
     const int blend = m_renderer2D.GetBlendMode();
     const std::uint32_t constant = m_renderer2D.SetConstantColor(0xFFFFFFFFu);
     m_renderer2D.SelectTexture(m_sprite);
     m_renderer2D.SetColorOp(R2D_COLOROP_MODULATE);
-    for (const SSprite& s : sprites) {
-        const int side = static_cast<int>(std::lround(s.size));
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const SSprite& s = sprites[i];
+        const SPlaced& p = placed[i];
         m_renderer2D.SetBlendMode(s.additive ? R2D_BLEND_ADDITIVE : R2D_BLEND_NORMAL);
         m_renderer2D.SetConstantColor(s.colour);
-        m_renderer2D.DrawSpriteDepth(static_cast<int>(std::lround(s.screen[0] - s.size / 2)),
-                                     static_cast<int>(std::lround(s.screen[1] - s.size / 2)), s.screen[2], side, side,
-                                     0.0f, 0, 0, kSpriteSide, kSpriteSide);
+        m_renderer2D.DrawSpriteDepth(p.x, p.y, s.screen[2], p.side, p.side, 0.0f, 0, 0, kSpriteSide, kSpriteSide);
     }
     m_renderer2D.SetBlendMode(blend);
     m_renderer2D.SetColorOp(op);
     m_renderer2D.SetConstantColor(constant);
+    if (pixels) {
+        SDrawn& d = m_drawn;
+        const float* depth = m_renderer.DepthBuffer(w, h);
+        NRaster::CopyOut(pixels, w, reach, d.pixelsAfter);
+        NRaster::CopyOut(depth, w, reach, d.depthAfter);
+        d.key = std::move(key);
+        d.valid = true;
+    }
     // No texture is left selected: the one before may be gone by now, and every draw of the
     // library selects its own.
     m_renderer2D.SelectTexture(nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Vantorra.h"
+#include "VantorraBands.h"
 
 #include <atomic>
 #include <cstdint>
@@ -224,6 +225,8 @@ public:
     const std::uint32_t* Framebuffer(int* width, int* height);
     // The framebuffer backend's writable picture (made to the device's size); null otherwise.
     std::uint32_t* Pixels(int& width, int& height);
+    // The worker threads that draw the picture band by band (one thread for the recording backend).
+    CBandPool& Bands() { return *m_bands; }
     // Records a call of another interface of the engine in the same log, in call order.
     void RecordCall(const std::string& text)
     {
@@ -249,13 +252,14 @@ private:
     // with a texture each pixel takes the texel at its interpolated (u, v) (the nearest, held at
     // the edges) times the vertices' colour.
     void FillTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const IResrcTexture* texture = nullptr);
-    // One triangle of a ground quad, the stages sampled at each pixel's centre.
-    void GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
-                        const GroundVertex& b, const GroundVertex& c, float* depth);
     // The pixel over the picture's pixel by the blend setting.
     std::uint32_t Mix(std::uint32_t dst, std::uint32_t src) const;
+    // Draws the texels [sx, sx + sw) x [sy, sy + sh) stretched over [dx, dx + dw) x [dy, dy + dh)
+    // (each pixel the texel at its centre), tinted and put by the state, clipped; with a depth
+    // buffer the top row lies at `depth`, the depth growing by `depthStep` down to the bottom
+    // edge, and the pixels are tested against the buffer and write their depth.
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
-                     double sh);
+                     double sh, float* depthBuffer = nullptr, float depth = 0.0f, float depthStep = 0.0f);
 
     std::uint32_t m_backend;
     CDevice& m_device;
@@ -278,11 +282,13 @@ private:
     bool m_countOnly = false;
     std::uint64_t m_callCount = 0;
     std::vector<int> m_columns;
-    // The texels of a run of ground pixels, kept between calls.
-    std::vector<std::uint32_t> m_runGround, m_runDetail;
+    // The texels of a run of ground pixels, two rows of the picture for each band, kept between calls.
+    std::vector<std::uint32_t> m_bandScratch;
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;
+    // Last: its workers end before the picture they draw into goes.
+    std::unique_ptr<CBandPool> m_bands;
 };
 
 // A box between two corners, one colour, drawn flat-shaded.
@@ -311,6 +317,11 @@ class CNode;
 class CObjectFactory;
 class CRenderer3D;
 
+namespace NRaster {
+class CTriangle;
+struct SFilled;
+}  // namespace NRaster
+
 // The engine's one water surface (see IWaterSurface); drawn by the 3D renderer with each scene.
 class CWaterSurface final : public IWaterSurface {
 public:
@@ -329,6 +340,8 @@ public:
     // Everything the picture of the surface follows from (two equal keys draw the same).
     std::vector<float> StateKey() const;
     void Draw();
+    // The surface's triangles on the picture through the camera set last, in the order drawn.
+    void Triangles(std::vector<NRaster::SFilled>& triangles) const;
 
     CResourceManager* m_resMgr = nullptr;
 
@@ -410,6 +423,16 @@ private:
     int m_lastEffect = 0, m_lastEmitter = 0;
     std::uint32_t m_seed = 0x2545F491u;
     CTexture* m_sprite = nullptr;
+    // The sprites as drawn last: what they were drawn from (where, how large, their colours,
+    // the picture's size and clip, and the picture and depths under them) and what they left.
+    struct SDrawn {
+        bool valid = false;
+        std::vector<float> key;
+        int bounds[4] = {};
+        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<float> depthBefore, depthAfter;
+    };
+    SDrawn m_drawn;
 };
 
 class CRenderer3D final : public IRenderer3D {
@@ -432,6 +455,7 @@ public:
     float* DepthBuffer(int width, int height)
     {
         EnsureDepth(width, height);
+        DepthWritten();  // the caller may write
         return m_depth.data();
     }
     // A world point on the picture through the camera set last: x, y in pixels, the depth, and
@@ -441,6 +465,9 @@ public:
     // and writing depth, blended by alpha when blend is set; kept to the viewport.
     void FillTriangle(const float* a, const float* b, const float* c, std::uint32_t ca, std::uint32_t cb,
                       std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+    // Fills triangles in their order into the picture of the 2D renderer, band by band on its
+    // worker threads when they cover enough: the same picture and depths as one thread.
+    void FillTriangles(const NRaster::SFilled* triangles, std::size_t count);
     // The projection's vertical scale (pixels per world unit at distance 1 is this times half
     // the viewport's height).
     float YScale() const { return m_projection[5]; }
@@ -450,6 +477,10 @@ public:
 
 private:
     void EnsureDepth(int width, int height);
+    // The bounds of the triangles filled since the last ResetTouched (columns x0..x1, rows
+    // y0..y1, ends excluded; nothing when x0 >= x1).
+    void ResetTouched() { m_touched[0] = m_touched[1] = m_touched[2] = m_touched[3] = 0; }
+    void Touch(const NRaster::CTriangle& triangle);
     void DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
 
     // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
@@ -465,24 +496,39 @@ private:
         float nearPlane = 0.0f;
         Viewport viewport;
         int width = 0, height = 0;
+        // What the boxes' triangles reach (the only part of the picture they read or write).
+        int bounds[4] = {};
+        // The pixels written, as runs along the rows: run i puts overlay[at..] at columns x0..x1.
+        struct SRun {
+            int y, x0, x1;
+            std::size_t at;
+        };
+        std::vector<SRun> runs;
         std::vector<std::uint32_t> overlay;
         std::vector<float> depthBefore, depthAfter;
+        // The depths before were one cleared value over all that was reached.
+        bool depthBeforeCleared = false;
+        float depthBeforeValue = 0.0f;
     };
     bool SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Viewport& vp, int width, int height) const;
     CWaterSurface m_water{*this};
     SSceneFrame m_lastScene;
     std::vector<std::uint32_t> m_scratch;
+    int m_touched[4] = {};
     // The water as drawn last over the kept scene: what it was drawn from (its state, the
     // picture and depths under it) and the picture and depths it left.
     struct SWaterFrame {
         bool valid = false;
         std::vector<float> key;
+        int bounds[4] = {};  // what its triangles reach
         std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
         std::vector<float> depthBefore, depthAfter;
     };
     SWaterFrame m_lastWater;
-    // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size.
+    // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size;
+    // blank (nothing drawn since BeginMirror) until a node is drawn into it.
     bool m_mirroring = false;
+    bool m_mirrorBlank = true;
     int m_mirrorW = 0, m_mirrorH = 0;
     std::vector<std::uint32_t> m_mirror;
     std::vector<float> m_mirrorDepth;
@@ -495,6 +541,15 @@ private:
     float m_projection[16] = {};
     float m_near = 0.1f;
     std::vector<float> m_depth;
+    // The part of the depth buffer the last clear filled with one value, while nothing has
+    // written depths since.
+    struct SClearedDepth {
+        bool valid = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float value = 0.0f;
+    };
+    SClearedDepth m_cleared;
+    void DepthWritten() { m_cleared.valid = false; }
     int m_depthW = 0;
     int m_depthH = 0;
 };

@@ -37,6 +37,8 @@ public:
     const std::uint32_t* Framebuffer(int* width, int* height) const override;
     void SetCountOnly(bool countOnly) override;
     std::uint64_t CallCount() const override;
+    const float* DepthBuffer(int* width, int* height) const override;
+    int RasterThreads() const override;
 };
 
 struct Engine {
@@ -103,6 +105,24 @@ void CSpare::SetCountOnly(bool countOnly)
 std::uint64_t CSpare::CallCount() const
 {
     return g_engine ? g_engine->renderer2D.CallCount() : 0;
+}
+
+const float* CSpare::DepthBuffer(int* width, int* height) const
+{
+    if (!g_engine || g_engine->backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    int w = 0, h = 0;
+    g_engine->renderer2D.Framebuffer(&w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return g_engine->renderer3D.DepthBuffer(w, h);
+}
+
+int CSpare::RasterThreads() const
+{
+    return g_engine ? g_engine->renderer2D.Bands().Threads() : 0;
 }
 
 std::uint32_t ChooseBackend(std::uint32_t requested)

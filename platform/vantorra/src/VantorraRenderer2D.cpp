@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -257,14 +258,18 @@ inline int Held(double t, int size)
     return !(t > 0.0) ? 0 : t >= size ? size - 1 : static_cast<int>(t);
 }
 
-// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
-// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
-// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
-// results to the bit.
-void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+// The ground texel times twice the detail texel in each channel (stopping at white), with the
+// ground texel's alpha.
+[[gnu::always_inline]] inline std::uint32_t GroundColour(std::uint32_t g, std::uint32_t d)
 {
-    int i = 0;
+    return (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+           Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
+}
+
 #if defined(__SSE2__)
+// Four pixels of ground over the picture (see MixGroundRun), with the same results to the bit.
+[[gnu::always_inline]] inline __m128i MixGround4(__m128i ground, __m128i detail, __m128i picture)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
     const __m128i full = _mm_set1_epi16(255);
@@ -281,21 +286,97 @@ void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::ui
         const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
         return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
     };
+    const __m128i lo =
+        two(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi8(detail, zero), _mm_unpacklo_epi8(picture, zero));
+    const __m128i hi =
+        two(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi8(detail, zero), _mm_unpackhi_epi8(picture, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// Puts a run of ground pixels over the picture: each the ground texel times twice the detail
+// texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
+// leaves its pixel as it is. Four pixels at a time where the processor has SSE2, with the same
+// results to the bit.
+void MixGroundRun(std::uint32_t* out, const std::uint32_t* ground, const std::uint32_t* detail, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ground + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail + i));
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i lo = two(_mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(o, zero));
-        const __m128i hi = two(_mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(o, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), MixGround4(g, d, o));
     }
 #endif
     for (; i < n; ++i) {
-        const std::uint32_t g = ground[i], d = detail[i];
-        if ((g >> 24) == 0)
+        const std::uint32_t g = ground[i];
+        if ((g >> 24) != 0)
+            out[i] = Blend(out[i], GroundColour(g, detail[i]));
+    }
+}
+
+// The k pixels under one ground texel g (not clear) at one depth fz, the detail texels along one
+// row of the detail stage (s1 in 32.32 fixed point, its texel by the mask): each pixel that
+// passes the depth test is mixed as MixGroundRun mixes and takes the depth; the others keep
+// colour and depth. A depth already there is not written again.
+void FlatGroundTexelRun(std::uint32_t* out, float* zrow, std::uint32_t g, float fz, const std::uint32_t* row1,
+                        std::int64_t s1, std::int64_t ds1, std::int64_t mask, int k)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ground = _mm_set1_epi32(static_cast<int>(g));
+    const __m128 depth = _mm_set1_ps(fz);
+    if ((g >> 24) == 255) {
+        // An opaque ground texel covers the picture: each pixel in front is the ground times
+        // twice the detail (as MixGround4 gives it with the full alpha), the others stay.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i g16 = _mm_unpacklo_epi8(ground, zero);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto twice = [&](__m128i d16) {
+            const __m128i p = _mm_mullo_epi16(g16, d16);
+            const __m128i x = _mm_adds_epu16(p, p);
+            return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
+            const __m128 z = _mm_loadu_ps(zrow + i);
+            const __m128i pass = _mm_castps_si128(_mm_cmple_ps(depth, z));
+            const __m128 nearer = _mm_cmplt_ps(depth, z);
+            _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(nearer, depth), _mm_andnot_ps(nearer, z)));
+            const __m128i detail = _mm_set_epi32(static_cast<int>(row1[((s1 + 3 * ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[((s1 + 2 * ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[((s1 + ds1) >> 32) & mask]),
+                                                 static_cast<int>(row1[(s1 >> 32) & mask]));
+            const __m128i colour = _mm_or_si128(
+                _mm_packus_epi16(twice(_mm_unpacklo_epi8(detail, zero)), twice(_mm_unpackhi_epi8(detail, zero))),
+                opaque);
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(pass, colour), _mm_andnot_si128(pass, o)));
+        }
+    }
+    for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
+        const __m128 z = _mm_loadu_ps(zrow + i);
+        const __m128 pass = _mm_cmple_ps(depth, z);
+        const __m128 nearer = _mm_cmplt_ps(depth, z);
+        _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(nearer, depth), _mm_andnot_ps(nearer, z)));
+        const __m128i detail =
+            _mm_set_epi32(static_cast<int>(row1[((s1 + 3 * ds1) >> 32) & mask]),
+                          static_cast<int>(row1[((s1 + 2 * ds1) >> 32) & mask]),
+                          static_cast<int>(row1[((s1 + ds1) >> 32) & mask]), static_cast<int>(row1[(s1 >> 32) & mask]));
+        // A pixel behind takes a clear ground texel: it stays as it is.
+        const __m128i shown = _mm_and_si128(ground, _mm_castps_si128(pass));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), MixGround4(shown, detail, o));
+    }
+#endif
+    for (; i < k; ++i, s1 += ds1) {
+        if (!(fz <= zrow[i]))
             continue;
-        out[i] = Blend(out[i], (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
-                                   Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF));
+        if (zrow[i] != fz)
+            zrow[i] = fz;
+        out[i] = Blend(out[i], GroundColour(g, row1[(s1 >> 32) & mask]));
     }
 }
 
@@ -306,6 +387,203 @@ inline std::uint32_t MixBy(std::uint32_t dst, std::uint32_t src)
     return Additive ? Add(dst, src) : Blend(dst, src);
 }
 
+// One triangle of a ground quad, ready to be filled row by row: its edges, its attributes in the
+// units they are used in (depth, and texel coordinates of both stages), their change per pixel to
+// the right and the corners' colours.
+struct SGroundTriangle {
+    STriangleEdges e;
+    std::array<double, 3> attr[5];
+    double step[5];
+    std::uint32_t colour[3];
+    bool white;
+};
+
+// What all the triangles of one call of ground quads share: the two stages, the blend and the
+// picture with its depths.
+struct SGroundCall {
+    const std::uint32_t* p0;
+    const std::uint32_t* p1;
+    int w0, h0, w1, h1;
+    bool maskU, maskV;  // stage 1 repeats; a power-of-two size wraps by a mask
+    bool additive;
+    std::uint32_t* fb;
+    float* depth;
+    int stride;
+};
+
+// Takes a triangle's corners; false for one that draws nothing (a value that is not finite, no area).
+bool PrepareGroundTriangle(const SGroundCall& call, const GroundVertex& a, const GroundVertex& b, const GroundVertex& c,
+                           SGroundTriangle& tri)
+{
+    const GroundVertex* v[3] = {&a, &b, &c};
+    for (const GroundVertex* p : v)
+        if (!std::isfinite(p->z) || !std::isfinite(p->u0) || !std::isfinite(p->v0) || !std::isfinite(p->u1) ||
+            !std::isfinite(p->v1))
+            return false;
+    // The same fill rule as the untextured triangles: the two halves of a quad meet without a
+    // seam and without a pixel drawn twice.
+    if (!tri.e.Set(v[0], v[1], v[2]))
+        return false;
+    auto attribute = [&](auto member, double scale) {
+        return std::array<double, 3>{(*v[0]).*member * scale, (*v[1]).*member * scale, (*v[2]).*member * scale};
+    };
+    tri.attr[0] = attribute(&GroundVertex::z, 1.0);
+    tri.attr[1] = attribute(&GroundVertex::u0, call.w0);
+    tri.attr[2] = attribute(&GroundVertex::v0, call.h0);
+    tri.attr[3] = attribute(&GroundVertex::u1, call.w1);
+    tri.attr[4] = attribute(&GroundVertex::v1, call.h1);
+    for (int k = 0; k < 5; ++k)
+        tri.step[k] = tri.e.StepX(tri.attr[k][0], tri.attr[k][1], tri.attr[k][2]);
+    for (int k = 0; k < 3; ++k)
+        tri.colour[k] = v[k]->colour;
+    tri.white = tri.colour[0] == 0xFFFFFFFFu && tri.colour[1] == 0xFFFFFFFFu && tri.colour[2] == 0xFFFFFFFFu;
+    return true;
+}
+
+// Fills the pixels of the triangle within [cx0, cx1) x [cy0, cy1), each stage sampled at the
+// pixel's centre; ground and detail hold a row of texels (the picture's width).
+void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0, int cy0, int cx1, int cy1,
+                    std::uint32_t* ground, std::uint32_t* detail)
+{
+    const std::uint32_t* p0 = call.p0;
+    const std::uint32_t* p1 = call.p1;
+    const int w0 = call.w0, h0 = call.h0, w1 = call.w1, h1 = call.h1;
+    const bool maskU = call.maskU, maskV = call.maskV, additive = call.additive;
+    std::uint32_t* fb = call.fb;
+    float* depth = call.depth;
+    const int stride = call.stride;
+    auto wrap = [](double t, int size, bool mask) {
+        const auto i = static_cast<std::int64_t>(t);
+        return static_cast<int>(mask ? (i & (size - 1)) : (i % size));
+    };
+    tri.e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {
+        double at[5], st[5];
+        for (int k = 0; k < 5; ++k) {
+            at[k] = tri.e.Value(from, y, tri.attr[k][0], tri.attr[k][1], tri.attr[k][2]);
+            st[k] = tri.step[k];
+        }
+        // The repeating stage is moved by whole repeats so that the run's coordinates are not
+        // negative; where they lie too far out to be whole numbers the run takes one texel.
+        for (int k = 3; k < 5; ++k) {
+            const double size = k == 3 ? w1 : h1;
+            const double end = at[k] + st[k] * (to - 1 - from);
+            at[k] -= std::floor(std::min(at[k], end) / size) * size;
+            if (!(std::max(at[k], at[k] + st[k] * (to - 1 - from)) < 0x1p52))
+                at[k] = st[k] = 0.0;
+        }
+        float* zrow = depth + static_cast<std::size_t>(y) * stride;
+        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+        // The common run (white corners, put over the picture, a detail texture of powers of two,
+        // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
+        // the texels found by shifts, limits and masks.
+        const int n = to - from;
+        auto near = [&](int k) {
+            return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30 && std::fabs(st[k]) < 0x1p20;
+        };
+        if (tri.white && !additive && maskU && maskV && near(1) && near(2) && near(3) && near(4)) {
+            auto fixed = [](double t) { return static_cast<std::int64_t>(std::floor(t * 0x1p32)); };
+            auto fixedStep = [](double t) { return static_cast<std::int64_t>(std::llround(t * 0x1p32)); };
+            std::int64_t s0 = fixed(at[1]), t0 = fixed(at[2]), s1 = fixed(at[3]), t1 = fixed(at[4]);
+            const std::int64_t ds0 = fixedStep(st[1]), dt0 = fixedStep(st[2]), ds1 = fixedStep(st[3]),
+                               dt1 = fixedStep(st[4]);
+            const bool flatDepth = st[0] == 0.0;
+            const auto depth0 = static_cast<float>(at[0]);
+            // How many pixels, at most `most`, a coordinate keeps its whole part (its texel): the
+            // first pixel in another texel, estimated in floating point and then made exact.
+            auto sameTexel = [](std::int64_t c, std::int64_t dc, double inverse, std::int64_t most) {
+                if (dc == 0)
+                    return most;
+                const std::int64_t low = (c >> 32) << 32, high = low + (std::int64_t{1} << 32);
+                auto beyond = [&](std::int64_t k) {
+                    const std::int64_t v = c + k * dc;
+                    return dc > 0 ? v >= high : v < low;
+                };
+                const double estimate =
+                    dc > 0 ? static_cast<double>(high - c) * inverse : static_cast<double>(c - low) * inverse + 1.0;
+                std::int64_t k = std::clamp<std::int64_t>(static_cast<std::int64_t>(estimate), 1, most);
+                while (k > 1 && beyond(k - 1))
+                    --k;
+                while (k < most && !beyond(k))
+                    ++k;
+                return k;
+            };
+            const double inverseS0 = ds0 != 0 ? 1.0 / std::fabs(static_cast<double>(ds0)) : 0.0;
+            const double inverseT0 = dt0 != 0 ? 1.0 / std::fabs(static_cast<double>(dt0)) : 0.0;
+            // Texel run by texel run of the ground stage: a clear ground texel draws nothing and
+            // its pixels are passed over at once; under any other the detail texels and the depth
+            // test are taken first (a pixel left as it is gets a clear ground texel), then the
+            // colours of the texel's pixels at once. Where the depth is one and the detail's row
+            // stays the same along the run, both are done in one pass.
+            const bool detailRow = dt1 == 0;
+            const std::uint32_t* row1 = p1 + static_cast<std::size_t>((t1 >> 32) & (h1 - 1)) * w1;
+            for (int x = from; x < to;) {
+                const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
+                const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
+                const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
+                // The pixels up to the next ground texel.
+                const std::int64_t left = to - x;
+                const auto k = static_cast<int>(
+                    std::min(sameTexel(s0, ds0, inverseS0, left), sameTexel(t0, dt0, inverseT0, left)));
+                if ((g >> 24) == 0) {
+                    x += k;
+                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
+                    continue;
+                }
+                if (flatDepth && detailRow) {
+                    FlatGroundTexelRun(out + x, zrow + x, g, depth0, row1, s1, ds1, w1 - 1, k);
+                    x += k;
+                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1;
+                    continue;
+                }
+                const int start = x;
+                for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
+                    const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
+                    if (fz <= zrow[x]) {
+                        const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
+                        ground[x - start] = g;
+                        detail[x - start] = p1[static_cast<std::size_t>((t1 >> 32) & (h1 - 1)) * w1 + i1];
+                        // A depth already there is not written again.
+                        if (zrow[x] != fz)
+                            zrow[x] = fz;
+                    } else {
+                        ground[x - start] = 0;
+                    }
+                }
+                MixGroundRun(out + start, ground, detail, k);
+                s0 += k * ds0, t0 += k * dt0;
+            }
+            return;
+        }
+        SColourRun colour;
+        if (!tri.white)
+            colour.Start(tri.e, from, y, tri.colour[0], tri.colour[1], tri.colour[2]);
+        double z = at[0], s0 = at[1], t0 = at[2], s1 = at[3], t1 = at[4];
+        for (int x = from; x < to; ++x, z += st[0], s0 += st[1], t0 += st[2], s1 += st[3], t1 += st[4]) {
+            const std::uint32_t tint = tri.white ? 0xFFFFFFFFu : colour.Next();
+            const auto fz = static_cast<float>(z);
+            if (fz > zrow[x])
+                continue;
+            const std::uint32_t g = p0[static_cast<std::size_t>(Held(t0, h0)) * w0 + Held(s0, w0)];
+            if ((g >> 24) == 0 || (tint >> 24) == 0)
+                continue;
+            const std::uint32_t d =
+                p1[static_cast<std::size_t>(std::max(0, wrap(t1, h1, maskV))) * w1 + std::max(0, wrap(s1, w1, maskU))];
+            std::uint32_t argb = (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
+                                 Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
+            if (!tri.white) {
+                argb = Modulate(argb, tint);
+                if ((argb >> 24) == 0)
+                    continue;
+            }
+            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+            zrow[x] = fz;
+        }
+    });
+}
+
+// Below about this many pixels a call of ground quads is drawn on the caller alone.
+constexpr double kBandedPixels = 16384.0;
+
 struct PlotContext {
     CRenderer2D* renderer;
     std::uint32_t colour;
@@ -314,7 +592,9 @@ struct PlotContext {
 
 }  // namespace
 
-CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device) : m_backend(backend), m_device(device)
+CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device)
+    : m_backend(backend), m_device(device),
+      m_bands(std::make_unique<CBandPool>(backend == VANTORRA_BACKEND_FRAMEBUFFER ? CBandPool::ThreadsWanted() : 1))
 {
     m_clip = ClipRect{0, 0, device.Width(), device.Height()};
 }
@@ -485,7 +765,7 @@ void CRenderer2D::SelectTriangleTexture(IResrcTexture* texture)
 }
 
 void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
-                              double sh)
+                              double sh, float* depthBuffer, float depth, float depthStep)
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !tex || dw <= 0 || dh <= 0)
         return;
@@ -493,12 +773,15 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const int tw = tex->Width();
     const int th = tex->Height();
     const std::uint32_t* px = tex->Pixels();
+    // A texture without texels draws nothing.
+    if (!px || tw <= 0 || th <= 0)
+        return;
     int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
     ClipBounds(cx0, cy0, cx1, cy1);
     const int x0 = std::max(dx, cx0);
     const int y0 = std::max(dy, cy0);
-    const int x1 = std::min(dx + dw, cx1);
-    const int y1 = std::min(dy + dh, cy1);
+    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{dx} + dw, cx1));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{dy} + dh, cy1));
     if (x0 >= x1 || y0 >= y1)
         return;
     // The texel column of every target column, computed once per call.
@@ -514,24 +797,45 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
     const std::uint32_t tint = m_constant;
     const int* columns = m_columns.data();
-    for (int y = y0; y < y1; ++y) {
-        const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
-        if (ty < 0 || ty >= th)
-            continue;
-        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * m_fbW;
-        for (int x = x0; x < x1; ++x) {
-            const int tx = columns[x - x0];
-            if (tx < 0)
+    std::uint32_t* fb = m_fb.data();
+    const int stride = m_fbW;
+    // With a depth buffer each row lies at its depth: a pixel behind the buffer is not drawn (the
+    // test comes first: what lies behind fetches no texel), a drawn one writes its depth.
+    auto rows = [&](auto depthTest) {
+        for (int y = y0; y < y1; ++y) {
+            const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
+            if (ty < 0 || ty >= th)
                 continue;
-            std::uint32_t argb = row[tx];
-            if ((argb >> 24) == 0)
-                continue;
-            if (modulate)
-                argb = Modulate(argb, tint);
-            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+            const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
+            std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+            [[maybe_unused]] float z = 0.0f;
+            [[maybe_unused]] float* zrow = nullptr;
+            if constexpr (decltype(depthTest)::value) {
+                z = depth + depthStep * static_cast<float>(y - dy) / static_cast<float>(dh);
+                zrow = depthBuffer + static_cast<std::size_t>(y) * stride;
+            }
+            for (int x = x0; x < x1; ++x) {
+                if constexpr (decltype(depthTest)::value)
+                    if (z > zrow[x])
+                        continue;
+                const int tx = columns[x - x0];
+                if (tx < 0)
+                    continue;
+                std::uint32_t argb = row[tx];
+                if ((argb >> 24) == 0)
+                    continue;
+                if (modulate)
+                    argb = Modulate(argb, tint);
+                out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+                if constexpr (decltype(depthTest)::value)
+                    zrow[x] = z;
+            }
         }
-    }
+    };
+    if (depthBuffer)
+        rows(std::true_type{});
+    else
+        rows(std::false_type{});
 }
 
 void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
@@ -589,162 +893,58 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
         !m_device.m_renderer3D)
         return;
     EnsureFramebuffer();
-    float* depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
+    SGroundCall call{};
+    call.p0 = stage0->Pixels(), call.p1 = stage1->Pixels();
+    call.w0 = stage0->Width(), call.h0 = stage0->Height(), call.w1 = stage1->Width(), call.h1 = stage1->Height();
+    if (call.w0 <= 0 || call.h0 <= 0 || call.w1 <= 0 || call.h1 <= 0)
+        return;
+    call.maskU = (call.w1 & (call.w1 - 1)) == 0, call.maskV = (call.h1 & (call.h1 - 1)) == 0;
+    call.additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    call.depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
+    call.fb = m_fb.data();
+    call.stride = m_fbW;
+    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
+    ClipBounds(cx0, cy0, cx1, cy1);
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return;
+    // The triangles in the call's order, and about how many pixels they cover within the clip.
+    std::vector<SGroundTriangle> triangles;
+    triangles.reserve(2 * static_cast<std::size_t>(quadCount));
+    double covered = 0.0;
     for (int q = 0; q < quadCount; ++q) {
         const std::uint16_t* i = indices + 4 * static_cast<std::size_t>(q);
         if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount || i[3] >= vertexCount)
             continue;
-        GroundTriangle(stage0, stage1, vertices[i[0]], vertices[i[1]], vertices[i[2]], depth);
-        GroundTriangle(stage0, stage1, vertices[i[0]], vertices[i[2]], vertices[i[3]], depth);
-    }
-}
-
-void CRenderer2D::GroundTriangle(const IResrcTexture* stage0, const IResrcTexture* stage1, const GroundVertex& a,
-                                 const GroundVertex& b, const GroundVertex& c, float* depth)
-{
-    const GroundVertex* v[3] = {&a, &b, &c};
-    for (const GroundVertex* p : v)
-        if (!std::isfinite(p->z) || !std::isfinite(p->u0) || !std::isfinite(p->v0) || !std::isfinite(p->u1) ||
-            !std::isfinite(p->v1))
-            return;
-    const int w0 = stage0->Width(), h0 = stage0->Height(), w1 = stage1->Width(), h1 = stage1->Height();
-    if (w0 <= 0 || h0 <= 0 || w1 <= 0 || h1 <= 0)
-        return;
-    // The same fill rule as the untextured triangles: the two halves of a quad meet without a
-    // seam and without a pixel drawn twice.
-    STriangleEdges e;
-    if (!e.Set(v[0], v[1], v[2]))
-        return;
-    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
-    ClipBounds(cx0, cy0, cx1, cy1);
-    const std::uint32_t* p0 = stage0->Pixels();
-    const std::uint32_t* p1 = stage1->Pixels();
-    const bool white = v[0]->colour == 0xFFFFFFFFu && v[1]->colour == 0xFFFFFFFFu && v[2]->colour == 0xFFFFFFFFu;
-    // The attributes in the units they are used in: depth, and texel coordinates of both stages.
-    auto attribute = [&](auto member, double scale) {
-        return std::array<double, 3>{(*v[0]).*member * scale, (*v[1]).*member * scale, (*v[2]).*member * scale};
-    };
-    const std::array<double, 3> attr[5] = {attribute(&GroundVertex::z, 1.0), attribute(&GroundVertex::u0, w0),
-                                           attribute(&GroundVertex::v0, h0), attribute(&GroundVertex::u1, w1),
-                                           attribute(&GroundVertex::v1, h1)};
-    double step[5];
-    for (int k = 0; k < 5; ++k)
-        step[k] = e.StepX(attr[k][0], attr[k][1], attr[k][2]);
-    // Stage 1 repeats; a power-of-two size wraps by a mask.
-    const bool maskU = (w1 & (w1 - 1)) == 0, maskV = (h1 & (h1 - 1)) == 0;
-    auto wrap = [](double t, int size, bool mask) {
-        const auto i = static_cast<std::int64_t>(t);
-        return static_cast<int>(mask ? (i & (size - 1)) : (i % size));
-    };
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
-    std::uint32_t* fb = m_fb.data();
-    const int stride = m_fbW;
-    if (m_runGround.size() < static_cast<std::size_t>(m_fbW)) {
-        m_runGround.resize(static_cast<std::size_t>(m_fbW));
-        m_runDetail.resize(static_cast<std::size_t>(m_fbW));
-    }
-    e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {
-        double at[5], st[5];
-        for (int k = 0; k < 5; ++k) {
-            at[k] = e.Value(from, y, attr[k][0], attr[k][1], attr[k][2]);
-            st[k] = step[k];
-        }
-        // The repeating stage is moved by whole repeats so that the run's coordinates are not
-        // negative; where they lie too far out to be whole numbers the run takes one texel.
-        for (int k = 3; k < 5; ++k) {
-            const double size = k == 3 ? w1 : h1;
-            const double end = at[k] + st[k] * (to - 1 - from);
-            at[k] -= std::floor(std::min(at[k], end) / size) * size;
-            if (!(std::max(at[k], at[k] + st[k] * (to - 1 - from)) < 0x1p52))
-                at[k] = st[k] = 0.0;
-        }
-        float* zrow = depth + static_cast<std::size_t>(y) * stride;
-        std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
-        // The common run (white corners, put over the picture, a detail texture of powers of two,
-        // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
-        // the texels found by shifts, limits and masks.
-        const int n = to - from;
-        auto near = [&](int k) {
-            return std::fabs(at[k]) < 0x1p30 && std::fabs(at[k] + st[k] * n) < 0x1p30 && std::fabs(st[k]) < 0x1p20;
-        };
-        if (white && !additive && maskU && maskV && near(1) && near(2) && near(3) && near(4)) {
-            auto fixed = [](double t) { return static_cast<std::int64_t>(std::floor(t * 0x1p32)); };
-            auto fixedStep = [](double t) { return static_cast<std::int64_t>(std::llround(t * 0x1p32)); };
-            std::int64_t s0 = fixed(at[1]), t0 = fixed(at[2]), s1 = fixed(at[3]), t1 = fixed(at[4]);
-            const std::int64_t ds0 = fixedStep(st[1]), dt0 = fixedStep(st[2]), ds1 = fixedStep(st[3]),
-                               dt1 = fixedStep(st[4]);
-            const bool flatDepth = st[0] == 0.0;
-            const auto depth0 = static_cast<float>(at[0]);
-            // How many pixels on a coordinate keeps its whole part (its texel).
-            auto sameTexel = [](std::int64_t c, std::int64_t dc) -> std::int64_t {
-                if (dc > 0)
-                    return ((((c >> 32) + 1) << 32) - c + dc - 1) / dc;
-                if (dc < 0)
-                    return (c - ((c >> 32) << 32)) / -dc + 1;
-                return INT64_MAX;
-            };
-            // First the texels of the run and the depth test (a pixel left as it is gets a clear
-            // ground texel), then the colours of the whole run at once.
-            std::uint32_t* ground = m_runGround.data();
-            std::uint32_t* detail = m_runDetail.data();
-            for (int x = from; x < to;) {
-                const int i0 = std::clamp(static_cast<int>(s0 >> 32), 0, w0 - 1);
-                const int j0 = std::clamp(static_cast<int>(t0 >> 32), 0, h0 - 1);
-                const std::uint32_t g = p0[static_cast<std::size_t>(j0) * w0 + i0];
-                // The pixels up to the next ground texel.
-                const auto k = static_cast<int>(
-                    std::min<std::int64_t>({sameTexel(s0, ds0), sameTexel(t0, dt0), std::int64_t{to - x}}));
-                if ((g >> 24) == 0) {
-                    // A clear ground texel draws nothing: its pixels are passed over at once.
-                    std::fill_n(ground + (x - from), k, 0u);
-                    x += k;
-                    s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
-                    continue;
-                }
-                for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
-                    const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
-                    if (fz <= zrow[x]) {
-                        const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
-                        const auto j1 = static_cast<int>((t1 >> 32) & (h1 - 1));
-                        ground[x - from] = g;
-                        detail[x - from] = p1[static_cast<std::size_t>(j1) * w1 + i1];
-                        // A depth already there is not written again.
-                        if (zrow[x] != fz)
-                            zrow[x] = fz;
-                    } else {
-                        ground[x - from] = 0;
-                    }
-                }
-                s0 += k * ds0, t0 += k * dt0;
-            }
-            MixGroundRun(out + from, ground, detail, n);
-            return;
-        }
-        SColourRun colour;
-        if (!white)
-            colour.Start(e, from, y, v[0]->colour, v[1]->colour, v[2]->colour);
-        double z = at[0], s0 = at[1], t0 = at[2], s1 = at[3], t1 = at[4];
-        for (int x = from; x < to; ++x, z += st[0], s0 += st[1], t0 += st[2], s1 += st[3], t1 += st[4]) {
-            const std::uint32_t tint = white ? 0xFFFFFFFFu : colour.Next();
-            const auto fz = static_cast<float>(z);
-            if (fz > zrow[x])
+        for (const auto& [b, c] : {std::pair{i[1], i[2]}, std::pair{i[2], i[3]}}) {
+            SGroundTriangle tri;
+            if (!PrepareGroundTriangle(call, vertices[i[0]], vertices[b], vertices[c], tri))
                 continue;
-            const std::uint32_t g = p0[static_cast<std::size_t>(Held(t0, h0)) * w0 + Held(s0, w0)];
-            if ((g >> 24) == 0 || (tint >> 24) == 0)
+            const double w = std::min<double>(tri.e.x1, cx1) - std::max<double>(tri.e.x0, cx0);
+            const double h = std::min<double>(tri.e.y1, cy1) - std::max<double>(tri.e.y0, cy0);
+            // Wholly outside the clip it covers no pixel.
+            if (w <= 0.0 || h <= 0.0)
                 continue;
-            const std::uint32_t d =
-                p1[static_cast<std::size_t>(std::max(0, wrap(t1, h1, maskV))) * w1 + std::max(0, wrap(s1, w1, maskU))];
-            std::uint32_t argb = (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
-                                 Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
-            if (!white) {
-                argb = Modulate(argb, tint);
-                if ((argb >> 24) == 0)
-                    continue;
-            }
-            out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
-            zrow[x] = fz;
+            covered += w * h;
+            triangles.push_back(tri);
         }
-    });
+    }
+    if (triangles.empty())
+        return;
+    // Each band draws every triangle clipped to its rows, in the call's order: the picture is
+    // the one a single thread draws. A small call is not worth waking the workers for.
+    const int bands = covered < kBandedPixels ? 1 : m_bands->Bands(cy1 - cy0);
+    const std::size_t row = static_cast<std::size_t>(m_fbW);
+    if (m_bandScratch.size() < 2 * row * static_cast<std::size_t>(std::max(bands, 1)))
+        m_bandScratch.resize(2 * row * static_cast<std::size_t>(std::max(bands, 1)));
+    auto fill = [&](int band, int y0, int y1) {
+        std::uint32_t* ground = m_bandScratch.data() + 2 * row * static_cast<std::size_t>(band);
+        for (const SGroundTriangle& tri : triangles)
+            FillGroundRows(call, tri, cx0, y0, cx1, y1, ground, ground + row);
+    };
+    if (bands <= 1)
+        fill(0, cy0, cy1);
+    else
+        m_bands->Run(cy0, cy1, fill);
 }
 
 void CRenderer2D::SetTextMode(int mode)
@@ -764,11 +964,26 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
         return;
     EnsureFramebuffer();
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, m_fbW), y1 = std::min(y + h, m_fbH);
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px)
-            PutPixel(px, py, m_colour);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + w, m_fbW));
+    int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + h, m_fbH));
+    ClipBounds(x0, y0, x1, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // One colour for the whole rectangle: an opaque one is copied into each row, any other mixed.
+    const std::uint32_t argb = m_colorOp == R2D_COLOROP_MODULATE ? Modulate(m_colour, m_constant) : m_colour;
+    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    for (int py = y0; py < y1; ++py) {
+        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(py) * m_fbW;
+        if (!additive && (argb >> 24) == 255)
+            std::fill(out + x0, out + x1, argb);
+        else if (additive)
+            for (int px = x0; px < x1; ++px)
+                out[px] = MixBy<true>(out[px], argb);
+        else
+            for (int px = x0; px < x1; ++px)
+                out[px] = MixBy<false>(out[px], argb);
+    }
 }
 
 void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
@@ -1030,57 +1245,8 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_texture || w <= 0 || h <= 0 || !m_device.m_renderer3D)
         return;
     EnsureFramebuffer();
-    float* zbuf = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
-    const IResrcTexture* tex = m_texture;
-    const int tw = tex->Width();
-    const int th = tex->Height();
-    const std::uint32_t* px = tex->Pixels();
-    if (!px)
-        return;
-    int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
-    ClipBounds(cx0, cy0, cx1, cy1);
-    const int x0 = std::max(x, cx0);
-    const int y0 = std::max(y, cy0);
-    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + w, cx1));
-    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + h, cy1));
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    m_columns.resize(static_cast<std::size_t>(x1 - x0));
-    for (int cx = x0; cx < x1; ++cx) {
-        const int tx = static_cast<int>(std::floor(sx + (cx - x + 0.5) * static_cast<double>(sw) / w));
-        m_columns[static_cast<std::size_t>(cx - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
-    }
-    const bool modulate =
-        (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
-    const std::uint32_t tint = m_constant;
-    const int* columns = m_columns.data();
-    std::uint32_t* fb = m_fb.data();
-    const int stride = m_fbW;
-    for (int cy = y0; cy < y1; ++cy) {
-        const int ty = static_cast<int>(std::floor(sy + (cy - y + 0.5) * static_cast<double>(sh) / h));
-        if (ty < 0 || ty >= th)
-            continue;
-        const float z = depth + depthStep * static_cast<float>(cy - y) / static_cast<float>(h);
-        const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-        std::uint32_t* out = fb + static_cast<std::size_t>(cy) * stride;
-        float* zrow = zbuf + static_cast<std::size_t>(cy) * stride;
-        for (int cx = x0; cx < x1; ++cx) {
-            // The depth test first: what lies behind fetches no texel.
-            if (z > zrow[cx])
-                continue;
-            const int tx = columns[cx - x0];
-            if (tx < 0)
-                continue;
-            std::uint32_t argb = row[tx];
-            if ((argb >> 24) == 0)
-                continue;
-            if (modulate)
-                argb = Modulate(argb, tint);
-            out[cx] = additive ? MixBy<true>(out[cx], argb) : MixBy<false>(out[cx], argb);
-            zrow[cx] = z;
-        }
-    }
+    StretchFrom(m_texture, x, y, w, h, sx, sy, sw, sh, m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH), depth,
+                depthStep);
 }
 
 }  // namespace NVantorra::NEngine

@@ -2,7 +2,9 @@
 // record the calls in the 2D renderer's log (so one log shows the order of 2D and 3D work); the
 // framebuffer backend also draws the boxes of visible geometry into the picture, flat-shaded and
 // depth-tested against a depth buffer of the picture's size.
+#include "VantorraBands.h"
 #include "VantorraEngine.h"
+#include "VantorraRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,8 @@ namespace NVantorra::NEngine {
 namespace {
 
 constexpr float kFar = 1000.0f;
+// Triangles covering fewer pixels than this are filled on the calling thread alone.
+constexpr double kBandedPixels = 16384.0;
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Num(double v)
@@ -74,6 +78,20 @@ std::string NameOf(IEngineObject* object)
     return object ? object->Name() : "-";
 }
 
+// Fills columns x0..x1 of rows y0..y1 (ends excluded) with a value: the first row value by
+// value, the others copied from it.
+template <class T>
+void FillRegion(T* picture, int width, int x0, int y0, int x1, int y1, T value)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::size_t length = static_cast<std::size_t>(x1 - x0);
+    T* first = picture + static_cast<std::size_t>(y0) * width + x0;
+    std::fill(first, first + length, value);
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + x0, first, length * sizeof(T));
+}
+
 }  // namespace
 
 // ---- Device ------------------------------------------------------------------------------
@@ -123,6 +141,7 @@ void CRenderer3D::EnsureDepth(int width, int height)
         m_depthW = width;
         m_depthH = height;
         m_depth.assign(static_cast<std::size_t>(width) * height, 1.0f);
+        DepthWritten();
     }
 }
 
@@ -139,13 +158,12 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
               y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
     if (x0 >= x1)
         return;
-    for (int y = y0; y < y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * w;
-        if (flags & CLEAR_TARGET)
-            std::fill(pixels + row + x0, pixels + row + x1, colour);
-        if (flags & CLEAR_ZBUFFER)
-            std::fill(m_depth.begin() + static_cast<std::ptrdiff_t>(row + x0),
-                      m_depth.begin() + static_cast<std::ptrdiff_t>(row + x1), depth);
+    if (flags & CLEAR_TARGET)
+        FillRegion(pixels, w, x0, y0, x1, y1, colour);
+    if (flags & CLEAR_ZBUFFER) {
+        FillRegion(m_depth.data(), w, x0, y0, x1, y1, depth);
+        if (y0 < y1)
+            m_cleared = SClearedDepth{true, x0, y0, x1, y1, depth};
     }
 }
 
@@ -181,10 +199,10 @@ bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
 
 namespace {
 
-// The part of the picture a viewport covers: columns x0..x1, rows y0..y1 (ends excluded).
-struct SRegion {
-    int x0, y0, x1, y1;
-};
+using NRaster::CopyIn;
+using NRaster::CopyOut;
+using NRaster::SameAs;
+using NRaster::SRegion;
 
 SRegion RegionOf(const Viewport& vp, int width, int height)
 {
@@ -196,36 +214,28 @@ SRegion RegionOf(const Viewport& vp, int width, int height)
     return r;
 }
 
-template <class T>
-void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
+SRegion Bounds(const int* bounds)
 {
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
-    for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
-                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
+    return bounds[0] < bounds[2] ? SRegion{bounds[0], bounds[1], bounds[2], bounds[3]} : SRegion{0, 0, 0, 0};
 }
 
-template <class T>
-void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
+// Lays a row of written pixels (0 where nothing was written) over a row of the picture.
+void LayOver(const std::uint32_t* from, std::uint32_t* to, std::size_t length)
 {
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
-                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
-}
-
-template <class T>
-bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
-{
-    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
-    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
-        return false;
-    for (int y = r.y0; y < r.y1; ++y)
-        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
-                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
-            return false;
-    return true;
+    // Eight at a time without a branch, which the compiler does in vector registers.
+    std::size_t x = 0;
+    for (; x + 8 <= length; x += 8) {
+        std::uint32_t over[8], under[8];
+        std::memcpy(over, from + x, sizeof over);
+        std::memcpy(under, to + x, sizeof under);
+        for (int k = 0; k < 8; ++k) {
+            const std::uint32_t written = static_cast<std::uint32_t>(over[k] == 0) - 1u;  // all ones where written
+            under[k] = (over[k] & written) | (under[k] & ~written);
+        }
+        std::memcpy(to + x, under, sizeof under);
+    }
+    for (; x < length; ++x)
+        to[x] = from[x] != 0 ? from[x] : to[x];
 }
 
 bool SameBits(const void* a, const void* b, std::size_t size)
@@ -302,24 +312,62 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     // the colours there before. The writes are kept as an overlay (0 where nothing was written:
     // every box colour is opaque) and laid over the picture again while nothing of that changes.
     const SRegion region = RegionOf(vp, w, h);
+    // Only the part the boxes' triangles reach is kept and compared: the same boxes through the
+    // same camera reach the same part.
     SSceneFrame& last = m_lastScene;
-    if (!SameSceneFrame(boxes, vp, w, h) || !SameAs(m_depth.data(), w, region, last.depthBefore)) {
-        CopyOut(m_depth.data(), w, region, last.depthBefore);
+    // Depths cleared to one value over all the boxes reach are the same when they were so the
+    // last time, without comparing them.
+    const auto sameDepths = [&] {
+        const SRegion kept = Bounds(last.bounds);
+        const SClearedDepth& c = m_cleared;
+        if (last.depthBeforeCleared && c.valid && kept.x0 >= c.x0 && kept.y0 >= c.y0 && kept.x1 <= c.x1 &&
+            kept.y1 <= c.y1 && SameBits(&c.value, &last.depthBeforeValue, sizeof c.value))
+            return true;
+        return SameAs(m_depth.data(), w, kept, last.depthBefore);
+    };
+    if (!SameSceneFrame(boxes, vp, w, h) || !sameDepths()) {
+        const SClearedDepth cleared = m_cleared;
+        std::vector<float> before;
+        CopyOut(m_depth.data(), w, region, before);
         m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        ResetTouched();
         for (const SPlacedBox& box : boxes)
             DrawBox(box, m_scratch.data(), w, h, vp);
-        CopyOut(m_scratch.data(), w, region, last.overlay);
-        CopyOut(m_depth.data(), w, region, last.depthAfter);
+        std::copy(m_touched, m_touched + 4, last.bounds);
+        const SRegion reach = Bounds(last.bounds);
+        last.depthBeforeCleared = cleared.valid && reach.x0 >= cleared.x0 && reach.y0 >= cleared.y0 &&
+                                  reach.x1 <= cleared.x1 && reach.y1 <= cleared.y1;
+        last.depthBeforeValue = cleared.value;
+        // The depths before over the part reached, from the copy of the whole region.
+        last.depthBefore.clear();
+        for (int y = reach.y0; y < reach.y1; ++y) {
+            const float* row = before.data() + static_cast<std::size_t>(y - region.y0) * (region.x1 - region.x0);
+            last.depthBefore.insert(last.depthBefore.end(), row + (reach.x0 - region.x0), row + (reach.x1 - region.x0));
+        }
+        last.runs.clear();
+        last.overlay.clear();
+        for (int y = reach.y0; y < reach.y1; ++y) {
+            const std::uint32_t* row = m_scratch.data() + static_cast<std::size_t>(y) * w;
+            for (int x = reach.x0; x < reach.x1;) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < reach.x1 && row[x] != 0)
+                    ++x;
+                last.runs.push_back({y, start, x, last.overlay.size()});
+                last.overlay.insert(last.overlay.end(), row + start, row + x);
+            }
+        }
+        CopyOut(m_depth.data(), w, reach, last.depthAfter);
     }
-    const std::size_t rowLength = static_cast<std::size_t>(region.x1 - region.x0);
-    for (int y = region.y0; y < region.y1; ++y) {
-        const std::uint32_t* from = last.overlay.data() + static_cast<std::size_t>(y - region.y0) * rowLength;
-        std::uint32_t* to = pixels + static_cast<std::size_t>(y) * w + region.x0;
-        for (std::size_t x = 0; x < rowLength; ++x)
-            if (from[x] != 0)
-                to[x] = from[x];
-    }
-    CopyIn(last.depthAfter, w, region, m_depth.data());
+    const SRegion reach = Bounds(last.bounds);
+    for (const SSceneFrame::SRun& run : last.runs)
+        std::memcpy(pixels + static_cast<std::size_t>(run.y) * w + run.x0, last.overlay.data() + run.at,
+                    static_cast<std::size_t>(run.x1 - run.x0) * sizeof(std::uint32_t));
+    CopyIn(last.depthAfter, w, reach, m_depth.data());
+    DepthWritten();
     // What moves: the water, then the moving boxes, into the picture itself. The water changes
     // with its steps only: drawn again over the same picture from the same state and camera it
     // leaves what it left the last time.
@@ -331,16 +379,27 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
                    {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
                     static_cast<float>(vp.height), vp.minZ, vp.maxZ, static_cast<float>(w), static_cast<float>(h)});
         SWaterFrame& water = m_lastWater;
-        if (water.valid && key == water.key && SameAs(pixels, w, region, water.pixelsBefore) &&
-            SameAs(m_depth.data(), w, region, water.depthBefore)) {
-            CopyIn(water.pixelsAfter, w, region, pixels);
-            CopyIn(water.depthAfter, w, region, m_depth.data());
+        const SRegion kept = Bounds(water.bounds);
+        if (water.valid && key == water.key && SameAs(pixels, w, kept, water.pixelsBefore) &&
+            SameAs(m_depth.data(), w, kept, water.depthBefore)) {
+            CopyIn(water.pixelsAfter, w, kept, pixels);
+            CopyIn(water.depthAfter, w, kept, m_depth.data());
+            DepthWritten();
         } else {
-            CopyOut(pixels, w, region, water.pixelsBefore);
-            CopyOut(m_depth.data(), w, region, water.depthBefore);
-            m_water.Draw();
-            CopyOut(pixels, w, region, water.pixelsAfter);
-            CopyOut(m_depth.data(), w, region, water.depthAfter);
+            // What the water's triangles reach is known once they are set up: the picture and
+            // depths there are kept from before they are filled.
+            std::vector<NRaster::SFilled> triangles;
+            m_water.Triangles(triangles);
+            ResetTouched();
+            for (const NRaster::SFilled& t : triangles)
+                Touch(t.triangle);
+            std::copy(m_touched, m_touched + 4, water.bounds);
+            const SRegion reach = Bounds(water.bounds);
+            CopyOut(pixels, w, reach, water.pixelsBefore);
+            CopyOut(m_depth.data(), w, reach, water.depthBefore);
+            FillTriangles(triangles.data(), triangles.size());
+            CopyOut(pixels, w, reach, water.pixelsAfter);
+            CopyOut(m_depth.data(), w, reach, water.depthAfter);
             water.key = std::move(key);
             water.valid = true;
         }
@@ -378,86 +437,61 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
                                std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height,
                                const Viewport& vp)
 {
-    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-    if (!(std::fabs(area) >= 1e-6f))
+    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
+                              static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
+                              static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
+    NRaster::CTriangle triangle;
+    if (!triangle.Setup(a, b, c, clip))
         return;
-    const int cx0 = std::max(0, vp.x);
-    const int cy0 = std::max(0, vp.y);
-    const int cx1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width));
-    const int cy1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height));
-    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
-    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
-    if (!(minX < static_cast<float>(cx1) && maxX > static_cast<float>(cx0) && minY < static_cast<float>(cy1) &&
-          maxY > static_cast<float>(cy0)))
+    Touch(triangle);
+    const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
+    DepthWritten();
+    NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
+}
+
+void CRenderer3D::Touch(const NRaster::CTriangle& triangle)
+{
+    int* t = m_touched;
+    if (t[0] >= t[2]) {
+        t[0] = triangle.FirstColumn(), t[1] = triangle.FirstRow();
+        t[2] = triangle.EndColumn(), t[3] = triangle.EndRow();
         return;
-    // Bounds kept to the viewport before they become whole pixels (a corner near the near plane
-    // lies far outside the picture).
-    const auto fx0 = static_cast<float>(cx0), fx1 = static_cast<float>(cx1);
-    const auto fy0 = static_cast<float>(cy0), fy1 = static_cast<float>(cy1);
-    const int x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
-    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
-    const int y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
-    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
-    const bool flat = ca == cb && cb == cc;
-    // The weights at a pixel's centre change by a constant from one pixel to the next.
-    const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
-    float channel[3][4];
-    for (int k = 0; k < 4; ++k) {
-        channel[0][k] = static_cast<float>((ca >> (8 * k)) & 0xFF);
-        channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
-        channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
     }
-    const float d2 = -d0 - d1;
-    for (int y = y0; y < y1; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        const float px0 = static_cast<float>(x0) + 0.5f;
-        float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
-        float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
-        // The row's span inside all three edges (a pixel more on each side for rounding; the
-        // weights are tested at every pixel all the same).
-        float from = 0.0f, to = static_cast<float>(x1 - x0);
-        const float w2row = 1.0f - w0 - w1;
-        for (const auto& [wk, dk] : {std::pair{w0, d0}, std::pair{w1, d1}, std::pair{w2row, d2}}) {
-            if (dk > 0.0f)
-                from = std::max(from, -wk / dk - 1.0f);
-            else if (dk < 0.0f)
-                to = std::min(to, -wk / dk + 1.0f);
-            else if (wk < 0.0f)
-                to = -1.0f;
-        }
-        if (!(from < to))
-            continue;
-        const int skip = std::max(0, static_cast<int>(from));
-        const int last = std::min(x1, x0 + static_cast<int>(to) + 1);
-        w0 += d0 * static_cast<float>(skip);
-        w1 += d1 * static_cast<float>(skip);
-        for (int x = x0 + skip; x < last; ++x, w0 += d0, w1 += d1) {
-            const float w2 = 1.0f - w0 - w1;
-            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
-                continue;
-            const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (z < vp.minZ || z >= m_depth[i])
-                continue;
-            std::uint32_t colour = ca;
-            if (!flat) {
-                colour = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const float v = w0 * channel[0][k] + w1 * channel[1][k] + w2 * channel[2][k] + 0.5f;
-                    colour |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * k);
-                }
-            }
-            m_depth[i] = z;
-            if (!blend) {
-                pixels[i] = colour;
-                continue;
-            }
-            const std::uint32_t al = colour >> 24, d = pixels[i];
-            auto mix = [al](std::uint32_t to, std::uint32_t from) { return (from * al + to * (255 - al)) / 255; };
-            pixels[i] = 0xFF000000u | mix((d >> 16) & 0xFF, (colour >> 16) & 0xFF) << 16 |
-                        mix((d >> 8) & 0xFF, (colour >> 8) & 0xFF) << 8 | mix(d & 0xFF, colour & 0xFF);
-        }
+    t[0] = std::min(t[0], triangle.FirstColumn());
+    t[1] = std::min(t[1], triangle.FirstRow());
+    t[2] = std::max(t[2], triangle.EndColumn());
+    t[3] = std::max(t[3], triangle.EndRow());
+}
+
+void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t count)
+{
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    if (!pixels || count == 0)
+        return;
+    EnsureDepth(w, h);
+    int top = h, bottom = 0;
+    double covered = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        top = std::min(top, triangles[i].triangle.FirstRow());
+        bottom = std::max(bottom, triangles[i].triangle.EndRow());
+        covered += triangles[i].triangle.BoundsArea();
     }
+    // Each band fills every triangle kept to its rows, in their order. A small call is not worth
+    // waking the workers for.
+    DepthWritten();
+    float* depth = m_depth.data();
+    auto fill = [&](int, int y0, int y1) {
+        for (std::size_t i = 0; i < count; ++i)
+            NRaster::FillRows(triangles[i].triangle, triangles[i].fill, y0, y1, pixels, depth, w);
+    };
+    CBandPool& pool = m_renderer2D.Bands();
+    if (top >= bottom)
+        return;
+    if (covered < kBandedPixels || pool.Bands(bottom - top) <= 1)
+        fill(0, top, bottom);
+    else
+        pool.Run(top, bottom, fill);
 }
 
 void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)
@@ -578,8 +612,15 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
     }
     if (m_mirrorW != w || m_mirrorH != h)
         return;  // the picture changed size since BeginMirror
+    if (m_mirrorBlank) {
+        // The mirror image is made blank when the first node is drawn into it.
+        m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+        m_mirrorDepth.assign(m_mirror.size(), 1.0f);
+        m_mirrorBlank = false;
+    }
     // Reflected in the water's plane and darker, into the mirror image with its own depths.
     std::swap(m_depth, m_mirrorDepth);
+    DepthWritten();
     for (SPlacedBox box : boxes) {
         for (auto& corner : box.corner)
             corner[1] = -corner[1];
@@ -590,6 +631,7 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
         DrawBox(box, m_mirror.data(), w, h, vp);
     }
     std::swap(m_depth, m_mirrorDepth);
+    DepthWritten();
 }
 
 void CRenderer3D::BeginMirror()
@@ -601,8 +643,7 @@ void CRenderer3D::BeginMirror()
         return;
     m_mirrorW = w;
     m_mirrorH = h;
-    m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-    m_mirrorDepth.assign(m_mirror.size(), 1.0f);
+    m_mirrorBlank = true;
 }
 
 void CRenderer3D::EndMirror()
@@ -619,14 +660,12 @@ void CRenderer3D::DrawWater(bool mirror)
     if (!pixels || !m_water.IsReady())
         return;
     EnsureDepth(w, h);
-    if (mirror && m_mirrorW == w && m_mirrorH == h) {
+    if (mirror && !m_mirrorBlank && m_mirrorW == w && m_mirrorH == h) {
         const SRegion r = RegionOf(m_device.GetViewport(), w, h);
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x;
-                if (m_mirror[i] != 0)
-                    pixels[i] = m_mirror[i];
-            }
+        for (int y = r.y0; y < r.y1; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            LayOver(m_mirror.data() + row + r.x0, pixels + row + r.x0, static_cast<std::size_t>(r.x1 - r.x0));
+        }
     }
     m_water.Draw();
 }

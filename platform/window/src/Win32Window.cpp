@@ -594,6 +594,9 @@ HWND CreateGameWindow(const char* title, int width, int height)
         const NWin32::CMaskedFloatTraps masked;
         if (g_sdlUsers > 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
+            // The picture is drawn in software: the window's surface goes to the display as it
+            // is, not through a GL texture (on a software GL that costs more than the frame).
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (w->window)
                 w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
             // The picture keeps its aspect in a window of another size (bars around it), and

@@ -1156,12 +1156,15 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     EXPECT_EQ(view.HarbourShipAt(left + w - 1, top + hgt - 1), &ships[0]);
     EXPECT_EQ(view.HarbourShipAt(left - 1, top), nullptr);
     EXPECT_EQ(view.HarbourShipAt(left, top + hgt), nullptr);
-    // Drawn as depth sprites of their pictures, between the shadows and the objects.
+    // Drawn as depth sprites of their pictures, between the shadows and the objects, whole: not
+    // faded by the shadows' constant colour (a faded ship showed a selection ring under it).
     int drawn = 0;
     for (const std::string& call : h.TakeCalls())
         if (call.rfind("DrawSpriteDepth " + std::to_string(left) + " " + std::to_string(top) + " ", 0) == 0 &&
-            call.find(" 0 0 160 120 tex=Images/Hafenschiffe/11.aim") != std::string::npos)
+            call.find(" 0 0 160 120 tex=Images/Hafenschiffe/11.aim") != std::string::npos) {
             ++drawn;
+            EXPECT_NE(call.find(" cc=FFFFFFFF "), std::string::npos) << call;
+        }
     EXPECT_EQ(drawn, 1);
     // A convoy that leaves is gone from its berth within a second, and the next moves up.
     town->GetPlaceLists().Convoys.Remove(convoys[0]);

@@ -1,0 +1,386 @@
+// The 3D renderer's triangle filler: a triangle of picture points (x, y, depth) with a colour at
+// each corner, depth-tested against a depth buffer and written there, the colour put or laid
+// over the picture by its alpha.
+//
+// A pixel is covered when its centre lies inside the triangle or on one of its edges. The
+// corners are taken in 1/256 of a pixel, and the three edge functions are worked out exactly in
+// whole numbers for every row; a row's covered pixels follow from them as one run (a span), so
+// that nothing is tested pixel by pixel. Depth and colours start a span at their exact values
+// and step along it in fixed point.
+//
+// Header only: the renderer draws through it, and the tests call it on pictures of their own.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace NVantorra::NEngine::NRaster {
+
+// The columns x0..x1 and rows y0..y1 (ends excluded) a triangle may write.
+struct SClip {
+    int x0, y0, x1, y1;
+};
+
+// What a triangle is filled with.
+struct SFill {
+    std::uint32_t colour[3];  // AARRGGBB at the corners a, b, c
+    bool blend;  // laid over the picture by its alpha; else put
+    float minZ;  // nearer depths are not drawn
+};
+
+// A triangle ready to be walked row by row.
+class CTriangle {
+public:
+    // False when the triangle covers no pixel centre of the clip (no area, off the clip, a
+    // corner or depth not finite, a corner beyond any picture).
+    bool Setup(const float* a, const float* b, const float* c, const SClip& clip);
+    // Calls span(y, from, to) for each row y of rows..rowsEnd (kept to the triangle's own) with
+    // covered pixels from..to-1.
+    template <class Span>
+    void Rows(int rows, int rowsEnd, Span&& span) const;
+    // A value given at the corners across the triangle: at the centre of the pixel (x, y) it is
+    // at + dx * (x - FirstColumn()) + dy * (y - FirstRow()).
+    struct SPlane {
+        double at, dx, dy;
+    };
+    SPlane Plane(double va, double vb, double vc) const;
+    int FirstRow() const { return m_y0; }
+    int EndRow() const { return m_y1; }
+    int FirstColumn() const { return m_x0; }
+    int EndColumn() const { return m_x1; }
+    // The pixels of the clip the triangle's bounds take.
+    double BoundsArea() const { return static_cast<double>(m_x1 - m_x0) * static_cast<double>(m_y1 - m_y0); }
+    // The corners' depths.
+    const float* Depths() const { return m_z; }
+
+private:
+    template <class T, class Span>
+    void Walk(int rows, int rowsEnd, Span&& span) const;
+
+    // Corners in 1/256 pixel.
+    std::int64_t m_x[3] = {}, m_y[3] = {};
+    float m_z[3] = {};
+    // The corners as given, for the values across the triangle.
+    double m_fx[3] = {}, m_fy[3] = {}, m_fInverse = 0.0;  // one over their twice area
+    bool m_flip = false;  // turned the other way: the edge functions change sign
+    bool m_wide = false;  // corners too far out for 64-bit edge functions
+    int m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
+};
+
+// A triangle set up with what it is filled with.
+struct SFilled {
+    CTriangle triangle;
+    SFill fill;
+};
+
+// Fills the rows rows..rowsEnd of a set-up triangle into a picture and its depth buffer of the
+// width given.
+void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels, float* depth,
+              int width);
+
+// ---- inline parts ----------------------------------------------------------------------------
+
+namespace NDetail {
+
+constexpr double kSub = 256.0;  // 1/256 pixel
+constexpr double kNarrowLimit = 2097152.0;  // 2^21 pixels: edge functions in 64 bits
+constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
+using Wide = __int128;
+
+// The first pixel k of 0..columns (columns: none) at which e + step * k >= 0, for step > 0, and
+// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point and put right
+// with exact whole numbers (no division of whole numbers, which is slow).
+template <class T>
+T FirstInside(T e, T step, T columns)
+{
+    if (e >= 0)
+        return 0;
+    const double guess = -static_cast<double>(e) / static_cast<double>(step);  // positive
+    T k = guess >= static_cast<double>(columns) ? columns : static_cast<T>(guess);
+    while (k > 0 && e + step * (k - 1) >= 0)
+        --k;
+    while (k < columns && e + step * k < 0)
+        ++k;
+    return k;
+}
+
+template <class T>
+T LastInside(T e, T step, T columns)
+{
+    if (e < 0)
+        return -1;
+    const double guess = static_cast<double>(e) / -static_cast<double>(step);  // not negative
+    T k = guess >= static_cast<double>(columns - 1) ? columns - 1 : static_cast<T>(guess);
+    while (k < columns - 1 && e + step * (k + 1) >= 0)
+        ++k;
+    while (k >= 0 && e + step * k < 0)
+        --k;
+    return k;
+}
+
+}  // namespace NDetail
+
+inline bool CTriangle::Setup(const float* a, const float* b, const float* c, const SClip& clip)
+{
+    using namespace NDetail;
+    const float* p[3] = {a, b, c};
+    // Not finite values are refused before any sum of them (which could trap).
+    double limit = 0.0;
+    for (const float* q : p) {
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
+            return false;
+        limit = std::max({limit, std::fabs(static_cast<double>(q[0])), std::fabs(static_cast<double>(q[1]))});
+    }
+    if (limit > kWideLimit)
+        return false;
+    // The same test of area as ever: a triangle thinner than this draws nothing.
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) >= 1e-6f))
+        return false;
+    m_wide = limit > kNarrowLimit;
+    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
+    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 ||
+        !(minX < static_cast<float>(clip.x1) && maxX > static_cast<float>(clip.x0) &&
+          minY < static_cast<float>(clip.y1) && maxY > static_cast<float>(clip.y0)))
+        return false;
+    const auto fx0 = static_cast<float>(clip.x0), fx1 = static_cast<float>(clip.x1);
+    const auto fy0 = static_cast<float>(clip.y0), fy1 = static_cast<float>(clip.y1);
+    m_x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
+    m_x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
+    m_y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
+    m_y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
+    for (int i = 0; i < 3; ++i) {
+        m_x[i] = std::llround(static_cast<double>(p[i][0]) * kSub);
+        m_y[i] = std::llround(static_cast<double>(p[i][1]) * kSub);
+        m_z[i] = p[i][2];
+        m_fx[i] = p[i][0];
+        m_fy[i] = p[i][1];
+    }
+    const double twiceArea = (m_fx[1] - m_fx[0]) * (m_fy[2] - m_fy[0]) - (m_fy[1] - m_fy[0]) * (m_fx[2] - m_fx[0]);
+    if (twiceArea == 0.0)
+        return false;
+    m_fInverse = 1.0 / twiceArea;
+    const Wide twice = Wide{m_x[1] - m_x[0]} * (m_y[2] - m_y[0]) - Wide{m_y[1] - m_y[0]} * (m_x[2] - m_x[0]);
+    if (twice == 0)
+        return false;  // nothing left once the corners are in 1/256 pixel
+    m_flip = twice < 0;
+    return m_x0 < m_x1 && m_y0 < m_y1;
+}
+
+template <class Span>
+void CTriangle::Rows(int rows, int rowsEnd, Span&& span) const
+{
+    if (m_wide)
+        Walk<NDetail::Wide>(rows, rowsEnd, span);
+    else
+        Walk<std::int64_t>(rows, rowsEnd, span);
+}
+
+template <class T, class Span>
+void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
+{
+    using namespace NDetail;
+    const int yFrom = std::max(rows, m_y0), yTo = std::min(rowsEnd, m_y1);
+    if (yFrom >= yTo)
+        return;
+    // Edge function k (opposite corner k) at the centre of pixel (x, y), in 1/65536 pixel:
+    //   e_k = (X_i - px) * (Y_j - py) - (Y_i - py) * (X_j - px), (i, j) the other two corners,
+    // non-negative on the triangle's side for all three once the orientation is taken out.
+    // It changes by dx_k per pixel to the right and dy_k per row down.
+    const T px = T{m_x0} * 256 + 128, py0 = T{yFrom} * 256 + 128;
+    T e[3], dx[3], dy[3];
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const T xi = m_x[i], yi = m_y[i], xj = m_x[j], yj = m_y[j];
+        e[k] = (xi - px) * (yj - py0) - (yi - py0) * (xj - px);
+        dx[k] = (yi - yj) * 256;
+        dy[k] = (xj - xi) * 256;
+        if (m_flip) {
+            e[k] = -e[k];
+            dx[k] = -dx[k];
+            dy[k] = -dy[k];
+        }
+    }
+    const T columns = m_x1 - m_x0;
+    for (int y = yFrom; y < yTo; ++y) {
+        T from = 0, to = columns - 1;
+        for (int k = 0; k < 3 && from <= to; ++k) {
+            if (dx[k] > 0)
+                from = std::max(from, FirstInside<T>(e[k], dx[k], columns));
+            else if (dx[k] < 0)
+                to = std::min(to, LastInside<T>(e[k], dx[k], columns));
+            else if (e[k] < 0)
+                to = -1;
+        }
+        if (from <= to)
+            span(y, m_x0 + static_cast<int>(from), m_x0 + static_cast<int>(to) + 1);
+        for (int k = 0; k < 3; ++k)
+            e[k] += dy[k];
+    }
+}
+
+inline CTriangle::SPlane CTriangle::Plane(double va, double vb, double vc) const
+{
+    // The values come from the corners as given (only which pixels are covered comes from the
+    // corners in 1/256 pixel): corner k's share at (px, py) is its edge function over the area.
+    const double v[3] = {va, vb, vc};
+    const double cx = m_x0 + 0.5, cy = m_y0 + 0.5;
+    SPlane plane{0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const double share = ((m_fx[i] - cx) * (m_fy[j] - cy) - (m_fy[i] - cy) * (m_fx[j] - cx)) * m_fInverse;
+        plane.at += share * v[k];
+        plane.dx += (m_fy[i] - m_fy[j]) * m_fInverse * v[k];
+        plane.dy += (m_fx[j] - m_fx[i]) * m_fInverse * v[k];
+    }
+    return plane;
+}
+
+namespace NDetail {
+
+// A value stepped along a span in 32.32 fixed point, started exactly at its first pixel.
+constexpr double kOne = 4294967296.0;
+constexpr double kFixedLimit = 1073741824.0;  // values beyond +-2^30 are held there
+
+inline std::int64_t Fixed(double v)
+{
+    const double f = std::clamp(v, -kFixedLimit, kFixedLimit) * kOne;
+    return static_cast<std::int64_t>(f < 0.0 ? f - 0.5 : f + 0.5);  // to the nearest
+}
+
+// A plane's value at the pixel (x, y), in fixed point: worked out for the pixel itself, so that
+// it does not depend on the row a walk starts at (a picture drawn in bands is the picture drawn
+// at once).
+inline std::int64_t FixedAt(const CTriangle::SPlane& plane, const CTriangle& t, int x, int y, double add = 0.0)
+{
+    return Fixed(plane.at + plane.dx * static_cast<double>(x - t.FirstColumn()) +
+                 plane.dy * static_cast<double>(y - t.FirstRow()) + add);
+}
+
+// A channel's whole part, held to 0..255.
+inline std::uint32_t Channel(std::int64_t v)
+{
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v >> 32, 0, 255));
+}
+
+inline std::uint32_t Mix(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
+{
+    return (from * alpha + to * (255 - alpha)) / 255;
+}
+
+inline std::uint32_t Over(std::uint32_t under, std::uint32_t colour)
+{
+    const std::uint32_t al = colour >> 24;
+    return 0xFF000000u | Mix((under >> 16) & 0xFF, (colour >> 16) & 0xFF, al) << 16 |
+           Mix((under >> 8) & 0xFF, (colour >> 8) & 0xFF, al) << 8 | Mix(under & 0xFF, colour & 0xFF, al);
+}
+
+}  // namespace NDetail
+
+inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
+                     float* depth, int width)
+{
+    using namespace NDetail;
+    if (std::max(rows, triangle.FirstRow()) >= std::min(rowsEnd, triangle.EndRow()))
+        return;  // none of the rows asked for
+    const std::uint32_t* colours = fill.colour;
+    const bool flat = colours[0] == colours[1] && colours[1] == colours[2];
+    const bool blend = fill.blend;
+    const float minZ = fill.minZ;
+    const float* z = triangle.Depths();
+    const std::uint32_t alpha = colours[0] >> 24;
+    const bool oneAlpha = alpha == colours[1] >> 24 && alpha == colours[2] >> 24;
+    const CTriangle::SPlane zPlane = triangle.Plane(z[0], z[1], z[2]);
+    const std::int64_t zStep = Fixed(zPlane.dx);
+    CTriangle::SPlane cPlane[4];
+    std::int64_t cStep[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto channel = [&](int corner) { return static_cast<double>((colours[corner] >> (8 * k)) & 0xFF); };
+        cPlane[k] = triangle.Plane(channel(0), channel(1), channel(2));
+        cStep[k] = Fixed(cPlane[k].dx);
+    }
+    triangle.Rows(rows, rowsEnd, [&](int y, int from, int to) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::uint32_t* p = pixels + row;
+        float* d = depth + row;
+        std::int64_t zAt = FixedAt(zPlane, triangle, from, y);
+        if (flat) {
+            const std::uint32_t colour = colours[0];
+            for (int x = from; x < to; ++x, zAt += zStep) {
+                const float zv = static_cast<float>(zAt) * 0x1p-32f;
+                if (zv < minZ || zv >= d[x])
+                    continue;
+                d[x] = zv;
+                p[x] = blend ? Over(p[x], colour) : colour;
+            }
+            return;
+        }
+        // Each channel with a half added, so that its whole part is the rounded value. One alpha
+        // at all three corners stays that alpha.
+        std::int64_t c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
+        for (int x = from; x < to;
+             ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
+            const float zv = static_cast<float>(zAt) * 0x1p-32f;
+            if (zv < minZ || zv >= d[x])
+                continue;
+            const std::uint32_t b = Channel(c[0]), g = Channel(c[1]), r = Channel(c[2]);
+            const std::uint32_t a = oneAlpha ? alpha : Channel(c[3]);
+            d[x] = zv;
+            if (!blend) {
+                p[x] = a << 24 | r << 16 | g << 8 | b;
+                continue;
+            }
+            const std::uint32_t under = p[x];
+            p[x] = 0xFF000000u | Mix((under >> 16) & 0xFF, r, a) << 16 | Mix((under >> 8) & 0xFF, g, a) << 8 |
+                   Mix(under & 0xFF, b, a);
+        }
+    });
+}
+
+// ---- parts of a picture ----------------------------------------------------------------------
+
+// Columns x0..x1 and rows y0..y1 (ends excluded) of a picture.
+struct SRegion {
+    int x0, y0, x1, y1;
+};
+
+// The region of a picture of the width given, row after row, out of it, into it, or compared.
+template <class T>
+inline void CopyOut(const T* picture, int width, const SRegion& r, std::vector<T>& out)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    out.resize(rowLength * static_cast<std::size_t>(r.y1 - r.y0));
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y - r.y0) * rowLength,
+                    picture + static_cast<std::size_t>(y) * width + r.x0, rowLength * sizeof(T));
+}
+
+template <class T>
+inline void CopyIn(const std::vector<T>& in, int width, const SRegion& r, T* picture)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(picture + static_cast<std::size_t>(y) * width + r.x0,
+                    in.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T));
+}
+
+template <class T>
+inline bool SameAs(const T* picture, int width, const SRegion& r, const std::vector<T>& kept)
+{
+    const std::size_t rowLength = static_cast<std::size_t>(r.x1 - r.x0);
+    if (kept.size() != rowLength * static_cast<std::size_t>(r.y1 - r.y0))
+        return false;
+    for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(picture + static_cast<std::size_t>(y) * width + r.x0,
+                        kept.data() + static_cast<std::size_t>(y - r.y0) * rowLength, rowLength * sizeof(T)) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace NVantorra::NEngine::NRaster

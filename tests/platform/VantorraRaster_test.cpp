@@ -1,0 +1,357 @@
+// The 3D renderer's span filler against the per-pixel filler it replaced (kept here as it was):
+// the same pixels covered, the same colours and depths written.
+#include "../../platform/vantorra/src/VantorraRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace NVantorra::NEngine;
+
+// The filler as it was: float weights tested at every pixel's centre.
+void PerPixelFill(const float* a, const float* b, const float* c, std::uint32_t ca, std::uint32_t cb, std::uint32_t cc,
+                  bool blend, std::uint32_t* pixels, float* depthBuffer, int width, const NRaster::SClip& clip,
+                  float minZ)
+{
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) >= 1e-6f))
+        return;
+    const int cx0 = clip.x0, cy0 = clip.y0, cx1 = clip.x1, cy1 = clip.y1;
+    const float minX = std::min({a[0], b[0], c[0]}), maxX = std::max({a[0], b[0], c[0]});
+    const float minY = std::min({a[1], b[1], c[1]}), maxY = std::max({a[1], b[1], c[1]});
+    if (!(minX < static_cast<float>(cx1) && maxX > static_cast<float>(cx0) && minY < static_cast<float>(cy1) &&
+          maxY > static_cast<float>(cy0)))
+        return;
+    const auto fx0 = static_cast<float>(cx0), fx1 = static_cast<float>(cx1);
+    const auto fy0 = static_cast<float>(cy0), fy1 = static_cast<float>(cy1);
+    const int x0 = static_cast<int>(std::floor(std::clamp(minX, fx0, fx1)));
+    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, fx0, fx1)));
+    const int y0 = static_cast<int>(std::floor(std::clamp(minY, fy0, fy1)));
+    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, fy0, fy1)));
+    const bool flat = ca == cb && cb == cc;
+    const float d0 = -(c[1] - b[1]) / area, d1 = -(a[1] - c[1]) / area;
+    float channel[3][4];
+    for (int k = 0; k < 4; ++k) {
+        channel[0][k] = static_cast<float>((ca >> (8 * k)) & 0xFF);
+        channel[1][k] = static_cast<float>((cb >> (8 * k)) & 0xFF);
+        channel[2][k] = static_cast<float>((cc >> (8 * k)) & 0xFF);
+    }
+    const float d2 = -d0 - d1;
+    for (int y = y0; y < y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        const float px0 = static_cast<float>(x0) + 0.5f;
+        float w0 = ((b[0] - px0) * (c[1] - py) - (b[1] - py) * (c[0] - px0)) / area;
+        float w1 = ((c[0] - px0) * (a[1] - py) - (c[1] - py) * (a[0] - px0)) / area;
+        float from = 0.0f, to = static_cast<float>(x1 - x0);
+        const float w2row = 1.0f - w0 - w1;
+        for (const auto& [wk, dk] : {std::pair{w0, d0}, std::pair{w1, d1}, std::pair{w2row, d2}}) {
+            if (dk > 0.0f)
+                from = std::max(from, -wk / dk - 1.0f);
+            else if (dk < 0.0f)
+                to = std::min(to, -wk / dk + 1.0f);
+            else if (wk < 0.0f)
+                to = -1.0f;
+        }
+        if (!(from < to))
+            continue;
+        const int skip = std::max(0, static_cast<int>(from));
+        const int last = std::min(x1, x0 + static_cast<int>(to) + 1);
+        w0 += d0 * static_cast<float>(skip);
+        w1 += d1 * static_cast<float>(skip);
+        for (int x = x0 + skip; x < last; ++x, w0 += d0, w1 += d1) {
+            const float w2 = 1.0f - w0 - w1;
+            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
+                continue;
+            const float z = w0 * a[2] + w1 * b[2] + w2 * c[2];
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (z < minZ || z >= depthBuffer[i])
+                continue;
+            std::uint32_t colour = ca;
+            if (!flat) {
+                colour = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const float v = w0 * channel[0][k] + w1 * channel[1][k] + w2 * channel[2][k] + 0.5f;
+                    colour |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * k);
+                }
+            }
+            depthBuffer[i] = z;
+            if (!blend) {
+                pixels[i] = colour;
+                continue;
+            }
+            const std::uint32_t al = colour >> 24, d = pixels[i];
+            auto mix = [al](std::uint32_t to, std::uint32_t from) { return (from * al + to * (255 - al)) / 255; };
+            pixels[i] = 0xFF000000u | mix((d >> 16) & 0xFF, (colour >> 16) & 0xFF) << 16 |
+                        mix((d >> 8) & 0xFF, (colour >> 8) & 0xFF) << 8 | mix(d & 0xFF, colour & 0xFF);
+        }
+    }
+}
+
+constexpr int kW = 48, kH = 40;
+
+struct SPicture {
+    std::vector<std::uint32_t> pixels;
+    std::vector<float> depth;
+};
+
+// A picture of a few colours and depths, so that blends and depth tests have something under them.
+SPicture Ground()
+{
+    SPicture p{std::vector<std::uint32_t>(kW * kH), std::vector<float>(kW * kH)};
+    for (int i = 0; i < kW * kH; ++i) {
+        p.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 37) & 0xFF) << 16 |
+                      static_cast<std::uint32_t>((i * 11) & 0xFF) << 8 | static_cast<std::uint32_t>(i & 0xFF);
+        p.depth[i] = (i % 7 == 0) ? 0.3f : 1.0f;
+    }
+    return p;
+}
+
+struct STri {
+    float a[3], b[3], c[3];
+    const char* what;
+};
+
+// Corners on pixel centres, on pixel corners, between them; slivers; corners far outside.
+const STri kTriangles[] = {
+    {{4.5f, 4.5f, 0.5f}, {20.5f, 4.5f, 0.5f}, {4.5f, 20.5f, 0.5f}, "corners on centres, edges through centres"},
+    {{20.5f, 4.5f, 0.5f}, {4.5f, 4.5f, 0.5f}, {4.5f, 20.5f, 0.5f}, "the same turned the other way"},
+    {{2.0f, 2.0f, 0.5f}, {30.0f, 2.0f, 0.5f}, {2.0f, 30.0f, 0.5f}, "corners on pixel corners"},
+    {{8.5f, 2.5f, 0.5f}, {40.5f, 10.5f, 0.5f}, {8.5f, 34.5f, 0.5f}, "a slope of a quarter through centres"},
+    {{3.5f, 3.5f, 0.5f}, {35.5f, 19.5f, 0.5f}, {3.5f, 35.5f, 0.5f}, "a slope of a half through centres"},
+    {{10.5f, 1.5f, 0.5f}, {26.5f, 33.5f, 0.5f}, {2.5f, 33.5f, 0.5f}, "steep edges through centres"},
+    {{1.3f, 2.7f, 0.2f}, {44.1f, 9.9f, 0.9f}, {17.6f, 37.2f, 0.4f}, "anywhere"},
+    {{0.0f, 0.0f, 0.5f}, {47.0f, 1.0f, 0.5f}, {0.0f, 1.2f, 0.5f}, "a sliver along the top"},
+    {{5.5f, 0.5f, 0.5f}, {5.6f, 39.5f, 0.5f}, {5.4f, 39.5f, 0.5f}, "a thin upright sliver over one column"},
+    {{3.2f, 3.2f, 0.5f}, {44.7f, 30.1f, 0.5f}, {44.8f, 30.3f, 0.5f}, "a long diagonal sliver"},
+    {{-100000.0f, 20.0f, 0.5f}, {30.0f, 5.0f, 0.5f}, {30.0f, 35.0f, 0.5f}, "a corner far out to the left"},
+    {{24.0f, -3000000.0f, 0.5f}, {44.0f, 30.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a corner beyond the narrow limit"},
+    {{-1e9f, -1e9f, 0.5f}, {1e9f, -1e9f, 0.5f}, {0.0f, 1e9f, 0.5f}, "a triangle over the whole picture"},
+    {{-20.0f, -20.0f, 0.5f}, {-5.0f, -20.0f, 0.5f}, {-20.0f, -5.0f, 0.5f}, "off the picture"},
+    {{5.0f, 5.0f, 0.5f}, {20.0f, 20.0f, 0.5f}, {35.0f, 35.0f, 0.5f}, "no area"},
+    {{44.5f, 36.5f, 0.5f}, {47.5f, 36.5f, 0.5f}, {47.5f, 39.5f, 0.5f}, "in the last corner"},
+    {{6.0f, 6.0f, -0.5f}, {40.0f, 6.0f, 1.5f}, {6.0f, 36.0f, 0.5f}, "depths before and beyond the range"},
+};
+
+struct SColours {
+    std::uint32_t a, b, c;
+    bool blend;
+};
+
+const SColours kColours[] = {
+    {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, false}, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, false},
+    {0xC0285A8Cu, 0xC0285A8Cu, 0xC0285A8Cu, true},  {0xC0204A70u, 0xC03C87D2u, 0xC0285A8Cu, true},
+    {0x00FFFFFFu, 0xFF000000u, 0x80808080u, true},
+};
+
+// Where the exact edge functions at the pixel's centre put it: 1 inside, 0 on an edge, -1 outside.
+int Side(const STri& t, int x, int y)
+{
+    const long double px = x + 0.5L, py = y + 0.5L;
+    auto edge = [&](const float* p, const float* q) {
+        return (static_cast<long double>(p[0]) - px) * (static_cast<long double>(q[1]) - py) -
+               (static_cast<long double>(p[1]) - py) * (static_cast<long double>(q[0]) - px);
+    };
+    const long double area = edge(t.b, t.c) + edge(t.c, t.a) + edge(t.a, t.b);
+    const long double e[3] = {edge(t.b, t.c) * area, edge(t.c, t.a) * area, edge(t.a, t.b) * area};
+    if (e[0] < 0 || e[1] < 0 || e[2] < 0)
+        return -1;
+    return e[0] == 0 || e[1] == 0 || e[2] == 0 ? 0 : 1;
+}
+
+void SpanFill(const STri& t, const SColours& col, const NRaster::SClip& clip, SPicture& picture, float minZ = 0.0f)
+{
+    NRaster::CTriangle triangle;
+    if (triangle.Setup(t.a, t.b, t.c, clip))
+        NRaster::FillRows(triangle, NRaster::SFill{{col.a, col.b, col.c}, col.blend, minZ}, triangle.FirstRow(),
+                          triangle.EndRow(), picture.pixels.data(), picture.depth.data(), kW);
+}
+
+const NRaster::SClip kClips[] = {{0, 0, kW, kH}, {7, 5, 31, 29}};
+
+bool InClip(const NRaster::SClip& clip, int x, int y)
+{
+    return x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+}
+
+TEST(VantorraRaster, APixelIsCoveredWhenItsCentreIsInsideOrOnAnEdgeAsBefore)
+{
+    // Flat, over a picture at depth 1: what is written is what is covered. The filler before
+    // took the same pixels, except that its float steps along a row lost some of those whose
+    // centre lies exactly on an edge (seams between triangles sharing it): those are taken now.
+    int onEdgeTakenNow = 0;
+    for (const NRaster::SClip& clip : kClips)
+        for (STri t : kTriangles) {
+            t.a[2] = t.b[2] = t.c[2] = 0.5f;
+            SPicture before = Ground(), after = Ground();
+            std::fill(before.depth.begin(), before.depth.end(), 1.0f);
+            std::fill(after.depth.begin(), after.depth.end(), 1.0f);
+            PerPixelFill(t.a, t.b, t.c, 1u, 1u, 1u, false, before.pixels.data(), before.depth.data(), kW, clip, 0.0f);
+            SpanFill(t, SColours{1u, 1u, 1u, false}, clip, after);
+            int wrong = 0, unlikeBefore = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const int side = Side(t, x, y);
+                    const bool covered = after.pixels[y * kW + x] == 1u, was = before.pixels[y * kW + x] == 1u;
+                    const bool has = side >= 0 && InClip(clip, x, y) && std::string(t.what) != "no area";
+                    wrong += covered != has ? 1 : 0;
+                    if (covered != was) {
+                        ++(side == 0 ? onEdgeTakenNow : unlikeBefore);
+                        EXPECT_TRUE(covered && side == 0) << t.what << " at " << x << "," << y;
+                    }
+                }
+            EXPECT_EQ(wrong, 0) << t.what << " clip " << clip.x0;
+            EXPECT_EQ(unlikeBefore, 0) << t.what << " clip " << clip.x0;
+        }
+    EXPECT_GT(onEdgeTakenNow, 0);  // the table reaches the centres the old steps lost
+}
+
+TEST(VantorraRaster, ColoursBlendsAndDepthsAreThoseOfThePerPixelFiller)
+{
+    // Over a picture of many colours and two depths, away from the centres on an edge: the same
+    // pixels drawn, depths within a float's step at 1, each channel within one of the rounding
+    // before (the float weights stepped along the row, the fixed-point values now).
+    const SPicture ground = Ground();
+    for (const NRaster::SClip& clip : kClips)
+        for (const STri& t : kTriangles)
+            for (const SColours& col : kColours) {
+                SPicture before = Ground(), after = Ground();
+                PerPixelFill(t.a, t.b, t.c, col.a, col.b, col.c, col.blend, before.pixels.data(), before.depth.data(),
+                             kW, clip, 0.0f);
+                SpanFill(t, col, clip, after);
+                int drawnElsewhere = 0, depthsApart = 0, channelsApart = 0, drawn = 0;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        if (Side(t, x, y) == 0)
+                            continue;
+                        const std::size_t i = static_cast<std::size_t>(y * kW + x);
+                        const bool was = before.depth[i] != ground.depth[i], is = after.depth[i] != ground.depth[i];
+                        drawn += is ? 1 : 0;
+                        drawnElsewhere += was != is ? 1 : 0;
+                        depthsApart += std::fabs(before.depth[i] - after.depth[i]) > 1e-6f ? 1 : 0;
+                        for (int k = 0; k < 32; k += 8)
+                            channelsApart += std::abs(static_cast<int>((before.pixels[i] >> k) & 0xFF) -
+                                                      static_cast<int>((after.pixels[i] >> k) & 0xFF)) > 1
+                                                 ? 1
+                                                 : 0;
+                    }
+                const std::string what = std::string(t.what) + " clip " + std::to_string(clip.x0);
+                EXPECT_EQ(drawnElsewhere, 0) << what;
+                EXPECT_EQ(depthsApart, 0) << what;
+                EXPECT_EQ(channelsApart, 0) << what;
+                if (std::string(t.what) == "anywhere") {
+                    EXPECT_GT(drawn, 100) << what;
+                }
+            }
+}
+
+TEST(VantorraRaster, DepthTestAndNearLimitAtTheirBoundaries)
+{
+    // A flat triangle at depth 0.5 over the whole picture, against the depth there and the
+    // nearest depth drawn: a depth equal to the one there is not drawn, one nearer is.
+    const STri whole{{-10.0f, -10.0f, 0.5f}, {200.0f, -10.0f, 0.5f}, {-10.0f, 200.0f, 0.5f}, "whole"};
+    const float half = 0.5f, below = std::nextafter(0.5f, 0.0f), above = std::nextafter(0.5f, 1.0f);
+    struct SCase {
+        float there, minZ;
+        bool drawn;
+    } cases[] = {
+        {half, 0.0f, false}, {below, 0.0f, false}, {above, 0.0f, true},
+        {1.0f, half, true},  {1.0f, below, true},  {1.0f, above, false},
+    };
+    for (const SCase& c : cases) {
+        SPicture p = Ground();
+        std::fill(p.depth.begin(), p.depth.end(), c.there);
+        SpanFill(whole, SColours{0xFF112233u, 0xFF112233u, 0xFF112233u, false}, kClips[0], p, c.minZ);
+        EXPECT_EQ(p.pixels[5 * kW + 5] == 0xFF112233u, c.drawn) << c.there << " " << c.minZ;
+        EXPECT_EQ(p.depth[5 * kW + 5], c.drawn ? 0.5f : c.there) << c.there << " " << c.minZ;
+    }
+}
+
+TEST(VantorraRaster, ABlendRoundsDownAsBefore)
+{
+    // alpha 0x80 of white over black: 255 * 128 / 255 = 128; of black over white: 255 * 127 / 255 = 127;
+    // alpha 0 leaves the picture, 0xFF puts the colour.
+    const STri whole{{-10.0f, -10.0f, 0.5f}, {200.0f, -10.0f, 0.5f}, {-10.0f, 200.0f, 0.5f}, "whole"};
+    struct SCase {
+        std::uint32_t under, colour, out;
+    } cases[] = {
+        {0xFF000000u, 0x80FFFFFFu, 0xFF808080u}, {0xFFFFFFFFu, 0x80000000u, 0xFF7F7F7Fu},
+        {0xFF123456u, 0x00FFFFFFu, 0xFF123456u}, {0xFF123456u, 0xFFABCDEFu, 0xFFABCDEFu},
+        {0xFF0A0B0Cu, 0x4064C8FFu, 0xFF203A48u},
+    };
+    for (const auto& c : cases) {
+        SPicture p = Ground();
+        std::fill(p.pixels.begin(), p.pixels.end(), c.under);
+        std::fill(p.depth.begin(), p.depth.end(), 1.0f);
+        SpanFill(whole, SColours{c.colour, c.colour, c.colour, true}, kClips[0], p);
+        EXPECT_EQ(p.pixels[3 * kW + 40], c.out) << std::hex << c.under << " " << c.colour;
+    }
+}
+
+TEST(VantorraRaster, ARowsRunStartsAndEndsWhereItsEdgeFunctionCrossesZero)
+{
+    // e + step * k >= 0 from the first pixel on (step > 0) or up to the last (step < 0), of 10
+    // columns: e on a multiple of the step, one below and one above it, and far outside.
+    using NRaster::NDetail::FirstInside;
+    using NRaster::NDetail::LastInside;
+    struct SCase {
+        std::int64_t e, step, first, last;
+    } cases[] = {
+        {-768, 256, 3, -1},
+        {-769, 256, 4, -1},
+        {-767, 256, 3, -1},  // first: ceil(-e / step)
+        {0, 256, 0, -1},
+        {1, 256, 0, -1},
+        {-1, 256, 1, -1},
+        {-2560, 256, 10, -1},
+        {-2305, 256, 10, -1},
+        {-2304, 256, 9, -1},  // 10: none in the row
+        {-(std::int64_t{1} << 61), 3, 10, -1},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(FirstInside<std::int64_t>(c.e, c.step, 10), c.first) << c.e << " " << c.step;
+    struct SLast {
+        std::int64_t e, step, last;
+    } lasts[] = {
+        {768, -256, 3},  {767, -256, 2},  {769, -256, 3},  // last: floor(e / -step)
+        {0, -256, 0},    {-1, -256, -1},  {1, -256, 0},
+        {2304, -256, 9}, {2560, -256, 9}, {std::int64_t{1} << 61, -3, 9},  // held to the row
+    };
+    for (const SLast& c : lasts)
+        EXPECT_EQ(LastInside<std::int64_t>(c.e, c.step, 10), c.last) << c.e << " " << c.step;
+    // The same in 128 bits.
+    EXPECT_EQ(FirstInside<NRaster::NDetail::Wide>(-769, 256, 10), 4);
+    EXPECT_EQ(LastInside<NRaster::NDetail::Wide>(767, -256, 10), 2);
+}
+
+TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    const STri bad[] = {
+        {{4.0f, 4.0f, nan}, {30.0f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a depth not a number"},
+        {{4.0f, 4.0f, 0.5f}, {30.0f, 4.0f, inf}, {4.0f, 30.0f, 0.5f}, "an infinite depth"},
+        {{4.0f, 4.0f, 0.5f}, {inf, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "an infinite corner"},
+        {{4.0f, nan, 0.5f}, {30.0f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a corner not a number"},
+        {{4.0f, 4.0f, 0.5f}, {3e15f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "a corner beyond any picture"},
+    };
+    for (const STri& t : bad) {
+        SPicture p = Ground();
+        const SPicture before = p;
+        NRaster::CTriangle triangle;
+        EXPECT_FALSE(triangle.Setup(t.a, t.b, t.c, kClips[0])) << t.what;
+        SpanFill(t, SColours{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, false}, kClips[0], p);
+        EXPECT_EQ(p.pixels, before.pixels) << t.what;
+    }
+    // Just inside the widest corners taken.
+    const STri wide{{4.0f, 4.0f, 0.5f}, {1e15f, 4.0f, 0.5f}, {4.0f, 30.0f, 0.5f}, "wide"};
+    NRaster::CTriangle triangle;
+    EXPECT_TRUE(triangle.Setup(wide.a, wide.b, wide.c, kClips[0]));
+}
+
+}  // namespace
