@@ -176,6 +176,10 @@ private:
         Space();
         if (m_pos >= m_text.size())
             Fail("value");
+        // Room for this value, and for a table's own slot and its next key; the stack does not
+        // grow by itself.
+        if (!lua_checkstack(m_state, 3))
+            Fail("depth");
         const char c = m_text[m_pos];
         if (c == '{') {
             if (depth >= MAX_DEPTH)

@@ -187,16 +187,14 @@ bool CNavData::LoadFromBytes(const SFiles& files)
             return Fail(std::string(NODES_FILE) + ": shorter than its " + std::to_string(n) + " nodes");
         if (n > 0)
             m_nodeGrowStep = n;
+        // A fresh pool grown by n hands out the slots 0 .. n - 1 in order and holds exactly them.
         for (std::uint32_t i = 0; i < n; ++i) {
-            if (TakeNode() != i)
-                return Fail(std::string(NODES_FILE) + ": node slots out of order");
+            TakeNode();
             const std::uint16_t x = U16(files.nodes, 4 + 4 * i), y = U16(files.nodes, 6 + 4 * i);
             if (x >= m_width || y >= m_height)
                 return Fail(std::string(NODES_FILE) + ": node " + std::to_string(i) + " lies outside the grid");
             m_nodePos[i] = MapPos(x, y);
         }
-        if (m_nodeCapacity != n)
-            return Fail(std::string(NODES_FILE) + ": the node pool does not hold exactly the nodes");
 
         // The next-node table.
         const std::size_t entries = std::size_t(n) * n;

@@ -516,6 +516,8 @@ TEST_F(MissionRuntime, BadBlocksAreRefusedAndLeaveNoMission)
          "ReadLuaValue - bad saved table text (number) at 7"},
         {"function marker", OldBlock(&globals, 0x50000u, " vtb = ( LUA function )"),
          "ReadLuaValue - bad saved table text (value) at 23"},
+        {"a number for the mission's table", OldBlock(&globals, 0x50000u, " vtb = 5"),
+         "CMission::MemoryRead - failed to load script '\?\?\?'!"},
         {"foreign path",
          [] {
              Bytes b;

@@ -28,6 +28,7 @@
 
 #include <memory>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,17 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
             r[1] = static_cast<std::uint8_t>(v >> 8);
         };
     };
+    // The clock follows the version and the game info.
+    const std::size_t clockAt = [&] {
+        CMemStream s(raw.data(), static_cast<std::uint32_t>(raw.size()));
+        s.ReadU32();
+        CGameInfo info;
+        info.Read(s, 1089);
+        return std::size_t(s.GetPosition());
+    }();
+    auto zeroWord = [](std::size_t at) {
+        return [at](Bytes& r) { std::fill(r.begin() + long(at), r.begin() + long(at + 4), 0); };
+    };
     const Bytes good = FileBytes(Path("good"));
     Bytes tooLarge = good;
     tooLarge[3] = 0x7f;
@@ -255,6 +267,8 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
         {"truncated file", Bytes(good.begin(), good.begin() + 40), 0},
         {"truncated stream", Packed(Bytes(raw.begin(), raw.begin() + static_cast<long>(raw.size() - 5))), 111},
         {"wrong marker after the name pools", Packed(withRaw([&](Bytes& r) { r[questionsAt - 1] = 'x'; })), 322},
+        {"tick period of 0", Packed(withRaw(zeroWord(clockAt))), 240},
+        {"battle step period of 0", Packed(withRaw(zeroWord(clockAt + 4))), 240},
         {"version 1059", Packed(withRaw(setVersion(1059))), 231},
         {"version 1090", Packed(withRaw(setVersion(1090))), 0},
         {"size word too large", tooLarge, 0},
@@ -286,7 +300,7 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
         EXPECT_EQ(FileBytes(runDir + "0.bmp"), logo) << c.label;
     }
     // The step-wise load fails the same way.
-    PutFile(Path("bad"), cases[3].file);
+    PutFile(Path("bad"), cases[5].file);
     EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 10);
     EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
     EXPECT_EQ(GetQuestionStore().Count(), 3u);

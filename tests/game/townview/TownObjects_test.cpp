@@ -213,6 +213,94 @@ TEST_F(LetFiles, RefusedFilesChangeNothing)
     EXPECT_EQ(b.size() - blockStart, 4u + 4 + 12 + 8 + 4 + 32 + 4 + 6 + 4);
 }
 
+// A reader whose group hook declines every group, having read its kind word or not.
+struct CDecliningReader : CLetReader {
+    bool readsKind = false;
+    bool ReadGroupBlock(CLetCursor& cursor, CTownObjectGfx&) override
+    {
+        std::uint32_t kind = 0;
+        if (readsKind)
+            cursor.U32(kind);
+        return false;
+    }
+};
+
+TEST_F(LetFiles, EachBlockCheckRefusesAtItsEdge)
+{
+    const SLetFile house = House(3, 30, 1, 1, "plain.png");
+    const std::size_t start = WriteLetFile(house).size();  // the first block's kind word
+    const auto file = [&](std::vector<SLetBlock> blocks) {
+        SLetFile f = house;
+        f.blocks = std::move(blocks);
+        return WriteLetFile(f);
+    };
+    const auto cut = [](std::string bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    const SLetBlock frames{3, {}, 0, 0, {{0, 0, 1, 1}, {1, 1, 1, 1}}, ""};
+    const SLetBlock path{3, {}, 0, 0, {}, "x.png"};
+    std::string count = file({frames});
+    count[start - 4] = '\x01';
+    count[start - 3] = '\x10';  // 4097 blocks
+    struct Case {
+        const char* why;
+        std::string bytes;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"parameters at the cap", file({{3, std::vector<std::uint32_t>(64, 1), 0, 0, {}, ""}}), true},
+        {"parameters one above the cap", file({{3, std::vector<std::uint32_t>(65, 1), 0, 0, {}, ""}}), false},
+        {"parameters past the end", cut(file({{3, {1, 2, 3}, 0, 0, {}, ""}}), start + 8 + 8), false},
+        {"frames one byte past the end", cut(file({frames}), start + 20 + 31), false},
+        {"frames whole, no path length", cut(file({frames}), start + 20 + 32), false},
+        {"path one byte past the end", cut(file({path}), start + 24 + 5), false},
+        {"path without the word after it", cut(file({path}), start + 24 + 6 + 3), false},
+        {"path and the word after it", file({path}), true},
+        {"blocks one above the cap", count, false},
+        {"a block counted but missing", cut(file({frames, frames}), file({frames}).size()), false},
+        {"second list at the cap", file(std::vector<SLetBlock>(64, {2, {}, 0, 0, {}, ""})), true},
+        {"second list one above the cap", file(std::vector<SLetBlock>(65, {2, {}, 0, 0, {}, ""})), false},
+    };
+    for (const Case& c : cases) {
+        CTownObjectGfx gfx;
+        EXPECT_EQ(Read(c.bytes, gfx), c.read) << c.why;
+        EXPECT_EQ(gfx.id, c.read ? 3 : 0) << c.why;
+    }
+
+    // A hook that declines a group must have read its kind word; the block is then skipped whole.
+    const std::string group = file({{5, {7}, 0, 0, {{0, 0, 1, 1}}, "x.png"}});
+    CDecliningReader reader;
+    CTownObjectGfx gfx;
+    const auto readWith = [&](const std::string& bytes) {
+        return reader.ReadLetBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), gfx);
+    };
+    EXPECT_FALSE(readWith(group)) << "declined without reading the kind";
+    reader.readsKind = true;
+    EXPECT_TRUE(readWith(group)) << "declined and skipped";
+    EXPECT_TRUE(gfx.listA.empty());
+    EXPECT_FALSE(readWith(cut(group, group.size() - 1))) << "declined, the skip runs past the end";
+}
+
+TEST_F(LetFiles, ClassValuesAreReadFromTheirFile)
+{
+    std::string values = WriteLetFile(House(3, 30, 1, 1, "plain.png"));
+    values.resize(40);
+    values[36] = '\x01';  // one value, whose word is missing
+    archive.Write("cut35.let", values.substr(0, 35));
+    archive.Write("cut39.let", values.substr(0, 39));
+    archive.Write("short.let", values);
+    archive.Write("one.let", values + std::string("\x2a\0\0\0", 4));
+    ASSERT_TRUE(archive.Mount());
+    std::vector<std::uint32_t> read{9};
+    for (const char* name : {"missing.let", "cut35.let", "cut39.let", "short.let"}) {
+        EXPECT_FALSE(ReadClassValues(name, read)) << name;
+        EXPECT_TRUE(read.empty()) << name;
+    }
+    ASSERT_TRUE(ReadClassValues("one.let", read));
+    EXPECT_EQ(read, std::vector<std::uint32_t>{42});
+}
+
 TEST_F(LetFiles, FactoryVariants)
 {
     CLightningView view;

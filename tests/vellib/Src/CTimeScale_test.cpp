@@ -74,6 +74,24 @@ TEST_F(TimeScale, InsertingInsideAnEntryKeepsTheLaterStartTimes)
     EXPECT_EQ(ts.Duration(), 300u);
 }
 
+TEST_F(TimeScale, InsertingIntoAnEntryThatEndsPastThirtyTwoBitsIsRefused)
+{
+    ts.AddEntry(0xF0000000ul, 1, nullptr);
+    ts.AddEntry(0x0FFFFFFFul, 2, nullptr);  // ends exactly at the last time there is
+    EXPECT_NO_THROW(ts.InsertEntry(0xF0000001ul, 1, 3, nullptr));
+    ts.Reset();
+    ts.AddEntry(0xF0000000ul, 1, nullptr);
+    ts.AddEntry(0x10000000ul, 2, nullptr);  // one past it
+    try {
+        ts.InsertEntry(0xF0000001ul, 1, 3, nullptr);
+        FAIL() << "no exception";
+    } catch (const CTSExceptionDurationTooLong& e) {
+        EXPECT_EQ(e.GetCode(), 0x564C003C);
+        EXPECT_EQ(e.GetText(), "Duration of TimerEntry too long");
+    }
+    EXPECT_EQ(ts.FindEntryParam(3), nullptr);
+}
+
 TEST_F(TimeScale, ForwardPlayWithAndWithoutRepeat)
 {
     ts.AddEntry(100, 1, nullptr);

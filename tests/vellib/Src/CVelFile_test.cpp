@@ -227,4 +227,50 @@ TEST(VelFile, TextLengthsAreCheckedAgainstFieldAndFile)
     EXPECT_EQ(4095u, s.size());
 }
 
+TEST(VelFile, OpenRefusesANullNameAndAnUnknownMode)
+{
+    CTestArchive archive;
+    const std::string path = archive.Path("m.dat");
+    CVelFile f;
+    EXPECT_FALSE(f.Open(nullptr, CVersionedFile::FileModeWrite));
+    EXPECT_FALSE(f.Open(path.c_str(), CVersionedFile::FileModeAppend + 1));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The device that is always full: the header fits in the stream's buffer, its flush fails.
+TEST(VelFile, AFullDiscRefusesTheOpen)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CVelFile f;
+    EXPECT_FALSE(f.Open("/dev/full", CVersionedFile::FileModeWrite));
+    EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(VelFile, ATextFieldOfNoBytesAndAnOversizedReadAreRefused)
+{
+    CTestArchive archive;
+    WriteVelFile(archive.Path("t.dat"), [](CVelFile& f) { f << "ab"; });
+    ASSERT_TRUE(archive.Mount());
+    CVelFile f;
+    ASSERT_TRUE(f.Open("t.dat", CVersionedFile::FileModeRead));
+    char field[4] = "xyz";
+    for (const auto& [buffer, size] : {std::pair<char*, std::size_t>{nullptr, 4}, {field, 0}}) {
+        NTestSupport::ExpectVelError<NVelLib::CVFExceptionBadLength>(
+            [&] { f.ReadText(buffer, size); }, 74, "Invalid length in file", {{"filename", "t.dat"}, {"length", "0"}});
+    }
+    EXPECT_STREQ("xyz", field);
+    // Nothing was taken: the text still reads whole.
+    f.ReadText(field, sizeof field);
+    EXPECT_STREQ("ab", field);
+    f.Close();
+    if (sizeof(unsigned long) > 4) {
+        ASSERT_TRUE(f.Open("t.dat", CVersionedFile::FileModeRead));
+        ExpectFileError(70, "EOF reached while accessing file", "t.dat",
+                        [&] { f.Read(field, (unsigned long)(0xFFFFFFFFull + 1)); });
+        EXPECT_EQ(6u, f.BytesLeft());
+    }
+}
+
 }  // namespace

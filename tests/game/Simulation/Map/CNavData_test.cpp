@@ -67,6 +67,89 @@ TEST(NavDataLoad, MalformedFilesAreRefused)
     }
 }
 
+TEST(NavDataLoad, EachCheckRefusesWithItsOwnText)
+{
+    const auto u16 = [](std::string& b, std::size_t at, unsigned v) {
+        b[at] = char(v & 0xff);
+        b[at + 1] = char(v >> 8);
+    };
+    const auto junctions = [](std::uint8_t cols, std::uint8_t rows, std::uint32_t rowSize, std::size_t bytes) {
+        return [=](SFileSet& f) {
+            f.junctions = CNavFileWriter::JunctionBytes(cols, rows, rowSize, std::vector<std::uint8_t>(bytes, 0xff));
+            f.hasJunctions = true;
+        };
+    };
+    struct SCase {
+        const char* label;
+        std::function<void(SFileSet&)> damage;
+        const char* error;  // "" where the files are read
+    };
+    const SCase cases[] = {
+        {"grid header of 3 bytes", [](SFileSet& f) { f.matrix.resize(3); },
+         "NavData/nav_matrix.dat: shorter than its header"},
+        {"grid header alone", [](SFileSet& f) { f.matrix.resize(4); },
+         "NavData/nav_matrix.dat: shorter than its grid of 128 x 128 cells"},
+        {"grid of no columns", [&](SFileSet& f) { u16(f.matrix, 0, 0); }, "NavData/nav_matrix.dat: the grid is empty"},
+        {"grid of no rows", [&](SFileSet& f) { u16(f.matrix, 2, 0); }, "NavData/nav_matrix.dat: the grid is empty"},
+        {"node header of 3 bytes", [](SFileSet& f) { f.nodes.resize(3); },
+         "NavData/nav_vec.dat: shorter than its header"},
+        {"node header alone", [](SFileSet& f) { f.nodes.resize(4); }, "NavData/nav_vec.dat: shorter than its 4 nodes"},
+        {"one node above the pool", [&](SFileSet& f) { u16(f.nodes, 0, 0xffff); },
+         "NavData/nav_vec.dat: more nodes than the pool holds"},
+        {"as many nodes as the pool holds", [&](SFileSet& f) { u16(f.nodes, 0, 0xfffe); },
+         "NavData/nav_vec.dat: shorter than its 65534 nodes"},
+        {"node on the last column", [&](SFileSet& f) { u16(f.nodes, 4, 127); }, ""},
+        {"node one column past the grid", [&](SFileSet& f) { u16(f.nodes, 4, 128); },
+         "NavData/nav_vec.dat: node 0 lies outside the grid"},
+        {"node one row past the grid", [&](SFileSet& f) { u16(f.nodes, 4 + 4 * 2 + 2, 128); },
+         "NavData/nav_vec.dat: node 2 lies outside the grid"},
+        {"table short by a byte", [](SFileSet& f) { f.table.resize(f.table.size() - 1); },
+         "NavData/matrix_int.dat: shorter than 4 rows of 4 entries"},
+        {"next node the last one", [](SFileSet& f) { f.table[6 * 1 + 4] = 3; }, ""},
+        {"next node one past the last", [](SFileSet& f) { f.table[6 * 6 + 4] = 4; },
+         "NavData/matrix_int.dat: entry 1,2 names node 4 of 4"},
+        {"junction header of 5 bytes",
+         [](SFileSet& f) {
+             f.junctions.assign(5, '\2');
+             f.hasJunctions = true;
+         },
+         "NavData/nav_junctions.dat: shorter than its header"},
+        {"junction columns one short", junctions(1, 2, 1, 2),
+         "NavData/nav_junctions.dat: the coarse cells do not cover the grid"},
+        {"junction rows one short", junctions(2, 1, 1, 2),
+         "NavData/nav_junctions.dat: the coarse cells do not cover the grid"},
+        {"junction rows of no bytes", junctions(2, 2, 0, 0),
+         "NavData/nav_junctions.dat: rows too short for the coarse cells"},
+        {"junction row bits exactly the cells", junctions(4, 2, 1, 8), ""},
+        {"junction row bits one short of the cells", junctions(3, 3, 1, 9),
+         "NavData/nav_junctions.dat: rows too short for the coarse cells"},
+        {"junction table short by a byte", junctions(2, 2, 1, 3), "NavData/nav_junctions.dat: shorter than its table"},
+    };
+    for (const SCase& c : cases) {
+        SFileSet files(IslandSea());
+        c.damage(files);
+        CNavData nav;
+        EXPECT_EQ(nav.LoadFromBytes(files.Files()), *c.error == '\0') << c.label;
+        EXPECT_EQ(CNavData::LastError(), c.error) << c.label;
+        if (*c.error != '\0') {
+            EXPECT_EQ(nav.GetNodeCount(), 0) << c.label;
+        }
+    }
+}
+
+TEST(NavDataLoad, EachMissingFileIsNamed)
+{
+    for (const char* file : {"NavData/nav_matrix.dat", "NavData/nav_vec.dat", "NavData/matrix_int.dat"}) {
+        NTestSupport::CTestArchive archive("navmissing");
+        IslandSea().WriteFiles(archive.Folder().Path());
+        std::filesystem::remove(archive.Path(file));
+        ASSERT_TRUE(archive.Mount());
+        CNavData nav;
+        EXPECT_FALSE(nav.Load()) << file;
+        EXPECT_EQ(CNavData::LastError(), std::string(file) + ": file missing");
+    }
+}
+
 TEST(NavDataLoad, InitReadsTheFilesAndLeavesNoDataWhenTheyAreBad)
 {
     NTestSupport::CTestArchive archive("nav");
