@@ -430,48 +430,64 @@ struct SWarehouseTab {
     int icon;
 };
 
+// A warehouse window of the player's office in the screen's town, each tab holding the office, on
+// its first tab; its close steps close the tab window, then run the ones given. Null when the
+// player has no office there or the window cannot be built.
+CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, CGameMenu::EWindow window,
+                                 const char* overview, const SWarehouseTab (&tabs)[4], std::function<void()> closing,
+                                 std::int32_t& officeValue)
+{
+    const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
+    if (!office)
+        return nullptr;
+    menu.CloseAllWindows(false);
+    CTabControl* tabWindow = OpenTabWindow(menu, "TMPL_WarehouseTabCtrl", true);
+    if (!tabWindow)
+        return nullptr;
+    STownWindows& w = Windows(held);
+    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, overview),
+                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
+                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    officeValue = Value(office->GetHandle());
+    menu.OpenWindow(
+        window,
+        [&menu, &held, closing] {
+            CloseTabWindow(menu, Windows(held));
+            if (closing)
+                closing();
+        },
+        false);
+    for (const SWarehouseTab& t : tabs) {
+        AddTab(*tabWindow, t.key, pages[t.page], t.tip, t.icon);
+        tabWindow->SetTabData(t.key, std::uint32_t(officeValue));
+    }
+    tabWindow->CreateCloseButton(kCloseIcon);
+    tabWindow->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
+    tabWindow->SetUpdateInterval(kRefreshMs);
+    tabWindow->SelectTab(tabs[0].key);
+    return tabWindow;
+}
+
 }  // namespace
 
 void CGameMenu::OpenWarehouse(CObjectHandle building)
 {
     if (IsWindowOpen(WAREHOUSE))
         return;
-    const CStadtHandle town = ScreenTown();
-    const CKontor* office = FindKontor(GetPlayerHandle(), town);
-    if (!office)
-        return;
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    w.building = CGebaeudeHandle(building);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDT_LAG_UEBERSICHT"),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
-    const std::int32_t officeValue = Value(office->GetHandle());
-    OpenWindow(
-        WAREHOUSE,
-        [this] {
-            CloseTabWindow(*this, Windows(m_townWindows));
-            SetMenuClosed(10);
-            NGameMenuEvents::Raise(10, 0, 0, -1, -1);
-            if (m_currentVideo == 5)
-                StopVideo();
-        },
-        false);
     static const SWarehouseTab kTabs[] = {{0x555b, "IDT_LAG_UEBERSICHT", 0, 31},
                                           {0x9999, "IDT_LAG_WARENBESTAND", 1, 0},
                                           {0x9911, "IDT_LAG_KAUFEN", 2, 41},
                                           {0x9900, "IDT_LAG_VERKAUFEN", 2, 42}};
-    for (const SWarehouseTab& t : kTabs) {
-        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
-        tabs->SetTabData(t.key, std::uint32_t(officeValue));
-    }
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(WAREHOUSE); });
-    tabs->SetUpdateInterval(kRefreshMs);
-    tabs->SelectTab(0x555b);
+    std::int32_t officeValue = -1;
+    const auto closing = [this] {
+        SetMenuClosed(10);
+        NGameMenuEvents::Raise(10, 0, 0, -1, -1);
+        if (m_currentVideo == 5)
+            StopVideo();
+    };
+    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue))
+        return;
+    Windows(m_townWindows).building = CGebaeudeHandle(building);
     PlayVideo(5, VIDEO_KEEPS_MUSIC);
     SMenuState state;
     state.value1 = officeValue;
@@ -483,31 +499,12 @@ void CGameMenu::OpenPalaceWarehouse()
 {
     if (IsWindowOpen(PALACE_WAREHOUSE))
         return;
-    const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
-    if (!office)
-        return;
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_PALAST"),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
-    OpenWindow(
-        PALACE_WAREHOUSE, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
     static const SWarehouseTab kTabs[] = {{0x9999, "IDT_LAG_UEBERSICHT", 0, 31},
                                           {0x9998, "IDT_LAG_WARENBESTAND", 1, 0},
                                           {0x9997, "IDT_PAL_WARENEINKAUF", 2, 41},
                                           {0x9996, "IDT_PAL_WARENVERKAUF", 2, 42}};
-    for (const SWarehouseTab& t : kTabs) {
-        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
-        tabs->SetTabData(t.key, office->GetHandle().GetValue());
-    }
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(PALACE_WAREHOUSE); });
-    tabs->SetUpdateInterval(kRefreshMs);
-    tabs->SelectTab(0x9999);
+    std::int32_t officeValue = -1;
+    OpenWarehouseWindow(*this, m_townWindows, PALACE_WAREHOUSE, "IDTM_GEBAEUDE_PALAST", kTabs, nullptr, officeValue);
 }
 
 void CGameMenu::OpenShipyard()

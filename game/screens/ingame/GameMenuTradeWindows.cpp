@@ -54,6 +54,11 @@ constexpr STab LOGBOOK_TABS[] = {{0x111, "IDT_LOG_NACHRICHTEN", 32},  {0x222, "I
                                  {0x333, "IDT_LOG_UNTERNEHMEN", 35},  {0x444, "IDT_LOG_BILANZ", 37},
                                  {0x555, "IDT_LOG_PROBLEME", 38},     {0x666, "IDT_LOG_ERFOLGE", 49},
                                  {0x777, "IDT_LOG_HANDELSROUTE", 33}, {0x888, "IDT_LOG_KARTENTEILE", 53}};
+// The transfer window's tabs: goods and cargo on the goods page, the ships on the ships page.
+constexpr STab TRANSFER_GOODS_TABS[] = {{CGameMenu::TRANSFER_TAB_GOODS, "IDT_TSF_WAREN", 0},
+                                        {CGameMenu::TRANSFER_TAB_CARGO, "IDT_TSF_FRACHT", 4}};
+constexpr STab HARBOUR_SHIPS_TAB[] = {{CGameMenu::TRANSFER_TAB_HARBOUR_SHIPS, "IDT_TSF_SCHIFFE", 56}};
+constexpr STab CONVOY_SHIPS_TAB[] = {{CGameMenu::TRANSFER_TAB_SHIPS, "IDT_TSF_SCHIFFE", 1}};
 constexpr STab CHRONICLE_TABS[] = {{0x99, "IDT_CHR_EREIGNISSE", 54}, {0xaa, "IDT_CHR_NATIONEN", 44},
                                    {0xbb, "IDT_CHR_PIRATEN", 36},    {0xff, "IDT_CHR_STADTLISTE", 90},
                                    {0xcc, "IDT_CHR_EINWOHNER", 48},  {0xdd, "IDT_CHR_STAEDTE", 47},
@@ -697,6 +702,7 @@ void CGameMenu::OnTradeTabChanged(int key, int)
 
 CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
 {
+    CloseAllWindows(false);
     CTabControl* tabs = OpenBarTabWindow(*this, "TMPL_TransferTabCtrl", "transfer window");
     if (tabs == nullptr)
         return nullptr;
@@ -732,7 +738,6 @@ CTabControl* CGameMenu::OpenGoodsTransfer(std::uint32_t townValue, std::uint32_t
         return BarTabWindow(*this);
     const CStadtHandle town{CObjectHandle(townValue)};
     const CConvoyHandle convoy{CObjectHandle(convoyValue)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(true);
     if (tabs == nullptr)
         return nullptr;
@@ -745,10 +750,7 @@ CTabControl* CGameMenu::OpenGoodsTransfer(std::uint32_t townValue, std::uint32_t
     w.goodsTransfer->mode = CGoodsTransferScreen::MODE_TRANSFER;
     w.goodsTransfer->SetTownAndConvoy(town, convoy);
     w.goodsTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
-    tabs->AddTab(TRANSFER_TAB_GOODS, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_WAREN"), 0,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_CARGO, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_FRACHT"), 4,
-                 nullptr, true, false);
+    AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
     AddCloseButton(*tabs, "transfer");
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTransferTabChanged));
     tabs->SetCloseHandler([this] { CloseTransfer(); });
@@ -761,7 +763,6 @@ CTabControl* CGameMenu::OpenShipTransfer(std::uint32_t townValue, std::uint32_t 
         return BarTabWindow(*this);
     const CStadtHandle town{CObjectHandle(townValue)};
     const CConvoyHandle convoy{CObjectHandle(convoyValue)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(false);
     if (tabs == nullptr)
         return nullptr;
@@ -775,8 +776,7 @@ CTabControl* CGameMenu::OpenShipTransfer(std::uint32_t townValue, std::uint32_t 
     w.shipTransfer->SetMode(CShipTransferScreen::MODE_HARBOUR);
     w.shipTransfer->SetHarbour(town, convoy);
     w.shipTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
-    tabs->AddTab(TRANSFER_TAB_HARBOUR_SHIPS, w.shipTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_SCHIFFE"),
-                 56, nullptr, true, false);
+    AddTabs(*tabs, w.shipTransfer.get(), HARBOUR_SHIPS_TAB, 1);
     AddCloseButton(*tabs, "transfer");
     tabs->SetCloseHandler([this] { CloseTransfer(); });
     return StartTransfer(*this, *tabs, Value(town), Value(convoy), TRANSFER_TAB_HARBOUR_SHIPS, true);
@@ -788,7 +788,6 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
         return nullptr;
     const CConvoyHandle first{CObjectHandle(convoy1)};
     const CConvoyHandle second{CObjectHandle(convoy2)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(true);
     if (tabs == nullptr)
         return nullptr;
@@ -805,12 +804,8 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
     w.goodsTransfer->SetConvoys(first, second);
     w.shipTransfer->SetMode(kind);
     w.shipTransfer->SetConvoys(first, second);
-    tabs->AddTab(TRANSFER_TAB_GOODS, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_WAREN"), 0,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_CARGO, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_FRACHT"), 4,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_SHIPS, w.shipTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_SCHIFFE"), 1,
-                 nullptr, true, false);
+    AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
+    AddTabs(*tabs, w.shipTransfer.get(), CONVOY_SHIPS_TAB, 1);
     AddCloseButton(*tabs, "transfer");
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTransferTabChanged));
     tabs->SetCloseHandler([this] { OnTransferCloseButton(nullptr); });
