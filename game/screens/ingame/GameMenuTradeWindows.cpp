@@ -277,7 +277,7 @@ void CloseBarTabWindow(CGameMenu& menu)
     }
 }
 
-// The window's close button; a window whose button cannot be built stays, closed by Escape.
+// The window's close button; a window whose button cannot be built is logged and opens without it.
 void AddCloseButton(CTabControl& tabs, const char* name)
 {
     try {
