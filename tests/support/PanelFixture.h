@@ -40,17 +40,21 @@ struct CPanelFixture : ::testing::Test {
         parent->Destroy();
         h.Frame();
     }
-    static int X(const NVelLib::CDrawable* d)
+    // The drawable's left edge in its parent and its width.
+    static int X(const NVelLib::CDrawable* d) { return Measure(d).x; }
+    static int W(const NVelLib::CDrawable* d) { return Measure(d).width; }
+    struct SMeasure {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    static SMeasure Measure(const NVelLib::CDrawable* d)
     {
+        SMeasure m;
         NVelLib::CPoint p;
         d->Pos(p);
-        return p.x;
-    }
-    static int W(const NVelLib::CDrawable* d)
-    {
-        int w = 0, hh = 0;
-        d->Size(w, hh);
-        return w;
+        d->Size(m.width, m.height);
+        m.x = p.x;
+        m.y = p.y;
+        return m;
     }
     // The readable source of a demo screen (data/screens/<name>).
     static std::string DemoManifest(const std::string& name)
