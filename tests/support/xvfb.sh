@@ -199,3 +199,21 @@ check_shot() {
   grab "$name"
   python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:3}"
 }
+
+# The town with the player's convoy on the sea map ("SeaMap: town KEY logo X Y W H anchor X Y W
+# H"), wholly in view right of the x given (0 by default), is entered with a click on its seal
+# (with the test's click); its key is left in hkey. False when no such town is in view.
+enter_convoys_town() {
+  local left=${1:-0} home lx ly lw lh
+  home=$(grep "SeaMap: town " "$log" | tail -n 40 |
+    awk -v left="$left" '$5 >= left && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 640 && $12 > 0 { line = $0 } END { print line }')
+  [ -n "$home" ] || return 1
+  read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
+  for _ in 1 2 3; do
+    answer_questions 1
+    click $((lx + lw / 2)) $((ly + lh / 2))
+    sleep 2
+    grep -q "TownMode: town $hkey shown" "$log" && break
+  done
+  wait_for_lines "TownMode: town $hkey shown" 3
+}

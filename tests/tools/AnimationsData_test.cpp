@@ -22,7 +22,8 @@ TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
     NTestSupport::CTestArchive output{"anims_out"};
     source.Write("pages.ini", kPages);
     source.Write("animations.ini", "[anims\\bar.ani]\r\nsize=200 20\r\npart=fill\r\n"
-                                   "[anims\\frame.ani]\r\nsize=7 7\r\npart=framed\r\n");
+                                   "[anims\\frame.ani]\r\nsize=7 7\r\npart=framed\r\n"
+                                   "[anims\\two.ani]\r\nsize=20 20\r\npart=fill\r\npart=framed\r\n");
     NTestSupport::DemoDataEntry("pages")({source.Path(), output.Folder().Path()});
     ASSERT_NE(nullptr, NTestSupport::DemoDataEntry("animations"));
     NTestSupport::DemoDataEntry("animations")({source.Path(), output.Folder().Path()});
@@ -40,6 +41,13 @@ TEST(DemoData, AnimationFilesAreReadByTheLibraryWithTheirPagePart)
             EXPECT_EQ(200, size.right - size.left);
             EXPECT_EQ(20, size.bottom - size.top);
             EXPECT_EQ(1, bar.FrameCnt());
+            // A frame for each part line, in their order.
+            NVelLib::CAnimation two("two", nullptr);
+            ASSERT_TRUE(two.Load("anims\\two.ani"));
+            ASSERT_EQ(2, two.FrameCnt());
+            EXPECT_TRUE(two.Frames().at(0)[4].present);
+            EXPECT_FALSE(two.Frames().at(0)[0].present);
+            EXPECT_TRUE(two.Frames().at(1)[0].present);
             // A part with a border: its nine slices, the corners kept at any size.
             NVelLib::CAnimation frame("frame", nullptr);
             ASSERT_TRUE(frame.Load("anims\\frame.ani"));
@@ -64,7 +72,8 @@ TEST(DemoData, AnimationsOfUnknownPartsOrWithoutASizeAreRefused)
     NTestSupport::CTempFolder output{"anims_out"};
     source.Write("pages.ini", kPages);
     for (const char* keys : {"size=200 20\r\npart=nowhere\r\n", "part=fill\r\n", "size=0 20\r\npart=fill\r\n",
-                             "size=200 6\r\npart=framed\r\n"}) {
+                             "size=200 6\r\npart=framed\r\n", "size=200 20\r\npart=fill\r\npart=nowhere\r\n",
+                             "size=20 6\r\npart=fill\r\npart=framed\r\n"}) {
         SCOPED_TRACE(keys);
         source.Write("animations.ini", std::string("[a.ani]\r\n") + keys);
         EXPECT_THROW(NTestSupport::DemoDataEntry("animations")({source.Path(), output.Path()}), std::runtime_error);

@@ -41,6 +41,28 @@ TEST(PicturePainter, AnArrowPointsItsWayOverWhatIsPainted)
     EXPECT_EQ(0xFFFFFFFFu, At(q, 17, 9));
 }
 
+TEST(PicturePainter, AClocksHandPointsItsThirtySecondOfATurnFromTheTop)
+{
+    const struct {
+        const char* look;
+        int x, y;  // a pixel on the hand, 7 from the middle
+        int offX, offY;  // one as far out the other way
+    } cases[] = {
+        {"hand-0", 10, 3, 10, 17},  {"hand-8", 17, 10, 3, 10}, {"hand-16", 10, 17, 10, 3},
+        {"hand-24", 3, 10, 17, 10}, {"hand-4", 15, 5, 5, 15},  {"hand-31", 9, 3, 11, 17},
+    };
+    for (const auto& c : cases) {
+        NDemoData::CPicturePainter p(20, 20, 0xFFFFFFFFu);
+        p.Paint(c.look, 0, 0, 20, 20, {0xFF000000u});
+        EXPECT_LT(Light(At(p, c.x, c.y)), 200) << c.look;
+        EXPECT_EQ(0xFFFFFFFFu, At(p, c.offX, c.offY)) << c.look;
+        EXPECT_EQ(0xFF000000u, At(p, 10, 10)) << c.look << ": the hub";
+    }
+    NDemoData::CPicturePainter p(20, 20, 0);
+    for (const char* bad : {"hand-32", "hand-", "hand-x", "hand--1", "hand-100"})
+        EXPECT_THROW(p.Paint(bad, 0, 0, 20, 20, {1u}), std::invalid_argument) << bad;
+}
+
 TEST(PicturePainter, UnknownLooksWrongColoursAndRectanglesOutsideAreRefused)
 {
     NDemoData::CPicturePainter p(16, 16, 0xFF102030u);

@@ -1,7 +1,8 @@
 // Demo data entry for animation files: every section of data/animations.ini becomes one still
-// animation of one frame, a page part of data/pages.ini stretched over its whole size, or, for
-// a part with a border, its nine slices laid out with the corners kept. The library's animation
-// reader must take each file, and each part must stand on a page.
+// animation with a frame for each of its "part" lines in their order: a page part of
+// data/pages.ini stretched over its whole size, or, for a part with a border, its nine slices
+// laid out with the corners kept. The library's animation reader must take each file, and each
+// part must stand on a page.
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 #include "datagen/PagePart.h"
@@ -55,21 +56,27 @@ void WriteAnimations(const SContext& context)
     const std::map<std::string, SPagePart> parts = ReadPageParts(context);
     for (const SIniSection& anim : sections) {
         const std::string* size = anim.Find("size");
-        const std::string* part = anim.Find("part");
-        if (!size || !part)
+        if (!size || !anim.Find("part"))
             Fail(anim.name, "size and part are needed");
         int width = 0;
         int height = 0;
         std::istringstream(*size) >> width >> height;
         if (width < 1 || height < 1 || width > 2048 || height > 2048)
             Fail(anim.name, "size '" + *size + "' is no animation size");
-        const auto found = parts.find(*part);
-        if (found == parts.end())
-            Fail(anim.name, "part '" + *part + "' stands on no page");
-        if (2 * found->second.border >= std::min(width, height))
-            Fail(anim.name, "size '" + *size + "' leaves no middle between the borders of '" + *part + "'");
-        const std::vector<std::vector<NVelData::SAnimationPart>> frames{Frame(found->second, width, height)};
-        const std::string bytes = NVelData::AnimationBytes(width, height, frames, {{1000, 0}}, true);
+        std::vector<std::vector<NVelData::SAnimationPart>> frames;
+        std::vector<NVelData::SAnimationStep> times;
+        for (const auto& [key, part] : anim.keys) {
+            if (key != "part")
+                continue;
+            const auto found = parts.find(part);
+            if (found == parts.end())
+                Fail(anim.name, "part '" + part + "' stands on no page");
+            if (2 * found->second.border >= std::min(width, height))
+                Fail(anim.name, "size '" + *size + "' leaves no middle between the borders of '" + part + "'");
+            times.push_back({1000, std::uint32_t(frames.size()), false});
+            frames.push_back(Frame(found->second, width, height));
+        }
+        const std::string bytes = NVelData::AnimationBytes(width, height, frames, times, true);
         NVelLib::CAnimation check("check", nullptr);
         if (!check.LoadBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
             Fail(anim.name, "the library does not read the animation");

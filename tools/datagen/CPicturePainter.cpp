@@ -133,6 +133,33 @@ void CPicturePainter::Cross(int x, int y, int w, int h, std::uint32_t ink)
                   }));
 }
 
+void CPicturePainter::Hand(int x, int y, int w, int h, std::uint32_t ink, int step)
+{
+    const double angle = step * 2 * 3.14159265358979323846 / 32;
+    const double cx = x + w / 2.0, cy = y + h / 2.0;
+    const double dx = std::sin(angle), dy = -std::cos(angle);
+    const double length = std::min(w, h) * 0.4, thick = std::max(0.8, std::min(w, h) * 0.07);
+    const double hub = std::max(1.0, std::min(w, h) * 0.1);
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            Cover(px, py, ink, Coverage(px, py, [&](double u, double v) {
+                      const double along = (u - cx) * dx + (v - cy) * dy;
+                      const double across = (u - cx) * dy - (v - cy) * dx;
+                      const bool onHand = along >= 0 && along <= length && std::abs(across) <= thick;
+                      return onHand || (u - cx) * (u - cx) + (v - cy) * (v - cy) <= hub * hub;
+                  }));
+}
+
+// The step of a "hand-N" look, -1 for any other look.
+static int HandStep(const std::string& look)
+{
+    if (look.rfind("hand-", 0) != 0 || look.size() < 6 || look.size() > 7 ||
+        look.find_first_not_of("0123456789", 5) != std::string::npos)
+        return -1;
+    const int step = std::stoi(look.substr(5));
+    return step < 32 ? step : -1;
+}
+
 void CPicturePainter::Paint(const std::string& look, int x, int y, int width, int height,
                             const std::vector<std::uint32_t>& colours)
 {
@@ -163,6 +190,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Diamond(x, y, width, height, colours[0], colours[1]);
     else if (look == "cross")
         Cross(x, y, width, height, colours[0]);
+    else if (const int step = HandStep(look); step >= 0)
+        Hand(x, y, width, height, colours[0], step);
     else if (look == "fill")
         for (int py = y; py < y + height; ++py)
             for (int px = x; px < x + width; ++px)

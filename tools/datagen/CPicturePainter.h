@@ -13,6 +13,8 @@
 //   disc       face, rim     a round (or oval) face lit from the top left, in a thin rim
 //   diamond    face, rim     a diamond touching the rectangle's four sides, in a thin rim
 //   cross      ink           a diagonal cross from corner to corner
+//   hand-N     ink           a clock's hand from the middle, N (0-31) 32nds of a turn clockwise
+//                            from the top, over a small hub
 //
 // Colours are 0xAARRGGBB; what a look does not cover keeps what was painted before.
 #pragma once
@@ -55,6 +57,7 @@ private:
     void Disc(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
     void Diamond(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
     void Cross(int x, int y, int w, int h, std::uint32_t ink);
+    void Hand(int x, int y, int w, int h, std::uint32_t ink, int step);
 
     int m_width;
     int m_height;

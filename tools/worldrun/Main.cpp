@@ -5,12 +5,18 @@
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
 //            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
-//            [--accept 0|1] [--towns 0|1]
+//            [--accept 0|1] [--towns 0|1] [--report 0|1]
 //
 // --accept answers every question the game asks (the missions' offers among them) with its first
 // button at the end of each day, as a player who takes everything would.
 // --towns prints each town's population, wealth, unemployed and housing at the start and at the
 // end of the run.
+// --report prints under each year where the towns' people went: the change of population summed
+// over the days by the town's wealth that day (0-1 and plague shed people, 2-3 hold, 4-6 hire,
+// 7 grows settlers), the town-days in each of those classes and with starvation, the goods most
+// often below a day's use, the world's production and use of each good, the workshops standing
+// idle for a full town stock, the jobs, the process's memory, the settlers waiting in the towns
+// and the towns held by each nation.
 // --resave loads the game just written from its bytes and writes it again to FILE, so the two
 // files can be compared; --log sends the game's log (the missions' script errors among it) to
 // FILE.
@@ -22,11 +28,14 @@
 // trade and letters but no battles; `worldrun --rank 7 --years 5` shows them all.
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
@@ -37,12 +46,14 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +101,129 @@ void PrintYear(const SCounters& c)
 
 bool g_accept = false;
 bool g_towns = false;
+bool g_report = false;
+
+// What --report sums over a year, day by day.
+struct SYearReport {
+    static constexpr int CLASSES = 4;
+    std::int64_t change[CLASSES] = {};
+    std::int64_t townDays[CLASSES] = {};
+    std::int64_t starving = 0;
+    std::int64_t shortDays[GOOD_SETTLERS] = {};
+    // Workshop-days of workshops with workers that stood idle because their town's stock of the
+    // good was above its highest threshold, and workshop-days of all manned workshops.
+    std::int64_t idleDays = 0;
+    std::int64_t mannedDays = 0;
+    std::vector<std::int64_t> lastPopulation;
+};
+SYearReport g_year;
+
+int WealthClass(const CStadt& t)
+{
+    if (t.GetWealth() < 2 || (t.GetFlags() & TOWN_PLAGUE) != 0)
+        return 0;
+    return t.GetWealth() < 4 ? 1 : (t.GetWealth() < 7 ? 2 : 3);
+}
+
+void SampleTowns()
+{
+    std::size_t i = 0;
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle()), ++i) {
+        if (g_year.lastPopulation.size() <= i)
+            g_year.lastPopulation.push_back(t->GetPopulation());
+        const int c = WealthClass(*t);
+        g_year.change[c] += std::int64_t(t->GetPopulation()) - g_year.lastPopulation[i];
+        g_year.lastPopulation[i] = t->GetPopulation();
+        ++g_year.townDays[c];
+        if ((t->GetFlags() & TOWN_STARVATION) != 0)
+            ++g_year.starving;
+        for (const CKontor* o = g_Kontors.GetFirst(); o != nullptr; o = g_Kontors.GetNext(o->GetHandle())) {
+            if (!(o->GetTown() == t->GetHandle()))
+                continue;
+            for (const CGewerbe* w = o->GetEnterprises().GetFirst(); w != nullptr; w = w->GetNext()) {
+                if (w->GetWorkers() <= 0 || w->GetKind() >= GOOD_SETTLERS)
+                    continue;
+                ++g_year.mannedDays;
+                if (t->GetGoods().GetBarrels(w->GetKind()) > t->GetLimitBarrels(w->GetKind(), 3))
+                    ++g_year.idleDays;
+            }
+        }
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+            if (t->GetDailyConsumptionOf(g) > 0 && t->GetGoods().GetUnits(g) < t->GetDailyConsumptionOf(g))
+                ++g_year.shortDays[g];
+    }
+}
+
+// The process's resident memory in kB (0 where /proc cannot tell).
+long long ResidentKilobytes()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return 0;
+    char line[256];
+    long long kb = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+void PrintReport()
+{
+    if (!g_report)
+        return;
+    static const char* const NAMES[SYearReport::CLASSES] = {"shedding", "holding", "hiring", "growing"};
+    std::printf("  change by wealth:");
+    for (int c = 0; c < SYearReport::CLASSES; ++c)
+        std::printf("  %s %+lld (%lld town-days)", NAMES[c], static_cast<long long>(g_year.change[c]),
+                    static_cast<long long>(g_year.townDays[c]));
+    std::printf("  starving %lld town-days\n  short of a day's use (town-days):",
+                static_cast<long long>(g_year.starving));
+    std::vector<std::pair<std::int64_t, int>> shortest;
+    for (int g = 0; g < GOOD_SETTLERS; ++g)
+        shortest.emplace_back(-g_year.shortDays[g], g);
+    std::sort(shortest.begin(), shortest.end());
+    for (std::size_t k = 0; k < 6 && k < shortest.size(); ++k)
+        std::printf("  good %d: %lld", shortest[k].second, static_cast<long long>(-shortest[k].first));
+    std::int64_t waiting = 0;
+    int byNation[8] = {};
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        waiting += std::max<std::int32_t>(t->GetGoods().GetUnits(GOOD_SETTLERS), 0);
+        ++byNation[std::min<int>(t->GetNation(), 7)];
+    }
+    std::printf("\n  barrels a day made / used:");
+    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+        std::int64_t made = 0, used = 0;
+        for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+            made += t->GetGoods().GetDailyProduction(g);
+            used += t->GetDailyConsumptionOf(g) + t->GetGoods().GetDailyRawMaterials(g);
+        }
+        std::printf(" %d:%lld/%lld", g, static_cast<long long>(made / FASS), static_cast<long long>(used / FASS));
+    }
+    std::int64_t jobs[GOOD_SETTLERS] = {}, workers = 0;
+    for (const CKontor* o = g_Kontors.GetFirst(); o != nullptr; o = g_Kontors.GetNext(o->GetHandle()))
+        for (const CGewerbe* w = o->GetEnterprises().GetFirst(); w != nullptr; w = w->GetNext()) {
+            if (w->GetKind() < GOOD_SETTLERS)
+                jobs[w->GetKind()] += w->GetJobs();
+            workers += w->GetWorkers();
+        }
+    std::printf("\n  an office's manned workshops of a good idle for a full town stock: %lld of %lld days",
+                static_cast<long long>(g_year.idleDays), static_cast<long long>(g_year.mannedDays));
+    std::printf("\n  workers %lld  jobs by good:", static_cast<long long>(workers));
+    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+        if (jobs[g] != 0)
+            std::printf(" %d:%lld", g, static_cast<long long>(jobs[g]));
+    std::printf("\n  memory %lld kB  settlers waiting %lld  towns by nation:", ResidentKilobytes(),
+                static_cast<long long>(waiting));
+    for (int n = 0; n < 8; ++n)
+        if (byNation[n] != 0)
+            std::printf("  %s %d", n == 7 ? "none" : std::to_string(n).c_str(), byNation[n]);
+    std::printf("\n");
+    const std::vector<std::int64_t> last = std::move(g_year.lastPopulation);
+    g_year = SYearReport{};
+    g_year.lastPopulation = last;
+}
 
 void PrintTowns()
 {
@@ -119,6 +253,8 @@ void RunDays(std::uint32_t days, SCounters& counters)
             CountBattles(counters);
         }
         CountLetters(counters);
+        if (g_report)
+            SampleTowns();
         if (g_accept)
             AcceptQuestions();
     }
@@ -135,7 +271,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
                          "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
-                         "[--log FILE] [--accept 0|1] [--towns 0|1]\n");
+                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1]\n");
     return 2;
 }
 
@@ -177,6 +313,8 @@ int main(int argc, char** argv)
             g_accept = n != 0;
         else if (option == "--towns" && ReadNumber(value, 1, n))
             g_towns = n != 0;
+        else if (option == "--report" && ReadNumber(value, 1, n))
+            g_report = n != 0;
         else if (option == "--log")
             NOrvane::Log().SetPath(value);
         else if (option == "--seed" && ReadNumber(value, 0xffffffffUL, n))
@@ -218,13 +356,17 @@ int main(int argc, char** argv)
         CountLetters(counters);
         PrintYear(counters);
         PrintTowns();
+        if (g_report)
+            SampleTowns();
         for (unsigned long y = 0; y < years; ++y) {
             RunDays(DAYS_PER_YEAR, counters);
             PrintYear(counters);
+            PrintReport();
         }
         if (days != 0) {
             RunDays(std::uint32_t(days), counters);
             PrintYear(counters);
+            PrintReport();
         }
         PrintTowns();
         std::vector<std::uint8_t> packed;

@@ -94,6 +94,8 @@ bool CConvoyVoyage::StartVoyage(MapPos position)
     const CStadtHandle fromTown = m_convoy.Town;
     bool left = false;
     MapPos place = m_convoy.GetPosition();
+    // The place left is on the map: the convoy is linked in next to it.
+    CMapObject* near = nullptr;
     switch (m_convoy.State) {
     case SHIPSTATE_ONSEA:
         break;
@@ -108,6 +110,7 @@ bool CConvoyVoyage::StartVoyage(MapPos position)
         NTownLocator::STown town;
         if (NTownLocator::Find(fromTown, town))
             place = town.pos;
+        near = fromTown.Resolve();
         left = true;
         break;
     }
@@ -118,6 +121,7 @@ bool CConvoyVoyage::StartVoyage(MapPos position)
     case SHIPSTATE_ISLAND:
         if (!IslandAnchor(m_convoy.Island, place))
             return false;
+        near = m_convoy.Island.Resolve();
         left = true;
         break;
     default:
@@ -126,7 +130,7 @@ bool CConvoyVoyage::StartVoyage(MapPos position)
     if (left) {
         m_convoy.ClearBattle();
         m_convoy.SetPos(place.x, place.y);
-        m_convoy.PlaceOnMap();
+        m_convoy.PlaceOnMap(nullptr, near);
         m_convoy.AdjustCrewToShips();
     }
     m_convoy.Target = CConvoyHandle();

@@ -125,6 +125,35 @@ void CMapObject::InsertSorted(CMapObject* start)
     }
 }
 
+void CMapObject::InsertSorted(CMapObject* start, CMapObject* near)
+{
+    if (near == nullptr || near == this || !near->IsLinked() || start == nullptr || start == this ||
+        !start->IsLinked()) {
+        InsertSorted(start);
+        return;
+    }
+    Unlink();
+    // A walk from start ends before the first object at or above m_x when start lies below it,
+    // else after the last object at or below m_x; at start's own x it ends just before start.
+    // In a chain sorted by x those places are found from any object.
+    if (start->m_x == m_x) {
+        LinkBefore(start);
+        return;
+    }
+    const bool lower = start->m_x < m_x;
+    const auto beforeHere = [&](const CMapObject* o) { return lower ? o->m_x < m_x : o->m_x <= m_x; };
+    CMapObject* p = near;
+    if (beforeHere(p)) {
+        while (p->m_next != nullptr && beforeHere(p->m_next))
+            p = p->m_next;
+        LinkAfter(p);
+    } else {
+        while (p->m_previous != nullptr && !beforeHere(p->m_previous))
+            p = p->m_previous;
+        LinkBefore(p);
+    }
+}
+
 void CMapObject::InsertNear(CMapObject* other)
 {
     if (other == nullptr || other == this)
@@ -143,12 +172,32 @@ void CMapObject::RestoreOrder()
 
 void CMapObject::RestoreOrderAfterStep(std::int32_t dx)
 {
+    // The object passes every neighbour it has overtaken, as swaps with each would: the place is
+    // found first and the object moved there once. A single swap is the common case.
     if (dx < 0) {
-        while (m_previous != nullptr && m_previous->m_x > m_x)
+        CMapObject* p = m_previous;
+        if (p == nullptr || p->m_x <= m_x)
+            return;
+        while (p->m_previous != nullptr && p->m_previous->m_x > m_x)
+            p = p->m_previous;
+        if (p == m_previous) {
             SwapWithPrevious();
+            return;
+        }
+        Unlink();
+        LinkBefore(p);
     } else if (dx > 0) {
-        while (m_next != nullptr && m_next->m_x < m_x)
-            m_next->SwapWithPrevious();
+        CMapObject* p = m_next;
+        if (p == nullptr || p->m_x >= m_x)
+            return;
+        while (p->m_next != nullptr && p->m_next->m_x < m_x)
+            p = p->m_next;
+        if (p == m_next) {
+            p->SwapWithPrevious();
+            return;
+        }
+        Unlink();
+        LinkAfter(p);
     }
 }
 

@@ -33,6 +33,9 @@ public:
     void SetPos(std::int32_t x, std::int32_t y);
     // Links the object in x order, searching from the start object.
     void InsertSorted(CMapObject* start);
+    // Links the object where InsertSorted(start) would, searching from near, a linked object
+    // close to the place (the town a convoy leaves): the chain is walked from there.
+    void InsertSorted(CMapObject* start, CMapObject* near);
     // Takes the other object's position and links itself next to it.
     void InsertNear(CMapObject* other);
     // Moves to the packed map position (+ 0x8000) and restores the x order.

@@ -40,7 +40,7 @@ void CMoveableMapObject::LoadWayPoint()
     m_wayPointKnown = 1;
 }
 
-void CMoveableMapObject::PlaceOnMap(CMapObject* neighbour)
+void CMoveableMapObject::PlaceOnMap(CMapObject* neighbour, CMapObject* near)
 {
     if (m_way != nullptr && m_way->Length() > 1) {
         m_wayIndex = 0;
@@ -53,7 +53,7 @@ void CMoveableMapObject::PlaceOnMap(CMapObject* neighbour)
     if (neighbour != nullptr)
         InsertNear(neighbour);
     else
-        InsertSorted(&CMapObjectList::Get());
+        InsertSorted(&CMapObjectList::Get(), near);
     m_onMap = 1;
     m_placementValue = GetPlacementValue();
 }

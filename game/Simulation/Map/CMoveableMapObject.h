@@ -23,7 +23,9 @@ public:
     virtual std::int32_t GetSpeed() const = 0;
     virtual std::int32_t GetPlacementValue() const = 0;
 
-    void PlaceOnMap(CMapObject* neighbour = nullptr);
+    // Links the object at the start of its way (or where it stands) next to the neighbour, or in
+    // x order, searched from near when given (see CMapObject::InsertSorted).
+    void PlaceOnMap(CMapObject* neighbour = nullptr, CMapObject* near = nullptr);
     void AddToMap();
     void RemoveFromMap();
     void TakeOffMap();

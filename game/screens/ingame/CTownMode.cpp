@@ -16,6 +16,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Window.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -179,58 +180,100 @@ bool CTownMode::SetTown(CObjectHandle town)
     return true;
 }
 
+namespace {
+
+// The object of the codes nearest to the middle of the view, perhaps outside it, at (x, y) on the
+// display; false when the view has none.
+bool Nearest(const CLightningView& view, std::uint32_t lowest, std::uint32_t highest, float& bx, float& by)
+{
+    float best = 1e30f;
+    for (const SPlacedNode& n : view.Nodes()) {
+        if (n.typeCode < lowest || n.typeCode > highest)
+            continue;
+        float x = 0, y = 0;
+        CLightningView::TileToWorld(n.column, n.row, x, y);
+        x = (x - view.m_visLeft) / view.m_zoom;
+        y = (y - view.m_visTop) / view.m_zoom;
+        const float d = (x - 512) * (x - 512) + (y - 340) * (y - 340);
+        if (d < best) {
+            best = d;
+            bx = x;
+            by = y;
+        }
+    }
+    return best < 1e30f;
+}
+
+void LogNearest(const char* what, float x, float y)
+{
+    NOrvane::Log().Write(4, (std::string("TownMode: nearest ") + what + " at " + std::to_string(int(x)) + " " +
+                             std::to_string(int(y)) + "\n")
+                                .c_str());
+}
+
+// Where the mouse finds an object of the codes in the rectangle of the display (for the window
+// tests): the view's own picking asked on a grid of points.
+bool LogPicked(CLightningView& view, const char* what, std::uint32_t lowest, std::uint32_t highest, int x0, int y0,
+               int x1, int y1, int step)
+{
+    for (int y = y0; y <= y1; y += step)
+        for (int x = x0; x <= x1; x += step) {
+            view.PickAt(float(x), float(y), 1);
+            const SPlacedNode* hover = view.m_hover;
+            const bool found = hover != nullptr && hover->typeCode >= lowest && hover->typeCode <= highest;
+            view.MouseLeft();
+            if (found) {
+                NOrvane::Log().Write(
+                    4, (std::string("TownMode: ") + what + " at " + std::to_string(x) + " " + std::to_string(y) + "\n")
+                           .c_str());
+                return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
 void CTownMode::LogHouses(CLightningView& view)
 {
     if (m_houseLogFrames > 0 && --m_houseLogFrames > 0)
         return;
     if (m_houseLogFrames == 0) {
-        // Once a town: the house nearest to the middle of the view, perhaps outside it.
+        // Once a town: the house nearest to the middle of the view.
         m_houseLogFrames = -1;
-        float best = 1e30f, bx = 0, by = 0;
-        for (const SPlacedNode& n : view.Nodes()) {
-            if (n.typeCode < 63 || n.typeCode > 68)
-                continue;
-            float x = 0, y = 0;
-            CLightningView::TileToWorld(n.column, n.row, x, y);
-            x = (x - view.m_visLeft) / view.m_zoom;
-            y = (y - view.m_visTop) / view.m_zoom;
-            const float d = (x - 512) * (x - 512) + (y - 340) * (y - 340);
-            if (d < best) {
-                best = d;
-                bx = x;
-                by = y;
-            }
-        }
-        if (best < 1e30f)
-            NOrvane::Log().Write(
-                4, ("TownMode: nearest house at " + std::to_string(int(bx)) + " " + std::to_string(int(by)) + "\n")
-                       .c_str());
+        float x = 0, y = 0;
+        if (Nearest(view, 63, 68, x, y))
+            LogNearest("house", x, y);
     }
-    // Whenever the view has moved: where the mouse finds a house now.
+    // Whenever the view has moved: where the mouse finds a house and the market hall now, and
+    // where the market hall is when it finds none.
     if (view.m_centreX == m_checkedX && view.m_centreY == m_checkedY)
         return;
     m_checkedX = view.m_centreX;
     m_checkedY = view.m_centreY;
     LogHouseInView(view);
+    LogMarketHallInView(view);
 }
 
 bool CTownMode::LogHouseInView(CLightningView& view)
 {
-    // Where the mouse finds a house in the middle of the view (for the window tests): the view's
-    // own picking asked on a grid of points.
-    for (int y = 120; y <= 560; y += 12)
-        for (int x = 120; x <= 900; x += 12) {
-            view.PickAt(float(x), float(y), 1);
-            const SPlacedNode* hover = view.m_hover;
-            const bool house = hover != nullptr && hover->typeCode >= 63 && hover->typeCode <= 70;
-            view.MouseLeft();
-            if (house) {
-                NOrvane::Log().Write(
-                    4, ("TownMode: house at " + std::to_string(x) + " " + std::to_string(y) + "\n").c_str());
-                return true;
-            }
-        }
-    return false;
+    return LogPicked(view, "house", 63, 70, 120, 120, 900, 560, 12);
+}
+
+bool CTownMode::LogMarketHallInView(CLightningView& view)
+{
+    // Only around the hall's cell, and only in the middle of the view, clear of the map panel,
+    // the top bar's town information and the interface bar: the picture of a building stands
+    // above its cell.
+    float x = 0, y = 0;
+    if (!Nearest(view, MARKET_HALL, MARKET_HALL, x, y))
+        return false;
+    LogNearest("market hall", x, y);
+    const int left = 340, top = 300, right = 700, bottom = 600;
+    if (x < left - 72 || x > right + 72 || y < top || y > bottom + 120)
+        return false;
+    return LogPicked(view, "market hall", MARKET_HALL, MARKET_HALL, std::max(left, int(x) - 72),
+                     std::max(top, int(y) - 120), std::min(right, int(x) + 72), std::min(bottom, int(y) + 24), 6);
 }
 
 void CTownMode::ReleaseTown()

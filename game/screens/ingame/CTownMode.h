@@ -9,6 +9,7 @@
 #include "Simulation/Templates/CObjectHandle.h"
 #include "townview/CTownSceneHooks.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
     // Logs where a house of the view stands that the mouse picks there ("TownMode: house at X
     // Y", for the window tests); false when none in the middle of the view does.
     static bool LogHouseInView(CLightningView& view);
+    // The same for the market hall ("TownMode: market hall at X Y").
+    static bool LogMarketHallInView(CLightningView& view);
+    // The town view's object code of the market hall.
+    static constexpr std::uint32_t MARKET_HALL = 41;
     int FramesSeen() const { return m_framesSeen; }
 
     // Injected for tests: a key held, the window's focus, the frame's milliseconds.

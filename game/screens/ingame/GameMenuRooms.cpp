@@ -24,10 +24,12 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
+#include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
 
 #include "Src/CDrawable.h"
@@ -414,6 +416,15 @@ void CGameMenu::StepAmountUnits()
 {
     std::int32_t& units = CTradeWindow::UnitsPerClick();
     units = units == 1 ? 10 : units == 10 ? 100 : units == 100 ? 1 : units;
+    // The open windows show the new amount on their buttons; the transfer window takes the value
+    // as the trade window left it, as it has no hundred where it shows two buttons.
+    if (!m_tradeWindows)
+        return;
+    if (CTradeWindow* trade = m_tradeWindows->trade.get(); trade != nullptr && trade->GetRoot() != nullptr)
+        trade->SetUnits(CTradeWindow::UnitsPerClick());
+    if (CGoodsTransferScreen* transfer = m_tradeWindows->goodsTransfer.get();
+        transfer != nullptr && transfer->GetRoot() != nullptr)
+        transfer->SetUnits(CTradeWindow::UnitsPerClick());
 }
 
 void CGameMenu::QuickSaveKey()
@@ -756,10 +767,12 @@ void CGameMenu::OpenMarket()
             m_characterPage.reset();
         };
         CloseWindow(MARKET);
+        Log("market of town " + std::to_string(town->GetHandle().GetValue()) + " is empty");
         return;
     }
     FinishRoom(tabs, first);
     NGameMenuEvents::Raise(7, 0, 1, -1, -1);
+    Log("market of town " + std::to_string(town->GetHandle().GetValue()) + " opened with " + std::to_string(counter));
 }
 
 void CGameMenu::OnCharacterTabChanged(int key, int)

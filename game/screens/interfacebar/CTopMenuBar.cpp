@@ -1,6 +1,7 @@
 #include "screens/interfacebar/CTopMenuBar.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -11,6 +12,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CTownInfoBar.h"
 #include "screens/interfacebar/InterfaceParts.h"
 
 #include "Drawables/CButton.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -162,10 +165,14 @@ void CTopMenuBar::SetTooltips()
 
 void CTopMenuBar::SetClockFrame(std::uint8_t tickOfDay)
 {
+    const int was = m_clockFrame;
     m_clockFrame = tickOfDay / 8;
-    if (m_chronicleButton != nullptr)
-        if (NVelLib::CAnimation* a = m_chronicleButton->IconAnimation(0))
-            a->GoTo(m_clockFrame);
+    if (m_chronicleButton == nullptr)
+        return;
+    if (NVelLib::CAnimation* a = m_chronicleButton->IconAnimation(0))
+        a->GoTo(m_clockFrame);
+    if (m_clockFrame != was)
+        NOrvane::Log().Write(4, ("TopMenuBar: clock " + std::to_string(m_clockFrame) + "\n").c_str());
 }
 
 bool CTopMenuBar::IsIdle(CKonvoi& convoy)
@@ -199,6 +206,8 @@ void CTopMenuBar::Update()
 {
     if (GetRoot() == nullptr || !GetRoot()->IsVisible())
         return;
+    if (m_townInfoBar)
+        m_townInfoBar->Update();
     if (m_idleCountText != nullptr || m_busyCountText != nullptr) {
         std::int32_t idle = 0;
         std::int32_t all = 0;
@@ -267,20 +276,61 @@ void CTopMenuBar::EnableButtons(bool enable)
           static_cast<NVelLib::CDrawable*>(m_minusButton)})
         if (b != nullptr)
             b->Enable(enable);
+    if (m_townInfoBar)
+        m_townInfoBar->EnableButtons(enable);
 }
 
 void CTopMenuBar::ShowTownInfoBar(bool show)
 {
-    m_townInfoShown = show;
+    if (show && !m_townInfoBar && GetRoot() != nullptr) {
+        auto bar = std::make_unique<CTownInfoBar>();
+        try {
+            bar->Create(GetRoot());
+        } catch (const std::exception& e) {
+            NOrvane::Log().Write(1, (std::string("TopMenuBar: no town information bar: ") + e.what() + "\n").c_str());
+            bar->Destroy();
+            return;
+        }
+        // The layout places it on the display; the bar's root is a child of ours.
+        if (NVelLib::CDrawable* root = bar->GetRoot()) {
+            NVelLib::CPoint origin;
+            GetRoot()->Pos(origin);
+            const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_StadtInfoPanel");
+            root->SetPos(at.x - origin.x, at.y - origin.y);
+        }
+        const std::weak_ptr<void> alive = AliveToken();
+        m_connections.push_back(bar->consumptionRequested.connect([this, alive] {
+            if (!alive.expired() && owner)
+                owner->OpenInhabitantsInfo();
+        }));
+        m_connections.push_back(bar->townInfoRequested.connect([this, alive] {
+            if (!alive.expired() && owner)
+                owner->OpenTownInfo(CStadtHandle());
+        }));
+        m_townInfoBar = std::move(bar);
+    }
+    if (!m_townInfoBar || m_townInfoBar->GetRoot() == nullptr)
+        return;
+    m_townInfoBar->GetRoot()->Show(show);
+    if (show) {
+        m_townInfoBar->GetRoot()->ToFront();
+        m_townInfoBar->Update();
+        NOrvane::Log().Write(4, "TopMenuBar: town information shown\n");
+    }
 }
 
 void CTopMenuBar::SetTown(CStadtHandle town)
 {
-    m_townInfoTown = town;
+    if (!m_townInfoBar)
+        return;
+    m_townInfoBar->SetTown(town);
+    m_townInfoBar->Update();
 }
 
 void CTopMenuBar::ReleaseImages()
 {
+    if (m_townInfoBar)
+        m_townInfoBar->ReleaseFlagImages();
 }
 
 bool CTopMenuBar::AddFunctionButton(int key, std::function<void()> onClick, const std::u16string& toolTip, int icon,
@@ -383,8 +433,10 @@ void CTopMenuBar::SelectNextBusyConvoy()
 
 void CTopMenuBar::Reset()
 {
-    m_townInfoShown = false;
-    m_townInfoTown = CStadtHandle();
+    if (m_townInfoBar) {
+        std::unique_ptr<CTownInfoBar> bar = std::move(m_townInfoBar);
+        bar->Destroy();
+    }
     ClearFunctionButtons();
     CBaseControl::Reset();
 }

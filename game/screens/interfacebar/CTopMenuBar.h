@@ -18,6 +18,7 @@
 class CGameMenu;
 class CIconButton;
 class CKonvoi;
+class CTownInfoBar;
 
 namespace NVelLib {
 class CButton;
@@ -47,9 +48,12 @@ public:
     // Frame tick / 8 (0-31) of the clock's animation.
     void SetClockFrame(std::uint8_t tickOfDay);
     void EnableButtons(bool enable);
-    // The town information bar is not part of the game yet: these keep only what they are told.
+    // Shows the town information bar under the bar (made on the first show, its requests going
+    // to the owner's inhabitants and town information) or hides it.
     void ShowTownInfoBar(bool show);
+    // Re-targets the town information bar, when there is one, and updates it.
     void SetTown(CStadtHandle town);
+    // Lets the town information bar free its flag pictures.
     void ReleaseImages();
 
     // False when a button of the key exists.
@@ -80,8 +84,7 @@ public:
     std::int32_t ShownGold() const { return m_shownGold; }
     std::uint32_t ShownDate() const { return m_shownDate; }
     int ClockFrame() const { return m_clockFrame; }
-    bool TownInfoBarShown() const { return m_townInfoShown; }
-    CStadtHandle TownInfoTown() const { return m_townInfoTown; }
+    CTownInfoBar* GetTownInfoBar() const { return m_townInfoBar.get(); }
 
 private:
     std::uint32_t Now() const;
@@ -111,7 +114,6 @@ private:
     NVelLib::CButton* m_minusButton = nullptr;
     NVelLib::CTextBox* m_speedText = nullptr;
     int m_clockFrame = 0;
-    bool m_townInfoShown = false;
-    CStadtHandle m_townInfoTown;
+    std::unique_ptr<CTownInfoBar> m_townInfoBar;
     std::vector<sigc::connection> m_connections;
 };

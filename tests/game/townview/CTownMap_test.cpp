@@ -4,6 +4,7 @@
 
 #include "Simulation/CWelt.h"
 #include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 #include "townview/LetWriter.h"
 
 #include "Win32Compat.h"
@@ -139,6 +140,43 @@ TEST_F(TownMap, MarkersArePaintedAsBlocksCutAtTheEdges)
     view.AddMarker(5);
     map->RepaintMarkers();
     EXPECT_TRUE(Painted(map->MarkerLayer()).empty());
+}
+
+// In a town battle each living soldier is a 3 x 3 block around its place, blue for the kinds 36
+// and 37, red for 38 and 39, cut at the left and top edge and at column 255 and row 225; dead
+// soldiers, other creatures and a town without a battle paint none.
+TEST_F(TownMap, SoldiersInATownBattleArePaintedAsSmallBlocksInTheirSidesColours)
+{
+    const struct {
+        const char* label;
+        int x, y, kind, health;
+        bool landBattle, harbourBattle;
+        std::vector<std::pair<int, int>> pixels;
+        std::uint32_t colour;
+    } cases[] = {
+        {"beside the far edge", 253 * 17, 2342, 36, 10, true, false, Block(252, 254, 222, 224), 0xFF0000FFu},
+        {"the corner", 0, 0, 38, 10, true, false, Block(0, 1, 0, 1), 0xFFFF0000u},
+        {"the last pixel", 4351, 2372, 39, 10, false, true, Block(254, 255, 224, 225), 0xFFFF0000u},
+        {"one pixel in", 17, 11, 37, 1, true, false, Block(0, 2, 0, 2), 0xFF0000FFu},
+        {"dead", 100 * 17, 100, 37, 0, true, false, {}, 0},
+        {"no battle", 100 * 17, 100, 36, 10, false, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        view.Clear(false);
+        view.m_landBattle = c.landBattle;
+        view.m_harbourBattle = c.harbourBattle;
+        auto* soldier =
+            dynamic_cast<CSoldierCreature*>(view.AddCreature(c.x << 16, c.y << 16, 0, c.kind, 0, 32, 0, nullptr));
+        ASSERT_NE(soldier, nullptr) << c.label;
+        soldier->SetHealth(c.health);
+        map->RepaintMarkers();
+        EXPECT_EQ(Painted(map->MarkerLayer()), c.pixels) << c.label;
+        if (!c.pixels.empty()) {
+            EXPECT_EQ(Pixel(map->MarkerLayer(), c.pixels.front().first, c.pixels.front().second), c.colour) << c.label;
+        }
+    }
+    view.Clear(false);
+    view.m_landBattle = view.m_harbourBattle = false;
 }
 
 TEST_F(TownMap, ObjectsPaintTheirFootprintsButSquaresDoNot)

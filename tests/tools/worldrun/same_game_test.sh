@@ -1,6 +1,7 @@
 #!/bin/bash
 # Two fresh processes given the same settings give the same savegame; another seed another one.
-# The player's rank can be set for the run; a rank above 16 is refused.
+# The player's rank can be set for the run; a rank above 16 is refused. The yearly report leaves
+# the game as it is.
 set -euo pipefail
 tool=$1
 out=$2
@@ -22,5 +23,15 @@ if cmp -s "$out/a.sav" "$out/d.sav"; then
 fi
 if "$tool" --rank 17 --years 0 > /dev/null 2>&1; then
     echo "rank 17 was taken" >&2
+    exit 1
+fi
+# The report only reads the world: the same game with it gives the same savegame.
+"$tool" --seed 7 --rank 7 --years 0 --days 20 --report 1 --save "$out/e.sav" > "$out/e.txt"
+cmp "$out/d.sav" "$out/e.sav"
+grep -q "change by wealth:  shedding" "$out/e.txt"
+grep -q "barrels a day made / used: 0:" "$out/e.txt"
+grep -q "towns by nation:" "$out/e.txt"
+if "$tool" --report 2 --years 0 > /dev/null 2>&1; then
+    echo "report 2 was taken" >&2
     exit 1
 fi

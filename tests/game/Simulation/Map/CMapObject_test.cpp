@@ -136,6 +136,94 @@ TEST_F(MapObjects, TheChainStaysSortedByX)
     EXPECT_TRUE(Sorted());
 }
 
+TEST_F(MapObjects, AMoveOverSeveralNeighboursEndsWhereSwapsWithEachWouldEnd)
+{
+    // A mover stands half a unit further right than a standing object at the same x, so it
+    // passes standing objects of its own x when it comes from the left and stops after them when
+    // it comes from the right.
+    struct SCase {
+        std::int32_t from, to;
+        int previous, next;  // indices into the objects, -1 for none
+    };
+    const SCase cases[] = {
+        {5, 20, 2, 3},  {5, 19, 0, 1},  {5, 10, 0, 1},  {5, 9, -1, 0},  {40, 20, 2, 3},
+        {40, 19, 0, 1}, {40, 10, 0, 1}, {40, 9, -1, 0}, {40, 31, 3, 4}, {40, 29, 2, 3},
+    };
+    for (const SCase& c : cases) {
+        CMapObjectList::Get().Clear();
+        CMapObjectList::Get().Reset();
+        CThing a, c20;
+        CBoat b20, d30, mover;
+        std::vector<CMapObject*> order = {&a, &b20, &c20, &d30, &CMapObjectList::Get()};
+        const std::int32_t xs[] = {10, 20, 20, 30};
+        for (int i = 0; i < 4; ++i) {
+            order[std::size_t(i)]->SetPos(xs[i], 50);
+            order[std::size_t(i)]->InsertSorted(&CMapObjectList::Get());
+        }
+        ASSERT_EQ(Chain(), order);
+        mover.SetPos(c.from, 60);
+        mover.InsertSorted(&CMapObjectList::Get());
+        mover.MoveTo(MapPos(c.to, 60).Packed());
+        const std::vector<CMapObject*> all = {&a, &b20, &c20, &d30, &mover};
+        EXPECT_EQ(mover.GetPrevious(), c.previous < 0 ? nullptr : order[std::size_t(c.previous)])
+            << c.from << " -> " << c.to;
+        EXPECT_EQ(mover.GetNext(), c.next < 0 ? nullptr : order[std::size_t(c.next)]) << c.from << " -> " << c.to;
+        EXPECT_TRUE(Sorted());
+        EXPECT_TRUE(ConvoyChainMatches(all)) << c.from << " -> " << c.to;
+        for (CMapObject* o : all)
+            o->Unlink();
+    }
+}
+
+TEST_F(MapObjects, InsertingFromANearObjectFindsThePlaceOfTheWalkFromTheStart)
+{
+    // Few x values next to the start's, so that the start's own x, one below and one above are
+    // met, with ties on both sides of the start and convoys among the objects.
+    std::vector<std::unique_ptr<CMapObject>> objects;
+    for (int i = 0; i < 14; ++i)
+        objects.push_back(i % 3 == 0 ? std::unique_ptr<CMapObject>(new CBoat)
+                                     : std::unique_ptr<CMapObject>(new CThing));
+    std::vector<CMapObject*> all;
+    for (const auto& o : objects)
+        all.push_back(o.get());
+    std::mt19937 random(11);
+    const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+    int equalStarts = 0, belowStarts = 0, aboveStarts = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<CMapObject*> linked = {&CMapObjectList::Get()};
+        for (CMapObject* o : all)
+            if (o->IsLinked())
+                linked.push_back(o);
+        CMapObject* o = all[pick(all.size())];
+        o->SetPos(2430 + std::int32_t(pick(5)), 10);
+        std::erase(linked, o);
+        CMapObject* start = linked[pick(linked.size())];
+        CMapObject* near = linked[pick(linked.size())];
+        equalStarts += start->GetX() == o->GetX() ? 1 : 0;
+        belowStarts += start->GetX() < o->GetX() ? 1 : 0;
+        aboveStarts += start->GetX() > o->GetX() ? 1 : 0;
+        o->InsertSorted(start);
+        const CMapObject* previous = o->GetPrevious();
+        const CMapObject* next = o->GetNext();
+        o->InsertSorted(start, near);
+        ASSERT_EQ(o->GetPrevious(), previous) << "round " << round;
+        ASSERT_EQ(o->GetNext(), next) << "round " << round;
+        ASSERT_TRUE(ConvoyChainMatches(all)) << "round " << round;
+    }
+    EXPECT_GT(equalStarts, 100);
+    EXPECT_GT(belowStarts, 100);
+    EXPECT_GT(aboveStarts, 100);
+    // An unlinked object to search from is no help: the walk starts at the start.
+    CThing lone, placed;
+    placed.SetPos(2431, 10);
+    placed.InsertSorted(&CMapObjectList::Get(), &lone);
+    EXPECT_TRUE(placed.IsLinked());
+    EXPECT_TRUE(Sorted());
+    for (CMapObject* o : all)
+        o->Unlink();
+    placed.Unlink();
+}
+
 TEST_F(MapObjects, RevealAroundAndVisibilityPerFrame)
 {
     CMapObjectList& anchor = CMapObjectList::Get();

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game in a town: with "town" the town view fills the
-window above the interface bar with the many colours of its ground and buildings; with "window"
+window above the interface bar with the many colours of its ground and buildings, and the town
+information bar stands under the right end of the top bar, a wooden board with the town's name
+and its inhabitants in light letters and the nation pictures below them; with "window"
 the building's window stands over the control interface, a sheet with dark letters on it.
 Writes the screenshot as a PNG.
 
@@ -12,8 +14,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd, write_png  # noqa: E402
 
-# The control interface's place on the 1024 x 768 display.
+# The control interface's place on the 1024 x 768 display, and the town information bar's.
 PANEL = (0, 640, 700, 128)
+INFO_BAR = (724, 40, 300, 58)
 
 
 def main():
@@ -33,6 +36,20 @@ def main():
         failures.append('%d lit pixels above the bar, expected the town' % lit)
     if colours < 40:
         failures.append('%d colours above the bar, expected the town' % colours)
+    x, y, bw, bh = INFO_BAR
+
+    def dense(x0, y0, x1, y1, test):
+        return sum(1 for yy in range(y0, y1) for xx in range(x0, x1) if test(rows[yy][xx]))
+    wood = dense(x, y, x + bw, y + bh, lambda p: p[0] > p[1] > p[2] and 40 < p[0] < 170 and p[0] - p[2] > 30)
+    if wood < bw * bh // 4:
+        failures.append('%d wood pixels under the top bar, expected the town information bar' % wood)
+    # The name on its button (6-156) and the inhabitants (162-230): dark and light letters.
+    name = dense(x + 10, y + 8, x + 150, y + 26, lambda p: max(p[:3]) < 60)
+    people = dense(x + 162, y + 9, x + 230, y + 29, lambda p: p[0] > 200 and p[1] > 190 and p[2] > 150)
+    if name < 20:
+        failures.append('%d dark pixels of the town\'s name on the information bar' % name)
+    if people < 20:
+        failures.append('%d light pixels of the inhabitants on the information bar' % people)
     if step == 'window':
         x, y, bw, bh = PANEL
         sheet = count(x, y, x + bw, y + bh, lambda p: p[0] > 150 and p[1] > 120 and p[2] > 70 and p[0] > p[2] + 20)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display, used with the mouse as a person
 # would: on the sea map the player clicks the seal of the town where his convoy lies; the town
-# view shows that town; the arrow keys scroll it to a house; a click on the house opens its
-# window over the control interface, whose page says it is not there yet. A screenshot at each step is checked.
+# view shows that town with the town information bar under the top bar; the arrow keys scroll it
+# to a house; a click on the house opens its window over the control interface, whose page says
+# it is not there yet; Escape closes it; the arrow keys scroll to the market hall, where the
+# town view's picking finds it, and a click on it opens the market's room. A screenshot at each
+# step is checked.
 #   town_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -17,18 +20,8 @@ new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/00_sea_map.xwd"
-# The town with the player's convoy ("SeaMap: town KEY logo X Y W H anchor X Y W H"), wholly in view.
-home=$(grep "SeaMap: town " "$log" | tail -n 40 |
-  awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 640 && $12 > 0 { line = $0 } END { print line }')
-[ -n "$home" ] || { echo "window test: no town shows the player's convoy"; exit 1; }
-read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((lx + lw / 2)) $((ly + lh / 2))
-  sleep 2
-  grep -q "TownMode: town $hkey shown" "$log" && break
-done
-wait_for_lines "TownMode: town $hkey shown" 3
+enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
+wait_for_lines "TopMenuBar: town information shown" 0
 wait_for_lines "TownMode: nearest house at " 0
 answer_questions 1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
@@ -67,5 +60,42 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 3
 shot 03_house_window window
 python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/03_house_window.xwd" --differ 0 640 700 128
+# Escape closes the house's window; the arrow keys then scroll the view until its picking finds
+# the market hall in the middle, clear of the map panel and the bars ("TownMode: market hall at X
+# Y"), a tap at a time towards the hall's cell ("TownMode: nearest market hall at X Y") as the
+# view draws slowly.
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+sleep 2
+market_line() { grep "TownMode: \(nearest \)\?market hall at " "$log" | tail -n1; }
+for _ in $(seq 40); do
+  market_line | grep -q "nearest" || break
+  read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+  keys=()
+  [ "$my" -lt 400 ] && keys+=(Up)
+  [ "$my" -gt 600 ] && keys+=(Down)
+  [ "$mx" -lt 400 ] && keys+=(Left)
+  [ "$mx" -gt 640 ] && keys+=(Right)
+  [ "${#keys[@]}" -gt 0 ] || keys=(Down)
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "${keys[@]}" sleep 0.4 keyup "${keys[@]}"
+  sleep 3
+done
+market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
+read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+echo "window test: market hall at $mx $my"
+sleep 3
+shot 04_market_hall town
+for _ in 1 2 3; do
+  answer_questions 1
+  click "$mx" "$my"
+  sleep 3
+  grep -q "GameMenu: market of town $hkey " "$log" && break
+done
+wait_for_lines "GameScreen: building of kind 25 clicked" 0
+wait_for_lines "GameMenu: market of town $hkey opened with [1-9]" 3
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 60
+sleep 3
+DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/05_market.xwd"
+python3 "$here/check_rooms_shot.py" "$work/05_market.xwd" "$work/05_market.png" room
+python3 "$here/../menu/compare_shots.py" "$work/04_market_hall.xwd" "$work/05_market.xwd" --differ 112 100 800 520
 close_game_window "$work"
 echo "town window test: passed"

@@ -13,6 +13,7 @@
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Support/CAnimation.h"
 
 #include "OrvaneException.h"
 #include "ScreenVariant.h"
@@ -138,9 +139,15 @@ TEST_F(TopMenuBarTest, TheDateAndTheClockFollowTheWorldTime)
         std::uint8_t tick;
         int frame;
     } clocks[] = {{0, 0}, {7, 0}, {8, 1}, {255, 31}, {248, 31}, {247, 30}};
+    // The demo clock has a frame for each 32nd of the day, and the icon shows the one set.
+    auto* clock = dynamic_cast<CIconButton*>(CBaseControl::FindDrawable("TMB_Zeit"));
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(clock->IconAnimation(0), nullptr);
+    EXPECT_EQ(clock->IconAnimation(0)->FrameCnt(), 32);
     for (const auto& c : clocks) {
         top->SetClockFrame(c.tick);
         EXPECT_EQ(top->ClockFrame(), c.frame) << int(c.tick);
+        EXPECT_EQ(clock->IconAnimation(0)->Frame(), c.frame) << int(c.tick);
     }
     g_Welt.SetTime(g_Welt.GetTime() + 256 * 3 + 200);
     top->Update();

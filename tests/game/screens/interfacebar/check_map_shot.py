@@ -4,7 +4,10 @@ top left corner below the top bar, the small chart in it with the demo world's l
 and the frame of the sea map's visible part (a blue-violet line). With --moved it compares two shots: the frame
 stands elsewhere on the chart and the sea map beside the panel shows another part of the sea.
 
-  check_map_shot.py shot.xwd shot.png chart|moved
+With "town" the panel shows the town map instead: the town's green ground over its water, the
+light and dark footprints of its buildings, and no land of the sea chart.
+
+  check_map_shot.py shot.xwd shot.png chart|moved|town
   check_map_shot.py --moved before.xwd after.xwd"""
 import os
 import sys
@@ -62,23 +65,34 @@ def main():
         bx0, by0, bx1, by1 = box
         return sum(1 for y in range(by0, by1) for x in range(bx0, bx1) if test(rows[y][x]))
 
-    land = count(lambda p: near(p, (0xb4, 0x9a, 0x64), 24))
-    water = count(lambda p: near(p, (0x2e, 0x5e, 0x8c), 24))
-    frame = len(frame_pixels(rows))
     paper = count(lambda p: p[0] > 180 and p[1] > 160 and p[2] > 120 and p[0] >= p[2], (0, 26, 310, 53))
-    print('%s: land %d, water %d, frame %d, paper %d' % (sys.argv[3], land, water, frame, paper))
-    if land < 3000:
-        failures.append('%d land pixels on the chart, expected the demo world\'s islands' % land)
-    if water < 20000:
-        failures.append('%d water pixels on the chart, expected its sea' % water)
-    if frame < 100:
-        failures.append('%d frame pixels, expected the frame of the visible part' % frame)
+    land = count(lambda p: near(p, (0xb4, 0x9a, 0x64), 24))
     if paper < 310 * 27 // 3:
-        failures.append('%d paper pixels above the chart, expected the panel\'s ground' % paper)
+        failures.append('%d paper pixels above the map, expected the panel\'s ground' % paper)
+    if sys.argv[3] == 'town':
+        ground = count(lambda p: p[1] > p[0] + 15 and p[1] > p[2] + 15)
+        light = count(lambda p: min(p[:3]) > 200)
+        dark = count(lambda p: max(p[:3]) < 60)
+        print('town: ground %d, light %d, dark %d, chart land %d, paper %d' % (ground, light, dark, land, paper))
+        if ground < 300 * 240 // 3:
+            failures.append('%d green pixels, expected the town\'s ground' % ground)
+        if light < 20 or dark < 20:
+            failures.append('%d light and %d dark pixels, expected the buildings\' footprints' % (light, dark))
+        if land > 500:
+            failures.append('%d pixels of the chart\'s land, expected the town map' % land)
+    else:
+        water = count(lambda p: near(p, (0x2e, 0x5e, 0x8c), 24))
+        frame = len(frame_pixels(rows))
+        print('%s: land %d, water %d, frame %d, paper %d' % (sys.argv[3], land, water, frame, paper))
+        if land < 3000:
+            failures.append('%d land pixels on the chart, expected the demo world\'s islands' % land)
+        if water < 20000:
+            failures.append('%d water pixels on the chart, expected its sea' % water)
+        if frame < 100:
+            failures.append('%d frame pixels, expected the frame of the visible part' % frame)
     if failures:
         print('\n'.join(failures))
         sys.exit(1)
-
 
 if __name__ == '__main__':
     main()

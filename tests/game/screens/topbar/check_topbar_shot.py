@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game's top menu bar: the wooden strip along the top of
-the window with the light letters of the gold, the date and the speed on it and the buttons'
-faces, the sea map below it; at the "message" step the paper of the message panel carries the
-dark letters of a typed message. Writes the screenshot as a PNG.
+the window with the light letters of the gold, the date and the speed on it, the buttons' faces
+and the clock's dial with its hand, the sea map below it; at the "message" step the paper of the
+message panel carries the dark letters of a typed message. Writes the screenshot as a PNG.
 
   check_topbar_shot.py shot.xwd shot.png bar|message"""
 import os
@@ -41,14 +41,21 @@ def main():
     faces = count(8, 4, 506, 36, lambda p: p[0] > 200 and p[1] > 160 and p[2] < 150)
     if faces < 4 * 200:
         failures.append('%d button face pixels, expected the bar\'s buttons' % faces)
+    # The clock's dial on its button (the icon at 171, 11, 20 x 20): light, with its dark hand.
+    dial = count(171, 11, 191, 31, lambda p: p[0] > 200 and p[1] > 190 and p[2] > 150)
+    hand = count(171, 11, 191, 31, lambda p: max(p) < 90)
+    if dial < 80:
+        failures.append('%d light pixels of the clock\'s dial' % dial)
+    if hand < 6:
+        failures.append('%d dark pixels of the clock\'s hand' % hand)
     water = count(0, 40, 1024, 630, lambda p: p[2] > p[0] + 40 and p[2] > 100)
     if water < 50000:
         failures.append('%d water pixels below the bar, expected the sea map' % water)
     ink = count(716, 652, 1004, 756, lambda p: max(p) < 90)
     if step == 'message' and ink < 60:
         failures.append('%d dark pixels in the message panel, expected a typed message' % ink)
-    print('%s: wood %d, gold %d, date %d, speed %d, faces %d, water %d, panel ink %d' %
-          (step, strip, gold, date, speed, faces, water, ink))
+    print('%s: wood %d, gold %d, date %d, speed %d, faces %d, dial %d, hand %d, water %d, panel ink %d' %
+          (step, strip, gold, date, speed, faces, dial, hand, water, ink))
     if failures:
         print('\n'.join(failures))
         sys.exit(1)

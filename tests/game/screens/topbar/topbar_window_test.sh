@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display: the top menu bar stands along the
 # top of the sea map with the gold, the date and the speed; its plus and minus change the speed it
-# shows; with the clock run faster the date moves on; with the clock run fast a message of the
-# game arrives in the message panel and is typed into it. A screenshot at each step is checked.
+# shows; with the clock run faster the date moves on and the clock's hand turns to another hour;
+# with the clock run fast a message of the game arrives in the message panel and is typed into it.
+# A screenshot at each step is checked.
 #   topbar_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -15,6 +16,7 @@ start_game "$exe" "$data" "$work"
 shot() { check_shot "$here/check_topbar_shot.py" "$1" "$2"; }  # name, step
 speed() { grep "TopMenuBar: speed " "$log" | tail -n1 | sed 's/.*TopMenuBar: speed //'; }
 date_shown() { grep "TopMenuBar: date " "$log" | tail -n1 | sed 's/.*TopMenuBar: date //'; }
+clock_shown() { grep "TopMenuBar: clock " "$log" | tail -n1 | sed 's/.*TopMenuBar: clock //'; }
 expect_speed() {  # the text the bar shows after a click
   for _ in $(seq 50); do
     [ "$(speed)" = "$1" ] && return 0
@@ -31,6 +33,7 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 answer_questions
 expect_speed "Speed 1x"
 shot 01_bar bar
+hour1=$(clock_shown)
 # The minus and the plus of the bar (x 524 and 652, 24 pixels wide, 8 from the top).
 click 536 20
 expect_speed "Speed 0.1x"
@@ -49,7 +52,18 @@ for _ in $(seq 300); do
 done
 [ "$(date_shown)" != "$first" ] || { echo "window test: the date stays at '$first'"; exit 1; }
 echo "window test: the date went from '$first' to '$(date_shown)'"
+# The clock at another hour than at the first picture; the picture is taken between two frames of
+# the clock, so the frame is read before and after it.
+for _ in $(seq 100); do
+  answer_questions
+  [ "$(clock_shown)" != "$hour1" ] && break
+  sleep 0.2
+done
+hour2=$(clock_shown)
+[ "$hour2" != "$hour1" ] || { echo "window test: the clock stays at frame $hour1"; exit 1; }
 shot 02_faster bar
+echo "window test: the clock went from frame $hour1 to $hour2, $(clock_shown) after the picture"
+python3 "$here/../menu/compare_shots.py" "$work/01_bar.xwd" "$work/02_faster.xwd" --differ 171 11 20 20
 # Fast forward while Space is held, until the game's first message is typed into the panel.
 before=$(grep -c "MessagePanel: typing " "$log") || before=0
 for _ in $(seq 60); do
