@@ -11,20 +11,15 @@ namespace {
 constexpr std::int32_t CATEGORY_CHARACTERS = 12;
 }  // namespace
 
-void CChurchBlessNPC::ResetConversation()
+void CChurchBlessNPC::ResetOffer()
 {
-    m_talkTrader = CHaendlerHandle();
-    m_talkTown = CStadtHandle();
     m_selection.Clear();
     m_fee = 0;
     m_allBlessed = 0;
 }
 
-int CChurchBlessNPC::PrepareDialog()
+int CChurchBlessNPC::PrepareOffer()
 {
-    ResetConversation();
-    m_talkTrader = m_trader;
-    m_talkTown = m_town;
     std::int32_t counted = 0;
     CNPCSelectList::ForEachConvoy(m_trader, m_town, [&](const CKonvoi& convoy) {
         ++counted;
@@ -86,10 +81,4 @@ void CChurchBlessNPC::OnSpinDec()
 {
     if (m_state == STATE_OFFER)
         m_selection.Previous();
-}
-
-void CChurchBlessNPC::OnDialogEnd()
-{
-    ResetConversation();
-    m_state = 0;
 }

@@ -6,7 +6,7 @@
 #include "npc/CChurchNPC.h"
 #include "npc/CNPCSelectList.h"
 
-class CChurchBlessNPC : public CChurchNPC {
+class CChurchBlessNPC : public CChurchOfferNPC {
 public:
     static constexpr std::uint32_t TYPE = 7;
     static constexpr std::uint32_t STATE_OFFER = 1;
@@ -14,7 +14,7 @@ public:
     // The fee per step of the rank's reward base.
     static constexpr std::int32_t FEE_STEP = 300;
 
-    explicit CChurchBlessNPC(CNPCHandle handle) : CChurchNPC(handle, TYPE, PORTRAIT_PRIEST) {}
+    explicit CChurchBlessNPC(CNPCHandle handle) : CChurchOfferNPC(handle, TYPE, PORTRAIT_PRIEST) {}
 
     // {type 7, town}.
     static CNPC* Create(CNPCHandle handle, const void* createData)
@@ -29,16 +29,13 @@ public:
     void DialogData(CNPCDialogData& page) override;
     void OnSpinInc() override;
     void OnSpinDec() override;
-    int PrepareDialog() override;
-    void OnDialogEnd() override;
     int ProcessAnswer(std::int32_t button, std::int32_t selection) override;
 
-private:
-    void ResetConversation();
+protected:
+    void ResetOffer() override;
+    int PrepareOffer() override;
 
-    // The talk's part, rebuilt at each start.
-    CHaendlerHandle m_talkTrader;
-    CStadtHandle m_talkTown;
+private:
     CNPCSelectList m_selection;
     std::int32_t m_fee = 0;
     std::uint8_t m_allBlessed = 0;

@@ -8,19 +8,14 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownFunds.h"
 
-void CChurchDonateNPC::ResetConversation()
+void CChurchDonateNPC::ResetOffer()
 {
-    m_talkTrader = CHaendlerHandle();
-    m_talkTown = CStadtHandle();
     m_generous = 0;
     m_maximum = 0;
 }
 
-int CChurchDonateNPC::PrepareDialog()
+int CChurchDonateNPC::PrepareOffer()
 {
-    ResetConversation();
-    m_talkTrader = m_trader;
-    m_talkTown = m_town;
     const std::int64_t target = GetDonationLimit();
     const CStadt* town = g_Towns.Get(m_town);
     const std::int64_t donated = town != nullptr ? town->GetFunds().donations : 0;
@@ -94,10 +89,4 @@ void CChurchDonateNPC::OnSpinDec()
 {
     if (m_state == STATE_OFFER)
         m_amount.StepDown();
-}
-
-void CChurchDonateNPC::OnDialogEnd()
-{
-    ResetConversation();
-    m_state = 0;
 }

@@ -7,7 +7,7 @@
 #include "npc/CChurchNPC.h"
 #include "npc/CNPCSelectList.h"
 
-class CChurchDonateNPC : public CChurchNPC {
+class CChurchDonateNPC : public CChurchOfferNPC {
 public:
     static constexpr std::uint32_t TYPE = 8;
     static constexpr std::uint32_t STATE_FULL = 1;
@@ -17,7 +17,7 @@ public:
     // The donation kind of the town's church fund.
     static constexpr std::uint8_t DONATION_CHURCH = 2;
 
-    explicit CChurchDonateNPC(CNPCHandle handle) : CChurchNPC(handle, TYPE, PORTRAIT_PRIEST) {}
+    explicit CChurchDonateNPC(CNPCHandle handle) : CChurchOfferNPC(handle, TYPE, PORTRAIT_PRIEST) {}
 
     // {type 8, town}.
     static CNPC* Create(CNPCHandle handle, const void* createData)
@@ -34,16 +34,13 @@ public:
     void SetDialogValue(std::int32_t value) override;
     void OnSpinInc() override;
     void OnSpinDec() override;
-    int PrepareDialog() override;
-    void OnDialogEnd() override;
     int ProcessAnswer(std::int32_t button, std::int32_t selection) override;
 
-private:
-    void ResetConversation();
+protected:
+    void ResetOffer() override;
+    int PrepareOffer() override;
 
-    // The talk's part, rebuilt at each start.
-    CHaendlerHandle m_talkTrader;
-    CStadtHandle m_talkTown;
+private:
     CNPCAmount m_amount;
     std::uint8_t m_generous = 0;
     std::int32_t m_maximum = 0;

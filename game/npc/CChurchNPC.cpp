@@ -29,3 +29,24 @@ void CChurchNPC::MemoryRead(CMemStream& stream, std::uint32_t version)
     if (version < VERSION_PORTRAITS)
         m_portrait = m_ownPortrait;
 }
+
+void CChurchOfferNPC::ResetConversation()
+{
+    m_talkTrader = CHaendlerHandle();
+    m_talkTown = CStadtHandle();
+    ResetOffer();
+}
+
+int CChurchOfferNPC::PrepareDialog()
+{
+    ResetConversation();
+    m_talkTrader = m_trader;
+    m_talkTown = m_town;
+    return PrepareOffer();
+}
+
+void CChurchOfferNPC::OnDialogEnd()
+{
+    ResetConversation();
+    m_state = 0;
+}

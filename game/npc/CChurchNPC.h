@@ -37,6 +37,29 @@ private:
     std::uint8_t m_ownPortrait;
 };
 
+// The blessing and the donation: an offer talked over with the trader and the town the talk began
+// with. Each start and each end clears the talk's part; a start then takes the talk's trader and
+// town and lets the kind prepare its offer.
+class CChurchOfferNPC : public CChurchNPC {
+public:
+    int PrepareDialog() override;
+    void OnDialogEnd() override;
+
+protected:
+    using CChurchNPC::CChurchNPC;
+
+    // The kind's own part of the talk, cleared, and its offer prepared (the page to show).
+    virtual void ResetOffer() = 0;
+    virtual int PrepareOffer() = 0;
+
+    // The talk's part, rebuilt at each start.
+    CHaendlerHandle m_talkTrader;
+    CStadtHandle m_talkTown;
+
+private:
+    void ResetConversation();
+};
+
 template <class T>
 CNPC* CChurchNPC::CreateChurch(CNPCHandle handle, const void* createData)
 {

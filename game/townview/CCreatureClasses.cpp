@@ -59,6 +59,15 @@ std::uint32_t CreatureRandom()
     return static_cast<std::uint32_t>(std::rand());
 }
 
+CCreatureTemplate* NewPoolTemplate(CreatureTemplatePool* pool, std::uint8_t& index)
+{
+    if (pool == nullptr || pool->Count() >= CreatureTemplatePool::MAX_TEMPLATES)
+        return nullptr;
+    index = static_cast<std::uint8_t>(pool->Count());
+    pool->Add();
+    return pool->Get(index);
+}
+
 // ---- the common members ------------------------------------------------------------------------
 
 CPooledCreature::CPooledCreature(std::uint8_t typeCode) : m_classCode(typeCode)
@@ -73,18 +82,24 @@ const CCreatureTemplate* CPooledCreature::GetTemplate() const
 
 bool CPooledCreature::LoadTemplate(const char* fileName)
 {
-    CreatureTemplatePool* pool = Pool();
-    if (pool == nullptr || pool->Count() >= CreatureTemplatePool::MAX_TEMPLATES)
-        return false;
-    m_templateIndex = static_cast<std::uint8_t>(pool->Count());
-    pool->Add();
-    return ReadCreatureFile(*this, fileName, *pool->Get(m_templateIndex));
+    CCreatureTemplate* t = NewPoolTemplate(Pool(), m_templateIndex);
+    return t != nullptr && ReadCreatureFile(*this, fileName, *t);
 }
 
 void CPooledCreature::UnloadTemplates()
 {
     if (CreatureTemplatePool* pool = Pool())
         pool->Clear();
+}
+
+void CPooledCreature::StartAt(std::int32_t x, std::int32_t y, std::uint8_t facing, std::uint16_t listIndex,
+                              std::uint8_t action)
+{
+    m_frame = m_animation.SetAction(GetTemplate(), action);
+    SetPosition(x, y);
+    m_listIndex = listIndex;
+    m_facing = facing;
+    m_animation.m_nextFrameTime = 0;
 }
 
 // ---- route walkers and birds -------------------------------------------------------------------
@@ -163,11 +178,7 @@ void CRouteWalker::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitude, 
         break;
     }
     m_altitude = 0;
-    m_frame = m_animation.SetAction(GetTemplate(), 2);
-    SetPosition(x, y);
-    m_listIndex = listIndex;
-    m_facing = facing;
-    m_animation.m_nextFrameTime = 0;
+    StartAt(x, y, facing, listIndex, 2);
     if (const int group = GroupOf(ClassCode()); group >= 0)
         ++g_BuergerVerwaltung.m_counts[group];
 }
@@ -277,13 +288,11 @@ CRoamingCreature::CRoamingCreature() : CPooledCreature(14)
 
 bool CRoamingCreature::LoadTemplate(const char* fileName)
 {
-    CreatureTemplatePool* pool = Pool();
-    if (pool == nullptr || pool->Count() >= CreatureTemplatePool::MAX_TEMPLATES)
+    CCreatureTemplate* t = NewPoolTemplate(Pool(), m_templateIndex);
+    if (t == nullptr)
         return false;
-    m_templateIndex = static_cast<std::uint8_t>(pool->Count());
-    pool->Add();
-    RoamingValues().resize(pool->Count());
-    return ReadCreatureFile(*this, fileName, *pool->Get(m_templateIndex));
+    RoamingValues().resize(Pool()->Count());
+    return ReadCreatureFile(*this, fileName, *t);
 }
 
 void CRoamingCreature::UnloadTemplates()
@@ -331,11 +340,7 @@ void CRoamingCreature::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitu
         m_templateIndex = templateIndex;
         m_altitude = altitude;
     }
-    m_frame = m_animation.SetAction(GetTemplate(), 0);
-    m_listIndex = listIndex;
-    m_animation.m_nextFrameTime = 0;
-    SetPosition(x, y);
-    m_facing = facing;
+    StartAt(x, y, facing, listIndex, 0);
 }
 
 bool CRoamingCreature::Step()
@@ -436,11 +441,7 @@ void CSoldierModel::Spawn(std::int32_t x, std::int32_t y, std::int16_t /*altitud
 {
     m_altitude = 0;
     m_templateIndex = 0;
-    m_frame = m_animation.SetAction(GetTemplate(), ActionOf(ClassCode()));
-    SetPosition(x, y);
-    m_listIndex = listIndex;
-    m_facing = facing;
-    m_animation.m_nextFrameTime = 0;
+    StartAt(x, y, facing, listIndex, ActionOf(ClassCode()));
 }
 
 // ---- soldiers ----------------------------------------------------------------------------------
@@ -488,12 +489,8 @@ const CCreatureTemplate* CSoldierCreature::GetTemplate() const
 
 bool CSoldierCreature::LoadTemplate(const char* fileName)
 {
-    CreatureTemplatePool* pool = Pool();
-    if (pool == nullptr || pool->Count() >= CreatureTemplatePool::MAX_TEMPLATES)
-        return false;
-    m_templateIndex = static_cast<std::uint8_t>(pool->Count());
-    pool->Add();
-    return ReadCreatureFile(*this, fileName, *pool->Get(m_templateIndex));
+    CCreatureTemplate* t = NewPoolTemplate(Pool(), m_templateIndex);
+    return t != nullptr && ReadCreatureFile(*this, fileName, *t);
 }
 
 void CSoldierCreature::UnloadTemplates()

@@ -21,6 +21,10 @@ std::vector<SRoamingValues>& RoamingValues();
 // A random value of the creatures (the run-time library's generator).
 std::uint32_t CreatureRandom();
 
+// A new template at the end of the pool, its index written to the index given; null without a
+// pool or when the pool is full.
+CCreatureTemplate* NewPoolTemplate(CreatureTemplatePool* pool, std::uint8_t& index);
+
 // What every concrete class adds: its animation player, a countdown and its template index.
 class CPooledCreature : public CCreature {
 public:
@@ -48,6 +52,9 @@ public:
 
 protected:
     virtual void RunEnded(const CCreatureTemplate* /*t*/) {}
+    // The last steps of a spawn: the first frame of the template's action, the place, the facing
+    // and the list index; the animation runs at once.
+    void StartAt(std::int32_t x, std::int32_t y, std::uint8_t facing, std::uint16_t listIndex, std::uint8_t action);
     // The hooks' "1 in n".
     static bool OneIn(std::uint32_t n) { return CreatureRandom() % n == 0; }
 

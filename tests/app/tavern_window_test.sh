@@ -16,16 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, then the checks of check_popup_shot.py
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_popup_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  local window
-  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
-  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
-}
+shot() { check_shot "$here/check_popup_shot.py" "$@"; }  # name, then the checks of check_popup_shot.py
 button() {  # the centre of button n of a logged box line
   local rect
   rect=$(echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/")

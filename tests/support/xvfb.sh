@@ -16,6 +16,14 @@
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
 #                                    the log and the program's output and fails
+# On the game's window ("Tidemark 2"; a test of another program's window defines its own):
+#   window                           the window's id
+#   click <x> <y> [button]           focuses the window, moves there and clicks (button 1 unless
+#                                    given) as a person does
+#   key <key>                        focuses the window and presses the key
+#   grab <name>                      a screenshot of the window into <work>/<name>.xwd ($work)
+#   check_shot <checker> <name> [arguments]  grab, then the checker with <name>.xwd, <name>.png
+#                                    and the arguments
 need_x_tools() {
   if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
     echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
@@ -173,6 +181,23 @@ answer_questions() {
     click $((nx + nw / 2)) $((ny + nh / 2))
     wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
   done
+}
+
+window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
+
+click() {
+  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click "${3:-1}"
+}
+
+key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key "$1"; }
+
+grab() { DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"; }
+
+check_shot() {
+  local checker=$1 name=$2
+  grab "$name"
+  python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:3}"
 }
 
 # The town with the player's convoy on the sea map ("SeaMap: town KEY logo X Y W H anchor X Y W

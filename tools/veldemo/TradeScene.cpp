@@ -1,5 +1,7 @@
 #include "veldemo/TradeScene.h"
 
+#include "veldemo/DemoGame.h"
+
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
@@ -115,76 +117,32 @@ void SailOn()
     ShowGold();
 }
 
-class CTradePage : public CDrawable {
+// After any click the gold may have changed.
+class CTradePage : public CDemoGamePage {
 public:
-    CTradePage() : CDrawable("TradeDemo", nullptr, ID_NONE)
-    {
-        SetPos(0, 0);
-        SetSize(800, 600);
-    }
-    bool EventFilter(CObject* target, CEvent* event) override
-    {
-        if (event->Type() == CEvent::EV_KEYDOWN && static_cast<CKeyboardEvent*>(event)->Key() == 'S') {
-            SailOn();
-            return true;
-        }
-        // After any click the gold may have changed.
-        if (event->Type() == CEvent::EV_MOUSEUP)
-            m_goldDue = true;
-        return CDrawable::EventFilter(target, event);
-    }
-    void OnBeginDraw(CDrawEvent* e) override
-    {
-        CDrawable::OnBeginDraw(e);
-        if (m_goldDue) {
-            m_goldDue = false;
-            ShowGold();
-        }
-    }
+    CTradePage() : CDemoGamePage("TradeDemo") {}
 
-private:
-    bool m_goldDue = false;
+protected:
+    bool OnKey(int key) override
+    {
+        if (key != 'S')
+            return false;
+        SailOn();
+        return true;
+    }
+    void Report() override { ShowGold(); }
 };
 
 }  // namespace
 
 CDrawable* BuildTradeScene(std::string& error)
 {
-    if (g_pDrawableFab) {
-        NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
-        NGameDrawableTypes::RegisterMainGameTypes(*g_pDrawableFab);
-    }
-    try {
-        g_GameFlow.StartNewGame();
-        g_GameFlow.autoSavePeriod = 0;
-    } catch (const std::exception& e) {
-        error = std::string("no new game: ") + e.what();
+    SDemoGame game;
+    if (!StartDemoGame(game, error))
         return nullptr;
-    }
-    if (CStringManager* strings = g_pStringMgr)
-        strings->AddScriptDir("scripts", true);
-    LoadFormatTexts();
-    CHaendler* player = GetPlayerHandle().Resolve();
-    const CStadt* home = player != nullptr ? player->GetHomeTown().Resolve() : nullptr;
-    if (home == nullptr) {
-        error = "the new game has no home town";
-        return nullptr;
-    }
-    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
-        if (k->Owner == player->GetHandle().GetValue() && k->Town == home->GetHandle()) {
-            g_convoy = k->GetHandle();
-            break;
-        }
-    if (g_convoy.Resolve() == nullptr) {
-        error = "the player has no convoy in the home town";
-        return nullptr;
-    }
-    int most = -1;
-    for (std::uint8_t g = 0; g < 19; ++g)
-        if (home->GetGoods().GetBarrels(g) > most) {
-            most = home->GetGoods().GetBarrels(g);
-            g_good = g;
-        }
+    const CStadt* home = game.home;
+    g_convoy = game.convoy->GetHandle();
+    g_good = MostHeldGood(*home);
     auto* page = new CTradePage;
     g_gold = new CTextBox("TradeDemo_Gold", page, CDrawable::ID_NONE);
     g_gold->SetPos(300, 0);

@@ -1,5 +1,7 @@
 #include "veldemo/TransferScene.h"
 
+#include "veldemo/DemoGame.h"
+
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -86,78 +88,37 @@ void ShowGoods(std::int32_t page)
     ReportGoodsScreen();
 }
 
-class CTransferPage : public CDrawable {
+// After a click or a drop the cargo or the fleets may have changed.
+class CTransferPage : public CDemoGamePage {
 public:
-    CTransferPage() : CDrawable("TransferDemo", nullptr, ID_NONE)
-    {
-        SetPos(0, 0);
-        SetSize(800, 600);
-    }
-    bool EventFilter(CObject* target, CEvent* event) override
-    {
-        if (event->Type() == CEvent::EV_KEYDOWN) {
-            const int key = static_cast<CKeyboardEvent*>(event)->Key();
-            if (key == 'H' || key == 'G' || key == 'C') {
-                if (key == 'H')
-                    ShowShips();
-                else
-                    ShowGoods(key == 'G' ? CGoodsTransferScreen::PAGE_GOODS : CGoodsTransferScreen::PAGE_CARGO);
-                m_due = true;
-                return true;
-            }
-        }
-        // After a click or a drop the cargo or the fleets may have changed.
-        if (event->Type() == CEvent::EV_MOUSEUP)
-            m_due = true;
-        return CDrawable::EventFilter(target, event);
-    }
-    void OnBeginDraw(CDrawEvent* e) override
-    {
-        CDrawable::OnBeginDraw(e);
-        if (m_due) {
-            m_due = false;
-            Report();
-        }
-    }
+    CTransferPage() : CDemoGamePage("TransferDemo") {}
 
-private:
-    bool m_due = false;
+protected:
+    bool OnKey(int key) override
+    {
+        if (key != 'H' && key != 'G' && key != 'C')
+            return false;
+        if (key == 'H')
+            ShowShips();
+        else
+            ShowGoods(key == 'G' ? CGoodsTransferScreen::PAGE_GOODS : CGoodsTransferScreen::PAGE_CARGO);
+        ReportLater();
+        return true;
+    }
+    void Report() override { ::Report(); }
 };
 
 }  // namespace
 
 CDrawable* BuildTransferScene(std::string& error)
 {
-    if (g_pDrawableFab) {
-        NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
-        NGameDrawableTypes::RegisterMainGameTypes(*g_pDrawableFab);
-    }
-    try {
-        g_GameFlow.StartNewGame();
-        g_GameFlow.autoSavePeriod = 0;
-    } catch (const std::exception& e) {
-        error = std::string("no new game: ") + e.what();
+    SDemoGame game;
+    if (!StartDemoGame(game, error))
         return nullptr;
-    }
-    if (CStringManager* strings = g_pStringMgr)
-        strings->AddScriptDir("scripts", true);
-    LoadFormatTexts();
-    CHaendler* player = GetPlayerHandle().Resolve();
-    const CStadt* home = player != nullptr ? player->GetHomeTown().Resolve() : nullptr;
-    if (home == nullptr) {
-        error = "the new game has no home town";
-        return nullptr;
-    }
-    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
-        if (k->Owner == player->GetHandle().GetValue() && k->Town == home->GetHandle()) {
-            g_left = k->GetHandle();
-            break;
-        }
-    CKonvoi* left = g_left.Resolve();
-    if (left == nullptr) {
-        error = "the player has no convoy in the home town";
-        return nullptr;
-    }
+    CHaendler* player = game.player;
+    const CStadt* home = game.home;
+    CKonvoi* left = game.convoy;
+    g_left = left->GetHandle();
     // The second convoy: a ship of the player's first convoy's lead type, built in the home town;
     // the demo's player has risen far enough to keep it.
     while (!player->CanAddConvoy() && player->GetRank() < 16)
@@ -171,12 +132,7 @@ CDrawable* BuildTransferScene(std::string& error)
     g_right = right->GetHandle();
     // And the first convoy takes a second ship of the harbour, so that one may change convoys.
     left->TakeShip(CreateSchiff(home->GetHandle(), player->GetHandle(), left->LeadShipType));
-    int most = -1;
-    for (std::uint8_t g = 0; g < 19; ++g)
-        if (home->GetGoods().GetBarrels(g) > most) {
-            most = home->GetGoods().GetBarrels(g);
-            g_good = g;
-        }
+    g_good = MostHeldGood(*home);
     CConvoyGoods(*left).BuyFromTown(g_good, 20);
     auto* page = new CTransferPage;
     g_menu = std::make_unique<CGameMenu>();

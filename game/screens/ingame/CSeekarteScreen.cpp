@@ -1,6 +1,7 @@
 #include "screens/ingame/CSeekarteScreen.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/SeaMapTables.h"
 
 #include "Frontend2D/CLineStrip.h"
 #include "Frontend2D/Drawables/CColorStatic.h"
@@ -54,6 +55,14 @@ struct SScenery {
     std::uint32_t replayDelay = 0;
 };
 
+std::vector<CPoint> Points(const MapPos* points, int count)
+{
+    std::vector<CPoint> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(points[i].x, points[i].y);
+    return out;
+}
+
 const std::vector<SScenery>& SceneryTable()
 {
     using L = CSeekarteScreen::Layer;
@@ -72,31 +81,10 @@ const std::vector<SScenery>& SceneryTable()
          0,
          {{2563, 1591}, {901, 1971}, {-2, 787}, {2762, 3501}, {4273, 3164}}},
         {"SEA_Adler", "CStaticEx", false, L::FRONT, 0, {{487, 222}, {3424, 3199}, {494, 2070}, {2410, 1202}}},
-        {"SEA_Palme_%02d",
-         "CStaticEx",
-         true,
-         L::FRONT,
-         0,
-         {{2545, 959},
-          {2597, 1110},
-          {2739, 1194},
-          {2863, 1283},
-          {2980, 1663},
-          {3113, 1568},
-          {3776, 2011},
-          {4275, 2006},
-          {4322, 2126},
-          {4463, 2273},
-          {4533, 2468},
-          {4744, 2639},
-          {4507, 2838}}},
-        {"SEA_Gischt_%02d",
-         "CStaticEx",
-         true,
-         L::SEA_OBJECTS,
-         -1,
-         {{1870, 701}, {2992, 1908}, {2954, 1840}, {2400, 1756}, {3313, 2910}, {3026, 3050}, {948, 1666}},
-         2000},
+        {"SEA_Palme_%02d", "CStaticEx", true, L::FRONT, 0,
+         Points(NSeaMapTables::kFirstPoints, NSeaMapTables::kFirstPointCount)},
+        {"SEA_Gischt_%02d", "CStaticEx", true, L::SEA_OBJECTS, -1,
+         Points(NSeaMapTables::kSecondPoints, NSeaMapTables::kSecondPointCount), 2000},
     };
     return table;
 }

@@ -290,103 +290,114 @@ void CGameMenu::OpenPoliticalMap()
 
 // ---- windows over the control interface ----------------------------------------------------
 
-void CGameMenu::OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building)
+namespace {
+
+struct STabKeys {
+    std::int32_t info, trade, demolish;
+};
+
+// The enterprise and residence windows: a building's tabs over its three panels.
+struct SPanelWindow {
+    CGameMenu::EWindow window;
+    int menu;  // the id the window records itself under
+    const char* name;  // for the log
+    STabKeys keys;
+    bool warehouseRule;  // a purchase needs a warehouse of the player's in the town
+};
+
+constexpr SPanelWindow kEnterpriseWindow{CGameMenu::ENTERPRISE, 11, "enterprise", {0xeff0, 0xeff1, 0xeff2}, true};
+constexpr SPanelWindow kResidenceWindow{CGameMenu::RESIDENCE, 12, "residence", {0xaff0, 0xaff1, 0xaff2}, false};
+
+void FillPanelTabs(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const SPanelWindow& d, std::uint8_t kind,
+                   CObjectHandle building);
+
+// Opens the window of the building of the screen's town over the control interface, the building
+// of the kind given or, for kind -1, of its own type (16 when the town does not know it); the
+// missions hear of its opening and closing.
+void OpenPanelWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const SPanelWindow& d, int kind,
+                     CObjectHandle building)
 {
-    CloseAllWindows(false);
+    menu.CloseAllWindows(false);
     const CStadtHandle town = ScreenTown();
-    if (!town.Resolve() || !OpenTabWindow(*this, "TMPL_ControlInterface", true))
+    const CStadt* t = town.Resolve();
+    if (!t || !OpenTabWindow(menu, "TMPL_ControlInterface", true))
         return;
-    STownWindows& w = Windows(m_townWindows);
-    w.panelWindow = ENTERPRISE;
-    w.kind = kind;
+    STownWindows& w = Windows(held);
+    w.panelWindow = d.window;
     w.building = CGebaeudeHandle(building);
+    if (kind >= 0) {
+        w.kind = std::uint8_t(kind);
+    } else {
+        const CHouse* h = t->GetHouseByHandle(w.building);
+        w.kind = h ? h->GetType() : 16;
+    }
     const CGebaeudeHandle house = w.building;
-    OpenWindow(
-        ENTERPRISE,
-        [this, town, house] {
-            STownWindows& t = Windows(m_townWindows);
-            CloseTabWindow(*this, t);
-            t.panelWindow = -1;
-            SetMenuClosed(11);
-            NGameMenuEvents::Raise(11, 0, 0, Value(town), Value(house));
+    menu.OpenWindow(
+        d.window,
+        [&menu, &held, d, town, house] {
+            STownWindows& r = Windows(held);
+            CloseTabWindow(menu, r);
+            r.panelWindow = -1;
+            menu.SetMenuClosed(d.menu);
+            NGameMenuEvents::Raise(std::uint32_t(d.menu), 0, 0, Value(town), Value(house));
         },
         false);
-    FillEnterpriseTabs(kind, building);
-    if (CTabControl* tabs = BuildingTabWindow())
+    FillPanelTabs(menu, held, d, w.kind, building);
+    if (CTabControl* tabs = menu.BuildingTabWindow())
         tabs->SetUpdateInterval(kRefreshMs);
-    NGameMenuEvents::Raise(11, 0, 1, Value(town), Value(house));
+    NGameMenuEvents::Raise(std::uint32_t(d.menu), 0, 1, Value(town), Value(house));
     NOrvane::Log().Write(
-        4, ("GameMenu: enterprise window of building " + std::to_string(Value(house)) + " open\n").c_str());
+        4, ("GameMenu: " + std::string(d.name) + " window of building " + std::to_string(Value(house)) + " open\n")
+               .c_str());
+}
+
+// Opens a window of one page over the control interface, closed by its close button; null when
+// the window cannot be built.
+CBuildingPage* OpenOnePageWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, CGameMenu::EWindow window,
+                                 const char* screen, std::function<void()> filled)
+{
+    menu.CloseAllWindows(false);
+    CTabControl* tabs = OpenTabWindow(menu, "TMPL_ControlInterface", true);
+    if (!tabs)
+        return nullptr;
+    CBuildingPage* page = AddPage(Windows(held), screen, "");
+    page->filled = std::move(filled);
+    menu.OpenWindow(
+        window, [&menu, &held] { CloseTabWindow(menu, Windows(held)); }, false);
+    if (CInterfaceBar* bar = menu.GetInterfaceBar())
+        bar->ShowTabWindow(true);
+    BringTabWindowToFront(menu);
+    AddTab(*tabs, 1, page, nullptr, 47);
+    tabs->CreateCloseButton(kCloseIcon);
+    tabs->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
+    tabs->SelectTab(1);
+    return page;
+}
+
+}  // namespace
+
+void CGameMenu::OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building)
+{
+    OpenPanelWindow(*this, m_townWindows, kEnterpriseWindow, kind, building);
 }
 
 void CGameMenu::OpenResidenceInfo(CObjectHandle building)
 {
-    CloseAllWindows(false);
-    const CStadtHandle town = ScreenTown();
-    const CStadt* t = town.Resolve();
-    if (!t || !OpenTabWindow(*this, "TMPL_ControlInterface", true))
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    w.panelWindow = RESIDENCE;
-    w.building = CGebaeudeHandle(building);
-    const CHouse* h = t->GetHouseByHandle(w.building);
-    w.kind = h ? h->GetType() : 16;
-    const CGebaeudeHandle house = w.building;
-    OpenWindow(
-        RESIDENCE,
-        [this, town, house] {
-            STownWindows& r = Windows(m_townWindows);
-            CloseTabWindow(*this, r);
-            r.panelWindow = -1;
-            SetMenuClosed(12);
-            NGameMenuEvents::Raise(12, 0, 0, Value(town), Value(house));
-        },
-        false);
-    FillResidenceTabs(building, w.kind);
-    if (CTabControl* tabs = BuildingTabWindow())
-        tabs->SetUpdateInterval(kRefreshMs);
-    NGameMenuEvents::Raise(12, 0, 1, Value(town), Value(house));
-    NOrvane::Log().Write(
-        4, ("GameMenu: residence window of building " + std::to_string(Value(house)) + " open\n").c_str());
+    OpenPanelWindow(*this, m_townWindows, kResidenceWindow, -1, building);
 }
 
 void CGameMenu::OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle)
 {
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_ControlInterface", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* page = AddPage(w, kSpecialScreen, "");
-    page->filled = [this, kind] { FillSpecialBuildingInfo(kind); };
-    OpenWindow(
-        SPECIAL_BUILDING, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
-    if (CInterfaceBar* bar = GetInterfaceBar())
-        bar->ShowTabWindow(true);
-    BringTabWindowToFront(*this);
-    AddTab(*tabs, 1, page, nullptr, 47);
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(SPECIAL_BUILDING); });
-    tabs->SelectTab(1);
+    OpenOnePageWindow(*this, m_townWindows, SPECIAL_BUILDING, kSpecialScreen,
+                      [this, kind] { FillSpecialBuildingInfo(kind); });
 }
 
 void CGameMenu::OpenEnemyWarehouse()
 {
     if (IsWindowOpen(ENEMY_WAREHOUSE))
         return;
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_ControlInterface", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* page = AddPage(w, kEnemyWarehouseScreen, "");
-    OpenWindow(
-        ENEMY_WAREHOUSE, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
-    AddTab(*tabs, 1, page, nullptr, 47);
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(ENEMY_WAREHOUSE); });
-    tabs->SelectTab(1);
-    ShowWarehouseCapacity();
+    if (OpenOnePageWindow(*this, m_townWindows, ENEMY_WAREHOUSE, kEnemyWarehouseScreen, nullptr))
+        ShowWarehouseCapacity();
 }
 
 void CGameMenu::ShowWarehouseCapacity()
@@ -419,48 +430,64 @@ struct SWarehouseTab {
     int icon;
 };
 
+// A warehouse window of the player's office in the screen's town, each tab holding the office, on
+// its first tab; its close steps close the tab window, then run the ones given. Null when the
+// player has no office there or the window cannot be built.
+CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, CGameMenu::EWindow window,
+                                 const char* overview, const SWarehouseTab (&tabs)[4], std::function<void()> closing,
+                                 std::int32_t& officeValue)
+{
+    const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
+    if (!office)
+        return nullptr;
+    menu.CloseAllWindows(false);
+    CTabControl* tabWindow = OpenTabWindow(menu, "TMPL_WarehouseTabCtrl", true);
+    if (!tabWindow)
+        return nullptr;
+    STownWindows& w = Windows(held);
+    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, overview),
+                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
+                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    officeValue = Value(office->GetHandle());
+    menu.OpenWindow(
+        window,
+        [&menu, &held, closing] {
+            CloseTabWindow(menu, Windows(held));
+            if (closing)
+                closing();
+        },
+        false);
+    for (const SWarehouseTab& t : tabs) {
+        AddTab(*tabWindow, t.key, pages[t.page], t.tip, t.icon);
+        tabWindow->SetTabData(t.key, std::uint32_t(officeValue));
+    }
+    tabWindow->CreateCloseButton(kCloseIcon);
+    tabWindow->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
+    tabWindow->SetUpdateInterval(kRefreshMs);
+    tabWindow->SelectTab(tabs[0].key);
+    return tabWindow;
+}
+
 }  // namespace
 
 void CGameMenu::OpenWarehouse(CObjectHandle building)
 {
     if (IsWindowOpen(WAREHOUSE))
         return;
-    const CStadtHandle town = ScreenTown();
-    const CKontor* office = FindKontor(GetPlayerHandle(), town);
-    if (!office)
-        return;
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    w.building = CGebaeudeHandle(building);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDT_LAG_UEBERSICHT"),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
-    const std::int32_t officeValue = Value(office->GetHandle());
-    OpenWindow(
-        WAREHOUSE,
-        [this] {
-            CloseTabWindow(*this, Windows(m_townWindows));
-            SetMenuClosed(10);
-            NGameMenuEvents::Raise(10, 0, 0, -1, -1);
-            if (m_currentVideo == 5)
-                StopVideo();
-        },
-        false);
     static const SWarehouseTab kTabs[] = {{0x555b, "IDT_LAG_UEBERSICHT", 0, 31},
                                           {0x9999, "IDT_LAG_WARENBESTAND", 1, 0},
                                           {0x9911, "IDT_LAG_KAUFEN", 2, 41},
                                           {0x9900, "IDT_LAG_VERKAUFEN", 2, 42}};
-    for (const SWarehouseTab& t : kTabs) {
-        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
-        tabs->SetTabData(t.key, std::uint32_t(officeValue));
-    }
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(WAREHOUSE); });
-    tabs->SetUpdateInterval(kRefreshMs);
-    tabs->SelectTab(0x555b);
+    std::int32_t officeValue = -1;
+    const auto closing = [this] {
+        SetMenuClosed(10);
+        NGameMenuEvents::Raise(10, 0, 0, -1, -1);
+        if (m_currentVideo == 5)
+            StopVideo();
+    };
+    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue))
+        return;
+    Windows(m_townWindows).building = CGebaeudeHandle(building);
     PlayVideo(5, VIDEO_KEEPS_MUSIC);
     SMenuState state;
     state.value1 = officeValue;
@@ -472,31 +499,12 @@ void CGameMenu::OpenPalaceWarehouse()
 {
     if (IsWindowOpen(PALACE_WAREHOUSE))
         return;
-    const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
-    if (!office)
-        return;
-    CloseAllWindows(false);
-    CTabControl* tabs = OpenTabWindow(*this, "TMPL_WarehouseTabCtrl", true);
-    if (!tabs)
-        return;
-    STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_PALAST"),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
-    OpenWindow(
-        PALACE_WAREHOUSE, [this] { CloseTabWindow(*this, Windows(m_townWindows)); }, false);
     static const SWarehouseTab kTabs[] = {{0x9999, "IDT_LAG_UEBERSICHT", 0, 31},
                                           {0x9998, "IDT_LAG_WARENBESTAND", 1, 0},
                                           {0x9997, "IDT_PAL_WARENEINKAUF", 2, 41},
                                           {0x9996, "IDT_PAL_WARENVERKAUF", 2, 42}};
-    for (const SWarehouseTab& t : kTabs) {
-        AddTab(*tabs, t.key, pages[t.page], t.tip, t.icon);
-        tabs->SetTabData(t.key, office->GetHandle().GetValue());
-    }
-    tabs->CreateCloseButton(kCloseIcon);
-    tabs->SetCloseHandler([this] { CloseWindow(PALACE_WAREHOUSE); });
-    tabs->SetUpdateInterval(kRefreshMs);
-    tabs->SelectTab(0x9999);
+    std::int32_t officeValue = -1;
+    OpenWarehouseWindow(*this, m_townWindows, PALACE_WAREHOUSE, "IDTM_GEBAEUDE_PALAST", kTabs, nullptr, officeValue);
 }
 
 void CGameMenu::OpenShipyard()
@@ -592,14 +600,6 @@ void CGameMenu::OpenAutoTradeRoutes()
 
 namespace {
 
-struct STabKeys {
-    std::int32_t info, trade, demolish;
-};
-
-}  // namespace
-
-namespace {
-
 // The tabs of a building window over its three panels. The sale and the demolition are offered
 // for the player's own building only; a purchase needs the player's office in the town, and for
 // an enterprise one with a warehouse.
@@ -650,28 +650,31 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
 
 }  // namespace
 
-void CGameMenu::FillEnterpriseTabs(std::uint8_t kind, CObjectHandle building)
+namespace {
+
+void FillPanelTabs(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const SPanelWindow& d, std::uint8_t kind,
+                   CObjectHandle building)
 {
-    STownWindows& w = Windows(m_townWindows);
-    FillBuildingTabs(*this, w, {0xeff0, 0xeff1, 0xeff2}, kind, CGebaeudeHandle(building), true,
-                     [this] { CloseWindow(ENTERPRISE); });
-    SMenuState state;
+    const CGameMenu::EWindow window = d.window;
+    FillBuildingTabs(menu, Windows(held), d.keys, kind, CGebaeudeHandle(building), d.warehouseRule,
+                     [&menu, window] { menu.CloseWindow(window); });
+    CGameMenu::SMenuState state;
     state.value1 = Value(ScreenTown());
     state.value2 = Value(CGebaeudeHandle(building));
     state.panel = true;
-    SetMenuOpen(11, state);
+    menu.SetMenuOpen(d.menu, state);
+}
+
+}  // namespace
+
+void CGameMenu::FillEnterpriseTabs(std::uint8_t kind, CObjectHandle building)
+{
+    FillPanelTabs(*this, m_townWindows, kEnterpriseWindow, kind, building);
 }
 
 void CGameMenu::FillResidenceTabs(CObjectHandle building, std::uint8_t kind)
 {
-    STownWindows& w = Windows(m_townWindows);
-    FillBuildingTabs(*this, w, {0xaff0, 0xaff1, 0xaff2}, kind, CGebaeudeHandle(building), false,
-                     [this] { CloseWindow(RESIDENCE); });
-    SMenuState state;
-    state.value1 = Value(ScreenTown());
-    state.value2 = Value(CGebaeudeHandle(building));
-    state.panel = true;
-    SetMenuOpen(12, state);
+    FillPanelTabs(*this, m_townWindows, kResidenceWindow, kind, building);
 }
 
 void CGameMenu::FillSpecialBuildingInfo(std::uint8_t kind)

@@ -54,6 +54,11 @@ constexpr STab LOGBOOK_TABS[] = {{0x111, "IDT_LOG_NACHRICHTEN", 32},  {0x222, "I
                                  {0x333, "IDT_LOG_UNTERNEHMEN", 35},  {0x444, "IDT_LOG_BILANZ", 37},
                                  {0x555, "IDT_LOG_PROBLEME", 38},     {0x666, "IDT_LOG_ERFOLGE", 49},
                                  {0x777, "IDT_LOG_HANDELSROUTE", 33}, {0x888, "IDT_LOG_KARTENTEILE", 53}};
+// The transfer window's tabs: goods and cargo on the goods page, the ships on the ships page.
+constexpr STab TRANSFER_GOODS_TABS[] = {{CGameMenu::TRANSFER_TAB_GOODS, "IDT_TSF_WAREN", 0},
+                                        {CGameMenu::TRANSFER_TAB_CARGO, "IDT_TSF_FRACHT", 4}};
+constexpr STab HARBOUR_SHIPS_TAB[] = {{CGameMenu::TRANSFER_TAB_HARBOUR_SHIPS, "IDT_TSF_SCHIFFE", 56}};
+constexpr STab CONVOY_SHIPS_TAB[] = {{CGameMenu::TRANSFER_TAB_SHIPS, "IDT_TSF_SCHIFFE", 1}};
 constexpr STab CHRONICLE_TABS[] = {{0x99, "IDT_CHR_EREIGNISSE", 54}, {0xaa, "IDT_CHR_NATIONEN", 44},
                                    {0xbb, "IDT_CHR_PIRATEN", 36},    {0xff, "IDT_CHR_STADTLISTE", 90},
                                    {0xcc, "IDT_CHR_EINWOHNER", 48},  {0xdd, "IDT_CHR_STAEDTE", 47},
@@ -143,6 +148,146 @@ std::unique_ptr<CBaseControl> PendingPage(NVelLib::CDrawable* parent)
     return page;
 }
 
+// The size of a window of the interface bar's tab window: the layout's rectangle, or the pages'
+// 800 x 600 without one, so that the window does not cut its pages.
+NVelLib::CRect WindowSize(const char* layout)
+{
+    const NVelLib::CRect r = NResolutionLayout::GetLayoutRect(layout);
+    return r.Width() > 1 && r.Height() > 1 ? r : NVelLib::CRect(0, 0, 600, 800);
+}
+
+// The tab windows of the town menu's own whose tabs show pages that come later: the logbook's and
+// the chronicle's.
+struct SPendingTabWindow {
+    CGameMenu::EWindow window;
+    int menu;  // the id the window records itself under
+    const char* name;  // for the log
+    const STab* tabs;
+    const int* pageOf;  // each tab's page
+    std::size_t tabCount;
+    std::size_t pageCount;
+    std::unique_ptr<CTabControl> STradeWindowState::*control;
+    std::vector<std::unique_ptr<CBaseControl>> STradeWindowState::*pages;
+};
+
+// Shows a tab window of the menu's own at its dialog place, in front.
+void ShowTabWindow(CTabControl& tabs)
+{
+    NResolutionLayout::PlaceDialog(&tabs, false);
+    if (NVelLib::CDrawable* root = tabs.GetRoot()) {
+        root->Show(true);
+        root->ToFront();
+    }
+}
+
+// Builds the window with its pending pages and its close button and opens it as its window of the
+// menu: its close steps destroy it and its pages and say the menu closed. Null (logged, nothing
+// kept) when it cannot be built.
+CTabControl* OpenPendingTabWindow(CGameMenu& menu, const SPendingTabWindow& d)
+{
+    STradeWindowState& w = menu.TradeWindows();
+    std::vector<std::unique_ptr<CBaseControl>>& pages = w.*d.pages;
+    std::unique_ptr<CTabControl> tabs;
+    try {
+        tabs = NewTabWindow(TAB_SCREEN);
+        for (std::size_t i = 0; i < d.pageCount; ++i)
+            pages.push_back(PendingPage(tabs->GetRoot()));
+        for (std::size_t i = 0; i < d.tabCount; ++i)
+            tabs->AddTab(d.tabs[i].key, pages[std::size_t(d.pageOf[i])].get(), NVelLib::CPoint(0, 0),
+                         LoadText(d.tabs[i].text), d.tabs[i].icon, nullptr, true, false);
+        tabs->CreateCloseButton(CLOSE_ICON);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no ") + d.name + ": " + e.what() + "\n").c_str());
+        if (tabs)
+            tabs->Destroy();
+        pages.clear();
+        return nullptr;
+    }
+    w.*d.control = std::move(tabs);
+    menu.OpenWindow(
+        d.window,
+        [&menu, d] {
+            STradeWindowState& s = menu.TradeWindows();
+            if (s.*d.control) {
+                std::unique_ptr<CTabControl> closing = std::move(s.*d.control);
+                closing->Destroy();
+            }
+            (s.*d.pages).clear();
+            menu.SetMenuClosed(d.menu);
+            NGameMenuEvents::Raise(std::uint32_t(d.menu), 0, 0, -1, -1);
+        },
+        false);
+    return (w.*d.control).get();
+}
+
+// The interface bar's tab window, bare, at the layout's place and of its size, for a window of the
+// menu (a window left in it is closed first); null, and nothing left open, without one.
+CTabControl* OpenBarTabWindow(CGameMenu& menu, const char* layout, const char* name)
+{
+    if (!menu.GetInterfaceBar())
+        menu.CreateInterfaceBar();
+    CInterfaceBar* bar = menu.GetInterfaceBar();
+    if (bar == nullptr)
+        return nullptr;
+    bar->CloseTabWindow();
+    const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos(layout);
+    const NVelLib::CRect size = WindowSize(layout);
+    try {
+        bar->OpenTabWindow(CInterfaceBar::TAB_BARE, &at, &size);
+        CTabControl* tabs = bar->GetTabWindow();
+        if (tabs == nullptr || tabs->GetRoot() == nullptr)
+            throw std::runtime_error("no tab window");
+        return tabs;
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no ") + name + ": " + e.what() + "\n").c_str());
+        bar->CloseTabWindow();
+        return nullptr;
+    }
+}
+
+// The bar's tab window as it stands (null without the bar or the window).
+CTabControl* BarTabWindow(const CGameMenu& menu)
+{
+    const CInterfaceBar* bar = menu.GetInterfaceBar();
+    return bar ? bar->GetTabWindow() : nullptr;
+}
+
+// A transfer window's record in the menu (the two parties) and its first tab; the window as the
+// bar then holds it (a tab's steps may have closed it).
+CTabControl* StartTransfer(CGameMenu& menu, CTabControl& tabs, std::int32_t party1, std::int32_t party2, int tab,
+                           bool raise)
+{
+    CGameMenu::SMenuState state;
+    state.value1 = party1;
+    state.value2 = party2;
+    menu.SetMenuOpen(17, state);
+    if (raise)
+        NGameMenuEvents::Raise(17, 0, 1, party1, party2);
+    tabs.SelectTab(tab);
+    return BarTabWindow(menu);
+}
+
+// The close steps of a window in the bar's tab window: the modal background goes with the window.
+void CloseBarTabWindow(CGameMenu& menu)
+{
+    if (CInterfaceBar* bar = menu.GetInterfaceBar()) {
+        if (CTabControl* t = bar->GetTabWindow())
+            t->SetModal(false);
+        bar->CloseTabWindow();
+    }
+}
+
+// The window's close button; a window whose button cannot be built is logged and opens without it.
+void AddCloseButton(CTabControl& tabs, const char* name)
+{
+    try {
+        tabs.CreateCloseButton(CLOSE_ICON);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1,
+                             (std::string("GameMenu: ") + name + " without close button: " + e.what() + "\n").c_str());
+    }
+}
+
 // A page of the transfer window, built under the window and hidden until its tab shows it; false
 // (logged) when its screen cannot be built.
 bool CreatePage(CBaseControl& page, CTabControl& tabs)
@@ -157,14 +302,6 @@ bool CreatePage(CBaseControl& page, CTabControl& tabs)
         return false;
     page.Show(false);
     return true;
-}
-
-// The size of a window of the interface bar's tab window: the layout's rectangle, or the pages'
-// 800 x 600 without one, so that the window does not cut its pages.
-NVelLib::CRect WindowSize(const char* layout)
-{
-    const NVelLib::CRect r = NResolutionLayout::GetLayoutRect(layout);
-    return r.Width() > 1 && r.Height() > 1 ? r : NVelLib::CRect(0, 0, 600, 800);
 }
 
 std::int32_t PlayersGold()
@@ -212,51 +349,20 @@ void CGameMenu::UpdateTradeWindows()
 
 void CGameMenu::OpenLogbook()
 {
-    STradeWindowState& w = TradeWindows();
     if (IsWindowOpen(LOGBOOK))
         return;
     CloseAllWindows(false);
-    std::unique_ptr<CTabControl> tabs;
-    try {
-        tabs = NewTabWindow(TAB_SCREEN);
-        // Messages and missions share a page; the other pages come with the logbook's pages.
-        for (int i = 0; i < 7; ++i)
-            w.logbookPages.push_back(PendingPage(tabs->GetRoot()));
-        const int pageOf[8] = {0, 0, 1, 2, 3, 4, 5, 6};
-        for (int i = 0; i < 8; ++i)
-            tabs->AddTab(LOGBOOK_TABS[i].key, w.logbookPages[std::size_t(pageOf[i])].get(), NVelLib::CPoint(0, 0),
-                         LoadText(LOGBOOK_TABS[i].text), LOGBOOK_TABS[i].icon, nullptr, true, false);
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: no logbook: ") + e.what() + "\n").c_str());
-        if (tabs)
-            tabs->Destroy();
-        w.logbookPages.clear();
+    // Messages and missions share a page; the other pages come with the logbook's pages.
+    static constexpr int pageOf[8] = {0, 0, 1, 2, 3, 4, 5, 6};
+    CTabControl* tabs = OpenPendingTabWindow(*this, {LOGBOOK, 1, "logbook", LOGBOOK_TABS, pageOf, 8, 7,
+                                                     &STradeWindowState::logbook, &STradeWindowState::logbookPages});
+    if (tabs == nullptr)
         return;
-    }
-    w.logbook = std::move(tabs);
-    OpenWindow(
-        LOGBOOK,
-        [this] {
-            STradeWindowState& s = TradeWindows();
-            if (s.logbook) {
-                std::unique_ptr<CTabControl> closing = std::move(s.logbook);
-                closing->Destroy();
-            }
-            s.logbookPages.clear();
-            SetMenuClosed(1);
-            NGameMenuEvents::Raise(1, 0, 0, -1, -1);
-        },
-        false);
-    CTabControl& tabControl = *w.logbook;
+    CTabControl& tabControl = *tabs;
     tabControl.SetCloseHandler([this] { CloseLogbook(); });
     tabControl.SetUpdateInterval(2000);
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnLogbookTabChanged));
-    NResolutionLayout::PlaceDialog(&tabControl, false);
-    if (NVelLib::CDrawable* root = tabControl.GetRoot()) {
-        root->Show(true);
-        root->ToFront();
-    }
+    ShowTabWindow(tabControl);
     // The messages page has no start mode of its own yet: the logbook opens on the messages.
     tabControl.SelectTab(0x111);
 }
@@ -291,52 +397,22 @@ void CGameMenu::OnProblemTownChosen(std::uint32_t town)
 
 void CGameMenu::OpenChronicle()
 {
-    STradeWindowState& w = TradeWindows();
     if (IsWindowOpen(CHRONICLE))
         return;
     CloseAllWindows(false);
-    std::unique_ptr<CTabControl> tabs;
-    try {
-        tabs = NewTabWindow(TAB_SCREEN);
-        // Events, nations, pirates, towns and one statistics page for the last three tabs.
-        for (int i = 0; i < 5; ++i)
-            w.chroniclePages.push_back(PendingPage(tabs->GetRoot()));
-        const int pageOf[7] = {0, 1, 2, 3, 4, 4, 4};
-        for (int i = 0; i < 7; ++i)
-            tabs->AddTab(CHRONICLE_TABS[i].key, w.chroniclePages[std::size_t(pageOf[i])].get(), NVelLib::CPoint(0, 0),
-                         LoadText(CHRONICLE_TABS[i].text), CHRONICLE_TABS[i].icon, nullptr, true, false);
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: no chronicle: ") + e.what() + "\n").c_str());
-        if (tabs)
-            tabs->Destroy();
-        w.chroniclePages.clear();
+    // Events, nations, pirates, towns and one statistics page for the last three tabs.
+    static constexpr int pageOf[7] = {0, 1, 2, 3, 4, 4, 4};
+    CTabControl* tabs =
+        OpenPendingTabWindow(*this, {CHRONICLE, 2, "chronicle", CHRONICLE_TABS, pageOf, 7, 5,
+                                     &STradeWindowState::chronicle, &STradeWindowState::chroniclePages});
+    if (tabs == nullptr)
         return;
-    }
-    w.chronicle = std::move(tabs);
-    OpenWindow(
-        CHRONICLE,
-        [this] {
-            STradeWindowState& s = TradeWindows();
-            if (s.chronicle) {
-                std::unique_ptr<CTabControl> closing = std::move(s.chronicle);
-                closing->Destroy();
-            }
-            s.chroniclePages.clear();
-            SetMenuClosed(2);
-            NGameMenuEvents::Raise(2, 0, 0, -1, -1);
-        },
-        false);
-    CTabControl& tabControl = *w.chronicle;
+    CTabControl& tabControl = *tabs;
     tabControl.SetCloseHandler([this] { CloseChronicle(); });
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnChronicleTabChanged));
     tabControl.SelectTab(0x99);
     tabControl.SetUpdateInterval(2000);
-    NResolutionLayout::PlaceDialog(&tabControl, false);
-    if (NVelLib::CDrawable* root = tabControl.GetRoot()) {
-        root->Show(true);
-        root->ToFront();
-    }
+    ShowTabWindow(tabControl);
     SetMenuOpen(2, SMenuState());
     NGameMenuEvents::Raise(2, 0, 1, -1, -1);
 }
@@ -399,11 +475,7 @@ void CGameMenu::OpenConvoyList()
     CTabControl& tabControl = *w.convoyList;
     tabControl.SetCloseHandler([this] { CloseConvoyList(); });
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnConvoyListTabChanged));
-    NResolutionLayout::PlaceDialog(&tabControl, false);
-    if (NVelLib::CDrawable* root = tabControl.GetRoot()) {
-        root->Show(true);
-        root->ToFront();
-    }
+    ShowTabWindow(tabControl);
     tabControl.SelectTab(0x85);
 }
 
@@ -452,28 +524,18 @@ void CGameMenu::OpenTradeScreen(std::uint32_t townValue)
     if ((office == nullptr && convoy == nullptr) || !MayTradeIn(town))
         return;
     CloseAllWindows(false);
-    if (!m_interfaceBar)
-        CreateInterfaceBar();
-    if (!m_interfaceBar)
+    // The bar's tab window is the one for the trade screen.
+    CTabControl* tabs = OpenBarTabWindow(*this, "TMPL_HandelsScreen", "trade screen");
+    if (tabs == nullptr)
         return;
-    CInterfaceBar& bar = *m_interfaceBar;
-    // The bar's tab window is the one for the trade screen: one another window left is closed.
-    bar.CloseTabWindow();
-    const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_HandelsScreen");
-    const NVelLib::CRect size = WindowSize("TMPL_HandelsScreen");
     auto trade = std::make_unique<CTradeWindow>();
-    CTabControl* tabs = nullptr;
     try {
-        bar.OpenTabWindow(CInterfaceBar::TAB_BARE, &at, &size);
-        tabs = bar.GetTabWindow();
-        if (tabs == nullptr || tabs->GetRoot() == nullptr)
-            throw std::runtime_error("no tab window");
         trade->town = town;
         trade->Create(tabs->GetRoot());
     } catch (const std::exception& e) {
         NOrvane::Log().Write(1, (std::string("GameMenu: no trade screen: ") + e.what() + "\n").c_str());
         trade->Destroy();
-        bar.CloseTabWindow();
+        m_interfaceBar->CloseTabWindow();
         return;
     }
     STradeWindowState& w = TradeWindows();
@@ -483,11 +545,7 @@ void CGameMenu::OpenTradeScreen(std::uint32_t townValue)
         TRADE_SCREEN,
         [this] {
             STradeWindowState& s = TradeWindows();
-            if (m_interfaceBar) {
-                if (CTabControl* t = m_interfaceBar->GetTabWindow())
-                    t->SetModal(false);
-                m_interfaceBar->CloseTabWindow();
-            }
+            CloseBarTabWindow(*this);
             s.tradeConvoy.disconnect();
             if (std::unique_ptr<CTradeWindow> closing = std::move(s.trade); closing && closing->GetRoot())
                 closing->Destroy();
@@ -504,12 +562,7 @@ void CGameMenu::OpenTradeScreen(std::uint32_t townValue)
     tabs->AddTab(TRADE_TAB_PAGE_SWITCH, nullptr, NVelLib::CPoint(0, 0), LoadText("IDT_TSF_UMSCHALTER"), 18, nullptr,
                  false, true);
     const std::weak_ptr<bool> alive = m_alive;
-    try {
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1,
-                             (std::string("GameMenu: trade screen without close button: ") + e.what() + "\n").c_str());
-    }
+    AddCloseButton(*tabs, "trade screen");
     tabs->SetCloseHandler([this] { CloseTradeScreen(); });
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTradeTabChanged));
     tabs->SelectTab(convoy != nullptr ? TRADE_TAB_CONVOY : TRADE_TAB_OFFICE);
@@ -649,19 +702,10 @@ void CGameMenu::OnTradeTabChanged(int key, int)
 
 CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
 {
-    if (!m_interfaceBar)
-        CreateInterfaceBar();
-    if (!m_interfaceBar)
+    CloseAllWindows(false);
+    CTabControl* tabs = OpenBarTabWindow(*this, "TMPL_TransferTabCtrl", "transfer window");
+    if (tabs == nullptr)
         return nullptr;
-    m_interfaceBar->CloseTabWindow();
-    const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_TransferTabCtrl");
-    const NVelLib::CRect size = WindowSize("TMPL_TransferTabCtrl");
-    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_BARE, &at, &size);
-    CTabControl* tabs = m_interfaceBar->GetTabWindow();
-    if (tabs == nullptr || tabs->GetRoot() == nullptr) {
-        m_interfaceBar->CloseTabWindow();
-        return nullptr;
-    }
     tabs->Show(true);
     tabs->SetModal(true);
     if (lockKeys)
@@ -673,11 +717,7 @@ CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
             STradeWindowState& s = TradeWindows();
             if (CGameScreen* screen = Screen())
                 screen->UnlockViewKeys();
-            if (m_interfaceBar) {
-                if (CTabControl* t = m_interfaceBar->GetTabWindow())
-                    t->SetModal(false);
-                m_interfaceBar->CloseTabWindow();
-            }
+            CloseBarTabWindow(*this);
             std::unique_ptr<CGoodsTransferScreen> goods = std::move(s.goodsTransfer);
             std::unique_ptr<CShipTransferScreen> ships = std::move(s.shipTransfer);
             if (goods && goods->GetRoot())
@@ -695,10 +735,9 @@ CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
 CTabControl* CGameMenu::OpenGoodsTransfer(std::uint32_t townValue, std::uint32_t convoyValue)
 {
     if (IsWindowOpen(TRANSFER))
-        return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+        return BarTabWindow(*this);
     const CStadtHandle town{CObjectHandle(townValue)};
     const CConvoyHandle convoy{CObjectHandle(convoyValue)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(true);
     if (tabs == nullptr)
         return nullptr;
@@ -711,33 +750,19 @@ CTabControl* CGameMenu::OpenGoodsTransfer(std::uint32_t townValue, std::uint32_t
     w.goodsTransfer->mode = CGoodsTransferScreen::MODE_TRANSFER;
     w.goodsTransfer->SetTownAndConvoy(town, convoy);
     w.goodsTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
-    tabs->AddTab(TRANSFER_TAB_GOODS, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_WAREN"), 0,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_CARGO, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_FRACHT"), 4,
-                 nullptr, true, false);
-    try {
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: transfer without close button: ") + e.what() + "\n").c_str());
-    }
+    AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
+    AddCloseButton(*tabs, "transfer");
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTransferTabChanged));
     tabs->SetCloseHandler([this] { CloseTransfer(); });
-    SMenuState state;
-    state.value1 = Value(town);
-    state.value2 = Value(convoy);
-    SetMenuOpen(17, state);
-    NGameMenuEvents::Raise(17, 0, 1, Value(town), Value(convoy));
-    tabs->SelectTab(TRANSFER_TAB_GOODS);
-    return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+    return StartTransfer(*this, *tabs, Value(town), Value(convoy), TRANSFER_TAB_GOODS, true);
 }
 
 CTabControl* CGameMenu::OpenShipTransfer(std::uint32_t townValue, std::uint32_t convoyValue)
 {
     if (IsWindowOpen(TRANSFER))
-        return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+        return BarTabWindow(*this);
     const CStadtHandle town{CObjectHandle(townValue)};
     const CConvoyHandle convoy{CObjectHandle(convoyValue)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(false);
     if (tabs == nullptr)
         return nullptr;
@@ -751,21 +776,10 @@ CTabControl* CGameMenu::OpenShipTransfer(std::uint32_t townValue, std::uint32_t 
     w.shipTransfer->SetMode(CShipTransferScreen::MODE_HARBOUR);
     w.shipTransfer->SetHarbour(town, convoy);
     w.shipTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
-    tabs->AddTab(TRANSFER_TAB_HARBOUR_SHIPS, w.shipTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_SCHIFFE"),
-                 56, nullptr, true, false);
-    try {
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: transfer without close button: ") + e.what() + "\n").c_str());
-    }
+    AddTabs(*tabs, w.shipTransfer.get(), HARBOUR_SHIPS_TAB, 1);
+    AddCloseButton(*tabs, "transfer");
     tabs->SetCloseHandler([this] { CloseTransfer(); });
-    SMenuState state;
-    state.value1 = Value(town);
-    state.value2 = Value(convoy);
-    SetMenuOpen(17, state);
-    NGameMenuEvents::Raise(17, 0, 1, Value(town), Value(convoy));
-    tabs->SelectTab(TRANSFER_TAB_HARBOUR_SHIPS);
-    return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+    return StartTransfer(*this, *tabs, Value(town), Value(convoy), TRANSFER_TAB_HARBOUR_SHIPS, true);
 }
 
 CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy2, int kind, int tab)
@@ -774,7 +788,6 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
         return nullptr;
     const CConvoyHandle first{CObjectHandle(convoy1)};
     const CConvoyHandle second{CObjectHandle(convoy2)};
-    CloseAllWindows(false);
     CTabControl* tabs = OpenTransferWindow(true);
     if (tabs == nullptr)
         return nullptr;
@@ -791,25 +804,12 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
     w.goodsTransfer->SetConvoys(first, second);
     w.shipTransfer->SetMode(kind);
     w.shipTransfer->SetConvoys(first, second);
-    tabs->AddTab(TRANSFER_TAB_GOODS, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_WAREN"), 0,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_CARGO, w.goodsTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_FRACHT"), 4,
-                 nullptr, true, false);
-    tabs->AddTab(TRANSFER_TAB_SHIPS, w.shipTransfer.get(), NVelLib::CPoint(0, 0), LoadText("IDT_TSF_SCHIFFE"), 1,
-                 nullptr, true, false);
-    try {
-        tabs->CreateCloseButton(CLOSE_ICON);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: transfer without close button: ") + e.what() + "\n").c_str());
-    }
+    AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
+    AddTabs(*tabs, w.shipTransfer.get(), CONVOY_SHIPS_TAB, 1);
+    AddCloseButton(*tabs, "transfer");
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTransferTabChanged));
     tabs->SetCloseHandler([this] { OnTransferCloseButton(nullptr); });
-    SMenuState state;
-    state.value1 = Value(first);
-    state.value2 = Value(second);
-    SetMenuOpen(17, state);
-    tabs->SelectTab(tab);
-    return m_interfaceBar ? m_interfaceBar->GetTabWindow() : nullptr;
+    return StartTransfer(*this, *tabs, Value(first), Value(second), tab, false);
 }
 
 void CGameMenu::OnTransferTabChanged(int key, int)

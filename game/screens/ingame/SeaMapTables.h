@@ -1,4 +1,4 @@
-// Constant tables of the in-game screen's sea map: two lists of sea-map points and the pictures
+// Constant tables of the in-game screen's sea map: the places of its palms and of its surf, the pictures
 // of the ship information (the four nations, pirates, the flags) and of the ship icons.
 #pragma once
 

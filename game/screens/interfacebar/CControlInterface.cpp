@@ -352,6 +352,22 @@ void CControlInterface::BuildHead()
     const auto bar = [this](const std::string& name) {
         return m_head->CreateControl<CProgressBarEx>(name, "CProgressBarEx");
     };
+    // The captain's rank and the crew's morale, five pictures each.
+    const auto rankAndMorale = [&](const std::string& prefix) {
+        for (int i = 0; i < 5; ++i) {
+            p.rankIcons[std::size_t(i)] = still(FormatIndexedName((prefix + "Rang_%02d").c_str(), i, 0));
+            p.moraleIcons[std::size_t(i)] = still(FormatIndexedName((prefix + "Moral_%d").c_str(), i, 0));
+        }
+    };
+    // A ship's crew, cannons, the two values of its type, its speed and its type.
+    const auto shipValues = [&](const std::string& prefix) {
+        p.crewText = text(prefix + "ValueTxt_03");
+        p.cannonsText = text(prefix + "ValueTxt_02");
+        p.typeValueA = text(prefix + "ValueTxt_04");
+        p.typeValueB = text(prefix + "ValueTxt_00");
+        p.speedText = text(prefix + "ValueTxt_01");
+        p.caption = text(prefix + "SchiffsTyp");
+    };
     switch (m_headMode) {
     case HEAD_CONVOY:
         p.healthBar = bar("IKI_Progress_Health");
@@ -363,10 +379,7 @@ void CControlInterface::BuildHead()
         p.caption = text("IKI_Caption");
         p.actionText = text("IKI_Aktion");
         p.actionTownText = text("IKI_Aktion_Stadt");
-        for (int i = 0; i < 5; ++i) {
-            p.rankIcons[std::size_t(i)] = still(FormatIndexedName("IKI_Rang_%02d", i, 0));
-            p.moraleIcons[std::size_t(i)] = still(FormatIndexedName("IKI_Moral_%d", i, 0));
-        }
+        rankAndMorale("IKI_");
         for (int i = 0; i < 8; ++i)
             p.statusSymbols[std::size_t(i)] = still(FormatIndexedName("IKI_Symbol_%02d", i, 0));
         break;
@@ -380,23 +393,13 @@ void CControlInterface::BuildHead()
         p.caption = text("IKG_Caption");
         break;
     case HEAD_OWN_SHIP:
-        p.crewText = text("IKHO_ValueTxt_03");
-        p.cannonsText = text("IKHO_ValueTxt_02");
-        p.typeValueA = text("IKHO_ValueTxt_04");
-        p.typeValueB = text("IKHO_ValueTxt_00");
-        p.speedText = text("IKHO_ValueTxt_01");
-        p.caption = text("IKHO_SchiffsTyp");
+        shipValues("IKHO_");
         p.battleShipToggle = m_head->CreateControl<NVelLib::CButton>("IKHO_Btn", "CButton");
         p.battleShipToggle->sig_toggled.connect([this](bool on) { SetBattleShip(on); });
         p.battleShipToggle->sig_clicked.connect([] { GetSfxManager().Play(90); });
         break;
     case HEAD_HARBOUR:
-        p.crewText = text("ISHH_ValueTxt_03");
-        p.cannonsText = text("ISHH_ValueTxt_02");
-        p.typeValueA = text("ISHH_ValueTxt_04");
-        p.typeValueB = text("ISHH_ValueTxt_00");
-        p.speedText = text("ISHH_ValueTxt_01");
-        p.caption = text("ISHH_SchiffsTyp");
+        shipValues("ISHH_");
         p.hammerIcon = still("ISHH_Hammer");
         p.repairDaysText = text("ISHH_Repdauer");
         break;
@@ -408,10 +411,7 @@ void CControlInterface::BuildHead()
         for (int i = 0; i < 3; ++i)
             p.ammoTexts[std::size_t(i)] = text(FormatIndexedName("ISHS_ValueTxt_%02d", i + 4, 0));
         p.caption = text("ISHS_SchiffsTyp");
-        for (int i = 0; i < 5; ++i) {
-            p.rankIcons[std::size_t(i)] = still(FormatIndexedName("ISHS_Rang_%02d", i, 0));
-            p.moraleIcons[std::size_t(i)] = still(FormatIndexedName("ISHS_Moral_%d", i, 0));
-        }
+        rankAndMorale("ISHS_");
         for (int i = 0; i < 3; ++i)
             p.ammoButtons[std::size_t(i)] =
                 m_head->CreateControl<CIconButton>(FormatIndexedName("ISHS_Mun_%02d", i, 0), "CIconButton");

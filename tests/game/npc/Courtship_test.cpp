@@ -10,6 +10,7 @@
 #include "Simulation/Events/Letters/CLetterWedding.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/SaveFields.h"
+#include "game/npc/CharacterWorld.h"
 #include "npc/CGovernor.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CWeddingNPC.h"
@@ -30,15 +31,11 @@ namespace {
 constexpr std::uint32_t NOW = 100000;
 constexpr std::uint32_t DAY = 256;
 
-class Courtship : public NVoyageTest::CVoyageWorld {
+class Courtship : public NCharacterTest::CCharacterWorld {
 protected:
     void SetUp() override
     {
-        CVoyageWorld::SetUp();
-        GetNPCHandler().Clear();
-        g_EventSystem.Clear();
-        GetLetterHandler().Clear();
-        g_Welt.SetTime(NOW);
+        StartAt(NOW);
         town = AddTown(MapPos(100, 100));
         CStadt* t = g_Towns.Get(town);
         t->SetWarningFlags(WARN_GOVERNOR_SEAT);
@@ -49,20 +46,11 @@ protected:
         p->GetAccount().Init(50000, 1);
         p->SetReputationRaw(1, 80 << 16);
         p->SetRank(6);
-        CreatePeaceEvent();
-        for (const auto& pair : CEventPeace::PAIR_NATIONS)
-            CEventPeace::SetRelations(pair[0], pair[1], 0, NOW + 365 * DAY);
+        NCharacterTest::PeaceUntil(NOW + 365 * DAY);
         const CNPC::SCreateData gov{CGovernor::TYPE, town.GetValue()};
         governor = static_cast<CGovernor*>(GetNPCHandler().CreateAndGet(&gov));
         const CNPC::SCreateData daughter{CWifeNPC::TYPE, governor->GetHandle().GetValue()};
         wife = static_cast<CWifeNPC*>(GetNPCHandler().CreateAndGet(&daughter));
-    }
-    void TearDown() override
-    {
-        GetNPCHandler().Clear();
-        g_EventSystem.Clear();
-        GetLetterHandler().Clear();
-        CVoyageWorld::TearDown();
     }
     static CNPCDialogData Page(CNPC& npc)
     {

@@ -14,8 +14,7 @@
 #include "npc/CNPCDialogData.h"
 #include "npc/CWeddingNPC.h"
 #include "npc/CWifeNPC.h"
-#include "support/DemoGameFlow.h"
-#include "support/DemoTexts.h"
+#include "support/DemoGameTest.h"
 #include "support/SimulationFixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,37 +24,8 @@
 
 namespace {
 
-class DemoCourtship : public ::testing::Test {
+class DemoCourtship : public NTestSupport::CDemoGameTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(texts.Loaded());
-        NTestSupport::PrepareDemoGameFlow();
-    }
-    void TearDown() override
-    {
-        GetQuestionStore().Clear();
-        NTestSupport::EndDemoGameFlow();
-    }
-    static std::vector<std::uint8_t> Bytes()
-    {
-        return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
-    }
-    // Save, load, save: the same bytes.
-    static void RoundTrip(const char* step)
-    {
-        const std::vector<std::uint8_t> first = Bytes();
-        {
-            CMemStream in(first.data(), std::uint32_t(first.size()));
-            g_GameFlow.ReadGame(in, {});
-        }
-        const std::vector<std::uint8_t> second = Bytes();
-        std::size_t at = 0;
-        while (at < first.size() && at < second.size() && first[at] == second[at])
-            ++at;
-        ASSERT_EQ(second.size(), first.size()) << step;
-        EXPECT_EQ(at, first.size()) << step << ": first difference at " << at;
-    }
     static void RunDays(std::uint32_t days)
     {
         for (std::uint32_t d = 0; d < days; ++d)
@@ -70,7 +40,6 @@ protected:
         return static_cast<T*>(GetNPCHandler().Get(handle));
     }
     static CHaendler& Player() { return *g_Traders.Get(GetPlayerHandle()); }
-    NTestSupport::CDemoTexts texts;
 };
 
 TEST_F(DemoCourtship, APlayerCourtsMarriesAndTalksWithHisWife)

@@ -11,8 +11,7 @@
 #include "npc/CChurchPrayNPC.h"
 #include "npc/CGeneralNPC.h"
 #include "npc/CNPCDialogData.h"
-#include "support/DemoGameFlow.h"
-#include "support/DemoTexts.h"
+#include "support/DemoGameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +19,8 @@
 
 namespace {
 
-class DemoTownCharacters : public ::testing::Test {
+class DemoTownCharacters : public NTestSupport::CDemoGameTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(texts.Loaded());
-        NTestSupport::PrepareDemoGameFlow();
-    }
-    void TearDown() override { NTestSupport::EndDemoGameFlow(); }
-    static std::vector<std::uint8_t> Bytes()
-    {
-        return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
-    }
     // A talk as the dialog screen runs it: start, a page, the buttons pressed in order, the end.
     static std::vector<std::uint32_t> Talk(CNPC& npc, std::initializer_list<std::int32_t> buttons)
     {
@@ -48,7 +37,6 @@ protected:
         npc.EndDialog(GetPlayerHandle());
         return states;
     }
-    NTestSupport::CDemoTexts texts;
 };
 
 TEST_F(DemoTownCharacters, EveryTownHasItsOrganiserAndTheTalksSurviveASave)

@@ -10,8 +10,7 @@
 #include "app/CQuestionStore.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CViceroyNPC.h"
-#include "support/DemoGameFlow.h"
-#include "support/DemoTexts.h"
+#include "support/DemoGameTest.h"
 
 #include "Frontend2D/TextFormat.h"
 
@@ -21,31 +20,8 @@
 
 namespace {
 
-class DemoViceroy : public ::testing::Test {
+class DemoViceroy : public NTestSupport::CDemoGameTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(texts.Loaded());
-        NTestSupport::PrepareDemoGameFlow();
-    }
-    void TearDown() override
-    {
-        GetQuestionStore().Clear();
-        NTestSupport::EndDemoGameFlow();
-    }
-    static std::vector<std::uint8_t> Bytes()
-    {
-        return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
-    }
-    static void RoundTrip(const char* step)
-    {
-        const std::vector<std::uint8_t> first = Bytes();
-        {
-            CMemStream in(first.data(), std::uint32_t(first.size()));
-            g_GameFlow.ReadGame(in, {});
-        }
-        EXPECT_EQ(Bytes(), first) << step;
-    }
     static CViceroyNPC* Viceroy(CNPCHandle h) { return static_cast<CViceroyNPC*>(GetNPCHandler().Get(h)); }
     // The talk walked with the first button until the state or a page without buttons.
     static void Walk(CViceroyNPC& v, std::uint32_t state)
@@ -58,7 +34,6 @@ protected:
             v.ProcessAnswer(0, -1);
         }
     }
-    NTestSupport::CDemoTexts texts;
 };
 
 TEST_F(DemoViceroy, ATownOnAFreeSiteAndItsLandStageByStage)

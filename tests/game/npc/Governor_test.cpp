@@ -14,6 +14,7 @@
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "game/npc/CharacterWorld.h"
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CGovernor.h"
 #include "npc/CNPCDialogData.h"
@@ -46,10 +47,8 @@ protected:
         CHaendler* p = g_Traders.Get(player);
         p->CreateInfo();
         p->GetAccount().Init(0, 1);
-        CreatePeaceEvent();
         // Peace everywhere, changing in a year.
-        for (const auto& pair : CEventPeace::PAIR_NATIONS)
-            CEventPeace::SetRelations(pair[0], pair[1], 0, NOW + 365 * 256);
+        NCharacterTest::PeaceUntil(NOW + 365 * 256);
         const CNPC::SCreateData data{CGovernor::TYPE, town.GetValue()};
         governor = static_cast<CGovernor*>(GetNPCHandler().CreateAndGet(&data));
     }

@@ -10,6 +10,7 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Letters/CLetterAnnexationOrder.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "game/npc/CharacterWorld.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CViceroyNPC.h"
 #include "support/DemoTexts.h"
@@ -25,33 +26,20 @@ namespace {
 constexpr std::uint32_t NOW = 100000;
 constexpr std::uint32_t YEAR = 365 * 256;
 
-class Viceroy : public NVoyageTest::CVoyageWorld {
+class Viceroy : public NCharacterTest::CCharacterWorld {
 protected:
     void SetUp() override
     {
-        CVoyageWorld::SetUp();
-        GetNPCHandler().Clear();
-        g_EventSystem.Clear();
-        GetLetterHandler().Clear();
-        g_Welt.SetTime(NOW);
+        StartAt(NOW);
         seat = AddTown(MapPos(100, 100));
         g_Towns.Get(seat)->SetWarningFlags(WARN_VICEROY_SEAT | WARN_GOVERNOR_SEAT);
         CHaendler* p = g_Traders.Get(player);
         p->CreateInfo();
         p->GetAccount().Init(0, 1);
         Standing(80, 4);
-        CreatePeaceEvent();
-        for (const auto& pair : CEventPeace::PAIR_NATIONS)
-            CEventPeace::SetRelations(pair[0], pair[1], 0, NOW + YEAR);
+        NCharacterTest::PeaceUntil(NOW + YEAR);
         const CNPC::SCreateData data{CViceroyNPC::TYPE, seat.GetValue()};
         viceroy = static_cast<CViceroyNPC*>(GetNPCHandler().CreateAndGet(&data));
-    }
-    void TearDown() override
-    {
-        GetNPCHandler().Clear();
-        g_EventSystem.Clear();
-        GetLetterHandler().Clear();
-        CVoyageWorld::TearDown();
     }
     void Standing(std::int32_t reputation, std::uint32_t rank)
     {

@@ -16,15 +16,9 @@ log=$work/demo.log
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
-open_display "$work"
-start_demo "$demo" "$work" --scene minimap --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
-DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
-sleep 0.5
+start_world_scene "$demo" "$gamedata" "$work" minimap
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the mini map"
 python3 "$here/check_minimap_page.py" "$work/framebuffer.ppm" "$work/demo.log"
 sleep 0.3
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

@@ -15,10 +15,7 @@ log=$work/demo.log
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
-open_display "$work"
-start_demo "$demo" "$work" --scene seamap --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
-DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
-sleep 0.5
+start_world_scene "$demo" "$gamedata" "$work" seamap
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
 cp "$work/framebuffer.ppm" "$work/before.ppm"
 python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
@@ -52,8 +49,5 @@ touch "$work/framebuffer.ppm.still"
 sleep 0.3
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map after the blink"
 sleep 0.3
-DISPLAY=$display xwd -silent -name "VelLib demo" -out "$work/screenshot.xwd"
-touch "$work/done"
-wait "$program_pid"
-program_pid=
+finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

@@ -3,6 +3,9 @@
 # and for the demo to say it opened a real window.
 #   open_display <work folder>                           a fresh work folder and a display
 #   start_demo <demo> <work folder> [demo arguments...]   sets $program_pid
+#   start_world_scene <demo> <gamedata> <work folder> <scene>  a fresh display, and the scene
+#                                                        on the demo world in a window of the
+#                                                        game's size, the mouse out of the way
 #   finish_demo <work folder>                            a screenshot of the window into
 #                                                        "$work/screenshot.xwd", then the demo ends
 open_display() {
@@ -22,6 +25,14 @@ start_demo() {
   program_pid=$!
   wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
   grep -q "veldemo: window" "$work/demo.log" || { echo "window test: the demo did not open a window"; cat "$work/demo.log"; exit 1; }
+}
+
+start_world_scene() {
+  local demo=$1 gamedata=$2 work=$3 scene=$4
+  open_display "$work"
+  start_demo "$demo" "$work" --scene "$scene" --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
+  DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
+  sleep 0.5
 }
 
 finish_demo() {

@@ -15,15 +15,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, step
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_ingame_shot.py" "$work/$1.xwd" "$work/$1.png" "$log" "$2"
-}
-window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
-}
+shot() { check_shot "$here/check_ingame_shot.py" "$1" "$log" "$2"; }  # name, step
 
 new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400

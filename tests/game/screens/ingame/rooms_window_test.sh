@@ -15,16 +15,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, step and its values
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_rooms_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
-window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
-}
-key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key "$1"; }
+shot() { check_shot "$here/check_rooms_shot.py" "$@"; }  # name, step and its values
 compare() { python3 "$here/../menu/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "${@:3}"; }
 
 new_game_on_sea_map

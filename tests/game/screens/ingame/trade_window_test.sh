@@ -17,12 +17,6 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
-click() {  # x y [button]
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click "${3:-1}"
-}
-grab() { DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"; }
 map_shot() {
   grab "$1"
   python3 "$here/check_ingame_shot.py" "$work/$1.xwd" "$work/$1.png" "$log" map

@@ -25,16 +25,7 @@ open(path, 'w', encoding='latin-1').write(text[:last])
 PY
 start_game "$exe" "$work/data" "$work/run"
 
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  local window
-  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
-  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
-}
-shot() {
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+shot() { check_shot "$here/check_menu_shot.py" "$@"; }  # name, then the checks of check_menu_shot.py
 wait_for_log "Menu: page 1 built" "no start page"
 sleep 5
 click 880 35    # New game

@@ -15,18 +15,9 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+shot() { check_shot "$here/check_menu_shot.py" "$@"; }  # name, then the checks of check_menu_shot.py
 focus() {
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-}
-click() {
-  focus
-  local window
-  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
-  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
 }
 
 wait_for_lines "Menu: page 1 built" 5

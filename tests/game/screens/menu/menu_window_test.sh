@@ -27,12 +27,6 @@ shot() {  # name, then the sign rows expected (y of each sign's middle), --empty
   DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
   python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
 }
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  local window
-  window=$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)
-  DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
-}
 
 wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null

@@ -13,15 +13,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, step
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_topbar_shot.py" "$work/$1.xwd" "$work/$1.png" "$2"
-}
-window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
-click() {
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click 1
-}
+shot() { check_shot "$here/check_topbar_shot.py" "$1" "$2"; }  # name, step
 speed() { grep "TopMenuBar: speed " "$log" | tail -n1 | sed 's/.*TopMenuBar: speed //'; }
 date_shown() { grep "TopMenuBar: date " "$log" | tail -n1 | sed 's/.*TopMenuBar: date //'; }
 clock_shown() { grep "TopMenuBar: clock " "$log" | tail -n1 | sed 's/.*TopMenuBar: clock //'; }

@@ -10,53 +10,20 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
-#include "Support/CArchiveManager.h"
-#include "datagen/ScreenManifest.h"
-#include "support/DataFolder.h"
+#include "support/PanelFixture.h"
 #include "support/ScreenVariant.h"
-#include "support/TempFolder.h"
-#include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-struct GoodsAmountsPanel : ::testing::Test {
-    NTestSupport::CVelHarness h;
-    NTestSupport::CDataFolder data;
-    NVelLib::CDrawable* parent = nullptr;
-    CGoodsAmountsPanel panel;
-
+struct GoodsAmountsPanel : NTestSupport::CPanelFixture<CGoodsAmountsPanel> {
     void SetUp() override
     {
         NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-        parent = NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", "PanelParent", nullptr);
-        parent->SetSize(800, 600);
-        parent->Create();
-        panel.Create(parent);
-        ASSERT_NE(panel.GetRoot(), nullptr);
-    }
-    void TearDown() override
-    {
-        panel.Destroy();
-        parent->Destroy();
-        h.Frame();
-    }
-    static int X(const NVelLib::CDrawable* d)
-    {
-        NVelLib::CPoint p;
-        d->Pos(p);
-        return p.x;
-    }
-    static int W(const NVelLib::CDrawable* d)
-    {
-        int w = 0, hh = 0;
-        d->Size(w, hh);
-        return w;
+        CPanelFixture::SetUp();
     }
     int Column() const { return W(CBaseControl::FindDrawable("WM_Posider")); }
 };
@@ -122,8 +89,7 @@ TEST_F(GoodsAmountsPanel, TheSameGoodTwiceGetsLikeNamesAndBothAreShown)
 TEST_F(GoodsAmountsPanel, EachMissingOrMistypedTemplateIsNamedAndAMissingScreenThrows)
 {
     panel.Destroy();
-    std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/WAREN_MENGEN.txt");
-    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string demo = DemoManifest("WAREN_MENGEN.txt");
     const struct {
         const char* from;
         const char* to;
@@ -145,11 +111,7 @@ TEST_F(GoodsAmountsPanel, EachMissingOrMistypedTemplateIsNamedAndAMissingScreenT
                   std::string::npos)
             << c.name << ": " << thrown;
     }
-    NTestSupport::CTempFolder empty{"goods_none"};
-    NVelLib::CArchiveManager none;
-    ASSERT_TRUE(none.AddArchive(empty.Path().c_str()));
-    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
-    NVelLib::g_pArchiveMgr = &none;
+    const NTestSupport::CNoScreens none{"goods_none"};
     CGoodsAmountsPanel unbound;
     std::string thrown;
     try {
@@ -160,7 +122,6 @@ TEST_F(GoodsAmountsPanel, EachMissingOrMistypedTemplateIsNamedAndAMissingScreenT
     EXPECT_NE(thrown.find("Could not load screenfile: 'WAREN_MENGEN_800x600.screen'"), std::string::npos) << thrown;
     unbound.AddGood(3, 5);
     EXPECT_TRUE(unbound.Entries().empty());
-    NVelLib::g_pArchiveMgr = previous;
 }
 
 }  // namespace

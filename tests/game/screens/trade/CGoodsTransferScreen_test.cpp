@@ -341,25 +341,18 @@ TEST_F(GoodsTransfer, AMissingOrMistypedControlOrCaptainScreenIsNamed)
         {{"WARENTRANSFER_LINE", "", ""}, "Could not screenfile: 'WARENTRANSFER_LINE_800x600.screen'"},
         {{"WARENTRANSFER", "CStatic WTF_Right_Konvoi", "CStatic WTF_Right_Konvoi"}, ""},
     };
-    for (const auto& c : cases) {
-        const std::string thrown =
-            ThrownWith({"WARENTRANSFER", "WARENTRANSFER_LINE", "KAPITAEN_TRANSFER"}, c.edit, [&] {
-                CGoodsTransferScreen s;
-                s.SetConvoys(left.GetHandle(), right.GetHandle());
-                s.mode = CGoodsTransferScreen::MODE_TRANSFER;
-                try {
-                    s.Create(parent);
-                    s.Show(true);
-                    s.SetPage(CGoodsTransferScreen::PAGE_CARGO);
-                } catch (...) {
-                    s.Destroy();
-                    throw;
-                }
-                s.Destroy();
-            });
-        if (c.error.empty())
-            EXPECT_EQ(thrown, "") << c.edit.to;
-        else
-            EXPECT_NE(thrown.find(c.error), std::string::npos) << c.edit.to << ": " << thrown;
-    }
+    ExpectEachThrows({"WARENTRANSFER", "WARENTRANSFER_LINE", "KAPITAEN_TRANSFER"}, cases, [&] {
+        CGoodsTransferScreen s;
+        s.SetConvoys(left.GetHandle(), right.GetHandle());
+        s.mode = CGoodsTransferScreen::MODE_TRANSFER;
+        try {
+            s.Create(parent);
+            s.Show(true);
+            s.SetPage(CGoodsTransferScreen::PAGE_CARGO);
+        } catch (...) {
+            s.Destroy();
+            throw;
+        }
+        s.Destroy();
+    });
 }

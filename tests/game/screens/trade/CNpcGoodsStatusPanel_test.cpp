@@ -6,59 +6,26 @@
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBoxEx.h"
-#include "Src/CDrawableFactory.h"
-#include "Src/VelLibGlobals.h"
 
-#include "OrvaneException.h"
-#include "Support/CArchiveManager.h"
-#include "datagen/ScreenManifest.h"
-#include "support/DataFolder.h"
-#include "support/TempFolder.h"
-#include "support/VelHarness.h"
+#include "support/PanelFixture.h"
+#include "support/ScreenVariant.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-struct NpcGoodsStatusPanel : ::testing::Test {
-    NTestSupport::CVelHarness h;
-    NTestSupport::CDataFolder data;
-    NVelLib::CDrawable* parent = nullptr;
-    CNpcGoodsStatusPanel panel;
+struct NpcGoodsStatusPanel : NTestSupport::CPanelFixture<CNpcGoodsStatusPanel> {
     int rootWidth = 0, column = 0;
 
     void SetUp() override
     {
-        parent = NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", "PanelParent", nullptr);
-        parent->SetSize(800, 600);
-        parent->Create();
-        panel.Create(parent);
-        ASSERT_NE(panel.GetRoot(), nullptr);
-        int height = 0;
-        panel.GetRoot()->Size(rootWidth, height);
-        CBaseControl::FindDrawable("NWS_Posider")->Size(column, height);
-    }
-    void TearDown() override
-    {
-        panel.Destroy();
-        parent->Destroy();
-        h.Frame();
-    }
-    static int X(const NVelLib::CDrawable* d)
-    {
-        NVelLib::CPoint p;
-        d->Pos(p);
-        return p.x;
-    }
-    static int W(const NVelLib::CDrawable* d)
-    {
-        int w = 0, hh = 0;
-        d->Size(w, hh);
-        return w;
+        CPanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        rootWidth = W(panel.GetRoot());
+        column = W(CBaseControl::FindDrawable("NWS_Posider"));
     }
 };
 
@@ -109,8 +76,7 @@ TEST_F(NpcGoodsStatusPanel, NoAmountShowsNoTextAndRemoveAllStartsAgainInTheMiddl
 TEST_F(NpcGoodsStatusPanel, AMissingOrMistypedControlIsNamedAndAMissingScreenBindsNothing)
 {
     panel.Destroy();
-    std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/NPC_WAREN_STATUS.txt");
-    const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string demo = DemoManifest("NPC_WAREN_STATUS.txt");
     struct SCase {
         const char* from;
         const char* to;
@@ -138,40 +104,18 @@ TEST_F(NpcGoodsStatusPanel, AMissingOrMistypedControlIsNamedAndAMissingScreenBin
                 font < text.find('\n', line))
                 text.erase(font, text.find('\n', line) - font);
         }
-        NTestSupport::CTempFolder folder{"npc_missing"};
-        folder.Write("scripts/NPC_WAREN_STATUS_800x600.screen",
-                     NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(text, c.name)));
-        NVelLib::CArchiveManager mgr;
-        ASSERT_TRUE(mgr.AddArchive(folder.Path().c_str()));
-        NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
-        NVelLib::g_pArchiveMgr = &mgr;
-        std::string thrown;
-        {
-            CNpcGoodsStatusPanel other;
-            try {
-                other.Create(parent);
-            } catch (const NOrvane::CException& e) {
-                thrown = e.what();
-            }
-            other.Destroy();
-        }
-        h.Frame();
-        NVelLib::g_pArchiveMgr = previous;
+        const std::string thrown =
+            NTestSupport::CreateFromVariant<CNpcGoodsStatusPanel>(text, "NPC_WAREN_STATUS_800x600.screen", parent, h);
         EXPECT_NE(thrown.find(std::string("Could not load drawable: '") + c.name + "'"), std::string::npos)
             << c.name << ": " << thrown;
     }
     // No screen: nothing is bound and nothing is thrown; goods are not shown.
-    NTestSupport::CTempFolder empty{"npc_none"};
-    NVelLib::CArchiveManager none;
-    ASSERT_TRUE(none.AddArchive(empty.Path().c_str()));
-    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
-    NVelLib::g_pArchiveMgr = &none;
+    const NTestSupport::CNoScreens none{"npc_none"};
     CNpcGoodsStatusPanel unbound;
     EXPECT_NO_THROW(unbound.Create(parent));
     EXPECT_EQ(unbound.GetRoot(), nullptr);
     unbound.AddGood(3, 5, true);
     EXPECT_TRUE(unbound.Lines().empty());
-    NVelLib::g_pArchiveMgr = previous;
 }
 
 }  // namespace

@@ -283,26 +283,20 @@ TEST_F(ShipTransfer, AMissingOrMistypedControlOrEntryScreenIsNamed)
         {{"TRANSFER_SCHIFF", "", ""}, "Could not screenfile: 'TRANSFER_SCHIFF_800x600.screen'"},
         {{"SCHIFFSTRANSFER", "CDrawable STF_Target_Left", "CDrawable STF_Target_Left"}, ""},
     };
-    for (const auto& c : cases) {
-        const std::string thrown = ThrownWith({"SCHIFFSTRANSFER", "TRANSFER_SCHIFF"}, c.edit, [&] {
-            CShipTransferScreen s;
-            s.SetGameMenu(&menu);
-            s.SetMode(CShipTransferScreen::MODE_CONVOYS);
-            s.SetConvoys(left.GetHandle(), right.GetHandle());
-            try {
-                s.Create(parent);
-            } catch (...) {
-                s.Destroy();
-                throw;
-            }
-            EXPECT_EQ(s.Column(false).size(), 1u);
+    ExpectEachThrows({"SCHIFFSTRANSFER", "TRANSFER_SCHIFF"}, cases, [&] {
+        CShipTransferScreen s;
+        s.SetGameMenu(&menu);
+        s.SetMode(CShipTransferScreen::MODE_CONVOYS);
+        s.SetConvoys(left.GetHandle(), right.GetHandle());
+        try {
+            s.Create(parent);
+        } catch (...) {
             s.Destroy();
-        });
-        if (c.error.empty())
-            EXPECT_EQ(thrown, "") << c.edit.to;
-        else
-            EXPECT_NE(thrown.find(c.error), std::string::npos) << c.edit.to << ": " << thrown;
-    }
+            throw;
+        }
+        EXPECT_EQ(s.Column(false).size(), 1u);
+        s.Destroy();
+    });
 }
 
 TEST_F(ShipTransfer, TheOwnerMayDeleteTheScreenFromTheCloseRequestOfTheYesAnswer)

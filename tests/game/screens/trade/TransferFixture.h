@@ -153,6 +153,20 @@ struct CTransferWorld : NConvoyWorld::CConvoyWorld {
         NVelLib::g_pArchiveMgr = previous;
         return thrown;
     }
+    // Each case's edit, built: what it threw holds the case's error, or nothing was thrown where
+    // its error is "".
+    template <class TCases>
+    void ExpectEachThrows(const std::vector<std::string>& files, const TCases& cases,
+                          const std::function<void()>& build)
+    {
+        for (const auto& c : cases) {
+            const std::string thrown = ThrownWith(files, c.edit, build);
+            if (c.error.empty())
+                EXPECT_EQ(thrown, "") << c.edit.to;
+            else
+                EXPECT_NE(thrown.find(c.error), std::string::npos) << c.edit.to << ": " << thrown;
+        }
+    }
 
     std::size_t ButtonCount() const
     {
