@@ -237,6 +237,7 @@ void CLightningView::Reset()
     m_lastDayPhase = 255;
     m_treesDrawn = 0;
     m_townDetail = 2;
+    m_transparency = false;
     m_hover = nullptr;
     m_placing = false;
     m_placingType = 0;

@@ -425,7 +425,7 @@ public:
     int m_markedColumn = -1, m_markedRow = -1;
     bool m_tooltips = true;
     // Whether objects draw with their owner's colour.
-    bool m_transparency = true;
+    bool m_transparency = false;
     // The hovered house (the picking sets it) and the battle's land-battle gate callback.
     const SPlacedNode* m_hover = nullptr;
     std::vector<SPlacedNode*> m_towers;

@@ -27,6 +27,7 @@
 #include "Simulation/Towns/CStadtLager.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
+#include "townview/CLightningView.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CWindowManager.h"
@@ -277,6 +278,9 @@ void CGameScreen::SetViewMode(int mode)
     default:
         break;
     }
+    // The owners' colours of the town view are off again after every change of view.
+    if (CLightningView* view = CLightningView::Get())
+        view->m_transparency = false;
     m_previousViewMode = old;
     m_viewMode = mode;
     if (m_menu)

@@ -4,6 +4,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "townview/CLightningView.h"
 
 #include "Frontend2D/Drawables/CMultipleChoice.h"
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
@@ -137,6 +138,14 @@ TEST_F(InGameScreen, ViewModesKeepOrClearTheTownAndReturnFromTheDuel)
         EXPECT_EQ(screen->GetTown(), towns[1]) << mode;
         screen->SetViewMode(CGameScreen::TOWN);
     }
+    // The owners' colours switched on in the town are off after the change of view; the
+    // view's reset switches them off too.
+    CLightningView* view = CLightningView::Get();
+    ASSERT_NE(view, nullptr);
+    view->m_transparency = true;
+    screen->SetViewMode(CGameScreen::LAND_BATTLE);
+    EXPECT_FALSE(view->m_transparency);
+    screen->SetViewMode(CGameScreen::TOWN);
     CEventLog log;
     screen->SetViewMode(CGameScreen::SEA_MAP);
     EXPECT_TRUE(screen->GetTown().IsEmpty());
