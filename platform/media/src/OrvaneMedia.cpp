@@ -118,10 +118,18 @@ public:
         else if (m_format->duration > 0)
             m_length = static_cast<double>(m_format->duration) / 1000.0;
         m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
+        // The converter writes whole blocks of pixels past a row's end, so it gets rows padded to
+        // 64 bytes and the frame is copied out row by row.
+        m_convertedStride =
+            av_image_alloc(m_converted, m_convertedLines, m_width, m_height + 1, AV_PIX_FMT_BGRA, 64) < 0
+                ? 0
+                : m_convertedLines[0];
         m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
-        if (!m_frame || !m_packet)
+        if (!m_frame || !m_packet || m_convertedStride <= 0) {
+            Close();
             return false;
+        }
         m_frameCount = s->nb_frames > 0 && s->nb_frames < (1 << 24) ? static_cast<int>(s->nb_frames) : CountFrames();
         return true;
     }
@@ -132,6 +140,8 @@ public:
         m_sws = nullptr;
         av_packet_free(&m_packet);
         av_frame_free(&m_frame);
+        av_freep(&m_converted[0]);
+        m_convertedStride = 0;
         avcodec_free_context(&m_codec);
         if (m_format)
             avformat_close_input(&m_format);
@@ -292,9 +302,12 @@ private:
                                  m_width, m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (!m_sws)
             return;
-        std::uint8_t* dst[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {m_width * 4, 0, 0, 0};
-        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, stride);
+        if (sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, m_converted, m_convertedLines) <= 0)
+            return;
+        const auto row = static_cast<std::size_t>(m_width) * 4;
+        for (int y = 0; y < m_height; ++y)
+            std::memcpy(m_pixels.data() + static_cast<std::size_t>(y) * row,
+                        m_converted[0] + static_cast<std::ptrdiff_t>(y) * m_convertedStride, row);
     }
 
     arc_container m_archive;
@@ -313,6 +326,9 @@ private:
     double m_length = 0;
     int m_frameCount = 0;
     std::vector<std::uint8_t> m_pixels;
+    std::uint8_t* m_converted[4] = {};
+    int m_convertedLines[4] = {};
+    int m_convertedStride = 0;
     bool m_playing = false;
     bool m_paused = false;
     bool m_eof = false;
