@@ -23,6 +23,9 @@ dump() {
 }
 open_display "$work"
 start_demo "$demo" "$work" --scene townbattle --data "$gamedata" --frames 20 --timeout-ms 120000
+# The first picture may come before the battle page is built and names its ship.
+log=$work/demo.log
+wait_for_log "veldemo: ship at" "the demo named no ship"
 read -r sl st sw sh < <(sed -n 's/^veldemo: ship at \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4/p' "$work/demo.log")
 [ -n "${sh:-}" ] || { echo "window test: the demo named no ship"; cat "$work/demo.log"; exit 1; }
 dump "the land battle"
