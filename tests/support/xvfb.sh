@@ -87,7 +87,9 @@ close_game_window() {
 
 wait_for_dump() {
   local dump=$1 log=$2
-  for _ in $(seq 300); do
+  # A loaded machine may take a long while to start a sanitized program; the wait ends as soon as
+  # the picture is there.
+  for _ in $(seq 1200); do
     [ -s "$dump" ] && break
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -99,7 +101,7 @@ take_dump() {
   local dump=$1 log=$2 label=$3
   rm -f "$dump"
   touch "$dump.request"
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ ! -e "$dump.request" ] && [ -s "$dump" ] && break
     sleep 0.1
   done
@@ -129,7 +131,7 @@ start_game() {
 
 wait_for_log() {
   local text=$1 what=$2
-  for _ in $(seq 300); do
+  for _ in $(seq 1200); do
     grep -q "$text" "$log" 2>/dev/null && break
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
