@@ -16,6 +16,9 @@ log=$work/demo.log
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 start_world_scene "$demo" "$gamedata" "$work" seamap
+# A busy machine may name the markers' places after its first picture: the test waits for them.
+wait_for_log "veldemo: ship box at" "the demo named no ship box"
+wait_for_log "veldemo: goods icon at" "the demo named no goods icon"
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
 cp "$work/framebuffer.ppm" "$work/before.ppm"
 python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
