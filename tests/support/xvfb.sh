@@ -9,7 +9,8 @@
 #                                    it runs; else says "window test: <what>" and fails
 #   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
 #                                    questions answered with their first button (the caller's
-#                                    click x y does the clicking)
+#                                    click x y does the clicking), then out of the start town
+#   leave_town                       from the town view the game opened in, the sea map
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
@@ -159,6 +160,23 @@ new_game_on_sea_map() {
   click 880 35    # Set sail
   wait_for_lines "MainGame: sea map at" 1
   answer_start_questions
+  leave_town
+}
+
+# A new game opens in the view of the town where the player's convoy lies: the leave-town key
+# (Backspace) shows the sea map, a question that came first answered (with the test's click).
+# The town view draws slowly: the sea map is given a few seconds to stand in the window.
+leave_town() {
+  wait_for_lines "GameScreen: view mode 2 after 0" 0
+  for _ in 1 2 3 4 5; do
+    answer_questions 1
+    key BackSpace
+    for _ in $(seq 50); do
+      grep -q "GameScreen: view mode 1 after 2" "$log" && break 2
+      sleep 0.1
+    done
+  done
+  wait_for_lines "GameScreen: view mode 1 after 2" 4
 }
 
 # The questions of the start are answered with their first button (with the test's click): Escape
