@@ -3,9 +3,10 @@
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
 #   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
-#   wait_for_dump <dump> <log>       waits for the program's first framebuffer dump
+#   wait_for_dump <dump> <log>       waits (90 s at most: a busy machine starts slowly) for the
+#                                    program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
-#   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
+#   wait_for_log <text> <what>       waits (90 s at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
 #   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
 #                                    questions answered with their first button (the caller's
@@ -88,7 +89,7 @@ close_game_window() {
 
 wait_for_dump() {
   local dump=$1 log=$2
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     [ -s "$dump" ] && break
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -130,7 +131,7 @@ start_game() {
 
 wait_for_log() {
   local text=$1 what=$2
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     grep -q "$text" "$log" 2>/dev/null && break
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -157,7 +158,15 @@ new_game_on_sea_map() {
   DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
   click 880 35    # New game
   wait_for_lines "Menu: page 6 built" 5
-  click 880 35    # Set sail
+  # A busy machine may still slide the page in: the sign is clicked again until the progress
+  # page stands.
+  for _ in 1 2 3; do
+    click 880 35    # Set sail
+    for _ in $(seq 200); do
+      grep -q "Menu: page 12 built\|state MainGame" "$log" && break 2
+      sleep 0.1
+    done
+  done
   wait_for_lines "MainGame: sea map at" 1
   answer_start_questions
   leave_town
