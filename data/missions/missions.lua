@@ -239,6 +239,17 @@ end
 -- The shared pieces the other types name in USES; never started on its own.
 DemoFinishSupport = Script_Register("DemoFinishSupport", "support", MTYPE_GLOBAL)
 
+-- The player's first ship comes without sailors: the demo game gives each of the player's
+-- convoys a quarter of its crew places (rounded up), the hands to sail her; more are hired in
+-- the towns, and every sailor is paid by the day.
+function DemoManShips()
+    local convoys = Player_GetConvoyList()
+    for index = 0, convoys.size - 1 do
+        local places = Convoy_GetMaxSailors(convoys[index])
+        Convoy_AddSailors(convoys[index], Global_RoundValue(places, 4) / 4)
+    end
+end
+
 -- Starts the named missions with no town, in the list's order.
 function DemoStart(names)
     local start = function(index, name)

@@ -218,10 +218,10 @@ void CMainGame::RestartScreens()
     m_gameMenu->RegisterHotkeys(m_gameScreen.get());
     CGameMenu* menu = m_gameMenu.get();
     m_gameScreen->openTradeScreen = [menu](CStadtHandle t) { menu->OpenTradeScreen(t.GetValue()); };
+    // A game that stands in a town (a new game in its start town, a game saved in the town view)
+    // opens that town's view; else the sea map.
     m_gameScreen->SetTown(town);
-    // The town the game information names stays the screen's town; until the town view's mode
-    // draws, the game opens on the sea map around the convoy lying there.
-    m_gameScreen->SetViewMode(CGameScreen::SEA_MAP);
+    m_gameScreen->SetViewMode(m_viewMode == 2 ? CGameScreen::TOWN : CGameScreen::SEA_MAP);
     m_gameMenu->ShowInterfaceBar(true);
     // The map opens around the player's convoy (the first at sea, else the first in a town).
     CKonvoi* shown = nullptr;

@@ -453,6 +453,12 @@ void CLightningView::EnterLandBattle()
 
 void CLightningView::Update()
 {
+    // A load puts a new world in place of the one the view was given: the town it showed is
+    // gone, and so is everything the view placed of it.
+    if (m_base.m_townRecord != nullptr && m_base.m_town.Resolve() != m_base.m_townRecord) {
+        ClearTown();
+        m_base.Clear();
+    }
     const float dt = m_frameTime;
     m_townDetail = std::min<int>(g_GameOptions.block.townDetail, 2);
     if (!m_harbourBattle) {

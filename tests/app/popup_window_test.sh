@@ -47,6 +47,10 @@ for _ in 1 2 3 4; do
 done
 shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
 sleep 6          # the clock runs: a tick each 800 ms at the first speed
+# A mission's question that came meanwhile (the town view the game opens in draws slowly) is
+# answered first: Escape waits while it stands.
+answer_questions 1
+sleep 2
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for_lines "Menu: page 2 built in game" 3
 click 880 221    # Quit

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display: once the start questions are
-# answered, the tavern key ("t") opens the tavern of the home town; the captain for hire seated
+# answered and the start town left for the sea map, the tavern key ("t") opens the tavern of the
+# home town; the captain for hire seated
 # there is asked (his offer with the player's convoy selected and the "Agreed" button), hired
 # onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
 # from the tavern, where the convoy's former captain now waits in his place. Then the palace key
@@ -56,6 +57,8 @@ open_tavern() {  # the key, until the n-th list stands (a question that came fir
   echo "tavern test: the tavern did not open"; cat "$log"; exit 1
 }
 answer_questions
+# The talk keys are the sea map's: the game opened in the start town.
+leave_town
 open_tavern 1
 list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $list"

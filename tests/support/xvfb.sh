@@ -3,13 +3,15 @@
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
 #   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
-#   wait_for_dump <dump> <log>       waits for the program's first framebuffer dump
+#   wait_for_dump <dump> <log>       waits (90 s at most: a busy machine starts slowly) for the
+#                                    program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
-#   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
+#   wait_for_log <text> <what>       waits (90 s at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
 #   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
 #                                    questions answered with their first button (the caller's
-#                                    click x y does the clicking)
+#                                    click x y does the clicking), then out of the start town
+#   leave_town                       from the town view the game opened in, the sea map
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
@@ -158,9 +160,34 @@ new_game_on_sea_map() {
   DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
   click 880 35    # New game
   wait_for_lines "Menu: page 6 built" 5
-  click 880 35    # Set sail
+  # A busy machine may still slide the page in: the sign is clicked again until the progress
+  # page stands.
+  for _ in 1 2 3; do
+    click 880 35    # Set sail
+    for _ in $(seq 200); do
+      grep -q "Menu: page 12 built\|state MainGame" "$log" && break 2
+      sleep 0.1
+    done
+  done
   wait_for_lines "MainGame: sea map at" 1
   answer_start_questions
+  leave_town
+}
+
+# A new game opens in the view of the town where the player's convoy lies: the leave-town key
+# (Backspace) shows the sea map, a question that came first answered (with the test's click).
+# The town view draws slowly: the sea map is given a few seconds to stand in the window.
+leave_town() {
+  wait_for_lines "GameScreen: view mode 2 after 0" 0
+  for _ in 1 2 3 4 5; do
+    answer_questions 1
+    key BackSpace
+    for _ in $(seq 50); do
+      grep -q "GameScreen: view mode 1 after 2" "$log" && break 2
+      sleep 0.1
+    done
+  done
+  wait_for_lines "GameScreen: view mode 1 after 2" 4
 }
 
 # The questions of the start are answered with their first button (with the test's click): Escape

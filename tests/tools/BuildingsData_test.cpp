@@ -60,6 +60,42 @@ TEST(BuildingsData, TheGameReadsTheBuildingsAndTheTownSquares)
     EXPECT_EQ(map->churchSite.a, 1);
 }
 
+TEST(BuildingsData, TheTownSquaresTownsHaveTheirSeaOnTheirSeaSide)
+{
+    NTestSupport::CTempFolder source{"squares_src"};
+    NTestSupport::CTempFolder output{"squares_out"};
+    CopySources(source);
+    NTestSupport::DemoDataEntry("townsquares")({source.Path(), output.Path()});
+    // Curacao is the home town of a first game from the menu: its town view shows the harbour
+    // at the sea.
+    const struct {
+        const char* town;
+        int x, y;  // a cell of the sea
+        int seaSide;
+    } towns[] = {
+        {"Havana", 64, 200, 4},
+        {"Tortuga", 64, 20, 0},
+        {"Tidemark", 10, 113, 6},
+        {"Curacao", 64, 200, 4},
+    };
+    NTestSupport::CTestArchive archive{"squares_game"};
+    for (const auto& t : towns) {
+        const std::string file = std::string("towns/") + t.town + "_Stadtplatz.tow";
+        archive.Write(file, NDemoData::ReadText(output.Path() / file));
+    }
+    ASSERT_TRUE(archive.Mount());
+    for (const auto& t : towns) {
+        SCOPED_TRACE(t.town);
+        unsigned index = 0;
+        while (std::string(NTownData::GetTownName(index)) != t.town)
+            ++index;
+        auto map = std::make_unique<CHouseMap>();
+        map->LoadLayout(index);
+        EXPECT_EQ(map->GetKindAt(t.x, t.y), CHouseMap::WATER);
+        EXPECT_EQ(map->seaSide, t.seaSide);
+    }
+}
+
 TEST(BuildingsData, FaultySourcesAreRefused)
 {
     EXPECT_NE(RunRefused("buildings", "buildings.ini", "[Kirche]", "[Kirchen]").find("unknown building"),

@@ -112,6 +112,9 @@ private:
     }
 };
 
+// The sea below the town view's water (the water colour of the ground's layers).
+constexpr std::uint32_t SEA_COLOUR = 0xFF2E5E8Eu;
+
 class CTownPage : public CDrawable {
 public:
     CTownPage() : CDrawable("Town", nullptr, ID_NONE)
@@ -131,6 +134,10 @@ public:
         g_view = nullptr;
     }
     void SetFrames(CTownFrames* frames) { m_frames = frames; }
+    // Without the town's 3D scene nothing draws below the see-through water: the page then
+    // clears the picture to the sea's colour before the view draws, so that what moved over the
+    // water (birds, a flamingo) leaves no trail.
+    void ClearEachFrame(bool clear) { m_clear = clear; }
 
 protected:
     void OnMouseMove(CMouseEvent* e) override
@@ -156,6 +163,8 @@ protected:
         }
         if (still && g_view)
             g_view->m_frameTime = 0;
+        if (m_clear && NVelLib::g_pEngineDevice != nullptr)
+            NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, SEA_COLOUR, 1.0f, 0);
         if (g_view && now - m_lastReport > std::chrono::seconds(1)) {
             m_lastReport = now;
             int walkers = 0, birds = 0;
@@ -184,6 +193,7 @@ private:
     std::chrono::steady_clock::time_point m_last{};
     std::chrono::steady_clock::time_point m_lastReport{};
     bool m_still = false;
+    bool m_clear = false;
     int m_clickedKind = -1;
     sigc::connection m_connection;
 };
@@ -331,6 +341,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
     // The battle's page shows the town without its 3D scene.
     g_view->ReleaseTown();
     g_view->SetHooks(nullptr);
+    static_cast<CTownPage*>(page)->ClearEachFrame(true);
     // The battle is fought in the first town whose harbour has ships at their berths.
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr && g_view->HarbourShips().empty();
          town = g_Towns.GetNext(town->GetHandle()))

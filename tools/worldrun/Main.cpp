@@ -27,6 +27,7 @@
 // player's convoys see it, so a run at the default rank 0 shows
 // trade and letters but no battles; `worldrun --rank 7 --years 5` shows them all.
 
+#include "CBattleTally.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
@@ -62,14 +63,16 @@ constexpr std::uint32_t TICKS_PER_DAY = 256;
 constexpr std::uint32_t DAYS_PER_YEAR = 365;
 
 struct SCounters {
-    std::set<std::uint32_t> battles;
+    CBattleTally battles;
     std::set<std::uint32_t> letters;
 };
 
 void CountBattles(SCounters& c)
 {
+    std::vector<std::uint32_t> live;
     for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
-        c.battles.insert(b->GetHandle().GetValue());
+        live.push_back(b->GetHandle().GetValue());
+    c.battles.Tick(live);
 }
 
 void CountLetters(SCounters& c)
@@ -92,11 +95,11 @@ void PrintYear(const SCounters& c)
         population += t->GetPopulation();
     for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
         atSea += k->Town.IsEmpty() ? 1 : 0;
-    std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %zu  "
+    std::printf("%04u-%02u-%02u  player %lld  richest trader %lld  population %lld  convoys at sea %lld  battles %llu  "
                 "letters %zu\n",
                 unsigned(g_Welt.GetYear()), unsigned(g_Welt.GetMonth()), unsigned(g_Welt.GetDay()),
                 static_cast<long long>(playerGold), static_cast<long long>(richest), static_cast<long long>(population),
-                static_cast<long long>(atSea), c.battles.size(), c.letters.size());
+                static_cast<long long>(atSea), static_cast<unsigned long long>(c.battles.Count()), c.letters.size());
 }
 
 bool g_accept = false;

@@ -1,4 +1,5 @@
 #include "Frontend2D/Drawables/SeaMapParts.h"
+#include "Frontend2D/Drawables/DrawSupport.h"
 
 #include "Src/CEvent.h"
 #include "Src/VelLibEngine.h"
@@ -7,6 +8,7 @@
 #include "OrvaneException.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace NSeaMap {
 
@@ -68,10 +70,26 @@ NVelLib::CRect TextSize(const FontPtr& font, const std::u16string& text)
 bool LoadImageTexture(const std::string& file, const std::string& textureName, TexturePtr& texture)
 {
     texture.Reset();
+    // A full path names a file of the disc (the player's logo in the run folder), which the data
+    // set cannot hold; other names are files of the data set.
     PicturePtr source;
-    if (!LoadEnginePicture(source, file.c_str()) || source->Pixels() == nullptr)
-        return false;
-    const int w = source->Width(), h = source->Height();
+    NDrawSupport::SPicture disc;
+    const std::uint32_t* pixels = nullptr;
+    int w = 0, h = 0;
+    if (std::filesystem::path(file).is_absolute()) {
+        int code = 0;
+        if (!NDrawSupport::ReadDiscPicture(file, disc, code))
+            return false;
+        pixels = disc.pixels.data();
+        w = disc.width;
+        h = disc.height;
+    } else {
+        if (!LoadEnginePicture(source, file.c_str()) || source->Pixels() == nullptr)
+            return false;
+        pixels = source->Pixels();
+        w = source->Width();
+        h = source->Height();
+    }
     if (w < 1 || h < 1 || w > 1024 || h > 1024)
         return false;
     NVantorra::TextureParam param;
@@ -84,7 +102,7 @@ bool LoadImageTexture(const std::string& file, const std::string& textureName, T
         texture.Reset();
         return false;
     }
-    std::memcpy(px, source->Pixels(), std::size_t(w) * std::size_t(h) * sizeof(std::uint32_t));
+    std::memcpy(px, pixels, std::size_t(w) * std::size_t(h) * sizeof(std::uint32_t));
     texture->Unlock();
     return true;
 }

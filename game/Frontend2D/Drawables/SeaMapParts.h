@@ -62,8 +62,8 @@ bool LoadEnginePicture(Ptr& picture, const char* file)
 // A counted engine texture.
 using TexturePtr = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0>;
 
-// Decodes a picture file (PNG or BMP) of the archives, or of the disk when the archives have no
-// such file, into a new engine texture of the picture's size, named textureName. Pictures above
+// Decodes a picture file (PNG or BMP) of the data set, or of the disc when named by its full
+// path, into a new engine texture of the picture's size, named textureName. Pictures above
 // 1024 pixels either way are refused. False (texture emptied) when there is no such file or it
 // does not decode.
 bool LoadImageTexture(const std::string& file, const std::string& textureName, TexturePtr& texture);

@@ -146,14 +146,14 @@ void CGameMenu::CloseAllWindows(bool)
         if (alive.expired())
             return;
     }
-    while (!m_boxes.empty())
-        CloseMessageBox(nullptr);
+    CloseMessageBoxes(false);
 }
 
 void CGameMenu::Reset()
 {
     ForgetKeyboard();
     CloseAllWindows(false);
+    CloseMessageBoxes(true);
     ClearShipInfo();
     m_videoQueue.clear();
     m_currentVideo = -1;

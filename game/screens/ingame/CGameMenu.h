@@ -85,8 +85,11 @@ public:
     // may close other windows or end the menu itself.
     void CloseWindow(EWindow window);
     bool IsWindowOpen(EWindow window) const;
-    // Closes every window of the table in its order, then the message boxes.
+    // Closes every window of the table in its order, then the closable message boxes: a box the
+    // player must answer stays until its answer.
     void CloseAllWindows(bool keepControlTab);
+    // Closes every message box (all) or only the closable ones, oldest first.
+    void CloseMessageBoxes(bool all);
     void Reset();
 
     // The help shortcut (held: the help window is shown).

@@ -283,6 +283,8 @@ void CGameScreen::SetViewMode(int mode)
         view->m_transparency = false;
     m_previousViewMode = old;
     m_viewMode = mode;
+    NOrvane::Log().Write(
+        4, ("GameScreen: view mode " + std::to_string(mode) + " after " + std::to_string(old) + "\n").c_str());
     if (m_menu)
         m_menu->SetBarsForViewMode(old, mode);
     switch (mode) {

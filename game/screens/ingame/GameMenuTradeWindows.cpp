@@ -743,12 +743,13 @@ CTabControl* CGameMenu::OpenGoodsTransfer(std::uint32_t townValue, std::uint32_t
         return nullptr;
     STradeWindowState& w = TradeWindows();
     w.goodsTransfer = std::make_unique<CGoodsTransferScreen>();
+    // The page builds its units buttons by its kind: the kind comes before the page.
+    w.goodsTransfer->mode = CGoodsTransferScreen::MODE_TRANSFER;
+    w.goodsTransfer->SetTownAndConvoy(town, convoy);
     if (!CreatePage(*w.goodsTransfer, *tabs)) {
         CloseTransfer();
         return nullptr;
     }
-    w.goodsTransfer->mode = CGoodsTransferScreen::MODE_TRANSFER;
-    w.goodsTransfer->SetTownAndConvoy(town, convoy);
     w.goodsTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
     AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
     AddCloseButton(*tabs, "transfer");
@@ -769,11 +770,11 @@ CTabControl* CGameMenu::OpenShipTransfer(std::uint32_t townValue, std::uint32_t 
     STradeWindowState& w = TradeWindows();
     w.shipTransfer = std::make_unique<CShipTransferScreen>();
     w.shipTransfer->SetGameMenu(this);
+    w.shipTransfer->SetMode(CShipTransferScreen::MODE_HARBOUR);
     if (!CreatePage(*w.shipTransfer, *tabs)) {
         CloseTransfer();
         return nullptr;
     }
-    w.shipTransfer->SetMode(CShipTransferScreen::MODE_HARBOUR);
     w.shipTransfer->SetHarbour(town, convoy);
     w.shipTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
     AddTabs(*tabs, w.shipTransfer.get(), HARBOUR_SHIPS_TAB, 1);
@@ -795,14 +796,16 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
     w.goodsTransfer = std::make_unique<CGoodsTransferScreen>();
     w.shipTransfer = std::make_unique<CShipTransferScreen>();
     w.shipTransfer->SetGameMenu(this);
+    // Both pages build their buttons by the kind (after a boarding: everything to the right in
+    // place of the hundred), so the kind comes before the pages.
+    w.goodsTransfer->mode = kind;
+    w.goodsTransfer->SetConvoys(first, second);
+    w.shipTransfer->SetMode(kind);
     if (!CreatePage(*w.goodsTransfer, *tabs) || !CreatePage(*w.shipTransfer, *tabs)) {
         CloseTransfer();
         return nullptr;
     }
     w.shipTransfer->ConnectCloseRequest([this] { CloseTransfer(); });
-    w.goodsTransfer->mode = kind;
-    w.goodsTransfer->SetConvoys(first, second);
-    w.shipTransfer->SetMode(kind);
     w.shipTransfer->SetConvoys(first, second);
     AddTabs(*tabs, w.goodsTransfer.get(), TRANSFER_GOODS_TABS, 2);
     AddTabs(*tabs, w.shipTransfer.get(), CONVOY_SHIPS_TAB, 1);

@@ -297,6 +297,15 @@ void CTopMenuBar::ShowTownInfoBar(bool show)
             GetRoot()->Pos(origin);
             const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_StadtInfoPanel");
             root->SetPos(at.x - origin.x, at.y - origin.y);
+            // A child is drawn and clicked only within its parent: our screen grows to hold the
+            // bar wherever the layout puts it (at 1280 beyond the strip's 1024).
+            int width = 0, height = 0, barWidth = 0, barHeight = 0;
+            GetRoot()->Size(width, height);
+            root->Size(barWidth, barHeight);
+            const int right = std::max(width, at.x - origin.x + barWidth);
+            const int bottom = std::max(height, at.y - origin.y + barHeight);
+            if (right != width || bottom != height)
+                GetRoot()->SetSize(right, bottom);
         }
         const std::weak_ptr<void> alive = AliveToken();
         m_connections.push_back(bar->consumptionRequested.connect([this, alive] {

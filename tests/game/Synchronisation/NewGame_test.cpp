@@ -182,7 +182,11 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     const CSchiff* ship = g_Ships.Get(convoy->Ships[0]);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->GetShipType(), 2);
-    EXPECT_EQ(ship->GetSailors(), 0);
+    // The player's ship comes without sailors; the demo's start script hires a quarter of its
+    // crew places (rounded up).
+    ASSERT_GT(convoy->MaxCrew, 0);
+    EXPECT_EQ(convoy->Crew, (convoy->MaxCrew + 3) / 4);
+    EXPECT_EQ(ship->GetSailors(), convoy->Crew);
     const CStadt* home = g_Towns.Get(player->GetHomeTown());
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->HasLicence());

@@ -762,3 +762,30 @@ TEST_F(TownViewFrame, AClickedGateOfTheLandBattleFlashesFromFullBrightness)
     EXPECT_EQ(gate(40, 100)->m_flashState, 0u);
     view.m_landBattle = false;
 }
+
+TEST_F(TownViewFrame, AWorldResetUnderTheViewLeavesItWithoutTheGoneTown)
+{
+    Ground();
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    std::vector<std::string> seq;
+    FrameHooks hooks;
+    hooks.h = &h;
+    hooks.seq = &seq;
+    view.SetHooks(&hooks);
+    ASSERT_TRUE(view.PlaceObject(40, 100, 26, 0, 0));
+    view.Show(true);
+    view.m_frameTime = 0.1f;
+    view.Update();
+    EXPECT_EQ(view.m_base.Town(), town);
+    EXPECT_FALSE(view.Nodes().empty());
+    // A load resets the world: the town record the view held is freed.
+    NSimFixtures::Reset();
+    view.Update();
+    EXPECT_EQ(view.m_base.Town(), nullptr);
+    EXPECT_TRUE(view.GetTown().IsEmpty());
+    EXPECT_TRUE(view.Nodes().empty());
+    view.Draw(nullptr);
+    town = nullptr;
+}

@@ -15,8 +15,18 @@ log=$work/demo.log
 
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
+# A busy machine draws slowly: a picture is asked for up to six times.
+dump() {
+  for _ in 1 2 3 4 5 6; do
+    (take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1" >/dev/null) && return 0
+  done
+  take_dump "$work/framebuffer.ppm" "$work/demo.log" "$1"
+}
 start_world_scene "$demo" "$gamedata" "$work" seamap
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map"
+# A busy machine may name the markers' places after its first picture: the test waits for them.
+wait_for_log "veldemo: ship box at" "the demo named no ship box"
+wait_for_log "veldemo: goods icon at" "the demo named no goods icon"
+dump "the sea map"
 cp "$work/framebuffer.ppm" "$work/before.ppm"
 python3 "$here/check_seamap_page.py" "$work/before.ppm" "$work/demo.log" before
 # The markers' places, as the demo says them.
@@ -33,13 +43,13 @@ while read -r tipx tipy; do
 done < <(sed -n 's/^veldemo: goods icon at \([0-9-]*\) \([0-9-]*\)$/\1 \2/p' "$work/demo.log")
 [ -n "$shown" ] || { echo "window test: the town marker gave no tool tip"; cat "$work/demo.log"; exit 1; }
 sleep 0.3
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the tool tip"
+dump "the tool tip"
 cp "$work/framebuffer.ppm" "$work/tooltip.ppm"
 python3 "$here/check_seamap_page.py" "$work/tooltip.ppm" "$work/demo.log" tooltip "$tipx" "$tipy" "$work/before.ppm"
 DISPLAY=$display xdotool search --name "VelLib demo" mousemove --window %1 "$shipx" "$shipy" sleep 0.3 click 1 \
   sleep 0.3 mousemove --window %1 2 2 sleep 0.4
 wait_for_log "veldemo: ship clicked" "the ship marker took no click"
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the blinking ship"
+dump "the blinking ship"
 cp "$work/framebuffer.ppm" "$work/clicked.ppm"
 python3 "$here/check_seamap_page.py" "$work/clicked.ppm" "$work/demo.log" clicked "$shipx" "$shipy" "$work/before.ppm"
 # The blink is over after one and a half seconds; the storm's clouds keep moving, so the demo
@@ -47,7 +57,7 @@ python3 "$here/check_seamap_page.py" "$work/clicked.ppm" "$work/demo.log" clicke
 sleep 2
 touch "$work/framebuffer.ppm.still"
 sleep 0.3
-take_dump "$work/framebuffer.ppm" "$work/demo.log" "the sea map after the blink"
+dump "the sea map after the blink"
 sleep 0.3
 finish_demo "$work"
 python3 "$here/compare_screenshot.py" "$work/screenshot.xwd" "$work/framebuffer.ppm" "$work/screenshot.png"

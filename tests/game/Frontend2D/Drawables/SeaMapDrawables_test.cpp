@@ -1,6 +1,6 @@
 // The sea map's drawables in the recording renderer: the map through the engine's sea-map
 // renderer, routes, the way-point cross, the mini selection, storms, the convoy chooser, the
-// wind rose, and the town and ship markers under scripted mouse moves.
+// wind rose, and the town and ship markers under scripted mouse moves and with the player's logo.
 #include "Frontend2D/Drawables/CMultipleChoice.h"
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 #include "Frontend2D/Drawables/CSeekarte.h"
@@ -13,6 +13,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "app/CUserFiles.h"
+#include "datagen/VelDataWriters.h"
 
 #include "Src/CStringManager.h"
 #include "Src/CTTipDrawable.h"
@@ -25,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -600,4 +604,43 @@ TEST_F(SeaMap, TheTownMarkersGoodsIconAnswersTheToolTipQuestion)
     tip->Destroy();
     h.Frame();
     CSeekarteStadtGfx::Destroy();
+}
+
+TEST_F(SeaMap, ThePlayersLogoOnTheShipAndTownMarkersIsTheBitmapOfTheRunFolder)
+{
+    CHalfShips ships;
+    CSeekarteSchiff::symbols = &ships;
+    const std::string logo = GetUserFiles().FilePath(CUserFiles::RUN) + "0.bmp";
+    std::filesystem::remove(logo);
+    // Without the run folder's bitmap the player's convoy shows no logo.
+    auto* without = Make<CSeekarteSchiff>("ShipWithout", 100, 100, 0, 0);
+    without->SetFlag(CSeekarteSchiff::FLAG_PLAYER);
+    EXPECT_FALSE(without->PlayerLogoShown());
+    std::ofstream(logo, std::ios::binary | std::ios::trunc)
+        << NVelData::BitmapBytes(96, 64, std::vector<std::uint32_t>(96 * 64, 0xFF3050A0u));
+    auto* ship = Make<CSeekarteSchiff>("Ship", 100, 100, 0, 0);
+    ship->SetFlag(CSeekarteSchiff::FLAG_PLAYER);
+    EXPECT_TRUE(ship->PlayerLogoShown());
+    ship->SetFlag(1);  // a nation's flag is no logo
+    EXPECT_FALSE(ship->PlayerLogoShown());
+
+    // A town of the player draws the same bitmap as its flag.
+    CSeekarteStadtGfx::Create();
+    auto* town = Make<CSeekarteStadt>("Town", 100, 100, 250, 170);
+    town->SetLogo(1);
+    town->SetName(u"Tampa");
+    town->SetFlag(CSeekarteStadtGfx::PLAYER_LOGO);
+    Frame();
+    const CSeekarteStadtGfx* gfx = CSeekarteStadtGfx::Get();
+    ASSERT_NE(gfx->playerLogo, nullptr);
+    ASSERT_TRUE(*gfx->playerLogo);
+    EXPECT_EQ((*gfx->playerLogo)->Width(), 96);
+    EXPECT_EQ((*gfx->playerLogo)->Height(), 64);
+    town->Destroy();
+    ship->Destroy();
+    without->Destroy();
+    h.Frame();
+    CSeekarteStadtGfx::Destroy();
+    CSeekarteSchiff::symbols = nullptr;
+    std::filesystem::remove(logo);
 }

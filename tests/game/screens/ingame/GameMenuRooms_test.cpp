@@ -168,6 +168,36 @@ TEST_F(GameMenuRooms, EscapeOpensTheInGameMenuWithoutWindowsAndANonClosableBoxSw
     EXPECT_TRUE(menu->IsInGameMenuOpen());
 }
 
+TEST_F(GameMenuRooms, ClosingAllWindowsKeepsTheBoxesThePlayerMustAnswerAndTheResetClosesThemToo)
+{
+    screen->Init(menu.get());
+    screen->SetTown(town);
+    screen->SetViewMode(CGameScreen::TOWN);
+    int closed = 0;
+    menu->OpenWindow(
+        CGameMenu::LOGBOOK, [&] { ++closed; }, false);
+    CGenericDialog* mustAnswer = menu->ShowMessageBox(u"Caption", u"Answer me", true);
+    CGenericDialog* closable = menu->ShowMessageBox(u"Caption", u"Close me", true, true);
+    CGenericDialog* second = menu->ShowMessageBox(u"Caption", u"Answer me too", true);
+    ASSERT_NE(mustAnswer, nullptr);
+    ASSERT_NE(closable, nullptr);
+    ASSERT_NE(second, nullptr);
+    menu->CloseAllWindows(false);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(menu->HasMessageBox(mustAnswer));
+    EXPECT_FALSE(menu->HasMessageBox(closable));
+    EXPECT_TRUE(menu->HasMessageBox(second));
+    EXPECT_EQ(menu->OpenWindowCount(), 2);
+    EXPECT_EQ(menu->ModalWindowCount(), 2);
+    // The view changes close all windows: the question still stands after them.
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    EXPECT_TRUE(menu->HasMessageBox(mustAnswer));
+    menu->Reset();
+    EXPECT_EQ(menu->MessageBoxCount(), 0u);
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
+    EXPECT_EQ(menu->ModalWindowCount(), 0);
+}
+
 TEST_F(GameMenuRooms, WithModalWindowsOpenOnlyAModalOneIsClosedByTheTopWindowRule)
 {
     int closed = 0;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -299,6 +300,9 @@ TEST_F(TradeWindows, TheAfterBattleTransferAsksWhileGoodsAreLeftAndRefusesAnOver
         EXPECT_EQ(BoxText(), c.boxText[0] != 0 ? LoadText(c.boxText) : std::u16string());
         EXPECT_EQ(menu.IsWindowOpen(CGameMenu::TRANSFER), !c.closes);
         menu.CloseAllWindows(false);
+        // The end question must be answered: closing the windows leaves it standing.
+        EXPECT_EQ(menu.MessageBoxCount(), c.boxText[0] != 0 ? 1u : 0u);
+        menu.CloseMessageBoxes(true);
         EXPECT_EQ(menu.OpenWindowCount(), 0);
         EXPECT_EQ(menu.ModalWindowCount(), 0);
     }
@@ -370,6 +374,47 @@ TEST_F(TradeWindows, TheTownTransferClosesAtOnceAndTheHarbourTransferNeverAsks)
             menu.OpenTransfer(a.GetHandle().GetValue(), b.GetHandle().GetValue(), kind, CGameMenu::TRANSFER_TAB_GOODS),
             nullptr);
     EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(TradeWindows, EachTransferOpensWithTheUnitsButtonsOfItsKind)
+{
+    CKonvoi& a = PlayerConvoy(town, 1);
+    CKonvoi& b = PlayerConvoy(town, 1);
+    CConvoyGoods(a).AddGoods(2, 10);
+    const std::uint32_t first = a.GetHandle().GetValue(), second = b.GetHandle().GetValue();
+    const struct {
+        const char* label;
+        std::function<CTabControl*()> open;
+        bool goodsPage;
+        bool goodsAll;  // the goods page's everything-to-the-right in place of its hundred
+        bool shipPage;
+        bool shipsAll;
+    } cases[] = {
+        {"after a boarding", [&] { return menu.OpenTransfer(first, second, 1, CGameMenu::TRANSFER_TAB_GOODS); }, true,
+         true, true, true},
+        {"two convoys in a town", [&] { return menu.OpenTransfer(first, second, 2, CGameMenu::TRANSFER_TAB_GOODS); },
+         true, false, true, false},
+        {"town and convoy", [&] { return menu.OpenGoodsTransfer(town.GetValue(), first); }, true, false, false, false},
+        {"harbour", [&] { return menu.OpenShipTransfer(town.GetValue(), first); }, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(c.open(), nullptr);
+        const STradeWindowState& w = menu.TradeWindows();
+        ASSERT_EQ(w.goodsTransfer != nullptr, c.goodsPage);
+        ASSERT_EQ(w.shipTransfer != nullptr, c.shipPage);
+        if (c.goodsPage) {
+            EXPECT_EQ(w.goodsTransfer->CreateControl("WTF_UNITS_ALL", "CIconButton")->IsVisible(), c.goodsAll);
+            EXPECT_EQ(w.goodsTransfer->CreateControl("WTF_UNITS_100", "CButton")->IsVisible(), !c.goodsAll);
+            EXPECT_EQ(w.goodsTransfer->UnitsGroup().Count(), c.goodsAll ? 2 : 3);
+        }
+        if (c.shipPage) {
+            EXPECT_EQ(w.shipTransfer->CreateControl("STF_UNITS_ALL", "CIconButton")->IsVisible(), c.shipsAll);
+            EXPECT_EQ(w.shipTransfer->CreateControl("STF_UNITS_100", "CButton")->IsVisible(), !c.shipsAll);
+        }
+        menu.CloseTransfer();
+        h.Frame();
+    }
 }
 
 TEST_F(TradeWindows, ARightClickInTheHarbourOpensTheTransferThatTheSelectionAndStatesAllow)

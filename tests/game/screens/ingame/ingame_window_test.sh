@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display, used with the mouse and keys as a
-# person would: "New game", "Set sail", the questions answered; the game opens on the sea map
-# around the player's convoy with the towns near it; the mouse at the window's right edge scrolls
+# person would: "New game", "Set sail", the questions answered; the game opens in the view of the
+# start town, where the player's convoy lies, and the leave-town key (Backspace) shows the sea map
+# around the convoy with the towns near it; the mouse at the window's right edge scrolls
 # the map; F1 held shows the help and its release takes it away again; the player presses the
 # convoy count of the town where his convoy lies, which selects it, orders it to another town with
 # a right click on that town, and with the clock run fast the convoy sails there. A screenshot at

@@ -305,6 +305,46 @@ TEST_F(TownInfoBarTest, AScreenWithoutOneOfItsControlsIsRefusedWithItsName)
     plain.Destroy();
 }
 
+TEST_F(TownInfoBarTest, OnEitherLayoutTheTownBarLiesWithinTheTopBarsScreen)
+{
+    info->Destroy();
+    info.reset();
+    h.Frame();
+    // The 1024 set's own layout, then the 1280 one, whose bar stands at x 980, beyond the
+    // 1024 pixels of the top bar's screen: a child is drawn only within its parent.
+    const struct {
+        const char* label;
+        const char* file;
+        int set;
+        NVelLib::CPoint at;
+    } layouts[] = {
+        {"1024 x 768", "RESOLUTION_1024_768_TMPL_800x600.screen", 0, {724, 40}},
+        {"1280 x 1024", "MenuLayout_1280.screen", 1, {980, 40}},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.label);
+        std::unique_ptr<NVelLib::CDrawable> layout(NResolutionLayout::LoadLayoutScreen(l.file));
+        NResolutionLayout::SetResolutionLayoutIndex(l.set);
+        CTopMenuBar top;
+        top.Create(nullptr);
+        top.ShowTownInfoBar(true);
+        ASSERT_NE(top.GetTownInfoBar(), nullptr);
+        NVelLib::CDrawable* bar = top.GetTownInfoBar()->GetRoot();
+        NVelLib::CPoint at;
+        bar->AbsPos(at);
+        EXPECT_EQ(at, l.at);
+        int w = 0, hh = 0, bw = 0, bh = 0;
+        top.GetRoot()->Size(w, hh);
+        bar->Size(bw, bh);
+        EXPECT_LE(at.x + bw, w);
+        EXPECT_LE(at.y + bh, hh);
+        NResolutionLayout::SetResolutionLayoutIndex(0);
+        top.Destroy();
+        layout.reset();
+        h.Frame();
+    }
+}
+
 TEST_F(TownInfoBarTest, TheTopBarMakesTheBarOnceUnderItselfAndItsRequestsOpenTheTownsWindows)
 {
     info->Destroy();

@@ -39,6 +39,8 @@ click 880 35    # Set sail
 wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
+# The sea map (the game opened in the start town) holds its picture while the game is stopped.
+leave_town
 shot 03_running_game --any
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for_lines "Menu: page 2 built in game" 5
