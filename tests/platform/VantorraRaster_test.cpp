@@ -330,6 +330,41 @@ TEST(VantorraRaster, ARowsRunStartsAndEndsWhereItsEdgeFunctionCrossesZero)
     EXPECT_EQ(LastInside<NRaster::NDetail::Wide>(767, -256, 10), 2);
 }
 
+TEST(VantorraRaster, ARowsRunDoesNotHangOnTheEstimateOfItsEnds)
+{
+    // The estimate from one over the step is only where the search starts: none, half, twice
+    // or a little off the true one gives the same ends.
+    using NRaster::NDetail::FirstInside;
+    using NRaster::NDetail::LastInside;
+    for (const double scale : {0.0, 0.5, 1.0, 1.0 + 1e-9, 1.0 - 1e-9, 2.0}) {
+        for (const std::int64_t e : {-2561, -2560, -2304, -2305, -769, -768, -767, -1, 0, 1}) {
+            const std::int64_t first = std::clamp<std::int64_t>((-e + 255) / 256, 0, 10);
+            EXPECT_EQ(FirstInside<std::int64_t>(e, 256, 10, scale / 256.0), first) << e << " x" << scale;
+            const std::int64_t last = e < 0 ? -1 : std::min<std::int64_t>(e / 256, 9);
+            EXPECT_EQ(LastInside<std::int64_t>(e, -256, 10, scale / 256.0), last) << e << " x" << scale;
+        }
+    }
+}
+
+TEST(VantorraRaster, ABlendOfEachChannelIsItsSumOverAlphaRoundedDown)
+{
+    // Every value of a channel over every other at every alpha, red, green and blue each in
+    // its own order: (from * alpha + to * (255 - alpha)) / 255.
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
+        for (std::uint32_t f = 0; f < 256; ++f)
+            for (std::uint32_t t = 0; t < 256; ++t) {
+                const std::uint32_t from[3] = {f, t, 255 - f}, to[3] = {t, f, f ^ 0x5Au};
+                const std::uint32_t over =
+                    NRaster::NDetail::Blend(to[0] << 16 | to[1] << 8 | to[2] | 0x12000000u,
+                                            from[0] << 16 | from[1] << 8 | from[2] | 0x34000000u, alpha);
+                std::uint32_t expected = 0xFF000000u;
+                for (int k = 0; k < 3; ++k)
+                    expected |= (from[k] * alpha + to[k] * (255 - alpha)) / 255 << (16 - 8 * k);
+                if (over != expected)
+                    FAIL() << std::hex << over << " " << expected << " alpha " << alpha;
+            }
+}
+
 TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
 {
     const float nan = std::nanf(""), inf = INFINITY;

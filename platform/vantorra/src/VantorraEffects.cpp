@@ -232,13 +232,6 @@ std::vector<float> CWaterSurface::StateKey() const
     return key;
 }
 
-void CWaterSurface::Draw()
-{
-    std::vector<NRaster::SFilled> triangles;
-    Triangles(triangles);
-    m_renderer.FillTriangles(triangles.data(), triangles.size());
-}
-
 void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
 {
     triangles.clear();

@@ -91,14 +91,15 @@ constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
 using Wide = __int128;
 
 // The first pixel k of 0..columns (columns: none) at which e + step * k >= 0, for step > 0, and
-// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point and put right
-// with exact whole numbers (no division of whole numbers, which is slow).
+// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point with `inverse`
+// (one over step, or over -step for the last) and put right with exact whole numbers (no
+// division, which is slow).
 template <class T>
-T FirstInside(T e, T step, T columns)
+T FirstInside(T e, T step, T columns, double inverse)
 {
     if (e >= 0)
         return 0;
-    const double guess = -static_cast<double>(e) / static_cast<double>(step);  // positive
+    const double guess = -static_cast<double>(e) * inverse;  // positive
     T k = guess >= static_cast<double>(columns) ? columns : static_cast<T>(guess);
     while (k > 0 && e + step * (k - 1) >= 0)
         --k;
@@ -108,17 +109,29 @@ T FirstInside(T e, T step, T columns)
 }
 
 template <class T>
-T LastInside(T e, T step, T columns)
+T LastInside(T e, T step, T columns, double inverse)
 {
     if (e < 0)
         return -1;
-    const double guess = static_cast<double>(e) / -static_cast<double>(step);  // not negative
+    const double guess = static_cast<double>(e) * inverse;  // not negative
     T k = guess >= static_cast<double>(columns - 1) ? columns - 1 : static_cast<T>(guess);
     while (k < columns - 1 && e + step * (k + 1) >= 0)
         ++k;
     while (k >= 0 && e + step * k < 0)
         --k;
     return k;
+}
+
+template <class T>
+T FirstInside(T e, T step, T columns)
+{
+    return FirstInside<T>(e, step, columns, 1.0 / static_cast<double>(step));
+}
+
+template <class T>
+T LastInside(T e, T step, T columns)
+{
+    return LastInside<T>(e, step, columns, 1.0 / -static_cast<double>(step));
 }
 
 }  // namespace NDetail
@@ -206,13 +219,16 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
         }
     }
     const T columns = m_x1 - m_x0;
+    double inverse[3];
+    for (int k = 0; k < 3; ++k)
+        inverse[k] = dx[k] != 0 ? 1.0 / std::fabs(static_cast<double>(dx[k])) : 0.0;
     for (int y = yFrom; y < yTo; ++y) {
         T from = 0, to = columns - 1;
         for (int k = 0; k < 3 && from <= to; ++k) {
             if (dx[k] > 0)
-                from = std::max(from, FirstInside<T>(e[k], dx[k], columns));
+                from = std::max(from, FirstInside<T>(e[k], dx[k], columns, inverse[k]));
             else if (dx[k] < 0)
-                to = std::min(to, LastInside<T>(e[k], dx[k], columns));
+                to = std::min(to, LastInside<T>(e[k], dx[k], columns, inverse[k]));
             else if (e[k] < 0)
                 to = -1;
         }
@@ -267,16 +283,23 @@ inline std::uint32_t Channel(std::int64_t v)
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v >> 32, 0, 255));
 }
 
-inline std::uint32_t Mix(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
+// Each channel of `from` (red, green, blue) laid over `to` by alpha:
+//   (from * alpha + to * (255 - alpha)) / 255,
+// red and blue side by side in one word. Each sum is below 2^16, where x / 255 is
+// (x + 1 + (x >> 8)) >> 8.
+inline std::uint32_t Blend(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
 {
-    return (from * alpha + to * (255 - alpha)) / 255;
+    constexpr std::uint32_t kRedBlue = 0x00FF00FFu;
+    const std::uint32_t rb = (from & kRedBlue) * alpha + (to & kRedBlue) * (255 - alpha);
+    const std::uint32_t g = ((from >> 8) & 0xFFu) * alpha + ((to >> 8) & 0xFFu) * (255 - alpha);
+    const std::uint32_t rbOver = ((rb + 0x00010001u + ((rb >> 8) & kRedBlue)) >> 8) & kRedBlue;
+    const std::uint32_t gOver = (g + 1 + (g >> 8)) >> 8;
+    return 0xFF000000u | rbOver | gOver << 8;
 }
 
 inline std::uint32_t Over(std::uint32_t under, std::uint32_t colour)
 {
-    const std::uint32_t al = colour >> 24;
-    return 0xFF000000u | Mix((under >> 16) & 0xFF, (colour >> 16) & 0xFF, al) << 16 |
-           Mix((under >> 8) & 0xFF, (colour >> 8) & 0xFF, al) << 8 | Mix(under & 0xFF, colour & 0xFF, al);
+    return Blend(under, colour, colour >> 24);
 }
 
 }  // namespace NDetail
@@ -321,8 +344,8 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         }
         // Each channel with a half added, so that its whole part is the rounded value. One alpha
         // at all three corners stays that alpha.
-        std::int64_t c[4];
-        for (int k = 0; k < 4; ++k)
+        std::int64_t c[4] = {};
+        for (int k = 0; k < (oneAlpha ? 3 : 4); ++k)
             c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
         for (int x = from; x < to;
              ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
@@ -336,9 +359,7 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
                 p[x] = a << 24 | r << 16 | g << 8 | b;
                 continue;
             }
-            const std::uint32_t under = p[x];
-            p[x] = 0xFF000000u | Mix((under >> 16) & 0xFF, r, a) << 16 | Mix((under >> 8) & 0xFF, g, a) << 8 |
-                   Mix(under & 0xFF, b, a);
+            p[x] = Blend(p[x], r << 16 | g << 8 | b, a);
         }
     });
 }
