@@ -17,6 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace NVantorra::NEngine::NRaster {
 
 // The columns x0..x1 and rows y0..y1 (ends excluded) a triangle may write.
@@ -304,6 +308,92 @@ inline std::uint32_t Over(std::uint32_t under, std::uint32_t colour)
 
 }  // namespace NDetail
 
+namespace NDetail {
+
+// Pixels from..to-1 of a row of a shaded triangle laid over the picture by one alpha, four at a
+// time, as the pixel by pixel loop does them: the depths are stepped in doubles (exact while
+// they stay below 2^53 in 1/2^32), each channel's whole part is the high half of its fixed-point
+// value held to 0..255, and the blend is worked in 16-bit lanes. Moves zAt and c on and answers
+// where the pixel by pixel loop goes on.
+inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, std::int64_t* c,
+                     const std::int64_t* cStep, std::uint32_t alpha, float minZ, std::uint32_t* p, float* d)
+{
+#if defined(__SSE2__)
+    const int quads = (to - from) / 4;
+    constexpr double kExact = 4503599627370496.0;  // 2^52
+    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
+    const double reach = static_cast<double>(4 * quads + 4) * std::fabs(zStepD);
+    if (quads == 0 || !(std::fabs(zFirst) + reach < kExact))
+        return from;
+    const __m128d zStep4 = _mm_set1_pd(4.0 * zStepD);
+    __m128d zLow = _mm_set_pd(zFirst + zStepD, zFirst),
+            zHigh = _mm_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD);
+    __m128i cLow[3], cHigh[3], cStep4[3];
+    for (int k = 0; k < 3; ++k) {
+        cLow[k] = _mm_set_epi64x(c[k] + cStep[k], c[k]);
+        cHigh[k] = _mm_set_epi64x(c[k] + 3 * cStep[k], c[k] + 2 * cStep[k]);
+        cStep4[k] = _mm_set1_epi64x(4 * cStep[k]);
+    }
+    const __m128 scale = _mm_set1_ps(0x1p-32f), nearest = _mm_set1_ps(minZ);
+    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(-16777216);
+    const __m128i over = _mm_set1_epi16(static_cast<short>(alpha)),
+                  under = _mm_set1_epi16(static_cast<short>(255 - alpha));
+    const __m128i one = _mm_set1_epi16(1);
+    // The whole parts of four fixed-point values (their high halves), as 32-bit lanes.
+    const auto whole = [](__m128i a, __m128i b) {
+        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    // x / 255 for x below 2^16 in each 16-bit lane.
+    const auto by255 = [one](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    int x = from;
+    for (int q = 0; q < quads; ++q, x += 4) {
+        const __m128 zv = _mm_mul_ps(_mm_movelh_ps(_mm_cvtpd_ps(zLow), _mm_cvtpd_ps(zHigh)), scale);
+        const __m128 old = _mm_loadu_ps(d + x);
+        // Written where neither zv < minZ nor zv >= the depth there.
+        const __m128 pass = _mm_and_ps(_mm_cmpnlt_ps(zv, nearest), _mm_cmpnge_ps(zv, old));
+        const int mask = _mm_movemask_ps(pass);
+        if (mask != 0) {
+            // The colour: blue and green, and red, as bytes held to 0..255, then in 16-bit lanes.
+            const __m128i bg = _mm_packs_epi32(whole(cLow[0], cHigh[0]), whole(cLow[1], cHigh[1]));
+            const __m128i rr = _mm_packs_epi32(whole(cLow[2], cHigh[2]), zero);
+            const __m128i bytes = _mm_packus_epi16(bg, rr);
+            const __m128i fromBG = _mm_unpacklo_epi8(bytes, zero), fromR = _mm_unpackhi_epi8(bytes, zero);
+            const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            const __m128i toB = _mm_and_si128(pixel, low8), toG = _mm_and_si128(_mm_srli_epi32(pixel, 8), low8),
+                          toR = _mm_and_si128(_mm_srli_epi32(pixel, 16), low8);
+            const __m128i toBG = _mm_packs_epi32(toB, toG), toRR = _mm_packs_epi32(toR, zero);
+            const __m128i outBG = by255(_mm_add_epi16(_mm_mullo_epi16(fromBG, over), _mm_mullo_epi16(toBG, under)));
+            const __m128i outR = by255(_mm_add_epi16(_mm_mullo_epi16(fromR, over), _mm_mullo_epi16(toRR, under)));
+            const __m128i laid = _mm_or_si128(
+                _mm_or_si128(_mm_unpacklo_epi16(outBG, zero), _mm_slli_epi32(_mm_unpackhi_epi16(outBG, zero), 8)),
+                _mm_or_si128(_mm_slli_epi32(_mm_unpacklo_epi16(outR, zero), 16), opaque));
+            const __m128i keep = _mm_castps_si128(pass);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x),
+                             _mm_or_si128(_mm_and_si128(keep, laid), _mm_andnot_si128(keep, pixel)));
+            _mm_storeu_ps(d + x, _mm_or_ps(_mm_and_ps(pass, zv), _mm_andnot_ps(pass, old)));
+        }
+        zLow = _mm_add_pd(zLow, zStep4);
+        zHigh = _mm_add_pd(zHigh, zStep4);
+        for (int k = 0; k < 3; ++k) {
+            cLow[k] = _mm_add_epi64(cLow[k], cStep4[k]);
+            cHigh[k] = _mm_add_epi64(cHigh[k], cStep4[k]);
+        }
+    }
+    const std::int64_t done = x - from;
+    zAt += done * zStep;
+    for (int k = 0; k < 3; ++k)
+        c[k] += done * cStep[k];
+    return x;
+#else
+    (void)to, (void)zAt, (void)zStep, (void)c, (void)cStep, (void)alpha, (void)minZ, (void)p, (void)d;
+    return from;
+#endif
+}
+
+}  // namespace NDetail
+
 inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
                      float* depth, int width)
 {
@@ -347,8 +437,10 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         std::int64_t c[4] = {};
         for (int k = 0; k < (oneAlpha ? 3 : 4); ++k)
             c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
-        for (int x = from; x < to;
-             ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
+        int x = from;
+        if (blend && oneAlpha)
+            x = BlendFour(from, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+        for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
             const float zv = static_cast<float>(zAt) * 0x1p-32f;
             if (zv < minZ || zv >= d[x])
                 continue;
