@@ -117,6 +117,8 @@ T LastInside(T e, T step, T columns, double inverse)
 {
     if (e < 0)
         return -1;
+    if (e + step * (columns - 1) >= 0)
+        return columns - 1;  // the edge does not end the row
     const double guess = static_cast<double>(e) * inverse;  // not negative
     T k = guess >= static_cast<double>(columns - 1) ? columns - 1 : static_cast<T>(guess);
     while (k < columns - 1 && e + step * (k + 1) >= 0)
