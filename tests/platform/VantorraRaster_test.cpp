@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -457,4 +458,68 @@ TEST(VantorraRaster, FourPixelsAtATimeAreThePixelByPixelLoopToTheBit)
 #if defined(__SSE2__)
     EXPECT_GT(fourAtATime, 10000);
 #endif
+}
+
+TEST(VantorraRaster, PointsBeyondAClipEdgeAreThoseWhoseTrianglesAreNotSetUp)
+{
+    // A triangle pushed against each edge of the clip {7, 5, 31, 29}: its nearest corner on the
+    // edge, one step before it or one step over it. Beyond the edge no triangle of the points is
+    // set up; short of it (and with a corner not finite) the points are not said to be beyond.
+    const NRaster::SClip clip = kClips[1];
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase {
+        const char* what;
+        float a[3], b[3], c[3];
+        bool beyond;
+    } cases[] = {
+        {"right, on the edge", {31.0f, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, true},
+        {"right, short of it",
+         {std::nextafter(31.0f, 0.0f), 10.0f, 0.5f},
+         {40.0f, 10.0f, 0.5f},
+         {35.0f, 20.0f, 0.5f},
+         false},
+        {"right, over it",
+         {std::nextafter(31.0f, 99.0f), 10.0f, 0.5f},
+         {40.0f, 10.0f, 0.5f},
+         {35.0f, 20.0f, 0.5f},
+         true},
+        {"left, on the edge", {7.0f, 10.0f, 0.5f}, {0.0f, 10.0f, 0.5f}, {3.0f, 20.0f, 0.5f}, true},
+        {"left, short of it",
+         {std::nextafter(7.0f, 99.0f), 10.0f, 0.5f},
+         {0.0f, 10.0f, 0.5f},
+         {3.0f, 20.0f, 0.5f},
+         false},
+        {"below, on the edge", {10.0f, 29.0f, 0.5f}, {20.0f, 35.0f, 0.5f}, {12.0f, 40.0f, 0.5f}, true},
+        {"below, short of it",
+         {10.0f, std::nextafter(29.0f, 0.0f), 0.5f},
+         {20.0f, 35.0f, 0.5f},
+         {12.0f, 40.0f, 0.5f},
+         false},
+        {"above, on the edge", {10.0f, 5.0f, 0.5f}, {20.0f, -3.0f, 0.5f}, {12.0f, 0.0f, 0.5f}, true},
+        {"above, short of it",
+         {10.0f, std::nextafter(5.0f, 99.0f), 0.5f},
+         {20.0f, -3.0f, 0.5f},
+         {12.0f, 0.0f, 0.5f},
+         false},
+        {"beyond two edges at once", {40.0f, 40.0f, 0.5f}, {50.0f, 40.0f, 0.5f}, {45.0f, 50.0f, 0.5f}, true},
+        {"across the clip", {0.0f, 0.0f, 0.5f}, {40.0f, 0.0f, 0.5f}, {0.0f, 40.0f, 0.5f}, false},
+        {"a corner far out, one near", {-1e9f, 10.0f, 0.5f}, {8.0f, 10.0f, 0.5f}, {0.0f, 20.0f, 0.5f}, false},
+        {"a corner not a number", {nan, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, false},
+        {"a corner at infinity", {inf, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, true},
+    };
+    for (const SCase& c : cases) {
+        const float* points[3] = {c.a, c.b, c.c};
+        EXPECT_EQ(NRaster::BeyondClip(points, 3, clip), c.beyond) << c.what;
+        NRaster::CTriangle triangle;
+        if (c.beyond) {
+            EXPECT_FALSE(triangle.Setup(c.a, c.b, c.c, clip)) << c.what;
+        }
+    }
+    // Short of each edge the triangle is set up.
+    for (const SCase& c : cases) {
+        if (c.beyond || !std::isfinite(c.a[0]) || std::string(c.what).find("short") == std::string::npos)
+            continue;
+        NRaster::CTriangle triangle;
+        EXPECT_TRUE(triangle.Setup(c.a, c.b, c.c, clip)) << c.what;
+    }
 }

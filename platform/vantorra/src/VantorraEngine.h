@@ -469,6 +469,8 @@ public:
     // Fills triangles in their order into the picture of the 2D renderer, band by band on its
     // worker threads when they cover enough: the same picture and depths as one thread.
     void FillTriangles(const NRaster::SFilled* triangles, std::size_t count);
+    // What a draw into a picture of the size through the viewport is kept to.
+    static NRaster::SClip ClipOf(const Viewport& vp, int width, int height);
     // The projection's vertical scale (pixels per world unit at distance 1 is this times half
     // the viewport's height).
     float YScale() const { return m_projection[5]; }
@@ -552,7 +554,10 @@ private:
         bool valid = false;
         std::vector<std::uint32_t> key;
         std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
-        std::vector<float> depthBefore, depthAfter;
+        std::vector<float> depthBefore;
+        // The depths after, in a buffer of the picture's size (only the part reached is kept):
+        // over depths owed at one value the water writes its own straight into it.
+        std::vector<float> depthAfter;
         // The depths before were one cleared value over all that was reached.
         bool depthBeforeCleared = false;
         float depthBeforeValue = 0.0f;
@@ -602,7 +607,9 @@ private:
     struct SDepthOwed {
         bool valid = false;
         float value = 1.0f;
-        const std::vector<float>* over = nullptr;
+        // The part's first depth; the next row's is `stride` on.
+        const float* over = nullptr;
+        std::size_t stride = 0;
         NRaster::SRegion region{0, 0, 0, 0};
     };
     SDepthOwed m_owed;

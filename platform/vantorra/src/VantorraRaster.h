@@ -80,6 +80,25 @@ struct SFilled {
     SFill fill;
 };
 
+// True when the points (x, y first in each) all lie beyond one edge of the clip by the same tests
+// of their bounds that make CTriangle::Setup refuse a triangle: a triangle with its corners among
+// them draws nothing. Not finite values are never beyond.
+inline bool BeyondClip(const float* const* points, int count, const SClip& clip)
+{
+    const auto x0 = static_cast<float>(clip.x0), x1 = static_cast<float>(clip.x1);
+    const auto y0 = static_cast<float>(clip.y0), y1 = static_cast<float>(clip.y1);
+    bool right = true, left = true, below = true, above = true;
+    for (int i = 0; i < count; ++i) {
+        const float x = points[i][0], y = points[i][1];
+        // Compared quietly: a value not a number raises no fault here.
+        right = right && std::isgreaterequal(x, x1);
+        left = left && std::islessequal(x, x0);
+        below = below && std::isgreaterequal(y, y1);
+        above = above && std::islessequal(y, y0);
+    }
+    return right || left || below || above;
+}
+
 // Fills the rows rows..rowsEnd of a set-up triangle into a picture and its depth buffer of the
 // width given.
 void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels, float* depth,

@@ -182,7 +182,7 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
         if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
             // All of it: written out when next used (another clear of all of it comes first in
             // most frames).
-            m_owed = SDepthOwed{true, depth, nullptr, {0, 0, 0, 0}};
+            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}};
         } else {
             FillRegion(Depth(), w, x0, y0, x1, y1, depth);
         }
@@ -205,7 +205,7 @@ void CRenderer3D::PayDepth()
         const std::size_t length = static_cast<std::size_t>(r.x1 - r.x0);
         for (int y = std::max(y0, r.y0); y < std::min(y1, r.y1); ++y)
             std::memcpy(depth + static_cast<std::size_t>(y) * w + r.x0,
-                        owed.over->data() + static_cast<std::size_t>(y - r.y0) * length, length * sizeof(float));
+                        owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride, length * sizeof(float));
     });
 }
 
@@ -264,18 +264,17 @@ SRegion Bounds(const int* bounds)
 // Lays a row of written pixels (0 where nothing was written) over a row of the picture.
 void LayOver(const std::uint32_t* from, std::uint32_t* to, std::size_t length)
 {
-    // Eight at a time without a branch, which the compiler does in vector registers.
     std::size_t x = 0;
-    for (; x + 8 <= length; x += 8) {
-        std::uint32_t over[8], under[8];
-        std::memcpy(over, from + x, sizeof over);
-        std::memcpy(under, to + x, sizeof under);
-        for (int k = 0; k < 8; ++k) {
-            const std::uint32_t written = static_cast<std::uint32_t>(over[k] == 0) - 1u;  // all ones where written
-            under[k] = (over[k] & written) | (under[k] & ~written);
-        }
-        std::memcpy(to + x, under, sizeof under);
+#if defined(__SSE2__)
+    // Four at a time without a branch: the written pixel, or the picture's where it is 0.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= length; x += 4) {
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                         _mm_or_si128(over, _mm_and_si128(under, _mm_cmpeq_epi32(over, zero))));
     }
+#endif
     for (; x < length; ++x)
         to[x] = from[x] != 0 ? from[x] : to[x];
 }
@@ -478,16 +477,20 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
                                std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height,
                                const Viewport& vp)
 {
-    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
-                              static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
-                              static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
     NRaster::CTriangle triangle;
-    if (!triangle.Setup(a, b, c, clip))
+    if (!triangle.Setup(a, b, c, ClipOf(vp, width, height)))
         return;
     Touch(triangle);
     const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
     DepthWritten();
     NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, Depth(), width);
+}
+
+NRaster::SClip CRenderer3D::ClipOf(const Viewport& vp, int width, int height)
+{
+    return NRaster::SClip{std::max(0, vp.x), std::max(0, vp.y),
+                          static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
+                          static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
 }
 
 void CRenderer3D::Touch(const NRaster::CTriangle& triangle)
@@ -546,10 +549,12 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
     const Vec axis[3] = {Normalize(Sub(c[1], c[0])), Normalize(Sub(c[2], c[0])), Normalize(Sub(c[4], c[0]))};
 
     Vec view[8];
+    bool before = true;  // all corners before the near plane: no face is cut
     for (int i = 0; i < 8; ++i) {
         float v[4];
         Transform(m_view, Vec{box.corner[i][0], box.corner[i][1], box.corner[i][2]}, v);
         view[i] = Vec{v[0], v[1], v[2]};
+        before = before && view[i].z >= m_near;
     }
     // A point of view space on the screen: x, y in pixels, z the depth.
     auto project = [&](const Vec& p, float* out) {
@@ -560,6 +565,18 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
         out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
         out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
     };
+    // Uncut, the faces' corners are the box's corners on the screen: a box beyond an edge of
+    // the viewport has no triangle to fill.
+    float corners[8][3];
+    if (before) {
+        const float* points[8];
+        for (int i = 0; i < 8; ++i) {
+            project(view[i], corners[i]);
+            points[i] = corners[i];
+        }
+        if (NRaster::BeyondClip(points, 8, ClipOf(vp, width, height)))
+            return;
+    }
 
     for (int f = 0; f < 6; ++f) {
         const Vec& n = kNormals[f];
@@ -594,8 +611,12 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
         if (count < 3)
             continue;
         float screen[8][3];
-        for (int i = 0; i < count; ++i)
-            project(kept[i], screen[i]);
+        for (int i = 0; i < count; ++i) {
+            if (before)
+                std::copy(corners[kFaces[f][i]], corners[kFaces[f][i]] + 3, screen[i]);
+            else
+                project(kept[i], screen[i]);
+        }
         for (int k = 1; k + 1 < count; ++k)
             FillTriangle(screen[0], screen[k], screen[k + 1], colour, colour, colour, false, pixels, width, height, vp);
     }
@@ -808,15 +829,7 @@ void CRenderer3D::DrawWater(bool mirror)
     key.insert(key.end(), {withMirror ? 1u : 0u, withMirror ? m_mirrorVersion : 0u});
     CBandPool& pool = m_renderer2D.Bands();
     const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
-    // The region of the picture or of the depths, out of it into a kept copy, back, or compared.
-    const auto copyOut = [&](const auto* from, auto& to) {
-        to.resize(rowLength * static_cast<std::size_t>(reach.y1 - reach.y0));
-        OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(to.data() + static_cast<std::size_t>(y - reach.y0) * rowLength,
-                            from + static_cast<std::size_t>(y) * w + reach.x0, rowLength * sizeof(*from));
-        });
-    };
+    // The region of the picture or of the depths, back from a kept copy, or compared with one.
     const auto copyIn = [&](const auto& from, auto* to) {
         OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
@@ -842,6 +855,8 @@ void CRenderer3D::DrawWater(bool mirror)
         return c.valid && r.x0 >= c.x0 && r.y0 >= c.y0 && r.x1 <= c.x1 && r.y1 <= c.y1;
     };
     SKeptWater& kept = m_keptWater;
+    const std::size_t width = static_cast<std::size_t>(w);
+    const std::size_t afterAt = static_cast<std::size_t>(reach.y0) * width + static_cast<std::size_t>(reach.x0);
     if (kept.valid && kept.key == key) {
         // The same key reaches the same part.
         const bool sameDepths = (kept.depthBeforeCleared && clearedOver(reach) &&
@@ -850,10 +865,17 @@ void CRenderer3D::DrawWater(bool mirror)
         if (sameDepths && same(pixels, kept.pixelsBefore)) {
             copyIn(kept.pixelsAfter, pixels);
             if (m_owed.valid && !m_owed.over) {
-                m_owed.over = &kept.depthAfter;
+                m_owed.over = kept.depthAfter.data() + afterAt;
+                m_owed.stride = width;
                 m_owed.region = reach;
             } else {
-                copyIn(kept.depthAfter, Depth());
+                float* depth = Depth();
+                OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+                    for (int y = y0; y < y1; ++y) {
+                        const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+                        std::memcpy(depth + at, kept.depthAfter.data() + at, rowLength * sizeof(float));
+                    }
+                });
             }
             DepthWritten();
             return;
@@ -862,23 +884,47 @@ void CRenderer3D::DrawWater(bool mirror)
     kept.valid = false;
     kept.depthBeforeCleared = clearedOver(reach);
     kept.depthBeforeValue = m_cleared.value;
-    float* depth = Depth();
-    copyOut(pixels, kept.pixelsBefore);
-    if (kept.depthBeforeCleared)
-        kept.depthBefore.clear();
-    else
-        copyOut(depth, kept.depthBefore);
-    if (withMirror)
-        OverRows(pool, area.x0, area.y0, area.x1, area.y1, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-                LayOver(m_mirror.data() + row + area.x0, pixels + row + area.x0,
-                        static_cast<std::size_t>(area.x1 - area.x0));
-            }
-        });
-    FillTriangles(triangles.data(), triangles.size());
-    copyOut(pixels, kept.pixelsAfter);
-    copyOut(Depth(), kept.depthAfter);
+    // Over depths owed at one value (a clear of all of them) the water's depths go straight into
+    // the kept ones, which stay owed over that value: the buffer is not written out for them.
+    const bool overOwed = m_owed.valid && !m_owed.over && kept.depthBeforeCleared;
+    const float owedValue = m_owed.value;
+    float* depth = overOwed ? nullptr : Depth();
+    kept.depthAfter.resize(width * static_cast<std::size_t>(h));
+    float* target = overOwed ? kept.depthAfter.data() : depth;
+    const std::size_t keptSize = rowLength * static_cast<std::size_t>(reach.y1 - reach.y0);
+    kept.pixelsBefore.resize(keptSize);
+    kept.pixelsAfter.resize(keptSize);
+    kept.depthBefore.resize(kept.depthBeforeCleared ? 0 : keptSize);
+    DepthWritten();
+    // Band by band: the picture and depths there kept, the mirror image laid under the water,
+    // every triangle kept to the band's rows in its order, and what they left kept.
+    OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+            const std::size_t keptAt = static_cast<std::size_t>(y - reach.y0) * rowLength;
+            std::memcpy(kept.pixelsBefore.data() + keptAt, pixels + at, rowLength * sizeof(std::uint32_t));
+            if (!kept.depthBeforeCleared)
+                std::memcpy(kept.depthBefore.data() + keptAt, depth + at, rowLength * sizeof(float));
+            if (overOwed)
+                std::fill(target + at, target + at + rowLength, owedValue);
+            if (withMirror)
+                LayOver(m_mirror.data() + at, pixels + at, rowLength);
+        }
+        for (const NRaster::SFilled& t : triangles)
+            NRaster::FillRows(t.triangle, t.fill, y0, y1, pixels, target, w);
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+            std::memcpy(kept.pixelsAfter.data() + static_cast<std::size_t>(y - reach.y0) * rowLength, pixels + at,
+                        rowLength * sizeof(std::uint32_t));
+            if (!overOwed)
+                std::memcpy(kept.depthAfter.data() + at, depth + at, rowLength * sizeof(float));
+        }
+    });
+    if (overOwed) {
+        m_owed.over = kept.depthAfter.data() + afterAt;
+        m_owed.stride = width;
+        m_owed.region = reach;
+    }
     kept.key = std::move(key);
     kept.valid = true;
 }
