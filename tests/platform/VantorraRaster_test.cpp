@@ -523,3 +523,22 @@ TEST(VantorraRaster, PointsBeyondAClipEdgeAreThoseWhoseTrianglesAreNotSetUp)
         EXPECT_TRUE(triangle.Setup(c.a, c.b, c.c, clip)) << c.what;
     }
 }
+
+TEST(VantorraRaster, AFillSetsExactlyTheValuesAskedForToTheBit)
+{
+    // Counts around the four at a time, from a start that is not on 16 bytes; the values before
+    // and after stay. A depth of -0 keeps its sign.
+    for (const std::size_t count : {0u, 1u, 3u, 4u, 5u, 8u, 11u}) {
+        std::vector<float> depths(16, 0.25f);
+        NRaster::Fill(depths.data() + 1, count, -0.0f);
+        for (std::size_t i = 0; i < depths.size(); ++i) {
+            const bool set = i >= 1 && i < 1 + count;
+            EXPECT_EQ(std::signbit(depths[i]), set) << count << " " << i;
+            EXPECT_EQ(depths[i], set ? 0.0f : 0.25f) << count << " " << i;
+        }
+        std::vector<std::uint32_t> pixels(16, 0xFF000000u);
+        NRaster::Fill(pixels.data() + 3, count, 0x80123456u);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i], i >= 3 && i < 3 + count ? 0x80123456u : 0xFF000000u) << count << " " << i;
+    }
+}

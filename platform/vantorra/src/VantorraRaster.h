@@ -349,14 +349,14 @@ inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, st
     const __m128d zStep4 = _mm_set1_pd(4.0 * zStepD);
     __m128d zLow = _mm_set_pd(zFirst + zStepD, zFirst),
             zHigh = _mm_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD);
-    __m128i cLow[3], cHigh[3], cStep4[3];
-    for (int k = 0; k < 3; ++k) {
-        cLow[k] = _mm_set_epi64x(c[k] + cStep[k], c[k]);
-        cHigh[k] = _mm_set_epi64x(c[k] + 3 * cStep[k], c[k] + 2 * cStep[k]);
-        cStep4[k] = _mm_set1_epi64x(4 * cStep[k]);
-    }
+    // Blue, green and red of pixels 0 and 1 and of pixels 2 and 3, each in its own register.
+    __m128i b01 = _mm_set_epi64x(c[0] + cStep[0], c[0]), b23 = _mm_set_epi64x(c[0] + 3 * cStep[0], c[0] + 2 * cStep[0]);
+    __m128i g01 = _mm_set_epi64x(c[1] + cStep[1], c[1]), g23 = _mm_set_epi64x(c[1] + 3 * cStep[1], c[1] + 2 * cStep[1]);
+    __m128i r01 = _mm_set_epi64x(c[2] + cStep[2], c[2]), r23 = _mm_set_epi64x(c[2] + 3 * cStep[2], c[2] + 2 * cStep[2]);
+    const __m128i bStep4 = _mm_set1_epi64x(4 * cStep[0]), gStep4 = _mm_set1_epi64x(4 * cStep[1]),
+                  rStep4 = _mm_set1_epi64x(4 * cStep[2]);
     const __m128 scale = _mm_set1_ps(0x1p-32f), nearest = _mm_set1_ps(minZ);
-    const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(-16777216);
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(-16777216);
     const __m128i over = _mm_set1_epi16(static_cast<short>(alpha)),
                   under = _mm_set1_epi16(static_cast<short>(255 - alpha));
     const __m128i one = _mm_set1_epi16(1);
@@ -364,8 +364,10 @@ inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, st
     const auto whole = [](__m128i a, __m128i b) {
         return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
     };
-    // x / 255 for x below 2^16 in each 16-bit lane.
-    const auto by255 = [one](__m128i v) {
+    // Each 16-bit lane of `from` laid over `to` by alpha: (from * a + to * (255 - a)) / 255, where
+    // x / 255 for x below 2^16 is (x + 1 + (x >> 8)) >> 8.
+    const auto laidOver = [&](__m128i from16, __m128i to16) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(from16, over), _mm_mullo_epi16(to16, under));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
     };
     int x = from;
@@ -374,22 +376,17 @@ inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, st
         const __m128 old = _mm_loadu_ps(d + x);
         // Written where neither zv < minZ nor zv >= the depth there.
         const __m128 pass = _mm_and_ps(_mm_cmpnlt_ps(zv, nearest), _mm_cmpnge_ps(zv, old));
-        const int mask = _mm_movemask_ps(pass);
-        if (mask != 0) {
-            // The colour: blue and green, and red, as bytes held to 0..255, then in 16-bit lanes.
-            const __m128i bg = _mm_packs_epi32(whole(cLow[0], cHigh[0]), whole(cLow[1], cHigh[1]));
-            const __m128i rr = _mm_packs_epi32(whole(cLow[2], cHigh[2]), zero);
-            const __m128i bytes = _mm_packus_epi16(bg, rr);
-            const __m128i fromBG = _mm_unpacklo_epi8(bytes, zero), fromR = _mm_unpackhi_epi8(bytes, zero);
+        if (_mm_movemask_ps(pass) != 0) {
+            // The channels held to 0..255 as bytes (B0..B3 G0..G3 R0..R3), then put in the order
+            // of the pixels: B G R 0 for each.
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole(b01, b23), whole(g01, g23)),
+                                                   _mm_packs_epi32(whole(r01, r23), zero));
+            const __m128i blueRed = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+            const __m128i colour = _mm_unpacklo_epi8(blueRed, _mm_srli_si128(blueRed, 8));
             const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-            const __m128i toB = _mm_and_si128(pixel, low8), toG = _mm_and_si128(_mm_srli_epi32(pixel, 8), low8),
-                          toR = _mm_and_si128(_mm_srli_epi32(pixel, 16), low8);
-            const __m128i toBG = _mm_packs_epi32(toB, toG), toRR = _mm_packs_epi32(toR, zero);
-            const __m128i outBG = by255(_mm_add_epi16(_mm_mullo_epi16(fromBG, over), _mm_mullo_epi16(toBG, under)));
-            const __m128i outR = by255(_mm_add_epi16(_mm_mullo_epi16(fromR, over), _mm_mullo_epi16(toRR, under)));
-            const __m128i laid = _mm_or_si128(
-                _mm_or_si128(_mm_unpacklo_epi16(outBG, zero), _mm_slli_epi32(_mm_unpackhi_epi16(outBG, zero), 8)),
-                _mm_or_si128(_mm_slli_epi32(_mm_unpacklo_epi16(outR, zero), 16), opaque));
+            const __m128i low = laidOver(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(pixel, zero));
+            const __m128i high = laidOver(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(pixel, zero));
+            const __m128i laid = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
             const __m128i keep = _mm_castps_si128(pass);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x),
                              _mm_or_si128(_mm_and_si128(keep, laid), _mm_andnot_si128(keep, pixel)));
@@ -397,10 +394,12 @@ inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, st
         }
         zLow = _mm_add_pd(zLow, zStep4);
         zHigh = _mm_add_pd(zHigh, zStep4);
-        for (int k = 0; k < 3; ++k) {
-            cLow[k] = _mm_add_epi64(cLow[k], cStep4[k]);
-            cHigh[k] = _mm_add_epi64(cHigh[k], cStep4[k]);
-        }
+        b01 = _mm_add_epi64(b01, bStep4);
+        b23 = _mm_add_epi64(b23, bStep4);
+        g01 = _mm_add_epi64(g01, gStep4);
+        g23 = _mm_add_epi64(g23, gStep4);
+        r01 = _mm_add_epi64(r01, rStep4);
+        r23 = _mm_add_epi64(r23, rStep4);
     }
     const std::int64_t done = x - from;
     zAt += done * zStep;
@@ -483,6 +482,23 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
 struct SRegion {
     int x0, y0, x1, y1;
 };
+
+// `count` values of 32 bits (pixels or depths) from `to` on set to `value`, four at a time.
+template <class T>
+inline void Fill(T* to, std::size_t count, T value)
+{
+    static_assert(sizeof(T) == 4);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const __m128i four = _mm_set1_epi32(bits);
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), four);
+#endif
+    for (; i < count; ++i)
+        to[i] = value;
+}
 
 // The region of a picture of the width given, row after row, out of it, into it, or compared.
 template <class T>

@@ -88,7 +88,7 @@ void FillRegion(T* picture, int width, int x0, int y0, int x1, int y1, T value)
         return;
     const std::size_t length = static_cast<std::size_t>(x1 - x0);
     T* first = picture + static_cast<std::size_t>(y0) * width + x0;
-    std::fill(first, first + length, value);
+    NRaster::Fill(first, length, value);
     for (int y = y0 + 1; y < y1; ++y)
         std::memcpy(picture + static_cast<std::size_t>(y) * width + x0, first, length * sizeof(T));
 }
@@ -198,7 +198,7 @@ void CRenderer3D::PayDepth()
     const int w = m_depthW;
     float* depth = m_depth.data();
     OverRows(m_renderer2D.Bands(), 0, 0, w, m_depthH, [&](int y0, int y1) {
-        std::fill(depth + static_cast<std::size_t>(y0) * w, depth + static_cast<std::size_t>(y1) * w, owed.value);
+        NRaster::Fill(depth + static_cast<std::size_t>(y0) * w, static_cast<std::size_t>(y1 - y0) * w, owed.value);
         if (!owed.over)
             return;
         const NRaster::SRegion& r = owed.region;
@@ -906,7 +906,7 @@ void CRenderer3D::DrawWater(bool mirror)
             if (!kept.depthBeforeCleared)
                 std::memcpy(kept.depthBefore.data() + keptAt, depth + at, rowLength * sizeof(float));
             if (overOwed)
-                std::fill(target + at, target + at + rowLength, owedValue);
+                NRaster::Fill(target + at, rowLength, owedValue);
             if (withMirror)
                 LayOver(m_mirror.data() + at, pixels + at, rowLength);
         }
