@@ -393,71 +393,86 @@ TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
 
 }  // namespace
 
-TEST(VantorraRaster, FourPixelsAtATimeAreThePixelByPixelLoopToTheBit)
+TEST(VantorraRaster, FourAndEightPixelsAtATimeAreThePixelByPixelLoopToTheBit)
 {
-    // Runs of 0 to 13 pixels of shaded colour laid over by one alpha, against the loop that does
+    // Runs of 0 to 29 pixels of shaded colour laid over by one alpha, against the loop that does
     // one pixel at a time: depths around those there (so that some pixels pass and some do not),
     // at the nearest depth drawn, channels stepping up and down and out of 0..255, and depths too
-    // large to step exactly in doubles (left to the loop).
-    using NRaster::NDetail::BlendFour;
+    // large to step exactly in doubles (left to the loop). Eight at a time is tried where the
+    // processor has AVX2, then four at a time takes what is left, as the filler does.
     using NRaster::NDetail::Channel;
-    std::uint32_t seed = 0x9E3779B9u;
-    const auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return seed;
-    };
-    const auto loop = [](int x, int to, std::int64_t zAt, std::int64_t zStep, std::int64_t* c,
-                         const std::int64_t* cStep, std::uint32_t alpha, float minZ, std::uint32_t* p, float* d) {
-        for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2]) {
-            const float zv = static_cast<float>(zAt) * 0x1p-32f;
-            if (zv < minZ || zv >= d[x])
-                continue;
-            d[x] = zv;
-            const std::uint32_t colour = Channel(c[2]) << 16 | Channel(c[1]) << 8 | Channel(c[0]);
-            p[x] = NRaster::NDetail::Blend(p[x], colour, alpha);
-        }
-    };
-    int fourAtATime = 0;
-    for (int round = 0; round < 4000; ++round) {
-        const int length = static_cast<int>(next() % 14);
-        std::uint32_t pixels[16], kept[16];
-        float depths[16], keptDepths[16];
-        for (int i = 0; i < 16; ++i) {
-            pixels[i] = kept[i] = next() | 0xFF000000u;
-            depths[i] = keptDepths[i] = 0.25f + static_cast<float>(next() % 1000) / 2000.0f;
-        }
-        const bool huge = round % 50 == 0;
-        const std::int64_t z0 = huge ? (std::int64_t{1} << 53) : static_cast<std::int64_t>(next() % 4294967296u);
-        const std::int64_t zStep = static_cast<std::int64_t>(next() % 200000000u) - 100000000;
-        std::int64_t c[3], cStep[3];
-        for (int k = 0; k < 3; ++k) {
-            c[k] = (static_cast<std::int64_t>(next() % 400) - 70) << 32 | next();
-            cStep[k] = static_cast<std::int64_t>(next()) * 16 - (std::int64_t{1} << 35);
-        }
-        const std::uint32_t alpha = round % 3 == 0 ? 255u : round % 3 == 1 ? 0u : next() % 256;
-        const float minZ = round % 7 == 0 ? static_cast<float>(z0) * 0x1p-32f : 0.0f;
-        std::int64_t cLoop[3] = {c[0], c[1], c[2]};
-        loop(1, 1 + length, z0, zStep, cLoop, cStep, alpha, minZ, kept, keptDepths);
-        std::int64_t zAt = z0;
-        const int stopped = BlendFour(1, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
-        ASSERT_GE(stopped, 1);
-        ASSERT_LE(stopped, 1 + length);
-        fourAtATime += stopped - 1;
-        EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep);
-        loop(stopped, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
-        for (int i = 0; i < 16; ++i) {
-            ASSERT_EQ(pixels[i], kept[i]) << "round " << round << " pixel " << i;
-            ASSERT_EQ(std::memcmp(&depths[i], &keptDepths[i], sizeof(float)), 0) << "round " << round << " pixel " << i;
-        }
-        if (huge) {
-            EXPECT_EQ(stopped, 1) << "depths beyond 2^52 go pixel by pixel";
-        }
-    }
-#if defined(__SSE2__)
-    EXPECT_GT(fourAtATime, 10000);
+    using Filler = int (*)(int, int, std::int64_t&, std::int64_t, std::int64_t*, const std::int64_t*, std::uint32_t,
+                           float, std::uint32_t*, float*);
+    std::vector<std::pair<const char*, Filler>> fillers{{"four", NRaster::NDetail::BlendFour}};
+#if defined(TM2_RASTER_AVX2)
+    if (NRaster::NDetail::HasAvx2())
+        fillers.emplace_back("eight", NRaster::NDetail::BlendEight);
 #endif
+    for (const auto& [name, wide] : fillers) {
+        std::uint32_t seed = 0x9E3779B9u;
+        const auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return seed;
+        };
+        const auto loop = [](int x, int to, std::int64_t zAt, std::int64_t zStep, std::int64_t* c,
+                             const std::int64_t* cStep, std::uint32_t alpha, float minZ, std::uint32_t* p, float* d) {
+            for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2]) {
+                const float zv = static_cast<float>(zAt) * 0x1p-32f;
+                if (zv < minZ || zv >= d[x])
+                    continue;
+                d[x] = zv;
+                const std::uint32_t colour = Channel(c[2]) << 16 | Channel(c[1]) << 8 | Channel(c[0]);
+                p[x] = NRaster::NDetail::Blend(p[x], colour, alpha);
+            }
+        };
+        int fourAtATime = 0, byWide = 0;
+        for (int round = 0; round < 4000; ++round) {
+            const int length = static_cast<int>(next() % 30);
+            std::uint32_t pixels[32], kept[32];
+            float depths[32], keptDepths[32];
+            for (int i = 0; i < 32; ++i) {
+                pixels[i] = kept[i] = next() | 0xFF000000u;
+                depths[i] = keptDepths[i] = 0.25f + static_cast<float>(next() % 1000) / 2000.0f;
+            }
+            const bool huge = round % 50 == 0;
+            const std::int64_t z0 = huge ? (std::int64_t{1} << 53) : static_cast<std::int64_t>(next() % 4294967296u);
+            const std::int64_t zStep = static_cast<std::int64_t>(next() % 200000000u) - 100000000;
+            std::int64_t c[3], cStep[3];
+            for (int k = 0; k < 3; ++k) {
+                c[k] = (static_cast<std::int64_t>(next() % 400) - 70) << 32 | next();
+                cStep[k] = static_cast<std::int64_t>(next()) * 16 - (std::int64_t{1} << 35);
+            }
+            const std::uint32_t alpha = round % 3 == 0 ? 255u : round % 3 == 1 ? 0u : next() % 256;
+            const float minZ = round % 7 == 0 ? static_cast<float>(z0) * 0x1p-32f : 0.0f;
+            std::int64_t cLoop[3] = {c[0], c[1], c[2]};
+            loop(1, 1 + length, z0, zStep, cLoop, cStep, alpha, minZ, kept, keptDepths);
+            std::int64_t zAt = z0;
+            int stopped = wide(1, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep) << name;
+            byWide += stopped - 1;
+            stopped =
+                NRaster::NDetail::BlendFour(stopped, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            ASSERT_GE(stopped, 1);
+            ASSERT_LE(stopped, 1 + length);
+            fourAtATime += stopped - 1;
+            EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep);
+            loop(stopped, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            for (int i = 0; i < 32; ++i) {
+                ASSERT_EQ(pixels[i], kept[i]) << name << " round " << round << " pixel " << i;
+                ASSERT_EQ(std::memcmp(&depths[i], &keptDepths[i], sizeof(float)), 0)
+                    << name << " round " << round << " pixel " << i;
+            }
+            if (huge) {
+                EXPECT_EQ(stopped, 1) << "depths beyond 2^52 go pixel by pixel";
+            }
+        }
+#if defined(__SSE2__)
+        EXPECT_GT(fourAtATime, 20000) << name;
+        EXPECT_GT(byWide, 20000) << name;
+#endif
+    }
 }
 
 TEST(VantorraRaster, PointsBeyondAClipEdgeAreThoseWhoseTrianglesAreNotSetUp)

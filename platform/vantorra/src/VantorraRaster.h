@@ -20,6 +20,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TM2_RASTER_AVX2 1
+#endif
 
 namespace NVantorra::NEngine::NRaster {
 
@@ -414,6 +418,102 @@ inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, st
 
 }  // namespace NDetail
 
+namespace NDetail {
+
+#if defined(TM2_RASTER_AVX2)
+// BlendFour eight pixels at a time with AVX2, for processors that have it: the same sums in
+// wider registers. Each channel is held for pixels 0, 1, 4, 5 and for 2, 3, 6, 7, so that the
+// high halves taken lane by lane come out in the pixels' order.
+__attribute__((target("avx2"))) inline __m256i WholeEight(__m256i a, __m256i b)
+{
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+__attribute__((target("avx2"))) inline __m256i LaidOverEight(__m256i from16, __m256i to16, __m256i over, __m256i under)
+{
+    const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(from16, over), _mm256_mullo_epi16(to16, under));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+}
+
+// A channel at pixels k0 to k3 of the eight.
+__attribute__((target("avx2"))) inline __m256i PairEight(std::int64_t v, std::int64_t step, int k0, int k1, int k2,
+                                                         int k3)
+{
+    return _mm256_set_epi64x(v + k3 * step, v + k2 * step, v + k1 * step, v + k0 * step);
+}
+
+__attribute__((target("avx2"))) inline int BlendEight(int from, int to, std::int64_t& zAt, std::int64_t zStep,
+                                                      std::int64_t* c, const std::int64_t* cStep, std::uint32_t alpha,
+                                                      float minZ, std::uint32_t* p, float* d)
+{
+    const int eights = (to - from) / 8;
+    constexpr double kExact = 4503599627370496.0;  // 2^52
+    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
+    const double reach = static_cast<double>(8 * eights + 8) * std::fabs(zStepD);
+    if (eights == 0 || !(std::fabs(zFirst) + reach < kExact))
+        return from;
+    const __m256d zStep8 = _mm256_set1_pd(8.0 * zStepD);
+    __m256d zLow = _mm256_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD, zFirst + zStepD, zFirst),
+            zHigh = _mm256_set_pd(zFirst + 7.0 * zStepD, zFirst + 6.0 * zStepD, zFirst + 5.0 * zStepD,
+                                  zFirst + 4.0 * zStepD);
+    __m256i bA = PairEight(c[0], cStep[0], 0, 1, 4, 5), bB = PairEight(c[0], cStep[0], 2, 3, 6, 7);
+    __m256i gA = PairEight(c[1], cStep[1], 0, 1, 4, 5), gB = PairEight(c[1], cStep[1], 2, 3, 6, 7);
+    __m256i rA = PairEight(c[2], cStep[2], 0, 1, 4, 5), rB = PairEight(c[2], cStep[2], 2, 3, 6, 7);
+    const __m256i bStep8 = _mm256_set1_epi64x(8 * cStep[0]), gStep8 = _mm256_set1_epi64x(8 * cStep[1]),
+                  rStep8 = _mm256_set1_epi64x(8 * cStep[2]);
+    const __m256 scale = _mm256_set1_ps(0x1p-32f), nearest = _mm256_set1_ps(minZ);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(-16777216);
+    const __m256i over = _mm256_set1_epi16(static_cast<short>(alpha)),
+                  under = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    int x = from;
+    for (int e = 0; e < eights; ++e, x += 8) {
+        const __m256 zv = _mm256_mul_ps(
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(zLow)), _mm256_cvtpd_ps(zHigh), 1), scale);
+        const __m256 old = _mm256_loadu_ps(d + x);
+        // Written where neither zv < minZ nor zv >= the depth there (the same tests as BlendFour's).
+        const __m256 pass = _mm256_and_ps(_mm256_cmp_ps(zv, nearest, _CMP_NLT_US), _mm256_cmp_ps(zv, old, _CMP_NGE_US));
+        if (_mm256_movemask_ps(pass) != 0) {
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(WholeEight(bA, bB), WholeEight(gA, gB)),
+                                                      _mm256_packs_epi32(WholeEight(rA, rB), zero));
+            const __m256i blueRed = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
+            const __m256i colour = _mm256_unpacklo_epi8(blueRed, _mm256_srli_si256(blueRed, 8));
+            const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            const __m256i low =
+                LaidOverEight(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi8(pixel, zero), over, under);
+            const __m256i high =
+                LaidOverEight(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi8(pixel, zero), over, under);
+            const __m256i laid = _mm256_or_si256(_mm256_packus_epi16(low, high), opaque);
+            const __m256i keep = _mm256_castps_si256(pass);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_blendv_epi8(pixel, laid, keep));
+            _mm256_storeu_ps(d + x, _mm256_blendv_ps(old, zv, pass));
+        }
+        zLow = _mm256_add_pd(zLow, zStep8);
+        zHigh = _mm256_add_pd(zHigh, zStep8);
+        bA = _mm256_add_epi64(bA, bStep8);
+        bB = _mm256_add_epi64(bB, bStep8);
+        gA = _mm256_add_epi64(gA, gStep8);
+        gB = _mm256_add_epi64(gB, gStep8);
+        rA = _mm256_add_epi64(rA, rStep8);
+        rB = _mm256_add_epi64(rB, rStep8);
+    }
+    const std::int64_t done = x - from;
+    zAt += done * zStep;
+    for (int k = 0; k < 3; ++k)
+        c[k] += done * cStep[k];
+    return x;
+}
+
+// True when the processor has AVX2.
+inline bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace NDetail
+
 inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels,
                      float* depth, int width)
 {
@@ -458,8 +558,13 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         for (int k = 0; k < (oneAlpha ? 3 : 4); ++k)
             c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
         int x = from;
-        if (blend && oneAlpha)
-            x = BlendFour(from, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+        if (blend && oneAlpha) {
+#if defined(TM2_RASTER_AVX2)
+            if (HasAvx2())
+                x = BlendEight(x, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+#endif
+            x = BlendFour(x, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+        }
         for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
             const float zv = static_cast<float>(zAt) * 0x1p-32f;
             if (zv < minZ || zv >= d[x])
