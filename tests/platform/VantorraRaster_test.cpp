@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,6 +332,41 @@ TEST(VantorraRaster, ARowsRunStartsAndEndsWhereItsEdgeFunctionCrossesZero)
     EXPECT_EQ(LastInside<NRaster::NDetail::Wide>(767, -256, 10), 2);
 }
 
+TEST(VantorraRaster, ARowsRunDoesNotHangOnTheEstimateOfItsEnds)
+{
+    // The estimate from one over the step is only where the search starts: none, half, twice
+    // or a little off the true one gives the same ends.
+    using NRaster::NDetail::FirstInside;
+    using NRaster::NDetail::LastInside;
+    for (const double scale : {0.0, 0.5, 1.0, 1.0 + 1e-9, 1.0 - 1e-9, 2.0}) {
+        for (const std::int64_t e : {-2561, -2560, -2304, -2305, -769, -768, -767, -1, 0, 1}) {
+            const std::int64_t first = std::clamp<std::int64_t>((-e + 255) / 256, 0, 10);
+            EXPECT_EQ(FirstInside<std::int64_t>(e, 256, 10, scale / 256.0), first) << e << " x" << scale;
+            const std::int64_t last = e < 0 ? -1 : std::min<std::int64_t>(e / 256, 9);
+            EXPECT_EQ(LastInside<std::int64_t>(e, -256, 10, scale / 256.0), last) << e << " x" << scale;
+        }
+    }
+}
+
+TEST(VantorraRaster, ABlendOfEachChannelIsItsSumOverAlphaRoundedDown)
+{
+    // Every value of a channel over every other at every alpha, red, green and blue each in
+    // its own order: (from * alpha + to * (255 - alpha)) / 255.
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
+        for (std::uint32_t f = 0; f < 256; ++f)
+            for (std::uint32_t t = 0; t < 256; ++t) {
+                const std::uint32_t from[3] = {f, t, 255 - f}, to[3] = {t, f, f ^ 0x5Au};
+                const std::uint32_t over =
+                    NRaster::NDetail::Blend(to[0] << 16 | to[1] << 8 | to[2] | 0x12000000u,
+                                            from[0] << 16 | from[1] << 8 | from[2] | 0x34000000u, alpha);
+                std::uint32_t expected = 0xFF000000u;
+                for (int k = 0; k < 3; ++k)
+                    expected |= (from[k] * alpha + to[k] * (255 - alpha)) / 255 << (16 - 8 * k);
+                if (over != expected)
+                    FAIL() << std::hex << over << " " << expected << " alpha " << alpha;
+            }
+}
+
 TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
 {
     const float nan = std::nanf(""), inf = INFINITY;
@@ -355,3 +392,168 @@ TEST(VantorraRaster, CornersOrDepthsThatAreNotFiniteDrawNothing)
 }
 
 }  // namespace
+
+TEST(VantorraRaster, FourAndEightPixelsAtATimeAreThePixelByPixelLoopToTheBit)
+{
+    // Runs of 0 to 29 pixels of shaded colour laid over by one alpha, against the loop that does
+    // one pixel at a time: depths around those there (so that some pixels pass and some do not),
+    // at the nearest depth drawn, channels stepping up and down and out of 0..255, and depths too
+    // large to step exactly in doubles (left to the loop). Eight at a time is tried where the
+    // processor has AVX2, then four at a time takes what is left, as the filler does.
+    using NRaster::NDetail::Channel;
+    using Filler = int (*)(int, int, std::int64_t&, std::int64_t, std::int64_t*, const std::int64_t*, std::uint32_t,
+                           float, std::uint32_t*, float*);
+    std::vector<std::pair<const char*, Filler>> fillers{{"four", NRaster::NDetail::BlendFour}};
+#if defined(TM2_RASTER_AVX2)
+    if (NRaster::NDetail::HasAvx2())
+        fillers.emplace_back("eight", NRaster::NDetail::BlendEight);
+#endif
+    for (const auto& [name, wide] : fillers) {
+        std::uint32_t seed = 0x9E3779B9u;
+        const auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return seed;
+        };
+        const auto loop = [](int x, int to, std::int64_t zAt, std::int64_t zStep, std::int64_t* c,
+                             const std::int64_t* cStep, std::uint32_t alpha, float minZ, std::uint32_t* p, float* d) {
+            for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2]) {
+                const float zv = static_cast<float>(zAt) * 0x1p-32f;
+                if (zv < minZ || zv >= d[x])
+                    continue;
+                d[x] = zv;
+                const std::uint32_t colour = Channel(c[2]) << 16 | Channel(c[1]) << 8 | Channel(c[0]);
+                p[x] = NRaster::NDetail::Blend(p[x], colour, alpha);
+            }
+        };
+        int fourAtATime = 0, byWide = 0;
+        for (int round = 0; round < 4000; ++round) {
+            const int length = static_cast<int>(next() % 30);
+            std::uint32_t pixels[32], kept[32];
+            float depths[32], keptDepths[32];
+            for (int i = 0; i < 32; ++i) {
+                pixels[i] = kept[i] = next() | 0xFF000000u;
+                depths[i] = keptDepths[i] = 0.25f + static_cast<float>(next() % 1000) / 2000.0f;
+            }
+            const bool huge = round % 50 == 0;
+            const std::int64_t z0 = huge ? (std::int64_t{1} << 53) : static_cast<std::int64_t>(next() % 4294967296u);
+            const std::int64_t zStep = static_cast<std::int64_t>(next() % 200000000u) - 100000000;
+            std::int64_t c[3], cStep[3];
+            for (int k = 0; k < 3; ++k) {
+                c[k] = (static_cast<std::int64_t>(next() % 400) - 70) << 32 | next();
+                cStep[k] = static_cast<std::int64_t>(next()) * 16 - (std::int64_t{1} << 35);
+            }
+            const std::uint32_t alpha = round % 3 == 0 ? 255u : round % 3 == 1 ? 0u : next() % 256;
+            const float minZ = round % 7 == 0 ? static_cast<float>(z0) * 0x1p-32f : 0.0f;
+            std::int64_t cLoop[3] = {c[0], c[1], c[2]};
+            loop(1, 1 + length, z0, zStep, cLoop, cStep, alpha, minZ, kept, keptDepths);
+            std::int64_t zAt = z0;
+            int stopped = wide(1, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep) << name;
+            byWide += stopped - 1;
+            stopped =
+                NRaster::NDetail::BlendFour(stopped, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            ASSERT_GE(stopped, 1);
+            ASSERT_LE(stopped, 1 + length);
+            fourAtATime += stopped - 1;
+            EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep);
+            loop(stopped, 1 + length, zAt, zStep, c, cStep, alpha, minZ, pixels, depths);
+            for (int i = 0; i < 32; ++i) {
+                ASSERT_EQ(pixels[i], kept[i]) << name << " round " << round << " pixel " << i;
+                ASSERT_EQ(std::memcmp(&depths[i], &keptDepths[i], sizeof(float)), 0)
+                    << name << " round " << round << " pixel " << i;
+            }
+            if (huge) {
+                EXPECT_EQ(stopped, 1) << "depths beyond 2^52 go pixel by pixel";
+            }
+        }
+#if defined(__SSE2__)
+        EXPECT_GT(fourAtATime, 20000) << name;
+        EXPECT_GT(byWide, 20000) << name;
+#endif
+    }
+}
+
+TEST(VantorraRaster, PointsBeyondAClipEdgeAreThoseWhoseTrianglesAreNotSetUp)
+{
+    // A triangle pushed against each edge of the clip {7, 5, 31, 29}: its nearest corner on the
+    // edge, one step before it or one step over it. Beyond the edge no triangle of the points is
+    // set up; short of it (and with a corner not finite) the points are not said to be beyond.
+    const NRaster::SClip clip = kClips[1];
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase {
+        const char* what;
+        float a[3], b[3], c[3];
+        bool beyond;
+    } cases[] = {
+        {"right, on the edge", {31.0f, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, true},
+        {"right, short of it",
+         {std::nextafter(31.0f, 0.0f), 10.0f, 0.5f},
+         {40.0f, 10.0f, 0.5f},
+         {35.0f, 20.0f, 0.5f},
+         false},
+        {"right, over it",
+         {std::nextafter(31.0f, 99.0f), 10.0f, 0.5f},
+         {40.0f, 10.0f, 0.5f},
+         {35.0f, 20.0f, 0.5f},
+         true},
+        {"left, on the edge", {7.0f, 10.0f, 0.5f}, {0.0f, 10.0f, 0.5f}, {3.0f, 20.0f, 0.5f}, true},
+        {"left, short of it",
+         {std::nextafter(7.0f, 99.0f), 10.0f, 0.5f},
+         {0.0f, 10.0f, 0.5f},
+         {3.0f, 20.0f, 0.5f},
+         false},
+        {"below, on the edge", {10.0f, 29.0f, 0.5f}, {20.0f, 35.0f, 0.5f}, {12.0f, 40.0f, 0.5f}, true},
+        {"below, short of it",
+         {10.0f, std::nextafter(29.0f, 0.0f), 0.5f},
+         {20.0f, 35.0f, 0.5f},
+         {12.0f, 40.0f, 0.5f},
+         false},
+        {"above, on the edge", {10.0f, 5.0f, 0.5f}, {20.0f, -3.0f, 0.5f}, {12.0f, 0.0f, 0.5f}, true},
+        {"above, short of it",
+         {10.0f, std::nextafter(5.0f, 99.0f), 0.5f},
+         {20.0f, -3.0f, 0.5f},
+         {12.0f, 0.0f, 0.5f},
+         false},
+        {"beyond two edges at once", {40.0f, 40.0f, 0.5f}, {50.0f, 40.0f, 0.5f}, {45.0f, 50.0f, 0.5f}, true},
+        {"across the clip", {0.0f, 0.0f, 0.5f}, {40.0f, 0.0f, 0.5f}, {0.0f, 40.0f, 0.5f}, false},
+        {"a corner far out, one near", {-1e9f, 10.0f, 0.5f}, {8.0f, 10.0f, 0.5f}, {0.0f, 20.0f, 0.5f}, false},
+        {"a corner not a number", {nan, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, false},
+        {"a corner at infinity", {inf, 10.0f, 0.5f}, {40.0f, 10.0f, 0.5f}, {35.0f, 20.0f, 0.5f}, true},
+    };
+    for (const SCase& c : cases) {
+        const float* points[3] = {c.a, c.b, c.c};
+        EXPECT_EQ(NRaster::BeyondClip(points, 3, clip), c.beyond) << c.what;
+        NRaster::CTriangle triangle;
+        if (c.beyond) {
+            EXPECT_FALSE(triangle.Setup(c.a, c.b, c.c, clip)) << c.what;
+        }
+    }
+    // Short of each edge the triangle is set up.
+    for (const SCase& c : cases) {
+        if (c.beyond || !std::isfinite(c.a[0]) || std::string(c.what).find("short") == std::string::npos)
+            continue;
+        NRaster::CTriangle triangle;
+        EXPECT_TRUE(triangle.Setup(c.a, c.b, c.c, clip)) << c.what;
+    }
+}
+
+TEST(VantorraRaster, AFillSetsExactlyTheValuesAskedForToTheBit)
+{
+    // Counts around the four at a time, from a start that is not on 16 bytes; the values before
+    // and after stay. A depth of -0 keeps its sign.
+    for (const std::size_t count : {0u, 1u, 3u, 4u, 5u, 8u, 11u}) {
+        std::vector<float> depths(16, 0.25f);
+        NRaster::Fill(depths.data() + 1, count, -0.0f);
+        for (std::size_t i = 0; i < depths.size(); ++i) {
+            const bool set = i >= 1 && i < 1 + count;
+            EXPECT_EQ(std::signbit(depths[i]), set) << count << " " << i;
+            EXPECT_EQ(depths[i], set ? 0.0f : 0.25f) << count << " " << i;
+        }
+        std::vector<std::uint32_t> pixels(16, 0xFF000000u);
+        NRaster::Fill(pixels.data() + 3, count, 0x80123456u);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i], i >= 3 && i < 3 + count ? 0x80123456u : 0xFF000000u) << count << " " << i;
+    }
+}

@@ -82,6 +82,19 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
+    // The framebuffer backend with `threads` raster threads, a picture of width x height, the
+    // files written so far taken in.
+    void StartFramebuffer(const char* threads, int width, int height)
+    {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        const std::uint32_t params[14] = {
+            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+    }
     // Files written after the start: a new container over the folder takes them in.
     void Remount()
     {
@@ -902,13 +915,7 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
         }
     const int count = static_cast<int>(grid.size()), quadCount = static_cast<int>(quads.size() / 4);
     auto frame = [&](const char* threads) {
-        setenv("TM2_RASTER_THREADS", threads, 1);
-        Start(VANTORRA_BACKEND_FRAMEBUFFER);
-        unsetenv("TM2_RASTER_THREADS");
-        Remount();
-        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
-        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
-        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        StartFramebuffer(threads, kW, kH);
         CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, tiles;
         EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
         EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -1464,13 +1471,7 @@ TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
     constexpr int kW = 320, kH = 240;
     auto frame = [&](const char* threads) {
-        setenv("TM2_RASTER_THREADS", threads, 1);
-        Start(VANTORRA_BACKEND_FRAMEBUFFER);
-        unsetenv("TM2_RASTER_THREADS");
-        Remount();
-        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
-        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
-        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        StartFramebuffer(threads, kW, kH);
         in.objects->LoadScene("scenes/sea.txt", nullptr);
         IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
         auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
@@ -1510,6 +1511,72 @@ TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
         EXPECT_EQ(pixels, 0) << threads << " threads";
         EXPECT_EQ(depths, 0) << threads << " threads";
     }
+}
+
+TEST_F(VantorraTest, TheWaterOverDepthsLeftByAClearOfAllIsTheWaterOverDepthsWrittenOut)
+{
+    // After a clear of all the depths the water writes its depths aside instead of into the
+    // buffer; after the same clear with the depths then read (which writes them out) it draws
+    // into the buffer. Both, drawn anew and laid in again, with and without the mirror image,
+    // on one thread and on four, must leave the same picture and depths to the bit.
+    PutText(root / "Scenes/sea.txt", "camera view 0 6 -14 0 0 2 60\n"
+                                     "node towers\n  geometry tower box -2 0 -1 1 5 2 C08040\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
+    constexpr int kW = 320, kH = 240;
+    using SPicture = std::pair<std::vector<std::uint32_t>, std::vector<float>>;
+    std::vector<SPicture> pictures;
+    for (const char* threads : {"1", "4"}) {
+        StartFramebuffer(threads, kW, kH);
+        in.objects->LoadScene("scenes/sea.txt", nullptr);
+        IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+        auto* towers = in.objects->Find("towers", OBJ_TRANSFORMATION, nullptr);
+        auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+        ASSERT_TRUE(water->Init(3.0f, 10, 10, "water/sea.dat", 0));
+        EXPECT_TRUE(water->SetImpulse(1.0f, 2.0f, 1.5f));
+        ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->BeginMirror();
+        in.r3d->DrawNode(towers);
+        in.r3d->EndMirror();
+        for (int step = 0; step < 2; ++step) {
+            water->Animate();
+            for (const bool mirror : {false, true})
+                // Drawn anew and laid in again, each over depths owed from the clear and over
+                // depths written out.
+                for (const bool written : {false, true, false, true}) {
+                    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0);
+                    int w = 0, h = 0;
+                    if (written)
+                        in.spare->DepthBuffer(&w, &h);
+                    in.r3d->DrawWater(mirror);
+                    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+                    const float* depth = in.spare->DepthBuffer(&w, &h);
+                    pictures.emplace_back(std::vector<std::uint32_t>(fb, fb + w * h),
+                                          std::vector<float>(depth, depth + w * h));
+                }
+        }
+        water->Release();
+        exitFn();
+    }
+    ASSERT_EQ(pictures.size(), 32u);
+    const SPicture& first = pictures[0];
+    ASSERT_EQ(first.first.size(), static_cast<std::size_t>(kW * kH));
+    // The water over much of the picture, its depths in it.
+    EXPECT_GT(std::count(first.second.begin(), first.second.end(), 1.0f), 0);
+    EXPECT_LT(std::count(first.second.begin(), first.second.end(), 1.0f), kW * kH / 2);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        // The same step, with the mirror image or without: one thread or four, owed or written out.
+        const SPicture& same = pictures[i % 16 / 4 * 4];
+        int pixels = 0, depths = 0;
+        for (std::size_t k = 0; k < same.first.size(); ++k) {
+            pixels += same.first[k] != pictures[i].first[k] ? 1 : 0;
+            depths += std::memcmp(&same.second[k], &pictures[i].second[k], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << i;
+        EXPECT_EQ(depths, 0) << i;
+    }
+    // The mirror image shows under the water, and the water moves with its steps.
+    EXPECT_NE(pictures[0].first, pictures[4].first);
+    EXPECT_NE(pictures[0].first, pictures[8].first);
 }
 
 TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
@@ -1640,4 +1707,107 @@ TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDr
     // A step moves them.
     particles->Step();
     EXPECT_NE(picture(0xFF000000u, nullptr), first);
+}
+
+TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
+{
+    // One engine draws a run of frames, keeping what it can from the frame before; each frame
+    // must be, pixel for pixel and depth for depth, what a fresh engine draws of the same state
+    // (the fresh ones on one thread, the running one on four). The mirror image of a box lies
+    // under the water over a ground painted before it.
+    PutText(root / "Scenes/tree.txt", "node tree\n  geometry crown box -4 2 -4 4 6 4 FF0000\n");
+    PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 4 1\n");
+    constexpr int kW = 320, kH = 240;
+    struct State {
+        std::uint32_t ground;  // the colour painted under the water
+        float treeX;  // where the mirrored box stands
+        int steps;  // the water's steps
+        bool nearPatch;  // a patch of near depths before the water
+        bool mirror;
+        bool moved;  // the camera a unit to the side
+    };
+    const float view[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    const float moved[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float projection[16] = {2.0f / 64, 0, 0, 0, 0, 2.0f / 32, 0, 0, 0, 0, 1.0f / 200, 0, 0, 0, 0.5f, 1};
+    IWaterSurface* water = nullptr;
+    ITransformationNode* tree = nullptr;
+    int steps = 0;
+    const auto start = [&](const char* threads) {
+        StartFramebuffer(threads, kW, kH);
+        in.objects->LoadScene("scenes/tree.txt", nullptr);
+        tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
+        water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
+        EXPECT_TRUE(water->Init(1.0f, 4, 4, "water/sea.dat", 0));
+        water->Place(0.0f, 0.0f, 16.0f);
+        EXPECT_TRUE(water->SetImpulse(3.0f, -2.0f, 1.0f));
+        steps = 0;
+    };
+    const auto frame = [&](const State& s) {
+        for (; steps < s.steps; ++steps)
+            water->Animate();
+        const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, s.treeX, 0, 0, 1};
+        tree->SetLocalMatrix(at);
+        in.r3d->SetMatrices(projection, s.moved ? moved : view, -100.0f);
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        in.r2d->SetColor(s.ground);
+        in.r2d->FillRect(40, 30, 200, 150);
+        if (s.nearPatch) {
+            in.device->SetViewport(Viewport{150, 100, 20, 20, 0.0f, 1.0f});
+            in.device->Clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+            in.device->SetViewport(Viewport{0, 0, kW, kH, 0.0f, 1.0f});
+        }
+        in.r3d->BeginMirror();
+        in.r3d->DrawNode(tree);
+        in.r3d->EndMirror();
+        in.r3d->DrawWater(s.mirror);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        return std::pair{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+    };
+    const State first{0xFF406020u, 0.0f, 0, false, true, false};
+    std::vector<State> run{first, first};
+    const auto with = [&](auto change) {
+        State s = run.back();
+        change(s);
+        run.push_back(s);
+        run.push_back(s);
+    };
+    with([](State& s) { s.ground = 0xFF802040u; });
+    with([](State& s) { s.treeX = 9.0f; });
+    with([](State& s) { s.steps = 1; });
+    with([](State& s) { s.nearPatch = true; });
+    with([](State& s) { s.nearPatch = false; });
+    with([](State& s) { s.mirror = false; });
+    with([](State& s) { s.mirror = true; });
+    with([](State& s) { s.moved = true; });
+    with([](State& s) { s.treeX = 0.0f; });
+
+    std::vector<std::pair<std::vector<std::uint32_t>, std::vector<float>>> fresh;
+    for (const State& s : run) {
+        start("1");
+        fresh.push_back(frame(s));
+        exitFn();
+    }
+    start("4");
+    EXPECT_EQ(in.spare->RasterThreads(), 4);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const auto kept = frame(run[i]);
+        int pixels = 0, depths = 0;
+        for (std::size_t k = 0; k < kept.first.size(); ++k) {
+            pixels += kept.first[k] != fresh[i].first[k] ? 1 : 0;
+            depths += std::memcmp(&kept.second[k], &fresh[i].second[k], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pixels, 0) << "frame " << i;
+        EXPECT_EQ(depths, 0) << "frame " << i;
+    }
+    // The frames differ where their states do: each change shows.
+    for (std::size_t i = 2; i < run.size(); i += 2)
+        EXPECT_NE(fresh[i].first, fresh[i - 1].first) << "frame " << i;
+    // A clear of all depths after the water leaves them cleared, kept water or not.
+    in.device->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);
+    int w = 0, h = 0;
+    const float* depth = in.spare->DepthBuffer(&w, &h);
+    EXPECT_EQ(std::count(depth, depth + w * h, 1.0f), w * h);
+    water->Release();
 }

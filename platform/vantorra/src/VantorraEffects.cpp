@@ -25,6 +25,8 @@ namespace {
 constexpr float kStepSeconds = 0.04f;
 constexpr std::uint32_t kRippleMs = 3000;
 constexpr int kSpriteSide = 32;
+// Water grids with this many corners are worked out on the renderer's workers.
+constexpr std::size_t kBandedCorners = 1024;
 
 std::string Num(double v)
 {
@@ -232,13 +234,6 @@ std::vector<float> CWaterSurface::StateKey() const
     return key;
 }
 
-void CWaterSurface::Draw()
-{
-    std::vector<NRaster::SFilled> triangles;
-    Triangles(triangles);
-    m_renderer.FillTriangles(triangles.data(), triangles.size());
-}
-
 void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
 {
     triangles.clear();
@@ -251,43 +246,68 @@ void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
     const float left = m_centreX - 0.5f * m_size * static_cast<float>(m_columns);
     const float back = m_centreZ - 0.5f * m_size * static_cast<float>(m_rows);
     const float amplitude = m_amplitude > 0.0f ? m_amplitude : 1.0f;
-    // The corners of the grid on the picture, with their colours: crests lighter, troughs darker.
-    std::vector<float> screen(static_cast<std::size_t>((nx + 1) * (nz + 1)) * 4);
-    std::vector<std::uint8_t> seen(static_cast<std::size_t>((nx + 1) * (nz + 1)));
-    std::vector<std::uint32_t> colour(seen.size());
-    for (int j = 0; j <= nz; ++j)
-        for (int i = 0; i <= nx; ++i) {
-            const std::size_t n = static_cast<std::size_t>(j * (nx + 1) + i);
-            const float world[3] = {left + step * static_cast<float>(i), 0.0f, back + step * static_cast<float>(j)};
-            const float height = HeightAt(world[0], world[2]);
-            const float at[3] = {world[0], height, world[2]};
-            seen[n] = m_renderer.ToScreen(at, &screen[n * 4]) ? 1 : 0;
-            const float light = std::clamp(1.0f + 0.35f * height / amplitude, 0.55f, 1.6f);
-            std::uint32_t c = m_colour & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8)
-                c |= static_cast<std::uint32_t>(
-                         std::clamp(std::lround(static_cast<float>((m_colour >> shift) & 0xFF) * light), 0L, 255L))
-                     << shift;
-            colour[n] = c;
-        }
-    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
-                              static_cast<int>(std::min<std::int64_t>(w, std::int64_t{vp.x} + vp.width)),
-                              static_cast<int>(std::min<std::int64_t>(h, std::int64_t{vp.y} + vp.height))};
-    triangles.reserve(2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
-    auto add = [&](std::size_t p, std::size_t q, std::size_t r) {
-        NRaster::SFilled t{{}, {{colour[p], colour[q], colour[r]}, true, vp.minZ}};
-        if (t.triangle.Setup(&screen[p * 4], &screen[q * 4], &screen[r * 4], clip))
-            triangles.push_back(t);
+    // The corners of the grid on the picture, with their heights.
+    const std::size_t corners = static_cast<std::size_t>((nx + 1) * (nz + 1));
+    std::vector<float> screen(corners * 4), height(corners);
+    std::vector<std::uint8_t> seen(corners);
+    // A corner's colour: crests lighter, troughs darker.
+    const auto colour = [&](std::size_t n) {
+        const float light = std::clamp(1.0f + 0.35f * height[n] / amplitude, 0.55f, 1.6f);
+        std::uint32_t c = m_colour & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            c |= static_cast<std::uint32_t>(
+                     std::clamp(std::lround(static_cast<float>((m_colour >> shift) & 0xFF) * light), 0L, 255L))
+                 << shift;
+        return c;
     };
-    for (int j = 0; j < nz; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const std::size_t a = static_cast<std::size_t>(j * (nx + 1) + i), b = a + 1,
-                              c = a + static_cast<std::size_t>(nx + 1), d = c + 1;
-            if (!seen[a] || !seen[b] || !seen[c] || !seen[d])
-                continue;  // a cell reaching before the near plane lies out of sight
-            add(a, b, d);
-            add(a, d, c);
-        }
+    const NRaster::SClip clip = CRenderer3D::ClipOf(vp, w, h);
+    // Each corner and each row of cells is worked out alone, so that rows of them go to the
+    // renderer's workers; the triangles of each band of cell rows are put together in order.
+    CBandPool& pool = m_renderer.Renderer2D().Bands();
+    const bool banded = corners >= kBandedCorners && pool.Bands(nz) > 1;
+    const auto over = [&](int rows, auto&& band) {
+        if (banded)
+            pool.Run(0, rows, band);
+        else
+            band(0, 0, rows);
+    };
+    over(nz + 1, [&](int, int j0, int j1) {
+        for (int j = j0; j < j1; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                const std::size_t n = static_cast<std::size_t>(j * (nx + 1) + i);
+                const float x = left + step * static_cast<float>(i), z = back + step * static_cast<float>(j);
+                height[n] = HeightAt(x, z);
+                const float at[3] = {x, height[n], z};
+                seen[n] = m_renderer.ToScreen(at, &screen[n * 4]) ? 1 : 0;
+            }
+    });
+    std::vector<std::vector<NRaster::SFilled>> bands(static_cast<std::size_t>(banded ? pool.Bands(nz) : 1));
+    over(nz, [&](int band, int j0, int j1) {
+        std::vector<NRaster::SFilled>& out = bands[static_cast<std::size_t>(band)];
+        const auto add = [&](std::size_t p, std::size_t q, std::size_t r) {
+            NRaster::SFilled t{{}, {{colour(p), colour(q), colour(r)}, true, vp.minZ}};
+            if (t.triangle.Setup(&screen[p * 4], &screen[q * 4], &screen[r * 4], clip))
+                out.push_back(t);
+        };
+        for (int j = j0; j < j1; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const std::size_t a = static_cast<std::size_t>(j * (nx + 1) + i), b = a + 1,
+                                  c = a + static_cast<std::size_t>(nx + 1), d = c + 1;
+                if (!seen[a] || !seen[b] || !seen[c] || !seen[d])
+                    continue;  // a cell reaching before the near plane lies out of sight
+                const float* cell[4] = {&screen[a * 4], &screen[b * 4], &screen[c * 4], &screen[d * 4]};
+                if (NRaster::BeyondClip(cell, 4, clip))
+                    continue;  // neither of its triangles would be set up
+                add(a, b, d);
+                add(a, d, c);
+            }
+    });
+    std::size_t count = 0;
+    for (const auto& band : bands)
+        count += band.size();
+    triangles.reserve(count);
+    for (const auto& band : bands)
+        triangles.insert(triangles.end(), band.begin(), band.end());
 }
 
 // ---- Particles -----------------------------------------------------------------------------

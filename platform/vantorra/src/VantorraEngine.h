@@ -3,6 +3,7 @@
 
 #include "Vantorra.h"
 #include "VantorraBands.h"
+#include "VantorraRaster.h"
 
 #include <atomic>
 #include <cstdint>
@@ -339,7 +340,6 @@ public:
     float HeightAt(float x, float z) const;
     // Everything the picture of the surface follows from (two equal keys draw the same).
     std::vector<float> StateKey() const;
-    void Draw();
     // The surface's triangles on the picture through the camera set last, in the order drawn.
     void Triangles(std::vector<NRaster::SFilled>& triangles) const;
 
@@ -455,8 +455,9 @@ public:
     float* DepthBuffer(int width, int height)
     {
         EnsureDepth(width, height);
+        float* depth = Depth();
         DepthWritten();  // the caller may write
-        return m_depth.data();
+        return depth;
     }
     // A world point on the picture through the camera set last: x, y in pixels, the depth, and
     // the distance before the camera; false when it lies before the near plane.
@@ -468,15 +469,32 @@ public:
     // Fills triangles in their order into the picture of the 2D renderer, band by band on its
     // worker threads when they cover enough: the same picture and depths as one thread.
     void FillTriangles(const NRaster::SFilled* triangles, std::size_t count);
+    // What a draw into a picture of the size through the viewport is kept to.
+    static NRaster::SClip ClipOf(const Viewport& vp, int width, int height);
     // The projection's vertical scale (pixels per world unit at distance 1 is this times half
     // the viewport's height).
     float YScale() const { return m_projection[5]; }
     CWaterSurface& Water() { return m_water; }
+    // The water's triangles through the camera set last, set up once for each state of the
+    // water, the camera, the viewport and the picture's size.
+    const std::vector<NRaster::SFilled>& WaterTriangles();
     Viewport CurrentViewport() const { return m_device.GetViewport(); }
     CRenderer2D& Renderer2D() { return m_renderer2D; }
 
 private:
     void EnsureDepth(int width, int height);
+    // The depth buffer written out (see SDepthOwed).
+    float* Depth()
+    {
+        if (m_owed.valid)
+            PayDepth();
+        return m_depth.data();
+    }
+    void PayDepth();
+    // Draws the mirror image the nodes drawn into it since BeginMirror ask for, unless it holds
+    // that already; false while it is blank or of another size than the picture.
+    bool MirrorReady(int width, int height);
+
     // The bounds of the triangles filled since the last ResetTouched (columns x0..x1, rows
     // y0..y1, ends excluded; nothing when x0 >= x1).
     void ResetTouched() { m_touched[0] = m_touched[1] = m_touched[2] = m_touched[3] = 0; }
@@ -525,11 +543,44 @@ private:
         std::vector<float> depthBefore, depthAfter;
     };
     SWaterFrame m_lastWater;
+    // The water's triangles and what they were set up from.
+    std::vector<NRaster::SFilled> m_waterTriangles;
+    std::vector<std::uint32_t> m_waterTrianglesKey;
+    bool m_waterTrianglesValid = false;
+    // What DrawWater did last: what it was drawn from (the triangles' key, the mirror image's
+    // version when laid under the water, the picture and depths over the part it reaches) and
+    // what it left there. Drawn again from the same it leaves the same, which is laid in.
+    struct SKeptWater {
+        bool valid = false;
+        std::vector<std::uint32_t> key;
+        std::vector<std::uint32_t> pixelsBefore, pixelsAfter;
+        std::vector<float> depthBefore;
+        // The depths after, in a buffer of the picture's size (only the part reached is kept):
+        // over depths owed at one value the water writes its own straight into it.
+        std::vector<float> depthAfter;
+        // The depths before were one cleared value over all that was reached.
+        bool depthBeforeCleared = false;
+        float depthBeforeValue = 0.0f;
+    };
+    SKeptWater m_keptWater;
     // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size;
-    // blank (nothing drawn since BeginMirror) until a node is drawn into it.
+    // blank (nothing drawn since BeginMirror) until a node is drawn into it. The nodes drawn into
+    // it are noted (their boxes as reflected, with the camera and viewport of the call) and drawn
+    // when the water lays the image under it; the image is drawn again only when the notes
+    // differ from those it was drawn from, which bumps its version.
+    struct SMirrorDraw {
+        std::vector<SPlacedBox> boxes;
+        float view[16] = {};
+        float projection[16] = {};
+        float nearPlane = 0.0f;
+        Viewport viewport;
+    };
     bool m_mirroring = false;
     bool m_mirrorBlank = true;
     int m_mirrorW = 0, m_mirrorH = 0;
+    std::vector<SMirrorDraw> m_mirrorWanted, m_mirrorDrawn;
+    bool m_mirrorDrawnValid = false;
+    std::uint32_t m_mirrorVersion = 0;
     std::vector<std::uint32_t> m_mirror;
     std::vector<float> m_mirrorDepth;
 
@@ -550,6 +601,18 @@ private:
     };
     SClearedDepth m_cleared;
     void DepthWritten() { m_cleared.valid = false; }
+    // Depths not yet written into the buffer: the whole buffer at one value (a clear of all of
+    // it), with, when `over` is set, the depths of a part kept by a draw over it. Written out
+    // when the buffer is next read or written; a clear of the whole buffer drops them.
+    struct SDepthOwed {
+        bool valid = false;
+        float value = 1.0f;
+        // The part's first depth; the next row's is `stride` on.
+        const float* over = nullptr;
+        std::size_t stride = 0;
+        NRaster::SRegion region{0, 0, 0, 0};
+    };
+    SDepthOwed m_owed;
     int m_depthW = 0;
     int m_depthH = 0;
 };

@@ -17,6 +17,14 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TM2_RASTER_AVX2 1
+#endif
+
 namespace NVantorra::NEngine::NRaster {
 
 // The columns x0..x1 and rows y0..y1 (ends excluded) a triangle may write.
@@ -76,6 +84,25 @@ struct SFilled {
     SFill fill;
 };
 
+// True when the points (x, y first in each) all lie beyond one edge of the clip by the same tests
+// of their bounds that make CTriangle::Setup refuse a triangle: a triangle with its corners among
+// them draws nothing. Not finite values are never beyond.
+inline bool BeyondClip(const float* const* points, int count, const SClip& clip)
+{
+    const auto x0 = static_cast<float>(clip.x0), x1 = static_cast<float>(clip.x1);
+    const auto y0 = static_cast<float>(clip.y0), y1 = static_cast<float>(clip.y1);
+    bool right = true, left = true, below = true, above = true;
+    for (int i = 0; i < count; ++i) {
+        const float x = points[i][0], y = points[i][1];
+        // Compared quietly: a value not a number raises no fault here.
+        right = right && std::isgreaterequal(x, x1);
+        left = left && std::islessequal(x, x0);
+        below = below && std::isgreaterequal(y, y1);
+        above = above && std::islessequal(y, y0);
+    }
+    return right || left || below || above;
+}
+
 // Fills the rows rows..rowsEnd of a set-up triangle into a picture and its depth buffer of the
 // width given.
 void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int rowsEnd, std::uint32_t* pixels, float* depth,
@@ -91,14 +118,15 @@ constexpr double kWideLimit = 1125899906842624.0;  // 2^50 pixels: in 128 bits
 using Wide = __int128;
 
 // The first pixel k of 0..columns (columns: none) at which e + step * k >= 0, for step > 0, and
-// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point and put right
-// with exact whole numbers (no division of whole numbers, which is slow).
+// the last of -1..columns-1 (-1: none), for step < 0: estimated in floating point with `inverse`
+// (one over step, or over -step for the last) and put right with exact whole numbers (no
+// division, which is slow).
 template <class T>
-T FirstInside(T e, T step, T columns)
+T FirstInside(T e, T step, T columns, double inverse)
 {
     if (e >= 0)
         return 0;
-    const double guess = -static_cast<double>(e) / static_cast<double>(step);  // positive
+    const double guess = -static_cast<double>(e) * inverse;  // positive
     T k = guess >= static_cast<double>(columns) ? columns : static_cast<T>(guess);
     while (k > 0 && e + step * (k - 1) >= 0)
         --k;
@@ -108,17 +136,31 @@ T FirstInside(T e, T step, T columns)
 }
 
 template <class T>
-T LastInside(T e, T step, T columns)
+T LastInside(T e, T step, T columns, double inverse)
 {
     if (e < 0)
         return -1;
-    const double guess = static_cast<double>(e) / -static_cast<double>(step);  // not negative
+    if (e + step * (columns - 1) >= 0)
+        return columns - 1;  // the edge does not end the row
+    const double guess = static_cast<double>(e) * inverse;  // not negative
     T k = guess >= static_cast<double>(columns - 1) ? columns - 1 : static_cast<T>(guess);
     while (k < columns - 1 && e + step * (k + 1) >= 0)
         ++k;
     while (k >= 0 && e + step * k < 0)
         --k;
     return k;
+}
+
+template <class T>
+T FirstInside(T e, T step, T columns)
+{
+    return FirstInside<T>(e, step, columns, 1.0 / static_cast<double>(step));
+}
+
+template <class T>
+T LastInside(T e, T step, T columns)
+{
+    return LastInside<T>(e, step, columns, 1.0 / -static_cast<double>(step));
 }
 
 }  // namespace NDetail
@@ -206,13 +248,16 @@ void CTriangle::Walk(int rows, int rowsEnd, Span&& span) const
         }
     }
     const T columns = m_x1 - m_x0;
+    double inverse[3];
+    for (int k = 0; k < 3; ++k)
+        inverse[k] = dx[k] != 0 ? 1.0 / std::fabs(static_cast<double>(dx[k])) : 0.0;
     for (int y = yFrom; y < yTo; ++y) {
         T from = 0, to = columns - 1;
         for (int k = 0; k < 3 && from <= to; ++k) {
             if (dx[k] > 0)
-                from = std::max(from, FirstInside<T>(e[k], dx[k], columns));
+                from = std::max(from, FirstInside<T>(e[k], dx[k], columns, inverse[k]));
             else if (dx[k] < 0)
-                to = std::min(to, LastInside<T>(e[k], dx[k], columns));
+                to = std::min(to, LastInside<T>(e[k], dx[k], columns, inverse[k]));
             else if (e[k] < 0)
                 to = -1;
         }
@@ -267,17 +312,205 @@ inline std::uint32_t Channel(std::int64_t v)
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v >> 32, 0, 255));
 }
 
-inline std::uint32_t Mix(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
+// Each channel of `from` (red, green, blue) laid over `to` by alpha:
+//   (from * alpha + to * (255 - alpha)) / 255,
+// red and blue side by side in one word. Each sum is below 2^16, where x / 255 is
+// (x + 1 + (x >> 8)) >> 8.
+inline std::uint32_t Blend(std::uint32_t to, std::uint32_t from, std::uint32_t alpha)
 {
-    return (from * alpha + to * (255 - alpha)) / 255;
+    constexpr std::uint32_t kRedBlue = 0x00FF00FFu;
+    const std::uint32_t rb = (from & kRedBlue) * alpha + (to & kRedBlue) * (255 - alpha);
+    const std::uint32_t g = ((from >> 8) & 0xFFu) * alpha + ((to >> 8) & 0xFFu) * (255 - alpha);
+    const std::uint32_t rbOver = ((rb + 0x00010001u + ((rb >> 8) & kRedBlue)) >> 8) & kRedBlue;
+    const std::uint32_t gOver = (g + 1 + (g >> 8)) >> 8;
+    return 0xFF000000u | rbOver | gOver << 8;
 }
 
 inline std::uint32_t Over(std::uint32_t under, std::uint32_t colour)
 {
-    const std::uint32_t al = colour >> 24;
-    return 0xFF000000u | Mix((under >> 16) & 0xFF, (colour >> 16) & 0xFF, al) << 16 |
-           Mix((under >> 8) & 0xFF, (colour >> 8) & 0xFF, al) << 8 | Mix(under & 0xFF, colour & 0xFF, al);
+    return Blend(under, colour, colour >> 24);
 }
+
+}  // namespace NDetail
+
+namespace NDetail {
+
+// Pixels from..to-1 of a row of a shaded triangle laid over the picture by one alpha, four at a
+// time, as the pixel by pixel loop does them: the depths are stepped in doubles (exact while
+// they stay below 2^53 in 1/2^32), each channel's whole part is the high half of its fixed-point
+// value held to 0..255, and the blend is worked in 16-bit lanes. Moves zAt and c on and answers
+// where the pixel by pixel loop goes on.
+inline int BlendFour(int from, int to, std::int64_t& zAt, std::int64_t zStep, std::int64_t* c,
+                     const std::int64_t* cStep, std::uint32_t alpha, float minZ, std::uint32_t* p, float* d)
+{
+#if defined(__SSE2__)
+    const int quads = (to - from) / 4;
+    constexpr double kExact = 4503599627370496.0;  // 2^52
+    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
+    const double reach = static_cast<double>(4 * quads + 4) * std::fabs(zStepD);
+    if (quads == 0 || !(std::fabs(zFirst) + reach < kExact))
+        return from;
+    const __m128d zStep4 = _mm_set1_pd(4.0 * zStepD);
+    __m128d zLow = _mm_set_pd(zFirst + zStepD, zFirst),
+            zHigh = _mm_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD);
+    // Blue, green and red of pixels 0 and 1 and of pixels 2 and 3, each in its own register.
+    __m128i b01 = _mm_set_epi64x(c[0] + cStep[0], c[0]), b23 = _mm_set_epi64x(c[0] + 3 * cStep[0], c[0] + 2 * cStep[0]);
+    __m128i g01 = _mm_set_epi64x(c[1] + cStep[1], c[1]), g23 = _mm_set_epi64x(c[1] + 3 * cStep[1], c[1] + 2 * cStep[1]);
+    __m128i r01 = _mm_set_epi64x(c[2] + cStep[2], c[2]), r23 = _mm_set_epi64x(c[2] + 3 * cStep[2], c[2] + 2 * cStep[2]);
+    const __m128i bStep4 = _mm_set1_epi64x(4 * cStep[0]), gStep4 = _mm_set1_epi64x(4 * cStep[1]),
+                  rStep4 = _mm_set1_epi64x(4 * cStep[2]);
+    const __m128 scale = _mm_set1_ps(0x1p-32f), nearest = _mm_set1_ps(minZ);
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(-16777216);
+    const __m128i over = _mm_set1_epi16(static_cast<short>(alpha)),
+                  under = _mm_set1_epi16(static_cast<short>(255 - alpha));
+    const __m128i one = _mm_set1_epi16(1);
+    // The whole parts of four fixed-point values (their high halves), as 32-bit lanes.
+    const auto whole = [](__m128i a, __m128i b) {
+        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    // Each 16-bit lane of `from` laid over `to` by alpha: (from * a + to * (255 - a)) / 255, where
+    // x / 255 for x below 2^16 is (x + 1 + (x >> 8)) >> 8.
+    const auto laidOver = [&](__m128i from16, __m128i to16) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(from16, over), _mm_mullo_epi16(to16, under));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    int x = from;
+    for (int q = 0; q < quads; ++q, x += 4) {
+        const __m128 zv = _mm_mul_ps(_mm_movelh_ps(_mm_cvtpd_ps(zLow), _mm_cvtpd_ps(zHigh)), scale);
+        const __m128 old = _mm_loadu_ps(d + x);
+        // Written where neither zv < minZ nor zv >= the depth there.
+        const __m128 pass = _mm_and_ps(_mm_cmpnlt_ps(zv, nearest), _mm_cmpnge_ps(zv, old));
+        if (_mm_movemask_ps(pass) != 0) {
+            // The channels held to 0..255 as bytes (B0..B3 G0..G3 R0..R3), then put in the order
+            // of the pixels: B G R 0 for each.
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole(b01, b23), whole(g01, g23)),
+                                                   _mm_packs_epi32(whole(r01, r23), zero));
+            const __m128i blueRed = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 8));
+            const __m128i colour = _mm_unpacklo_epi8(blueRed, _mm_srli_si128(blueRed, 8));
+            const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            const __m128i low = laidOver(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(pixel, zero));
+            const __m128i high = laidOver(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(pixel, zero));
+            const __m128i laid = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
+            const __m128i keep = _mm_castps_si128(pass);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x),
+                             _mm_or_si128(_mm_and_si128(keep, laid), _mm_andnot_si128(keep, pixel)));
+            _mm_storeu_ps(d + x, _mm_or_ps(_mm_and_ps(pass, zv), _mm_andnot_ps(pass, old)));
+        }
+        zLow = _mm_add_pd(zLow, zStep4);
+        zHigh = _mm_add_pd(zHigh, zStep4);
+        b01 = _mm_add_epi64(b01, bStep4);
+        b23 = _mm_add_epi64(b23, bStep4);
+        g01 = _mm_add_epi64(g01, gStep4);
+        g23 = _mm_add_epi64(g23, gStep4);
+        r01 = _mm_add_epi64(r01, rStep4);
+        r23 = _mm_add_epi64(r23, rStep4);
+    }
+    const std::int64_t done = x - from;
+    zAt += done * zStep;
+    for (int k = 0; k < 3; ++k)
+        c[k] += done * cStep[k];
+    return x;
+#else
+    (void)to, (void)zAt, (void)zStep, (void)c, (void)cStep, (void)alpha, (void)minZ, (void)p, (void)d;
+    return from;
+#endif
+}
+
+}  // namespace NDetail
+
+namespace NDetail {
+
+#if defined(TM2_RASTER_AVX2)
+// BlendFour eight pixels at a time with AVX2, for processors that have it: the same sums in
+// wider registers. Each channel is held for pixels 0, 1, 4, 5 and for 2, 3, 6, 7, so that the
+// high halves taken lane by lane come out in the pixels' order.
+__attribute__((target("avx2"))) inline __m256i WholeEight(__m256i a, __m256i b)
+{
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+__attribute__((target("avx2"))) inline __m256i LaidOverEight(__m256i from16, __m256i to16, __m256i over, __m256i under)
+{
+    const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(from16, over), _mm256_mullo_epi16(to16, under));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+}
+
+// A channel at pixels k0 to k3 of the eight.
+__attribute__((target("avx2"))) inline __m256i PairEight(std::int64_t v, std::int64_t step, int k0, int k1, int k2,
+                                                         int k3)
+{
+    return _mm256_set_epi64x(v + k3 * step, v + k2 * step, v + k1 * step, v + k0 * step);
+}
+
+__attribute__((target("avx2"))) inline int BlendEight(int from, int to, std::int64_t& zAt, std::int64_t zStep,
+                                                      std::int64_t* c, const std::int64_t* cStep, std::uint32_t alpha,
+                                                      float minZ, std::uint32_t* p, float* d)
+{
+    const int eights = (to - from) / 8;
+    constexpr double kExact = 4503599627370496.0;  // 2^52
+    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
+    const double reach = static_cast<double>(8 * eights + 8) * std::fabs(zStepD);
+    if (eights == 0 || !(std::fabs(zFirst) + reach < kExact))
+        return from;
+    const __m256d zStep8 = _mm256_set1_pd(8.0 * zStepD);
+    __m256d zLow = _mm256_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD, zFirst + zStepD, zFirst),
+            zHigh = _mm256_set_pd(zFirst + 7.0 * zStepD, zFirst + 6.0 * zStepD, zFirst + 5.0 * zStepD,
+                                  zFirst + 4.0 * zStepD);
+    __m256i bA = PairEight(c[0], cStep[0], 0, 1, 4, 5), bB = PairEight(c[0], cStep[0], 2, 3, 6, 7);
+    __m256i gA = PairEight(c[1], cStep[1], 0, 1, 4, 5), gB = PairEight(c[1], cStep[1], 2, 3, 6, 7);
+    __m256i rA = PairEight(c[2], cStep[2], 0, 1, 4, 5), rB = PairEight(c[2], cStep[2], 2, 3, 6, 7);
+    const __m256i bStep8 = _mm256_set1_epi64x(8 * cStep[0]), gStep8 = _mm256_set1_epi64x(8 * cStep[1]),
+                  rStep8 = _mm256_set1_epi64x(8 * cStep[2]);
+    const __m256 scale = _mm256_set1_ps(0x1p-32f), nearest = _mm256_set1_ps(minZ);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(-16777216);
+    const __m256i over = _mm256_set1_epi16(static_cast<short>(alpha)),
+                  under = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    int x = from;
+    for (int e = 0; e < eights; ++e, x += 8) {
+        const __m256 zv = _mm256_mul_ps(
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(zLow)), _mm256_cvtpd_ps(zHigh), 1), scale);
+        const __m256 old = _mm256_loadu_ps(d + x);
+        // Written where neither zv < minZ nor zv >= the depth there (the same tests as BlendFour's).
+        const __m256 pass = _mm256_and_ps(_mm256_cmp_ps(zv, nearest, _CMP_NLT_US), _mm256_cmp_ps(zv, old, _CMP_NGE_US));
+        if (_mm256_movemask_ps(pass) != 0) {
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(WholeEight(bA, bB), WholeEight(gA, gB)),
+                                                      _mm256_packs_epi32(WholeEight(rA, rB), zero));
+            const __m256i blueRed = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
+            const __m256i colour = _mm256_unpacklo_epi8(blueRed, _mm256_srli_si256(blueRed, 8));
+            const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            const __m256i low =
+                LaidOverEight(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi8(pixel, zero), over, under);
+            const __m256i high =
+                LaidOverEight(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi8(pixel, zero), over, under);
+            const __m256i laid = _mm256_or_si256(_mm256_packus_epi16(low, high), opaque);
+            const __m256i keep = _mm256_castps_si256(pass);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_blendv_epi8(pixel, laid, keep));
+            _mm256_storeu_ps(d + x, _mm256_blendv_ps(old, zv, pass));
+        }
+        zLow = _mm256_add_pd(zLow, zStep8);
+        zHigh = _mm256_add_pd(zHigh, zStep8);
+        bA = _mm256_add_epi64(bA, bStep8);
+        bB = _mm256_add_epi64(bB, bStep8);
+        gA = _mm256_add_epi64(gA, gStep8);
+        gB = _mm256_add_epi64(gB, gStep8);
+        rA = _mm256_add_epi64(rA, rStep8);
+        rB = _mm256_add_epi64(rB, rStep8);
+    }
+    const std::int64_t done = x - from;
+    zAt += done * zStep;
+    for (int k = 0; k < 3; ++k)
+        c[k] += done * cStep[k];
+    return x;
+}
+
+// True when the processor has AVX2.
+inline bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 }  // namespace NDetail
 
@@ -321,11 +554,18 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         }
         // Each channel with a half added, so that its whole part is the rounded value. One alpha
         // at all three corners stays that alpha.
-        std::int64_t c[4];
-        for (int k = 0; k < 4; ++k)
+        std::int64_t c[4] = {};
+        for (int k = 0; k < (oneAlpha ? 3 : 4); ++k)
             c[k] = FixedAt(cPlane[k], triangle, from, y, 0.5);
-        for (int x = from; x < to;
-             ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
+        int x = from;
+        if (blend && oneAlpha) {
+#if defined(TM2_RASTER_AVX2)
+            if (HasAvx2())
+                x = BlendEight(x, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+#endif
+            x = BlendFour(x, to, zAt, zStep, c, cStep, alpha, minZ, p, d);
+        }
+        for (; x < to; ++x, zAt += zStep, c[0] += cStep[0], c[1] += cStep[1], c[2] += cStep[2], c[3] += cStep[3]) {
             const float zv = static_cast<float>(zAt) * 0x1p-32f;
             if (zv < minZ || zv >= d[x])
                 continue;
@@ -336,9 +576,7 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
                 p[x] = a << 24 | r << 16 | g << 8 | b;
                 continue;
             }
-            const std::uint32_t under = p[x];
-            p[x] = 0xFF000000u | Mix((under >> 16) & 0xFF, r, a) << 16 | Mix((under >> 8) & 0xFF, g, a) << 8 |
-                   Mix(under & 0xFF, b, a);
+            p[x] = Blend(p[x], r << 16 | g << 8 | b, a);
         }
     });
 }
@@ -349,6 +587,23 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
 struct SRegion {
     int x0, y0, x1, y1;
 };
+
+// `count` values of 32 bits (pixels or depths) from `to` on set to `value`, four at a time.
+template <class T>
+inline void Fill(T* to, std::size_t count, T value)
+{
+    static_assert(sizeof(T) == 4);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const __m128i four = _mm_set1_epi32(bits);
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), four);
+#endif
+    for (; i < count; ++i)
+        to[i] = value;
+}
 
 // The region of a picture of the width given, row after row, out of it, into it, or compared.
 template <class T>

@@ -7,6 +7,7 @@
 #include "VantorraRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,9 +88,25 @@ void FillRegion(T* picture, int width, int x0, int y0, int x1, int y1, T value)
         return;
     const std::size_t length = static_cast<std::size_t>(x1 - x0);
     T* first = picture + static_cast<std::size_t>(y0) * width + x0;
-    std::fill(first, first + length, value);
+    NRaster::Fill(first, length, value);
     for (int y = y0 + 1; y < y1; ++y)
         std::memcpy(picture + static_cast<std::size_t>(y) * width + x0, first, length * sizeof(T));
+}
+
+// Parts of the picture this large are copied, compared and filled band by band.
+constexpr std::size_t kBandedPixels2D = 65536;
+
+// Calls rows(y0, y1) over the rows of a region, in bands on the pool when the region is large.
+template <class F>
+void OverRows(CBandPool& pool, int x0, int y0, int x1, int y1, F&& rows)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::size_t pixels = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0);
+    if (pixels < kBandedPixels2D || pool.Bands(y1 - y0) <= 1)
+        rows(y0, y1);
+    else
+        pool.Run(y0, y1, [&](int, int from, int to) { rows(from, to); });
 }
 
 }  // namespace
@@ -141,6 +158,7 @@ void CRenderer3D::EnsureDepth(int width, int height)
         m_depthW = width;
         m_depthH = height;
         m_depth.assign(static_cast<std::size_t>(width) * height, 1.0f);
+        m_owed = SDepthOwed{};
         DepthWritten();
     }
 }
@@ -161,10 +179,34 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     if (flags & CLEAR_TARGET)
         FillRegion(pixels, w, x0, y0, x1, y1, colour);
     if (flags & CLEAR_ZBUFFER) {
-        FillRegion(m_depth.data(), w, x0, y0, x1, y1, depth);
+        if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
+            // All of it: written out when next used (another clear of all of it comes first in
+            // most frames).
+            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}};
+        } else {
+            FillRegion(Depth(), w, x0, y0, x1, y1, depth);
+        }
         if (y0 < y1)
             m_cleared = SClearedDepth{true, x0, y0, x1, y1, depth};
     }
+}
+
+void CRenderer3D::PayDepth()
+{
+    const SDepthOwed owed = m_owed;
+    m_owed.valid = false;
+    const int w = m_depthW;
+    float* depth = m_depth.data();
+    OverRows(m_renderer2D.Bands(), 0, 0, w, m_depthH, [&](int y0, int y1) {
+        NRaster::Fill(depth + static_cast<std::size_t>(y0) * w, static_cast<std::size_t>(y1 - y0) * w, owed.value);
+        if (!owed.over)
+            return;
+        const NRaster::SRegion& r = owed.region;
+        const std::size_t length = static_cast<std::size_t>(r.x1 - r.x0);
+        for (int y = std::max(y0, r.y0); y < std::min(y1, r.y1); ++y)
+            std::memcpy(depth + static_cast<std::size_t>(y) * w + r.x0,
+                        owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride, length * sizeof(float));
+    });
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -222,18 +264,17 @@ SRegion Bounds(const int* bounds)
 // Lays a row of written pixels (0 where nothing was written) over a row of the picture.
 void LayOver(const std::uint32_t* from, std::uint32_t* to, std::size_t length)
 {
-    // Eight at a time without a branch, which the compiler does in vector registers.
     std::size_t x = 0;
-    for (; x + 8 <= length; x += 8) {
-        std::uint32_t over[8], under[8];
-        std::memcpy(over, from + x, sizeof over);
-        std::memcpy(under, to + x, sizeof under);
-        for (int k = 0; k < 8; ++k) {
-            const std::uint32_t written = static_cast<std::uint32_t>(over[k] == 0) - 1u;  // all ones where written
-            under[k] = (over[k] & written) | (under[k] & ~written);
-        }
-        std::memcpy(to + x, under, sizeof under);
+#if defined(__SSE2__)
+    // Four at a time without a branch: the written pixel, or the picture's where it is 0.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= length; x += 4) {
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                         _mm_or_si128(over, _mm_and_si128(under, _mm_cmpeq_epi32(over, zero))));
     }
+#endif
     for (; x < length; ++x)
         to[x] = from[x] != 0 ? from[x] : to[x];
 }
@@ -323,12 +364,12 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         if (last.depthBeforeCleared && c.valid && kept.x0 >= c.x0 && kept.y0 >= c.y0 && kept.x1 <= c.x1 &&
             kept.y1 <= c.y1 && SameBits(&c.value, &last.depthBeforeValue, sizeof c.value))
             return true;
-        return SameAs(m_depth.data(), w, kept, last.depthBefore);
+        return SameAs(Depth(), w, kept, last.depthBefore);
     };
     if (!SameSceneFrame(boxes, vp, w, h) || !sameDepths()) {
         const SClearedDepth cleared = m_cleared;
         std::vector<float> before;
-        CopyOut(m_depth.data(), w, region, before);
+        CopyOut(Depth(), w, region, before);
         m_scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
         ResetTouched();
         for (const SPlacedBox& box : boxes)
@@ -360,13 +401,13 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
                 last.overlay.insert(last.overlay.end(), row + start, row + x);
             }
         }
-        CopyOut(m_depth.data(), w, reach, last.depthAfter);
+        CopyOut(Depth(), w, reach, last.depthAfter);
     }
     const SRegion reach = Bounds(last.bounds);
     for (const SSceneFrame::SRun& run : last.runs)
         std::memcpy(pixels + static_cast<std::size_t>(run.y) * w + run.x0, last.overlay.data() + run.at,
                     static_cast<std::size_t>(run.x1 - run.x0) * sizeof(std::uint32_t));
-    CopyIn(last.depthAfter, w, reach, m_depth.data());
+    CopyIn(last.depthAfter, w, reach, Depth());
     DepthWritten();
     // What moves: the water, then the moving boxes, into the picture itself. The water changes
     // with its steps only: drawn again over the same picture from the same state and camera it
@@ -381,25 +422,24 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
         SWaterFrame& water = m_lastWater;
         const SRegion kept = Bounds(water.bounds);
         if (water.valid && key == water.key && SameAs(pixels, w, kept, water.pixelsBefore) &&
-            SameAs(m_depth.data(), w, kept, water.depthBefore)) {
+            SameAs(Depth(), w, kept, water.depthBefore)) {
             CopyIn(water.pixelsAfter, w, kept, pixels);
-            CopyIn(water.depthAfter, w, kept, m_depth.data());
+            CopyIn(water.depthAfter, w, kept, Depth());
             DepthWritten();
         } else {
             // What the water's triangles reach is known once they are set up: the picture and
             // depths there are kept from before they are filled.
-            std::vector<NRaster::SFilled> triangles;
-            m_water.Triangles(triangles);
+            const std::vector<NRaster::SFilled>& triangles = WaterTriangles();
             ResetTouched();
             for (const NRaster::SFilled& t : triangles)
                 Touch(t.triangle);
             std::copy(m_touched, m_touched + 4, water.bounds);
             const SRegion reach = Bounds(water.bounds);
             CopyOut(pixels, w, reach, water.pixelsBefore);
-            CopyOut(m_depth.data(), w, reach, water.depthBefore);
+            CopyOut(Depth(), w, reach, water.depthBefore);
             FillTriangles(triangles.data(), triangles.size());
             CopyOut(pixels, w, reach, water.pixelsAfter);
-            CopyOut(m_depth.data(), w, reach, water.depthAfter);
+            CopyOut(Depth(), w, reach, water.depthAfter);
             water.key = std::move(key);
             water.valid = true;
         }
@@ -437,16 +477,20 @@ void CRenderer3D::FillTriangle(const float* a, const float* b, const float* c, s
                                std::uint32_t cc, bool blend, std::uint32_t* pixels, int width, int height,
                                const Viewport& vp)
 {
-    const NRaster::SClip clip{std::max(0, vp.x), std::max(0, vp.y),
-                              static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
-                              static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
     NRaster::CTriangle triangle;
-    if (!triangle.Setup(a, b, c, clip))
+    if (!triangle.Setup(a, b, c, ClipOf(vp, width, height)))
         return;
     Touch(triangle);
     const NRaster::SFill fill{{ca, cb, cc}, blend, vp.minZ};
     DepthWritten();
-    NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, m_depth.data(), width);
+    NRaster::FillRows(triangle, fill, triangle.FirstRow(), triangle.EndRow(), pixels, Depth(), width);
+}
+
+NRaster::SClip CRenderer3D::ClipOf(const Viewport& vp, int width, int height)
+{
+    return NRaster::SClip{std::max(0, vp.x), std::max(0, vp.y),
+                          static_cast<int>(std::min<std::int64_t>(width, std::int64_t{vp.x} + vp.width)),
+                          static_cast<int>(std::min<std::int64_t>(height, std::int64_t{vp.y} + vp.height))};
 }
 
 void CRenderer3D::Touch(const NRaster::CTriangle& triangle)
@@ -479,8 +523,8 @@ void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t c
     }
     // Each band fills every triangle kept to its rows, in their order. A small call is not worth
     // waking the workers for.
+    float* depth = Depth();
     DepthWritten();
-    float* depth = m_depth.data();
     auto fill = [&](int, int y0, int y1) {
         for (std::size_t i = 0; i < count; ++i)
             NRaster::FillRows(triangles[i].triangle, triangles[i].fill, y0, y1, pixels, depth, w);
@@ -505,10 +549,12 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
     const Vec axis[3] = {Normalize(Sub(c[1], c[0])), Normalize(Sub(c[2], c[0])), Normalize(Sub(c[4], c[0]))};
 
     Vec view[8];
+    bool before = true;  // all corners before the near plane: no face is cut
     for (int i = 0; i < 8; ++i) {
         float v[4];
         Transform(m_view, Vec{box.corner[i][0], box.corner[i][1], box.corner[i][2]}, v);
         view[i] = Vec{v[0], v[1], v[2]};
+        before = before && view[i].z >= m_near;
     }
     // A point of view space on the screen: x, y in pixels, z the depth.
     auto project = [&](const Vec& p, float* out) {
@@ -519,6 +565,18 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
         out[1] = static_cast<float>(vp.y) + (1.0f - clip[1] / wv) * 0.5f * static_cast<float>(vp.height);
         out[2] = vp.minZ + (clip[2] / wv) * (vp.maxZ - vp.minZ);
     };
+    // Uncut, the faces' corners are the box's corners on the screen: a box beyond an edge of
+    // the viewport has no triangle to fill.
+    float corners[8][3];
+    if (before) {
+        const float* points[8];
+        for (int i = 0; i < 8; ++i) {
+            project(view[i], corners[i]);
+            points[i] = corners[i];
+        }
+        if (NRaster::BeyondClip(points, 8, ClipOf(vp, width, height)))
+            return;
+    }
 
     for (int f = 0; f < 6; ++f) {
         const Vec& n = kNormals[f];
@@ -553,8 +611,12 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
         if (count < 3)
             continue;
         float screen[8][3];
-        for (int i = 0; i < count; ++i)
-            project(kept[i], screen[i]);
+        for (int i = 0; i < count; ++i) {
+            if (before)
+                std::copy(corners[kFaces[f][i]], corners[kFaces[f][i]] + 3, screen[i]);
+            else
+                project(kept[i], screen[i]);
+        }
         for (int k = 1; k + 1 < count; ++k)
             FillTriangle(screen[0], screen[k], screen[k + 1], colour, colour, colour, false, pixels, width, height, vp);
     }
@@ -612,15 +674,10 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
     }
     if (m_mirrorW != w || m_mirrorH != h)
         return;  // the picture changed size since BeginMirror
-    if (m_mirrorBlank) {
-        // The mirror image is made blank when the first node is drawn into it.
-        m_mirror.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-        m_mirrorDepth.assign(m_mirror.size(), 1.0f);
-        m_mirrorBlank = false;
-    }
-    // Reflected in the water's plane and darker, into the mirror image with its own depths.
-    std::swap(m_depth, m_mirrorDepth);
-    DepthWritten();
+    // Reflected in the water's plane and darker, into the mirror image with its own depths, when
+    // the water needs it.
+    m_mirrorBlank = false;
+    SMirrorDraw draw;
     for (SPlacedBox box : boxes) {
         for (auto& corner : box.corner)
             corner[1] = -corner[1];
@@ -628,10 +685,70 @@ void CRenderer3D::DrawNode(ITransformationNode* node)
         for (int shift = 0; shift < 24; shift += 8)
             c |= (((box.colour >> shift) & 0xFFu) * 3 / 5) << shift;
         box.colour = c;
-        DrawBox(box, m_mirror.data(), w, h, vp);
+        draw.boxes.push_back(box);
     }
+    std::copy(m_view, m_view + 16, draw.view);
+    std::copy(m_projection, m_projection + 16, draw.projection);
+    draw.nearPlane = m_near;
+    draw.viewport = vp;
+    m_mirrorWanted.push_back(std::move(draw));
+}
+
+namespace {
+
+bool SameViewport(const Viewport& a, const Viewport& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           std::memcmp(&a.minZ, &b.minZ, sizeof a.minZ) == 0 && std::memcmp(&a.maxZ, &b.maxZ, sizeof a.maxZ) == 0;
+}
+
+}  // namespace
+
+bool CRenderer3D::MirrorReady(int width, int height)
+{
+    if (m_mirrorBlank || m_mirrorW != width || m_mirrorH != height)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const auto same = [](const SMirrorDraw& a, const SMirrorDraw& b) {
+        if (a.boxes.size() != b.boxes.size() || !SameBits(a.view, b.view, sizeof a.view) ||
+            !SameBits(a.projection, b.projection, sizeof a.projection) ||
+            !SameBits(&a.nearPlane, &b.nearPlane, sizeof a.nearPlane) || !SameViewport(a.viewport, b.viewport))
+            return false;
+        for (std::size_t i = 0; i < a.boxes.size(); ++i)
+            if (!SameBox(a.boxes[i], b.boxes[i]))
+                return false;
+        return true;
+    };
+    if (m_mirrorDrawnValid && m_mirror.size() == size &&
+        std::equal(m_mirrorWanted.begin(), m_mirrorWanted.end(), m_mirrorDrawn.begin(), m_mirrorDrawn.end(), same))
+        return true;
+    // Drawn with the depths of its own, through the cameras of the calls; the picture's depths
+    // stay as they are.
+    m_mirror.assign(size, 0u);
+    m_mirrorDepth.assign(size, 1.0f);
+    const SClearedDepth cleared = m_cleared;
+    Depth();
     std::swap(m_depth, m_mirrorDepth);
-    DepthWritten();
+    float view[16], projection[16];
+    std::copy(m_view, m_view + 16, view);
+    std::copy(m_projection, m_projection + 16, projection);
+    const float nearPlane = m_near;
+    for (const SMirrorDraw& draw : m_mirrorWanted) {
+        std::copy(draw.view, draw.view + 16, m_view);
+        std::copy(draw.projection, draw.projection + 16, m_projection);
+        m_near = draw.nearPlane;
+        for (const SPlacedBox& box : draw.boxes)
+            DrawBox(box, m_mirror.data(), width, height, draw.viewport);
+    }
+    std::copy(view, view + 16, m_view);
+    std::copy(projection, projection + 16, m_projection);
+    m_near = nearPlane;
+    std::swap(m_depth, m_mirrorDepth);
+    m_cleared = cleared;
+    m_mirrorDrawn = m_mirrorWanted;
+    m_mirrorDrawnValid = true;
+    ++m_mirrorVersion;
+    return true;
 }
 
 void CRenderer3D::BeginMirror()
@@ -644,12 +761,41 @@ void CRenderer3D::BeginMirror()
     m_mirrorW = w;
     m_mirrorH = h;
     m_mirrorBlank = true;
+    m_mirrorWanted.clear();
 }
 
 void CRenderer3D::EndMirror()
 {
     m_renderer2D.RecordCall("EndMirror");
     m_mirroring = false;
+}
+
+const std::vector<NRaster::SFilled>& CRenderer3D::WaterTriangles()
+{
+    int w = 0, h = 0;
+    m_renderer2D.Pixels(w, h);
+    const Viewport vp = m_device.GetViewport();
+    std::vector<std::uint32_t> key;
+    const auto put = [&key](const void* from, std::size_t words) {
+        const std::size_t at = key.size();
+        key.resize(at + words);
+        std::memcpy(key.data() + at, from, words * sizeof(std::uint32_t));
+    };
+    const std::vector<float> state = m_water.StateKey();
+    const std::int32_t sizes[7] = {m_water.IsReady() ? 1 : 0, w, h, vp.x, vp.y, vp.width, vp.height};
+    put(sizes, 7);
+    put(&vp.minZ, 1);
+    put(&vp.maxZ, 1);
+    put(m_view, 16);
+    put(m_projection, 16);
+    put(&m_near, 1);
+    put(state.data(), state.size());
+    if (!m_waterTrianglesValid || key != m_waterTrianglesKey) {
+        m_water.Triangles(m_waterTriangles);
+        m_waterTrianglesKey = std::move(key);
+        m_waterTrianglesValid = true;
+    }
+    return m_waterTriangles;
 }
 
 void CRenderer3D::DrawWater(bool mirror)
@@ -660,14 +806,127 @@ void CRenderer3D::DrawWater(bool mirror)
     if (!pixels || !m_water.IsReady())
         return;
     EnsureDepth(w, h);
-    if (mirror && !m_mirrorBlank && m_mirrorW == w && m_mirrorH == h) {
-        const SRegion r = RegionOf(m_device.GetViewport(), w, h);
-        for (int y = r.y0; y < r.y1; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            LayOver(m_mirror.data() + row + r.x0, pixels + row + r.x0, static_cast<std::size_t>(r.x1 - r.x0));
+    const bool withMirror = mirror && MirrorReady(w, h);
+    const SRegion area = RegionOf(m_device.GetViewport(), w, h);
+    const std::vector<NRaster::SFilled>& triangles = WaterTriangles();
+    // What the water reads and writes: the viewport under a mirror image, else what its
+    // triangles reach (kept to the viewport).
+    SRegion reach{0, 0, 0, 0};
+    if (withMirror) {
+        reach = area;
+    } else {
+        for (const NRaster::SFilled& t : triangles) {
+            const NRaster::CTriangle& c = t.triangle;
+            reach = reach.x0 >= reach.x1
+                        ? SRegion{c.FirstColumn(), c.FirstRow(), c.EndColumn(), c.EndRow()}
+                        : SRegion{std::min(reach.x0, c.FirstColumn()), std::min(reach.y0, c.FirstRow()),
+                                  std::max(reach.x1, c.EndColumn()), std::max(reach.y1, c.EndRow())};
         }
     }
-    m_water.Draw();
+    if (reach.x0 >= reach.x1 || reach.y0 >= reach.y1)
+        reach = SRegion{0, 0, 0, 0};
+    std::vector<std::uint32_t> key = m_waterTrianglesKey;
+    key.insert(key.end(), {withMirror ? 1u : 0u, withMirror ? m_mirrorVersion : 0u});
+    CBandPool& pool = m_renderer2D.Bands();
+    const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
+    // The region of the picture or of the depths, back from a kept copy, or compared with one.
+    const auto copyIn = [&](const auto& from, auto* to) {
+        OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(to + static_cast<std::size_t>(y) * w + reach.x0,
+                            from.data() + static_cast<std::size_t>(y - reach.y0) * rowLength, rowLength * sizeof(*to));
+        });
+    };
+    const auto same = [&](const auto* picture, const auto& kept) {
+        if (kept.size() != rowLength * static_cast<std::size_t>(reach.y1 - reach.y0))
+            return false;
+        std::atomic<bool> differs{false};
+        OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+            for (int y = y0; y < y1 && !differs.load(std::memory_order_relaxed); ++y)
+                if (std::memcmp(picture + static_cast<std::size_t>(y) * w + reach.x0,
+                                kept.data() + static_cast<std::size_t>(y - reach.y0) * rowLength,
+                                rowLength * sizeof(*picture)) != 0)
+                    differs.store(true, std::memory_order_relaxed);
+        });
+        return !differs.load();
+    };
+    const auto clearedOver = [&](const SRegion& r) {
+        const SClearedDepth& c = m_cleared;
+        return c.valid && r.x0 >= c.x0 && r.y0 >= c.y0 && r.x1 <= c.x1 && r.y1 <= c.y1;
+    };
+    SKeptWater& kept = m_keptWater;
+    const std::size_t width = static_cast<std::size_t>(w);
+    const std::size_t afterAt = static_cast<std::size_t>(reach.y0) * width + static_cast<std::size_t>(reach.x0);
+    if (kept.valid && kept.key == key) {
+        // The same key reaches the same part.
+        const bool sameDepths = (kept.depthBeforeCleared && clearedOver(reach) &&
+                                 SameBits(&m_cleared.value, &kept.depthBeforeValue, sizeof kept.depthBeforeValue)) ||
+                                same(Depth(), kept.depthBefore);
+        if (sameDepths && same(pixels, kept.pixelsBefore)) {
+            copyIn(kept.pixelsAfter, pixels);
+            if (m_owed.valid && !m_owed.over) {
+                m_owed.over = kept.depthAfter.data() + afterAt;
+                m_owed.stride = width;
+                m_owed.region = reach;
+            } else {
+                float* depth = Depth();
+                OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+                    for (int y = y0; y < y1; ++y) {
+                        const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+                        std::memcpy(depth + at, kept.depthAfter.data() + at, rowLength * sizeof(float));
+                    }
+                });
+            }
+            DepthWritten();
+            return;
+        }
+    }
+    kept.valid = false;
+    kept.depthBeforeCleared = clearedOver(reach);
+    kept.depthBeforeValue = m_cleared.value;
+    // Over depths owed at one value (a clear of all of them) the water's depths go straight into
+    // the kept ones, which stay owed over that value: the buffer is not written out for them.
+    const bool overOwed = m_owed.valid && !m_owed.over && kept.depthBeforeCleared;
+    const float owedValue = m_owed.value;
+    float* depth = overOwed ? nullptr : Depth();
+    kept.depthAfter.resize(width * static_cast<std::size_t>(h));
+    float* target = overOwed ? kept.depthAfter.data() : depth;
+    const std::size_t keptSize = rowLength * static_cast<std::size_t>(reach.y1 - reach.y0);
+    kept.pixelsBefore.resize(keptSize);
+    kept.pixelsAfter.resize(keptSize);
+    kept.depthBefore.resize(kept.depthBeforeCleared ? 0 : keptSize);
+    DepthWritten();
+    // Band by band: the picture and depths there kept, the mirror image laid under the water,
+    // every triangle kept to the band's rows in its order, and what they left kept.
+    OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+            const std::size_t keptAt = static_cast<std::size_t>(y - reach.y0) * rowLength;
+            std::memcpy(kept.pixelsBefore.data() + keptAt, pixels + at, rowLength * sizeof(std::uint32_t));
+            if (!kept.depthBeforeCleared)
+                std::memcpy(kept.depthBefore.data() + keptAt, depth + at, rowLength * sizeof(float));
+            if (overOwed)
+                NRaster::Fill(target + at, rowLength, owedValue);
+            if (withMirror)
+                LayOver(m_mirror.data() + at, pixels + at, rowLength);
+        }
+        for (const NRaster::SFilled& t : triangles)
+            NRaster::FillRows(t.triangle, t.fill, y0, y1, pixels, target, w);
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+            std::memcpy(kept.pixelsAfter.data() + static_cast<std::size_t>(y - reach.y0) * rowLength, pixels + at,
+                        rowLength * sizeof(std::uint32_t));
+            if (!overOwed)
+                std::memcpy(kept.depthAfter.data() + at, depth + at, rowLength * sizeof(float));
+        }
+    });
+    if (overOwed) {
+        m_owed.over = kept.depthAfter.data() + afterAt;
+        m_owed.stride = width;
+        m_owed.region = reach;
+    }
+    kept.key = std::move(key);
+    kept.valid = true;
 }
 
 }  // namespace NVantorra::NEngine
