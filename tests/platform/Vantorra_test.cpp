@@ -795,7 +795,8 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
 {
     // Ground texels of all kinds of alpha, six pixels each across; runs cut short by the clip's
     // odd edges, turned round (the texture mirrored), and partly behind a depth sprite: in front
-    // of it, at its depth and just behind it.
+    // of it, at its depth and just behind it. The detail two pixels a texel, one (its texels side
+    // by side, across its edge every four pixels) and a little more than one.
     const std::vector<std::uint32_t> ground = {0xFF204080u, 0x00FFFFFFu, 0x80FF8000u, 0xFFFFFFFFu,
                                                0x01102030u, 0xFE80FF40u, 0xFF000000u, 0x40C0C0C0u};
     PutBytes(root / "Textures/Ground4.png", NFixture::WritePng(4, 2, ground));
@@ -821,51 +822,53 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
         {true, {3, 0, 21, 9}, sprite}, {true, {0, 2, 29, 12}, std::nextafter(sprite, 1.0f)},
         {false, {5, 0, 6, 12}, 0.25f}, {true, {2, 3, 19, 7}, 0.75f},
     };
-    for (const auto& c : cases) {
-        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
-        // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
-        in.r2d->SelectTexture(opaque.Get());
-        in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
-        // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail three times
-        // across, no pixel centre on a texel's edge.
-        const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
-        const GroundVertex quad[4] = {{0, 0, c.depth, u0, 0, 0, 0, 0xFFFFFFFFu},
-                                      {24, 0, c.depth, u1, 0, 3, 0, 0xFFFFFFFFu},
-                                      {24, 12, c.depth, u1, 1, 3, 1, 0xFFFFFFFFu},
-                                      {0, 12, c.depth, u0, 1, 0, 1, 0xFFFFFFFFu}};
-        const std::uint16_t indices[4] = {0, 1, 2, 3};
-        in.r2d->SetClipMode(R2D_CLIP_ON);
-        in.r2d->SetClipRect(c.clip);
-        in.r2d->DrawGroundQuads(stage0.Get(), stage1.Get(), quad, indices, 4, 1);
-        in.r2d->SetClipMode(R2D_CLIP_OFF);
-        int w = 0, h = 0;
-        const float* depth = in.spare->DepthBuffer(&w, &h);
-        ASSERT_EQ(w, 30);
-        int wrongColour = 0, wrongDepth = 0;
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 30; ++x) {
-                const bool underSprite = x >= 3 && x < 17 && y < 6;
-                std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
-                float z = underSprite ? sprite : 1.0f;
-                const bool inside =
-                    x < 24 && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
-                if (inside && c.depth <= z) {
-                    const int gx = c.mirrored ? 3 - x / 6 : x / 6;
-                    const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
-                    const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + (2 * x + 1) / 4 % 4)];
-                    if ((g >> 24) != 0) {
-                        expected = GroundOver(expected, g, d);
-                        z = c.depth;
+    for (const float across : {3.0f, 6.0f, 5.5f})
+        for (const auto& c : cases) {
+            in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
+            // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
+            in.r2d->SelectTexture(opaque.Get());
+            in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
+            // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail `across` times
+            // across, no pixel centre on a texel's edge.
+            const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
+            const GroundVertex quad[4] = {{0, 0, c.depth, u0, 0, 0, 0, 0xFFFFFFFFu},
+                                          {24, 0, c.depth, u1, 0, across, 0, 0xFFFFFFFFu},
+                                          {24, 12, c.depth, u1, 1, across, 1, 0xFFFFFFFFu},
+                                          {0, 12, c.depth, u0, 1, 0, 1, 0xFFFFFFFFu}};
+            const std::uint16_t indices[4] = {0, 1, 2, 3};
+            in.r2d->SetClipMode(R2D_CLIP_ON);
+            in.r2d->SetClipRect(c.clip);
+            in.r2d->DrawGroundQuads(stage0.Get(), stage1.Get(), quad, indices, 4, 1);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            int w = 0, h = 0;
+            const float* depth = in.spare->DepthBuffer(&w, &h);
+            ASSERT_EQ(w, 30);
+            int wrongColour = 0, wrongDepth = 0;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const bool underSprite = x >= 3 && x < 17 && y < 6;
+                    std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
+                    float z = underSprite ? sprite : 1.0f;
+                    const bool inside =
+                        x < 24 && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                    if (inside && c.depth <= z) {
+                        const int gx = c.mirrored ? 3 - x / 6 : x / 6;
+                        const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
+                        const auto dx = static_cast<int>(std::floor((x + 0.5) * across * 4.0 / 24.0)) % 4;
+                        const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + dx)];
+                        if ((g >> 24) != 0) {
+                            expected = GroundOver(expected, g, d);
+                            z = c.depth;
+                        }
                     }
+                    wrongColour += At(in.spare, x, y) != expected ? 1 : 0;
+                    wrongDepth += depth[y * w + x] != z ? 1 : 0;
                 }
-                wrongColour += At(in.spare, x, y) != expected ? 1 : 0;
-                wrongDepth += depth[y * w + x] != z ? 1 : 0;
-            }
-        EXPECT_EQ(wrongColour, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
-                                  << " depth " << c.depth;
-        EXPECT_EQ(wrongDepth, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
-                                 << " depth " << c.depth;
-    }
+            EXPECT_EQ(wrongColour, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                      << " depth " << c.depth;
+            EXPECT_EQ(wrongDepth, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                     << " depth " << c.depth;
+        }
 }
 
 namespace {
