@@ -7,7 +7,8 @@
 // the moving water with the towers' mirror image, the coast, the trees and towers as models) and
 // its fire and smoke. Goal: under 8 ms a frame for the view held still; the frame of a view that
 // scrolls a pixel a frame is measured beside it. The number of placed objects, of creatures, of
-// renderer calls per frame and of the renderer's threads are reported.
+// renderer calls per frame, of the renderer's threads and of the ground calls per frame laid from
+// the layers kept from the frames before are reported.
 #include "Frontend2D/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
@@ -78,6 +79,7 @@ void TownFrames(benchmark::State& state, bool scrolling)
 {
     WithTown(state, [&](CLightningView& view) {
         const std::uint64_t before = NVelLib::g_pEngineSpare->CallCount();
+        const std::uint64_t laidBefore = NVelLib::g_pEngineSpare->KeptGroundLays();
         std::uint64_t frames = 0;
         for (auto _ : state) {
             if (scrolling)
@@ -92,6 +94,8 @@ void TownFrames(benchmark::State& state, bool scrolling)
         state.counters["calls_per_frame"] =
             static_cast<double>(NVelLib::g_pEngineSpare->CallCount() - before) / static_cast<double>(frames);
         state.counters["raster_threads"] = NVelLib::g_pEngineSpare->RasterThreads();
+        state.counters["kept_ground_per_frame"] =
+            static_cast<double>(NVelLib::g_pEngineSpare->KeptGroundLays() - laidBefore) / static_cast<double>(frames);
     });
 }
 

@@ -808,7 +808,8 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
 {
     // Ground texels of all kinds of alpha, six pixels each across; runs cut short by the clip's
     // odd edges, turned round (the texture mirrored), and partly behind a depth sprite: in front
-    // of it, at its depth and just behind it.
+    // of it, at its depth and just behind it. The detail two pixels a texel, one (its texels side
+    // by side, across its edge every four pixels) and a little more than one.
     const std::vector<std::uint32_t> ground = {0xFF204080u, 0x00FFFFFFu, 0x80FF8000u, 0xFFFFFFFFu,
                                                0x01102030u, 0xFE80FF40u, 0xFF000000u, 0x40C0C0C0u};
     PutBytes(root / "Textures/Ground4.png", NFixture::WritePng(4, 2, ground));
@@ -834,54 +835,59 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
         {true, {3, 0, 21, 9}, sprite}, {true, {0, 2, 29, 12}, std::nextafter(sprite, 1.0f)},
         {false, {5, 0, 6, 12}, 0.25f}, {true, {2, 3, 19, 7}, 0.75f},
     };
-    for (const auto& c : cases) {
-        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
-        // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
-        in.r2d->SelectTexture(opaque.Get());
-        in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
-        // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail three times
-        // across, no pixel centre on a texel's edge.
-        const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
-        const GroundVertex quad[4] = {{0, 0, c.depth, u0, 0, 0, 0, 0xFFFFFFFFu},
-                                      {24, 0, c.depth, u1, 0, 3, 0, 0xFFFFFFFFu},
-                                      {24, 12, c.depth, u1, 1, 3, 1, 0xFFFFFFFFu},
-                                      {0, 12, c.depth, u0, 1, 0, 1, 0xFFFFFFFFu}};
-        const std::uint16_t indices[4] = {0, 1, 2, 3};
-        in.r2d->SetClipMode(R2D_CLIP_ON);
-        in.r2d->SetClipRect(c.clip);
-        in.r2d->DrawGroundQuads(stage0.Get(), stage1.Get(), quad, indices, 4, 1);
-        in.r2d->SetClipMode(R2D_CLIP_OFF);
-        int w = 0, h = 0;
-        const float* depth = in.spare->DepthBuffer(&w, &h);
-        ASSERT_EQ(w, 30);
-        int wrongColour = 0, wrongDepth = 0;
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 30; ++x) {
-                const bool underSprite = x >= 3 && x < 17 && y < 6;
-                std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
-                float z = underSprite ? sprite : 1.0f;
-                const bool inside =
-                    x < 24 && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
-                if (inside && c.depth <= z) {
-                    const int gx = c.mirrored ? 3 - x / 6 : x / 6;
-                    const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
-                    const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + (2 * x + 1) / 4 % 4)];
-                    if ((g >> 24) != 0) {
-                        expected = GroundOver(expected, g, d);
-                        z = c.depth;
+    for (const float across : {3.0f, 6.0f, 5.5f})
+        for (const auto& c : cases) {
+            in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF306090u, 1.0f, 0);
+            // The sprite over columns 3 to 16 of the upper rows (under opaque, half and clear texels).
+            in.r2d->SelectTexture(opaque.Get());
+            in.r2d->DrawSpriteDepth(3, 0, sprite, 14, 6, 0.0f, 0, 0, 1, 1);
+            // A quad over (0,0)-(24,12): each ground texel six pixels wide, the detail `across` times
+            // across, no pixel centre on a texel's edge.
+            const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = c.mirrored ? 0.0f : 1.0f;
+            const GroundVertex quad[4] = {{0, 0, c.depth, u0, 0, 0, 0, 0xFFFFFFFFu},
+                                          {24, 0, c.depth, u1, 0, across, 0, 0xFFFFFFFFu},
+                                          {24, 12, c.depth, u1, 1, across, 1, 0xFFFFFFFFu},
+                                          {0, 12, c.depth, u0, 1, 0, 1, 0xFFFFFFFFu}};
+            const std::uint16_t indices[4] = {0, 1, 2, 3};
+            in.r2d->SetClipMode(R2D_CLIP_ON);
+            in.r2d->SetClipRect(c.clip);
+            in.r2d->DrawGroundQuads(stage0.Get(), stage1.Get(), quad, indices, 4, 1);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            int w = 0, h = 0;
+            const float* depth = in.spare->DepthBuffer(&w, &h);
+            ASSERT_EQ(w, 30);
+            int wrongColour = 0, wrongDepth = 0;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const bool underSprite = x >= 3 && x < 17 && y < 6;
+                    std::uint32_t expected = underSprite ? 0xFF335577u : 0xFF306090u;
+                    float z = underSprite ? sprite : 1.0f;
+                    const bool inside =
+                        x < 24 && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                    if (inside && c.depth <= z) {
+                        const int gx = c.mirrored ? 3 - x / 6 : x / 6;
+                        const std::uint32_t g = ground[static_cast<std::size_t>(y / 6 * 4 + gx)];
+                        const auto dx = static_cast<int>(std::floor((x + 0.5) * across * 4.0 / 24.0)) % 4;
+                        const std::uint32_t d = detail[static_cast<std::size_t>(y / 6 * 4 + dx)];
+                        if ((g >> 24) != 0) {
+                            expected = GroundOver(expected, g, d);
+                            z = c.depth;
+                        }
                     }
+                    wrongColour += At(in.spare, x, y) != expected ? 1 : 0;
+                    wrongDepth += depth[y * w + x] != z ? 1 : 0;
                 }
-                wrongColour += At(in.spare, x, y) != expected ? 1 : 0;
-                wrongDepth += depth[y * w + x] != z ? 1 : 0;
-            }
-        EXPECT_EQ(wrongColour, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
-                                  << " depth " << c.depth;
-        EXPECT_EQ(wrongDepth, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
-                                 << " depth " << c.depth;
-    }
+            EXPECT_EQ(wrongColour, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                      << " depth " << c.depth;
+            EXPECT_EQ(wrongDepth, 0) << "mirrored " << c.mirrored << " clip " << c.clip.left << "," << c.clip.top
+                                     << " depth " << c.depth;
+        }
 }
 
-TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithFour)
+namespace {
+
+// A ground stage of clear, see-through and opaque texels, and details of powers of two and of others.
+void PutGroundTextures(const fs::path& root)
 {
     std::vector<std::uint32_t> ground(8 * 8);
     for (std::size_t i = 0; i < ground.size(); ++i)
@@ -894,6 +900,15 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
                                                                {0xFF808080u, 0xFFFFFFFFu, 0xFF404040u, 0xFFC08040u,
                                                                 0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u}));
     PutBytes(root / "Textures/Detail3.png", NFixture::WritePng(3, 1, {0xFF808080u, 0xFFFF8040u, 0xFF204060u}));
+    PutBytes(root / "Textures/Other4.png",
+             NFixture::WritePng(4, 1, {0xFF305070u, 0xFFFFFFFFu, 0xFF80FF00u, 0xFF000000u}));
+}
+
+}  // namespace
+
+TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithFour)
+{
+    PutGroundTextures(root);
     // A grid of crooked quads over the whole picture at several depths, drawn as the town's
     // layers are: over each other, some with coloured corners, with a clip, added, with a detail
     // of other than powers of two; a depth sprite stands in the middle before the ground.
@@ -963,6 +978,266 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
     }
 }
 
+namespace {
+
+// The ground of the town's frames over moving water, drawn frame after frame in one engine (which
+// keeps the ground once its calls repeat) and each frame afresh in an engine of its own.
+struct VantorraGroundTest : VantorraTest {
+    static constexpr int kW = 160, kH = 120;
+    // What one frame changes against the frames before it.
+    enum class EChange {
+        None,
+        Moved,
+        Zoomed,
+        Tinted,
+        Deeper,
+        Clipped,
+        Texels,
+        DetailTexels,
+        OtherGround,
+        OtherDetail,
+        Turned,
+        Added
+    };
+    struct SPicture {
+        std::vector<std::uint32_t> colours;
+        std::vector<float> depths;
+    };
+
+    std::vector<GroundVertex> screen, grid, twice;
+    std::vector<std::uint16_t> quad{0, 1, 2, 3}, gridQuads, twiceQuads{0, 1, 2, 3, 0, 1, 2, 3};
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, other4, tiles;
+
+    void SetUp() override
+    {
+        VantorraTest::SetUp();
+        PutGroundTextures(root);
+        // The whole picture at one depth, as the town's layers lie.
+        screen = {{0, 0, 0.5f, 0.1f, 0.2f, 0.0f, 0.0f, 0xFFFFFFFFu},
+                  {kW, 0, 0.5f, 0.9f, 0.2f, 3.5f, 0.0f, 0xFFFFFFFFu},
+                  {kW, kH, 0.5f, 0.9f, 0.8f, 3.5f, 2.5f, 0xFFFFFFFFu},
+                  {0, kH, 0.5f, 0.1f, 0.8f, 0.0f, 2.5f, 0xFFFFFFFFu}};
+        // Crooked quads at several depths, some with coloured corners.
+        constexpr int kCols = 8, kRows = 6;
+        for (int r = 0; r <= kRows; ++r)
+            for (int c = 0; c <= kCols; ++c) {
+                const float jx = static_cast<float>((r * 7 + c * 3) % 5) - 2.0f,
+                            jy = static_cast<float>((r + c * 5) % 5) - 2.0f;
+                grid.push_back(GroundVertex{c * 20.0f + (c % kCols ? jx : 0.0f), r * 20.0f + (r % kRows ? jy : 0.0f),
+                                            0.45f + 0.02f * static_cast<float>((r + c) % 5), c * 0.37f, r * 0.41f,
+                                            c * 0.5f, r * 0.5f, (r * c) % 4 == 1 ? 0xC0FF8040u : 0xFFFFFFFFu});
+            }
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                const auto at = [&](int rr, int cc) { return static_cast<std::uint16_t>(rr * (kCols + 1) + cc); };
+                gridQuads.insert(gridQuads.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)});
+            }
+        // One quad twice in the same call: its pixels are covered twice.
+        twice = {{30, 20, 0.4f, 0, 0, 0, 0, 0xFFFFFFFFu},
+                 {110, 20, 0.4f, 1, 0, 2, 0, 0xFFFFFFFFu},
+                 {110, 90, 0.4f, 1, 1, 2, 2, 0xFFFFFFFFu},
+                 {30, 90, 0.4f, 0, 1, 0, 2, 0xFFFFFFFFu}};
+    }
+
+    void TearDown() override
+    {
+        stage0.Reset(), detail4.Reset(), detail3.Reset(), other4.Reset(), tiles.Reset();
+        VantorraTest::TearDown();
+    }
+
+    // Starts the engine with its threads and a picture of kW x kH, and loads the textures.
+    void StartFrames(const char* threads)
+    {
+        setenv("TM2_RASTER_THREADS", threads, 1);
+        Start(VANTORRA_BACKEND_FRAMEBUFFER);
+        unsetenv("TM2_RASTER_THREADS");
+        Remount();
+        const std::uint32_t params[14] = {kW, kH, 0, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(in.device->SetPresentationParameters(params));
+        EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
+        EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
+        EXPECT_TRUE(detail3.Load(in.res, "Textures/Detail3.png"));
+        EXPECT_TRUE(other4.Load(in.res, "Textures/Other4.png"));
+        EXPECT_TRUE(tiles.Load(in.res, "Textures/Tiles.png"));
+    }
+    void EndFrames()
+    {
+        stage0.Reset(), detail4.Reset(), detail3.Reset(), other4.Reset(), tiles.Reset();
+        exitFn();
+    }
+    SPicture Picture() const
+    {
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        return SPicture{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
+    }
+    // The pixels and the depths (to the bit) in which two pictures differ.
+    static std::pair<int, int> Differences(const SPicture& a, const SPicture& b)
+    {
+        int pixels = 0, depths = 0;
+        for (std::size_t i = 0; i < a.colours.size(); ++i) {
+            pixels += a.colours[i] != b.colours[i] ? 1 : 0;
+            depths += std::memcmp(&a.depths[i], &b.depths[i], sizeof(float)) != 0 ? 1 : 0;
+        }
+        return {pixels, depths};
+    }
+
+    // The water of frame f: a colour of its own, and pictures that move from frame to frame lying
+    // just in front of the ground, at its depth, just behind it and at a depth among the crooked
+    // quads' depths.
+    void Water(int f)
+    {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u + 0x00050301u * static_cast<std::uint32_t>(f), 1.0f,
+                         0);
+        in.r2d->SelectTexture(tiles.Get());
+        const float depths[] = {std::nextafter(0.5f, 0.0f), 0.5f, std::nextafter(0.5f, 1.0f), 0.47f};
+        for (int k = 0; k < 4; ++k)
+            in.r2d->DrawSpriteDepth(10 + 7 * f + 35 * k, 15 + 3 * f + 20 * k, depths[k], 30, 40, 0.0f, 0, 0, 2, 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(VantorraGroundTest, KeptGroundOverMovingWaterIsTheGroundFilledAfreshWithOneThreadAndWithFour)
+{
+    constexpr int kFrames = 5;
+    // Frames [from, to) drawn in one engine, each the water of its frame under four ground calls:
+    // the whole picture at one depth, crooked quads with coloured corners, the whole picture with
+    // a detail of other than powers of two under a clip, and a quad covered twice, added.
+    auto frames = [&](const char* threads, int from, int to, std::uint64_t* lays) {
+        StartFrames(threads);
+        std::vector<SPicture> out;
+        for (int f = from; f < to; ++f) {
+            Water(f);
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), screen.data(), quad.data(), 4, 1);
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), grid.data(), gridQuads.data(),
+                                    static_cast<int>(grid.size()), static_cast<int>(gridQuads.size() / 4));
+            in.r2d->SetClipMode(R2D_CLIP_ON);
+            in.r2d->SetClipRect(ClipRect{17, 23, 141, 101});
+            in.r2d->DrawGroundQuads(stage0.Get(), detail3.Get(), screen.data(), quad.data(), 4, 1);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            const int old = in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE);
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), twice.data(), twiceQuads.data(), 4, 2);
+            in.r2d->SetBlendMode(old);
+            out.push_back(Picture());
+        }
+        if (lays)
+            *lays = in.spare->KeptGroundLays();
+        EndFrames();
+        return out;
+    };
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        std::uint64_t lays = 0;
+        const auto kept = frames(threads, 0, kFrames, &lays);
+        // The first frame fills every call, the second keeps the three that cover each pixel once
+        // and lays them, each frame after lays them; the quad covered twice is filled every time.
+        EXPECT_EQ(lays, 3u * (kFrames - 1));
+        for (int f = 0; f < kFrames; ++f) {
+            const auto fresh = frames(threads, f, f + 1, nullptr);
+            ASSERT_EQ(fresh.size(), 1u);
+            EXPECT_EQ(Differences(kept[f], fresh[0]), std::pair(0, 0)) << "frame " << f;
+            // The water moved: no two frames are the same picture.
+            if (f > 0) {
+                EXPECT_NE(kept[f].colours, kept[f - 1].colours) << "frame " << f;
+            }
+        }
+    }
+}
+
+TEST_F(VantorraGroundTest, GroundIsFilledAnewWhenAnyOfItsInputsChanges)
+{
+    using E = EChange;
+    // Frames [from, to) of the whole picture's ground over the water; from frame 3 on the ground
+    // call differs from the frames before by `change`.
+    auto frames = [&](E change, int from, int to, std::vector<std::uint64_t>* lays) {
+        StartFrames("4");
+        std::vector<SPicture> out;
+        for (int f = from; f < to; ++f) {
+            std::vector<GroundVertex> corners = screen;
+            IResrcTexture* ground = stage0.Get();
+            IResrcTexture* detail = detail4.Get();
+            std::vector<std::uint16_t> order = quad;
+            const bool changed = f >= 3;
+            // Texels written once, before the first changed frame (and again in a fresh engine).
+            if (changed && (change == E::Texels || change == E::DetailTexels) && (f == 3 || from == f)) {
+                IResrcTexture* written = change == E::Texels ? ground : detail;
+                // Of the ground, texels of its second row (the first the quad takes).
+                std::uint32_t* texels = written->Lock() + (change == E::Texels ? 9 : 1);
+                texels[0] = 0xFF00FFFFu, texels[1] = 0x40FF0000u, texels[2] = 0;
+                written->Unlock();
+            }
+            if (changed) {
+                for (GroundVertex& v : corners)
+                    switch (change) {
+                    case E::Moved:  // the view moved by a pixel: its texels with it
+                        v.u0 += 0.8f / kW, v.u1 += 3.5f / kW;
+                        break;
+                    case E::Zoomed:
+                        v.u0 = 0.5f + (v.u0 - 0.5f) * 0.75f, v.v0 = 0.5f + (v.v0 - 0.5f) * 0.75f;
+                        break;
+                    case E::Tinted:
+                        v.colour = &v == &corners[2] ? 0xFFFFFF00u : v.colour;
+                        break;
+                    case E::Deeper:  // in front of the water's picture at 0.47
+                        v.z = 0.46f;
+                        break;
+                    default:
+                        break;
+                    }
+                if (change == E::OtherGround)
+                    ground = other4.Get();
+                if (change == E::OtherDetail)
+                    detail = other4.Get();
+                // The same quad from its second corner: the other diagonal parts it.
+                if (change == E::Turned)
+                    order = {1, 2, 3, 0};
+                if (change == E::Clipped) {
+                    in.r2d->SetClipMode(R2D_CLIP_ON);
+                    in.r2d->SetClipRect(ClipRect{0, 0, kW, kH - 1});
+                }
+            }
+            Water(f);
+            const int old = in.r2d->SetBlendMode(changed && change == E::Added ? R2D_BLEND_ADDITIVE : R2D_BLEND_NORMAL);
+            const std::uint64_t before = in.spare->KeptGroundLays();
+            in.r2d->DrawGroundQuads(ground, detail, corners.data(), order.data(), 4, 1);
+            if (lays)
+                lays->push_back(in.spare->KeptGroundLays() - before);
+            in.r2d->SetBlendMode(old);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            out.push_back(Picture());
+        }
+        EndFrames();
+        return out;
+    };
+    constexpr int kFrames = 6;
+    struct Case {
+        const char* name;
+        E change;
+        bool shows = true;  // the picture differs from that of the unchanged call
+    };
+    for (const Case& c :
+         {Case{"moved", E::Moved}, Case{"zoomed", E::Zoomed}, Case{"a corner's colour", E::Tinted},
+          Case{"deeper", E::Deeper}, Case{"clipped", E::Clipped}, Case{"texels written", E::Texels},
+          Case{"detail texels written", E::DetailTexels}, Case{"another ground", E::OtherGround},
+          Case{"another detail", E::OtherDetail}, Case{"turned", E::Turned, false}, Case{"added", E::Added}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint64_t> lays;
+        const auto kept = frames(c.change, 0, kFrames, &lays);
+        // Filled, kept and laid, laid; then the changed call is filled, kept and laid, laid.
+        EXPECT_EQ(lays, (std::vector<std::uint64_t>{0, 1, 1, 0, 1, 1}));
+        for (int f = 2; f < kFrames; ++f) {
+            const auto fresh = frames(c.change, f, f + 1, nullptr);
+            ASSERT_EQ(fresh.size(), 1u);
+            EXPECT_EQ(Differences(kept[f], fresh[0]), std::pair(0, 0)) << "frame " << f;
+        }
+        if (c.shows) {
+            EXPECT_NE(kept[3].colours, frames(E::None, 3, 4, nullptr)[0].colours);
+        }
+    }
+}
+
 TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
 {
     Start(VANTORRA_BACKEND_FRAMEBUFFER);
@@ -990,6 +1265,37 @@ TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
     in.r2d->SetColor(0xFF404040u);
     in.r2d->FillRect(0, 0, 4, 4);
     EXPECT_EQ(At(in.spare, 1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(VantorraTest, ARectangleIsPutOverEachPixelByItsAlphaFourAtATimeAsOneAtATime)
+{
+    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    const std::uint32_t params[14] = {7, 1, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    // Seven pixels of the picture (four at a time and three one by one) under colours from clear
+    // to opaque; each channel is (colour x alpha + picture x (255 - alpha)) / 255, rounded down,
+    // the alpha the larger of the two.
+    const std::uint32_t picture[7] = {0xFF000000u, 0xFFFFFFFFu, 0x80402010u, 0x00FF8001u,
+                                      0xFF7F7F7Fu, 0x10FEFDFCu, 0xC0123456u};
+    const std::uint32_t colours[] = {0x00FFFFFFu, 0x01FFFFFFu, 0x7F80FF00u, 0x80FF0000u,
+                                     0xFE0000FFu, 0xFF102030u, 0x40ABCDEFu};
+    for (const std::uint32_t colour : colours) {
+        in.r2d->SetBlendMode(R2D_BLEND_NORMAL);
+        for (int x = 0; x < 7; ++x) {
+            // An opaque rectangle is copied: the picture's pixels as they are.
+            in.r2d->SetColor(picture[x] | 0xFF000000u);
+            in.r2d->FillRect(x, 0, 1, 1);
+        }
+        in.r2d->SetColor(colour);
+        in.r2d->FillRect(0, 0, 7, 1);
+        for (int x = 0; x < 7; ++x) {
+            const std::uint32_t d = picture[x] | 0xFF000000u, a = colour >> 24;
+            std::uint32_t expected = std::max(d >> 24, a) << 24;
+            for (int shift = 0; shift < 24; shift += 8)
+                expected |= ((((colour >> shift) & 0xFFu) * a + ((d >> shift) & 0xFFu) * (255 - a)) / 255) << shift;
+            EXPECT_EQ(At(in.spare, x, 0), expected) << std::hex << "colour " << colour << " pixel " << x;
+        }
+    }
 }
 
 TEST_F(VantorraTest, RecordingBackendLogsBlendsAndGroundQuads)

@@ -618,6 +618,9 @@ public:
     virtual const float* DepthBuffer(int* width, int* height) const = 0;
     // The threads the software renderer draws with (1 for recording).
     virtual int RasterThreads() const = 0;
+    // Framebuffer backend: the calls of ground quads laid from the layer kept from an earlier
+    // call with the same inputs rather than filled again.
+    virtual std::uint64_t KeptGroundLays() const = 0;
 
 protected:
     ~IEngineSpare() = default;

@@ -55,6 +55,10 @@ private:
     std::string m_name;
 };
 
+// A number no texture's texels had before: given to each texture when made and again each time
+// its texels are opened for writing and closed.
+std::uint64_t NextTexelsSerial();
+
 class CTexture final : public CResourceBase<IResrcTexture> {
 public:
     CTexture(int kind, std::string name, int w, int h, std::vector<std::uint32_t> pixels)
@@ -65,14 +69,21 @@ public:
     int Height() const override { return m_h; }
     const std::uint32_t* Pixels() const override { return m_pixels.data(); }
     std::uint32_t Ping() override { return ++m_pings; }
-    std::uint32_t* Lock() override { return m_pixels.data(); }
-    void Unlock() override {}
+    std::uint32_t* Lock() override
+    {
+        m_serial = NextTexelsSerial();
+        return m_pixels.data();
+    }
+    void Unlock() override { m_serial = NextTexelsSerial(); }
+    // Two equal serials of the same texture mean texels that stayed the same in between.
+    std::uint64_t TexelsSerial() const { return m_serial; }
 
 private:
     int m_w;
     int m_h;
     std::vector<std::uint32_t> m_pixels;
     std::uint32_t m_pings = 0;
+    std::uint64_t m_serial = NextTexelsSerial();
 };
 
 class CDataBlock final : public CResourceBase<IResrcData> {
@@ -179,6 +190,74 @@ private:
     Viewport m_viewport;
 };
 
+// The pixels a call of ground quads fills, kept for the frames after it while the call's inputs
+// stay the same: for each pixel the colour the fill puts over the picture and the depth it puts
+// in the buffer, laid over whatever lies under it (the moving water) with the depth test and
+// blend of the fill itself, so that the picture and the depths are the fill's to the bit.
+class CKeptGround {
+public:
+    // What a call is drawn from: equal inputs fill the same pixels with the same colours and depths.
+    struct SInputs {
+        const CTexture* stage0 = nullptr;
+        const CTexture* stage1 = nullptr;
+        std::uint64_t serial0 = 0, serial1 = 0;
+        int width = 0, height = 0;  // the picture's
+        int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // the clip
+        bool additive = false;
+        std::vector<GroundVertex> vertices;
+        std::vector<std::uint16_t> indices;
+        bool operator==(const SInputs& other) const;
+    };
+    // Each band's writer while the layer is filled: the pixels of one call, each once.
+    struct SWriter {
+        CKeptGround* layer;
+        bool twice = false;  // a pixel was covered a second time: the call cannot be kept
+        // Pixel i (of the whole picture) takes colour c (its alpha 0: the fill leaves the pixel
+        // as it is) at depth z; `overNaN` for a pixel whose test lets it over a depth that is
+        // not a number (the test "not behind" rather than "in front or equal").
+        void Put(std::size_t i, std::uint32_t c, float z, bool overNaN)
+        {
+            std::uint8_t& kind = layer->m_kind[i];
+            twice = twice || kind != 0;
+            kind = static_cast<std::uint8_t>(overNaN ? 3 : 1);
+            layer->m_colour[i] = c;
+            layer->m_depth[i] = z;
+        }
+    };
+
+    SInputs inputs;
+    std::uint64_t lastUse = 0;
+    bool ready = false;  // the layer is filled; else only the inputs were seen once
+    bool keepable = true;  // false for a call whose pixels overlap: it is filled each time
+
+    // Makes room for a picture of the inputs' size, no pixel covered yet.
+    void Begin();
+    // Ends the filling: false (and nothing kept) when a pixel was covered twice.
+    bool Finish(bool twice);
+    // Lays the kept pixels of rows [y0, y1) over the picture and its depths (rows of `stride`).
+    void Lay(int y0, int y1, std::uint32_t* picture, float* depth, int stride) const;
+    // The pixels the layer changes at most, and the rows they lie in.
+    std::size_t Covered() const { return m_covered; }
+    int FirstRow() const { return m_firstRow; }
+    int EndRow() const { return m_endRow; }
+
+private:
+    // A run of pixels of one row laid the same way.
+    struct SRun {
+        int x0, x1;
+        bool opaque;  // every colour opaque and put over the picture
+        bool overNaN;
+    };
+    std::vector<std::uint32_t> m_colour;
+    std::vector<float> m_depth;  // empty when all the pixels lie at m_flatDepth
+    std::vector<std::uint8_t> m_kind;  // while filling: 0 not covered, 1 covered, 3 covered and over NaN
+    float m_flatDepth = 0.0f;
+    std::vector<SRun> m_runs;
+    std::vector<std::uint32_t> m_rowRuns;  // the runs of row y are m_rowRuns[y] .. m_rowRuns[y + 1]
+    std::size_t m_covered = 0;
+    int m_firstRow = 0, m_endRow = 0;
+};
+
 class CRenderer2D final : public IRenderer2D {
 public:
     CRenderer2D(std::uint32_t backend, CDevice& device);
@@ -228,6 +307,8 @@ public:
     std::uint32_t* Pixels(int& width, int& height);
     // The worker threads that draw the picture band by band (one thread for the recording backend).
     CBandPool& Bands() { return *m_bands; }
+    // The calls of ground quads laid from a kept layer rather than filled.
+    std::uint64_t KeptGroundLays() const { return m_keptGroundLays; }
     // Records a call of another interface of the engine in the same log, in call order.
     void RecordCall(const std::string& text)
     {
@@ -261,6 +342,11 @@ private:
     // edge, and the pixels are tested against the buffer and write their depth.
     void StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, int dh, double sx, double sy, double sw,
                      double sh, float* depthBuffer = nullptr, float depth = 0.0f, float depthStep = 0.0f);
+    // The entry of the ground calls seen with these inputs, made (and `first` set) when there is
+    // none; the oldest entry goes when there are too many.
+    CKeptGround& SeenGround(CKeptGround::SInputs inputs, bool& first);
+    // Lays a kept ground layer over the picture and its depths, band by band.
+    void LayGround(const CKeptGround& kept);
 
     std::uint32_t m_backend;
     CDevice& m_device;
@@ -285,6 +371,11 @@ private:
     std::vector<int> m_columns;
     // The texels of a run of ground pixels, two rows of the picture for each band, kept between calls.
     std::vector<std::uint32_t> m_bandScratch;
+    // The ground calls of the last frames, the most recent last; a call seen a second time with
+    // the same inputs is kept, a third one laid from what was kept.
+    std::vector<std::unique_ptr<CKeptGround>> m_keptGround;
+    std::uint64_t m_groundCalls = 0;
+    std::uint64_t m_keptGroundLays = 0;
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;

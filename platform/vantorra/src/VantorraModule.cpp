@@ -39,6 +39,7 @@ public:
     std::uint64_t CallCount() const override;
     const float* DepthBuffer(int* width, int* height) const override;
     int RasterThreads() const override;
+    std::uint64_t KeptGroundLays() const override;
 };
 
 struct Engine {
@@ -123,6 +124,11 @@ const float* CSpare::DepthBuffer(int* width, int* height) const
 int CSpare::RasterThreads() const
 {
     return g_engine ? g_engine->renderer2D.Bands().Threads() : 0;
+}
+
+std::uint64_t CSpare::KeptGroundLays() const
+{
+    return g_engine ? g_engine->renderer2D.KeptGroundLays() : 0;
 }
 
 std::uint32_t ChooseBackend(std::uint32_t requested)

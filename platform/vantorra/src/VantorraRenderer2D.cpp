@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -267,24 +268,41 @@ inline int Held(double t, int size)
 }
 
 #if defined(__SSE2__)
+// x / 255 in each 16-bit lane for x up to 65025, and 255 or more for larger ones (the additions
+// saturate).
+[[gnu::always_inline]] inline __m128i Div255Lanes(__m128i x)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// The alpha lanes of two pixels in 16-bit channels (blue, green, red, alpha).
+[[gnu::always_inline]] inline __m128i AlphaLanes()
+{
+    return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+}
+
+// Two pixels c over two pixels o of the picture, in 16-bit channels, as Blend puts each.
+[[gnu::always_inline]] inline __m128i BlendLanes(__m128i c, __m128i o)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alpha = AlphaLanes();
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    const __m128i mixed = Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
+    return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
+}
+
 // Four pixels of ground over the picture (see MixGroundRun), with the same results to the bit.
 [[gnu::always_inline]] inline __m128i MixGround4(__m128i ground, __m128i detail, __m128i picture)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i alpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    // x / 255 for x up to 65025, and 255 or more for larger ones (the additions saturate).
-    auto div255 = [&](__m128i x) {
-        return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
-    };
+    const __m128i alpha = AlphaLanes();
     // Two pixels in 16-bit channels (blue, green, red, alpha).
     auto two = [&](__m128i g, __m128i d, __m128i o) {
         const __m128i p = _mm_mullo_epi16(g, d);
-        const __m128i c = _mm_or_si128(_mm_andnot_si128(alpha, div255(_mm_adds_epu16(p, p))), _mm_and_si128(alpha, g));
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(g, 0xFF), 0xFF);
-        const __m128i mixed = div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, _mm_sub_epi16(full, a))));
-        return _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, _mm_max_epi16(o, a)));
+        const __m128i c =
+            _mm_or_si128(_mm_andnot_si128(alpha, Div255Lanes(_mm_adds_epu16(p, p))), _mm_and_si128(alpha, g));
+        return BlendLanes(c, o);
     };
     const __m128i lo =
         two(_mm_unpacklo_epi8(ground, zero), _mm_unpacklo_epi8(detail, zero), _mm_unpacklo_epi8(picture, zero));
@@ -292,7 +310,32 @@ inline int Held(double t, int size)
         two(_mm_unpackhi_epi8(ground, zero), _mm_unpackhi_epi8(detail, zero), _mm_unpackhi_epi8(picture, zero));
     return _mm_packus_epi16(lo, hi);
 }
+
+// Four pixels over the picture by their alpha, with the same results to the bit as Blend.
+[[gnu::always_inline]] inline __m128i Blend4(__m128i colour, __m128i picture)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = BlendLanes(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(picture, zero));
+    const __m128i hi = BlendLanes(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(picture, zero));
+    return _mm_packus_epi16(lo, hi);
+}
 #endif
+
+// Puts one colour over a run of n pixels of the picture by its alpha, as Blend puts it; four
+// pixels at a time where the processor has SSE2.
+void BlendRun(std::uint32_t* out, std::uint32_t colour, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend4(c, o));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = Blend(out[i], colour);
+}
 
 // Puts a run of ground pixels over the picture: each the ground texel times twice the detail
 // texel (stopping at white), over the picture by the ground texel's alpha; a clear ground texel
@@ -331,13 +374,11 @@ void FlatGroundTexelRun(std::uint32_t* out, float* zrow, std::uint32_t g, float 
         // An opaque ground texel covers the picture: each pixel in front is the ground times
         // twice the detail (as MixGround4 gives it with the full alpha), the others stay.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i one = _mm_set1_epi16(1);
         const __m128i g16 = _mm_unpacklo_epi8(ground, zero);
         const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         auto twice = [&](__m128i d16) {
             const __m128i p = _mm_mullo_epi16(g16, d16);
-            const __m128i x = _mm_adds_epu16(p, p);
-            return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(x, one), _mm_srli_epi16(x, 8)), 8);
+            return Div255Lanes(_mm_adds_epu16(p, p));
         };
         for (; i + 4 <= k; i += 4, s1 += 4 * ds1) {
             const __m128 z = _mm_loadu_ps(zrow + i);
@@ -441,9 +482,12 @@ bool PrepareGroundTriangle(const SGroundCall& call, const GroundVertex& a, const
 }
 
 // Fills the pixels of the triangle within [cx0, cx1) x [cy0, cy1), each stage sampled at the
-// pixel's centre; ground and detail hold a row of texels (the picture's width).
+// pixel's centre; ground and detail hold a row of texels (the picture's width). With `Keep` the
+// picture and its depths stay as they are: each pixel's colour and depth go to the kept layer
+// instead, as the fill would put them over any picture.
+template <bool Keep>
 void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0, int cy0, int cx1, int cy1,
-                    std::uint32_t* ground, std::uint32_t* detail)
+                    std::uint32_t* ground, std::uint32_t* detail, CKeptGround::SWriter* keep = nullptr)
 {
     const std::uint32_t* p0 = call.p0;
     const std::uint32_t* p1 = call.p1;
@@ -473,6 +517,7 @@ void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0
         }
         float* zrow = depth + static_cast<std::size_t>(y) * stride;
         std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+        [[maybe_unused]] const std::size_t rowStart = static_cast<std::size_t>(y) * stride;
         // The common run (white corners, put over the picture, a detail texture of powers of two,
         // coordinates not too far out): texel coordinates as whole numbers with 32 fraction bits,
         // the texels found by shifts, limits and masks.
@@ -525,8 +570,21 @@ void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0
                 const auto k = static_cast<int>(
                     std::min(sameTexel(s0, ds0, inverseS0, left), sameTexel(t0, dt0, inverseT0, left)));
                 if ((g >> 24) == 0) {
+                    if constexpr (Keep)
+                        for (int i = 0; i < k; ++i)
+                            keep->Put(rowStart + x + i, 0, depth0, false);
                     x += k;
                     s0 += k * ds0, t0 += k * dt0, s1 += k * ds1, t1 += k * dt1;
+                    continue;
+                }
+                if constexpr (Keep) {
+                    for (const int end = x + k; x < end; ++x, s1 += ds1, t1 += dt1) {
+                        const float fz = flatDepth ? depth0 : static_cast<float>(at[0] + st[0] * (x - from));
+                        const auto i1 = static_cast<int>((s1 >> 32) & (w1 - 1));
+                        const std::uint32_t d = p1[static_cast<std::size_t>((t1 >> 32) & (h1 - 1)) * w1 + i1];
+                        keep->Put(rowStart + x, GroundColour(g, d), fz, false);
+                    }
+                    s0 += k * ds0, t0 += k * dt0;
                     continue;
                 }
                 if (flatDepth && detailRow) {
@@ -561,19 +619,29 @@ void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0
         for (int x = from; x < to; ++x, z += st[0], s0 += st[1], t0 += st[2], s1 += st[3], t1 += st[4]) {
             const std::uint32_t tint = tri.white ? 0xFFFFFFFFu : colour.Next();
             const auto fz = static_cast<float>(z);
-            if (fz > zrow[x])
+            if (!Keep && fz > zrow[x])
                 continue;
             const std::uint32_t g = p0[static_cast<std::size_t>(Held(t0, h0)) * w0 + Held(s0, w0)];
-            if ((g >> 24) == 0 || (tint >> 24) == 0)
+            if ((g >> 24) == 0 || (tint >> 24) == 0) {
+                if constexpr (Keep)
+                    keep->Put(rowStart + x, 0, fz, true);
                 continue;
+            }
             const std::uint32_t d =
                 p1[static_cast<std::size_t>(std::max(0, wrap(t1, h1, maskV))) * w1 + std::max(0, wrap(s1, w1, maskU))];
             std::uint32_t argb = (g & 0xFF000000u) | Twice((g >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 |
                                  Twice((g >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 | Twice(g & 0xFF, d & 0xFF);
             if (!tri.white) {
                 argb = Modulate(argb, tint);
-                if ((argb >> 24) == 0)
+                if ((argb >> 24) == 0) {
+                    if constexpr (Keep)
+                        keep->Put(rowStart + x, 0, fz, true);
                     continue;
+                }
+            }
+            if constexpr (Keep) {
+                keep->Put(rowStart + x, argb, fz, true);
+                continue;
             }
             out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
             zrow[x] = fz;
@@ -930,21 +998,258 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
     }
     if (triangles.empty())
         return;
+    // A call with the same inputs as one of the last frames' fills the same pixels the same way:
+    // the second time it is filled into a kept layer, from then on the layer is laid. Only the
+    // engine's own textures tell when their texels change.
+    const auto* texture0 = dynamic_cast<const CTexture*>(stage0);
+    const auto* texture1 = dynamic_cast<const CTexture*>(stage1);
+    CKeptGround* kept = nullptr;
+    bool first = false;
+    if (texture0 && texture1) {
+        CKeptGround::SInputs inputs;
+        inputs.stage0 = texture0, inputs.stage1 = texture1;
+        inputs.serial0 = texture0->TexelsSerial(), inputs.serial1 = texture1->TexelsSerial();
+        inputs.width = m_fbW, inputs.height = m_fbH;
+        inputs.cx0 = cx0, inputs.cy0 = cy0, inputs.cx1 = cx1, inputs.cy1 = cy1;
+        inputs.additive = call.additive;
+        inputs.vertices.assign(vertices, vertices + vertexCount);
+        inputs.indices.assign(indices, indices + 4 * static_cast<std::size_t>(quadCount));
+        kept = &SeenGround(std::move(inputs), first);
+        if (kept->ready) {
+            LayGround(*kept);
+            return;
+        }
+    }
     // Each band draws every triangle clipped to its rows, in the call's order: the picture is
     // the one a single thread draws. A small call is not worth waking the workers for.
     const int bands = covered < kBandedPixels ? 1 : m_bands->Bands(cy1 - cy0);
+    const auto run = [&](auto&& band) {
+        if (bands <= 1)
+            band(0, cy0, cy1);
+        else
+            m_bands->Run(cy0, cy1, band);
+    };
     const std::size_t row = static_cast<std::size_t>(m_fbW);
+    if (kept && !first && kept->keepable) {
+        kept->Begin();
+        std::vector<CKeptGround::SWriter> writers(static_cast<std::size_t>(std::max(bands, 1)),
+                                                  CKeptGround::SWriter{kept});
+        run([&](int band, int y0, int y1) {
+            for (const SGroundTriangle& tri : triangles)
+                FillGroundRows<true>(call, tri, cx0, y0, cx1, y1, nullptr, nullptr,
+                                     &writers[static_cast<std::size_t>(band)]);
+        });
+        const bool twice =
+            std::any_of(writers.begin(), writers.end(), [](const CKeptGround::SWriter& w) { return w.twice; });
+        if (kept->Finish(twice)) {
+            LayGround(*kept);
+            return;
+        }
+        // Pixels covered more than once are filled each time.
+        kept->keepable = false;
+    }
     if (m_bandScratch.size() < 2 * row * static_cast<std::size_t>(std::max(bands, 1)))
         m_bandScratch.resize(2 * row * static_cast<std::size_t>(std::max(bands, 1)));
-    auto fill = [&](int band, int y0, int y1) {
+    run([&](int band, int y0, int y1) {
         std::uint32_t* ground = m_bandScratch.data() + 2 * row * static_cast<std::size_t>(band);
         for (const SGroundTriangle& tri : triangles)
-            FillGroundRows(call, tri, cx0, y0, cx1, y1, ground, ground + row);
-    };
-    if (bands <= 1)
-        fill(0, cy0, cy1);
+            FillGroundRows<false>(call, tri, cx0, y0, cx1, y1, ground, ground + row);
+    });
+}
+
+CKeptGround& CRenderer2D::SeenGround(CKeptGround::SInputs inputs, bool& first)
+{
+    // About the ground layers of a frame and a few more.
+    constexpr std::size_t kMostKept = 8;
+    ++m_groundCalls;
+    for (auto& kept : m_keptGround)
+        if (kept->inputs == inputs) {
+            kept->lastUse = m_groundCalls;
+            first = false;
+            return *kept;
+        }
+    first = true;
+    if (m_keptGround.size() >= kMostKept) {
+        auto oldest = std::min_element(m_keptGround.begin(), m_keptGround.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        m_keptGround.erase(oldest);
+    }
+    auto kept = std::make_unique<CKeptGround>();
+    kept->inputs = std::move(inputs);
+    kept->lastUse = m_groundCalls;
+    m_keptGround.push_back(std::move(kept));
+    return *m_keptGround.back();
+}
+
+void CRenderer2D::LayGround(const CKeptGround& kept)
+{
+    ++m_keptGroundLays;
+    if (kept.FirstRow() >= kept.EndRow())
+        return;
+    float* depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
+    std::uint32_t* picture = m_fb.data();
+    const int stride = m_fbW;
+    auto lay = [&](int, int y0, int y1) { kept.Lay(y0, y1, picture, depth, stride); };
+    if (static_cast<double>(kept.Covered()) < kBandedPixels)
+        lay(0, kept.FirstRow(), kept.EndRow());
     else
-        m_bands->Run(cy0, cy1, fill);
+        m_bands->Run(kept.FirstRow(), kept.EndRow(), lay);
+}
+
+std::uint64_t NextTexelsSerial()
+{
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
+bool CKeptGround::SInputs::operator==(const SInputs& o) const
+{
+    return stage0 == o.stage0 && stage1 == o.stage1 && serial0 == o.serial0 && serial1 == o.serial1 &&
+           width == o.width && height == o.height && cx0 == o.cx0 && cy0 == o.cy0 && cx1 == o.cx1 && cy1 == o.cy1 &&
+           additive == o.additive && vertices.size() == o.vertices.size() && indices == o.indices &&
+           // The corners to the bit: a corner that differs in any way may fill other pixels.
+           std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(GroundVertex)) == 0;
+}
+
+void CKeptGround::Begin()
+{
+    const std::size_t n = static_cast<std::size_t>(inputs.width) * static_cast<std::size_t>(inputs.height);
+    m_colour.resize(n);
+    m_depth.resize(n);
+    m_kind.assign(n, 0);
+    m_runs.clear();
+    m_rowRuns.clear();
+    m_covered = 0;
+    ready = false;
+}
+
+bool CKeptGround::Finish(bool twice)
+{
+    const int w = inputs.width, h = inputs.height;
+    auto release = [&] {
+        std::vector<std::uint8_t>().swap(m_kind);
+        if (!ready) {
+            std::vector<std::uint32_t>().swap(m_colour);
+            std::vector<float>().swap(m_depth);
+        }
+    };
+    if (twice) {
+        release();
+        return false;
+    }
+    // The pixels the fill changes: covered and not clear.
+    auto laid = [&](std::size_t i) { return m_kind[i] != 0 && (m_colour[i] >> 24) != 0; };
+    // One depth for all of them (to the bit) needs no depth per pixel.
+    bool flat = true, any = false;
+    std::uint32_t flatBits = 0;
+    for (std::size_t i = 0; i < m_kind.size() && flat; ++i)
+        if (laid(i)) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &m_depth[i], sizeof bits);
+            flat = !any || bits == flatBits;
+            flatBits = bits, any = true;
+        }
+    m_rowRuns.assign(static_cast<std::size_t>(h) + 1, 0);
+    m_firstRow = h, m_endRow = 0;
+    for (int y = 0; y < h; ++y) {
+        m_rowRuns[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(m_runs.size());
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w;) {
+            if (!laid(row + x)) {
+                ++x;
+                continue;
+            }
+            auto kindOf = [&](int at) {
+                const std::size_t i = row + at;
+                return std::pair{!inputs.additive && (m_colour[i] >> 24) == 255, m_kind[i] == 3};
+            };
+            const auto kind = kindOf(x);
+            int end = x + 1;
+            while (end < w && laid(row + end) && kindOf(end) == kind)
+                ++end;
+            m_runs.push_back(SRun{x, end, kind.first, kind.second});
+            m_covered += static_cast<std::size_t>(end - x);
+            m_firstRow = std::min(m_firstRow, y), m_endRow = y + 1;
+            x = end;
+        }
+    }
+    m_rowRuns[static_cast<std::size_t>(h)] = static_cast<std::uint32_t>(m_runs.size());
+    if (flat) {
+        std::memcpy(&m_flatDepth, &flatBits, sizeof flatBits);
+        std::vector<float>().swap(m_depth);
+    }
+    ready = true;
+    release();
+    return true;
+}
+
+namespace {
+
+// Lays n kept pixels over a run of the picture: each passing the depth test (in front or equal;
+// with `OverNaN` not behind) is put over the picture (opaque) or mixed as the blend setting mixes
+// it, and takes its depth; an equal depth already there stays as it is unless `OverNaN`.
+template <bool Additive, bool Opaque, bool OverNaN, bool Flat>
+void LayRun(std::uint32_t* out, float* zrow, const std::uint32_t* colour, const float* depths, float flat, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (!Additive) {
+        const __m128 same = _mm_set1_ps(flat);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 z = _mm_loadu_ps(zrow + i);
+            const __m128 kz = Flat ? same : _mm_loadu_ps(depths + i);
+            const __m128 pass = OverNaN ? _mm_cmpngt_ps(kz, z) : _mm_cmple_ps(kz, z);
+            const __m128 write = OverNaN ? pass : _mm_cmplt_ps(kz, z);
+            _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(write, kz), _mm_andnot_ps(write, z)));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            const __m128i mixed = Opaque ? c : Blend4(c, o);
+            const __m128i p = _mm_castps_si128(pass);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(p, mixed), _mm_andnot_si128(p, o)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const float kz = Flat ? flat : depths[i];
+        if (OverNaN ? kz > zrow[i] : !(kz <= zrow[i]))
+            continue;
+        out[i] = Opaque ? colour[i] : MixBy<Additive>(out[i], colour[i]);
+        if (OverNaN || zrow[i] != kz)
+            zrow[i] = kz;
+    }
+}
+
+}  // namespace
+
+void CKeptGround::Lay(int y0, int y1, std::uint32_t* picture, float* depth, int stride) const
+{
+    const bool flat = m_depth.empty();
+    for (int y = std::max(y0, m_firstRow); y < std::min(y1, m_endRow); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * stride;
+        const std::size_t kept = static_cast<std::size_t>(y) * inputs.width;
+        for (std::uint32_t r = m_rowRuns[static_cast<std::size_t>(y)]; r < m_rowRuns[static_cast<std::size_t>(y) + 1];
+             ++r) {
+            const SRun& run = m_runs[r];
+            std::uint32_t* out = picture + row + run.x0;
+            float* zrow = depth + row + run.x0;
+            const std::uint32_t* colour = m_colour.data() + kept + run.x0;
+            const float* depths = flat ? nullptr : m_depth.data() + kept + run.x0;
+            const int n = run.x1 - run.x0;
+            // Every kind of run by its own loop.
+            using Fn = void (*)(std::uint32_t*, float*, const std::uint32_t*, const float*, float, int);
+            static constexpr Fn kLay[2][2][2][2] = {
+                {{{LayRun<false, false, false, false>, LayRun<false, false, false, true>},
+                  {LayRun<false, false, true, false>, LayRun<false, false, true, true>}},
+                 {{LayRun<false, true, false, false>, LayRun<false, true, false, true>},
+                  {LayRun<false, true, true, false>, LayRun<false, true, true, true>}}},
+                {{{LayRun<true, false, false, false>, LayRun<true, false, false, true>},
+                  {LayRun<true, false, true, false>, LayRun<true, false, true, true>}},
+                 {{LayRun<true, true, false, false>, LayRun<true, true, false, true>},
+                  {LayRun<true, true, true, false>, LayRun<true, true, true, true>}}}};
+            kLay[inputs.additive][run.opaque][run.overNaN][flat](out, zrow, colour, depths, m_flatDepth, n);
+        }
+    }
 }
 
 void CRenderer2D::SetTextMode(int mode)
@@ -981,8 +1286,7 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
             for (int px = x0; px < x1; ++px)
                 out[px] = MixBy<true>(out[px], argb);
         else
-            for (int px = x0; px < x1; ++px)
-                out[px] = MixBy<false>(out[px], argb);
+            BlendRun(out + x0, argb, x1 - x0);
     }
 }
 
