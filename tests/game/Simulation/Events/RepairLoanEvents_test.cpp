@@ -24,6 +24,15 @@ TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
         {8, 2 * 65536, 0xFFFF},  // one run below missing / 65536
         {16, 2 * 65536, 65535},  // two runs of 65536 each: the 16 bits stay full, never 0
         {16, 2 * 65536 - 1, 65535},
+        // The runs are the duration in eights rounded up: 64 ticks are 8 runs, 65 to 72 are 9.
+        {64, 100000, 12500},
+        {65, 100000, 11111},
+        {72, 100000, 11111},
+        {73, 100000, 10000},
+        // A missing hull of at least one point per run is repaired by the least step.
+        {80, 9, 9},
+        {80, 10, 2048},
+        {80, 11, 2048},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CEventShipRepair::StepFor(c.duration, c.missing), c.step) << c.duration << " " << c.missing;
