@@ -973,8 +973,8 @@ uint8_t CHaendler::GetRank() const
 namespace {
 
 // The rank table's convoy and building-licence limits per rank 0-16.
-constexpr uint16_t kRankConvoys[17] = {1, 2, 3, 4, 6, 8, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
-constexpr uint8_t kRankLicences[17] = {1, 1, 2, 2, 3, 4, 5, 6, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+constexpr uint16_t kRankConvoys[17] = {1, 2, 3, 4, 6, 8, 10, 10, 10, 100, 100, 100, 100, 100, 100, 100, 100};
+constexpr uint8_t kRankLicences[17] = {1, 1, 2, 2, 3, 4, 5, 6, 8, 10, 255, 255, 255, 255, 255, 255, 255};
 
 }  // namespace
 

@@ -660,6 +660,32 @@ TEST_F(TraderGiftTest, TheLevelUpsStepsComeAtTheirRanksExactly)
     }
 }
 
+// Every level-up is announced with its rank; below rank 11 the rank's description follows it.
+TEST_F(TraderGiftTest, TheLevelUpsDescriptionComesBelowRankEleven)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    struct SCase {
+        std::uint32_t from, to;
+        bool described;
+    };
+    for (const SCase c :
+         {SCase{9, 10, true}, SCase{10, 11, false}, SCase{11, 12, false}, SCase{0, 10, true}, SCase{0, 11, false}}) {
+        SCOPED_TRACE(testing::Message() << "rank " << c.from << " to " << c.to);
+        p.SetRankPoints(0);
+        p.SetRank(c.from);
+        GetMessageSystem().Reset();
+        g_TreasureState.artifactPosMask = 1u << g_TreasureState.currentSpecialPos;
+        p.SetRank(c.to);
+        std::vector<std::pair<std::int32_t, std::uint32_t>> told;
+        for (const CMessage& m : GetMessageSystem().GetMessages())
+            if (m.GetType() == 8 || m.GetType() == 48)
+                told.emplace_back(m.GetType(), m.GetHandle());
+        using T = std::vector<std::pair<std::int32_t, std::uint32_t>>;
+        const T announced = c.described ? T{{8, c.to}, {48, c.to}} : T{{8, c.to}};
+        EXPECT_EQ(told, announced);
+    }
+}
+
 TEST_F(TraderGiftTest, CelebrationsRaiseReputationByTheirKind)
 {
     CHaendler& p = Player();

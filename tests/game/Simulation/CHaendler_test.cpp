@@ -433,3 +433,65 @@ TEST(TraderRank, RankFollowsTheThresholds)
         EXPECT_EQ(trader.GetRank(), c.rank) << c.points;
     }
 }
+
+TEST(TraderRank, EachThresholdIsReachedExactlyAndEachRankHasItsLimits)
+{
+    struct Row {
+        std::int32_t from;
+        std::uint16_t convoys;
+        std::uint8_t licences;
+    };
+    const Row table[17] = {{0, 1, 1},
+                           {100000, 2, 1},
+                           {150000, 3, 2},
+                           {250000, 4, 2},
+                           {400000, 6, 3},
+                           {800000, 8, 4},
+                           {1500000, 10, 5},
+                           {2500000, 10, 6},
+                           {4000000, 10, 8},
+                           {6000000, 100, 10},
+                           {9000000, 100, 255},
+                           {13000000, 100, 255},
+                           {20000000, 100, 255},
+                           {30000000, 100, 255},
+                           {40000000, 100, 255},
+                           {50000000, 100, 255},
+                           {60000000, 100, 255}};
+    CHaendler trader;
+    for (std::uint8_t rank = 0; rank < 17; ++rank) {
+        const Row& row = table[rank];
+        EXPECT_EQ(CHaendler::GetRankThreshold(rank), row.from) << int(rank);
+        EXPECT_EQ(CHaendler::GetRankConvoyLimit(rank), row.convoys) << int(rank);
+        EXPECT_EQ(CHaendler::GetRankLicenceLimit(rank), row.licences) << int(rank);
+        trader.SetRankPoints(row.from);
+        EXPECT_EQ(trader.GetRank(), rank) << row.from;
+        trader.SetRankPoints(row.from + 1);
+        EXPECT_EQ(trader.GetRank(), rank) << row.from + 1;
+        trader.SetRankPoints(row.from - 1);
+        EXPECT_EQ(trader.GetRank(), rank == 0 ? 0 : rank - 1) << row.from - 1;
+    }
+}
+
+TEST_F(TraderTest, AConvoyMayBeAddedWhileTheCountIsBelowTheRanksLimit)
+{
+    CHaendler& player = NewTrader(0);
+    struct Case {
+        std::int32_t points;
+        std::int32_t count;
+        bool may;
+    };
+    const Case cases[] = {
+        {0, 0, true},        {0, 1, false},         {400000, 5, true},     {400000, 6, false},
+        {400000, 7, false},  {4000000, 9, true},    {4000000, 10, false},  {6000000, 10, true},
+        {6000000, 99, true}, {6000000, 100, false}, {6000000, 101, false}, {60000000, 100, false},
+    };
+    for (const Case& c : cases) {
+        while (player.GetConvoys().GetCount() > c.count)
+            player.GetConvoys().Remove(*player.GetConvoys().begin());
+        while (player.GetConvoys().GetCount() < c.count)
+            player.GetConvoys().Add(g_Convoys.Alloc());
+        player.SetRankPoints(c.points);
+        EXPECT_EQ(player.CanAddConvoy(), c.may) << c.points << " with " << c.count;
+    }
+}

@@ -151,10 +151,36 @@ TEST_F(Prices, BudgetSearchNeverReturnsMoreThanAsked)
     EXPECT_EQ(price, 270);
 }
 
+// The estimate stops once its price is within the budget, an equal price too; the climb after it
+// takes a barrel only while it costs less than the budget.
+TEST_F(Prices, BudgetSearchAtItsEdges)
+{
+    const CStadtHandle full = AddTown(1, 50000);  // 90 a barrel
+    const CStadtHandle low = AddTown(2, 1000, 1000);  // 220, then 260 for each missing barrel
+    const struct {
+        CStadtHandle town;
+        std::int16_t asked;
+        std::int32_t budget;
+        std::int16_t barrels;
+        std::int32_t price;
+    } cases[] = {
+        {full, 10, 449, 4, 360}, {full, 10, 450, 5, 450}, {full, 10, 451, 5, 450},
+        {low, 3, 479, 1, 220},   {low, 3, 480, 1, 220},   {low, 3, 481, 2, 480},
+    };
+    for (const auto& c : cases) {
+        std::int32_t price = 0;
+        std::int16_t barrels = c.asked;
+        CTradePrice::GetMaxBuyBarrels(0, c.town, c.budget, price, barrels, TRADER, CConvoyHandle());
+        EXPECT_EQ(barrels, c.barrels) << c.asked << " for " << c.budget;
+        EXPECT_EQ(price, c.price) << c.asked << " for " << c.budget;
+    }
+}
+
 TEST_F(Prices, BarrelsUntilAPrice)
 {
     AddTown(1, 0);
     AddTown(2, 50000);
+    CTradePrice::SetBasePrice(1, 11);
     const struct {
         const char* label;
         std::int16_t got, want;
@@ -169,6 +195,10 @@ TEST_F(Prices, BarrelsUntilAPrice)
          CTradePrice::GetBuyBarrelsForPrice(260, 0, Town(2), TRADER, CConvoyHandle()), 50},
         {"buy price just below 1.2 x base",
          CTradePrice::GetBuyBarrelsForPrice(119, 0, Town(2), TRADER, CConvoyHandle()), 19},
+        // 9 + 0.9 (58982 / 65536, a little below 0.9) is just below 0.9 x 11, one more bit above.
+        {"buy price 9.9 just below 0.9 x base 11: none",
+         CTradePrice::GetBuyBarrelsForPrice(9, 1, Town(2), TRADER, CConvoyHandle()), 0},
+        {"buy price 10.9 at base 11", CTradePrice::GetBuyBarrelsForPrice(10, 1, Town(2), TRADER, CConvoyHandle()), 13},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.want) << c.label;

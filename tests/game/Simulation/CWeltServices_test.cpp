@@ -122,6 +122,22 @@ protected:
             n += npc->GetType() == CPirateNPC::TYPE ? 1 : 0;
         return n;
     }
+    // A town for each letter of the pattern with a pirate in it, idle (I) or hired (H), in the
+    // order in which the world walks its towns; the towns in that order.
+    static std::vector<CStadt*> PlacePirates(const char* pattern)
+    {
+        for (std::size_t i = 0; pattern[i] != '\0'; ++i)
+            NewTown(std::int16_t(10 * i), 0);
+        std::vector<CStadt*> towns;
+        for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+            CNPC* pirate = NewCharacter(CPirateNPC::TYPE, town->GetHandle());
+            EXPECT_NE(pirate, nullptr);
+            if (pirate != nullptr && pattern[towns.size()] == 'H')
+                static_cast<CPirateNPC*>(pirate)->SetIsland(CIslandHandle(0x00070001u));
+            towns.push_back(town);
+        }
+        return towns;
+    }
     static bool HasPiratesEvent()
     {
         CEventIterator it;
@@ -507,4 +523,56 @@ TEST_F(WorldServices, TavernTakesThreeCharacters)
     CStadt& empty = NewTown(10, 0);
     empty.ClearFlags(TOWN_TAVERN_FINISHED);
     EXPECT_EQ(empty.IsTavernFree(), 0);
+}
+
+// Walking the towns, idle pirates are kept while they and the hired ones number fewer than five
+// and sent away beyond that, and a hired one found beyond five sends away the last idle one kept.
+// (Without free taverns the update ends after the walk.)
+TEST_F(WorldServices, PlayerPiratesBeyondFiveAreSentAwayInTownOrder)
+{
+    struct {
+        const char* pirates;  // per town in order: I idle, H hired
+        const char* kept;  // per town: 1 when its pirate is still there
+    } const cases[] = {
+        {"IIIII", "11111"}, {"IIIIII", "111110"}, {"IIIIIII", "1111100"}, {"HHHHHI", "111110"},
+        {"IIIIH", "11111"}, {"IIIHH", "11111"},   {"IIIIIH", "111101"},   {"IIIIHH", "111011"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pirates);
+        TearDown();
+        SetUp();
+        NewPlayer(150000);  // rank 2
+        const std::vector<CStadt*> towns = PlacePirates(c.pirates);
+        g_Welt.UpdatePlayerPirates(false);
+        std::string kept;
+        for (const CStadt* town : towns)
+            kept += town->FindNPCOfType(CPirateNPC::TYPE) != nullptr ? '1' : '0';
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// With five free taverns: a relocation moves two idle pirates when there are at least two, and
+// sends the idle ones away once three are hired; without it, or with fewer than two idle, new
+// pirates fill up to five unless three are hired.
+TEST_F(WorldServices, PlayerPiratesAreMovedOrMadeByTheirCounts)
+{
+    struct {
+        const char* pirates;  // per town in order: I idle, H hired
+        bool relocate;
+        std::uint32_t count;  // pirates afterwards
+    } const cases[] = {
+        {"I", true, 5},    {"II", true, 2},    {"III", true, 3},   {"IIHH", true, 4}, {"IIHHH", true, 3},
+        {"IHH", false, 5}, {"IHHH", false, 3}, {"IIII", false, 5}, {"", false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.pirates << "', relocate " << c.relocate);
+        TearDown();
+        SetUp();
+        NewPlayer(150000);  // rank 2
+        PlacePirates(c.pirates);
+        for (std::int16_t x = 1000; x < 1050; x += 10)
+            NewTown(x, 0);
+        g_Welt.UpdatePlayerPirates(c.relocate);
+        EXPECT_EQ(CountPirates(), c.count);
+    }
 }

@@ -576,3 +576,37 @@ TEST_F(FleetBattles, PlayersLootIsScaledByHisRank)
         EXPECT_EQ(merchant->Goods[3], 40 - c.loot) << c.label;
     }
 }
+
+// A ship that comes into an automatic battle without hull takes no part in it: its side has no
+// ship to pair, the round ends without a winner and the other side is not touched; the ship is
+// counted as sunk and destroyed with the battle's end.
+TEST_F(FleetBattles, AShipWithoutHullAtTheStartOfAnAutomaticBattleTakesNoPart)
+{
+    CKonvoi* a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1);
+    CKonvoi* b = AtSea(trader, CONVOY_AI_TRADER, 1, 1);
+    const CSchiffHandle wreck = a->Ships[0];
+    wreck.Resolve()->SetHull(0);
+    a->UpdateDerived();
+    CSchiff& ship = *b->Ships[0].Resolve();
+    const std::int32_t hull = ship.GetHull();
+    const std::uint8_t sailors = ship.GetSailors();
+    const CBattleHandle battle = NewAutoBattle(a->GetHandle(), b->GetHandle(), CBattleHandle());
+    const auto* fight = static_cast<const CAutoBattle*>(g_Battles.GetAutoBattle(battle));
+    ASSERT_NE(fight, nullptr);
+    g_GameFlow.Tick(true);
+    EXPECT_EQ(fight->GetState(), 6);
+    EXPECT_EQ(fight->GetResult(), 0) << "no pair was fought";
+    EXPECT_EQ(ship.GetHull(), hull);
+    EXPECT_EQ(ship.GetSails(), ship.GetMaxHull());
+    EXPECT_EQ(ship.GetSailors(), sailors);
+    EXPECT_NE(ship.GetState(), SHIPSTATE_FLIEHEN);
+    EXPECT_NE(ship.GetState(), SHIPSTATE_BESIEGT);
+    for (int i = 0; i < 100 && fight->GetState() == 6; ++i)
+        g_GameFlow.Tick(true);
+    ASSERT_EQ(fight->GetState(), 7);
+    EXPECT_EQ(fight->GetCounter(CAutoBattle::SUNK, CAutoBattle::COL_A), 1);
+    EXPECT_EQ(fight->GetCounter(CAutoBattle::SUNK, CAutoBattle::COL_B_BATTLE), 0);
+    EXPECT_EQ(ship.GetHull(), hull);
+    RunUntilGone(battle);
+    EXPECT_EQ(wreck.Resolve(), nullptr);
+}

@@ -243,6 +243,28 @@ TEST_F(CargoTest, EquipmentFromTheTownInTens)
     EXPECT_EQ(town->GetGoods().GetWeapAmmo(3), 85);
 }
 
+// The room for equipment is what is missing to 32767, for ammunition in whole tens.
+TEST_F(CargoTest, TheRoomForEquipmentEndsAtItsLimitAndAmmunitionInTens)
+{
+    CConvoyGoods cargo(*convoy);
+    const struct {
+        std::uint8_t kind;
+        std::int16_t carried, asked, room;
+    } cases[] = {
+        {3, CConvoyGoods::MAX_ARMS - 30, 100, 30},
+        {3, CConvoyGoods::MAX_ARMS - 31, 100, 30},
+        {3, CConvoyGoods::MAX_ARMS - 29, 100, 20},
+        {1, CConvoyGoods::MAX_ARMS - 31, 100, 31},
+        {3, 0, 25, 25},
+        {6, 0, 10, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.kind < 6)
+            convoy->Arms[c.kind] = c.carried;
+        EXPECT_EQ(cargo.GetRoomEquipment(c.kind, c.asked), c.room) << int(c.kind) << " with " << c.carried;
+    }
+}
+
 TEST_F(CargoTest, OfficeStoresAndGivesGoodsWithTheirValue)
 {
     CConvoyGoods cargo(*convoy);

@@ -3,6 +3,7 @@
 
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CConvoyTrade.h"
 
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CRepairCost.h"
@@ -120,6 +121,33 @@ TEST_F(RepairTest, TheOwnerPaysABalanceEqualToTheCostAndTheConditionLimitHoldsAt
     for (const auto& c : conditions) {
         convoy->Condition = c.condition;
         EXPECT_EQ(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days), c.answer) << int(c.condition);
+    }
+}
+
+TEST_F(RepairTest, AHarbourRepairStartsBelowTheHullShareOfTheConvoysType)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    ASSERT_GT(max, 256);
+    struct Case {
+        std::uint32_t type;
+        std::int32_t share;  // in 256ths of the maximum hull
+    };
+    // (A treasure fleet's share is the whole hull: one unit below it is more than the 98% of
+    // condition up to which a convoy is repaired at all.)
+    for (const Case& c : {Case{CONVOY_PLAYER, 217}, Case{CONVOY_MILITARY, 217}, Case{CONVOY_TRANSPORT, 230}}) {
+        const std::int32_t edge = c.share * (max / 256);
+        for (const auto& [hull, starts] :
+             {std::pair{edge - 1, true}, std::pair{edge, false}, std::pair{edge + 1, false}}) {
+            convoy->Type = c.type;
+            convoy->SetState(SHIPSTATE_TOWN);
+            convoy->Flags &= ~CConvoyRepair::FLAG_REPAIRING;
+            owner->GetAccount().Init(100000, 0);
+            Ship(0).SetHull(hull);
+            Ship(1).SetHull(max);
+            convoy->UpdateDerived();
+            EXPECT_EQ(CConvoyTrade(*convoy).RepairAndCrew(), starts) << c.type << " with hull " << hull;
+            EXPECT_EQ(convoy->State == SHIPSTATE_TOWNREP, starts) << c.type << " with hull " << hull;
+        }
     }
 }
 

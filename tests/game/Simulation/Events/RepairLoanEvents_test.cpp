@@ -24,6 +24,15 @@ TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
         {8, 2 * 65536, 0xFFFF},  // one run below missing / 65536
         {16, 2 * 65536, 65535},  // two runs of 65536 each: the 16 bits stay full, never 0
         {16, 2 * 65536 - 1, 65535},
+        // The runs are the duration in eights rounded up: 64 ticks are 8 runs, 65 to 72 are 9.
+        {64, 100000, 12500},
+        {65, 100000, 11111},
+        {72, 100000, 11111},
+        {73, 100000, 10000},
+        // A missing hull of at least one point per run is repaired by the least step.
+        {80, 9, 9},
+        {80, 10, 2048},
+        {80, 11, 2048},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CEventShipRepair::StepFor(c.duration, c.missing), c.step) << c.duration << " " << c.missing;
@@ -53,10 +62,10 @@ TEST_F(EventWorld, RepairOfEightyTicksAddsTenThousandPerRunUntilTheHullIsWhole)
 }
 
 // The first world time of a day whose offer generator draws a number with the low bits wanted.
-std::uint32_t DayWithDraw(std::uint32_t low2)
+std::uint32_t DayWithDraw(std::uint32_t low, std::uint32_t mask = 3)
 {
     for (std::uint32_t t = 256;; t += 256)
-        if ((CRandom(t & 0xFF00).Next() & 3) == low2)
+        if ((CRandom(t & 0xFF00).Next() & mask) == low)
             return t;
 }
 
@@ -87,6 +96,38 @@ TEST_F(EventWorld, OffersOfTheTreasurer)
     // A player without money gets no offer to lend.
     AddPlayer(0);
     EXPECT_FALSE(CreateLendOffer(lend, town.GetHandle(), false));
+}
+
+// The term factor D = floor(sqrt(principal) / 50 + 0.5) + 2 turns at 5625 (a root of 75), and the
+// amount due is rounded to the nearest whole coin. An offer to lend takes three or four tenths of
+// the player's balance, or for a rich town (rank + 5)^2 x 500 times three to six.
+TEST_F(EventWorld, TheTermOfALoanTurnsAtItsHalfAndTheAmountDueIsRounded)
+{
+    CStadt& town = AddTown(0);
+    struct {
+        std::uint32_t draw;  // the low three bits of the day's draw
+        bool rich;
+        std::int32_t balance, rankPoints, principal, due;
+        std::uint16_t term;
+    } const cases[] = {
+        {0, false, 18747, 0, 5624, 7030, 90},  // a root just below 75: D = 3, 1.25 x 5624
+        {0, false, 18750, 0, 5625, 7125, 120},  // the root 75: D = 4, 19 / 15 x 5625
+        {0, false, 18754, 0, 5626, 7126, 120},  // 7126.27 rounds down
+        {0, false, 18757, 0, 5627, 7128, 120},  // 7127.53 rounds up
+        {4, false, 14060, 0, 5624, 7030, 90},  // four tenths of the balance
+        {4, false, 14063, 0, 5625, 7125, 120},    {0, true, 0, 0, 37500, 48750, 180},  // rank 0: 25 x 3 x 500
+        {1, true, 0, 150000, 98000, 130667, 240},  // rank 2: 49 x 4 x 500; 130666.67 rounds up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "balance " << c.balance << ", rank points " << c.rankPoints);
+        g_Welt.SetTime(DayWithDraw(c.draw, 7));
+        AddPlayer(c.balance).SetRankPoints(c.rankPoints);
+        CEventLoan lend;
+        ASSERT_TRUE(CreateLendOffer(lend, town.GetHandle(), c.rich));
+        EXPECT_EQ(lend.principal, c.principal);
+        EXPECT_EQ(lend.amountDue, c.due);
+        EXPECT_EQ(lend.termDays, c.term);
+    }
 }
 
 TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)

@@ -178,4 +178,35 @@ TEST_F(LicenceTest, SetLicenceGrantsFreeAndTellsOfItOutsideThePlayersOwnTown)
     GetLetterHandler().Clear();
 }
 
+TEST_F(LicenceTest, ALicenceNeedsTheFullCounterAndABalanceOfAtLeastItsPrice)
+{
+    CStadt& town = Town(1);
+    Player().SetReputationRaw(1, 10 << 16);
+    Town(2).GrantLicence(0, 2);  // one held: the next costs 44000 at level 0
+    const int32_t price = GetLicencePrice(1);
+    ASSERT_EQ(price, 44000);
+    struct Case {
+        int32_t belowFull;  // how far the counter lies below its maximum
+        int32_t balance;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {1, price + 1, 2},
+        {0, price - 1, 1},
+        {0, price, 0},
+    };
+    for (const Case& c : cases) {
+        town.AddTradeCounter(-GetTradeCounterMax());
+        town.AddTradeCounter(GetTradeCounterMax() - c.belowFull);
+        Player().GetAccount().Init(c.balance, 1);
+        EXPECT_EQ(town.CanBuyLicence(1), c.answer) << c.belowFull << " below full, balance " << c.balance;
+        town.GrantLicence(price, 1);
+        EXPECT_EQ(town.HasLicence(), c.answer == 0) << c.balance;
+        EXPECT_EQ(Player().GetAccount().GetBalance(), c.answer == 0 ? c.balance - price : c.balance);
+        if (town.HasLicence())
+            break;
+    }
+    EXPECT_TRUE(town.HasLicence());
+}
+
 }  // namespace
