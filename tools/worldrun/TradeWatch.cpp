@@ -171,9 +171,10 @@ void CTradeWatch::PrintYear()
     std::printf("\n  sold by the town's stock:");
     for (int s = 0; s < STOCKS; ++s)
         std::printf("  %s %lld", STOCK[s], static_cast<long long>(y.sold[s]));
-    std::printf("\n  bought above t3 and sold: to a town below t1 %lld, elsewhere %lld; settlers bought %lld, sold %lld\n",
-                static_cast<long long>(y.fullSold[1]), static_cast<long long>(y.fullSold[0]),
-                static_cast<long long>(y.settlersBought), static_cast<long long>(y.settlersSold));
+    std::printf(
+        "\n  bought above t3 and sold: to a town below t1 %lld, elsewhere %lld; settlers bought %lld, sold %lld\n",
+        static_cast<long long>(y.fullSold[1]), static_cast<long long>(y.fullSold[0]),
+        static_cast<long long>(y.settlersBought), static_cast<long long>(y.settlersSold));
     std::printf("  bought / sold below t1 by good:");
     for (int g = 0; g < SETTLERS; ++g)
         std::printf(" %d:%lld/%lld", g, static_cast<long long>(y.boughtByGood[g]),
