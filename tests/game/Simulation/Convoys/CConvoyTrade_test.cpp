@@ -62,9 +62,9 @@ TEST_F(TripRating, ATripsWorthFallsWithItsDaysWarAndPlague)
         bool plague;
         double factor;
     } const cases[] = {
-        {4, false, false, 1.0},  {5, false, false, 1.0}, {6, false, false, 0.9}, {8, false, false, 0.7},
+        {4, false, false, 1.0},  {5, false, false, 1.0},  {6, false, false, 0.9},  {8, false, false, 0.7},
         {11, false, false, 0.4}, {12, false, false, 0.3}, {13, false, false, 0.3}, {20, false, false, 0.3},
-        {5, true, false, 0.5},   {6, true, false, 0.4},  {7, true, false, 0.3},  {8, true, false, 0.3},
+        {5, true, false, 0.5},   {6, true, false, 0.4},   {7, true, false, 0.3},   {8, true, false, 0.3},
         {1, false, true, 0.3},   {6, false, true, 0.3},
     };
     for (const auto& c : cases) {
