@@ -15,8 +15,14 @@
 // over the days by the town's wealth that day (0-1 and plague shed people, 2-3 hold, 4-6 hire,
 // 7 grows settlers), the town-days in each of those classes and with starvation, the goods most
 // often below a day's use, the world's production and use of each good, the workshops standing
-// idle for a full town stock, the jobs, the process's memory, the settlers waiting in the towns
-// and the towns held by each nation.
+// idle for a full town stock (by good), the jobs, the process's memory, the settlers waiting in
+// the towns (those in towns below wealth 4, which hire nobody, and the open jobs of the other
+// towns) and the towns held by each nation; then the computer traders' year: their convoys,
+// ships and holds, the days they lay in towns (without a destination) and at sea, their trips by
+// kind and by the share of the hold filled, the barrels they bought and sold by where the town's stock lay
+// against its thresholds, the barrels bought in towns above their highest threshold and sold in
+// towns below their second one, and the towns' barrels above the highest and lacking below the
+// second threshold at the year's end.
 // --resave loads the game just written from its bytes and writes it again to FILE, so the two
 // files can be compared; --log sends the game's log (the missions' script errors among it) to
 // FILE.
@@ -43,6 +49,8 @@
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
+
+#include "TradeWatch.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -117,9 +125,11 @@ struct SYearReport {
     // good was above its highest threshold, and workshop-days of all manned workshops.
     std::int64_t idleDays = 0;
     std::int64_t mannedDays = 0;
+    std::int64_t idleByGood[GOOD_SETTLERS] = {};
     std::vector<std::int64_t> lastPopulation;
 };
 SYearReport g_year;
+CTradeWatch g_trade;
 
 int WealthClass(const CStadt& t)
 {
@@ -147,8 +157,10 @@ void SampleTowns()
                 if (w->GetWorkers() <= 0 || w->GetKind() >= GOOD_SETTLERS)
                     continue;
                 ++g_year.mannedDays;
-                if (t->GetGoods().GetBarrels(w->GetKind()) > t->GetLimitBarrels(w->GetKind(), 3))
+                if (t->GetGoods().GetBarrels(w->GetKind()) > t->GetLimitBarrels(w->GetKind(), 3)) {
                     ++g_year.idleDays;
+                    ++g_year.idleByGood[w->GetKind()];
+                }
             }
         }
         for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
@@ -189,10 +201,16 @@ void PrintReport()
     std::sort(shortest.begin(), shortest.end());
     for (std::size_t k = 0; k < 6 && k < shortest.size(); ++k)
         std::printf("  good %d: %lld", shortest[k].second, static_cast<long long>(-shortest[k].first));
-    std::int64_t waiting = 0;
+    std::int64_t waiting = 0, waitingPoor = 0, openJobs = 0;
     int byNation[8] = {};
     for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
-        waiting += std::max<std::int32_t>(t->GetGoods().GetUnits(GOOD_SETTLERS), 0);
+        const std::int64_t settlers = std::max<std::int32_t>(t->GetGoods().GetUnits(GOOD_SETTLERS), 0);
+        waiting += settlers;
+        // Towns below wealth 4 hire nobody; the others hire into their open jobs.
+        if (t->GetWealth() < 4)
+            waitingPoor += settlers;
+        else
+            openJobs += t->GetOpenJobs();
         ++byNation[std::min<int>(t->GetNation(), 7)];
     }
     std::printf("\n  barrels a day made / used:");
@@ -213,16 +231,23 @@ void PrintReport()
         }
     std::printf("\n  an office's manned workshops of a good idle for a full town stock: %lld of %lld days",
                 static_cast<long long>(g_year.idleDays), static_cast<long long>(g_year.mannedDays));
+    std::printf(", by good:");
+    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+        if (g_year.idleByGood[g] != 0)
+            std::printf(" %d:%lld", g, static_cast<long long>(g_year.idleByGood[g]));
     std::printf("\n  workers %lld  jobs by good:", static_cast<long long>(workers));
     for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
         if (jobs[g] != 0)
             std::printf(" %d:%lld", g, static_cast<long long>(jobs[g]));
-    std::printf("\n  memory %lld kB  settlers waiting %lld  towns by nation:", ResidentKilobytes(),
-                static_cast<long long>(waiting));
+    std::printf("\n  memory %lld kB  settlers waiting %lld (in towns below wealth 4 %lld; open jobs in the others "
+                "%lld)  towns by nation:",
+                ResidentKilobytes(), static_cast<long long>(waiting), static_cast<long long>(waitingPoor),
+                static_cast<long long>(openJobs));
     for (int n = 0; n < 8; ++n)
         if (byNation[n] != 0)
             std::printf("  %s %d", n == 7 ? "none" : std::to_string(n).c_str(), byNation[n]);
     std::printf("\n");
+    g_trade.PrintYear();
     const std::vector<std::int64_t> last = std::move(g_year.lastPopulation);
     g_year = SYearReport{};
     g_year.lastPopulation = last;
@@ -254,10 +279,14 @@ void RunDays(std::uint32_t days, SCounters& counters)
         for (std::uint32_t t = 0; t < TICKS_PER_DAY; ++t) {
             g_GameFlow.Tick(t % 8 == 7);
             CountBattles(counters);
+            if (g_report)
+                g_trade.AfterTick();
         }
         CountLetters(counters);
-        if (g_report)
+        if (g_report) {
             SampleTowns();
+            g_trade.SampleDay();
+        }
         if (g_accept)
             AcceptQuestions();
     }

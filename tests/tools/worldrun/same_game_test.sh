@@ -31,6 +31,11 @@ cmp "$out/d.sav" "$out/e.sav"
 grep -q "change by wealth:  shedding" "$out/e.txt"
 grep -q "barrels a day made / used: 0:" "$out/e.txt"
 grep -q "towns by nation:" "$out/e.txt"
+grep -q "  traders: 60 convoys" "$out/e.txt"
+grep -q "  trips: to the best town [1-9]" "$out/e.txt"
+grep -q "  bought by the town's stock:  below t0 0  below t1 0" "$out/e.txt"
+grep -q "  bought above t3 and sold: to a town below t1" "$out/e.txt"
+grep -q "traders' calls a town: fewest" "$out/e.txt"
 if "$tool" --report 2 --years 0 > /dev/null 2>&1; then
     echo "report 2 was taken" >&2
     exit 1

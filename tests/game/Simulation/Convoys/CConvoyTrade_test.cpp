@@ -1,0 +1,98 @@
+#include "Simulation/CNation.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "support/ConvoyWorld.h"
+
+#include <gtest/gtest.h>
+
+using NConvoyWorld::CConvoyWorld;
+
+namespace {
+
+struct TripRating : CConvoyWorld {
+    void SetUp() override
+    {
+        CConvoyWorld::SetUp();
+        AddDemoTowns(4);
+        g_Welt.SetTime(1000);
+        trader = AddComputerTrader(towns[0]);
+        // Town 1 eats nothing: what it expects to hold on arrival is its stock, whatever the
+        // trip's length, so only the trip's worth changes with its days.
+        CStadt& goal = *g_Towns.Get(towns[1]);
+        goal.SetPopulation(0);
+        goal.ConsumeDaily();
+    }
+
+    // The speed at which the trip from town 0 to town 1 takes the whole days asked; 0 when none.
+    std::uint32_t SpeedFor(std::int32_t days)
+    {
+        for (std::uint32_t s = 1; s < 100000; ++s) {
+            trader->Speed = s;
+            if ((CWelt::GetTownTravelTime(towns[0], towns[1], trader->GetHandle()) >> 16) == days)
+                return s;
+        }
+        return 0;
+    }
+
+    // The best good's gain per barrel of the trip from town 0 to town 1 at the days asked.
+    double GainPerBarrel(std::int32_t days)
+    {
+        trader->Speed = SpeedFor(days);
+        EXPECT_NE(trader->Speed, 0u) << days << " days";
+        CKonvoi::SRating items[19];
+        const std::uint8_t best = CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 5, false);
+        if (best >= 19)
+            return -1.0;
+        return double(items[best].gain.GetRaw()) / 4294967296.0 / items[best].amount;
+    }
+
+    CKonvoi* trader = nullptr;
+};
+
+}  // namespace
+
+// A trip keeps its worth up to five days and loses a tenth for each day beyond; war with the
+// goal's nation costs a half, plague leaves three tenths; three tenths is the least a trip keeps.
+TEST_F(TripRating, ATripsWorthFallsWithItsDaysWarAndPlague)
+{
+    const double full = GainPerBarrel(1);
+    ASSERT_GT(full, 0.0);
+    struct {
+        std::int32_t days;
+        bool war;
+        bool plague;
+        double factor;
+    } const cases[] = {
+        {4, false, false, 1.0},  {5, false, false, 1.0},  {6, false, false, 0.9},  {8, false, false, 0.7},
+        {11, false, false, 0.4}, {12, false, false, 0.3}, {13, false, false, 0.3}, {20, false, false, 0.3},
+        {5, true, false, 0.5},   {6, true, false, 0.4},   {7, true, false, 0.3},   {8, true, false, 0.3},
+        {1, false, true, 0.3},   {6, false, true, 0.3},
+    };
+    for (const auto& c : cases) {
+        g_Welt.SetRelation(0, 1, c.war ? 1 : 2);
+        ASSERT_EQ(g_Welt.GetNation(0)->IsAtWar(1), c.war);
+        CStadt& goal = *g_Towns.Get(towns[1]);
+        if (c.plague)
+            goal.SetFlags(TOWN_PLAGUE);
+        else
+            goal.ClearFlags(TOWN_PLAGUE);
+        EXPECT_NEAR(GainPerBarrel(c.days) / full, c.factor, 1e-6)
+            << c.days << " days" << (c.war ? ", at war" : "") << (c.plague ? ", plague" : "");
+    }
+}
+
+// The goal's own stock counts: a town that holds what it wants of a good is not a goal for it,
+// one barrel less than that is.
+TEST_F(TripRating, AGoodIsCarriedOnlyBelowTheGoalsSecondThreshold)
+{
+    trader->Speed = SpeedFor(3);
+    CStadt& goal = *g_Towns.Get(towns[1]);
+    const std::int16_t want = std::int16_t(goal.GetThreshold(0, 1) / FASS);
+    ASSERT_GT(want, 1);
+    CKonvoi::SRating items[19];
+    for (const std::int16_t stock : {std::int16_t(want + 1), want, std::int16_t(want - 1)}) {
+        goal.GetGoods().SetBarrels(0, stock);
+        CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 1, false);
+        EXPECT_EQ(items[0].good, 0);
+        EXPECT_EQ(items[0].amount, stock < want ? want - stock : 0) << "stock " << stock << " of " << want;
+    }
+}
