@@ -2,7 +2,10 @@
 """Groups gcovr's JSON counts: branch coverage of the readers of outside bytes and of subsystems
 1-3, and the refusal lines (a throw, or a return of a refusal) of the readers that no test reached.
 
-A reader is a source file that a fuzz target includes (fuzz/*.cpp, by its header's name).
+A reader is a source file that a fuzz target includes (fuzz/*.cpp, by its header's name), a file
+of the engine that reads pictures, fonts, films, sea map tiles, 3D scenes, effect settings or sound
+files for the library (the fuzz targets reach these through the engine's own header), or a source
+or header of the game that refuses a savegame block (a CLoadExeption thrown in it).
 """
 import json
 import pathlib
@@ -18,10 +21,23 @@ GROUPS = [
     ("subsystem 3: events, letters, messages", re.compile(r"^game/Simulation/Events/")),
 ]
 
+# The engine's readers, which the fuzz targets reach through Vantorra.h and the sound player.
+ENGINE_READERS = [
+    "platform/vantorra/src/VantorraImages.cpp",
+    "platform/vantorra/src/VantorraResources.cpp",
+    "platform/vantorra/src/VantorraVideo.cpp",
+    "platform/vantorra/src/VantorraSeaMap.cpp",
+    "platform/vantorra/src/VantorraScene.cpp",
+    "platform/vantorra/src/VantorraEffects.cpp",
+    "platform/kpx/src/KPXPlayer.cpp",
+]
+
+BLOCK_REFUSAL = re.compile(r"\bthrow\s+CLoadExeption\b")
+
 REFUSAL = re.compile(r"\bthrow\b|return\s+(false|nullptr|-1)\s*;|\bFail\(")
 
 
-def readers():
+def fuzzed_stems():
     stems = set()
     for target in (ROOT / "fuzz").glob("*.cpp"):
         for include in re.findall(r'#include\s+"([^"]+)\.h"', target.read_text(errors="replace")):
@@ -29,6 +45,20 @@ def readers():
             if not stem.startswith("Fuzz") and stem not in ("VelDataWriters",):
                 stems.add(stem)
     return stems
+
+
+def readers(paths):
+    """The reader files among the counted files (sources and headers)."""
+    stems = fuzzed_stems()
+    found = set()
+    for p in paths:
+        if p.endswith(".cpp") and pathlib.PurePath(p).stem in stems:
+            found.add(p)
+        elif p in ENGINE_READERS:
+            found.add(p)
+        elif p.startswith("game/") and BLOCK_REFUSAL.search((ROOT / p).read_text(errors="replace")):
+            found.add(p)
+    return sorted(found)
 
 
 def branches(entry):
@@ -42,9 +72,9 @@ def branches(entry):
 
 def main():
     data = json.load(open(sys.argv[1]))
-    files = {f["file"]: f for f in data["files"] if f["file"].endswith(".cpp")}
-    reader_stems = readers()
-    reader_files = sorted(p for p in files if pathlib.PurePath(p).stem in reader_stems)
+    counted = {f["file"]: f for f in data["files"]}
+    files = {p: f for p, f in counted.items() if p.endswith(".cpp")}
+    reader_files = readers(counted)
     rows = []
     for label, pattern in GROUPS:
         rows.append((label, [p for p in files if pattern.search(p)]))
@@ -53,7 +83,7 @@ def main():
     for label, paths in rows:
         total = taken = 0
         for p in paths:
-            t, k = branches(files[p])
+            t, k = branches(counted[p])
             total += t
             taken += k
         share = 100.0 * taken / total if total else 0.0
@@ -61,7 +91,7 @@ def main():
     missed = []
     for p in reader_files:
         source = (ROOT / p).read_text(errors="replace").splitlines()
-        for line in files[p]["lines"]:
+        for line in counted[p]["lines"]:
             n = line["line_number"]
             if line["count"] == 0 and n <= len(source) and REFUSAL.search(source[n - 1]):
                 missed.append("%s:%d: %s" % (p, n, source[n - 1].strip()))

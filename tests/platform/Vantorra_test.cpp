@@ -294,6 +294,7 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     if (!fs::exists(system))
         GTEST_SKIP() << "no TrueType font on this machine";
     fs::copy_file(system, root / "Fonts/sans.ttf");
+    std::ofstream(root / "Fonts/empty.ttf", std::ios::binary).close();
     ASSERT_EQ(arc_AppendArchive(container, root.c_str()), 1);  // index the folder again
     Start(VANTORRA_BACKEND_FRAMEBUFFER);
     TrueTypeParam param;
@@ -324,6 +325,17 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     EXPECT_FALSE(below);
     param.source = "fonts/missing.ttf";
     EXPECT_FALSE(font.Load(in.res, "missing", &param));
+    // A face is made from 1 to 512 pixels; a size outside and an empty file are refused.
+    param.source = "fonts/sans.ttf";
+    for (const int size : {1, 512, 0, 513, -1}) {
+        param.size = size;
+        CResrcButtler<IResrcFont, RESRC_TRUETYPEFONT, 0> sized;
+        EXPECT_EQ(sized.Load(in.res, ("sans" + std::to_string(size)).c_str(), &param), size >= 1 && size <= 512)
+            << size;
+    }
+    param.size = 16;
+    param.source = "fonts/empty.ttf";
+    EXPECT_FALSE(font.Load(in.res, "empty", &param));
 }
 
 TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)

@@ -6,7 +6,11 @@
 #include "support/BmpWriter.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +129,37 @@ TEST(WindowsBitmap, PixelsStartBehindTheHeadersAndInsideTheBytes)
         EXPECT_TRUE(NWin32::ReadBitmapSize(good.data(), good.size(), rules, w, h));
         EXPECT_EQ(w * 10 + h, 32);
     }
+}
+
+// A file is read whole: no name, a missing file and an empty one are refused before any byte is
+// taken, and each leaves the picture empty; the same bytes as a file read as they do in memory.
+TEST(WindowsBitmap, FilesWithoutANameOrBytesAreRefused)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tm2-bitmap-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string good = (folder / "good.bmp").string(), empty = (folder / "empty.bmp").string();
+    std::ofstream(good, std::ios::binary) << BitmapBytes(3, 2, 24, '\x40');
+    std::ofstream(empty, std::ios::binary).close();
+    const std::string missing = (folder / "missing.bmp").string();
+    const struct {
+        const char* label;
+        const char* path;
+    } refused[] = {{"no name", nullptr},
+                   {"an empty name", ""},
+                   {"a missing file", missing.c_str()},
+                   {"an empty file", empty.c_str()}};
+    for (const auto& c : refused) {
+        NWin32::Picture p;
+        p.width = 7;
+        p.pixels.assign(7, 1u);
+        EXPECT_FALSE(NWin32::ReadBitmapFile(c.path, NWin32::kPictureBitmap, p)) << c.label;
+        EXPECT_EQ(p.width, 0) << c.label;
+        EXPECT_TRUE(p.pixels.empty()) << c.label;
+    }
+    NWin32::Picture p;
+    ASSERT_TRUE(NWin32::ReadBitmapFile(good.c_str(), NWin32::kPictureBitmap, p));
+    EXPECT_EQ(p.width, 3);
+    EXPECT_EQ(p.height, 2);
+    std::filesystem::remove_all(folder);
 }

@@ -326,6 +326,38 @@ TEST_F(Convoys, DamagedBlocksAreRefused)
     }
 }
 
+// Five packets are the most a convoy carries: the count byte is found as the one byte that grows
+// with a packet, and a block that names six is refused by the count check itself.
+TEST_F(Convoys, ABlockWithMorePacketsThanAConvoyCarriesIsRefused)
+{
+    CKonvoi* sea = CConvoyCreate::NewKonvoiAtSea(21, 201, CreateSchiff(town, CHaendlerHandle(), 2), 8, 0);
+    ASSERT_NE(sea, nullptr);
+    for (std::uint32_t i = 1; i < std::uint32_t(CKonvoi::MAX_PACKETS); ++i)
+        ASSERT_TRUE(sea->AddPacket(CMissionHandle(0x00050000u + i), std::uint8_t(i), 1));
+    const auto four = WriteTwoPass([&](CMemStream& m) { sea->MemoryWrite(m); });
+    ASSERT_TRUE(sea->AddPacket(CMissionHandle(0x00050009u), 9, 1));
+    auto bytes = WriteTwoPass([&](CMemStream& m) { sea->MemoryWrite(m); });
+    ASSERT_GT(bytes.size(), four.size());
+    const std::size_t at = std::size_t(std::mismatch(four.begin(), four.end(), bytes.begin()).first - four.begin());
+    ASSERT_EQ(four[at], CKonvoi::MAX_PACKETS - 1);
+    ASSERT_EQ(bytes[at], CKonvoi::MAX_PACKETS);
+
+    CKonvoi back(sea->GetHandle());
+    CMemStream whole(bytes.data(), std::uint32_t(bytes.size()));
+    back.MemoryRead(whole, 1089);
+    EXPECT_EQ(back.GetPackets().size(), std::size_t(CKonvoi::MAX_PACKETS));
+
+    bytes[at] = CKonvoi::MAX_PACKETS + 1;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    try {
+        back.MemoryRead(in, 1089);
+        FAIL() << "six packets were read";
+    } catch (const CLoadExeption& e) {
+        EXPECT_STREQ(e.GetFile(), CKonvoi::MODULE);
+        EXPECT_EQ(e.GetLine(), 239);
+    }
+}
+
 // Older savegames, made from a block of today's layout by taking out and putting in the fields
 // the older versions lack or carry.
 TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)

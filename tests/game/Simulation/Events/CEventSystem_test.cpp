@@ -292,6 +292,41 @@ TEST_F(EventQueue, DamagedBlocksAreRefused)
         EXPECT_EQ(module, c.number == 55 || c.number == 67 ? CEventBase::MODULE : CEventSystem::MODULE) << c.label;
         EXPECT_EQ(g_EventSystem.GetCount(), 0) << c.label;  // nothing half-read stays
     }
+    // The header's slot count (offset 0) and free head (offset 2); a link word's low half is the
+    // next slot, and a slot at or past the count ends a chain.
+    auto setU16 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+        b[at] = std::uint8_t(v);
+        b[at + 1] = std::uint8_t(v >> 8);
+    };
+    const std::uint16_t most = std::uint16_t(CEventSystem::MAX_SLOTS);
+    const struct {
+        const char* label;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* module;
+        int number;
+    } blocks[] = {
+        {"one slot more than a queue holds", [&](auto& b) { setU16(b, 0, std::uint16_t(most + 1)); },
+         CEventSystem::MODULE, 93},
+        {"the largest slot count", [&](auto& b) { setU16(b, 0, 0xffff); }, CEventSystem::MODULE, 93},
+        {"the most slots, more than the block holds", [&](auto& b) { setU16(b, 0, most); }, CMemStream::MODULE,
+         CMemStream::SHORT_STREAM},
+        {"the list runs on into an empty slot that ends it",
+         [&](auto& b) {
+             setU16(b, 2, 4);  // the free chain starts one slot later
+             setU16(b, link2, 3);  // the list's last event names the first empty slot
+             setU16(b, link3, 0xffff);  // which ends the list
+         },
+         CEventSystem::MODULE, 564},
+    };
+    for (const auto& c : blocks) {
+        auto bytes = good;
+        c.damage(bytes);
+        std::string module;
+        EXPECT_EQ(LoadQueue(bytes, 1089, &module), c.number) << c.label;
+        EXPECT_EQ(module, c.module) << c.label;
+        EXPECT_EQ(g_EventSystem.GetCount(), 0) << c.label;
+    }
+    ASSERT_EQ(LoadQueue(good), 0);
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         const std::vector<std::uint8_t> shortBlock(good.begin(), good.begin() + long(cut));
         EXPECT_NE(LoadQueue(shortBlock), 0) << cut;
