@@ -278,11 +278,17 @@ bool CVantorraManager::Paint(NVelLib::CW32VantorraClient* client)
     if (m_deviceReady) {
         const bool ok = Guarded([&] {
             client->OnBeginScene();
-            // Every frame starts from black: nothing of the last frame stays where this one
-            // draws nothing.
-            if (device)
-                device->Clear(3, 0, 1.0f, 0);
-            client->Render();
+            if (m_keepPictures && client->KeepsPicture()) {
+                // The last picture stays in the framebuffer as it is.
+                client->RunFrameWithoutDrawing();
+                ++m_keptPictures;
+            } else {
+                // Every frame starts from black: nothing of the last frame stays where this one
+                // draws nothing.
+                if (device)
+                    device->Clear(3, 0, 1.0f, 0);
+                client->Render();
+            }
             client->OnEndScene();
             if (device && m_window)
                 device->Present(m_window);
