@@ -148,6 +148,7 @@ TEST(WindowPresent, SamePictureIsNotShownAgainAChangedRowIsAndUncoveringShowsItA
     std::vector<std::uint32_t> c = a;
     c[0] ^= 0x00000001u;  // the first pixel of the first row
 
+    EXPECT_FALSE(NWin32::PresentSameAgain(window)) << "nothing shown yet";
     NWin32::PresentFramebuffer(window, a.data(), W, H);
     EXPECT_EQ(NWin32::UnchangedPresents(window), 0);
     int w = 0, h = 0;
@@ -170,6 +171,9 @@ TEST(WindowPresent, SamePictureIsNotShownAgainAChangedRowIsAndUncoveringShowsItA
     EXPECT_EQ(NWin32::UnchangedPresents(window), 0);
     NWin32::PresentFramebuffer(window, d.data(), W, H);
     EXPECT_EQ(NWin32::UnchangedPresents(window), 1);
+    // The caller that knows the picture is the same: counted without comparing.
+    EXPECT_TRUE(NWin32::PresentSameAgain(window));
+    EXPECT_EQ(NWin32::UnchangedPresents(window), 2);
 
     // Uncovered: the same picture is shown once more, then counts as unchanged again.
     SDL_Event exposed{};
@@ -178,11 +182,23 @@ TEST(WindowPresent, SamePictureIsNotShownAgainAChangedRowIsAndUncoveringShowsItA
     exposed.window.windowID = SDL_GetWindowID(SDL_GetWindowFromID(1));
     SDL_PushEvent(&exposed);
     Dispatch(window);
+    EXPECT_FALSE(NWin32::PresentSameAgain(window)) << "uncovered: the picture is shown anew";
+    EXPECT_EQ(NWin32::UnchangedPresents(window), 2);
     NWin32::PresentFramebuffer(window, d.data(), W, H);
     EXPECT_EQ(NWin32::UnchangedPresents(window), 0);
+    EXPECT_EQ(Shown(w, h), Rgb(d));
     NWin32::PresentFramebuffer(window, d.data(), W, H);
     EXPECT_EQ(NWin32::UnchangedPresents(window), 1);
+    EXPECT_TRUE(NWin32::PresentSameAgain(window));
     NWin32::DestroyGameWindow(window);
+
+    // A headless window shows nothing: the same picture again is nothing either.
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND headless = NWin32::CreateGameWindow("present", W, H);
+    unsetenv("TM2_WINDOW");
+    EXPECT_FALSE(NWin32::IsRealWindow(headless));
+    EXPECT_FALSE(NWin32::PresentSameAgain(headless));
+    NWin32::DestroyGameWindow(headless);
 }
 
 TEST(WindowPresent, AWiderWindowShowsThePictureScaledBetweenBarsAndMapsTheMouseBack)

@@ -900,6 +900,18 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
     SDL_UpdateWindowSurface(w->window);
 }
 
+bool PresentSameAgain(HWND window)
+{
+    GameWindow* w = Get(window);
+    if (!w || !w->real || w->exposed || !w->shownIn)
+        return false;
+    const NWin32::CMaskedFloatTraps masked;
+    if (SDL_GetWindowSurface(w->window) != w->shownIn)
+        return false;
+    ++w->unchanged;
+    return true;
+}
+
 bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture)
 {
     return ReadBitmap(bytes, size, kPictureBitmap, picture);
