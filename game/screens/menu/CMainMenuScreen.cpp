@@ -1,5 +1,6 @@
 #include "screens/menu/CMainMenuScreen.h"
 
+#include "Frontend2D/Drawables/C3DHarbourScene.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/menu/CMenuBoard.h"
@@ -417,6 +418,18 @@ bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         return false;
     m_controller->OnEscape();
     return true;
+}
+
+C3DHarbourScene* CMainMenuScreen::ShownScene() const
+{
+    if (m_sceneAlive.expired())
+        return nullptr;
+    for (const NVelLib::CObject* at = m_scene; at; at = at->GetParent()) {
+        const auto* drawable = dynamic_cast<const NVelLib::CDrawable*>(at);
+        if (drawable && !drawable->IsVisible())
+            return nullptr;
+    }
+    return dynamic_cast<C3DHarbourScene*>(m_scene);
 }
 
 void CMainMenuScreen::Update()

@@ -303,6 +303,16 @@ void CMenuBoard::OnHidden()
     hidden.emit();
 }
 
+bool CMenuBoard::IsAtRest() const
+{
+    if (IsAnimating() || m_boardMover.IsRunning() || !m_graveyard.empty())
+        return false;
+    for (const auto& entry : m_buttons)
+        if (entry->mover->IsRunning())
+            return false;
+    return true;
+}
+
 void CMenuBoard::Update()
 {
     m_graveyard.clear();
