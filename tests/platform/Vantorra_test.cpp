@@ -82,6 +82,18 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
+    // The framebuffer backend on a picture of w x h, the files written so far taken in and the
+    // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
+    void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_FRAMEBUFFER));
+        const std::uint32_t params[14] = {w, h, 0, 0, 0, 0, 0, 1};
+        ASSERT_TRUE(in.device->SetPresentationParameters(params));
+        ASSERT_NO_FATAL_FAILURE(Remount());
+        in.objects->LoadScene(file, nullptr);
+        if (camera)
+            *camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    }
     // Files written after the start: a new container over the folder takes them in.
     void Remount()
     {
@@ -496,13 +508,9 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
                               "geometry far box -4 -4 -1 4 4 1 FF0000\n"
                               "geometry plain\n";
     PutBytes(root / "Scenes/boxes.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/boxes.txt", nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/boxes.txt", 64, 32, &camera));
     in.objects->PrepareScene();
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
     ASSERT_NE(camera, nullptr);
 
     EXPECT_EQ(in.device->GetViewport().width, 64);  // the whole picture until one is set
@@ -567,12 +575,8 @@ TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
     // A floor under the camera that reaches far behind it: only its part in front is drawn.
     const std::string scene = "camera view 0 2 -10 0 0 0 60\ngeometry floor box -50 -1 -50 50 0 50 00FF00\n";
     PutBytes(root / "Scenes/floor.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/floor.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/floor.txt", 64, 32, &camera));
     in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
     in.r3d->RenderScene(camera);
@@ -586,12 +590,8 @@ TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnA
                               "geometry near box -1 -1 -3 1 1 -2 0000FF\n"
                               "geometry far box -4 -4 -1 4 4 1 FF0000\n";
     PutBytes(root / "Scenes/still.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/still.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/still.txt", 64, 32, &camera));
     IEngineObject* nearBox = in.objects->Find("near", OBJ_GEOMETRY, nullptr);
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(nearBox, nullptr);
@@ -1120,12 +1120,8 @@ TEST_F(VantorraTest, AMovingBoxIsDrawnWhereItsTrackHasTakenItOverTheKeptScene)
                                         "geometry wall box -20 -20 5 20 20 6 FF0000\n"
                                         "node mover\n  key 0 -5 0 0\n  key 1000 5 0 0\n"
                                         "  geometry block box -1 -1 -1 1 1 1 0000FF\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/moving.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/moving.txt", 64, 32, &camera));
     const auto frame = [&] {
         in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
@@ -1148,12 +1144,8 @@ TEST_F(VantorraTest, TheWaterSurfaceMovesWithItsStepsAndKeepsItsImpulses)
     PutText(root / "Scenes/sea.txt", "camera view 0 5 -20 0 0 0 60\n");
     PutText(root / "Water/sea.dat", "# the test's water\ntint C0285F96\nwaves 0.5 4 1\n");
     PutText(root / "Water/bad.dat", "tint C0285F96\nwaves 0.5 4\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 48, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/sea.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/sea.txt", 64, 48, &camera));
     auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
     ASSERT_NE(water, nullptr);
     const auto picture = [&] {
@@ -1204,12 +1196,8 @@ TEST_F(VantorraTest, ParticlesRiseFromTheirEmitterAsDepthSpritesAndAreLogged)
     const std::string fire = "particles\n  rate 50\n  life 400\n  velocity 0 2 0\n  spread 0\n  size 1 1\n"
                              "  colour FFFF8000 FFFF8000\n  blend additive\n";
     PutText(root / "Fx/fire.txt", fire);
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/fire.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/fire.txt", 64, 64, &camera));
     auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->LoadEffect("fx/none.txt"), 0);
@@ -1372,11 +1360,7 @@ TEST_F(VantorraTest, ACopiedNodeDrawsThroughTheCallersMatricesAndItsMirrorShowsU
 {
     PutText(root / "Scenes/tree.txt", "node tree\n  geometry crown box -4 2 -4 4 6 4 FF0000\n  node hidden\n");
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 4 1\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/tree.txt", nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/tree.txt", 64, 32));
     auto* tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
     ASSERT_NE(tree, nullptr);
     // Looking straight down: x to the right, z down the picture, height towards the eye; an
@@ -1520,12 +1504,8 @@ TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
     PutText(root / "Scenes/kept.txt", "camera view 0 5 -9 0 0 0 70\n"
                                       "geometry block box -1 0 -1 1 2 1 C08040\n");
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.3 3 1\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {96, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/kept.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/kept.txt", 96, 64, &camera));
     auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
     ASSERT_TRUE(water->Init(4.0f, 6, 6, "water/sea.dat", 0));
     const Viewport whole{0, 0, 96, 64, 0.0f, 1.0f};
@@ -1584,12 +1564,8 @@ TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDr
                                   "  colour FFFF8000 40FF2000\n  blend additive\n"
                                   "particles\n  rate 30\n  life 800\n  velocity 0 3 0\n  spread 0.5\n  size 2 3\n"
                                   "  colour 80404040 00202020\n  blend normal\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/fire.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/fire.txt", 64, 64, &camera));
     auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
     const int effect = particles->LoadEffect("fx/fire.txt");
     ASSERT_NE(particles->NewEmitter(effect, 0.0f, -2.0f, 0.0f, 1.0f), 0);
