@@ -7,15 +7,26 @@
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
 #   wait_for_log <text> <what>       waits (30 s at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
-#   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
-#                                    questions answered with their first button (the caller's
-#                                    click x y does the clicking)
+#   wait_for_board <name> <rows...>  takes screenshots (<work>/<name>.xwd) until the menu's board
+#                                    shows its signs as check_menu_shot.py is asked (rows, --empty
+#                                    y, --box ...): the signs slide in, and a click before they
+#                                    stand in place finds nothing under the mouse
+#   new_game_on_sea_map              from the start menu: "New game", "Set sail", each clicked
+#                                    once the board's signs stand, the start's questions answered
+#                                    with their first button (the caller's click x y does the
+#                                    clicking)
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
 #                                    the log and the program's output and fails
+#   click_until_log <pattern> <settle> <x> <y> [button]  the questions that wait answered, then a
+#                                    click at x y (button 1 unless given), until the log holds the
+#                                    pattern once more than before (three tries, each watched for
+#                                    5 s); then as wait_for_lines for that count
+#   try_click_until_log <pattern> <tries> <x> <y> [button]  the same tries, without the wait
+#                                    after them: false when none of them was taken
 # On the game's window ("Tidemark 2"; a test of another program's window defines its own):
 #   window                           the window's id
 #   click <x> <y> [button]           focuses the window, moves there and clicks (button 1 unless
@@ -137,6 +148,29 @@ wait_for_log() {
   grep -q "$text" "$log" 2>/dev/null || { echo "window test: $what"; cat "$log" "$(dirname "$home")/game.log" 2>/dev/null; exit 1; }
 }
 
+try_click_until_log() {
+  local pattern=$1 tries=$2 x=$3 y=$4 button=${5:-1} before seen
+  before=$(grep -c "$pattern" "$log" 2>/dev/null) || before=0
+  for _ in $(seq "$tries"); do
+    answer_questions 1
+    click "$x" "$y" "$button"
+    for _ in $(seq 50); do
+      seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
+      [ "$seen" -gt "$before" ] && return 0
+      kill -0 "$program_pid" 2>/dev/null || return 1
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
+click_until_log() {
+  local pattern=$1 settle=$2 before
+  before=$(grep -c "$pattern" "$log" 2>/dev/null) || before=0
+  try_click_until_log "$pattern" 3 "${@:3}" || true
+  wait_for_lines "$pattern" "$settle" $((before + 1))
+}
+
 wait_for_lines() {
   local pattern=$1 settle=$2 times=${3:-1}
   for _ in $(seq 3000); do
@@ -151,11 +185,29 @@ wait_for_lines() {
   exit 1
 }
 
+wait_for_board() {
+  local name=$1 checker
+  checker=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../game/screens/menu/check_menu_shot.py
+  # A busy machine draws late: the picture is taken again, some seconds apart, until it shows what
+  # it must; the last try's findings are printed when it never does.
+  for _ in $(seq 30); do
+    grab "$name"
+    python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:2}" >/dev/null 2>&1 && return 0
+    sleep 2
+  done
+  grab "$name"
+  python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:2}"
+}
+
+# The page's log line comes when the page is built, before its signs have slid in: each click
+# waits for the signs on the screen.
 new_game_on_sea_map() {
-  wait_for_lines "Menu: page 1 built" 5
+  wait_for_lines "Menu: page 1 built" 0
   DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+  wait_for_board start_page_board 35 97 159 221 283 345 --empty 420
   click 880 35    # New game
-  wait_for_lines "Menu: page 6 built" 5
+  wait_for_lines "Menu: page 6 built" 0
+  wait_for_board new_game_page_board 35 97 159 --empty 230
   click 880 35    # Set sail
   wait_for_lines "MainGame: sea map at" 1
   answer_start_questions
@@ -209,11 +261,5 @@ enter_convoys_town() {
     awk -v left="$left" '$5 >= left && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 640 && $12 > 0 { line = $0 } END { print line }')
   [ -n "$home" ] || return 1
   read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
-  for _ in 1 2 3; do
-    answer_questions 1
-    click $((lx + lw / 2)) $((ly + lh / 2))
-    sleep 2
-    grep -q "TownMode: town $hkey shown" "$log" && break
-  done
-  wait_for_lines "TownMode: town $hkey shown" 3
+  click_until_log "TownMode: town $hkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
 }

@@ -16,17 +16,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
-  # The signs slide in and a busy machine draws late: the picture is taken again, some seconds
-  # apart, until it shows what it must; the last try's findings are printed when it never does.
-  for _ in 1 2 3 4 5 6 7 8 9; do
-    DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-    python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}" >/dev/null 2>&1 && return 0
-    sleep 2
-  done
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+shot() { wait_for_board "$@"; }  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
 
 wait_for_lines "Menu: page 1 built" 5
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
