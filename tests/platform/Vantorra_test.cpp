@@ -82,13 +82,18 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
-    // The framebuffer backend on a picture of w x h, the files written so far taken in and the
-    // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
-    void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
+    // The framebuffer backend on a picture of w x h.
+    void StartFramebuffer(std::uint32_t w, std::uint32_t h)
     {
         ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_FRAMEBUFFER));
         const std::uint32_t params[14] = {w, h, 0, 0, 0, 0, 0, 1};
         ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    }
+    // The framebuffer backend on a picture of w x h, the files written so far taken in and the
+    // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
+    void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(w, h));
         ASSERT_NO_FATAL_FAILURE(Remount());
         in.objects->LoadScene(file, nullptr);
         if (camera)
@@ -220,9 +225,7 @@ TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
 
 TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
     ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
     in.r2d->BeginBatch();
@@ -364,9 +367,7 @@ std::uint32_t GroundOver(std::uint32_t dst, std::uint32_t g, std::uint32_t d)
 
 TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     in.r2d->SelectTriangleTexture(nullptr);
     // A band as a line chart draws it: left and right corners of two points, half-transparent
     // red; the two triangles share the diagonal from (2,12) to (10,4), which runs through the
@@ -463,9 +464,7 @@ bool CoversCentre(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, int x
 
 TEST_F(VantorraTest, TrianglesCoverExactlyThePixelsWhoseCentresTheyHold)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {48, 40, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(48, 40));
     in.r2d->SelectTriangleTexture(nullptr);
     const struct {
         float ax, ay, bx, by, cx, cy;
@@ -634,9 +633,7 @@ TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnA
 
 TEST_F(VantorraTest, DepthSpritesSortByTheirDepthAgainstTheBuffer)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
     ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
     in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
@@ -683,10 +680,8 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
 {
     // Detail: grey (keeps the ground as it is) and dark grey (halves it).
     PutBytes(root / "Textures/Detail.png", NFixture::WritePng(2, 1, {0xFF808080u, 0xFF404040u}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(32, 32));
     Remount();
-    const std::uint32_t params[14] = {32, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> ground, detail;
     ASSERT_TRUE(ground.Load(in.res, "Textures/Tiles.png"));
     ASSERT_TRUE(detail.Load(in.res, "Textures/Detail.png"));
@@ -755,10 +750,8 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Detail3.png",
              NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(40, 36));
     Remount();
-    const std::uint32_t params[14] = {40, 36, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -803,10 +796,8 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
                                                0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u};
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Opaque.png", NFixture::WritePng(1, 1, {0xFF335577u}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(30, 12));
     Remount();
-    const std::uint32_t params[14] = {30, 12, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, stage1, opaque;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
     ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
@@ -958,9 +949,7 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
 
 TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {8, 8, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(8, 8));
     // Half-transparent red over grey 0x40: over gives 0x9F1F1F, added 0xC04040.
     const struct {
         int mode;
@@ -1317,9 +1306,7 @@ TEST_F(VantorraTest, RecordingBackendLogsWaterAndParticleCalls)
 
 TEST_F(VantorraTest, TurnedTexturedTrianglesTakeTheirTexelsAndUprightQuadsStretch)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tiles;
     ASSERT_TRUE(tiles.Load(in.res, "textures/tiles.png"));
     in.r2d->SelectTriangleTexture(tiles.Get());
