@@ -55,7 +55,7 @@ DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown F
 wait_for_lines "GameMenu: help shown" 2
 shot 03_help help
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
-sleep 2
+wait_for_lines "GameMenu: help hidden" 2
 shot 04_help_gone nohelp
 # The convoy is at sea and moves from shot to shot; with the clock run fast while Space is held
 # it lies in the other town in the end.

@@ -116,11 +116,8 @@ echo "trade test: the top bar shows gold $shown"
 
 # Quit from the in-game menu, which saves; the save holds the gold of the last close.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 3
-click 880 221    # Quit
-sleep 2
-click 413 425    # Yes: the autosave, then the start menu
-wait_for_lines "state StartMenu" 1 2
+wait_for_page 2
+quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 "$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^gold: \([-0-9]*\),.*/\1/p' "$work/save.txt")
