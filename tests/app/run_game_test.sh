@@ -113,8 +113,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
-# The start menu builds its first page in the frames after it became current: wait until the log
-# has stayed the same for a second and a half.
+# The start menu builds its first page in the frames after it became current and says when the
+# page stands; then the log stays the same (a second and a half is watched).
+for _ in $(seq 600); do
+  grep -q "Menu: page in place" "$log" 2>/dev/null && break
+  sleep 0.1
+done
 before=$(md5sum "$log")
 for _ in $(seq 30); do
   sleep 1.5

@@ -9,8 +9,7 @@
 #                                    it runs; else says "window test: <what>" and fails
 #   wait_for_board <name> <rows...>  takes screenshots (<work>/<name>.xwd) until the menu's board
 #                                    shows its signs as check_menu_shot.py is asked (rows, --empty
-#                                    y, --box ...): the signs slide in, and a click before they
-#                                    stand in place finds nothing under the mouse
+#                                    y, --box ...): a busy machine draws late
 #   new_game                         from the start menu: "New game", "Set sail", each clicked
 #                                    once the board's signs stand
 #   new_game_on_sea_map              new_game, then the start's questions answered with their

@@ -66,13 +66,16 @@ python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/03_house_win
 # view draws slowly.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 sleep 2
-market_line() { grep "TownMode: \(nearest \)\?market hall at " "$log" | tail -n1; }
-for _ in $(seq 40); do
+market="TownMode: \(nearest \)\?market hall at "
+market_line() { grep "$market" "$log" | tail -n1; }
+tap() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "$@" sleep 0.4 keyup "$@"; }
+# Each tap is waited for until the view says where the hall stands then (a tap that a slow frame
+# missed is tried again).
+for _ in $(seq 60); do
   market_line | grep -q "nearest" || break
   read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
   keys_toward "$mx" "$my" 400 400 640 600
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "${keys[@]}" sleep 0.4 keyup "${keys[@]}"
-  sleep 3
+  try_until_log "$market" 3 tap "${keys[@]}" || true
 done
 market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
 read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"

@@ -15,7 +15,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() { check_shot "$here/check_menu_shot.py" "$@"; }  # name, then the checks of check_menu_shot.py
+shot() { wait_for_board "$@"; }  # name, then the checks of check_menu_shot.py (the board may still sway)
 focus() {
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
 }
@@ -35,7 +35,7 @@ shot 02_scenario_settings 35 97 159 --empty 230 --box 50 170 520 60 --box 624 29
 sign 35    # Set sail
 wait_for_lines "Menu: page 12 built" 2
 # The progress screen on its panel: the hourglass and the line saying what the wait is for.
-shot 02b_progress --box 382 476 260 44
+check_shot "$here/check_menu_shot.py" 02b_progress --box 382 476 260 44
 wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions

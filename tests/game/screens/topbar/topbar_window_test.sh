@@ -25,6 +25,10 @@ expect_speed() {  # the text the bar shows after a click
   echo "window test: the speed shows '$(speed)', expected '$1'"
   exit 1
 }
+speed_click() {  # x of the button, the text the bar shows after its click (a question answered first)
+  click_until_log "TopMenuBar: speed $2\$" 0 "$1" 20
+  expect_speed "$2"
+}
 
 new_game_on_sea_map
 wait_for_lines "TopMenuBar: date " 1
@@ -35,13 +39,10 @@ expect_speed "Speed 1x"
 shot 01_bar bar
 hour1=$(clock_shown)
 # The minus and the plus of the bar (x 524 and 652, 24 pixels wide, 8 from the top).
-click 536 20
-expect_speed "Speed 0.1x"
-click 664 20
-expect_speed "Speed 1x"
+speed_click 536 "Speed 0.1x"
+speed_click 664 "Speed 1x"
 for wanted in "Speed 5x" "Speed 10x" "Speed 20x"; do
-  click 664 20
-  expect_speed "$wanted"
+  speed_click 664 "$wanted"
 done
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 first=$(date_shown)
