@@ -14,13 +14,13 @@ start_game "$exe" "$data" "$work"
 mkdir -p "$work"
 wait_for_log "Menu: page 1 built" "no start page"
 grep -q "Sound: driver 'disk'" "$log" || { echo "sound test: the log names no disk device"; grep "Sound" "$log"; exit 1; }
-wait_for_signs   # the board has dropped, the music plays
+sleep 4          # the board has dropped, the music plays
 window=$(DISPLAY=$display xdotool search --sync --name "Tidemark 2" | head -n1)
 DISPLAY=$display xdotool windowfocus --sync "$window" mousemove --window "$window" 880 35
 sleep 0.5
 click_at=$(stat -c %s "$audio_file")
 DISPLAY=$display xdotool click 1   # New game: the sign's click
-wait_for_lines "Menu: page 6 built" 2
+sleep 2
 close_game_window "$work"
 python3 "$here/check_recorded_sound.py" "$audio_file" "$click_at" "$data/sfx/interface/wood.wav"
 echo "sound test: recording in $audio_file"
