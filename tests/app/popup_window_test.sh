@@ -14,11 +14,7 @@ start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$here/check_popup_shot.py" "$@"; }  # name, then the checks of check_popup_shot.py
 
-wait_for_lines "Menu: page 1 built" 5
-DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
-click 880 35    # New game
-wait_for_lines "Menu: page 6 built" 5
-click 880 35    # Set sail
+new_game
 # The free game's start script offers its delivery first (a mission popup): it is taken with its
 # first button, and the welcome follows.
 wait_for_lines "Question: popup 21 shown" 2
@@ -36,27 +32,17 @@ shot 01_welcome --panel "$bx" "$by" "$bw" "$bh"
 click $((kx + kw / 2)) $((ky + kh / 2))   # OK
 wait_for_lines "Question: popup 33 answered with button 0" 1
 # A question that follows (the demo missions' own) is answered too, so that the clock runs.
-for _ in 1 2 3 4; do
-  shown=$(grep -c "Question: popup .* shown" "$log")
-  answered=$(grep -c "Question: popup .* answered" "$log")
-  [ "$shown" -gt "$answered" ] || break
-  next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-  read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-  click $((nx + nw / 2)) $((ny + nh / 2))
-  wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-done
+answer_questions
 shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
-sleep 6          # the clock runs: a tick each 800 ms at the first speed
+# The clock runs: the top bar's clock moves on every eighth tick, twice here.
+ticks=$(lines "TopMenuBar: clock ")
+wait_for_lines "TopMenuBar: clock " 0 $((ticks + 2))
 # A mission's question that came meanwhile (the town view the game opens in draws slowly) is
 # answered first: Escape waits while it stands.
 answer_questions 1
-sleep 2
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 3
-click 880 221    # Quit
-sleep 2
-click 413 425    # Yes: the autosave, then the start menu
-wait_for_lines "state StartMenu" 1 2
+wait_for_page 2
+quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 "$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^world time: //p' "$work/save.txt")

@@ -615,6 +615,7 @@ CGenericDialog* CMainMenu::ShowMessageBox(const std::u16string& caption, const s
     NResolutionLayout::PlaceDialog(m_messageBox.get(), false);
     m_messageBox->GetRoot()->Show(true);
     m_messageBox->GetRoot()->ToFront();
+    LogLine("Menu: message box shown");
     return m_messageBox.get();
 }
 

@@ -20,6 +20,7 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
 #include <algorithm>
@@ -405,8 +406,12 @@ void CMainMenuScreen::OnMotionEnd(NVelLib::CDrawable* control, bool show)
 {
     if (control)
         control->Show(show);
-    if (!m_pageSlide.playing && !m_sideSlide.playing && (!m_board || !m_board->IsAnimating()))
+    if (!m_pageSlide.playing && !m_sideSlide.playing && (!m_board || !m_board->IsAnimating())) {
+        // What came in stands in its place: the signs take clicks where they are drawn.
+        if (show)
+            NOrvane::Log().Write(4, "Menu: page in place\n");
         motionFinished.emit();
+    }
 }
 
 bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
