@@ -3,10 +3,10 @@
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
 #   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
-#   wait_for_dump <dump> <log>       waits (90 s at most: a busy machine starts slowly) for the
+#   wait_for_dump <dump> <log>       waits (two minutes at most: a busy machine starts slowly) for the
 #                                    program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
-#   wait_for_log <text> <what>       waits (90 s at most) for the text in the program's log while
+#   wait_for_log <text> <what>       waits (two minutes at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
 #   wait_for_board <name> <rows...>  takes screenshots (<work>/<name>.xwd) until the menu's board
 #                                    shows its signs as check_menu_shot.py is asked (rows, --empty
