@@ -37,10 +37,8 @@ shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
 # The clock runs: the top bar's clock moves on every eighth tick, twice here.
 ticks=$(lines "TopMenuBar: clock ")
 wait_for_lines "TopMenuBar: clock " 0 $((ticks + 2))
-# A mission's question that came meanwhile (the town view the game opens in draws slowly) is
-# answered first: Escape waits while it stands.
-answer_questions 1
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+# A mission's question that comes meanwhile is answered first: Escape waits while it stands.
+open_in_game_menu
 wait_for_page 2
 quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)

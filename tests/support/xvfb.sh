@@ -17,6 +17,8 @@
 #                                    first button once the sea map stands (the caller's click x y
 #                                    does the clicking)
 #   leave_town                       from the town view the game opened in, the sea map
+#   open_in_game_menu [settle]       Escape until the in-game menu opens, the questions that
+#                                    come up meanwhile answered
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
@@ -193,6 +195,24 @@ until_log() {
   try_until_log "$pattern" 3 "${@:3}" || true
   wait_for_lines "$pattern" "$settle" $((before + 1))
 }
+
+# Escape opens the in-game menu. A question that comes up meanwhile (a mission may ask at any time
+# of play) takes the key: it is answered and the key pressed again. Without a question the key is
+# pressed once only, since a second press would close the menu again.
+open_in_game_menu() {
+  local pattern="GameMenu: in-game menu opened" before
+  before=$(lines "$pattern")
+  for _ in 1 2 3 4 5 6; do
+    answer_questions 1
+    key Escape
+    wait_until "the in-game menu did not open" opened_or_asked "$pattern" "$before"
+    [ "$(lines "$pattern")" -gt "$before" ] && break
+  done
+  wait_for_lines "$pattern" "${1:-0}" $((before + 1))
+}
+
+questions_waiting() { [ "$(lines "Question: popup .* shown")" -gt "$(lines "Question: popup .* answered")" ]; }
+opened_or_asked() { [ "$(lines "$1")" -gt "$2" ] || questions_waiting; }
 
 try_click_until_log() { try_until_log "$1" "$2" click "${@:3}"; }
 click_until_log() { until_log "$1" "$2" click "${@:3}"; }

@@ -23,7 +23,7 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 shot 01_sea_map map
 # Escape: the in-game menu over the game, the clock stopped; Escape again: back, the clock runs.
-key Escape
+open_in_game_menu
 wait_for_lines "GameMenu: in-game menu opened, the clock stopped" 4
 wait_for_lines "Menu: page 2 built" 3
 shot 02_in_game_menu menu

@@ -115,7 +115,7 @@ echo "trade test: the top bar shows gold $shown"
   { echo "trade test: the top bar's gold ${shown:-none} is not the gold after the trades ($sold)"; exit 1; }
 
 # Quit from the in-game menu, which saves; the save holds the gold of the last close.
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+open_in_game_menu
 wait_for_page 2
 quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)

@@ -40,7 +40,7 @@ wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
 focus
-DISPLAY=$display xdotool key Escape
+open_in_game_menu
 wait_for_page 2
 sign 97    # Save and load
 wait_for_page 3

@@ -32,7 +32,7 @@ answer_start_questions
 # The sea map (the game opened in the start town) holds its picture while the game is stopped.
 leave_town
 shot 03_running_game --any
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+open_in_game_menu
 wait_for_page 2
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 # Escape closes the menu: the game's own picture comes back, not the toned one; opened again, the
