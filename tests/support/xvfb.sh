@@ -340,9 +340,14 @@ answer_questions() {
 
 window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
 
+# The mouse comes to the point from one pixel beside it, so that the game sees it move there even
+# when it stood there already (a page built under a resting mouse has seen no move over its signs).
 click() {
+  local w
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click "${3:-1}"
+  w=$(window)
+  DISPLAY=$display xdotool mousemove --window "$w" $(($1 + 1)) $(($2 + 1)) sleep 0.1 \
+    mousemove --window "$w" "$1" "$2" sleep 0.3 click "${3:-1}"
 }
 
 key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key "$1"; }
