@@ -82,32 +82,28 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
-    // The framebuffer backend with `threads` raster threads, a picture of width x height, the
-    // files written so far taken in.
-    void StartFramebuffer(const char* threads, int width, int height)
+    // The framebuffer backend on a picture of width x height, the files written so far taken in;
+    // with `threads`, that many raster threads.
+    void StartFramebuffer(int width, int height, const char* threads = nullptr)
     {
-        setenv("TM2_RASTER_THREADS", threads, 1);
+        if (threads)
+            setenv("TM2_RASTER_THREADS", threads, 1);
         Start(VANTORRA_BACKEND_FRAMEBUFFER);
-        unsetenv("TM2_RASTER_THREADS");
-        Remount();
-        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        if (threads) {
+            unsetenv("TM2_RASTER_THREADS");
+            EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        }
+        ASSERT_NE(in.device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Remount());
         const std::uint32_t params[14] = {
             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 1};
-        EXPECT_TRUE(in.device->SetPresentationParameters(params));
-    }
-    // The framebuffer backend on a picture of w x h.
-    void StartFramebuffer(std::uint32_t w, std::uint32_t h)
-    {
-        ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_FRAMEBUFFER));
-        const std::uint32_t params[14] = {w, h, 0, 0, 0, 0, 0, 1};
         ASSERT_TRUE(in.device->SetPresentationParameters(params));
     }
     // The framebuffer backend on a picture of w x h, the files written so far taken in and the
     // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
     void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
     {
-        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(w, h));
-        ASSERT_NO_FATAL_FAILURE(Remount());
+        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(static_cast<int>(w), static_cast<int>(h)));
         in.objects->LoadScene(file, nullptr);
         if (camera)
             *camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
@@ -706,7 +702,6 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
     // Detail: grey (keeps the ground as it is) and dark grey (halves it).
     PutBytes(root / "Textures/Detail.png", NFixture::WritePng(2, 1, {0xFF808080u, 0xFF404040u}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(32, 32));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> ground, detail;
     ASSERT_TRUE(ground.Load(in.res, "Textures/Tiles.png"));
     ASSERT_TRUE(detail.Load(in.res, "Textures/Detail.png"));
@@ -776,7 +771,6 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     PutBytes(root / "Textures/Detail3.png",
              NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(40, 36));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -823,7 +817,6 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Opaque.png", NFixture::WritePng(1, 1, {0xFF335577u}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(30, 12));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, stage1, opaque;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
     ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
@@ -933,7 +926,7 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
         }
     const int count = static_cast<int>(grid.size()), quadCount = static_cast<int>(quads.size() / 4);
     auto frame = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, tiles;
         EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
         EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -1760,7 +1753,7 @@ TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
     constexpr int kW = 320, kH = 240;
     auto frame = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/sea.txt", nullptr);
         IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
         auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
@@ -1815,7 +1808,7 @@ TEST_F(VantorraTest, TheWaterOverDepthsLeftByAClearOfAllIsTheWaterOverDepthsWrit
     using SPicture = std::pair<std::vector<std::uint32_t>, std::vector<float>>;
     std::vector<SPicture> pictures;
     for (const char* threads : {"1", "4"}) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/sea.txt", nullptr);
         IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
         auto* towers = in.objects->Find("towers", OBJ_TRANSFORMATION, nullptr);
@@ -2014,7 +2007,7 @@ TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
     ITransformationNode* tree = nullptr;
     int steps = 0;
     const auto start = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/tree.txt", nullptr);
         tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
         water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
