@@ -282,6 +282,11 @@ TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
     EXPECT_STREQ(sail->Parent()->Name(), "mast");
     EXPECT_EQ(in.objects->Find("sail", OBJ_TRANSFORMATION, node), nullptr);
     EXPECT_STREQ(node->FirstChild()->NextSibling()->Name(), "buoy");
+    EXPECT_EQ(node->FirstChild()->NextSibling()->NextSibling(), nullptr);  // the last child
+    ASSERT_NE(node->Parent(), nullptr);  // the root, which has no parent
+    EXPECT_EQ(node->Parent()->Parent(), nullptr);
+    EXPECT_EQ(node->Parent()->NextSibling(), nullptr);
+    EXPECT_EQ(in.objects->Find(nullptr, OBJ_GEOMETRY, node), nullptr);
 
     try {
         in.objects->LoadScene("scenes/bad.txt", node);
@@ -347,6 +352,97 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     param.size = 16;
     param.source = "fonts/empty.ttf";
     EXPECT_FALSE(font.Load(in.res, "empty", &param));
+}
+
+// Each resource refusal on a request that fails only its check: a picture's side and a new
+// texture's side at their edges (4096 loads, 0 and 4097 do not), a font file that is no font, a
+// font of one size asked for another, a kind the manager does not know; the loads just inside
+// each edge succeed.
+TEST_F(VantorraTest, EachResourceRefusalFailsOnlyItsCheck)
+{
+    const auto plain = [](int w, int h) {
+        return NFixture::WritePng(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF336699u));
+    };
+    PutBytes(root / "Textures/wide.png", plain(4096, 1));
+    PutBytes(root / "Textures/wider.png", plain(4097, 1));
+    PutBytes(root / "Textures/tall.png", plain(1, 4096));
+    PutBytes(root / "Textures/taller.png", plain(1, 4097));
+    const std::string text = "This is a plain text and no font at all.\n";
+    PutBytes(root / "Fonts/text.ttf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    // A bitmap font of one size, 8 pixels: FreeType reads it, but makes no face of another size.
+    std::string fixed = "STARTFONT 2.1\nFONT -tm2-fixed-medium-r-normal--8-80-72-72-c-80-iso10646-1\n"
+                        "SIZE 8 72 72\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\nPIXEL_SIZE 8\n"
+                        "FONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                        "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n";
+    for (const char* row : {"FF", "81", "81", "81", "81", "81", "81", "FF"})
+        fixed += std::string(row) + "\n";
+    fixed += "ENDCHAR\nENDFONT\n";
+    PutBytes(root / "Fonts/fixed.bdf", std::vector<std::uint8_t>(fixed.begin(), fixed.end()));
+    Start(VANTORRA_BACKEND_RECORDING);
+    Remount();
+    auto loads = [&](const char* name, int kind, const void* param) {
+        IResource* r = in.res->Load(name, kind, param, 0);
+        if (!r)
+            return false;
+        r->Release();
+        return true;
+    };
+    const struct {
+        const char* label;
+        const char* name;
+        bool loads;
+    } pictures[] = {{"4096 wide", "textures/wide.png", true},
+                    {"4097 wide", "textures/wider.png", false},
+                    {"4096 tall", "textures/tall.png", true},
+                    {"4097 tall", "textures/taller.png", false}};
+    for (const auto& c : pictures)
+        for (const int kind : {RESRC_TEXTURE, RESRC_TRITEXTURE})
+            EXPECT_EQ(loads(c.name, kind, nullptr), c.loads) << c.label << " kind " << kind;
+    const struct {
+        std::int32_t width, height;
+        bool loads;
+    } sides[] = {{1, 1, true},  {4096, 1, true},  {1, 4096, true},  {0, 1, false},
+                 {1, 0, false}, {4097, 1, false}, {1, 4097, false}, {-1, 1, false}};
+    for (const auto& c : sides)
+        for (const int kind : {RESRC_NEWTEXTURE, RESRC_BLANKTEXTURE}) {
+            TextureParam param;
+            param.width = c.width;
+            param.height = c.height;
+            EXPECT_EQ(loads("made", kind, &param), c.loads) << c.width << " x " << c.height << " kind " << kind;
+        }
+    EXPECT_FALSE(loads("made", RESRC_NEWTEXTURE, nullptr));
+    // The bytes are there and the size is good: only FreeType refuses them.
+    TrueTypeParam font;
+    font.size = 16;
+    font.source = "fonts/text.ttf";
+    EXPECT_FALSE(loads("text16", RESRC_TRUETYPEFONT, &font));
+    font.source = "fonts/fixed.bdf";
+    for (const int size : {7, 8, 9}) {
+        font.size = size;
+        EXPECT_EQ(loads(("fixed" + std::to_string(size)).c_str(), RESRC_TRUETYPEFONT, &font), size == 8) << size;
+    }
+    EXPECT_FALSE(loads("textures/wide.png", 99, nullptr));
+    EXPECT_FALSE(loads("textures/wide.png", RESRC_TEXTURE + 100, nullptr));
+}
+
+// A sea-map renderer made while the engine ran reads no tile list once the engine has stopped.
+TEST_F(VantorraTest, ASeaMapRendererReadsNoTileListOnceTheEngineStopped)
+{
+    const std::string list = "size 64 32 32\n";
+    PutBytes(root / "Map/tiles.txt", std::vector<std::uint8_t>(list.begin(), list.end()));
+    const auto create =
+        reinterpret_cast<VantorraCreateSeaMapRendererFn>(GetProcAddress(module, "VantorraCreateSeaMapRenderer"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create(), nullptr);  // no engine yet
+    Start(VANTORRA_BACKEND_RECORDING);
+    Remount();
+    ISeaMapRenderer* map = create();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->Create("map", 64, 32, 100));
+    exitFn();
+    EXPECT_FALSE(map->Create("map", 64, 32, 100));
+    map->Draw(0, 0, 0, 0);  // draws nothing, and nowhere
+    map->Release();
 }
 
 TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
