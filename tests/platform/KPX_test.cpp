@@ -340,3 +340,55 @@ TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
     close();
     FreeLibrary(module);
 }
+
+// The sound output opens only when asked for and only on a device that opens; each refusal says
+// why in the description and leaves the output closed, and the same output opens afterwards.
+TEST(KPXAudio, EachRefusedOpenSaysWhyAndLeavesTheOutputClosed)
+{
+    HMODULE module = LoadLibraryA("KPXAudio.dll");
+    ASSERT_NE(module, nullptr);
+    const auto open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
+    const auto isOpen = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioIsOpen"));
+    const auto describe = reinterpret_cast<void (*)(char*, std::size_t)>(GetProcAddress(module, "KPXAudioDescribe"));
+    const auto close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
+    ASSERT_TRUE(open && isOpen && describe && close);
+    const std::string nowhere = (fs::temp_directory_path() / "tm2kpx_no_such_folder/out.raw").string();
+    struct Case {
+        const char* label;
+        const char* audio;  // TM2_AUDIO, null for none
+        const char* driver;  // SDL_AUDIODRIVER
+        std::string file;  // the disk driver's output file
+        std::string why;  // the start of the description
+    } const cases[] = {
+        {"not asked for", nullptr, "dummy", "", "sound is off (TM2_AUDIO is not \"sdl\")"},
+        {"asked for otherwise", "SDL", "dummy", "", "sound is off (TM2_AUDIO is not \"sdl\")"},
+        {"no such driver", "sdl", "tm2_no_such_driver", "",
+         "no audio device: Audio target 'tm2_no_such_driver' not available"},
+        {"a device that does not open", "sdl", "disk", nowhere, "no audio device: "},
+    };
+    for (const Case& c : cases) {
+        if (c.audio)
+            setenv("TM2_AUDIO", c.audio, 1);
+        else
+            unsetenv("TM2_AUDIO");
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", c.file.c_str(), 1);
+        EXPECT_FALSE(open()) << c.label;
+        EXPECT_FALSE(isOpen()) << c.label;
+        char text[256] = {};
+        describe(text, sizeof text);
+        EXPECT_EQ(std::string(text).rfind(c.why, 0), 0u) << c.label << ": " << text;
+        // The device's own refusal names its file: the driver started, the device did not open.
+        if (!c.file.empty()) {
+            EXPECT_NE(std::string(text).find(c.file), std::string::npos) << text;
+        }
+        setenv("TM2_AUDIO", "sdl", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_TRUE(open()) << c.label;
+        close();
+    }
+    unsetenv("TM2_AUDIO");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    FreeLibrary(module);
+}

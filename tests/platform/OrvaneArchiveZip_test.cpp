@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,5 +115,21 @@ TEST_F(ZipArchiveTest, DamagedZipFilesAreRefused)
     PutBytes(root / "flipped.zip", flipped);
     ASSERT_EQ(arc_AppendArchive(c, (root / "flipped.zip").c_str()), 1);
     EXPECT_EQ(ReadAll(c, "a.txt"), "<missing>");
+    arc_ReleaseContainer(c);
+}
+
+// Only a regular file is opened as a zip: a pipe named like one would keep the opening waiting for
+// a writer that never comes, and is refused at once, as is a name that is nothing at all.
+TEST_F(ZipArchiveTest, WhatIsNoRegularFileIsNoZip)
+{
+    const fs::path pipe = root / "pipe.zip";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
+    for (const fs::path& p : {pipe, root / "none.zip"}) {
+        EXPECT_EQ(arc_ValidateArchive(p.c_str()), 0) << p;
+        EXPECT_EQ(arc_AppendArchive(c, p.c_str()), 0) << p;
+    }
+    ASSERT_EQ(arc_AppendArchive(c, (root / "data.zip").c_str()), 1);
+    EXPECT_EQ(ReadAll(c, "data/staedte.ini"), "staedte");
     arc_ReleaseContainer(c);
 }

@@ -82,32 +82,28 @@ struct VantorraTest : ::testing::Test {
                   1);
         in.res->SetContainer(container);
     }
-    // The framebuffer backend with `threads` raster threads, a picture of width x height, the
-    // files written so far taken in.
-    void StartFramebuffer(const char* threads, int width, int height)
+    // The framebuffer backend on a picture of width x height, the files written so far taken in;
+    // with `threads`, that many raster threads.
+    void StartFramebuffer(int width, int height, const char* threads = nullptr)
     {
-        setenv("TM2_RASTER_THREADS", threads, 1);
+        if (threads)
+            setenv("TM2_RASTER_THREADS", threads, 1);
         Start(VANTORRA_BACKEND_FRAMEBUFFER);
-        unsetenv("TM2_RASTER_THREADS");
-        Remount();
-        EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        if (threads) {
+            unsetenv("TM2_RASTER_THREADS");
+            EXPECT_EQ(in.spare->RasterThreads(), std::atoi(threads));
+        }
+        ASSERT_NE(in.device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Remount());
         const std::uint32_t params[14] = {
             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 1};
-        EXPECT_TRUE(in.device->SetPresentationParameters(params));
-    }
-    // The framebuffer backend on a picture of w x h.
-    void StartFramebuffer(std::uint32_t w, std::uint32_t h)
-    {
-        ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_FRAMEBUFFER));
-        const std::uint32_t params[14] = {w, h, 0, 0, 0, 0, 0, 1};
         ASSERT_TRUE(in.device->SetPresentationParameters(params));
     }
     // The framebuffer backend on a picture of w x h, the files written so far taken in and the
     // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
     void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
     {
-        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(w, h));
-        ASSERT_NO_FATAL_FAILURE(Remount());
+        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(static_cast<int>(w), static_cast<int>(h)));
         in.objects->LoadScene(file, nullptr);
         if (camera)
             *camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
@@ -286,6 +282,11 @@ TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
     EXPECT_STREQ(sail->Parent()->Name(), "mast");
     EXPECT_EQ(in.objects->Find("sail", OBJ_TRANSFORMATION, node), nullptr);
     EXPECT_STREQ(node->FirstChild()->NextSibling()->Name(), "buoy");
+    EXPECT_EQ(node->FirstChild()->NextSibling()->NextSibling(), nullptr);  // the last child
+    ASSERT_NE(node->Parent(), nullptr);  // the root, which has no parent
+    EXPECT_EQ(node->Parent()->Parent(), nullptr);
+    EXPECT_EQ(node->Parent()->NextSibling(), nullptr);
+    EXPECT_EQ(in.objects->Find(nullptr, OBJ_GEOMETRY, node), nullptr);
 
     try {
         in.objects->LoadScene("scenes/bad.txt", node);
@@ -351,6 +352,97 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     param.size = 16;
     param.source = "fonts/empty.ttf";
     EXPECT_FALSE(font.Load(in.res, "empty", &param));
+}
+
+// Each resource refusal on a request that fails only its check: a picture's side and a new
+// texture's side at their edges (4096 loads, 0 and 4097 do not), a font file that is no font, a
+// font of one size asked for another, a kind the manager does not know; the loads just inside
+// each edge succeed.
+TEST_F(VantorraTest, EachResourceRefusalFailsOnlyItsCheck)
+{
+    const auto plain = [](int w, int h) {
+        return NFixture::WritePng(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF336699u));
+    };
+    PutBytes(root / "Textures/wide.png", plain(4096, 1));
+    PutBytes(root / "Textures/wider.png", plain(4097, 1));
+    PutBytes(root / "Textures/tall.png", plain(1, 4096));
+    PutBytes(root / "Textures/taller.png", plain(1, 4097));
+    const std::string text = "This is a plain text and no font at all.\n";
+    PutBytes(root / "Fonts/text.ttf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    // A bitmap font of one size, 8 pixels: FreeType reads it, but makes no face of another size.
+    std::string fixed = "STARTFONT 2.1\nFONT -tm2-fixed-medium-r-normal--8-80-72-72-c-80-iso10646-1\n"
+                        "SIZE 8 72 72\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\nPIXEL_SIZE 8\n"
+                        "FONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                        "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n";
+    for (const char* row : {"FF", "81", "81", "81", "81", "81", "81", "FF"})
+        fixed += std::string(row) + "\n";
+    fixed += "ENDCHAR\nENDFONT\n";
+    PutBytes(root / "Fonts/fixed.bdf", std::vector<std::uint8_t>(fixed.begin(), fixed.end()));
+    Start(VANTORRA_BACKEND_RECORDING);
+    Remount();
+    auto loads = [&](const char* name, int kind, const void* param) {
+        IResource* r = in.res->Load(name, kind, param, 0);
+        if (!r)
+            return false;
+        r->Release();
+        return true;
+    };
+    const struct {
+        const char* label;
+        const char* name;
+        bool loads;
+    } pictures[] = {{"4096 wide", "textures/wide.png", true},
+                    {"4097 wide", "textures/wider.png", false},
+                    {"4096 tall", "textures/tall.png", true},
+                    {"4097 tall", "textures/taller.png", false}};
+    for (const auto& c : pictures)
+        for (const int kind : {RESRC_TEXTURE, RESRC_TRITEXTURE})
+            EXPECT_EQ(loads(c.name, kind, nullptr), c.loads) << c.label << " kind " << kind;
+    const struct {
+        std::int32_t width, height;
+        bool loads;
+    } sides[] = {{1, 1, true},  {4096, 1, true},  {1, 4096, true},  {0, 1, false},
+                 {1, 0, false}, {4097, 1, false}, {1, 4097, false}, {-1, 1, false}};
+    for (const auto& c : sides)
+        for (const int kind : {RESRC_NEWTEXTURE, RESRC_BLANKTEXTURE}) {
+            TextureParam param;
+            param.width = c.width;
+            param.height = c.height;
+            EXPECT_EQ(loads("made", kind, &param), c.loads) << c.width << " x " << c.height << " kind " << kind;
+        }
+    EXPECT_FALSE(loads("made", RESRC_NEWTEXTURE, nullptr));
+    // The bytes are there and the size is good: only FreeType refuses them.
+    TrueTypeParam font;
+    font.size = 16;
+    font.source = "fonts/text.ttf";
+    EXPECT_FALSE(loads("text16", RESRC_TRUETYPEFONT, &font));
+    font.source = "fonts/fixed.bdf";
+    for (const int size : {7, 8, 9}) {
+        font.size = size;
+        EXPECT_EQ(loads(("fixed" + std::to_string(size)).c_str(), RESRC_TRUETYPEFONT, &font), size == 8) << size;
+    }
+    EXPECT_FALSE(loads("textures/wide.png", 99, nullptr));
+    EXPECT_FALSE(loads("textures/wide.png", RESRC_TEXTURE + 100, nullptr));
+}
+
+// A sea-map renderer made while the engine ran reads no tile list once the engine has stopped.
+TEST_F(VantorraTest, ASeaMapRendererReadsNoTileListOnceTheEngineStopped)
+{
+    const std::string list = "size 64 32 32\n";
+    PutBytes(root / "Map/tiles.txt", std::vector<std::uint8_t>(list.begin(), list.end()));
+    const auto create =
+        reinterpret_cast<VantorraCreateSeaMapRendererFn>(GetProcAddress(module, "VantorraCreateSeaMapRenderer"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create(), nullptr);  // no engine yet
+    Start(VANTORRA_BACKEND_RECORDING);
+    Remount();
+    ISeaMapRenderer* map = create();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->Create("map", 64, 32, 100));
+    exitFn();
+    EXPECT_FALSE(map->Create("map", 64, 32, 100));
+    map->Draw(0, 0, 0, 0);  // draws nothing, and nowhere
+    map->Release();
 }
 
 TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
@@ -706,7 +798,6 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
     // Detail: grey (keeps the ground as it is) and dark grey (halves it).
     PutBytes(root / "Textures/Detail.png", NFixture::WritePng(2, 1, {0xFF808080u, 0xFF404040u}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(32, 32));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> ground, detail;
     ASSERT_TRUE(ground.Load(in.res, "Textures/Tiles.png"));
     ASSERT_TRUE(detail.Load(in.res, "Textures/Detail.png"));
@@ -776,7 +867,6 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     PutBytes(root / "Textures/Detail3.png",
              NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(40, 36));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -823,7 +913,6 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Opaque.png", NFixture::WritePng(1, 1, {0xFF335577u}));
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(30, 12));
-    Remount();
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, stage1, opaque;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
     ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
@@ -933,7 +1022,7 @@ TEST_F(VantorraTest, GroundQuadsDrawTheSamePictureAndDepthsWithOneThreadAndWithF
         }
     const int count = static_cast<int>(grid.size()), quadCount = static_cast<int>(quads.size() / 4);
     auto frame = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3, tiles;
         EXPECT_TRUE(stage0.Load(in.res, "Textures/Ground8.png"));
         EXPECT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -1760,7 +1849,7 @@ TEST_F(VantorraTest, TheWaterDrawnInBandsIsTheWaterDrawnOnOneThread)
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 3 1\n");
     constexpr int kW = 320, kH = 240;
     auto frame = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/sea.txt", nullptr);
         IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
         auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
@@ -1815,7 +1904,7 @@ TEST_F(VantorraTest, TheWaterOverDepthsLeftByAClearOfAllIsTheWaterOverDepthsWrit
     using SPicture = std::pair<std::vector<std::uint32_t>, std::vector<float>>;
     std::vector<SPicture> pictures;
     for (const char* threads : {"1", "4"}) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/sea.txt", nullptr);
         IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
         auto* towers = in.objects->Find("towers", OBJ_TRANSFORMATION, nullptr);
@@ -2014,7 +2103,7 @@ TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
     ITransformationNode* tree = nullptr;
     int steps = 0;
     const auto start = [&](const char* threads) {
-        StartFramebuffer(threads, kW, kH);
+        StartFramebuffer(kW, kH, threads);
         in.objects->LoadScene("scenes/tree.txt", nullptr);
         tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
         water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();

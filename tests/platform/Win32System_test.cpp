@@ -62,3 +62,28 @@ TEST(Win32System, CodePage1250ConvertsCentralEuropeanNames)
     EXPECT_EQ(back[1], '?');
     EXPECT_EQ(usedDefault, 1);
 }
+
+// A symbol is looked up only in a module and by a name: without either the lookup is refused
+// before it starts and leaves the last error as it was; a name the module lacks sets it.
+TEST(Win32System, ProcedureLookupsWithoutAModuleOrANameAreRefused)
+{
+    HMODULE module = LoadLibraryA("KPXAudio.dll");
+    ASSERT_NE(module, nullptr);
+    const struct {
+        const char* label;
+        HMODULE module;
+        const char* name;
+        DWORD error;
+    } cases[] = {
+        {"no module", nullptr, "KPXAudioOpen", ERROR_SUCCESS},
+        {"no name", module, nullptr, ERROR_SUCCESS},
+        {"a name the module lacks", module, "KPXAudioNone", ERROR_PROC_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(GetProcAddress(c.module, c.name), nullptr) << c.label;
+        EXPECT_EQ(GetLastError(), c.error) << c.label;
+    }
+    EXPECT_NE(GetProcAddress(module, "KPXAudioOpen"), nullptr);
+    FreeLibrary(module);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -162,4 +163,22 @@ TEST(WindowsBitmap, FilesWithoutANameOrBytesAreRefused)
     EXPECT_EQ(p.width, 3);
     EXPECT_EQ(p.height, 2);
     std::filesystem::remove_all(folder);
+}
+
+// A file that gives fewer bytes than its length says (one cut while it is read; a kernel file,
+// which says a page and gives a line, stands in for it) is refused after its length passed.
+TEST(WindowsBitmap, AFileGivingLessThanItsLengthIsRefused)
+{
+    const char* shorter = "/sys/devices/system/cpu/online";
+    std::ifstream in(shorter, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0)
+        GTEST_SKIP() << "no kernel file that says more than it gives";
+    const std::streamoff said = in.tellg();
+    in.seekg(0);
+    const std::string given((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LT(static_cast<std::streamoff>(given.size()), said);
+    NWin32::Picture p;
+    p.pixels.assign(3, 1u);
+    EXPECT_FALSE(NWin32::ReadBitmapFile(shorter, NWin32::kPictureBitmap, p));
+    EXPECT_TRUE(p.pixels.empty());
 }

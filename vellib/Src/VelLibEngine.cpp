@@ -111,10 +111,8 @@ bool LoadKPXPlayer(void** first, NKPX::ISound** sound, void** third)
         // Found loaded already or loaded now: either way a reference of our own, so that the
         // unload below never frees a module another user holds.
         g_kpxModule = LoadLibraryA(kMediaModule);
-        if (!g_kpxModule) {
-            UnloadKPXPlayer(first, sound, third);
+        if (!g_kpxModule)
             return false;
-        }
     }
     const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(g_kpxModule, "InitKPXPlayer"));
     if (init && init(first, sound, third))
@@ -128,12 +126,11 @@ bool UnloadKPXPlayer(void** first, NKPX::ISound** sound, void** third)
     if (!g_kpxModule)
         return false;
     const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(g_kpxModule, "ExitKPXPlayer"));
-    if (!exitFn)
+    if (exitFn && !exitFn(first, sound, third))
         return false;
-    const bool answer = exitFn(first, sound, third);
-    if (!answer)
-        return answer;
+    // A module without the player's end holds no player to end: it is let go all the same, so
+    // that a later start loads the module anew, and the end is refused.
     const bool freed = FreeLibrary(g_kpxModule) != 0;
     g_kpxModule = nullptr;
-    return freed;
+    return exitFn && freed;
 }

@@ -49,6 +49,7 @@ int EnterVantorraEngine(std::uint32_t start1, std::uint32_t start2, int flag1, i
 // Drops one reference; the last runs the stop export and frees the module.
 int ReleaseVantorraEngine();
 
-// The plug-in has no count: the first unload whose stop export succeeds frees it.
+// The plug-in has no count: the first unload whose stop export succeeds frees it. A module
+// without the start or the stop export is no player: the load is refused and the module let go.
 bool LoadKPXPlayer(void** first, NKPX::ISound** sound, void** third);
 bool UnloadKPXPlayer(void** first, NKPX::ISound** sound, void** third);

@@ -94,8 +94,6 @@ private:
 IResrcVideo* LoadVideo(const std::string& name, arc_container container)
 {
     NOrvane::Media::ITextureVideoPlayer* player = NOrvane::Media::TextureVideoPlayer(container);
-    if (!player)
-        return nullptr;
     if (!player->Open(name.c_str())) {
         player->Destroy();
         return nullptr;

@@ -111,6 +111,34 @@ TEST(VelLibInit, EngineIsOnlyLoadedFromTheProgramFolder)
     EXPECT_FALSE(IsEngineLoaded());
 }
 
+// A sound module without the player's start and end (the sound output's module under the
+// player's name) is refused and let go, leaving the slots empty; the real player loads after it.
+TEST(VelLibInit, ASoundModuleWithoutThePlayerIsRefusedAndLetGo)
+{
+    const std::filesystem::path folder = std::filesystem::path(TM2_TEST_HOME) / "no-player";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string output = NWin32::ModulePath("KPXAudio.dll");
+    ASSERT_TRUE(std::filesystem::exists(output)) << output;
+    std::filesystem::create_symlink(output, folder / "KPX.so");
+    void* first = nullptr;
+    NKPX::ISound* sound = nullptr;
+    void* third = nullptr;
+    NWin32::SetModuleFolder(folder.string());
+    EXPECT_FALSE(LoadKPXPlayer(&first, &sound, &third));
+    NWin32::SetModuleFolder("");
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(sound, nullptr);
+    EXPECT_EQ(third, nullptr);
+    // Nothing is held: there is nothing to end, and the next load takes the real player.
+    EXPECT_FALSE(UnloadKPXPlayer(&first, &sound, &third));
+    ASSERT_TRUE(LoadKPXPlayer(&first, &sound, &third));
+    EXPECT_NE(sound, nullptr);
+    EXPECT_TRUE(UnloadKPXPlayer(&first, &sound, &third));
+    EXPECT_EQ(sound, nullptr);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(AddScriptDir, FolderGetsOneBackslash)
 {
     std::string form;
