@@ -107,8 +107,8 @@ TEST_F(BattleEdges, HullPercentageFromAHundredOfMaximumHull)
         std::int32_t maxHull, lost;
         std::uint8_t want;
     } cases[] = {
-        {99, 40, 0},    {100, 40, 40},  {101, 40, 40},  {199, 40, 40},
-        {200, 40, 20},  {100, 254, 254}, {100, 255, 255}, {100, 256, 255},
+        {99, 40, 0},   {100, 40, 40},   {101, 40, 40},   {199, 40, 40},
+        {200, 40, 20}, {100, 254, 254}, {100, 255, 255}, {100, 256, 255},
     };
     for (const auto& c : cases) {
         CKonvoi* k = AtSea(trader, CONVOY_AI_TRADER, 1, 1);
