@@ -29,6 +29,12 @@ std::int16_t ClampBarrels(std::int64_t barrels)
     return std::int16_t(std::clamp<std::int64_t>(barrels, -32768, 32767));
 }
 
+// A store's whole stock in barrels; none from a store of less than one unit.
+std::int16_t WholeStock(std::int32_t stock)
+{
+    return stock < 1 ? 0 : ClampBarrels(stock / FASS);
+}
+
 // The line c + k x s of the factor over band g.
 void BandLine(const CTradePrice::SMarket& m, const CFixed64 (&T)[5], int g, CFixed64& c, CFixed64& k)
 {
@@ -279,14 +285,14 @@ std::int16_t CTradePrice::GetBuyBarrelsForPrice(std::int16_t price, std::uint8_t
         return 0;
     const std::int32_t S = m.stock;
     if (good == GOOD_SETTLERS)
-        return S < 1 ? 0 : ClampBarrels(S / FASS);
+        return WholeStock(S);
     CFixed16 p = CFixed16::FromRaw(std::int32_t(price) * 65536 + 58982);
     p = p / m.traderFactor;
     const CFixed64 r = CFixed64::FromRaw((std::int64_t(p.GetRaw()) * 65536) / s_basePrice[good]);
     if (!(F[4] < r))
         return 0;
     if (!(r < F[0]))
-        return S < 1 ? 0 : ClampBarrels(S / FASS);
+        return WholeStock(S);
     const std::int32_t* t = m.t;
     std::int64_t x = 0;
     if (!(r < F[1]))

@@ -7,23 +7,6 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 
-namespace {
-
-// The ship's condition rating: 100, 90, 80 or 70 by its hull; in battle by its sails.
-std::uint32_t ConditionRating(const CSchiff& s)
-{
-    const std::int64_t hull = s.GetHull(), maxHull = s.GetMaxHull();
-    if (s.GetState() == SHIPSTATE_BATTLE) {
-        if (s.GetSails() == 0)
-            return 60;
-        const std::int64_t q = maxHull > 0 ? std::int64_t(s.GetSails()) * 4 / maxHull : 0;
-        return q <= 0 ? 70 : q == 1 ? 80 : 90;
-    }
-    return hull * 10 > maxHull * 6 ? 100 : hull * 10 > maxHull * 4 ? 90 : hull * 10 > maxHull * 2 ? 80 : 70;
-}
-
-}  // namespace
-
 bool CBattleShipEntry::Set(CSchiffHandle handle, std::int32_t side)
 {
     const CSchiff* s = handle.Resolve();
@@ -90,7 +73,8 @@ std::uint32_t CBattleShipEntry::FightValue(const CSchiff& s, bool withCrew)
     const std::uint32_t r = g_Welt.GetRandom().Next();
     const CBattleConst::SShipType& t = CBattleConst::Type(s.GetShipType());
     const std::uint32_t t1 = t.vmax, t2 = t.agil, t3 = t.vmin;
-    const std::uint32_t rating = ConditionRating(s);
+    // The ship's condition rating, which also sets its speed: by its hull, capped by its sails in battle.
+    const std::uint32_t rating = s.GetSpeedPercent();
     const std::uint32_t hulls = (std::uint32_t(s.GetMaxHull()) + std::uint32_t(s.GetHull()) * 3u) >> 12;
     const std::uint32_t a = (t1 * hulls * t1) >> 14;
     const std::uint32_t b = (a * (rating * t3 + t2 * 100u)) >> 10;

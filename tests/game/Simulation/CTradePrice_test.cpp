@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -372,4 +373,103 @@ TEST_F(Prices, BasePricesComeFromTheSwpSection)
     EXPECT_EQ(CTradePrice::GetBasePrice(1), 55);
     EXPECT_EQ(CTradePrice::GetBasePrice(2), 1);  // 0 would divide
     EXPECT_EQ(CTradePrice::GetBasePrice(3), 10);  // the default
+}
+
+// Every band's bound is tried where a neighbouring band has no width, so that taking a bound
+// into the wrong band shows in the price (or divides by a zero width): the stock on the bound,
+// one barrel below and one above.
+TEST_F(Prices, UnitPriceOnEachBandsBound)
+{
+    const struct {
+        const char* label;
+        std::int32_t t0, t1, t2, t3;
+        std::int16_t barrels;
+        double want;  // x base 100
+    } cases[] = {
+        {"no stock and t0 at 0: the first factor", 0, 10000, 20000, 30000, 0, 260.0},
+        {"a barrel above t0 at 0 lies in band 1", 0, 10000, 20000, 30000, 1, 174.0},
+        {"a barrel below all thresholds at 10", 10000, 10000, 10000, 10000, 9, 188.0},
+        {"on all thresholds at 10: band 0's end", 10000, 10000, 10000, 10000, 10, 180.0},
+        {"a barrel above all thresholds at 10", 10000, 10000, 10000, 10000, 11, 90.0},
+        {"a barrel below t1 = t2 = t3", 10000, 20000, 20000, 20000, 19, 126.0},
+        {"on t1 = t2 = t3: above the last band", 10000, 20000, 20000, 20000, 20, 90.0},
+        {"a barrel above t1 = t2 = t3", 10000, 20000, 20000, 20000, 21, 90.0},
+        {"a barrel below t2 = t3", 10000, 20000, 30000, 30000, 29, 120.0},
+        {"on t2 = t3: above the last band", 10000, 20000, 30000, 30000, 30, 90.0},
+        {"a barrel above t2 = t3", 10000, 20000, 30000, 30000, 31, 90.0},
+    };
+    for (const auto& c : cases) {
+        AddTown(1, 0, c.t0, c.t1, c.t2, c.t3);
+        const CFixed64 got = CTradePrice::GetUnitPrice(Town(1), 0, true, TRADER, CConvoyHandle(), c.barrels);
+        EXPECT_NEAR(double(got.GetRaw()) / 4294967296.0, c.want, 1e-6) << c.label;
+    }
+}
+
+// A store at or above t3 is paid G4 x R x base per unit, rounded once at the end; the band
+// integration rounds its steps in another order, which differs by one for these figures.
+TEST_F(Prices, SellingFromAStoreOnT3)
+{
+    CTradePrice::SetBasePrice(0, 10000);
+    const struct {
+        std::int32_t stock, want;
+    } cases[] = {{39000, 2056150}, {40000, 2055999}, {41000, 2055999}};
+    for (const auto& c : cases) {
+        AddTown(1, c.stock);
+        EXPECT_EQ(Sell(Town(1), 257), c.want) << "stock " << c.stock;
+    }
+}
+
+// The whole stock of settlers, or of a good whose price is met at any stock, is the stock in
+// barrels; a store of less than one unit gives none. With barrels of one unit the edge shows.
+TEST_F(Prices, WholeStockForAPriceAtItsEdge)
+{
+    SetFASS(1);
+    for (const std::int32_t stock : {-1, 0, 1, 2}) {
+        AddTown(1, stock);
+        const std::int16_t want = std::int16_t(std::max(stock, 0));
+        EXPECT_EQ(CTradePrice::GetBuyBarrelsForPrice(1, GOOD_SETTLERS, Town(1), TRADER, CConvoyHandle()), want)
+            << "settlers, stock " << stock;
+        EXPECT_EQ(CTradePrice::GetBuyBarrelsForPrice(260, 0, Town(1), TRADER, CConvoyHandle()), want)
+            << "good 0 at 2.6 x base, stock " << stock;
+    }
+}
+
+// The convoy's rating refuses a trip on each of its limits exactly: no room left in the goal, no
+// barrel to spare at the start, no limit, no money; one more of each lets one barrel through. The
+// start's price is weighed against the money the trader has, an equal sum is enough. The goal's t1
+// lies within its 21st barrel, so that a rating made on it would not come out 0.
+TEST_F(Prices, ConvoyRatingAtEachLimit)
+{
+    const struct {
+        const char* label;
+        std::int32_t fromStock, toStock, balance;
+        std::int16_t limit, want;
+        bool rated;
+    } cases[] = {
+        {"the goal one barrel over t1's barrel", 50000, 21000, 1000000, 100, 0, false},
+        {"the goal on t1's barrel", 50000, 20000, 1000000, 100, 0, false},
+        {"room for one barrel", 50000, 19000, 1000000, 100, 1, true},
+        {"room for two barrels", 50000, 18000, 1000000, 100, 2, true},
+        {"the start on t1", 20000, 0, 1000000, 100, 0, false},
+        {"one barrel to spare", 21000, 0, 1000000, 100, 1, true},
+        {"two barrels to spare", 22000, 0, 1000000, 100, 2, true},
+        {"a limit below 0", 50000, 0, 1000000, -1, 0, false},
+        {"a limit of 0", 50000, 0, 1000000, 0, 0, false},
+        {"a limit of 1", 50000, 0, 1000000, 1, 1, true},
+        {"money below 0", 50000, 18000, -1, 100, 0, false},
+        {"no money", 50000, 18000, 0, 100, 0, false},
+        {"money for no barrel is rated", 50000, 18000, 1, 100, 0, true},
+        {"a barrel's price short of two", 50000, 18000, 179, 100, 1, true},
+        {"exactly two barrels' price", 50000, 18000, 180, 100, 2, true},
+        {"more than two barrels' price", 50000, 18000, 181, 100, 2, true},
+    };
+    for (const auto& c : cases) {
+        const CStadtHandle from = AddTown(1, c.fromStock);
+        const CStadtHandle to = AddTown(2, c.toStock, 10000, 20500);
+        g_balance = c.balance;
+        CFixed64 rating = CFixed64::FromInt(7);
+        EXPECT_EQ(CTradePrice::RateTownForConvoy(from, to, 0, rating, 0, c.limit, TRADER, CConvoyHandle()), c.want)
+            << c.label;
+        EXPECT_EQ(rating.GetRaw() != 0, c.rated) << c.label;
+    }
 }

@@ -155,6 +155,23 @@ TEST_F(Voyages, ShipsCrewAndCargoAreCheckedBeforeSailing)
     }
 }
 
+// Each count is refused only above its bound: a crew filling every berth and a store of cannons
+// filling every gun place sail, one more of either does not.
+TEST_F(Voyages, CrewAndCannonsSailUpToTheirBound)
+{
+    for (const int more : {-1, 0, 1}) {
+        GetQuestionStore().Clear();
+        CKonvoi* convoy = DockedConvoy(home, player);
+        convoy->Crew = std::uint16_t(convoy->MaxCrew + more);
+        EXPECT_EQ(convoy->CheckBeforeSailing(), more <= 0) << "crew " << more << " beside the berths";
+        DestroyKonvoi(convoy->GetHandle());
+        convoy = DockedConvoy(home, player);
+        convoy->Arms[5] = std::int16_t(convoy->GunPlaces + more);
+        EXPECT_EQ(convoy->CheckBeforeSailing(), more <= 0) << "cannons " << more << " beside the gun places";
+        DestroyKonvoi(convoy->GetHandle());
+    }
+}
+
 // The hold is twice the ships' type capacity; the cannons aboard take their three barrels each in
 // the load only, so a convoy with every gun place filled still has its whole hold for goods.
 TEST_F(Voyages, CannonsTakeTheirRoomInTheLoadNotInTheHold)
