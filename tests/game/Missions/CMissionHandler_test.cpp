@@ -20,6 +20,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/LoadRefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -536,8 +538,34 @@ TEST_F(MissionRuntime, BadBlocksAreRefusedAndLeaveNoMission)
     Bytes cut = OldBlock(&globals, 0x50000u, vtb);
     cut.resize(cut.size() - 3);
     CMemStream in(cut.data(), std::uint32_t(cut.size()));
-    EXPECT_ANY_THROW(GetMissionHandler().MemoryRead(in, 1089));
+    EXPECT_EQ(LoadRefusal([&] { GetMissionHandler().MemoryRead(in, 1089); }), ShortStreamRefusal());
     EXPECT_EQ(GetMissionHandler().GetLiveCount(), 0u);
+}
+
+TEST_F(MissionRuntime, AMissionReadBeforeTheScriptsIsRefused)
+{
+    CMission::LoadScriptPath("");
+    const CMissionHandle a = Create("A");
+    const Bytes block = WriteTwoPass([&](CMemStream& s) { a.Resolve()->MemoryWrite(s); });
+    GetMissionHandler().Reset();
+    CMission::LoadScriptPath("");
+    const std::string error = "CMission::MemoryRead - scripts must be loaded prior to missions!";
+    for (const bool scripts : {true, false}) {
+        lua_getglobal(L(), "SCRIPT_TABLE");
+        const int kept = luaL_ref(L(), LUA_REGISTRYINDEX);
+        if (!scripts) {
+            lua_pushnil(L());
+            lua_setglobal(L(), "SCRIPT_TABLE");
+        }
+        {
+            CMission copy(a);
+            CMemStream in(block.data(), std::uint32_t(block.size()));
+            EXPECT_EQ(Error([&] { copy.MemoryRead(in, 1089); }), scripts ? "" : error);
+            lua_rawgeti(L(), LUA_REGISTRYINDEX, kept);
+            lua_setglobal(L(), "SCRIPT_TABLE");
+        }
+        luaL_unref(L(), LUA_REGISTRYINDEX, kept);
+    }
 }
 
 TEST(MissionText, OldNumberTextsKeepTheirWholePart)

@@ -10,6 +10,7 @@
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/LoadRefusal.h"
 
 #include "support/SimulationFixtures.h"
 
@@ -258,7 +259,7 @@ TEST_F(TraderTest, InfoPresentByteAboveOneIsALoadFault)
     bytes.back() = 2;  // the last byte of a trader without info record is its info-present byte
     CHaendler copy;
     CMemStream in(bytes.data(), uint32_t(bytes.size()));
-    EXPECT_THROW(copy.MemoryRead(in, 1089), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { copy.MemoryRead(in, 1089); }), (SLoadRefusal{"menschen", 1}));
 }
 
 }  // namespace

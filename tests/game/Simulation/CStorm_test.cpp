@@ -2,6 +2,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "support/ConvoyWorld.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST_F(Storms, ATruncatedStormBlockIsRefused)
     const std::vector<std::uint8_t> bytes = WriteTwoPass([](CMemStream& s) { g_Storms.MemoryWrite(s); });
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         CMemStream part(bytes.data(), std::uint32_t(cut));
-        EXPECT_THROW(g_Storms.MemoryRead(part, NSimFixtures::VERSION), CLoadExeption) << cut;
+        EXPECT_EQ(LoadRefusal([&] { g_Storms.MemoryRead(part, NSimFixtures::VERSION); }), ShortStreamRefusal()) << cut;
     }
 }
 

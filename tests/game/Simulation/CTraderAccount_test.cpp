@@ -1,6 +1,7 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CTraderAccount.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,7 @@ TEST_F(TraderAccountTest, OlderLedgersLackBountiesAndDuels)
     account.MemoryRead(in2, 1089);
     EXPECT_EQ(ledger.currentPeriod, 3);
     CMemStream shortStream(block.data(), 40);
-    EXPECT_THROW(account.MemoryRead(shortStream, 1089), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { account.MemoryRead(shortStream, 1089); }), ShortStreamRefusal());
     EXPECT_EQ(ledger.bookings[12][10], 142);
 }
 

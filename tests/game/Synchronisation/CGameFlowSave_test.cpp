@@ -603,6 +603,11 @@ TEST_F(Savegame, ListingReadsTheInfoAndWritesNothing)
         EXPECT_EQ(ReadSavegameInfo("v", info), v >= 1060 && v <= 1089) << v;
     }
     EXPECT_FALSE(ReadSavegameInfo("missing", info));
+    // A file whose info ends early.
+    PutFile(Path("short"), Packed(Bytes(raw.begin(), raw.begin() + 6)));
+    EXPECT_FALSE(ReadSavegameInfo("short", info));
+    PutFile(Path("short"), Packed(Bytes(raw.begin(), raw.begin() + 4)));
+    EXPECT_FALSE(ReadSavegameInfo("short", info));
 }
 
 TEST_F(Savegame, NewLogoReplacesThePlayersLogoAfterALoad)

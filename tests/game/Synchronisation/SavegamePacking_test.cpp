@@ -1,6 +1,7 @@
 #include "Synchronisation/SavegamePacking.h"
 
 #include "Simulation/Templates/CLoadExeption.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,14 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The unpacker's refusals: 10 no size word, 11 a stored form longer than the stream, 12 a size
+// larger than the stream or the room allows, 13 the bits ending early, 14 a distance before the
+// start, 15 a length past the size.
+SLoadRefusal Unpacking(std::int32_t line)
+{
+    return {".\\Synchronisation\\savepack", line};
+}
 
 Bytes Pack(const Bytes& in)
 {
@@ -128,24 +137,34 @@ TEST(SavegamePacking, CorruptStreamsAreRefusedWithinTheirBounds)
 
     Bytes truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
     Bytes out(in.size());
-    EXPECT_THROW(DecompressSavegame(truncated.data(), truncated.size(), out.data(), out.size()), CLoadExeption);
-
     // A size word larger than the room given.
-    EXPECT_THROW(DecompressSavegame(packed.data(), packed.size(), out.data(), out.size() - 1), CLoadExeption);
-
+    Bytes room(in.size() - 1);
     // A match as the very first token reaches before the start of the output.
     Bytes backRef = {20, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_THROW(DecompressSavegame(backRef.data(), backRef.size(), out.data(), out.size()), CLoadExeption);
-
     // A literal, then a match longer than what is left of the size: 0 'A' then 1 c0 o0 len 5.
     Bytes longMatch = {3, 0, 0, 0, 0x82, 0xc2, 0, 0, 0, 0, 0, 0};
-    EXPECT_THROW(DecompressSavegame(longMatch.data(), longMatch.size(), out.data(), out.size()), CLoadExeption);
+    const struct {
+        const char* label;
+        const Bytes& packed;
+        Bytes& out;
+        SLoadRefusal refusal;
+    } streams[] = {
+        {"truncated", truncated, out, Unpacking(13)},
+        {"more than the room", packed, room, Unpacking(12)},
+        {"a match before the start", backRef, out, Unpacking(14)},
+        {"a match past the size", longMatch, out, Unpacking(15)},
+    };
+    for (const auto& c : streams)
+        EXPECT_EQ(
+            LoadRefusal([&] { DecompressSavegame(c.packed.data(), c.packed.size(), c.out.data(), c.out.size()); }),
+            c.refusal)
+            << c.label;
 
-    // The stored form claiming more bytes than follow.
+    // The stored form claiming more bytes than follow, and a stream without its size word.
     Bytes stored = {0xf0, 0xff, 0xff, 0xff, 1, 2, 3};
-    EXPECT_THROW(SavegameUnpackedSize(stored.data(), stored.size()), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { SavegameUnpackedSize(stored.data(), stored.size()); }), Unpacking(11));
     Bytes noWord = {1, 2};
-    EXPECT_THROW(SavegameUnpackedSize(noWord.data(), noWord.size()), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { SavegameUnpackedSize(noWord.data(), noWord.size()); }), Unpacking(10));
 }
 
 TEST(SavegamePacking, EmptyAndStoredStreamsUnpack)
@@ -162,9 +181,9 @@ TEST(SavegamePacking, ClaimedSizeIsBoundedByThePackedBytes)
 {
     const Bytes claim100MiB = {0x00, 0x00, 0x40, 0x06};
     EXPECT_EQ(SavegameMostUnpacked(4), 0u);
-    EXPECT_THROW(SavegameUnpackedSize(claim100MiB.data(), claim100MiB.size()), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { SavegameUnpackedSize(claim100MiB.data(), claim100MiB.size()); }), Unpacking(12));
     const Bytes claim2GiB = {0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0};
-    EXPECT_THROW(SavegameUnpackedSize(claim2GiB.data(), claim2GiB.size()), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { SavegameUnpackedSize(claim2GiB.data(), claim2GiB.size()); }), Unpacking(12));
 
     // At the bound the size is accepted, one above it is not.
     Bytes eight(12, 0);
@@ -176,7 +195,7 @@ TEST(SavegamePacking, ClaimedSizeIsBoundedByThePackedBytes)
         if (claim <= most)
             EXPECT_EQ(SavegameUnpackedSize(eight.data(), eight.size()), claim);
         else
-            EXPECT_THROW(SavegameUnpackedSize(eight.data(), eight.size()), CLoadExeption);
+            EXPECT_EQ(LoadRefusal([&] { SavegameUnpackedSize(eight.data(), eight.size()); }), Unpacking(12));
     }
 
     for (const Bytes& in : {Bytes(4 << 20, 0), Random(1 << 20, 1, 5)}) {

@@ -8,6 +8,7 @@
 #include "npc/CChurchBlessNPC.h"
 #include "npc/CChurchDonateNPC.h"
 #include "npc/CChurchPrayNPC.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ TEST_F(Church, ThePlayerPraysAgainAndAgainAndTheCountIsSaved)
         EXPECT_EQ(loaded->GetPortrait(), version < 1047 ? 2 : 99) << version;
     }
     CMemStream wrong(before.data(), std::uint32_t(before.size()));
-    EXPECT_THROW(CNPC::ReadNew<CChurchBlessNPC>(wrong, 1047), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CNPC::ReadNew<CChurchBlessNPC>(wrong, 1047); }),
+              (SLoadRefusal{CNPC::MODULE, CNPC::BAD_TYPE}));
 }
 
 TEST_F(Church, TheBlessingsFeeGrowsWithTheRank)

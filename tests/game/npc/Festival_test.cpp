@@ -6,6 +6,7 @@
 #include "Simulation/Events/CEventTownCelebration.h"
 #include "game/npc/OfficeWorld.h"
 #include "npc/CCelebNPC.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,7 @@ TEST_F(Festival, TheSaveBlockKeepsTheFestivalAndFollowsTheVersions)
     EXPECT_FALSE(loaded->HasOffer());
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
     CMemStream shortIn(cut.data(), std::uint32_t(cut.size()));
-    EXPECT_THROW(CNPC::ReadNew<CCelebNPC>(shortIn, 1089), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CNPC::ReadNew<CCelebNPC>(shortIn, 1089); }), ShortStreamRefusal());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "game/npc/OfficeWorld.h"
 #include "npc/CPirateNPC.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ TEST_F(Pirate, HisSaveBlockKeepsTheHideoutAndFollowsTheVersions)
     EXPECT_FALSE(static_cast<CPirateNPC&>(*strange).IsHired());
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
     CMemStream shortIn(cut.data(), std::uint32_t(cut.size()));
-    EXPECT_THROW(CNPC::ReadNew<CPirateNPC>(shortIn, 1089), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CNPC::ReadNew<CPirateNPC>(shortIn, 1089); }), ShortStreamRefusal());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -403,11 +404,12 @@ TEST_F(CaptainForHire, BaseNameTownAndSaveBlock)
     std::vector<std::uint8_t> tavern = bytes;
     tavern[4] = 11;
     CMemStream wrong(tavern.data(), std::uint32_t(tavern.size()));
-    EXPECT_THROW(CNPC::ReadNew<CCaptainNPC>(wrong, 1047), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CNPC::ReadNew<CCaptainNPC>(wrong, 1047); }),
+              (SLoadRefusal{CNPC::MODULE, CNPC::BAD_TYPE}));
     // A short block is refused.
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 2);
     CMemStream in(cut.data(), std::uint32_t(cut.size()));
-    EXPECT_THROW(CNPC::ReadNew<CCaptainNPC>(in, 1047), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CNPC::ReadNew<CCaptainNPC>(in, 1047); }), ShortStreamRefusal());
     npc.EndDialog(player);
 }
 

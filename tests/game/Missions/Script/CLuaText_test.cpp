@@ -99,4 +99,17 @@ TEST_F(LuaTextReader, TheLimitsThemselvesAreRead)
     EXPECT_EQ(lua_tointeger(m_state, -1), LUA_MININTEGER);
 }
 
+// The reader needs three free stack slots for each value; a stack with two left is refused before
+// the reader pushes anything, one with three reads the value.
+TEST_F(LuaTextReader, AValueNeedsThreeFreeStackSlots)
+{
+    while (lua_checkstack(m_state, 3))
+        lua_pushnil(m_state);
+    const int full = lua_gettop(m_state);
+    EXPECT_EQ(Read("v = 1"), Refusal("depth", 4));
+    lua_pop(m_state, 1);
+    EXPECT_EQ(Read("v = 1"), "");
+    EXPECT_EQ(lua_gettop(m_state), full);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "support/BattleWorld.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(BattleRecords, DamagedRecordsAreRefused)
     // Every cut short of the whole block fails.
     for (std::size_t n = 0; n < good.size(); ++n) {
         CMemStream in(good.data(), std::uint32_t(n));
-        EXPECT_THROW(g_Battles.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption) << n;
+        EXPECT_EQ(LoadRefusal([&] { g_Battles.Read(in, CGameFlow::SAVE_VERSION); }), ShortStreamRefusal()) << n;
     }
 }
 
@@ -217,14 +218,31 @@ TEST_F(BattleRecords, OceanBattleRecordChecks)
     // cursors, its slot presences follow the balls and rocks.
     const std::size_t sea = one.record + 27 * 4;
     const std::size_t slots = sea + 60 + 1 + 2 + 1 + 64 + 1;
-    std::vector<std::uint8_t> b = one.bytes;
-    b[slots + 3] = 2;
-    EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), CSeaBattle::BAD_PRESENCE);
-    b[slots + 3] = 1;  // a combatant this build cannot create
-    EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), CSeaBattle::SHIP_NOT_CREATED);
+    // A coast holder with records and cannon balls in flight need the battle model, as does a
+    // combatant; a presence other than none or one is damage.
+    const struct {
+        const char* label;
+        std::size_t at;
+        std::uint8_t value;
+        std::int32_t line;
+    } fields[] = {
+        {"coast holder", sea + 60, 1, CSeaBattle::SHIP_NOT_CREATED},
+        {"balls, low byte", sea + 61, 1, CSeaBattle::SHIP_NOT_CREATED},
+        {"balls, high byte", sea + 62, 1, CSeaBattle::SHIP_NOT_CREATED},
+        {"combatant", slots + 3, 1, CSeaBattle::SHIP_NOT_CREATED},
+        {"presence", slots + 3, 2, CSeaBattle::BAD_PRESENCE},
+        {"presence", slots + 3, 255, CSeaBattle::BAD_PRESENCE},
+    };
+    EXPECT_EQ(ReadLine(one.bytes, CGameFlow::SAVE_VERSION), -1);
+    for (const auto& f : fields) {
+        std::vector<std::uint8_t> b = one.bytes;
+        ASSERT_EQ(b[f.at], 0) << f.label;
+        b[f.at] = f.value;
+        EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), f.line) << f.label << " " << int(f.value);
+    }
     // After the sea battle (with its winner byte) and three empty snapshots: state, guns, count.
     const std::size_t state = slots + 15 + 16 + 4 + 3 * 4;
-    b = one.bytes;
+    std::vector<std::uint8_t> b = one.bytes;
     PutS32(b, state, 16);
     EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), -1);
     PutS32(b, state, 17);

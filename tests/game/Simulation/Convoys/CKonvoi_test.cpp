@@ -16,6 +16,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
+#include "support/LoadRefusal.h"
 #include "support/NavFixture.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -322,7 +323,7 @@ TEST_F(Convoys, DamagedBlocksAreRefused)
     CKonvoi back(sea->GetHandle());
     for (std::size_t cut : {std::size_t(1), bytes.size() / 2, bytes.size() - 1}) {
         CMemStream in(bytes.data(), std::uint32_t(cut));
-        EXPECT_THROW(back.MemoryRead(in, 1089), CLoadExeption) << cut;
+        EXPECT_EQ(LoadRefusal([&] { back.MemoryRead(in, 1089); }), ShortStreamRefusal()) << cut;
     }
 }
 

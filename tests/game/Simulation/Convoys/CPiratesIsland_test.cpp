@@ -7,6 +7,7 @@
 #include "Simulation/Towns/ITownLayout.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST_F(Islands, ABadIslandBlockIsRefusedAndLeavesNoIsland)
     ResetPirateIslands();
     for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
         CMemStream part(bytes.data(), std::uint32_t(cut));
-        EXPECT_THROW(ReadPirateIslands(part, NSimFixtures::VERSION), CLoadExeption) << cut;
+        EXPECT_EQ(LoadRefusal([&] { ReadPirateIslands(part, NSimFixtures::VERSION); }), ShortStreamRefusal()) << cut;
         EXPECT_EQ(g_Islands.GetFirst(), nullptr) << cut;
         EXPECT_EQ(g_PirateNameMask, 0u);
     }

@@ -39,6 +39,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/LoadRefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,15 +108,22 @@ TEST_F(EventCatalogue, TruncatedOrDamagedRecordsOfEveryClassAreRefusedAndLeaveTh
         const std::vector<std::uint8_t> block = NEventSamples::QueueWith(MakeSample(id));
         for (std::size_t cut = 0; cut < block.size(); ++cut) {
             CMemStream in(block.data(), std::uint32_t(cut));
-            EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption)
-                << int(id) << " cut " << cut;
+            const SLoadRefusal refusal = LoadRefusal([&] { g_EventSystem.MemoryRead(in, NEventSamples::VERSION); });
+            // The nation statistic weighs its count of blocks against the bytes left first: a cut
+            // among its blocks is refused there, by the newest block or an older one.
+            if (id == EVENT_NATION_STATISTIC && refusal.module == CEventNationStatistic::MODULE)
+                EXPECT_TRUE(refusal.line == 83 || refusal.line == 254) << refusal << " cut " << cut;
+            else
+                EXPECT_EQ(refusal, ShortStreamRefusal()) << int(id) << " cut " << cut;
             EXPECT_EQ(g_EventSystem.GetCount(), 0) << int(id);
         }
         // The record's closing 'Q' (the byte before the slot's link word) damaged.
         std::vector<std::uint8_t> damaged = block;
         damaged[damaged.size() - 2 - 4 - 1] = 'X';
         CMemStream in(damaged.data(), std::uint32_t(damaged.size()));
-        EXPECT_THROW(g_EventSystem.MemoryRead(in, NEventSamples::VERSION), CLoadExeption) << int(id);
+        EXPECT_EQ(LoadRefusal([&] { g_EventSystem.MemoryRead(in, NEventSamples::VERSION); }),
+                  (SLoadRefusal{CEventBase::MODULE, 55}))
+            << int(id);
         EXPECT_EQ(g_EventSystem.GetCount(), 0) << int(id);
         NEventSamples::Reset();
         CMemStream good(block.data(), std::uint32_t(block.size()));
@@ -227,6 +236,43 @@ TEST_F(EventCatalogue, FinalFlagOtherThanZeroOrOneIsRefused)
             EXPECT_STREQ(e.GetFile(), "Simulation\\Events\\EventFinal");
         }
         delete event;
+    }
+}
+
+// The nation statistic counts its blocks first and refuses a count that the bytes left cannot
+// hold before it allocates any block: the newest alone, or one of the older ones.
+TEST_F(EventCatalogue, NationStatisticBlocksTheBytesCannotHoldAreRefused)
+{
+    auto nation = MakeSample(20);
+    const auto& stat = static_cast<const CEventNationStatistic&>(*nation);
+    const std::vector<std::uint8_t> bytes = WriteTwoPass([&](CMemStream& s) { stat.MemoryWrite(s); });
+    std::size_t count = 0;
+    while (bytes[count] != 0)
+        ++count;
+    ASSERT_EQ(bytes.size(), count + 1 + count * CEventNationStatistic::BLOCK_BYTES + 4);
+    const std::uint32_t all = std::uint32_t(count) * CEventNationStatistic::BLOCK_BYTES;
+    // The flags of n blocks, then bytes for the blocks and the start time.
+    auto block = [&](std::size_t n, std::uint32_t rest) {
+        std::vector<std::uint8_t> b(n, 1);
+        b.push_back(0);
+        b.insert(b.end(), bytes.begin() + long(count + 1), bytes.begin() + long(count + 1 + rest));
+        return b;
+    };
+    const SLoadRefusal newest{CEventNationStatistic::MODULE, 254}, older{CEventNationStatistic::MODULE, 83};
+    const struct {
+        const char* label;
+        std::vector<std::uint8_t> block;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {"as written", bytes, {}},
+        {"one block more than written", block(count + 1, all + 4), count + 1 > 1 ? older : newest},
+        {"one block, a byte short of it", block(1, CEventNationStatistic::BLOCK_BYTES - 1), newest},
+        {"one block, no start time", block(1, CEventNationStatistic::BLOCK_BYTES), ShortStreamRefusal()},
+    };
+    for (const auto& c : cases) {
+        CEventNationStatistic copy;
+        CMemStream in(c.block.data(), std::uint32_t(c.block.size()));
+        EXPECT_EQ(LoadRefusal([&] { copy.MemoryRead(in, NEventSamples::VERSION); }), c.refusal) << c.label;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Simulation/Towns/ProductionData.h"
 
 #include "support/EconomyFixture.h"
+#include "support/LoadRefusal.h"
 #include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
@@ -421,15 +422,50 @@ TEST_F(OfficeTest, OfficeBlockRoundTrips)
     EXPECT_EQ(copy.GetRoundedGoodsValue(4), 25);
 
     // A settings byte other than 0 or 1 is refused; a short block too.
-    std::vector<std::uint8_t> bad = bytes;
     const std::size_t settingsAt = bytes.size() - 1 - 160 - 4 - 4 - 1;
-    ASSERT_EQ(bad[settingsAt], 1);
-    bad[settingsAt] = 2;
-    CKontor victim(office.GetHandle());
-    CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
-    EXPECT_THROW(victim.MemoryRead(badIn, 1089), CLoadExeption);
-    CMemStream shortIn(bytes.data(), std::uint32_t(bytes.size() - 3));
-    EXPECT_THROW(victim.MemoryRead(shortIn, 1089), CLoadExeption);
+    ASSERT_EQ(bytes[settingsAt], 1);
+    const struct {
+        std::uint8_t settings;
+        std::size_t cut;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {1, 0, {}},
+        {2, 0, {CKontor::MODULE, 390}},
+        {255, 0, {CKontor::MODULE, 390}},
+        {1, 3, ShortStreamRefusal()},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bad = bytes;
+        bad[settingsAt] = c.settings;
+        bad.resize(bad.size() - c.cut);
+        CKontor victim(office.GetHandle());
+        CMemStream in(bad.data(), std::uint32_t(bad.size()));
+        EXPECT_EQ(LoadRefusal([&] { victim.MemoryRead(in, 1089); }), c.refusal) << int(c.settings) << " " << c.cut;
+    }
+}
+
+TEST_F(OfficeTest, EnterpriseListPresenceIsZeroOrOne)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& office = NewOffice(player, town);
+    std::uint8_t finished[16] = {};
+    const std::uint8_t unfinished[16] = {};
+    finished[1] = 1;
+    office.RebuildEnterprises(finished, unfinished);
+    const CKontorGewerbe& list = office.GetEnterprises();
+    const std::vector<std::uint8_t> bytes = WriteTwoPass([&](CMemStream& s) { list.MemoryWrite(s); });
+    // The town's handle, then whether nodes follow.
+    ASSERT_EQ(bytes[4], 1);
+    for (const std::uint8_t present : {1, 2, 255}) {
+        std::vector<std::uint8_t> b = bytes;
+        b[4] = present;
+        CKontorGewerbe copy;
+        CMemStream in(b.data(), std::uint32_t(b.size()));
+        const SLoadRefusal refusal = present == 1 ? SLoadRefusal() : SLoadRefusal{CKontorGewerbe::MODULE, 61};
+        EXPECT_EQ(LoadRefusal([&] { copy.MemoryRead(in, 1089); }), refusal) << int(present);
+        EXPECT_EQ(copy.GetFirst() != nullptr, present == 1) << int(present);
+    }
 }
 
 TEST_F(OfficeTest, TraderSumsAndLargestOffice)

@@ -2,6 +2,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/LoadRefusal.h"
 #include "support/NavFixture.h"
 #include "support/TestArchive.h"
 
@@ -73,15 +74,24 @@ TEST_F(DistanceMapTest, ComputedDistancesAreTheSummedSegmentsOfTheRoutes)
     CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
     back.Read(in);
     EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { back.Write(s); }), bytes);
-    auto bad = bytes;
-    bad.back() = 'e';
-    CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
-    try {
-        back.Read(badIn);
-        FAIL() << "a wrong marker must be refused";
-    } catch (const CLoadExeption& e) {
-        EXPECT_STREQ(e.GetFile(), "DistanceMap");
-        EXPECT_EQ(e.GetLine(), 76);
+    // A table of more towns than the bytes hold is refused before it is made; so is the marker.
+    const struct {
+        const char* label;
+        std::uint8_t towns;
+        std::uint8_t marker;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {"as written", 3, MARKER_GROUP, {}},
+        {"a wrong marker", 3, 'e', {"DistanceMap", 76}},
+        {"four towns in the bytes of three", 4, MARKER_GROUP, ShortStreamRefusal()},
+        {"the most towns", 255, MARKER_GROUP, ShortStreamRefusal()},
+    };
+    for (const auto& c : cases) {
+        auto bad = bytes;
+        bad.front() = c.towns;
+        bad.back() = c.marker;
+        CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
+        EXPECT_EQ(LoadRefusal([&] { back.Read(badIn); }), c.refusal) << c.label;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Map/CPosList.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(PosList, StreamRoundTripAndShortStream)
 
     CMemStream cut(bytes.data(), std::uint32_t(bytes.size() - 1));
     CPosList broken;
-    EXPECT_THROW(broken.Read(cut, 1089), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { broken.Read(cut, 1089); }), ShortStreamRefusal());
 }
 
 // The whole root at each square and one either side of it, over the range where a double no

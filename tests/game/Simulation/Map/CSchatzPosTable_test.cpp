@@ -2,6 +2,7 @@
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/LoadRefusal.h"
 #include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
@@ -121,13 +122,13 @@ TEST_F(PositionTables, StreamRoundTripAndRefusals)
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         CSchatzPosTable c = Table({0});
         CMemStream part(bytes.data(), std::uint32_t(cut));
-        EXPECT_THROW(c.Read(part), CLoadExeption) << cut;
+        EXPECT_EQ(LoadRefusal([&] { c.Read(part); }), ShortStreamRefusal()) << cut;
         EXPECT_EQ(c.Count(), 0) << cut;
     }
     std::vector<std::uint8_t> bad = bytes;
     bad.back() = 0x24;
     CMemStream in2(bad.data(), std::uint32_t(bad.size()));
-    EXPECT_THROW(r.Read(in2), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { r.Read(in2); }), (SLoadRefusal{CSchatzPosTable::MODULE, 0x23}));
     EXPECT_EQ(r.Count(), 0);
     // An empty table writes its count and the closing byte only.
     CSchatzPosTable e;

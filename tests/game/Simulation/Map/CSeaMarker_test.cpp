@@ -7,6 +7,7 @@
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CQuestionStore.h"
 #include "support/ConvoyWorld.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ TEST_F(SeaMarkers, SavedMarkersReadBackToTheSameBytesOnTheMap)
     EXPECT_EQ(linked, 2);
     for (std::size_t cut = 1; cut < first.size(); cut += 5) {
         CMemStream part(first.data(), std::uint32_t(cut));
-        EXPECT_THROW(g_SeaMarkers.MemoryRead(part, NSimFixtures::VERSION), CLoadExeption) << cut;
+        EXPECT_EQ(LoadRefusal([&] { g_SeaMarkers.MemoryRead(part, NSimFixtures::VERSION); }), ShortStreamRefusal())
+            << cut;
     }
 }
 

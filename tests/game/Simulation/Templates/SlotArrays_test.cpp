@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -259,6 +260,78 @@ TEST(SlotArray, PointerArrayCreatesObjectsByKind)
 
 namespace {
 
+// A thing whose construction fails while the flag is set.
+struct CFragile : CThing {
+    explicit CFragile(CThingHandle h = CThingHandle()) : CThing(h)
+    {
+        if (failing)
+            throw std::runtime_error("no thing");
+    }
+    static inline bool failing = false;
+};
+
+// A kind of thing that only a factory can make.
+struct CAbstractThing : CThing {
+    using CThing::CThing;
+    virtual void Act() = 0;
+};
+
+struct CConcreteThing : CAbstractThing {
+    using CAbstractThing::CAbstractThing;
+    void Act() override {}
+};
+
+}  // namespace
+
+TEST(SlotArray, AFailedConstructionGivesItsSlotBack)
+{
+    SimuArrayFixed<CFragile, CThingHandle> array;
+    const CThingHandle a = array.Alloc();
+    CFragile::failing = true;
+    EXPECT_THROW(array.Alloc(), std::runtime_error);
+    CFragile::failing = false;
+    EXPECT_EQ(array.GetFirst()->GetHandle(), a);
+    EXPECT_EQ(array.GetNext(a), nullptr);
+    EXPECT_EQ(array.Alloc().GetSlotIndex(), 1);
+}
+
+TEST(SlotArray, AFullObjectArrayRefusesTheNextObject)
+{
+    CFixed fixed;
+    CPointer pointer;
+    fixed.SetGrowStep(4096);
+    pointer.SetGrowStep(4096);
+    for (int i = 0; i < 65534; ++i) {
+        ASSERT_FALSE(fixed.Alloc().IsEmpty()) << i;
+        ASSERT_FALSE(pointer.Add(new CThing()).IsEmpty()) << i;
+    }
+    EXPECT_TRUE(fixed.Alloc().IsEmpty());
+    CThing* refused = new CThing();
+    EXPECT_TRUE(pointer.Add(refused).IsEmpty());
+    delete refused;
+    EXPECT_EQ(fixed.GetCount(), 65534);
+    EXPECT_EQ(pointer.GetCount(), 65534);
+}
+
+// An array of a kind that only factories make cannot read an occupied slot by itself.
+TEST(SlotArray, AnArrayWithoutFactoriesRefusesObjectsOfAnAbstractKind)
+{
+    static SimuArrayPointer<CAbstractThing, CThingHandle>::Factory factories[] = {
+        []() -> CAbstractThing* { return new CConcreteThing(); }};
+    SimuArrayPointer<CAbstractThing, CThingHandle> pointer(factories, 1);
+    SimuArrayFixed<CAbstractThing, CThingHandle> plain;
+    const auto empty = Save(pointer);
+    pointer.Add(new CConcreteThing());
+    const auto one = Save(pointer);
+    std::string module;
+    EXPECT_EQ(LoadFailure(plain, empty, &module), 0);
+    EXPECT_EQ(LoadFailure(plain, one, &module), 105);
+    EXPECT_EQ(module, "SimuArrayFixed");
+    EXPECT_EQ(plain.GetFirst(), nullptr);
+}
+
+namespace {
+
 // The manager's objects write their own handle, so the reader can give it back.
 struct CNote : CThing {
     using CThing::CThing;
@@ -370,6 +443,30 @@ TEST(ObjectManager, NullFromTheFactoryLeavesNoSlotLinked)
     EXPECT_EQ(manager.GetFirst()->GetHandle(), a);
     EXPECT_EQ(manager.GetNext(manager.GetFirst()), nullptr);
     EXPECT_EQ(manager.CreateElement(&SEVEN).GetSlotIndex(), 1);
+}
+
+namespace {
+
+CNote* ReadNoNote(CMemStream&, std::uint32_t)
+{
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ObjectManager, NullFromTheReaderFailsTheLoad)
+{
+    CNoteManager manager;
+    manager.CreateElement(&SEVEN);
+    manager.CreateElement(&SEVEN);
+    const auto good = Save(manager);
+    CNoteManager back;
+    NTestSupport::TScopedTypes<CNoteManager> kinds(back);
+    kinds.Set(7, MakeNote, ReadNoNote);
+    std::string module;
+    EXPECT_EQ(LoadFailure(back, good, &module), CNoteManager::BAD_OBJECT);
+    EXPECT_EQ(module, CNoteManager::MODULE);
+    EXPECT_EQ(back.GetLiveCount(), 0);
 }
 
 TEST(ObjectManager, EmptiedManagerStartsAtSlotZeroWithTheSerialGoingOn)

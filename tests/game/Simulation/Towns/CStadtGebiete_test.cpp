@@ -66,3 +66,20 @@ TEST(TownDistricts, BlocksAreReadUpToTheGridsPointsAndRefusedBeyond)
         EXPECT_EQ(districts.GetCount(), 0u) << c.label;
     }
 }
+
+// A district of fill 3 is taken once for a street (its fill becomes 4); without one none is.
+TEST(TownDistricts, OnlyADistrictOfThreeBuildingsIsTakenForAStreet)
+{
+    // Entry k of the block has fill k: three entries end below fill 3, five hold one of fill 3.
+    for (const unsigned count : {3u, 5u}) {
+        const std::vector<std::uint8_t> bytes = Block(count, count * 4);
+        CStadtGebiete districts;
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        districts.Read(in);
+        std::uint8_t x = 99, y = 99;
+        EXPECT_EQ(districts.TakeFullDistrict(x, y), count == 5) << count;
+        EXPECT_EQ(x, count == 5 ? 3 : 99) << count;
+        EXPECT_FALSE(districts.TakeFullDistrict(x, y)) << count;
+        EXPECT_EQ(districts.GetEntry(3 % count).fill, count == 5 ? 4 : 0) << count;
+    }
+}

@@ -1,5 +1,6 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
@@ -7,6 +8,7 @@
 
 #include "OrvaneException.h"
 #include "support/EconomyFixture.h"
+#include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +327,31 @@ TEST_F(TownStoreTest, LoadedStoreFiguresOutsideTheirRangesAreRefused)
         }
         EXPECT_EQ(line, c.line) << c.label;
     }
+}
+
+// The town store answers the price reader for towns that exist; a town gone since, or a trader
+// gone since, answers nothing, whether the markets are read at once, good by good or with the
+// trader's factor known.
+TEST_F(TownStoreTest, AGoneTownOrTraderAnswersNoMarket)
+{
+    CStadt& town = NewTown(0);
+    town.GetGoods().SetBarrels(3, 2000);
+    CStadt& goal = NewTown(0);
+    const CStadtHandle handle = town.GetHandle();
+    CHaendler& trader = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    const CHaendlerHandle gone = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true).GetHandle();
+    g_Traders.Free(gone);
+    CFixed64 rating;
+    EXPECT_GT(CTradePrice::RateTownForConvoy(handle, goal.GetHandle(), 3, rating, 5, 100, trader.GetHandle(), {}), 0);
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(handle, goal.GetHandle(), 3, rating, 5, 100, gone, {}), 0);
+    EXPECT_EQ(CTradePrice::RateTownForConvoy(handle, goal.GetHandle(), 3, rating, 5, 100, {}, {}), 0);
+
+    CTownMarkets all(handle, trader.GetHandle(), {});
+    CTownMarkets one(handle, trader.GetHandle(), {});
+    ASSERT_NE(one.GetOne(0), nullptr);
+    g_Towns.Free(handle);
+    EXPECT_EQ(one.GetOne(1), nullptr) << "the factor known";
+    EXPECT_EQ(all.Get(0), nullptr) << "every good at once";
+    CTownMarkets stale(handle, trader.GetHandle(), {});
+    EXPECT_EQ(stale.GetOne(0), nullptr) << "good by good";
 }

@@ -4,6 +4,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStreetSystem.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -227,10 +228,10 @@ TEST(StreetSystem, BlockSizesAndCapacity)
     std::vector<std::uint8_t> bad{1, 0, 200, 50, 20, 50, 0};
     CStreetSystem read;
     CMemStream in(bad.data(), std::uint32_t(bad.size()));
-    EXPECT_THROW(read.Read(in), CLoadExeption) << "a cell off the grid";
+    EXPECT_EQ(LoadRefusal([&] { read.Read(in); }), (SLoadRefusal{CStreetSystem::MODULE, 895})) << "a cell off the grid";
     std::vector<std::uint8_t> shortBlock{2, 0, 10, 50, 20, 50, 0};
     CMemStream in2(shortBlock.data(), std::uint32_t(shortBlock.size()));
-    EXPECT_THROW(read.Read(in2), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { read.Read(in2); }), ShortStreamRefusal()) << "two segments, one there";
 }
 
 TEST(StreetSystem, FieldHelpersStayInTheirRanges)

@@ -3,6 +3,7 @@
 #include "LetterTestTypes.h"
 
 #include "OrvaneException.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -279,30 +280,46 @@ TEST_F(LetterHandler, CorruptBlocksAreRefusedAndLeaveTheHandlerEmpty)
         b[at + 1] = std::uint8_t(v >> 8);
     };
     const std::size_t links = 12;
+    using CSlots = THandler<CLetterBase, CLetterHandle>;
+    const SLoadRefusal chains{CSlots::MODULE, CSlots::BAD_CHAINS};
+    const SLoadRefusal freeSlots{CLetterHandler::MODULE, CLetterHandler::BAD_FREE_SLOTS};
     const struct {
         const char* label;
         std::function<void(std::vector<std::uint8_t>&)> damage;
+        SLoadRefusal refusal;
     } cases[] = {
-        {"used count too high", [&](auto& b) { setU16(b, 2, 7); }},
-        {"used count too low", [&](auto& b) { setU16(b, 2, 5); }},
-        {"head names an empty slot", [&](auto& b) { setU16(b, 4, 9); }},
-        {"head out of range", [&](auto& b) { setU16(b, 4, 10); }},
-        {"free slot out of range", [&](auto& b) { setU16(b, 10, 10); }},
-        {"free slot holds an object", [&](auto& b) { setU16(b, 10, 0); }},
-        {"free slot beyond the used slots", [&](auto& b) { setU16(b, 10, 8); }},
-        {"free stack longer than the stream", [&](auto& b) { setU16(b, 8, 0x7fff); }},
-        {"link out of range", [&](auto& b) { setU16(b, links, 12); }},
-        {"link loops", [&](auto& b) { setU16(b, links, 0); }},
-        {"link to an empty slot", [&](auto& b) { setU16(b, links + 2 * 6, 9); }},
-        {"chronicle count beyond the stream", [&](auto& b) { setU16(b, b.size() - 4 * 2 - 4 + 2, 0x7fff); }},
-        {"truncated record", [&](auto& b) { b.resize(40); }},
-        {"truncated chronicle", [&](auto& b) { b.resize(b.size() - 1); }},
+        {"used count too high", [&](auto& b) { setU16(b, 2, 7); }, chains},
+        {"used count too low", [&](auto& b) { setU16(b, 2, 5); }, chains},
+        {"head names an empty slot", [&](auto& b) { setU16(b, 4, 9); }, chains},
+        {"head out of range", [&](auto& b) { setU16(b, 4, 10); }, chains},
+        {"free slot out of range", [&](auto& b) { setU16(b, 10, 10); }, freeSlots},
+        {"free slot holds an object", [&](auto& b) { setU16(b, 10, 0); }, chains},
+        {"free slot beyond the used slots", [&](auto& b) { setU16(b, 10, 8); }, freeSlots},
+        {"free slot at the used and free slots' number", [&](auto& b) { setU16(b, 10, 7); }, freeSlots},
+        {"free stack longer than the stream", [&](auto& b) { setU16(b, 8, 0x7fff); }, ShortStreamRefusal()},
+        // Slot 6 holds the newest letter; without the free slot only six slots are taken.
+        {"object beyond the used and free slots",
+         [&](auto& b) {
+             setU16(b, 8, 0);
+             b.erase(b.begin() + 10, b.begin() + 12);
+         },
+         freeSlots},
+        {"link out of range", [&](auto& b) { setU16(b, links, 12); }, chains},
+        {"link loops", [&](auto& b) { setU16(b, links, 0); }, chains},
+        {"link to an empty slot", [&](auto& b) { setU16(b, links + 2 * 6, 9); }, chains},
+        {"chronicle count beyond the stream",
+         [&](auto& b) { setU16(b, b.size() - 4 * 2 - 4 + 2, 0x7fff); },
+         {CLetterHandler::MODULE, CLetterHandler::BAD_CHRONICLE_COUNT}},
+        {"truncated record", [&](auto& b) { b.resize(40); }, ShortStreamRefusal()},
+        {"truncated chronicle",
+         [&](auto& b) { b.resize(b.size() - 1); },
+         {CLetterHandler::MODULE, CLetterHandler::BAD_CHRONICLE_COUNT}},
     };
     for (const auto& c : cases) {
         auto bytes = good;
         c.damage(bytes);
         Make(TYPE_CHRONICLE)->PostChronicle();
-        EXPECT_THROW(ReadBlock(bytes), CLoadExeption) << c.label;
+        EXPECT_EQ(LoadRefusal([&] { ReadBlock(bytes); }), c.refusal) << c.label;
         EXPECT_EQ(handler.GetLiveCount(), 0u) << c.label;
         EXPECT_EQ(handler.GetCount(), 0u) << c.label;
         EXPECT_TRUE(ChronicleValues().empty()) << c.label;
@@ -318,7 +335,11 @@ TEST_F(LetterHandler, EveryTruncationIsRefused)
     const auto good = WriteBlock();
     for (std::size_t n = 0; n < good.size(); ++n) {
         const std::vector<std::uint8_t> bytes(good.begin(), good.begin() + n);
-        EXPECT_THROW(ReadBlock(bytes), CLoadExeption) << n;
+        // A cut among the two chronicle entries leaves fewer bytes than their count needs.
+        const SLoadRefusal refusal = n >= good.size() - 2 * 4
+                                         ? SLoadRefusal{CLetterHandler::MODULE, CLetterHandler::BAD_CHRONICLE_COUNT}
+                                         : ShortStreamRefusal();
+        EXPECT_EQ(LoadRefusal([&] { ReadBlock(bytes); }), refusal) << n;
         EXPECT_EQ(handler.GetLiveCount(), 0u) << n;
     }
 }

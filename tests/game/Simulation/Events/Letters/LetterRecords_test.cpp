@@ -1,6 +1,7 @@
 // The records of the letter and chronicle types: the letter block round-trips every type, older
 // records load with their version branches, damaged ones are refused with CLoadExeption.
 #include "LetterCases.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,15 @@ TEST_F(LetterRecords, EveryTruncationIsRefusedAndLeavesTheHandlerEmpty)
 {
     FileAllTypes(w);
     const std::vector<std::uint8_t> bytes = WriteLetters();
+    // A cut among the chronicle's handles leaves fewer bytes than their count needs.
+    const std::size_t chronicle = bytes.size() - 4 * GetLetterHandler().GetChronicleList().size();
     for (std::uint32_t n = 0; n < bytes.size(); ++n) {
         GetLetterHandler().Clear();
         CMemStream in(bytes.data(), n);
-        EXPECT_THROW(GetLetterHandler().MemoryRead(in, CGameFlow::SAVE_VERSION), CLoadExeption) << n;
+        const SLoadRefusal refusal = n >= chronicle
+                                         ? SLoadRefusal{CLetterHandler::MODULE, CLetterHandler::BAD_CHRONICLE_COUNT}
+                                         : ShortStreamRefusal();
+        EXPECT_EQ(LoadRefusal([&] { GetLetterHandler().MemoryRead(in, CGameFlow::SAVE_VERSION); }), refusal) << n;
         ASSERT_EQ(GetLetterHandler().GetCount(), 0) << n;
         ASSERT_TRUE(GetLetterHandler().GetChronicleList().empty()) << n;
     }
@@ -231,17 +237,16 @@ TEST_F(LetterRecords, ValuesThatNameNoPieceAreRefused)
     };
     EXPECT_NO_THROW(LoadRecord<CLetterTreasureMap>(map(511, 8), 1089));
     EXPECT_NO_THROW(LoadRecord<CLetterTreasureMap>(map(0, 255), 1089));
-    const auto refused = [](const std::vector<std::uint8_t>& bytes) {
+    const auto refusal = [](const std::vector<std::uint8_t>& bytes) {
         CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
-        EXPECT_THROW(std::unique_ptr<CLetterBase>(CLetterHandler::LoadLetter<CLetterTreasureMap>(in, 1089)),
-                     CLoadExeption);
+        return LoadRefusal([&] { delete CLetterHandler::LoadLetter<CLetterTreasureMap>(in, 1089); });
     };
-    refused(map(512, 0));
-    refused(map(0, 9));
+    EXPECT_EQ(refusal(map(512, 0)), (SLoadRefusal{CLetterHandler::MODULE, CLetterHandler::BAD_RECORD_VALUE}));
+    EXPECT_EQ(refusal(map(0, 9)), (SLoadRefusal{CLetterHandler::MODULE, CLetterHandler::BAD_RECORD_VALUE}));
     // A mission text without its terminator.
     const auto mission = Record(LETTER_MISSION, 1089, [](CMemStream& s) { s.WriteU16(u'a'); });
     CMemStream in(mission.data(), std::uint32_t(mission.size()));
-    EXPECT_THROW(std::unique_ptr<CLetterBase>(CLetterHandler::LoadLetter<CLetterMission>(in, 1089)), CLoadExeption);
+    EXPECT_EQ(LoadRefusal([&] { delete CLetterHandler::LoadLetter<CLetterMission>(in, 1089); }), ShortStreamRefusal());
 }
 
 TEST_F(LetterRecords, ForbiddenPiecesFollowThePosition)
