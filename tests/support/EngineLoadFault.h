@@ -15,7 +15,8 @@ namespace NTestSupport {
 
 class CEngineLoadFault : public NVantorra::IResourceManager {
 public:
-    CEngineLoadFault(int kind, std::string text) : m_kind(kind), m_text(std::move(text)), m_engine(NVelLib::g_pEngineResMgr)
+    CEngineLoadFault(int kind, std::string text)
+        : m_kind(kind), m_text(std::move(text)), m_engine(NVelLib::g_pEngineResMgr)
     {
         NVelLib::g_pEngineResMgr = this;
     }

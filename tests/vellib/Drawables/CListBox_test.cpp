@@ -589,11 +589,15 @@ TEST(ListBox, WithoutTheFactoryNoFilterIsMadeAndNothingIsBuiltOrLoaded)
     EXPECT_TRUE(parent.Children().empty());
 }
 
-TEST(ListBox, AnEntryOutsideTheGridIsNone)
+TEST(ListBox, AnEntryOrHeaderOutsideTheGridIsNone)
 {
     CVelHarness h;
-    std::unique_ptr<CListBox> lb(ClonedList("Lb", 2, 2, 10, 10));
+    std::unique_ptr<CListBox> lb(RawListBox("Lb"));
+    lb->SetLayout(2, 2, true, false);
+    lb->SetEntry(1, 1, Cell(lb->Filter(), 10, 10));
+    lb->SetHeader(1, Cell(lb.get(), 10, 8));
     ASSERT_NE(lb->Entry(1, 1), nullptr);
+    ASSERT_NE(lb->Header(1), nullptr);
     const struct {
         int column, row;
     } outside[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 2}};
@@ -601,6 +605,8 @@ TEST(ListBox, AnEntryOutsideTheGridIsNone)
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
         EXPECT_EQ(lb->Entry(c.column, c.row), nullptr);
     }
+    EXPECT_EQ(lb->Header(-1), nullptr);
+    EXPECT_EQ(lb->Header(2), nullptr);
 }
 
 TEST(ListBox, SaveWritesTheRecordAndEntriesInTheFormLoadingReads)
