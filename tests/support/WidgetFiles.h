@@ -64,6 +64,16 @@ private:
     NVelLib::CArchiveManager* m_saved = nullptr;
 };
 
+// The drawable header WriteDrawableHeader writes with its size field one more than the file's
+// version reads: every widget's loader refuses it at the header (a version 13 file logs why).
+inline void WriteMisSizedDrawableHeader(NVelLib::CVelFile& f)
+{
+    NVelLib::CWidgetRecord r(f.Version().value < 13 ? 48 : 304);
+    std::memcpy(r.Data(), "SH_DWB", 6);
+    r.U32(8, r.Size() + 1);
+    f.Write(r.Data(), r.Size());
+}
+
 // The files of a bitmap font "fonts/small.fnt": 2 x 2 character cells, ascent 2, descent 0.
 inline std::vector<std::pair<std::string, std::string>> SmallFontFiles()
 {

@@ -145,7 +145,8 @@ CDrawable* CComboBox::CreateDrawableRaw(const std::string& name, CObject* parent
     c->m_edit = static_cast<CEditBox*>(CEditBox::CreateDrawableRaw(name + "_edit", c.get()));
     c->m_button = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_button", c.get()));
     c->m_list = static_cast<CListBox*>(CListBox::CreateDrawableRaw(name + "_listbox", c.get()));
-    if (!c->m_edit || !c->m_button || !c->m_list)
+    // A raw edit box and button are always made; the list is refused without the factory.
+    if (!c->m_list)
         return nullptr;
     return c.release();
 }

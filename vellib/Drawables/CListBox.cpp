@@ -804,16 +804,9 @@ CDrawable* CListBox::CreateDrawableRaw(const std::string& name, CObject* parent)
         Error(722, 14u, name);
         return nullptr;
     }
+    // A raw slider is always made (only memory running out stops it, and that throws).
     box->m_vslider = static_cast<CSlider*>(CSlider::CreateDrawableRaw(name + "_vsl", box.get()));
-    if (!box->m_vslider)
-        Error(725, 13u, name);
     box->m_hslider = static_cast<CSlider*>(CSlider::CreateDrawableRaw(name + "_hsl", box.get()));
-    if (!box->m_hslider)
-        Error(728, 13u, name);
-    if (!box->m_vslider || !box->m_hslider) {
-        Error(730, 14u, name);
-        return nullptr;
-    }
     box->Initialized(true);
     return box.release();
 }

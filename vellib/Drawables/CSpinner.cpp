@@ -221,23 +221,12 @@ CDrawable* CSpinner::CreateDrawable(const std::string& name, CObject* parent, CV
 CDrawable* CSpinner::CreateDrawableRaw(const std::string& name, CObject* parent)
 {
     std::unique_ptr<CSpinner> s(new CSpinner(name, parent, ID_NONE));
-    // A part that cannot be made ends the creation; the parts made go with the spinner.
-    if (!(s->m_dec = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bde", s.get())))) {
-        Log(240, "(%s): Couldn't create Spinner Element DecreaseButton!\n", name);
-        return nullptr;
-    }
-    if (!(s->m_edit = static_cast<CEditBox*>(CEditBox::CreateDrawableRaw(name + "_eb", s.get())))) {
-        Log(242, "(%s): Couldn't create Spinner Element Editbox!\n", name);
-        return nullptr;
-    }
-    if (!(s->m_inc = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bin", s.get())))) {
-        Log(244, "(%s): Couldn't create Spinner Element IncreaseButton!\n", name);
-        return nullptr;
-    }
-    if (!(s->m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(name + "_back", s.get())))) {
-        Log(246, "(%s): Couldn't create Spinner Element Background!\n", name);
-        return nullptr;
-    }
+    // Raw parts are always made (only memory running out stops them, and that throws); they go
+    // with the spinner.
+    s->m_dec = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bde", s.get()));
+    s->m_edit = static_cast<CEditBox*>(CEditBox::CreateDrawableRaw(name + "_eb", s.get()));
+    s->m_inc = static_cast<CButton*>(CButton::CreateDrawableRaw(name + "_bin", s.get()));
+    s->m_back = static_cast<CStatic*>(CStatic::CreateDrawableRaw(name + "_back", s.get()));
     s->Initialized(true);
     s->ShowValue();
     return s.release();

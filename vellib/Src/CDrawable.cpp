@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace NVelLib {
 
@@ -685,14 +686,17 @@ bool CDrawable::LoadProperties(CVelFile& file)
     const std::uint32_t soundCount = static_cast<std::uint32_t>(GetI32(header + (version < 13 ? 36 : 292)));
     const std::int32_t colorOp = GetI32(header + (version < 13 ? 40 : 296));
 
+    // Each setter tells the drawable's handlers, and any of them may delete the drawable: the
+    // load stops at once then.
     const CLifeGuard alive(this);
     SetColorOp(static_cast<NVantorra::R2D_COLOROPS>(colorOp));
-    SetSize(width, height);
-    SetPos(x, y);
-    Enable((flags & 0x01) != 0);
-    Show((flags & 0x02) != 0);
-    if (!alive.Alive())
-        return false;
+    const std::function<void()> setters[] = {[&] { SetSize(width, height); }, [&] { SetPos(x, y); },
+                                             [&] { Enable((flags & 0x01) != 0); }, [&] { Show((flags & 0x02) != 0); }};
+    for (const auto& set : setters) {
+        set();
+        if (!alive.Alive())
+            return false;
+    }
     if (version >= 14 && tipId == 0)
         tipId = 0xFFFFFFFFu;
     m_tipRecord = tipId;

@@ -371,10 +371,9 @@ std::uint32_t CVelFile::BytesLeft() const
 
 bool CVelFile::Read(void* p, unsigned long n)
 {
+    // Only a file opened for reading holds an archive handle.
     if (!m_hArchiveFile)
         throw CVFExceptionFileNotOpen();
-    if (m_bWritable)
-        throw CVFExceptionReadOnly(m_sFileName);
     if (n > 0xFFFFFFFFul)
         throw CVFExceptionEof(m_sFileName);
     const std::uint32_t read = arc_Read(m_hArchiveFile, p, static_cast<std::uint32_t>(n));

@@ -5,6 +5,8 @@
 #include "Src/VelLibGlobals.h"
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
+#include "support/WidgetChunks.h"
+#include "support/WidgetFiles.h"
 
 #include "OrvaneException.h"
 
@@ -120,4 +122,43 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(240, 212));
     EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 260);
     SetResolutionLayoutIndex(0);
+}
+
+TEST_F(ResolutionLayout, AScreenFileOfAnotherClassIsRefusedAndDeleted)
+{
+    NTestSupport::CWidgetFile file(14,
+                                   [](CVelFile& f) { NTestSupport::WriteStaticChunk(f, "NotAScreen", 0, 0, 8, 8); });
+    CProbe parent("P", nullptr, nullptr);
+    try {
+        LoadLayoutScreen("w.vel", &parent);
+        FAIL() << "no exception";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "Invalid type! 'CScreen' expected! Could not load screen 'w.vel'");
+    }
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST_F(ResolutionLayout, OnlyTheTwoSetsOfTwoScreensAreAsked)
+{
+    NTestSupport::CDataFolder data;
+    NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
+    LoadResolutionLayout(0);
+    ASSERT_NE(LayoutScreen(0, 0), nullptr);
+    ASSERT_NE(LayoutScreen(0, 1), nullptr);
+    const struct {
+        int set, which;
+    } outside[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 2}};
+    for (const auto& c : outside) {
+        SCOPED_TRACE(std::to_string(c.set) + "," + std::to_string(c.which));
+        EXPECT_EQ(LayoutScreen(c.set, c.which), nullptr);
+    }
+}
+
+// Without a client there is no window manager to hold the templates: every one is missing.
+TEST(ResolutionLayoutWithoutAWindow, TemplatesAreMissingAndGiveTheFallbacks)
+{
+    ResetResolutionLayout();
+    EXPECT_EQ(GetLayoutRect("TMPL_Dialoge"), CRect(0, 0, 1, 1));
+    EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(0, 0));
+    ResetResolutionLayout();
 }

@@ -1,6 +1,8 @@
 #include "app/CGameOptions.h"
 
 #include "Frontend2D/CHotKeyTable.h"
+#include "OrvaneException.h"
+#include "app/CUserFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,29 @@ TEST(GameOptions, OutOfRangeValuesAndLengthsAreRefused)
 TEST(GameOptions, SaveFailsWhereTheFileCannotBeWritten)
 {
     EXPECT_FALSE(Sample().Save("/nonexistent-folder/options.dat"));
+}
+
+// A save folder that cannot be made (a plain file stands where it would be) leaves the options
+// without their file: loading them from it refuses and keeps the record.
+TEST(GameOptions, LoadingFromASaveFolderThatCannotBeMadeKeepsTheRecord)
+{
+    const std::filesystem::path save = std::filesystem::path(GetUserFiles().FilePath(CUserFiles::SAVE)).parent_path();
+    const std::string folder = save.filename().string() + "/";
+    const std::filesystem::path blocked = save.parent_path() / "OptionsBlocked";
+    std::ofstream(blocked) << "a file, no folder";
+    CUserFiles::SetSaveFolder("OptionsBlocked/");
+    CGameOptions o = Sample();
+    try {
+        CGameOptions::DefaultPath();
+        ADD_FAILURE() << "no exception";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_STREQ(e.what(), "CUserFiles::FilePath - failed to locate or create data folder!");
+    }
+    EXPECT_FALSE(o.Load());
+    CUserFiles::SetSaveFolder(folder.c_str());
+    std::filesystem::remove(blocked);
+    EXPECT_EQ(o.block.musicVolume, 70);
+    EXPECT_EQ(o.lastName, u"van Dijk\u00e9");
 }
 
 }  // namespace

@@ -341,6 +341,21 @@ TEST_F(MusicManager, ABattlePlaysOneBattlePieceThenLoopsTheBattleAtmosphere)
     EXPECT_EQ(music.Channels()[0].entry->stream, stream);
 }
 
+TEST_F(MusicManager, ABattleWithoutItsAtmosphereFallsSilentAfterItsPiece)
+{
+    lengths.erase("SEABATTLE_ATMO_00.wav");
+    Load();
+    music.SetMode(CMusicManager::BATTLE);
+    music.Start();
+    EXPECT_EQ(Playing(), "SEABATTLE_MUSIC");
+    // The loop asked for then has no piece to open: nothing plays, step after step.
+    Run(4020);
+    EXPECT_EQ(Playing(), "");
+    Run(1000);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_TRUE(music.Channels().empty());
+}
+
 TEST_F(MusicManager, FadingOutQueuesTheNextPiece)
 {
     Load(MusicIni({"ATMOS FadeOutTime=1000"}));

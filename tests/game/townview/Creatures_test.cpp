@@ -285,6 +285,39 @@ TEST_F(Creatures, EveryRefusalLeavesTheTemplateEmpty)
     EXPECT_TRUE(Read(WriteCreatureFile(groups), t));
 }
 
+TEST_F(Creatures, APoolTakesTemplatesUpToItsCapAndAFullPoolRefusesTheNextFile)
+{
+    std::uint8_t index = 0;
+    EXPECT_EQ(NewPoolTemplate(nullptr, index), nullptr);
+    CreatureTemplatePool pool;
+    while (pool.Count() < CreatureTemplatePool::MAX_TEMPLATES - 1)
+        pool.Add();
+    ASSERT_NE(NewPoolTemplate(&pool, index), nullptr);  // the last one below the cap
+    EXPECT_EQ(index, CreatureTemplatePool::MAX_TEMPLATES - 1);
+    EXPECT_EQ(NewPoolTemplate(&pool, index), nullptr);  // at the cap
+    EXPECT_EQ(pool.Count(), CreatureTemplatePool::MAX_TEMPLATES);
+
+    // A roaming creature's file, which loads into an empty pool, is refused by the full one
+    // before it is read: its class values stay as they were.
+    CreaturePool(14)->Clear();
+    RoamingValues().clear();
+    SCreatureFile roamer = Model(14, 8, 1, {{0, 0, 0}});
+    roamer.classValues = {0xffff0010u, 20, 3, 40, 8};
+    archive.Write("lcr/r.lcr", WriteCreatureFile(roamer));
+    ASSERT_TRUE(archive.Mount());
+    CRoamingCreature first;
+    ASSERT_TRUE(first.LoadTemplate("lcr/r.lcr"));
+    ASSERT_EQ(RoamingValues().size(), 1u);
+    while (CreaturePool(14)->Count() < CreatureTemplatePool::MAX_TEMPLATES)
+        CreaturePool(14)->Add();
+    CRoamingCreature late;
+    EXPECT_FALSE(late.LoadTemplate("lcr/r.lcr"));
+    EXPECT_EQ(RoamingValues().size(), 1u);
+    EXPECT_EQ(CreaturePool(14)->Count(), CreatureTemplatePool::MAX_TEMPLATES);
+    CreaturePool(14)->Clear();
+    RoamingValues().clear();
+}
+
 TEST_F(Creatures, FilesOfOneCodeFillItsPoolInLoadingOrder)
 {
     CLightningView view;

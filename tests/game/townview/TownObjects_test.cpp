@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ bool Read(const std::string& bytes, CTownObjectGfx& gfx)
 {
     CLetReader reader;
     return reader.ReadLetBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), gfx);
+}
+
+// One word read through the cursor's reader of that width, true when it read the value.
+template <class T>
+std::function<bool(CLetCursor&)> Word(bool (CLetCursor::*read)(T&), T expected)
+{
+    return [=](CLetCursor& c) {
+        T v = 0;
+        return (c.*read)(v) && v == expected;
+    };
 }
 
 }  // namespace
@@ -280,6 +291,110 @@ TEST_F(LetFiles, EachBlockCheckRefusesAtItsEdge)
     EXPECT_TRUE(readWith(group)) << "declined and skipped";
     EXPECT_TRUE(gfx.listA.empty());
     EXPECT_FALSE(readWith(cut(group, group.size() - 1))) << "declined, the skip runs past the end";
+}
+
+// Each word read, skip and step back of the cursor refuses where the bytes end (or begin), one
+// past what it may take; a refused cursor stays refused.
+TEST(LetCursor, EachStepRefusesOnePastTheBytesAndStaysRefused)
+{
+    const std::uint8_t bytes[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    const struct {
+        const char* what;
+        std::size_t before;  // bytes passed over first
+        std::function<bool(CLetCursor&)> step;
+        bool ok;
+        std::size_t at;  // the cursor's position afterwards
+    } cases[] = {
+        {"a word with four bytes left", 4, Word<std::uint32_t>(&CLetCursor::U32, 0x88776655u), true, 8},
+        {"a word with three left", 5, Word<std::uint32_t>(&CLetCursor::U32, 0), false, 5},
+        {"a 16-bit word with four left", 4, Word<std::uint16_t>(&CLetCursor::U16Word, 0x6655), true, 8},
+        {"a 16-bit word with three left", 5, Word<std::uint16_t>(&CLetCursor::U16Word, 0), false, 5},
+        {"an 8-bit word with four left", 4, Word<std::uint8_t>(&CLetCursor::U8Word, 0x55), true, 8},
+        {"an 8-bit word with three left", 5, Word<std::uint8_t>(&CLetCursor::U8Word, 0), false, 5},
+        {"a skip to the end", 0, [](CLetCursor& c) { return c.Skip(8); }, true, 8},
+        {"a skip one past the end", 0, [](CLetCursor& c) { return c.Skip(9); }, false, 0},
+        {"back to the start", 4, [](CLetCursor& c) { return c.Back(4); }, true, 0},
+        {"back one before the start", 4, [](CLetCursor& c) { return c.Back(5); }, false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLetCursor cursor(bytes, sizeof bytes);
+        ASSERT_TRUE(cursor.Skip(c.before));
+        EXPECT_EQ(c.step(cursor), c.ok);
+        EXPECT_EQ(cursor.Ok(), c.ok);
+        EXPECT_EQ(cursor.Position(), c.at);
+        if (!c.ok) {
+            std::uint32_t v = 0;
+            EXPECT_FALSE(cursor.Back(cursor.Position()));
+            EXPECT_FALSE(cursor.U32(v));
+            EXPECT_EQ(cursor.Left(), 0u);
+        }
+    }
+}
+
+// A frame-set block passed over unread refuses at the word it lacks: each cut leaves the cursor
+// before that word (or the skip it cannot make).
+TEST(LetCursor, ASkippedFrameSetBlockRefusesAtTheWordItLacks)
+{
+    SLetFile plain = House(4, 30, 1, 1, "plain.png");
+    SLetFile withBlock = plain;
+    withBlock.blocks = {{9, {1, 2, 3}, 0, 0, {{0, 0, 1, 1}, {1, 1, 1, 1}}, "x.png"}};
+    const std::string a = WriteLetFile(plain), b = WriteLetFile(withBlock);
+    // The block: its kind, the parameter count and the three parameters, an offset of 8 bytes,
+    // the frame count and two frames of 16 bytes, the path's length and the path with its word.
+    const std::string block = b.substr(a.size());
+    ASSERT_EQ(block.size(), 4u + 4 + 12 + 8 + 4 + 32 + 4 + 6 + 4);
+    const struct {
+        const char* what;
+        std::size_t size;  // the block cut to this many bytes
+        std::size_t stop;  // where the cursor stands when refused
+    } cuts[] = {
+        {"no kind word", 3, 0},
+        {"no parameter count", 7, 4},
+        {"the parameters and offset cut", 4 + 4 + 19, 8},
+        {"no frame count", 4 + 4 + 20 + 3, 28},
+        {"the frames cut", 4 + 4 + 20 + 4 + 31, 32},
+        {"no path length", 4 + 4 + 20 + 4 + 32 + 3, 64},
+        {"the path cut", block.size() - 1, 68},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        CLetCursor cursor(reinterpret_cast<const std::uint8_t*>(block.data()), c.size);
+        EXPECT_FALSE(SkipFrameSetBlock(cursor));
+        EXPECT_FALSE(cursor.Ok());
+        EXPECT_EQ(cursor.Position(), c.stop);
+    }
+}
+
+TEST(LetCursor, AGroupBlockWithoutItsKindWordIsRefused)
+{
+    const std::uint8_t three[3] = {5, 0, 0};
+    CLetCursor cursor(three, sizeof three);
+    CLetReader reader;
+    CTownObjectGfx gfx;
+    EXPECT_FALSE(reader.ReadGroupBlock(cursor, gfx));
+    EXPECT_FALSE(cursor.Ok());
+    EXPECT_EQ(cursor.Position(), 0u);
+    EXPECT_TRUE(gfx.listA.empty());
+}
+
+TEST_F(LetFiles, AnObjectFileIsReadOnlyByNameFromTheArchive)
+{
+    archive.Write("house.let", WriteLetFile(House(3, 30, 1, 1, "plain.png")));
+    ASSERT_TRUE(archive.Mount());
+    CLetReader reader;
+    CTownObjectGfx gfx;
+    EXPECT_FALSE(reader.ReadLet(nullptr, gfx));
+    EXPECT_FALSE(reader.ReadLet("missing.let", gfx));
+    EXPECT_EQ(gfx.id, 0);
+    NVelLib::CArchiveManager* const archives = NVelLib::g_pArchiveMgr;
+    NVelLib::g_pArchiveMgr = nullptr;
+    const bool withoutArchive = reader.ReadLet("house.let", gfx);
+    NVelLib::g_pArchiveMgr = archives;
+    EXPECT_FALSE(withoutArchive);
+    EXPECT_EQ(gfx.id, 0);
+    EXPECT_TRUE(reader.ReadLet("house.let", gfx));
+    EXPECT_EQ(gfx.id, 3);
 }
 
 TEST_F(LetFiles, ClassValuesAreReadFromTheirFile)

@@ -21,6 +21,7 @@
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
+#include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,51 @@ struct TownView : ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(TownView, AnObjectFileIsRefusedAtTheCheckItFailsAndTakesNoSlot)
+{
+    CLightningView view;
+    view.SetDisplay(800, 600);
+    std::string cut = Let(205, 26, {0});
+    cut.resize(39);  // one byte short of the object's header
+    const struct {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        std::uint16_t id;
+        bool loads;
+    } cases[] = {
+        {"the last code of the lists", "let/c99.let", Let(201, 99, {}), 201, true},
+        {"the code one past the lists", "let/c100.let", Let(202, 100, {}), 202, false},
+        {"identifier 0", "let/id0.let", Let(0, 26, {0}), 0, false},
+        {"an identifier taken", "let/again.let", Let(201, 26, {0}), 201, false},
+        {"a code that makes no object", "let/c42.let", Let(203, 42, {}), 203, false},
+        {"a file its object cannot read", "let/cut.let", cut, 205, false},
+        {"no such file", "let/none.let", "", 206, false},
+    };
+    for (const auto& c : cases)
+        if (!c.bytes.empty())
+            archive.Write(c.name, c.bytes);
+    ASSERT_TRUE(archive.Mount());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(view.LoadObjectFile(c.name), c.loads);
+        // The slot holds what was there: the object of code 99 loaded first, nothing otherwise.
+        CTownObject* at = view.At(c.id);
+        EXPECT_EQ(at != nullptr, c.id == 201);
+        if (at != nullptr) {
+            EXPECT_EQ(at->TypeCode(), 99u);
+        }
+    }
+}
+
+TEST_F(TownView, TheViewIsNoDrawableOfAFileAndReadsNothingOfOne)
+{
+    NTestSupport::CWidgetFile file(14, [](NVelLib::CVelFile& f) { NTestSupport::WriteDrawableHeader(f, 0, 0, 8, 8); });
+    CLightningView view;
+    EXPECT_FALSE(view.LoadProperties(file.in));
+    EXPECT_EQ(file.in.BytesLeft(), 304u);
+}
 
 TEST_F(TownView, TheTownLaysItselfOutOnTheGrid)
 {

@@ -3,13 +3,11 @@
 // and of a missing camera, shared scene names and the record's round trip.
 #include "Drawables/C3DScene.h"
 
-#include "Src/CLogger.h"
 #include "Src/CWorldManager.h"
 #include "support/DataFolder.h"
+#include "support/LogCapture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
-
-#include "Win32System.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +36,9 @@ std::function<void(CVelFile&)> SceneRecord(const std::string& file, const std::s
     };
 }
 
-// Library log lines written since the last call that hold the text.
-int Logged(const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : NWin32::DebugOutput())
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
 struct SceneBox : ::testing::Test {
     CVelHarness h;
-    void SetUp() override
-    {
-        g_pLogger->EnableChannels(CLogger::ERROR | CLogger::WARNING | CLogger::NOTIFY, true);
-        NWin32::ClearDebugOutput();
-    }
+    const CLogCapture log;
     // The engine calls of one frame, from the first 3D call on (2D state calls left out).
     std::vector<std::string> FrameCalls()
     {
@@ -91,7 +76,7 @@ TEST_F(SceneBox, AFrameActivatesTheSceneAndRendersItInTheWidgetsRectangle)
                                                       "RenderScene harbour", "BeginBatch", "EndBatch"}));
     ASSERT_NE(s->Camera(), nullptr);
     EXPECT_EQ(s->Camera()->Type(), C3DScene::CameraType);
-    EXPECT_EQ(Logged("Object not found"), 0);
+    EXPECT_EQ(log.Count("Object not found"), 0);
 
     // The viewport follows the widget's screen position.
     box->SetPos(10, 20);
@@ -110,15 +95,15 @@ TEST_F(SceneBox, AnEmptySceneFileLogsOnceAndEachFrameMissesTheCamera)
     std::unique_ptr<CDrawable> box(C3DScene::CreateDrawable("Harbour", nullptr, file.in));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->Is3DObject());
-    EXPECT_EQ(Logged("XML filename is empty! Cannot open scene."), 1);
+    EXPECT_EQ(log.Count("XML filename is empty! Cannot open scene."), 1);
     box->Create();
     for (int i = 0; i < 3; ++i) {
         const auto calls = FrameCalls();
         for (const std::string& c : calls)
             EXPECT_TRUE(c.rfind("SetViewport", 0) != 0 && c.rfind("RenderScene", 0) != 0) << c;
     }
-    EXPECT_EQ(Logged("Object not found (harbour) in scene (Harbour)"), 3);
-    EXPECT_EQ(Logged("XML filename is empty!"), 1);
+    EXPECT_EQ(log.Count("Object not found (harbour) in scene (Harbour)"), 3);
+    EXPECT_EQ(log.Count("XML filename is empty!"), 1);
 }
 
 TEST_F(SceneBox, ASceneThatCannotLoadOrAShortRecordMakesNoWidget)
@@ -132,12 +117,12 @@ TEST_F(SceneBox, ASceneThatCannotLoadOrAShortRecordMakesNoWidget)
                           Case{"broken file", "scenes/broken.scn", C3DScene::RecordSize},
                           Case{"short record", "scenes/harbour.scn", C3DScene::RecordSize - 1}}) {
         SCOPED_TRACE(c.what);
-        NWin32::ClearDebugOutput();
+        log.Clear();
         CWidgetFile file(14, SceneRecord(c.file, "broken", c.size),
                          {kHarbour, {"scenes/broken.scn", "node a\n      geometry deep\n"}});
         std::unique_ptr<CDrawable> box(C3DScene::CreateDrawable("Harbour", nullptr, file.in));
         EXPECT_EQ(box, nullptr);
-        EXPECT_EQ(Logged("Failed to create drawable (Harbour)"), 1);
+        EXPECT_EQ(log.Count("Failed to create drawable (Harbour)"), 1);
     }
 }
 
@@ -148,7 +133,7 @@ TEST_F(SceneBox, TwoBoxesOfOneSceneNameShareItAndTheFirstToGoDestroysIt)
     CWidgetFile second(14, SceneRecord("scenes/harbour.scn", "harbour"), {kHarbour});
     std::unique_ptr<CDrawable> b(C3DScene::CreateDrawable("B", nullptr, second.in));
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(Logged("Scenename must be unique!"), 1);
+    EXPECT_EQ(log.Count("Scenename must be unique!"), 1);
     EXPECT_EQ(h.client.WorldManager()->SceneCount(), 1u);
     a->Create();
     b->Create();
@@ -157,7 +142,7 @@ TEST_F(SceneBox, TwoBoxesOfOneSceneNameShareItAndTheFirstToGoDestroysIt)
     a.reset();
     EXPECT_EQ(h.client.WorldManager()->SceneCount(), 0u);
     h.Frame();
-    EXPECT_EQ(Logged("Object not found (harbour) in scene (B)"), 1);
+    EXPECT_EQ(log.Count("Object not found (harbour) in scene (B)"), 1);
 }
 
 TEST_F(SceneBox, TheRecordRoundTripsAndACopyNamesTheSameScene)

@@ -7,6 +7,7 @@
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "support/LogCapture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetChunks.h"
 #include "support/WidgetFiles.h"
@@ -106,6 +107,35 @@ TEST(ComboBox, AFileWithoutItsListFailsToLoadAndLeavesNoChildren)
     CDrawable parent("P", nullptr, CDrawable::ID_NONE);
     EXPECT_EQ(CComboBox::CreateDrawable("Cb", &parent, file.in), nullptr);
     EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST(ComboBox, AFileIsRefusedAtItsDrawableHeader)
+{
+    CVelHarness h;
+    CWidgetFile file(13, [](CVelFile& f) {
+        WriteMisSizedDrawableHeader(f);
+        CWidgetRecord r(CComboBox::RecordSize);
+        r.Text(4, "-none-", 264);
+        f.Write(r.Data(), r.Size());
+    });
+    const CLogCapture log;
+    CDrawable parent("P", nullptr, CDrawable::ID_NONE);
+    EXPECT_EQ(CComboBox::CreateDrawable("Cb", &parent, file.in), nullptr);
+    EXPECT_TRUE(log.Has("VelDrawable(485)"));
+    EXPECT_TRUE(log.Has("VelComboBox(140)"));
+    EXPECT_EQ(file.in.BytesLeft(), CComboBox::RecordSize);  // its own record was not read
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST(ComboBox, NoRawComboBoxIsMadeWithoutTheFactoryForItsList)
+{
+    CVelHarness h;
+    const CLogCapture log;
+    CDrawableFactory* const factory = g_pDrawableFab;
+    g_pDrawableFab = nullptr;
+    EXPECT_EQ(CComboBox::CreateDrawableRaw("Cb", nullptr), nullptr);
+    g_pDrawableFab = factory;
+    EXPECT_TRUE(log.Has("VelListBox(720): (Cb_listbox): Couldn't create Listbox filter!"));
 }
 
 TEST(ComboBox, ASavedComboBoxLoadsBackWithItsChildrenAndItsButtonConnected)

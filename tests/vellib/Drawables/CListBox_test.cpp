@@ -6,6 +6,7 @@
 #include "Drawables/CStatic.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
+#include "support/LogCapture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetChunks.h"
 #include "support/WidgetFiles.h"
@@ -564,6 +565,48 @@ TEST(ListBox, BadFilesAreRefusedAndLeaveNothingBehind)
             EXPECT_EQ(lb->Filter()->Children().size(), form.cells.size() == 2 ? 1u : 0u);
         }
     }
+}
+
+TEST(ListBox, WithoutTheFactoryNoFilterIsMadeAndNothingIsBuiltOrLoaded)
+{
+    CVelHarness h;
+    SListBoxForm form;
+    form.columns = 1;
+    form.rows = 1;
+    CWidgetFile file(14, [&](CVelFile& f) { WriteListBoxBody(f, "Lb", form); });
+    const CLogCapture log;
+    CDrawableFactory* const factory = g_pDrawableFab;
+    g_pDrawableFab = nullptr;
+    CDrawable parent("P", nullptr, CDrawable::ID_NONE);
+    EXPECT_EQ(CListBox::CreateDrawableRaw("Raw", &parent), nullptr);
+    EXPECT_EQ(CListBox::CreateDrawable("Lb", &parent, file.in), nullptr);
+    g_pDrawableFab = factory;
+    EXPECT_TRUE(log.Has("VelListBox(720): (Raw): Couldn't create Listbox filter!"));
+    EXPECT_TRUE(log.Has("VelListBox(722)"));
+    // The loaded one stops after its drawable header, before its own record is read.
+    EXPECT_TRUE(log.Has("VelListBox(700): (Lb): Can't load Listbox Properties!"));
+    EXPECT_FALSE(log.Has("VelListBox(530)"));
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST(ListBox, AnEntryOrHeaderOutsideTheGridIsNone)
+{
+    CVelHarness h;
+    std::unique_ptr<CListBox> lb(RawListBox("Lb"));
+    lb->SetLayout(2, 2, true, false);
+    lb->SetEntry(1, 1, Cell(lb->Filter(), 10, 10));
+    lb->SetHeader(1, Cell(lb.get(), 10, 8));
+    ASSERT_NE(lb->Entry(1, 1), nullptr);
+    ASSERT_NE(lb->Header(1), nullptr);
+    const struct {
+        int column, row;
+    } outside[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 2}};
+    for (const auto& c : outside) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+        EXPECT_EQ(lb->Entry(c.column, c.row), nullptr);
+    }
+    EXPECT_EQ(lb->Header(-1), nullptr);
+    EXPECT_EQ(lb->Header(2), nullptr);
 }
 
 TEST(ListBox, SaveWritesTheRecordAndEntriesInTheFormLoadingReads)

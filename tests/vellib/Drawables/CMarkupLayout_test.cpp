@@ -10,6 +10,8 @@
 
 #include "support/MonoFont.h"
 #include "support/VelHarness.h"
+#include "support/WidgetChunks.h"
+#include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,11 @@ protected:
             ASSERT_TRUE(g_pDrawableFab->SaveType("CDrawable", &d, out));
             out.Close();
         }
+        // A picture file whose drawable the factory cannot build: its header is refused.
+        CVelFile broken;
+        ASSERT_TRUE(broken.Open(fonts.Archive().Path("broken.vel").c_str(), CVersionedFile::FileModeWrite));
+        WriteChunk(broken, "CDrawable", "broken", WriteMisSizedDrawableHeader);
+        broken.Close();
         ASSERT_TRUE(fonts.Mount());
         box.name = "T";
         box.width = 100;
@@ -139,6 +146,18 @@ TEST_F(MarkupLayout, WordLayoutDump)
         box.width = c.width;
         EXPECT_EQ(Dump(c.text, false), c.expected);
     }
+}
+
+TEST_F(MarkupLayout, APictureTheFactoryRefusesOrCannotMakeTakesNoRoom)
+{
+    EXPECT_THROW(g_pDrawableFab->CreateType(nullptr, "broken.vel", nullptr, ""), NOrvane::CException);
+    EXPECT_EQ(Dump(u"<G:broken.vel>ab", false), "[ab 0,0-16,16 L0] h=16");
+    CDrawableFactory* const factory = g_pDrawableFab;
+    g_pDrawableFab = nullptr;
+    const std::string withoutFactory = Dump(u"<G:pic.vel>ab", false);
+    g_pDrawableFab = factory;
+    EXPECT_EQ(withoutFactory, "[ab 0,0-16,16 L0] h=16");
+    EXPECT_EQ(Dump(u"<G:pic.vel>ab", false), "[pic.vel 0,0-20,10 L0] [ab 20,0-36,16 L0] h=16");
 }
 
 // Wrapped text in a TrueType font keeps the word spaces a single line of the same text has:

@@ -1,7 +1,10 @@
 // The static and the static image: records, the animation's auto-play, textures and clipping.
 #include "Drawables/CStatic.h"
 #include "Drawables/CStaticImg.h"
+#include "Support/CPartMapper.h"
 
+#include "support/EngineLoadFault.h"
+#include "support/LogCapture.h"
 #include "support/PngWriter.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
@@ -46,6 +49,30 @@ TEST(Static, RecordRoundTripsAndSavesTheAnimationNameThatAnimationNeverAnswers)
     CWidgetRecord r(CStatic::RecordSize);
     named.in.Read(r.Data(), r.Size());
     EXPECT_EQ(r.Text(4, 264), "anims/sea");
+}
+
+TEST(Static, TheEnginesExceptionForItsAnimationsPageRefusesTheStatic)
+{
+    CVelHarness h;
+    CWidgetFile file(14,
+                     [](CVelFile& f) {
+                         WriteDrawableHeader(f, 0, 0, 30, 30);
+                         CWidgetRecord r(CStatic::RecordSize);
+                         r.Text(4, "frame.anim", 264);
+                         f.Write(r.Data(), r.Size());
+                     },
+                     {{"frame.anim", NVelData::AnimationBytes(30, 30, {{{"c", 0, 0, 10, 10}}}, {})},
+                      {"ui.tex", NVelData::TexturePageBytes("pages/ui.png", 0, {{0, 0, 10, 10, "c"}})},
+                      {"pages/ui.png", NVelData::PngBytes(16, 16, 0xFF0000FFu)}});
+    ASSERT_TRUE(g_pPartMapper->AddMappingCompat("ui.tex", "c", 0));
+    const CLogCapture log;
+    CEngineLoadFault fault(NVantorra::RESRC_TEXTURE, "no texture here");
+    CDrawable parent("P", nullptr, CDrawable::ID_NONE);
+    EXPECT_EQ(CStatic::CreateDrawable("S", &parent, file.in), nullptr);
+    EXPECT_TRUE(log.Has("VelStatic(95): no texture here"));
+    EXPECT_EQ(fault.thrown, 1);
+    EXPECT_EQ(fault.released, 1);
+    EXPECT_TRUE(parent.Children().empty());
 }
 
 TEST(Static, AutoPlayStartsWhenDrawnOrShownAndStopsWhenHidden)

@@ -3,6 +3,7 @@
 #include "Drawables/CVideoMVX.h"
 
 #include "OrvaneMedia.h"
+#include "support/LogCapture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -138,6 +139,21 @@ TEST_F(VideoBox, PauseStaysOnAndEachOpenedVideoGetsTheNextTextureNumber)
     ASSERT_NE(v->VideoTexture(), nullptr);
     const int a = std::atoi(firstName.substr(13).c_str());
     EXPECT_EQ(std::string(v->VideoTexture()->Name()), "VideoTexture_" + std::to_string(a + 1));
+}
+
+TEST_F(VideoBox, AFileIsRefusedAtItsDrawableHeader)
+{
+    CWidgetFile file(13, [](CVelFile& f) {
+        WriteMisSizedDrawableHeader(f);
+        CWidgetRecord r(CVideoMVX::RecordSize);
+        r.Text(4, "videos/intro.wmv");
+        f.Write(r.Data(), r.Size());
+    });
+    const CLogCapture log;
+    EXPECT_EQ(CVideoMVX::CreateDrawable("W", nullptr, file.in), nullptr);
+    EXPECT_TRUE(log.Has("VelDrawable(485)"));
+    EXPECT_TRUE(log.Has("VELVideoMVX(460)"));
+    EXPECT_EQ(file.in.BytesLeft(), CVideoMVX::RecordSize);  // its own record was not read
 }
 
 TEST_F(VideoBox, RecordRoundTripsAndASlotMayDeleteTheBoxWhenItEnds)

@@ -228,6 +228,7 @@ TEST_F(DrawableFactory, FilesAreFoundByNameOrInsideThePath)
     ASSERT_TRUE(archive.Mount());
     EXPECT_EQ("scripts\\", factory.Path());
     EXPECT_EQ(nullptr, factory.CreateType(nullptr, "missing.dwb", nullptr, nullptr));
+    EXPECT_EQ(nullptr, factory.CreateType(nullptr, static_cast<const char*>(nullptr), nullptr, nullptr));
     std::unique_ptr<CDrawable> inside(factory.CreateType(nullptr, "inside.dwb", nullptr, nullptr));
     ASSERT_NE(nullptr, inside);
     EXPECT_EQ("Inside", inside->GetName());

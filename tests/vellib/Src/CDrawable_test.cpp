@@ -3,10 +3,12 @@
 #include "Src/CTTipManager.h"
 #include "Src/CVelFile.h"
 #include "support/TestArchive.h"
+#include "support/WidgetFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace NVelLib;
 using namespace NTestSupport;
@@ -211,6 +213,39 @@ TEST(Drawable, PropertiesRoundTripThroughADataFile)
         EXPECT_EQ(in.BytesLeft(), 0u);  // one 304-byte record, no sounds
     }
     g_pArchiveMgr = libraryArchives;
+}
+
+TEST(Drawable, AHandlerThatDeletesTheDrawableDuringItsLoadStopsTheLoadThere)
+{
+    CVelHarness h;
+    const struct {
+        const char* label;
+        int event;
+        EventLog logged;
+        int widthSeen;  // the drawable's width as its handler deleted it
+    } cases[] = {
+        {"resized", CEvent::EV_RESIZE, {"D:deleted"}, 0},
+        {"moved", CEvent::EV_MOVE, {"D:deleted"}, 56},
+        {"enabled", CEvent::EV_ENABLE, {"D:enable", "D:deleted"}, 56},
+        {"shown", CEvent::EV_SHOW, {"D:enable", "D:show", "D:deleted"}, 56},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CWidgetFile file(14, [](CVelFile& f) { WriteDrawableHeader(f, 12, 34, 56, 78); });
+        auto* d = new CProbe("D", nullptr, &h.log);
+        d->Show(false);
+        d->Enable(false);
+        h.Take();
+        int widthSeen = -1;
+        d->actions[c.event] = [&widthSeen](CProbe* p) {
+            int height = 0;
+            p->Size(widthSeen, height);
+            delete p;
+        };
+        EXPECT_FALSE(d->LoadProperties(file.in));
+        EXPECT_EQ(h.Take(), c.logged);
+        EXPECT_EQ(widthSeen, c.widthSeen);
+    }
 }
 
 TEST(Drawable, RawCreationHasConstructionValuesAndDefaultsMakeItStandardSize)

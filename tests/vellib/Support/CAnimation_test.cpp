@@ -6,6 +6,7 @@
 #include "Support/CResManager.h"
 
 #include "datagen/VelDataWriters.h"
+#include "support/EngineLoadFault.h"
 #include "support/TestArchive.h"
 
 #include <gmock/gmock.h>
@@ -258,6 +259,20 @@ TEST_F(AnimationTest, DamagedBlocksBuildNothing)
     CAnimation unknown("u", nullptr);
     EXPECT_THROW(unknown.Load("unknown.anim"), CPMExceptionTextureNotFound);
     EXPECT_EQ(0, unknown.FrameCnt());
+}
+
+TEST_F(AnimationTest, TheEnginesExceptionForTheBlockIsTakenAndLoadsNothing)
+{
+    CAnimation a("a", nullptr);
+    {
+        NTestSupport::CEngineLoadFault fault(NVantorra::RESRC_DATA, "no data");
+        EXPECT_FALSE(a.Load("nine.anim"));
+        EXPECT_EQ(fault.thrown, 1);
+        EXPECT_EQ(fault.released, 1);
+    }
+    EXPECT_EQ(0, a.FrameCnt());
+    EXPECT_TRUE(a.Frames().empty());
+    EXPECT_TRUE(a.Load("nine.anim"));  // the same block, served by the engine
 }
 
 }  // namespace

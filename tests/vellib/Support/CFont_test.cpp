@@ -86,6 +86,14 @@ TEST_F(Font, ATrueTypeFontOfSize16HasAscent12AndDescentMinus4)
     EXPECT_EQ("SetTextPos 101 52;SetTextPos 101 68;", log);
 }
 
+TEST_F(Font, ATrueTypeFontFileIsNotMadeWithoutANameOrWhereNoFileCanBeOpened)
+{
+    EXPECT_FALSE(CFont::CreateTruetype("fonts/sans.ttf", "sans16", 0, 16, nullptr));
+    const std::string nowhere = archive.Path("no/such/folder/sans16.fnt");
+    EXPECT_FALSE(CFont::CreateTruetype("fonts/sans.ttf", "sans16", 0, 16, nowhere.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 TEST_F(Font, AscentAndDescentComeFromTheFileOrTheSize)
 {
     ASSERT_TRUE(archive.Mount());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -196,6 +197,29 @@ TEST_F(IniFileTest, SwitchedOffIniReadsTheArchiveCopyLineByLine)
     EXPECT_EQ("<default>", Read(ini, "goods", "missing"));
     EXPECT_EQ(8u, ini.GetPrivateProfileIntA("goods", "oct", 99));
     EXPECT_FALSE(ini.SetActive(true));
+}
+
+TEST_F(IniFileTest, SwitchedOffIniWithoutItsArchiveCopyReadsTheDefault)
+{
+    const struct {
+        const char* label;
+        std::function<void()> loseCopy;
+    } cases[] = {
+        {"no archive", [] { NVelLib::g_pArchiveMgr = nullptr; }},
+        {"the copy gone from the archive", [this] { std::filesystem::remove(archive.Path() / "Data" / "Other.ini"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        NVelLib::g_pArchiveMgr = &mgr;
+        archive.Write("Data/Other.ini", "[other]\r\nx=1\r\n");
+        CIniFile ini;
+        ASSERT_TRUE(ini.LoadRes(".\\Data\\Other.ini", nullptr));
+        EXPECT_TRUE(ini.SetActive(false));
+        EXPECT_EQ("1", Read(ini, "other", "x"));
+        c.loseCopy();
+        EXPECT_EQ("<default>", Read(ini, "other", "x"));
+        EXPECT_EQ(7u, ini.GetPrivateProfileIntA("other", "x", 7));
+    }
 }
 
 TEST_F(IniFileTest, WritesGoOnlyToTheUserFolder)

@@ -9,8 +9,10 @@
 #include "Frontend2D/Drawables/CXPBar.h"
 
 #include "datagen/VelDataWriters.h"
+#include "support/LogCapture.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
+#include "support/WidgetFiles.h"
 
 #include "Src/CTimerManager.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -337,6 +340,40 @@ TEST_F(Pictures, TheFlagSamplesAOneToOnePictureIntoItsColumnTextures)
     EXPECT_TRUE(Starting(Frame(), "BlitScaled").empty());
     flag->Destroy();
     h.Frame();
+}
+
+TEST_F(Pictures, AStretchedBackgroundsFileIsRefusedAtItsHeaderOrItsCutRecord)
+{
+    const struct {
+        const char* label;
+        bool misSizedHeader;
+        std::uint32_t recordBytes;
+        const char* logged;  // the refusal's source and number, or null when it loads
+    } cases[] = {
+        {"whole", false, CStretchBg::RecordSize, nullptr},
+        {"a header of the wrong size", true, CStretchBg::RecordSize, "VelDrawable(485)"},
+        {"the record one byte short", false, CStretchBg::RecordSize - 1, "CStretchBg(60)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        NTestSupport::CWidgetFile file(13, [&](NVelLib::CVelFile& f) {
+            if (c.misSizedHeader)
+                NTestSupport::WriteMisSizedDrawableHeader(f);
+            else
+                NTestSupport::WriteDrawableHeader(f, 0, 0, 40, 30);
+            NVelLib::CWidgetRecord r(CStretchBg::RecordSize);
+            r.U32(0, CStretchBg::RecordSize);
+            f.Write(r.Data(), c.recordBytes);
+        });
+        const NTestSupport::CLogCapture log;
+        std::unique_ptr<NVelLib::CDrawable> bg(CStretchBg::CreateDrawable("Bg", nullptr, file.in));
+        EXPECT_EQ(bg != nullptr, c.logged == nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.Has(c.logged)) << log.All();
+        } else {
+            EXPECT_EQ(file.in.BytesLeft(), 0u);
+        }
+    }
 }
 
 TEST_F(Pictures, TheStretchedBackgroundLaysItsNinePiecesOut)
