@@ -208,7 +208,8 @@ void CGameScreen::BindHotKeys()
 
 void CGameScreen::Shutdown()
 {
-    if (!m_initialised && !m_seaMap && !m_selection)
+    // A town mode may stand without the rest (a view mode set before Init): its view goes too.
+    if (!m_initialised && !m_seaMap && !m_selection && !m_townMode)
         return;
     InstallInput(nullptr);
     Reset();

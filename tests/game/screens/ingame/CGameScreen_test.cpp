@@ -158,6 +158,18 @@ TEST_F(InGameScreen, ViewModesKeepOrClearTheTownAndReturnFromTheDuel)
     EXPECT_EQ(log.lines, (std::vector<std::string>{"menu 22,0,1,-1,-1", "menu 22,0,0,-1,-1"}));
 }
 
+TEST_F(InGameScreen, AScreenThatShowedATownBeforeItsInitTakesItsTownViewAlongWhenItGoes)
+{
+    // The town view is made by the town mode; a screen that was never initialised still owns it.
+    screen = std::make_unique<CGameScreen>();
+    screen->SetTown(towns[1]);
+    screen->SetViewMode(CGameScreen::TOWN);
+    ASSERT_NE(CLightningView::Get(), nullptr);
+    screen.reset();
+    h.Frame();
+    EXPECT_EQ(CLightningView::Get(), nullptr);
+}
+
 TEST_F(InGameScreen, BlockersByNameAndTheViewsShortcuts)
 {
     Start();
