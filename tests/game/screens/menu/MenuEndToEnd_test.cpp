@@ -162,18 +162,21 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     ASSERT_EQ(GetVantorraManager().CurrentName(), "MainGame");
     ASSERT_FALSE(GetPlayerHandle().IsEmpty());
     // The new game stands in its start town, where the player's convoy lies: the town's view opens.
-    const CGameScreen* screen = GetGameScreen();
+    CGameScreen* screen = GetGameScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetViewMode(), CGameScreen::TOWN);
     EXPECT_EQ(screen->GetTown().GetValue(), g_GameInfo.townView);
     EXPECT_NE(CStadtHandle(g_GameInfo.townView).Resolve(), nullptr);
+    // The days pass on the sea map, which the software framebuffer draws much faster.
+    screen->LeaveTown();
+    EXPECT_EQ(screen->GetViewMode(), CGameScreen::SEA_MAP);
     g_GameFlow.SetSpeed(4);
     const std::uint32_t begun = g_Welt.GetTime();
     const int dayFrames = program.Until([&] { return g_Welt.GetTime() >= begun + 3 * 256; }, 5000);
     std::printf("three days: %d frames\n", dayFrames);
     EXPECT_GE(g_Welt.GetTime(), begun + 3 * 256) << "days pass";
     program.Shot("06_main_game");
-    // The progress page went with the menu: the game's own picture (its town view) stands where
+    // The progress page went with the menu: the game's own picture (its sea map) stands where
     // the panel and its hourglass were.
     EXPECT_NE(Pixel(400, 250), panel) << "the progress panel is left on the screen";
     EXPECT_NE(Pixel(512, 480), hourglassLine) << "the hourglass is left on the screen";
