@@ -36,23 +36,12 @@ shot 01_welcome --panel "$bx" "$by" "$bw" "$bh"
 click $((kx + kw / 2)) $((ky + kh / 2))   # OK
 wait_for_lines "Question: popup 33 answered with button 0" 1
 # A question that follows (the demo missions' own) is answered too, so that the clock runs.
-for _ in 1 2 3 4; do
-  shown=$(grep -c "Question: popup .* shown" "$log")
-  answered=$(grep -c "Question: popup .* answered" "$log")
-  [ "$shown" -gt "$answered" ] || break
-  next=$(grep "Question: popup .* shown" "$log" | tail -n1)
-  read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
-  click $((nx + nw / 2)) $((ny + nh / 2))
-  wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
-done
+answer_questions
 shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
 sleep 6          # the clock runs: a tick each 800 ms at the first speed
 # A mission's question that came meanwhile (the town view the game opens in draws slowly) is
 # answered first: Escape waits while it stands.
-answer_questions 1
-sleep 2
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 3
+act_until "Menu: page 2 built in game" 3 1 key Escape
 click 880 221    # Quit
 sleep 2
 click 413 425    # Yes: the autosave, then the start menu

@@ -14,6 +14,11 @@
 #   leave_town                       from the town view the game opened in, the sea map
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
+#   act_until <pattern> <settle> <n> <action...>  the action (click or key and its arguments) while
+#                                    the game runs: questions that stand are answered first, and
+#                                    when one comes before the pattern is n times in the log and
+#                                    takes the action, it is answered and the action done again;
+#                                    then settles as wait_for_lines does
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
@@ -210,6 +215,31 @@ answer_questions() {
     click $((nx + nw / 2)) $((ny + nh / 2))
     wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
   done
+}
+
+# A mission's offer may come at any tick of the running game and takes the next click or key
+# (a click on its box answers it, a key waits). The action is done once no question stands; when
+# a question is shown or answered before the action's line is in the log, the action did not
+# reach the game: the question is answered and the action done again.
+act_until() {
+  local pattern=$1 settle=$2 times=$3 shown answered seen
+  shift 3
+  for _ in 1 2 3 4 5; do
+    answer_questions
+    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
+    "$@"
+    for _ in $(seq 3000); do
+      seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
+      [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
+      [ "$(grep -c "Question: popup .* shown" "$log")" -gt "$shown" ] && break
+      [ "$(grep -c "Question: popup .* answered" "$log")" -gt "$answered" ] && break
+      kill -0 "$program_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null || break
+  done
+  wait_for_lines "$pattern" "$settle" "$times"
 }
 
 window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }

@@ -41,18 +41,25 @@ wait_for_lines "state MainGame" 3
 answer_start_questions
 # The sea map (the game opened in the start town) holds its picture while the game is stopped.
 leave_town
-shot 03_running_game --any
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 5
+# The picture is taken with no question standing: one that came while it was taken is answered
+# and the picture taken again.
+for _ in 1 2 3; do
+  answer_questions
+  shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
+  shot 03_running_game --any
+  [ "$(grep -c "Question: popup .* shown" "$log")" -gt "$shown" ] || break
+done
+# A mission's offer that comes while the game runs is answered first: Escape waits while it stands.
+act_until "Menu: page 2 built in game" 5 1 key Escape
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 # Escape closes the menu: the game's own picture comes back, not the toned one; opened again, the
 # menu tones that picture once more, no darker than the first time.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 sleep 4
+answer_questions
 shot 04b_menu_closed --any
 python3 "$here/compare_shots.py" "$work/03_running_game.xwd" "$work/04b_menu_closed.xwd" --same 0 0 1024 768
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 5 2
+act_until "Menu: page 2 built in game" 5 2 key Escape
 shot 04c_in_game_menu_again 35 97 159 221 283 345 --sepia 0 250 740 460
 python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_menu_again.xwd" --same 0 250 740 460
 click 880 221   # Quit
