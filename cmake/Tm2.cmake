@@ -7,6 +7,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # faulting instruction (OrvaneException.h), so every instruction that may trap can throw.
 add_compile_options(-fnon-call-exceptions)
 
+# The debug information of linked programs is compressed: a sanitizer build with its tests,
+# benchmarks and fuzz targets otherwise fills about 20 GB of disk. Debuggers and the sanitizers'
+# symbolizer read the compressed sections.
+add_link_options(LINKER:--compress-debug-sections=zlib)
+
 # libFuzzer needs coverage of the code under test, not only of the targets.
 if(TM2_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

@@ -2,6 +2,7 @@
 
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/Drawables/C3DHarbourScene.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -265,6 +266,7 @@ void CStartMenu::Exit()
 
 void CStartMenu::Enter()
 {
+    m_pictureDrawn = false;
     CW32VantorraClient::Enter();
     // The interface's number formats, symbols and separators of the tables loaded now.
     LoadFormatTexts();
@@ -302,6 +304,7 @@ void CStartMenu::Enter()
 
 void CStartMenu::Leave()
 {
+    m_pictureDrawn = false;
     DestroyDrawable(m_imeScreen);
     if (m_menu)
         m_menu->Close();
@@ -326,7 +329,27 @@ void CStartMenu::Logic()
 
 void CStartMenu::Render()
 {
-    RenderOrRedFrame("StartMenu", [this] { CW32VantorraClient::Render(); });
+    m_pictureDrawn = RenderOrRedFrame("StartMenu", [this] { CW32VantorraClient::Render(); });
+    m_messagesDrawn = MessageCount();
+    if (C3DHarbourScene* scene = m_menu ? m_menu->HarbourScene() : nullptr)
+        scene->EndFrame();
+}
+
+bool CStartMenu::KeepsPicture()
+{
+    if (!m_pictureDrawn || !m_entered || MessageCount() != m_messagesDrawn || !InputAtRest() || !m_menu ||
+        !m_menu->IsAtRest())
+        return false;
+    // A timer's event may change what a drawable shows; the frame is drawn then.
+    if (!RunFrameClocksFirst() || MessageCount() != m_messagesDrawn || !m_menu || !m_menu->IsAtRest())
+        return false;
+    // The harbour moves on in this frame either way; when it moved, the frame's draw shows it.
+    C3DHarbourScene* scene = m_menu->HarbourScene();
+    if (scene && scene->IsSetUp() && scene->Advance())
+        return false;
+    if (scene)
+        scene->EndFrame();
+    return true;
 }
 
 void CStartMenu::Setup(PresentationParameters& parameters)
@@ -341,12 +364,14 @@ void CStartMenu::Setup(PresentationParameters& parameters)
 
 void CStartMenu::OnExitResources()
 {
+    m_pictureDrawn = false;
     CW32VantorraClient::OnExitResources();
     GetExtLoader().OnDeviceLost();
 }
 
 void CStartMenu::OnInitResources()
 {
+    m_pictureDrawn = false;
     CW32VantorraClient::OnInitResources();
     GetExtLoader().OnDeviceRestored();
 }

@@ -27,6 +27,10 @@ public:
     void Leave() override;
     void Logic() override;
     void Render() override;
+    // The idle start page keeps its last picture while nothing it shows changes: no window
+    // message since it was drawn, no input or timer waiting, the menu at rest and the harbour
+    // without a step or a gull's coming or going this frame.
+    bool KeepsPicture() override;
     void Setup(PresentationParameters& parameters) override;
     void OnExitResources() override;
     void OnInitResources() override;
@@ -55,6 +59,9 @@ private:
     int m_registeredTypes = 0;
     std::uint32_t m_lastSfxUpdate = 0;
     bool m_soundActive = true;
+    // A picture of the state drawn, and the window messages there had been by then.
+    bool m_pictureDrawn = false;
+    std::uint64_t m_messagesDrawn = 0;
 };
 
 CStartMenu& GetStartMenu();

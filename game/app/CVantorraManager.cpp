@@ -278,13 +278,22 @@ bool CVantorraManager::Paint(NVelLib::CW32VantorraClient* client)
     if (m_deviceReady) {
         const bool ok = Guarded([&] {
             client->OnBeginScene();
-            // Every frame starts from black: nothing of the last frame stays where this one
-            // draws nothing.
-            if (device)
-                device->Clear(3, 0, 1.0f, 0);
-            client->Render();
+            bool kept = false;
+            if (m_keepPictures && client->KeepsPicture()) {
+                // The last picture stays in the framebuffer as it is.
+                client->RunFrameWithoutDrawing();
+                ++m_keptPictures;
+                kept = true;
+            } else {
+                // Every frame starts from black: nothing of the last frame stays where this one
+                // draws nothing.
+                if (device)
+                    device->Clear(3, 0, 1.0f, 0);
+                client->Render();
+            }
             client->OnEndScene();
-            if (device && m_window)
+            // A kept picture is the one the window shows: it need not be compared again.
+            if (device && m_window && !(kept && NWin32::PresentSameAgain(m_window)))
                 device->Present(m_window);
         });
         if (!ok)

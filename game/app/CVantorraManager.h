@@ -44,6 +44,11 @@ public:
     bool IsDeviceReady() const { return m_deviceReady; }
     // Frames painted since the start (tests and the benchmark).
     std::uint64_t PaintCount() const { return m_paintCount; }
+    // Painted frames that kept the last picture because their state said nothing it shows
+    // changed (`KeepsPicture`); such a frame is still shown, and found the same. Off, every
+    // frame is drawn anew (tests compare the two).
+    std::uint64_t KeptPictures() const { return m_keptPictures; }
+    void SetKeepingPictures(bool keep) { m_keepPictures = keep; }
     std::uint64_t FrameCount() const { return m_frameCount; }
 
 private:
@@ -66,6 +71,8 @@ private:
     SGraphicsDetail m_detail;
     bool m_detailLogged = false;
     std::uint64_t m_paintCount = 0;
+    std::uint64_t m_keptPictures = 0;
+    bool m_keepPictures = true;
     std::uint64_t m_frameCount = 0;
 };
 

@@ -5,7 +5,8 @@
 # own CPU time over eight seconds, judged when the rest of the machine is at rest meanwhile;
 # bench/idle_menu_bench.cpp measures it on the release build). The harbour behind the menu never
 # stands still (its water, fire and gulls move on the menu's clock): its share while it moves is
-# measured and told; the still picture is the menu's on a test clock that has stopped.
+# measured and told, and two screenshots show it moved; the still picture is the menu's on a test
+# clock that has stopped.
 #   idle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -48,6 +49,15 @@ before, after, hz = (int(v) for v in sys.argv[1:])
 print('idle test: the start menu with its harbour moving used %.1f %% of one core over 8 s'
       % ((after - before) / hz / 8 * 100))
 PY
+# The harbour goes on moving in the window: in the second gull's flight (the first may have
+# flown before the page was up) two screenshots half a second apart show the water and the gull
+# moved, the board standing.
+wait_for_lines "C3DHarbourScene: a gull on" 5.5 2
+grab harbour_a
+sleep 0.5
+grab harbour_b
+python3 "$here/check_harbour_moves.py" "$work/harbour_a.xwd" "$work/harbour_b.xwd" "$work/harbour_a.png" \
+  "$work/harbour_b.png"
 close_game_window "$work"
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true

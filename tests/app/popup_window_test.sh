@@ -14,11 +14,7 @@ start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$here/check_popup_shot.py" "$@"; }  # name, then the checks of check_popup_shot.py
 
-wait_for_lines "Menu: page 1 built" 5
-DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
-click 880 35    # New game
-wait_for_lines "Menu: page 6 built" 5
-click 880 35    # Set sail
+new_game
 # The free game's start script offers its delivery first (a mission popup): it is taken with its
 # first button, and the welcome follows.
 wait_for_lines "Question: popup 21 shown" 2
@@ -38,14 +34,15 @@ wait_for_lines "Question: popup 33 answered with button 0" 1
 # A question that follows (the demo missions' own) is answered too, so that the clock runs.
 answer_questions
 shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
-sleep 6          # the clock runs: a tick each 800 ms at the first speed
-# A mission's question that came meanwhile (the town view the game opens in draws slowly) is
-# answered first: Escape waits while it stands.
-act_until "Menu: page 2 built in game" 3 1 key Escape
-click 880 221    # Quit
-sleep 2
-click 413 425    # Yes: the autosave, then the start menu
-wait_for_lines "state StartMenu" 1 2
+# The clock runs: the top bar's clock moves on every eighth tick, twice here.
+# A mission's question that comes meanwhile stops the clock until it is answered.
+ticks=$(lines "TopMenuBar: clock ")
+clock_ran() { answer_questions 0; [ "$(lines "TopMenuBar: clock ")" -ge "$1" ]; }
+wait_until "the clock did not run" clock_ran $((ticks + 2))
+# A mission's question that comes meanwhile is answered first: Escape waits while it stands.
+open_in_game_menu
+wait_for_page 2
+quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 "$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^world time: //p' "$work/save.txt")

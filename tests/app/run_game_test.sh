@@ -113,24 +113,24 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
-# The start menu builds its first page in the frames after it became current: wait until the log
-# has stayed the same for a second and a half.
-before=$(md5sum "$log")
-for _ in $(seq 30); do
-  sleep 1.5
-  now=$(md5sum "$log")
-  [ "$now" = "$before" ] && break
-  before=$now
+# The start menu builds its first page in the frames after it became current and says when the
+# page stands (a busy machine takes long for that). The first copy may go on logging (a gull over
+# the harbour); the second copy must neither cut the log nor add its own start or message to it.
+for _ in $(seq 3000); do
+  grep -q "Menu: page in place" "$log" 2>/dev/null && break
+  sleep 0.1
 done
+cp "$log" "$home/log.before"
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?
-after=$(md5sum "$log")
 kill "$first"
 wait "$first" 2>/dev/null
 [ $rc -eq 0 ] || fail "second copy exit status $rc"
 [ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||
   fail "second copy said: $out"
-[ "$before" = "$after" ] || { tail -5 "$log"; fail "the second copy touched the log"; }
+cmp -s -n "$(stat -c %s "$home/log.before")" "$home/log.before" "$log" &&
+  [ "$(grep -c "^Tidemark2 init" "$log")" -eq 1 ] && ! grep -q "already running" "$log" ||
+  { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
 
 # A fault inside frame 4: reported (no game: no save), the shutdown tail runs, and the exit status

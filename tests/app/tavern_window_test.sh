@@ -32,11 +32,7 @@ box() {  # the box's own rectangle of a logged page line
   echo "$1" | sed 's/.* shown at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\),.*/\1/'
 }
 
-wait_for_lines "Menu: page 1 built" 5
-DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
-click 880 35    # New game
-wait_for_lines "Menu: page 6 built" 5
-click 880 35    # Set sail
+new_game
 # The start questions (the delivery's offer, the welcome, what follows) are answered first.
 wait_for_lines "Question: popup 21 shown" 2
 offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
@@ -44,22 +40,12 @@ read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
 click $((ox + ow / 2)) $((oy + oh / 2))
 wait_for_lines "Question: popup 21 answered" 1
 wait_for_lines "Question: popup 33 shown" 2
-open_tavern() {  # the key, until the n-th list stands (a question that came first is answered)
-  local n=$1
-  for _ in 1 2 3 4 5 6 7 8; do
-    answer_questions
-    DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key t
-    for _ in $(seq 50); do
-      [ "$(grep -c "NPC: tavern of .* lists" "$log")" -ge "$n" ] && { sleep 2; return 0; }
-      sleep 0.1
-    done
-  done
-  echo "tavern test: the tavern did not open"; cat "$log"; exit 1
-}
 answer_questions
 # The talk keys are the sea map's: the game opened in the start town.
 leave_town
-open_tavern 1
+# The rooms' keys are pressed until the room lists its characters (a question that came first is
+# answered).
+key_until_log "NPC: tavern of .* lists" 2 t
 list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $list"
 guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
@@ -92,7 +78,7 @@ click "$fx" "$fy"    # Farewell
 wait_for_lines "NPC: the talk with .* ended" 2
 
 # The tavern again: the hired captain is gone; the convoy's former captain sits there now.
-open_tavern 2
+key_until_log "NPC: tavern of .* lists" 2 t
 again=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
 echo "tavern test: $again"
 read -r tx ty tw th <<<"$(box "$again")"
@@ -110,17 +96,8 @@ second_close=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r lx ly <<<"$(button "$second" "$(($(echo "$second" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
 click "$lx" "$ly"    # Farewell to the former captain
 wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 1))
-for _ in 1 2 3 4 5 6 7 8; do
-  answer_questions
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
-  for _ in $(seq 50); do
-    grep -q "NPC: palace of .* lists" "$log" && break 2
-    sleep 0.1
-  done
-done
-sleep 2
+key_until_log "NPC: palace of .* lists" 2 p
 palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
-[ -n "$palace" ] || { echo "tavern test: the palace did not open"; cat "$log"; exit 1; }
 echo "tavern test: $palace"
 read -r px py pw ph <<<"$(box "$palace")"
 shot 05_palace --panel "$((px + 40))" "$((py + 40))" "$((pw - 80))" "$((ph / 3))"
@@ -152,10 +129,7 @@ wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
 
 # The palace again: the building master, the treasurer and the general have come in; the
 # treasurer is talked to and left.
-palaces=$(grep -c "NPC: palace of .* lists" "$log")
-answer_questions
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
-wait_for_lines "NPC: palace of .* lists" 2 $((palaces + 1))
+key_until_log "NPC: palace of .* lists" 2 p
 palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
 treasurer=$(guest_button "$palace" 4)
@@ -189,16 +163,7 @@ click "$fx" "$fy"    # Farewell
 wait_for_lines "NPC: the talk with .* ended" 2 $((ends + 1))
 
 # The palace once more: the general reports.
-palaces=$(grep -c "NPC: palace of .* lists" "$log")
-for _ in 1 2 3 4 5 6 7 8; do
-  answer_questions
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key p
-  for _ in $(seq 50); do
-    [ "$(grep -c "NPC: palace of .* lists" "$log")" -gt "$palaces" ] && break 2
-    sleep 0.1
-  done
-done
-sleep 2
+key_until_log "NPC: palace of .* lists" 2 p
 palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
 general=$(guest_button "$palace" 3)

@@ -95,6 +95,23 @@ struct VantorraTest : ::testing::Test {
             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 1};
         EXPECT_TRUE(in.device->SetPresentationParameters(params));
     }
+    // The framebuffer backend on a picture of w x h.
+    void StartFramebuffer(std::uint32_t w, std::uint32_t h)
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_FRAMEBUFFER));
+        const std::uint32_t params[14] = {w, h, 0, 0, 0, 0, 0, 1};
+        ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    }
+    // The framebuffer backend on a picture of w x h, the files written so far taken in and the
+    // scene file loaded at the root; its camera "view" into *camera when asked (null without one).
+    void StartScene(const char* file, std::uint32_t w, std::uint32_t h, IEngineObject** camera = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartFramebuffer(w, h));
+        ASSERT_NO_FATAL_FAILURE(Remount());
+        in.objects->LoadScene(file, nullptr);
+        if (camera)
+            *camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    }
     // Files written after the start: a new container over the folder takes them in.
     void Remount()
     {
@@ -221,9 +238,7 @@ TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
 
 TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
     ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
     in.r2d->BeginBatch();
@@ -377,9 +392,7 @@ std::uint32_t GroundOver(std::uint32_t dst, std::uint32_t g, std::uint32_t d)
 
 TEST_F(VantorraTest, UntexturedTrianglesFillWithTheirVertexColoursBlendedOnce)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     in.r2d->SelectTriangleTexture(nullptr);
     // A band as a line chart draws it: left and right corners of two points, half-transparent
     // red; the two triangles share the diagonal from (2,12) to (10,4), which runs through the
@@ -476,9 +489,7 @@ bool CoversCentre(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, int x
 
 TEST_F(VantorraTest, TrianglesCoverExactlyThePixelsWhoseCentresTheyHold)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {48, 40, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(48, 40));
     in.r2d->SelectTriangleTexture(nullptr);
     const struct {
         float ax, ay, bx, by, cx, cy;
@@ -521,13 +532,9 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBoxesThroughACameraIntoTheViewport)
                               "geometry far box -4 -4 -1 4 4 1 FF0000\n"
                               "geometry plain\n";
     PutBytes(root / "Scenes/boxes.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/boxes.txt", nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/boxes.txt", 64, 32, &camera));
     in.objects->PrepareScene();
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
     ASSERT_NE(camera, nullptr);
 
     EXPECT_EQ(in.device->GetViewport().width, 64);  // the whole picture until one is set
@@ -592,12 +599,8 @@ TEST_F(VantorraTest, GeometryReachingBehindTheCameraIsCutAtTheNearPlane)
     // A floor under the camera that reaches far behind it: only its part in front is drawn.
     const std::string scene = "camera view 0 2 -10 0 0 0 60\ngeometry floor box -50 -1 -50 50 0 50 00FF00\n";
     PutBytes(root / "Scenes/floor.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/floor.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/floor.txt", 64, 32, &camera));
     in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
     in.r3d->RenderScene(camera);
@@ -611,12 +614,8 @@ TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnA
                               "geometry near box -1 -1 -3 1 1 -2 0000FF\n"
                               "geometry far box -4 -4 -1 4 4 1 FF0000\n";
     PutBytes(root / "Scenes/still.txt", std::vector<std::uint8_t>(scene.begin(), scene.end()));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/still.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/still.txt", 64, 32, &camera));
     IEngineObject* nearBox = in.objects->Find("near", OBJ_GEOMETRY, nullptr);
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(nearBox, nullptr);
@@ -659,9 +658,7 @@ TEST_F(VantorraTest, AStillSceneDrawnAgainLeavesTheSamePictureAndAChangeIsDrawnA
 
 TEST_F(VantorraTest, DepthSpritesSortByTheirDepthAgainstTheBuffer)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
     ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
     in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
@@ -708,10 +705,8 @@ TEST_F(VantorraTest, GroundQuadsMixTwoStagesAgainstTheDepthBuffer)
 {
     // Detail: grey (keeps the ground as it is) and dark grey (halves it).
     PutBytes(root / "Textures/Detail.png", NFixture::WritePng(2, 1, {0xFF808080u, 0xFF404040u}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(32, 32));
     Remount();
-    const std::uint32_t params[14] = {32, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> ground, detail;
     ASSERT_TRUE(ground.Load(in.res, "Textures/Tiles.png"));
     ASSERT_TRUE(detail.Load(in.res, "Textures/Detail.png"));
@@ -780,10 +775,8 @@ TEST_F(VantorraTest, GroundQuadsGiveEveryPixelItsTwoStagesOverThePicture)
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Detail3.png",
              NFixture::WritePng(3, 2, {detail[0], detail[1], detail[2], detail[4], detail[5], detail[6]}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(40, 36));
     Remount();
-    const std::uint32_t params[14] = {40, 36, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, detail4, detail3;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground.png"));
     ASSERT_TRUE(detail4.Load(in.res, "Textures/Detail4.png"));
@@ -829,10 +822,8 @@ TEST_F(VantorraTest, GroundQuadsKeepTheirFormulaAcrossTexelRunsCutByTheClipAndTh
                                                0xFF00FF80u, 0xFF9090F0u, 0xFF7F8081u, 0xFF102030u};
     PutBytes(root / "Textures/Detail4.png", NFixture::WritePng(4, 2, detail));
     PutBytes(root / "Textures/Opaque.png", NFixture::WritePng(1, 1, {0xFF335577u}));
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(30, 12));
     Remount();
-    const std::uint32_t params[14] = {30, 12, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> stage0, stage1, opaque;
     ASSERT_TRUE(stage0.Load(in.res, "Textures/Ground4.png"));
     ASSERT_TRUE(stage1.Load(in.res, "Textures/Detail4.png"));
@@ -1252,9 +1243,7 @@ TEST_F(VantorraGroundTest, GroundIsFilledAnewWhenAnyOfItsInputsChanges)
 
 TEST_F(VantorraTest, BlendSettingsPutOrAddThePixel)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {8, 8, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(8, 8));
     // Half-transparent red over grey 0x40: over gives 0x9F1F1F, added 0xC04040.
     const struct {
         int mode;
@@ -1445,12 +1434,8 @@ TEST_F(VantorraTest, AMovingBoxIsDrawnWhereItsTrackHasTakenItOverTheKeptScene)
                                         "geometry wall box -20 -20 5 20 20 6 FF0000\n"
                                         "node mover\n  key 0 -5 0 0\n  key 1000 5 0 0\n"
                                         "  geometry block box -1 -1 -1 1 1 1 0000FF\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/moving.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/moving.txt", 64, 32, &camera));
     const auto frame = [&] {
         in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         ASSERT_TRUE(in.r3d->SetProjection(camera, 0.1f));
@@ -1473,12 +1458,8 @@ TEST_F(VantorraTest, TheWaterSurfaceMovesWithItsStepsAndKeepsItsImpulses)
     PutText(root / "Scenes/sea.txt", "camera view 0 5 -20 0 0 0 60\n");
     PutText(root / "Water/sea.dat", "# the test's water\ntint C0285F96\nwaves 0.5 4 1\n");
     PutText(root / "Water/bad.dat", "tint C0285F96\nwaves 0.5 4\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 48, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/sea.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/sea.txt", 64, 48, &camera));
     auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
     ASSERT_NE(water, nullptr);
     const auto picture = [&] {
@@ -1529,12 +1510,8 @@ TEST_F(VantorraTest, ParticlesRiseFromTheirEmitterAsDepthSpritesAndAreLogged)
     const std::string fire = "particles\n  rate 50\n  life 400\n  velocity 0 2 0\n  spread 0\n  size 1 1\n"
                              "  colour FFFF8000 FFFF8000\n  blend additive\n";
     PutText(root / "Fx/fire.txt", fire);
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/fire.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/fire.txt", 64, 64, &camera));
     auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->LoadEffect("fx/none.txt"), 0);
@@ -1654,9 +1631,7 @@ TEST_F(VantorraTest, RecordingBackendLogsWaterAndParticleCalls)
 
 TEST_F(VantorraTest, TurnedTexturedTrianglesTakeTheirTexelsAndUprightQuadsStretch)
 {
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
     CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tiles;
     ASSERT_TRUE(tiles.Load(in.res, "textures/tiles.png"));
     in.r2d->SelectTriangleTexture(tiles.Get());
@@ -1697,11 +1672,7 @@ TEST_F(VantorraTest, ACopiedNodeDrawsThroughTheCallersMatricesAndItsMirrorShowsU
 {
     PutText(root / "Scenes/tree.txt", "node tree\n  geometry crown box -4 2 -4 4 6 4 FF0000\n  node hidden\n");
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.5 4 1\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 32, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/tree.txt", nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/tree.txt", 64, 32));
     auto* tree = in.objects->Find("tree", OBJ_TRANSFORMATION, nullptr);
     ASSERT_NE(tree, nullptr);
     // Looking straight down: x to the right, z down the picture, height towards the eye; an
@@ -1905,12 +1876,8 @@ TEST_F(VantorraTest, AKeptSceneAndWaterAreDrawnAnewWhenTheDepthsTheyReachChange)
     PutText(root / "Scenes/kept.txt", "camera view 0 5 -9 0 0 0 70\n"
                                       "geometry block box -1 0 -1 1 2 1 C08040\n");
     PutText(root / "Water/sea.dat", "tint C0285F96\nwaves 0.3 3 1\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {96, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/kept.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/kept.txt", 96, 64, &camera));
     auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
     ASSERT_TRUE(water->Init(4.0f, 6, 6, "water/sea.dat", 0));
     const Viewport whole{0, 0, 96, 64, 0.0f, 1.0f};
@@ -1969,12 +1936,8 @@ TEST_F(VantorraTest, FireDrawnAgainFromTheSameLeavesTheSameAndAChangeUnderItIsDr
                                   "  colour FFFF8000 40FF2000\n  blend additive\n"
                                   "particles\n  rate 30\n  life 800\n  velocity 0 3 0\n  spread 0.5\n  size 2 3\n"
                                   "  colour 80404040 00202020\n  blend normal\n");
-    Start(VANTORRA_BACKEND_FRAMEBUFFER);
-    const std::uint32_t params[14] = {64, 64, 0, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(in.device->SetPresentationParameters(params));
-    Remount();
-    in.objects->LoadScene("scenes/fire.txt", nullptr);
-    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/fire.txt", 64, 64, &camera));
     auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
     const int effect = particles->LoadEffect("fx/fire.txt");
     ASSERT_NE(particles->NewEmitter(effect, 0.0f, -2.0f, 0.0f, 1.0f), 0);

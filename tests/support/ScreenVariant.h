@@ -15,6 +15,22 @@
 
 namespace NTestSupport {
 
+// What making a controller of the class under the parent threw ("" for nothing); the controller
+// is destroyed after.
+template <class TControl, class TParent>
+std::string ThrownByCreate(TParent* parent)
+{
+    std::string thrown;
+    TControl control;
+    try {
+        control.Create(parent);
+    } catch (const NOrvane::CException& e) {
+        thrown = e.what();
+    }
+    control.Destroy();
+    return thrown;
+}
+
 template <class TControl>
 std::string CreateFromVariant(const std::string& manifest, const std::string& screenFile, NVelLib::CObject* parent,
                               CVelHarness& harness)
@@ -27,16 +43,7 @@ std::string CreateFromVariant(const std::string& manifest, const std::string& sc
         return "no archive";
     NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
     NVelLib::g_pArchiveMgr = &archive;
-    std::string thrown;
-    {
-        TControl control;
-        try {
-            control.Create(parent);
-        } catch (const NOrvane::CException& e) {
-            thrown = e.what();
-        }
-        control.Destroy();
-    }
+    const std::string thrown = ThrownByCreate<TControl>(parent);
     harness.Frame();
     NVelLib::g_pArchiveMgr = previous;
     return thrown;

@@ -3,26 +3,46 @@
 #   need_x_tools                     exits 77 (skipped) when Xvfb, xwd or xdotool is missing
 #   start_xvfb <work folder> <WxHxD> sets $display; the program's pid goes into $program_pid
 #   close_game_window <work folder>  closes "Tidemark 2" as a person would and expects exit 0
-#   wait_for_dump <dump> <log>       waits (90 s at most: a busy machine starts slowly) for the
+#   wait_for_dump <dump> <log>       waits (two minutes at most: a busy machine starts slowly) for the
 #                                    program's first framebuffer dump
 #   take_dump <dump> <log> <label>   asks the running program for a fresh dump and waits for it
-#   wait_for_log <text> <what>       waits (90 s at most) for the text in the program's log while
+#   wait_for_log <text> <what>       waits (two minutes at most) for the text in the program's log while
 #                                    it runs; else says "window test: <what>" and fails
-#   new_game_on_sea_map              from the start menu: "New game", "Set sail", the start's
-#                                    questions answered with their first button (the caller's
-#                                    click x y does the clicking), then out of the start town
+#   wait_for_board <name> <rows...>  takes screenshots (<work>/<name>.xwd) until the menu's board
+#                                    shows its signs as check_menu_shot.py is asked (rows, --empty
+#                                    y, --box ...): a busy machine draws late
+#   new_game                         from the start menu: "New game", "Set sail", each clicked
+#                                    once the board's signs stand
+#   new_game_on_sea_map              new_game, then the start's questions answered with their
+#                                    first button once the sea map stands (the caller's click x y
+#                                    does the clicking)
 #   leave_town                       from the town view the game opened in, the sea map
+#   open_in_game_menu [settle]       Escape until the in-game menu opens, the questions that
+#                                    come up meanwhile answered
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
-#   act_until <pattern> <settle> <n> <action...>  the action (click or key and its arguments) while
-#                                    the game runs: questions that stand are answered first, and
-#                                    when one comes before the pattern is n times in the log and
-#                                    takes the action, it is answered and the action done again;
-#                                    then settles as wait_for_lines does
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
 #                                    machine) until the program's log holds the pattern n times
 #                                    (default once), then settles for <settle> seconds; else shows
 #                                    the log and the program's output and fails
+#   lines <pattern>                  how many lines of the program's log hold the pattern
+#   click_until_log <pattern> <settle> <x> <y> [button]  the questions that wait answered, then a
+#                                    click at x y (button 1 unless given), until the log holds the
+#                                    pattern once more than before (three tries, each watched for
+#                                    5 s); then as wait_for_lines for that count
+#   key_until_log <pattern> <settle> <key>  the same with a key pressed in the window
+#   try_click_until_log <pattern> <tries> <x> <y> [button]  the same tries, without the wait
+#                                    after them: false when none of them was taken
+#   wait_for_signs                   waits until the menu's page built last and its board's signs
+#                                    stand ("Menu: page in place" after "Menu: page N built"): they
+#                                    slide in, and a click before they stand finds nothing
+#   wait_for_page <page> [n]         waits until the log says n times (default once) that the
+#                                    menu's page was built ("Menu: page <page> built", in game too),
+#                                    then until it stands in place
+#   sign <y>                         once the board stands, a click on its sign at row y, until
+#                                    the board says a sign was clicked
+#   quit_to_start_menu               from the in-game menu's board: "Quit", and "Yes" once the
+#                                    question stands; waits for the start menu's state
 # On the game's window ("Tidemark 2"; a test of another program's window defines its own):
 #   window                           the window's id
 #   click <x> <y> [button]           focuses the window, moves there and clicks (button 1 unless
@@ -146,34 +166,124 @@ wait_for_log() {
   grep -q "$text" "$log" 2>/dev/null || { echo "window test: $what"; cat "$log" "$(dirname "$home")/game.log" 2>/dev/null; exit 1; }
 }
 
-wait_for_lines() {
-  local pattern=$1 settle=$2 times=${3:-1}
+lines() {
+  local n
+  n=$(grep -c "$1" "$log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
+# The action (a command and its arguments) after the questions that wait are answered, tried
+# until the log holds the pattern once more than before.
+try_until_log() {
+  local pattern=$1 tries=$2 before
+  before=$(lines "$pattern")
+  for _ in $(seq "$tries"); do
+    answer_questions 1
+    "${@:3}"
+    for _ in $(seq 50); do
+      [ "$(lines "$pattern")" -gt "$before" ] && return 0
+      kill -0 "$program_pid" 2>/dev/null || return 1
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
+until_log() {
+  local pattern=$1 settle=$2 before
+  before=$(lines "$pattern")
+  try_until_log "$pattern" 3 "${@:3}" || true
+  wait_for_lines "$pattern" "$settle" $((before + 1))
+}
+
+# Escape opens the in-game menu. A question that comes up meanwhile (a mission may ask at any time
+# of play) takes the key: it is answered and the key pressed again. Without a question the key is
+# pressed once only, since a second press would close the menu again.
+open_in_game_menu() {
+  local pattern="GameMenu: in-game menu opened" before
+  before=$(lines "$pattern")
+  for _ in 1 2 3 4 5 6; do
+    answer_questions 1
+    key Escape
+    wait_until "the in-game menu did not open" opened_or_asked "$pattern" "$before"
+    [ "$(lines "$pattern")" -gt "$before" ] && break
+  done
+  wait_for_lines "$pattern" "${1:-0}" $((before + 1))
+}
+
+questions_waiting() { [ "$(lines "Question: popup .* shown")" -gt "$(lines "Question: popup .* answered")" ]; }
+opened_or_asked() { [ "$(lines "$1")" -gt "$2" ] || questions_waiting; }
+
+try_click_until_log() { try_until_log "$1" "$2" click "${@:3}"; }
+click_until_log() { until_log "$1" "$2" click "${@:3}"; }
+key_until_log() { until_log "$1" "$2" key "$3"; }
+
+# Polls the command (true once the state is there) while the program runs, 300 s at most (a new
+# game is slow on a busy machine); else says "window test: <what>", shows the log and the
+# program's output and fails.
+wait_until() {
+  local what=$1
   for _ in $(seq 3000); do
-    local seen
-    seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-    [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
+    "${@:2}" && return 0
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "window test: '$pattern' not $times times in the log"
+  echo "window test: $what"
   cat "$log" "$(dirname "$home")/game.log" 2>/dev/null
   exit 1
 }
 
-new_game_on_sea_map() {
-  wait_for_lines "Menu: page 1 built" 5
-  DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
-  click 880 35    # New game
-  wait_for_lines "Menu: page 6 built" 5
-  # A busy machine may still slide the page in: the sign is clicked again until the progress
-  # page stands.
-  for _ in 1 2 3; do
-    click 880 35    # Set sail
-    for _ in $(seq 200); do
-      grep -q "Menu: page 12 built\|state MainGame" "$log" && break 2
-      sleep 0.1
-    done
+has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
+
+wait_for_lines() {
+  local pattern=$1 settle=$2 times=${3:-1}
+  wait_until "'$pattern' not $times times in the log" has_lines "$pattern" "$times"
+  sleep "$settle"
+}
+
+wait_for_board() {
+  local name=$1 checker
+  checker=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../game/screens/menu/check_menu_shot.py
+  # A busy machine draws late: the picture is taken again, some seconds apart, until it shows what
+  # it must; the last try's findings are printed when it never does.
+  for _ in $(seq 30); do
+    grab "$name"
+    python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:2}" >/dev/null 2>&1 && return 0
+    sleep 2
   done
+  grab "$name"
+  python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:2}"
+}
+
+# A page's log line comes when the page is built, before it and its signs have slid in; the menu
+# says when they stand.
+page_in_place() {
+  awk '/Menu: page .* built/ { built = NR } /Menu: page in place/ { shown = NR }
+       END { exit !(built > 0 && shown > built) }' "$log" 2>/dev/null
+}
+
+wait_for_signs() { wait_until "the last page built does not stand in place" page_in_place; }
+
+wait_for_page() {
+  wait_for_lines "Menu: page $1 built" 0 "${2:-1}"
+  wait_for_signs
+}
+
+sign() {
+  wait_for_signs
+  click_until_log "Menu: sign [0-9]* clicked" 0 880 "$1"
+}
+
+new_game() {
+  wait_for_page 1
+  DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+  sign 35    # New game
+  wait_for_page 6
+  sign 35    # Set sail
+}
+
+new_game_on_sea_map() {
+  new_game
   wait_for_lines "MainGame: sea map at" 1
   answer_start_questions
   leave_town
@@ -193,6 +303,17 @@ leave_town() {
     done
   done
   wait_for_lines "GameScreen: view mode 1 after 2" 4
+}
+
+# The question comes as a message box over the in-game menu; the autosave is made on "Yes".
+quit_to_start_menu() {
+  local started boxes
+  started=$(lines "state StartMenu")
+  boxes=$(lines "Menu: message box shown")
+  sign 221    # Quit
+  wait_for_lines "Menu: message box shown" 1 $((boxes + 1))
+  click 413 425   # Yes
+  wait_for_lines "state StartMenu" 1 $((started + 1))
 }
 
 # The questions of the start are answered with their first button (with the test's click): Escape
@@ -217,36 +338,16 @@ answer_questions() {
   done
 }
 
-# A mission's offer may come at any tick of the running game and takes the next click or key
-# (a click on its box answers it, a key waits). The action is done once no question stands; when
-# a question is shown or answered before the action's line is in the log, the action did not
-# reach the game: the question is answered and the action done again.
-act_until() {
-  local pattern=$1 settle=$2 times=$3 shown answered seen
-  shift 3
-  for _ in 1 2 3 4 5; do
-    answer_questions
-    shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
-    answered=$(grep -c "Question: popup .* answered" "$log") || answered=0
-    "$@"
-    for _ in $(seq 3000); do
-      seen=$(grep -c "$pattern" "$log" 2>/dev/null) || seen=0
-      [ "$seen" -ge "$times" ] && { sleep "$settle"; return 0; }
-      [ "$(grep -c "Question: popup .* shown" "$log")" -gt "$shown" ] && break
-      [ "$(grep -c "Question: popup .* answered" "$log")" -gt "$answered" ] && break
-      kill -0 "$program_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null || break
-  done
-  wait_for_lines "$pattern" "$settle" "$times"
-}
-
 window() { DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1; }
 
+# The mouse comes to the point from one pixel beside it, so that the game sees it move there even
+# when it stood there already (a page built under a resting mouse has seen no move over its signs).
 click() {
+  local w
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.3 click "${3:-1}"
+  w=$(window)
+  DISPLAY=$display xdotool mousemove --window "$w" $(($1 + 1)) $(($2 + 1)) sleep 0.1 \
+    mousemove --window "$w" "$1" "$2" sleep 0.3 click "${3:-1}"
 }
 
 key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key "$1"; }
@@ -268,11 +369,5 @@ enter_convoys_town() {
     awk -v left="$left" '$5 >= left && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 640 && $12 > 0 { line = $0 } END { print line }')
   [ -n "$home" ] || return 1
   read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
-  for _ in 1 2 3; do
-    answer_questions 1
-    click $((lx + lw / 2)) $((ly + lh / 2))
-    sleep 2
-    grep -q "TownMode: town $hkey shown" "$log" && break
-  done
-  wait_for_lines "TownMode: town $hkey shown" 3
+  click_until_log "TownMode: town $hkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
 }

@@ -169,6 +169,7 @@ void CTimerManager::Deliver(tagTimerRecord* r, std::uint32_t frameTime)
     CTimerEvent event(CEvent::EV_TIMER, r->handle, r->userData);
     CVantorraClient* client = Context().Get();
     auto post = [&] {
+        ++m_posted;
         if (client)
             client->PostEvent(r->target, &event);
         else

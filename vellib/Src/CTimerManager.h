@@ -59,12 +59,15 @@ public:
 
     std::size_t ActiveCount() const { return m_active.size(); }
     std::size_t PendingCount() const { return m_pending.size(); }
+    // How many timer events Advance posted so far.
+    std::uint64_t PostedCount() const { return m_posted; }
 
 private:
     void Deliver(tagTimerRecord* record, std::uint32_t frameTime);
 
     std::list<tagTimerRecord*> m_active;
     std::list<tagTimerRecord*> m_pending;
+    std::uint64_t m_posted = 0;
 };
 
 }  // namespace NVelLib

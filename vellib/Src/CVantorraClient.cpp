@@ -115,17 +115,46 @@ void CVantorraClient::Leave()
         g_pContextMgr->SetCurrentContext(nullptr);
 }
 
-void CVantorraClient::Render()
+bool CVantorraClient::RunFrameClocks()
 {
     if (!m_pFrameClock || !m_pTimerManager || !m_pWindowManager)
-        return;
+        return false;
     if (m_pFrameClock->LastFrameTime() == 0xFFFFFFFFu)
         m_pFrameClock->Reset();
     m_pFrameClock->Tick();
     m_pTimerManager->Advance(m_pFrameClock->LastFrameTime());
     InputProcessor();
     // A handler may end the client during the frame.
-    if (!m_pWindowManager)
+    return m_pWindowManager != nullptr;
+}
+
+void CVantorraClient::RunFrameWithoutDrawing()
+{
+    if (!m_frameClocksRun)
+        RunFrameClocks();
+    m_frameClocksRun = false;
+}
+
+bool CVantorraClient::RunFrameClocksFirst()
+{
+    const std::uint64_t posted = m_pTimerManager ? m_pTimerManager->PostedCount() : 0;
+    m_frameClocksRun = RunFrameClocks();
+    return m_frameClocksRun && (!m_pTimerManager || m_pTimerManager->PostedCount() == posted);
+}
+
+bool CVantorraClient::InputAtRest() const
+{
+    for (CInputQuery* query : {m_pMouseQuery, m_pKeyboardQuery})
+        if (query && query->GetNextTimeStamp() != CInputQuery::EndOfEvents)
+            return false;
+    return true;
+}
+
+void CVantorraClient::Render()
+{
+    const bool run = m_frameClocksRun || RunFrameClocks();
+    m_frameClocksRun = false;
+    if (!run || !m_pWindowManager)
         return;
     try {
         m_pWindowManager->DrawLoop();

@@ -49,6 +49,14 @@ public:
     virtual void Leave();
     virtual void Render();
     virtual void Logic();
+    // Whether this frame may keep the picture of the last one instead of drawing it again:
+    // never here; a client that knows what its drawables show may say so (with nothing waiting
+    // for the input processor, InputAtRest, and no timer event in the frame,
+    // RunFrameClocksFirst). The frame then runs RunFrameWithoutDrawing instead of Render.
+    virtual bool KeepsPicture() { return false; }
+    // What Render runs besides drawing: the frame clock, the timers and the input processor
+    // (unless RunFrameClocksFirst ran them in this frame already).
+    void RunFrameWithoutDrawing();
     virtual void Setup(PresentationParameters& parameters);
     virtual void SetupChange(const PresentationParameters& parameters);
     virtual void OnExitResources();
@@ -99,6 +107,10 @@ public:
     const std::uint32_t* Parameters() const { return m_parameters; }
 
 protected:
+    bool InputAtRest() const;
+    // Runs the frame's clock, timers and input before the frame is drawn or kept (which then
+    // do not run them again); false when a timer posted an event or the managers are gone.
+    bool RunFrameClocksFirst();
     // Brings the three cursors into line with a shown cursor of the kind.
     void ShowCursorOfType(ECursorType type);
     void HideAllCursors();
@@ -121,6 +133,9 @@ protected:
 private:
     friend class CWindowManager;
     void DeleteManagers();
+    // The frame clock, timers and input of a frame; false without the managers.
+    bool RunFrameClocks();
+    bool m_frameClocksRun = false;
 };
 
 }  // namespace NVelLib

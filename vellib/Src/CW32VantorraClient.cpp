@@ -239,6 +239,7 @@ void CW32VantorraClient::MsgKeyUp(unsigned vk, unsigned repeat, unsigned flags)
 
 LRESULT CW32VantorraClient::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ++m_messages;
     LRESULT result = 0;
     if (signalWindowMessage.emit(&result, window, message, wParam, lParam))
         return result;

@@ -60,6 +60,8 @@ public:
     static void LoadCursorA(HICON icon, CursorHandle& out);
 
     HWND Window() const { return m_window; }
+    // How many window messages the client was handed (WndProc).
+    std::uint64_t MessageCount() const { return m_messages; }
 
     // Lets the application take window messages first: a slot answering true stops the
     // library's handling and its result is returned.
@@ -69,6 +71,7 @@ private:
     void CursorThreadProc();
 
     HWND m_window = nullptr;
+    std::uint64_t m_messages = 0;
     std::thread m_cursorThread;
     bool m_hasThread = false;
     std::mutex m_threadMutex;

@@ -252,17 +252,11 @@ void C3DHarbourScene::RemoveGull()
     m_hasGull = false;
 }
 
-void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
+bool C3DHarbourScene::Advance()
 {
-    const std::weak_ptr<void> alive = AliveToken();
-    NVelLib::CDrawable::OnDraw(event);
-    if (alive.expired() || !IsSetUp())
-        return;
-    NVelLib::CRenderData* data = event->RenderData();
-    NVantorra::IRenderer2D* r2d = data ? data->m_pRenderer2D : nullptr;
-    if (r2d)
-        r2d->EndBatch();
-
+    m_advanced = true;
+    const std::uint32_t stepTime = m_stepTime, gullTime = m_gullTime;
+    const bool hadGull = m_hasGull;
     // Fixed 40 ms steps; more than a second behind jumps to the present with one step.
     const std::uint32_t now = timeGetTime();
     if (now > m_stepTime + STEP_MS && m_stepTime < now) {
@@ -286,6 +280,28 @@ void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
     const auto r = static_cast<std::uint32_t>(m_rand.Next()) & 255u;
     if (r + m_gullTime + GULL_MS < now)
         SpawnGull();
+    return m_stepTime != stepTime || m_gullTime != gullTime || m_hasGull != hadGull;
+}
+
+void C3DHarbourScene::EndFrame()
+{
+    m_advanced = false;
+}
+
+void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
+{
+    const std::weak_ptr<void> alive = AliveToken();
+    NVelLib::CDrawable::OnDraw(event);
+    if (alive.expired() || !IsSetUp())
+        return;
+    NVelLib::CRenderData* data = event->RenderData();
+    NVantorra::IRenderer2D* r2d = data ? data->m_pRenderer2D : nullptr;
+    if (r2d)
+        r2d->EndBatch();
+
+    if (!m_advanced)
+        Advance();
+    m_advanced = false;
 
     if (data && NVelLib::g_pEngineDevice) {
         NVantorra::Viewport viewport;

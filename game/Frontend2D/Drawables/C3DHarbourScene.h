@@ -57,6 +57,11 @@ public:
     // Gives back everything the set-up made.
     virtual void ReleaseScene();
     void SpawnGull();
+    // What a drawn frame runs before drawing: the animation's due steps and the gull's leave
+    // and draw for the next one. Once a frame: the draw that follows in the same frame does not
+    // run it again (nor does one after EndFrame). Answers whether what the scene shows moved.
+    bool Advance();
+    void EndFrame();
     void RemoveGull();
 
     bool IsSetUp() const { return m_hasRoot && m_hasCamera; }
@@ -89,4 +94,5 @@ private:
     // The gull's draws, seeded at each set-up with the clock.
     CRuntimeRand m_rand;
     std::uint32_t m_gullTime = 0;
+    bool m_advanced = false;
 };

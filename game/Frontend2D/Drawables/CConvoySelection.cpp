@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr const char* BAR_PART = "imagesSD\\Tm2_Progress_Small_Rot.aim";
 constexpr std::uint32_t BAR_COLOUR = 0xFFC81E1Eu;
 
 }  // namespace
@@ -50,9 +51,8 @@ void CConvoySelection::Create(NVelLib::CObject* parent)
         if (!alive.expired())
             OnHighlightPressed();
     });
-    // The small red bar: a bar of its own colour over a maximum of 100.
-    m_bar->colourBar = true;
-    m_bar->colour = BAR_COLOUR;
+    // The small red bar's picture, a plain bar of its colour where the data has none; maximum 100.
+    m_bar->SetPartOrColour(BAR_PART, BAR_COLOUR);
     m_bar->rangeValue = CONDITION_MAX;
     m_bar->rangeStart = 0;
     SetCondition(50);

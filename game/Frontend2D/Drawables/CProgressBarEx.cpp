@@ -11,6 +11,7 @@
 #include "Win32Compat.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -72,6 +73,18 @@ void CProgressBarEx::SetPart(const std::string& partName)
     m_shown = true;
     m_name = partName;
     colourBar = false;
+}
+
+void CProgressBarEx::SetPartOrColour(const std::string& partName, std::uint32_t barColour)
+{
+    try {
+        SetPart(partName);
+    } catch (const std::exception&) {
+    }
+    if (!m_partMode) {
+        colourBar = true;
+        colour = barColour;
+    }
 }
 
 void CProgressBarEx::SetPulse(bool on)

@@ -32,6 +32,8 @@ public:
     // A part of the part map; only on a bar that shows nothing yet. An unknown part throws the
     // part map's exception.
     void SetPart(const std::string& partName);
+    // The part where the part map has it, else a plain colour bar of the colour.
+    void SetPartOrColour(const std::string& partName, std::uint32_t barColour);
     void SetPulse(bool on);
     void SetSmooth(bool on);
 

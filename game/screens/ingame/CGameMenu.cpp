@@ -248,6 +248,7 @@ void CGameMenu::OpenHelp(bool show)
             m_helpStoppedClock = false;
             GetMainGame().RunGame();
         }
+        NOrvane::Log().Write(4, "GameMenu: help hidden\n");
         return;
     }
     if (m_help)

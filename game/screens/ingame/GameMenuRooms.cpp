@@ -616,8 +616,10 @@ void CGameMenu::OpenPub()
     for (CHouse* h = town->GetHouseList().GetFirst(); h != nullptr && !hasPub;
          h = town->GetHouseList().GetNext(h->GetHandle()))
         hasPub = h->GetType() == HOUSE_KIND_PUB && h->IsComplete();
-    if (!hasPub)
+    if (!hasPub) {
+        Log("town " + std::to_string(town->GetHandle().GetValue()) + " has no pub");
         return;
+    }
     CTabControl* tabs = OpenRoom(PUB, "TMPL_Pub", 5);
     if (tabs == nullptr)
         return;

@@ -62,16 +62,7 @@ void SetUpSmallBar(CProgressBarEx* bar, int index)
 {
     if (bar == nullptr)
         return;
-    try {
-        bar->SetPart(kBarParts[index]);
-    } catch (const std::exception&) {
-        bar->colourBar = true;
-        bar->colour = kBarColours[index];
-    }
-    if (!bar->IsPartMode()) {
-        bar->colourBar = true;
-        bar->colour = kBarColours[index];
-    }
+    bar->SetPartOrColour(kBarParts[index], kBarColours[index]);
     bar->rangeValue = 100;
     NInterfaceParts::SetBarValue(bar, 50);
 }

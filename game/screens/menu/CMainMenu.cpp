@@ -164,6 +164,18 @@ void CMainMenu::Update()
         m_saveList->Update();
 }
 
+bool CMainMenu::IsAtRest() const
+{
+    return m_currentPage == 1 && !m_inGame && m_wakeTime == 0 && !m_closeRequested && !m_messageBox &&
+           !m_sequencer->IsRunning() && m_screen && !m_screen->IsSliding() && m_board && m_board->IsAtRest() &&
+           (!m_progress || !m_progress->IsRunning()) && !m_saveList && !m_credits;
+}
+
+C3DHarbourScene* CMainMenu::HarbourScene() const
+{
+    return m_screen ? m_screen->ShownScene() : nullptr;
+}
+
 void CMainMenu::Close()
 {
     m_keepSidePanel = m_keepNewGameSettings = false;
@@ -603,6 +615,7 @@ CGenericDialog* CMainMenu::ShowMessageBox(const std::u16string& caption, const s
     NResolutionLayout::PlaceDialog(m_messageBox.get(), false);
     m_messageBox->GetRoot()->Show(true);
     m_messageBox->GetRoot()->ToFront();
+    LogLine("Menu: message box shown");
     return m_messageBox.get();
 }
 

@@ -27,6 +27,7 @@ class CSavegameInfo;
 class CNewGameSettingsScreen;
 class CScenarioList;
 class CScenarioInfo;
+class C3DHarbourScene;
 class CSoundOptionsPage;
 class CGraphicsOptionsPage;
 class CGameplayOptionsPage;
@@ -134,6 +135,11 @@ public:
     bool IsLoadingAllowed() const override { return m_loadAllowed; }
     bool IsCloseRequested() const { return m_closeRequested; }
     int CurrentPage() const { return m_currentPage; }
+    // The start page stands as it is until the player does something: nothing slides, moves
+    // or waits for its time, no question or progress is up. Its picture then changes only with
+    // the harbour behind it (HarbourScene).
+    bool IsAtRest() const;
+    C3DHarbourScene* HarbourScene() const;
     int PreviousPage() const { return m_previousPage; }
     std::uint32_t WakeTime() const { return m_wakeTime; }
     CMainMenuScreen* Screen() const override { return m_screen.get(); }

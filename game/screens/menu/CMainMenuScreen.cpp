@@ -1,5 +1,6 @@
 #include "screens/menu/CMainMenuScreen.h"
 
+#include "Frontend2D/Drawables/C3DHarbourScene.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/menu/CMenuBoard.h"
@@ -19,6 +20,7 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
 #include <algorithm>
@@ -404,8 +406,12 @@ void CMainMenuScreen::OnMotionEnd(NVelLib::CDrawable* control, bool show)
 {
     if (control)
         control->Show(show);
-    if (!m_pageSlide.playing && !m_sideSlide.playing && (!m_board || !m_board->IsAnimating()))
+    if (!m_pageSlide.playing && !m_sideSlide.playing && (!m_board || !m_board->IsAnimating())) {
+        // What came in stands in its place: the signs take clicks where they are drawn.
+        if (show)
+            NOrvane::Log().Write(4, "Menu: page in place\n");
         motionFinished.emit();
+    }
 }
 
 bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
@@ -417,6 +423,18 @@ bool CMainMenuScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         return false;
     m_controller->OnEscape();
     return true;
+}
+
+C3DHarbourScene* CMainMenuScreen::ShownScene() const
+{
+    if (m_sceneAlive.expired())
+        return nullptr;
+    for (const NVelLib::CObject* at = m_scene; at; at = at->GetParent()) {
+        const auto* drawable = dynamic_cast<const NVelLib::CDrawable*>(at);
+        if (drawable && !drawable->IsVisible())
+            return nullptr;
+    }
+    return dynamic_cast<C3DHarbourScene*>(m_scene);
 }
 
 void CMainMenuScreen::Update()

@@ -25,6 +25,7 @@ class CEvent;
 }  // namespace NVelLib
 
 class CMenuStill;
+class C3DHarbourScene;
 
 class CMainMenuScreen : public CMenuControl {
 public:
@@ -79,6 +80,9 @@ public:
     void BlockEscape(bool blocked) { m_escapeBlocked = blocked; }
 
     bool IsSliding() const { return m_pageSlide.playing || m_sideSlide.playing; }
+    // The harbour scene behind the start menu while it lives and is shown (with every drawable
+    // above it); null otherwise.
+    C3DHarbourScene* ShownScene() const;
     // The anchor of a layout name ("ML_MenuScreen" and the others) on the current display.
     static NVelLib::CPoint Anchor(const std::string& name);
     // The point below the display where slides start and end: (display width, height + 20).

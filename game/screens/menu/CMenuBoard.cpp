@@ -9,9 +9,11 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -139,6 +141,7 @@ void CMenuBoard::ClickButton(int id)
 {
     for (const auto& e : m_buttons) {
         if (e->id == id) {
+            NOrvane::Log().Write(4, ("Menu: sign " + std::to_string(id) + " clicked\n").c_str());
             // The action may clear the buttons or close the menu: it runs on a copy.
             const std::function<void()> action = e->onClick;
             if (action)
@@ -301,6 +304,16 @@ void CMenuBoard::OnHidden()
     if (GetRoot())
         GetRoot()->Show(false);
     hidden.emit();
+}
+
+bool CMenuBoard::IsAtRest() const
+{
+    if (IsAnimating() || m_boardMover.IsRunning() || !m_graveyard.empty())
+        return false;
+    for (const auto& entry : m_buttons)
+        if (entry->mover->IsRunning())
+            return false;
+    return true;
 }
 
 void CMenuBoard::Update()

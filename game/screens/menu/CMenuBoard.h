@@ -44,6 +44,8 @@ public:
     void ClickButton(int id);
     void ClearButtons();
     bool IsAnimating() const { return m_state == COMING_IN || m_state == LEAVING; }
+    // Neither the board nor a sign moves, and no cleared sign waits to be freed.
+    bool IsAtRest() const;
     void AnimateIn();
     void AnimateOut();
     void LayoutButtons();

@@ -188,6 +188,11 @@ void WaitForWindowMessages(HWND window, int ms);
 
 // Shows a 32-bit 0xAARRGGBB picture, scaled to the client area (the window's picture size). Nothing for a headless window.
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);
+// For a caller that knows its picture is the one it presented last: counts it as unchanged
+// without comparing it, and answers true, while the real window still shows that picture as it
+// was shown; false (nothing done) for a headless window, before the first picture and after the
+// window was uncovered or resized: the picture is then presented as any other.
+bool PresentSameAgain(HWND window);
 
 // A picture of 0xAARRGGBB words, rows from the top.
 struct Picture {

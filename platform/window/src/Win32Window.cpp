@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,10 +52,6 @@ void ApplyKeyState(const Message& m)
 struct GameWindow {
     bool real = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureW = 0;
-    int textureH = 0;
     int width = 0;  // the picture size: the game's client area
     int height = 0;
     NWin32::WindowModeState mode;
@@ -62,9 +59,11 @@ struct GameWindow {
     bool closeRequested = false;
     bool headlessHidden = false;
     bool headlessMinimised = false;
-    // The picture last shown, so that the same picture is not shown again, and how many
-    // presents in a row brought nothing new.
+    // The picture goes straight into the window's surface, which then holds the picture last
+    // shown; only a window of another size than the picture keeps the picture apart (`shown`)
+    // and shows it scaled. How many presents in a row brought nothing new.
     std::vector<std::uint32_t> shown;
+    SDL_Surface* shownIn = nullptr;  // the surface the last picture went into
     bool exposed = true;
     int unchanged = 0;
     std::deque<Message> queue;
@@ -233,6 +232,36 @@ void PushUtf8Text(GameWindow& w, const char* text)
         w.queue.push_back({WM_CHAR, static_cast<WPARAM>(unit), 1});
 }
 
+// Where the picture lies in a real window of another size: scaled to fill it keeping its aspect,
+// centred, bars on the two other sides.
+SDL_Rect PictureArea(const GameWindow& w)
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    SDL_Rect area{0, 0, ww, wh};
+    if (w.width <= 0 || w.height <= 0 || ww <= 0 || wh <= 0)
+        return area;
+    const std::int64_t across = std::int64_t{ww} * w.height, down = std::int64_t{wh} * w.width;
+    if (across > down) {  // wider than the picture: bars left and right
+        area.w = static_cast<int>(std::int64_t{wh} * w.width / w.height);
+        area.x = (ww - area.w) / 2;
+    } else if (across < down) {  // taller: bars above and below
+        area.h = static_cast<int>(std::int64_t{ww} * w.height / w.width);
+        area.y = (wh - area.h) / 2;
+    }
+    return area;
+}
+
+// A point of a real window in the picture's pixels.
+void ToPicture(const GameWindow& w, int& x, int& y)
+{
+    const SDL_Rect area = PictureArea(w);
+    if (area.w <= 0 || area.h <= 0 || (area.w == w.width && area.h == w.height && area.x == 0 && area.y == 0))
+        return;
+    x = static_cast<int>(std::floor((x - area.x) * static_cast<double>(w.width) / area.w));
+    y = static_cast<int>(std::floor((y - area.y) * static_cast<double>(w.height) / area.h));
+}
+
 // Turns the SDL events of a real window into messages.
 void Translate(GameWindow& w, const SDL_Event& e)
 {
@@ -267,9 +296,12 @@ void Translate(GameWindow& w, const SDL_Event& e)
             break;
         }
         break;
-    case SDL_MOUSEMOTION:
-        w.queue.push_back({WM_MOUSEMOVE, ButtonFlags(), MAKELPARAM(e.motion.x, e.motion.y)});
+    case SDL_MOUSEMOTION: {
+        int x = e.motion.x, y = e.motion.y;
+        ToPicture(w, x, y);
+        w.queue.push_back({WM_MOUSEMOVE, ButtonFlags(), MAKELPARAM(x, y)});
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -284,7 +316,9 @@ void Translate(GameWindow& w, const SDL_Event& e)
             break;
         // Windows sends the second press of a double click as the double-click message.
         const UINT message = !down ? base + 1 : (e.button.clicks == 2 ? base + 2 : base);
-        w.queue.push_back({message, ButtonFlags(), MAKELPARAM(e.button.x, e.button.y)});
+        int x = e.button.x, y = e.button.y;
+        ToPicture(w, x, y);
+        w.queue.push_back({message, ButtonFlags(), MAKELPARAM(x, y)});
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -292,13 +326,8 @@ void Translate(GameWindow& w, const SDL_Event& e)
         SDL_GetMouseState(&mx, &my);
         if (w.window)
             SDL_GetWindowPosition(w.window, &wx, &wy);
-        if (w.renderer) {
-            // Into the picture's pixels, as the renderer maps the other mouse events.
-            float lx = 0, ly = 0;
-            SDL_RenderWindowToLogical(w.renderer, mx, my, &lx, &ly);
-            mx = static_cast<int>(lx);
-            my = static_cast<int>(ly);
-        }
+        // Into the picture's pixels, as the other mouse events.
+        ToPicture(w, mx, my);
         const int delta = e.wheel.y * WHEEL_DELTA;
         const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | ButtonFlags();
         // The wheel's point is in screen coordinates, as on Windows.
@@ -594,27 +623,17 @@ HWND CreateGameWindow(const char* title, int width, int height)
         const NWin32::CMaskedFloatTraps masked;
         if (g_sdlUsers > 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             w->window = SDL_CreateWindow(title ? title : "", 0, 0, width, height, SDL_WINDOW_SHOWN);
-            // The picture is drawn in software: the window's surface goes to the display as it
-            // is, not through a GL texture (on a software GL that costs more than the frame).
+            // The picture is drawn in software: it goes into the window's surface, which goes
+            // to the display as it is, not through a GL texture (on a software GL that costs
+            // more than the frame).
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            if (w->window)
-                w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-            // The picture keeps its aspect in a window of another size (bars around it), and
-            // mouse events come in the picture's pixels.
-            if (w->renderer && SDL_RenderSetLogicalSize(w->renderer, width, height) != 0) {
-                SDL_DestroyRenderer(w->renderer);
-                w->renderer = nullptr;
-            }
-            if (w->window && w->renderer) {
+            if (w->window && SDL_GetWindowSurface(w->window)) {
                 w->real = true;
                 ++g_sdlUsers;
                 SDL_StartTextInput();
             } else {
-                if (w->renderer)
-                    SDL_DestroyRenderer(w->renderer);
                 if (w->window)
                     SDL_DestroyWindow(w->window);
-                w->renderer = nullptr;
                 w->window = nullptr;
                 if (g_sdlUsers == 0)
                     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -637,9 +656,6 @@ void DestroyGameWindow(HWND window)
     ImmAssociateContext(window, nullptr);
     if (w->real) {
         const NWin32::CMaskedFloatTraps masked;
-        if (w->texture)
-            SDL_DestroyTexture(w->texture);
-        SDL_DestroyRenderer(w->renderer);
         SDL_DestroyWindow(w->window);
         if (--g_sdlUsers == 0)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -821,28 +837,79 @@ void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int
     if (!w || !w->real || !pixels || width <= 0 || height <= 0)
         return;
     const NWin32::CMaskedFloatTraps masked;
-    if (!w->texture || w->textureW != width || w->textureH != height) {
-        if (w->texture)
-            SDL_DestroyTexture(w->texture);
-        w->texture =
-            SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        w->textureW = width;
-        w->textureH = height;
-        if (!w->texture)
+    SDL_Surface* surface = SDL_GetWindowSurface(w->window);
+    if (!surface)
+        return;
+    const bool direct = surface->w == width && surface->h == height && surface->format->BytesPerPixel == 4 &&
+                        surface->format->Rmask == 0x00FF0000u && surface->format->Gmask == 0x0000FF00u &&
+                        surface->format->Bmask == 0x000000FFu;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (direct) {
+        // Row by row into the surface, which holds the picture shown: rows that are the same
+        // are neither copied nor sent to the display, and a picture the same in every row is
+        // not shown again. A new surface, or a window uncovered meanwhile, takes it all.
+        const bool whole = w->exposed || w->shownIn != surface;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
             return;
+        auto* target = static_cast<std::uint8_t*>(surface->pixels);
+        std::vector<SDL_Rect> rows;
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            std::uint8_t* to = target + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+            if (!whole && std::memcmp(to, from, rowBytes) == 0)
+                continue;
+            std::memcpy(to, from, rowBytes);
+            if (!rows.empty() && rows.back().y + rows.back().h == y)
+                ++rows.back().h;
+            else
+                rows.push_back(SDL_Rect{0, y, width, 1});
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        w->shown.clear();
+        w->shownIn = surface;
+        if (rows.empty()) {
+            ++w->unchanged;
+            return;
+        }
+        w->exposed = false;
+        w->unchanged = 0;
+        SDL_UpdateWindowSurfaceRects(w->window, rows.data(), static_cast<int>(rows.size()));
+        return;
     }
+    // A window of another size: the picture is kept apart and shown scaled, with black bars.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (!w->exposed && w->shown.size() == count && std::memcmp(w->shown.data(), pixels, count * 4) == 0) {
+    if (!w->exposed && w->shownIn == surface && w->shown.size() == count &&
+        std::memcmp(w->shown.data(), pixels, count * 4) == 0) {
         ++w->unchanged;
         return;
     }
     w->shown.assign(pixels, pixels + count);
+    w->shownIn = surface;
     w->exposed = false;
     w->unchanged = 0;
-    SDL_UpdateTexture(w->texture, nullptr, pixels, width * 4);
-    SDL_RenderClear(w->renderer);
-    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-    SDL_RenderPresent(w->renderer);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(w->shown.data(), width, height, 32,
+                                                              static_cast<int>(rowBytes), SDL_PIXELFORMAT_ARGB8888);
+    if (!picture)
+        return;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect area = PictureArea(*w);
+    SDL_BlitScaled(picture, nullptr, surface, &area);
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(w->window);
+}
+
+bool PresentSameAgain(HWND window)
+{
+    GameWindow* w = Get(window);
+    if (!w || !w->real || w->exposed || !w->shownIn)
+        return false;
+    const NWin32::CMaskedFloatTraps masked;
+    if (SDL_GetWindowSurface(w->window) != w->shownIn)
+        return false;
+    ++w->unchanged;
+    return true;
 }
 
 bool DecodeBitmap(const void* bytes, std::size_t size, Picture& picture)

@@ -523,7 +523,8 @@ TEST_F(Creatures, ARoamingCreatureLeavingTheMapComesBackOffScreen)
     view.UpdateAll();
     CCreature* replaced = view.AmbientCreatures()[5];
     ASSERT_NE(replaced, nullptr);
-    EXPECT_NE(replaced, c);
+    // The one that left is gone: its successor (which may live at its freed address) stands on the map.
+    EXPECT_LT(replaced->PixelX(), CLightningView::MAP_WIDTH + 30);
     EXPECT_EQ(replaced->GetListIndex(), index);
     EXPECT_EQ(replaced->GetTemplateIndex(), templateIndex);
     EXPECT_EQ(replaced->m_altitude, 40);

@@ -122,6 +122,16 @@ struct TownViewFrame : ::testing::Test {
     }
     void TearDown() override { NSimFixtures::Reset(); }
 
+    // The view's scene, effects and symbol calls written into seq, among the renderer's own.
+    void Hook(CLightningView& view)
+    {
+        hooks.h = &h;
+        hooks.seq = &seq;
+        view.SetHooks(&hooks);
+    }
+    std::vector<std::string> seq;
+    FrameHooks hooks;
+
     void Ground(bool streets = true)
     {
         for (int layer = 0; layer < 5; ++layer) {
@@ -319,11 +329,7 @@ TEST_F(TownViewFrame, OneFrameDrawsItsPassesInOrder)
     CLightningView view;
     Load(view);
     view.SetTown(town->GetHandle());
-    std::vector<std::string> seq;
-    FrameHooks hooks;
-    hooks.h = &h;
-    hooks.seq = &seq;
-    view.SetHooks(&hooks);
+    Hook(view);
     ASSERT_TRUE(view.PlaceObject(40, 100, 26, 0, 0));
     ASSERT_TRUE(view.PlaceObject(44, 100, 30, 0, 0));
     float x = 0, y = 0;
@@ -769,11 +775,7 @@ TEST_F(TownViewFrame, AWorldResetUnderTheViewLeavesItWithoutTheGoneTown)
     CLightningView view;
     Load(view);
     view.SetTown(town->GetHandle());
-    std::vector<std::string> seq;
-    FrameHooks hooks;
-    hooks.h = &h;
-    hooks.seq = &seq;
-    view.SetHooks(&hooks);
+    Hook(view);
     ASSERT_TRUE(view.PlaceObject(40, 100, 26, 0, 0));
     view.Show(true);
     view.m_frameTime = 0.1f;

@@ -18,9 +18,11 @@ open_display() {
 start_demo() {
   local demo=$1 work=$2
   shift 2
-  # X and SDL keep some allocations for the life of the process.
+  # X and SDL keep some allocations for the life of the process. The demo's own time limit only
+  # ends a demo whose test went away without saying it is done (a busy machine makes a test slow,
+  # and the test's own limit bounds it); otherwise the test ends it.
   DISPLAY=$display ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \
-    "$demo" --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 30000 "$@" \
+    "$demo" --dump "$work/framebuffer.ppm" --wait-file "$work/done" --timeout-ms 600000 "$@" \
     >"$work/demo.log" 2>&1 &
   program_pid=$!
   wait_for_dump "$work/framebuffer.ppm" "$work/demo.log"
@@ -30,7 +32,7 @@ start_demo() {
 start_world_scene() {
   local demo=$1 gamedata=$2 work=$3 scene=$4
   open_display "$work"
-  start_demo "$demo" "$work" --scene "$scene" --data "$gamedata" --window 1024x768 --frames 20 --timeout-ms 90000
+  start_demo "$demo" "$work" --scene "$scene" --data "$gamedata" --window 1024x768 --frames 20
   DISPLAY=$display xdotool search --sync --name "VelLib demo" windowfocus --sync mousemove --window %1 2 2
   sleep 0.5
 }

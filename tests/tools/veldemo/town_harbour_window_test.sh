@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-start_demo "$demo" "$work" --scene townharbour --data "$gamedata" --frames 20 --timeout-ms 120000
+start_demo "$demo" "$work" --scene townharbour --data "$gamedata" --frames 20
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the harbour"
 cp "$work/framebuffer.ppm" "$work/harbour1.ppm"
 where() {

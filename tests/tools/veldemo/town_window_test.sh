@@ -17,8 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/xvfb.sh"
 . "$here/start_demo.sh"
 open_display "$work"
-# A busy machine draws the town slowly: the demo waits longer for the test than its default.
-start_demo "$demo" "$work" --scene town --data "$gamedata" --frames 20 --timeout-ms 120000
+start_demo "$demo" "$work" --scene town --data "$gamedata" --frames 20
 take_dump "$work/framebuffer.ppm" "$work/demo.log" "the town"
 cp "$work/framebuffer.ppm" "$work/town.ppm"
 python3 "$here/check_town_page.py" "$work/town.ppm" buildings

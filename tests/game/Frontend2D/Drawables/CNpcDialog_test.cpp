@@ -13,7 +13,7 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
-#include "game/npc/OfficeWorld.h"
+#include "game/npc/OfficeScreensWorld.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameScreen.h"
@@ -40,24 +40,14 @@ namespace {
 
 using NScriptedCharacter::CScriptedNPC;
 
-class NpcDialog : public NOfficeTest::COfficeWorld {
+class NpcDialog : public NOfficeTest::COfficeScreensWorld {
 protected:
-    NTestSupport::CVelHarness h;
-    NTestSupport::CDataFolder data;
-    NVelLib::CW32StringManager strings;
-    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
-    CHotKeyTable keys;
-    CHotKeyTable* previousKeys = g_pHotKeys;
     CGameScreen screen;
     CScriptedNPC* npc = nullptr;
 
     void SetUp() override
     {
-        COfficeWorld::SetUp();
-        strings.AddScriptDir("scripts", true);
-        NVelLib::g_pStringMgr = &strings;
-        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-        g_pHotKeys = &keys;
+        COfficeScreensWorld::SetUp();
         SetGameScreen(&screen);
         npc = NScriptedCharacter::Make();
     }
@@ -65,9 +55,7 @@ protected:
     {
         h.Frame();
         SetGameScreen(nullptr);
-        g_pHotKeys = previousKeys;
-        NVelLib::g_pStringMgr = previousStrings;
-        COfficeWorld::TearDown();
+        COfficeScreensWorld::TearDown();
     }
     static std::u16string Label(CNpcDialog& dialog, std::uint8_t i)
     {

@@ -108,6 +108,9 @@ TEST_F(Panels, TheConvoyPanelShowsItsConvoyWithTheCaptainsRank)
     EXPECT_FALSE(CBaseControl::FindDrawable("KAW_hl")->IsVisible());
     const auto* bar = static_cast<CProgressBarEx*>(CBaseControl::FindDrawable("KAW_ProgressBar_01"));
     EXPECT_EQ(bar->width, 110u) << "50 of 100 on a 220-pixel bar";
+    EXPECT_TRUE(bar->IsPartMode()) << "the small red bar's picture from the part map";
+    EXPECT_FALSE(bar->colourBar);
+    EXPECT_EQ(bar->PictureName(), "imagesSD\\Tm2_Progress_Small_Rot.aim");
 
     const CConvoyHandle novice = Convoy(4, 1234, 75, 0), master = Convoy(17, 12, 100, 5), big = Convoy(18, 5, 0, 1);
     panel.AddConvoy(novice);
@@ -161,6 +164,27 @@ TEST_F(Panels, TheConvoyPanelShowsItsConvoyWithTheCaptainsRank)
     EXPECT_EQ(panel.Convoys().back(), CConvoyHandle());
     panel.Reset();
     EXPECT_TRUE(panel.Convoys().empty());
+    panel.Destroy();
+}
+
+TEST_F(Panels, TheConvoyPanelsConditionBarSlidesItsPictureInFromTheLeft)
+{
+    CConvoySelection panel;
+    panel.Create(nullptr);
+    const auto* bar = static_cast<CProgressBarEx*>(CBaseControl::FindDrawable("KAW_ProgressBar_01"));
+    const CConvoyHandle c = Convoy(4, 10, 25, 0);
+    panel.AddConvoy(c);
+    panel.SelectConvoy(c);
+    ASSERT_EQ(bar->width, 55u);
+    h.TakeCalls();
+    h.Frame();
+    std::vector<std::string> draws;
+    for (const std::string& call : h.TakeCalls())
+        if (call.find("transfer.png") != std::string::npos)
+            draws.push_back(call.substr(0, call.find(" |")));
+    // The 220-pixel part ends at the filled width, 55 pixels into the bar at (10, 162).
+    EXPECT_EQ(draws, (std::vector<std::string>{"SelectTexture pages\\transfer.png 256x32",
+                                               "Blit -155 162 0 0 220 8 tex=pages\\transfer.png"}));
     panel.Destroy();
 }
 

@@ -128,6 +128,21 @@ TEST_F(Pictures, AColourBarHasThreeBevelLinesOnEachSideAtAnyWidth)
     h.Frame();
 }
 
+TEST_F(Pictures, ABarWhosePartTheMapLacksIsAPlainBarOfItsColour)
+{
+    auto* bar = Make<CProgressBarEx>("Bar", 0, 0, 40, 10);
+    bar->SetPartOrColour("no_such_part", 0xFF123456u);
+    EXPECT_FALSE(bar->IsPartMode());
+    EXPECT_TRUE(bar->colourBar);
+    EXPECT_EQ(bar->colour, 0xFF123456u);
+    bar->width = 20;
+    const std::vector<std::string> fills = Starting(Frame(), "FillRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0], "FillRect 0 0 20 10 colour=FF123456");
+    bar->Destroy();
+    h.Frame();
+}
+
 TEST_F(Pictures, ASmoothBarMovesFiveHundredPixelsASecond)
 {
     auto* bar = Make<CProgressBarEx>("Bar", 0, 0, 400, 10);

@@ -4,12 +4,11 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
-#include "../trade/TransferFixture.h"
+#include "TransferSeaMapWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +16,7 @@
 
 namespace {
 
-struct AmountStep : NTransferTest::CTransferWorld {
-    std::unique_ptr<CGameScreen> screen;
-    CStadtHandle town;
-
-    void SetUp() override
-    {
-        NTransferTest::CTransferWorld::SetUp();
-        town = towns[0];
-        screen = std::make_unique<CGameScreen>();
-        screen->Init(&menu);
-        SetGameScreen(screen.get());
-        screen->SetViewMode(CGameScreen::SEA_MAP);
-        h.Frame();
-    }
-    void TearDown() override
-    {
-        menu.Reset();
-        screen->Shutdown();
-        SetGameScreen(nullptr);
-        screen.reset();
-        h.Frame();
-        NTransferTest::CTransferWorld::TearDown();
-    }
-};
+using AmountStep = NTransferTest::CTransferSeaMapWorld;
 
 TEST_F(AmountStep, TheTradeWindowsUnitButtonFollowsTheStep)
 {

@@ -18,7 +18,7 @@
 #include "app/CMainGame.h"
 #include "app/CSfxManager.h"
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
-#include "game/npc/OfficeWorld.h"
+#include "game/npc/OfficeScreensWorld.h"
 #include "npc/CCaptainNPC.h"
 #include "npc/CCelebNPC.h"
 #include "npc/CPirateNPC.h"
@@ -57,14 +57,8 @@ void PrintTo(const SEvent& e, std::ostream* os)
     *os << "(" << e.menu << "," << e.sub << "," << e.opened << "," << e.value1 << "," << e.value2 << ")";
 }
 
-class GameMenuRooms : public NOfficeTest::COfficeWorld {
+class GameMenuRooms : public NOfficeTest::COfficeScreensWorld {
 protected:
-    NTestSupport::CVelHarness h;
-    NTestSupport::CDataFolder data;
-    NVelLib::CW32StringManager strings;
-    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
-    CHotKeyTable keys;
-    CHotKeyTable* previousKeys = g_pHotKeys;
     std::unique_ptr<CGameMenu> menu;
     std::unique_ptr<CGameScreen> screen;
     std::vector<SEvent> events;
@@ -72,12 +66,8 @@ protected:
 
     void SetUp() override
     {
-        COfficeWorld::SetUp();
-        strings.AddScriptDir("scripts", true);
-        NVelLib::g_pStringMgr = &strings;
-        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        COfficeScreensWorld::SetUp();
         CBattleConst::Load();
-        g_pHotKeys = &keys;
         keys.InstallDefaults(nullptr);
         recording = NGameMenuEvents::Raised().connect(
             [this](std::uint32_t m, std::uint32_t s, std::uint32_t o, std::int32_t a, std::int32_t b) {
@@ -101,10 +91,8 @@ protected:
         screen.reset();
         h.Frame();
         GetMainGame().StopGame();
-        g_pHotKeys = previousKeys;
         CBattleConst::Reset();
-        NVelLib::g_pStringMgr = previousStrings;
-        COfficeWorld::TearDown();
+        COfficeScreensWorld::TearDown();
     }
     // A key of the table pressed and released as the keyboard gives it.
     void Press(int id)

@@ -19,7 +19,7 @@
 
 #include "Drawables/CStatic.h"
 
-#include "../trade/TransferFixture.h"
+#include "TransferSeaMapWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -40,36 +40,22 @@ void PrintTo(const SMenuEvent& e, std::ostream* os)
     *os << "(" << e.menu << "," << e.sub << "," << e.opened << "," << std::hex << e.value1 << "," << e.value2 << ")";
 }
 
-struct TradeWindows : NTransferTest::CTransferWorld {
-    std::unique_ptr<CGameScreen> screen;
+struct TradeWindows : NTransferTest::CTransferSeaMapWorld {
     std::vector<SMenuEvent> events;
     sigc::connection recording;
-    CStadtHandle town;
 
     void SetUp() override
     {
-        NTransferTest::CTransferWorld::SetUp();
-        town = towns[0];
-        screen = std::make_unique<CGameScreen>();
-        screen->Init(&menu);
-        SetGameScreen(screen.get());
-        screen->SetViewMode(CGameScreen::SEA_MAP);
+        NTransferTest::CTransferSeaMapWorld::SetUp();
         recording = NGameMenuEvents::Raised().connect(
             [this](std::uint32_t m, std::uint32_t s, std::uint32_t o, std::int32_t a, std::int32_t b) {
                 events.push_back({m, s, o, a, b});
             });
-        h.Frame();
     }
     void TearDown() override
     {
         recording.disconnect();
-        menu.Reset();
-        if (screen)
-            screen->Shutdown();
-        SetGameScreen(nullptr);
-        screen.reset();
-        h.Frame();
-        NTransferTest::CTransferWorld::TearDown();
+        NTransferTest::CTransferSeaMapWorld::TearDown();
     }
     CConvoyShipSelection& Selection() { return *screen->GetSelection(); }
     CTabControl* TabWindow() const

@@ -30,12 +30,7 @@ home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
 [ -n "$home" ] || { echo "window test: no town shows the player's convoy count"; towns; exit 1; }
 read -r hkey ax ay aw ah <<<"$(echo "$home" | awk '{ print $3, $10, $11, $12, $13 }')"
 # The anchor: the convoy lying there is selected (again after a question that came meanwhile).
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((ax + aw / 2)) $((ay + ah / 2))
-  sleep 2
-  grep -q "GameScreen: convoys of town $hkey pressed" "$log" && break
-done
+click_until_log "GameScreen: convoys of town $hkey pressed" 0 $((ax + aw / 2)) $((ay + ah / 2))
 wait_for_lines "SeaMap: convoy .* in town $hkey" 1
 convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
 shot 05_selected map
@@ -45,14 +40,7 @@ target=$(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
   '$3 != k { d = ($5 - hx) ^ 2 + ($6 - hy) ^ 2; if (d > best) { best = d; line = $0 } } END { print line }')
 [ -n "$target" ] || { echo "window test: no second town in view"; towns; exit 1; }
 read -r tkey lx ly lw lh <<<"$(echo "$target" | awk '{ print $3, $5, $6, $7, $8 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-  DISPLAY=$display xdotool mousemove --window "$(window)" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.3 click 3
-  sleep 2
-  grep -q "GameScreen: convoy $convoy sent to town $tkey" "$log" && break
-done
-wait_for_lines "GameScreen: convoy $convoy sent to town $tkey" 1
+click_until_log "GameScreen: convoy $convoy sent to town $tkey" 1 $((lx + lw / 2)) $((ly + lh / 2)) 3
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 # The right edge: the map scrolls from the second frame in the zone on.
 before=$(grep -c "SeaMap: scrolled" "$log") || before=0
@@ -68,7 +56,7 @@ DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown F
 wait_for_lines "GameMenu: help shown" 2
 shot 03_help help
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
-sleep 2
+wait_for_lines "GameMenu: help hidden" 2
 shot 04_help_gone nohelp
 # The convoy is at sea and moves from shot to shot; with the clock run fast while Space is held
 # it lies in the other town in the end.

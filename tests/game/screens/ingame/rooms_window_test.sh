@@ -23,8 +23,8 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
 shot 01_sea_map map
 # Escape: the in-game menu over the game, the clock stopped; Escape again: back, the clock runs.
-# A mission's offer that comes while the game runs is answered first.
-act_until "GameMenu: in-game menu opened, the clock stopped" 4 1 key Escape
+open_in_game_menu
+wait_for_lines "GameMenu: in-game menu opened, the clock stopped" 4
 wait_for_lines "Menu: page 2 built" 3
 shot 02_in_game_menu menu
 compare 01_sea_map 02_in_game_menu --differ 0 26 1024 600
@@ -32,31 +32,21 @@ key Escape
 wait_for_lines "GameMenu: in-game menu closed, the clock runs" 3
 shot 03_back_on_the_map map
 # The town where the player's convoy lies: a left click on its logo enters it.
-towns() {
-  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 768'
-}
-home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
-[ -n "$home" ] || { echo "window test: no town shows the player's convoy count"; towns; exit 1; }
-read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((lx + lw / 2)) $((ly + lh / 2))
-  sleep 2
-  key g
-  sleep 2
-  grep -q "GameMenu: palace of town $hkey opened" "$log" && break
-done
+enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
+key_until_log "GameMenu: palace of town $hkey opened" 0 g
 wait_for_lines "GameMenu: palace of town $hkey opened with [1-9]" 2
 shot 04_palace room
 compare 03_back_on_the_map 04_palace --differ 112 100 800 520
-act_until "GameMenu: room 6 closed" 2 1 key Escape
+closed=$(lines "GameMenu: room 6 closed")
+key Escape
+wait_for_lines "GameMenu: room 6 closed" 2 $((closed + 1))
 shot 05_palace_closed noroom
 compare 04_palace 05_palace_closed --differ 112 100 800 520
 # The pub, when the town has one: its card game's page and the guests' tabs.
-answer_questions
-key p
-sleep 3
+# A town without a pub says so when the key asks for it.
+key_until_log "GameMenu: \(pub of town $hkey opened\|town $hkey has no pub\)" 0 p
 if grep -q "GameMenu: pub of town $hkey opened" "$log"; then
+  sleep 2
   shot 06_pub room
   # The first character's tab, the one after the card game's.
   read -r ckey tx ty tw th <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //' |
@@ -73,7 +63,8 @@ if grep -q "GameMenu: pub of town $hkey opened" "$log"; then
   wait_for_lines "NpcDialog: page of $ckey" 2
   shot 08_pub_next_page room
   compare 07_pub_character 08_pub_next_page --differ 160 112 420 440
-  act_until "GameMenu: room 5 closed" 2 1 key Escape
+  key Escape
+  wait_for_lines "GameMenu: room 5 closed" 2
 else
   echo "window test: town $hkey has no pub"
 fi

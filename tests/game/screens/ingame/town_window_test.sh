@@ -16,6 +16,16 @@ support=$here/../../../support
 start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$here/check_town_shot.py" "$1" "$2"; }  # name, step
+# The arrow keys that scroll the view toward a point outside the box given, into $keys (Down
+# when the point lies in it).
+keys_toward() {  # x y left top right bottom
+  keys=()
+  [ "$2" -lt "$4" ] && keys+=(Up)
+  [ "$2" -gt "$6" ] && keys+=(Down)
+  [ "$1" -lt "$3" ] && keys+=(Left)
+  [ "$1" -gt "$5" ] && keys+=(Right)
+  [ "${#keys[@]}" -gt 0 ] || keys=(Down)
+}
 new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
@@ -32,11 +42,7 @@ python3 "$here/../menu/compare_shots.py" "$work/00_sea_map.xwd" "$work/01_town.x
 # view draws slowly, so the test waits for the frames rather than counting them.
 if ! grep -q "TownMode: house at " "$log"; then
   read -r nx ny <<<"$(grep "TownMode: nearest house at " "$log" | tail -n1 | awk '{ print $5, $6 }')"
-  keys=()
-  [ "$ny" -lt 120 ] && keys+=(Up)
-  [ "$ny" -gt 560 ] && keys+=(Down)
-  [ "$nx" -lt 120 ] && keys+=(Left)
-  [ "$nx" -gt 900 ] && keys+=(Right)
+  keys_toward "$nx" "$ny" 120 120 900 560
   echo "window test: nearest house at $nx $ny, keys ${keys[*]}"
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "${keys[@]}"
   wait_for_lines "TownMode: house at " 0
@@ -48,14 +54,8 @@ fi
 read -r hx hy <<<"$(grep "TownMode: house at " "$log" | tail -n1 | awk '{ print $4, $5 }')"
 echo "window test: town $hkey, house at $hx $hy"
 # The click on the house opens its window; the view draws slowly, so the test waits for the frames.
-for _ in 1 2 3; do
-  answer_questions 1
-  click "$hx" "$hy"
-  sleep 3
-  grep -q "GameMenu: residence window .* open" "$log" && break
-done
+click_until_log "GameMenu: residence window .* open" 3 "$hx" "$hy"
 wait_for_lines "GameScreen: building of kind 1[6-9] clicked\|GameScreen: building of kind 2[01] clicked" 0
-wait_for_lines "GameMenu: residence window .* open" 3
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 3
 shot 03_house_window window
@@ -66,30 +66,23 @@ python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/03_house_win
 # view draws slowly.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 sleep 2
-market_line() { grep "TownMode: \(nearest \)\?market hall at " "$log" | tail -n1; }
-for _ in $(seq 40); do
+market="TownMode: \(nearest \)\?market hall at "
+market_line() { grep "$market" "$log" | tail -n1; }
+tap() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "$@" sleep 0.4 keyup "$@"; }
+# Each tap is waited for until the view says where the hall stands then (a tap that a slow frame
+# missed is tried again).
+for _ in $(seq 60); do
   market_line | grep -q "nearest" || break
   read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
-  keys=()
-  [ "$my" -lt 400 ] && keys+=(Up)
-  [ "$my" -gt 600 ] && keys+=(Down)
-  [ "$mx" -lt 400 ] && keys+=(Left)
-  [ "$mx" -gt 640 ] && keys+=(Right)
-  [ "${#keys[@]}" -gt 0 ] || keys=(Down)
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "${keys[@]}" sleep 0.4 keyup "${keys[@]}"
-  sleep 3
+  keys_toward "$mx" "$my" 400 400 640 600
+  try_until_log "$market" 3 tap "${keys[@]}" || true
 done
 market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
 read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
 echo "window test: market hall at $mx $my"
 sleep 3
 shot 04_market_hall town
-for _ in 1 2 3; do
-  answer_questions 1
-  click "$mx" "$my"
-  sleep 3
-  grep -q "GameMenu: market of town $hkey " "$log" && break
-done
+click_until_log "GameMenu: market of town $hkey " 0 "$mx" "$my"
 wait_for_lines "GameScreen: building of kind 25 clicked" 0
 wait_for_lines "GameMenu: market of town $hkey opened with [1-9]" 3
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 60

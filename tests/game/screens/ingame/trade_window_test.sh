@@ -32,15 +32,7 @@ towns() {  # the towns wholly in the map's part of the window: "SeaMap: town KEY
 }
 # Opens the trade screen of the town by a right click on its logo; sets $tx $ty and $gold.
 open_trade() {  # key lx ly lw lh
-  local before
-  before=$(grep -c "GameMenu: trade screen open in town $1 on tab 51" "$log") || before=0
-  for _ in 1 2 3; do
-    answer_questions 1
-    click $(($2 + $4 / 2)) $(($3 + $5 / 2)) 3
-    sleep 2
-    [ "$(grep -c "GameMenu: trade screen open in town $1 on tab 51" "$log")" -gt "$before" ] && break
-  done
-  wait_for_lines "GameMenu: trade screen open in town $1 on tab 51" 1 $((before + 1))
+  click_until_log "GameMenu: trade screen open in town $1 on tab 51" 1 $(($2 + $4 / 2)) $(($3 + $5 / 2)) 3
   read -r tx ty gold <<<"$(grep "GameMenu: trade screen open in town $1 on tab 51" "$log" | tail -n1 |
     sed 's/.* at \([-0-9]*\) \([-0-9]*\), gold \([-0-9]*\).*/\1 \2 \3/')"
 }
@@ -68,12 +60,7 @@ map_shot 01_sea_map
 hometown=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
 [ -n "$hometown" ] || { echo "trade test: no town shows the player's convoy count"; towns; exit 1; }
 read -r hkey hx hy hw hh ax ay aw ah <<<"$(echo "$hometown" | awk '{ print $3, $5, $6, $7, $8, $10, $11, $12, $13 }')"
-for _ in 1 2 3; do
-  answer_questions 1
-  click $((ax + aw / 2)) $((ay + ah / 2))
-  sleep 2
-  grep -q "GameScreen: convoys of town $hkey pressed" "$log" && break
-done
+click_until_log "GameScreen: convoys of town $hkey pressed" 0 $((ax + aw / 2)) $((ay + ah / 2))
 wait_for_lines "SeaMap: convoy .* in town $hkey" 1
 convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
 
@@ -94,13 +81,8 @@ trade_shot 04_home_closed closed
 # there (a seal that another town's marker covers is passed over for the next).
 tkey=
 while read -r key x y w h; do
-  for _ in 1 2; do
-    answer_questions 1
-    click $((x + w / 2)) $((y + h / 2)) 3
-    sleep 2
-    grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && break
-  done
-  grep -q "GameScreen: convoy $convoy sent to town $key" "$log" && { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
+  try_click_until_log "GameScreen: convoy $convoy sent to town $key" 2 $((x + w / 2)) $((y + h / 2)) 3 &&
+    { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
 done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
   '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
 [ -n "$tkey" ] || { echo "trade test: no other town in view took the convoy"; towns; exit 1; }
@@ -133,12 +115,9 @@ echo "trade test: the top bar shows gold $shown"
   { echo "trade test: the top bar's gold ${shown:-none} is not the gold after the trades ($sold)"; exit 1; }
 
 # Quit from the in-game menu, which saves; the save holds the gold of the last close.
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-wait_for_lines "Menu: page 2 built in game" 3
-click 880 221    # Quit
-sleep 2
-click 413 425    # Yes: the autosave, then the start menu
-wait_for_lines "state StartMenu" 1 2
+open_in_game_menu
+wait_for_page 2
+quit_to_start_menu
 save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 "$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 saved=$(sed -n 's/^gold: \([-0-9]*\),.*/\1/p' "$work/save.txt")

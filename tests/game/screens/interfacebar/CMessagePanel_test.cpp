@@ -283,18 +283,7 @@ TEST_F(MessagePanelTest, AScreenWithoutOneOfItsControlsIsRefusedWithItsName)
     bar->Reset();
     h.Frame();
     for (const auto& c : cases) {
-        NTestSupport::CScreenVariant variant("MessageBox", c.line, c.replacement);
-        std::string thrown;
-        {
-            CMessagePanel panel;
-            try {
-                panel.Create(nullptr);
-            } catch (const NOrvane::CException& e) {
-                thrown = e.what();
-            }
-            panel.Destroy();
-        }
-        h.Frame();
+        const std::string thrown = NTestSupport::ThrownByVariant<CMessagePanel>(h, "MessageBox", c.line, c.replacement);
         EXPECT_NE(thrown.find(std::string("?::CreateControl : Could not load drawable: '") + c.name + "'"),
                   std::string::npos)
             << c.name << ": " << thrown;

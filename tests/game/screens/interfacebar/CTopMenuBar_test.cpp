@@ -250,18 +250,7 @@ TEST_F(TopMenuBarTest, AScreenWithoutOneOfItsControlsIsRefusedWithItsName)
     top->Destroy();
     h.Frame();
     for (const auto& c : cases) {
-        NTestSupport::CScreenVariant variant("TopMenuBar", c.line, c.replacement);
-        std::string thrown;
-        {
-            CTopMenuBar other;
-            try {
-                other.Create(nullptr);
-            } catch (const NOrvane::CException& e) {
-                thrown = e.what();
-            }
-            other.Destroy();
-        }
-        h.Frame();
+        const std::string thrown = NTestSupport::ThrownByVariant<CTopMenuBar>(h, "TopMenuBar", c.line, c.replacement);
         EXPECT_NE(thrown.find(std::string("?::CreateControl : Could not load drawable: '") + c.name + "'"),
                   std::string::npos)
             << c.name << ": " << thrown;
@@ -307,9 +296,9 @@ TEST_F(TopMenuBarTest, TheScreenMessageShowsItsTextAndWithoutItsTextBoxNothingOf
 
 TEST_F(TopMenuBarTest, TheSelectionCountdownCountsTheSecondsKeepsFastForwardOffAndGoesAtNought)
 {
-    CGameMenu menu;
-    CGameScreen screen;
-    SetGameScreen(&screen);
+    NTestSupport::SMenuOnGameScreen game;
+    CGameMenu& menu = game.menu;
+    CGameScreen& screen = game.screen;
     screen.SetViewMode(CGameScreen::SEA_BATTLE);
     CGameMenu::SBattleDisplay battle;
     battle.selectionPhase = true;
@@ -338,7 +327,6 @@ TEST_F(TopMenuBarTest, TheSelectionCountdownCountsTheSecondsKeepsFastForwardOffA
     screen.SetViewMode(CGameScreen::LAND_BATTLE);
     menu.UpdateBattleDisplay();
     EXPECT_EQ(menu.GetScreenMessage(), nullptr);
-    SetGameScreen(nullptr);
     g_GameFlow.SetFastForward(false);
 }
 

@@ -282,18 +282,7 @@ TEST_F(TownInfoBarTest, AScreenWithoutOneOfItsControlsIsRefusedWithItsName)
     info.reset();
     h.Frame();
     for (const auto& c : cases) {
-        NTestSupport::CScreenVariant variant("STADT_INFO", c.line, c.replacement);
-        std::string thrown;
-        {
-            CTownInfoBar other;
-            try {
-                other.Create(nullptr);
-            } catch (const NOrvane::CException& e) {
-                thrown = e.what();
-            }
-            other.Destroy();
-        }
-        h.Frame();
+        const std::string thrown = NTestSupport::ThrownByVariant<CTownInfoBar>(h, "STADT_INFO", c.line, c.replacement);
         EXPECT_NE(thrown.find(std::string("?::CreateControl : Could not load drawable: '") + c.name + "'"),
                   std::string::npos)
             << c.name << ": " << thrown;
@@ -350,10 +339,9 @@ TEST_F(TownInfoBarTest, TheTopBarMakesTheBarOnceUnderItselfAndItsRequestsOpenThe
     info->Destroy();
     info.reset();
     h.Frame();
-    CGameMenu menu;
-    CGameScreen screen;
-    SetGameScreen(&screen);
-    screen.SetTown(town->GetHandle());
+    NTestSupport::SMenuOnGameScreen game;
+    CGameMenu& menu = game.menu;
+    game.screen.SetTown(town->GetHandle());
     CTopMenuBar top;
     top.owner = &menu;
     top.Create(nullptr);
@@ -398,7 +386,6 @@ TEST_F(TownInfoBarTest, TheTopBarMakesTheBarOnceUnderItselfAndItsRequestsOpenThe
     EXPECT_EQ(Find("STADT_INFO"), nullptr);
     top.Destroy();
     menu.Reset();
-    SetGameScreen(nullptr);
 }
 
 }  // namespace

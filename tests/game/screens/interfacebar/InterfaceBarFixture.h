@@ -10,6 +10,8 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
@@ -42,6 +44,16 @@ inline void PrintTo(const SMenuEvent& e, std::ostream* os)
 {
     *os << "(" << e.menu << "," << e.sub << "," << e.opened << "," << e.value1 << "," << e.value2 << ")";
 }
+
+// The in-game menu over a game screen that is the game's own for as long as both live.
+struct SMenuOnGameScreen {
+    CGameMenu menu;
+    CGameScreen screen;
+    SMenuOnGameScreen() { SetGameScreen(&screen); }
+    ~SMenuOnGameScreen() { SetGameScreen(nullptr); }
+    SMenuOnGameScreen(const SMenuOnGameScreen&) = delete;
+    SMenuOnGameScreen& operator=(const SMenuOnGameScreen&) = delete;
+};
 
 class CInterfaceBarTest : public CEconomyTest {
 protected:

@@ -5,7 +5,9 @@
 #include "Support/CArchiveManager.h"
 
 #include "datagen/ScreenManifest.h"
+#include "support/ScreenVariant.h"
 #include "support/TempFolder.h"
+#include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -43,5 +45,17 @@ private:
     NVelLib::CArchiveManager m_mgr;
     NVelLib::CArchiveManager* m_previous = NVelLib::g_pArchiveMgr;
 };
+
+// What making a controller of the class from the variant threw ("" for nothing); the controller
+// is destroyed and a frame drawn while the variant is still served.
+template <class TControl>
+std::string ThrownByVariant(CVelHarness& harness, const std::string& screen, const std::string& part,
+                            const std::string& replacement)
+{
+    CScreenVariant variant(screen, part, replacement);
+    const std::string thrown = ThrownByCreate<TControl>(static_cast<NVelLib::CObject*>(nullptr));
+    harness.Frame();
+    return thrown;
+}
 
 }  // namespace NTestSupport

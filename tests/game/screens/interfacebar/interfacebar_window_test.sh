@@ -22,10 +22,9 @@ shot 01_bar bar
 # The player's convoy lies in the town the map opens on: the town's convoys button selects it.
 wait_for_lines "MainGame: the town's convoys at" 1
 read -r cx cy <<<"$(grep "MainGame: the town's convoys at" "$log" | tail -n1 | sed 's/.*convoys at //')"
-# A mission's offer that comes while the game runs is answered first.
-act_until "ControlInterface: convoy [0-9]* head 0 tab 11" 2 1 click "$cx" "$cy"
+click_until_log "ControlInterface: convoy [0-9]* head 0 tab 11" 2 "$cx" "$cy"
 shot 02_convoy goods
-act_until "ControlInterface: tab 88" 2 1 click 21 711    # the crew tab
+click_until_log "ControlInterface: tab 88" 2 21 711   # the crew tab
 shot 03_crew crew
 close_game_window "$work"
 echo "interface bar window test: passed"

@@ -21,9 +21,8 @@ wait_for_lines "MapPanel: shown in mode 2" 1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 2
 shot 01_chart chart
-# The chart stands at (5, 53), 300 x 240: a click near its lower left corner (a mission's offer
-# that comes while the game runs answered first).
-act_until "MapPanel: sea map to" 2 1 click 40 270
+# The chart stands at (5, 53), 300 x 240: a click near its lower left corner.
+click_until_log "MapPanel: sea map to" 2 40 270
 grep "MapPanel: sea map to" "$log" | tail -n1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 1
@@ -32,14 +31,7 @@ python3 "$here/check_map_shot.py" --moved "$work/01_chart.xwd" "$work/02_moved.x
 # A click on the chart where the frame first stood, on the town with the player's convoy, enters
 # it; a click beside the town would bring the sea map back to it, and a click on its seal enters
 # it then.
-answer_questions
-moves=$(grep -c "MapPanel: sea map to" "$log")
-click 223 243
-for _ in $(seq 100); do
-  grep -q "TownMode: town .* shown" "$log" && break
-  [ "$(grep -c "MapPanel: sea map to" "$log")" -gt "$moves" ] && break
-  sleep 0.1
-done
+try_click_until_log "TownMode: town .* shown\|MapPanel: sea map to" 3 223 243 || true
 if ! grep -q "TownMode: town .* shown" "$log"; then
   sleep 3
   enter_convoys_town 320 || { echo "window test: no town beside the panel shows the player's convoy"; exit 1; }

@@ -26,12 +26,7 @@ PY
 start_game "$exe" "$work/data" "$work/run"
 
 shot() { check_shot "$here/check_menu_shot.py" "$@"; }  # name, then the checks of check_menu_shot.py
-wait_for_log "Menu: page 1 built" "no start page"
-sleep 5
-click 880 35    # New game
-wait_for_log "Menu: page 6 built" "no new-game page"
-sleep 5
-click 880 35    # Set sail
+new_game
 for _ in $(seq 1200); do
   grep -q "the new game could not be made" "$log" 2>/dev/null && break
   kill -0 "$program_pid" 2>/dev/null || break
@@ -39,7 +34,7 @@ for _ in $(seq 1200); do
 done
 grep -q "Menu: the new game could not be made: CStadtCreate: Invalid Nation" "$log" ||
   { echo "window test: the refused town file was not reported"; cat "$log" "$work/run/game.log"; exit 1; }
-sleep 2
+wait_for_lines "Menu: message box shown" 1
 kill -0 "$program_pid" 2>/dev/null || { echo "window test: the game ended before the player read why"; cat "$work/run/game.log"; exit 1; }
 # The box with the reason and its button, at the middle of the screen.
 shot 01_reason --box 310 315 400 60

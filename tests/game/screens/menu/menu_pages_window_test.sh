@@ -15,35 +15,35 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() { check_shot "$here/check_menu_shot.py" "$@"; }  # name, then the checks of check_menu_shot.py
+shot() { wait_for_board "$@"; }  # name, then the checks of check_menu_shot.py (the board may still sway)
 focus() {
   DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
 }
 
-wait_for_lines "Menu: page 1 built" 5
-click 880 97    # Scenarios
-wait_for_lines "Menu: page 4 built" 5
+wait_for_page 1
+sign 97    # Scenarios
+wait_for_page 4
 click 250 190   # the first scenario
 sleep 3
 # Both signs, the list's rows and the scenario's panel with its title and description.
 shot 01_scenario_chosen 35 97 --empty 160 --box 80 170 380 40 --box 624 290 360 60
-click 880 35    # Settings
-wait_for_lines "Menu: page 6 built" 5
+sign 35    # Settings
+wait_for_page 6
 # Three signs, the Back sign uncovered; the settings panel and, beside it, the scenario's panel
 # with its description.
 shot 02_scenario_settings 35 97 159 --empty 230 --box 50 170 520 60 --box 624 290 360 60
-click 880 35    # Set sail
+sign 35    # Set sail
 wait_for_lines "Menu: page 12 built" 2
 # The progress screen on its panel: the hourglass and the line saying what the wait is for.
-shot 02b_progress --box 382 476 260 44
+check_shot "$here/check_menu_shot.py" 02b_progress --box 382 476 260 44
 wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
 focus
-DISPLAY=$display xdotool key Escape
-wait_for_lines "Menu: page 2 built in game" 5
-click 880 97    # Save and load
-wait_for_lines "Menu: page 3 built in game" 5
+open_in_game_menu
+wait_for_page 2
+sign 97    # Save and load
+wait_for_page 3
 click 290 608   # the name box
 sleep 1
 name="Hello World"

@@ -16,68 +16,51 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() {  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
-  # The signs slide in and a busy machine draws late: the picture is taken again, some seconds
-  # apart, until it shows what it must; the last try's findings are printed when it never does.
-  for _ in 1 2 3 4 5 6 7 8 9; do
-    DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-    python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}" >/dev/null 2>&1 && return 0
-    sleep 2
-  done
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+shot() { wait_for_board "$@"; }  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
 
-wait_for_lines "Menu: page 1 built" 5
+wait_for_page 1
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 shot 01_start_page 35 97 159 221 283 345 --empty 420
-click 880 35    # New game
-wait_for_lines "Menu: page 6 built" 5
+sign 35    # New game
+wait_for_page 6
 # The start town's name on the page's panel.
 shot 02_new_game_page 35 97 159 --empty 230 --box 430 305 110 30
-click 880 35    # Set sail
+sign 35    # Set sail
 wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
 # The sea map (the game opened in the start town) holds its picture while the game is stopped.
 leave_town
-# The picture is taken with no question standing: one that came while it was taken is answered
-# and the picture taken again.
-for _ in 1 2 3; do
-  answer_questions
-  shown=$(grep -c "Question: popup .* shown" "$log") || shown=0
-  shot 03_running_game --any
-  [ "$(grep -c "Question: popup .* shown" "$log")" -gt "$shown" ] || break
-done
-# A mission's offer that comes while the game runs is answered first: Escape waits while it stands.
-act_until "Menu: page 2 built in game" 5 1 key Escape
+shot 03_running_game --any
+open_in_game_menu
+wait_for_page 2
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 # Escape closes the menu: the game's own picture comes back, not the toned one; opened again, the
 # menu tones that picture once more, no darker than the first time.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-sleep 4
-answer_questions
+wait_for_lines "GameMenu: in-game menu closed" 3
 shot 04b_menu_closed --any
 python3 "$here/compare_shots.py" "$work/03_running_game.xwd" "$work/04b_menu_closed.xwd" --same 0 0 1024 768
-act_until "Menu: page 2 built in game" 5 2 key Escape
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+wait_for_page 2 2
 shot 04c_in_game_menu_again 35 97 159 221 283 345 --sepia 0 250 740 460
 python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_menu_again.xwd" --same 0 250 740 460
-click 880 221   # Quit
-sleep 2
+sign 221   # Quit
+wait_for_lines "Menu: message box shown" 0
 # The question's caption and text on the message box at the layout's place for dialogs.
 shot 05_quit_question --box 313 296 400 110
 click 413 425   # Yes: the autosave, then the start menu
 wait_for_lines "state StartMenu" 1 2
-wait_for_lines "Menu: page 1 built" 5 2
-click 880 159   # Load game
-wait_for_lines "Menu: page 3 built" 5
+wait_for_page 1 2
+sign 159   # Load game
+wait_for_page 3
 # The autosave's row: its name, date and time.
 shot 06_load_page 35 97 159 --empty 230 --box 55 172 470 26
 click 200 185   # the autosave's row
 sleep 3
 # The savegame's info beside the list.
 shot 07_savegame_chosen 35 97 159 --box 620 275 360 270
-click 880 35    # Load game
+sign 35    # Load game
 wait_for_lines "state MainGame" 3 2
 shot 08_resumed_game --any
 

@@ -62,24 +62,24 @@ silence() {
 SOUNDS_Y=216 MUSIC_Y=276 LEFT_END=286 RIGHT_END=536
 
 start_game "$exe" "$data" "$work"
-wait_for_lines "Menu: page 1 built" 4
-click 880 221   # Options
-wait_for_lines "Menu: page 7 built" 4
+wait_for_page 1
+sign 221   # Options
+wait_for_page 7
 # The options' four signs and Back.
 shot 01_options 35 97 159 221 283 --empty 345
-click 880 97    # Sound
-wait_for_lines "Menu: page 8 built" 4
+sign 97    # Sound
+wait_for_page 8
 # Defaults and OK; the volumes' names on the panel.
 shot 02_sound_page 35 97 --empty 159 --box 70 200 200 30 --box 70 440 200 30
 hold $LEFT_END $SOUNDS_Y
 hold $LEFT_END $MUSIC_Y
 sleep 1
 from=$(recorded)
-click 880 97    # OK: the sign's wooden click at volume 0
-wait_for_lines "Menu: page 7 built" 4 2
+sign 97    # OK: the sign's wooden click at volume 0
+wait_for_page 7 2
 silence "$from" "$(recorded)" --silent
-click 880 35    # Graphics
-wait_for_lines "Menu: page 9 built" 4
+sign 35    # Graphics
+wait_for_page 9
 # Standard and OK; the ship and town levels at high.
 graphics_shot 02b_graphics_high
 click 300 250   # the ship detail's left arrow
@@ -88,42 +88,42 @@ click 300 450   # the town detail's
 wait_for_lines "VantorraManager: detail water [0-9] ship 1 town 1" 1
 graphics_shot 02c_graphics_normal
 compare_levels 02b_graphics_high 02c_graphics_normal --differ
-click 880 97    # OK
-wait_for_lines "Menu: page 7 built" 4 3
+sign 97    # OK
+wait_for_page 7 3
 close_game_window "$work"
 grep -q "options.dat could not" "$log" && { echo "window test: the options were not written"; exit 1; }
 
 # The second run hears nothing from the start: the volumes came back from the options file.
 rm -f "$audio_file" "$log"
 restart_game
-wait_for_lines "Menu: page 1 built" 4
+wait_for_page 1
 from=$(recorded)
 sleep 2
 silence "$from" "$(recorded)" --silent
 # The engine manager took the levels of the options file when the first state was set up.
 grep -q "VantorraManager: detail water [0-9] ship 1 town 1" "$log" ||
   { echo "window test: the detail levels did not come back"; grep "VantorraManager" "$log"; exit 1; }
-click 880 221   # Options
-wait_for_lines "Menu: page 7 built" 4
-click 880 35    # Graphics: the levels as they were left
-wait_for_lines "Menu: page 9 built" 4
+sign 221   # Options
+wait_for_page 7
+sign 35    # Graphics: the levels as they were left
+wait_for_page 9
 graphics_shot 02d_graphics_again
 compare_levels 02c_graphics_normal 02d_graphics_again --same
-click 880 97    # OK
-wait_for_lines "Menu: page 7 built" 4 2
-click 880 97    # Sound
-wait_for_lines "Menu: page 8 built" 4
+sign 97    # OK
+wait_for_page 7 2
+sign 97    # Sound
+wait_for_page 8
 shot 03_sound_at_zero 35 97 --empty 159 --box 70 200 200 30
 hold $RIGHT_END $SOUNDS_Y
 hold $RIGHT_END $MUSIC_Y
 sleep 1
 from=$(recorded)
-click 880 97    # OK, heard
-wait_for_lines "Menu: page 7 built" 4 3
+sign 97    # OK, heard
+wait_for_page 7 3
 silence "$from" "$(recorded)" --sounding
 
-click 880 221   # Keys
-wait_for_lines "Menu: page 11 built" 4
+sign 221   # Keys
+wait_for_page 11
 click 150 183   # the first row, fast forward
 sleep 0.5
 key 5
@@ -139,13 +139,13 @@ key q
 sleep 0.5
 shot 06_key_changed 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
 python3 "$here/compare_shots.py" "$work/05_key_in_use.xwd" "$work/06_key_changed.xwd" --differ 380 172 140 24
-click 880 97    # OK
-wait_for_lines "Menu: page 7 built" 4 4
-click 880 283   # Back
-wait_for_lines "Menu: page 1 built" 4 2
-click 880 35    # New game
-wait_for_lines "Menu: page 6 built" 4
-click 880 35    # Set sail
+sign 97    # OK
+wait_for_page 7 4
+sign 283   # Back
+wait_for_page 1 2
+sign 35    # New game
+wait_for_page 6
+sign 35    # Set sail
 wait_for_lines "state MainGame" 3
 key space
 sleep 1
@@ -156,13 +156,11 @@ wait_for_lines "MainGame: fast forward off" 1
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
 key Escape
-wait_for_lines "Menu: page 2 built in game" 3
-click 880 221   # Quit
-sleep 2
-click 413 425   # Yes: the start menu
-wait_for_lines "Menu: page 1 built" 4 3
-click 880 283   # Credits
-wait_for_lines "Menu: page 13 built" 3
+wait_for_page 2
+quit_to_start_menu
+wait_for_page 1 3
+sign 283   # Credits
+wait_for_page 13
 # Back, and the credits rolling on their panel.
 shot 07_credits_a 35 --empty 97
 sleep 3

@@ -25,6 +25,10 @@ expect_speed() {  # the text the bar shows after a click
   echo "window test: the speed shows '$(speed)', expected '$1'"
   exit 1
 }
+speed_click() {  # x of the button, the text the bar shows after its click (a question answered first)
+  click_until_log "TopMenuBar: speed $2\$" 0 "$1" 20
+  expect_speed "$2"
+}
 
 new_game_on_sea_map
 wait_for_lines "TopMenuBar: date " 1
@@ -35,13 +39,10 @@ expect_speed "Speed 1x"
 shot 01_bar bar
 hour1=$(clock_shown)
 # The minus and the plus of the bar (x 524 and 652, 24 pixels wide, 8 from the top).
-click 536 20
-expect_speed "Speed 0.1x"
-click 664 20
-expect_speed "Speed 1x"
+speed_click 536 "Speed 0.1x"
+speed_click 664 "Speed 1x"
 for wanted in "Speed 5x" "Speed 10x" "Speed 20x"; do
-  click 664 20
-  expect_speed "$wanted"
+  speed_click 664 "$wanted"
 done
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 first=$(date_shown)
@@ -53,17 +54,23 @@ done
 [ "$(date_shown)" != "$first" ] || { echo "window test: the date stays at '$first'"; exit 1; }
 echo "window test: the date went from '$first' to '$(date_shown)'"
 # The clock at another hour than at the first picture; the picture is taken between two frames of
-# the clock, so the frame is read before and after it.
-for _ in $(seq 100); do
-  answer_questions
-  [ "$(clock_shown)" != "$hour1" ] && break
-  sleep 0.2
+# the clock, so the frame is read before and after it. The window may still show an earlier frame
+# on a busy machine, and the clock comes round to the first hour again: the picture is taken
+# again until its dial differs.
+for try in $(seq 10); do
+  for _ in $(seq 100); do
+    answer_questions
+    [ "$(clock_shown)" != "$hour1" ] && break
+    sleep 0.2
+  done
+  hour2=$(clock_shown)
+  [ "$hour2" != "$hour1" ] || { echo "window test: the clock stays at frame $hour1"; exit 1; }
+  shot 02_faster bar
+  echo "window test: the clock went from frame $hour1 to $hour2, $(clock_shown) after the picture"
+  python3 "$here/../menu/compare_shots.py" "$work/01_bar.xwd" "$work/02_faster.xwd" --differ 171 11 20 20 &&
+    break
+  [ "$try" -lt 10 ] || exit 1
 done
-hour2=$(clock_shown)
-[ "$hour2" != "$hour1" ] || { echo "window test: the clock stays at frame $hour1"; exit 1; }
-shot 02_faster bar
-echo "window test: the clock went from frame $hour1 to $hour2, $(clock_shown) after the picture"
-python3 "$here/../menu/compare_shots.py" "$work/01_bar.xwd" "$work/02_faster.xwd" --differ 171 11 20 20
 # Fast forward while Space is held, until the game's first message is typed into the panel.
 before=$(grep -c "MessagePanel: typing " "$log") || before=0
 for _ in $(seq 60); do

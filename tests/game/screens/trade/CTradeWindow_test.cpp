@@ -30,6 +30,7 @@
 #include "datagen/ScreenManifest.h"
 #include "support/DataFolder.h"
 #include "support/EconomyFixture.h"
+#include "support/ScreenVariant.h"
 #include "support/TempFolder.h"
 #include "support/TraderFixture.h"
 #include "support/VelHarness.h"
@@ -525,16 +526,7 @@ TEST_F(TradeWindowTest, AMissingRequiredControlIsNamed)
         NVelLib::g_pArchiveMgr = &mgr;
         NVelLib::CDrawable* host = NVelLib::g_pDrawableFab->CreateTypeRaw("CDrawable", "MissingHost", nullptr);
         host->Create();
-        std::string thrown;
-        {
-            CTradeWindow other;
-            try {
-                other.Create(host);
-            } catch (const NOrvane::CException& e) {
-                thrown = e.what();
-            }
-            other.Destroy();
-        }
+        const std::string thrown = NTestSupport::ThrownByCreate<CTradeWindow>(host);
         host->Destroy();
         h.Frame();
         NVelLib::g_pArchiveMgr = previous;
