@@ -17,10 +17,9 @@ support=$here/../../../support
 audio_driver=disk
 audio_file=$work/sound.raw
 
-shot() {
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+# The picture is taken again until it shows what it must: a page stands in place before the frame
+# that shows it all is drawn.
+shot() { wait_for_board "$@"; }
 window() {
   DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1
 }
