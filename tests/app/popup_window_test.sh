@@ -36,9 +36,7 @@ answer_questions
 shot 02_answered --behind "$work/01_welcome.xwd" --gone "$bx" "$by" "$bw" "$bh"
 # The clock runs: the top bar's clock moves on every eighth tick, twice here.
 # A mission's question that comes meanwhile stops the clock until it is answered.
-ticks=$(lines "TopMenuBar: clock ")
-clock_ran() { answer_questions 0; [ "$(lines "TopMenuBar: clock ")" -ge "$1" ]; }
-wait_until "the clock did not run" clock_ran $((ticks + 2))
+wait_answering "TopMenuBar: clock " 0 $(($(lines "TopMenuBar: clock ") + 2))
 # A mission's question that comes meanwhile is answered first: Escape waits while it stands.
 open_in_game_menu
 wait_for_page 2

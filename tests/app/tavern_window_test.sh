@@ -53,29 +53,24 @@ guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
 read -r tx ty tw th <<<"$(box "$list")"
 shot 01_tavern --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
 read -r cx cy <<<"$(button "$list" 0)"
-click "$cx" "$cy"    # the captain for hire
-
 # The offer: the captain-choice page (kind 12) with the convoy selected (the only choice, so no
 # arrows), "Agreed" and "Farewell".
-wait_for_lines "NPC: page of .* kind 12 state 1" 2
+click_until_log "NPC: page of .* kind 12 state 1" 2 "$cx" "$cy"    # the captain for hire
 offer=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 echo "tavern test: $offer"
 echo "$offer" | grep -q ", button 1 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
 read -r bx by bw bh <<<"$(box "$offer")"
 shot 02_offer --panel "$((bx + 40))" "$((by + 60))" "$((bw - 80))" "$((bh / 3))"
 read -r ax ay <<<"$(button "$offer" 0)"
-click "$ax" "$ay"    # Agreed
-
 # Hired onto the convoy: state 3, the page without a hire button.
-wait_for_lines "NPC: page of .* state 3" 2
+click_until_log "NPC: page of .* state 3" 2 "$ax" "$ay"    # Agreed
 hired=$(grep "NPC: page of .* state 3" "$log" | tail -n1)
 echo "tavern test: $hired"
 read -r hx hy hw hh <<<"$(box "$hired")"
 shot 03_hired --panel "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
 echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
 read -r fx fy <<<"$(button "$hired" 0)"
-click "$fx" "$fy"    # Farewell
-wait_for_lines "NPC: the talk with .* ended" 2
+click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
 
 # The tavern again: the hired captain is gone; the convoy's former captain sits there now.
 key_until_log "NPC: tavern of .* lists" 2 t
@@ -85,25 +80,21 @@ read -r tx ty tw th <<<"$(box "$again")"
 shot 04_tavern_again --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
 captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')
 read -r gx gy <<<"$(button "$again" 0)"
-click "$gx" "$gy"
-wait_for_lines "NPC: page of .* kind 12 state 1" 1 2
+click_until_log "NPC: page of .* kind 12 state 1" 1 "$gx" "$gy"
 second=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
 other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
 [ "$other" != "$captain" ] || { echo "tavern test: the hired captain still sits in the tavern"; exit 1; }
 
 # The palace: the governor's talk from the welcome to the farewell.
-second_close=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r lx ly <<<"$(button "$second" "$(($(echo "$second" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click "$lx" "$ly"    # Farewell to the former captain
-wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 1))
+click_until_log "NPC: the talk with .* ended" 2 "$lx" "$ly"    # Farewell to the former captain
 key_until_log "NPC: palace of .* lists" 2 p
 palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
 read -r px py pw ph <<<"$(box "$palace")"
 shot 05_palace --panel "$((px + 40))" "$((py + 40))" "$((pw - 80))" "$((ph / 3))"
 read -r gx gy <<<"$(button "$palace" 0)"
-click "$gx" "$gy"    # the governor
-wait_for_lines "NPC: page of .* kind 1 state 1 " 2
+click_until_log "NPC: page of .* kind 1 state 1 " 2 "$gx" "$gy"    # the governor
 welcome=$(grep "NPC: page of .* kind 1 state 1 " "$log" | tail -n1)
 echo "tavern test: $welcome"
 read -r wx wy ww wh <<<"$(box "$welcome")"
@@ -112,10 +103,8 @@ shot 06_governor --panel "$((wx + 40))" "$((wy + 60))" "$((ww - 80))" "$((wh / 3
 for _ in $(seq 12); do
   page=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
   echo "$page" | grep -q " state 16 " && break
-  pages=$(grep -c "NPC: page of .* kind 1 state " "$log")
   read -r nx ny <<<"$(button "$page" 0)"
-  click "$nx" "$ny"
-  wait_for_lines "NPC: page of .* kind 1 state " 2 $((pages + 1))
+  click_until_log "NPC: page of .* kind 1 state " 2 "$nx" "$ny"
 done
 farewell=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
 echo "tavern test: $farewell"
@@ -124,8 +113,7 @@ echo "$farewell" | grep -q ", button 1 at " && { echo "tavern test: the farewell
 read -r ex ey ew eh <<<"$(box "$farewell")"
 shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
 read -r fx fy <<<"$(button "$farewell" 0)"
-click "$fx" "$fy"    # Farewell
-wait_for_lines "NPC: the talk with .* ended" 2 $((second_close + 2))
+click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
 
 # The palace again: the building master, the treasurer and the general have come in; the
 # treasurer is talked to and left.
@@ -134,33 +122,26 @@ palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
 treasurer=$(guest_button "$palace" 4)
 [ -n "$treasurer" ] || { echo "tavern test: the palace does not list the treasurer"; exit 1; }
-pages=$(grep -c "NPC: page of " "$log")
 read -r tx ty <<<"$(button "$palace" "$treasurer")"
-click "$tx" "$ty"    # the treasurer
-wait_for_lines "NPC: page of " 2 $((pages + 1))
+click_until_log "NPC: page of " 2 "$tx" "$ty"    # the treasurer
 treasurer=$(grep "NPC: page of " "$log" | tail -n1)
 echo "tavern test: $treasurer"
 read -r ex ey ew eh <<<"$(box "$treasurer")"
 shot 08_treasurer --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
 # A new player is offered three loans (the credit page, kind 8): the second is ticked, then taken.
 if echo "$treasurer" | grep -q " kind 8 state 4 "; then
-  pages=$(grep -c "NPC: page of " "$log")
   read -r cx cy <<<"$(button "$treasurer" 1)"
-  click "$cx" "$cy"    # loan 2
-  wait_for_lines "NPC: page of " 2 $((pages + 1))
+  click_until_log "NPC: page of " 2 "$cx" "$cy"    # loan 2
   treasurer=$(grep "NPC: page of " "$log" | tail -n1)
   shot 09_loan_ticked --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
   read -r cx cy <<<"$(button "$treasurer" 3)"
-  click "$cx" "$cy"    # Take the loan
-  wait_for_lines "NPC: page of .* kind 1 state 7 " 2
+  click_until_log "NPC: page of .* kind 1 state 7 " 2 "$cx" "$cy"    # Take the loan
   treasurer=$(grep "NPC: page of " "$log" | tail -n1)
   read -r ex ey ew eh <<<"$(box "$treasurer")"
   shot 10_loan_taken --panel "$((ex + 40))" "$((ey + 40))" "$((ew - 80))" "$((eh / 3))"
 fi
-ends=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r fx fy <<<"$(button "$treasurer" "$(($(echo "$treasurer" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click "$fx" "$fy"    # Farewell
-wait_for_lines "NPC: the talk with .* ended" 2 $((ends + 1))
+click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
 
 # The palace once more: the general reports.
 key_until_log "NPC: palace of .* lists" 2 p
@@ -168,19 +149,15 @@ palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
 echo "tavern test: $palace"
 general=$(guest_button "$palace" 3)
 [ -n "$general" ] || { echo "tavern test: the palace does not list the general"; exit 1; }
-pages=$(grep -c "NPC: page of " "$log")
 read -r gx gy <<<"$(button "$palace" "$general")"
-click "$gx" "$gy"    # the general
-wait_for_lines "NPC: page of " 2 $((pages + 1))
+click_until_log "NPC: page of " 2 "$gx" "$gy"    # the general
 report=$(grep "NPC: page of " "$log" | tail -n1)
 echo "tavern test: $report"
 echo "$report" | grep -Eq " kind (1 state [12]|9 state [34]) " || { echo "tavern test: the general's report is not shown"; exit 1; }
 read -r rx ry rw rh <<<"$(box "$report")"
 shot 11_general --panel "$((rx + 40))" "$((ry + 60))" "$((rw - 80))" "$((rh / 3))"
-ended=$(grep -c "NPC: the talk with .* ended" "$log")
 read -r lx ly <<<"$(button "$report" "$(($(echo "$report" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click "$lx" "$ly"    # Farewell
-wait_for_lines "NPC: the talk with .* ended" 1 $((ended + 1))
+click_until_log "NPC: the talk with .* ended" 1 "$lx" "$ly"    # Farewell
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"

@@ -17,8 +17,7 @@
 #                                    first button once the sea map stands (the caller's click x y
 #                                    does the clicking)
 #   leave_town                       from the town view the game opened in, the sea map
-#   open_in_game_menu [settle]       Escape until the in-game menu opens, the questions that
-#                                    come up meanwhile answered
+#   open_in_game_menu [settle]       Escape until the in-game menu opens (key_once_until_log)
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
@@ -26,13 +25,22 @@
 #                                    (default once), then settles for <settle> seconds; else shows
 #                                    the log and the program's output and fails
 #   lines <pattern>                  how many lines of the program's log hold the pattern
-#   click_until_log <pattern> <settle> <x> <y> [button]  the questions that wait answered, then a
-#                                    click at x y (button 1 unless given), until the log holds the
-#                                    pattern once more than before (three tries, each watched for
-#                                    5 s); then as wait_for_lines for that count
-#   key_until_log <pattern> <settle> <key>  the same with a key pressed in the window
-#   try_click_until_log <pattern> <tries> <x> <y> [button]  the same tries, without the wait
-#                                    after them: false when none of them was taken
+#   try_until_log <pattern> <tries> <action...>  while the game runs (a mission may ask at any
+#                                    tick, and its question takes a key or click): the questions
+#                                    that wait answered, then the action (a command and its
+#                                    arguments) until the log holds the pattern once more than
+#                                    before; each try watched for 5 s, and done again at once when
+#                                    a question came or went meanwhile; false when none was taken
+#   until_log <pattern> <settle> <action...>  three such tries, then as wait_for_lines for that count
+#   once_until_log <pattern> <settle> <action...>  the same for an action that done twice undoes
+#                                    itself (Escape): done again only when a question took it
+#   click_until_log <pattern> <settle> <x> <y> [button]  until_log with a click at x y (button 1
+#                                    unless given)
+#   key_until_log <pattern> <settle> <key>  until_log with a key pressed in the window
+#   key_once_until_log <pattern> <settle> <key>  once_until_log with a key
+#   try_click_until_log <pattern> <tries> <x> <y> [button]  try_until_log with a click
+#   wait_answering <pattern> <settle> [n]  as wait_for_lines, for a state the running clock brings:
+#                                    the questions that come meanwhile (they stop it) answered
 #   wait_for_signs                   waits until the menu's page built last and its board's signs
 #                                    stand ("Menu: page in place" after "Menu: page N built"): they
 #                                    slide in, and a click before they stand finds nothing
@@ -48,6 +56,7 @@
 #   click <x> <y> [button]           focuses the window, moves there and clicks (button 1 unless
 #                                    given) as a person does
 #   key <key>                        focuses the window and presses the key
+#   key_down <keys...>, key_up <keys...>  focuses the window and holds the keys down or lets them go
 #   grab <name>                      a screenshot of the window into <work>/<name>.xwd ($work)
 #   check_shot <checker> <name> [arguments]  grab, then the checker with <name>.xwd, <name>.png
 #                                    and the arguments
@@ -172,51 +181,71 @@ lines() {
   echo "${n:-0}"
 }
 
-# The action (a command and its arguments) after the questions that wait are answered, tried
-# until the log holds the pattern once more than before.
+# A mission may ask at any tick of the running game, and its question takes the next key or click
+# (a click on its box answers it, a key is lost while it stands). Every key or click while the
+# clock runs therefore goes through try_until_log: the questions that stand are answered first, the
+# action (a command and its arguments) is done, and a question shown or answered before the log
+# holds the pattern once more than before took the action, which is then done again (six times at
+# most on top of the tries). A try that no question took is watched for $try_watch seconds (5
+# unless set) before the next one. False when no try was taken.
 try_until_log() {
-  local pattern=$1 tries=$2 before
+  local pattern=$1 tries=$2 watch=${try_watch:-5} before asked taken=0
   before=$(lines "$pattern")
-  for _ in $(seq "$tries"); do
+  while [ "$tries" -gt 0 ] && [ "$taken" -le 6 ]; do
     answer_questions 1
+    [ "$(lines "$pattern")" -gt "$before" ] && return 0
+    asked=$(questions_seen)
     "${@:3}"
-    for _ in $(seq 50); do
+    tries=$((tries - 1))
+    for _ in $(seq $((watch * 10))); do
       [ "$(lines "$pattern")" -gt "$before" ] && return 0
       kill -0 "$program_pid" 2>/dev/null || return 1
+      if [ "$(questions_seen)" != "$asked" ]; then
+        tries=$((tries + 1)) taken=$((taken + 1))
+        break
+      fi
       sleep 0.1
     done
   done
-  return 1
+  [ "$(lines "$pattern")" -gt "$before" ]
 }
 
+# The same with $until_tries tries (3 unless set), then a wait as wait_for_lines until the log
+# holds the pattern once more than before.
 until_log() {
   local pattern=$1 settle=$2 before
   before=$(lines "$pattern")
-  try_until_log "$pattern" 3 "${@:3}" || true
+  try_until_log "$pattern" "${until_tries:-3}" "${@:3}" || true
   wait_for_lines "$pattern" "$settle" $((before + 1))
 }
 
-# Escape opens the in-game menu. A question that comes up meanwhile (a mission may ask at any time
-# of play) takes the key: it is answered and the key pressed again. Without a question the key is
-# pressed once only, since a second press would close the menu again.
-open_in_game_menu() {
-  local pattern="GameMenu: in-game menu opened" before
-  before=$(lines "$pattern")
-  for _ in 1 2 3 4 5 6; do
-    answer_questions 1
-    key Escape
-    wait_until "the in-game menu did not open" opened_or_asked "$pattern" "$before"
-    [ "$(lines "$pattern")" -gt "$before" ] && break
-  done
-  wait_for_lines "$pattern" "${1:-0}" $((before + 1))
+# For an action that done twice undoes itself (Escape opens the in-game menu and closes it, or
+# closes a room and opens the menu): done again only when a question took it.
+once_until_log() {
+  local until_tries=1 try_watch=300
+  until_log "$@"
 }
 
+questions_seen() { echo "$(lines "Question: popup .* shown") $(lines "Question: popup .* answered")"; }
 questions_waiting() { [ "$(lines "Question: popup .* shown")" -gt "$(lines "Question: popup .* answered")" ]; }
-opened_or_asked() { [ "$(lines "$1")" -gt "$2" ] || questions_waiting; }
 
 try_click_until_log() { try_until_log "$1" "$2" click "${@:3}"; }
 click_until_log() { until_log "$1" "$2" click "${@:3}"; }
 key_until_log() { until_log "$1" "$2" key "$3"; }
+key_once_until_log() { once_until_log "$1" "$2" key "$3"; }
+open_in_game_menu() { key_once_until_log "GameMenu: in-game menu opened" "${1:-0}" Escape; }
+
+# A state that the running clock brings (a tick, an arrival, a message), the questions that come
+# meanwhile (they stop the clock) answered.
+answered_and_has_lines() {
+  if questions_waiting; then answer_questions 1; fi
+  has_lines "$1" "$2"
+}
+wait_answering() {
+  local pattern=$1 settle=$2 times=${3:-1}
+  wait_until "'$pattern' not $times times in the log" answered_and_has_lines "$pattern" "$times"
+  sleep "$settle"
+}
 
 # Polls the command (true once the state is there) while the program runs, 300 s at most (a new
 # game is slow on a busy machine); else says "window test: <what>", shows the log and the
@@ -351,6 +380,8 @@ click() {
 }
 
 key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key "$1"; }
+key_down() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "$@"; }
+key_up() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup "$@"; }
 
 grab() { DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"; }
 

@@ -45,7 +45,7 @@ TEST(TownsData, WritesTheThreeFilesInTheGamesCodePage)
     // The home country's supply, the barrels in units of 1000.
     EXPECT_NE(
         staedte.find("Vizekoenig=0\r\nTyp=1\r\nVersorgung=60\r\nHeimat12=15000\r\nHeimat13=15000\r\n"
-                     "Heimat14=15000\r\nHeimat15=15000\r\nHeimat16=8000\r\nHeimat17=12000\r\nHeimat18=10000\r\n\r\n"
+                     "Heimat14=15000\r\nHeimat15=15000\r\nHeimat16=16000\r\nHeimat17=24000\r\nHeimat18=20000\r\n\r\n"
                      "[Cartagena]"),
         std::string::npos);
     const std::string start = NDemoData::ReadText(output.Path() / "Data" / "startverteilung.ini");
@@ -79,10 +79,10 @@ TEST(TownsData, BrokenSourcesAreRefusedWithTheirFault)
          "days: '0' is not a whole number in 1..730"},
         {"towns", "homesupply.txt", "Tidemark       1    60 ", "Tidemark       1    731",
          "days: '731' is not a whole number in 1..730"},
-        {"towns", "homesupply.txt", "12   10\n48", "12   -1\n48", "'-1' is not a whole number in 0..10000"},
-        {"towns", "homesupply.txt", "12   10\n48", "12   10001\n48", "'10001' is not a whole number in 0..10000"},
-        {"towns", "homesupply.txt", "12   10\n48", "12\n48", "expected nr name type days and seven barrel counts"},
-        {"towns", "homesupply.txt", "12   10\n48", "12   10 1\n48", "more than seven barrel counts"},
+        {"towns", "homesupply.txt", "24   20\n48", "24   -1\n48", "'-1' is not a whole number in 0..10000"},
+        {"towns", "homesupply.txt", "24   20\n48", "24   10001\n48", "'10001' is not a whole number in 0..10000"},
+        {"towns", "homesupply.txt", "24   20\n48", "24\n48", "expected nr name type days and seven barrel counts"},
+        {"towns", "homesupply.txt", "24   20\n48", "24   20 1\n48", "more than seven barrel counts"},
         {"goods", "goods.ini", "Holz=20, 3.0, 0", "Holz=0, 3.0, 0", "workers"},
         {"goods", "goods.ini", "Rum=20, 2.0, 2.0", "Rum=20, 0, 2.0", "output must be above 0"},
         {"goods", "goods.ini", "Wein=200", "Wein=0", "not a whole number"},

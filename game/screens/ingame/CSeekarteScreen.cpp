@@ -340,6 +340,7 @@ void CSeekarteScreen::CenterOn(int x, int y)
     else if (sy + m_viewH >= m_sizeY)
         sy = m_sizeY - m_viewH - 1;
     ScrollTo(sx, sy);
+    NOrvane::Log().Write(4, ("SeaMap: centred on " + std::to_string(x) + " " + std::to_string(y) + "\n").c_str());
 }
 
 void CSeekarteScreen::CenterOnConvoy(CObjectHandle convoy)

@@ -340,6 +340,9 @@ void OpenPanelWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const
             r.panelWindow = -1;
             menu.SetMenuClosed(d.menu);
             NGameMenuEvents::Raise(std::uint32_t(d.menu), 0, 0, Value(town), Value(house));
+            NOrvane::Log().Write(4, ("GameMenu: " + std::string(d.name) + " window of building " +
+                                     std::to_string(Value(house)) + " closed\n")
+                                        .c_str());
         },
         false);
     FillPanelTabs(menu, held, d, w.kind, building);

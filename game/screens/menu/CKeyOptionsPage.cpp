@@ -10,9 +10,11 @@
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
 
+#include "OrvaneLogging.h"
 #include "Win32Window.h"
 
 #include <algorithm>
+#include <string>
 
 const CKeyOptionsPage::SShortcut CKeyOptionsPage::SHORTCUT_TABLE[SHORTCUTS] = {
     {"IDTM_SCUT_FAST", 32},        {"IDTM_SCUT_REPAIR", 82},         {"IDTM_SCUT_TRADE", 72},
@@ -21,6 +23,15 @@ const CKeyOptionsPage::SShortcut CKeyOptionsPage::SHORTCUT_TABLE[SHORTCUTS] = {
     {"IDTM_SCUT_CHRONIK", 67},     {"IDTM_SCUT_LOGBUCH", 78},        {"IDTM_SCUT_BAUMEISTER", 66},
     {"IDTM_SCUT_CHURCH", 74},      {"IDTM_SCUT_STADT_VERLASSEN", 8}, {"IDTM_SCUT_FIRE", 83},
 };
+
+namespace {
+
+void LogLine(const std::string& text)
+{
+    NOrvane::Log().Write(4, ("Menu: " + text + "\n").c_str());
+}
+
+}  // namespace
 
 bool IsReservedKey(int key)
 {
@@ -95,6 +106,7 @@ void CKeyOptionsPage::OnRowSelected(std::int32_t id)
         Describe(LoadText("IDTM_OEE_PRESS_KEY"));
         m_capturing = true;
         BlockEscape(true);
+        LogLine("key row " + std::to_string(id) + " waits for a key");
     } else {
         Describe(std::u16string());
         m_capturing = false;
@@ -121,6 +133,7 @@ void CKeyOptionsPage::Rebind(int key)
         return;
     if (IsReservedKey(key)) {
         Describe(LoadText("IDTM_OEE_INVALID_KEY"));
+        LogLine("key " + std::to_string(key) + " refused");
         return;
     }
     if (BoundKey(entry->id) == key)
@@ -128,11 +141,13 @@ void CKeyOptionsPage::Rebind(int key)
     for (int id = 0; id < CHotKeyTable::kDefaultCount; ++id)
         if (BoundKey(id) == key) {
             Describe(FillText("IDTM_OEE_IN_USE", {GetKeyName(key)}));
+            LogLine("key " + std::to_string(key) + " in use");
             return;
         }
     g_pHotKeys->SetKeyValue(entry->id, key);
     Describe(LoadText("IDTM_OEE_CHANGED"));
     FillEntry(entry);
+    LogLine("key row " + std::to_string(entry->id) + " takes key " + std::to_string(key));
 }
 
 void CKeyOptionsPage::SetDefaults()

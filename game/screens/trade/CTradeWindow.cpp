@@ -26,6 +26,7 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Win32Window.h"
 
 #include <algorithm>
@@ -386,6 +387,26 @@ void CTradeWindow::Update()
     }
     UpdateInfoBoxes();
     UpdateCargoInfo();
+    LogArrows();
+}
+
+// The rows whose arrows take a click, each time they change.
+void CTradeWindow::LogArrows()
+{
+    std::string line = "TradeWindow: page " + std::to_string(m_page) + " arrows right";
+    std::string left;
+    const Row* rows = CurrentRows();
+    for (int i = 0; i < CurrentRowCount(); ++i) {
+        if (rows[i].right != nullptr && rows[i].right->IsEnabled())
+            line += " " + std::to_string(i);
+        if (rows[i].left != nullptr && rows[i].left->IsEnabled())
+            left += " " + std::to_string(i);
+    }
+    line += ", left" + left;
+    if (line == m_loggedArrows)
+        return;
+    m_loggedArrows = line;
+    NOrvane::Log().Write(4, (line + "\n").c_str());
 }
 
 void CTradeWindow::FillSide(int side)
@@ -649,6 +670,18 @@ std::int32_t CTradeWindow::GetSellPrice(int page, CStadtHandle townHandle, int i
     return UnitPrice(sum, n);
 }
 
+namespace {
+
+// Each arrow's press, with the units it offered to move (what really moved shows in the rows).
+void LogArrow(int row, const char* side, std::int32_t units)
+{
+    NOrvane::Log().Write(
+        4, ("TradeWindow: row " + std::to_string(row) + " " + side + " arrow, " + std::to_string(units) + " units\n")
+               .c_str());
+}
+
+}  // namespace
+
 void CTradeWindow::OnBtnRight(int row)
 {
     if (GetRoot() == nullptr || row < 0 || row >= CurrentRowCount())
@@ -656,6 +689,7 @@ void CTradeWindow::OnBtnRight(int row)
     const std::int32_t n = std::min(CurrentRows()[row].sides[0].amount, UnitsPerClick());
     if (n > 0)
         Transfer(m_parties[0], m_parties[1], row, n);
+    LogArrow(row, "right", n);
 }
 
 void CTradeWindow::OnBtnLeft(int row)
@@ -665,6 +699,7 @@ void CTradeWindow::OnBtnLeft(int row)
     const std::int32_t n = std::min(CurrentRows()[row].sides[1].amount, UnitsPerClick());
     if (n > 0)
         Transfer(m_parties[1], m_parties[0], row, n);
+    LogArrow(row, "left", n);
 }
 
 std::int32_t CTradeWindow::HeldByParty(const Party& party, int item) const

@@ -142,6 +142,8 @@ private:
     std::int32_t HeldByParty(const Party& party, int item) const;
     std::int32_t HeldOfItem(const Party& from, const Party& to, int item) const;
     Row* CurrentRows() { return m_page == 0 ? m_goods : m_cargo; }
+    const Row* CurrentRows() const { return m_page == 0 ? m_goods : m_cargo; }
+    void LogArrows();
     int CurrentRowCount() const { return m_page == 0 ? GOODS_ROWS : CARGO_ROWS; }
     void BindRow(Row& row, int index, bool goods);
     void CreateSliders(NVelLib::CObject* goodsRoot);
@@ -172,4 +174,5 @@ private:
     NVelLib::CTextBox* m_crewTexts[2] = {};
     std::uint32_t m_scarceColour = 0;
     std::uint32_t m_normalColour = 0;
+    std::string m_loggedArrows;
 };

@@ -52,35 +52,38 @@ sleep 1
 shot 02_scrolled map
 python3 "$here/../menu/compare_shots.py" "$work/01_sea_map.xwd" "$work/02_scrolled.xwd" --differ 0 26 1024 742
 # F1 held: the help; released: gone.
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown F1
-wait_for_lines "GameMenu: help shown" 2
+until_log "GameMenu: help shown" 2 key_down F1
 shot 03_help help
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup F1
-wait_for_lines "GameMenu: help hidden" 2
+until_log "GameMenu: help hidden" 2 key_up F1
 shot 04_help_gone nohelp
 # The convoy is at sea and moves from shot to shot; with the clock run fast while Space is held
 # it lies in the other town in the end.
-wait_for_lines "SeaMap: convoy $convoy at .* at sea" 0
+wait_answering "SeaMap: convoy $convoy at .* at sea" 0
 # Shift centres the map on the selected convoy (the edge has scrolled the map away from it).
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key shift
-sleep 1
+key_until_log "SeaMap: centred on " 0 shift
+# The convoy's marker in the window, as the map says once a second: each picture is taken once it
+# has moved on from where it stood at the one before.
+marker() { grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $8 "," $9 }'; }
+moved_from() {
+  if questions_waiting; then answer_questions 1; fi
+  [ "$(marker)" != "$1" ]
+}
+wait_for_lines "SeaMap: convoy $convoy at " 0 $(($(lines "SeaMap: convoy $convoy at ") + 1))
 positions=()
 for n in 1 2 3; do
+  [ "$n" -eq 1 ] || wait_until "the convoy does not sail from ${positions[-1]}" moved_from "${positions[-1]}"
   shot "0$((n + 5))_sailing_$n" map
-  positions+=("$(grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $5 "," $6 }')")
-  sleep 2
+  positions+=("$(marker)")
 done
-echo "window test: convoy $convoy at ${positions[*]}"
-[ "${positions[0]}" != "${positions[1]}" ] && [ "${positions[1]}" != "${positions[2]}" ] ||
-  { echo "window test: the convoy does not sail"; exit 1; }
+echo "window test: convoy $convoy in the window at ${positions[*]}"
 # Around the convoy's marker the pictures differ.
 read -r wx wy <<<"$(grep "SeaMap: convoy $convoy at " "$log" | tail -n1 | awk '{ print $8, $9 }')"
 bx=$((wx - 100 < 0 ? 0 : (wx + 100 > 1024 ? 824 : wx - 100)))
 by=$((wy - 100 < 26 ? 26 : (wy + 100 > 768 ? 568 : wy - 100)))
 python3 "$here/../menu/compare_shots.py" "$work/06_sailing_1.xwd" "$work/08_sailing_3.xwd" --differ $bx $by 200 200
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
-wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
+until_log "MainGame: fast forward on" 0 key_down space
+wait_answering "SeaMap: convoy $convoy at .* in town $tkey" 1
+key_up space
 shot 09_arrived map
 close_game_window "$work"
 echo "in-game window test: passed"

@@ -28,7 +28,7 @@ wait_for_lines "GameMenu: in-game menu opened, the clock stopped" 4
 wait_for_lines "Menu: page 2 built" 3
 shot 02_in_game_menu menu
 compare 01_sea_map 02_in_game_menu --differ 0 26 1024 600
-key Escape
+key Escape   # the clock stands while the menu is open: no question comes
 wait_for_lines "GameMenu: in-game menu closed, the clock runs" 3
 shot 03_back_on_the_map map
 # The town where the player's convoy lies: a left click on its logo enters it.
@@ -37,9 +37,7 @@ key_until_log "GameMenu: palace of town $hkey opened" 0 g
 wait_for_lines "GameMenu: palace of town $hkey opened with [1-9]" 2
 shot 04_palace room
 compare 03_back_on_the_map 04_palace --differ 112 100 800 520
-closed=$(lines "GameMenu: room 6 closed")
-key Escape
-wait_for_lines "GameMenu: room 6 closed" 2 $((closed + 1))
+key_once_until_log "GameMenu: room 6 closed" 2 Escape
 shot 05_palace_closed noroom
 compare 04_palace 05_palace_closed --differ 112 100 800 520
 # The pub, when the town has one: its card game's page and the guests' tabs.
@@ -52,19 +50,16 @@ if grep -q "GameMenu: pub of town $hkey opened" "$log"; then
   read -r ckey tx ty tw th <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //' |
     awk -F', ' '{ print $2 }' | awk '{ print $1, $3, $4, $5, $6 }')"
   [ -n "${th:-}" ] || { echo "window test: the pub shows no character's tab"; exit 1; }
-  click $((tx + tw / 2)) $((ty + th / 2))
-  wait_for_lines "GameMenu: character page of $ckey .*, button 0 at" 2
+  click_until_log "GameMenu: character page of $ckey .*, button 0 at" 2 $((tx + tw / 2)) $((ty + th / 2))
   read -r bx by bw bh <<<"$(grep "GameMenu: character page of $ckey" "$log" | tail -n1 |
     sed 's/^.*, button 0 at //' | awk -F', ' '{ print $1 }')"
   shot 07_pub_character page "$bx" "$by" "$bw" "$bh"
   # The answer: the character's next page shows in its place.
-  click $((bx + bw / 2)) $((by + bh / 2))
-  wait_for_lines "NpcDialog: answer 0" 1
+  click_until_log "NpcDialog: answer 0" 1 $((bx + bw / 2)) $((by + bh / 2))
   wait_for_lines "NpcDialog: page of $ckey" 2
   shot 08_pub_next_page room
   compare 07_pub_character 08_pub_next_page --differ 160 112 420 440
-  key Escape
-  wait_for_lines "GameMenu: room 5 closed" 2
+  key_once_until_log "GameMenu: room 5 closed" 2 Escape
 else
   echo "window test: town $hkey has no pub"
 fi

@@ -44,9 +44,8 @@ if ! grep -q "TownMode: house at " "$log"; then
   read -r nx ny <<<"$(grep "TownMode: nearest house at " "$log" | tail -n1 | awk '{ print $5, $6 }')"
   keys_toward "$nx" "$ny" 120 120 900 560
   echo "window test: nearest house at $nx $ny, keys ${keys[*]}"
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "${keys[@]}"
-  wait_for_lines "TownMode: house at " 0
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup "${keys[@]}"
+  until_log "TownMode: house at " 0 key_down "${keys[@]}"
+  key_up "${keys[@]}"
   sleep 8
   shot 02_scrolled town
   python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/02_scrolled.xwd" --differ 0 26 1024 600
@@ -64,11 +63,10 @@ python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/03_house_win
 # the market hall in the middle, clear of the map panel and the bars ("TownMode: market hall at X
 # Y"), a tap at a time towards the hall's cell ("TownMode: nearest market hall at X Y") as the
 # view draws slowly.
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
-sleep 2
+key_once_until_log "GameMenu: residence window .* closed" 0 Escape
 market="TownMode: \(nearest \)\?market hall at "
 market_line() { grep "$market" "$log" | tail -n1; }
-tap() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "$@" sleep 0.4 keyup "$@"; }
+tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
 # Each tap is waited for until the view says where the hall stands then (a tap that a slow frame
 # missed is tried again).
 for _ in $(seq 60); do

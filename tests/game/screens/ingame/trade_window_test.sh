@@ -36,20 +36,26 @@ open_trade() {  # key lx ly lw lh
   read -r tx ty gold <<<"$(grep "GameMenu: trade screen open in town $1 on tab 51" "$log" | tail -n1 |
     sed 's/.* at \([-0-9]*\) \([-0-9]*\), gold \([-0-9]*\).*/\1 \2 \3/')"
 }
-# A click on the arrow of each of the 19 goods rows: right buys from the town, left sells to it.
+# The goods rows whose arrow on the side (right|left) takes a click, as the window said last.
+arrows() {
+  grep "TradeWindow: page 0 arrows " "$log" | tail -n1 | sed "s/.*arrows right\([0-9 ]*\), left\([0-9 ]*\)/\1,\2/" |
+    awk -F, -v side="$1" '{ print side == "right" ? $1 : $2 }'
+}
+# A click on the arrow of each goods row that has one to click (of 19): right buys from the town,
+# left sells to it; each click is taken once the window logs that row's arrow.
 click_rows() {  # right|left
-  local x=$((tx + 490)) row
+  local x=$((tx + 490)) row rows
   [ "$1" = left ] && x=$((tx + 310))
-  for row in $(seq 0 18); do
-    click "$x" $((ty + 91 + 24 * row))
+  rows=$(arrows "$1")
+  echo "trade test: the $1 arrows of rows$rows"
+  [ -n "$rows" ] || { echo "trade test: no row has a $1 arrow to click"; exit 1; }
+  for row in $rows; do
+    click_until_log "TradeWindow: row $row $1 arrow" 0 "$x" $((ty + 91 + 24 * row))
   done
-  sleep 1
 }
 close_trade() {
-  local before
-  before=$(grep -c "GameMenu: trade screen closed" "$log") || before=0
-  click $((tx + 21)) $((ty + 28))   # the close button, first of the tab buttons
-  wait_for_lines "GameMenu: trade screen closed" 1 $((before + 1))
+  # The close button, first of the tab buttons.
+  click_until_log "GameMenu: trade screen closed" 1 $((tx + 21)) $((ty + 28))
   closed=$(grep "GameMenu: trade screen closed" "$log" | tail -n1 | sed 's/.*gold \([-0-9]*\).*/\1/')
 }
 
@@ -87,9 +93,9 @@ done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
   '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
 [ -n "$tkey" ] || { echo "trade test: no other town in view took the convoy"; towns; exit 1; }
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space
-wait_for_lines "SeaMap: convoy $convoy at .* in town $tkey" 1
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup space
+until_log "MainGame: fast forward on" 0 key_down space
+wait_answering "SeaMap: convoy $convoy at .* in town $tkey" 1
+key_up space
 sleep 1
 map_shot 05_arrived
 

@@ -17,6 +17,17 @@ support=$here/../../../support
 start_game "$exe" "$data" "$work"
 
 shot() { wait_for_board "$@"; }  # name, then the sign rows expected (y of each sign's middle), --empty y, --box x y w h
+# The running game's own picture, taken with no question standing: one that came while it was
+# taken is answered and the picture taken again.
+game_shot() {
+  local asked
+  for _ in 1 2 3; do
+    answer_questions
+    asked=$(questions_seen)
+    shot "$1" --any
+    [ "$(questions_seen)" != "$asked" ] || return 0
+  done
+}
 
 wait_for_page 1
 DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
@@ -31,7 +42,7 @@ wait_for_lines "state MainGame" 3
 answer_start_questions
 # The sea map (the game opened in the start town) holds its picture while the game is stopped.
 leave_town
-shot 03_running_game --any
+game_shot 03_running_game
 open_in_game_menu
 wait_for_page 2
 shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
@@ -39,9 +50,9 @@ shot 04_in_game_menu 35 97 159 221 283 345 --sepia 0 250 740 460
 # menu tones that picture once more, no darker than the first time.
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
 wait_for_lines "GameMenu: in-game menu closed" 3
-shot 04b_menu_closed --any
+game_shot 04b_menu_closed
 python3 "$here/compare_shots.py" "$work/03_running_game.xwd" "$work/04b_menu_closed.xwd" --same 0 0 1024 768
-DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync key Escape
+open_in_game_menu
 wait_for_page 2 2
 shot 04c_in_game_menu_again 35 97 159 221 283 345 --sepia 0 250 740 460
 python3 "$here/compare_shots.py" "$work/04_in_game_menu.xwd" "$work/04c_in_game_menu_again.xwd" --same 0 250 740 460
@@ -57,8 +68,7 @@ wait_for_page 3
 # The autosave's row: its name, date and time.
 shot 06_load_page 35 97 159 --empty 230 --box 55 172 470 26
 click 200 185   # the autosave's row
-sleep 3
-# The savegame's info beside the list.
+# The savegame's info beside the list (the picture is taken again until it shows).
 shot 07_savegame_chosen 35 97 159 --box 620 275 360 270
 sign 35    # Load game
 wait_for_lines "state MainGame" 3 2

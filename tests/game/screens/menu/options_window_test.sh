@@ -17,10 +17,9 @@ support=$here/../../../support
 audio_driver=disk
 audio_file=$work/sound.raw
 
-shot() {
-  DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"
-  python3 "$here/check_menu_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
-}
+# The picture is taken again until it shows what it must: a page stands in place before the frame
+# that shows it all is drawn.
+shot() { wait_for_board "$@"; }
 window() {
   DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1
 }
@@ -56,6 +55,18 @@ compare_levels() {
 }
 silence() {
   python3 "$support/../app/check_silence.py" "$audio_file" "$@"
+}
+# The key page's picture once it differs from the one before in the box given: the page logs the
+# key it took before the frame that shows it is drawn.
+key_shot() {  # name, the picture before, the box x y w h, then the checks of check_menu_shot.py
+  for _ in $(seq 20); do
+    shot "$1" "${@:7}" >/dev/null 2>&1 &&
+      python3 "$here/compare_shots.py" "$work/$2.xwd" "$work/$1.xwd" --differ "$3" "$4" "$5" "$6" >/dev/null 2>&1 &&
+      return 0
+    sleep 0.5
+  done
+  shot "$1" "${@:7}"
+  python3 "$here/compare_shots.py" "$work/$2.xwd" "$work/$1.xwd" --differ "$3" "$4" "$5" "$6"
 }
 
 # Sliders of the sound page (the page's place 30,150 plus the slider's): effects, music.
@@ -124,21 +135,20 @@ silence "$from" "$(recorded)" --sounding
 
 sign 221   # Keys
 wait_for_page 11
-click 150 183   # the first row, fast forward
-sleep 0.5
+# The first row, fast forward: the line under the rows asks for a key.
+click_until_log "Menu: key row 0 waits for a key" 0 150 183
+wait_for_board 04a_key_asked 35 97 --empty 159 --box 60 570 480 30
 key 5
-sleep 0.5
+wait_for_lines "Menu: key [0-9]* refused" 0
 # The rows and the line under them saying the key cannot be used.
-shot 04_key_refused 35 97 --empty 159 --box 60 172 460 24 --box 60 570 480 30
+key_shot 04_key_refused 04a_key_asked 50 570 500 40 35 97 --empty 159 --box 60 172 460 24 --box 60 570 480 30
 key Escape
-sleep 1
+wait_for_lines "Menu: key 27 in use" 0
 [ "$(grep -c "Menu: page 7 built" "$log")" -eq 3 ] || { echo "window test: Escape left the key page"; exit 1; }
-shot 05_key_in_use 35 97 --empty 159 --box 60 570 480 30
-python3 "$here/compare_shots.py" "$work/04_key_refused.xwd" "$work/05_key_in_use.xwd" --differ 50 570 500 40
+key_shot 05_key_in_use 04_key_refused 50 570 500 40 35 97 --empty 159 --box 60 570 480 30
 key q
-sleep 0.5
-shot 06_key_changed 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
-python3 "$here/compare_shots.py" "$work/05_key_in_use.xwd" "$work/06_key_changed.xwd" --differ 380 172 140 24
+wait_for_lines "Menu: key row 0 takes key 81" 0
+key_shot 06_key_changed 05_key_in_use 380 172 140 24 35 97 --empty 159 --box 60 570 480 30 --box 380 172 120 24
 sign 97    # OK
 wait_for_page 7 4
 sign 283   # Back
@@ -147,15 +157,16 @@ sign 35    # New game
 wait_for_page 6
 sign 35    # Set sail
 wait_for_lines "state MainGame" 3
-key space
-sleep 1
-grep -q "MainGame: fast forward on" "$log" && { echo "window test: Space still fast-forwards"; exit 1; }
-DISPLAY=$display xdotool windowfocus --sync "$(window)" keydown q sleep 1 keyup q
-wait_for_lines "MainGame: fast forward on" 0
-wait_for_lines "MainGame: fast forward off" 1
 # Escape waits while a question of the start stands: they are answered first.
 answer_start_questions
-key Escape
+# Space, then Q held: the keys come in order, so once Q's fast forward has begun and ended, a
+# Space that still fast-forwarded would have begun and ended one before it.
+space_then_q() { key space; key_down q; sleep 1; key_up q; }
+until_log "MainGame: fast forward off" 0 space_then_q
+all_ended() { [ "$(lines "MainGame: fast forward off")" -ge "$(lines "MainGame: fast forward on")" ]; }
+wait_until "a fast forward did not end" all_ended
+[ "$(lines "MainGame: fast forward on")" -eq 1 ] || { echo "window test: Space still fast-forwards"; exit 1; }
+open_in_game_menu
 wait_for_page 2
 quit_to_start_menu
 wait_for_page 1 3

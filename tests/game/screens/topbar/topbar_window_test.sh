@@ -72,14 +72,9 @@ for try in $(seq 10); do
   [ "$try" -lt 10 ] || exit 1
 done
 # Fast forward while Space is held, until the game's first message is typed into the panel.
-before=$(grep -c "MessagePanel: typing " "$log") || before=0
-for _ in $(seq 60); do
-  answer_questions
-  DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown space sleep 1 keyup space
-  seen=$(grep -c "MessagePanel: typing " "$log") || seen=0
-  [ "$seen" -gt "$before" ] && break
-done
-wait_for_lines "MessagePanel: typing " 3 $((before + 1))
+# Each try holds Space for a second and looks a second more.
+fast_second() { key_down space; sleep 1; key_up space; }
+until_tries=60 try_watch=1 until_log "MessagePanel: typing " 3 fast_second
 shot 03_message message
 close_game_window "$work"
 echo "top menu bar window test: passed"
