@@ -309,6 +309,36 @@ TEST_F(OfficeTest, PlayerOfficeProducesIntoTheOffice)
     EXPECT_EQ(levels[0], 100);
 }
 
+// The clothiers need 500 units of cotton for their 1000 units: with exactly that much they make
+// all of it, with a unit less they make what the cotton allows and mark the shortage.
+TEST_F(OfficeTest, RawMaterialExactlyEnoughKeepsFullProduction)
+{
+    const struct {
+        std::int32_t cotton, clothing, left;
+        std::uint8_t shortage;
+        std::int32_t level;
+    } cases[] = {{499, 998, 0, 1, 0}, {500, 1000, 0, 0, 100}, {501, 1000, 1, 0, 100}};
+    for (const auto& c : cases) {
+        CStadt& town = StockedTown();
+        CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), town);
+        std::uint8_t finished[16] = {};
+        std::uint8_t unfinished[16] = {};
+        finished[9] = 1;
+        office.RebuildEnterprises(finished, unfinished);
+        std::int32_t people = 10;
+        office.GetEnterprises().Hire(people, 1, 1);
+        office.GetGoods().AlterUnits(6, c.cotton);
+        office.UpdateDaily();
+        EXPECT_EQ(office.GetGoods().GetUnits(9), c.clothing) << c.cotton;
+        EXPECT_EQ(office.GetGoods().GetUnits(6), c.left) << c.cotton;
+        EXPECT_EQ(office.GetShortage(), c.shortage) << c.cotton;
+        std::uint8_t levels[16];
+        office.GetEnterprises().GetLevels(levels);
+        EXPECT_EQ(levels[9], c.level) << c.cotton;
+        SetPlayerHandle(CHaendlerHandle());
+    }
+}
+
 TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
 {
     CStadt& town = StockedTown();
