@@ -162,6 +162,59 @@ TEST_F(TownStoreTest, WatchedGoodIsTheShortestUntilItsStockGrows)
     EXPECT_EQ(full.GetWatchedGood(), 20);
 }
 
+// A thousand a day: a good is watched below four days of stock, and of two goods with the same
+// days the first.
+TEST_F(TownStoreTest, WatchedGoodIsBelowFourDaysAndTheFirstOfEqualOnes)
+{
+    struct Case {
+        int32_t seven, nine;
+        uint8_t watched;
+    } cases[] = {
+        {3999, 100000, 7}, {4000, 100000, 20}, {4001, 100000, 20}, {3000, 3000, 7}, {3001, 3000, 9},
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.SetPopulation(1000);
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 101);
+        town.ConsumeDaily();
+        for (const auto& [good, units] : {std::pair<uint8_t, int32_t>{7, c.seven}, {9, c.nine}}) {
+            town.GetGoods().SetBarrels(good, 0);
+            town.GetGoods().AlterUnits(good, units);
+        }
+        town.UpdateThresholds();
+        EXPECT_EQ(town.GetWatchedGood(), c.watched) << c.seven << " " << c.nine;
+    }
+}
+
+// With the same draw of the world's generator, the factors of the three bounds and of the
+// proportional band differ from the small-force factor (64) by their own bases.
+TEST_F(TownStoreTest, ShareFactorBandsMeetAtTheirBounds)
+{
+    CStadt& town = NewTown();
+    town.SetUnemployed(1275);  // the share is then the factor + 510
+    const auto factor = [&](uint32_t a, uint32_t b) {
+        g_Welt.GetRandom().Seed(77);
+        town.SetShareFactor(a, b);
+        return uint8_t(town.GetShareOfPopulation() - 510);
+    };
+    struct Case {
+        uint32_t a, b;
+        uint8_t base;
+    } cases[] = {
+        {31, 20, 128},  // 2a > 3b
+        {30, 20, uint8_t(20 * 128 / (50 / 5))},  // 2a = 3b: the proportional band
+        {29, 20, uint8_t(20 * 128 / (49 / 5))},
+        {20, 31, 0},  // 3a < 2b
+        {20, 30, uint8_t(30 * 128 / (50 / 5))},  // 3a = 2b
+        {2, 2, 64},  // a + b < 5
+        {2, 3, uint8_t(3 * 128 / (5 / 5))},  // a + b = 5
+    };
+    const uint8_t reference = factor(2, 2);
+    for (const auto& c : cases)
+        EXPECT_EQ(uint8_t(factor(c.a, c.b) - reference), uint8_t(c.base - 64)) << c.a << " " << c.b;
+}
+
 TEST_F(TownStoreTest, StartStockStandsAtTheFirstThresholdsOfWhatTheTownMakes)
 {
     CStadt& town = NewTown(1);
