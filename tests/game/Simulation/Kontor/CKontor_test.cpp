@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <vector>
 
 namespace {
@@ -375,6 +377,72 @@ TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
     office.RebuildEnterprises(finished, unfinished);
     office.UpdateDaily();
     EXPECT_EQ(meat->GetProductivity(), 100);
+}
+
+// A computer office makes meat while the town holds at most its third threshold; above it the
+// productivity falls, down to 5, unless a whole workshop stands idle.
+TEST_F(OfficeTest, ComputerWorkshopsSlowDownOnlyAboveTheThirdThreshold)
+{
+    const auto office = [this](std::uint8_t workshops, std::uint8_t productivity, std::int32_t workers) -> CKontor& {
+        CStadt& town = StockedTown();
+        CKontor& o = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false), town);
+        std::uint8_t finished[16] = {};
+        std::uint8_t unfinished[16] = {};
+        finished[8] = workshops;
+        o.RebuildEnterprises(finished, unfinished);
+        o.GetEnterprises().GetFirst()->SetProductivity(productivity);
+        std::int32_t people = workers;
+        o.GetEnterprises().Hire(people, 1, 1);
+        EXPECT_EQ(o.GetEnterprises().GetWorkers(), workers);
+        return o;
+    };
+    NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    for (const std::int32_t above : {-1, 0, 1}) {
+        CKontor& o = office(1, 100, 10);
+        CStadt& town = *o.GetTown().Resolve();
+        const std::int16_t stock = std::int16_t(town.GetLimitBarrels(8, 3) + above);
+        town.GetGoods().SetBarrels(8, stock);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), above > 0 ? 99 : 100) << above;
+        EXPECT_EQ(town.GetGoods().GetBarrels(8), above > 0 ? stock : stock + 1) << above;
+    }
+    // Two workshops of 10 at 90 %: a whole one idle with 10 workers or fewer.
+    for (const auto& [workers, productivity] : {std::pair{9, 100}, {10, 100}, {11, 89}}) {
+        CKontor& o = office(2, 90, workers);
+        o.GetTown().Resolve()->GetGoods().SetBarrels(8, 32000);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), productivity) << workers;
+    }
+    // A workshop of 100 never stands idle with a worker at 5 % or more.
+    NProduction::Tables().workersPerWorkshop[8] = 100;
+    for (const auto& [before, after] : {std::pair<std::uint8_t, std::uint8_t>{7, 6}, {6, 5}, {5, 5}}) {
+        CKontor& o = office(1, before, before);
+        o.GetTown().Resolve()->GetGoods().SetBarrels(8, 32000);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), after) << int(before);
+    }
+}
+
+// A workshop of 10 is filled with 9 workers or more: losing workers tells when it falls below.
+TEST_F(OfficeTest, DismissalTellsWhenAWorkshopFallsBelowNineTenths)
+{
+    const struct {
+        std::int32_t workers, lost;
+        std::uint8_t fell;
+    } cases[] = {{10, 1, 0}, {10, 2, 1}, {9, 1, 1}, {8, 1, 0}};
+    for (const auto& c : cases) {
+        CStadt& town = StockedTown();
+        CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+        std::uint8_t finished[16] = {};
+        std::uint8_t unfinished[16] = {};
+        finished[4] = 1;
+        office.RebuildEnterprises(finished, unfinished);
+        std::int32_t people = c.workers;
+        office.GetEnterprises().Hire(people, 1, 1);
+        std::int32_t count = c.lost;
+        EXPECT_EQ(office.GetEnterprises().Dismiss(0x10000, count), c.fell) << c.workers << " - " << c.lost;
+        EXPECT_EQ(office.GetEnterprises().GetWorkers(), c.workers - c.lost);
+    }
 }
 
 TEST_F(OfficeTest, MergeMovesBuildingsWorkersAndGoods)
