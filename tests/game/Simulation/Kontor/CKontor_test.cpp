@@ -65,6 +65,23 @@ protected:
         return *g_Kontors.Get(CreateKontor(trader.GetHandle(), town.GetHandle()));
     }
 
+    // An office of the trader in a stocked town with the workshops of one kind at the given
+    // productivity and the workers hired into them.
+    static CKontor& StaffedOffice(CHaendler& owner, std::uint8_t kind, std::uint8_t workshops, std::int32_t workers,
+                                  std::uint8_t productivity = 100)
+    {
+        CKontor& office = NewOffice(owner, StockedTown());
+        std::uint8_t finished[16] = {};
+        std::uint8_t unfinished[16] = {};
+        finished[kind] = workshops;
+        office.RebuildEnterprises(finished, unfinished);
+        office.GetEnterprises().GetFirst()->SetProductivity(productivity);
+        std::int32_t people = workers;
+        office.GetEnterprises().Hire(people, 1, 1);
+        EXPECT_EQ(office.GetEnterprises().GetWorkers(), workers);
+        return office;
+    }
+
     NProduction::SProductionTables saved{};
 };
 
@@ -321,14 +338,7 @@ TEST_F(OfficeTest, RawMaterialExactlyEnoughKeepsFullProduction)
         std::int32_t level;
     } cases[] = {{499, 998, 0, 1, 0}, {500, 1000, 0, 0, 100}, {501, 1000, 1, 0, 100}};
     for (const auto& c : cases) {
-        CStadt& town = StockedTown();
-        CKontor& office = NewOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), town);
-        std::uint8_t finished[16] = {};
-        std::uint8_t unfinished[16] = {};
-        finished[9] = 1;
-        office.RebuildEnterprises(finished, unfinished);
-        std::int32_t people = 10;
-        office.GetEnterprises().Hire(people, 1, 1);
+        CKontor& office = StaffedOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), 9, 1, 10);
         office.GetGoods().AlterUnits(6, c.cotton);
         office.UpdateDaily();
         EXPECT_EQ(office.GetGoods().GetUnits(9), c.clothing) << c.cotton;
@@ -383,18 +393,9 @@ TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
 // productivity falls, down to 5, unless a whole workshop stands idle.
 TEST_F(OfficeTest, ComputerWorkshopsSlowDownOnlyAboveTheThirdThreshold)
 {
-    const auto office = [this](std::uint8_t workshops, std::uint8_t productivity, std::int32_t workers) -> CKontor& {
-        CStadt& town = StockedTown();
-        CKontor& o = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false), town);
-        std::uint8_t finished[16] = {};
-        std::uint8_t unfinished[16] = {};
-        finished[8] = workshops;
-        o.RebuildEnterprises(finished, unfinished);
-        o.GetEnterprises().GetFirst()->SetProductivity(productivity);
-        std::int32_t people = workers;
-        o.GetEnterprises().Hire(people, 1, 1);
-        EXPECT_EQ(o.GetEnterprises().GetWorkers(), workers);
-        return o;
+    const auto office = [](std::uint8_t workshops, std::uint8_t productivity, std::int32_t workers) -> CKontor& {
+        return StaffedOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false), 8, workshops, workers,
+                             productivity);
     };
     NewTrader(CHaendler::KIND_PLAYER, 1000, true);
     for (const std::int32_t above : {-1, 0, 1}) {
@@ -431,14 +432,7 @@ TEST_F(OfficeTest, DismissalTellsWhenAWorkshopFallsBelowNineTenths)
         std::uint8_t fell;
     } cases[] = {{10, 1, 0}, {10, 2, 1}, {9, 1, 1}, {8, 1, 0}};
     for (const auto& c : cases) {
-        CStadt& town = StockedTown();
-        CKontor& office = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
-        std::uint8_t finished[16] = {};
-        std::uint8_t unfinished[16] = {};
-        finished[4] = 1;
-        office.RebuildEnterprises(finished, unfinished);
-        std::int32_t people = c.workers;
-        office.GetEnterprises().Hire(people, 1, 1);
+        CKontor& office = StaffedOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), 4, 1, c.workers);
         std::int32_t count = c.lost;
         EXPECT_EQ(office.GetEnterprises().Dismiss(0x10000, count), c.fell) << c.workers << " - " << c.lost;
         EXPECT_EQ(office.GetEnterprises().GetWorkers(), c.workers - c.lost);

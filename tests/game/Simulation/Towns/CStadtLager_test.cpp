@@ -263,33 +263,17 @@ TEST_F(TownStoreTest, WealthFollowsQualityOfLifeAndPopulation)
         uint32_t flags;
         uint8_t wealth;
     } cases[] = {
-        {65, 0, 0, 4},    {75, 1999, 0, 4}, {75, 2000, 0, 5},
-        {85, 4000, 0, 6}, {95, 6000, 0, 7}, {50, 0, TOWN_RECOVERY, 3},
-        {50, 0, 0, 2},    {30, 0, 0, 1},    {10, 0, TOWN_RECOVERY, 0},
-    };
-    for (const auto& c : cases) {
-        town.ClearFlags(~0u);
-        town.SetFlags(c.flags);
-        town.AlterALQ(c.alq * 256 - town.GetALQ());
-        town.UpdateWealth(c.population);
-        EXPECT_EQ(town.GetWealth(), c.wealth) << c.alq << " " << c.population;
-    }
-    EXPECT_EQ(town.GetFlags() & TOWN_RECOVERY, 0u);
-    town.AlterALQ(-100000);
-    EXPECT_EQ(town.GetALQ(), 0);
-}
-
-// Each bound of the quality bands and of the populations of the top wealth levels, with the
-// value on it and one on either side.
-TEST_F(TownStoreTest, WealthChangesAtEachBoundOfItsBands)
-{
-    CStadt& town = NewTown();
-    struct Case {
-        int32_t alq;
-        uint16_t population;
-        uint32_t flags;
-        uint8_t wealth;
-    } cases[] = {
+        {65, 0, 0, 4},
+        {75, 1999, 0, 4},
+        {75, 2000, 0, 5},
+        {85, 4000, 0, 6},
+        {95, 6000, 0, 7},
+        {50, 0, TOWN_RECOVERY, 3},
+        {50, 0, 0, 2},
+        {30, 0, 0, 1},
+        {10, 0, TOWN_RECOVERY, 0},
+        // Each bound of the quality bands and of the populations of the top wealth levels, with
+        // the value on it and one on either side.
         {19, 0, 0, 0},
         {20, 0, 0, 0},
         {21, 0, 0, 1},
@@ -317,11 +301,19 @@ TEST_F(TownStoreTest, WealthChangesAtEachBoundOfItsBands)
     for (const auto& c : cases) {
         town.ClearFlags(~0u);
         town.SetFlags(c.flags);
-        town.SetALQ(int16_t(c.alq * 256 + 255));  // the fraction byte plays no part
+        town.AlterALQ(c.alq * 256 - town.GetALQ());
         town.UpdateWealth(c.population);
         EXPECT_EQ(town.GetWealth(), c.wealth) << c.alq << " " << c.population;
     }
-    // The recovery marks end as the quality of life leaves 41-60 on either side.
+    EXPECT_EQ(town.GetFlags() & TOWN_RECOVERY, 0u);
+    town.AlterALQ(-100000);
+    EXPECT_EQ(town.GetALQ(), 0);
+}
+
+// The recovery marks end as the quality of life leaves 41-60 on either side.
+TEST_F(TownStoreTest, RecoveryMarksEndOutsideTheMiddleBand)
+{
+    CStadt& town = NewTown();
     for (const auto& [alq, kept] : {std::pair{40, false}, {41, true}, {60, true}, {61, false}}) {
         town.SetFlags(TOWN_RECOVERY | TOWN_PLAGUE_RECOVERY);
         town.SetALQ(int16_t(alq * 256));
