@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class CargoTest : public NTestSupport::CEconomyTest {
@@ -228,6 +230,61 @@ TEST_F(CargoTest, CannonsNeedThreeBarrelsOfRoom)
     EXPECT_EQ(cargo.GetFreeSpace(), 0);
     EXPECT_EQ(cargo.RemoveEquipment(5, 4), 1);
     EXPECT_EQ(convoy->Load, 9);
+}
+
+// A hold takes goods until it is exactly full, cannons their three barrels each while one gun
+// place is left.
+TEST_F(CargoTest, HoldAndGunPlacesFillExactly)
+{
+    for (const auto& [asked, bought] : {std::pair<std::int16_t, std::int16_t>{99, 99}, {100, 100}, {101, 100}}) {
+        CKonvoi& k = NewConvoy(*player, 100);
+        CConvoyGoods cargo(k);
+        EXPECT_EQ(cargo.BuyFromTown(1, asked), bought) << asked;
+        EXPECT_EQ(k.Load, bought) << asked;
+        EXPECT_EQ(cargo.GetFreeSpace(), 100 - bought) << asked;
+    }
+    CKonvoi& full = NewConvoy(*player, 100);
+    CConvoyGoods(full).AddGoods(0, 100);
+    EXPECT_EQ(CConvoyGoods(full).GetLoadRatio(), 256);
+    EXPECT_EQ(CConvoyGoods(full).BuyFromTown(1, 1), 0);
+
+    town->GetGoods().SetWeapAmmo(5, 100);
+    const struct {
+        std::uint16_t capacity;
+        std::int16_t carried, asked, bought;
+    } cannons[] = {
+        {100, 8, 5, 2}, {100, 9, 5, 1}, {100, 10, 5, 0},  // gun places: 10
+        {5, 0, 2, 1},   {6, 0, 2, 2},   {7, 0, 2, 2},  // room for two: 6 barrels
+    };
+    for (const auto& c : cannons) {
+        CKonvoi& k = NewConvoy(*player, c.capacity);
+        k.Arms[5] = c.carried;
+        CConvoyGoods(k).RecalcLoad();
+        EXPECT_EQ(CConvoyGoods(k).BuyEquipmentFromTown(5, c.asked), c.bought) << c.capacity << " " << c.carried;
+    }
+}
+
+// Money just enough buys all that was asked; a coin less buys less and never overdraws.
+TEST_F(CargoTest, PurchasesAtTheBalanceThatPaysForThemExactly)
+{
+    town->GetGoods().SetWeapAmmo(1, 100);
+    for (const std::int32_t extra : {-1, 0, 1}) {
+        CKonvoi& k = NewConvoy(*player, 100);
+        const std::int32_t goods =
+            CTradePrice::GetBuyPrice(3, town->GetHandle(), 10, player->GetHandle(), k.GetHandle());
+        player->GetAccount().Init(goods + extra, 1);
+        const std::int16_t bought = CConvoyGoods(k).BuyFromTown(3, 10);
+        EXPECT_EQ(bought < 10, extra < 0) << extra;
+        EXPECT_GE(player->GetAccount().GetBalance(), 0) << extra;
+        EXPECT_EQ(player->GetAccount().GetBalance() == extra, extra >= 0) << extra;
+
+        const std::int32_t swords = CTradePrice::GetWeapAmmoBuyPrice(town->GetHandle(), 1, 10);
+        player->GetAccount().Init(swords + extra, 1);
+        const std::int16_t armed = CConvoyGoods(k).BuyEquipmentFromTown(1, 10);
+        EXPECT_EQ(armed < 10, extra < 0) << extra;
+        EXPECT_GE(player->GetAccount().GetBalance(), 0) << extra;
+        EXPECT_EQ(player->GetAccount().GetBalance() == extra, extra >= 0) << extra;
+    }
 }
 
 TEST_F(CargoTest, EquipmentFromTheTownInTens)

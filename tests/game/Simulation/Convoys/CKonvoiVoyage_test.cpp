@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -169,6 +171,33 @@ TEST_F(Voyages, CrewAndCannonsSailUpToTheirBound)
         convoy->Arms[5] = std::int16_t(convoy->GunPlaces + more);
         EXPECT_EQ(convoy->CheckBeforeSailing(), more <= 0) << "cannons " << more << " beside the gun places";
         DestroyKonvoi(convoy->GetHandle());
+    }
+}
+
+// A hull of 26/256 of its maximum sails, a point less does not; a convoy counts as damaged below
+// its type's share of the maximum (217/256 for the player without an automatic route, 230/256
+// for a transport, 26/256 for a computer trader).
+TEST_F(Voyages, HullsSailAndCountAsDamagedFromTheirShareOn)
+{
+    for (const int more : {-1, 0, 1}) {
+        GetQuestionStore().Clear();
+        CKonvoi* convoy = DockedConvoy(home, player);
+        CSchiff& ship = *convoy->Ships[0].Resolve();
+        ship.SetHull(26 * (ship.GetMaxHull() / 256) + more);
+        EXPECT_EQ(convoy->CheckBeforeSailing(), more >= 0) << "hull " << more << " beside 26/256";
+        DestroyKonvoi(convoy->GetHandle());
+    }
+    for (const auto& [type, share] :
+         {std::pair<std::uint8_t, std::int32_t>{CONVOY_PLAYER, 217}, {CONVOY_TRANSPORT, 230}, {CONVOY_AI_TRADER, 26}}) {
+        for (const int more : {-1, 0, 1}) {
+            CKonvoi* convoy = DockedConvoy(home, player);
+            convoy->Type = type;
+            CSchiff& ship = *convoy->Ships[0].Resolve();
+            ship.SetHull(share * (ship.GetMaxHull() / 256) + more);
+            EXPECT_EQ(convoy->HasDamagedShip(), more < 0) << int(type) << " " << more;
+            convoy->Type = CONVOY_PLAYER;
+            DestroyKonvoi(convoy->GetHandle());
+        }
     }
 }
 

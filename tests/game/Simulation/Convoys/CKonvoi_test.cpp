@@ -83,6 +83,42 @@ struct Convoys : ::testing::Test {
 
 }  // namespace
 
+// The speed steps lie just above 60, 40 and 20 % of the hull and, in battle, at each quarter of
+// the sails.
+TEST(Ships, SpeedPercentChangesJustPastEachStep)
+{
+    g_Ships.Clear();
+    CBattleConst::Reset();
+    CSchiff& s = *g_Ships.Get(CreateSchiff(CStadtHandle(), CHaendlerHandle(), 0));
+    const std::int32_t max = s.GetMaxHull();
+    ASSERT_EQ(max % 20, 0);
+    const struct {
+        std::int32_t hull;
+        std::uint32_t percent;
+    } hulls[] = {
+        {max / 10 * 6 + 1, 100}, {max / 10 * 6, 90},     {max / 10 * 6 - 1, 90}, {max / 10 * 4 + 1, 90},
+        {max / 10 * 4, 80},      {max / 10 * 2 + 1, 80}, {max / 10 * 2, 70},     {0, 70},
+    };
+    for (const auto& c : hulls) {
+        s.SetHull(c.hull);
+        EXPECT_EQ(s.GetSpeedPercent(), c.percent) << c.hull;
+    }
+    s.SetState(SHIPSTATE_BATTLE);
+    s.SetHull(max);
+    const struct {
+        std::int32_t sails;
+        std::uint32_t percent;
+    } sails[] = {
+        {0, 60},           {1, 70},       {max / 4 - 1, 70},     {max / 4, 80},
+        {max / 2 - 1, 80}, {max / 2, 90}, {max / 4 * 3 - 1, 90}, {max / 4 * 3, 100},
+        {max, 100},
+    };
+    for (const auto& c : sails) {
+        s.SetSails(c.sails);
+        EXPECT_EQ(s.GetSpeedPercent(), c.percent) << c.sails;
+    }
+}
+
 TEST(Ships, TypeDefaultsSpeedAndPirateTypes)
 {
     g_Ships.Clear();

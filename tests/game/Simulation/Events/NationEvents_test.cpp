@@ -6,6 +6,8 @@
 
 #include "OrvaneException.h"
 
+#include <algorithm>
+
 namespace {
 
 using NEventWorld::EventWorld;
@@ -77,6 +79,39 @@ TEST_F(EventWorld, OnlyNationThreeSendsATreasureFleetPlannedAgainstAStrongerPlay
         } else {
             EXPECT_EQ(timers.fleetStrength, 250);
             EXPECT_EQ(timers.fleetTime, 3000u + CEventNationTimers::NO_FLEET_DELAY);
+        }
+    }
+}
+
+// Each timer is due on its own tick and after it, not on the tick before.
+TEST_F(EventWorld, NationTimersRunFromTheTickTheyAreDue)
+{
+    const std::uint32_t now = 50000, far = now + 900000;
+    g_Welt.SetTime(now);
+    for (int timer = 0; timer < 3; ++timer) {
+        for (const std::int32_t offset : {-1, 0, 1}) {
+            CEventNationTimers timers;
+            timers.nation = 0;
+            std::uint32_t* times[3] = {&timers.stepTime, &timers.fleetTime, &timers.militaryTime};
+            for (std::uint32_t* t : times)
+                *t = far;
+            const std::uint32_t due = std::uint32_t(std::int64_t(now) + offset);
+            *times[timer] = due;
+            const std::uint32_t delay = timers.Work();
+            EXPECT_EQ(*times[timer] != due, offset <= 0) << timer << " at " << offset;
+            if (timer == 1 && offset <= 0) {
+                EXPECT_EQ(timers.fleetTime, due + CEventNationTimers::NO_FLEET_DELAY) << offset;
+            }
+            if (timer == 2 && offset <= 0) {
+                EXPECT_EQ(timers.militaryTime, due + CEventNationTimers::MILITARY_PERIOD) << offset;
+            }
+            const std::uint32_t earliest = std::min({timers.stepTime, timers.fleetTime, timers.militaryTime});
+            EXPECT_EQ(delay, earliest > now ? earliest - now : 1u) << timer << " at " << offset;
+            for (int other = 0; other < 3; ++other) {
+                if (other != timer) {
+                    EXPECT_EQ(*times[other], far) << timer << " at " << offset;
+                }
+            }
         }
     }
 }

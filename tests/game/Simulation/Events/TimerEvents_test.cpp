@@ -17,6 +17,8 @@
 
 #include "OrvaneException.h"
 
+#include <algorithm>
+
 namespace {
 
 using NEventWorld::EventWorld;
@@ -127,6 +129,25 @@ TEST_F(TimerEvents, PlayerAtRankOneKeepsReschedulingThePlayerTownTimers)
         EXPECT_LT(event->timers[i], 200u + 12800 + 25600) << i;
     }
     EXPECT_GE(delay, 12800u);
+}
+
+// A player-town timer runs on its tick and after it, not on the tick before.
+TEST_F(TimerEvents, PlayerTownTimersRunFromTheirTick)
+{
+    AddTown(0);
+    AddPlayer(0);
+    g_Welt.SetTime(5000);
+    for (const std::int32_t offset : {-1, 0, 1}) {
+        CEventPlayerTowns event;
+        for (std::uint32_t& t : event.timers)
+            t = 900000;
+        const std::uint32_t due = std::uint32_t(5000 + offset);
+        event.timers[2] = due;
+        const std::uint32_t delay = event.Work();
+        EXPECT_EQ(event.timers[2] != due, offset <= 0) << offset;
+        EXPECT_EQ(event.timers[0], 900000u) << offset;
+        EXPECT_EQ(delay, offset > 0 ? 1u : std::min(event.timers[2], 900000u) - 5000) << offset;
+    }
 }
 
 TEST_F(TimerEvents, OfficeScoreOfNinetyNineIsNotChosenAndOneHundredIs)

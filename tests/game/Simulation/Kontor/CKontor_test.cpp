@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <vector>
 
 namespace {
@@ -62,6 +64,23 @@ protected:
     static CKontor& NewOffice(CHaendler& trader, CStadt& town)
     {
         return *g_Kontors.Get(CreateKontor(trader.GetHandle(), town.GetHandle()));
+    }
+
+    // An office of the trader in a stocked town with the workshops of one kind at the given
+    // productivity and the workers hired into them.
+    static CKontor& StaffedOffice(CHaendler& owner, std::uint8_t kind, std::uint8_t workshops, std::int32_t workers,
+                                  std::uint8_t productivity = 100)
+    {
+        CKontor& office = NewOffice(owner, StockedTown());
+        std::uint8_t finished[16] = {};
+        std::uint8_t unfinished[16] = {};
+        finished[kind] = workshops;
+        office.RebuildEnterprises(finished, unfinished);
+        office.GetEnterprises().GetFirst()->SetProductivity(productivity);
+        std::int32_t people = workers;
+        office.GetEnterprises().Hire(people, 1, 1);
+        EXPECT_EQ(office.GetEnterprises().GetWorkers(), workers);
+        return office;
     }
 
     NProduction::SProductionTables saved{};
@@ -310,6 +329,29 @@ TEST_F(OfficeTest, PlayerOfficeProducesIntoTheOffice)
     EXPECT_EQ(levels[0], 100);
 }
 
+// The clothiers need 500 units of cotton for their 1000 units: with exactly that much they make
+// all of it, with a unit less they make what the cotton allows and mark the shortage.
+TEST_F(OfficeTest, RawMaterialExactlyEnoughKeepsFullProduction)
+{
+    const struct {
+        std::int32_t cotton, clothing, left;
+        std::uint8_t shortage;
+        std::int32_t level;
+    } cases[] = {{499, 998, 0, 1, 0}, {500, 1000, 0, 0, 100}, {501, 1000, 1, 0, 100}};
+    for (const auto& c : cases) {
+        CKontor& office = StaffedOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), 9, 1, 10);
+        office.GetGoods().AlterUnits(6, c.cotton);
+        office.UpdateDaily();
+        EXPECT_EQ(office.GetGoods().GetUnits(9), c.clothing) << c.cotton;
+        EXPECT_EQ(office.GetGoods().GetUnits(6), c.left) << c.cotton;
+        EXPECT_EQ(office.GetShortage(), c.shortage) << c.cotton;
+        std::uint8_t levels[16];
+        office.GetEnterprises().GetLevels(levels);
+        EXPECT_EQ(levels[9], c.level) << c.cotton;
+        SetPlayerHandle(CHaendlerHandle());
+    }
+}
+
 TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
 {
     CStadt& town = StockedTown();
@@ -346,6 +388,56 @@ TEST_F(OfficeTest, ComputerOfficeSellsItsOutputAndKeepsBuildingMaterial)
     office.RebuildEnterprises(finished, unfinished);
     office.UpdateDaily();
     EXPECT_EQ(meat->GetProductivity(), 100);
+}
+
+// A computer office makes meat while the town holds at most its third threshold; above it the
+// productivity falls, down to 5, unless a whole workshop stands idle.
+TEST_F(OfficeTest, ComputerWorkshopsSlowDownOnlyAboveTheThirdThreshold)
+{
+    const auto office = [](std::uint8_t workshops, std::uint8_t productivity, std::int32_t workers) -> CKontor& {
+        return StaffedOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false), 8, workshops, workers,
+                             productivity);
+    };
+    NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    for (const std::int32_t above : {-1, 0, 1}) {
+        CKontor& o = office(1, 100, 10);
+        CStadt& town = *o.GetTown().Resolve();
+        const std::int16_t stock = std::int16_t(town.GetLimitBarrels(8, 3) + above);
+        town.GetGoods().SetBarrels(8, stock);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), above > 0 ? 99 : 100) << above;
+        EXPECT_EQ(town.GetGoods().GetBarrels(8), above > 0 ? stock : stock + 1) << above;
+    }
+    // Two workshops of 10 at 90 %: a whole one idle with 10 workers or fewer.
+    for (const auto& [workers, productivity] : {std::pair{9, 100}, {10, 100}, {11, 89}}) {
+        CKontor& o = office(2, 90, workers);
+        o.GetTown().Resolve()->GetGoods().SetBarrels(8, 32000);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), productivity) << workers;
+    }
+    // A workshop of 100 never stands idle with a worker at 5 % or more.
+    NProduction::Tables().workersPerWorkshop[8] = 100;
+    for (const auto& [before, after] : {std::pair<std::uint8_t, std::uint8_t>{7, 6}, {6, 5}, {5, 5}}) {
+        CKontor& o = office(1, before, before);
+        o.GetTown().Resolve()->GetGoods().SetBarrels(8, 32000);
+        o.UpdateDaily();
+        EXPECT_EQ(o.GetEnterprises().GetFirst()->GetProductivity(), after) << int(before);
+    }
+}
+
+// A workshop of 10 is filled with 9 workers or more: losing workers tells when it falls below.
+TEST_F(OfficeTest, DismissalTellsWhenAWorkshopFallsBelowNineTenths)
+{
+    const struct {
+        std::int32_t workers, lost;
+        std::uint8_t fell;
+    } cases[] = {{10, 1, 0}, {10, 2, 1}, {9, 1, 1}, {8, 1, 0}};
+    for (const auto& c : cases) {
+        CKontor& office = StaffedOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), 4, 1, c.workers);
+        std::int32_t count = c.lost;
+        EXPECT_EQ(office.GetEnterprises().Dismiss(0x10000, count), c.fell) << c.workers << " - " << c.lost;
+        EXPECT_EQ(office.GetEnterprises().GetWorkers(), c.workers - c.lost);
+    }
 }
 
 TEST_F(OfficeTest, MergeMovesBuildingsWorkersAndGoods)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -136,6 +137,22 @@ TEST_F(ProductionTest, NodesHireDismissAndGiveBackWorkers)
     CGewerbe empty(town.GetHandle(), nullptr, 3);
     EXPECT_FALSE(empty.GetLevel(level));
     EXPECT_EQ(level, 100);
+}
+
+// A node is below its full level while one job is open, and at it with every job taken.
+TEST_F(ProductionTest, NodeLevelIsFullOnlyWithEveryJobTaken)
+{
+    SetFASS(1000);
+    NProduction::Tables().workersPerWorkshop[2] = 20;
+    CStadt& town = *g_Towns.Get(g_Towns.Alloc());
+    for (const auto& [workers, below, percent] : {std::tuple{19, true, 95}, {20, false, 100}}) {
+        CGewerbe node(town.GetHandle(), nullptr, 2);
+        node.Update(1, 0);
+        ASSERT_EQ(node.Hire(workers), workers);
+        int32_t level = -1;
+        EXPECT_EQ(node.GetLevel(level), below) << workers;
+        EXPECT_EQ(level, percent) << workers;
+    }
 }
 
 TEST_F(ProductionTest, NodeListsRoundTripAndRefuseForeignTownsAndBadLinks)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,6 +164,59 @@ TEST_F(TownStoreTest, WatchedGoodIsTheShortestUntilItsStockGrows)
     EXPECT_EQ(full.GetWatchedGood(), 20);
 }
 
+// A thousand a day: a good is watched below four days of stock, and of two goods with the same
+// days the first.
+TEST_F(TownStoreTest, WatchedGoodIsBelowFourDaysAndTheFirstOfEqualOnes)
+{
+    struct Case {
+        int32_t seven, nine;
+        uint8_t watched;
+    } cases[] = {
+        {3999, 100000, 7}, {4000, 100000, 20}, {4001, 100000, 20}, {3000, 3000, 7}, {3001, 3000, 9},
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.SetPopulation(1000);
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 101);
+        town.ConsumeDaily();
+        for (const auto& [good, units] : {std::pair<uint8_t, int32_t>{7, c.seven}, {9, c.nine}}) {
+            town.GetGoods().SetBarrels(good, 0);
+            town.GetGoods().AlterUnits(good, units);
+        }
+        town.UpdateThresholds();
+        EXPECT_EQ(town.GetWatchedGood(), c.watched) << c.seven << " " << c.nine;
+    }
+}
+
+// With the same draw of the world's generator, the factors of the three bounds and of the
+// proportional band differ from the small-force factor (64) by their own bases.
+TEST_F(TownStoreTest, ShareFactorBandsMeetAtTheirBounds)
+{
+    CStadt& town = NewTown();
+    town.SetUnemployed(1275);  // the share is then the factor + 510
+    const auto factor = [&](uint32_t a, uint32_t b) {
+        g_Welt.GetRandom().Seed(77);
+        town.SetShareFactor(a, b);
+        return uint8_t(town.GetShareOfPopulation() - 510);
+    };
+    struct Case {
+        uint32_t a, b;
+        uint8_t base;
+    } cases[] = {
+        {31, 20, 128},  // 2a > 3b
+        {30, 20, uint8_t(20 * 128 / (50 / 5))},  // 2a = 3b: the proportional band
+        {29, 20, uint8_t(20 * 128 / (49 / 5))},
+        {20, 31, 0},  // 3a < 2b
+        {20, 30, uint8_t(30 * 128 / (50 / 5))},  // 3a = 2b
+        {2, 2, 64},  // a + b < 5
+        {2, 3, uint8_t(3 * 128 / (5 / 5))},  // a + b = 5
+    };
+    const uint8_t reference = factor(2, 2);
+    for (const auto& c : cases)
+        EXPECT_EQ(uint8_t(factor(c.a, c.b) - reference), uint8_t(c.base - 64)) << c.a << " " << c.b;
+}
+
 TEST_F(TownStoreTest, StartStockStandsAtTheFirstThresholdsOfWhatTheTownMakes)
 {
     CStadt& town = NewTown(1);
@@ -211,9 +265,40 @@ TEST_F(TownStoreTest, WealthFollowsQualityOfLifeAndPopulation)
         uint32_t flags;
         uint8_t wealth;
     } cases[] = {
-        {65, 0, 0, 4},    {75, 1999, 0, 4}, {75, 2000, 0, 5},
-        {85, 4000, 0, 6}, {95, 6000, 0, 7}, {50, 0, TOWN_RECOVERY, 3},
-        {50, 0, 0, 2},    {30, 0, 0, 1},    {10, 0, TOWN_RECOVERY, 0},
+        {65, 0, 0, 4},
+        {75, 1999, 0, 4},
+        {75, 2000, 0, 5},
+        {85, 4000, 0, 6},
+        {95, 6000, 0, 7},
+        {50, 0, TOWN_RECOVERY, 3},
+        {50, 0, 0, 2},
+        {30, 0, 0, 1},
+        {10, 0, TOWN_RECOVERY, 0},
+        // Each bound of the quality bands and of the populations of the top wealth levels, with
+        // the value on it and one on either side.
+        {19, 0, 0, 0},
+        {20, 0, 0, 0},
+        {21, 0, 0, 1},
+        {39, 0, 0, 1},
+        {40, 0, 0, 1},
+        {41, 0, 0, 2},
+        {41, 0, TOWN_RECOVERY, 3},
+        {60, 0, TOWN_PLAGUE_RECOVERY, 3},
+        {60, 0, 0, 2},
+        {61, 0, 0, 4},
+        {70, 9000, 0, 4},
+        {71, 0, 0, 4},
+        {71, 1999, 0, 4},
+        {71, 2000, 0, 5},
+        {71, 2001, 0, 5},
+        {80, 9000, 0, 5},
+        {81, 3999, 0, 5},
+        {81, 4000, 0, 6},
+        {81, 4001, 0, 6},
+        {90, 9000, 0, 6},
+        {91, 5999, 0, 6},
+        {91, 6000, 0, 7},
+        {91, 6001, 0, 7},
     };
     for (const auto& c : cases) {
         town.ClearFlags(~0u);
@@ -225,6 +310,151 @@ TEST_F(TownStoreTest, WealthFollowsQualityOfLifeAndPopulation)
     EXPECT_EQ(town.GetFlags() & TOWN_RECOVERY, 0u);
     town.AlterALQ(-100000);
     EXPECT_EQ(town.GetALQ(), 0);
+}
+
+// The recovery marks end as the quality of life leaves 41-60 on either side.
+TEST_F(TownStoreTest, RecoveryMarksEndOutsideTheMiddleBand)
+{
+    CStadt& town = NewTown();
+    for (const auto& [alq, kept] : {std::pair{40, false}, {41, true}, {60, true}, {61, false}}) {
+        town.SetFlags(TOWN_RECOVERY | TOWN_PLAGUE_RECOVERY);
+        town.SetALQ(int16_t(alq * 256));
+        town.UpdateWealth(0);
+        EXPECT_EQ((town.GetFlags() & TOWN_RECOVERY) != 0, kept) << alq;
+        EXPECT_EQ((town.GetFlags() & TOWN_PLAGUE_RECOVERY) != 0, kept) << alq;
+    }
+}
+
+TEST_F(TownStoreTest, ShortageStartsBelowThreeQuartersOfTheSecondThreshold)
+{
+    CStadt& town = NewTown();
+    town.UpdateThresholds();  // t1 of every good: 3000 units
+    ASSERT_EQ(town.GetThreshold(6, 1), 3000);
+    for (const auto& [units, shortage] : {std::pair{2249, true}, {2250, false}, {2251, false}}) {
+        town.GetGoods().SetBarrels(6, 0);
+        town.GetGoods().AlterUnits(6, units);
+        EXPECT_EQ(town.IsShort(6), shortage) << units;
+    }
+    town.GetGoods().SetBarrels(18, 0);
+    town.GetGoods().SetBarrels(19, 0);
+    EXPECT_TRUE(town.IsShort(18));
+    EXPECT_FALSE(town.IsShort(19));
+}
+
+TEST_F(TownStoreTest, BigTownMarkAndProtectionChangeJustPastTheirBounds)
+{
+    for (const auto& [population, marked] : {std::pair{5999, false}, {6000, false}, {6001, true}}) {
+        CStadt& town = NewTown();
+        town.SetPopulation(uint16_t(population));
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 100);
+        town.ConsumeDaily();
+        EXPECT_EQ((town.GetFlags() & TOWN_WAS_ABOVE_6000) != 0, marked) << population;
+    }
+
+    CStadt& town = NewTown();
+    g_Welt.SetTime(1000);
+    town.UpdateAfterBattle(false, false, true);  // protected until 1192
+    for (const auto& [time, over] : {std::pair{1191u, false}, {1192u, false}, {1193u, true}}) {
+        g_Welt.SetTime(time);
+        EXPECT_EQ(town.IsProtectionOver(), over) << time;
+    }
+}
+
+// The store gives and takes whole barrels up to its maximum and down to empty, and answers what
+// it moved.
+TEST_F(TownStoreTest, GoodsAmountStopsAtEmptyAndAtTheMaximum)
+{
+    const int16_t top = int16_t(g_StoreCap / FASS);
+    struct Case {
+        int16_t held;
+        int32_t extraUnits;
+        int16_t change;
+        int16_t moved;
+        int32_t after;
+    } cases[] = {
+        {5, 0, -4, -4, 1000},
+        {5, 0, -5, -5, 0},
+        {5, 0, -6, -5, 0},
+        {int16_t(top - 10), 0, 9, 9, (top - 1) * 1000},
+        {int16_t(top - 10), 0, 10, 10, top * 1000},
+        {int16_t(top - 10), 0, 11, 10, top * 1000},
+        {int16_t(top - 10), 1, 10, 9, (top - 1) * 1000 + 1},  // a part barrel takes no more room
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.GetGoods().SetBarrels(6, c.held);
+        town.GetGoods().AlterUnits(6, c.extraUnits);
+        EXPECT_EQ(town.AlterGoodsAmount(6, c.change), c.moved) << c.held << " " << c.change;
+        EXPECT_EQ(town.GetGoods().GetUnits(6), c.after) << c.held << " " << c.change;
+    }
+}
+
+// A day with full stores and every inhabitant at work: 90 points expected; the quality of life
+// comes down one point from 95 and then meets the cap of its population.
+TEST_F(TownStoreTest, QualityOfLifeCapChangesAtEachPopulationBound)
+{
+    struct Case {
+        uint16_t population;
+        int32_t alq;
+    } cases[] = {
+        {1999, 70}, {2000, 80}, {2001, 80}, {3999, 80}, {4000, 90}, {4001, 90}, {5999, 90}, {6000, 94}, {6001, 94},
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.SetPopulation(c.population);
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 1000);
+        town.SetALQ(95 * 256);
+        town.UpdateQualityOfLife();
+        EXPECT_EQ(town.GetELQ(), 90 * 256) << c.population;
+        EXPECT_EQ(town.GetALQ(), c.alq * 256) << c.population;
+    }
+    // Empty stores: the quality of life falls a point a day, to 0 from a point or less.
+    for (const auto& [alq, after] : {std::pair{255, 0}, {256, 0}, {257, 1}}) {
+        CStadt& town = NewTown();
+        town.SetPopulation(1000);
+        town.SetALQ(int16_t(alq));
+        town.UpdateQualityOfLife();
+        EXPECT_EQ(town.GetELQ(), 0) << alq;
+        EXPECT_EQ(town.GetALQ(), after) << alq;
+    }
+}
+
+// Full stores: the day takes two off the counter; starvation starts at 20 and ends at 2 or less.
+TEST_F(TownStoreTest, StarvationCounterBoundsOfTheDay)
+{
+    struct Case {
+        uint8_t before;
+        bool starving;
+        uint8_t after;
+        bool starvingAfter;
+    } cases[] = {
+        {2, true, 0, false},   {3, true, 1, true},    {4, true, 2, true},   {21, false, 19, false},
+        {22, false, 20, true}, {23, false, 21, true}, {27, true, 25, true}, {28, true, 25, true},
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.SetPopulation(1000);
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 1000);
+        town.SetStarvationCounter(c.before);
+        town.SetStarvation(c.starving);
+        town.UpdateQualityOfLife();
+        EXPECT_EQ(town.GetStarvationCounter(), c.after) << int(c.before);
+        EXPECT_EQ((town.GetFlags() & TOWN_STARVATION) != 0, c.starvingAfter) << int(c.before);
+    }
+}
+
+// A town of 5000 grows a settler a day while it holds fewer than 50.
+TEST_F(TownStoreTest, SettlersGrowOnlyBelowAHundredthOfThePopulation)
+{
+    for (const auto& [held, grown] : {std::pair{49, 50}, {50, 50}, {51, 51}}) {
+        CStadt& town = NewTown();
+        town.GetGoods().SetBarrels(19, int16_t(held));
+        town.GrowSettlers(5000);
+        EXPECT_EQ(town.GetGoods().GetBarrels(19), grown) << held;
+    }
 }
 
 TEST_F(TownStoreTest, SailorsStayWithinSixteenBits)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class TownDayTest : public ::testing::Test {
@@ -232,6 +234,59 @@ TEST_F(TownDayTest, FullHousingCountsElevenDaysWithoutATrader)
     town.SetHousing(uint16_t(town.GetPopulation() + town.GetPopulation() / 60 + 2), 0);
     town.BuildHouseIfFull();
     EXPECT_EQ(town.GetHouseBuildDays(), 0);
+}
+
+// 997 inhabitants fill a housing of 1012 (1012 - 1012 / 64 = 997) but not one of 1013.
+TEST_F(TownDayTest, HousingCountsAsFullFromSixtyThreeSixtyFourthsOn)
+{
+    CStadt& town = Town(1);
+    CKontor* local = g_Kontors.Get(town.GetFirstKontorHandle());
+    local->GetOwner().Resolve()->SetKind(CHaendler::KIND_PLAYER);  // nobody builds
+    ASSERT_EQ(town.GetPopulation(), 997);
+    for (const auto& [capacity, days] : {std::pair<uint16_t, uint16_t>{1011, 1}, {1012, 1}, {1013, 0}}) {
+        town.SetHousing(2000, 2000 - 997);
+        town.BuildHouseIfFull();  // room: the count starts again
+        town.SetHousing(997, 0);
+        town.BuildHouseIfFull();
+        town.BuildHouseIfFull();
+        ASSERT_EQ(town.GetHouseBuildDays(), 2);
+        town.SetHousing(capacity, uint16_t(capacity - 997));
+        town.BuildHouseIfFull();
+        EXPECT_EQ(town.GetHouseBuildDays(), days ? 3 : 0) << capacity;
+    }
+}
+
+// A computer trader builds on the tenth full day at the latest, and only with money of at least
+// one coin per house it has in the town and one more.
+TEST_F(TownDayTest, HousesAreBuiltUpToTheTenthFullDayByATraderWithMoney)
+{
+    for (const auto& [fullDays, built] : {std::pair{9, true}, {10, false}}) {
+        NSimFixtures::BuildTownDayWorld(2, false);
+        CStadt& town = Town(1);
+        CHaendler& owner = *g_Kontors.Get(town.GetFirstKontorHandle())->GetOwner().Resolve();
+        const uint16_t kind = owner.GetKind();
+        owner.SetKind(CHaendler::KIND_PLAYER);
+        town.SetHousing(town.GetPopulation(), 0);
+        for (int d = 0; d < fullDays; ++d)
+            town.BuildHouseIfFull();
+        owner.SetKind(kind);
+        const uint16_t before = town.GetHousingCapacity();
+        town.BuildHouseIfFull();
+        EXPECT_EQ(town.GetHousingCapacity() > before, built) << fullDays;
+        EXPECT_EQ(town.GetHouseBuildDays(), built ? 0 : fullDays + 1) << fullDays;
+    }
+    for (const int extra : {0, 1}) {
+        NSimFixtures::BuildTownDayWorld(2, false);
+        CStadt& town = Town(1);
+        CKontor& office = *g_Kontors.Get(town.GetFirstKontorHandle());
+        CHaendler& owner = *office.GetOwner().Resolve();
+        ASSERT_FALSE(owner.IsPlayer());
+        owner.GetAccount().Init(int32_t(office.GetLink().houses) + extra, 0);
+        town.SetHousing(town.GetPopulation(), 0);
+        const uint16_t before = town.GetHousingCapacity();
+        town.BuildHouseIfFull();
+        EXPECT_EQ(town.GetHousingCapacity() > before, extra == 1) << extra;
+    }
 }
 
 TEST_F(TownDayTest, IndianRaidRemovesATwentiethAtMostFiveHundred)
