@@ -42,8 +42,9 @@
 #   wait_answering <pattern> <settle> [n]  as wait_for_lines, for a state the running clock brings:
 #                                    the questions that come meanwhile (they stop it) answered
 #   wait_for_signs                   waits until the menu's page built last and its board's signs
-#                                    stand ("Menu: page in place" after "Menu: page N built"): they
-#                                    slide in, and a click before they stand finds nothing
+#                                    stand ("Menu: page in place" and "Menu: signs stand" after
+#                                    "Menu: page N built"): they slide in, and a click before they
+#                                    stand finds nothing
 #   wait_for_page <page> [n]         waits until the log says n times (default once) that the
 #                                    menu's page was built ("Menu: page <page> built", in game too),
 #                                    then until it stands in place
@@ -287,8 +288,8 @@ wait_for_board() {
 # A page's log line comes when the page is built, before it and its signs have slid in; the menu
 # says when they stand.
 page_in_place() {
-  awk '/Menu: page .* built/ { built = NR } /Menu: page in place/ { shown = NR }
-       END { exit !(built > 0 && shown > built) }' "$log" 2>/dev/null
+  awk '/Menu: page .* built/ { built = NR } /Menu: page in place/ { shown = NR } /Menu: signs stand/ { rest = NR }
+       END { exit !(built > 0 && shown > built && rest > built) }' "$log" 2>/dev/null
 }
 
 wait_for_signs() { wait_until "the last page built does not stand in place" page_in_place; }
@@ -298,8 +299,13 @@ wait_for_page() {
   wait_for_signs
 }
 
+# A sign that came in under the resting mouse, right where the last sign was clicked, at times
+# takes no click at all; the mouse then leaves the board and comes back, as a person's would.
 sign() {
   wait_for_signs
+  try_click_until_log "Menu: sign [0-9]* clicked" 3 880 "$1" && return 0
+  echo "window test: the sign at row $1 took no click; the mouse leaves the board and comes back"
+  DISPLAY=$display xdotool mousemove --window "$(window)" 20 700 sleep 1
   click_until_log "Menu: sign [0-9]* clicked" 0 880 "$1"
 }
 

@@ -14,6 +14,8 @@
 #include "Src/HashName.h"
 #include "Src/VelLibEngine.h"
 
+#include "OrvaneLogging.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -797,6 +799,12 @@ void CWindowManager::ButtonDown(std::uint32_t bit, std::uint32_t value, CPoint& 
         ReleaseCapture();
     CDrawable* hovered = At(m_hover);
     const bool toDrawable = hovered && hovered->IsEnabled();
+    // Where a press went is in the verbose log: a click that did nothing can be told from one
+    // that never came.
+    NOrvane::Log().Write(4, ("WindowManager: press " + std::to_string(value) + " at " + std::to_string(m_mouse.x) +
+                             "," + std::to_string(m_mouse.y) + " to " +
+                             (toDrawable ? "'" + hovered->GetName() + "'" : std::string("the client")) + "\n")
+                                .c_str());
     const Ref target = RefOf(toDrawable ? hovered : nullptr);
     if (toDrawable)
         SendMouse(hovered, CEvent::EV_MOUSEDOWN, value, 0, true);

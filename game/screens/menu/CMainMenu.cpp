@@ -159,6 +159,13 @@ void CMainMenu::Update()
     if (alive.expired() || !m_board)
         return;
     m_board->Update();
+    // Once the page built last and its signs have come to rest, they take clicks where they are
+    // drawn; the log says so once per page (the window tests wait for it before they click).
+    if (m_signsPending && !alive.expired() && m_board && m_board->IsAtRest() && !m_screen->IsSliding() &&
+        !m_sequencer->IsRunning()) {
+        m_signsPending = false;
+        LogLine("Menu: signs stand");
+    }
     // The save and load page hides its "saved" hint when its second is up.
     if (!alive.expired() && m_saveList)
         m_saveList->Update();
@@ -568,6 +575,7 @@ void CMainMenu::BuildPage(int page)
         m_optionsUnsaved = false;
         Notice(LoadText("IDTM_MM_OPTIONS_NOT_SAVED"));
     }
+    m_signsPending = true;
     LogLine("Menu: page " + std::to_string(page) + (m_inGame ? " built in game" : " built"));
     pageBuilt.emit();
 }

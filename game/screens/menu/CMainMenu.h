@@ -224,6 +224,8 @@ private:
     std::unique_ptr<CGenericDialog> m_messageBox;
     std::uint8_t m_savedMusicVolume = 0;
     std::uint32_t m_wakeTime = 0;
+    // The page built last has not yet been logged as standing with its signs at rest.
+    bool m_signsPending = false;
     bool m_closeRequested = false;
     bool m_keepSidePanel = false;
     bool m_keepNewGameSettings = false;
