@@ -1,6 +1,6 @@
 // Makes chosen allocations of the test's own thread fail as if memory had run out, for as long as
 // the guard lives: the n-th allocation from now, or every allocation of exactly or at least a
-// given size. Fired() tells how many it failed, so a test can show its fault was reached.
+// given size, or the n-th of a given size. Fired() tells how many it failed, so a test can show its fault was reached.
 #pragma once
 
 #include "app/TrackedMemory.h"
@@ -14,6 +14,12 @@ public:
     enum class EMode { Nth, Exactly, AtLeast };
 
     static CFailAllocations Nth(std::size_t n) { return CFailAllocations(EMode::Nth, n); }
+    static CFailAllocations NthOfSize(std::size_t n, std::size_t size)
+    {
+        CFailAllocations f(EMode::Nth, n);
+        f.m_state->onlySize = size;
+        return f;
+    }
     static CFailAllocations OfSize(std::size_t size) { return CFailAllocations(EMode::Exactly, size); }
     static CFailAllocations AtLeast(std::size_t size) { return CFailAllocations(EMode::AtLeast, size); }
 
@@ -41,6 +47,7 @@ private:
         std::size_t value = 0;
         std::size_t seen = 0;
         std::size_t fired = 0;
+        std::size_t onlySize = 0;  // the n-th counts only allocations of this size; 0: all
         std::thread::id thread;
 
         bool Fail(std::size_t size)
@@ -50,7 +57,8 @@ private:
             bool fail = false;
             switch (mode) {
             case EMode::Nth:
-                fail = ++seen == value;
+                if (onlySize == 0 || size == onlySize)
+                    fail = ++seen == value;
                 break;
             case EMode::Exactly:
                 fail = size == value;
