@@ -1,5 +1,6 @@
 #include "app/TrackedMemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -16,6 +17,22 @@ SHeader* g_newest = nullptr;
 // The chain is shared by every thread that allocates (the cursor thread, the sound and video
 // back ends), so it is changed only under this lock.
 std::mutex g_chainLock;
+
+// The failure hook of the tests. Normal allocations only load the flag.
+std::atomic<bool> g_failureOn{false};
+std::function<bool(std::size_t)> g_failure;
+// Set while the hook runs, so an allocation the hook makes itself is never asked about.
+thread_local bool t_inFailure = false;
+
+bool FailureWanted(std::size_t size)
+{
+    if (!g_failureOn.load(std::memory_order_relaxed) || t_inFailure)
+        return false;
+    t_inFailure = true;
+    const bool fail = g_failure && g_failure(size);
+    t_inFailure = false;
+    return fail;
+}
 
 // A pointer that did not come from TrackedMalloc may sit at the very start of a block of its
 // own; under AddressSanitizer the bytes before it are a red zone, so ask before reading them.
@@ -35,6 +52,13 @@ SHeader* Newest()
     return g_newest;
 }
 
+void SetFailureForTest(std::function<bool(std::size_t)> fail)
+{
+    g_failureOn.store(false, std::memory_order_seq_cst);
+    g_failure = std::move(fail);
+    g_failureOn.store(static_cast<bool>(g_failure), std::memory_order_seq_cst);
+}
+
 }  // namespace NTrackedMemory
 
 using NTrackedMemory::SHeader;
@@ -42,6 +66,8 @@ using NTrackedMemory::SHeader;
 void* TrackedMalloc(std::size_t size)
 {
     if (size > std::numeric_limits<std::size_t>::max() - sizeof(SHeader))
+        return nullptr;
+    if (NTrackedMemory::FailureWanted(size))
         return nullptr;
     auto* h = static_cast<SHeader*>(std::malloc(size + sizeof(SHeader)));
     if (!h)

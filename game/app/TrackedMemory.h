@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 namespace NTrackedMemory {
@@ -35,6 +36,11 @@ public:
 
 // The newest live block, null when none.
 SHeader* Newest();
+
+// Test hook: asked with the size of every allocation before memory is taken; true makes that
+// allocation fail as if memory had run out (operator new throws CBadAllocation, the nothrow forms
+// return null). Null switches it off. Tests only; the program never sets it.
+void SetFailureForTest(std::function<bool(std::size_t)> fail);
 
 }  // namespace NTrackedMemory
 

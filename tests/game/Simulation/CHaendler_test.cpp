@@ -1,5 +1,6 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
@@ -10,6 +11,7 @@
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 
 #include "support/SimulationFixtures.h"
@@ -260,6 +262,27 @@ TEST_F(TraderTest, InfoPresentByteAboveOneIsALoadFault)
     CHaendler copy;
     CMemStream in(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(LoadRefusal([&] { copy.MemoryRead(in, 1089); }), (SLoadRefusal{"menschen", 1}));
+}
+
+// An info record whose memory cannot be had is refused; the trader is left without one.
+TEST_F(TraderTest, InfoRecordThatCannotBeHadIsALoadFault)
+{
+    CHaendler& t = NewTrader(3);
+    t.EnsureInfo();
+    const auto bytes = Write(t);
+    CHaendler copy;
+    copy.EnsureInfo();
+    CMemStream in(bytes.data(), uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(sizeof(CHaendlerInfo));
+        EXPECT_EQ(LoadRefusal([&] { copy.MemoryRead(in, 1089); }), (SLoadRefusal{"menschen", 2}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(copy.GetInfo(), nullptr);
+    CMemStream again(bytes.data(), uint32_t(bytes.size()));
+    CHaendler second;
+    second.MemoryRead(again, 1089);
+    EXPECT_EQ(Write(second), bytes);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/CUserFiles.h"
 
 #include "game/Simulation/Events/Letters/LetterTestTypes.h"
+#include "support/FailAllocations.h"
 #include "support/SimulationFixtures.h"
 
 #include "support/DataFolder.h"
@@ -308,6 +309,24 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 20);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 30);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 40);
+}
+
+// A save whose unpacked bytes cannot be had is refused, and the running game stays.
+TEST_F(Savegame, UnpackedBytesThatCannotBeHadAreRefusedAndTheRunningGameStays)
+{
+    MakeGame();
+    ASSERT_TRUE(g_GameFlow.SaveGame("good"));
+    const Bytes good = FileBytes(Path("good"));
+    const Bytes raw = Unpacked(good);
+    {
+        const auto fail = CFailAllocations::OfSize(raw.size());
+        EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(good.data(), good.size()));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    EXPECT_EQ(g_GameInfo.gold, 123456u);
+    EXPECT_EQ(GetGameGlobals().flags, 0x55u);
+    EXPECT_TRUE(g_GameFlow.LoadGameFromBytes(good.data(), good.size()));
 }
 
 namespace {

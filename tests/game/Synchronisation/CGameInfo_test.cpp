@@ -3,6 +3,8 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameInfo.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 #include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,40 @@ TEST(CGameInfo, PictureSizesAreBounded)
     EXPECT_EQ(info.firstName, u"A");
     EXPECT_EQ(info.settingLocks[CGameInfo::DIFFICULTY_LOCK], 0);  // stored inverted
     EXPECT_EQ(info.convoy.GetValue(), 0x20005u);
+}
+
+// A picture whose memory cannot be had is refused with the line of that picture; the logo read
+// before stays as it was.
+TEST(CGameInfo, PicturesThatCannotBeHadAreRefused)
+{
+    CGameInfo written;
+    written.logo = std::vector<std::uint8_t>(7, 0x42);
+    const auto logoBlock = WriteTwoPass([&written](CMemStream& s) { written.Write(s); });
+    // The game writes no second picture; another writer's block has one of nine bytes.
+    auto secondBlock = Block(0, 2001, 9, 0);
+    secondBlock.insert(secondBlock.end(), 9, 0x24);
+    const struct {
+        const char* label;
+        const std::vector<std::uint8_t>& bytes;
+        std::int32_t line;
+    } rows[] = {
+        {"the logo", logoBlock, 226},
+        {"the second picture", secondBlock, 250},
+    };
+    for (const auto& row : rows) {
+        CGameInfo info;
+        info.logo = {1, 2};
+        CMemStream in(row.bytes.data(), std::uint32_t(row.bytes.size()));
+        {
+            const auto fail = CFailAllocations::OfSize(row.line == 226 ? 7 : 9);
+            EXPECT_EQ(LoadRefusal([&] { info.Read(in, 1089); }), (SLoadRefusal{CGameInfo::SOURCE, row.line}))
+                << row.label;
+            EXPECT_EQ(fail.Fired(), 1u) << row.label;
+        }
+        EXPECT_EQ(info.logo, (std::vector<std::uint8_t>{1, 2})) << row.label;
+        CGameInfo again;
+        EXPECT_EQ(ReadLine(row.bytes, again), 0) << row.label;
+    }
 }
 
 TEST(CGameInfo, ConvoyOfAnotherTypeBecomesTheEmptyConvoy)

@@ -7,6 +7,7 @@
 #include "Simulation/Towns/ITownLayout.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,28 @@ TEST_F(Islands, ABadIslandBlockIsRefusedAndLeavesNoIsland)
         EXPECT_EQ(e.GetLine(), 346);
     }
     EXPECT_EQ(g_Islands.GetFirst(), nullptr);
+}
+
+// An island's building map whose memory cannot be had is refused, and the island reading it
+// keeps none, not even the map it had.
+TEST_F(Islands, ABuildingMapThatCannotBeHadIsRefused)
+{
+    CPiratesIsland* made = g_Islands.Get(CreatePirateIsland());
+    ASSERT_NE(made, nullptr);
+    CPiratesIsland& island = *made;
+    ASSERT_NE(island.AccessBauplatz(), nullptr);
+    const std::vector<std::uint8_t> block = WriteTwoPass([&island](CMemStream& s) { island.MemoryWrite(s); });
+    CPiratesIsland& other = island;
+    CMemStream in(block.data(), std::uint32_t(block.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(sizeof(CHouseMap));
+        EXPECT_EQ(LoadRefusal([&] { other.MemoryRead(in, NSimFixtures::VERSION); }),
+                  (SLoadRefusal{CPiratesIsland::MODULE, 339}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    const std::vector<std::uint8_t> after = WriteTwoPass([&other](CMemStream& s) { other.MemoryWrite(s); });
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), 0) << "no building map";
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 
 #include "OrvaneException.h"
 
@@ -331,6 +333,40 @@ TEST_F(EventQueue, DamagedBlocksAreRefused)
         const std::vector<std::uint8_t> shortBlock(good.begin(), good.begin() + long(cut));
         EXPECT_NE(LoadQueue(shortBlock), 0) << cut;
     }
+}
+
+// Each of the three slot tables of a read whose memory cannot be had is refused, and the queue
+// is left empty; it reads the block afterwards.
+TEST_F(EventQueue, SlotTablesThatCannotBeHadAreRefused)
+{
+    Schedule(10, 1);
+    Schedule(20, 2);
+    const auto good = SaveQueue();
+    ASSERT_EQ(g_EventSystem.GetCount(), 32);
+    // The event pointers, then the link words and the start times, each of 32 slots.
+    const struct {
+        const char* label;
+        std::size_t nth, size;
+    } cases[] = {
+        {"event pointers", 1, 32 * sizeof(CEventBase*)},
+        {"link words", 1, 32 * sizeof(std::uint32_t)},
+        {"start times", 2, 32 * sizeof(std::uint32_t)},
+    };
+    for (const auto& c : cases) {
+        Schedule(30, 3);
+        CMemStream in(good.data(), std::uint32_t(good.size()));
+        {
+            const auto fail = CFailAllocations::NthOfSize(c.nth, c.size);
+            EXPECT_EQ(LoadRefusal([&] { g_EventSystem.MemoryRead(in, 1089); }),
+                      (SLoadRefusal{CEventSystem::MODULE, 93}))
+                << c.label;
+            EXPECT_EQ(fail.Fired(), 1u) << c.label;
+        }
+        EXPECT_EQ(g_EventSystem.GetCount(), 0) << c.label;
+        EXPECT_EQ(g_EventSystem.GetFirst(), nullptr) << c.label;
+    }
+    ASSERT_EQ(LoadQueue(good), 0);
+    EXPECT_EQ(SaveQueue(), good);
 }
 
 TEST_F(EventQueue, OlderLayoutIsRead)

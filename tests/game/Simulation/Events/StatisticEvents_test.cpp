@@ -2,6 +2,8 @@
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
 #include "support/EventWorld.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 
 namespace {
 
@@ -56,6 +58,40 @@ TEST_F(EventWorld, YearTownCountsAddUpToSixtyByTheLargestFractions)
     for (std::uint8_t n = 0; n < 4; ++n)
         EXPECT_EQ(stat.GetYearTownCount(0, n), expected[n]) << int(n);
     EXPECT_EQ(stat.GetYearTownCount(1, 0), 0u);
+}
+
+// A block of a nation statistic whose memory cannot be had is refused with the line of the
+// newest or an older block; the statistic keeps the blocks it had.
+TEST_F(EventWorld, NationStatisticBlocksThatCannotBeHadAreRefused)
+{
+    std::vector<std::uint8_t> twoBlocks = {1, 1, 0};
+    for (const std::uint8_t months : {12, 3}) {
+        twoBlocks.resize(twoBlocks.size() + CEventNationStatistic::BLOCK_BYTES, 0);
+        twoBlocks.back() = months;
+    }
+    twoBlocks.insert(twoBlocks.end(), {9, 0, 0, 0});
+    CEventNationStatistic written;
+    CMemStream blocksIn(twoBlocks.data(), std::uint32_t(twoBlocks.size()));
+    written.MemoryRead(blocksIn, NEventSamples::VERSION);
+    const auto bytes = WriteTwoPass([&written](CMemStream& s) { written.MemoryWrite(s); });
+    const auto kept = WriteTwoPass([](CMemStream& s) { CEventNationStatistic().MemoryWrite(s); });
+    // Blocks are read oldest first: the first is an older block, the second the newest.
+    const struct {
+        std::size_t nth;
+        std::int32_t line;
+    } cases[] = {{1, 83}, {2, 254}};
+    for (const auto& c : cases) {
+        CEventNationStatistic stat;
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        {
+            const auto fail = CFailAllocations::NthOfSize(c.nth, sizeof(CEventNationStatistic::SBlock));
+            EXPECT_EQ(LoadRefusal([&] { stat.MemoryRead(in, NEventSamples::VERSION); }),
+                      (SLoadRefusal{CEventNationStatistic::MODULE, c.line}))
+                << c.nth;
+            EXPECT_EQ(fail.Fired(), 1u) << c.nth;
+        }
+        EXPECT_EQ(WriteTwoPass([&stat](CMemStream& s) { stat.MemoryWrite(s); }), kept) << c.nth;
+    }
 }
 
 TEST_F(EventWorld, NationStatisticOfANewGameInMarchPreRecordsFourteenMonths)

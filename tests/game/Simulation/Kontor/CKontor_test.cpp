@@ -9,6 +9,7 @@
 #include "Simulation/Towns/ProductionData.h"
 
 #include "support/EconomyFixture.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 #include "support/TraderFixture.h"
 
@@ -534,6 +535,16 @@ TEST_F(OfficeTest, OfficeBlockRoundTrips)
         CMemStream in(bad.data(), std::uint32_t(bad.size()));
         EXPECT_EQ(LoadRefusal([&] { victim.MemoryRead(in, 1089); }), c.refusal) << int(c.settings) << " " << c.cut;
     }
+    // Settings whose memory cannot be had are refused, and the office keeps none.
+    CKontor victim(office.GetHandle());
+    CMemStream again(bytes.data(), std::uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(CKontor::SETTINGS * sizeof(std::uint16_t));
+        EXPECT_EQ(LoadRefusal([&] { victim.MemoryRead(again, 1089); }), (SLoadRefusal{CKontor::MODULE, 398}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_FALSE(victim.IsTradeFlagSet(0, 7));
+    EXPECT_EQ(again.GetPosition(), settingsAt + 1) << "nothing read past the settings byte";
 }
 
 TEST_F(OfficeTest, EnterpriseListPresenceIsZeroOrOne)

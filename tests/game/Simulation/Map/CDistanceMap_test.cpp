@@ -2,6 +2,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 #include "support/NavFixture.h"
 #include "support/TestArchive.h"
@@ -93,6 +94,14 @@ TEST_F(DistanceMapTest, ComputedDistancesAreTheSummedSegmentsOfTheRoutes)
         CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
         EXPECT_EQ(LoadRefusal([&] { back.Read(badIn); }), c.refusal) << c.label;
     }
+    // A table whose memory cannot be had is refused and leaves no table behind.
+    {
+        CMemStream again(bytes.data(), std::uint32_t(bytes.size()));
+        const auto fail = CFailAllocations::OfSize(2 * 9);
+        EXPECT_EQ(LoadRefusal([&] { back.Read(again); }), (SLoadRefusal{"DistanceMap", CDistanceMap::NO_TABLE}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(back.GetSize(), 0);
 }
 
 TEST_F(DistanceMapTest, TheFileIsUsedOnlyAtItsExactSize)

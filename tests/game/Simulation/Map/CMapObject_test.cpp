@@ -3,6 +3,8 @@
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 #include "support/NavFixture.h"
 #include "support/TestArchive.h"
 
@@ -337,6 +339,32 @@ TEST_F(MapObjects, TownRoutesAreSharedAndSavedAsTwoHandles)
     CMemStream in2(owned.data(), std::uint32_t(owned.size()));
     again.Read(in2, 1089);
     EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { again.Write(s); }), owned);
+}
+
+// An owned way whose list cannot be had is refused; the object is left without a way and off
+// the map.
+TEST_F(MapObjects, AnOwnedWayThatCannotBeHadIsRefused)
+{
+    AddTown(0, MapPos(20, 200));
+    CShip ship;
+    ship.SetPos(20, 200);
+    ship.SetCourseTo(MapPos(500, 200));
+    ASSERT_TRUE(ship.OwnsWay());
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { ship.Write(s); });
+    CShip back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(sizeof(CPosList));
+        EXPECT_EQ(LoadRefusal([&] { back.Read(in, 1089); }),
+                  (SLoadRefusal{CMoveableMapObject::MODULE, CMoveableMapObject::NO_WAY_LIST}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(back.GetWay(), nullptr);
+    EXPECT_FALSE(back.IsOnMap());
+    CShip again;
+    CMemStream in2(bytes.data(), std::uint32_t(bytes.size()));
+    again.Read(in2, 1089);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { again.Write(s); }), bytes);
 }
 
 TEST_F(MapObjects, PatrolCirclesForEverAndPursuitAimsAtTheTarget)

@@ -1,5 +1,6 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
+#include "support/FailAllocations.h"
 #include "support/NavFixture.h"
 #include "support/TestArchive.h"
 
@@ -176,6 +177,24 @@ TEST(NavDataLoad, InitReadsTheFilesAndLeavesNoDataWhenTheyAreBad)
     ASSERT_TRUE(empty.Mount());
     EXPECT_FALSE(CNavData::Init());
     EXPECT_EQ(CNavData::Get(), nullptr);
+}
+
+// Whichever of the tables a load builds cannot be had, the load is refused with the same text
+// and leaves no data.
+TEST(NavDataLoad, TablesThatCannotBeHadAreRefused)
+{
+    const SFileSet files(IslandSea());
+    for (const std::size_t nth : {1u, 2u, 3u, 5u}) {
+        CNavData nav;
+        {
+            const auto fail = CFailAllocations::Nth(nth);
+            EXPECT_FALSE(nav.LoadFromBytes(files.Files())) << nth;
+            EXPECT_EQ(fail.Fired(), 1u) << nth;
+        }
+        EXPECT_EQ(CNavData::LastError(), "NavData: out of memory") << nth;
+        EXPECT_EQ(nav.GetNodeCount(), 0) << nth;
+        EXPECT_TRUE(nav.LoadFromBytes(files.Files())) << nth;
+    }
 }
 
 TEST(NavDataLoad, DefaultJunctionsRoundPartialCoarseCellsUp)

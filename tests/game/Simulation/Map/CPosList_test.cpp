@@ -1,5 +1,6 @@
 #include "Simulation/Map/CPosList.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,25 @@ TEST(PosList, StreamRoundTripAndShortStream)
     CMemStream cut(bytes.data(), std::uint32_t(bytes.size() - 1));
     CPosList broken;
     EXPECT_EQ(LoadRefusal([&] { broken.Read(cut, 1089); }), ShortStreamRefusal());
+}
+
+// A list whose storage cannot be had is refused and left empty; the list read before stays
+// readable.
+TEST(PosList, StorageThatCannotBeHadIsRefused)
+{
+    const MapPos way[3] = {MapPos(0, 0), MapPos(-7, 4000), MapPos(4863, 3839)};
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { CPosList(way, 3).Write(s); });
+    CPosList back(way, 2);
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(3 * sizeof(MapPos));
+        EXPECT_EQ(LoadRefusal([&] { back.Read(in, 1089); }), (SLoadRefusal{CPosList::MODULE, CPosList::NO_STORAGE}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(back.Length(), 0);
+    CMemStream again(bytes.data(), std::uint32_t(bytes.size()));
+    back.Read(again, 1089);
+    EXPECT_EQ(back, CPosList(way, 3));
 }
 
 // The whole root at each square and one either side of it, over the range where a double no

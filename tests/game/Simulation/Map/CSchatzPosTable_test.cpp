@@ -2,6 +2,7 @@
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 #include "support/TestArchive.h"
 
@@ -130,6 +131,15 @@ TEST_F(PositionTables, StreamRoundTripAndRefusals)
     CMemStream in2(bad.data(), std::uint32_t(bad.size()));
     EXPECT_EQ(LoadRefusal([&] { r.Read(in2); }), (SLoadRefusal{CSchatzPosTable::MODULE, 0x23}));
     EXPECT_EQ(r.Count(), 0);
+    // Entries whose memory cannot be had are refused, and the table is left empty.
+    {
+        CSchatzPosTable c = Table({0});
+        CMemStream again(bytes.data(), std::uint32_t(bytes.size()));
+        const auto fail = CFailAllocations::Nth(1);
+        EXPECT_EQ(LoadRefusal([&] { c.Read(again); }), (SLoadRefusal{CSchatzPosTable::MODULE, 1}));
+        EXPECT_EQ(fail.Fired(), 1u);
+        EXPECT_EQ(c.Count(), 0);
+    }
     // An empty table writes its count and the closing byte only.
     CSchatzPosTable e;
     EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { e.Write(s); }), (std::vector<std::uint8_t>{0, 0, 0x23}));

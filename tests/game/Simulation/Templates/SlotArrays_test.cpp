@@ -7,6 +7,8 @@
 
 #include "OrvaneException.h"
 
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 #include "support/ScopedTypes.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,58 @@ TEST(SlotArray, DamagedBlocksAreRefused)
         const int number = LoadFailure(back, bytes, &module);
         EXPECT_EQ(number, c.number) << c.label;
         EXPECT_TRUE(module == "SimuArrayFixed" || module == CMemStream::MODULE) << c.label;
+    }
+}
+
+// Each table of a block read whose memory cannot be had is refused with its own number; the
+// array is left empty and reads the block afterwards.
+TEST(SlotArray, TablesThatCannotBeHadAreRefused)
+{
+    CFixed fixed;
+    CDyn dyn;
+    for (int i = 0; i < 3; ++i) {
+        fixed.Get(fixed.Alloc())->value = std::uint32_t(i + 5);
+        dyn.Alloc();
+    }
+    const auto fixedBytes = Save(fixed);
+    const auto dynBytes = Save(dyn);
+    // The allocations of a read, in order: the slot words, the object pointers or records, then
+    // each object.
+    const struct {
+        const char* label;
+        bool isDyn;
+        std::size_t nth;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {"fixed slot words", false, 1, {CFixed::MODULE, 80}}, {"fixed pointer table", false, 2, {CFixed::MODULE, 89}},
+        {"fixed object", false, 3, {CFixed::MODULE, 105}},    {"dyn slot words", true, 1, {CDyn::MODULE, 75}},
+        {"dyn records", true, 2, {CDyn::MODULE, 83}},
+    };
+    for (const auto& c : cases) {
+        CFixed fixedBack;
+        CDyn dynBack;
+        const auto& bytes = c.isDyn ? dynBytes : fixedBytes;
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        {
+            const auto fail = CFailAllocations::Nth(c.nth);
+            EXPECT_EQ(LoadRefusal([&] {
+                          if (c.isDyn)
+                              dynBack.MemoryRead(in, 1089);
+                          else
+                              fixedBack.MemoryRead(in, 1089);
+                      }),
+                      c.refusal)
+                << c.label;
+            EXPECT_EQ(fail.Fired(), 1u) << c.label;
+        }
+        EXPECT_EQ(c.isDyn ? dynBack.GetCount() : fixedBack.GetCount(), 0) << c.label;
+        if (c.isDyn) {
+            ASSERT_EQ(LoadFailure(dynBack, bytes), 0) << c.label;
+            EXPECT_EQ(Save(dynBack), bytes) << c.label;
+        } else {
+            ASSERT_EQ(LoadFailure(fixedBack, bytes), 0) << c.label;
+            EXPECT_EQ(Save(fixedBack), bytes) << c.label;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 
@@ -190,6 +192,24 @@ TEST_F(ProductionTest, NodeListsRoundTripAndRefuseForeignTownsAndBadLinks)
     } catch (const CLoadExeption& e) {
         EXPECT_EQ(e.GetLine(), 123);
     }
+}
+
+// A node whose memory cannot be had is refused, and no node of the list is kept.
+TEST_F(ProductionTest, NodeThatCannotBeHadIsRefused)
+{
+    CStadtHandle town = g_Towns.Alloc();
+    std::unique_ptr<CGewerbe> head(new CGewerbe(town, new CGewerbe(town, nullptr, 7), 2));
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, head.get()); });
+    CMemStream in(bytes.data(), uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(sizeof(CGewerbe));
+        EXPECT_EQ(LoadRefusal([&] { delete CGewerbe::ReadList(in, 1089, town); }),
+                  (SLoadRefusal{CGewerbe::MODULE, 116}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    CMemStream again(bytes.data(), uint32_t(bytes.size()));
+    std::unique_ptr<CGewerbe> read(CGewerbe::ReadList(again, 1089, town));
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, read.get()); }), bytes);
 }
 
 }  // namespace

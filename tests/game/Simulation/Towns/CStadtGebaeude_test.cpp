@@ -13,10 +13,13 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CExpansionZones.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "support/EconomyFixture.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 #include "support/SimulationFixtures.h"
 #include "support/TraderFixture.h"
 
@@ -597,6 +600,24 @@ TEST_F(TownBuildingsTest, BlockRefusesABadZonesByte)
     } catch (const CLoadExeption& e) {
         EXPECT_EQ(e.GetLine(), 130);
     }
+}
+
+// Expansion zones whose memory cannot be had are refused, and the town reading them has none.
+TEST_F(TownBuildingsTest, ZonesThatCannotBeHadAreRefused)
+{
+    CStadt& zoned = NewTown(1);
+    zoned.InitLayout(3, true);
+    const auto bytes = WriteTwoPass([&zoned](CMemStream& s) { zoned.CStadtGebaeude::MemoryWrite(s); });
+    CStadt& other = NewTown(0);
+    ASSERT_EQ(other.GetZoneLevel(), 255);
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::OfSize(sizeof(CExpansionZones));
+        EXPECT_EQ(LoadRefusal([&] { other.CStadtGebaeude::MemoryRead(in, 1089); }),
+                  (SLoadRefusal{CStadtGebaeude::MODULE, 120}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(other.GetZoneLevel(), 255);
 }
 
 TEST_F(TownBuildingsTest, HouseVariantAndPlagueMask)

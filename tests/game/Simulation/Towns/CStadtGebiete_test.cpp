@@ -2,6 +2,8 @@
 
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "support/FailAllocations.h"
+#include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,28 @@ TEST(TownDistricts, BlocksAreReadUpToTheGridsPointsAndRefusedBeyond)
         }
         EXPECT_EQ(districts.GetCount(), 0u) << c.label;
     }
+}
+
+// Districts whose memory cannot be had are refused and none are kept.
+TEST(TownDistricts, DistrictsThatCannotBeHadAreRefused)
+{
+    const std::vector<std::uint8_t> block = Block(3, 12);
+    CStadtGebiete written;
+    CMemStream blockIn(block.data(), std::uint32_t(block.size()));
+    written.Read(blockIn);
+    const auto bytes = WriteTwoPass([&written](CMemStream& s) { written.Write(s); });
+    CStadtGebiete districts;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    {
+        const auto fail = CFailAllocations::Nth(1);
+        EXPECT_EQ(LoadRefusal([&] { districts.Read(in); }), (SLoadRefusal{CStadtGebiete::MODULE, 193}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(districts.GetCount(), 0u);
+    EXPECT_FALSE(districts.IsFull());
+    CMemStream again(bytes.data(), std::uint32_t(bytes.size()));
+    districts.Read(again);
+    EXPECT_EQ(districts.GetCount(), 3u);
 }
 
 // A district of fill 3 is taken once for a street (its fill becomes 4); without one none is.

@@ -4,6 +4,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStreetSystem.h"
+#include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,26 @@ TEST(StreetSystem, BlockSizesAndCapacity)
     std::vector<std::uint8_t> shortBlock{2, 0, 10, 50, 20, 50, 0};
     CMemStream in2(shortBlock.data(), std::uint32_t(shortBlock.size()));
     EXPECT_EQ(LoadRefusal([&] { read.Read(in2); }), ShortStreamRefusal()) << "two segments, one there";
+}
+
+// Segments whose memory cannot be had are refused; the system is left empty and reads again.
+TEST(StreetSystem, SegmentsThatCannotBeHadAreRefused)
+{
+    const std::vector<std::uint8_t> bytes{1, 0, 10, 50, 20, 50, 0};
+    CStreetSystem read;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    read.Read(in);
+    const auto written = WriteTwoPass([&read](CMemStream& s) { read.Write(s); });
+    CMemStream again(written.data(), std::uint32_t(written.size()));
+    {
+        const auto fail = CFailAllocations::Nth(1);
+        EXPECT_EQ(LoadRefusal([&] { read.Read(again); }), (SLoadRefusal{CStreetSystem::MODULE, 891}));
+        EXPECT_EQ(fail.Fired(), 1u);
+    }
+    EXPECT_EQ(read.GetCount(), 0);
+    CMemStream third(written.data(), std::uint32_t(written.size()));
+    read.Read(third);
+    EXPECT_EQ(WriteTwoPass([&read](CMemStream& s) { read.Write(s); }), bytes);
 }
 
 TEST(StreetSystem, FieldHelpersStayInTheirRanges)
