@@ -317,8 +317,10 @@ void CNewGameSettingsScreen::Prepare()
     }
     if (info.firstName.empty())
         info.firstName = LoadText(Indexed("ID_VNAME_%03d", std::rand() % 130));
+    // There are 100 last names (0-99); a draw from 103 left one new game in 34 without a last
+    // name, and with it the start refused until the player typed one.
     if (info.lastName.empty())
-        info.lastName = LoadText(Indexed("ID_NNAME_%03d", std::rand() % 103));
+        info.lastName = LoadText(Indexed("ID_NNAME_%03d", std::rand() % 100));
     m_firstName = info.firstName.substr(0, static_cast<std::size_t>(m_nameLength - 1));
     m_lastName = info.lastName.substr(0, static_cast<std::size_t>(m_nameLength - 1));
 }
