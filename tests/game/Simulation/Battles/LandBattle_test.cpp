@@ -10,6 +10,7 @@
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/DemoGameTest.h"
+#include "support/LandBattleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -274,9 +275,10 @@ protected:
         bool operator==(const SEnd&) const = default;
     };
 
-    CConvoyHandle convoy;
-    CStadtHandle town;
-    CBattleHandle battle;
+    NTestSupport::SLandBattleWorld world;
+    CConvoyHandle& convoy = world.convoy;
+    CStadtHandle& town = world.town;
+    CBattleHandle& battle = world.battle;
 
     // The battle asks its last questions, ends and leaves the array.
     void TearDown() override
@@ -286,39 +288,14 @@ protected:
         CDemoGameTest::TearDown();
     }
 
-    // The player's convoy docked in a town with gates, its crew armed; the town's garrison.
     void Prepare()
     {
         g_GameFlow.StartNewGame();
-        CKonvoi* k = nullptr;
-        for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && k == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
-            if (c->Type == CONVOY_PLAYER)
-                k = c;
-        ASSERT_NE(k, nullptr);
-        for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
-            if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255)
-                town = t->GetHandle();
-        ASSERT_FALSE(town.IsEmpty());
-        convoy = k->GetHandle();
-        if (k->Town != town) {
-            k->Battle = CBattleHandle();
-            k->SetTown(town);
-        }
-        k->SetDoneInTown();
-        k->MaxCrew = std::max<std::uint16_t>(k->MaxCrew, 400);
-        CConvoyCrew(*k).AddCrew(300 - k->Crew);
-        CConvoyGoods(*k).AddEquipment(0, 200);
-        CConvoyGoods(*k).AddEquipment(1, 100);
-        g_Towns.Get(town)->SetUnemployed(250);
-        ASSERT_TRUE(CLandBattle::CanStart(convoy));
-        GetQuestionStore().Clear();
-        battle = NewLandBattle(convoy);
-        ASSERT_FALSE(battle.IsEmpty());
+        ASSERT_TRUE(world.Start({}));
     }
-    CLandBattle* Battle() const { return static_cast<CLandBattle*>(g_Battles.GetLandBattle(battle)); }
+    CLandBattle* Battle() const { return world.Battle(); }
 
-    // Steps the battle; the troops question is answered with 90 musketeers, every other with 0;
-    // once the field stands the whole party is sent to the nearer gate.
+    // Steps the battle; once the field stands the whole party is sent to the nearer gate.
     void RunUntil(const std::function<bool(CLandBattle&)>& stop)
     {
         for (int i = 0; i < 20000; ++i) {
@@ -326,26 +303,11 @@ protected:
             if (b == nullptr || stop(*b))
                 return;
             const std::int32_t state = b->GetState();
-            b->Step();
-            if (GetQuestionStore().Count() > 0) {
-                GetQuestionStore().Clear();
-                b->OnAnswer(b->GetState() == 1 ? 90 : 0);
-            }
-            if (state == 2 && b->GetState() == 3)
-                Charge(*b);
+            world.Step();
+            if (state == 2 && Battle() != nullptr && Battle()->GetState() == 3)
+                world.OrderAll(Battle()->GetField()->standPoints[0]);
         }
         FAIL() << "the battle did not end";
-    }
-    static void Charge(CLandBattle& b)
-    {
-        CLandBattleControl& c = *b.GetControl();
-        const SGridPos stand = c.Field().standPoints[0];
-        for (int i = 0; i < CLandArmy::UNITS; ++i) {
-            const SGridPos off = GetFormationOffset(i);
-            SGridPos cell{std::int16_t(stand.x + off.x), std::int16_t(stand.y + off.y)};
-            c.Field().FindFreeCell(cell, 3, cell);
-            c.MoveUnit(i, cell);
-        }
     }
     SEnd RunToEnd()
     {
