@@ -383,3 +383,61 @@ TEST_F(DemoLandBattle, TheSameGameGivesTheSameBattle)
 }
 
 }  // namespace
+
+namespace {
+
+// The record of a battle in its fight, one field changed, read into a fresh battle: refused
+// (CLoadExeption) or read.
+TEST_F(DemoLandBattle, AReadBackFightRefusesEachBrokenField)
+{
+    Prepare();
+    RunUntil([](CLandBattle& x) { return x.GetState() == 3 && x.GetStepsFought() == 100; });
+    CLandBattle* b = Battle();
+    ASSERT_NE(b, nullptr);
+    const std::vector<std::uint8_t> record = WriteTwoPass([b](CMemStream& s) { b->Write(s); });
+    ASSERT_GT(record.size(), 72u);
+    ASSERT_EQ(record[47], 1) << "the fight follows";
+    const std::size_t occupied = std::size_t(record[70]) | std::size_t(record[71]) << 8;
+    const std::size_t unit0 = 72 + 4 * occupied;
+    struct SCase {
+        const char* what;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        bool refused;
+    };
+    const SCase cases[] = {
+        {"as written", 0, {}, false},
+        {"state 15", 40, {15, 0, 0, 0}, false},
+        {"state 16", 40, {16, 0, 0, 0}, true},
+        {"state -1", 40, {0xff, 0xff, 0xff, 0xff}, true},
+        {"pass 19", 48, {19}, false},
+        {"pass 20", 48, {20}, true},
+        {"occupied cells past the end", 70, {0xff, 0xff}, true},
+        {"kind 1", unit0, {1, 0, 0, 0}, false},
+        {"kind 2", unit0, {2, 0, 0, 0}, true},
+        {"kind -2", unit0, {0xfe, 0xff, 0xff, 0xff}, true},
+        {"order 5", unit0 + 44, {5, 0, 0, 0}, true},
+        {"target side 2", unit0 + 52, {2}, true},
+        {"target slot 10", unit0 + 53, {10}, true},
+        {"target gate 2", unit0 + 54, {2}, true},
+        {"action 3", unit0 + 61, {3, 0, 0, 0}, true},
+        {"cut short", record.size() - 1, {}, true},
+    };
+    for (const SCase& c : cases) {
+        std::vector<std::uint8_t> bytes = record;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
+        if (std::string(c.what) == "cut short")
+            bytes.resize(c.at);
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        CLandBattle fresh;
+        bool refused = false;
+        try {
+            fresh.Read(in, 1089);
+        } catch (const CLoadExeption&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+}
+
+}  // namespace
