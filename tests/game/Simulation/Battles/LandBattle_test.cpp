@@ -441,3 +441,60 @@ TEST_F(DemoLandBattle, AReadBackFightRefusesEachBrokenField)
 }
 
 }  // namespace
+
+namespace {
+
+// The landing party: a crew larger than its arms lands only as many men as it has cutlasses and
+// muskets; more musketeers chosen than muskets fight with sabres.
+TEST_F(DemoLandBattle, TheCrewLandsWithTheArmsItCarries)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({300, 100, 50, 250, 90}));
+    const CKonvoi* k = convoy.Resolve();
+    const std::int16_t cutlasses = CConvoyGoods(*const_cast<CKonvoi*>(k)).GetEquipment(0);
+    const std::int16_t muskets = CConvoyGoods(*const_cast<CKonvoi*>(k)).GetEquipment(1);
+    const std::uint32_t armed = std::min<std::uint32_t>(k->Crew, std::uint32_t(cutlasses + muskets));
+    RunUntil([](CLandBattle& x) { return x.GetState() >= 3; });
+    ASSERT_EQ(Battle()->GetState(), 3);
+    EXPECT_EQ(Battle()->GetSwordsmen() + Battle()->GetMusketeers(), armed);
+    EXPECT_EQ(Battle()->GetMusketeers(), std::min<std::uint32_t>(90, std::uint32_t(muskets)));
+    // They went ashore with their arms.
+    EXPECT_EQ(CConvoyGoods(*const_cast<CKonvoi*>(convoy.Resolve())).GetEquipment(1),
+              muskets - std::int16_t(Battle()->GetMusketeers()));
+}
+
+// The step limit from the morale and the town's nation; the retreat (the display's button, and
+// the step limit's end) sends the party back for at most 161 steps, the battle is lost and the
+// survivors come back aboard with their arms.
+TEST_F(DemoLandBattle, TheRetreatSendsThePartyBackAndTheBattleIsLost)
+{
+    g_GameFlow.StartNewGame();
+    // A crew the ships have room for, so that all survivors find their berths again.
+    ASSERT_TRUE(world.Start({50, 40, 10, 400, 10}));
+    const CKonvoi* k = convoy.Resolve();
+    const std::int64_t m = std::min<std::int64_t>(k->Morale.Get() / CConvoyMorale::ONE, 5);
+    const std::int64_t t = std::min<std::int64_t>(g_Towns.Get(town)->GetNation(), 3);
+    EXPECT_EQ(Battle()->GetStepLimit(), std::uint32_t((20 * (m - t + 20) * 1000 + 99) / 100));
+    for (int i = 0; i < 10 && Battle()->GetState() < 3; ++i)
+        world.Step();
+    ASSERT_EQ(Battle()->GetState(), 3);
+    for (int i = 0; i < 40; ++i)
+        world.Step();
+    int timeOuts = 0;
+    Battle()->sigTimeOut.connect([&timeOuts] { ++timeOuts; });
+    Battle()->Retreat();
+    EXPECT_EQ(timeOuts, 1);
+    EXPECT_EQ(Battle()->GetState(), 4);
+    EXPECT_TRUE(Battle()->GetControl()->IsLocked());
+    for (int i = 0; i < 400 && (Battle()->GetState() == 4 || Battle()->GetState() == 5); ++i)
+        world.Step();
+    CLandBattle* b = Battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->GetState(), 5);
+    EXPECT_LE(b->GetExtraSteps(), 161u);
+    EXPECT_EQ(b->GetResult() & CLandBattle::LOST, CLandBattle::LOST);
+    const std::uint32_t back = b->GetSwordsmen() + b->GetMusketeers();
+    EXPECT_GE(convoy.Resolve()->Crew, back);
+}
+
+}  // namespace
