@@ -58,7 +58,12 @@ for t in "${targets[@]}"; do
     tail -n 40 "$out/$t/log" | sed 's/^/  | /'
   fi
 done
-echo "fuzz: the slowest inputs (libFuzzer keeps each under $out/<target>/slow-unit-*):"
-grep -H '^Slowest unit:' "$out"/*/log 2>/dev/null | sed "s|^$out/||; s|/log:| |" | sort -k4 -n -r | head -n 10 | sed 's/^/  /'
+slow=$(grep -H '^Slowest unit:' "$out"/*/log 2>/dev/null | sed "s|^$out/||; s|/log:| |" | sort -k4 -n -r | head -n 10)
+if [ -n "$slow" ]; then
+  echo "fuzz: the slowest inputs (each kept as build/fuzz/runs/<target>/slow-unit-*):"
+  echo "$slow" | sed 's/^/  /'
+else
+  echo "fuzz: no input took a second or more"
+fi
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
