@@ -4,10 +4,10 @@
 // The savegame around it stays whole, so every block's reader is reached with the world the
 // blocks before it made. A load that is refused leaves the running game as it was, byte for byte;
 // one that is taken saves, loads and saves again to the same bytes.
+#include "Simulation/Templates/CMemStream.h"
 #include "SmallSaveWorld.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
-#include "Simulation/Templates/CMemStream.h"
 
 #include <algorithm>
 #include <cstddef>
