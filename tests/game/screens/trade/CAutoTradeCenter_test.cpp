@@ -1,4 +1,5 @@
 #include "screens/trade/CAutoTradeCenter.h"
+#include "screens/trade/CAutoTradeSaveLoad.h"
 
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -300,4 +301,28 @@ TEST_F(Editor, ARouteSavedToAFileAndLoadedIntoAnotherConvoyIsTheSameAndADamagedF
     EXPECT_EQ(loaded.FileBytes(), before);
     EXPECT_TRUE(loaded.IsActive()) << "a refused file leaves the running route running";
     reader.Close();
+}
+
+TEST(RouteFileNames, ATypedNameBecomesAFileNameOnlyWhenItStaysInsideTheRouteFolder)
+{
+    const std::u16string longest(CAutoTradeSaveLoad::MAX_NAME, u'a');
+    const struct {
+        std::u16string typed;
+        std::string file;
+    } cases[] = {
+        {u"Gulf run", "Gulf run"},
+        {longest, std::string(CAutoTradeSaveLoad::MAX_NAME, 'a')},
+        {longest + u"a", ""},
+        {u"", ""},
+        {u".hidden", ""},
+        {u"..", ""},
+        {u" lead", ""},
+        {u"a/b", ""},
+        {u"a\\b", ""},
+        {u"x:y", ""},
+        {u"R\u00e9union", ""},
+        {u"tab\tname", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CAutoTradeSaveLoad::FileName(c.typed), c.file);
 }

@@ -79,6 +79,39 @@ sleep 1
 # The small chart at 5 53 draws the route between the stops.
 shot 05_running running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
 
+# The route files window: the route saved under a typed name (Enter saves).
+click_until_log "AutoTradeSave: mode 0" 2 400 703
+DISPLAY=$display xdotool type --delay 120 "Gulf run"
+key Return
+wait_for_lines "AutoTradeSave: saved Gulf run" 1
+sleep 1
+shot 06_saved saved
+# A damaged route file beside it (cut short), listed too: loading it is refused with the message,
+# and the convoy's route stays as it was, running.
+routes=$(dirname "$(find "$home" -name 'Gulf run.ahr' | head -n1)")
+head -c 200 "$routes/Gulf run.ahr" >"$routes/Broken.ahr"
+click_until_log "AutoTradeSave: mode 1" 2 320 179   # the load tab
+read -r lx ly ax ay <<<"$(grep "AutoTradeSave: mode 1" "$log" | tail -n1 |
+  sed 's/.*list at \([-0-9]*\) \([-0-9]*\), action at \([-0-9]*\) \([-0-9]*\).*/\1 \2 \3 \4/')"
+row=$(grep "AutoTradeSave: 2 routes:" "$log" | tail -n1 | sed 's/.*routes: //' | tr ' ' '\n' | grep -v '^run$' |
+  awk '$0 == "Broken" { print NR - 1 }')
+[ -n "$row" ] || { echo "autotrade test: the damaged file is not listed"; exit 1; }
+click $((lx + 100)) $((ly + 13 + 26 * row))
+sleep 1
+click_until_log "AutoTradeSave: load Broken: 2" 2 "$ax" "$ay"
+wait_for_lines "AutoTradeSave: message IDTM_AHS_NAME_LOAD_FAILED" 1
+read -r kx ky <<<"$(grep "AutoTradeSave: message IDTM_AHS_NAME_LOAD_FAILED" "$log" | tail -n1 | sed 's/.*OK at //')"
+sleep 1
+shot 07_refused refused "$kx" "$ky"
+click "$kx" "$ky"
+sleep 1
+# The stored route loaded back: the same two stops; the window closes.
+click $((lx + 100)) $((ly + 13 + 26 * (1 - row)))
+sleep 1
+click_until_log "AutoTradeSave: load Gulf run: 0" 2 "$ax" "$ay"
+sleep 1
+shot 08_loaded running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+
 # The convoy sails the route by itself: the clock run fast until it has come to the other town
 # and back home.
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400

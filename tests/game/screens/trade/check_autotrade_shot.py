@@ -5,7 +5,8 @@ experience); "map" the route map's window with the sea chart; "route X1 Y1 X2 Y2
 line drawn from the first stop to the second; "console" the route console with two stop buttons
 and its hint below them; "running" the route's switch pressed (darker than the repair switch
 beside it) and the route drawn in yellow on the interface bar's small chart between the stops
-X1 Y1 and X2 Y2.
+X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
+message box refusing a damaged route file, its OK button at KX KY.
 
   check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
 import os
@@ -82,6 +83,20 @@ def main():
             failures.append('the route switch (%.0f) is not darker than the repair switch (%.0f)' % (on, off))
         if yellow < 5:
             failures.append('%d yellow pixels on the small chart, expected the route' % yellow)
+    elif step == 'saved':
+        dark = count(350, 262, 700, 300, lambda p: max(p) < 90)
+        print('saved: %d dark pixels in the first row of the list' % dark)
+        if dark < 60:
+            failures.append('%d dark pixels, expected the saved route\'s row' % dark)
+    elif step == 'refused':
+        kx, ky = int(sys.argv[4]), int(sys.argv[5])
+        button = count(kx - 40, ky - 10, kx + 40, ky + 10, lambda p: near(p, BUTTON, 18))
+        dark = count(kx - 180, ky - 100, kx + 180, ky - 20, lambda p: max(p) < 90)
+        print('refused: %d button pixels at OK, %d dark pixels of the message above it' % (button, dark))
+        if button < 300:
+            failures.append('%d button pixels, expected the message box\'s OK button' % button)
+        if dark < 150:
+            failures.append('%d dark pixels, expected the message' % dark)
     else:
         failures.append('unknown step ' + step)
     if failures:
