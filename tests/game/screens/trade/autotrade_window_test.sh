@@ -2,13 +2,16 @@
 # An automatic trade route made in the game's real window on a virtual X display, with the mouse
 # as a person would. A new game's captains lack the experience automatic trade needs: the game
 # played is one that worldrun began and saved with the player's captains' navigation raised to 4,
-# loaded from the start menu's load page. The player selects his convoy, opens the control interface's
-# automatic trade tab and its route map, clicks two towns there (each a stop that trades every
-# good automatically, the route drawn between them), closes the map and switches the route on.
-# The convoy then sails the route by itself (the clock run fast with Space held) and trades at
-# its stops; the game is quit from the in-game menu, which saves, and the save (read by
-# savedump) holds the route of the two towns, running, and the gold the trades left, not the
-# start's. A screenshot of each step is checked.
+# loaded from the start menu's load page. The player selects his convoy, opens the control
+# interface's automatic trade tab and its route map, clicks two towns there (each a stop that
+# trades every good automatically, the route drawn between them), closes the map, sees the two
+# stops in the editor's console and switches the route on; the small chart draws it. In the
+# route files window the route is saved under a typed name; a damaged route file put beside it is
+# refused with a message, and the stored route is loaded back. The convoy then sails the route by
+# itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
+# in-game menu, which saves, and the save (read by savedump) holds the route of the two towns,
+# running, with its market trades, and gold that is not the start's. A screenshot of each step is
+# checked.
 #   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
