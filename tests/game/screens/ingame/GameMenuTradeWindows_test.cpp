@@ -603,11 +603,12 @@ TEST_F(TradeWindows, TheLogbookAndChronicleOpenWithTheirTabsAndTellTheMissions)
     CTabControl& logbook = *menu.TradeWindows().logbook;
     for (std::int32_t key : {0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777, 0x888})
         EXPECT_NE(logbook.FindTab(key), nullptr) << std::hex << key;
-    EXPECT_EQ(logbook.ActiveTabKey(), 0x111);
+    // Without any mission the logbook opens on the missions tab.
+    EXPECT_EQ(logbook.ActiveTabKey(), 0x222);
     events.clear();
-    logbook.SelectTab(0x222);
     logbook.SelectTab(0x111);
-    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 4, 1, -1, -1}, {1, 0, 1, -1, -1}}));
+    logbook.SelectTab(0x222);
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 0, 1, -1, -1}, {1, 4, 1, -1, -1}}));
     // Opening the chronicle closes the logbook.
     events.clear();
     menu.OpenChronicle();
