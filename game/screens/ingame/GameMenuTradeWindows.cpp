@@ -371,6 +371,9 @@ void CGameMenu::OpenLogbook()
     if (tabs == nullptr)
         return;
     CTabControl& tabControl = *tabs;
+    if (TradeWindows().logbookPages.size() > 3)
+        NLogbookPages::ConnectProblemTown(TradeWindows().logbookPages[3].get(),
+                                          [this](std::uint32_t town) { OnProblemTownChosen(town); });
     tabControl.SetCloseHandler([this] { CloseLogbook(); });
     tabControl.SetUpdateInterval(2000);
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnLogbookTabChanged));

@@ -27,7 +27,13 @@ namespace {
 
 class CBellObserver : public ILetterObserver {
 public:
-    bool RingsForNewLetter() const override { return CLogbookMessagesPage::IsBellOn(); }
+    bool RingsForNewLetter() const override
+    {
+        if (!CLogbookMessagesPage::IsBellOn())
+            return false;
+        NOrvane::Log().Write(1, "Logbook: the bell rings for a new letter\n");
+        return true;
+    }
 };
 
 const CBellObserver s_bell;
@@ -88,7 +94,10 @@ std::vector<CLetterBase*> PlayersLetters()
 
 CLogbookMessagesPage::CLogbookMessagesPage() = default;
 
-CLogbookMessagesPage::~CLogbookMessagesPage() = default;
+CLogbookMessagesPage::~CLogbookMessagesPage()
+{
+    NOrvane::Log().Write(1, "Logbook: pages closed\n");
+}
 
 void CLogbookMessagesPage::Create(NVelLib::CObject* parent)
 {
@@ -149,8 +158,10 @@ void CLogbookMessagesPage::SetMode(int mode)
     RemoveAllEntries();
     Update();
     Refresh();
-    NOrvane::Log().Write(1, FormatText("Logbook: messages page mode %d, %d entries, bell %s\n", mode,
-                                       int(Entries().size()), s_bellOn ? "on" : "off"));
+    NVelLib::CPoint at;
+    GetRoot()->AbsPos(at);
+    NOrvane::Log().Write(1, FormatText("Logbook: messages page mode %d, %d entries, bell %s, at %d %d\n", mode,
+                                       int(Entries().size()), s_bellOn ? "on" : "off", at.x, at.y));
 }
 
 void CLogbookMessagesPage::OnModeButton(int index)
@@ -200,7 +211,11 @@ void CLogbookMessagesPage::Update()
         CWelt::CalcDate(letter->GetDate(), record.day, record.month, record.year);
         const std::size_t before = Entries().size();
         AddMessageEntry(id, record);
-        added = added || Entries().size() != before;
+        if (Entries().size() != before) {
+            added = true;
+            NOrvane::Log().Write(4, FormatText("Logbook: entry %d of %u.%u.%u listed\n", int(id), unsigned(record.day),
+                                               unsigned(record.month), unsigned(record.year)));
+        }
     }
     if (added)
         Refresh();

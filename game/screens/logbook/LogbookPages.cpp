@@ -4,6 +4,8 @@
 #include "screens/logbook/CChronicleEventsPage.h"
 #include "screens/logbook/CCompanyPage.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CNationsPage.h"
+#include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CStatisticsPage.h"
 #include "screens/logbook/CTownsPage.h"
 
@@ -18,6 +20,8 @@ std::unique_ptr<CBaseControl> MakeLogbookPage(std::size_t slot)
         return std::make_unique<CCompanyPage>();
     case 2:
         return std::make_unique<CBalancePage>();
+    case 3:
+        return std::make_unique<CProductionProblemsPage>();
     default:
         return nullptr;
     }
@@ -28,6 +32,8 @@ std::unique_ptr<CBaseControl> MakeChroniclePage(std::size_t slot)
     switch (slot) {
     case 0:
         return std::make_unique<CChronicleEventsPage>();
+    case 1:
+        return std::make_unique<CNationsPage>();
     case 3:
         return std::make_unique<CTownsPage>();
     case 4:
@@ -35,6 +41,12 @@ std::unique_ptr<CBaseControl> MakeChroniclePage(std::size_t slot)
     default:
         return nullptr;
     }
+}
+
+void ConnectProblemTown(CBaseControl* problemsPage, const std::function<void(std::uint32_t)>& slot)
+{
+    if (auto* page = dynamic_cast<CProductionProblemsPage*>(problemsPage))
+        page->townChosen.connect(slot);
 }
 
 std::int32_t LogbookStartTab()

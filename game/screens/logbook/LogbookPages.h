@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CBaseControl;
@@ -17,6 +18,8 @@ std::unique_ptr<CBaseControl> MakeLogbookPage(std::size_t slot);
 // Chronicle page slots: 0 events, 1 nations, 2 pirates, 3 towns, 4 statistics.
 std::unique_ptr<CBaseControl> MakeChroniclePage(std::size_t slot);
 
+// The problems page's town signal to the slot (nothing for another page).
+void ConnectProblemTown(CBaseControl* problemsPage, const std::function<void(std::uint32_t)>& slot);
 // The tab the logbook opens on (0x111 or 0x222) from the player's newest entry.
 std::int32_t LogbookStartTab();
 // The messages page's mode for a logbook tab; nothing for other tabs or another page.
