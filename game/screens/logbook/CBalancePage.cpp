@@ -149,8 +149,10 @@ void CBalancePage::UpdateBalance()
     SetCell(1, COLUMNS - 1, FormatGoldInText(forecast, false));
     CEventIterator it;
     it.Reset(EVENT_LOAN);
-    m_loansButton->Enable(it.Next() != nullptr);
-    NOrvane::Log().Write(1, FormatText("Logbook: balance last days %d, forecast %d\n", int(past), int(forecast)));
+    const bool loans = it.Next() != nullptr;
+    m_loansButton->Enable(loans);
+    NOrvane::Log().Write(1, FormatText("Logbook: balance last days %d, forecast %d, loans %s\n", int(past),
+                                       int(forecast), loans ? "running" : "none"));
 }
 
 void CBalancePage::UpdateLoans()

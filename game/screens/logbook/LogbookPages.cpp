@@ -4,6 +4,7 @@
 #include "screens/logbook/CChronicleEventsPage.h"
 #include "screens/logbook/CCompanyPage.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CMapPiecesPage.h"
 #include "screens/logbook/CNationsPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CStatisticsPage.h"
@@ -22,6 +23,8 @@ std::unique_ptr<CBaseControl> MakeLogbookPage(std::size_t slot)
         return std::make_unique<CBalancePage>();
     case 3:
         return std::make_unique<CProductionProblemsPage>();
+    case 6:
+        return std::make_unique<CMapPiecesPage>();
     default:
         return nullptr;
     }

@@ -51,17 +51,11 @@ tab() { echo $((lx + 20)) $((ly + 48 + 21 * $1)); }
 shot 01_missions --text $((lx + 70)) $((ly + 14)) 400 30
 grep -q "Logbook: messages page mode 1" "$log" || { echo "logbook test: the logbook did not open on the open missions"; exit 1; }
 
-# The messages: the year's letters of the last 90 days, newest first.
+# The messages (a letter lasts 90 days: the year may have left none) with the bell switched on
+# (the right one of the two buttons over the list).
 click_until_log "Logbook: messages page mode 0" 2 $(tab 0)
-letters=$(grep "Logbook: messages page mode 0" "$log" | tail -n1 | sed 's/.*mode 0, \([0-9]*\) entries.*/\1/')
-echo "logbook test: $letters letters listed"
-[ "$letters" -gt 0 ] || { echo "logbook test: the year left no letter in the logbook"; exit 1; }
-shot 02_messages --text $((lx + 70)) $((ly + 14)) 400 30 --text $((lx + 66)) $((ly + 64)) 520 26
-# The first letter's bin deletes it from the game.
-click_until_log "Logbook: entry [0-9]* deleted, $((letters - 1)) left" 2 $((lx + 60 + 551)) $((ly + 64 + 43))
-shot 03_letter_deleted --text $((lx + 66)) $((ly + 64)) 520 26
-# The bell on (the right one of the two buttons).
 click_until_log "Logbook: bell on" 1 $((lx + 617)) $((ly + 28))
+shot 02_messages_bell_on --text $((lx + 70)) $((ly + 14)) 400 30
 
 # The company: the year's totals and the wealth chart of the recorded days; the next chart.
 click_until_log "Logbook: company graph 0" 2 $(tab 2)
@@ -75,9 +69,11 @@ shot 05_company_concessions --curve $((lx + 70)) $((ly + 260)) 600 220 009600
 # The balance: the last days and the forecast; the loans view and back.
 click_until_log "Logbook: balance last days" 2 $(tab 3)
 shot 06_balance --text $((lx + 330)) $((ly + 76)) 150 340 --text $((lx + 60)) $((ly + 76)) 250 340
-click_until_log "Logbook: balance view 1" 2 $((lx + 575)) $((ly + 475)) || true
-shot 07_loans --text $((lx + 500)) $((ly + 460)) 150 30
-click_until_log "Logbook: balance view 0" 2 $((lx + 575)) $((ly + 475))
+if grep "Logbook: balance last days" "$log" | tail -n1 | grep -q "loans running"; then
+  click_until_log "Logbook: balance view 1" 2 $((lx + 575)) $((ly + 475))
+  shot 07_loans --text $((lx + 500)) $((ly + 460)) 150 30 --text $((lx + 60)) $((ly + 76)) 570 26
+  click_until_log "Logbook: balance view 0" 2 $((lx + 575)) $((ly + 475))
+fi
 
 # The production problems: a town with a problem is entered with a double click on its row,
 # which closes the logbook.
@@ -90,45 +86,48 @@ if grep -q "Logbook: problems page [1-9]" "$log"; then
   wait_for_lines "Logbook: problem town [0-9]* chosen" 3
 fi
 
-# Closed and opened again on the messages: the bell rings for the next letter the running game
-# files (the clock run fast with Space held), and that letter is listed.
+# The messages again, the bell on: the clock runs fast (Space held) until the running game files
+# a letter for the player; the page lists it while it stands open, the bell rings for it (a
+# chronicle entry filed meanwhile rings too), and its bin deletes it from the game.
 [ "$(lines "Logbook: pages closed")" -gt "$closes" ] || click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
+key_until_log "Logbook: messages page mode" 2 n
+click_until_log "Logbook: messages page mode 0, [0-9]* entries, bell on" 2 $(tab 0)
 listed=$(lines "Logbook: entry [0-9]* of .* listed")
 rung_at=$(stat -c %s "$audio_file")
 until_log "MainGame: fast forward on" 0 key_down space
-wait_answering "Logbook: the bell rings for a new letter" 0
+wait_answering "Logbook: entry [0-9]* of .* listed" 0 $((listed + 1))
 key_up space
 sleep 2
+grep -q "Logbook: the bell rings for a new letter" "$log" || { echo "logbook test: the bell did not ring"; exit 1; }
 python3 "$here/check_bell_sound.py" "$audio_file" "$rung_at" "$data/sfx/events/letter.wav"
-key_until_log "Logbook: messages page mode" 2 n
-click_until_log "Logbook: messages page mode 0" 2 $(tab 0)
-[ "$(lines "Logbook: entry [0-9]* of .* listed")" -gt "$listed" ] ||
-  { echo "logbook test: the new letter is not on the messages page"; exit 1; }
 shot 09_new_letter --text $((lx + 66)) $((ly + 64)) 520 26
+entry=$(grep "Logbook: entry [0-9]* of .* listed" "$log" | tail -n1 | awk '{ print $3 }')
+click_until_log "Logbook: entry $entry deleted" 2 $((lx + 60 + 551)) $((ly + 64 + 43))
+shot 10_letter_deleted --text $((lx + 70)) $((ly + 14)) 400 30
 click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
 
 # The chronicle: the year's news, the nations, the towns with the world's population and the
 # statistics of the months recorded.
 key_until_log "Chronicle: events page [1-9]" 2 c
-shot 10_events --text $((lx + 60)) $((ly + 20)) 580 60
+shot 11_events --text $((lx + 60)) $((ly + 20)) 580 60
 click_until_log "Chronicle: nations" 2 $(tab 1)
-shot 11_nations --text $((lx + 110)) $((ly + 88)) 110 22
+shot 12_nations --text $((lx + 110)) $((ly + 88)) 110 22
 click_until_log "Chronicle: towns page [1-9]" 2 $(tab 3)
 total=$(grep "Chronicle: towns page" "$log" | tail -n1 | sed 's/.*population \([0-9]*\).*/\1/')
 year=$(tail -n1 "$work/worldrun.txt" | sed 's/.*population \([0-9]*\).*/\1/')
 echo "logbook test: the towns page counts $total people, the year ended with $year"
 [ $((total * 100)) -ge $((year * 95)) ] && [ $((total * 100)) -le $((year * 105)) ] ||
   { echo "logbook test: the towns' population is not the year's"; exit 1; }
-shot 12_towns --text $((lx + 330)) $((ly + 456)) 200 24 --text $((lx + 100)) $((ly + 78)) 500 60
+shot 13_towns --text $((lx + 330)) $((ly + 456)) 200 24 --text $((lx + 100)) $((ly + 78)) 500 60
 click_until_log "Chronicle: statistics kind 0 period 0" 2 $(tab 4)
 months=$(grep "Chronicle: statistics kind 0 period 0" "$log" | tail -n1 | sed 's/.*, \([0-9]*\) months.*/\1/')
 echo "logbook test: the statistic holds $months months"
 [ "$months" -ge 24 ] || { echo "logbook test: the statistic holds less than the year"; exit 1; }
-shot 13_inhabitants --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
+shot 14_inhabitants --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
 click_until_log "Chronicle: statistics kind 0 period 1" 2 $((lx + 621)) $((ly + 30))
-shot 14_inhabitants_years --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
+shot 15_inhabitants_years --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
 click_until_log "Chronicle: statistics kind 2" 2 $(tab 6)
 click_until_log "Chronicle: statistics kind 2 period 1 good 1" 2 $((lx + 136 + 455)) $((ly + 368 + 54))
-shot 15_goods --text $((lx + 136 + 276)) $((ly + 368 + 44)) 160 22
+shot 16_goods --text $((lx + 136 + 276)) $((ly + 368 + 44)) 160 22
 close_game_window "$work"
 echo "logbook window test: passed"
