@@ -420,10 +420,9 @@ void CGameMenu::OpenChronicle()
     CloseAllWindows(false);
     // Events, nations, pirates, towns and one statistics page for the last three tabs.
     static constexpr int pageOf[7] = {0, 1, 2, 3, 4, 4, 4};
-    CTabControl* tabs =
-        OpenPendingTabWindow(*this, {CHRONICLE, 2, "chronicle", CHRONICLE_TABS, pageOf, 7, 5,
-                                     &STradeWindowState::chronicle, &STradeWindowState::chroniclePages,
-                                     &NLogbookPages::MakeChroniclePage});
+    CTabControl* tabs = OpenPendingTabWindow(*this, {CHRONICLE, 2, "chronicle", CHRONICLE_TABS, pageOf, 7, 5,
+                                                     &STradeWindowState::chronicle, &STradeWindowState::chroniclePages,
+                                                     &NLogbookPages::MakeChroniclePage});
     if (tabs == nullptr)
         return;
     CTabControl& tabControl = *tabs;

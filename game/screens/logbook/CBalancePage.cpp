@@ -160,6 +160,6 @@ void CBalancePage::UpdateLoans()
     m_loans->Update();
     SetCell(0, COLUMNS - 1, FormatGoldInText(m_loans->GetTotal(), false));
     SetCell(1, COLUMNS - 1, std::u16string());
-    NOrvane::Log().Write(1, FormatText("Logbook: loans %d, total %d\n", int(m_loans->Entries().size()),
-                                       int(m_loans->GetTotal())));
+    NOrvane::Log().Write(
+        1, FormatText("Logbook: loans %d, total %d\n", int(m_loans->Entries().size()), int(m_loans->GetTotal())));
 }

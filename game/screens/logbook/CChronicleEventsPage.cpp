@@ -157,7 +157,8 @@ void CChronicleEventsPage::SortEntries()
 {
     std::vector<CScrollListEntry*>& entries = EntryOrder();
     std::sort(entries.begin(), entries.end(), [](const CScrollListEntry* a, const CScrollListEntry* b) {
-        return KeyOf(*static_cast<const ChronicleEntryRecord*>(a)) > KeyOf(*static_cast<const ChronicleEntryRecord*>(b));
+        return KeyOf(*static_cast<const ChronicleEntryRecord*>(a)) >
+               KeyOf(*static_cast<const ChronicleEntryRecord*>(b));
     });
 }
 
@@ -180,8 +181,8 @@ void CChronicleEventsPage::FillEntry(CScrollListEntry* entry)
         image->Size(w, h);
         imageBottom = at.y + h;
     }
-    const int height =
-        NLogbookParts::FitTextHeight(entry, FindEntryControl(entry->id, "CHE_TmplText"), r->text, m_template, "CHE_TmplText");
+    const int height = NLogbookParts::FitTextHeight(entry, FindEntryControl(entry->id, "CHE_TmplText"), r->text,
+                                                    m_template, "CHE_TmplText");
     if (entry->drawable != nullptr && imageBottom > height) {
         int w = 0;
         int h = 0;

@@ -115,9 +115,8 @@ void CCompanyPage::Update()
     const CHaendlerInfo* info = player != nullptr ? player->GetInfo() : nullptr;
     if (info == nullptr)
         return;
-    const std::int32_t totals[10] = {info->warehouses, info->houses,        info->workshops, info->tenants,
-                                     info->workers,    info->ships,         info->guns,      info->cargoCapacity,
-                                     info->convoys,    info->sailors};
+    const std::int32_t totals[10] = {info->warehouses, info->houses, info->workshops,     info->tenants, info->workers,
+                                     info->ships,      info->guns,   info->cargoCapacity, info->convoys, info->sailors};
     for (int i = 0; i < 10; ++i)
         NInterfaceParts::SetText(m_cells[i], FormatNumber(totals[i], true));
     const int towns = info->offices;

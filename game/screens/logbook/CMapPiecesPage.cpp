@@ -68,7 +68,8 @@ void CMapPiecesPage::Update()
     CLetterHandler& letters = GetLetterHandler();
     if (const CHaendler* player = GetPlayerHandle().Resolve())
         for (CObjectHandle h : player->GetLetters())
-            if (const CLetterBase* letter = letters.Get(h); letter != nullptr && (letter->GetTypeId() == 6 || letter->GetTypeId() == 7))
+            if (const CLetterBase* letter = letters.Get(h);
+                letter != nullptr && (letter->GetTypeId() == 6 || letter->GetTypeId() == 7))
                 m_maps.push_back(letter->GetHandle());
     std::sort(m_maps.begin(), m_maps.end(), [&letters](const CLetterHandle& a, const CLetterHandle& b) {
         return letters.Get(a)->GetDate() > letters.Get(b)->GetDate();

@@ -17,11 +17,10 @@
 namespace {
 
 constexpr const char* ROW_CONTROLS[CNationsPage::COLUMNS][2] = {
-    {"CHN_Nat_%i", "CDrawable"},          {"CHN_Pop_%i", "CTextBox"},
-    {"CHN_Towns_%i", "CTextBox"},         {"CHN_Strength_%i", "CTextBox"},
-    {"CHN_Mili_%i", "CTextBox"},          {"CHN_War_%i", "CTextBoxEx"},
-    {"CHN_Verh_Nat_%i", "CTextBox"},      {"CHN_Verh_Ansehen_%i", "CTextBox"},
-    {"CHN_Verh_Flags_%i", "CTextBoxEx"},  {"CHN_Verh_Special_%i", "CTextBoxEx"}};
+    {"CHN_Nat_%i", "CDrawable"},          {"CHN_Pop_%i", "CTextBox"},          {"CHN_Towns_%i", "CTextBox"},
+    {"CHN_Strength_%i", "CTextBox"},      {"CHN_Mili_%i", "CTextBox"},         {"CHN_War_%i", "CTextBoxEx"},
+    {"CHN_Verh_Nat_%i", "CTextBox"},      {"CHN_Verh_Ansehen_%i", "CTextBox"}, {"CHN_Verh_Flags_%i", "CTextBoxEx"},
+    {"CHN_Verh_Special_%i", "CTextBoxEx"}};
 enum { ANCHOR, POPULATION, TOWNS, STRENGTH, MILITARY, WAR, NAME, REPUTATION, FLAGS, MARQUE };
 
 // The in-text symbol of a nation's flag.
@@ -112,10 +111,10 @@ void CNationsPage::Update()
         NVelLib::CDrawable** row = m_rows[k];
         const std::string symbolName = FormatText("CHN_NationsCapIcn_%02d", N);
         if (r.symbol == nullptr || FindDrawable(symbolName) != r.symbol) {
-            r.symbol = NVelLib::g_pDrawableFab != nullptr
-                           ? NVelLib::g_pDrawableFab->CreateTypeCopy("CStatic", symbolName.c_str(), GetRoot(),
-                                                                     m_templates[N])
-                           : nullptr;
+            r.symbol =
+                NVelLib::g_pDrawableFab != nullptr
+                    ? NVelLib::g_pDrawableFab->CreateTypeCopy("CStatic", symbolName.c_str(), GetRoot(), m_templates[N])
+                    : nullptr;
             if (r.symbol != nullptr)
                 r.symbol->Show(true);
         }
@@ -131,7 +130,8 @@ void CNationsPage::Update()
         NInterfaceParts::SetText(row[TOWNS], FormatNumber(n->CountTowns(), true));
         NInterfaceParts::SetText(row[STRENGTH],
                                  LoadText(FormatText("IDTM_NATION_STRONGNESS_%d", int(n->RateStrength()) + 1)));
-        NInterfaceParts::SetText(row[MILITARY], FormatNumber(n->CountList1() + std::int32_t(n->GetPendingMilitary()), true));
+        NInterfaceParts::SetText(row[MILITARY],
+                                 FormatNumber(n->CountList1() + std::int32_t(n->GetPendingMilitary()), true));
         NInterfaceParts::SetText(row[WAR], WarText(N));
         std::u16string name;
         FormatNationName(name, N);

@@ -48,7 +48,8 @@ std::uint8_t CProductionProblemsPage::GetProblems(const CKontor& office)
         flags |= TOWN_TOO_POOR;
     std::int32_t missing = 0;
     for (const CGewerbe* node = first; node != nullptr; node = node->GetNext()) {
-        missing += std::max<std::int32_t>(0, std::int32_t(node->GetJobs()) * node->GetProductivity() / 100 - node->GetWorkers());
+        missing += std::max<std::int32_t>(0, std::int32_t(node->GetJobs()) * node->GetProductivity() / 100 -
+                                                 node->GetWorkers());
         if (node->GetProductivity() < 100)
             flags |= PAY_REDUCED;
         if (node->GetUnfinished() != 0)
@@ -207,7 +208,7 @@ void CProductionProblemsPage::ShowNoProblems(bool empty)
     const CHaendler* player = GetPlayerHandle().Resolve();
     if (empty && player != nullptr && player->GetInfo() != nullptr)
         NInterfaceParts::SetText(message, LoadText(player->GetInfo()->workshops != 0 ? "IDTM_LOP_ALL_PRODUCTIONS_OK"
-                                                                                   : "IDTM_LOP_NO_PRODUCTION"));
+                                                                                     : "IDTM_LOP_NO_PRODUCTION"));
     RequireDrawable("LOP_HeadTxt", "CTextBoxEx")->Show(!empty);
     RequireDrawable("LOP_NoProblems_Image", "CStatic")->Show(empty);
 }

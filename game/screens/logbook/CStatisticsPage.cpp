@@ -259,8 +259,8 @@ void CStatisticsPage::Draw()
     const SChart c = BuildChart(*statistic, m_kind, m_period, m_good);
     if (c.message) {
         ShowMessage(true);
-        NOrvane::Log().Write(1, FormatText("Chronicle: statistics kind %d period %d: too little data\n", m_kind,
-                                           m_period));
+        NOrvane::Log().Write(
+            1, FormatText("Chronicle: statistics kind %d period %d: too little data\n", m_kind, m_period));
         return;
     }
     m_chart->SetRangeX(0, std::max(1, c.xEnd - 1), c.xStep, 0, true);

@@ -90,9 +90,8 @@ void CTownsPage::Update()
 void CTownsPage::SortEntries()
 {
     std::vector<CScrollListEntry*>& entries = EntryOrder();
-    std::sort(entries.begin(), entries.end(), [](const CScrollListEntry* a, const CScrollListEntry* b) {
-        return PopulationOf(a) > PopulationOf(b);
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const CScrollListEntry* a, const CScrollListEntry* b) { return PopulationOf(a) > PopulationOf(b); });
 }
 
 void CTownsPage::FillEntry(CScrollListEntry* entry)

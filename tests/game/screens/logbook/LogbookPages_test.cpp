@@ -59,8 +59,8 @@ TEST(StatisticsPage, AxisMaxMovesUpOneStepOfTheValuesSize)
 {
     const struct {
         std::int64_t value, top;
-    } cases[] = {{2000, 3000},        {9, 10},        {10, 10},       {11, 20},          {100, 110},
-                 {1000000, 1100000}, {1000001, 2000000}, {999999, 1000000}, {-5, 10}};
+    } cases[] = {{2000, 3000},       {9, 10},           {10, 10}, {11, 20}, {100, 110}, {1000000, 1100000},
+                 {1000001, 2000000}, {999999, 1000000}, {-5, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(CStatisticsPage::AxisMax(c.value), c.top) << c.value;
 }
@@ -74,8 +74,8 @@ TEST_F(EventWorld, StatisticsChartShowsTheMonthsAndYearsThereAreDataFor)
         std::size_t points;
         int xEnd, xStep;
     } cases[] = {
-        {12, 0, true, 0, 0, 1},   {11, 0, true, 0, 0, 1},    {13, 0, false, 1, 12, 1}, {20, 0, false, 8, 12, 1},
-        {30, 0, false, 12, 12, 1}, {23, 1, true, 0, 0, 1},   {24, 1, false, 2, 2, 1},  {35, 1, false, 2, 2, 1},
+        {12, 0, true, 0, 0, 1},     {11, 0, true, 0, 0, 1},     {13, 0, false, 1, 12, 1},   {20, 0, false, 8, 12, 1},
+        {30, 0, false, 12, 12, 1},  {23, 1, true, 0, 0, 1},     {24, 1, false, 2, 2, 1},    {35, 1, false, 2, 2, 1},
         {120, 1, false, 10, 10, 1}, {132, 1, false, 11, 13, 2}, {300, 1, false, 25, 28, 3},
     };
     for (const auto& c : cases) {
