@@ -7,6 +7,7 @@
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -61,22 +62,9 @@ void CCompanyPage::Create(NVelLib::CObject* parent)
     m_towns = CreateControl<NVelLib::CTextBox>("LOU_inStaedten", "CTextBox");
     m_wealth = CreateControl<NVelLib::CTextBoxEx>("LOU_Vermoegen", "CTextBoxEx");
     m_caption = CreateControl<NVelLib::CTextBox>("LOU_DiagramCaption", "CTextBox");
-    const std::weak_ptr<void> alive = AliveToken();
-    m_down = CreateControl<CIconButton>("LOU_BtnDown", "CIconButton");
-    m_down->sig_clicked.connect([this, alive] {
-        if (!alive.expired())
-            OnNextGraph();
-    });
-    const NVelLib::CPoint downOffset(8, 6);
-    m_down->SetIcon(0, 27, &downOffset, false, true);
+    m_down = NLogbookParts::BindIconButton(*this, "LOU_BtnDown", 27, 8, 6, [this] { OnNextGraph(); });
     m_down->SetTTip("TTGRP_OPTIONAL", LoadText("IDT_LOG_INC_GRAPH"));
-    m_up = CreateControl<CIconButton>("LOU_BtnUp", "CIconButton");
-    m_up->sig_clicked.connect([this, alive] {
-        if (!alive.expired())
-            OnPreviousGraph();
-    });
-    const NVelLib::CPoint upOffset(7, 5);
-    m_up->SetIcon(0, 26, &upOffset, false, true);
+    m_up = NLogbookParts::BindIconButton(*this, "LOU_BtnUp", 26, 7, 5, [this] { OnPreviousGraph(); });
     m_up->SetTTip("TTGRP_OPTIONAL", LoadText("IDT_LOG_DEC_GRAPH"));
     EnableArrows();
 }

@@ -6,6 +6,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
@@ -25,21 +26,8 @@ void CMapPiecesPage::Create(NVelLib::CObject* parent)
     m_emptyShown = 255;
     m_map = CreateControl<CTreasureMap>("LSP_TreasureMap", "CTreasureMap");
     m_name = CreateControl<NVelLib::CTextBox>("LSP_KarteName", "CTextBox");
-    const std::weak_ptr<void> alive = AliveToken();
-    m_next = CreateControl<CIconButton>("LSP_Btn_Inc", "CIconButton");
-    m_next->sig_clicked.connect([this, alive] {
-        if (!alive.expired())
-            OnNextMap();
-    });
-    const NVelLib::CPoint nextOffset(4, 6);
-    m_next->SetIcon(0, 29, &nextOffset, false, true);
-    m_previous = CreateControl<CIconButton>("LSP_Btn_Dec", "CIconButton");
-    m_previous->sig_clicked.connect([this, alive] {
-        if (!alive.expired())
-            OnPreviousMap();
-    });
-    const NVelLib::CPoint previousOffset(5, 6);
-    m_previous->SetIcon(0, 30, &previousOffset, false, true);
+    m_next = NLogbookParts::BindIconButton(*this, "LSP_Btn_Inc", 29, 4, 6, [this] { OnNextMap(); });
+    m_previous = NLogbookParts::BindIconButton(*this, "LSP_Btn_Dec", 30, 5, 6, [this] { OnPreviousMap(); });
     EnableArrows();
 }
 

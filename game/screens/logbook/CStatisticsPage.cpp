@@ -10,6 +10,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"
@@ -178,21 +179,8 @@ void CStatisticsPage::SetStatistic(int kind)
             m_values[i] =
                 CreateControl<NVelLib::CTextBoxEx>(FormatIndexedName("CHB_PopulationTxtEx_%02d", i, 0), "CTextBoxEx");
     } else {
-        m_left = CreateControl<CIconButton>("CHB_Left", "CIconButton");
-        m_right = CreateControl<CIconButton>("CHB_Right", "CIconButton");
-        const std::weak_ptr<void> alive = AliveToken();
-        m_left->sig_clicked.connect([this, alive] {
-            if (!alive.expired())
-                OnGoodArrow(false);
-        });
-        m_right->sig_clicked.connect([this, alive] {
-            if (!alive.expired())
-                OnGoodArrow(true);
-        });
-        const NVelLib::CPoint leftOffset(4, 6);
-        const NVelLib::CPoint rightOffset(5, 6);
-        m_left->SetIcon(0, 30, &leftOffset, false, true);
-        m_right->SetIcon(0, 29, &rightOffset, false, true);
+        m_left = NLogbookParts::BindIconButton(*this, "CHB_Left", 30, 4, 6, [this] { OnGoodArrow(false); });
+        m_right = NLogbookParts::BindIconButton(*this, "CHB_Right", 29, 5, 6, [this] { OnGoodArrow(true); });
         ShowGoodName();
     }
     NInterfaceParts::SetText(m_caption, LoadText(CAPTIONS[kind]));

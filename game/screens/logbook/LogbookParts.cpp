@@ -2,6 +2,7 @@
 
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollListControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "screens/interfacebar/InterfaceParts.h"
@@ -17,6 +18,20 @@ NVelLib::CDrawable* LoadEntryTemplate(const std::string& file, NVelLib::CObject*
     NVelLib::CDrawable* entry = NResolutionLayout::LoadLayoutScreen(file, parent);
     entry->Show(false);
     return entry;
+}
+
+CIconButton* BindIconButton(CBaseControl& page, const std::string& name, int icon, int dx, int dy,
+                            std::function<void()> onClick)
+{
+    auto* button = page.CreateControl<CIconButton>(name, "CIconButton");
+    const std::weak_ptr<void> alive = page.AliveToken();
+    button->sig_clicked.connect([alive, onClick = std::move(onClick)] {
+        if (!alive.expired())
+            onClick();
+    });
+    const NVelLib::CPoint offset(dx, dy);
+    button->SetIcon(0, icon, &offset, false, true);
+    return button;
 }
 
 int FitTextHeight(CScrollListEntry* entry, NVelLib::CDrawable* part, const std::u16string& text,

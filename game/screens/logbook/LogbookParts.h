@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class CBaseControl;
+class CIconButton;
 class CScrollListEntry;
 namespace NVelLib {
 class CDrawable;
@@ -16,6 +19,11 @@ namespace NLogbookParts {
 // The list's entry template, built from the screen file under the parent and hidden. Throws the
 // layout screen's errors.
 NVelLib::CDrawable* LoadEntryTemplate(const std::string& file, NVelLib::CObject* parent);
+
+// The page's icon button of the name with the icon (at the offset) and the click, which runs only
+// while the page lives. Throws the lookup error for a missing or mistyped button.
+CIconButton* BindIconButton(CBaseControl& page, const std::string& name, int icon, int dx, int dy,
+                            std::function<void()> onClick);
 
 // Sets the entry's text part and lays it out: the part keeps its width and takes the text's
 // height; the entry keeps its width and grows by what the text needs beyond the template's part

@@ -14,6 +14,7 @@
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
@@ -620,6 +621,19 @@ TEST_F(TradeWindows, TheLogbookAndChronicleOpenWithTheirTabsAndTellTheMissions)
     menu.CloseChronicle();
     EXPECT_EQ(menu.OpenWindowCount(), 0);
     EXPECT_EQ(events.back(), (SMenuEvent{2, 0, 0, -1, -1}));
+}
+
+// The problems page's town signal is the menu's: a chosen town is entered when the player may.
+TEST_F(TradeWindows, TheProblemsPagesChosenTownGoesToTheTownMenu)
+{
+    menu.OpenLogbook();
+    ASSERT_GT(menu.TradeWindows().logbookPages.size(), 3u);
+    auto* problems = dynamic_cast<CProductionProblemsPage*>(menu.TradeWindows().logbookPages[3].get());
+    ASSERT_NE(problems, nullptr);
+    problems->townChosen.emit(0x2ffff);  // no town: nothing
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    problems->townChosen.emit(town.GetValue());
+    EXPECT_EQ(menu.IsWindowOpen(CGameMenu::LOGBOOK), !CGameScreen::CanPlayerEnterTown(town));
 }
 
 TEST_F(TradeWindows, AProblemTownThePlayerMayNotEnterLeavesTheLogbookOpen)
