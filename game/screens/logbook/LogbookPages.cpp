@@ -8,6 +8,7 @@
 #include "screens/logbook/CNationsPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CStatisticsPage.h"
+#include "screens/logbook/CSuccessesPage.h"
 #include "screens/logbook/CTownsPage.h"
 
 namespace NLogbookPages {
@@ -23,6 +24,8 @@ std::unique_ptr<CBaseControl> MakeLogbookPage(std::size_t slot)
         return std::make_unique<CBalancePage>();
     case 3:
         return std::make_unique<CProductionProblemsPage>();
+    case 4:
+        return std::make_unique<CSuccessesPage>();
     case 6:
         return std::make_unique<CMapPiecesPage>();
     default:

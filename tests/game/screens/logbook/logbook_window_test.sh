@@ -75,6 +75,13 @@ if grep "Logbook: balance last days" "$log" | tail -n1 | grep -q "loans running"
   click_until_log "Logbook: balance view 0" 2 $((lx + 575)) $((ly + 475))
 fi
 
+# The successes: the player's record of the year.
+click_until_log "Logbook: successes rank" 2 $(tab 5)
+shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
+# The map pieces: the year's treasure maps, or the text that there is none.
+click_until_log "Logbook: map pieces" 2 $(tab 7)
+shot 07c_map_pieces --text $((lx + 70)) $((ly + 14)) 400 30
+
 # The production problems: a town with a problem is entered with a double click on its row,
 # which closes the logbook.
 closes=$(lines "Logbook: pages closed")
