@@ -161,6 +161,7 @@ void InstallMenuHooks()
     h.gameRunning = [] { return GetMainGame().IsRunning(); };
     h.gameActive = [] { return GetMainGame().IsGameActive(); };
     h.leaveGame = [] { GetMainGame().Leave(); };
+    h.rebuildGameView = [] { GetMainGame().RebuildViewAfterLoad(); };
 }
 
 }  // namespace
@@ -311,6 +312,8 @@ void CStartMenu::Leave()
     NResolutionLayout::UnloadResolutionLayouts();
     if (m_backdrop)
         m_backdrop->Show(false);
+    // The format texts held for this state's tables go with it; the next state holds its own.
+    ForgetFormatTexts();
     CW32VantorraClient::Leave();
     m_entered = false;
 }
