@@ -144,6 +144,19 @@ grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report 
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
 
+# A fault in a frame while a new game shows its town: the game states end before the modules
+# that made what they hold (the town view's water goes before the engine extension), so the end
+# after the fault frees nothing twice and touches nothing freed.
+fresh
+run /novideo --headless --fake-clock=200 --test-new-game=10 --throw-in-frame=300 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || { tail -n 40 "$home/stderr"; fail "exit status $rc after the fault in the town, not 1"; }
+grep -q "TownMode: town .* shown" "$log" || fail "no town was shown before the fault"
+grep -q "Injected fault in frame 300" "$home/stderr" || { cat "$home/stderr"; fail "the fault in the town was not reported"; }
+grep -q "AddressSanitizer" "$home/stderr" && { cat "$home/stderr"; fail "the end after the fault in the town touched freed memory"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault in the town"
+echo "ok: fault in a frame while a town is shown"
+
 # 0.0 / 0.0 inside frame 4 traps (invalid operation unmasked) and takes the same crash path.
 fresh
 run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr"
@@ -180,4 +193,9 @@ grep -q "state MainGame from frame" "$log" || fail "the main game was never curr
 [ -s "$save/options.dat" ] || fail "options.dat is empty"
 [ "$(ls "$players")" = "options.dat" ] || { ls -la "$players"; fail "the round wrote into the player's save folder"; }
 [ "$(cat "$players/options.dat")" = "the player's" ] || fail "the round changed the player's options"
+# Every icon the game's screens ask for is in the demo data set.
+if grep -q "cannot load 'scripts.Tm2_Icon_" "$log"; then
+  grep "cannot load 'scripts.Tm2_Icon_" "$log"
+  fail "the demo data set lacks icons the screens ask for"
+fi
 echo "ok: new game, ten days, save, load, back to the start menu"

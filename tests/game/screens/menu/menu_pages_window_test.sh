@@ -53,9 +53,11 @@ wait_for_page 3
 click 290 180   # the broken savegame, alone in the list
 sleep 3
 # Marked "cannot be read" beside the list, and Load disabled for it.
-shot 03a_unreadable 35 97 159 --disabled 35 --box 620 280 380 80
-click 290 608   # the name box
+shot 03a_unreadable 35 97 159 --disabled 35 --box 640 400 340 40
+click 290 608   # the name box, which took the chosen savegame's name: it goes
 sleep 1
+focus
+for _ in $(seq 12); do DISPLAY=$display xdotool key BackSpace; done
 name="Hello World"
 focus
 DISPLAY=$display xdotool type --delay 15 "$name"
