@@ -57,6 +57,7 @@ shot 03a_unreadable 35 97 159 --disabled 35 --box 640 400 340 40
 click 290 608   # the name box, which took the chosen savegame's name: it goes
 sleep 1
 focus
+DISPLAY=$display xdotool key End
 for _ in $(seq 12); do DISPLAY=$display xdotool key BackSpace; done
 name="Hello World"
 focus
