@@ -80,28 +80,20 @@ esac
 echo "ok: the data set is found from other folders, and its absence is said"
 
 # A picture missing from the data set: the start menu still comes with blank signs, and the log
-# names the file once; a missing font is named the same way.
-for missing in pages/menusign.png fonts/menu.fnt; do
-  bare=$home.bare
-  rm -rf "$bare"
-  mkdir -p "$bare"
-  cp -r "$data/." "$bare/"
-  rm -f "$bare/$missing"
-  fresh
-  (cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
-    { cat "$home.stderr"; fail "exit status $? without $missing"; }
-  rm -rf "$bare" "$home.stderr"
-  case $missing in
-    *.png)
-      grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without $missing"; }
-      [ "$(grep -cx "Vantorra: cannot load '$missing': no such file in the data set" "$log")" -eq 1 ] ||
-        { cat "$log"; fail "the missing picture is not named in the log once"; } ;;
-    *)
-      grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
-        { cat "$log"; fail "the missing font is not named in the log"; } ;;
-  esac
-done
-echo "ok: a missing picture and a missing font are named in the log"
+# names the file once. (Without the menu's font the start fails: below.)
+bare=$home.bare
+rm -rf "$bare"
+mkdir -p "$bare"
+cp -r "$data/." "$bare/"
+rm -f "$bare/pages/menusign.png"
+fresh
+(cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+  { cat "$home.stderr"; fail "exit status $? without pages/menusign.png"; }
+rm -rf "$bare" "$home.stderr"
+grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without pages/menusign.png"; }
+[ "$(grep -cx "Vantorra: cannot load 'pages/menusign.png': no such file in the data set" "$log")" -eq 1 ] ||
+  { cat "$log"; fail "the missing picture is not named in the log once"; }
+echo "ok: a missing picture is named in the log"
 
 # A second copy while the first runs: the message, exit 0, and the log untouched.
 fresh
@@ -143,6 +135,25 @@ grep -q "Injected fault in frame 4" "$home/stderr" || { cat "$home/stderr"; fail
 grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report does not say savegame: no"; }
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
+
+# A data set without the start menu's font: the player is told which file is missing, and the
+# start ends with exit status 1 instead of an empty screen.
+bare=$home.nofont
+rm -rf "$bare"
+mkdir -p "$bare"
+cp -r "$data/." "$bare/"
+rm -f "$bare/fonts/menu.fnt"
+fresh
+(cd "$bare" && run /novideo --headless --fake-clock=20 --frames=40 2>"$home/stderr")
+rc=$?
+rm -rf "$bare"
+[ $rc -eq 1 ] || { cat "$home/stderr"; fail "exit status $rc without the menu's font, not 1"; }
+grep -q "The start menu cannot be shown: .*fonts.menu\.fnt" "$home/stderr" ||
+  { cat "$home/stderr"; fail "the missing font was not named"; }
+grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
+  { cat "$log"; fail "the missing font is not named in the log"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run without the menu's font"
+echo "ok: a missing menu resource is named and the start fails"
 
 # A fault in a frame while a new game shows its town: the game states end before the modules
 # that made what they hold (the town view's water goes before the engine extension), so the end

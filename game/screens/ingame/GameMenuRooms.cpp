@@ -315,6 +315,8 @@ bool CGameMenu::AllowHotkey(int id)
 void CGameMenu::ResetForLoad()
 {
     CloseAllWindows(false);
+    // The ship information panels read the town view's harbour, which goes with the view.
+    ClearShipInfo();
     while (!m_boxes.empty())
         CloseMessageBox(nullptr);
     m_gameWasStopped = false;
