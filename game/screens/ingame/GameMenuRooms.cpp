@@ -225,13 +225,10 @@ void CGameMenu::RegisterHotkeys(CGameScreen* screen)
         };
         g_pHotKeys->SetKeyHandlers(HELP_SHORTCUT, &helpOn, &helpOff);
         bind(SHORTCUT_QUICK_SAVE, nullptr, &CGameMenu::QuickSaveKey);
-        // One gate per table for the whole process: it asks the menu registered now, if any.
-        static CHotKeyTable* gated = nullptr;
-        if (gated != g_pHotKeys) {
-            gated = g_pHotKeys;
-            g_pHotKeys->AddAnyKeyHandler(
-                [](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
-        }
+        // One gate per table: it asks the menu registered now, if any.
+        static const char GATE = 0;
+        g_pHotKeys->AddAnyKeyHandlerOnce(
+            &GATE, [](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
     }
     g_registeredMenu = this;
     m_npcConnections.push_back(CNPC::ChangedSignal().connect([this](CNPCHandle npc) { OnNPCDialogChanged(npc); }));
@@ -318,6 +315,8 @@ bool CGameMenu::AllowHotkey(int id)
 void CGameMenu::ResetForLoad()
 {
     CloseAllWindows(false);
+    // The ship information panels read the town view's harbour, which goes with the view.
+    ClearShipInfo();
     while (!m_boxes.empty())
         CloseMessageBox(nullptr);
     m_gameWasStopped = false;
