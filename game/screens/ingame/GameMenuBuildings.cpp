@@ -7,10 +7,12 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/trade/CShipyardScreen.h"
 
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -100,6 +102,7 @@ struct STownWindows {
     std::vector<std::unique_ptr<CBuildingPage>> pages;
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
+    std::unique_ptr<CShipyardScreen> shipyard;
     std::array<CGameMenu::SBuildingPanel, 3> panels;
     int panelWindow = -1;  // ENTERPRISE or RESIDENCE while its panels are filled
     std::uint8_t kind = 0;
@@ -192,6 +195,7 @@ void CloseTabWindow(CGameMenu& menu, STownWindows& w)
     if (CInterfaceBar* bar = menu.GetInterfaceBar())
         bar->CloseTabWindow();
     w.pages.clear();
+    w.shipyard.reset();
 }
 
 }  // namespace
@@ -523,7 +527,9 @@ void CGameMenu::OpenShipyard()
     if (!tabs)
         return;
     STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_WERFT");
+    w.shipyard = std::make_unique<CShipyardScreen>();
+    w.shipyard->SetTown(town);
+    CShipyardScreen* page = w.shipyard.get();
     const std::int32_t value = Value(town);
     OpenWindow(
         SHIPYARD,
@@ -542,6 +548,12 @@ void CGameMenu::OpenShipyard()
     }
     AddTab(*tabs, 0x5350, page, "IDT_HAF_NAME", 62);
     AddTab(*tabs, 0x5450, page, "IDT_HAF_REPAIR", 9);
+    // Each tab is a mode of the one page.
+    const std::weak_ptr<void> alive = page->AliveToken();
+    tabs->signalTabChanged.connect([page, alive](int key, int) {
+        if (!alive.expired() && key >= 0x5150 && key <= 0x5450 && (key & 0xff) == 0x50)
+            page->SetMode((key >> 8) - 0x51);
+    });
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler([this] { CloseWindow(SHIPYARD); });
     tabs->SetUpdateInterval(kRefreshMs);
@@ -553,6 +565,14 @@ void CGameMenu::OpenShipyard()
     SetMenuOpen(13, state);
     NGameMenuEvents::Raise(13, 0, 1, value, -1);
     NOrvane::Log().Write(4, ("GameMenu: shipyard of town " + std::to_string(value) + " open\n").c_str());
+    for (const std::int32_t key : tabs->TabKeys())
+        if (const CTabEntry* tab = tabs->FindTab(key); tab && tab->button) {
+            NVelLib::CPoint at;
+            tab->button->AbsPos(at);
+            NOrvane::Log().Write(4, ("GameMenu: shipyard tab " + std::to_string(key) + " at " + std::to_string(at.x) +
+                                     " " + std::to_string(at.y) + "\n")
+                                        .c_str());
+        }
 }
 
 void CGameMenu::OpenAutoTradeRoutes()

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The shipyard in the game's real window on a virtual X display: a new game opens in the town of
+# the player's convoy, a governor's seat, where the shipyard key ("w") opens the shipyard on its
+# buy tab with the highest ship type the yard offers; a click on the action button buys her for
+# the price shown, the page reports it and the top bar's gold falls by the price. The convoy sails
+# to another town (a right click on its seal, the clock run fast with Space held), and the sea has
+# worn its hull: there the shipyard's repair tab lists the convoy and a click on the action button
+# starts its repair. The game is quit from the in-game menu, which saves: the save (read by
+# savedump) holds the bought ship as the player's, lying in the harbour of the first town, and the
+# convoy's ships under repair in the other. A screenshot at each step is checked.
+#   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 savedump=$4
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+shot() { check_shot "$here/check_shipyard_shot.py" "$@"; }
+fail() { echo "shipyard test: $*"; exit 1; }
+# The page's newest state line: "Shipyard: mode M part P, S ships C convoys, selected I, action at X Y W H on|off".
+state() { grep "Shipyard: mode [0-9]* part" "$log" | tail -n1 | sed 's/.*Shipyard: //'; }
+action_at() { state | sed 's/.*action at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/'; }
+tab_at() {  # the shipyard tab's button: x y
+  grep "GameMenu: shipyard tab $1 at" "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\)$/\1 \2/'
+}
+towns() {  # the towns wholly in the map's part of the window, the newest line of each
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
+    awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 630'
+}
+# The shipyard of the town shown, opened by its key.
+open_shipyard() {
+  key_until_log "GameMenu: shipyard of town $1 open" 2 w
+  wait_for_lines "Shipyard: mode [0-9]" 2
+}
+close_shipyard() { key_once_until_log "Shipyard: closed" 1 Escape; }
+gold() { grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/'; }
+
+# The new game opens in the view of the convoy's town.
+new_game
+wait_for_lines "MainGame: sea map at" 1
+answer_start_questions
+wait_for_lines "GameScreen: view mode 2 after 0" 2
+hkey=$(grep "TownMode: town [0-9]* shown" "$log" | tail -n1 | sed 's/.*TownMode: town \([0-9]*\) shown.*/\1/')
+[ -n "$hkey" ] || fail "the new game shows no town"
+shot 01_town town
+
+# The shipyard on its buy tab: the highest type the yard offers.
+open_shipyard "$hkey"
+grep -q "GameMenu: shipyard tab 20816 at" "$log" || fail "town $hkey is no seat: its shipyard sells no ships"
+wait_until "the buy page shows no ship" sh -c "grep 'Shipyard: mode 0 part' '$log' | tail -n1 | grep -q 'selected [0-9]*, action at .* on$'"
+read -r ax ay aw ah <<<"$(action_at)"
+sleep 2
+shot 02_buy page "$ax" "$ay" "$aw" "$ah"
+before=$(gold)
+click_until_log "Shipyard: ship [0-9]* of type [0-9]* bought for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
+read -r ship price <<<"$(grep "Shipyard: ship [0-9]* of type [0-9]* bought for" "$log" | tail -n1 |
+  sed 's/.*Shipyard: ship \([0-9]*\) of type [0-9]* bought for \([0-9]*\).*/\1 \2/')"
+echo "shipyard test: ship $ship bought for $price, gold $before before"
+shot 03_bought report
+# The top bar's gold falls by the price (less any pay that fell due meanwhile).
+for _ in $(seq 60); do
+  now=$(gold)
+  [ -n "$now" ] && [ "$now" -le $((before - price)) ] && [ "$now" -ge $((before - price - 2000)) ] && break
+  sleep 0.5
+done
+echo "shipyard test: the top bar shows gold $now"
+[ "$now" -le $((before - price)) ] && [ "$now" -ge $((before - price - 2000)) ] ||
+  fail "the gold $now is not the gold before less the price"
+close_shipyard
+
+# To sea: the convoy sails to the farthest town in view, with the clock run fast.
+leave_town
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+sleep 2
+click_until_log "GameScreen: convoys of town $hkey pressed" 0 $(towns | awk -v k="$hkey" '$3 == k { print $10 + $12 / 2, $11 + $13 / 2 }')
+wait_for_lines "SeaMap: convoy .* in town $hkey" 1
+convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
+read -r hx hy <<<"$(towns | awk -v k="$hkey" '$3 == k { print $5, $6 }')"
+tkey=
+while read -r key x y w h; do
+  try_click_until_log "GameScreen: convoy $convoy sent to town $key" 2 $((x + w / 2)) $((y + h / 2)) 3 &&
+    { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
+done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
+  '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
+[ -n "$tkey" ] || fail "no other town in view took the convoy"
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+until_log "MainGame: fast forward on" 0 key_down space
+wait_answering "SeaMap: convoy $convoy at .* in town $tkey" 1
+key_up space
+sleep 1
+# The other town: its shipyard's repair tab lists the worn convoy.
+click_until_log "TownMode: town $tkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
+sleep 2
+open_shipyard "$tkey"
+read -r rx ry <<<"$(tab_at 21584)"
+[ -n "${ry:-}" ] || fail "the shipyard of town $tkey has no repair tab"
+grep -q "Shipyard: mode 3 part" "$log" ||
+  click_until_log "Shipyard: mode 3 part" 2 $((rx + 17)) $((ry + 12))
+wait_until "the repair page lists no convoy" sh -c "grep 'Shipyard: mode 3 part 0' '$log' | tail -n1 | grep -q 'convoys, selected [0-9]*, action at .* on$'"
+read -r ax ay aw ah <<<"$(action_at)"
+sleep 2
+shot 04_repair page "$ax" "$ay" "$aw" "$ah"
+click_until_log "Shipyard: convoy $convoy repairs for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
+shot 05_repairing report
+close_shipyard
+
+# Quit from the in-game menu, which saves; the save holds the bought ship and the repair.
+open_in_game_menu
+wait_for_page 2
+quit_to_start_menu
+save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
+"$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+grep "player ship" "$work/save.txt"
+grep -q "^player ship $ship: type [0-9]*, state 2, place $hkey," "$work/save.txt" ||
+  fail "the save does not hold ship $ship lying in town $hkey as the player's"
+grep -q "^player ship [0-9]*: type [0-9]*, state 3, place $convoy," "$work/save.txt" ||
+  fail "the save holds no ship of convoy $convoy under repair"
+close_game_window "$work"
+echo "shipyard window test: passed"
