@@ -540,17 +540,19 @@ void CShipyardScreen::Update()
 // action button stands.
 void CShipyardScreen::LogState()
 {
-    if (m_action == nullptr)
+    if (m_action == nullptr || m_previous == nullptr)
         return;
-    NVelLib::CPoint at;
+    NVelLib::CPoint at, back;
     m_action->AbsPos(at);
+    m_previous->AbsPos(back);
     int w = 0, h = 0;
     m_action->Size(w, h);
-    const std::string state = "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
-                              std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) +
-                              " convoys, selected " + std::to_string(m_selected) + ", action at " +
-                              std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) + " " +
-                              std::to_string(h) + (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
+    const std::string state =
+        "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
+        std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) + " convoys, selected " +
+        std::to_string(m_selected) + ", action at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+        std::to_string(w) + " " + std::to_string(h) + ", previous at " + std::to_string(back.x) + " " +
+        std::to_string(back.y) + (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
     if (state == m_loggedState)
         return;
     m_loggedState = state;

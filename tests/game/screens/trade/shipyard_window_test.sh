@@ -29,10 +29,31 @@ towns() {  # the towns wholly in the map's part of the window, the newest line o
   grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
     awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 630'
 }
-# The shipyard of the town shown, opened by its key.
+# The shipyard of the town shown, opened by its key. A mission's question closes the town's
+# windows when it comes: it is answered and the shipyard opened again.
+shipyard_open() { grep "Shipyard: " "$log" | tail -n1 | grep -qv "Shipyard: closed"; }
 open_shipyard() {
-  key_until_log "GameMenu: shipyard of town $1 open" 2 w
-  wait_for_lines "Shipyard: mode [0-9]" 2
+  local town=$1
+  for _ in 1 2 3 4 5; do
+    answer_questions 1
+    shipyard_open || key_until_log "GameMenu: shipyard of town $town open" 2 w
+    sleep 2
+    answer_questions 1
+    shipyard_open && return 0
+  done
+  fail "the shipyard of town $town does not stay open"
+}
+# A click on the page, taken once the page's state line changes; a question that closed the
+# window is answered and the window opened again first.
+click_page() {  # town x y
+  local before
+  for _ in 1 2 3; do
+    open_shipyard "$1"
+    before=$(state)
+    click "$2" "$3"
+    for _ in $(seq 30); do [ "$(state)" != "$before" ] && return 0; sleep 0.2; done
+  done
+  return 1
 }
 close_shipyard() { key_once_until_log "Shipyard: closed" 1 Escape; }
 gold() { grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/'; }
@@ -49,11 +70,20 @@ shot 01_town town
 # The shipyard on its buy tab: the highest type the yard offers.
 open_shipyard "$hkey"
 grep -q "GameMenu: shipyard tab 20816 at" "$log" || fail "town $hkey is no seat: its shipyard sells no ships"
-wait_until "the buy page shows no ship" sh -c "grep 'Shipyard: mode 0 part' '$log' | tail -n1 | grep -q 'selected [0-9]*, action at .* on$'"
+wait_for_lines "Shipyard: mode 0 part -1, [1-9][0-9]* ships" 1
+# The highest type may cost more than the player's gold: the previous arrow steps down the
+# types until one is affordable.
+for _ in $(seq 20); do
+  state | grep -q ' on$' && break
+  read -r px py <<<"$(state | sed 's/.*previous at \([-0-9]*\) \([-0-9]*\).*/\1 \2/')"
+  click_page "$hkey" "$((px + 14))" "$((py + 14))" || true
+done
+state | grep -q ' on$' || fail "the yard offers no ship the player can afford: $(state)"
 read -r ax ay aw ah <<<"$(action_at)"
 sleep 2
 shot 02_buy page "$ax" "$ay" "$aw" "$ah"
 before=$(gold)
+open_shipyard "$hkey"
 click_until_log "Shipyard: ship [0-9]* of type [0-9]* bought for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
 read -r ship price <<<"$(grep "Shipyard: ship [0-9]* of type [0-9]* bought for" "$log" | tail -n1 |
   sed 's/.*Shipyard: ship \([0-9]*\) of type [0-9]* bought for \([0-9]*\).*/\1 \2/')"
@@ -96,12 +126,13 @@ sleep 2
 open_shipyard "$tkey"
 read -r rx ry <<<"$(tab_at 21584)"
 [ -n "${ry:-}" ] || fail "the shipyard of town $tkey has no repair tab"
-grep -q "Shipyard: mode 3 part" "$log" ||
-  click_until_log "Shipyard: mode 3 part" 2 $((rx + 17)) $((ry + 12))
+state | grep -q "^mode 3 part" || click_page "$tkey" $((rx + 17)) $((ry + 12)) || true
+state | grep -q "^mode 3 part" || fail "the repair tab does not show"
 wait_until "the repair page lists no convoy" sh -c "grep 'Shipyard: mode 3 part 0' '$log' | tail -n1 | grep -q 'convoys, selected [0-9]*, action at .* on$'"
 read -r ax ay aw ah <<<"$(action_at)"
 sleep 2
 shot 04_repair page "$ax" "$ay" "$aw" "$ah"
+open_shipyard "$tkey"
 click_until_log "Shipyard: convoy $convoy repairs for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
 shot 05_repairing report
 close_shipyard
