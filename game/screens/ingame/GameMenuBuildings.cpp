@@ -7,6 +7,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/trade/CEnterpriseInfoPanel.h"
 #include "screens/trade/CShipyardScreen.h"
 
 #include "Frontend2D/DialogTextParts.h"
@@ -103,6 +104,7 @@ struct STownWindows {
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
     std::unique_ptr<CShipyardScreen> shipyard;
+    std::vector<std::unique_ptr<CEnterpriseInfoPanel>> enterprisePanels;
     std::array<CGameMenu::SBuildingPanel, 3> panels;
     int panelWindow = -1;  // ENTERPRISE or RESIDENCE while its panels are filled
     std::uint8_t kind = 0;
@@ -196,6 +198,7 @@ void CloseTabWindow(CGameMenu& menu, STownWindows& w)
         bar->CloseTabWindow();
     w.pages.clear();
     w.shipyard.reset();
+    w.enterprisePanels.clear();
 }
 
 }  // namespace
@@ -635,6 +638,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         return;
     tabs->Clear();
     w.pages.clear();
+    w.enterprisePanels.clear();
     const CHouse* house = town->GetHouseByHandle(building);
     const CKontor* office = house ? house->GetOwner().Resolve() : nullptr;
     const CHaendlerHandle owner = office ? office->GetOwner() : CHaendlerHandle();
@@ -652,20 +656,31 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         panel(1, finished ? 2 : 3);
     if (finished && players)
         panel(2, 4);
+    // An enterprise's panels show it; a residence's pages come later.
+    const auto page = [&](int i, const char* caption) -> CBaseControl* {
+        if (kind >= 16)
+            return AddPage(w, kUnavailableScreen, caption);
+        const CGameMenu::SBuildingPanel& p = w.panels[std::size_t(i)];
+        auto made = std::make_unique<CEnterpriseInfoPanel>();
+        made->SetType(p.mode);
+        made->SetBuilding(p.town, p.kind, p.owner, p.building);
+        made->done.connect([&menu] { menu.RebuildBuildingWindowLater(); });
+        made->confirmDemolition = [&menu](CGebaeudeHandle h) { menu.ConfirmDemolition(h); };
+        w.enterprisePanels.push_back(std::move(made));
+        return w.enterprisePanels.back().get();
+    };
     const char* caption = kind < 16 ? "IDT_FAC_BETRIEB_INFO" : "IDTM_GEBAEUDE_WOHNGEBAEUDE";
-    AddTab(*tabs, keys.info, AddPage(w, kUnavailableScreen, caption), "IDT_FAC_BETRIEB_INFO", 47);
+    AddTab(*tabs, keys.info, page(0, caption), "IDT_FAC_BETRIEB_INFO", 47);
     if (trade) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
-        AddTab(*tabs, keys.trade, page, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
+        CBaseControl* tradePage = page(1, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
+        AddTab(*tabs, keys.trade, tradePage, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
         if (!finished && warehouseRule) {
             const CKontor* own = FindKontor(GetPlayerHandle(), town->GetHandle());
             tabs->EnableTab(keys.trade, own && own->GetLink().warehouses > 0);
         }
     }
-    if (finished && players) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_FAC_DESTROY");
-        AddTab(*tabs, keys.demolish, page, "IDT_FAC_DESTROY", 46);
-    }
+    if (finished && players)
+        AddTab(*tabs, keys.demolish, page(2, "IDT_FAC_DESTROY"), "IDT_FAC_DESTROY", 46);
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler(close);
     tabs->SelectTab(keys.info);

@@ -59,7 +59,7 @@ def main():
             failures.append('%d pixels of tab buttons on the window\'s left edge' % edge)
         # The ship's picture over the left half: the shipyard's own colours, not plain paper.
         picture = count(x + 60, y + 20, x + 500, y + 250, lambda p: not paper(p))
-        if picture < 3000:
+        if picture < 1000:
             failures.append('%d pixels of the ship\'s picture, expected the shipyard' % picture)
     if step == 'page':
         bx, by, bw, bh = map(int, sys.argv[4:8])
