@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game with the shipyard: "town" the town view (no
-paper where the shipyard's window stands), "page" the shipyard's window at its layout place
+paper where the shipyard's window stands), "construction" the construction window (paper with
+its caption), "page" the shipyard's window at its layout place
 (paper with the tab buttons on its left edge, the ship's picture on the left half and the
 action button, a framed button, in the given rectangle), "report" the window with the report
 on its right half (paper, and dark text on it) and no lit button below it. Writes the
 screenshot as a PNG.
 
-  check_shipyard_shot.py shot.xwd shot.png town|report
+  check_shipyard_shot.py shot.xwd shot.png town|report|construction
   check_shipyard_shot.py shot.xwd shot.png page x y w h"""
 import os
 import sys
@@ -46,11 +47,20 @@ def main():
     def dark(p):
         return sum(p[:3]) < 200
     x, y, ww, wh = WINDOW
-    if step == 'town':
+    if step == 'construction':
+        # The construction window at its layout place: paper, the caption and the help text.
+        cx, cy, cw, ch = 112, 100, 800, 520
+        sheet = count(cx, cy, cx + cw, cy + ch, paper)
+        if sheet * 3 < cw * ch:
+            failures.append('%d of %d pixels of paper where the construction window stands' % (sheet, cw * ch))
+        text = count(cx + 60, cy + 10, cx + cw - 60, cy + 60, dark)
+        if text < 100:
+            failures.append('%d dark pixels of the caption' % text)
+    elif step == 'town':
         sheet = count(x + 60, y + 10, x + ww - 60, y + wh - 10, paper)
         if sheet * 2 >= (ww - 120) * (wh - 20):
             failures.append('%d pixels of paper where no window stands' % sheet)
-    else:
+    elif step in ('page', 'report'):
         sheet = count(x, y, x + ww, y + wh, paper)
         if sheet * 3 < ww * wh:
             failures.append('%d of %d pixels of paper where the shipyard stands' % (sheet, ww * wh))

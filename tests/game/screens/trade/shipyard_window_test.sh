@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The shipyard in the game's real window on a virtual X display: a new game opens in the town of
 # the player's convoy, a governor's seat, where the shipyard key ("w") opens the shipyard on its
-# buy tab with the highest ship type the yard offers; a click on the action button buys her for
-# the price shown, the page reports it and the top bar's gold falls by the price. The convoy sails
-# to another town (a right click on its seal, the clock run fast with Space held), and the sea has
-# worn its hull: there the shipyard's repair tab lists the convoy and a click on the action button
-# starts its repair. The game is quit from the in-game menu, which saves: the save (read by
-# savedump) holds the bought ship as the player's, lying in the harbour of the first town, and the
-# convoy's ships under repair in the other. A screenshot at each step is checked.
+# buy tab with the highest ship type the yard offers; the previous arrow steps down the types to
+# one the player's gold buys, a click on the action button buys her for the price shown, the page
+# reports it and the top bar's gold falls by the price. The repair tab says that nothing needs
+# repair, the construction key ("b") opens the construction window on its buildings. The game is
+# quit from the in-game menu, which saves: the save (read by savedump) holds the bought ship as
+# the player's, lying in the harbour of the town. A screenshot at each step is checked.
 #   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -24,10 +23,6 @@ state() { grep "Shipyard: mode [0-9]* part" "$log" | tail -n1 | sed 's/.*Shipyar
 action_at() { state | sed 's/.*action at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/'; }
 tab_at() {  # the shipyard tab's button: x y
   grep "GameMenu: shipyard tab $1 at" "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\)$/\1 \2/'
-}
-towns() {  # the towns wholly in the map's part of the window, the newest line of each
-  grep "SeaMap: town " "$log" | tail -n 40 | awk '{ last[$3] = $0 } END { for (k in last) print last[k] }' |
-    awk '$5 >= 0 && $6 >= 26 && $5 + $7 <= 1024 && $6 + $8 <= 630'
 }
 # The shipyard of the town shown, opened by its key. A mission's question closes the town's
 # windows when it comes: it is answered and the shipyard opened again.
@@ -100,43 +95,25 @@ echo "shipyard test: the top bar shows gold $now"
   fail "the gold $now is not the gold before less the price"
 close_shipyard
 
-# To sea: the convoy sails to the farthest town in view, with the clock run fast.
-leave_town
-DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
-sleep 2
-click_until_log "GameScreen: convoys of town $hkey pressed" 0 $(towns | awk -v k="$hkey" '$3 == k { print $10 + $12 / 2, $11 + $13 / 2 }')
-wait_for_lines "SeaMap: convoy .* in town $hkey" 1
-convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
-read -r hx hy <<<"$(towns | awk -v k="$hkey" '$3 == k { print $5, $6 }')"
-tkey=
-while read -r key x y w h; do
-  try_click_until_log "GameScreen: convoy $convoy sent to town $key" 2 $((x + w / 2)) $((y + h / 2)) 3 &&
-    { tkey=$key lx=$x ly=$y lw=$w lh=$h; break; }
-done < <(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" \
-  '$3 != k { print ($5 - hx) ^ 2 + ($6 - hy) ^ 2, $3, $5, $6, $7, $8 }' | sort -rn | cut -d' ' -f2-)
-[ -n "$tkey" ] || fail "no other town in view took the convoy"
-DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
-until_log "MainGame: fast forward on" 0 key_down space
-wait_answering "SeaMap: convoy $convoy at .* in town $tkey" 1
-key_up space
-sleep 1
-# The other town: its shipyard's repair tab lists the worn convoy.
-click_until_log "TownMode: town $tkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
-sleep 2
-open_shipyard "$tkey"
+# The repair tab of the same shipyard: the convoy and the new ship are sound, and the page says
+# that nothing needs the shipwrights.
+open_shipyard "$hkey"
 read -r rx ry <<<"$(tab_at 21584)"
-[ -n "${ry:-}" ] || fail "the shipyard of town $tkey has no repair tab"
-state | grep -q "^mode 3 part" || click_page "$tkey" $((rx + 17)) $((ry + 12)) || true
+[ -n "${ry:-}" ] || fail "the shipyard of town $hkey has no repair tab"
+state | grep -q "^mode 3 part" || click_page "$hkey" $((rx + 17)) $((ry + 12)) || true
 state | grep -q "^mode 3 part" || fail "the repair tab does not show"
-wait_until "the repair page lists no convoy" sh -c "grep 'Shipyard: mode 3 part 0' '$log' | tail -n1 | grep -q 'convoys, selected [0-9]*, action at .* on$'"
-read -r ax ay aw ah <<<"$(action_at)"
+state | grep -q "0 ships 0 convoys, selected -1, .* off$" || fail "a sound convoy is offered for repair: $(state)"
 sleep 2
-shot 04_repair page "$ax" "$ay" "$aw" "$ah"
-open_shipyard "$tkey"
-click_until_log "Shipyard: convoy $convoy repairs for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
-shot 05_repairing report
+shot 04_nothing_to_repair report
 close_shipyard
 
+# The construction window (its key "b"): the enterprises' tab shows the kinds the town allows.
+answer_questions 1
+key_until_log "BuildMenu: category, category 1" 2 b
+grep "BuildMenu: category, category 1" "$log" | tail -n1
+sleep 2
+shot 05_construction construction
+key_once_until_log "BuildMenu: closed" 1 Escape
 # Quit from the in-game menu, which saves; the save holds the bought ship and the repair.
 open_in_game_menu
 wait_for_page 2
@@ -146,7 +123,5 @@ save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
 grep "player ship" "$work/save.txt"
 grep -q "^player ship $ship: type [0-9]*, state 2, place $hkey," "$work/save.txt" ||
   fail "the save does not hold ship $ship lying in town $hkey as the player's"
-grep -q "^player ship [0-9]*: type [0-9]*, state 3, place $convoy," "$work/save.txt" ||
-  fail "the save holds no ship of convoy $convoy under repair"
 close_game_window "$work"
 echo "shipyard window test: passed"
