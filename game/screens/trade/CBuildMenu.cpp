@@ -18,6 +18,7 @@
 #include "OrvaneLogging.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -129,7 +130,19 @@ CBuildMenu::~CBuildMenu()
     m_placed.disconnect();
 }
 
+// A page whose screen lacks a control, or holds one of another class, is logged and left empty:
+// the window around it stays usable and closable.
 void CBuildMenu::Create(NVelLib::CObject* parent)
+{
+    try {
+        CreatePage(parent);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("BuildMenu: page not built: ") + e.what() + "\n").c_str());
+        Destroy();
+    }
+}
+
+void CBuildMenu::CreatePage(NVelLib::CObject* parent)
 {
     try {
         SetupFromFile(parent, SCREEN);

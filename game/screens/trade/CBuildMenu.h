@@ -73,6 +73,8 @@ public:
     CStaticEx* Button(int i) const { return m_buttons[std::size_t(i)]; }
 
 private:
+    // Builds the page; a missing or mistyped control throws.
+    void CreatePage(NVelLib::CObject* parent);
     void FillButtons();
     void RefreshSelected(bool start);
     void ShowBuildingValues();

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string>
 
 namespace {
@@ -81,7 +82,19 @@ CGewerbe* CEnterpriseInfoPanel::Record() const
     return nullptr;
 }
 
+// A page whose screen lacks a control, or holds one of another class, is logged and left empty:
+// the window around it stays usable and closable.
 void CEnterpriseInfoPanel::Create(NVelLib::CObject* parent)
+{
+    try {
+        CreatePage(parent);
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("EnterpriseInfoPanel: page not built: ") + e.what() + "\n").c_str());
+        Destroy();
+    }
+}
+
+void CEnterpriseInfoPanel::CreatePage(NVelLib::CObject* parent)
 {
     if (m_type < TYPE_OWN || m_type > TYPE_DEMOLISH || m_town.Resolve() == nullptr || m_kind >= 16)
         return;

@@ -65,6 +65,8 @@ public:
     std::function<void(CGebaeudeHandle)> confirmDemolition;
 
 private:
+    // Builds the page; a missing or mistyped control throws.
+    void CreatePage(NVelLib::CObject* parent);
     void ShowUtilisation();
     bool IsExtended() const;
 

@@ -40,8 +40,8 @@ public:
     void SetTown(CStadtHandle town) { m_town = town; }
     CStadtHandle GetTown() const { return m_town; }
 
-    // Loads the page and its four sub-screens; a page file that does not load leaves the
-    // screen empty without error. A missing or mistyped control throws.
+    // Loads the page and its four sub-screens; a page file that does not load, or one that lacks a
+    // control or holds it of another class, leaves the screen empty (logged).
     void Create(NVelLib::CObject* parent) override;
     void Destroy() override;
     void Update() override;
@@ -70,6 +70,8 @@ public:
     const std::vector<CConvoyHandle>& ConvoyList() const { return m_convoys; }
 
 private:
+    // Builds the page; a missing or mistyped control throws.
+    void CreatePage(NVelLib::CObject* parent);
     bool ConvoyPart() const;
     std::size_t CurrentCount() const;
     void RebuildShipList();

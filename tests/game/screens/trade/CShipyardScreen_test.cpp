@@ -245,3 +245,24 @@ TEST_F(Shipyard, ANewConvoyNameIsTrimmedAndOneAnotherConvoyBearsIsRefusedEvenOnE
     EXPECT_EQ(Shown("WFT_SchiffName"), u"Sea Swallow");
     EXPECT_TRUE(box->Text().empty());
 }
+
+TEST_F(Shipyard, AScreenWithoutAControlOrWithOneOfAnotherClassLeavesThePageEmpty)
+{
+    const std::vector<std::string> files = {"WERFT", "WERFT_KAUFEN_INFO", "WERFT_RENAME_INFO", "WERFT_REPAIR_INFO",
+                                            "WERFT_TEXT_INFO"};
+    const SScreenEdit edits[] = {{"WERFT", "CButton WFT_ActionBtn", "CButton WFT_OtherBtn"},
+                                 {"WERFT_RENAME_INFO", "CEditBox WKR_RenameEdit", "CTextBox WKR_RenameEdit"},
+                                 {"WERFT_TEXT_INFO", "", ""}};
+    for (const SScreenEdit& edit : edits) {
+        bool built = false;
+        const std::string thrown = ThrownWith(files, edit, [&] {
+            CShipyardScreen s;
+            s.SetTown(towns[0]);
+            s.Create(parent);
+            built = s.GetRoot() != nullptr;
+            s.Destroy();
+        });
+        EXPECT_EQ(thrown, "") << edit.to;
+        EXPECT_FALSE(built) << edit.to;
+    }
+}
