@@ -4,7 +4,8 @@
 # buy tab with the highest ship type the yard offers; the previous arrow steps down the types to
 # one the player's gold buys, a click on the action button buys her for the price shown, the page
 # reports it and the top bar's gold falls by the price. The repair tab says that nothing needs
-# repair, the construction key ("b") opens the construction window on its buildings. The game is
+# repair, the construction key ("b") opens the construction window on its buildings, and on its
+# enterprises' tab the first the player may build puts the town view into placement. The game is
 # quit from the in-game menu, which saves: the save (read by savedump) holds the bought ship as
 # the player's, lying in the harbour of the town. A screenshot at each step is checked.
 #   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
@@ -113,6 +114,19 @@ key_until_log "BuildMenu: category, category 1" 2 b
 grep "BuildMenu: category, category 1" "$log" | tail -n1
 sleep 2
 shot 05_construction construction
+# The enterprises' tab; the first enterprise the player may build puts the town view into
+# placement mode for it and shows what it needs.
+read -r ex ey ew eh <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 |
+  sed 's/.* 17185 at \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/')"
+[ -n "${eh:-}" ] || fail "the construction window has no enterprises' tab"
+click_until_log "BuildMenu: category, category 2" 2 $((ex + ew / 2)) $((ey + eh / 2))
+read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tail -n1 |
+  grep -o '[0-9]*:[0-9]*+@[0-9]*,[0-9]*,[0-9]*,[0-9]*' | head -n1 |
+  sed 's/[0-9]*:\([0-9]*\)+@\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)/\1 \2 \3 \4 \5/')"
+[ -n "${bh:-}" ] || fail "the town offers no enterprise the player may build"
+click_until_log "BuildMenu: placing, category 2, selected [0-4], placing" 2 $((bx + bw / 2)) $((by + bh / 2))
+echo "shipyard test: enterprise $bk chosen, the town view places it"
+shot 06_enterprise construction
 key_once_until_log "BuildMenu: closed" 1 Escape
 # Quit from the in-game menu, which saves; the save holds the bought ship and the repair.
 open_in_game_menu
