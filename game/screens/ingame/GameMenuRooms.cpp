@@ -28,8 +28,10 @@
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
+#include "screens/trade/CBuildMenu.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
 
@@ -820,8 +822,17 @@ void CGameMenu::OpenConstructionMenu(bool licenceRequired)
     CTabControl* tabs = OpenRoom(CONSTRUCTION_MENU, "TMPL_ConstructionMenu", 18);
     if (tabs == nullptr)
         return;
-    // The build menu comes with later work: its categories show so.
-    m_buildMenuPage = std::make_unique<CUnavailablePage>();
+    auto buildMenu = std::make_unique<CBuildMenu>();
+    buildMenu->SetTown(town->GetHandle());
+    buildMenu->view = [this]() -> CLightningView* {
+        CTownMode* mode = Screen() != nullptr ? Screen()->GetTownMode() : nullptr;
+        return mode != nullptr ? mode->View() : nullptr;
+    };
+    buildMenu->overlays = [this](bool on) {
+        if (m_shipInfo)
+            m_shipInfo->SetEnabled(on);
+    };
+    m_buildMenuPage = std::move(buildMenu);
     FillConstructionTabs(false);
     tabs->SetUpdateInterval(2000);
 }
@@ -886,11 +897,15 @@ void CGameMenu::OnConstructionTabChanged(int key, int)
         if (m_currentVideo == 4 || m_currentVideo == 63)
             StopVideo();
         sub = key == 0x1234 ? 14 : key == 0x4321 ? 15 : 16;
+        if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get()))
+            buildMenu->ShowCategory(key == 0x1234 ? 1 : key == 0x4321 ? 2 : 3);
         break;
     case MASTER_TAB:
         if (tabs != nullptr && m_characterPage)
             if (CNPC* master = CharacterOf(tabs->GetTabData(key)))
                 PutCharacterIntoPage(*master, *tabs);
+        if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get()))
+            buildMenu->ShowCategory(0);
         sub = 13;
         break;
     default:
