@@ -1,5 +1,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 
+#include "Simulation/Convoys/CCaptain.h"
+
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -287,6 +289,24 @@ CStadtHandle CSchiff::GetTownOrConvoyPos() const
 {
     return TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION ? CStadtHandle(m_location)
                                                                                     : CStadtHandle();
+}
+
+void CSchiff::RemoveGuns(std::uint32_t n)
+{
+    CKonvoi* k = GetConvoy().Resolve();
+    if (k == nullptr) {
+        m_guns = 0;
+        return;
+    }
+    m_guns = std::uint8_t(n >= m_guns ? 0 : m_guns - n);
+    k->RecountGunsFromShips();
+}
+
+std::uint8_t CSchiff::GetCaptainSkill() const
+{
+    const CKonvoi* k = GetConvoy().Resolve();
+    const CCaptain* c = k != nullptr ? k->GetCaptain() : nullptr;
+    return c != nullptr ? std::uint8_t(c->Combat & 127) : 0;
 }
 
 void CSchiff::Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost)
