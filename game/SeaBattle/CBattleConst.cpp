@@ -140,7 +140,7 @@ void ReadMunition(const NVelLib::CIniFile& ini, CBattleConst::SMunition& m)
     }
     for (int k = 0; k < CBattleConst::MUNITIONS; ++k)
         ReadPositive(ini, s, Key("MGrav", k).c_str(), GRAVITY, m.grav[k]);
-    const auto table = [&](const char* prefix, std::int32_t (&t)[10]) {
+    const auto table = [&](const char* prefix, std::int32_t(&t)[10]) {
         t[0] = t[1] = 0;
         for (int i = 0; i < 8; ++i) {
             const std::int32_t v = std::int32_t(ReadInt(ini, s, Key(prefix, i).c_str(), 1));

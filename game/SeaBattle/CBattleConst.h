@@ -52,7 +52,7 @@ public:
         std::int32_t sail[10], hull[10], crew[10];
         std::uint16_t p[MUNITIONS];
         std::uint8_t computerGunnery[3];  // KI_l, KI_m, KI_s
-        std::uint8_t playerGunnery[3];    // PL_l, PL_m, PL_s
+        std::uint8_t playerGunnery[3];  // PL_l, PL_m, PL_s
     };
     static const SMunition& Munition() { return s_munition; }
 

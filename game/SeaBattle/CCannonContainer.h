@@ -61,8 +61,8 @@ public:
         v.U16(reloadDuration);
         v.U8(munitionBeforeBoarding);
         if constexpr (V::IS_READER) {
-            v.Check(munition < 5 && previousMunition < 5 && firingMunition[0] < 5 && firingMunition[1] < 5,
-                    DECK_MODULE, BAD_MUNITION);
+            v.Check(munition < 5 && previousMunition < 5 && firingMunition[0] < 5 && firingMunition[1] < 5, DECK_MODULE,
+                    BAD_MUNITION);
             v.Check(std::uint32_t(cannonsPerSide[0]) + cannonsPerSide[1] == count, DECK_MODULE, BAD_COUNT);
             v.Room(std::uint64_t(count) * 15, DECK_MODULE, BAD_COUNT);
             cannons.assign(count, CCannon());

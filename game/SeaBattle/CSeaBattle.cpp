@@ -1,6 +1,5 @@
 #include "SeaBattle/CSeaBattle.h"
 
-#include "Missions/CEventBattleShipStatus.h"
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CShipGeometry.h"
@@ -439,7 +438,7 @@ void CSeaBattle::BoardingFight(CShipLocal& ship)
             ship.courseTarget = CShipLocal::NO_TARGET;
     if (ship.crew == 0) {
         ship.state = 6;
-        CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventBattleShipStatus(ship.ship, 6));
+        ship.Status(6);
         ship.wasSteered = 0;
         ship.MarkSunk();
         ship.motion.wantedSail = 0;
@@ -502,9 +501,9 @@ void CSeaBattle::TestShipContacts()
             if (g >= maxPair || g >= NShipGeometry::PairDistanceSquared(a.type, b.type))
                 continue;
             float px = 0, py = 0;
-            if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading,
-                                            a.motion.cosHeading, b.outline, b.motion.x, b.motion.y,
-                                            b.motion.sinHeading, b.motion.cosHeading, px, py))
+            if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading, a.motion.cosHeading,
+                                            b.outline, b.motion.x, b.motion.y, b.motion.sinHeading, b.motion.cosHeading,
+                                            px, py))
                 continue;
             // Pushed apart along the line of the centres, each by the other's share of the mass.
             const float d = std::max(std::sqrt(g), 1.0f);
@@ -738,7 +737,8 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
     v.U32(m_stepCount);
     v.S32(m_fieldWidth);
     v.S32(m_fieldHeight);
-    v.Check(m_fieldWidth >= 0 && m_fieldWidth <= 8000 && m_fieldHeight >= 0 && m_fieldHeight <= 8000, MODULE, BAD_FIELD);
+    v.Check(m_fieldWidth >= 0 && m_fieldWidth <= 8000 && m_fieldHeight >= 0 && m_fieldHeight <= 8000, MODULE,
+            BAD_FIELD);
     v.U8(m_windDirection);
     v.U8(m_playerSide);
     v.U8(m_sceneryLevel);

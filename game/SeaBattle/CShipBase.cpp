@@ -197,8 +197,8 @@ bool CShipBase::OfferDuel(std::uint16_t otherCrew)
 {
     if (!(flags2 & DUEL_POSSIBLE) || otherCrew == 0 || crew == 0)
         return false;
-    if (!(flags & BUCCANEER) &&
-        (std::uint32_t(otherCrew) * 10 < std::uint32_t(crew) * 6 || std::uint32_t(crew) * 10 < std::uint32_t(otherCrew) * 6))
+    if (!(flags & BUCCANEER) && (std::uint32_t(otherCrew) * 10 < std::uint32_t(crew) * 6 ||
+                                 std::uint32_t(crew) * 10 < std::uint32_t(otherCrew) * 6))
         return false;
     flags2 = std::uint8_t((flags2 & ~DUEL_POSSIBLE) | DUEL_OFFERED);
     CCaptainHandle captain;

@@ -20,8 +20,8 @@ public:
     static constexpr std::uint8_t STATE_FIGHTING = 10;
     static constexpr std::uint8_t STATE_STEERED = 27;
     // flags
-    static constexpr std::uint8_t PLAYER = 1, COAST = 2, PIRATE = 4, OTHER_TRADER = 8, BUCCANEER = 16,
-                                  TREASURE = 32, MAY_BE_TAKEN = 64, SET_UP = 128;
+    static constexpr std::uint8_t PLAYER = 1, COAST = 2, PIRATE = 4, OTHER_TRADER = 8, BUCCANEER = 16, TREASURE = 32,
+                                  MAY_BE_TAKEN = 64, SET_UP = 128;
     // flags2
     static constexpr std::uint8_t HOLDING = 1, DUEL_POSSIBLE = 2, DUEL_OFFERED = 4, TOWER = 8, ESCORT_FLEE = 16,
                                   ESCORT_A = 32, ESCORT_B = 64, TACTICS_MARK = 128;

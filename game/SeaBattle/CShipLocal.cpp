@@ -158,21 +158,54 @@ void CShipLocal::GetPoint(float& x, float& y, int k) const
     const float ms = float(CBattleConst::Battle().msecTS);
     float along = 0, across = 0;
     switch (k) {
-    case 0: along = (o.bow + r) * 0.5f; break;
-    case 1: across = -0.6f * r; along = o.bow * 0.5f; break;
-    case 2: across = 0.6f * r; along = o.bow * 0.5f; break;
-    case 3: across = -0.45f * r; along = o.stern; break;
-    case 4: across = 0.45f * r; along = o.stern; break;
-    case 5: along = v * 3000.0f / ms; break;
-    case 6: break;
-    case 7: along = v; break;
-    case 8: along = 10 * v; break;
-    case 9: along = o.stern * 0.5f + 10 * v; break;
-    case 10: along = v * 1500.0f / ms; break;
-    case 11: along = o.stern; break;
-    case 12: along = o.bow; break;
-    case 13: along = v + o.bow; break;
-    default: along = o.bow + v * float(k - 12); break;
+    case 0:
+        along = (o.bow + r) * 0.5f;
+        break;
+    case 1:
+        across = -0.6f * r;
+        along = o.bow * 0.5f;
+        break;
+    case 2:
+        across = 0.6f * r;
+        along = o.bow * 0.5f;
+        break;
+    case 3:
+        across = -0.45f * r;
+        along = o.stern;
+        break;
+    case 4:
+        across = 0.45f * r;
+        along = o.stern;
+        break;
+    case 5:
+        along = v * 3000.0f / ms;
+        break;
+    case 6:
+        break;
+    case 7:
+        along = v;
+        break;
+    case 8:
+        along = 10 * v;
+        break;
+    case 9:
+        along = o.stern * 0.5f + 10 * v;
+        break;
+    case 10:
+        along = v * 1500.0f / ms;
+        break;
+    case 11:
+        along = o.stern;
+        break;
+    case 12:
+        along = o.bow;
+        break;
+    case 13:
+        along = v + o.bow;
+        break;
+    default:
+        along = o.bow + v * float(k - 12);
+        break;
     }
     x = motion.x + along * dx + across * sx;
     y = motion.y + along * dy + across * sy;
@@ -309,8 +342,10 @@ void CShipLocal::DriftApart()
         return;
     }
     const float away = a > 0 ? -1.0f : 1.0f;
-    const float dx = -0.67f * k->motion.speedMin * k->motion.sinHeading + away * 0.6f * motion.speedMin * motion.cosHeading;
-    const float dy = -0.67f * k->motion.speedMin * k->motion.cosHeading - away * 0.6f * motion.speedMin * motion.sinHeading;
+    const float dx =
+        -0.67f * k->motion.speedMin * k->motion.sinHeading + away * 0.6f * motion.speedMin * motion.cosHeading;
+    const float dy =
+        -0.67f * k->motion.speedMin * k->motion.cosHeading - away * 0.6f * motion.speedMin * motion.sinHeading;
     motion.Push(dx, dy, 0.0f);
 }
 

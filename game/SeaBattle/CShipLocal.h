@@ -49,6 +49,8 @@ public:
     // The convoy's stock of a munition kind; computer ships fire without stock.
     std::int32_t MunitionStock(std::uint8_t kind) const;
     void TakeMunition(std::uint8_t kind);
+    // The mission event "OnBattleShipStatus" with the ship's handle and the status.
+    void Status(std::uint32_t status) const;
 
     template <class V>
     void Fields(V& v)
@@ -93,7 +95,6 @@ private:
     void LeaveField(std::uint8_t status);
     void AimBroadsides();
     bool AimOf(std::uint8_t side, float& ax, float& ay, const CShipLocal*& aimShip) const;
-    void Status(std::uint32_t status) const;
     float FleeHeading() const;
     float DefaultHeading() const;
 };

@@ -17,7 +17,8 @@ namespace {
 
 void WriteBattleConst(const SContext& context)
 {
-    const std::vector<SIniSection> sections = ParseIniSource(ReadText(context.source / "battleconst.ini"), "battleconst.ini");
+    const std::vector<SIniSection> sections =
+        ParseIniSource(ReadText(context.source / "battleconst.ini"), "battleconst.ini");
     std::set<std::string> names;
     CIniText ini;
     for (const SIniSection& s : sections) {
@@ -26,8 +27,8 @@ void WriteBattleConst(const SContext& context)
         for (const auto& [key, value] : s.keys)
             ini.Key(key, value);
     }
-    for (const char* needed : {"Munition", "AutoBattle", "BattleData", "Sails", "Hull", "Rotation", "Deck",
-                               "WaterWrapper", "PiratesIsland"})
+    for (const char* needed :
+         {"Munition", "AutoBattle", "BattleData", "Sails", "Hull", "Rotation", "Deck", "WaterWrapper", "PiratesIsland"})
         if (names.count(needed) == 0)
             throw std::runtime_error(std::string("battleconst.ini: no section [") + needed + "]");
     for (const char* type : CBattleConst::SECTIONS)
@@ -43,8 +44,8 @@ void WriteBattleConst(const SContext& context)
     NVelLib::g_pArchiveMgr = &archives;
     CBattleConst::Load();
     const CBattleConst::SBattle& b = CBattleConst::Battle();
-    const bool sound = b.msecTS == 25 && b.finSteps > 0 && CBattleConst::Munition().hull[5] > 1 &&
-                       CBattleConst::Type(15).guns == 50;
+    const bool sound =
+        b.msecTS == 25 && b.finSteps > 0 && CBattleConst::Munition().hull[5] > 1 && CBattleConst::Type(15).guns == 50;
     CBattleConst::Reset();
     NVelLib::g_pArchiveMgr = previous;
     if (!sound)

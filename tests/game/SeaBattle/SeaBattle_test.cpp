@@ -10,8 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +99,8 @@ TEST_F(Constants, EachSectionIsReadWithItsWidthsAndRefusals)
         {"Rotation", "[Rotation]\nR3=0.5\n", [&] { return b.r[3] == 0.5f; }},
         {"Deck 16 bits", "[Deck]\nDload=70000\nDenter=-20\n", [&] { return b.dload == 4464 && b.denter == -20; }},
         {"WaterWrapper", "[WaterWrapper]\nWWBlue=0.25\n", [&] { return b.water[4] == 0.25f; }},
-        {"PiratesIsland 16 bits", "[PiratesIsland]\nBootyValue=65537\n", [] { return CBattleConst::BootyValue() == 1; }},
+        {"PiratesIsland 16 bits", "[PiratesIsland]\nBootyValue=65537\n",
+         [] { return CBattleConst::BootyValue() == 1; }},
         {"Heal 0 taken as 1", "[PINASSE]\nHeal=0\n", [] { return CBattleConst::Type(0).heal == 1; }},
     };
     for (const Case& c : cases) {
