@@ -22,14 +22,7 @@ void CCannonContainer::SetUp(CShipLocal& ship, std::uint8_t count)
     count = std::uint8_t(std::min<int>(count, 2 * perSide));
     const int wanted = (count + 1) / 2;
     const int offset = wanted < perSide - 1 ? (perSide - wanted) / 2 : 0;
-    if (ship.IsPlayers()) {
-        spread = std::uint8_t((5 - ship.GetCaptainCombatSkill()) * 2);
-        aimTolerance = 0.0871f;
-    } else {
-        const std::uint8_t r = GetPlayerHandle().IsEmpty() ? 10 : GetPlayerRankCapped();
-        spread = std::uint8_t(10 - r);
-        aimTolerance = std::sin(float(r) * 0.020944f);
-    }
+    DeriveAim(ship);
     float highest = 0;
     for (int i = 0; i < count; ++i) {
         const int side = i % 2;
@@ -48,6 +41,18 @@ void CCannonContainer::SetUp(CShipLocal& ship, std::uint8_t count)
     aimHeight[1] = NShipGeometry::MastHeight(type) * 0.5f;
     aimHeight[2] = port;
     deckHeight = std::max(highest, port) * 1.5f;
+}
+
+void CCannonContainer::DeriveAim(const CShipLocal& ship)
+{
+    if (ship.IsPlayers()) {
+        spread = std::uint8_t((5 - ship.GetCaptainCombatSkill()) * 2);
+        aimTolerance = 0.0871f;
+    } else {
+        const std::uint8_t r = GetPlayerHandle().IsEmpty() ? 10 : GetPlayerRankCapped();
+        spread = std::uint8_t(10 - r);
+        aimTolerance = std::sin(float(r) * 0.020944f);
+    }
 }
 
 void CCannonContainer::SetUpTower()

@@ -24,6 +24,8 @@ public:
 
     void SetUp(CShipLocal& ship, std::uint8_t cannons);
     void SetUpTower();
+    // The spread and the aim tolerance from the ship's captain or the player's rank; not saved.
+    void DeriveAim(const CShipLocal& ship);
     void Step(CShipLocal& ship);
     void StepTower(CShipLocal& ship);
     void FireSide(std::uint8_t side, float x, float z, float y);

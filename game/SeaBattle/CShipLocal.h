@@ -72,6 +72,8 @@ public:
             state = std::uint8_t(s);
             targeted = 0;
             NShipGeometry::OutlinePoints(type, outline);
+            if (!IsTower())
+                deck.DeriveAim(*this);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Support/CArchiveManager.h"
 #include "support/BattleWorld.h"
+#include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -122,26 +124,40 @@ TEST_F(Constants, AReadReplacesEverythingTheLastReadSet)
 
 // ---------------------------------------------------------------------------------------------
 
+// A meeting at sea with the demo's battle constants: the player's convoy of two corvettes and a
+// fluyt against a pirate's two pirate barques.
 struct SeaBattleRun : ::testing::Test, CWorld {
     CConvoyHandle own, pirate;
+    std::unique_ptr<NTestSupport::CDataFolder> data;
 
     void SetUp() override
     {
         CWorld::SetUp();
+        data = std::make_unique<NTestSupport::CDataFolder>();
+        CBattleConst::Load();
         CSeaBattle::SetFactory(nullptr);  // the real model
         g_Welt.GetRandom().Seed(77);
         g_GameFlow.GetRandom().Seed(78);
-        own = Fleet(player, CONVOY_PLAYER, 3, 2)->GetHandle();
-        pirate = Fleet(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle();
+        own = Fleet(player, CONVOY_PLAYER, {7, 7, 5}, 3)->GetHandle();
+        pirate = Fleet(CHaendlerHandle(), CONVOY_PIRATE, {4, 4}, 2)->GetHandle();
     }
-    void TearDown() override { CWorld::TearDown(); }
-
-    CKonvoi* Fleet(CHaendlerHandle owner, std::uint32_t type, int ships, int armed)
+    void TearDown() override
     {
-        CKonvoi* k = AtSea(owner, type, ships, armed, MapPos(500, 500), 2);
+        CWorld::TearDown();
+        CBattleConst::Reset();
+        data.reset();
+    }
+
+    CKonvoi* Fleet(CHaendlerHandle owner, std::uint32_t type, std::initializer_list<std::uint8_t> types, int armed)
+    {
+        CKonvoi* k = AtSea(owner, type, 1, armed, MapPos(500, 500), *types.begin());
+        for (auto t = types.begin() + 1; t != types.end(); ++t)
+            k->AddShip(CreateSchiff(CStadtHandle(), owner, *t));
+        Arm(*k, armed);
         for (const CSchiffHandle h : k->Ships)
             if (CSchiff* s = h.Resolve())
-                s->SetCrewDeal(16, 40, 10);
+                s->SetCrewDeal(std::uint8_t(CBattleConst::Type(s->GetShipType()).guns / 2),
+                               std::uint8_t(CBattleConst::Type(s->GetShipType()).crew / 2), 10);
         k->RecountCrewFromShips();
         CConvoyGoods goods(*k);
         goods.AddEquipment(2, 400);
@@ -186,6 +202,7 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
         }
     }
     EXPECT_EQ(g_Battles.GetBattle(battle), nullptr) << "after " << steps << " steps";
+    std::printf("battle of %u steps, %d ships hit\n", steps, hits);
     EXPECT_GT(steps, 100u);
     EXPECT_GT(hits, 0);
     EXPECT_EQ(Delivered().back(), "OnSeaBattleEnd");
