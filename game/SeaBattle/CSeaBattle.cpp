@@ -18,7 +18,6 @@ CSeaBattle::Factory g_factory = nullptr;
 
 constexpr float PI = 3.14159265f;
 constexpr float WIND_STEP = 0.00013962634f;
-constexpr std::uint32_t COAST_CURSOR_BYTES = 60;
 
 std::uint8_t WindByte(float angle)
 {
@@ -94,6 +93,21 @@ bool CSeaBattle::AddObstacle(float x, float y)
     m_rocks[m_rockCount][1] = y;
     ++m_rockCount;
     return true;
+}
+
+void CSeaBattle::PlaceCoastObstacles(std::uint32_t seed)
+{
+    CRandom r(seed);
+    std::uint32_t wanted = r.Next() % 5 + 3;
+    const std::uint32_t w = std::uint32_t(std::max(m_fieldWidth, 3)), h = std::uint32_t(std::max(m_fieldHeight, 3));
+    for (int tries = 0; tries < 30 && wanted > 0; ++tries) {
+        const float x = float(w / 6 + r.Next() % std::max(2 * w / 3, 1u));
+        const float y = float(h / 6 + r.Next() % std::max(2 * h / 3, 1u));
+        if (m_coastHolder.IsOnLand(x, y))
+            continue;
+        if (AddObstacle(x, y))
+            --wanted;
+    }
 }
 
 std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
@@ -614,6 +628,7 @@ bool CSeaBattle::Step()
     if (m_helmsman)
         SteerPlayersShip();
     TestShipContacts();
+    m_coastHolder.StepShips(m_slots);
     const std::uint32_t ballsBefore = m_bullets.GetCount();
     m_bullets.StepBalls(m_slots);
     if ((m_battleStepCount & c.logMask) == 0)
@@ -672,9 +687,7 @@ void CSeaBattle::Write(CMemStream& stream) const
 {
     CFieldWriter v(stream);
     auto& self = const_cast<CSeaBattle&>(*this);
-    // The coast holder of the open sea: no cursors, no records.
-    v.Skip(COAST_CURSOR_BYTES);
-    v.Presence(false);
+    self.m_coastHolder.Fields(v);
     self.m_bullets.BallFields(v);
     for (auto& rock : self.m_rocks)
         F32(v, rock);
@@ -698,9 +711,7 @@ void CSeaBattle::Write(CMemStream& stream) const
 void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
 {
     CFieldReader v(stream, version);
-    v.Skip(COAST_CURSOR_BYTES);
-    // A coast holder with records belongs to a battle at a town or island.
-    v.Check(!v.Presence(false), MODULE, SHIP_NOT_CREATED);
+    m_coastHolder.Fields(v);
     m_bullets.BallFields(v);
     for (auto& rock : m_rocks)
         F32(v, rock);

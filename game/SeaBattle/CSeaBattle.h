@@ -11,6 +11,7 @@
 #include "SeaBattle/CBulletArray.h"
 #include "SeaBattle/CShipBase.h"
 #include "SeaBattle/CShipLocal.h"
+#include "SeaBattle/Coast/CCoastLine.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -76,6 +77,9 @@ public:
     std::uint32_t GetSelectionSecondsLeft() const;
     void MarkTowerActive(std::uint8_t slot) { m_towerActivity |= 1u << slot; }
     bool AddObstacle(float x, float y);
+    // 3-7 rocks off a town's coast, from a generator of its own seeded with the seed.
+    void PlaceCoastObstacles(std::uint32_t seed);
+    CCoastHolder& GetCoastHolder() { return m_coastHolder; }
 
     // Called by the ships.
     void OnShipHit(std::uint8_t slot);
@@ -103,6 +107,7 @@ protected:
     void PlaceShip(CShipLocal& ship);
     void SteerPlayersShip();
 
+    CCoastHolder m_coastHolder;
     CBulletArray m_bullets;
     float m_rocks[MAX_ROCKS][2] = {};
     std::uint8_t m_rockCount = 0;

@@ -31,10 +31,9 @@ float WrapAngle(float a)
 {
     if (!std::isfinite(a))
         return 0.0f;
-    while (a > PI)
-        a -= TWO_PI;
-    while (a < -PI)
-        a += TWO_PI;
+    // One step for any size: a far angle from a damaged save never loops.
+    if (a > PI || a < -PI)
+        a = std::remainder(a, TWO_PI);
     return a;
 }
 
