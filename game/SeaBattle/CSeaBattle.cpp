@@ -589,17 +589,7 @@ void CSeaBattle::SteerPlayersShip()
     }
     if (s->deck.munition < 2 || s->MunitionStock(s->deck.munition) <= 0)
         s->ChooseMunition();
-    const float range = s->deck.GetRange();
-    const float dx = target->motion.x - s->motion.x, dy = target->motion.y - s->motion.y;
-    const float d = std::sqrt(best);
-    const float toTarget = std::atan2(dx, dy);
-    if (d > range * 0.7f) {
-        s->courseHeading = toTarget;
-    } else {
-        float a = 0, b = 0;
-        s->motion.ToShip(target->motion.x, target->motion.y, a, b);
-        s->courseHeading = WrapAngle(toTarget + (a >= 0 ? -PI / 2 : PI / 2));
-    }
+    s->courseHeading = s->BroadsideCourse(*target);
     s->FireBroadsides();
 }
 

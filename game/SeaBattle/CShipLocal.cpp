@@ -515,17 +515,29 @@ void CShipLocal::AttackStep()
         courseHeading = toTarget;
         return;
     }
-    const float range = deck.GetRange();
-    if (d > range * 0.8f) {
-        courseHeading = toTarget;
-    } else {
-        // Abeam: the side whose arc lies nearer the target.
-        float a = 0, b = 0;
-        motion.ToShip(t->motion.x, t->motion.y, a, b);
-        const float turn = a >= 0 ? -PI / 2 : PI / 2;
-        courseHeading = WrapAngle(toTarget + turn + (d < range * 0.4f ? (a >= 0 ? -0.5f : 0.5f) : 0.0f));
-    }
+    courseHeading = BroadsideCourse(*t);
     ComputerFire();
+}
+
+float CShipLocal::BroadsideCourse(const CShipLocal& t) const
+{
+    const float w = m_battle ? float(m_battle->GetFieldWidth()) : 8000.0f;
+    const float h = m_battle ? float(m_battle->GetFieldHeight()) : 8000.0f;
+    // Away from the edge first: towards the middle of the field.
+    if (IsNearEdge(1200.0f))
+        return std::atan2(w / 2 - motion.x, h / 2 - motion.y);
+    const float dx = t.motion.x - motion.x, dy = t.motion.y - motion.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const float toTarget = std::atan2(dx, dy);
+    const float range = deck.GetRange();
+    if (d > range * 1.4f)
+        return toTarget;
+    // The side already nearer the target turns to it; closing in while far, opening while near.
+    float a = 0, b = 0;
+    motion.ToShip(t.motion.x, t.motion.y, a, b);
+    const float sign = a >= 0 ? -1.0f : 1.0f;
+    const float off = d > range * 0.8f ? PI / 2 - 0.5f : d < range * 0.4f ? PI / 2 + 0.4f : PI / 2;
+    return WrapAngle(toTarget + sign * off);
 }
 
 void CShipLocal::ComputerFire()

@@ -46,6 +46,8 @@ public:
     bool IsTower() const { return (flags2 & TOWER) != 0; }
     bool IsFighting() const { return state == 8 || state == 9 || (state >= 13 && state <= 27); }
     CShipLocal* CourseTarget() const;
+    // The heading that brings a broadside to bear on the target, away from the field's edge.
+    float BroadsideCourse(const CShipLocal& target) const;
     // The convoy's stock of a munition kind; computer ships fire without stock.
     std::int32_t MunitionStock(std::uint8_t kind) const;
     void TakeMunition(std::uint8_t kind);

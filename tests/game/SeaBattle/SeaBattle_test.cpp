@@ -188,6 +188,7 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
     EXPECT_TRUE(g_GameFlow.IsRunning());  // the clock runs on: the battle steers the player's ship
     ASSERT_NE(sea->FindControlledShip(), nullptr);
     int hits = 0;
+    bool sank = false, crewLost = false;
     std::uint32_t steps = 0;
     for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
         g_GameFlow.Tick(true);
@@ -197,14 +198,22 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
             steps = s->GetBattleStepCount();
             hits = 0;
             for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
-                if (const CShipLocal* ship = s->GetLocal(slot))
+                if (const CShipLocal* ship = s->GetLocal(slot)) {
                     hits += ship->motion.hullPoints < ship->motion.maxPoints ? 1 : 0;
+                    sank = sank || ship->state == 5;
+                    crewLost = crewLost || (ship->crew < 40 && ship->state != 0);
+                }
         }
     }
     EXPECT_EQ(g_Battles.GetBattle(battle), nullptr) << "after " << steps << " steps";
-    std::printf("battle of %u steps, %d ships hit\n", steps, hits);
     EXPECT_GT(steps, 100u);
     EXPECT_GT(hits, 0);
+    EXPECT_TRUE(sank);
+    EXPECT_TRUE(crewLost);
+    // The sunk pirate's ship left its convoy and the world.
+    const CKonvoi* k = pirate.Resolve();
+    EXPECT_TRUE(k == nullptr || k->ShipCount < 2);
+    EXPECT_TRUE(own.Resolve()->Battle.IsEmpty());
     EXPECT_EQ(Delivered().back(), "OnSeaBattleEnd");
     EXPECT_GT(g_Welt.GetTime(), time);  // the world moves again
 }
