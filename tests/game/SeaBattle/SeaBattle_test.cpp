@@ -3,12 +3,14 @@
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Support/CArchiveManager.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,7 @@ TEST_F(Constants, AReadReplacesEverythingTheLastReadSet)
 struct SeaBattleRun : ::testing::Test, CWorld {
     CConvoyHandle own, pirate;
     std::unique_ptr<NTestSupport::CDataFolder> data;
+    std::uint8_t level = 0, property = 0;
 
     void SetUp() override
     {
@@ -136,6 +139,11 @@ struct SeaBattleRun : ::testing::Test, CWorld {
         data = std::make_unique<NTestSupport::CDataFolder>();
         CBattleConst::Load();
         CSeaBattle::SetFactory(nullptr);  // the real model
+        // Easy difficulty, no gunnery attribute, whatever tests before set.
+        level = g_GameInfo.level;
+        property = g_GameInfo.property;
+        g_GameInfo.level = 0;
+        g_GameInfo.property = 0;
         g_Welt.GetRandom().Seed(77);
         g_GameFlow.GetRandom().Seed(78);
         own = Fleet(player, CONVOY_PLAYER, {7, 7, 5}, 3)->GetHandle();
@@ -143,6 +151,8 @@ struct SeaBattleRun : ::testing::Test, CWorld {
     }
     void TearDown() override
     {
+        g_GameInfo.level = level;
+        g_GameInfo.property = property;
         CWorld::TearDown();
         CBattleConst::Reset();
         data.reset();
@@ -189,6 +199,7 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
     ASSERT_NE(sea->FindControlledShip(), nullptr);
     int hits = 0;
     bool sank = false, crewLost = false;
+    std::vector<CSchiffHandle> sunk;
     std::uint32_t steps = 0;
     for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
         g_GameFlow.Tick(true);
@@ -200,6 +211,8 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
             for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
                 if (const CShipLocal* ship = s->GetLocal(slot)) {
                     hits += ship->motion.hullPoints < ship->motion.maxPoints ? 1 : 0;
+                    if (ship->state == 5 && std::find(sunk.begin(), sunk.end(), ship->ship) == sunk.end())
+                        sunk.push_back(ship->ship);
                     sank = sank || ship->state == 5;
                     crewLost = crewLost || (ship->crew < 40 && ship->state != 0);
                 }
@@ -210,10 +223,15 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
     EXPECT_GT(hits, 0);
     EXPECT_TRUE(sank);
     EXPECT_TRUE(crewLost);
-    // The sunk pirate's ship left its convoy and the world.
-    const CKonvoi* k = pirate.Resolve();
-    EXPECT_TRUE(k == nullptr || k->ShipCount < 2);
-    EXPECT_TRUE(own.Resolve()->Battle.IsEmpty());
+    // The sunk ships left their convoys and the world; a convoy that kept ships left the battle.
+    for (const CSchiffHandle h : sunk) {
+        EXPECT_EQ(h.Resolve(), nullptr);
+    }
+    for (const CConvoyHandle h : {own, pirate})
+        if (const CKonvoi* k = h.Resolve()) {
+            EXPECT_TRUE(k->Battle.IsEmpty());
+            EXPECT_GT(k->ShipCount, 0);
+        }
     EXPECT_EQ(Delivered().back(), "OnSeaBattleEnd");
     EXPECT_GT(g_Welt.GetTime(), time);  // the world moves again
 }
