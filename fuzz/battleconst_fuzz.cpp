@@ -1,5 +1,6 @@
 // The sea battle's constants from "./Data/BattleConst.ini" on arbitrary bytes: reading must end,
-// and every value that divides later (heal, fass) must be usable whatever the file says.
+// and every value that divides later (heal, fass, the step time, muzzle speeds and gravities)
+// must be usable whatever the file says.
 #include "SeaBattle/CBattleConst.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
@@ -43,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (type.heal < 1 || type.fass < 1)
             __builtin_trap();
     }
+    // The step time and the flights divide: they stay usable whatever the file says.
+    const CBattleConst::SBattle& b = CBattleConst::Battle();
+    if (b.msecTS == 0 || b.msecTS > 1000)
+        __builtin_trap();
+    for (int k = 1; k < CBattleConst::MUNITIONS; ++k)
+        if (!(CBattleConst::Munition().mv[k] > 0) || !(CBattleConst::Munition().grav[k] > 0))
+            __builtin_trap();
     (void)CBattleConst::BootyValue();
     (void)CBattleConst::PirateProtection();
     CBattleConst::Reset();

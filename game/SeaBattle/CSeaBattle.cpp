@@ -1,16 +1,33 @@
 #include "SeaBattle/CSeaBattle.h"
 
+#include "OrvaneException.h"
+#include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CShipGeometry.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Synchronisation/CGameFlow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
 
 namespace {
 
 CSeaBattle::Factory g_factory = nullptr;
 
-// The save form of the parts of the battle this build does not model: the coast holder's 15
-// cursor pairs and its presence byte, the cannon-ball count and next number, the rock list.
-constexpr std::uint32_t CURSOR_BYTES = 60;
-constexpr std::uint32_t ROCK_BYTES = 64;
+constexpr float PI = 3.14159265f;
+constexpr float WIND_STEP = 0.00013962634f;
+
+std::uint8_t WindByte(float angle)
+{
+    return std::uint8_t(std::int32_t((angle + 0.012271847f) * 40.743664f) & 0xff);
+}
+
+CRandom& General()
+{
+    return g_GameFlow.GetRandom();
+}
 
 }  // namespace
 
@@ -24,40 +41,143 @@ void CSeaBattle::SetFactory(Factory factory)
     g_factory = factory;
 }
 
-void CSeaBattle::Init(bool coast, std::uint8_t orientation, std::uint8_t kind)
+CSeaBattle::CSeaBattle() = default;
+
+CSeaBattle::~CSeaBattle()
+{
+    for (auto& ship : m_ships) {
+        if (ship && ship->inContainer)
+            m_container.Remove(ship.get());
+        ship.reset();
+    }
+}
+
+void CSeaBattle::Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel)
 {
     m_coast = coast;
-    m_fieldWidth = coast ? 4352 : 8000;
-    m_fieldHeight = coast ? 3842 : 8000;
-    m_windDirection = std::uint8_t(orientation * 32);
-    m_sceneryLevel = kind;
-}
-
-std::uint8_t CSeaBattle::AddShip(CSchiffHandle ship, std::uint8_t lead)
-{
-    (void)lead;
-    const CSchiff* s = ship.Resolve();
-    std::uint8_t side = 0;
-    for (int i = 0; i < SLOTS; ++i) {
-        if (m_ships[i]) {
-            // A ship of another convoy than the first combatant's fights on the other side.
-            const CSchiff* first = m_ships[0]->ship.Resolve();
-            if (s != nullptr && first != nullptr && s->GetConvoy() != first->GetConvoy())
-                side = 1;
-            continue;
-        }
-        m_ships[i] = std::make_unique<CShipBase>();
-        m_ships[i]->ship = ship;
-        m_ships[i]->side = side;
-        return std::uint8_t(i);
+    if (coast) {
+        m_fieldWidth = 4352;
+        m_fieldHeight = 3842;
+        m_windDirection = std::uint8_t((orientation * 32u + g_Welt.GetRandom().Next() % 85u + 86u) & 0xff);
+    } else {
+        m_fieldWidth = m_fieldHeight = 8000;
+        m_windDirection = std::uint8_t(g_Welt.GetRandom().Next() & 0xff);
     }
-    return NO_SLOT;
+    m_sceneryLevel = obstacleLevel;
+    if (!coast) {
+        for (int n = 6 * (2 - obstacleLevel / 5); n > 0;) {
+            --n;
+            const float x = float(General().Next() % std::uint32_t(m_fieldWidth));
+            const float y = float(General().Next() % std::uint32_t(m_fieldWidth));
+            if (AddObstacle(x, y))
+                --n;
+        }
+    }
+    m_windDrift = 0;
+    m_enemyFleeing = false;
+    m_towerActivity = 0;
+    m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
+    PrepareBallistics();
 }
 
-bool CSeaBattle::Step()
+bool CSeaBattle::AddObstacle(float x, float y)
 {
-    ++m_battleStepCount;
+    if (m_rockCount >= MAX_ROCKS)
+        return false;
+    for (int i = 0; i < m_rockCount; ++i) {
+        const float dx = m_rocks[i][0] - x, dy = m_rocks[i][1] - y;
+        if (dx * dx + dy * dy < 22500.0f)
+            return false;
+    }
+    m_rocks[m_rockCount][0] = x;
+    m_rocks[m_rockCount][1] = y;
+    ++m_rockCount;
     return true;
+}
+
+void CSeaBattle::PlaceCoastObstacles(std::uint32_t seed)
+{
+    CRandom r(seed);
+    std::uint32_t wanted = r.Next() % 5 + 3;
+    const std::uint32_t w = std::uint32_t(std::max(m_fieldWidth, 3)), h = std::uint32_t(std::max(m_fieldHeight, 3));
+    for (int tries = 0; tries < 30 && wanted > 0; ++tries) {
+        const float x = float(w / 6 + r.Next() % std::max(2 * w / 3, 1u));
+        const float y = float(h / 6 + r.Next() % std::max(2 * h / 3, 1u));
+        if (m_coastHolder.IsOnLand(x, y))
+            continue;
+        if (AddObstacle(x, y))
+            --wanted;
+    }
+}
+
+std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
+{
+    int slot = 0, playerShips = 0;
+    while (slot < SLOTS && m_ships[slot]) {
+        playerShips += m_ships[slot]->IsPlayers() ? 1 : 0;
+        ++slot;
+    }
+    if (slot == SLOTS)
+        return NO_SLOT;
+    auto* made = new (std::nothrow) CShipLocal();
+    if (made == nullptr)
+        throw NOrvane::CException(0, "CSeaBattle: cannot create CShipLocal");
+    m_ships[slot].reset(made);
+    m_slots[slot] = made;
+    CShipLocal& ship = *made;
+    ship.AttachToBattle(this, m_slots);
+    try {
+        ship.SetUp(std::uint8_t(slot), handle, duelFlag);
+    } catch (...) {
+        m_ships[slot].reset();
+        m_slots[slot] = nullptr;
+        throw;
+    }
+    if (m_playerSide > 1) {
+        m_playerSide = ship.IsPlayers() ? ship.GetSideBit() : std::uint8_t(1 - ship.GetSideBit());
+        SetGunneryFactors(m_playerSide);
+    }
+    PlaceShip(ship);
+    m_container.Add(&ship);
+    ship.inContainer = true;
+    if (!ship.IsPlayers()) {
+        if (ship.state >= 14 && ship.state <= 26 && ship.deck.cannons.empty())
+            ship.state = 18;
+        ship.motion.MarkMoved();
+        return std::uint8_t(slot);
+    }
+    if (playerShips == 0)
+        FindShipByHandle(ship.ship);
+    return std::uint8_t(slot);
+}
+
+void CSeaBattle::PlaceShip(CShipLocal& ship)
+{
+    // The formation of the side: from the start point on the ring of the side's orientation,
+    // the second and third ship 800 units to either side, the fourth and fifth 1600.
+    const float angle = float(ship.GetOrientation()) * 0.3926991f;
+    const float cx = float(m_fieldWidth) / 2, cy = float(m_fieldHeight) / 2;
+    const float sx = std::sin(angle), sy = std::cos(angle);
+    float x = cx - sx * 700.0f, y = cy - sy * 700.0f;
+    const float aimX = cx + sx * 1000.0f, aimY = cy + sy * 1000.0f;
+    int i = 0;
+    for (int s = 0; s <= ship.slot && s < SLOTS; ++s)
+        if (m_ships[s] && m_ships[s]->GetSideBit() == ship.GetSideBit())
+            ++i;
+    if (i >= 2) {
+        const float h = float((i / 2) * 2) * 400.0f;
+        if (i % 2 == 1) {
+            x += h * sy;
+            y -= h * sx;
+        } else {
+            x -= h * sy;
+            y += h * sx;
+        }
+        const float m = i > 3 ? 480.0f : 200.0f;
+        x += sx * m;
+        y += sy * m;
+    }
+    ship.motion.SetPose(x, y, std::atan2(aimX - x, aimY - y));
 }
 
 CShipBase* CSeaBattle::GetShip(std::uint8_t slot) const
@@ -65,11 +185,139 @@ CShipBase* CSeaBattle::GetShip(std::uint8_t slot) const
     return slot < SLOTS ? m_ships[slot].get() : nullptr;
 }
 
+CShipBase* CSeaBattle::FindControlledShip() const
+{
+    for (const auto& s : m_ships) {
+        if (!s)
+            return nullptr;
+        if (s->state == CShipBase::STATE_STEERED || ((s->state == 10 || s->state == 11) && s->wasSteered))
+            return s.get();
+    }
+    return nullptr;
+}
+
+void CSeaBattle::FindShipByHandle(CSchiffHandle handle)
+{
+    CShipLocal* candidate = nullptr;
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        if (s->ship == handle) {
+            candidate = s.get();
+            break;
+        }
+    }
+    if (candidate == nullptr || !candidate->IsPlayers() || candidate->state != CShipBase::STATE_WAITING)
+        return;
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        s->motion.MarkMoved();
+        if (!s->IsPlayers())
+            continue;
+        if (s->state == CShipBase::STATE_STEERED) {
+            if (m_battleStepCount == 0)
+                s->ReturnToWaiting();
+            else
+                s->GiveUp();
+        }
+        if (s.get() == candidate)
+            s->MakeSteered(std::fabs(s->motion.x), std::fabs(s->motion.y));
+        else
+            s->wasSteered = s->state == CShipBase::STATE_STEERED ? 1 : 0;
+    }
+    if (m_battleStepCount == 0)
+        ++m_stepCount;
+}
+
+namespace {
+
+CShipLocal* Steered(const std::unique_ptr<CShipLocal> (&ships)[CSeaBattle::SLOTS])
+{
+    for (const auto& s : ships) {
+        if (!s)
+            return nullptr;
+        if (s->state == CShipBase::STATE_STEERED)
+            return s.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CSeaBattle::FirePlayerShip()
+{
+    if (CShipLocal* s = Steered(m_ships))
+        s->FireBroadsides();
+}
+
+bool CSeaBattle::FirePlayerSide(std::uint8_t side)
+{
+    CShipLocal* s = Steered(m_ships);
+    return s != nullptr && side < 2 && s->FireSide(side);
+}
+
+void CSeaBattle::SetPlayerShipTarget(float x, float y)
+{
+    if (CShipLocal* s = Steered(m_ships))
+        s->SetTargetPoint(x, y);
+}
+
+void CSeaBattle::SetPlayerSails(float wanted)
+{
+    if (CShipLocal* s = Steered(m_ships))
+        s->motion.SetWantedSail(wanted);
+}
+
+void CSeaBattle::SetPlayerMunition(std::uint8_t kind)
+{
+    if (kind > 4)
+        return;
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        if (s->IsPlayers() && (s->state == CShipBase::STATE_STEERED || s->state == CShipBase::STATE_WAITING))
+            s->SetMunition(kind);
+    }
+}
+
+void CSeaBattle::OrderPlayerSide(std::uint8_t order)
+{
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        if (s->IsPlayers())
+            s->Order(order);
+    }
+}
+
+void CSeaBattle::ReleaseFleeingShips()
+{
+    if (!m_enemyFleeing)
+        return;
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        if (s->state == 13 || s->state == 8) {
+            s->state = 7;
+            s->GetShipRecord() != nullptr ? s->GetShipRecord()->SetFled() : void();
+        }
+    }
+}
+
+std::uint32_t CSeaBattle::GetSelectionSecondsLeft() const
+{
+    const CBattleConst::SBattle& b = CBattleConst::Battle();
+    if (m_selectionTimer == 0 || m_selectionTimer / 8 >= b.selSteps)
+        return 0;
+    return ((b.selSteps - m_selectionTimer / 8) * b.msecTS + 999) / 1000;
+}
+
 bool CSeaBattle::CountFightingShips() const
 {
     int count[2] = {};
     for (const auto& ship : m_ships)
-        if (ship && ship->GetState() >= CShipBase::STATE_FIGHTING)
+        if (ship && ship->GetState() > 9)
             ++count[ship->GetSide() & 1];
     return count[1] > count[0] || (count[1] == count[0] && m_winner != 0);
 }
@@ -77,7 +325,7 @@ bool CSeaBattle::CountFightingShips() const
 void CSeaBattle::MarkFledShips()
 {
     for (const auto& ship : m_ships) {
-        if (!ship || (ship->GetState() != 7 && ship->GetState() != 8))
+        if (!ship || (ship->GetState() != 7 && ship->GetState() != 8 && ship->GetState() != 3))
             continue;
         if (CSchiff* s = ship->GetShipHandle().Resolve(); s != nullptr && s->GetState() == SHIPSTATE_BATTLE)
             s->SetState(SHIPSTATE_FLIEHEN);
@@ -86,58 +334,426 @@ void CSeaBattle::MarkFledShips()
 
 void CSeaBattle::EndBoarding(std::uint8_t side, std::uint8_t value)
 {
-    (void)side;
-    (void)value;
+    for (const auto& s : m_ships) {
+        if (!s || s->state != 11)
+            continue;
+        if ((s->IsPlayers() ? 1 : 0) == side) {
+            s->SetDuelPossible(value);
+        } else {
+            s->TakeCrewLoss(std::int32_t(1000 * 65536));
+            s->RecomputeStrength();
+        }
+    }
+}
+
+void CSeaBattle::OnShipHit(std::uint8_t slot)
+{
+    (void)slot;
+    m_quietSteps = 0;
+}
+
+void CSeaBattle::UpdateShipMotion()
+{
+    for (const auto& s : m_ships)
+        if (s)
+            s->motion.MarkMoved();
+    UpdateShipMotionOnly();
+}
+
+void CSeaBattle::UpdateShipMotionOnly()
+{
+    for (const auto& s : m_ships)
+        if (s)
+            s->motion.UpdatePose();
+    ++m_stepCount;
+}
+
+void CSeaBattle::NewWindDrift()
+{
+    const std::int32_t d = std::int32_t(General().Next() % 511) - 255;
+    const std::int32_t sign = d >= 0 ? 1 : -1;
+    if (d % 16 != 0)
+        m_windDrift = std::int16_t(d + sign * 64);
+    else if (d % 32 != 0)
+        m_windDrift = std::int16_t(d + sign * (2048 + std::int32_t(General().Next() % 3072)));
+    else
+        m_windDrift = std::int16_t(d + sign * (2048 + std::int32_t(General().Next() & 8191)));
+}
+
+bool CSeaBattle::CanBoard(const CShipLocal& a, const CShipLocal& b, int mode)
+{
+    if (!b.IsFighting() || a.GetSideBit() == b.GetSideBit() || a.crew == 0)
+        return false;
+    const float denter = float(CBattleConst::Battle().denter);
+    if (a.state == 15 || a.state == 18)
+        return a.CourseTarget() == &b || b.strength < a.strength;
+    if ((a.state >= 14 && a.state <= 26) || a.state == 8) {
+        if (mode == 1) {
+            if (b.strength >= a.strength)
+                return false;
+            return float(a.deck.timer[0]) < denter && float(a.deck.timer[1]) < denter;
+        }
+        return CBattleConst::Battle().enterStr * b.strength < a.strength;
+    }
+    if (a.state == CShipBase::STATE_STEERED) {
+        if (mode == 0)
+            return a.IsPreparedToBoard();
+        return a.IsPreparedToBoard() && a.deck.timer[0] < 1 && a.deck.timer[1] < 1;
+    }
+    return false;
+}
+
+void CSeaBattle::StartBoarding(CShipLocal& a, CShipLocal& b)
+{
+    if (!b.IsFighting()) {
+        if ((b.state == 10 || b.state == 11) && b.CourseTarget() == &a)
+            a.state = b.state;
+        return;
+    }
+    std::uint8_t next = 10;
+    if (a.state == CShipBase::STATE_STEERED && b.OfferDuel(a.crew))
+        next = 11;
+    else if (b.state == CShipBase::STATE_STEERED && a.OfferDuel(b.crew))
+        next = 11;
+    a.state = next;
+    a.courseTarget = b.slot;
+    a.motion.wantedSail = 0;
+    a.motion.Deflect(-a.motion.speed, 0);
+    m_replan = true;
+    m_quietSteps = 0;
+    for (const auto& s : m_ships)
+        if (s && s.get() != &a && s->courseTarget == a.slot && s->state >= 14 && s->state <= 26)
+            s->courseTarget = CShipLocal::NO_TARGET;
+}
+
+void CSeaBattle::BoardingFight(CShipLocal& ship)
+{
+    CShipLocal* other = ship.CourseTarget();
+    if (other == nullptr) {
+        ship.courseTarget = CShipLocal::NO_TARGET;
+        if (++ship.waitCounter > CBattleConst::Battle().finEnterSteps) {
+            ship.waitCounter = 0;
+            ship.motion.SetWantedSail(1.0f);
+            if (!ship.IsPlayers()) {
+                ship.state = 14;
+                ship.deck.ResumeAfterBoarding(ship);
+            } else if (ship.wasSteered) {
+                ship.state = CShipBase::STATE_STEERED;
+                ship.deck.ResumeAfterBoarding(ship);
+            } else {
+                ship.state = 9;
+                ship.ChooseMunition();
+            }
+        }
+        return;
+    }
+    if (other->state != 10 && other->state != 11 && other->state != 6)
+        if (!other->IsFighting())
+            ship.courseTarget = CShipLocal::NO_TARGET;
+    if (ship.crew == 0) {
+        ship.state = 6;
+        ship.Status(6);
+        ship.wasSteered = 0;
+        ship.MarkSunk();
+        ship.motion.wantedSail = 0;
+        return;
+    }
+    if (other == nullptr || ship.slot > other->slot)
+        return;
+    const std::uint32_t perSecond = 1000 / CBattleConst::Battle().msecTS;
+    if (perSecond == 0 || m_battleStepCount % perSecond != 0)
+        return;
+    const float a = float(ship.crew) + float(ship.armedCrew);
+    const float b = float(other->crew) + float(other->armedCrew) + 1.0f;
+    const float m = ship.GetMoraleFactor() * other->GetMoraleFactor();
+    if (!(a > 0.0f) || !(m > 0.0f))
+        return;
+    const float x = b / (m * a), y = a / (m * b);
+    const float z = std::max(x, y);
+    const float w = 1.0f / (255.0f * z * z);
+    const float s = 0.1f * (float(ship.crew) + float(other->crew) + 30.0f) / z;
+    const std::uint32_t r1 = General().Next() & 0xff;
+    const std::uint32_t r2 = General().Next() & 0xff;
+    ship.TakeCrewLoss(float(r1) * w + std::sqrt(x) * s);
+    ship.RecomputeStrength();
+    other->TakeCrewLoss(float(r2) * w + std::sqrt(y) * s);
+    other->RecomputeStrength();
+    m_quietSteps = 0;
+}
+
+void CSeaBattle::KeepInside(CShipLocal& ship)
+{
+    const float w = float(m_fieldWidth), h = float(m_fieldHeight);
+    float dx = 0, dy = 0;
+    if (ship.motion.x < 30)
+        dx = 30 - ship.motion.x;
+    else if (ship.motion.x > w - 30)
+        dx = w - 30 - ship.motion.x;
+    if (ship.motion.y < 30)
+        dy = 30 - ship.motion.y;
+    else if (ship.motion.y > h - 30)
+        dy = h - 30 - ship.motion.y;
+    ship.motion.x += dx;
+    ship.motion.y += dy;
+}
+
+void CSeaBattle::TestShipContacts()
+{
+    const float maxPair = NShipGeometry::MaxPairDistanceSquared();
+    for (int i = 0; i < SLOTS && m_ships[i]; ++i) {
+        CShipLocal& a = *m_ships[i];
+        if (a.state == 4 || a.state == 12)
+            break;
+        if (a.state < 5)
+            continue;
+        for (int j = i + 1; j < SLOTS && m_ships[j]; ++j) {
+            CShipLocal& b = *m_ships[j];
+            if (b.state < 5 || b.state == 12)
+                continue;
+            const float dx = b.motion.x - a.motion.x, dy = b.motion.y - a.motion.y;
+            const float g = dx * dx + dy * dy;
+            if (g >= maxPair || g >= NShipGeometry::PairDistanceSquared(a.type, b.type))
+                continue;
+            float px = 0, py = 0;
+            if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading, a.motion.cosHeading,
+                                            b.outline, b.motion.x, b.motion.y, b.motion.sinHeading, b.motion.cosHeading,
+                                            px, py))
+                continue;
+            // Pushed apart along the line of the centres, each by the other's share of the mass.
+            const float d = std::max(std::sqrt(g), 1.0f);
+            const float ma = 2.0f * CBattleConst::Type(a.type).fass, mb = 2.0f * CBattleConst::Type(b.type).fass;
+            const float share = ma / (ma + mb);
+            const float push = 2.0f;
+            if ((a.state >= 5 && a.state <= 11) || a.state >= 13)
+                a.motion.Push(-dx / d * push * (1.0f - share), -dy / d * push * (1.0f - share), 0);
+            if ((b.state >= 5 && b.state <= 11) || b.state >= 13)
+                b.motion.Push(dx / d * push * share, dy / d * push * share, 0);
+            a.motion.Deflect(-a.motion.speed * 0.5f, 0);
+            b.motion.Deflect(-b.motion.speed * 0.5f, 0);
+            if (CanBoard(a, b, 1))
+                StartBoarding(a, b);
+            else if (CanBoard(b, a, 1))
+                StartBoarding(b, a);
+            if (a.state == 10 || a.state == 11)
+                if (b.IsFighting() && a.CourseTarget() == &b) {
+                    b.state = a.state;
+                    b.courseTarget = a.slot;
+                    b.motion.wantedSail = 0;
+                }
+        }
+        if (CBattleConst::Type(a.type).tief == 0 || a.state == 5 || a.state == 1)
+            continue;
+        for (int r = 0; r < m_rockCount; ++r) {
+            const float dx = m_rocks[r][0] - a.motion.x, dy = m_rocks[r][1] - a.motion.y;
+            const float g = dx * dx + dy * dy;
+            if (g >= 5625.0f)
+                continue;
+            const float x = g / 5625.0f;
+            const float v = (CBattleConst::Type(a.type).tief == 1 ? 1.0f : 1.2f) - x;
+            a.motion.SlowOnRock(x);
+            a.motion.ScrapeRock(v);
+            if (a.motion.hullPoints == 0)
+                a.Sink();
+        }
+    }
+}
+
+// The player's ship while no view gives its orders: it keeps full sails, turns a broadside to the
+// nearest enemy within reach and fires every loaded side.
+void CSeaBattle::SteerPlayersShip()
+{
+    CShipLocal* s = Steered(m_ships);
+    if (s == nullptr)
+        return;
+    const CShipLocal* target = nullptr;
+    float best = 1e30f;
+    for (const auto& t : m_ships) {
+        if (!t)
+            break;
+        if (t->GetSideBit() == s->GetSideBit() || !(t->IsFighting() || t->state == 10 || t->state == 11))
+            continue;
+        const float dx = t->motion.x - s->motion.x, dy = t->motion.y - s->motion.y;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            target = t.get();
+        }
+    }
+    s->motion.SetWantedSail(1.0f);
+    if (target == nullptr)
+        return;
+    if (s->MunitionStock(2) + s->MunitionStock(3) + s->MunitionStock(4) <= 0 ||
+        s->deck.IntactOnSide(0) + s->deck.IntactOnSide(1) == 0) {
+        // Nothing to fight with: the ship leaves the field.
+        s->GiveUp();
+        return;
+    }
+    if (s->deck.munition < 2 || s->MunitionStock(s->deck.munition) <= 0)
+        s->ChooseMunition();
+    s->courseHeading = s->BroadsideCourse(*target);
+    s->FireBroadsides();
+}
+
+bool CSeaBattle::Step()
+{
+    const CBattleConst::SBattle& c = CBattleConst::Battle();
+    g_GameFlow.battleStepPeriod = c.msecTS;
+    for (const auto& s : m_ships)
+        if (s) {
+            s->targeted = 0;
+            s->motion.ResetStepFactor();
+        }
+    m_towerActivity = 0;
+    if (m_windDrift != 0) {
+        if (m_windDrift > 0) {
+            m_windAngle += WIND_STEP;
+            --m_windDrift;
+        } else {
+            m_windAngle -= WIND_STEP;
+            ++m_windDrift;
+        }
+        m_windDirection = WindByte(m_windAngle);
+    } else {
+        NewWindDrift();
+    }
+    if (m_helmsman)
+        SteerPlayersShip();
+    TestShipContacts();
+    m_coastHolder.StepShips(m_slots);
+    const std::uint32_t ballsBefore = m_bullets.GetCount();
+    m_bullets.StepBalls(m_slots);
+    if ((m_battleStepCount & c.logMask) == 0)
+        m_replan = true;
+    m_replan = false;
+    std::uint8_t flags = 0;
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        flags |= s->Step();
+    }
+    for (const auto& s : m_ships)
+        if (s)
+            s->motion.UpdatePose();
+    ++m_stepCount;
+    ++m_battleStepCount;
+    if (ballsBefore != 0 || m_bullets.GetCount() != 0)
+        m_quietSteps = 0;
+    else
+        ++m_quietSteps;
+    const bool enemy = flags & CShipLocal::FLAG_ENEMY, player = flags & CShipLocal::FLAG_PLAYER;
+    if (enemy && player) {
+        m_selectionTimer = 0;
+        m_endCounter = 0;
+        m_enemyFleeing = !(flags & CShipLocal::FLAG_ATTACK);
+        // Both sides on the field and nothing happening for minutes: the battle cannot go on and
+        // ends as it stands.
+        return m_quietSteps > STALL_STEPS;
+    }
+    m_enemyFleeing = false;
+    const std::uint32_t phase = m_endKind == 0 ? c.finSteps : c.finStepsSpec;
+    if (!enemy) {
+        m_selectionTimer = 0;
+        if (++m_endCounter == 1) {
+            m_winner = m_playerSide;
+            return false;
+        }
+        return m_endCounter > phase;
+    }
+    if (flags & CShipLocal::FLAG_WAITING) {
+        m_endCounter = 0;
+        m_selectionTimer += 8;
+        return m_selectionTimer / 8 > c.selSteps;
+    }
+    m_selectionTimer = 0;
+    if (++m_endCounter == 1) {
+        m_winner = std::uint8_t(1 - (m_playerSide & 1));
+        return false;
+    }
+    if (m_endCounter < phase)
+        return false;
+    return !(flags & CShipLocal::FLAG_ON_OWN) || m_quietSteps > STALL_STEPS;
 }
 
 void CSeaBattle::Write(CMemStream& stream) const
 {
-    // Coast holder, cannon balls and rocks, all empty.
-    for (std::uint32_t i = 0; i < CURSOR_BYTES; ++i)
-        stream.WriteU8(0);
-    stream.WriteU8(0);
-    stream.WriteU16(0);
-    stream.WriteU8(0);
-    for (std::uint32_t i = 0; i < ROCK_BYTES; ++i)
-        stream.WriteU8(0);
-    stream.WriteU8(0);
-    // The combatants are the model's; this form keeps none in a savegame.
-    for (int i = 0; i < SLOTS; ++i)
-        stream.WriteU8(0);
-    stream.WriteU32(m_battleStepCount);
-    stream.WriteU32(m_stepCount);
-    stream.WriteU32(m_fieldWidth);
-    stream.WriteU32(m_fieldHeight);
-    stream.WriteU8(m_windDirection);
-    stream.WriteU8(m_playerSide);
-    stream.WriteU8(m_sceneryLevel);
-    stream.WriteU8(m_winner);
+    CFieldWriter v(stream);
+    auto& self = const_cast<CSeaBattle&>(*this);
+    self.m_coastHolder.Fields(v);
+    self.m_bullets.BallFields(v);
+    for (auto& rock : self.m_rocks)
+        F32(v, rock);
+    v.U8(self.m_rockCount);
+    for (const auto& s : m_ships) {
+        if (!v.Presence(s != nullptr))
+            continue;
+        v.U8(s->slot);
+        s->Fields(v);
+    }
+    v.U32(self.m_battleStepCount);
+    v.U32(self.m_stepCount);
+    v.S32(self.m_fieldWidth);
+    v.S32(self.m_fieldHeight);
+    v.U8(self.m_windDirection);
+    v.U8(self.m_playerSide);
+    v.U8(self.m_sceneryLevel);
+    v.U8(self.m_winner);
 }
 
 void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
 {
-    stream.Read(nullptr, CURSOR_BYTES);
-    if (stream.ReadU8() != 0)  // a coast holder with records needs the model
-        throw CLoadExeption(MODULE, SHIP_NOT_CREATED);
-    if (stream.ReadU16() != 0)  // so do cannon balls in flight
-        throw CLoadExeption(MODULE, SHIP_NOT_CREATED);
-    stream.ReadU8();
-    stream.Read(nullptr, ROCK_BYTES);
-    stream.ReadU8();
+    CFieldReader v(stream, version);
+    m_coastHolder.Fields(v);
+    m_bullets.BallFields(v);
+    for (auto& rock : m_rocks)
+        F32(v, rock);
+    v.U8(m_rockCount);
+    v.AtMost(m_rockCount, MAX_ROCKS, MODULE, BAD_FIELD);
     for (int i = 0; i < SLOTS; ++i) {
+        if (m_ships[i] && m_ships[i]->inContainer)
+            m_container.Remove(m_ships[i].get());
         m_ships[i].reset();
-        const std::uint8_t presence = stream.ReadU8();
-        if (presence == 1)
-            throw CLoadExeption(MODULE, SHIP_NOT_CREATED);
-        if (presence != 0)
-            throw CLoadExeption(MODULE, BAD_PRESENCE);
+        m_slots[i] = nullptr;
     }
-    m_battleStepCount = stream.ReadU32();
-    m_stepCount = stream.ReadU32();
-    m_fieldWidth = stream.ReadU32();
-    m_fieldHeight = stream.ReadU32();
-    m_windDirection = stream.ReadU8();
-    m_playerSide = stream.ReadU8();
-    m_sceneryLevel = stream.ReadU8();
-    m_winner = version >= 1079 ? stream.ReadU8() : 255;
+    for (int i = 0; i < SLOTS; ++i) {
+        const std::uint8_t presence = stream.ReadU8();
+        if (presence == 0)
+            continue;
+        if (presence != 1)
+            throw CLoadExeption(MODULE, BAD_PRESENCE);
+        auto* made = new (std::nothrow) CShipLocal();
+        if (made == nullptr)
+            throw CLoadExeption(MODULE, SHIP_NOT_CREATED);
+        m_ships[i].reset(made);
+        m_slots[i] = made;
+        v.U8(made->slot);
+        v.Check(made->slot == i, MODULE, BAD_PRESENCE);
+        made->Fields(v);
+        made->AttachToBattle(this, m_slots);
+        m_container.Add(made);
+        made->inContainer = true;
+    }
+    // Slots fill from 0 without gaps.
+    for (int i = 1; i < SLOTS; ++i)
+        v.Check(!(m_ships[i] && !m_ships[i - 1]), MODULE, BAD_PRESENCE);
+    v.U32(m_battleStepCount);
+    v.U32(m_stepCount);
+    v.S32(m_fieldWidth);
+    v.S32(m_fieldHeight);
+    v.Check(m_fieldWidth >= 0 && m_fieldWidth <= 8000 && m_fieldHeight >= 0 && m_fieldHeight <= 8000, MODULE,
+            BAD_FIELD);
+    v.U8(m_windDirection);
+    v.U8(m_playerSide);
+    v.U8(m_sceneryLevel);
+    if (version >= 1079)
+        v.U8(m_winner);
+    else
+        m_winner = 255;
+    m_coast = m_sceneryLevel == 255;
+    m_selectionTimer = m_endCounter = m_towerActivity = 0;
+    m_quietSteps = 0;
+    m_endKind = 0;
+    m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
+    m_windDrift = 0;
+    PrepareBallistics();
+    if (m_playerSide <= 1)
+        SetGunneryFactors(m_playerSide);
 }

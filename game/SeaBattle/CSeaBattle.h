@@ -1,37 +1,22 @@
-// The 3D sea battle as the battles that show one see it: set up with Init and the ships of both
-// convoys, stepped until it reports its end, then asked for the ships' fates. It is embedded in
-// the ocean battle (and later the harbour and island battles), which save it with their own data.
+// The model of one real-time sea battle: the battlefield with its size, wind and rocks, up to 15
+// ships of two sides, the cannon balls in flight and the rules that decide when the battle is
+// over and who won. The battles fought in 3D embed it, call Init, add the ships, step it every
+// msecTS milliseconds until it reports its end, and then read the ships' fates.
 //
-// This build has no 3D sea battle model yet: the form here keeps the combatants it is given and
-// ends at its first step; the model replaces it through SetFactory (tests install scripted ones).
+// The player's ship takes its orders through SetPlayerShipTarget, SetPlayerSails, FirePlayerShip,
+// FirePlayerSide, SetPlayerMunition and OrderPlayerSide. While no sea-battle view is shown to
+// give them, the battle steers the player's ship itself (SetHelmsman).
 #pragma once
 
+#include "SeaBattle/CBulletArray.h"
+#include "SeaBattle/CShipBase.h"
+#include "SeaBattle/CShipLocal.h"
+#include "SeaBattle/Coast/CCoastLine.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
 #include <memory>
-
-// A combatant of the sea battle: its kind (11 for a ship of the boarding fight), its controller
-// kind (27 steered by the player, 10 and above still fighting, 7 and 8 leaving the field) and the
-// simulation ship it shows.
-class CShipBase {
-public:
-    static constexpr std::uint8_t STATE_FIGHTING = 10;
-    static constexpr std::uint8_t STATE_STEERED = 27;
-
-    virtual ~CShipBase() = default;
-    virtual std::uint8_t GetKind() const { return kind; }
-    virtual std::uint8_t GetState() const { return state; }
-    virtual CSchiffHandle GetShipHandle() const { return ship; }
-    // Side 0 the attacker's, 1 the defender's.
-    virtual std::uint8_t GetSide() const { return side; }
-
-    CSchiffHandle ship;
-    std::uint8_t kind = 0;
-    std::uint8_t state = STATE_FIGHTING;
-    std::uint8_t side = 0;
-};
 
 class CSeaBattle {
 public:
@@ -40,51 +25,112 @@ public:
     static constexpr const char* MODULE = "SeaBattle.cpp";
     static constexpr std::int32_t BAD_PRESENCE = 284;
     static constexpr std::int32_t SHIP_NOT_CREATED = 278;
+    static constexpr std::int32_t BAD_FIELD = 290;
+    static constexpr int MAX_ROCKS = 8;
+    // Steps without a shot, a hit or a boarding after which a battle that cannot go on ends.
+    static constexpr std::uint32_t STALL_STEPS = 12000;
 
     using Factory = std::unique_ptr<CSeaBattle> (*)();
-    // A new, empty sea battle of the installed kind; a null factory goes back to this form.
+    // A new, empty sea battle of the installed kind; a null factory goes back to the model.
     static std::unique_ptr<CSeaBattle> Create();
     static void SetFactory(Factory factory);
 
-    CSeaBattle() = default;
+    CSeaBattle();
     CSeaBattle(const CSeaBattle&) = delete;
     CSeaBattle& operator=(const CSeaBattle&) = delete;
-    virtual ~CSeaBattle() = default;
+    virtual ~CSeaBattle();
 
-    // coast 1 with the coast orientation at a town or island; the open sea's kind 0-14 decides
-    // the obstacles.
-    virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t kind);
-    // The new combatant's slot, 255 when all 15 are taken. The side follows the ship's convoy:
-    // the battle passes the attacker's ships first.
-    virtual std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t lead);
+    virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel);
+    // The new ship's slot, 255 when all 15 are taken.
+    virtual std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t duelFlag);
     // One battle step; true when the battle is over.
     virtual bool Step();
-    virtual void UpdateShipMotion() { ++m_stepCount; }
-    virtual void UpdateShipMotionOnly() { ++m_stepCount; }
+    virtual void UpdateShipMotion();
+    virtual void UpdateShipMotionOnly();
     virtual CShipBase* GetShip(std::uint8_t slot) const;
-    // True when side 1 is winning: it has more ships still fighting, or as many and the
-    // battle's winner mark is set.
+    CShipLocal* GetLocal(std::uint8_t slot) const { return slot < SLOTS ? m_ships[slot].get() : nullptr; }
+    // True when side 1 has more ships still fighting, or as many and the winner mark is not 0.
     virtual bool CountFightingShips() const;
-    // The ship records of combatants that left the field are marked fled.
+    // The ship records of ships that left the field are marked fled.
     virtual void MarkFledShips();
-    // Ends every boarding in progress: ships of the side get the value, the others lose hull.
+    // Ends every boarding in progress: ships of the player's side when side is 1 keep the
+    // duel mark value, the others lose their crew.
     virtual void EndBoarding(std::uint8_t side, std::uint8_t value);
 
     virtual void Write(CMemStream& stream) const;
     virtual void Read(CMemStream& stream, std::uint32_t version);
 
+    // The player's orders.
+    CShipBase* FindControlledShip() const;
+    void FindShipByHandle(CSchiffHandle handle);
+    void FirePlayerShip();
+    bool FirePlayerSide(std::uint8_t side);
+    void SetPlayerShipTarget(float x, float y);
+    void SetPlayerSails(float wanted);
+    void SetPlayerMunition(std::uint8_t kind);
+    void OrderPlayerSide(std::uint8_t order);
+    void ReleaseFleeingShips();
+    // While on (no view gives orders), the battle steers the player's ship itself.
+    void SetHelmsman(bool on) { m_helmsman = on; }
+    bool HasHelmsman() const { return m_helmsman; }
+
+    std::uint32_t GetSelectionSecondsLeft() const;
+    void MarkTowerActive(std::uint8_t slot) { m_towerActivity |= 1u << slot; }
+    bool AddObstacle(float x, float y);
+    // 3-7 rocks off a town's coast, from a generator of its own seeded with the seed.
+    void PlaceCoastObstacles(std::uint32_t seed);
+    CCoastHolder& GetCoastHolder() { return m_coastHolder; }
+
+    // Called by the ships.
+    void OnShipHit(std::uint8_t slot);
+    void BoardingFight(CShipLocal& ship);
+    void KeepInside(CShipLocal& ship);
+    bool CanBoard(const CShipLocal& a, const CShipLocal& b, int mode);
+    void StartBoarding(CShipLocal& a, CShipLocal& b);
+    CBulletArray& Bullets() { return m_bullets; }
+
     std::uint8_t GetKindOfField() const { return m_sceneryLevel; }
     bool HasCoast() const { return m_coast; }
+    std::uint32_t GetBattleStepCount() const { return m_battleStepCount; }
+    std::uint32_t GetStepCount() const { return m_stepCount; }
+    std::int32_t GetFieldWidth() const { return m_fieldWidth; }
+    std::int32_t GetFieldHeight() const { return m_fieldHeight; }
+    std::uint8_t GetWindDirection() const { return m_windDirection; }
+    std::uint8_t GetWinner() const { return m_winner; }
+    std::uint8_t GetPlayerSide() const { return m_playerSide; }
+    std::uint8_t GetRockCount() const { return m_rockCount; }
+    bool IsEnemyFleeing() const { return m_enemyFleeing; }
 
 protected:
-    std::unique_ptr<CShipBase> m_ships[SLOTS];
-    std::uint32_t m_battleStepCount = 0;
+    void TestShipContacts();
+    void NewWindDrift();
+    void PlaceShip(CShipLocal& ship);
+    void SteerPlayersShip();
+
+    CCoastHolder m_coastHolder;
+    CBulletArray m_bullets;
+    float m_rocks[MAX_ROCKS][2] = {};
+    std::uint8_t m_rockCount = 0;
+    CShipContainer m_container;
+    std::unique_ptr<CShipLocal> m_ships[SLOTS];
+    CShipLocal* m_slots[SLOTS] = {};
     std::uint32_t m_stepCount = 0;
-    std::uint32_t m_fieldWidth = 0;
-    std::uint32_t m_fieldHeight = 0;
+    std::uint32_t m_battleStepCount = 0;
+    std::uint32_t m_selectionTimer = 0;
+    std::uint32_t m_endCounter = 0;
+    std::uint32_t m_towerActivity = 0;
+    std::uint32_t m_quietSteps = 0;
+    std::int32_t m_fieldWidth = 0;
+    std::int32_t m_fieldHeight = 0;
+    float m_windAngle = 0;
+    std::int16_t m_windDrift = 0;
     std::uint8_t m_windDirection = 0;
+    std::uint8_t m_winner = 255;
     std::uint8_t m_playerSide = 255;
     std::uint8_t m_sceneryLevel = 255;
-    std::uint8_t m_winner = 255;
+    std::uint8_t m_endKind = 0;
+    bool m_replan = true;
+    bool m_enemyFleeing = false;
     bool m_coast = false;
+    bool m_helmsman = true;
 };

@@ -85,7 +85,12 @@ public:
     static inline int s_loserSide = 1;
     static inline int s_made = 0;
 
-    CScriptedSeaBattle() { ++s_made; }
+    // Played through a view: the battle does not steer the player's ship itself.
+    CScriptedSeaBattle()
+    {
+        ++s_made;
+        SetHelmsman(false);
+    }
     std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t lead) override
     {
         const std::uint8_t slot = CSeaBattle::AddShip(ship, lead);

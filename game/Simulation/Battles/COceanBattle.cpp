@@ -140,6 +140,14 @@ bool COceanBattle::SinkQuestionApplies(CConvoyHandle convoy) const
     return k != nullptr && k->ShipCount > 0 && IsSinkable(*k);
 }
 
+bool COceanBattle::PlayerShipWaits() const
+{
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipBase* s = m_seaBattle->GetShip(slot); s != nullptr && s->GetState() == CShipBase::STATE_WAITING)
+            return true;
+    return false;
+}
+
 bool COceanBattle::FindSteeredShip() const
 {
     for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
@@ -161,7 +169,9 @@ bool COceanBattle::Step()
         g_GameFlow.battleTiming = true;
         m_seaBattle->UpdateShipMotionOnly();
         if (g_GameFlow.IsRunning()) {
-            if (FindSteeredShip())
+            // Nothing to wait for when no ship of the player is steered or waits to be chosen:
+            // the battle's own rules end it.
+            if (FindSteeredShip() || !PlayerShipWaits())
                 m_state = 3;
         } else {
             m_seaBattle->UpdateShipMotion();
@@ -358,6 +368,10 @@ void COceanBattle::StartSeaBattle()
     m_state = 2;
     g_GameFlow.battleTiming = true;
     g_GameFlow.Stop();
+    // Without a sea-battle view to start it, the battle steers the player's ship itself and the
+    // clock runs on: a stopped clock steps no battle, and the game would stand still for good.
+    if (m_seaBattle->HasHelmsman())
+        g_GameFlow.Start();
     CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventSeaBattleStart(GetHandle()));
     m_seaBattle->UpdateShipMotion();
 }

@@ -55,6 +55,7 @@ public:
 private:
     void StartSeaBattle();
     bool FindSteeredShip() const;
+    bool PlayerShipWaits() const;
     void Evaluate();
     void LoseGoodsWithDamage(CKonvoi& convoy, std::int32_t worth, std::int32_t maxHulls, std::int32_t damage);
     void ReleasePrize();

@@ -267,6 +267,16 @@ void CKonvoi::RecountCrewFromShips()
     Crew = std::uint16_t(crew);
 }
 
+void CKonvoi::RecountGunsFromShips()
+{
+    std::int32_t guns = 0;
+    for (const CSchiffHandle& h : Ships)
+        if (const CSchiff* s = h.Resolve())
+            guns += s->GetGuns();
+    Arms[5] = std::int16_t(std::min<std::int32_t>(guns, 0x7fff));
+    UpdateDerived();
+}
+
 void CKonvoi::RemoveArms(int kind, std::int32_t n)
 {
     if (kind < 0 || kind >= ARMS || n <= 0)

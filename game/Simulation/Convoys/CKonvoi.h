@@ -162,6 +162,8 @@ public:
     // Brings the ship counter of the island that owns this pirate convoy up to date.
     void RecountOwnerIsland() const;
     void RecountCrewFromShips();
+    // The cannons aboard (arms kind 5) summed from the ships.
+    void RecountGunsFromShips();
     void RemoveArms(int kind, std::int32_t n);
 
     // Links.

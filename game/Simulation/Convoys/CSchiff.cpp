@@ -3,6 +3,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -287,6 +288,41 @@ CStadtHandle CSchiff::GetTownOrConvoyPos() const
 {
     return TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION ? CStadtHandle(m_location)
                                                                                     : CStadtHandle();
+}
+
+void CSchiff::RemoveGuns(std::uint32_t n)
+{
+    CKonvoi* k = GetConvoy().Resolve();
+    if (k == nullptr) {
+        m_guns = 0;
+        return;
+    }
+    m_guns = std::uint8_t(n >= m_guns ? 0 : m_guns - n);
+    k->RecountGunsFromShips();
+}
+
+std::uint8_t CSchiff::GetCaptainSkill() const
+{
+    const CKonvoi* k = GetConvoy().Resolve();
+    const CCaptain* c = k != nullptr ? k->GetCaptain() : nullptr;
+    return c != nullptr ? std::uint8_t(c->Combat & 127) : 0;
+}
+
+std::uint32_t CSchiff::GetRepairTicksLeft() const
+{
+    if (const CKonvoi* k = GetConvoy().Resolve())
+        return k->GetRepairTicksLeft();
+    if (m_state != SHIPSTATE_TOWNREP)
+        return 0;
+    CEventIterator events;
+    events.Reset(CEventShipRepair::CLASS_ID);
+    while (const CEventBase* e = events.Next()) {
+        if (static_cast<const CEventShipRepair*>(e)->ship != m_handle)
+            continue;
+        const std::uint32_t now = g_Welt.GetTime();
+        return e->GetStartTime() > now ? e->GetStartTime() - now : 1;
+    }
+    return 0;
 }
 
 void CSchiff::Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost)

@@ -114,6 +114,16 @@ public:
         m_sailors = sailors;
         m_cutlasses = cutlasses;
     }
+    // Cannons lost in battle: with a convoy the ship's cannons fall by n (not below 0) and the
+    // convoy recounts its cannons; without one the ship keeps none.
+    void RemoveGuns(std::uint32_t n);
+    float HalfGuns() const { return float(m_guns) * 0.5f; }
+    // The fighting skill of the captain of the ship's convoy (low seven bits); 0 without one.
+    std::uint8_t GetCaptainSkill() const;
+    // Ticks until the repair's next run: the convoy's repair ticks left, or for a ship under repair
+    // in a town (state 3) its repair event's start less the world time (1 once that is due); 0
+    // without a repair.
+    std::uint32_t GetRepairTicksLeft() const;
     // Losses in battle: sailors and cutlasses of this ship, taken from its convoy's counts.
     void Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost);
 

@@ -218,18 +218,17 @@ TEST_F(BattleRecords, OceanBattleRecordChecks)
     // cursors, its slot presences follow the balls and rocks.
     const std::size_t sea = one.record + 27 * 4;
     const std::size_t slots = sea + 60 + 1 + 2 + 1 + 64 + 1;
-    // A coast holder with records and cannon balls in flight need the battle model, as does a
-    // combatant; a presence other than none or one is damage.
+    // A coast holder marked present without its pool (no end mark), more balls than the record
+    // holds, a ship in slot 3 after empty slots and a presence other than none or one are damage.
     const struct {
         const char* label;
         std::size_t at;
         std::uint8_t value;
         std::int32_t line;
     } fields[] = {
-        {"coast holder", sea + 60, 1, CSeaBattle::SHIP_NOT_CREATED},
-        {"balls, low byte", sea + 61, 1, CSeaBattle::SHIP_NOT_CREATED},
-        {"balls, high byte", sea + 62, 1, CSeaBattle::SHIP_NOT_CREATED},
-        {"combatant", slots + 3, 1, CSeaBattle::SHIP_NOT_CREATED},
+        {"coast holder", sea + 60, 1, CCoastLine::BAD_END},
+        {"balls, high byte", sea + 62, 1, BAD_COUNT},
+        {"combatant after a gap", slots + 3, 1, CSeaBattle::BAD_PRESENCE},
         {"presence", slots + 3, 2, CSeaBattle::BAD_PRESENCE},
         {"presence", slots + 3, 255, CSeaBattle::BAD_PRESENCE},
     };

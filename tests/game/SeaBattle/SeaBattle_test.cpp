@@ -1,0 +1,418 @@
+#include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Support/CArchiveManager.h"
+#include "Synchronisation/CGameInfo.h"
+#include "support/BattleWorld.h"
+#include "support/DataFolder.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using namespace NBattleWorld;
+
+namespace {
+
+// The constants read from an ini text in "Data/BattleConst.ini" of a folder of its own.
+struct Constants : ::testing::Test {
+    NTestSupport::CTempFolder folder{"battleconst"};
+    std::unique_ptr<NVelLib::CArchiveManager> archives;
+    NVelLib::CArchiveManager* previous = nullptr;
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder.Path() / "Data");
+        previous = NVelLib::g_pArchiveMgr;
+        Mount();
+    }
+    // The folder as the game's data, as it stands now.
+    void Mount()
+    {
+        archives = std::make_unique<NVelLib::CArchiveManager>();
+        ASSERT_TRUE(archives->AddArchive(folder.Path().string().c_str()));
+        NVelLib::g_pArchiveMgr = archives.get();
+    }
+    void TearDown() override
+    {
+        NVelLib::g_pArchiveMgr = previous;
+        CBattleConst::Reset();
+    }
+    void Load(const std::string& text)
+    {
+        std::ofstream(folder.Path() / "Data" / "BattleConst.ini") << text;
+        Mount();
+        CBattleConst::Load();
+    }
+};
+
+TEST_F(Constants, WithoutTheFileEveryValueIsItsDefault)
+{
+    CBattleConst::Load();
+    const CBattleConst::SBattle& b = CBattleConst::Battle();
+    EXPECT_EQ(b.msecTS, 25u);
+    EXPECT_EQ(b.selSteps, 400u);
+    EXPECT_EQ(b.finSteps, 280u);
+    EXPECT_EQ(b.dload, 5000);
+    EXPECT_EQ(b.denter, -150);
+    EXPECT_FLOAT_EQ(b.s0, 0.005f);
+    EXPECT_FLOAT_EQ(b.r[0], 25 * 0.001f * 0.00174533f);
+    EXPECT_FLOAT_EQ(CBattleConst::Munition().mv[2], 14.2153f);
+    EXPECT_EQ(CBattleConst::Munition().p[1], 65535);
+    EXPECT_EQ(CBattleConst::Munition().hull[0], 0);
+    EXPECT_EQ(CBattleConst::Munition().hull[2], 1);
+}
+
+TEST_F(Constants, EachSectionIsReadWithItsWidthsAndRefusals)
+{
+    struct Case {
+        const char* label;
+        const char* ini;
+        std::function<bool()> holds;
+    };
+    const CBattleConst::SBattle& b = CBattleConst::Battle();
+    const CBattleConst::SMunition& m = CBattleConst::Munition();
+    const std::vector<Case> cases = {
+        {"LogMask widened", "[BattleData]\nLogMask=100\n", [&] { return b.logMask == 127; }},
+        {"LogMask 256", "[BattleData]\nLogMask=256\n", [&] { return b.logMask == 511; }},
+        {"LogMask 0", "[BattleData]\nLogMask=0\n", [&] { return b.logMask == 0; }},
+        {"MS3 0 stored as 1", "[Munition]\nMS3=0\n", [&] { return m.sail[5] == 1; }},
+        {"MH7 read", "[Munition]\nMH7=777\n", [&] { return m.hull[9] == 777; }},
+        {"P 16 bits", "[Munition]\nP1=65537\n", [&] { return m.p[2] == 1; }},
+        {"Crew 8 bits", "[BRIGG]\nCrew=300\n", [] { return CBattleConst::Type(2).crew == 44; }},
+        {"R0 from msecTS", "[BattleData]\nmsecTS=40\n", [&] { return std::fabs(b.r[0] - 0.0000698132f) < 1e-9f; }},
+        {"msecTS 1000 kept", "[BattleData]\nmsecTS=1000\n", [&] { return b.msecTS == 1000; }},
+        {"msecTS 1001 refused", "[BattleData]\nmsecTS=1001\n", [&] { return b.msecTS == 25; }},
+        {"msecTS 0 refused", "[BattleData]\nmsecTS=0\n", [&] { return b.msecTS == 25; }},
+        {"unparsable float kept", "[BattleData]\nEnterStr=strong\n", [&] { return b.enterStr == 1.2f; }},
+        {"float with tail", "[BattleData]\nEnterStr=1.5x\n", [&] { return b.enterStr == 1.5f; }},
+        {"MV 0 refused", "[Munition]\nMV2=0\n", [&] { return m.mv[2] == 14.2153f; }},
+        {"MGrav negative refused", "[Munition]\nMGrav3=-1\n", [&] { return m.grav[3] == 0.18f; }},
+        {"KI 0 refused", "[Munition]\nKI_m=0\n", [&] { return m.computerGunnery[1] == 90; }},
+        {"Sails S0", "[Sails]\nS0=8\n", [&] { return std::fabs(b.s0 - 0.008f) < 1e-7f; }},
+        {"Hull", "[Hull]\nHullFaktor2=0.25\n", [&] { return b.hullFaktor[2] == 0.25f; }},
+        {"Rotation", "[Rotation]\nR3=0.5\n", [&] { return b.r[3] == 0.5f; }},
+        {"Deck 16 bits", "[Deck]\nDload=70000\nDenter=-20\n", [&] { return b.dload == 4464 && b.denter == -20; }},
+        {"WaterWrapper", "[WaterWrapper]\nWWBlue=0.25\n", [&] { return b.water[4] == 0.25f; }},
+        {"PiratesIsland 16 bits", "[PiratesIsland]\nBootyValue=65537\n",
+         [] { return CBattleConst::BootyValue() == 1; }},
+        {"Heal 0 taken as 1", "[PINASSE]\nHeal=0\n", [] { return CBattleConst::Type(0).heal == 1; }},
+    };
+    for (const Case& c : cases) {
+        Load(c.ini);
+        EXPECT_TRUE(c.holds()) << c.label;
+    }
+}
+
+TEST_F(Constants, AReadReplacesEverythingTheLastReadSet)
+{
+    Load("[BattleData]\nFinSteps=7\n[Munition]\nMV4=3\n[BRIGG]\nGuns=3\n");
+    ASSERT_EQ(CBattleConst::Battle().finSteps, 7u);
+    Load("[Deck]\nDtower=9\n");
+    EXPECT_EQ(CBattleConst::Battle().finSteps, 280u);
+    EXPECT_FLOAT_EQ(CBattleConst::Munition().mv[4], 13.3351f);
+    EXPECT_EQ(CBattleConst::Type(2).guns, 16);
+    EXPECT_EQ(CBattleConst::Battle().dtower, 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// A meeting at sea with the demo's battle constants: the player's convoy of two corvettes and a
+// fluyt against a pirate's two pirate barques.
+struct SeaBattleRun : ::testing::Test, CWorld {
+    CConvoyHandle own, pirate;
+    std::unique_ptr<NTestSupport::CDataFolder> data;
+    std::uint8_t level = 0, property = 0;
+
+    void SetUp() override
+    {
+        CWorld::SetUp();
+        data = std::make_unique<NTestSupport::CDataFolder>();
+        CBattleConst::Load();
+        CSeaBattle::SetFactory(nullptr);  // the real model
+        // Easy difficulty, no gunnery attribute, whatever tests before set.
+        level = g_GameInfo.level;
+        property = g_GameInfo.property;
+        g_GameInfo.level = 0;
+        g_GameInfo.property = 0;
+        g_Welt.GetRandom().Seed(77);
+        g_GameFlow.GetRandom().Seed(78);
+        own = Fleet(player, CONVOY_PLAYER, {7, 7, 5}, 3)->GetHandle();
+        pirate = Fleet(CHaendlerHandle(), CONVOY_PIRATE, {4, 4}, 2)->GetHandle();
+    }
+    void TearDown() override
+    {
+        g_GameInfo.level = level;
+        g_GameInfo.property = property;
+        CWorld::TearDown();
+        CBattleConst::Reset();
+        data.reset();
+    }
+
+    CKonvoi* Fleet(CHaendlerHandle owner, std::uint32_t type, std::initializer_list<std::uint8_t> types, int armed)
+    {
+        CKonvoi* k = AtSea(owner, type, 1, armed, MapPos(500, 500), *types.begin());
+        for (auto t = types.begin() + 1; t != types.end(); ++t)
+            k->AddShip(CreateSchiff(CStadtHandle(), owner, *t));
+        Arm(*k, armed);
+        for (const CSchiffHandle h : k->Ships)
+            if (CSchiff* s = h.Resolve())
+                s->SetCrewDeal(std::uint8_t(CBattleConst::Type(s->GetShipType()).guns / 2),
+                               std::uint8_t(CBattleConst::Type(s->GetShipType()).crew / 2), 10);
+        k->RecountCrewFromShips();
+        CConvoyGoods goods(*k);
+        goods.AddEquipment(2, 400);
+        goods.AddEquipment(3, 100);
+        k->UpdateDerived();
+        return k;
+    }
+    // Ticks the game as a running game would, answering every question with its first button.
+    int RunToEnd(CBattleHandle battle, int limit)
+    {
+        int n = 0;
+        for (; g_Battles.GetBattle(battle) != nullptr && n < limit; ++n) {
+            g_GameFlow.Tick(true);
+            if (GetQuestionStore().Head() != nullptr)
+                GetQuestionStore().OnNein();
+        }
+        return n;
+    }
+};
+
+TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    const std::uint32_t time = g_Welt.GetTime();
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    EXPECT_TRUE(g_GameFlow.IsRunning());  // the clock runs on: the battle steers the player's ship
+    ASSERT_NE(sea->FindControlledShip(), nullptr);
+    int hits = 0;
+    bool sank = false, crewLost = false;
+    std::vector<CSchiffHandle> sunk;
+    std::uint32_t steps = 0;
+    for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
+        g_GameFlow.Tick(true);
+        if (GetQuestionStore().Head() != nullptr)
+            GetQuestionStore().OnNein();
+        if (CSeaBattle* s = g_Battles.GetSeaBattle(battle)) {
+            steps = s->GetBattleStepCount();
+            hits = 0;
+            for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+                if (const CShipLocal* ship = s->GetLocal(slot)) {
+                    hits += ship->motion.hullPoints < ship->motion.maxPoints ? 1 : 0;
+                    if (ship->state == 5 && std::find(sunk.begin(), sunk.end(), ship->ship) == sunk.end())
+                        sunk.push_back(ship->ship);
+                    sank = sank || ship->state == 5;
+                    crewLost = crewLost || (ship->crew < 40 && ship->state != 0);
+                }
+        }
+    }
+    EXPECT_EQ(g_Battles.GetBattle(battle), nullptr) << "after " << steps << " steps";
+    EXPECT_GT(steps, 100u);
+    EXPECT_GT(hits, 0);
+    EXPECT_TRUE(sank);
+    EXPECT_TRUE(crewLost);
+    // The sunk ships left their convoys and the world; a convoy that kept ships left the battle.
+    for (const CSchiffHandle h : sunk) {
+        EXPECT_EQ(h.Resolve(), nullptr);
+    }
+    for (const CConvoyHandle h : {own, pirate})
+        if (const CKonvoi* k = h.Resolve()) {
+            EXPECT_TRUE(k->Battle.IsEmpty());
+            EXPECT_GT(k->ShipCount, 0);
+        }
+    EXPECT_EQ(Delivered().back(), "OnSeaBattleEnd");
+    EXPECT_GT(g_Welt.GetTime(), time);  // the world moves again
+}
+
+TEST_F(SeaBattleRun, ABattleWithoutAPlayersShipToWaitForGoesOnToItsEnd)
+{
+    // The player's convoy has no battle ship the sea battle could steer: no freeze.
+    for (const CSchiffHandle h : own.Resolve()->Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SetBattleShipFlag(false);
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    const int ticks = RunToEnd(battle, 20000);
+    EXPECT_EQ(g_Battles.GetBattle(battle), nullptr);
+    EXPECT_LT(ticks, 20000);
+}
+
+// Orders of the view: course, sails, munition, fire by side, boarding.
+TEST_F(SeaBattleRun, ThePlayersShipTakesOrders)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    sea->SetHelmsman(false);
+    auto* steered = static_cast<CShipLocal*>(sea->FindControlledShip());
+    ASSERT_NE(steered, nullptr);
+    sea->SetPlayerShipTarget(steered->motion.x + 1000, steered->motion.y);
+    EXPECT_NEAR(steered->courseHeading, 1.5707964f, 1e-4f);
+    sea->SetPlayerSails(0.5f);
+    EXPECT_FLOAT_EQ(steered->motion.wantedSail, 0.5f);
+    sea->SetPlayerMunition(3);
+    EXPECT_EQ(steered->deck.munition, 3);
+    EXPECT_FALSE(sea->FirePlayerSide(2));
+    for (int i = 0; i < 5; ++i)
+        sea->Step();
+    sea->OrderPlayerSide(1);
+    EXPECT_TRUE(steered->IsPreparedToBoard());
+    EXPECT_EQ(steered->deck.timer[0], 150);
+    sea->OrderPlayerSide(0);
+    EXPECT_EQ(steered->deck.munition, 2);  // chosen again by the stock: no chain shot, solid shot
+}
+
+std::vector<std::uint8_t> Saved(const CSeaBattle& sea)
+{
+    CMemStream measure;
+    sea.Write(measure);
+    std::vector<std::uint8_t> bytes(measure.GetPosition());
+    CMemStream out(bytes.data(), std::uint32_t(bytes.size()));
+    sea.Write(out);
+    return bytes;
+}
+
+// The fates a battle leaves: every ship's hull, crew and state, and the steps run.
+std::string Fates(const CSeaBattle& sea)
+{
+    std::string text = std::to_string(sea.GetBattleStepCount()) + "/" + std::to_string(sea.GetWinner());
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipLocal* s = sea.GetLocal(slot))
+            text += " " + std::to_string(s->state) + ":" + std::to_string(s->motion.hullPoints) + ":" +
+                    std::to_string(s->crew) + ":" + std::to_string(s->deck.IntactOnSide(0));
+    return text;
+}
+
+// Steps a sea battle directly to its end (at most n steps).
+void StepToEnd(CSeaBattle& sea, int n)
+{
+    for (int i = 0; i < n && !sea.Step(); ++i) {
+    }
+}
+
+// The world as a battle leaves it: the ship records, the convoys' stocks and both generators.
+struct SWorldState {
+    std::vector<std::vector<std::uint8_t>> records;
+    std::vector<CSchiff*> ships;
+    std::int16_t arms[2][CConvoy::ARMS] = {};
+    std::uint16_t crew[2] = {};
+    CRandom world, general;
+
+    void Take(const CConvoyHandle (&sides)[2])
+    {
+        records.clear();
+        ships.clear();
+        for (int i = 0; i < 2; ++i) {
+            CKonvoi* k = sides[i].Resolve();
+            std::copy(std::begin(k->Arms), std::end(k->Arms), arms[i]);
+            crew[i] = k->Crew;
+            for (const CSchiffHandle h : k->Ships)
+                if (CSchiff* s = h.Resolve()) {
+                    ships.push_back(s);
+                    CMemStream m;
+                    s->MemoryWrite(m);
+                    records.emplace_back(m.GetPosition());
+                    CMemStream o(records.back().data(), std::uint32_t(records.back().size()));
+                    s->MemoryWrite(o);
+                }
+        }
+        world = g_Welt.GetRandom();
+        general = g_GameFlow.GetRandom();
+    }
+    void Restore(const CConvoyHandle (&sides)[2]) const
+    {
+        for (std::size_t i = 0; i < ships.size(); ++i) {
+            CMemStream in(const_cast<std::uint8_t*>(records[i].data()), std::uint32_t(records[i].size()));
+            ships[i]->MemoryRead(in, CGameFlow::SAVE_VERSION);
+        }
+        for (int i = 0; i < 2; ++i) {
+            std::copy(std::begin(arms[i]), std::end(arms[i]), sides[i].Resolve()->Arms);
+            sides[i].Resolve()->Crew = crew[i];
+        }
+        g_Welt.GetRandom() = world;
+        g_GameFlow.GetRandom() = general;
+    }
+};
+
+std::string RunLoaded(const std::vector<std::uint8_t>& saved)
+{
+    auto loaded = std::make_unique<CSeaBattle>();
+    CMemStream in(const_cast<std::uint8_t*>(saved.data()), std::uint32_t(saved.size()));
+    loaded->Read(in, CGameFlow::SAVE_VERSION);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(Saved(*loaded), saved);  // save -> load -> save
+    StepToEnd(*loaded, 40000);
+    return Fates(*loaded);
+}
+
+TEST_F(SeaBattleRun, TheSameSeedRunsTheSameBattleAndASaveGoesOnToTheSameEnd)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    const CConvoyHandle sides[2] = {own, pirate};
+    SWorldState start, middle;
+    start.Take(sides);
+    const std::vector<std::uint8_t> atStart = Saved(*sea);
+    for (int i = 0; i < 1500; ++i)
+        sea->Step();
+    middle.Take(sides);
+    const std::vector<std::uint8_t> saved = Saved(*sea);
+    StepToEnd(*sea, 40000);
+    const std::string first = Fates(*sea);
+    EXPECT_NE(first.find(' '), std::string::npos);
+
+    // The same battle again from its start, and twice from the save in its middle.
+    start.Restore(sides);
+    EXPECT_EQ(RunLoaded(atStart), first);
+    middle.Restore(sides);
+    const std::string fromSave = RunLoaded(saved);
+    middle.Restore(sides);
+    EXPECT_EQ(RunLoaded(saved), fromSave);
+}
+
+TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    std::vector<std::uint8_t> saved = Saved(*sea);
+    const std::size_t rocks = 60 + 1 + 2 + 1;
+    const std::size_t firstShip = rocks + 64 + 1;
+    struct Case {
+        const char* label;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    for (const Case& c : std::vector<Case>{{"coast holder", 60, 1},
+                                           {"rock count", rocks + 64, 9},
+                                           {"presence", firstShip, 2},
+                                           {"slot", firstShip + 1, 3},
+                                           {"ship type", firstShip + 2 + 12, 18}}) {
+        std::vector<std::uint8_t> bad = saved;
+        bad[c.at] = c.value;
+        CSeaBattle other;
+        CMemStream in(bad.data(), std::uint32_t(bad.size()));
+        EXPECT_THROW(other.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption) << c.label;
+    }
+    std::vector<std::uint8_t> shortened(saved.begin(), saved.end() - 1);
+    CSeaBattle other;
+    CMemStream in(shortened.data(), std::uint32_t(shortened.size()));
+    EXPECT_THROW(other.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption);
+}
+
+}  // namespace
