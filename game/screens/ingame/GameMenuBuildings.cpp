@@ -6,6 +6,7 @@
 
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/GameMenuProperty.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 
 #include "Frontend2D/DialogTextParts.h"
@@ -98,6 +99,7 @@ bool IsSeat(const CStadt& town)
 // What the building windows hold besides the tab window of the interface bar.
 struct STownWindows {
     std::vector<std::unique_ptr<CBuildingPage>> pages;
+    std::vector<std::unique_ptr<CBaseControl>> screens;  // the pages of the property windows
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
     std::array<CGameMenu::SBuildingPanel, 3> panels;
@@ -192,6 +194,7 @@ void CloseTabWindow(CGameMenu& menu, STownWindows& w)
     if (CInterfaceBar* bar = menu.GetInterfaceBar())
         bar->CloseTabWindow();
     w.pages.clear();
+    w.screens.clear();
 }
 
 }  // namespace
@@ -425,7 +428,7 @@ void CGameMenu::ShowWarehouseCapacity()
 
 namespace {
 
-// The warehouse windows' pages until their screens come: the overview, the stock and the manager.
+// A tab of a warehouse window: its page is the first page, the stock or the buying and selling page.
 struct SWarehouseTab {
     std::int32_t key;
     const char* tip;
@@ -438,7 +441,7 @@ struct SWarehouseTab {
 // player has no office there or the window cannot be built.
 CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, CGameMenu::EWindow window,
                                  const char* overview, const SWarehouseTab (&tabs)[4], std::function<void()> closing,
-                                 std::int32_t& officeValue)
+                                 std::int32_t& officeValue, CGebaeudeHandle building = CGebaeudeHandle())
 {
     const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
     if (!office)
@@ -448,9 +451,17 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     if (!tabWindow)
         return nullptr;
     STownWindows& w = Windows(held);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, overview),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    const bool palace = window == CGameMenu::PALACE_WAREHOUSE;
+    CBaseControl* pages[3] = {};
+    std::vector<std::unique_ptr<CBaseControl>> made = NPropertyPages::MakeWarehousePages(palace, building);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i < made.size() && made[i]) {
+            pages[i] = made[i].get();
+            w.screens.push_back(std::move(made[i]));
+        } else {
+            pages[i] = AddPage(w, kUnavailableScreen, i == 0 ? overview : "IDTM_GEBAEUDE_LAGERHAUS");
+        }
+    }
     officeValue = Value(office->GetHandle());
     menu.OpenWindow(
         window,
@@ -467,6 +478,10 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     tabWindow->CreateCloseButton(kCloseIcon);
     tabWindow->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
     tabWindow->SetUpdateInterval(kRefreshMs);
+    const CStadtHandle town = ScreenTown();
+    tabWindow->signalTabChanged.connect([tabWindow, palace, town](int key, int) {
+        NPropertyPages::OnWarehouseTabChanged(*tabWindow, key, palace, town);
+    });
     tabWindow->SelectTab(tabs[0].key);
     return tabWindow;
 }
@@ -488,7 +503,8 @@ void CGameMenu::OpenWarehouse(CObjectHandle building)
         if (m_currentVideo == 5)
             StopVideo();
     };
-    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue))
+    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue,
+                             CGebaeudeHandle(building)))
         return;
     Windows(m_townWindows).building = CGebaeudeHandle(building);
     PlayVideo(5, VIDEO_KEEPS_MUSIC);
@@ -607,7 +623,7 @@ namespace {
 // for the player's own building only; a purchase needs the player's office in the town, and for
 // an enterprise one with a warehouse.
 void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, std::uint8_t kind,
-                      CGebaeudeHandle building, bool warehouseRule, const std::function<void()>& close)
+                      CGebaeudeHandle building, bool warehouseRule, const std::function<void()>& close, bool residence)
 {
     CTabControl* tabs = menu.BuildingTabWindow();
     const CStadt* town = ScreenTown().Resolve();
@@ -615,6 +631,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         return;
     tabs->Clear();
     w.pages.clear();
+    w.screens.clear();
     const CHouse* house = town->GetHouseByHandle(building);
     const CKontor* office = house ? house->GetOwner().Resolve() : nullptr;
     const CHaendlerHandle owner = office ? office->GetOwner() : CHaendlerHandle();
@@ -633,19 +650,28 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
     if (finished && players)
         panel(2, 4);
     const char* caption = kind < 16 ? "IDT_FAC_BETRIEB_INFO" : "IDTM_GEBAEUDE_WOHNGEBAEUDE";
-    AddTab(*tabs, keys.info, AddPage(w, kUnavailableScreen, caption), "IDT_FAC_BETRIEB_INFO", 47);
+    // A residence's panels show the house and trade or pull it down; an enterprise's come later.
+    const auto page = [&](int i, const char* pending) -> CBaseControl* {
+        if (residence)
+            if (std::unique_ptr<CBaseControl> p = NPropertyPages::MakeResidencePanel(
+                    w.panels[std::size_t(i)], [&menu] { menu.RebuildBuildingWindowLater(); },
+                    [&menu] { menu.CloseBuildingWindowLater(); })) {
+                w.screens.push_back(std::move(p));
+                return w.screens.back().get();
+            }
+        return AddPage(w, kUnavailableScreen, pending);
+    };
+    AddTab(*tabs, keys.info, page(0, caption), "IDT_FAC_BETRIEB_INFO", 47);
     if (trade) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
-        AddTab(*tabs, keys.trade, page, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
+        CBaseControl* tradePage = page(1, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
+        AddTab(*tabs, keys.trade, tradePage, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
         if (!finished && warehouseRule) {
             const CKontor* own = FindKontor(GetPlayerHandle(), town->GetHandle());
             tabs->EnableTab(keys.trade, own && own->GetLink().warehouses > 0);
         }
     }
-    if (finished && players) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_FAC_DESTROY");
-        AddTab(*tabs, keys.demolish, page, "IDT_FAC_DESTROY", 46);
-    }
+    if (finished && players)
+        AddTab(*tabs, keys.demolish, page(2, "IDT_FAC_DESTROY"), "IDT_FAC_DESTROY", 46);
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler(close);
     tabs->SelectTab(keys.info);
@@ -659,8 +685,9 @@ void FillPanelTabs(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const S
                    CObjectHandle building)
 {
     const CGameMenu::EWindow window = d.window;
-    FillBuildingTabs(menu, Windows(held), d.keys, kind, CGebaeudeHandle(building), d.warehouseRule,
-                     [&menu, window] { menu.CloseWindow(window); });
+    FillBuildingTabs(
+        menu, Windows(held), d.keys, kind, CGebaeudeHandle(building), d.warehouseRule,
+        [&menu, window] { menu.CloseWindow(window); }, window == CGameMenu::RESIDENCE);
     CGameMenu::SMenuState state;
     state.value1 = Value(ScreenTown());
     state.value2 = Value(CGebaeudeHandle(building));
