@@ -1,6 +1,8 @@
 #include "SaveDump.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -69,6 +71,18 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
             << int(info.gameKind) << ", property " << int(info.property) << "\n"
             << "play seconds: " << info.playSeconds << ", logo " << info.logo.size() << " bytes\n"
             << "world time: " << g_Welt.GetTime() << "\n";
+    }
+    if (ok) {
+        // The player's trading offices: what each trades on its own and the barrels it holds.
+        for (const CKontor* o = g_Kontors.GetFirst(); o != nullptr; o = g_Kontors.GetNext(o->GetHandle())) {
+            if (o->GetOwner() != GetPlayerHandle())
+                continue;
+            out << "office " << o->GetHandle().GetValue() << " in town " << o->GetTown().GetValue() << ": buys "
+                << o->GetBuyFlags() << ", sells " << o->GetSellFlags() << ", barrels";
+            for (std::uint8_t g = 0; g < 20; ++g)
+                out << " " << o->GetGoods().GetBarrels(g);
+            out << "\n";
+        }
     }
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";

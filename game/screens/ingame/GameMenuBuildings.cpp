@@ -227,6 +227,8 @@ struct SDialogKind {
     const char* name;
     bool modal;
     int menu;
+    // The dialog's page for the town (null: its page comes later).
+    std::unique_ptr<CBaseControl> (*make)(CStadtHandle) = nullptr;
 };
 
 // Opens the dialog of the kind for the town, in place of every building window; the missions
@@ -238,7 +240,21 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
     menu.CloseAllWindows(false);
     STownWindows& w = Windows(held);
     try {
-        w.dialog = UnavailableDialog(kind.caption);
+        std::unique_ptr<CBaseControl> page =
+            kind.make ? kind.make(CStadtHandle(CObjectHandle(std::uint32_t(town)))) : nullptr;
+        if (page) {
+            NResolutionLayout::PlaceDialog(page.get(), false);
+            if (NVelLib::CDrawable* root = page->GetRoot()) {
+                root->ToFront();
+                NPropertyPages::LogPlace(std::string("GameMenu: ") + kind.name + " of town " + std::to_string(town),
+                                         root);
+            }
+            const CGameMenu::EWindow window = kind.window;
+            page->ConnectCloseRequest([&menu, window] { menu.CloseWindow(window); });
+            w.dialog = std::move(page);
+        } else {
+            w.dialog = UnavailableDialog(kind.caption);
+        }
     } catch (const std::exception& e) {
         NOrvane::Log().Write(1, (std::string("GameMenu: no ") + kind.name + ": " + e.what() + "\n").c_str());
         return;
@@ -247,14 +263,16 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
         w.dialog->SetModal(true);
     const std::weak_ptr<STownWindows> windows = held;
     const int id = kind.menu;
+    const char* name = kind.name;
     menu.OpenWindow(
         kind.window,
-        [&menu, windows, id, town] {
+        [&menu, windows, id, town, name] {
             if (const std::shared_ptr<STownWindows> t = windows.lock(); t && t->dialog) {
                 std::unique_ptr<CBaseControl> d = std::move(t->dialog);
                 d->SetModal(false);
                 d->Destroy();
             }
+            NOrvane::Log().Write(4, (std::string("GameMenu: ") + name + " closed\n").c_str());
             if (id == 0)
                 return;
             menu.SetMenuClosed(id);
@@ -274,8 +292,10 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
 
 void CGameMenu::OpenInhabitantsInfo()
 {
-    OpenTownDialog(*this, m_townWindows, {INHABITANTS_INFO, "IDTM_SIN_EINWOHNER", "inhabitants window", true, 4},
-                   Value(ScreenTown()));
+    OpenTownDialog(
+        *this, m_townWindows,
+        {INHABITANTS_INFO, "IDTM_SIN_EINWOHNER", "inhabitants window", true, 4, &NPropertyPages::MakeInhabitantsInfo},
+        Value(ScreenTown()));
 }
 
 void CGameMenu::OpenTownInfo(CObjectHandle handle)
@@ -283,7 +303,9 @@ void CGameMenu::OpenTownInfo(CObjectHandle handle)
     CStadtHandle town(handle);
     if (!town.Resolve())
         town = ScreenTown();
-    OpenTownDialog(*this, m_townWindows, {TOWN_INFO, "IDTM_SIN_STADTINFO", "town information", true, 3}, Value(town));
+    OpenTownDialog(*this, m_townWindows,
+                   {TOWN_INFO, "IDTM_SIN_STADTINFO", "town information", true, 3, &NPropertyPages::MakeTownInfoDialog},
+                   Value(town));
 }
 
 void CGameMenu::OpenPoliticalMap()
@@ -453,7 +475,7 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     STownWindows& w = Windows(held);
     const bool palace = window == CGameMenu::PALACE_WAREHOUSE;
     CBaseControl* pages[3] = {};
-    std::vector<std::unique_ptr<CBaseControl>> made = NPropertyPages::MakeWarehousePages(palace, building);
+    std::vector<std::unique_ptr<CBaseControl>> made = NPropertyPages::MakeWarehousePages(menu, palace, building);
     for (std::size_t i = 0; i < 3; ++i) {
         if (i < made.size() && made[i]) {
             pages[i] = made[i].get();
@@ -467,6 +489,7 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
         window,
         [&menu, &held, closing] {
             CloseTabWindow(menu, Windows(held));
+            NOrvane::Log().Write(4, "GameMenu: warehouse window closed\n");
             if (closing)
                 closing();
         },
@@ -478,6 +501,9 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     tabWindow->CreateCloseButton(kCloseIcon);
     tabWindow->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
     tabWindow->SetUpdateInterval(kRefreshMs);
+    if (CInterfaceBar* bar = menu.GetInterfaceBar())
+        bar->ShowTabWindow(true);
+    BringTabWindowToFront(menu);
     const CStadtHandle town = ScreenTown();
     tabWindow->signalTabChanged.connect([tabWindow, palace, town](int key, int) {
         NPropertyPages::OnWarehouseTabChanged(*tabWindow, key, palace, town);

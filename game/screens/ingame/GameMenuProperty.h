@@ -11,16 +11,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBaseControl;
 class CTabControl;
 
+namespace NVelLib {
+class CDrawable;
+}
+
 namespace NPropertyPages {
+
+// Logs where a drawable stands in the window: "<what> at x y width height".
+void LogPlace(const std::string& what, NVelLib::CDrawable* d);
 
 // The pages of a warehouse window in tab order of their objects: the first page (the overview, or
 // the palace page in the palace's window), the stock and the buying and selling page.
-std::vector<std::unique_ptr<CBaseControl>> MakeWarehousePages(bool palace, CGebaeudeHandle building);
+std::vector<std::unique_ptr<CBaseControl>> MakeWarehousePages(CGameMenu& menu, bool palace, CGebaeudeHandle building);
 // Tells the page of the selected tab what it shows; the tab's data is the trading office.
 void OnWarehouseTabChanged(CTabControl& tabs, std::int32_t key, bool palace, CStadtHandle town);
 

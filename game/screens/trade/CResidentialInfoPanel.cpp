@@ -98,7 +98,8 @@ void CResidentialInfoPanel::Update()
     const CStadt* t = town.Resolve();
     if (root == nullptr || !root->IsVisible() || t == nullptr)
         return;
-    if (const CHouse* h = t->GetHouseByHandle(building); m_caption != nullptr && h != nullptr && IsResidential(h->GetType()))
+    if (const CHouse* h = t->GetHouseByHandle(building);
+        m_caption != nullptr && h != nullptr && IsResidential(h->GetType()))
         SetBoxText(m_caption, FillText("IDTM_WGI_WOHNGEBIET", {FormatNumber(h->GetType() - 15, true)}));
     const CKontor* office = FindKontor(owner, t->GetHandle());
     if (office == nullptr)

@@ -22,6 +22,7 @@
 #include "Src/CVantorraClient.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 
@@ -216,7 +217,8 @@ void CWarehouseManager::Refresh()
         return;
     bool someEnabled = false;
     const std::u16string label = LoadText(Buying() ? "IDTM_MAX_P" : "IDTM_ABK_MIN");
-    SetBoxText(CreateControl("LWV_Caption", "CTextBox"), LoadText(Buying() ? "IDTM_WARENEINKAUF" : "IDTM_WARENVERKAUF"));
+    SetBoxText(CreateControl("LWV_Caption", "CTextBox"),
+               LoadText(Buying() ? "IDTM_WARENEINKAUF" : "IDTM_WARENVERKAUF"));
     for (int i = 0; i < NWarehousePages::GOOD_ROWS; ++i) {
         const SRow& row = m_rows[std::size_t(i)];
         FillRowEdits(i);
@@ -280,6 +282,10 @@ void CWarehouseManager::OnGoodToggled(bool on, int i)
     office->SetTradeLimits(Side(), std::uint8_t(i), std::uint16_t(std::clamp(price, 0, MAX_LIMIT)),
                            std::uint16_t(barrels));
     FillRowEdits(i);
+    NOrvane::Log().Write(4, ("Warehouse: good " + std::to_string(i) + (Buying() ? " bought " : " sold ") +
+                             (on ? "on" : "off") + "\nWarehouse: good " + std::to_string(i) + " held " +
+                             std::to_string(office->GetGoods().GetBarrels(std::uint8_t(i))) + " barrels\n")
+                                .c_str());
     const SRow& row = m_rows[std::size_t(i)];
     if (on) {
         row.info1->Show(false);
@@ -307,6 +313,9 @@ void CWarehouseManager::StoreLimits(int i, bool priceEdited)
         edited->Text(FormatNumber(MAX_LIMIT, false));
     m_filling = false;
     office->SetTradeLimits(Side(), std::uint8_t(i), std::uint16_t(price), std::uint16_t(barrels));
+    NOrvane::Log().Write(4, ("Warehouse: good " + std::to_string(i) + (Buying() ? " buying" : " selling") + " limits " +
+                             std::to_string(barrels) + " barrels, " + std::to_string(price) + " gold\n")
+                                .c_str());
     if (priceEdited)
         if (CHaendler* owner = office->GetOwner().Resolve())
             owner->SetGoodsMark(unsigned(i), Side(), std::uint16_t(value));
@@ -334,7 +343,8 @@ void CWarehouseManager::OnOptionToggled(bool on)
 bool CWarehouseManager::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
 {
     const NVelLib::CDrawable* root = GetRoot();
-    if (root == nullptr || !root->IsVisible() || event == nullptr || dynamic_cast<NVelLib::CEditBox*>(target) == nullptr)
+    if (root == nullptr || !root->IsVisible() || event == nullptr ||
+        dynamic_cast<NVelLib::CEditBox*>(target) == nullptr)
         return false;
     CGameScreen* screen = GetGameScreen();
     if (event->Type() == NVelLib::CEvent::EV_SETFOCUS) {
