@@ -32,8 +32,8 @@ int Width(const NVelLib::CDrawable* d)
 
 const char* FlagPicture(std::uint8_t index)
 {
-    static const char* const kPictures[6] = {"images\\interface\\nation00.aim", "images\\interface\\nation01.aim",
-                                             "images\\interface\\nation02.aim", "images\\interface\\nation03.aim",
+    static const char* const kPictures[6] = {"images\\interface\\nation00.aim",       "images\\interface\\nation01.aim",
+                                             "images\\interface\\nation02.aim",       "images\\interface\\nation03.aim",
                                              "images\\interface\\nation_piraten.aim", "-userflag-"};
     return kPictures[index % 6];
 }
@@ -124,12 +124,12 @@ void CTownInfoDialog::Create(NVelLib::CObject* parent)
     m_template = CreateControl("SID_Good_Tmpl", "CStaticEx");
     CreateControl("SID_GoodPosider", "CDrawable");
     CreateControl("SID_StadtStatus", "CTextBoxEx");
-    for (const char* name : {"SID_Population", "SID_Soldaten", "SID_Kanonentuerme", "SID_Lagerhaeuser", "SID_Betriebe",
-                             "SID_Wohnhaeuser"})
+    for (const char* name :
+         {"SID_Population", "SID_Soldaten", "SID_Kanonentuerme", "SID_Lagerhaeuser", "SID_Betriebe", "SID_Wohnhaeuser"})
         Part(name);
     m_licence = CreateControl<NVelLib::CStatic>("SID_Baukuchen", "CStatic");
-    for (const char* name : {"SID_VerhaeltnisZu", "SID_StadtTyp", "SID_Caption", "SID_Caption_small",
-                             "SID_Verhaeltniss"})
+    for (const char* name :
+         {"SID_VerhaeltnisZu", "SID_StadtTyp", "SID_Caption", "SID_Caption_small", "SID_Verhaeltniss"})
         Part(name);
     CreateControl("SID_InfoLine", "CTextBoxEx");
     Part("SID_Noname_06");
@@ -184,7 +184,8 @@ void CTownInfoDialog::Update()
     const char16_t* trend = t->GetALQ() < t->GetELQ()   ? u"<g:INTEXT_PFEIL_HOCH_800x600.screen>"
                             : t->GetALQ() > t->GetELQ() ? u"<g:INTEXT_PFEIL_RUNTER_800x600.screen>"
                                                         : u"";
-    SetBoxText(CreateControl("SID_StadtStatus", "CTextBoxEx"), FillText("IDTM_SID_WOHLSTAND", {FormatWealth(w), trend}));
+    SetBoxText(CreateControl("SID_StadtStatus", "CTextBoxEx"),
+               FillText("IDTM_SID_WOHLSTAND", {FormatWealth(w), trend}));
     SetBoxText(CreateControl("SID_InfoLine", "CTextBoxEx"), EffectsLine(w));
     NWarehousePages::ShowFittingCaption(CreateControl<NVelLib::CTextBox>("SID_Caption", "CTextBox"),
                                         CreateControl<NVelLib::CTextBox>("SID_Caption_small", "CTextBox"),

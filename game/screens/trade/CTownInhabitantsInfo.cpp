@@ -62,7 +62,8 @@ void CTownInhabitantsInfo::SetTown(CStadtHandle town)
 
 float CTownInhabitantsInfo::TenDayNeed(const CStadt& town, std::uint8_t good)
 {
-    const std::int64_t daily = std::int64_t(town.GetDailyConsumption(good)) + town.GetGoods().GetDailyRawMaterials(good);
+    const std::int64_t daily =
+        std::int64_t(town.GetDailyConsumption(good)) + town.GetGoods().GetDailyRawMaterials(good);
     return FASS > 0 ? float(10 * daily) / float(FASS) : 0.0f;
 }
 

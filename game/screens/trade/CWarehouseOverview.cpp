@@ -82,8 +82,7 @@ void CWarehouseOverview::Update()
         m_values[0] == nullptr)
         return;
     for (int i = 0; i < 6; ++i) {
-        const NWarehousePages::SHoldingRow row =
-            NWarehousePages::HoldingRow(*office, NWarehousePages::EHolding(i));
+        const NWarehousePages::SHoldingRow row = NWarehousePages::HoldingRow(*office, NWarehousePages::EHolding(i));
         SetBoxText(m_values[std::size_t(i)], row.value);
         SetBoxText(m_costs[std::size_t(i)], row.cost);
     }
@@ -130,9 +129,9 @@ void CWarehouseOverview::OnDemolish(bool ask)
         target = town->GetHouseList().FindOfficeWarehouse(office->GetHandle());
     if (town->GetHouseByHandle(target) != nullptr) {
         town->RemoveBuilding(target);
-        NOrvane::Log().Write(4, ("Warehouse: a warehouse of office " + std::to_string(office->GetHandle().GetValue()) +
-                                 " demolished\n")
-                                    .c_str());
+        NOrvane::Log().Write(
+            4, ("Warehouse: a warehouse of office " + std::to_string(office->GetHandle().GetValue()) + " demolished\n")
+                   .c_str());
     }
     building = CGebaeudeHandle();
     if (const CKontor* o = m_office.Resolve(); o != nullptr && m_demolish != nullptr)
