@@ -5,10 +5,12 @@
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CTransferSlider.h"
 #include "Frontend2D/TextFormat.h"
 #include "app/CSfxManager.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -89,6 +91,10 @@ void CWarehouseManager::Create(NVelLib::CObject* parent)
         row.toggle->SetTTip("TTGRP_OPTIONAL", FormatGoodName(std::uint8_t(i)));
         row.info1 = CreateControl<NVelLib::CTextBoxEx>(Numbered("LWV_InfoTxt1_%02d", i), "CTextBoxEx");
         row.info2 = CreateControl<NVelLib::CTextBoxEx>(Numbered("LWV_InfoTxt2_%02d", i), "CTextBoxEx");
+        row.barrelSlider = CreateControl<CIconButton>(Numbered("LVW_FassSliderBtn_%02d", i), "CIconButton");
+        row.barrelSlider->signalPressed.connect([this, i] { OnBarrelSliderPressed(i); });
+        row.priceSlider = CreateControl<CIconButton>(Numbered("LVW_PriceSliderBtn_%02d", i), "CIconButton");
+        row.priceSlider->signalPressed.connect([this, i] { OnPriceSliderPressed(i); });
     }
     // The Tab key does nothing while the page is open (it would leave the boxes' order).
     m_shortcuts = std::make_unique<CHotKeyTable>();
@@ -96,6 +102,14 @@ void CWarehouseManager::Create(NVelLib::CObject* parent)
     m_shortcuts->Install(context.Context().Get());
     const CHotKeyTable::KeySlot nothing = [] { return true; };
     m_shortcuts->AddKey(kTabShortcut, 9, &nothing, nullptr);
+    m_slider = CreateControl<CTransferSlider>("LWV_TransferSlider", "CTransferSlider");
+    m_slider->Show(false);
+    m_slider->Range(0, 200);
+    m_slider->ConnectHandlers();
+    m_slider->centred = false;
+    m_slider->leftAmount.connect([this](int) { OnSliderReleased(); });
+    m_slider->rightAmount.connect([this](int) { OnSliderReleased(); });
+    m_slider->value.connect([this](int position) { OnSliderValue(position); });
     auto* rise = CreateControl<NVelLib::CTextBox>("LVW_Color1", "CTextBox");
     auto* fall = CreateControl<NVelLib::CTextBox>("LVW_Color2", "CTextBox");
     m_rise = rise->Colour(0);
@@ -124,6 +138,9 @@ void CWarehouseManager::Reset()
     if (GetRoot() != nullptr)
         ForgetFilters();
     m_rows = {};
+    m_slider = nullptr;
+    m_activeRow = -1;
+    m_barrelSlider = false;
     m_option = nullptr;
     m_mode = -1;
     CBaseControl::Reset();
@@ -131,6 +148,9 @@ void CWarehouseManager::Reset()
 
 void CWarehouseManager::Destroy()
 {
+    m_cursor.Restore();
+    if (m_activeRow >= 0)
+        SetModal(false);
     if (CGameScreen* screen = GetGameScreen())
         screen->UnblockViewInput(VIEW_BLOCK);
     if (g_pHotKeys != nullptr)
@@ -195,6 +215,115 @@ void CWarehouseManager::ShowRowParts(int i, bool show)
         CreateControl(Numbered(part, i), "CTextBox")->Show(show);
     for (const char* part : {"LWV_IcnFass_%02d", "LWV_IcnGold_%02d"})
         CreateControl(Numbered(part, i), "CStatic")->Show(show);
+    row.barrelSlider->Show(show);
+    row.priceSlider->Show(show);
+}
+
+void CWarehouseManager::BarrelRange(std::int32_t warehouses, std::int32_t& step, std::int32_t& maximum)
+{
+    step = warehouses <= 2 ? 10 : warehouses <= 4 ? 20 : 50;
+    maximum = warehouses <= 2 ? 800 : warehouses <= 4 ? 1600 : 4000;
+}
+
+void CWarehouseManager::PriceRange(int good, std::int32_t& minimum, std::int32_t& step)
+{
+    minimum = good >= 4 && good <= 7     ? 80
+              : good >= 8 && good <= 11  ? 240
+              : good >= 12 && good <= 15 ? 120
+              : good >= 16 && good <= 18 ? 500
+                                         : 64;
+    step = (good >= 8 && good <= 11) || (good >= 16 && good <= 18) ? 5 : 2;
+}
+
+void CWarehouseManager::SetSliderStep(std::int32_t position, std::int32_t steps)
+{
+    // The slider runs over 200 places; the first place that shows the step is taken.
+    const std::int32_t places = CTransferSlider::RANGE;
+    const std::int32_t p = steps <= 0 ? 0 : std::int32_t((std::int64_t(position) * places + steps - 1) / steps);
+    m_slider->CurVal(std::clamp(p, 0, places), true);
+}
+
+void CWarehouseManager::OpenSlider(CIconButton* button)
+{
+    SetModal(true);
+    NVelLib::CPoint at;
+    button->AbsPos(at);
+    m_slider->SetAbsPos(at.x - 90, at.y + 13);
+    m_slider->Show(true);
+    m_slider->ToFront();
+    m_slider->centred = false;
+}
+
+void CWarehouseManager::OnBarrelSliderPressed(int i)
+{
+    const CKontor* office = m_office.Resolve();
+    if (office == nullptr || m_slider == nullptr || m_activeRow >= 0 || m_mode == -1)
+        return;
+    m_barrelSlider = true;
+    m_activeRow = i;
+    OpenSlider(m_rows[std::size_t(i)].barrelSlider);
+    std::int32_t maximum = 0;
+    BarrelRange(office->GetLink().warehouses, m_step, maximum);
+    m_slider->SetRange(0, std::uint32_t(maximum / m_step));
+    const std::uint16_t* s = office->GetTradeSettings();
+    const std::int32_t limit = s != nullptr ? std::max<std::int32_t>(std::int16_t(s[(Buying() ? 40 : 0) + i]), 0) : 0;
+    SetSliderStep(std::min(limit / m_step, maximum / m_step), maximum / m_step);
+    m_slider->StartDrag();
+    m_cursor.Hide();
+}
+
+void CWarehouseManager::OnPriceSliderPressed(int i)
+{
+    if (m_office.Resolve() == nullptr || m_slider == nullptr || m_activeRow >= 0 || m_mode == -1)
+        return;
+    m_barrelSlider = false;
+    OpenSlider(m_rows[std::size_t(i)].priceSlider);
+    PriceRange(i, m_priceMin, m_step);
+    const std::int32_t base = CTradePrice::GetBasePrice(std::uint8_t(i));
+    // A good whose highest price lies below its lowest has one price: the lowest.
+    const std::int32_t maximum = std::max(base * 260 / 100, m_priceMin);
+    const std::int32_t steps = (maximum - m_priceMin) / m_step;
+    m_slider->SetRange(0, std::uint32_t(steps));
+    m_activeRow = i;
+    std::int32_t v = ReadNumber(m_rows[std::size_t(i)].price->Text());
+    if (v < m_priceMin || v > maximum)
+        v = std::clamp(base, m_priceMin, maximum);
+    SetSliderStep((v - m_priceMin) / m_step, steps);
+    m_slider->StartDrag();
+    OnSliderValue(m_slider->GetValue());
+    m_cursor.Hide();
+}
+
+void CWarehouseManager::OnSliderValue(int position)
+{
+    if (m_activeRow < 0)
+        return;
+    const SRow& row = m_rows[std::size_t(m_activeRow)];
+    m_filling = true;
+    if (m_barrelSlider) {
+        SetEditText(row.barrels, FormatNumber(m_step * position, false));
+    } else {
+        const std::int32_t price = std::min(m_priceMin + m_step * position, MAX_LIMIT);
+        SetEditText(row.price, FormatNumber(price, false));
+        if (const CKontor* office = m_office.Resolve())
+            if (CHaendler* owner = office->GetOwner().Resolve())
+                owner->SetGoodsMark(unsigned(m_activeRow), Side(), std::uint16_t(price));
+    }
+    m_filling = false;
+}
+
+void CWarehouseManager::OnSliderReleased()
+{
+    if (m_activeRow < 0)
+        return;
+    const int i = m_activeRow;
+    m_activeRow = -1;
+    if (m_slider != nullptr)
+        m_slider->Show(false);
+    SetModal(false);
+    m_cursor.Restore();
+    StoreLimits(i, !m_barrelSlider);
+    m_barrelSlider = false;
 }
 
 void CWarehouseManager::ShowHint(bool on)

@@ -7,6 +7,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
 
 #include <array>
@@ -20,6 +21,7 @@ class CTextBoxEx;
 }  // namespace NVelLib
 class CHotKeyTable;
 class CIconButton;
+class CTransferSlider;
 
 class CWarehouseManager : public CBaseControl {
 public:
@@ -49,6 +51,18 @@ public:
     void OnBarrelsEdited(int row);
     void OnPriceEdited(int row);
     void OnOptionToggled(bool on);
+    // The row's slider opens over it, modal, with the mouse cursor hidden; its release stores the
+    // row's limits. The barrel slider steps by the warehouses' room, the price slider by the good.
+    void OnBarrelSliderPressed(int row);
+    void OnPriceSliderPressed(int row);
+    void OnSliderValue(int position);
+    void OnSliderReleased();
+    std::int32_t ActiveRow() const { return m_activeRow; }
+
+    // Barrels per slider step and the largest barrel limit for the office's warehouses.
+    static void BarrelRange(std::int32_t warehouses, std::int32_t& step, std::int32_t& maximum);
+    // The lowest price and the price step of a good's slider.
+    static void PriceRange(int good, std::int32_t& minimum, std::int32_t& step);
 
     // A box's number: its leading digits, saturated at MAX_LIMIT; no digits give 0.
     static std::int32_t ReadNumber(const std::u16string& text);
@@ -60,7 +74,12 @@ private:
         CIconButton* toggle = nullptr;
         NVelLib::CTextBoxEx* info1 = nullptr;
         NVelLib::CTextBoxEx* info2 = nullptr;
+        CIconButton* barrelSlider = nullptr;
+        CIconButton* priceSlider = nullptr;
     };
+    void OpenSlider(CIconButton* button);
+    // Puts the slider at the step given (its value signal follows).
+    void SetSliderStep(std::int32_t position, std::int32_t steps);
     bool Buying() const { return m_mode == 1; }
     unsigned Side() const { return Buying() ? 1u : 0u; }
     void Refresh();
@@ -80,4 +99,10 @@ private:
     std::uint32_t m_fall = 0xffb01818u;
     NVelLib::CButton* m_option = nullptr;
     bool m_filling = false;
+    CTransferSlider* m_slider = nullptr;
+    std::int32_t m_activeRow = -1;
+    bool m_barrelSlider = false;
+    std::int32_t m_step = 0;
+    std::int32_t m_priceMin = 0;
+    NTradeScreens::CSliderCursor m_cursor;
 };

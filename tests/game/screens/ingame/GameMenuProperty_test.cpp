@@ -25,6 +25,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouse.h"
@@ -167,8 +168,8 @@ TEST_F(PropertyPages, TheBuyingPageWritesTheOfficesSettingsAndKeepsLimitsTheOffi
     EXPECT_EQ(office.GetTradeSettings()[60 + 3], 90);
     EXPECT_EQ(player->GetGoodsMark(3, 1), 90);
     // A number beyond what the office keeps is held at the largest limit, and shows it.
-    for (const auto& [typed, kept] : {std::pair<std::u16string, int>{u"32766", 32766}, {u"32767", 32767},
-                                      {u"32768", 32767}, {u"99999", 32767}}) {
+    for (const auto& [typed, kept] :
+         {std::pair<std::u16string, int>{u"32766", 32766}, {u"32767", 32767}, {u"32768", 32767}, {u"99999", 32767}}) {
         Type("LWV_Edit_Fass_03", typed);
         EXPECT_EQ(office.GetTradeSettings()[40 + 3], kept);
         EXPECT_EQ(Control<NVelLib::CEditBox>("LWV_Edit_Fass_03")->Text(), FormatNumber(kept, false));
@@ -400,4 +401,59 @@ TEST_F(PropertyPages, TheInhabitantsShowStockAndTenDaysOfNeed)
     EXPECT_FALSE(Control<NVelLib::CDrawable>("SEI_Icn_19") != nullptr);
     Control<NVelLib::CButton>("SEI_Btn_Close")->sig_clicked.emit();
     EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::INHABITANTS_INFO));
+}
+
+TEST_F(PropertyPages, TheSlidersStepTheLimitsAndTheirReleaseStoresThem)
+{
+    struct {
+        int warehouses, step, maximum;
+    } const barrels[] = {{0, 10, 800}, {2, 10, 800}, {3, 20, 1600}, {4, 20, 1600}, {5, 50, 4000}};
+    for (const auto& c : barrels) {
+        std::int32_t step = 0, maximum = 0;
+        CWarehouseManager::BarrelRange(c.warehouses, step, maximum);
+        EXPECT_EQ(step, c.step) << c.warehouses;
+        EXPECT_EQ(maximum, c.maximum) << c.warehouses;
+    }
+    struct {
+        int good, minimum, step;
+    } const prices[] = {{3, 64, 2}, {4, 80, 2}, {7, 80, 2}, {8, 240, 5}, {11, 240, 5}, {12, 120, 2}, {16, 500, 5}};
+    for (const auto& c : prices) {
+        std::int32_t minimum = 0, step = 0;
+        CWarehouseManager::PriceRange(c.good, minimum, step);
+        EXPECT_EQ(minimum, c.minimum) << c.good;
+        EXPECT_EQ(step, c.step) << c.good;
+    }
+
+    CKontor& office = Office(*player, 1);
+    player->EnsureInfo();
+    menu.OpenWarehouse(CObjectHandle());
+    auto* manager = Page<CWarehouseManager>(0x9911);
+    ASSERT_NE(manager, nullptr);
+    Control<NVelLib::CButton>("LWV_IcnBtn_03")->sig_toggled.emit(true);
+    Type("LWV_Edit_Fass_03", u"125");
+    // Opened and released without a move, the limit falls onto the slider's step.
+    manager->OnBarrelSliderPressed(3);
+    EXPECT_EQ(manager->ActiveRow(), 3);
+    EXPECT_TRUE(manager->IsModal());
+    EXPECT_EQ(Control<NVelLib::CEditBox>("LWV_Edit_Fass_03")->Text(), u"120");
+    manager->OnSliderReleased();
+    EXPECT_EQ(manager->ActiveRow(), -1);
+    EXPECT_FALSE(manager->IsModal());
+    EXPECT_EQ(office.GetTradeSettings()[40 + 3], 120);
+    // A price outside the good's range starts at its base price and sets the player's mark at once.
+    Type("LWV_Edit_Gold_03", u"5");
+    manager->OnPriceSliderPressed(3);
+    std::int32_t minimum = 0, step = 0;
+    CWarehouseManager::PriceRange(3, minimum, step);
+    const std::int32_t base = std::max<std::int32_t>(CTradePrice::GetBasePrice(3), minimum);
+    const std::int32_t shown = CWarehouseManager::ReadNumber(Control<NVelLib::CEditBox>("LWV_Edit_Gold_03")->Text());
+    EXPECT_EQ(shown, minimum + (base - minimum) / step * step);
+    EXPECT_EQ(player->GetGoodsMark(3, 1), shown);
+    manager->OnSliderValue(2);
+    EXPECT_EQ(Control<NVelLib::CEditBox>("LWV_Edit_Gold_03")->Text(), FormatNumber(minimum + 2 * step, false));
+    manager->OnSliderReleased();
+    EXPECT_EQ(office.GetTradeSettings()[60 + 3], minimum + 2 * step);
+    // A second release finds no open slider.
+    manager->OnSliderReleased();
+    EXPECT_EQ(office.GetTradeSettings()[60 + 3], minimum + 2 * step);
 }

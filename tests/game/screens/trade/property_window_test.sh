@@ -100,9 +100,9 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 100
 sleep 2
 shot 05_buying "$px" "$py" "$pw" "$ph"
 click_until_log "Warehouse: good 0 bought on" 1 $((px + 77)) $((py + 50))
-type_into $((px + 199)) $((py + 51)) 40
+type_into $((px + 189)) $((py + 51)) 40
 wait_for_lines "Warehouse: good 0 buying limits 40 barrels" 1
-type_into $((px + 341)) $((py + 51)) 500
+type_into $((px + 331)) $((py + 51)) 500
 wait_for_lines "Warehouse: good 0 buying limits 40 barrels, 500 gold" 1
 # A click on the page's paper takes the focus from the box.
 click $((px + 400)) $((py + 300))
