@@ -47,7 +47,7 @@ std::vector<std::unique_ptr<CBaseControl>> MakeWarehousePages(CGameMenu& menu, b
 {
     std::vector<std::unique_ptr<CBaseControl>> pages;
     if (palace) {
-        pages.push_back(std::make_unique<CPlayerPalaceScreen>());
+        pages.push_back(std::make_unique<CPlayerPalaceScreen>(&menu));
     } else {
         auto overview = std::make_unique<CWarehouseOverview>(&menu);
         overview->building = building;

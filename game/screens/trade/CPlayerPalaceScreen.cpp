@@ -1,5 +1,6 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
@@ -49,6 +50,7 @@ void CPlayerPalaceScreen::Create(NVelLib::CObject* parent)
     m_name->Size(w, h);
     m_name->MaxLengthPx(std::abs(w) - 50);
     CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton")->sig_clicked.connect([this] { OnRename(); });
+    m_productions.Create(GetRoot(), CreateControl("PAL_Posider", "CDrawable"));
 }
 
 void CPlayerPalaceScreen::Reset()
@@ -57,6 +59,7 @@ void CPlayerPalaceScreen::Reset()
     m_costs = {};
     m_caption = nullptr;
     m_name = nullptr;
+    m_productions.Clear();
     CBaseControl::Reset();
 }
 
@@ -103,6 +106,15 @@ void CPlayerPalaceScreen::Update()
         SetBoxText(m_values[i], row.value);
         SetBoxText(m_costs[i], row.cost);
     }
+    CGameMenu* menu = m_menu;
+    const CStadtHandle town = m_town;
+    m_productions.Refresh(*m_town.Resolve(), office, [menu, town](int good) {
+        const CStadt* t = town.Resolve();
+        const CGebaeudeHandle enterprise =
+            t != nullptr ? CWarehouseProductions::EnterpriseOf(*t, good) : CGebaeudeHandle();
+        if (menu != nullptr && !enterprise.IsEmpty())
+            menu->OpenEnterpriseMenu(std::uint8_t(good), enterprise);
+    });
 }
 
 void CPlayerPalaceScreen::OnRename()

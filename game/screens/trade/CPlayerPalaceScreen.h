@@ -1,9 +1,11 @@
 // The first page of the palace's window in a town of the player's own: the player renames the
-// town here and reads the holdings of his trading office there with their daily costs.
+// town here, reads the holdings of his trading office there with their daily costs, and sees the
+// town's production goods with the office's production of each.
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/trade/CWarehouseProductionEntry.h"
 
 #include <array>
 
@@ -14,12 +16,14 @@ class CTextBox;
 class CTextBoxEx;
 }  // namespace NVelLib
 
+class CGameMenu;
+
 class CPlayerPalaceScreen : public CBaseControl {
 public:
     static constexpr const char* SCREEN = "SPIELER_PALAST_800x600.screen";
     static constexpr const char* VIEW_BLOCK = "PlayerPalaceInfo";
 
-    CPlayerPalaceScreen() { Reset(); }
+    explicit CPlayerPalaceScreen(CGameMenu* menu = nullptr) : m_menu(menu) { Reset(); }
     ~CPlayerPalaceScreen() override;
 
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
@@ -41,6 +45,8 @@ private:
     std::array<NVelLib::CTextBoxEx*, 4> m_costs{};
     NVelLib::CTextBox* m_caption = nullptr;
     NVelLib::CEditBox* m_name = nullptr;
+    CGameMenu* m_menu;
     CStadtHandle m_town;
     CKontorHandle m_office;
+    CWarehouseProductions m_productions;
 };

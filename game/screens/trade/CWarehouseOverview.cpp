@@ -42,6 +42,7 @@ void CWarehouseOverview::Create(NVelLib::CObject* parent)
     m_demolish = CreateControl<CIconButton>("LUE_Destroy", "CIconButton");
     m_demolish->SetIcon(0, DEMOLISH_ICON, nullptr, true, false);
     m_demolish->sig_clicked.connect([this] { OnDemolish(true); });
+    m_productions.Create(GetRoot(), CreateControl("LUE_Posider", "CDrawable"));
 }
 
 void CWarehouseOverview::Reset()
@@ -50,6 +51,7 @@ void CWarehouseOverview::Reset()
     m_costs = {};
     m_caption = nullptr;
     m_demolish = nullptr;
+    m_productions.Clear();
     CBaseControl::Reset();
 }
 
@@ -87,6 +89,15 @@ void CWarehouseOverview::Update()
         SetBoxText(m_costs[std::size_t(i)], row.cost);
     }
     m_demolish->Enable(Warehouses(*office) > 1);
+    CGameMenu* menu = m_menu;
+    const CStadtHandle town = m_town;
+    m_productions.Refresh(*m_town.Resolve(), office, [menu, town](int good) {
+        const CStadt* t = town.Resolve();
+        const CGebaeudeHandle enterprise =
+            t != nullptr ? CWarehouseProductions::EnterpriseOf(*t, good) : CGebaeudeHandle();
+        if (menu != nullptr && !enterprise.IsEmpty())
+            menu->OpenEnterpriseMenu(std::uint8_t(good), enterprise);
+    });
 }
 
 void CWarehouseOverview::OnDemolish(bool ask)

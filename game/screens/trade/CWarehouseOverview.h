@@ -1,10 +1,12 @@
 // The first page of the player's warehouse window in a town: the holdings of his trading office
 // there with their daily costs (warehouses, storage, houses, residents, enterprises, workers), and
-// the button that pulls one of his warehouses down after a question.
+// the town's production goods with the office's production of each, and the button that pulls one
+// of his warehouses down after a question.
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/trade/CWarehouseProductionEntry.h"
 
 #include <array>
 
@@ -49,4 +51,5 @@ private:
     CGenericDialog* m_question = nullptr;
     CStadtHandle m_town;
     CKontorHandle m_office;
+    CWarehouseProductions m_productions;
 };

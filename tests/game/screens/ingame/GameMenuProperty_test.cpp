@@ -19,6 +19,7 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
@@ -456,4 +457,25 @@ TEST_F(PropertyPages, TheSlidersStepTheLimitsAndTheirReleaseStoresThem)
     // A second release finds no open slider.
     manager->OnSliderReleased();
     EXPECT_EQ(office.GetTradeSettings()[60 + 3], minimum + 2 * step);
+}
+
+TEST_F(PropertyPages, TheOverviewListsFiveProductionGoodsAndTheOfficesProductionOfThem)
+{
+    // Seven goods made in the town: the five lowest are listed.
+    town->InitRegion(0, 0, std::uint16_t((1 << 1) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 8) | (1 << 9) | (1 << 12)));
+    CKontor& office = Office(*player, 1);
+    Building(&office, 2, true);
+    office.Recount();
+    menu.OpenWarehouse(CObjectHandle());
+    ASSERT_NE(Page<CWarehouseOverview>(0x555b), nullptr);
+    for (int good : {1, 2, 3, 5, 8})
+        EXPECT_NE(CBaseControl::FindDrawable(FormatText("Good_%02d_LUE_Good", good)), nullptr) << good;
+    for (int good : {9, 12})
+        EXPECT_EQ(CBaseControl::FindDrawable(FormatText("Good_%02d_LUE_Good", good)), nullptr) << good;
+    // The office's workshop of good 2 shows its production; a good without one stays dimmed.
+    EXPECT_TRUE(Control<NVelLib::CDrawable>("Good_02_LUE_Txt1")->IsVisible());
+    EXPECT_FALSE(Control<NVelLib::CDrawable>("Good_01_LUE_Txt1")->IsVisible());
+    EXPECT_EQ(Control<CStaticEx>("Good_01_LUE_Good")->Colour(), 0x64ffffffu);
+    EXPECT_EQ(Control<CStaticEx>("Good_02_LUE_Good")->Colour(), 0xffffffffu);
+    menu.CloseWindow(CGameMenu::WAREHOUSE);
 }
