@@ -106,15 +106,7 @@ void CPlayerPalaceScreen::Update()
         SetBoxText(m_values[i], row.value);
         SetBoxText(m_costs[i], row.cost);
     }
-    CGameMenu* menu = m_menu;
-    const CStadtHandle town = m_town;
-    m_productions.Refresh(*m_town.Resolve(), office, [menu, town](int good) {
-        const CStadt* t = town.Resolve();
-        const CGebaeudeHandle enterprise =
-            t != nullptr ? CWarehouseProductions::EnterpriseOf(*t, good) : CGebaeudeHandle();
-        if (menu != nullptr && !enterprise.IsEmpty())
-            menu->OpenEnterpriseMenu(std::uint8_t(good), enterprise);
-    });
+    m_productions.Refresh(*m_town.Resolve(), office, CWarehouseProductions::EnterpriseOpener(m_menu, m_town));
 }
 
 void CPlayerPalaceScreen::OnRename()

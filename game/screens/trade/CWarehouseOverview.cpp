@@ -89,15 +89,7 @@ void CWarehouseOverview::Update()
         SetBoxText(m_costs[std::size_t(i)], row.cost);
     }
     m_demolish->Enable(Warehouses(*office) > 1);
-    CGameMenu* menu = m_menu;
-    const CStadtHandle town = m_town;
-    m_productions.Refresh(*m_town.Resolve(), office, [menu, town](int good) {
-        const CStadt* t = town.Resolve();
-        const CGebaeudeHandle enterprise =
-            t != nullptr ? CWarehouseProductions::EnterpriseOf(*t, good) : CGebaeudeHandle();
-        if (menu != nullptr && !enterprise.IsEmpty())
-            menu->OpenEnterpriseMenu(std::uint8_t(good), enterprise);
-    });
+    m_productions.Refresh(*m_town.Resolve(), office, CWarehouseProductions::EnterpriseOpener(m_menu, m_town));
 }
 
 void CWarehouseOverview::OnDemolish(bool ask)

@@ -1,5 +1,6 @@
 #include "screens/trade/CWarehouseProductionEntry.h"
 
+#include "screens/ingame/CGameMenu.h"
 #include "screens/trade/TradeScreenParts.h"
 
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -107,10 +108,10 @@ void CWarehouseProductions::Create(NVelLib::CDrawable* pageRoot, NVelLib::CDrawa
     m_root = pageRoot;
     m_marker = marker;
     m_marker->Show(false);
-    NVelLib::CDrawable* made = NVelLib::g_pDrawableFab != nullptr
-                                   ? NVelLib::g_pDrawableFab->CreateType(pageRoot, CWarehouseProductionEntry::SCREEN,
-                                                                         nullptr, nullptr)
-                                   : nullptr;
+    NVelLib::CDrawable* made =
+        NVelLib::g_pDrawableFab != nullptr
+            ? NVelLib::g_pDrawableFab->CreateType(pageRoot, CWarehouseProductionEntry::SCREEN, nullptr, nullptr)
+            : nullptr;
     if (made == nullptr)
         throw NOrvane::CException(0, "Could not screenfile: '%s'", CWarehouseProductionEntry::SCREEN);
     if (made->ClassName() != "CScreen")
@@ -135,6 +136,18 @@ CGebaeudeHandle CWarehouseProductions::EnterpriseOf(const CStadt& town, int good
             found = h.GetHandle();
     });
     return found;
+}
+
+std::function<void(int)> CWarehouseProductions::EnterpriseOpener(CGameMenu* menu, CStadtHandle town)
+{
+    return [menu, town](int good) {
+        const CStadt* t = town.Resolve();
+        const CGebaeudeHandle enterprise = t != nullptr ? EnterpriseOf(*t, good) : CGebaeudeHandle();
+        // The menu closes this page's window as it opens the enterprise's: nothing of the page is
+        // touched after the call.
+        if (menu != nullptr && !enterprise.IsEmpty())
+            menu->OpenEnterpriseMenu(std::uint8_t(good), enterprise);
+    };
 }
 
 void CWarehouseProductions::Refresh(const CStadt& town, const CKontor* office, const std::function<void(int)>& clicked)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CGameMenu;
 class CKontor;
 class CStadt;
 
@@ -43,6 +44,8 @@ public:
     std::size_t Count() const { return m_entries.size(); }
     // The first finished enterprise of the good in the town (empty: none).
     static CGebaeudeHandle EnterpriseOf(const CStadt& town, int good);
+    // What a click on an entry does: the town menu opens that enterprise's window.
+    static std::function<void(int)> EnterpriseOpener(CGameMenu* menu, CStadtHandle town);
 
 private:
     void Layout();
