@@ -783,6 +783,9 @@ void CGameMenu::RunDeferredBuildingWork()
     if (!m_townWindows)
         return;
     STownWindows& w = *m_townWindows;
+    // The town's dialog follows the town while it is open.
+    if (w.dialog)
+        w.dialog->Update();
     const bool close = w.closeLater, rebuild = w.rebuildLater;
     w.closeLater = w.rebuildLater = false;
     if (w.panelWindow < 0)
