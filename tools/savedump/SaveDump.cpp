@@ -5,6 +5,7 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -97,6 +98,18 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
                 out << "player ship " << ship->GetHandle().GetValue() << ": type " << int(ship->GetShipType())
                     << ", state " << ship->GetState() << ", place " << ship->GetLocation() << ", hull "
                     << ship->GetHull() << " of " << ship->GetMaxHull() << "\n";
+    if (ok) {
+        // The player's trading offices: what each trades on its own and the barrels it holds.
+        for (const CKontor* o = g_Kontors.GetFirst(); o != nullptr; o = g_Kontors.GetNext(o->GetHandle())) {
+            if (o->GetOwner() != GetPlayerHandle())
+                continue;
+            out << "office " << o->GetHandle().GetValue() << " in town " << o->GetTown().GetValue() << ": buys "
+                << o->GetBuyFlags() << ", sells " << o->GetSellFlags() << ", barrels";
+            for (std::uint8_t g = 0; g < 20; ++g)
+                out << " " << o->GetGoods().GetBarrels(g);
+            out << "\n";
+        }
+    }
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";
     return ok;

@@ -91,6 +91,9 @@ public:
     void PressedTextOffset(const CPoint& p) { m_pressedTextOffset = p; }
     const CPoint& PressedTextOffset() const { return m_pressedTextOffset; }
     void ShadowColour(std::uint32_t colour) { m_shadowColour = colour; }
+    // The colour the button's pictures are drawn with (full colour, or translucent to dim it).
+    void DrawColour(std::uint32_t colour) { m_drawColour = colour; }
+    std::uint32_t DrawColour() const { return m_drawColour; }
     std::uint32_t ShadowColour() const { return m_shadowColour; }
     int ShadowType() const { return m_shadowType; }
     void ShadowSize(signed char size)

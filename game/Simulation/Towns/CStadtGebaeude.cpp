@@ -1142,6 +1142,26 @@ bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
     return true;
 }
 
+std::int32_t CStadtGebaeude::GetHousePurchasePrice(std::uint8_t kind) const
+{
+    return GetBuyValue(kind);
+}
+
+std::int32_t CStadtGebaeude::GetHouseSalePrice(std::uint8_t kind) const
+{
+    return GetSellValue(kind);
+}
+
+bool CStadtGebaeude::BuyHouse(CGebaeudeHandle building, std::int32_t price)
+{
+    return BuyBuilding(building, price);
+}
+
+bool CStadtGebaeude::SellHouse(CGebaeudeHandle building, std::int32_t price)
+{
+    return SellBuilding(building, price);
+}
+
 bool CStadtGebaeude::DemolishBuilding(CGebaeudeHandle handle)
 {
     const CHouse* h = m_houseList.Get(handle);

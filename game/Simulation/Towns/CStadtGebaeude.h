@@ -85,6 +85,10 @@ public:
     std::int32_t GetBuildingBuyValue(CGebaeudeHandle handle) const;
     bool SellBuilding(CGebaeudeHandle handle, std::int32_t price);
     bool BuyBuilding(CGebaeudeHandle handle, std::int32_t price);
+    std::int32_t GetHousePurchasePrice(std::uint8_t kind) const override;
+    std::int32_t GetHouseSalePrice(std::uint8_t kind) const override;
+    bool BuyHouse(CGebaeudeHandle building, std::int32_t price) override;
+    bool SellHouse(CGebaeudeHandle building, std::int32_t price) override;
     // The player pulls down a finished building of his own; false, and nothing changes, for a
     // building of another owner or one that does not stand finished.
     bool DemolishBuilding(CGebaeudeHandle handle);

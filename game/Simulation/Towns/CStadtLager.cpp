@@ -427,6 +427,26 @@ void CStadtLager::Discover()
     Notify(true);
 }
 
+int32_t CStadtLager::GetHousePurchasePrice(uint8_t) const
+{
+    return 0;
+}
+
+int32_t CStadtLager::GetHouseSalePrice(uint8_t) const
+{
+    return 0;
+}
+
+bool CStadtLager::BuyHouse(CGebaeudeHandle, int32_t)
+{
+    return false;
+}
+
+bool CStadtLager::SellHouse(CGebaeudeHandle, int32_t)
+{
+    return false;
+}
+
 void CStadtLager::MakePlayerTown()
 {
     m_flags |= TOWN_PLAYER_TOWN | TOWN_KNOWN;

@@ -90,6 +90,16 @@ public:
     // The town's handle, answered by the town.
     virtual CStadtHandle GetHandle() const = 0;
 
+    // The player's dealings in the town's houses (residential kinds 16-21 and the workshops):
+    // what buying one of another trader's costs and what selling one of his own brings, and the
+    // purchase and the sale at a price. The town's buildings answer them; a store alone owns no
+    // buildings and refuses.
+    virtual int32_t GetHousePurchasePrice(uint8_t kind) const;
+    virtual int32_t GetHouseSalePrice(uint8_t kind) const;
+    virtual bool BuyHouse(CGebaeudeHandle building, int32_t price);
+    // False when nothing was sold (no other office in the town takes the house).
+    virtual bool SellHouse(CGebaeudeHandle building, int32_t price);
+
     // Only while the region is still 4 (none); a second call throws.
     void InitRegion(uint32_t region, uint32_t miniRegion, uint16_t productionMask);
 

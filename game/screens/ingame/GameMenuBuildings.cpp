@@ -6,6 +6,7 @@
 
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/GameMenuProperty.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
@@ -104,6 +105,7 @@ bool IsSeat(const CStadt& town)
 // What the building windows hold besides the tab window of the interface bar.
 struct STownWindows {
     std::vector<std::unique_ptr<CBuildingPage>> pages;
+    std::vector<std::unique_ptr<CBaseControl>> screens;  // the pages of the property windows
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
     std::unique_ptr<CAutoTradeSaveLoad> routeList;  // the route dialog's page
@@ -203,6 +205,7 @@ void CloseTabWindow(CGameMenu& menu, STownWindows& w)
     w.pages.clear();
     w.shipyard.reset();
     w.enterprisePanels.clear();
+    w.screens.clear();
 }
 
 }  // namespace
@@ -235,6 +238,8 @@ struct SDialogKind {
     const char* name;
     bool modal;
     int menu;
+    // The dialog's page for the town (null: its page comes later).
+    std::unique_ptr<CBaseControl> (*make)(CStadtHandle) = nullptr;
 };
 
 // Opens the dialog of the kind for the town, in place of every building window; the missions
@@ -246,7 +251,21 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
     menu.CloseAllWindows(false);
     STownWindows& w = Windows(held);
     try {
-        w.dialog = UnavailableDialog(kind.caption);
+        std::unique_ptr<CBaseControl> page =
+            kind.make ? kind.make(CStadtHandle(CObjectHandle(std::uint32_t(town)))) : nullptr;
+        if (page) {
+            NResolutionLayout::PlaceDialog(page.get(), false);
+            if (NVelLib::CDrawable* root = page->GetRoot()) {
+                root->ToFront();
+                NPropertyPages::LogPlace(std::string("GameMenu: ") + kind.name + " of town " + std::to_string(town),
+                                         root);
+            }
+            const CGameMenu::EWindow window = kind.window;
+            page->ConnectCloseRequest([&menu, window] { menu.CloseWindow(window); });
+            w.dialog = std::move(page);
+        } else {
+            w.dialog = UnavailableDialog(kind.caption);
+        }
     } catch (const std::exception& e) {
         NOrvane::Log().Write(1, (std::string("GameMenu: no ") + kind.name + ": " + e.what() + "\n").c_str());
         return;
@@ -255,14 +274,16 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
         w.dialog->SetModal(true);
     const std::weak_ptr<STownWindows> windows = held;
     const int id = kind.menu;
+    const char* name = kind.name;
     menu.OpenWindow(
         kind.window,
-        [&menu, windows, id, town] {
+        [&menu, windows, id, town, name] {
             if (const std::shared_ptr<STownWindows> t = windows.lock(); t && t->dialog) {
                 std::unique_ptr<CBaseControl> d = std::move(t->dialog);
                 d->SetModal(false);
                 d->Destroy();
             }
+            NOrvane::Log().Write(4, (std::string("GameMenu: ") + name + " closed\n").c_str());
             if (id == 0)
                 return;
             menu.SetMenuClosed(id);
@@ -282,8 +303,10 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
 
 void CGameMenu::OpenInhabitantsInfo()
 {
-    OpenTownDialog(*this, m_townWindows, {INHABITANTS_INFO, "IDTM_SIN_EINWOHNER", "inhabitants window", true, 4},
-                   Value(ScreenTown()));
+    OpenTownDialog(
+        *this, m_townWindows,
+        {INHABITANTS_INFO, "IDTM_SIN_EINWOHNER", "inhabitants window", true, 4, &NPropertyPages::MakeInhabitantsInfo},
+        Value(ScreenTown()));
 }
 
 void CGameMenu::OpenTownInfo(CObjectHandle handle)
@@ -291,7 +314,9 @@ void CGameMenu::OpenTownInfo(CObjectHandle handle)
     CStadtHandle town(handle);
     if (!town.Resolve())
         town = ScreenTown();
-    OpenTownDialog(*this, m_townWindows, {TOWN_INFO, "IDTM_SIN_STADTINFO", "town information", true, 3}, Value(town));
+    OpenTownDialog(*this, m_townWindows,
+                   {TOWN_INFO, "IDTM_SIN_STADTINFO", "town information", true, 3, &NPropertyPages::MakeTownInfoDialog},
+                   Value(town));
 }
 
 void CGameMenu::OpenPoliticalMap()
@@ -436,7 +461,7 @@ void CGameMenu::ShowWarehouseCapacity()
 
 namespace {
 
-// The warehouse windows' pages until their screens come: the overview, the stock and the manager.
+// A tab of a warehouse window: its page is the first page, the stock or the buying and selling page.
 struct SWarehouseTab {
     std::int32_t key;
     const char* tip;
@@ -449,7 +474,7 @@ struct SWarehouseTab {
 // player has no office there or the window cannot be built.
 CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>& held, CGameMenu::EWindow window,
                                  const char* overview, const SWarehouseTab (&tabs)[4], std::function<void()> closing,
-                                 std::int32_t& officeValue)
+                                 std::int32_t& officeValue, CGebaeudeHandle building = CGebaeudeHandle())
 {
     const CKontor* office = FindKontor(GetPlayerHandle(), ScreenTown());
     if (!office)
@@ -459,14 +484,23 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     if (!tabWindow)
         return nullptr;
     STownWindows& w = Windows(held);
-    CBuildingPage* pages[3] = {AddPage(w, kUnavailableScreen, overview),
-                               AddPage(w, kUnavailableScreen, "IDT_LAG_WARENBESTAND"),
-                               AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_LAGERHAUS")};
+    const bool palace = window == CGameMenu::PALACE_WAREHOUSE;
+    CBaseControl* pages[3] = {};
+    std::vector<std::unique_ptr<CBaseControl>> made = NPropertyPages::MakeWarehousePages(menu, palace, building);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i < made.size() && made[i]) {
+            pages[i] = made[i].get();
+            w.screens.push_back(std::move(made[i]));
+        } else {
+            pages[i] = AddPage(w, kUnavailableScreen, i == 0 ? overview : "IDTM_GEBAEUDE_LAGERHAUS");
+        }
+    }
     officeValue = Value(office->GetHandle());
     menu.OpenWindow(
         window,
         [&menu, &held, closing] {
             CloseTabWindow(menu, Windows(held));
+            NOrvane::Log().Write(4, "GameMenu: warehouse window closed\n");
             if (closing)
                 closing();
         },
@@ -478,6 +512,13 @@ CTabControl* OpenWarehouseWindow(CGameMenu& menu, std::shared_ptr<STownWindows>&
     tabWindow->CreateCloseButton(kCloseIcon);
     tabWindow->SetCloseHandler([&menu, window] { menu.CloseWindow(window); });
     tabWindow->SetUpdateInterval(kRefreshMs);
+    if (CInterfaceBar* bar = menu.GetInterfaceBar())
+        bar->ShowTabWindow(true);
+    BringTabWindowToFront(menu);
+    const CStadtHandle town = ScreenTown();
+    tabWindow->signalTabChanged.connect([tabWindow, palace, town](int key, int) {
+        NPropertyPages::OnWarehouseTabChanged(*tabWindow, key, palace, town);
+    });
     tabWindow->SelectTab(tabs[0].key);
     return tabWindow;
 }
@@ -499,7 +540,8 @@ void CGameMenu::OpenWarehouse(CObjectHandle building)
         if (m_currentVideo == 5)
             StopVideo();
     };
-    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue))
+    if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue,
+                             CGebaeudeHandle(building)))
         return;
     Windows(m_townWindows).building = CGebaeudeHandle(building);
     PlayVideo(5, VIDEO_KEEPS_MUSIC);
@@ -647,7 +689,7 @@ namespace {
 // for the player's own building only; a purchase needs the player's office in the town, and for
 // an enterprise one with a warehouse.
 void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, std::uint8_t kind,
-                      CGebaeudeHandle building, bool warehouseRule, const std::function<void()>& close)
+                      CGebaeudeHandle building, bool warehouseRule, const std::function<void()>& close, bool residence)
 {
     CTabControl* tabs = menu.BuildingTabWindow();
     const CStadt* town = ScreenTown().Resolve();
@@ -656,6 +698,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
     tabs->Clear();
     w.pages.clear();
     w.enterprisePanels.clear();
+    w.screens.clear();
     const CHouse* house = town->GetHouseByHandle(building);
     const CKontor* office = house ? house->GetOwner().Resolve() : nullptr;
     const CHaendlerHandle owner = office ? office->GetOwner() : CHaendlerHandle();
@@ -673,10 +716,19 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         panel(1, finished ? 2 : 3);
     if (finished && players)
         panel(2, 4);
-    // An enterprise's panels show it; a residence's pages come later.
-    const auto page = [&](int i, const char* caption) -> CBaseControl* {
+    // A residence's panels show the house and trade or pull it down; an enterprise's show it.
+    const auto page = [&](int i, const char* pending) -> CBaseControl* {
+        if (residence) {
+            if (std::unique_ptr<CBaseControl> p = NPropertyPages::MakeResidencePanel(
+                    w.panels[std::size_t(i)], [&menu] { menu.RebuildBuildingWindowLater(); },
+                    [&menu] { menu.CloseBuildingWindowLater(); })) {
+                w.screens.push_back(std::move(p));
+                return w.screens.back().get();
+            }
+            return AddPage(w, kUnavailableScreen, pending);
+        }
         if (kind >= 16)
-            return AddPage(w, kUnavailableScreen, caption);
+            return AddPage(w, kUnavailableScreen, pending);
         const CGameMenu::SBuildingPanel& p = w.panels[std::size_t(i)];
         auto made = std::make_unique<CEnterpriseInfoPanel>();
         made->SetType(p.mode);
@@ -711,8 +763,9 @@ void FillPanelTabs(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const S
                    CObjectHandle building)
 {
     const CGameMenu::EWindow window = d.window;
-    FillBuildingTabs(menu, Windows(held), d.keys, kind, CGebaeudeHandle(building), d.warehouseRule,
-                     [&menu, window] { menu.CloseWindow(window); });
+    FillBuildingTabs(
+        menu, Windows(held), d.keys, kind, CGebaeudeHandle(building), d.warehouseRule,
+        [&menu, window] { menu.CloseWindow(window); }, window == CGameMenu::RESIDENCE);
     CGameMenu::SMenuState state;
     state.value1 = Value(ScreenTown());
     state.value2 = Value(CGebaeudeHandle(building));
@@ -782,6 +835,9 @@ void CGameMenu::RunDeferredBuildingWork()
     if (!m_townWindows)
         return;
     STownWindows& w = *m_townWindows;
+    // The town's dialog follows the town while it is open.
+    if (w.dialog)
+        w.dialog->Update();
     const bool close = w.closeLater, rebuild = w.rebuildLater;
     w.closeLater = w.rebuildLater = false;
     if (w.panelWindow < 0)
