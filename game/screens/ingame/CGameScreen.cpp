@@ -2,6 +2,7 @@
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
 
@@ -138,6 +139,7 @@ void CGameScreen::Init(CGameMenu* menu)
     g_pShipSymbols = &m_shipSymbols->Sheets();
     BindHotKeys();
     CreateSeaMap();
+    ConnectDuelScreen(true);
     m_lastMouse = CPoint(0, 0);
     m_initialised = true;
     m_active = true;
@@ -212,7 +214,9 @@ void CGameScreen::Shutdown()
     if (!m_initialised && !m_seaMap && !m_selection && !m_townMode)
         return;
     InstallInput(nullptr);
+    ConnectDuelScreen(false);
     Reset();
+    m_fencingMode.reset();
     DestroyTownMode();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
@@ -272,9 +276,15 @@ void CGameScreen::SetViewMode(int mode)
             m_town = CStadtHandle();
         break;
     case SEA_BATTLE:
-    case DUEL:
         if (m_menu)
             m_menu->CloseAllWindows(false);
+        break;
+    case DUEL:
+        if (m_menu) {
+            m_menu->CloseAllWindows(false);
+            m_menu->HideFencerInfo();
+        }
+        ShowFencingMode(false);
         break;
     default:
         break;
@@ -320,6 +330,9 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case DUEL:
         GetSfxManager().SetMode(4);
+        ShowFencingMode(true);
+        if (m_menu)
+            m_menu->ShowFencerInfo(m_battle);
         break;
     default:
         break;
@@ -365,6 +378,9 @@ void CGameScreen::Tick()
         return;
     if (m_viewMode == SEA_MAP)
         TickSeaMap();
+    // A view without a duel to tell ends the duel view itself.
+    if (m_viewMode == DUEL && m_fencingMode && m_fencingMode->IsViewDone())
+        EndDuel();
 }
 
 void CGameScreen::SetViewInputs(bool on)
