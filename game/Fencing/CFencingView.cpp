@@ -41,8 +41,8 @@ void Report(NVantorra::IBaseException* e, int line)
     const std::string text = e ? e->Text() : "engine error";
     if (e)
         e->Release();
-    NOrvane::Log().Write(1, ("FencingView: .\\Fencing\\fencingview line " + std::to_string(line) + ": " + text + "\n")
-                                .c_str());
+    NOrvane::Log().Write(
+        1, ("FencingView: .\\Fencing\\fencingview line " + std::to_string(line) + ": " + text + "\n").c_str());
 }
 
 std::string Numbered(const char* format, int n)
@@ -276,7 +276,7 @@ void CFencingView::Start(CBattleHandle duelHandle)
         f->PrepareScene();
     if (m_scene != nullptr)
         NVelLib::CWorldManager::SwitchVisible(m_scene, false);
-    m_backgroundFile = sceneKind == 0                   ? Numbered("fechtkampf/background_ship_%d.aim", Random() % 2)
+    m_backgroundFile = sceneKind == 0                     ? Numbered("fechtkampf/background_ship_%d.aim", Random() % 2)
                        : sceneKind >= 1 && sceneKind <= 4 ? Numbered("fechtkampf/background_wall_%d.aim", Random() % 3)
                                                           : "fechtkampf/background_wall_0.aim";
     m_background.Load(NVelLib::g_pEngineResMgr, m_backgroundFile.c_str());
@@ -358,7 +358,8 @@ void CFencingView::StartEffect(int kind, int x, int y, float delay)
 void CFencingView::SendResult(bool playerWon)
 {
     m_resultSent = true;
-    NOrvane::Log().Write(4, playerWon ? "FencingView: the player won the duel\n" : "FencingView: the player lost the duel\n");
+    NOrvane::Log().Write(4, playerWon ? "FencingView: the player won the duel\n"
+                                      : "FencingView: the player lost the duel\n");
     if (CDuel* duel = ResolveDuel())
         duel->OnNotify(playerWon ? 0 : 1);
     else
@@ -401,9 +402,9 @@ void CFencingView::Advance(float dt)
         const int health = m_rules.Fencer(i).health;
         if (health != m_loggedHealth[i]) {
             m_loggedHealth[i] = health;
-            NOrvane::Log().Write(4, ("FencingView: fencer " + std::to_string(i) + " has health " +
-                                     std::to_string(health) + "\n")
-                                        .c_str());
+            NOrvane::Log().Write(
+                4,
+                ("FencingView: fencer " + std::to_string(i) + " has health " + std::to_string(health) + "\n").c_str());
         }
     }
 }

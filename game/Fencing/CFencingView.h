@@ -22,10 +22,7 @@
 
 class CDuel;
 
-class CFencingView : public NVelLib::CDrawable,
-                     public IFencingHost,
-                     public IAnimationListener,
-                     public IAnimationClock {
+class CFencingView : public NVelLib::CDrawable, public IFencingHost, public IAnimationListener, public IAnimationClock {
 public:
     using TTexture = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0>;
     static constexpr const char* SCENE = "Fechtkampf";

@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -44,8 +44,8 @@ struct SSkeleton {
     std::vector<SBox> boxes;
 };
 
-const char* const PARTS[] = {"coat", "sleeve", "cuff", "collar", "trousers", "belt",
-                             "boots", "skin", "hair", "hat", "blade", "hilt"};
+const char* const PARTS[] = {"coat",  "sleeve", "cuff", "collar", "trousers", "belt",
+                             "boots", "skin",   "hair", "hat",    "blade",    "hilt"};
 constexpr std::size_t PART_COUNT = sizeof PARTS / sizeof PARTS[0];
 
 SSkeleton ReadSkeleton(const std::filesystem::path& file)
@@ -58,8 +58,8 @@ SSkeleton ReadSkeleton(const std::filesystem::path& file)
             SBone b;
             if (!(words >> b.name >> b.parent >> b.offset[0] >> b.offset[1] >> b.offset[2]))
                 fail("a bone needs a name, a parent and three numbers");
-            if (b.parent != "-" && std::none_of(s.bones.begin(), s.bones.end(),
-                                                [&](const SBone& o) { return o.name == b.parent; }))
+            if (b.parent != "-" &&
+                std::none_of(s.bones.begin(), s.bones.end(), [&](const SBone& o) { return o.name == b.parent; }))
                 fail("the parent " + b.parent + " is not a bone before it");
             s.bones.push_back(b);
         } else if (kind == "box") {
@@ -293,7 +293,8 @@ std::string ModelText(const SSkeleton& s, const std::map<std::string, std::uint3
                 continue;
             const std::string indent(std::size_t(level) * 2, ' ');
             out += indent + "node " + b.name + "\n";
-            out += indent + "  key 0 " + Number(b.offset[0]) + " " + Number(b.offset[1]) + " " + Number(b.offset[2]) + "\n";
+            out += indent + "  key 0 " + Number(b.offset[0]) + " " + Number(b.offset[1]) + " " + Number(b.offset[2]) +
+                   "\n";
             int n = 0;
             for (const SBox& box : s.boxes) {
                 if (box.bone != b.name)
@@ -337,7 +338,9 @@ std::map<std::string, std::uint32_t> Costume(std::istringstream& words, const Li
 struct CCanvas {
     int w, h;
     std::vector<std::uint32_t> px;
-    CCanvas(int width, int height, std::uint32_t colour) : w(width), h(height), px(std::size_t(width * height), colour) {}
+    CCanvas(int width, int height, std::uint32_t colour) : w(width), h(height), px(std::size_t(width * height), colour)
+    {
+    }
     void Fill(int x0, int y0, int x1, int y1, std::uint32_t c)
     {
         for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
@@ -361,9 +364,7 @@ struct CCanvas {
 
 std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, float t)
 {
-    auto ch = [&](int s) {
-        return std::uint32_t(float((a >> s) & 0xff) * (1 - t) + float((b >> s) & 0xff) * t) << s;
-    };
+    auto ch = [&](int s) { return std::uint32_t(float((a >> s) & 0xff) * (1 - t) + float((b >> s) & 0xff) * t) << s; };
     return 0xff000000u | ch(16) | ch(8) | ch(0);
 }
 
@@ -385,13 +386,15 @@ std::string ShipBackground(int variant)
     const std::uint32_t seaTop = variant == 0 ? 0xff2A6090u : 0xff3A3A5Au;
     const std::uint32_t seaLow = variant == 0 ? 0xff1A3A60u : 0xff1A1A30u;
     for (int y = 0; y < 768; ++y) {
-        const std::uint32_t row = y < 300 ? Lerp(skyTop, skyLow, float(y) / 300.0f) : Lerp(seaTop, seaLow, float(y - 300) / 468.0f);
+        const std::uint32_t row =
+            y < 300 ? Lerp(skyTop, skyLow, float(y) / 300.0f) : Lerp(seaTop, seaLow, float(y - 300) / 468.0f);
         for (int x = 0; x < 1024; ++x)
             c.px[std::size_t(y * 1024 + x)] = row;
     }
     // Waves: light streaks on the sea.
     for (int i = 0; i < 260; ++i) {
-        const int x = int(Grain(i, 1, variant) * 1024), y = 305 + int(Grain(i, 2, variant) * Grain(i, 3, variant) * 220);
+        const int x = int(Grain(i, 1, variant) * 1024),
+                  y = 305 + int(Grain(i, 2, variant) * Grain(i, 3, variant) * 220);
         for (int k = 0; k < 10 + int(Grain(i, 4, variant) * 30); ++k)
             c.Blend(x + k, y, 0xffE8F0F8u, 0.35f);
     }

@@ -8,8 +8,8 @@
 
 #include "Drawables/CButton.h"
 #include "OrvaneLogging.h"
-#include "Src/CEvent.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
 #include "Src/VelLibGlobals.h"
 
 #include <memory>

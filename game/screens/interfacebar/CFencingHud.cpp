@@ -120,9 +120,9 @@ void CFencingHud::SetFighter(std::int32_t side, CSchiffHandle, CBattleHandle bat
     }
     SetBoxText(m_name, title);
     const bool numbers = duel->GetTown().Resolve() == nullptr && ship != nullptr;
-    for (NVelLib::CDrawable* d : {static_cast<NVelLib::CDrawable*>(m_crew), static_cast<NVelLib::CDrawable*>(m_cannons),
-                                  static_cast<NVelLib::CDrawable*>(m_crewSymbol),
-                                  static_cast<NVelLib::CDrawable*>(m_cannonSymbol)})
+    for (NVelLib::CDrawable* d :
+         {static_cast<NVelLib::CDrawable*>(m_crew), static_cast<NVelLib::CDrawable*>(m_cannons),
+          static_cast<NVelLib::CDrawable*>(m_crewSymbol), static_cast<NVelLib::CDrawable*>(m_cannonSymbol)})
         d->Show(numbers);
     if (numbers) {
         m_crew->Text(FormatNumber(ship->GetSailors(), true));
