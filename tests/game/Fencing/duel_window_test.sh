@@ -3,8 +3,9 @@
 # test switch's boarding asks its sword-fight question, and "OK" opens the duel: the two fencers
 # on their stage with their panels and the duel help over them. Closing the help lets the fight
 # begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
-# parry key answers the opponent's attack, and the opponent's hits shorten the player's red
-# health bar. The duel ends and the game is back on the sea map.
+# parry key answers the opponent's attack, a click on a target cell attacks there, and the
+# opponent's hits shorten the player's red health bar. The duel ends and the game is back on the
+# sea map.
 #   duel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -56,6 +57,20 @@ for _ in $(seq 40); do
 done
 [ "$parried" = 1 ] || { echo "duel test: no parry was taken"; exit 1; }
 echo "duel test: the player parried"
+
+# An attack with the mouse: a click high in the middle of the opponent (the top centre cell).
+clicked=0
+for _ in $(seq 20); do
+  click 700 200
+  sleep 0.3
+  if [ "$(lines "FencingView: fencer 0 plays ATTACK_2")" -gt 0 ]; then
+    clicked=1
+    break
+  fi
+  sleep 0.7
+done
+[ "$clicked" = 1 ] || { echo "duel test: no click took an attack"; exit 1; }
+echo "duel test: a click attacked"
 
 # The opponent wins: his hits shorten the player's health bar, then the duel ends.
 wait_for_lines "FencingView: fencer 0 has health" 0 3
