@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,8 @@ TEST_F(Duel, StrengthFromTheCrewsRatio)
         EXPECT_TRUE(d->IsStarting());
         EXPECT_EQ(d->GetType(), CBattle::DUEL);
     }
+    // A ratio that is no number fights at even strength.
+    EXPECT_EQ(Get(NewDuel(parentHandle, std::nanf(""), 0))->GetHealth(0), 100);
     // The boarding's packed crews: (30 + 1) / (20 + 1); a low half of 0 is taken as 1.
     EXPECT_FLOAT_EQ(DuelStrengthRatio((31u << 16) | 21u), 31.0f / 21.0f);
     EXPECT_FLOAT_EQ(DuelStrengthRatio(5u << 16), 5.0f);
