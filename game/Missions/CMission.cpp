@@ -142,37 +142,51 @@ std::vector<std::string> ScriptNames(lua_State* L, int table)
     return names;
 }
 
+// Marks every script the named one uses, and the ones those use, as kept, depth first. The walk
+// keeps its own list of the scripts under way, so a chain of any length takes no more of the C or
+// Lua stack than one link does.
 void UpdateDependencies(lua_State* L, int scripts, const std::string& name, std::map<std::string, bool>& keep)
 {
-    CLuaStackGuard guard(L);
-    lua_getfield(L, scripts, name.c_str());
-    if (!lua_istable(L, -1))
-        return;
-    lua_getfield(L, -1, "USES");
-    if (!lua_istable(L, -1))
-        return;
-    const int uses = lua_gettop(L);
-    for (lua_Integer i = 1;; ++i) {
-        lua_rawgeti(L, uses, i);
-        if (lua_type(L, -1) != LUA_TSTRING)
-            return;
+    struct SUser {
+        std::string name;
+        lua_Integer next;
+    };
+    std::vector<SUser> users{{name, 1}};
+    while (!users.empty()) {
+        CLuaStackGuard guard(L);
+        lua_getfield(L, scripts, users.back().name.c_str());
+        if (!lua_istable(L, -1)) {
+            users.pop_back();
+            continue;
+        }
+        lua_getfield(L, -1, "USES");
+        if (!lua_istable(L, -1)) {
+            users.pop_back();
+            continue;
+        }
+        lua_rawgeti(L, -1, users.back().next);
+        if (lua_type(L, -1) != LUA_TSTRING) {
+            users.pop_back();
+            continue;
+        }
+        ++users.back().next;
         const std::string used = lua_tostring(L, -1);
-        lua_pop(L, 1);
         lua_getfield(L, scripts, used.c_str());
         const bool found = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!found)
+        if (!found) {
+            const std::string& user = users.back().name;
             throw NOrvane::CException(
                 0,
                 "_update_dependencies - Script '%s' required by '%s' not found!\nCheck spelling of USES in '%s' "
                 "and availability and contents of the file that should contain '%s' in the mission data "
                 "directory.",
-                used.c_str(), name.c_str(), name.c_str(), used.c_str());
+                used.c_str(), user.c_str(), user.c_str(), used.c_str());
+        }
         const auto it = keep.find(used);
         if (it != keep.end() && it->second)
             continue;
         keep[used] = true;
-        UpdateDependencies(L, scripts, used, keep);
+        users.push_back({used, 1});
     }
 }
 

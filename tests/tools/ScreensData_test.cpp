@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,6 +85,18 @@ TEST(ScreensData, AManifestFaultStopsTheGenerator)
     NTestSupport::CTempFolder output{"screens_out"};
     source.Write("screens/Bad.txt", "CScreen Bad 0 0 800 600\r\n  CWindmill Bad_Ok 0 0 10 10\r\n");
     EXPECT_THROW(NTestSupport::DemoDataEntry("screens")({source.Path(), output.Path()}), std::runtime_error);
+}
+
+// A name holding a NUL byte would be written whole and read back cut at it.
+TEST(ScreensData, ANameHoldingANulByteIsRefused)
+{
+    using namespace std::string_literals;
+    try {
+        NVelData::ParseScreenManifest("CScreen Ok 0 0 800 600\n  CButton Cut\0Off 0 0 10 10\n"s, "nul");
+        ADD_FAILURE() << "the NUL byte was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "nul:2: a NUL byte is no part of a name, a text or a number");
+    }
 }
 
 }  // namespace

@@ -221,6 +221,9 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
             Fail(source, number, "tabs are not indents; use two spaces per level");
         if (indent % 2 != 0)
             Fail(source, number, "indent by two spaces per level");
+        // The screen file keeps names as the library reads them, up to their first NUL byte.
+        if (line.find('\0') != std::string::npos)
+            Fail(source, number, "a NUL byte is no part of a name, a text or a number");
         const std::size_t depth = indent / 2;
         SScreenDrawable d;
         d.line = number;

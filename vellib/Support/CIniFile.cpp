@@ -6,6 +6,7 @@
 #include "Win32Compat.h"
 #include "Win32Profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,7 @@ void CIniFile::ReleaseMapping()
     m_uLength = 0;
     m_sMappedName.clear();
     m_mapSections.clear();
+    m_sectionLines.clear();
 }
 
 void CIniFile::Reset()
@@ -129,6 +131,7 @@ bool CIniFile::SetActive(bool active)
 void CIniFile::BuildIndex()
 {
     m_mapSections.clear();
+    m_sectionLines.clear();
     const char* d = m_pData;
     const std::size_t len = m_uLength;
     // The section whose end the next header sets.
@@ -176,20 +179,18 @@ void CIniFile::BuildIndex()
     }
 }
 
-bool CIniFile::FindActive(const char* section, const char* key, char* buffer, std::uint32_t size,
-                          std::uint32_t* length) const
+const std::vector<CIniFile::SLine>& CIniFile::SectionLines(const std::string& section,
+                                                           const std::pair<std::int32_t, std::int32_t>& range) const
 {
-    if (!m_pData)
-        return false;
-    const auto it = m_mapSections.find(LowerText(section));
-    if (it == m_mapSections.end())
-        return false;
+    const auto known = m_sectionLines.find(section);
+    if (known != m_sectionLines.end())
+        return known->second;
+    std::vector<SLine>& lines = m_sectionLines[section];
     const char* d = m_pData;
-    std::size_t pos = static_cast<std::size_t>(it->second.first);
-    std::size_t end = it->second.second == 0 ? m_uLength : static_cast<std::size_t>(it->second.second);
+    std::size_t pos = static_cast<std::size_t>(range.first);
+    std::size_t end = range.second == 0 ? m_uLength : static_cast<std::size_t>(range.second);
     if (end > m_uLength)
         end = m_uLength;
-    const std::size_t keyLength = std::strlen(key);
     while (pos < end) {
         while (pos < end && (d[pos] == ' ' || d[pos] == '\t' || IsLineBreak(d[pos]) || d[pos] == '\0'))
             ++pos;
@@ -204,13 +205,43 @@ bool CIniFile::FindActive(const char* section, const char* key, char* buffer, st
             ++lineEnd;
         }
         // Only key=value lines count: a line without "=" holds no value.
-        if (valueStart != 0 && lineEnd - lineStart >= keyLength && strncasecmp(d + lineStart, key, keyLength) == 0) {
-            *length = CopyCut(d + valueStart, lineEnd - valueStart, buffer, size);
-            return true;
+        if (valueStart != 0) {
+            std::string lowered(d + lineStart, lineEnd - lineStart);
+            for (char& c : lowered)
+                c = Lower(c);
+            lines.push_back({std::move(lowered), static_cast<std::uint32_t>(lines.size()),
+                             static_cast<std::uint32_t>(valueStart), static_cast<std::uint32_t>(lineEnd)});
         }
         pos = lineEnd;
     }
-    return false;
+    std::stable_sort(lines.begin(), lines.end(), [](const SLine& a, const SLine& b) { return a.lowered < b.lowered; });
+    return lines;
+}
+
+bool CIniFile::FindActive(const char* section, const char* key, char* buffer, std::uint32_t size,
+                          std::uint32_t* length) const
+{
+    if (!m_pData)
+        return false;
+    const std::string name = LowerText(section);
+    const auto it = m_mapSections.find(name);
+    if (it == m_mapSections.end())
+        return false;
+    const std::vector<SLine>& lines = SectionLines(name, it->second);
+    // The lines beginning with the key stand together in the sorted list; the first of them in
+    // the file answers.
+    const std::string lowered = LowerText(key);
+    auto startsWithKey = [&](const SLine& l) { return l.lowered.compare(0, lowered.size(), lowered) == 0; };
+    auto at = std::lower_bound(lines.begin(), lines.end(), lowered,
+                               [](const SLine& l, const std::string& k) { return l.lowered < k; });
+    const SLine* first = nullptr;
+    for (; at != lines.end() && startsWithKey(*at); ++at)
+        if (!first || at->order < first->order)
+            first = &*at;
+    if (!first)
+        return false;
+    *length = CopyCut(m_pData + first->valueStart, first->end - first->valueStart, buffer, size);
+    return true;
 }
 
 bool CIniFile::FindInactive(const char* section, const char* key, char* buffer, std::uint32_t size,

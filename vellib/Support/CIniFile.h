@@ -1,5 +1,6 @@
 // Ini files read straight out of the data archives: the file is mapped through the archive
-// container, its sections are indexed once, and every read scans the section's bytes in place.
+// container, its sections are indexed once, and a section's lines are sorted by key when it is
+// first read.
 // A switched-off ini (SetActive(false), or after Reset) answers reads from the profile file in
 // the user's folder and falls back to a one-off scan of the archive copy.
 #pragma once
@@ -11,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace NVelLib {
 
@@ -60,10 +62,24 @@ private:
                       std::uint32_t* length) const;
     void ReleaseMapping();
 
+    // The key=value lines of one section, sorted by their text without case, each with its
+    // place in the file, so that a read finds the first line beginning with its key without
+    // scanning the section: a reader of many keys costs the file's size once, not once a key.
+    struct SLine {
+        std::string lowered;
+        std::uint32_t order;
+        std::uint32_t valueStart;
+        std::uint32_t end;
+    };
+    const std::vector<SLine>& SectionLines(const std::string& section,
+                                           const std::pair<std::int32_t, std::int32_t>& range) const;
+
     std::string m_sMappedName;
     const char* m_pData = nullptr;
     std::uint32_t m_uLength = 0;
     std::map<std::string, std::pair<std::int32_t, std::int32_t>> m_mapSections;
+    // Made for a section when it is first read; dropped with the mapping.
+    mutable std::map<std::string, std::vector<SLine>> m_sectionLines;
     bool m_bActive = true;
     std::string m_sPath;
 };

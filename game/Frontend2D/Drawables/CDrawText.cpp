@@ -140,8 +140,16 @@ void CTextLayout::Build(const std::u16string& source, int width, std::size_t sta
     bool openLine = false;
     auto flush = [&](std::size_t end) {
         // An empty piece only makes its line exist (it would take the line's alignment).
-        if (end > lineStart || line >= static_cast<int>(m_lines.size()))
-            AddRun(text.substr(lineStart, end - lineStart), font, align, indent, line);
+        if (end > lineStart || line >= static_cast<int>(m_lines.size())) {
+            std::u16string piece = text.substr(lineStart, end - lineStart);
+            // A pending '_' inside the piece is a break that was not taken: it is not shown, and
+            // it stays in the text, so that no index after it moves.
+            if (pendingUnderscore != kNone && pendingUnderscore >= lineStart && pendingUnderscore < end) {
+                piece.erase(pendingUnderscore - lineStart, 1);
+                pendingUnderscore = kNone;
+            }
+            AddRun(piece, font, align, indent, line);
+        }
         lineStart = end;
     };
     auto nextLine = [&]() {
@@ -254,7 +262,8 @@ void CTextLayout::Build(const std::u16string& source, int width, std::size_t sta
         std::u16string pending = text.substr(lineStart, i + 1 - lineStart);
         if (pendingUnderscore != kNone && pendingUnderscore >= lineStart && pendingUnderscore <= i)
             pending.erase(pendingUnderscore - lineStart, 1);
-        if (lineWidth() + Width(font, pending) >= width - indent) {
+        // A lone pending '_' shows nothing: it never needs a line of its own.
+        if (!pending.empty() && lineWidth() + Width(font, pending) >= width - indent) {
             if (lineHasRuns() && lineStart >= wordStart) {
                 nextLine();
             } else if (breakAt != kNone && breakAt >= std::max(wordStart, lineStart) && breakAt < i) {

@@ -64,10 +64,12 @@ void CHourglas::SetMaximum(std::uint32_t maximum)
 
 void CHourglas::SetValue(std::uint32_t value)
 {
-    // The shown value runs from the old value, timed from now (a step timed from 0 would jump).
+    // The shown value restarts from the old value, with its step timed from 0: the next draw moves
+    // it as far as the clock has run since the program started, so a running game's glass shows a
+    // new value at its next draw.
     if (m_smooth) {
         m_displayed = m_value;
-        m_lastStep = timeGetTime();
+        m_lastStep = 0;
     }
     m_value = std::min(value, m_max);
 }
@@ -76,7 +78,7 @@ void CHourglas::SetSmooth(bool smooth)
 {
     m_smooth = smooth;
     m_displayed = m_value;
-    m_lastStep = timeGetTime();
+    m_lastStep = 0;
 }
 
 void CHourglas::StartSand()

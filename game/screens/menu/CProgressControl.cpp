@@ -5,6 +5,7 @@
 #include "Src/CDrawable.h"
 
 #include "OrvaneLogging.h"
+#include "Win32Compat.h"
 
 #include <algorithm>
 
@@ -100,9 +101,15 @@ void CProgressControl::Update()
 {
     if (!Shown() || !m_running)
         return;
-    if (!m_done && !m_steps.empty()) {
-        if (Catching())
+    // The glass paces the frames: while it still moves to the last value no step runs. Then the
+    // steps run call after call until the frame's budget is spent, so that the window keeps
+    // drawing and the music keeps fading while the work goes as fast as it can.
+    const std::uint32_t start = timeGetTime();
+    for (bool first = true; !m_done && !m_steps.empty(); first = false) {
+        if (first && Catching())
             return;
+        if (!first && timeGetTime() - start >= m_frameBudgetMs)
+            break;
         CProgressStep* step = m_steps.front().get();
         // The step may clear the queue or delete the control: it runs on a copy of its function.
         const std::function<int()> fn = step->step;

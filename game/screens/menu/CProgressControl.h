@@ -1,6 +1,7 @@
-// The progress screen of the menus: a queue of weighted steps run one call per frame while a new
-// game is prepared or a savegame is loaded, the accumulated progress shown in the hourglass
-// "PC_Sanduhr", and three signals for the owner (progressed, failed, completed).
+// The progress screen of the menus: a queue of weighted steps run while a new game is prepared or a
+// savegame is loaded, as many calls a frame as fit the frame's budget (one at a budget of 0), the
+// accumulated progress shown in the hourglass "PC_Sanduhr", and three signals for the owner
+// (progressed, failed, completed).
 //
 // Beyond the plain run: a step's progress counts at most its weight, so the total never passes
 // the sum of the weights; a step whose progress stops growing for MAX_STALLED_CALLS calls fails
@@ -34,6 +35,8 @@ public:
     static constexpr const char* SCREEN = "PROGRESS_CONTROL_800x600.screen";
     static constexpr const char* HOURGLASS = "PC_Sanduhr";
     static constexpr std::uint32_t MAX_STALLED_CALLS = 20000;
+    // The time a frame's step calls may take before the frame is drawn.
+    static constexpr std::uint32_t FRAME_BUDGET_MS = 12;
 
     CProgressControl();
     ~CProgressControl() override;
@@ -49,8 +52,9 @@ public:
     CProgressStep* FindStep(int id);
     // Starts the run; with no steps or a sum of weights of 0 nothing runs.
     void Start();
-    // One slice: only while shown and running.
+    // One frame's slices: only while shown and running.
     void Update() override;
+    void SetFrameBudget(std::uint32_t ms) { m_frameBudgetMs = ms; }
     void Stop();
     void ClearSteps();
     void Reset() override;
@@ -86,5 +90,6 @@ private:
     bool m_completedSent = false;
     // Raised by ClearSteps, so a step or slot that cleared the queue is noticed.
     std::uint32_t m_generation = 0;
+    std::uint32_t m_frameBudgetMs = FRAME_BUDGET_MS;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

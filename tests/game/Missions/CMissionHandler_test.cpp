@@ -182,6 +182,25 @@ TEST_F(MissionRuntime, IncludeFileKeepsTheUsedGroupsAndWhatTheyUse)
     EXPECT_NO_THROW(CMission::RunStartScript());
 }
 
+// Three thousand scripts, each using the next: the whole chain is kept, however long it is.
+TEST_F(MissionRuntime, ALongChainOfUsesIsKeptWhole)
+{
+    std::string data = MISSIONS;
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = "S" + std::to_string(i);
+        data += n + " = Script_Register(\"" + n + "\", \"" + (i == 0 ? "main" : "other") + "\", MTYPE_GLOBAL)\n";
+        if (i + 1 < count)
+            data += n + ".USES = {\"S" + std::to_string(i + 1) + "\"}\n";
+    }
+    archive.Write("lua/data/missions.bin", data);
+    ASSERT_TRUE(archive.Mount());
+    EXPECT_TRUE(CMission::LoadScriptPath(""));
+    for (const int i : {0, 1, 1499, count - 2, count - 1})
+        EXPECT_TRUE(Loaded(("S" + std::to_string(i)).c_str())) << i;
+    EXPECT_FALSE(Loaded("F"));
+}
+
 TEST_F(MissionRuntime, MissingMissionDataAndMissingTypesAreRefused)
 {
     archive.Write("lua/config/scenario/bad/include.ini", "USE_GROUPS = {\"x\"}\n");

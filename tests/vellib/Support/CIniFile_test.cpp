@@ -37,6 +37,8 @@ const char* const kGoodsIni = "Top=above every header\r\n"
                               "long=0123456789\r\n"
                               "bracket=[inside]\r\n"
                               "after=in the bracket section\r\n"
+                              "Pos1=one\r\n"
+                              "Pos10=ten\r\n"
                               "[My Section]\r\n"
                               "k=v\r\n"
                               "[Between]\r\n"
@@ -99,6 +101,8 @@ TEST_F(IniFileTest, ValuesFollowTheSectionAndKeyRules)
         {"keys above the first header are in no section", "", "Top", "<default>"},
         {"a commented header starts nothing", "goods", "long", "0123456789"},
         {"a [ inside a value starts a section", "inside", "after", "in the bracket section"},
+        {"the first in the file, not the first in key order", "inside", "pos1", "one"},
+        {"a longer key is no prefix of a shorter line", "inside", "pos10", "ten"},
         {"repeated header: lines of its second occurrence", "goods", "late", "yes"},
         {"repeated header: lines of the sections in between", "goods", "between", "1"},
         {"missing key", "goods", "nothing", "<default>"},

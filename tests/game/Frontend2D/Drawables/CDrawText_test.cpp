@@ -107,6 +107,36 @@ TEST_F(TextLayout, DrawnLinesStepByTheirHeightAndARightLineStandsLeftOfTheOrigin
     h.Frame();
 }
 
+// Every text of 'a', '_' and '-' up to six characters, in boxes of zero to three characters: the
+// layout ends, and its lines hold the text's letters in order, each once, with no '_' shown.
+TEST_F(TextLayout, BreakPointsInBoxesNarrowerThanTheirWordsKeepEveryLetterOnce)
+{
+    std::vector<std::u16string> texts{u""};
+    for (std::size_t from = 0, length = 1; length <= 6; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t k = from; k < to; ++k)
+            for (const char16_t c : {u'a', u'_', u'-'})
+                texts.push_back(texts[k] + c);
+        from = to;
+    }
+    auto letters = [](const std::u16string& s) {
+        std::u16string out;
+        for (const char16_t c : s)
+            if (c == u'a')
+                out += c;
+        return out;
+    };
+    for (const std::u16string& text : texts)
+        for (const int width : {0, 8, 16, 24}) {
+            std::u16string shown;
+            for (const std::u16string& line : Lines(text, width))
+                shown += line;
+            const std::string label(text.begin(), text.end());
+            EXPECT_EQ(shown.find(u'_'), std::u16string::npos) << label << " in " << width;
+            EXPECT_EQ(letters(shown), letters(text)) << label << " in " << width;
+        }
+}
+
 TEST_F(TextLayout, NarrowLinesHoldOneCharacterEach)
 {
     EXPECT_EQ(Lines(u"ab\ncd", 8), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));

@@ -11,6 +11,7 @@
 #include "datagen/VelDataWriters.h"
 #include "support/LogCapture.h"
 #include "support/TestArchive.h"
+
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -267,13 +268,23 @@ TEST_F(Pictures, TheHourglassFillsSquaredAndSmoothlyAtFiveUnitsASecond)
     glass->SetValue(10);
     EXPECT_TRUE(glass->IsCatchingUp());
     EXPECT_EQ(glass->Displayed(), 0u);
-    Frame(100);  // 0.5 units: rounds to one
-    EXPECT_EQ(glass->Displayed(), 1u);
+    // A new value's step is timed from 0: at the clock's second since the start the next draw
+    // has five units to go, and ten units at two seconds.
     Frame(1000);
-    EXPECT_EQ(glass->Displayed(), 6u);
-    Frame(5000);
     EXPECT_EQ(glass->Displayed(), 10u);
     EXPECT_FALSE(glass->IsCatchingUp());
+    // Then five units a second: 0.5 units round to one.
+    glass->SetValue(40);
+    NWin32::SetTimeOverride(100);
+    glass->Advance();
+    EXPECT_EQ(glass->Displayed(), 11u);
+    NWin32::SetTimeOverride(1100);
+    glass->Advance();
+    EXPECT_EQ(glass->Displayed(), 16u);
+    NWin32::SetTimeOverride(10000);
+    glass->Advance();
+    EXPECT_EQ(glass->Displayed(), 40u);
+    Frame();
     glass->StartSand();
     EXPECT_TRUE(glass->IsRunning());
     glass->StopSand();

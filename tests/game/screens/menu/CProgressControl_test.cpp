@@ -4,6 +4,8 @@
 
 #include "support/VelHarness.h"
 
+#include "Win32Compat.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,6 +77,7 @@ TEST_F(ProgressRun, ThreeAndFiveEmitProgressUpToEightThenCompletedOnce)
 
 TEST_F(ProgressRun, TheGlassPacesTheSteps)
 {
+    control.SetFrameBudget(0);  // one call a frame
     int calls = 0;
     control.AddStep(1, Returning({40, 80, 100}, &calls), 100);
     control.Start();
@@ -89,6 +92,42 @@ TEST_F(ProgressRun, TheGlassPacesTheSteps)
     }
     control.Update();
     EXPECT_EQ(calls, 2);
+}
+
+// Calls of 5 ms each in a frame of 12: the third call spends the budget, and the frame is drawn
+// before the next call; a frame whose glass still moves runs none.
+TEST_F(ProgressRun, AFrameRunsCallsUntilItsBudgetIsSpent)
+{
+    std::uint32_t now = 5000;
+    NWin32::SetTimeOverride(now);
+    int calls = 0;
+    control.AddStep(
+        1,
+        [&] {
+            ++calls;
+            NWin32::SetTimeOverride(now += 5);
+            return calls * 10;
+        },
+        1000);
+    control.Start();
+    control.Update();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(progress, (std::vector<std::uint32_t>{10, 20, 30}));
+    EXPECT_TRUE(glass->IsCatchingUp());
+    control.Update();
+    EXPECT_EQ(calls, 3);
+    glass->Advance();  // timed from 0: the glass shows 30 at once
+    EXPECT_FALSE(glass->IsCatchingUp());
+    control.Update();
+    EXPECT_EQ(calls, 6);
+    // A budget of 11 ends the frame after the third call too, one of 16 after the fourth.
+    for (const auto& [budget, expected] : {std::pair{11u, 3}, std::pair{15u, 3}, std::pair{16u, 4}}) {
+        glass->Advance();
+        control.SetFrameBudget(budget);
+        const int before = calls;
+        control.Update();
+        EXPECT_EQ(calls - before, expected) << budget;
+    }
 }
 
 TEST_F(ProgressRun, NothingRunsWithoutWeight)
@@ -126,6 +165,7 @@ TEST_F(ProgressRun, ProgressedOnlyWhenTheValueChanges)
 
 TEST_F(ProgressRun, AStepThatStopsGrowingFailsAtTheLimit)
 {
+    control.SetFrameBudget(0);  // one call a frame
     int calls = 0;
     control.AddStep(1, Returning({1}, &calls), 2);
     control.Start();
