@@ -1067,6 +1067,11 @@ void CHouseMap::ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]
     for (int wy = 0; wy < CWalkGrid::SIZE; ++wy)
         for (int wx = 0; wx < CWalkGrid::SIZE; ++wx)
             grid.SetCode(wx, wy, 9);
+    ForEachWalkCode(codes, [&grid](SGridPos w, std::uint8_t code) { grid.SetCode(w.x, w.y, code); });
+}
+
+void CHouseMap::ForEachWalkCode(const std::uint8_t (&codes)[16], const CodeSetter& set) const
+{
     for (int x = 1; x <= 126; ++x)
         for (int y = 2; y <= 223; ++y) {
             const std::uint8_t cell = m_grid[x * H + y];
@@ -1075,18 +1080,27 @@ void CHouseMap::ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]
                 kind = OUTSIDE;
             else if (kind <= 7 && (cell >> 5) != 0)
                 kind = GATE_APPROACH;
-            const SGridPos w = WalkPos(x, y);
-            grid.SetCode(w.x, w.y, codes[kind]);
+            set(WalkPos(x, y), codes[kind]);
         }
 }
 
 void CHouseMap::CloseGates(CWalkGrid& grid) const
 {
-    auto close = [&grid](int x, int y) {
-        if (Index(x, y) >= 0) {
-            const SGridPos w = WalkPos(x, y);
-            grid.SetCode(w.x, w.y, 7);
-        }
+    ForEachGateWall([&grid](SGridPos w, std::uint8_t code) { grid.SetCode(w.x, w.y, code); });
+}
+
+void CHouseMap::ExportBattleCodes(const CodeSetter& set, bool landBattle) const
+{
+    ForEachWalkCode(landBattle ? kWalkClosed : kWalkOpen, set);
+    if (landBattle)
+        ForEachGateWall(set);
+}
+
+void CHouseMap::ForEachGateWall(const CodeSetter& set) const
+{
+    auto close = [&set](int x, int y) {
+        if (Index(x, y) >= 0)
+            set(WalkPos(x, y), 7);
     };
     auto clear0 = [this](int x, int y) { return Index(x, y) >= 0 && (m_grid[Index(x, y)] & 1) == 0; };
     for (const auto& g : gates) {

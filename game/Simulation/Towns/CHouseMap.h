@@ -9,6 +9,7 @@
 #include "app/CPathSearch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CTownDataList;
@@ -134,6 +135,10 @@ public:
     void ExportWalkGrid(CWalkGrid& grid, bool gatesClosed);
     void ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]) const;
     void CloseGates(CWalkGrid& grid) const;
+    // The walk codes through a setter of walk cells: the land battle's table with the walls
+    // beside the gates closed, or the walkers' table with the gates open.
+    using CodeSetter = std::function<void(SGridPos, std::uint8_t)>;
+    void ExportBattleCodes(const CodeSetter& set, bool landBattle) const;
     void ExportWalkPoints(CWalkGrid& grid) const;
 
     std::uint8_t GetTowerSiteX(unsigned i) const { return towerSites[i < 10 ? i : 0].x; }
@@ -167,6 +172,8 @@ public:
 private:
     // The four sites, the markets, centre, extra position, battlefield, landmark, gates, extra
     // points and the ten tower sites, in the order of the newer versions.
+    void ForEachWalkCode(const std::uint8_t (&codes)[16], const CodeSetter& set) const;
+    void ForEachGateWall(const CodeSetter& set) const;
     void ReadSites(CMemStream& s);
     void ReadV9(CMemStream& s, std::uint8_t version);
     void ReadV5(CMemStream& s, std::uint8_t version);

@@ -5,6 +5,7 @@
 #include "screens/ingame/CGameScreen.h"
 
 #include "Fencing/CDuel.h"
+#include "Simulation/Battles/CLandBattle.h"
 
 #include "OrvaneLogging.h"
 
@@ -13,8 +14,12 @@ void CGameScreen::ConnectDuelScreen(bool on)
     SDuelScreen& seam = DuelScreen();
     if (!on) {
         seam = SDuelScreen();
+        SetLandDuelStarter({});
         return;
     }
+    // A land battle's duel is shown here like any other.
+    SetLandDuelStarter(
+        [](CBattleHandle owner, double factor, std::int32_t kind) { return NewDuel(owner, float(factor), kind); });
     seam.startDuel = [this](CBattleHandle duel) { StartDuel(duel); };
     seam.endDuel = [this](CBattleHandle parent) {
         m_battle = parent;
