@@ -3,6 +3,7 @@
 #include "app/CMusicManager.h"
 #include "app/Helpers.h"
 
+#include "Fencing/CDuel.h"
 #include "Missions/CEventPopupClose.h"
 #include "Missions/CEventPopupText.h"
 #include "Missions/CMission.h"
@@ -722,6 +723,13 @@ void CQuestionPopups::OnAnswer(const SQuestion& q, int button)
         // The mission hears which button closed its popup.
         if (CMission* mission = CMissionHandle(q.handle).Resolve())
             mission->Call(CEventPopupClose(q.id, button));
+        return;
+    }
+    if (q.type == 36) {
+        // The sword fight after a boarding: p1 the battle that boarded, p2 the crews of both
+        // sides plus one, the player's in the high half.
+        if (button == 0)
+            NewDuel(CBattleHandle(q.p1), DuelStrengthRatio(q.p2), CDuel::SCENE_SEA);
         return;
     }
     if (q.type != 35)

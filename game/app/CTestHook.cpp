@@ -6,9 +6,11 @@
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CGameScreen.h"
 
 #include "KPX.h"
 #include "OrvaneException.h"
@@ -112,4 +114,26 @@ bool CTestHook::AfterFrame()
         return true;
     }
     return true;
+}
+
+void CDuelTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    // The sea map must have stood a while, with the clock running and no question open.
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    const CBattleHandle battle = g_Battles.Add(CBaseElement::Factories()[CBattle::OCEAN]());
+    if (battle.IsEmpty()) {
+        Say("no sea battle for the duel");
+        return;
+    }
+    // The boarding's crews plus one each: 31 of the player's against 21.
+    GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
+    Say("a boarding offers a sword fight");
 }

@@ -22,3 +22,18 @@ private:
     std::uint32_t m_startTick = 0;
     long m_frames = 0;
 };
+
+// A switch for the duel's window test (--test-duel): once the main game's sea map has stood for a
+// while with no question open and its clock going, it stages the question a boarding asks before a sword fight (type
+// 36) over an empty sea battle of its own, once. The program's ordinary code does the rest.
+class CDuelTestHook {
+public:
+    explicit CDuelTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};

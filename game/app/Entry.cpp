@@ -192,6 +192,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
         else if (StartsWith(a, "--nan-in-frame="))
             o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
+        else if (a == "--test-duel")
+            o.testDuel = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -301,6 +303,7 @@ int RunProgram(const SEntryOptions& options)
         long frame = 0;
         bool clockStood = false;
         CTestHook hook(options.testNewGameDays);
+        CDuelTestHook duelHook(options.testDuel);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -338,6 +341,7 @@ int RunProgram(const SEntryOptions& options)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
             if (options.testNewGameDays > 0 && hook.AfterFrame())
                 break;
+            duelHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -26,6 +26,8 @@ struct SEntryOptions {
     long nanInFrame = -1;
     // Game days of the test run from the start menu; 0 none.
     long testNewGameDays = 0;
+    // The duel's window test: a boarding's sword-fight question comes once the game runs.
+    bool testDuel = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

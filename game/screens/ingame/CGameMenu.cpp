@@ -1,4 +1,5 @@
 #include "screens/ingame/CGameMenu.h"
+#include "screens/interfacebar/CFencingHud.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/CHotKeyTable.h"
@@ -221,6 +222,9 @@ void CGameMenu::Update()
     if (m_interfaceBar)
         m_interfaceBar->Update();
     UpdateBars();
+    for (auto& panel : m_fencers)
+        if (panel)
+            panel->Update();
     RunDeferredBuildingWork();
     if (IsWindowOpen(ENEMY_WAREHOUSE))
         ShowWarehouseCapacity();

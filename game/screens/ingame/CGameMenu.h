@@ -18,6 +18,7 @@
 #include <vector>
 
 class CBaseControl;
+class CFencingHud;
 class CGameScreen;
 class CGenericDialog;
 class CInterfaceBar;
@@ -260,10 +261,18 @@ public:
     // The bars, function buttons and message-panel mode a view switch brings.
     void SetBarsForViewMode(int oldMode, int newMode);
 
+    // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo
+    // removes them.
+    void ShowFencerInfo(CObjectHandle battle);
+    void HideFencerInfo();
+    CFencingHud* GetFencerPanel(int side) const { return m_fencers[side & 1].get(); }
+
 private:
     void DestroyBars();
     std::unique_ptr<CTopMenuBar> m_topMenuBar;
     std::unique_ptr<CBaseControl> m_screenMessage;
+    std::unique_ptr<CFencingHud> m_fencers[2];
+    std::unique_ptr<CBaseControl> m_fencerTemplate;
     bool m_promptFree = true;
 
 public:

@@ -2,6 +2,7 @@
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
 
@@ -155,6 +156,7 @@ void CGameScreen::Init(CGameMenu* menu)
             view.convoy = m_selection->GetFirstConvoyHandle();
         return view;
     });
+    ConnectDuelScreen(true);
     m_lastMouse = CPoint(0, 0);
     m_initialised = true;
     m_active = true;
@@ -239,7 +241,9 @@ void CGameScreen::Shutdown()
         return;
     InstallInput(nullptr);
     CGameInfo::SetScreenView(nullptr);
+    ConnectDuelScreen(false);
     Reset();
+    m_fencingMode.reset();
     DestroyTownMode();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
@@ -299,9 +303,15 @@ void CGameScreen::SetViewMode(int mode)
             m_town = CStadtHandle();
         break;
     case SEA_BATTLE:
-    case DUEL:
         if (m_menu)
             m_menu->CloseAllWindows(false);
+        break;
+    case DUEL:
+        if (m_menu) {
+            m_menu->CloseAllWindows(false);
+            m_menu->HideFencerInfo();
+        }
+        ShowFencingMode(false);
         break;
     default:
         break;
@@ -347,6 +357,9 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case DUEL:
         GetSfxManager().SetMode(4);
+        ShowFencingMode(true);
+        if (m_menu)
+            m_menu->ShowFencerInfo(m_battle);
         break;
     default:
         break;
@@ -392,6 +405,9 @@ void CGameScreen::Tick()
         return;
     if (m_viewMode == SEA_MAP)
         TickSeaMap();
+    // A view without a duel to tell ends the duel view itself.
+    if (m_viewMode == DUEL && m_fencingMode && m_fencingMode->IsViewDone())
+        EndDuel();
 }
 
 void CGameScreen::SetViewInputs(bool on)

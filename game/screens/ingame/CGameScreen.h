@@ -23,6 +23,7 @@
 #include <vector>
 
 class CConvoyShipSelection;
+class CFencingMode;
 class CGameMenu;
 class CKonvoi;
 class CSheetShipSymbols;
@@ -179,6 +180,16 @@ public:
     void OnSeaMarkerAdded(CObjectHandle marker);
     void OnSeaMarkerRemoved(CObjectHandle marker);
 
+    // The duel ------------------------------------------------------------------------------
+    // The battle the views show (a duel while the duel view runs).
+    CBattleHandle GetBattle() const { return m_battle; }
+    // Switches to the duel view for the duel: the fencing view starts for it, the fencers'
+    // panels come up, and the duel help or the fight begins.
+    void StartDuel(CBattleHandle battle);
+    // Back to the view the duel interrupted (while the duel view runs).
+    void EndDuel();
+    CFencingMode* GetFencingMode() const { return m_fencingMode.get(); }
+
     // The town view's mode and the town view's house clicks --------------------------------
     // Shown: made on first use; hidden: the view lets its town go.
     void ShowTownMode(bool show);
@@ -235,6 +246,11 @@ private:
     CStadtHandle m_cyclingTown;
     // The town view's mode (its own block).
     std::unique_ptr<CTownMode> m_townMode;
+    // The duel's mode and the battle shown.
+    std::unique_ptr<CFencingMode> m_fencingMode;
+    CBattleHandle m_battle;
+    void ConnectDuelScreen(bool on);
+    void ShowFencingMode(bool show);
     sigc::connection m_houseClicked;
 };
 

@@ -2,6 +2,7 @@
 // map reports become view changes, selections and the player's orders. Orders are queued and
 // run by the game flow at the start of its next frame, never in the middle of a tick.
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
@@ -145,6 +146,8 @@ bool CGameScreen::OnKeyDown(unsigned key)
 {
     if (IsViewInputBlocked())
         return false;
+    if (m_viewMode == DUEL)
+        return m_fencingMode && m_fencingMode->OnKey(key);
     int index = -1;
     if (key >= 0x61 && key <= 0x69)
         index = int(key - 0x61);

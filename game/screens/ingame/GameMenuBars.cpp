@@ -9,6 +9,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CFencingHud.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/interfacebar/CTopMenuBar.h"
@@ -159,8 +160,51 @@ void CGameMenu::UpdateBars()
     UpdateBattleDisplay();
 }
 
+void CGameMenu::ShowFencerInfo(CObjectHandle battle)
+{
+    if (m_fencers[0] || m_fencers[1])
+        return;
+    const CBattleHandle duel(battle);
+    try {
+        if (!m_fencerTemplate) {
+            m_fencerTemplate = std::make_unique<CBaseControl>();
+            m_fencerTemplate->SetupFromFile(nullptr, CFencingHud::SCREEN);
+            m_fencerTemplate->Show(false);
+        }
+        static const char* const NAMES[2] = {"FencerPlayer_", "FencerEnemy_"};
+        static const char* const PLACES[2] = {"TMPL_FencerInfoPlayer", "TMPL_FencerInfoEnemy"};
+        for (int side = 0; side < 2; ++side) {
+            auto panel = std::make_unique<CFencingHud>();
+            panel->CreateFromTemplate(NAMES[side], nullptr);
+            if (NVelLib::CDrawable* root = panel->GetRoot()) {
+                root->SetPos(NResolutionLayout::GetLayoutPos(PLACES[side]));
+                root->Show(true);
+                root->ToFront();
+            }
+            m_fencers[side] = std::move(panel);
+        }
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("GameMenu: no fencer panels: ") + e.what() + "\n").c_str());
+        HideFencerInfo();
+        return;
+    }
+    m_fencers[0]->SetFighter(0, CSchiffHandle(), duel);
+    m_fencers[1]->SetFighter(1, CSchiffHandle(), duel);
+}
+
+void CGameMenu::HideFencerInfo()
+{
+    for (auto& panel : m_fencers) {
+        if (!panel)
+            continue;
+        std::unique_ptr<CFencingHud> gone = std::move(panel);
+        gone->Destroy();
+    }
+}
+
 void CGameMenu::DestroyBars()
 {
+    HideFencerInfo();
     CloseBattleInterface();
     if (m_topMenuBar) {
         std::unique_ptr<CTopMenuBar> bar = std::move(m_topMenuBar);

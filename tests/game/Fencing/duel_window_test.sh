@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The sword duel in the game's real window on a virtual X display: a new game on the sea map, the
+# test switch's boarding asks its sword-fight question, and "OK" opens the duel: the two fencers
+# on their stage with their panels and the duel help over them. Closing the help lets the fight
+# begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
+# parry key answers the opponent's attack, a click on a target cell attacks there, and the
+# opponent's hits shorten the player's red health bar. The duel ends and the game is back on the
+# sea map.
+#   duel_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../support/xvfb.sh"
+start_game "$exe" "$data" "$work" "/novideo --test-duel"
+
+shot() { check_shot "$here/check_duel_shot.py" "$@"; }
+bars() { shot "$@" | sed -n 's/^bars: //p'; }
+
+new_game_on_sea_map
+# The questions of the running game are answered as they come, the sword fight's with its
+# only button ("OK", the test's click).
+wait_answering "Question: popup 36 answered with button 0" 0
+wait_for_lines "GameScreen: view mode 6 after 1" 0
+wait_for_lines "FencingMode: the duel help is shown" 2
+shot 01_help --help
+help=$(grep "FencingMode: the duel help is shown" "$log" | tail -n1)
+read -r hx hy hw hh <<<"$(echo "$help" | sed 's/.*button 0 at //')"
+click $((hx + hw / 2)) $((hy + hh / 2))
+wait_for_lines "FencingMode: the help is closed, the fight begins" 2
+read -r h0 c0 h1 c1 <<<"$(bars 02_fight)"
+echo "duel test: at the start the bars are $h0 $c0 $h1 $c1"
+
+# An attack to the middle cell by its key (keypad 5).
+attacks=$(lines "FencingView: fencer 0 plays ATTACK_")
+key 5
+wait_for_lines "FencingView: fencer 0 plays ATTACK_5" 0.4 $((attacks + 1))
+shot 03_attack --differs "$work/02_fight.xwd"
+# The blue bar follows the attack's cost at 70 a second (and stamina comes back at 25 a second):
+# it is looked at a few times while it moves.
+for _ in $(seq 8); do
+  sleep 0.5
+  read -r ah0 ac0 ah1 ac1 <<<"$(bars 04_after_attack)"
+  [ "$ac0" -lt "$c0" ] && break
+done
+echo "duel test: after the attack the bars are $ah0 $ac0 $ah1 $ac1"
+[ "$ac0" -lt "$c0" ] || { echo "duel test: the player's condition bar did not shrink ($c0 -> $ac0)"; exit 1; }
+
+# A parry by its key (Space) while the opponent's attack comes; a parry missed is tried at the
+# next attack.
+parried=0
+for _ in $(seq 40); do
+  before=$(lines "FencingView: fencer 1 plays ATTACK_")
+  wait_for_lines "FencingView: fencer 1 plays ATTACK_" 0 $((before + 1))
+  key space
+  sleep 0.3
+  if [ "$(lines "FencingView: fencer 0 plays PARRY_")" -gt 0 ]; then
+    shot 05_parry --differs "$work/04_after_attack.xwd" >/dev/null || true
+    parried=1
+    break
+  fi
+done
+[ "$parried" = 1 ] || { echo "duel test: no parry was taken"; exit 1; }
+echo "duel test: the player parried"
+
+# An attack with the mouse: a click high in the middle of the opponent (the top centre cell).
+clicked=0
+for _ in $(seq 20); do
+  click 700 200
+  sleep 0.3
+  if [ "$(lines "FencingView: fencer 0 plays ATTACK_2")" -gt 0 ]; then
+    clicked=1
+    break
+  fi
+  sleep 0.7
+done
+[ "$clicked" = 1 ] || { echo "duel test: no click took an attack"; exit 1; }
+echo "duel test: a click attacked"
+
+# The opponent wins: his hits shorten the player's health bar, then the duel ends.
+wait_for_lines "FencingView: fencer 0 has health" 0 3
+read -r lh0 lc0 lh1 lc1 <<<"$(bars 06_hit)"
+echo "duel test: after a hit the bars are $lh0 $lc0 $lh1 $lc1"
+[ "$lh0" -lt "$h0" ] || { echo "duel test: the player's health bar did not shrink ($h0 -> $lh0)"; exit 1; }
+wait_for_lines "FencingView: the player lost the duel\|FencingView: the player won the duel" 0
+wait_for_lines "GameScreen: view mode 1 after 6" 3
+check_shot "$here/../screens/ingame/check_ingame_shot.py" 07_back "$log" map
+
+close_game_window "$work"
+echo "duel test: screenshots in $work, exit status 0"
