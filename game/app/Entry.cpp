@@ -175,6 +175,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
         else if (StartsWith(a, "--nan-in-frame="))
             o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
+        else if (a == "--test-land-battle")
+            o.testLandBattle = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -215,7 +217,7 @@ int RunProgram(const SEntryOptions& options)
     if (options.headless)
         setenv("TM2_WINDOW", "headless", 1);
     // The test run keeps its savegames and options apart from the player's.
-    if (options.testNewGameDays > 0)
+    if (options.testNewGameDays > 0 || options.testLandBattle)
         CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
@@ -281,7 +283,7 @@ int RunProgram(const SEntryOptions& options)
         };
         long frame = 0;
         bool clockStood = false;
-        CTestHook hook(options.testNewGameDays);
+        CTestHook hook(options.testNewGameDays, options.testLandBattle);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -317,7 +319,7 @@ int RunProgram(const SEntryOptions& options)
             }
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
-            if (options.testNewGameDays > 0 && hook.AfterFrame())
+            if ((options.testNewGameDays > 0 || options.testLandBattle) && hook.AfterFrame())
                 break;
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every

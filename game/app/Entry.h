@@ -26,6 +26,9 @@ struct SEntryOptions {
     long nanInFrame = -1;
     // Game days of the test run from the start menu; 0 none.
     long testNewGameDays = 0;
+    // A land battle on a demo town from the start menu (the switch --test-land-battle); the
+    // program runs on until its window closes or its frames are done.
+    bool testLandBattle = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
