@@ -116,6 +116,9 @@ TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
     fs::create_directories(root / "Sounds");
     std::ofstream(root / "Sounds/Bell.wav", std::ios::binary) << SquareWave();
     std::ofstream(root / "Sounds/Broken.wav", std::ios::binary) << "RIFF....WAVE";
+    // A sound file longer than a sample may be (256 MB) is not read: it sounds as nothing.
+    std::ofstream(root / "Sounds/Huge.wav", std::ios::binary) << SquareWave();
+    fs::resize_file(root / "Sounds/Huge.wav", (256u << 20) + 1);
     const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
     ASSERT_EQ(arc_AppendArchive(c, root.c_str()), 1);
     void* first = nullptr;
@@ -132,6 +135,10 @@ TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
     EXPECT_TRUE(audible(bell));
     EXPECT_TRUE(sound->Play(broken));  // recorded, but nothing to hear
     EXPECT_FALSE(audible(broken));
+    const NKPX::SampleHandle huge = sound->CreateSample("sounds/huge.wav", "vel_soundeffect_class");
+    ASSERT_NE(huge, 0u);
+    EXPECT_TRUE(sound->Play(huge));
+    EXPECT_FALSE(audible(huge));
     sound->Stop(bell);
     EXPECT_FALSE(audible(bell));
     sound->Play(bell);

@@ -1,6 +1,8 @@
 #include "SaveDump.h"
 
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -69,6 +71,22 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
             << int(info.gameKind) << ", property " << int(info.property) << "\n"
             << "play seconds: " << info.playSeconds << ", logo " << info.logo.size() << " bytes\n"
             << "world time: " << g_Welt.GetTime() << "\n";
+        // Each convoy's trade route: its stops' towns, whether it runs, and what its market trades
+        // paid and took in (the current and the last round).
+        for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+            const CAutoTradeRoute* route = k->FindAutoTradeRoute();
+            if (route == nullptr || route->GetStopCount() == 0)
+                continue;
+            out << "route: convoy " << k->GetHandle().GetValue() << " stops";
+            for (std::uint8_t i = 0; i < route->GetStopCount(); ++i)
+                out << " " << route->GetStop(i)->GetTown().GetValue();
+            out << ", active " << (route->IsActive() ? 1 : 0) << ", paid "
+                << route->GetCurrent(CAutoTradeRoute::MARKET_PAID) + route->GetLast(CAutoTradeRoute::MARKET_PAID)
+                << ", received "
+                << route->GetCurrent(CAutoTradeRoute::MARKET_RECEIVED) +
+                       route->GetLast(CAutoTradeRoute::MARKET_RECEIVED)
+                << "\n";
+        }
     }
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";

@@ -5,7 +5,7 @@
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
 //            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
-//            [--accept 0|1] [--towns 0|1] [--report 0|1]
+//            [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7]
 //
 // --accept answers every question the game asks (the missions' offers among them) with its first
 // button at the end of each day, as a player who takes everything would.
@@ -27,6 +27,9 @@
 // files can be compared; --log sends the game's log (the missions' script errors among it) to
 // FILE.
 //
+// --navigation sets the navigation skill of the player's captains once the game has begun, as
+// they would have it after long voyages: automatic trade routes need a captain whose three skills
+// add up to four, which a new game's captains never have.
 // --rank sets the player's rank once the game has begun: the pirates' islands grow and send out
 // their convoys by the player's rank, which a headless player never raises. Below rank 2 there
 // are no pirate islands and no buccaneers, and a nation's fleet fights a trader only where the
@@ -38,6 +41,7 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
@@ -303,7 +307,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
                          "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
-                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1]\n");
+                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7]\n");
     return 2;
 }
 
@@ -326,8 +330,8 @@ int main(int argc, char** argv)
 {
     std::string folder = TM2_GAMEDATA_DIR;
     std::string saveFile, resaveFile;
-    unsigned long seed = 0, years = 5, days = 0, rank = 0;
-    bool setRank = false;
+    unsigned long seed = 0, years = 5, days = 0, rank = 0, navigation = 0;
+    bool setRank = false, setNavigation = false;
     CNewGameSettings& settings = GetNewGameSettings();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -360,6 +364,9 @@ int main(int argc, char** argv)
         else if (option == "--rank" && ReadNumber(value, 16, n)) {
             rank = n;
             setRank = true;
+        } else if (option == "--navigation" && ReadNumber(value, 7, n)) {
+            navigation = n;
+            setNavigation = true;
         } else if (option == "--years" && ReadNumber(value, 1000, n))
             years = n;
         else if (option == "--days" && ReadNumber(value, 365000, n))
@@ -384,6 +391,10 @@ int main(int argc, char** argv)
         g_GameFlow.autoSavePeriod = 0;  // a headless run never autosaves
         if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr && setRank)
             player->SetRank(std::uint8_t(rank));
+        if (setNavigation)
+            for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
+                if (CCaptain* captain = k->Owner == GetPlayerHandle().GetValue() ? k->GetCaptain() : nullptr)
+                    captain->Navigation = std::uint8_t((captain->Navigation & CCaptain::CAPTIVE_BIT) | navigation);
         SCounters counters;
         CountLetters(counters);
         PrintYear(counters);

@@ -844,7 +844,9 @@ std::uint8_t CAutoTradeRoute::ReadFileBytes(const std::vector<std::uint8_t>& byt
 std::uint8_t CAutoTradeRoute::LoadFromFile(const std::string& name)
 {
     const std::uint8_t result = ReadFile(name);
-    if (result != READ_OK) {
+    // A route read with stops dropped stands until the player looks at it; a file that could not
+    // be read changed nothing, and a running route keeps running.
+    if (result == READ_STOPS_REMOVED) {
         m_active = 0;
         m_state = OFF;
     }

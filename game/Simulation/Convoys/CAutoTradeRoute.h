@@ -81,6 +81,7 @@ public:
     bool IsActive() const { return m_active != 0; }
     std::uint32_t GetState() const { return m_state; }
     void SetMaintenance(bool on) { m_maintenance = on ? 1 : 0; }
+    bool IsMaintenance() const { return m_maintenance != 0; }
 
     // Statistics.
     std::int32_t GetCurrent(int i) const { return i >= 0 && i < STATS ? m_stats[i][0] : 0; }

@@ -6,7 +6,9 @@
 
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/trade/CAutoTradeSaveLoad.h"
 
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
@@ -36,6 +38,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -100,6 +103,7 @@ struct STownWindows {
     std::vector<std::unique_ptr<CBuildingPage>> pages;
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
+    std::unique_ptr<CAutoTradeSaveLoad> routeList;  // the route dialog's page
     std::array<CGameMenu::SBuildingPanel, 3> panels;
     int panelWindow = -1;  // ENTERPRISE or RESIDENCE while its panels are filled
     std::uint8_t kind = 0;
@@ -570,24 +574,35 @@ void CGameMenu::OpenAutoTradeRoutes()
     dialog->SetModal(true);
     const NVelLib::CPoint origin(0, 0);
     dialog->SetLayout(origin, &origin, -3, nullptr, nullptr, nullptr);
-    CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_AH_SPEICHERN");
+    // The route files of the convoy the control interface shows, saved, loaded or deleted by
+    // the tab chosen.
+    auto list = std::make_unique<CAutoTradeSaveLoad>();
+    if (const CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
+        list->convoy = control->Convoy();
+    CAutoTradeSaveLoad* page = list.get();
+    w.routeList = std::move(list);
     w.routeDialog = std::move(dialog);
     CTabControl& tabs = *w.routeDialog;
     OpenWindow(
         ROUTE_DIALOG,
         [this] {
             STownWindows& r = Windows(m_townWindows);
+            // The list is the dialog's page: the dialog goes first, then the list.
+            std::unique_ptr<CAutoTradeSaveLoad> l = std::move(r.routeList);
             if (r.routeDialog) {
                 std::unique_ptr<CTabControl> d = std::move(r.routeDialog);
                 d->SetModal(false);
                 d->Destroy();
             }
+            if (l && l->GetRoot() != nullptr)
+                l->Destroy();
             r.pages.clear();
         },
         true);
-    AddTab(tabs, 161, page, "IDT_AH_SPEICHERN", 89);
-    AddTab(tabs, 162, page, "IDT_AH_LADEN", 88);
-    AddTab(tabs, 163, page, "IDT_AH_DELETE", 46);
+    // The page stands right of the tab buttons.
+    for (const auto& [key, tip, icon] : {std::tuple{161, "IDT_AH_SPEICHERN", 89}, std::tuple{162, "IDT_AH_LADEN", 88},
+                                         std::tuple{163, "IDT_AH_DELETE", 46}})
+        tabs.AddTab(key, page, NVelLib::CPoint(44, 0), LoadText(tip), icon, nullptr, true, false);
     try {
         tabs.CreateCloseButton(kCloseIcon);
     } catch (const std::exception& e) {
@@ -595,6 +610,8 @@ void CGameMenu::OpenAutoTradeRoutes()
                              (std::string("GameMenu: route dialog without close button: ") + e.what() + "\n").c_str());
     }
     tabs.SetCloseHandler([this] { CloseWindow(ROUTE_DIALOG); });
+    tabs.signalTabChanged.connect([page](int key, int) { page->SetMode(key - 161); });
+    page->ConnectCloseRequest([this] { CloseWindow(ROUTE_DIALOG); });
     tabs.SelectTab(161);
     NResolutionLayout::PlaceDialog(&tabs, false);
 }

@@ -21,6 +21,7 @@
 #include "screens/interfacebar/CControlCrewCargoTab.h"
 #include "screens/interfacebar/CControlGoodsTab.h"
 #include "screens/interfacebar/CControlShipsTab.h"
+#include "screens/trade/CAutoTradePanel.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
@@ -103,8 +104,7 @@ void CControlInterface::Create(NVelLib::CObject* parent)
     m_goodsTab = std::make_unique<CControlGoodsTab>();
     m_shipsTab = std::make_unique<CControlShipsTab>();
     m_shipsTab->owner = this;
-    // The automatic trade panel is not built yet: its tab shows an empty page.
-    m_autoTradePanel = std::make_unique<CBaseControl>();
+    m_autoTradePanel = std::make_unique<CAutoTradePanel>();
     m_crewCargoTab = std::make_unique<CControlCrewCargoTab>();
     m_attackTab = std::make_unique<CControlAttackModeTab>();
     const NVelLib::CPoint pagePos = RelativePos("COI_Placeholder_Subscreen");
@@ -225,6 +225,8 @@ void CControlInterface::SetConvoy(CObjectHandle convoy)
         m_attackTab->convoy = given;
     if (m_crewCargoTab)
         m_crewCargoTab->convoy = given;
+    if (auto* panel = dynamic_cast<CAutoTradePanel*>(m_autoTradePanel.get()))
+        panel->SetConvoy(given);
     if (m_filler)
         m_filler->Show(m_convoy.IsEmpty());
     Refresh();
@@ -297,6 +299,8 @@ void CControlInterface::OnTab(int newKey, int oldKey)
 {
     if (oldKey == TAB_SHIPS && m_shipsTab)
         m_shipsTab->Deselect();
+    if (auto* panel = dynamic_cast<CAutoTradePanel*>(m_autoTradePanel.get()); panel && oldKey == TAB_AUTOTRADE)
+        panel->CloseEditor();
     if (IsPlayerConvoy())
         m_rememberedTab = newKey;
     RecordMenu();

@@ -34,8 +34,12 @@ struct Sample {
 // The chunks before the sound data fit in this much of a file.
 constexpr std::uint32_t kHeaderBytes = 4096;
 
+// A sample is decoded whole into memory: a file longer than this (25 minutes of CD sound) is
+// not taken, where a damaged or wrong file would ask for gigabytes.
+constexpr std::uint32_t kMaxSampleBytes = 256u << 20;
+
 // The file's bytes (at most limit of them) through the archive container.
-std::string ReadFile(std::uintptr_t container, const std::string& name, std::uint32_t limit = 0xFFFFFFFFu)
+std::string ReadFile(std::uintptr_t container, const std::string& name, std::uint32_t limit = kMaxSampleBytes)
 {
     std::string bytes;
     const arc_file f = arc_CreateFile(container, name.c_str());
@@ -45,6 +49,16 @@ std::string ReadFile(std::uintptr_t container, const std::string& name, std::uin
     bytes.resize(arc_Read(f, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     arc_ReleaseFile(f);
     return bytes;
+}
+
+std::uint32_t FileLength(std::uintptr_t container, const std::string& name)
+{
+    const arc_file f = arc_CreateFile(container, name.c_str());
+    if (!f)
+        return 0;
+    const std::uint32_t length = arc_FileLength(f);
+    arc_ReleaseFile(f);
+    return length;
 }
 
 class CSound final : public NKPX::ISound {
@@ -61,7 +75,7 @@ public:
         Sample& sample = m_samples[h];
         sample.file = f;
         sample.soundClass = soundClass ? soundClass : "";
-        if (NKPXAudio::Open()) {
+        if (NKPXAudio::Open() && FileLength(m_container, f) <= kMaxSampleBytes) {
             const std::string bytes = ReadFile(m_container, f);
             sample.chunk = NKPXAudio::Load(bytes);
             sample.lengthMs = NKPX::WaveLengthMs(bytes);

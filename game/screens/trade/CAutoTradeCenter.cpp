@@ -1,0 +1,494 @@
+#include "screens/trade/CAutoTradeCenter.h"
+
+#include "Frontend2D/ResolutionLayout.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Towns/CStadt.h"
+#include "app/CGameOptions.h"
+#include "app/CMainGame.h"
+#include "screens/trade/CAutoTradeConsole.h"
+#include "screens/trade/CAutoTradeMap.h"
+
+#include "OrvaneException.h"
+#include "OrvaneLogging.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+template <class T>
+void DestroyPanel(std::unique_ptr<T>& panel)
+{
+    if (!panel)
+        return;
+    // The panel is taken from its field first: a handler that its teardown runs sees it gone.
+    std::unique_ptr<T> gone = std::move(panel);
+    gone->Destroy();
+}
+
+std::uint8_t TownMark(const CStadt* town, int good)
+{
+    return town != nullptr && good >= 0 && good < 16 && (town->GetProductionMask() >> good & 1) != 0 ? 1 : 0;
+}
+
+std::unique_ptr<CAutoTradeEditGood> NewEntry(const CAutoTradeEditGood& record, const CStadt* town)
+{
+    auto entry = std::make_unique<CAutoTradeEditGood>();
+    entry->good = record.good;
+    entry->excluded = record.excluded;
+    entry->townMark = TownMark(town, record.good);
+    return entry;
+}
+
+void LogEditor(const std::string& text)
+{
+    NOrvane::Log().Write(4, ("AutoTrade: " + text + "\n").c_str());
+}
+}  // namespace
+
+CAutoTradeCenter::CAutoTradeCenter()
+{
+    ClearEdit();
+    for (CAutoTradeEditGood& g : m_edit.goods)
+        g.good = -1;
+}
+
+// The panels go with the editor even when its creator did not close it first.
+CAutoTradeCenter::~CAutoTradeCenter()
+{
+    Close();
+}
+
+CAutoTradeRoute* CAutoTradeCenter::LiveRoute(const char* operation) const
+{
+    CKonvoi* convoy = m_edit.convoy.Resolve();
+    if (convoy == nullptr)
+        return nullptr;
+    CAutoTradeRoute* route = convoy->GetAutoTradeRoute();
+    if (route == nullptr)
+        throw NOrvane::CException(0, "CAutoTradeCenter::%s - convoy has no autotrade logic", operation);
+    return route;
+}
+
+void CAutoTradeCenter::Create()
+{
+    Close();
+    OpenConsole();
+}
+
+void CAutoTradeCenter::ClearEdit()
+{
+    m_edit.rebuild = 0;
+    for (int i = 0; i < CAutoTradeEditRoute::GOODS; ++i) {
+        CAutoTradeEditGood& g = m_edit.goods[i];
+        g = CAutoTradeEditGood();
+        g.good = i;
+    }
+    m_edit.stops.clear();
+    m_shownStop = -1;
+}
+
+void CAutoTradeCenter::ReadRoute(const CAutoTradeRoute& route)
+{
+    ClearEdit();
+    for (int i = 0; i < CAutoTradeEditRoute::GOODS; ++i)
+        m_edit.goods[i].excluded = (route.GetGoodsMask() >> i & 1) == 0 ? 1 : 0;
+    for (std::uint8_t k = 0; k < route.GetStopCount() && m_edit.stops.size() < CAutoTradeEditRoute::MAX_STOPS; ++k) {
+        const CAutoTradeStop* live = route.GetStop(k);
+        if (live == nullptr)
+            break;
+        CAutoTradeEditStop* stop = AddEditStop(m_edit.FreeId(), live->GetTown(), false);
+        if (stop == nullptr)
+            break;
+        stop->action = live->IsSkipped()  ? CAutoTradeEditStop::ACTION_HOUSE
+                       : live->IsRepair() ? CAutoTradeEditStop::ACTION_REPAIR
+                                          : CAutoTradeEditStop::ACTION_NONE;
+        const CStadt* town = live->GetTown().Resolve();
+        for (std::uint8_t j = 0; j < CAutoTradeStop::GOODS; ++j) {
+            auto entry = NewEntry(m_edit.goods[j], town);
+            switch (live->GetOrderKind(j)) {
+            case CAutoTradeStop::KIND_AUTO:
+                stop->automatic.push_back(std::move(entry));
+                break;
+            case CAutoTradeStop::KIND_MANUAL: {
+                entry->manual = 1;
+                entry->position = live->GetOrderPosition(j);
+                std::int16_t amount = 0;
+                std::int32_t price = 0;
+                const std::uint8_t buy = live->GetLimits(j, CAutoTradeStop::SIDE_BUY, amount, price);
+                if (buy == CAutoTradeStop::LIMIT_BUY_MARKET)
+                    entry->load = {price, amount, 1};
+                else if (buy == CAutoTradeStop::LIMIT_LOAD_OFFICE)
+                    entry->load = {0, amount, 0};
+                const std::uint8_t sell = live->GetLimits(j, CAutoTradeStop::SIDE_SELL, amount, price);
+                if (sell == CAutoTradeStop::LIMIT_SELL_MARKET)
+                    entry->unload = {price, amount, 1};
+                else if (sell == CAutoTradeStop::LIMIT_STORE_OFFICE)
+                    entry->unload = {0, amount, 0};
+                stop->manual.push_back(std::move(entry));
+                break;
+            }
+            default:
+                stop->idle.push_back(std::move(entry));
+            }
+        }
+        std::stable_sort(stop->manual.begin(), stop->manual.end(),
+                         [](const auto& a, const auto& b) { return a->position < b->position; });
+    }
+}
+
+CAutoTradeEditStop* CAutoTradeCenter::AddEditStop(std::int32_t id, CStadtHandle town, bool withGoods)
+{
+    if (id < CAutoTradeEditRoute::FIRST_ID || id > CAutoTradeEditRoute::LAST_ID || m_edit.IndexOf(id) >= 0 ||
+        m_edit.stops.size() >= CAutoTradeEditRoute::MAX_STOPS)
+        return nullptr;
+    auto stop = std::make_unique<CAutoTradeEditStop>();
+    stop->id = id;
+    stop->town = town;
+    if (withGoods) {
+        const CStadt* t = town.Resolve();
+        for (const CAutoTradeEditGood& record : m_edit.goods)
+            (record.excluded != 0 ? stop->idle : stop->automatic).push_back(NewEntry(record, t));
+    }
+    m_edit.stops.push_back(std::move(stop));
+    return m_edit.stops.back().get();
+}
+
+void CAutoTradeCenter::EraseStop(std::int32_t id)
+{
+    const int i = m_edit.IndexOf(id);
+    if (i >= 0)
+        m_edit.stops.erase(m_edit.stops.begin() + i);
+}
+
+void CAutoTradeCenter::ApplyRoute()
+{
+    CAutoTradeRoute* route = LiveRoute("ApplyRoute");
+    if (route == nullptr)
+        return;
+    const bool restart = route->IsActive() && m_edit.rebuild == 0;
+    if (m_edit.rebuild != 0) {
+        const bool maintenance = route->IsMaintenance();
+        route->Restart(0, 8);
+        route->Reset();
+        route->SetMaintenance(maintenance);
+        for (const auto& stop : m_edit.stops)
+            route->AddStop(stop->town);
+    }
+    for (const CAutoTradeEditGood& record : m_edit.goods)
+        if (record.good >= 0)
+            route->SetGoodAuto(std::uint8_t(record.good), record.excluded == 0);
+    for (std::size_t k = 0; k < m_edit.stops.size(); ++k) {
+        CAutoTradeStop* live = route->GetStop(std::uint8_t(k));
+        // A stop the live route could not take (its town is gone): the two routes are read
+        // together again, so that what the editor shows is what runs.
+        if (live == nullptr) {
+            LogEditor("the live route lacks stop " + std::to_string(k) + ", the edit copy is read again");
+            ReadRoute(*route);
+            RebuildConsole();
+            RefreshMap();
+            return;
+        }
+        const CAutoTradeEditStop& stop = *m_edit.stops[k];
+        live->SetAction(stop.action);
+        for (const auto& g : stop.automatic)
+            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_AUTO, route->GetGoodsMask());
+        for (const auto& g : stop.idle)
+            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_NONE, 0);
+        std::uint8_t place = 0;
+        for (const auto& g : stop.manual) {
+            const auto good = std::uint8_t(g->good);
+            // Amounts are kept within what the route stores: below 0 stays "as many as possible".
+            const auto amount = [](std::int32_t a) { return std::int16_t(std::clamp<std::int32_t>(a, -1, 32767)); };
+            if (g->unload.priced != 0)
+                live->SetSellOrder(good, amount(g->unload.amount), std::max(g->unload.price, 0));
+            else
+                live->SetOfficeStoreOrder(good, amount(g->unload.amount));
+            if (g->load.priced != 0)
+                live->SetBuyOrder(good, amount(g->load.amount), std::max(g->load.price, 0));
+            else
+                live->SetOfficeLoadOrder(good, amount(g->load.amount));
+            live->MoveInOrder(good, place++);
+        }
+    }
+    if (restart)
+        route->Restart(1, 0);
+}
+
+void CAutoTradeCenter::ApplyOrders(bool rebuild)
+{
+    if (m_edit.rebuild != 0)
+        return;
+    m_edit.rebuild = rebuild ? 1 : 0;
+    try {
+        ApplyRoute();
+    } catch (...) {
+        m_edit.rebuild = 0;
+        throw;
+    }
+    m_edit.rebuild = 0;
+}
+
+void CAutoTradeCenter::ActivateCurrentRoute(bool on)
+{
+    if (m_edit.convoy.Resolve() == nullptr)
+        return;
+    if (on) {
+        if (m_edit.stops.empty())
+            return;
+        if (m_edit.rebuild != 0) {
+            ApplyRoute();
+            m_edit.rebuild = 0;
+        }
+    }
+    if (CAutoTradeRoute* route = LiveRoute("ActivateCurrentRoute")) {
+        route->Restart(on ? 1 : 0, 0);
+        LogEditor("route of convoy " + std::to_string(m_edit.convoy.GetValue()) + (route->IsActive() ? " on" : " off"));
+    }
+}
+
+void CAutoTradeCenter::Update()
+{
+    if (!m_console)
+        return;
+    const CAutoTradeRoute* route = LiveRoute("Update");
+    if (route == nullptr)
+        return;
+    const std::uint8_t current = route->GetCurrentStop();
+    m_console->SetCurrentStop(route->IsActive() && current < m_edit.stops.size() ? m_edit.stops[current]->id : -1);
+}
+
+void CAutoTradeCenter::SetConvoy(CConvoyHandle convoy)
+{
+    m_edit.convoy = convoy;
+    if (convoy.Resolve() == nullptr)
+        return;
+    CloseGoodsSelection();
+    CAutoTradeRoute* route = LiveRoute("SetConvoy");
+    ReadRoute(*route);
+    RebuildConsole();
+    RefreshMap();
+    m_edit.rebuild = 0;
+}
+
+void CAutoTradeCenter::Undo()
+{
+    CloseMap();
+    CloseGoodsSelection();
+    if (m_edit.convoy.Resolve() == nullptr)
+        return;
+    CAutoTradeRoute* route = LiveRoute("Undo");
+    route->Reset();
+    ReadRoute(*route);
+    RebuildConsole();
+    RefreshMap();
+}
+
+void CAutoTradeCenter::RebuildConsole()
+{
+    if (!m_console)
+        return;
+    std::vector<CAutoTradeConsole::SStop> stops;
+    for (const auto& s : m_edit.stops)
+        stops.push_back({s->id, s->town, s->action});
+    m_console->SetStops(stops);
+}
+
+void CAutoTradeCenter::RefreshMap()
+{
+    if (!m_map)
+        return;
+    std::vector<CStadtHandle> towns;
+    for (const auto& s : m_edit.stops)
+        towns.push_back(s->town);
+    m_map->SetRoute(towns);
+}
+
+void CAutoTradeCenter::OnMapTownChosen(CStadtHandle town)
+{
+    if (m_edit.stops.size() >= CAutoTradeEditRoute::MAX_STOPS)
+        return;
+    CAutoTradeEditStop* stop = AddEditStop(m_edit.FreeId(), town, true);
+    if (stop == nullptr)
+        return;
+    if (m_edit.stops.size() == 1)
+        stop->action = CAutoTradeEditStop::ACTION_REPAIR;
+    LogEditor("stop " + std::to_string(stop->id) + " town " + std::to_string(town.GetValue()) + " added, " +
+              std::to_string(m_edit.stops.size()) + " stops");
+    if (m_console) {
+        m_console->AddStop(stop->id, stop->town);
+        m_console->SetStopAction(stop->id, stop->action);
+    }
+    RefreshMap();
+    ApplyOrders(true);
+}
+
+void CAutoTradeCenter::RemoveStop(std::int32_t id)
+{
+    if (m_edit.IndexOf(id) < 0)
+        return;
+    if (m_shownStop == id) {
+        CloseGoodsSelection();
+        CloseMap();
+    }
+    EraseStop(id);
+    LogEditor("stop " + std::to_string(id) + " removed, " + std::to_string(m_edit.stops.size()) + " stops");
+    if (m_console)
+        m_console->RemoveStop(id);
+    RefreshMap();
+    ApplyOrders(true);
+}
+
+void CAutoTradeCenter::RemoveLastStop()
+{
+    if (!m_edit.stops.empty())
+        RemoveStop(m_edit.stops.back()->id);
+}
+
+void CAutoTradeCenter::OnMoveStop(std::int32_t target, std::int32_t moved)
+{
+    const int t = m_edit.IndexOf(target);
+    const int m = m_edit.IndexOf(moved);
+    if (m < 0 || t == m || t == m - 1 || (t < 0 && m == 0))
+        return;
+    std::unique_ptr<CAutoTradeEditStop> stop = std::move(m_edit.stops[std::size_t(m)]);
+    m_edit.stops.erase(m_edit.stops.begin() + m);
+    const int after = m_edit.IndexOf(target);
+    m_edit.stops.insert(m_edit.stops.begin() + (after < 0 ? 0 : after + 1), std::move(stop));
+    // The console's order follows the edit copy's, also where the two would differ.
+    RebuildConsole();
+    Update();
+    ApplyOrders(true);
+}
+
+CAutoTradeEditStop* CAutoTradeCenter::ShownStop() const
+{
+    return m_edit.Stop(m_shownStop);
+}
+
+// The stop chosen in the console is the one whose action the editor sets; the map goes.
+void CAutoTradeCenter::OnStopChosen(std::int32_t id)
+{
+    CloseMap();
+    if (m_edit.Stop(id) == nullptr)
+        return;
+    m_shownStop = id;
+    LogEditor("stop " + std::to_string(id) + " chosen");
+}
+
+void CAutoTradeCenter::CloseGoodsSelection()
+{
+    m_shownStop = -1;
+}
+
+void CAutoTradeCenter::OnTownAction(int action)
+{
+    CAutoTradeEditStop* stop = ShownStop();
+    if (stop == nullptr || stop->action == action)
+        return;
+    stop->action = std::uint8_t(action);
+    if (m_console)
+        m_console->SetStopAction(stop->id, action);
+    CAutoTradeRoute* route = LiveRoute("OnTownAction");
+    if (route == nullptr)
+        return;
+    if (CAutoTradeStop* live = route->GetStop(std::uint8_t(m_edit.IndexOf(stop->id))))
+        live->SetAction(std::uint8_t(action));
+    ApplyOrders(false);
+}
+
+void CAutoTradeCenter::OnGoodExcluded(CAutoTradeEditGood* record)
+{
+    if (record == nullptr)
+        return;
+    for (const auto& stop : m_edit.stops) {
+        CAutoTradeEditGood* entry = stop->Find(record->good);
+        if (entry == nullptr)
+            continue;
+        entry->excluded = record->excluded;
+        if (record->excluded != 0)
+            MoveEditGood(stop->automatic, stop->idle, entry, stop->idle.size());
+        else
+            MoveEditGood(stop->idle, stop->automatic, entry, stop->automatic.size());
+    }
+    if (m_edit.rebuild == 0)
+        ApplyRoute();
+}
+
+void CAutoTradeCenter::StopClock()
+{
+    if (g_GameOptions.block.pauseGame == 0 || m_stoppedClock)
+        return;
+    CMainGame& game = GetMainGame();
+    if (game.IsRunning()) {
+        game.StopGame();
+        m_stoppedClock = true;
+    }
+}
+
+// The clock runs again only when the editor stopped it: a game the player paused stays paused.
+void CAutoTradeCenter::RestartClock()
+{
+    if (!m_stoppedClock)
+        return;
+    m_stoppedClock = false;
+    GetMainGame().RunGame();
+}
+
+void CAutoTradeCenter::OpenConsole()
+{
+    if (m_console)
+        return;
+    m_console = std::make_unique<CAutoTradeConsole>();
+    m_console->Create(nullptr);
+    m_console->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelConsole"));
+    m_console->StopRemoved.connect([this](int id) { RemoveStop(id); });
+    m_console->StopMoved.connect([this](int target, int moved) { OnMoveStop(target, moved); });
+    m_console->StopSelected.connect([this](int id) { OnStopChosen(id); });
+    m_console->StopDeselected.connect([this] { CloseGoodsSelection(); });
+    m_console->MapClicked.connect([this] { OpenMap(true); });
+    RebuildConsole();
+    StopClock();
+}
+
+void CAutoTradeCenter::OpenMap(bool enableDeleteLast)
+{
+    CloseGoodsSelection();
+    StopClock();
+    if (m_map)
+        return;
+    m_map = std::make_unique<CAutoTradeMap>();
+    m_map->Create(nullptr);
+    m_map->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelKarte"));
+    m_map->TownClicked.connect([this](CStadtHandle town) { OnMapTownChosen(town); });
+    m_map->DeleteLastClicked.connect([this] { RemoveLastStop(); });
+    m_map->ConnectCloseRequest([this] { MapClosed.emit(); });
+    m_map->SetAddEnabled(enableDeleteLast);
+    RefreshMap();
+    LogEditor("map open");
+}
+
+void CAutoTradeCenter::CloseMap()
+{
+    if (!m_map)
+        return;
+    if (!m_console)
+        RestartClock();
+    DestroyPanel(m_map);
+    LogEditor("map closed");
+}
+
+void CAutoTradeCenter::CloseAll()
+{
+    RestartClock();
+    DestroyPanel(m_map);
+    DestroyPanel(m_console);
+    m_shownStop = -1;
+}
+
+void CAutoTradeCenter::Close()
+{
+    CloseAll();
+    ClearEdit();
+}

@@ -1,0 +1,77 @@
+// The editor of a player convoy's automatic trade route. It keeps a working copy of the route and
+// writes every change into the convoy's live route at once. It shows the route console (one
+// button per stop) and the route map on which towns are clicked to add stops.
+#pragma once
+
+#include "screens/trade/CAutoTradeEdit.h"
+
+#include <sigc++/sigc++.h>
+
+#include <memory>
+
+class CAutoTradeConsole;
+class CAutoTradeMap;
+class CAutoTradeRoute;
+
+class CAutoTradeCenter : public sigc::trackable {
+public:
+    CAutoTradeCenter();
+    ~CAutoTradeCenter();
+    CAutoTradeCenter(const CAutoTradeCenter&) = delete;
+    CAutoTradeCenter& operator=(const CAutoTradeCenter&) = delete;
+
+    // Closes everything, then opens the console.
+    void Create();
+    void SetConvoy(CConvoyHandle convoy);
+    void ActivateCurrentRoute(bool on);
+    void Undo();
+    void Update();
+    void OpenConsole();
+    void OpenMap(bool enableDeleteLast);
+    void CloseMap();
+    void CloseAll();
+    void Close();
+
+    // The handlers of the panels' signals.
+    void OnMapTownChosen(CStadtHandle town);
+    void RemoveStop(std::int32_t id);
+    void RemoveLastStop();
+    void OnMoveStop(std::int32_t target, std::int32_t moved);
+    void OnStopChosen(std::int32_t id);
+    void CloseGoodsSelection();
+    void OnGoodExcluded(CAutoTradeEditGood* record);
+    void OnTownAction(int action);
+    void ApplyOrders(bool rebuild);
+
+    // Reading and writing the live route.
+    void ReadRoute(const CAutoTradeRoute& route);
+    void ApplyRoute();
+    CAutoTradeEditStop* AddEditStop(std::int32_t id, CStadtHandle town, bool withGoods);
+    void EraseStop(std::int32_t id);
+    void ClearEdit();
+
+    const CAutoTradeEditRoute& EditRoute() const { return m_edit; }
+    CAutoTradeEditRoute& EditRoute() { return m_edit; }
+    CAutoTradeConsole* Console() const { return m_console.get(); }
+    CAutoTradeMap* Map() const { return m_map.get(); }
+    // The stop chosen in the console, null without one.
+    CAutoTradeEditStop* ShownStop() const;
+    // The map's close request goes here.
+    sigc::signal<void()> MapClosed;
+
+private:
+    // The convoy's live route; null for a stale convoy. Throws the operation's text when the
+    // convoy has no route.
+    CAutoTradeRoute* LiveRoute(const char* operation) const;
+    void RefreshMap();
+    void RebuildConsole();
+    void StopClock();
+    void RestartClock();
+
+    std::unique_ptr<CAutoTradeConsole> m_console;
+    std::unique_ptr<CAutoTradeMap> m_map;
+    CAutoTradeEditRoute m_edit;
+    std::int32_t m_shownStop = -1;
+    // The editor stopped the game clock, which ran before: only then does it start it again.
+    bool m_stoppedClock = false;
+};

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# An automatic trade route made in the game's real window on a virtual X display, with the mouse
+# as a person would. A new game's captains lack the experience automatic trade needs: the game
+# played is one that worldrun began and saved with the player's captains' navigation raised to 4,
+# loaded from the start menu's load page. The player selects his convoy, opens the control
+# interface's automatic trade tab and its route map, clicks two towns there (each a stop that
+# trades every good automatically, the route drawn between them), closes the map, sees the two
+# stops in the editor's console and switches the route on; the small chart draws it. In the
+# route files window the route is saved under a typed name; a damaged route file put beside it is
+# refused with a message, and the stored route is loaded back. The convoy then sails the route by
+# itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
+# in-game menu, which saves, and the save (read by savedump) holds the route of the two towns,
+# running, with its market trades, and gold that is not the start's. A screenshot of each step is
+# checked.
+#   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 savedump=$4 worldrun=$5
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+shot() { check_shot "$here/check_autotrade_shot.py" "$1" "${@:2}"; }  # name, step
+
+saves="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$saves"
+"$worldrun" --data "$data" --years 0 --navigation 4 --save "$saves/route.tm2" >"$work/worldrun.txt" 2>&1 ||
+  { cat "$work/worldrun.txt"; exit 1; }
+wait_for_page 1
+DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+sign 159   # Load game
+wait_for_page 3
+click 200 185   # the game's row
+sign 35    # Load game
+wait_for_lines "state MainGame" 3
+answer_start_questions
+leave_town
+wait_for_lines "GameMenu: interface bar shown" 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+sleep 1
+wait_for_lines "MainGame: the town's convoys at" 1
+read -r cx cy <<<"$(grep "MainGame: the town's convoys at" "$log" | tail -n1 | sed 's/.*convoys at //')"
+click_until_log "ControlInterface: convoy [0-9]* head 0 tab 11" 2 "$cx" "$cy"
+convoy=$(grep "ControlInterface: convoy [0-9]* head 0 tab 11" "$log" | tail -n1 | sed 's/.*convoy \([0-9]*\) head.*/\1/')
+click_until_log "ControlInterface: tab 99" 2 21 726   # the automatic trade tab
+sleep 1
+shot 01_tab tab
+# The convoy's home town, where the new game's convoy lies.
+home_town=$(grep "SeaMap: convoy $convoy at .* in town " "$log" | tail -n1 | sed 's/.* in town \([0-9]*\).*/\1/')
+start=$(grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/')
+echo "autotrade test: convoy $convoy in town $home_town, gold $start"
+
+# The route map: the panel's map button opens the editor on its map alone.
+click_until_log "AutoTrade: map open" 2 596 667
+sleep 1
+shot 02_map map
+# The map's towns ("AutoTradeMap: town KEY at X Y", relative to the chart at 228 82): the home
+# town first, then the town nearest to it.
+towns() { grep "AutoTradeMap: town [0-9]* at " "$log" | awk '{ print $3, $5, $6 }' | sort -u; }
+read -r hx hy <<<"$(towns | awk -v k="$home_town" '$1 == k { print $2, $3 }')"
+[ -n "$hx" ] || { echo "autotrade test: the home town is not on the map"; towns; exit 1; }
+read -r other ox oy <<<"$(towns | awk -v k="$home_town" -v hx="$hx" -v hy="$hy" \
+  '$1 != k { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 } } END { print line }')"
+echo "autotrade test: stops $home_town at $hx $hy and $other at $ox $oy"
+click_until_log "AutoTrade: stop 100 town $home_town added" 2 $((228 + hx)) $((82 + hy))
+click_until_log "AutoTrade: stop 101 town $other added" 2 $((228 + ox)) $((82 + oy))
+wait_for_lines "AutoTradeMap: route of 2 towns, 2 lines" 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 03_route route $((228 + hx)) $((82 + hy)) $((228 + ox)) $((82 + oy))
+# The map's close button: the editor, open on the map alone, goes with it.
+click_until_log "AutoTradePanel: editor closed" 2 516 65
+# The edit button: the console with the two stops.
+click_until_log "AutoTradePanel: console open" 2 400 667
+sleep 1
+shot 04_console console
+# The route's switch: on.
+click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
+click_until_log "AutoTradePanel: editor closed" 2 400 667
+sleep 1
+# The small chart at 5 53 draws the route between the stops.
+shot 05_running running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+
+# The route files window: the route saved under a typed name (Enter saves).
+click_until_log "AutoTradeSave: mode 0" 2 400 703
+DISPLAY=$display xdotool type --delay 120 "Gulf run"
+key Return
+wait_for_lines "AutoTradeSave: saved Gulf run" 1
+sleep 1
+shot 06_saved saved
+# A damaged route file beside it (cut short), listed too: loading it is refused with the message,
+# and the convoy's route stays as it was, running.
+routes=$(dirname "$(find "$home" -name 'Gulf run.ahr' | head -n1)")
+head -c 200 "$routes/Gulf run.ahr" >"$routes/Broken.ahr"
+click_until_log "AutoTradeSave: mode 1" 2 320 179   # the load tab
+read -r lx ly ax ay <<<"$(grep "AutoTradeSave: mode 1" "$log" | tail -n1 |
+  sed 's/.*list at \([-0-9]*\) \([-0-9]*\), action at \([-0-9]*\) \([-0-9]*\).*/\1 \2 \3 \4/')"
+row=$(grep "AutoTradeSave: 2 routes:" "$log" | tail -n1 | sed 's/.*routes: //' | tr ' ' '\n' | grep -v '^run$' |
+  awk '$0 == "Broken" { print NR - 1 }')
+[ -n "$row" ] || { echo "autotrade test: the damaged file is not listed"; exit 1; }
+click $((lx + 100)) $((ly + 13 + 26 * row))
+sleep 1
+click_until_log "AutoTradeSave: load Broken: 2" 2 "$ax" "$ay"
+wait_for_lines "AutoTradeSave: message IDTM_AHS_NAME_LOAD_FAILED" 1
+read -r kx ky <<<"$(grep "AutoTradeSave: message IDTM_AHS_NAME_LOAD_FAILED" "$log" | tail -n1 | sed 's/.*OK at //')"
+sleep 1
+shot 07_refused refused "$kx" "$ky"
+click "$kx" "$ky"
+sleep 1
+# The stored route loaded back: the same two stops; the window closes.
+click $((lx + 100)) $((ly + 13 + 26 * (1 - row)))
+sleep 1
+click_until_log "AutoTradeSave: load Gulf run: 0" 2 "$ax" "$ay"
+sleep 1
+shot 08_loaded running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+
+# The convoy sails the route by itself: the clock run fast until it has come to the other town
+# and back home.
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+until_log "MainGame: fast forward on" 0 key_down space
+wait_answering "SeaMap: convoy $convoy at .* in town $other" 1
+wait_answering "SeaMap: convoy $convoy at .* in town $home_town" 1 $(($(lines "SeaMap: convoy $convoy at .* in town $home_town") + 1))
+key_up space
+sleep 1
+
+# Quit from the in-game menu, which saves; the save holds the route, running, and the gold.
+open_in_game_menu
+wait_for_page 2
+quit_to_start_menu
+save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
+"$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+cat "$work/save.txt"
+saved=$(sed -n 's/^gold: \([-0-9]*\),.*/\1/p' "$work/save.txt")
+route=$(grep "^route: convoy $convoy " "$work/save.txt" || true)
+echo "autotrade test: gold $start at the start, $saved in the save; $route"
+[ -n "$route" ] || { echo "autotrade test: the save holds no route of the convoy"; exit 1; }
+echo "$route" | grep -q "stops $home_town $other, active 1," || { echo "autotrade test: not the route made"; exit 1; }
+read -r paid received <<<"$(echo "$route" | sed 's/.*paid \([-0-9]*\), received \([-0-9]*\).*/\1 \2/')"
+[ $((paid + received)) -gt 0 ] || { echo "autotrade test: the route traded nothing"; exit 1; }
+[ "$saved" -ne "$start" ] || { echo "autotrade test: the save's gold is the start's"; exit 1; }
+close_game_window "$work"
+echo "autotrade window test: passed"

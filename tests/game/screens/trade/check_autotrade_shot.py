@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Checks a screenshot (xwd) of the running game's automatic trade screens and writes it as a PNG.
+Steps: "tab" the control interface's automatic trade page with its buttons (the captain has the
+experience); "map" the route map's window with the sea chart; "route X1 Y1 X2 Y2" the dashed white
+line drawn from the first stop to the second; "console" the route console with two stop buttons
+and its hint below them; "running" the route's switch pressed (darker than the repair switch
+beside it) and the route drawn in yellow on the interface bar's small chart between the stops
+X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
+message box refusing a damaged route file, its OK button at KX KY.
+
+  check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'veldemo'))
+from compare_screenshot import read_xwd, write_png  # noqa: E402
+
+
+def near(p, q, d=30):
+    return all(abs(a - b) <= d for a, b in zip(p, q))
+
+
+BUTTON = (200, 174, 125)
+PAPER = (232, 220, 190)
+WATER = (46, 94, 140)
+
+
+def main():
+    w, h, rows = read_xwd(sys.argv[1])
+    write_png(sys.argv[2], w, h, rows)
+    step = sys.argv[3]
+    failures = []
+    if (w, h) != (1024, 768):
+        failures.append('the window is %dx%d, expected 1024x768' % (w, h))
+
+    def count(x0, y0, x1, y1, test):
+        return sum(1 for y in range(max(0, y0), min(h, y1)) for x in range(max(0, x0), min(w, x1)) if test(rows[y][x]))
+
+    def mean(x0, y0, x1, y1):
+        px = [rows[y][x] for y in range(y0, y1) for x in range(x0, x1)]
+        return sum(sum(p) for p in px) / (3 * len(px))
+
+    if step == 'tab':
+        n = count(300, 644, 696, 764, lambda p: near(p, BUTTON, 18))
+        print('tab: %d button pixels on the page' % n)
+        if n < 8000:
+            failures.append('%d button pixels on the page, expected its buttons' % n)
+    elif step == 'map':
+        water = count(228, 82, 528, 322, lambda p: near(p, WATER, 20))
+        paper = count(216, 48, 540, 458, lambda p: near(p, PAPER, 16))
+        print('map: water %d, paper %d' % (water, paper))
+        if water < 15000:
+            failures.append('%d water pixels in the chart, expected the sea chart' % water)
+        if paper < 20000:
+            failures.append('%d paper pixels, expected the map window' % paper)
+    elif step == 'route':
+        x1, y1, x2, y2 = (int(v) for v in sys.argv[4:8])
+        samples = 40
+        hits = 0
+        for i in range(4, samples - 3):
+            x = x1 + (x2 - x1) * i // samples
+            y = y1 + (y2 - y1) * i // samples
+            if count(x - 2, y - 2, x + 3, y + 3, lambda p: min(p) > 215 and not near(p, PAPER, 12)):
+                hits += 1
+        print('route: %d of %d points of the line white' % (hits, samples - 7))
+        if hits < (samples - 7) * 3 // 10:
+            failures.append('%d of %d points white, expected the dashed route line' % (hits, samples - 7))
+    elif step == 'console':
+        buttons = count(24, 86, 200, 150, lambda p: near(p, BUTTON, 18))
+        dark = count(16, 150, 200, 240, lambda p: max(p) < 90)
+        print('console: %d button pixels in the stops, %d dark hint pixels' % (buttons, dark))
+        if buttons < 2 * 160 * 26 // 2:
+            failures.append('%d button pixels, expected two stop buttons' % buttons)
+        if dark < 150:
+            failures.append('%d dark pixels below the stops, expected the hint' % dark)
+    elif step == 'running':
+        on, off = mean(312, 730, 334, 752), mean(508, 730, 530, 752)
+        x1, y1, x2, y2 = (int(v) for v in sys.argv[4:8])
+        yellow = count(min(x1, x2) - 3, min(y1, y2) - 3, max(x1, x2) + 4, max(y1, y2) + 4,
+                       lambda p: p[0] > 200 and p[1] > 200 and p[2] < 80)
+        print('running: switch %.0f, repair switch %.0f, %d yellow pixels on the chart' % (on, off, yellow))
+        if on >= off - 10:
+            failures.append('the route switch (%.0f) is not darker than the repair switch (%.0f)' % (on, off))
+        if yellow < 5:
+            failures.append('%d yellow pixels on the small chart, expected the route' % yellow)
+    elif step == 'saved':
+        dark = count(350, 262, 700, 300, lambda p: max(p) < 90)
+        print('saved: %d dark pixels in the first row of the list' % dark)
+        if dark < 60:
+            failures.append('%d dark pixels, expected the saved route\'s row' % dark)
+    elif step == 'refused':
+        kx, ky = int(sys.argv[4]), int(sys.argv[5])
+        button = count(kx - 40, ky - 10, kx + 40, ky + 10, lambda p: near(p, BUTTON, 18))
+        dark = count(kx - 180, ky - 100, kx + 180, ky - 20, lambda p: max(p) < 90)
+        print('refused: %d button pixels at OK, %d dark pixels of the message above it' % (button, dark))
+        if button < 300:
+            failures.append('%d button pixels, expected the message box\'s OK button' % button)
+        if dark < 150:
+            failures.append('%d dark pixels, expected the message' % dark)
+    else:
+        failures.append('unknown step ' + step)
+    if failures:
+        print('\n'.join(failures))
+        sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()
