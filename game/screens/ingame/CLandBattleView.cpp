@@ -271,7 +271,8 @@ void CLandBattleView::OnClick(NVelLib::CPoint point, std::uint8_t flags)
         if (own)
             hit->m_selected = 1;
         NOrvane::Log().Write(
-            4, ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a click\n").c_str());
+            4,
+            ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a click\n").c_str());
         return;
     }
     if ((flags & 2) == 0)
@@ -304,5 +305,6 @@ void CLandBattleView::OnRect(std::int32_t /*top*/, std::int32_t /*left*/, std::i
     if (CLightningView* view = CLightningView::Get())
         view->SelectSoldiersInRect();
     NOrvane::Log().Write(
-        4, ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a rectangle\n").c_str());
+        4,
+        ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a rectangle\n").c_str());
 }
