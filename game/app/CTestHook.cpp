@@ -5,17 +5,24 @@
 #include "app/CQuestionStore.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CLandBattleView.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCrew.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
-#include "screens/ingame/CGameScreen.h"
 
 #include "KPX.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -37,7 +44,82 @@ bool Current(const char* state)
     return m.CurrentName() == state && !m.IsSwitchPending();
 }
 
+// A question is answered with the first button of its popup, as a player would.
+void AnswerFirstButton()
+{
+    const std::uint8_t type = GetQuestionStore().Head()->type;
+    const SPopup* shown = GetQuestionPopups().Recorder().Last();
+    const bool known = shown && shown->type == type && !shown->buttons.empty();
+    const int answer = known ? shown->buttons.front().answer : 0;
+    Say("question " + std::to_string(type) + " answered with its first button" +
+        (known ? " " + shown->buttons.front().text : std::string()));
+    if (answer == 1)
+        GetQuestionStore().OnNein();
+    else if (answer == 2)
+        GetQuestionStore().OnThird();
+    else
+        GetQuestionStore().OnJa();
+}
+
 }  // namespace
+
+bool SDemoLandBattle::Start()
+{
+    CKonvoi* k = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && k == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            k = c;
+    town = CStadtHandle();
+    for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
+        if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255 &&
+            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16)))
+            town = t->GetHandle();
+    if (k == nullptr || town.IsEmpty())
+        return false;
+    convoy = k->GetHandle();
+    if (k->Town != town) {
+        k->Battle = CBattleHandle();
+        k->SetTown(town);
+    }
+    k->SetDoneInTown();
+    k->MaxCrew = std::max(k->MaxCrew, crew);
+    if (k->Crew < crew)
+        CConvoyCrew(*k).AddCrew(crew - k->Crew);
+    CConvoyGoods(*k).AddEquipment(0, cutlasses);
+    CConvoyGoods(*k).AddEquipment(1, muskets);
+    g_Towns.Get(town)->SetUnemployed(garrison);
+    GetQuestionStore().Clear();
+    battle = NewLandBattle(convoy);
+    return !battle.IsEmpty();
+}
+
+bool CTestHook::LandBattleFrame()
+{
+    auto* battle = static_cast<CLandBattle*>(g_Battles.GetLandBattle(m_demo.battle));
+    if (GetQuestionStore().Count() != 0) {
+        // The troops question stands for its dialog: the chosen musketeers go ashore with the
+        // rest as swordsmen.
+        if (battle != nullptr && GetQuestionStore().Head()->type == CLandBattle::Q_TROOPS) {
+            Say("troops chosen: " + std::to_string(m_demo.musketeers) + " musketeers");
+            battle->OnAnswer(m_demo.musketeers);
+        }
+        AnswerFirstButton();
+    }
+    if (!g_GameFlow.IsRunning() && GetQuestionStore().Count() == 0)
+        g_GameFlow.Start();
+    // Where the player's soldiers stand on the display, for the window test's drag.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    if (battle != nullptr && ++m_frames % 25 == 0 && screen != nullptr && screen->GetLandBattleView() != nullptr &&
+        screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom))
+        Say("attackers on screen at " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
+            " " + std::to_string(bottom) + ", " + std::to_string(battle->GetStepsFought()) + " steps fought");
+    if (battle == nullptr && !m_demo.battle.IsEmpty()) {
+        Say("the land battle is over on " + Date());
+        m_demo.battle = CBattleHandle();
+    }
+    return false;
+}
 
 bool CTestHook::AfterFrame()
 {
@@ -64,27 +146,24 @@ bool CTestHook::AfterFrame()
         Say(std::string("in the main game, tool tip ") +
             (GetMainGame().ToolTip() ? GetMainGame().ToolTip()->ClassName() + " " + GetMainGame().ToolTip()->GetName()
                                      : std::string("none")));
+        if (m_landBattle) {
+            GetQuestionStore().Clear();
+            m_demo.landingInside = true;
+            const bool started = m_demo.Start();
+            Say(started ? "land battle started at town " + std::to_string(m_demo.town.GetValue())
+                        : std::string("no land battle"));
+            g_GameFlow.Start();
+            m_step = started ? EStep::LAND_BATTLE : EStep::DONE;
+            return !started;
+        }
         g_GameFlow.SetSpeed(4);
         m_startTick = g_Welt.GetTime();
         m_step = EStep::PLAYING;
         return false;
     case EStep::PLAYING: {
         // A question stops the clock until it is answered: the first button, as a player would.
-        if (GetQuestionStore().Count() != 0) {
-            // The popup on screen says which answer its first button gives.
-            const std::uint8_t type = GetQuestionStore().Head()->type;
-            const SPopup* shown = GetQuestionPopups().Recorder().Last();
-            const bool known = shown && shown->type == type && !shown->buttons.empty();
-            const int answer = known ? shown->buttons.front().answer : 0;
-            Say("question " + std::to_string(type) + " answered with its first button" +
-                (known ? " " + shown->buttons.front().text : std::string()));
-            if (answer == 1)
-                GetQuestionStore().OnNein();
-            else if (answer == 2)
-                GetQuestionStore().OnThird();
-            else
-                GetQuestionStore().OnJa();
-        }
+        if (GetQuestionStore().Count() != 0)
+            AnswerFirstButton();
         if (!g_GameFlow.IsRunning() && GetQuestionStore().Count() == 0)
             g_GameFlow.Start();
         if (++m_frames > MAX_FRAMES) {
@@ -104,6 +183,8 @@ bool CTestHook::AfterFrame()
         m_step = EStep::WAIT_FOR_RETURN;
         return false;
     }
+    case EStep::LAND_BATTLE:
+        return LandBattleFrame();
     case EStep::WAIT_FOR_RETURN:
         if (!Current("StartMenu"))
             return false;

@@ -194,6 +194,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
         else if (a == "--test-duel")
             o.testDuel = true;
+        else if (a == "--test-land-battle")
+            o.testLandBattle = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -234,7 +236,7 @@ int RunProgram(const SEntryOptions& options)
     if (options.headless)
         setenv("TM2_WINDOW", "headless", 1);
     // The test run keeps its savegames and options apart from the player's.
-    if (options.testNewGameDays > 0)
+    if (options.testNewGameDays > 0 || options.testLandBattle)
         CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
@@ -302,7 +304,7 @@ int RunProgram(const SEntryOptions& options)
         };
         long frame = 0;
         bool clockStood = false;
-        CTestHook hook(options.testNewGameDays);
+        CTestHook hook(options.testNewGameDays, options.testLandBattle);
         CDuelTestHook duelHook(options.testDuel);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
@@ -339,7 +341,7 @@ int RunProgram(const SEntryOptions& options)
             }
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
-            if (options.testNewGameDays > 0 && hook.AfterFrame())
+            if ((options.testNewGameDays > 0 || options.testLandBattle) && hook.AfterFrame())
                 break;
             duelHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,

@@ -246,14 +246,20 @@ public:
     }
     std::uint32_t GetPlacementState();
     std::uint32_t PlacementTint() const { return m_placementTint; }
+    // The attackers' living soldiers inside the drag rectangle become the selection.
     void SelectSoldiersInRect();
+    // The living soldier under a point of the view (pixels), null when none.
+    CSoldierCreature* SoldierAt(NVelLib::CPoint point);
     // What the frame draws of the placement and the drag.
     void DrawPlacementGrid();
     void DrawPlacementFootprint();
     void DrawPlacementGhost();
     void DrawDragRect();
     void DrawSelectionMarks();
+    // Every living soldier's bar of its unit's strength (its health 0-100).
     void DrawHealthBars();
+    static constexpr int HEALTH_BAR_WIDTH = 24;
+    static constexpr int HEALTH_BAR_RISE = 44;
     // A left click at a point of the view (pixels): the building at that cell hears of it through
     // the town's building manager. False when no building stands there.
     bool ClickAt(float x, float y);

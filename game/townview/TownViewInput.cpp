@@ -384,11 +384,45 @@ std::uint32_t CLightningView::GetPlacementState()
 
 void CLightningView::SelectSoldiersInRect()
 {
-    // The soldiers' frames and selection come with the creature classes; a drag smaller than 3
-    // map units selects nothing.
+    // A drag smaller than 3 map units selects nothing; else the attackers' soldiers standing in
+    // the rectangle are the selection (added to it with Ctrl held).
     if (std::abs(m_dragX1 - m_dragX0) < 3 && std::abs(m_dragY1 - m_dragY0) < 3)
         return;
-    ForEachCreature([](CCreature& c) { c.m_selected = false; });
+    const float left = std::min(m_dragX0, m_dragX1), right = std::max(m_dragX0, m_dragX1);
+    const float top = std::min(m_dragY0, m_dragY1), bottom = std::max(m_dragY0, m_dragY1);
+    const bool add = m_ctrlFlag;
+    ForEachCreature([&](CCreature& c) {
+        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
+        if (soldier == nullptr)
+            return;
+        const bool own = soldier->GetTypeCode() == 36 || soldier->GetTypeCode() == 37;
+        const float x = static_cast<float>(c.PixelX()), y = static_cast<float>(c.PixelY());
+        const bool inside = own && soldier->GetHealth() > 0 && x >= left && x <= right && y >= top && y <= bottom;
+        if (inside)
+            c.m_selected = 1;
+        else if (!add)
+            c.m_selected = 0;
+    });
+}
+
+CSoldierCreature* CLightningView::SoldierAt(NVelLib::CPoint point)
+{
+    // The soldier whose figure (about 24 x 36 map pixels over its feet) holds the point, the
+    // front one where figures overlap.
+    const float x = static_cast<float>(point.x) * m_zoom + m_visLeft;
+    const float y = static_cast<float>(point.y) * m_zoom + m_visTop;
+    CSoldierCreature* found = nullptr;
+    ForEachCreature([&](CCreature& c) {
+        auto* soldier = dynamic_cast<CSoldierCreature*>(&c);
+        if (soldier == nullptr || soldier->GetHealth() <= 0)
+            return;
+        const float cx = static_cast<float>(c.PixelX()), cy = static_cast<float>(c.PixelY());
+        if (x < cx - 12 || x > cx + 12 || y < cy - 36 || y > cy + 6)
+            return;
+        if (found == nullptr || c.PixelY() > found->PixelY())
+            found = soldier;
+    });
+    return found;
 }
 
 // ---- what the frame draws of the input -----------------------------------------------------------
@@ -525,5 +559,33 @@ void CLightningView::DrawSelectionMarks()
 
 void CLightningView::DrawHealthBars()
 {
-    // The soldiers and the closed gates carry their bars with the creature classes.
+    // A bar over every living soldier: its length the unit's strength, green above half, yellow
+    // above a quarter, else red, on a dark ground; framed white when selected.
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    static const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const auto box = [&](float x0, float y0, float x1, float y1, std::uint32_t colour) {
+        const float l = (x0 - m_visLeft) * m_inverseZoom, t = (y0 - m_visTop) * m_inverseZoom;
+        const float rr = (x1 - m_visLeft) * m_inverseZoom, b = (y1 - m_visTop) * m_inverseZoom;
+        NVantorra::Vertex2D v[4] = {
+            {l, t, 0, 0, colour}, {rr, t, 0, 0, colour}, {rr, b, 0, 0, colour}, {l, b, 0, 0, colour}};
+        r->DrawIndexedTriangles(v, indices, 4, 2);
+    };
+    r->SelectTriangleTexture(nullptr);
+    ForEachCreature([&](CCreature& c) {
+        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
+        if (soldier == nullptr || soldier->GetHealth() <= 0)
+            return;
+        const float x = static_cast<float>(c.PixelX() - HEALTH_BAR_WIDTH / 2);
+        const float y = static_cast<float>(c.PixelY() - HEALTH_BAR_RISE);
+        if (Culled(x - 1, y - 1, HEALTH_BAR_WIDTH + 2, 6))
+            return;
+        const int health = std::clamp(soldier->GetHealth(), 0, 100);
+        const std::uint32_t colour = health > 50 ? 0xff20d020u : health > 25 ? 0xffe0d020u : 0xffe02020u;
+        if (soldier->m_selected != 0)
+            box(x - 1, y - 1, x + HEALTH_BAR_WIDTH + 1, y + 5, 0xffffffffu);
+        box(x, y, x + HEALTH_BAR_WIDTH, y + 4, 0xff202020u);
+        box(x, y, x + static_cast<float>(HEALTH_BAR_WIDTH * health) / 100.0f, y + 4, colour);
+    });
 }

@@ -10,6 +10,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CStadt.h"
 #include "app/CQuestionStore.h"
+#include "app/CTestHook.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,31 +35,17 @@ struct SLandBattleWorld {
     bool Start(const SLandBattleSetup& s)
     {
         setup = s;
-        CKonvoi* k = nullptr;
-        for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && k == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
-            if (c->Type == CONVOY_PLAYER)
-                k = c;
-        town = CStadtHandle();
-        for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
-            if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255)
-                town = t->GetHandle();
-        if (k == nullptr || town.IsEmpty())
-            return false;
-        convoy = k->GetHandle();
-        if (k->Town != town) {
-            k->Battle = CBattleHandle();
-            k->SetTown(town);
-        }
-        k->SetDoneInTown();
-        k->MaxCrew = std::max(k->MaxCrew, s.crew);
-        if (k->Crew < s.crew)
-            CConvoyCrew(*k).AddCrew(s.crew - k->Crew);
-        CConvoyGoods(*k).AddEquipment(0, s.cutlasses);
-        CConvoyGoods(*k).AddEquipment(1, s.muskets);
-        g_Towns.Get(town)->SetUnemployed(s.garrison);
-        GetQuestionStore().Clear();
-        battle = NewLandBattle(convoy);
-        return !battle.IsEmpty();
+        SDemoLandBattle demo;
+        demo.crew = s.crew;
+        demo.cutlasses = s.cutlasses;
+        demo.muskets = s.muskets;
+        demo.garrison = s.garrison;
+        demo.musketeers = s.musketeers;
+        const bool started = demo.Start();
+        convoy = demo.convoy;
+        town = demo.town;
+        battle = demo.battle;
+        return started;
     }
     CLandBattle* Battle() const { return static_cast<CLandBattle*>(g_Battles.GetLandBattle(battle)); }
 

@@ -4,6 +4,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Frontend2D/CHotKeyTable.h"
@@ -133,6 +134,8 @@ void CGameScreen::Init(CGameMenu* menu)
         };
     if (!m_selection)
         m_selection = std::make_unique<CConvoyShipSelection>();
+    if (!m_landBattleView)
+        m_landBattleView = std::make_unique<CLandBattleView>(*this);
     Connect();
     CSeekarteStadtGfx::Create();
     if (!m_shipSymbols)
@@ -244,6 +247,7 @@ void CGameScreen::Shutdown()
     ConnectDuelScreen(false);
     Reset();
     m_fencingMode.reset();
+    m_landBattleView.reset();
     DestroyTownMode();
     DestroySeaMap();
     for (sigc::connection& c : m_connections)
@@ -353,6 +357,11 @@ void CGameScreen::SetViewMode(int mode)
         GetSfxManager().SetMode(3);
         break;
     case LAND_BATTLE:
+        // The town view of the battle's town, switched into the land battle.
+        ShowTownMode(true);
+        if (m_townMode && m_townMode->SetTown(m_town))
+            if (CLightningView* view = m_townMode->View())
+                view->EnterLandBattle();
         GetSfxManager().SetMode(1);
         break;
     case DUEL:

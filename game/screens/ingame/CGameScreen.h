@@ -26,6 +26,7 @@ class CConvoyShipSelection;
 class CFencingMode;
 class CGameMenu;
 class CKonvoi;
+class CLandBattleView;
 class CSheetShipSymbols;
 
 class CGameScreen : public NVelLib::CObject {
@@ -72,6 +73,8 @@ public:
     CConvoyShipSelection* GetSelection() const { return m_selection.get(); }
     CSeekarteScreen* GetSeaMap() const { return m_seaMap.get(); }
     CGameMenu* GetGameMenu() const { return m_menu; }
+    // What the land battle shows in the town view (made by Init, null before).
+    CLandBattleView* GetLandBattleView() const { return m_landBattleView.get(); }
 
     // Input gates of other screens.
     void BlockViewInput(const std::string& name);
@@ -221,6 +224,7 @@ private:
     std::unique_ptr<CSheetShipSymbols> m_shipSymbols;
     std::unique_ptr<CSeekarteScreen> m_seaMap;
     std::unique_ptr<CConvoyShipSelection> m_selection;
+    std::unique_ptr<CLandBattleView> m_landBattleView;
     CGameMenu* m_menu = nullptr;
     CStadtHandle m_town;
     int m_viewMode = NONE;

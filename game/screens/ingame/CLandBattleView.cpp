@@ -1,0 +1,310 @@
+#include "screens/ingame/CLandBattleView.h"
+
+#include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CTownMode.h"
+
+#include "Simulation/Battles/CBattleArray.h"
+#include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
+
+#include "OrvaneLogging.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+
+namespace {
+
+// The battlefield is the town's grid turned by 45 degrees: field (a, b) is town cell
+// (column (a + 127) / 2 - (b + (a & 1)) / 2, row a + b - 127), so one field step in a is half a
+// cell to the right and down, one in b half a cell to the left and down.
+constexpr float HALF_CELL_X = 17.0f;
+constexpr float HALF_ROW_Y = 10.5f;
+constexpr float ORIGIN_X = 2176.0f;
+constexpr float ORIGIN_Y = 11.0f - 127.0f * HALF_ROW_Y;
+
+CLandUnit* UnitOf(const CLandBattleView::SLink& link)
+{
+    auto* battle = static_cast<CLandBattle*>(g_Battles.GetLandBattle(link.battle));
+    if (battle == nullptr || battle->GetArmy(link.side) == nullptr)
+        return nullptr;
+    return &battle->GetArmy(link.side)->units[std::size_t(link.slot)];
+}
+
+}  // namespace
+
+CLandBattleView::CLandBattleView(CGameScreen& screen) : m_screen(screen)
+{
+    SetLandBattleView(this);
+}
+
+CLandBattleView::~CLandBattleView()
+{
+    for (sigc::connection& c : m_connections)
+        c.disconnect();
+    RemoveSoldiers();
+    if (GetLandBattleView() == this)
+        SetLandBattleView(nullptr);
+}
+
+void CLandBattleView::FieldToMap(SLandPos p, float& x, float& y)
+{
+    const float a = static_cast<float>(p.x - 0.5), b = static_cast<float>(p.y - 0.5);
+    x = ORIGIN_X + (a - b) * HALF_CELL_X;
+    y = ORIGIN_Y + (a + b) * HALF_ROW_Y;
+}
+
+SLandPos CLandBattleView::MapToField(float x, float y)
+{
+    const double difference = (x - ORIGIN_X) / HALF_CELL_X, sum = (y - ORIGIN_Y) / HALF_ROW_Y;
+    return {(sum + difference) / 2 + 0.5, (sum - difference) / 2 + 0.5};
+}
+
+std::uint8_t CLandBattleView::SoldierCode(int side, std::int32_t kind)
+{
+    return static_cast<std::uint8_t>(36 + (kind == CLandUnit::MUSKETEERS ? 1 : 0) + 2 * (side != 0 ? 1 : 0));
+}
+
+void CLandBattleView::Show(CLandBattle& battle)
+{
+    m_battle = battle.GetHandle();
+    m_screen.SetTown(battle.GetTown());
+    m_screen.SetViewMode(CGameScreen::LAND_BATTLE);
+    if (CLightningView* view = CLightningView::Get())
+        Connect(*view);
+}
+
+void CLandBattleView::Connect(CLightningView& view)
+{
+    for (sigc::connection& c : m_connections)
+        c.disconnect();
+    m_connections.clear();
+    m_connections.push_back(view.m_sigClick.connect(sigc::mem_fun(*this, &CLandBattleView::OnClick)));
+    m_connections.push_back(view.m_sigRect.connect(sigc::mem_fun(*this, &CLandBattleView::OnRect)));
+}
+
+void CLandBattleView::AddUnits(CLandBattle& battle)
+{
+    CLightningView* view = CLightningView::Get();
+    if (view == nullptr)
+        return;
+    RemoveSoldiers();
+    m_battle = battle.GetHandle();
+    int added = 0;
+    float sumX = 0, sumY = 0;
+    int own = 0;
+    for (int side = 0; side < 2; ++side) {
+        const CLandArmy* army = battle.GetArmy(side);
+        if (army == nullptr)
+            continue;
+        for (int slot = 0; slot < CLandArmy::UNITS; ++slot) {
+            const CLandUnit& unit = army->units[std::size_t(slot)];
+            if (unit.kind == CLandUnit::NONE || unit.men == 0)
+                continue;
+            float x = 0, y = 0;
+            FieldToMap(unit.position, x, y);
+            const std::uint8_t code = SoldierCode(side, unit.kind);
+            auto* soldier = new (std::nothrow) CSoldierCreature(code);
+            if (soldier == nullptr)
+                continue;
+            CCreature* made = view->AddCreature(static_cast<std::int32_t>(x * 65536.0f),
+                                                static_cast<std::int32_t>(y * 65536.0f), 0, code, 0, 32, 0, soldier);
+            if (made == nullptr)
+                continue;
+            auto link = std::make_unique<SLink>();
+            link->battle = m_battle;
+            link->side = side;
+            link->slot = slot;
+            link->startMen = unit.men;
+            soldier->SetHealth(-1);
+            soldier->SetUpdateCallback(&CLandBattleView::FollowUnit);
+            soldier->SetUserData(link.get());
+            m_links.push_back(std::move(link));
+            ++added;
+            if (side == 0) {
+                sumX += x;
+                sumY += y;
+                ++own;
+            }
+        }
+    }
+    // The player sees his landing party first; the town lies before it.
+    if (own > 0)
+        view->CentreOn(sumX / static_cast<float>(own), sumY / static_cast<float>(own));
+    NOrvane::Log().Write(4, ("LandBattleView: " + std::to_string(added) + " soldiers in the town view, the party at " +
+                             std::to_string(static_cast<int>(sumX / static_cast<float>(std::max(own, 1)))) + " " +
+                             std::to_string(static_cast<int>(sumY / static_cast<float>(std::max(own, 1)))) +
+                             ", the view's corner at " + std::to_string(static_cast<int>(view->m_visLeft)) + " " +
+                             std::to_string(static_cast<int>(view->m_visTop)) + "\n")
+                                .c_str());
+}
+
+void CLandBattleView::FollowUnit(CSoldierCreature& soldier)
+{
+    const auto* link = static_cast<const SLink*>(soldier.GetUserData());
+    const CLandUnit* unit = link != nullptr ? UnitOf(*link) : nullptr;
+    if (unit == nullptr)
+        return;
+    float x = 0, y = 0;
+    FieldToMap(unit->position, x, y);
+    soldier.SetPosition(static_cast<std::int32_t>(x * 65536.0f), static_cast<std::int32_t>(y * 65536.0f));
+    soldier.SetFacing(unit->heading);
+    const std::int32_t health =
+        link->startMen == 0 ? 0 : static_cast<std::int32_t>(std::uint32_t(unit->men) * 100u / link->startMen);
+    if (soldier.GetHealth() >= 0 && health < soldier.GetHealth())
+        soldier.FlashHit();
+    soldier.SetHealth(health);
+    const bool dead = unit->men == 0;
+    soldier.SetTarget(dead ? -1 : 0);
+    std::uint8_t action = 0x43;
+    if (dead) {
+        soldier.m_selected = 0;
+        action = 0x91;
+    } else if (unit->action == CLandUnit::CONTACT) {
+        action = 0x0F;
+    } else if (unit->action == CLandUnit::WALKING) {
+        action = unit->running != 0 ? 6 : 2;
+    }
+    soldier.SetSoldierAction(action);
+    soldier.SetPickable(!dead);
+}
+
+void CLandBattleView::CombatSounds(CLandBattle& /*battle*/)
+{
+}
+
+void CLandBattleView::RemoveSoldiers()
+{
+    if (CLightningView* view = CLightningView::Get()) {
+        std::vector<CCreature*> soldiers;
+        view->ForEachCreature([&](CCreature& c) {
+            if (auto* soldier = dynamic_cast<CSoldierCreature*>(&c))
+                for (const auto& link : m_links)
+                    if (soldier->GetUserData() == link.get())
+                        soldiers.push_back(soldier);
+        });
+        for (CCreature* c : soldiers)
+            view->Remove(c);
+    }
+    m_links.clear();
+}
+
+void CLandBattleView::Leave(CLandBattle& /*battle*/)
+{
+    for (sigc::connection& c : m_connections)
+        c.disconnect();
+    m_connections.clear();
+    RemoveSoldiers();
+    m_battle = CBattleHandle();
+    if (CLightningView* view = CLightningView::Get())
+        view->Activate();
+    m_screen.SetViewMode(CGameScreen::TOWN);
+}
+
+void CLandBattleView::ShowTown(CStadtHandle town)
+{
+    m_screen.SetTown(town);
+    m_screen.SetViewMode(CGameScreen::TOWN);
+}
+
+std::vector<int> CLandBattleView::SelectedSlots() const
+{
+    std::vector<int> slots;
+    CLightningView* view = CLightningView::Get();
+    if (view == nullptr)
+        return slots;
+    view->ForEachCreature([&](CCreature& c) {
+        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
+        if (soldier == nullptr || soldier->m_selected == 0)
+            return;
+        for (const auto& link : m_links)
+            if (soldier->GetUserData() == link.get() && link->side == 0)
+                slots.push_back(link->slot);
+    });
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+bool CLandBattleView::AttackersOnScreen(int& left, int& top, int& right, int& bottom) const
+{
+    const CLightningView* view = CLightningView::Get();
+    if (view == nullptr || !view->m_landBattle)
+        return false;
+    bool any = false;
+    view->ForEachCreature([&](CCreature& c) {
+        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
+        if (soldier == nullptr || soldier->GetHealth() <= 0)
+            return;
+        const auto* link = static_cast<const SLink*>(soldier->GetUserData());
+        if (std::none_of(m_links.begin(), m_links.end(), [&](const auto& l) { return l.get() == link; }) ||
+            link->side != 0)
+            return;
+        const int x = static_cast<int>((static_cast<float>(c.PixelX()) - view->m_visLeft) * view->m_inverseZoom);
+        const int y = static_cast<int>((static_cast<float>(c.PixelY()) - view->m_visTop) * view->m_inverseZoom);
+        if (x < 0 || y < 0 || x >= view->DisplayWidth() || y >= view->DisplayHeight())
+            return;
+        if (!any) {
+            left = right = x;
+            top = bottom = y;
+        }
+        any = true;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    });
+    return any;
+}
+
+void CLandBattleView::OnClick(NVelLib::CPoint point, std::uint8_t flags)
+{
+    CLightningView* view = CLightningView::Get();
+    auto* battle = static_cast<CLandBattle*>(g_Battles.GetLandBattle(m_battle));
+    if (view == nullptr || battle == nullptr || battle->GetControl() == nullptr)
+        return;
+    if ((flags & 1) != 0) {
+        CSoldierCreature* hit = view->SoldierAt(point);
+        const bool own = hit != nullptr && (hit->GetTypeCode() == 36 || hit->GetTypeCode() == 37);
+        if ((flags & 8) == 0)
+            view->ForEachCreature([](CCreature& c) { c.m_selected = 0; });
+        if (own)
+            hit->m_selected = 1;
+        NOrvane::Log().Write(
+            4,
+            ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a click\n").c_str());
+        return;
+    }
+    if ((flags & 2) == 0)
+        return;
+    const std::vector<int> slots = SelectedSlots();
+    if (slots.empty())
+        return;
+    const float x = static_cast<float>(point.x) * view->m_zoom + view->m_visLeft;
+    const float y = static_cast<float>(point.y) * view->m_zoom + view->m_visTop;
+    const SGridPos target = NLand::CellOf(MapToField(x, y));
+    CLandBattleControl& control = *battle->GetControl();
+    int ordered = 0;
+    for (std::size_t n = 0; n < slots.size(); ++n) {
+        const SGridPos off = GetFormationOffset(static_cast<int>(n));
+        SGridPos cell{std::int16_t(target.x + off.x), std::int16_t(target.y + off.y)};
+        if (!control.Field().FindFreeCell(cell, 3, cell))
+            continue;
+        control.MoveUnit(slots[n], cell);
+        ++ordered;
+    }
+    view->SetBattleCentre(static_cast<int>(x), static_cast<int>(y));
+    NOrvane::Log().Write(4, ("LandBattleView: " + std::to_string(ordered) + " units ordered to " +
+                             std::to_string(target.x) + " " + std::to_string(target.y) + "\n")
+                                .c_str());
+}
+
+void CLandBattleView::OnRect(std::int32_t /*top*/, std::int32_t /*left*/, std::int32_t /*bottom*/,
+                             std::int32_t /*right*/, std::uint8_t /*flags*/)
+{
+    if (CLightningView* view = CLightningView::Get())
+        view->SelectSoldiersInRect();
+    NOrvane::Log().Write(
+        4,
+        ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a rectangle\n").c_str());
+}
