@@ -102,7 +102,7 @@ void CDuel::Init(CBattleHandle parentHandle, float ratio, std::int32_t sceneKind
     } else if (const CSeaBattle* sea = parent->GetSeaBattle()) {
         for (std::uint8_t slot = 0; slot < 15; ++slot) {
             const CShipBase* ship = sea->GetShip(slot);
-            if (ship == nullptr || ship->GetKind() != 11)
+            if (ship == nullptr || ship->GetState() != 11)
                 continue;
             const CSchiffHandle handle = ship->GetShipHandle();
             const CSchiff* s = handle.Resolve();
