@@ -2,6 +2,8 @@
 
 #include "Frontend2D/KeyNames.h"
 
+#include <algorithm>
+
 const int CHotKeyTable::kDefaultKeys[kDefaultCount] = {
     32,  82,  72, 87, 71, 76, 75, 77,  80,  // Space R H W G L K M P
     67,  78,  66, 74, 8,  83, 27, 9,   42,  // C N B J Backspace S Escape Tab Print
@@ -89,6 +91,14 @@ void CHotKeyTable::AddAnyKeyHandler(const AnyKeySlot& slot)
     auto signal = std::make_shared<AnyKeySignal>();
     signal->connect(slot);
     m_anyKey.push_back(std::move(signal));
+}
+
+void CHotKeyTable::AddAnyKeyHandlerOnce(const void* owner, const AnyKeySlot& slot)
+{
+    if (std::find(m_anyKeyOwners.begin(), m_anyKeyOwners.end(), owner) != m_anyKeyOwners.end())
+        return;
+    m_anyKeyOwners.push_back(owner);
+    AddAnyKeyHandler(slot);
 }
 
 void CHotKeyTable::SetKeyValue(int id, int key)
@@ -188,6 +198,7 @@ void CHotKeyTable::Clear()
     m_clientDeleted.disconnect();
     m_client = nullptr;
     m_anyKey.clear();
+    m_anyKeyOwners.clear();
     m_enabled = true;
 }
 

@@ -34,6 +34,9 @@ public:
     void SetKeyHandlers(int id, const KeySlot* press, const KeySlot* release);
     void ClearHandlers();
     void AddAnyKeyHandler(const AnyKeySlot& slot);
+    // The same, once per table and owner: the table itself remembers that the owner's gate is
+    // there, until Clear.
+    void AddAnyKeyHandlerOnce(const void* owner, const AnyKeySlot& slot);
     void SetKeyValue(int id, int key);
     void SetKeyFlag(int id, std::uint8_t active);
     // On a change the pressed states are forgotten first.
@@ -79,6 +82,7 @@ private:
     std::vector<SEntry> m_entries;
     bool m_enabled = true;
     std::vector<std::shared_ptr<AnyKeySignal>> m_anyKey;
+    std::vector<const void*> m_anyKeyOwners;
     NVelLib::CObject* m_client = nullptr;
     sigc::connection m_clientDeleted;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -159,7 +159,14 @@ std::string CMissionHandler::GetGlobalsText() const
     MissionScriptContext().Protected([&] {
         lua_State* L = MissionScriptContext().State();
         lua_getglobal(L, "GLOBALS");
+        // A script may have put something else under the name: the save then holds a fresh
+        // empty table, which its reader reads back, as a new game's globals are.
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+        }
         text += WriteLuaValue(L);
+        lua_pop(L, 1);
     });
     return text;
 }

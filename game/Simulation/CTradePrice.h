@@ -47,6 +47,7 @@ public:
         bool (*readTownGood)(CStadtHandle town, std::uint8_t good, CFixed16 traderFactor, SMarket& out) = nullptr;
     };
     static void SetSource(const SSource& source);
+    static const SSource& GetSource() { return s_source; }
 
     static constexpr const char* INI_FILE = "./Data/waren.ini";
     static constexpr const char* SECTION = "SWP";

@@ -58,6 +58,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 CGameFlow g_GameFlow;
 std::uint32_t g_FrameTime = 0;
@@ -309,6 +310,9 @@ void CGameFlow::Reset()
 {
     CWelt::SetTownSiteLookup(&TownSiteOf);
     preRunning = false;
+    // A new game begun after the reset starts at its first step, whatever step a game made
+    // before had reached.
+    m_newGameStep = 0;
     CNavData::Destroy();
     g_Welt.Clear();
     // Both generators start again unseeded, so that every game begun from the reset draws the
@@ -418,6 +422,23 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     else
         LogLine("CGameFlow::ReadGame - no navigation data: " + CNavData::LastError());
     CMapObjectList::Get().Reset();
+    // Neither are the goods, production, building-goods, base-price and battle tables: a game
+    // loaded in a fresh process reads them as its new game did. A table whose file cannot be
+    // read keeps what it holds.
+    static constexpr std::pair<const char*, void (*)()> DATA_TABLES[] = {
+        {"goods", &NProduction::LoadWarenIni},
+        {"consumption", &NProduction::LoadConsumptionRates},
+        {"building goods", &NBuildings::LoadBuildingGoods},
+        {"base prices", &CTradePrice::LoadBasePrices},
+        {"battle constants", &CBattleConst::Load},
+    };
+    for (const auto& [name, load] : DATA_TABLES) {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            LogLine(std::string("CGameFlow::ReadGame - the ") + name + " table is kept: " + e.what());
+        }
+    }
     // The button and pirate position tables are not saved: they come from the data files again,
     // before the islands take their positions from them.
     for (std::uint32_t type = CSchatzPosTable::TOWN_BUTTON; type < CSchatzPosTable::TYPES; ++type)

@@ -245,6 +245,28 @@ void CMainGame::RestartScreens()
     DestroyDrawable(m_gameFrame);
 }
 
+void CMainGame::RebuildViewAfterLoad()
+{
+    if (m_gameMenu)
+        m_gameMenu->ResetForLoad();
+    RestartScreens();
+    CGameScreen* screen = m_gameScreen.get();
+    if (screen == nullptr)
+        return;
+    screen->ApplySavedView();
+    if (m_gameMenu && m_gameMenu->IsInGameMenuOpen()) {
+        m_gameMenu->ShowInterfaceBar(false);
+        screen->ShowCurrentView(false);
+        if (!screen->IsViewInputBlocked())
+            screen->BlockViewInput("lock");
+    }
+    if (m_gameMenu)
+        m_gameMenu->UpdateBars();
+    NOrvane::Log().Write(
+        4, ("MainGame: the loaded game's view is built anew, view mode " + std::to_string(screen->GetViewMode()) + "\n")
+               .c_str());
+}
+
 bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime)
 {
     if (m_refreshed && nowMs - m_lastRefreshMs <= 500 && worldTime == m_lastRefreshWorldTime)
@@ -268,6 +290,8 @@ void CMainGame::Leave()
     DestroyDrawable(m_imeScreen);
     GetQuestionStore().SetGameMenu(nullptr);
     DestroyDrawable(m_gameFrame);
+    // The format texts held for the game's tables go with it (the start menu holds its own).
+    ForgetFormatTexts();
     m_gameActive = false;
 }
 

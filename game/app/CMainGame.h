@@ -46,6 +46,11 @@ public:
     // Sets the game screen up again for the current game: its sea map rebuilt from the world,
     // the view of the game information shown.
     virtual void RestartScreens();
+    // After a load from the in-game menu: the view of the previous game (its windows, town view,
+    // sea map, markers and selection) goes and the loaded game's is built, in the town or at the
+    // sea-map position its savegame keeps, its selected convoy selected again and the top bar
+    // refreshed. While the in-game menu stays open the new view waits behind it.
+    void RebuildViewAfterLoad();
     // The shortcut the fast-forward key is bound to in the hot-key table.
     static constexpr int FAST_FORWARD_KEY = 0;
     // The hot-key table watches this game's keyboard with the actions of the shortcuts the game

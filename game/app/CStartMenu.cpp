@@ -161,6 +161,7 @@ void InstallMenuHooks()
     h.gameRunning = [] { return GetMainGame().IsRunning(); };
     h.gameActive = [] { return GetMainGame().IsGameActive(); };
     h.leaveGame = [] { GetMainGame().Leave(); };
+    h.rebuildGameView = [] { GetMainGame().RebuildViewAfterLoad(); };
 }
 
 }  // namespace
@@ -294,8 +295,18 @@ void CStartMenu::Enter()
         m_menu->Open(false, true, true);
         m_backdrop->Show(false);
     } catch (const NOrvane::CException& e) {
-        NOrvane::Log().Write(1, (std::string("StartMenu: the menu could not be opened: ") + e.what() + "\n").c_str());
+        // Without its menu the game cannot start: the player is told what is missing, and the
+        // program ends with the failure status instead of standing before an empty screen.
+        std::string text = std::string("The start menu cannot be shown: ") + e.what();
+        for (const auto& [key, value] : e.GetInfos())
+            if (key == "resource-filename" || key == "file")
+                text += " ('" + value + "')";
+        NOrvane::Log().Write(1, ("StartMenu: the menu could not be opened: " + text + "\n").c_str());
         m_menu->Close();
+        MessageBoxA(GetVantorraManager().GetWindow(), text.c_str(), "Tidemark 2", MB_OK);
+        SetExitFailure();
+        if (HWND window = GetVantorraManager().GetWindow())
+            NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
     }
     if (!m_imeScreen)
         m_imeScreen = CreateInputMethodScreen("StartMenu");
@@ -311,6 +322,8 @@ void CStartMenu::Leave()
     NResolutionLayout::UnloadResolutionLayouts();
     if (m_backdrop)
         m_backdrop->Show(false);
+    // The format texts held for this state's tables go with it; the next state holds its own.
+    ForgetFormatTexts();
     CW32VantorraClient::Leave();
     m_entered = false;
 }

@@ -132,6 +132,23 @@ namespace {
 // The exit status: 0 unless the run ended because it could not go on.
 int g_exitStatus = 0;
 
+// The states' end after a fault was reported; a second fault on the way is logged and the
+// modules' end follows all the same.
+void EndStatesAfterFault(IApplication& application)
+{
+    try {
+        RemoveScriptDir("scripts");
+        application.Shutdown();
+    } catch (NVantorra::IBaseException* e) {
+        if (e)
+            e->Release();
+        NOrvane::Log().Write(1, "Shutdown: an engine fault while the game states ended after the fault\n");
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(
+            1, (std::string("Shutdown: the game states ended after the fault with: ") + e.what() + "\n").c_str());
+    }
+}
+
 // Shutdown steps 4 to 9, also after a crash.
 int ShutdownTail(HANDLE mutex)
 {
@@ -226,6 +243,8 @@ int RunProgram(const SEntryOptions& options)
     if (options.fakeClockStep > 0)
         NWin32::SetTimeOverride(fakeNow);
 
+    // Known once the window exists: after a fault its states end before the modules do.
+    IApplication* application = nullptr;
     try {
         // 5. Plain cursors on request.
         g_PlainCursor = options.commandLine.find("/defaultcursor") != std::string::npos;
@@ -259,7 +278,7 @@ int RunProgram(const SEntryOptions& options)
         g_DisplayMode = CApplication::DisplayModeFor(ext.GetBoolSetting("FULLSCREEN"));
 
         // 9.-11. The window, attached to the engine manager (which starts every game state).
-        auto* application = NOrvane::PluginManager().Query<IApplication>(kApplicationName);
+        application = NOrvane::PluginManager().Query<IApplication>(kApplicationName);
         if (!application)
             throw NOrvane::CException(0, "no application object");
         application->CreateMainWindow(nullptr);
@@ -331,7 +350,9 @@ int RunProgram(const SEntryOptions& options)
 
         // Shutdown steps 1 to 3.
         RemoveScriptDir("scripts");
-        application->Shutdown();
+        IApplication* ending = application;
+        application = nullptr;
+        ending->Shutdown();
     } catch (NOrvane::CException& e) {
         CrashReport(e);
         SetExitFailure();
@@ -343,5 +364,9 @@ int RunProgram(const SEntryOptions& options)
         CrashReport(wrapped);
         SetExitFailure();
     }
+    // After a fault the game states (the game screen with its town view among them) end before
+    // the modules that made what they hold: the end runs in the reverse order of the making.
+    if (application != nullptr)
+        EndStatesAfterFault(*application);
     return ShutdownTail(mutex);
 }

@@ -21,6 +21,7 @@
 
 #include "OrvaneException.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,7 +74,7 @@ void CNPCTransfer::Clear()
 
 void CNPCTransfer::AddGoods(std::int32_t good, std::int32_t amount)
 {
-    if (m_count >= ENTRIES || good < 0 || good > 23 || m_direction == 0 || IsUnlimited())
+    if (m_count >= ENTRIES || good < 0 || good > 19 || m_direction == 0 || IsUnlimited())
         return;
     for (int i = 0; i < m_count; ++i)
         if (m_entries[i].good == good)
@@ -152,35 +153,31 @@ bool CNPCTransfer::CanDeliverAll(std::uint32_t target) const
 
 std::int32_t CNPCTransfer::Deliver(std::uint32_t target) const
 {
+    // What moved is counted from the stock before and after: a full hold or a short stock moves
+    // less than the request.
     std::int32_t moved = 0;
     if (CKonvoi* convoy = ConvoyOf(target)) {
         CConvoyGoods goods(*convoy);
         for (int i = 0; i < m_count; ++i) {
             const SEntry& e = m_entries[i];
-            if (m_direction == FROM_MARKET) {
+            const std::int32_t before = ConvoyHolds(*convoy, e.good);
+            if (m_direction == FROM_MARKET)
                 goods.AddGoods(e.good, e.amount);
-                moved += e.amount;
-            } else if (IsUnlimited()) {
-                moved += goods.RemoveGoods(e.good, std::int16_t(ConvoyHolds(*convoy, e.good)));
-            } else {
-                goods.RemoveGoods(e.good, e.amount);
-                moved += e.amount;
-            }
+            else
+                goods.RemoveGoods(e.good, IsUnlimited() ? std::int16_t(before) : e.amount);
+            moved += m_direction == FROM_MARKET ? ConvoyHolds(*convoy, e.good) - before
+                                                : before - ConvoyHolds(*convoy, e.good);
         }
     } else if (CKontor* office = OfficeOf(target)) {
         for (int i = 0; i < m_count; ++i) {
             const SEntry& e = m_entries[i];
-            if (m_direction == FROM_MARKET) {
+            const std::int32_t before = OfficeHolds(*office, e.good);
+            if (m_direction == FROM_MARKET)
                 office->AddBarrels(e.good, e.amount);
-                moved += e.amount;
-            } else if (IsUnlimited()) {
-                const std::int32_t all = OfficeHolds(*office, e.good);
-                office->RemoveBarrels(e.good, all);
-                moved += all;
-            } else {
-                office->RemoveBarrels(e.good, e.amount);
-                moved += e.amount;
-            }
+            else
+                office->RemoveBarrels(e.good, IsUnlimited() ? before : std::min<std::int32_t>(e.amount, before));
+            moved += m_direction == FROM_MARKET ? OfficeHolds(*office, e.good) - before
+                                                : before - OfficeHolds(*office, e.good);
         }
     }
     return moved;

@@ -26,7 +26,7 @@ public:
     };
 
     void Clear();
-    // Nothing when full, for a good above 23, without a direction, after an unlimited request or
+    // Nothing when full, for a good above 19 (the trade goods), without a direction, after an unlimited request or
     // for a good listed already; a negative amount first makes it a fresh receive request.
     void AddGoods(std::int32_t good, std::int32_t amount);
     void SetDirection(std::uint32_t direction) { m_direction = direction; }

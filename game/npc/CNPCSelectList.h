@@ -58,8 +58,9 @@ public:
     std::int32_t GetStep() const { return m_step; }
     // The value, then kept between the bounds (the maximum asked first).
     void SetValue(std::int32_t value);
-    void StepUp() { SetValue(m_value + m_step); }
-    void StepDown() { SetValue(m_value - m_step); }
+    // A step past the 32-bit range stops at the bound it passes.
+    void StepUp() { SetValue(Clamp32(std::int64_t(m_value) + m_step)); }
+    void StepDown() { SetValue(Clamp32(std::int64_t(m_value) - m_step)); }
     // A negative bound counts as 0; the maximum is never below the minimum nor the minimum above
     // the maximum; the value follows a bound that passes it.
     void SetMax(std::int32_t max);
@@ -71,6 +72,11 @@ public:
     void FillPage(CNPCDialogData& page) const;
 
 private:
+    static std::int32_t Clamp32(std::int64_t v)
+    {
+        return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : std::int32_t(v);
+    }
+
     std::int32_t m_value = 0;
     std::int32_t m_max = 2147483647;
     std::int32_t m_min = 0;

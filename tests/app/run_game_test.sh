@@ -80,28 +80,20 @@ esac
 echo "ok: the data set is found from other folders, and its absence is said"
 
 # A picture missing from the data set: the start menu still comes with blank signs, and the log
-# names the file once; a missing font is named the same way.
-for missing in pages/menusign.png fonts/menu.fnt; do
-  bare=$home.bare
-  rm -rf "$bare"
-  mkdir -p "$bare"
-  cp -r "$data/." "$bare/"
-  rm -f "$bare/$missing"
-  fresh
-  (cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
-    { cat "$home.stderr"; fail "exit status $? without $missing"; }
-  rm -rf "$bare" "$home.stderr"
-  case $missing in
-    *.png)
-      grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without $missing"; }
-      [ "$(grep -cx "Vantorra: cannot load '$missing': no such file in the data set" "$log")" -eq 1 ] ||
-        { cat "$log"; fail "the missing picture is not named in the log once"; } ;;
-    *)
-      grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
-        { cat "$log"; fail "the missing font is not named in the log"; } ;;
-  esac
-done
-echo "ok: a missing picture and a missing font are named in the log"
+# names the file once. (Without the menu's font the start fails: below.)
+bare=$home.bare
+rm -rf "$bare"
+mkdir -p "$bare"
+cp -r "$data/." "$bare/"
+rm -f "$bare/pages/menusign.png"
+fresh
+(cd "$bare" && run /novideo --headless --fake-clock=20 --frames=100 2>"$home.stderr") ||
+  { cat "$home.stderr"; fail "exit status $? without pages/menusign.png"; }
+rm -rf "$bare" "$home.stderr"
+grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without pages/menusign.png"; }
+[ "$(grep -cx "Vantorra: cannot load 'pages/menusign.png': no such file in the data set" "$log")" -eq 1 ] ||
+  { cat "$log"; fail "the missing picture is not named in the log once"; }
+echo "ok: a missing picture is named in the log"
 
 # A second copy while the first runs: the message, exit 0, and the log untouched.
 fresh
@@ -144,6 +136,38 @@ grep -q "savegame: no" "$home/stderr" || { cat "$home/stderr"; fail "the report 
 grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault"
 echo "ok: fault in a frame"
 
+# A data set without the start menu's font: the player is told which file is missing, and the
+# start ends with exit status 1 instead of an empty screen.
+bare=$home.nofont
+rm -rf "$bare"
+mkdir -p "$bare"
+cp -r "$data/." "$bare/"
+rm -f "$bare/fonts/menu.fnt"
+fresh
+(cd "$bare" && run /novideo --headless --fake-clock=20 --frames=40 2>"$home/stderr")
+rc=$?
+rm -rf "$bare"
+[ $rc -eq 1 ] || { cat "$home/stderr"; fail "exit status $rc without the menu's font, not 1"; }
+grep -q "The start menu cannot be shown: .*fonts.menu\.fnt" "$home/stderr" ||
+  { cat "$home/stderr"; fail "the missing font was not named"; }
+grep -qx "VelLib: the font file 'fonts.menu.fnt' cannot be read; texts in it stay blank" "$log" ||
+  { cat "$log"; fail "the missing font is not named in the log"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run without the menu's font"
+echo "ok: a missing menu resource is named and the start fails"
+
+# A fault in a frame while a new game shows its town: the game states end before the modules
+# that made what they hold (the town view's water goes before the engine extension), so the end
+# after the fault frees nothing twice and touches nothing freed.
+fresh
+run /novideo --headless --fake-clock=200 --test-new-game=10 --throw-in-frame=300 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || { tail -n 40 "$home/stderr"; fail "exit status $rc after the fault in the town, not 1"; }
+grep -q "TownMode: town .* shown" "$log" || fail "no town was shown before the fault"
+grep -q "Injected fault in frame 300" "$home/stderr" || { cat "$home/stderr"; fail "the fault in the town was not reported"; }
+grep -q "AddressSanitizer" "$home/stderr" && { cat "$home/stderr"; fail "the end after the fault in the town touched freed memory"; }
+grep -qx "VELLIB Exit done." "$log" || fail "the shutdown tail did not run after the fault in the town"
+echo "ok: fault in a frame while a town is shown"
+
 # 0.0 / 0.0 inside frame 4 traps (invalid operation unmasked) and takes the same crash path.
 fresh
 run /novideo --headless --fake-clock=20 --frames=10 --nan-in-frame=4 2>"$home/stderr"
@@ -180,4 +204,9 @@ grep -q "state MainGame from frame" "$log" || fail "the main game was never curr
 [ -s "$save/options.dat" ] || fail "options.dat is empty"
 [ "$(ls "$players")" = "options.dat" ] || { ls -la "$players"; fail "the round wrote into the player's save folder"; }
 [ "$(cat "$players/options.dat")" = "the player's" ] || fail "the round changed the player's options"
+# Every icon the game's screens ask for is in the demo data set.
+if grep -q "cannot load 'scripts.Tm2_Icon_" "$log"; then
+  grep "cannot load 'scripts.Tm2_Icon_" "$log"
+  fail "the demo data set lacks icons the screens ask for"
+fi
 echo "ok: new game, ten days, save, load, back to the start menu"

@@ -1,8 +1,10 @@
 #include "SaveDump.h"
 
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
@@ -88,6 +90,13 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
                 << "\n";
         }
     }
+    // The player's ships: where each lies and in what state.
+    if (ok && !GetPlayerHandle().IsEmpty())
+        for (const CSchiff* ship = g_Ships.GetFirst(); ship != nullptr; ship = g_Ships.GetNext(ship->GetHandle()))
+            if (ship->GetOwner() == GetPlayerHandle())
+                out << "player ship " << ship->GetHandle().GetValue() << ": type " << int(ship->GetShipType())
+                    << ", state " << ship->GetState() << ", place " << ship->GetLocation() << ", hull "
+                    << ship->GetHull() << " of " << ship->GetMaxHull() << "\n";
     if (ok && last != raw.size())
         out << "trailing bytes: " << (raw.size() - last) << "\n";
     return ok;

@@ -53,6 +53,8 @@ public:
     int HoverIndex() const { return m_hoverIndex; }
     const NVelLib::CRect& HoverRect() const { return m_hoverRect; }
     std::uint32_t Colour() const { return m_colour; }
+    // The colour word the picture is drawn with (0xffffffff full colour); a fade takes it over.
+    void SetColour(std::uint32_t colour) { m_colour = colour; }
     std::uint32_t RestartTime() const { return m_restart; }
 
     sigc::signal<void()> pressed;

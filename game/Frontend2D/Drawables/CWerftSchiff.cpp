@@ -7,6 +7,7 @@
 #include "Src/CRenderData.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -79,6 +80,25 @@ void CWerftSchiff::OnDraw(NVelLib::CDrawEvent* event)
             r->EndBatch();
             ships->ShowShip(m_shipType, m_flag);
             r->BeginBatch();
+        }
+        // The engine has no ship models: the ship of the type is shown from the side, as it lies
+        // in a harbour, in the middle of the drawable.
+        if (m_sideType != m_shipType) {
+            char file[48];
+            std::snprintf(file, sizeof file, SIDE_VIEW, unsigned(m_shipType));
+            m_side = NSeaMap::PicturePtr();
+            NSeaMap::LoadEnginePicture(m_side, file);
+            m_sideType = m_shipType;
+        }
+        if (NVantorra::IResrcTexture* side = m_side.Get()) {
+            int w = 0, h = 0;
+            Size(w, h);
+            r->SelectTexture(side);
+            r->SetColorOp(7);
+            const std::uint32_t previous = r->SetConstantColor((v << 24) | 0xFFFFFFu);
+            r->Blit(data->m_origin.x + (w - int(side->Width())) / 2, data->m_origin.y + (h - int(side->Height())) / 2,
+                    0, 0, side->Width(), side->Height());
+            r->SetConstantColor(previous);
         }
     }
     if (NVantorra::IResrcTexture* picture = m_picture.Get()) {

@@ -20,6 +20,8 @@ public:
     static constexpr const char* PICTURE = "images/interface/werft_ausschnitt.aim";
     static constexpr std::uint32_t FADE_MS = 600;
     static constexpr std::uint8_t NO_SHIP = 255;
+    // The ship of a type seen from the side (the harbour ships' pictures).
+    static constexpr const char* SIDE_VIEW = "Images/Hafenschiffe/%02u.aim";
 
     CWerftSchiff(const std::string& name, NVelLib::CObject* parent, int id);
     ~CWerftSchiff() override;
@@ -50,6 +52,8 @@ public:
 
 private:
     NSeaMap::PicturePtr m_picture;
+    NSeaMap::PicturePtr m_side;
+    std::uint8_t m_sideType = NO_SHIP;
     std::uint8_t m_shipType = NO_SHIP;
     std::uint8_t m_flag = 0;
     CTimedValue m_fade;

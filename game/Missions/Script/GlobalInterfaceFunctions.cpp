@@ -31,8 +31,12 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -255,10 +259,35 @@ int Global_StopSamples(CLuaState& state)
 // The channel type of voices.
 constexpr int VOICE_CHANNEL = 9;
 
+}  // namespace
+
+std::string VoiceFilePath(const std::string& name)
+{
+    constexpr std::string_view FOLDER = "music/voice/";
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    if (file.size() > FOLDER.size() && std::equal(FOLDER.begin(), FOLDER.end(), file.begin(), [](char a, char b) {
+            return a == char(std::tolower(static_cast<unsigned char>(b)));
+        }))
+        file.erase(0, FOLDER.size());
+    // A bare file name: no folder, no drive, no hidden or climbing name, no control characters.
+    if (file.empty() || file.size() > 128 || file[0] == '.' ||
+        std::any_of(file.begin(), file.end(), [](char c) { return c == '/' || c == ':' || (unsigned char)c < 32; }))
+        return std::string();
+    return std::string(FOLDER) + file;
+}
+
+namespace {
+
 int Global_PlayVoice(CLuaState& state)
 {
     const std::int32_t delay = LuaCastInt(state, -1);
-    const std::string file = LuaCastString(state, -2);
+    const std::string file = VoiceFilePath(LuaCastString(state, -2));
+    if (file.empty()) {
+        NOrvane::Log().Write(1,
+                             "Global_PlayVoice - refused voice name: a bare file name of the voice folder is played\n");
+        return 0;
+    }
     if (CMusicManager* music = GetMusicManager())
         music->PlayDelayed(VOICE_CHANNEL, file, -1, false, delay > 0 ? delay : 0);
     return 0;

@@ -111,11 +111,12 @@ int Script_SetTimer(CLuaState& state)
     GetTableVar(L, type, "T_COUNT", ELuaType::NUMBER);
     const std::int32_t count = LuaToNumber(L, -1);
     lua_pop(L, 1);
-    // The budget rises only once the timer is queued.
-    SetScriptTimer(mission.GetScriptName(), time);
+    // The count rises first: a time the queue refuses leaves it raised (a load counts the timers
+    // again).
     lua_pushinteger(L, count + 1);
     lua_setfield(L, type, "T_COUNT");
     lua_pop(L, 1);
+    SetScriptTimer(mission.GetScriptName(), time);
     return 0;
 }
 
@@ -187,9 +188,9 @@ int Global_DeleteTimer(CLuaState& state)
     bool allowed = false;
     if (event != nullptr && event->GetClassId() == CEventMission::CLASS_ID)
         allowed = static_cast<CEventMission*>(event)->mission == mission.GetHandle();
-    // A play-time timer, too, only by its own mission.
+    // A play-time timer of any mission.
     else if (event != nullptr && event->GetClassId() == CEventRealTimeTimer::CLASS_ID)
-        allowed = static_cast<CEventRealTimeTimer*>(event)->mission == mission.GetHandle();
+        allowed = true;
     if (!allowed || !DestroyEvent(event))
         throw CScriptError("LUAGlobal_DeleteEvent - Error executing function!");
     return 0;

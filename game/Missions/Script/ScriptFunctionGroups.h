@@ -5,11 +5,15 @@
 #include "Missions/Script/ScriptRegistration.h"
 
 #include <span>
+#include <string>
 
 // The player, the clock, towns, nations, regions, sea-marker places and chance.
 std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
 // Logbook, letters, map letters, chronicle, messages, sound, switches, speed and saving.
 std::span<const SScriptFunctionEntry> GlobalInterfaceFunctions();
+// The voice file a script names, in the voice folder "music/voice/": a bare file name, or one
+// already under that folder (either slash, any case); empty for any other name.
+std::string VoiceFilePath(const std::string& name);
 // Towns.
 std::span<const SScriptFunctionEntry> TownFunctions();
 // Convoys, ships and captains.

@@ -371,6 +371,15 @@ std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
     return smallOnly ? std::uint8_t(column) : large[level][column];
 }
 
+bool CSchiff::StartRepair(std::uint32_t ticks)
+{
+    if (m_state != SHIPSTATE_TOWN && m_state != SHIPSTATE_ISLAND)
+        return false;
+    CEventShipRepair::CreateEvent(m_handle, ticks);
+    m_state = m_state == SHIPSTATE_TOWN ? SHIPSTATE_TOWNREP : SHIPSTATE_ISLANDREP;
+    return true;
+}
+
 void CSchiff::EndRepair()
 {
     if (m_state == SHIPSTATE_TOWNREP)

@@ -120,6 +120,9 @@ public:
     // Places the ship without the place's lists (pirate islands keep their own).
     void SetLocationRaw(std::uint32_t location, std::uint32_t state);
 
+    // Starts a ship's repair lasting the ticks: only for a ship lying in a town (state 2, then 3)
+    // or at a pirate island (7, then 8), with its repair event queued; false otherwise.
+    bool StartRepair(std::uint32_t ticks);
     // Ends a ship's repair in a town (back to lying in the town) or at a pirate island.
     void EndRepair();
     void MemoryWrite(CMemStream& stream) const;

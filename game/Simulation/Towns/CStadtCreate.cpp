@@ -149,7 +149,9 @@ void CStadtCreate::InitTown(const CTownDataList& towns, unsigned k, CStadt& town
     town.InitLayout(uint8_t(k), false, &towns);
     const uint8_t nation = towns.GetNation(k);
     if (nation >= 4 || g_Welt.GetNation(nation) == nullptr)
-        throw NOrvane::CException(0, "CStadtCreate: Invalid Nation");
+        throw NOrvane::CException(0, "CStadtCreate: Invalid Nation (town %u \"%s\" in %s)", k,
+                                  NTownData::GetTownName(k) != nullptr ? NTownData::GetTownName(k) : "?",
+                                  NTownData::kStaedteIni);
     town.AddToNation(nation);
     const uint32_t handle = town.GetHandle().GetValue();
     if (towns.IsGovernorSeat(k)) {

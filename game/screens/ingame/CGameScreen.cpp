@@ -22,11 +22,13 @@
 #include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 #include "townview/CLightningView.h"
 
 #include "Src/CDrawable.h"
@@ -138,10 +140,37 @@ void CGameScreen::Init(CGameMenu* menu)
     g_pShipSymbols = &m_shipSymbols->Sheets();
     BindHotKeys();
     CreateSeaMap();
+    // A save keeps what the screen shows: the town of an open town view, else the sea map's
+    // position, and the selected convoy.
+    CGameInfo::SetScreenView([this] {
+        CGameInfo::SScreenView view;
+        view.townViewOpen = m_viewMode == TOWN && m_town.Resolve() != nullptr;
+        view.town = m_town;
+        view.seaMapExists = m_seaMap != nullptr;
+        if (m_seaMap) {
+            view.scrollX = std::uint16_t(std::max(0, m_seaMap->Scroll().x));
+            view.scrollY = std::uint16_t(std::max(0, m_seaMap->Scroll().y));
+        }
+        if (m_selection)
+            view.convoy = m_selection->GetFirstConvoyHandle();
+        return view;
+    });
     m_lastMouse = CPoint(0, 0);
     m_initialised = true;
     m_active = true;
     m_keysLocked = false;
+}
+
+void CGameScreen::ApplySavedView()
+{
+    if (m_viewMode == SEA_MAP) {
+        if (m_seaMap)
+            m_seaMap->ScrollTo(g_GameInfo.mapViewX, g_GameInfo.mapViewY);
+        CMapObjectList::Get().UpdateVisibility();
+    }
+    const CConvoyHandle convoy = g_GameInfo.GetCurrentConvoy();
+    if (m_selection && convoy.Resolve() != nullptr)
+        m_selection->SelectConvoy(convoy);
 }
 
 void CGameScreen::Connect()
@@ -196,14 +225,11 @@ void CGameScreen::BindHotKeys()
     bind(HOTKEY_SLOW_DOWN, &CGameScreen::HotkeySlowDown);
     bind(HOTKEY_CENTER_SELECTION, &CGameScreen::HotkeyCenterSelection);
     // One filter per table for every game: it asks the screen of the running game, if any.
-    static CHotKeyTable* filtered = nullptr;
-    if (filtered != g_pHotKeys) {
-        filtered = g_pHotKeys;
-        g_pHotKeys->AddAnyKeyHandler([](int id) {
-            const CGameScreen* screen = GetGameScreen();
-            return screen == nullptr || screen->IsHotkeyAllowed(id);
-        });
-    }
+    static const char FILTER = 0;
+    g_pHotKeys->AddAnyKeyHandlerOnce(&FILTER, [](int id) {
+        const CGameScreen* screen = GetGameScreen();
+        return screen == nullptr || screen->IsHotkeyAllowed(id);
+    });
 }
 
 void CGameScreen::Shutdown()
@@ -212,6 +238,7 @@ void CGameScreen::Shutdown()
     if (!m_initialised && !m_seaMap && !m_selection && !m_townMode)
         return;
     InstallInput(nullptr);
+    CGameInfo::SetScreenView(nullptr);
     Reset();
     DestroyTownMode();
     DestroySeaMap();

@@ -55,6 +55,9 @@ public:
     bool IsActive() const { return m_active; }
 
     void SetViewMode(int mode);
+    // A loaded game's view as its savegame keeps it: the sea map at the saved position (when the
+    // town view is not shown) with the map objects' visibility, and the saved convoy selected.
+    void ApplySavedView();
     int GetViewMode() const { return m_viewMode; }
     int GetPreviousViewMode() const { return m_previousViewMode; }
     void ShowSeaMap(bool show);

@@ -9,10 +9,13 @@
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
+#include "screens/trade/CEnterpriseInfoPanel.h"
+#include "screens/trade/CShipyardScreen.h"
 
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -104,6 +107,8 @@ struct STownWindows {
     std::unique_ptr<CBaseControl> dialog;  // town info, inhabitants or the political map
     std::unique_ptr<CTabControl> routeDialog;
     std::unique_ptr<CAutoTradeSaveLoad> routeList;  // the route dialog's page
+    std::unique_ptr<CShipyardScreen> shipyard;
+    std::vector<std::unique_ptr<CEnterpriseInfoPanel>> enterprisePanels;
     std::array<CGameMenu::SBuildingPanel, 3> panels;
     int panelWindow = -1;  // ENTERPRISE or RESIDENCE while its panels are filled
     std::uint8_t kind = 0;
@@ -196,6 +201,8 @@ void CloseTabWindow(CGameMenu& menu, STownWindows& w)
     if (CInterfaceBar* bar = menu.GetInterfaceBar())
         bar->CloseTabWindow();
     w.pages.clear();
+    w.shipyard.reset();
+    w.enterprisePanels.clear();
 }
 
 }  // namespace
@@ -527,7 +534,9 @@ void CGameMenu::OpenShipyard()
     if (!tabs)
         return;
     STownWindows& w = Windows(m_townWindows);
-    CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDTM_GEBAEUDE_WERFT");
+    w.shipyard = std::make_unique<CShipyardScreen>();
+    w.shipyard->SetTown(town);
+    CShipyardScreen* page = w.shipyard.get();
     const std::int32_t value = Value(town);
     OpenWindow(
         SHIPYARD,
@@ -546,6 +555,12 @@ void CGameMenu::OpenShipyard()
     }
     AddTab(*tabs, 0x5350, page, "IDT_HAF_NAME", 62);
     AddTab(*tabs, 0x5450, page, "IDT_HAF_REPAIR", 9);
+    // Each tab is a mode of the one page.
+    const std::weak_ptr<void> alive = page->AliveToken();
+    tabs->signalTabChanged.connect([page, alive](int key, int) {
+        if (!alive.expired() && key >= 0x5150 && key <= 0x5450 && (key & 0xff) == 0x50)
+            page->SetMode((key >> 8) - 0x51);
+    });
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler([this] { CloseWindow(SHIPYARD); });
     tabs->SetUpdateInterval(kRefreshMs);
@@ -557,6 +572,14 @@ void CGameMenu::OpenShipyard()
     SetMenuOpen(13, state);
     NGameMenuEvents::Raise(13, 0, 1, value, -1);
     NOrvane::Log().Write(4, ("GameMenu: shipyard of town " + std::to_string(value) + " open\n").c_str());
+    for (const std::int32_t key : tabs->TabKeys())
+        if (const CTabEntry* tab = tabs->FindTab(key); tab && tab->button) {
+            NVelLib::CPoint at;
+            tab->button->AbsPos(at);
+            NOrvane::Log().Write(4, ("GameMenu: shipyard tab " + std::to_string(key) + " at " + std::to_string(at.x) +
+                                     " " + std::to_string(at.y) + "\n")
+                                        .c_str());
+        }
 }
 
 void CGameMenu::OpenAutoTradeRoutes()
@@ -632,6 +655,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         return;
     tabs->Clear();
     w.pages.clear();
+    w.enterprisePanels.clear();
     const CHouse* house = town->GetHouseByHandle(building);
     const CKontor* office = house ? house->GetOwner().Resolve() : nullptr;
     const CHaendlerHandle owner = office ? office->GetOwner() : CHaendlerHandle();
@@ -649,20 +673,31 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
         panel(1, finished ? 2 : 3);
     if (finished && players)
         panel(2, 4);
+    // An enterprise's panels show it; a residence's pages come later.
+    const auto page = [&](int i, const char* caption) -> CBaseControl* {
+        if (kind >= 16)
+            return AddPage(w, kUnavailableScreen, caption);
+        const CGameMenu::SBuildingPanel& p = w.panels[std::size_t(i)];
+        auto made = std::make_unique<CEnterpriseInfoPanel>();
+        made->SetType(p.mode);
+        made->SetBuilding(p.town, p.kind, p.owner, p.building);
+        made->done.connect([&menu] { menu.RebuildBuildingWindowLater(); });
+        made->confirmDemolition = [&menu](CGebaeudeHandle h) { menu.ConfirmDemolition(h); };
+        w.enterprisePanels.push_back(std::move(made));
+        return w.enterprisePanels.back().get();
+    };
     const char* caption = kind < 16 ? "IDT_FAC_BETRIEB_INFO" : "IDTM_GEBAEUDE_WOHNGEBAEUDE";
-    AddTab(*tabs, keys.info, AddPage(w, kUnavailableScreen, caption), "IDT_FAC_BETRIEB_INFO", 47);
+    AddTab(*tabs, keys.info, page(0, caption), "IDT_FAC_BETRIEB_INFO", 47);
     if (trade) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
-        AddTab(*tabs, keys.trade, page, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
+        CBaseControl* tradePage = page(1, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN");
+        AddTab(*tabs, keys.trade, tradePage, finished ? "IDT_FAC_VERKAUFEN" : "IDT_FAC_KAUFEN", finished ? 42 : 41);
         if (!finished && warehouseRule) {
             const CKontor* own = FindKontor(GetPlayerHandle(), town->GetHandle());
             tabs->EnableTab(keys.trade, own && own->GetLink().warehouses > 0);
         }
     }
-    if (finished && players) {
-        CBuildingPage* page = AddPage(w, kUnavailableScreen, "IDT_FAC_DESTROY");
-        AddTab(*tabs, keys.demolish, page, "IDT_FAC_DESTROY", 46);
-    }
+    if (finished && players)
+        AddTab(*tabs, keys.demolish, page(2, "IDT_FAC_DESTROY"), "IDT_FAC_DESTROY", 46);
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler(close);
     tabs->SelectTab(keys.info);

@@ -28,8 +28,10 @@
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
+#include "screens/trade/CBuildMenu.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
 
@@ -225,13 +227,10 @@ void CGameMenu::RegisterHotkeys(CGameScreen* screen)
         };
         g_pHotKeys->SetKeyHandlers(HELP_SHORTCUT, &helpOn, &helpOff);
         bind(SHORTCUT_QUICK_SAVE, nullptr, &CGameMenu::QuickSaveKey);
-        // One gate per table for the whole process: it asks the menu registered now, if any.
-        static CHotKeyTable* gated = nullptr;
-        if (gated != g_pHotKeys) {
-            gated = g_pHotKeys;
-            g_pHotKeys->AddAnyKeyHandler(
-                [](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
-        }
+        // One gate per table: it asks the menu registered now, if any.
+        static const char GATE = 0;
+        g_pHotKeys->AddAnyKeyHandlerOnce(
+            &GATE, [](int id) { return g_registeredMenu == nullptr || g_registeredMenu->AllowHotkey(id); });
     }
     g_registeredMenu = this;
     m_npcConnections.push_back(CNPC::ChangedSignal().connect([this](CNPCHandle npc) { OnNPCDialogChanged(npc); }));
@@ -318,6 +317,8 @@ bool CGameMenu::AllowHotkey(int id)
 void CGameMenu::ResetForLoad()
 {
     CloseAllWindows(false);
+    // The ship information panels read the town view's harbour, which goes with the view.
+    ClearShipInfo();
     while (!m_boxes.empty())
         CloseMessageBox(nullptr);
     m_gameWasStopped = false;
@@ -821,8 +822,17 @@ void CGameMenu::OpenConstructionMenu(bool licenceRequired)
     CTabControl* tabs = OpenRoom(CONSTRUCTION_MENU, "TMPL_ConstructionMenu", 18);
     if (tabs == nullptr)
         return;
-    // The build menu comes with later work: its categories show so.
-    m_buildMenuPage = std::make_unique<CUnavailablePage>();
+    auto buildMenu = std::make_unique<CBuildMenu>();
+    buildMenu->SetTown(town->GetHandle());
+    buildMenu->view = [this]() -> CLightningView* {
+        CTownMode* mode = Screen() != nullptr ? Screen()->GetTownMode() : nullptr;
+        return mode != nullptr ? mode->View() : nullptr;
+    };
+    buildMenu->overlays = [this](bool on) {
+        if (m_shipInfo)
+            m_shipInfo->SetEnabled(on);
+    };
+    m_buildMenuPage = std::move(buildMenu);
     FillConstructionTabs(false);
     tabs->SetUpdateInterval(2000);
 }
@@ -887,11 +897,15 @@ void CGameMenu::OnConstructionTabChanged(int key, int)
         if (m_currentVideo == 4 || m_currentVideo == 63)
             StopVideo();
         sub = key == 0x1234 ? 14 : key == 0x4321 ? 15 : 16;
+        if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get()))
+            buildMenu->ShowCategory(key == 0x1234 ? 1 : key == 0x4321 ? 2 : 3);
         break;
     case MASTER_TAB:
         if (tabs != nullptr && m_characterPage)
             if (CNPC* master = CharacterOf(tabs->GetTabData(key)))
                 PutCharacterIntoPage(*master, *tabs);
+        if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get()))
+            buildMenu->ShowCategory(0);
         sub = 13;
         break;
     default:

@@ -20,6 +20,7 @@
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/LogbookPages.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
@@ -168,6 +169,8 @@ struct SPendingTabWindow {
     std::size_t pageCount;
     std::unique_ptr<CTabControl> STradeWindowState::*control;
     std::vector<std::unique_ptr<CBaseControl>> STradeWindowState::*pages;
+    // The window's own page of a slot, null where the page to come stands.
+    std::unique_ptr<CBaseControl> (*makePage)(std::size_t slot);
 };
 
 // Shows a tab window of the menu's own at its dialog place, in front.
@@ -190,8 +193,16 @@ CTabControl* OpenPendingTabWindow(CGameMenu& menu, const SPendingTabWindow& d)
     std::unique_ptr<CTabControl> tabs;
     try {
         tabs = NewTabWindow(TAB_SCREEN);
-        for (std::size_t i = 0; i < d.pageCount; ++i)
-            pages.push_back(PendingPage(tabs->GetRoot()));
+        for (std::size_t i = 0; i < d.pageCount; ++i) {
+            std::unique_ptr<CBaseControl> page = d.makePage(i);
+            if (page) {
+                page->Create(tabs->GetRoot());
+                page->Show(false);
+            } else {
+                page = PendingPage(tabs->GetRoot());
+            }
+            pages.push_back(std::move(page));
+        }
         for (std::size_t i = 0; i < d.tabCount; ++i)
             tabs->AddTab(d.tabs[i].key, pages[std::size_t(d.pageOf[i])].get(), NVelLib::CPoint(0, 0),
                          LoadText(d.tabs[i].text), d.tabs[i].icon, nullptr, true, false);
@@ -354,21 +365,28 @@ void CGameMenu::OpenLogbook()
     CloseAllWindows(false);
     // Messages and missions share a page; the other pages come with the logbook's pages.
     static constexpr int pageOf[8] = {0, 0, 1, 2, 3, 4, 5, 6};
-    CTabControl* tabs = OpenPendingTabWindow(*this, {LOGBOOK, 1, "logbook", LOGBOOK_TABS, pageOf, 8, 7,
-                                                     &STradeWindowState::logbook, &STradeWindowState::logbookPages});
+    CTabControl* tabs =
+        OpenPendingTabWindow(*this, {LOGBOOK, 1, "logbook", LOGBOOK_TABS, pageOf, 8, 7, &STradeWindowState::logbook,
+                                     &STradeWindowState::logbookPages, &NLogbookPages::MakeLogbookPage});
     if (tabs == nullptr)
         return;
     CTabControl& tabControl = *tabs;
+    if (TradeWindows().logbookPages.size() > 3)
+        NLogbookPages::ConnectProblemTown(TradeWindows().logbookPages[3].get(),
+                                          [this](std::uint32_t town) { OnProblemTownChosen(town); });
     tabControl.SetCloseHandler([this] { CloseLogbook(); });
     tabControl.SetUpdateInterval(2000);
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnLogbookTabChanged));
     ShowTabWindow(tabControl);
-    // The messages page has no start mode of its own yet: the logbook opens on the messages.
-    tabControl.SelectTab(0x111);
+    // The player's newest entry chooses the tab: the messages, or the missions in their mode.
+    tabControl.SelectTab(NLogbookPages::LogbookStartTab());
 }
 
 void CGameMenu::OnLogbookTabChanged(int key, int)
 {
+    STradeWindowState& w = TradeWindows();
+    if (!w.logbookPages.empty())
+        NLogbookPages::OnLogbookTab(w.logbookPages.front().get(), key);
     SMenuState state;
     state.tab = key;
     SetMenuOpen(1, state);
@@ -402,9 +420,9 @@ void CGameMenu::OpenChronicle()
     CloseAllWindows(false);
     // Events, nations, pirates, towns and one statistics page for the last three tabs.
     static constexpr int pageOf[7] = {0, 1, 2, 3, 4, 4, 4};
-    CTabControl* tabs =
-        OpenPendingTabWindow(*this, {CHRONICLE, 2, "chronicle", CHRONICLE_TABS, pageOf, 7, 5,
-                                     &STradeWindowState::chronicle, &STradeWindowState::chroniclePages});
+    CTabControl* tabs = OpenPendingTabWindow(*this, {CHRONICLE, 2, "chronicle", CHRONICLE_TABS, pageOf, 7, 5,
+                                                     &STradeWindowState::chronicle, &STradeWindowState::chroniclePages,
+                                                     &NLogbookPages::MakeChroniclePage});
     if (tabs == nullptr)
         return;
     CTabControl& tabControl = *tabs;
@@ -419,12 +437,15 @@ void CGameMenu::OpenChronicle()
 
 void CGameMenu::OnChronicleTabChanged(int key, int)
 {
-    // The statistics page's mode: 0 inhabitants, 1 towns, 2 goods, -1 another tab. The page
-    // comes later; the mode is kept in the menu's record of the chronicle.
+    // The statistics page's mode: 0 inhabitants, 1 towns, 2 goods, -1 another tab, kept in the
+    // menu's record of the chronicle and given to the page.
     SMenuState state;
     state.tab = key;
     state.category = key == 0xcc ? 0 : key == 0xdd ? 1 : key == 0xee ? 2 : -1;
     SetMenuOpen(2, state);
+    STradeWindowState& w = TradeWindows();
+    if (w.chroniclePages.size() > 4)
+        NLogbookPages::OnChronicleTab(w.chroniclePages[4].get(), key);
 }
 
 void CGameMenu::CloseChronicle()

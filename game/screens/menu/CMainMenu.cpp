@@ -63,6 +63,7 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         {},
         {},
         {},
+        {},
     };
     return hooks;
 }
@@ -897,6 +898,8 @@ void CMainMenu::LoadGameInGame(const std::string& name)
     Hooks().stopMusic();
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->End();
+    if (Hooks().rebuildGameView)
+        Hooks().rebuildGameView();
     m_sequencer->NextStep();
     RunGameClock();
 }

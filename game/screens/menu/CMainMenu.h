@@ -176,6 +176,8 @@ public:
         std::function<void()> leaveGame;
         // The end of the program after a fault that lets no game go on (exit status 1).
         std::function<void()> quitFailed;
+        // After a load in game: the previous game's view goes and the loaded game's is built.
+        std::function<void()> rebuildGameView;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.

@@ -391,6 +391,16 @@ bool CSavegameOverview::LoadAllowed() const
     return m_controller ? m_controller->IsLoadingAllowed() : true;
 }
 
+bool CSavegameOverview::SelectedReadable() const
+{
+    // A savegame marked "cannot be read" is not offered for loading; one whose header has not
+    // been read yet is judged once it is.
+    if (m_selected < 0 || m_selected >= static_cast<int>(m_entries.size()))
+        return false;
+    const CSavegameEntryRecord& e = *m_entries[static_cast<std::size_t>(m_selected)];
+    return !e.headerRead || e.header != nullptr;
+}
+
 bool CSavegameOverview::SaveAllowed() const
 {
     return m_controller ? m_controller->IsSavingAllowed() : true;
@@ -402,7 +412,7 @@ void CSavegameOverview::UpdateButton(int id)
         return;
     const bool selected = m_selected >= 0;
     if (id == BUTTON_LOAD)
-        m_board->EnableButton(id, selected && LoadAllowed() && m_ready);
+        m_board->EnableButton(id, selected && SelectedReadable() && LoadAllowed() && m_ready);
     else if (id == BUTTON_SAVE)
         m_board->EnableButton(id, !m_editText.empty() && SaveAllowed() && m_ready);
     else if (id == BUTTON_DELETE)

@@ -142,6 +142,7 @@ private:
     void EndQuestion();
     void SaveNamed(const std::string& name);
     bool LoadAllowed() const;
+    bool SelectedReadable() const;
     bool SaveAllowed() const;
 
     CMenuHost* m_controller = nullptr;

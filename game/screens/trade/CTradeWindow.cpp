@@ -751,6 +751,8 @@ void CTradeWindow::Transfer(const Party& from, const Party& to, int item, std::i
                       : to.kind == KIND_KONTOR ? CKontorHandle(to.handle).Resolve()
                                                : nullptr;
     const bool goodsLike = !cargo || item == ROW_SETTLERS;
+    // An office keeps every good and the weapons, but neither sailors nor settlers.
+    const bool officeItem = !cargo || item < ROW_SAILORS;
     const std::int32_t before = HeldOfItem(from, to, item);
     std::uint32_t code = 0;
     if (from.kind == KIND_TOWN && to.kind == KIND_CONVOY && convoy != nullptr) {
@@ -771,26 +773,26 @@ void CTradeWindow::Transfer(const Party& from, const Party& to, int item, std::i
         else
             goods.SellEquipmentToTown(kind, count);
         code = CEventGameMenu::CODE_SELL_GOODS;
-    } else if (from.kind == KIND_TOWN && to.kind == KIND_KONTOR && kontor != nullptr && item < ROW_SAILORS) {
+    } else if (from.kind == KIND_TOWN && to.kind == KIND_KONTOR && kontor != nullptr && officeItem) {
         if (cargo)
             kontor->BuyEquipmentFromTown(kind, count);
         else
             kontor->BuyGoodsFromTown(good, count, false);
         code = CEventGameMenu::CODE_BUY_GOODS;
-    } else if (from.kind == KIND_KONTOR && to.kind == KIND_TOWN && kontor != nullptr && item < ROW_SAILORS) {
+    } else if (from.kind == KIND_KONTOR && to.kind == KIND_TOWN && kontor != nullptr && officeItem) {
         if (cargo)
             kontor->SellEquipmentToTown(kind, count);
         else
             kontor->SellGoodsToTown(good, count, false);
         code = CEventGameMenu::CODE_SELL_GOODS;
-    } else if (from.kind == KIND_KONTOR && to.kind == KIND_CONVOY && convoy != nullptr && item < ROW_SAILORS) {
+    } else if (from.kind == KIND_KONTOR && to.kind == KIND_CONVOY && convoy != nullptr && officeItem) {
         CConvoyGoods goods(*convoy);
         if (cargo)
             goods.TakeEquipmentFromKontor(kind, count);
         else
             goods.TakeFromKontor(good, count);
         code = CEventGameMenu::CODE_LOAD_GOODS;
-    } else if (from.kind == KIND_CONVOY && to.kind == KIND_KONTOR && convoy != nullptr && item < ROW_SAILORS) {
+    } else if (from.kind == KIND_CONVOY && to.kind == KIND_KONTOR && convoy != nullptr && officeItem) {
         CConvoyGoods goods(*convoy);
         if (cargo)
             goods.StoreEquipment(kind, count);

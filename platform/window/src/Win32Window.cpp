@@ -280,6 +280,23 @@ void Translate(GameWindow& w, const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             w.queue.push_back({WM_KILLFOCUS, 0, 0});
             break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            // A window shown or restored again is the active one, as on Windows: it asks for the
+            // keyboard focus (without a window manager nobody else gives it back) and is drawn
+            // again, its sound with it.
+            if (w.window)
+                SDL_RaiseWindow(w.window);
+            w.exposed = true;
+            w.queue.push_back({WM_SETFOCUS, 0, 0});
+            w.queue.push_back({WM_ERASEBKGND, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // A hidden or minimised window is no longer the active one, as on Windows: it gives
+            // up the keyboard focus (and with it the sound) whether the display says so or not.
+            w.queue.push_back({WM_KILLFOCUS, 0, 0});
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             // What the window showed may be lost: the next picture is shown whatever it is,
             // and the background is erased first.

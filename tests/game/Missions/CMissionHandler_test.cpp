@@ -354,7 +354,7 @@ TEST_F(MissionRuntime, PopupsAndTimersActForTheCallingMission)
     RunChunk("Script_SetTimer(2000) Script_SetTimer(3000)");
     EXPECT_EQ(TypeCount("A", "T_COUNT"), 2);
     EXPECT_NE(Error([&] { RunChunk("Script_SetTimer(10)"); }).find("invalid start time"), std::string::npos);
-    EXPECT_EQ(TypeCount("A", "T_COUNT"), 2);
+    EXPECT_EQ(TypeCount("A", "T_COUNT"), 3) << "raised before the queue refuses the time";
     // A script timer is no mission timer: deleting it is refused; the mission's own timer goes.
     CEventIterator it;
     it.Reset(CEventScriptTimer::CLASS_ID);
@@ -368,7 +368,7 @@ TEST_F(MissionRuntime, PopupsAndTimersActForTheCallingMission)
     RunChunk("Global_CreatePopup() Global_CreateGoodsPopup({5}, {100, 7})");
     CMission::PopCalled();
     CMission::OnScriptTimer("A");
-    EXPECT_EQ(TypeCount("A", "T_COUNT"), 1);
+    EXPECT_EQ(TypeCount("A", "T_COUNT"), 2);
     EXPECT_EQ(Error([] { CMission::OnScriptTimer("Gone"); }), "CMission::OnScriptTimer - Error executing function");
     // The popup's texts come from the mission.
     CEventPopupText texts;
@@ -378,6 +378,28 @@ TEST_F(MissionRuntime, PopupsAndTimersActForTheCallingMission)
     EXPECT_EQ(texts.Button(2), u"IDX OUT OF BOUNDS");
     a->Call(CEventPopupClose(1, 2));
     EXPECT_EQ(Log().back(), "close 2");
+}
+
+// A mission deletes a play-time timer of any mission, but a mission timer only of its own.
+TEST_F(MissionRuntime, APlayTimeTimerOfAnotherMissionIsDeletedItsMissionTimerIsNot)
+{
+    CMission::LoadScriptPath("");
+    RunChunk("function G.OnInit(self) return 1 end function G.OnCreate(self) end");
+    const CMissionHandle a = Create("A");
+    const CMissionHandle g = Create("G");
+    ASSERT_FALSE(a.IsEmpty());
+    ASSERT_FALSE(g.IsEmpty());
+    CMission::PushCalled(g.Resolve());
+    RunChunk("rt = Global_CreateRTTimer(5, 1) mt = Global_CreateTimer(1001)");
+    CMission::PopCalled();
+    CMission::PushCalled(a.Resolve());
+    EXPECT_NE(
+        Error([&] { RunChunk("Global_DeleteTimer(mt)"); }).find("LUAGlobal_DeleteEvent - Error executing function!"),
+        std::string::npos);
+    EXPECT_NO_THROW(RunChunk("Global_DeleteTimer(rt)"));
+    EXPECT_NE(Error([&] { RunChunk("Global_DeleteTimer(rt)"); }).find("LUAGlobal_DeleteEvent"), std::string::npos)
+        << "gone after the first delete";
+    CMission::PopCalled();
 }
 
 TEST_F(MissionRuntime, AFailingTimerCallbackIsReportedAndTheOtherTimersRun)
@@ -481,6 +503,22 @@ Bytes OldBlock(const std::string* globals, std::uint32_t handle, const std::stri
     U32(b, handle);
     Text(b, vtb);
     return b;
+}
+
+// A script that puts something other than a table under GLOBALS still leaves a loadable save: it
+// holds an empty table, which loads and saves the same again.
+TEST_F(MissionRuntime, GlobalsThatAreNoTableSaveAsAnEmptyTable)
+{
+    CMission::LoadScriptPath("");
+    for (const char* value : {"5", "'text'", "nil", "function() end", "true"}) {
+        RunChunk(std::string("GLOBALS = ") + value);
+        EXPECT_EQ(GetMissionHandler().GetGlobalsText(), "GLOBALS = {\n\n}") << value;
+        const Bytes first = Save();
+        GetMissionHandler().Reset();
+        ASSERT_NO_THROW(Load(first, 1089)) << value;
+        EXPECT_EQ(Save(), first) << value;
+        RunChunk("GLOBALS.after = 1");
+    }
 }
 
 TEST_F(MissionRuntime, MissionsSurviveSaveAndLoadByteForByte)

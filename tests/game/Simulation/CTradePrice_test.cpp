@@ -29,6 +29,9 @@ class Prices : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_gameSource = CTradePrice::GetSource();
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            m_basePrices[g] = CTradePrice::GetBasePrice(g);
         SetFASS(1000);
         for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
             CTradePrice::SetBasePrice(g, 100);
@@ -53,11 +56,16 @@ protected:
         };
         CTradePrice::SetSource(source);
     }
+    // The game's own source (the towns') comes back for the tests after these.
     void TearDown() override
     {
-        CTradePrice::SetSource({});
+        CTradePrice::SetSource(m_gameSource);
+        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+            CTradePrice::SetBasePrice(g, m_basePrices[g]);
         SetFASS(BUILTIN_FASS);
     }
+    CTradePrice::SSource m_gameSource;
+    std::uint16_t m_basePrices[GOODS_COUNT] = {};
     // A town with thresholds 10, 20, 30 and 40 barrels.
     static CStadtHandle AddTown(std::uint16_t slot, std::int32_t stock, std::int32_t t0 = 10000,
                                 std::int32_t t1 = 20000, std::int32_t t2 = 30000, std::int32_t t3 = 40000)

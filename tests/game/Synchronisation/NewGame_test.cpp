@@ -5,6 +5,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -16,8 +17,10 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/ProductionData.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
@@ -31,6 +34,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -261,6 +265,42 @@ TEST_F(NewGame, ALoadIntoARunningGamePlaysOnAsALoadFromTheReset)
     EXPECT_EQ(FirstDifference(saved, Bytes()), "identical");
     days(25);
     EXPECT_EQ(FirstDifference(playedOn, Bytes()), "identical");
+}
+
+// The tables a savegame does not hold come back from the data files with a load: a save loaded
+// where the tables hold other values (as a fresh process holds its built-in defaults) has the new
+// game's base prices, workshop outputs, consumption and building goods again.
+TEST_F(NewGame, ALoadedGameReadsTheGoodsPricesAndBuildingTablesAsItsNewGameDid)
+{
+    g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });
+    g_GameFlow.StartNewGame();
+    g_GameFlow.autoSavePeriod = 0;
+    ASSERT_TRUE(g_GameFlow.SaveGame("tables"));
+    std::array<std::uint16_t, 20> prices{};
+    std::array<std::int32_t, 16> outputs{};
+    for (std::uint8_t g = 0; g < 20; ++g)
+        prices[g] = CTradePrice::GetBasePrice(g);
+    for (unsigned k = 0; k < 16; ++k)
+        outputs[k] = NProduction::GetWorkshopOutput(k);
+    const NProduction::SProductionTables production = NProduction::Tables();
+    const NBuildings::SBuildingGoods building = NBuildings::Table();
+    ASSERT_NE(prices[0], 10);
+    const std::vector<std::uint8_t> saved = Bytes();
+
+    for (std::uint8_t g = 0; g < 20; ++g)
+        CTradePrice::SetBasePrice(g, 10);
+    NProduction::Tables() = NProduction::SProductionTables{};
+    NBuildings::Table() = NBuildings::SBuildingGoods{};
+    g_GameFlow.Reset();
+    ASSERT_TRUE(g_GameFlow.LoadGame("tables"));
+    for (std::uint8_t g = 0; g < 20; ++g)
+        EXPECT_EQ(CTradePrice::GetBasePrice(g), prices[g]) << "good " << int(g);
+    for (unsigned k = 0; k < 16; ++k)
+        EXPECT_EQ(NProduction::GetWorkshopOutput(k), outputs[k]) << "workshop " << k;
+    EXPECT_EQ(std::memcmp(&NProduction::Tables(), &production, sizeof production), 0);
+    EXPECT_EQ(std::memcmp(&NBuildings::Table(), &building, sizeof building), 0);
+    EXPECT_EQ(FirstDifference(saved, Bytes()), "identical");
+    std::remove(NSavegameFile::SavePath("tables").c_str());
 }
 
 // A new game plays at the difficulty of its settings (the player's or the scenario's; one above

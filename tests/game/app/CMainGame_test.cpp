@@ -1,6 +1,8 @@
 // The main game state's own rules: when the interface is refreshed, and which view (with its
 // music) a game starts in.
 #include "app/CMainGame.h"
+
+#include "Frontend2D/TextFormat.h"
 #include "app/CMusicManager.h"
 
 #include "Simulation/Towns/CStadt.h"
@@ -56,6 +58,8 @@ TEST(MainGame, AGameStartsInItsTownOrOnTheSeaMapWithThatViewsMusic)
     g_GameInfo.townView = 0xFFFFFFFFu;
     g_GameFlow.Reset();
     DestroyMusicManager();
+    // The game never left: the format texts it held go as its Leave would let them go.
+    ForgetFormatTexts();
 }
 
 }  // namespace

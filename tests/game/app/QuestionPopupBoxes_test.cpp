@@ -22,9 +22,11 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/StringHelpers.h"
 #include "Src/VelLibGlobals.h"
 
 #include "support/DataFolder.h"
+#include "support/DemoTexts.h"
 #include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 
@@ -232,6 +234,32 @@ TEST_F(QuestionPopupBoxes, TheWelcomeNestsItsIntroAndShipTexts)
     const std::u16string town = NLetterText::TownName(home);
     EXPECT_EQ(shown.text, u"[intro [" + town + u"] [1600]] [ship [12500 gold]] [12500 gold] [100000 gold]");
     EXPECT_EQ(shown.buttons, (std::vector<std::u16string>{u"OK"}));
+    g_GameFlow.Reset();
+}
+
+// The demo data's welcome says the start gold once: its ship text carries it, the main text only
+// the intro, the ship and the first rank's threshold.
+TEST_F(QuestionPopupBoxes, TheDemoWelcomeSaysTheStartGoldOnce)
+{
+    const NTestSupport::CDemoTexts demo;
+    ASSERT_TRUE(demo.Loaded());
+    g_Welt.Init();
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 12345, true);
+    const CStadtHandle home = g_Towns.Alloc();
+    home.Resolve()->AddToNation(0);
+    player.SetHomeTown(home);
+    g_GameInfo.startSettingA = 0;
+    g_Welt.SetTime(1600u * 93440u + 5);
+    const SPopupTexts shown = CQuestionPopups::Compose(popups.Build({33, 0, 0, 0, 0}));
+    // The figures without their group separators.
+    std::u16string figures;
+    for (const char16_t c : shown.text)
+        if (c != u',' && c != u'.' && c != u'\u00a0' && c != u'\'')
+            figures += c;
+    std::size_t times = 0;
+    for (std::size_t at = figures.find(u"12345"); at != std::u16string::npos; at = figures.find(u"12345", at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u) << NVelLib::WStringToString(shown.text, 65001);
     g_GameFlow.Reset();
 }
 

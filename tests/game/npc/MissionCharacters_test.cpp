@@ -7,6 +7,7 @@
 #include "Missions/Script/CScriptContext.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "npc/CCaptainNPC.h"
 #include "npc/CMarketNPC.h"
@@ -288,7 +289,11 @@ TEST_F(MissionCharacters, TheTransferRequestsRules)
     t.AddGoods(3, 10);
     t.AddGoods(3, 5);
     t.AddGoods(24, 5);
-    EXPECT_EQ(t.GetCount(), 1) << "a good twice and a good above 23 are ignored";
+    t.AddGoods(20, 5);
+    t.AddGoods(23, 5);
+    EXPECT_EQ(t.GetCount(), 1) << "a good twice and a good above 19 are ignored";
+    t.AddGoods(19, 5);
+    EXPECT_EQ(t.GetCount(), 2) << "good 19 is the last one taken";
     t.AddGoods(4, -2);
     EXPECT_EQ(t.GetDirection(), CNPCTransfer::FROM_MARKET) << "a negative amount makes a receive request";
     EXPECT_EQ(t.GetCount(), 1);
@@ -306,6 +311,29 @@ TEST_F(MissionCharacters, TheTransferRequestsRules)
     const CNPCTransfer::SCanDeliver beyond = t.CanDeliver(1, convoy->GetHandle().GetValue());
     EXPECT_EQ(beyond.good, 20);
     EXPECT_FALSE(beyond.possible);
+}
+
+// A delivery reports what moved: a hold with less room than the request takes what fits, a
+// stock short of it gives what it holds, and the report says so.
+TEST_F(MissionCharacters, ADeliveryReportsTheBarrelsThatMoved)
+{
+    CKonvoi* convoy = DockedConvoy(town, player);
+    CConvoyGoods goods(*convoy);
+    const std::int16_t room = goods.GetFreeSpace();
+    ASSERT_GT(room, 12);
+    convoy->Goods[0] = std::int16_t(room - 10);
+    CNPCTransfer receive;
+    receive.SetDirection(CNPCTransfer::FROM_MARKET);
+    receive.AddGoods(3, 6);
+    receive.AddGoods(4, 6);
+    EXPECT_EQ(receive.Deliver(convoy->GetHandle().GetValue()), 10) << "ten barrels of room for twelve";
+    EXPECT_EQ(convoy->Goods[3] + convoy->Goods[4], 10);
+
+    CNPCTransfer deliver;
+    deliver.SetDirection(CNPCTransfer::TO_MARKET);
+    deliver.AddGoods(3, 9);
+    EXPECT_EQ(deliver.Deliver(convoy->GetHandle().GetValue()), 6) << "six held of nine asked";
+    EXPECT_EQ(convoy->Goods[3], 0);
 }
 
 TEST_F(MissionCharacters, TheSaveBlocksLoadAsTheyWereAndOlderSavesGetTheirPortraits)

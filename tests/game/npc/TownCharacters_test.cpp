@@ -98,6 +98,34 @@ TEST(NPCAmount, StaysBetweenItsBoundsAndSetsTheArrows)
     EXPECT_EQ(a.GetValue(), 0);
 }
 
+// Near the default maximum a step stops at the maximum instead of running past the 32-bit range
+// (and round to the minimum); one below and one at the maximum too.
+TEST(NPCAmount, AStepNearTheDefaultMaximumStopsThere)
+{
+    const struct {
+        std::int32_t value, step, up;
+    } cases[] = {{2147483640, 10, 2147483647},
+                 {2147483646, 1, 2147483647},
+                 {2147483647, 1, 2147483647},
+                 {2147483637, 10, 2147483647},
+                 {2147483636, 10, 2147483646}};
+    for (const auto& c : cases) {
+        CNPCAmount a;
+        a.SetStep(c.step);
+        a.SetValue(c.value);
+        a.StepUp();
+        EXPECT_EQ(a.GetValue(), c.up) << c.value << " + " << c.step;
+    }
+    CNPCAmount a;
+    a.SetStep(2147483647);
+    a.SetValue(5);
+    a.StepDown();
+    EXPECT_EQ(a.GetValue(), 0);
+    a.StepUp();
+    a.StepUp();
+    EXPECT_EQ(a.GetValue(), 2147483647);
+}
+
 TEST(NPCDialogData, SelectionTextsAndButtonsBeyondTheLast)
 {
     NTestSupport::CDemoTexts texts;

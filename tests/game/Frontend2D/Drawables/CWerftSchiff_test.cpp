@@ -115,3 +115,24 @@ TEST_F(WerftSchiff, TheFadesEndMayDeleteTheDrawable)
     PictureTint(600);
     EXPECT_EQ(ship, nullptr);
 }
+
+TEST_F(WerftSchiff, TheShipShowsFromTheSideInTheMiddleAsThePictureFadesAway)
+{
+    ship->SetShipType(5);
+    ship->StartFadeIn();
+    PictureTint();
+    h.TakeCalls();
+    h.Frame(600);
+    // The side view is blitted full before the shipyard's picture, centred in the 400 x 260.
+    std::string side, picture;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("Blit ", 0) == 0)
+            (c.rfind("Blit 10 20 ", 0) == 0 ? picture : side) = c;
+    ASSERT_FALSE(side.empty());
+    EXPECT_NE(side.find("cc=FFFFFFFF"), std::string::npos) << side;
+    EXPECT_NE(picture.find("cc=00FFFFFF"), std::string::npos) << picture;
+    int x = 0, y = 0, w = 0, hh = 0;
+    ASSERT_EQ(std::sscanf(side.c_str(), "Blit %d %d %*d %*d %d %d", &x, &y, &w, &hh), 4) << side;
+    EXPECT_EQ(x, 10 + (400 - w) / 2);
+    EXPECT_EQ(y, 20 + (260 - hh) / 2);
+}

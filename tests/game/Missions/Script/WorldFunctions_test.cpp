@@ -4,6 +4,7 @@
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptRegistration.h"
 #include "SeaBattle/CBattleConst.h"
 #include "Simulation/CGoods.h"
@@ -1463,6 +1464,36 @@ TEST_F(WorldFunctions, SupplyConsumptionAndGoodsRewards)
     }
     player->SetRankPoints(points);
     EXPECT_EQ(Run("Global_CreateTownGoodsEvent(" + town + ", 3, 100, 2)"), "");
+}
+
+// A voice a script names plays only from the voice folder: a bare file name, or one already under
+// the folder with either slash and any case; any other name plays nothing.
+TEST(VoiceFilePath, OnlyABareFileNameUnderTheVoiceFolder)
+{
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"Gast_00.mp3", "music/voice/Gast_00.mp3"},
+        {"music\\voice\\Gast_00.mp3", "music/voice/Gast_00.mp3"},
+        {"MUSIC/Voice/Gast_00.mp3", "music/voice/Gast_00.mp3"},
+        {"music/voice/", ""},
+        {"", ""},
+        {"music/voice/../../options.dat", ""},
+        {"../options.dat", ""},
+        {"..", ""},
+        {".hidden", ""},
+        {"/etc/passwd", ""},
+        {"C:\\voice.mp3", ""},
+        {"music/Gast_00.mp3", ""},
+        {"sub/Gast_00.mp3", ""},
+        {"music/voice/sub/Gast_00.mp3", ""},
+        {"Gast\n.mp3", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VoiceFilePath(c.name), c.path) << c.name;
+    EXPECT_EQ(VoiceFilePath(std::string(128, 'a')), "music/voice/" + std::string(128, 'a'));
+    EXPECT_EQ(VoiceFilePath(std::string(129, 'a')), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/trade/CShipyardScreen.h"
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/DialogTextParts.h"
@@ -162,11 +163,15 @@ TEST_F(BuildingWindows, AShipyardOfAPlainTownOffersRenameAndRepairOnRepairWithTh
     EXPECT_EQ(videos, std::vector<std::string>{"videos/innenraeume/kleine_werft.wmv"});
     EXPECT_EQ(menu.CurrentVideo(), 1);
     EXPECT_EQ(events.back(), "13,0,1," + TownValue() + ",-1");
-    // Its page says that it is not there yet.
-    const CBaseControl* page = menu.BuildingPage(0x5450);
+    // Both tabs show the shipyard's page, in the mode of the tab.
+    const auto* page = dynamic_cast<const CShipyardScreen*>(menu.BuildingPage(0x5450));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(NDialogTextParts::Text(page->OptionalControl("SFE_Text")), LoadText("IDTM_PAGE_NOT_AVAILABLE"));
-    EXPECT_FALSE(LoadText("IDTM_PAGE_NOT_AVAILABLE").empty());
+    EXPECT_EQ(menu.BuildingPage(0x5350), page);
+    EXPECT_EQ(page->GetMode(), CShipyardScreen::MODE_REPAIR);
+    EXPECT_EQ(page->GetTown(), town->GetHandle());
+    EXPECT_NE(page->OptionalControl("WFT_ActionBtn"), nullptr);
+    menu.BuildingTabWindow()->SelectTab(0x5350);
+    EXPECT_EQ(page->GetMode(), CShipyardScreen::MODE_RENAME);
     // Closing stops the shipyard's video and tells the missions.
     menu.CloseWindow(CGameMenu::SHIPYARD);
     EXPECT_EQ(menu.BuildingTabWindow(), nullptr);

@@ -7,6 +7,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
@@ -14,6 +15,8 @@
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -603,11 +607,12 @@ TEST_F(TradeWindows, TheLogbookAndChronicleOpenWithTheirTabsAndTellTheMissions)
     CTabControl& logbook = *menu.TradeWindows().logbook;
     for (std::int32_t key : {0x111, 0x222, 0x333, 0x444, 0x555, 0x666, 0x777, 0x888})
         EXPECT_NE(logbook.FindTab(key), nullptr) << std::hex << key;
-    EXPECT_EQ(logbook.ActiveTabKey(), 0x111);
+    // Without any mission the logbook opens on the missions tab.
+    EXPECT_EQ(logbook.ActiveTabKey(), 0x222);
     events.clear();
-    logbook.SelectTab(0x222);
     logbook.SelectTab(0x111);
-    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 4, 1, -1, -1}, {1, 0, 1, -1, -1}}));
+    logbook.SelectTab(0x222);
+    EXPECT_EQ(events, (std::vector<SMenuEvent>{{1, 0, 1, -1, -1}, {1, 4, 1, -1, -1}}));
     // Opening the chronicle closes the logbook.
     events.clear();
     menu.OpenChronicle();
@@ -619,6 +624,56 @@ TEST_F(TradeWindows, TheLogbookAndChronicleOpenWithTheirTabsAndTellTheMissions)
     menu.CloseChronicle();
     EXPECT_EQ(menu.OpenWindowCount(), 0);
     EXPECT_EQ(events.back(), (SMenuEvent{2, 0, 0, -1, -1}));
+}
+
+// A letter for the player is listed on the messages page, newest first, and its bin deletes it
+// from the game; the list only grows while the page stands in its mode.
+TEST_F(TradeWindows, TheMessagesPageListsThePlayersLetterAndDeletesIt)
+{
+    const CHaendler& trader = *g_Traders.Get(player);
+    std::vector<std::uint32_t> before;
+    for (CObjectHandle h : trader.GetLetters())
+        before.push_back(h.GetValue());
+    g_Traders.Get(player)->SendTownFullLetter(town);
+    CLetterHandle letter;
+    for (CObjectHandle h : trader.GetLetters())
+        if (std::find(before.begin(), before.end(), h.GetValue()) == before.end())
+            letter = CLetterHandle(h);
+    ASSERT_NE(GetLetterHandler().Get(letter), nullptr);
+    ASSERT_EQ(GetLetterHandler().Get(letter)->GetCategory(), 1u);
+    menu.OpenLogbook();
+    CTabControl& logbook = *menu.TradeWindows().logbook;
+    auto* messages = dynamic_cast<CLogbookMessagesPage*>(menu.TradeWindows().logbookPages.front().get());
+    ASSERT_NE(messages, nullptr);
+    const auto id = std::int32_t(letter.GetValue());
+    // A letter is no mission: not listed on the missions tab.
+    logbook.SelectTab(0x222);
+    EXPECT_NE(messages->GetMode(), CLogbookMessagesPage::MODE_LETTERS);
+    EXPECT_EQ(messages->EntryById(id), nullptr);
+    logbook.SelectTab(0x111);
+    EXPECT_EQ(messages->GetMode(), CLogbookMessagesPage::MODE_LETTERS);
+    ASSERT_NE(messages->EntryById(id), nullptr);
+    const std::size_t listed = messages->Entries().size();
+    ASSERT_NE(messages->FindEntryControl(id, "LON_BtnRemove"), nullptr);
+    EXPECT_TRUE(messages->FindEntryControl(id, "LON_BtnRemove")->IsVisible());
+    messages->RemoveMessage(id);
+    EXPECT_EQ(messages->Entries().size(), listed - 1);
+    EXPECT_EQ(messages->EntryById(id), nullptr);
+    EXPECT_EQ(GetLetterHandler().Get(letter), nullptr);
+    EXPECT_EQ(std::uint32_t(trader.GetLetters().GetCount()), before.size());
+}
+
+// The problems page's town signal is the menu's: a chosen town is entered when the player may.
+TEST_F(TradeWindows, TheProblemsPagesChosenTownGoesToTheTownMenu)
+{
+    menu.OpenLogbook();
+    ASSERT_GT(menu.TradeWindows().logbookPages.size(), 3u);
+    auto* problems = dynamic_cast<CProductionProblemsPage*>(menu.TradeWindows().logbookPages[3].get());
+    ASSERT_NE(problems, nullptr);
+    problems->townChosen.emit(0x2ffff);  // no town: nothing
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    problems->townChosen.emit(town.GetValue());
+    EXPECT_EQ(menu.IsWindowOpen(CGameMenu::LOGBOOK), !CGameScreen::CanPlayerEnterTown(town));
 }
 
 TEST_F(TradeWindows, AProblemTownThePlayerMayNotEnterLeavesTheLogbookOpen)

@@ -369,6 +369,8 @@ TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
     {
         std::ofstream(file, std::ios::binary) << "not a savegame";
     }
+    int rebuilds = 0;
+    CMainMenu::Hooks().rebuildGameView = [&] { ++rebuilds; };
     menu.Open(true, true, true);
     RunUntil(menu, [&] { return Shown(menu, 2); });
     menu.Load(name);
@@ -376,10 +378,37 @@ TEST_F(MainMenu, AFailedLoadInGameLeavesTheRunningGameAsItWas)
     std::filesystem::remove(file);
     ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(g_Welt.GetTime(), CGameInfo::RESET_START_TIME + 777) << "the running game is untouched";
+    EXPECT_EQ(rebuilds, 0) << "and so is its view";
     PressBoxButton(menu, 0);
     RunUntil(menu, [&] { return Shown(menu, 2); });
     EXPECT_EQ(menu.CurrentPage(), 2);
     EXPECT_TRUE(switches.empty());
+}
+
+// A load in game that succeeds has the previous game's view torn down and the loaded game's built,
+// once, after the game is read (a refused one touches no view: the test before).
+TEST_F(MainMenu, ALoadInGameBuildsTheViewAnewOnlyWhenTheGameWasRead)
+{
+    int rebuilds = 0;
+    std::uint32_t timeAtRebuild = 0;
+    CMainMenu::Hooks().rebuildGameView = [&] {
+        ++rebuilds;
+        timeAtRebuild = g_Welt.GetTime();
+    };
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME + 555);
+    const std::string name = "inGame" + std::to_string(::getpid());
+    ASSERT_TRUE(g_GameFlow.SaveGame(name));
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME + 777);
+    g_GameFlow.Begin();
+    menu.Open(true, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 2); });
+    menu.Load(name);
+    RunUntil(menu, [&] { return rebuilds > 0; });
+    std::filesystem::remove(GetUserFiles().FilePath(CUserFiles::SAVE) + name + ".tm2");
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(timeAtRebuild, CGameInfo::RESET_START_TIME + 555) << "the view is built for the loaded game";
+    g_GameFlow.Reset();
 }
 
 TEST_F(MainMenu, ALogoThatCannotBeWrittenIsNoticedAndTheStartGoesOn)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A data set whose town ini is cut short (its last town has no nation) in the game's real window on
 # a virtual X display: "New game" and "Set sail" as a player clicks them. The new game cannot be
-# made: a message box over the start menu says why in the refused file's own words, "OK" ends the
-# program in order with exit status 1, and no crash save of the half-made game is written.
+# made: a message box over the start menu says why in the refused file's own words, naming the
+# file and the town; "OK" ends the program in order with exit status 1, and no crash save of the
+# half-made game is written.
 #   bad_towns_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -32,7 +33,7 @@ for _ in $(seq 1200); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-grep -q "Menu: the new game could not be made: CStadtCreate: Invalid Nation" "$log" ||
+grep -q "Menu: the new game could not be made: CStadtCreate: Invalid Nation (town [0-9]* \".*\" in Data/staedte.ini)" "$log" ||
   { echo "window test: the refused town file was not reported"; cat "$log" "$work/run/game.log"; exit 1; }
 wait_for_lines "Menu: message box shown" 1
 kill -0 "$program_pid" 2>/dev/null || { echo "window test: the game ended before the player read why"; cat "$work/run/game.log"; exit 1; }

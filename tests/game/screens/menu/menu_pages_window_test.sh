@@ -3,7 +3,8 @@
 # the mouse and keys: the scenario list with the chosen scenario's panel beside it, the new-game
 # page with that panel still beside it and below the signs, the progress screen with its text,
 # then the running game, Escape, "Save
-# and load", a name typed fast into the name box (shifted letters among them) and Enter. Each
+# and load", a savegame that cannot be read chosen (Load disabled for it), a name typed fast into
+# the name box (shifted letters among them) and Enter. Each
 # screenshot is checked for the signs, the panels' letters where nothing covers them, and the
 # typed name in the box; the savegame is written under the name as typed.
 #   menu_pages_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -42,10 +43,22 @@ answer_start_questions
 focus
 open_in_game_menu
 wait_for_page 2
+# A savegame that cannot be read, older than any other (the last row of the list).
+save="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$save"
+printf 'not a savegame' >"$save/Broken.tm2"
+touch -d '2001-01-01' "$save/Broken.tm2"
 sign 97    # Save and load
 wait_for_page 3
-click 290 608   # the name box
+click 290 180   # the broken savegame, alone in the list
+sleep 3
+# Marked "cannot be read" beside the list, and Load disabled for it.
+shot 03a_unreadable 35 97 159 --disabled 35 --box 640 400 340 40
+click 290 608   # the name box, which took the chosen savegame's name: it goes
 sleep 1
+focus
+DISPLAY=$display xdotool key End
+for _ in $(seq 12); do DISPLAY=$display xdotool key BackSpace; done
 name="Hello World"
 focus
 DISPLAY=$display xdotool type --delay 15 "$name"
@@ -54,7 +67,6 @@ sleep 2
 shot 03_name_typed 35 97 159 --box 56 596 290 24
 focus
 DISPLAY=$display xdotool key Return
-save="$home/data/Orvane Entertainment/Tidemark 2/Save"
 for _ in $(seq 100); do
   [ -f "$save/$name.tm2" ] && break
   sleep 0.1

@@ -437,6 +437,41 @@ TEST_F(TradeWindowTest, OfficeTransfersCarryNoPricesAndTheirOwnCodes)
     EXPECT_EQ(office->GetGoods().GetBarrels(4), 40);
 }
 
+// Every good moves between an office and a convoy and between the town and an office, rows 6-18
+// as well as 0-5; only the cargo page keeps sailors and settlers away from the office.
+TEST_F(TradeWindowTest, EveryGoodMovesBetweenAnOfficeAndAConvoyOrTheTown)
+{
+    for (const int good : {0, 5, 6, 7, 12, 18}) {
+        office->AddBarrels(std::uint8_t(good), 30);
+        window->ClearParties();
+        window->SetParty(0, CTradeWindow::KIND_KONTOR, office->GetHandle().GetValue());
+        window->SetParty(1, CTradeWindow::KIND_CONVOY, convoy->GetHandle().GetValue());
+        window->SetUnits(1);
+        const std::int16_t held = convoy->Goods[good];
+        const std::int32_t stored = office->GetGoods().GetUnits(std::uint8_t(good));
+        window->GetRow(0, good).right->sig_clicked.emit();
+        EXPECT_GT(convoy->Goods[good], held) << "office to convoy, good " << good;
+        EXPECT_LT(office->GetGoods().GetUnits(std::uint8_t(good)), stored) << good;
+        window->GetRow(0, good).left->sig_clicked.emit();
+        EXPECT_EQ(convoy->Goods[good], held) << "convoy to office, good " << good;
+        EXPECT_EQ(office->GetGoods().GetUnits(std::uint8_t(good)), stored) << good;
+
+        window->ClearParties();
+        window->SetParty(0, CTradeWindow::KIND_TOWN, town->GetHandle().GetValue());
+        window->SetParty(1, CTradeWindow::KIND_KONTOR, office->GetHandle().GetValue());
+        window->GetRow(0, good).left->sig_clicked.emit();
+        EXPECT_LT(office->GetGoods().GetUnits(std::uint8_t(good)), stored) << "office to town, good " << good;
+    }
+    // The cargo page: the office takes no sailors and no settlers.
+    window->ClearParties();
+    window->SetParty(0, CTradeWindow::KIND_CONVOY, convoy->GetHandle().GetValue());
+    window->SetParty(1, CTradeWindow::KIND_KONTOR, office->GetHandle().GetValue());
+    window->SetCargoMode(1);
+    const auto crew = convoy->Crew;
+    window->GetRow(1, CTradeWindow::ROW_SAILORS).right->sig_clicked.emit();
+    EXPECT_EQ(convoy->Crew, crew);
+}
+
 TEST_F(TradeWindowTest, ThePartyBoxesShowTheLoadAndTheOfficesStoreRoundedUp)
 {
     convoy->Goods[2] = 30;

@@ -1,0 +1,50 @@
+// The logbook's balance: view 0 shows the player's bookings of the last days and the forecast per
+// booking category with their totals; view 1 the running loans (CLoansPage) and their net sum.
+// The loans button switches between the views; it is enabled in view 0 only while a loan runs.
+#pragma once
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+
+#include <cstdint>
+#include <memory>
+
+class CLoansPage;
+namespace NVelLib {
+class CButton;
+class CTextBoxEx;
+}  // namespace NVelLib
+
+class CBalancePage : public CBaseControl {
+public:
+    static constexpr const char* SCREEN = "BILANZ_PAGE_800x600.screen";
+    static constexpr const char* INFO_SCREEN = "BILANZ_INFO_PAGE_800x600.screen";
+    static constexpr int COLUMNS = 14;
+    // The booking category each of the first 13 columns shows.
+    static constexpr unsigned COLUMN_CATEGORY[13] = {5, 4, 2, 3, 0, 1, 8, 6, 7, 9, 10, 11, 12};
+
+    CBalancePage();
+    ~CBalancePage() override;
+
+    void Create(NVelLib::CObject* parent) override;
+    void Destroy() override;
+    void Update() override;
+    void Reset() override;
+    void OnShow() override;
+    void OnHide() override;
+
+    void SetView(int view);
+    int GetView() const { return m_view; }
+    void OnLoansButton();
+    CLoansPage* Loans() const { return m_loans.get(); }
+
+private:
+    void UpdateBalance();
+    void UpdateLoans();
+    void SetCell(int row, int column, const std::u16string& text);
+
+    int m_view = -1;
+    std::unique_ptr<CBaseControl> m_info;
+    std::unique_ptr<CLoansPage> m_loans;
+    NVelLib::CTextBoxEx* m_cells[COLUMNS][2] = {};
+    NVelLib::CButton* m_loansButton = nullptr;
+};

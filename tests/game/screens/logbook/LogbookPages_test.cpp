@@ -1,0 +1,183 @@
+// The logbook's and the chronicle's page rules that need no window: the statistics chart's axis
+// and periods, the company chart's points, the problem symbols' places, the chronicle's symbols
+// and the order of dated entries.
+#include "Simulation/Events/CEventNationStatistic.h"
+#include "Simulation/Events/CEventPlayerStatistic.h"
+#include "screens/logbook/CChronicleEventsPage.h"
+#include "screens/logbook/CCompanyPage.h"
+#include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CProductionProblemsPage.h"
+#include "screens/logbook/CStatisticsPage.h"
+#include "support/EventSamples.h"
+#include "support/EventWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using NEventWorld::EventWorld;
+
+// A nation statistic of the given number of months: nation n's inhabitants in month m are
+// 1000 * (n + 1) + m, its towns n + 1, the price of every good 300 + m.
+void ReadMonths(CEventNationStatistic& stat, std::uint32_t months)
+{
+    const std::uint32_t blocks = (months + 11) / 12;
+    std::vector<std::uint8_t> bytes(blocks, 1);
+    bytes.push_back(0);
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        const std::uint32_t count = std::min<std::uint32_t>(12, months - 12 * b);
+        for (int m = 0; m < 12; ++m)
+            for (int n = 0; n < 4; ++n)
+                bytes.push_back(std::uint8_t(n + 1));
+        for (int m = 0; m < 12; ++m)
+            for (int n = 0; n < 4; ++n) {
+                const std::uint32_t v = 1000u * std::uint32_t(n + 1) + 12 * b + std::uint32_t(m);
+                for (int k = 0; k < 4; ++k)
+                    bytes.push_back(std::uint8_t(v >> (8 * k)));
+            }
+        for (int m = 0; m < 12; ++m)
+            for (int g = 0; g < 19; ++g)
+                for (int n = 0; n < 4; ++n) {
+                    const std::uint32_t v = 300 + 12 * b + std::uint32_t(m);
+                    bytes.push_back(std::uint8_t(v));
+                    bytes.push_back(std::uint8_t(v >> 8));
+                }
+        bytes.push_back(std::uint8_t(12 * b));
+        bytes.push_back(std::uint8_t((12 * b) >> 8));
+        bytes.push_back(std::uint8_t(count));
+    }
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    stat.MemoryRead(in, NEventSamples::VERSION);
+    ASSERT_EQ(stat.GetMonthCount(), months);
+}
+
+TEST(StatisticsPage, AxisMaxMovesUpOneStepOfTheValuesSize)
+{
+    const struct {
+        std::int64_t value, top;
+    } cases[] = {{2000, 3000},       {9, 10},           {10, 10}, {11, 20}, {100, 110}, {1000000, 1100000},
+                 {1000001, 2000000}, {999999, 1000000}, {-5, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CStatisticsPage::AxisMax(c.value), c.top) << c.value;
+}
+
+TEST_F(EventWorld, StatisticsChartShowsTheMonthsAndYearsThereAreDataFor)
+{
+    const struct {
+        std::uint32_t months;
+        int period;
+        bool message;
+        std::size_t points;
+        int xEnd, xStep;
+    } cases[] = {
+        {12, 0, true, 0, 0, 1},     {11, 0, true, 0, 0, 1},     {13, 0, false, 1, 12, 1},   {20, 0, false, 8, 12, 1},
+        {30, 0, false, 12, 12, 1},  {23, 1, true, 0, 0, 1},     {24, 1, false, 2, 2, 1},    {35, 1, false, 2, 2, 1},
+        {120, 1, false, 10, 10, 1}, {132, 1, false, 11, 13, 2}, {300, 1, false, 25, 28, 3},
+    };
+    for (const auto& c : cases) {
+        CEventNationStatistic stat;
+        ReadMonths(stat, c.months);
+        const CStatisticsPage::SChart chart =
+            CStatisticsPage::BuildChart(stat, CStatisticsPage::KIND_INHABITANTS, c.period, 0);
+        EXPECT_EQ(chart.message, c.message) << c.months << " months, period " << c.period;
+        EXPECT_EQ(chart.curves[3].size(), c.points) << c.months << " months, period " << c.period;
+        if (!c.message) {
+            EXPECT_EQ(chart.xEnd, c.xEnd) << c.months;
+            EXPECT_EQ(chart.xStep, c.xStep) << c.months;
+        }
+    }
+    // The months view shows the newest months: 20 months give months 12 to 19.
+    CEventNationStatistic stat;
+    ReadMonths(stat, 20);
+    const auto chart = CStatisticsPage::BuildChart(stat, CStatisticsPage::KIND_INHABITANTS, 0, 0);
+    EXPECT_EQ(chart.curves[1].front(), NVelLib::CPoint(0, 2012));
+    EXPECT_EQ(chart.curves[1].back(), NVelLib::CPoint(7, 2019));
+    EXPECT_EQ(chart.largest, 4019);
+}
+
+TEST_F(EventWorld, GoodsChartCapsPricesAtItsGroupsTopValue)
+{
+    CEventNationStatistic stat;
+    ReadMonths(stat, 20);
+    // Good 0 (group 0) tops at 200, good 8 (group 2) at 650.
+    for (const NVelLib::CPoint& p : CStatisticsPage::BuildChart(stat, CStatisticsPage::KIND_GOODS, 0, 0).curves[0])
+        EXPECT_EQ(p.y, 200);
+    EXPECT_EQ(CStatisticsPage::BuildChart(stat, CStatisticsPage::KIND_GOODS, 0, 8).curves[0].back().y, 319);
+}
+
+TEST_F(EventWorld, CompanyWealthChartIsQuarteredWholeOnceAValueCrossesTheThirtyTwoBitRange)
+{
+    CHaendler& player = AddPlayer(0);
+    player.SetWealth(-50);
+    CreatePlayerStatistic();
+    CEventPlayerStatistic* stat = CEventPlayerStatistic::GetExisting();
+    ASSERT_NE(stat, nullptr);
+    // Only today's value: one point, no curve.
+    stat->count = 0;
+    EXPECT_EQ(CCompanyPage::BuildGraph(*stat, 0).points.size(), 1u);
+    // A negative wealth lowers the chart below 0.
+    stat->count = 2;
+    stat->RecordAt(0).wealth = -400;
+    stat->RecordAt(1).wealth = 1000;
+    stat->RecordAt(CEventPlayerStatistic::CURRENT).wealth = 500;
+    CCompanyPage::SGraph g = CCompanyPage::BuildGraph(*stat, 0);
+    EXPECT_EQ(g.points.size(), 3u);
+    EXPECT_EQ(g.smallest, -400);
+    EXPECT_EQ(g.top, 1200);
+    // 2147483647 stays as it is; one more quarters every point.
+    stat->RecordAt(1).wealth = 2147483647;
+    g = CCompanyPage::BuildGraph(*stat, 0);
+    EXPECT_EQ(g.points[1].y, 2147483647);
+    EXPECT_EQ(g.top, 2147483646);
+    stat->RecordAt(1).wealth = 2147483648LL;
+    g = CCompanyPage::BuildGraph(*stat, 0);
+    ASSERT_EQ(g.points.size(), 3u);
+    EXPECT_EQ(g.points[0], NVelLib::CPoint(0, -100));
+    EXPECT_EQ(g.points[1], NVelLib::CPoint(1, 536870912));
+    EXPECT_EQ(g.points[2], NVelLib::CPoint(2, 125));
+    // Another statistic is never quartered.
+    stat->RecordAt(1).towns = 7;
+    EXPECT_EQ(CCompanyPage::BuildGraph(*stat, 1).points[1].y, 7);
+}
+
+TEST(ProductionProblemsPage, SymbolsAreCentredInFiveSlots)
+{
+    // A container of 300: slots of 60; symbols of 24 sit 18 into their slot.
+    EXPECT_EQ(CProductionProblemsPage::SymbolX(300, 1, 0, 24), 120 + 18);
+    EXPECT_EQ(CProductionProblemsPage::SymbolX(300, 5, 0, 24), 18);
+    EXPECT_EQ(CProductionProblemsPage::SymbolX(300, 5, 4, 24), 240 + 18);
+    EXPECT_EQ(CProductionProblemsPage::SymbolX(300, 2, 1, 24), 90 + 60 + 18);
+}
+
+TEST(ChronicleEventsPage, SymbolsFollowTheEntrysTypeAndARelationsWar)
+{
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(20, 1), "Tm2_ChronikSymbol_Militaeraktion");
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(20, 0), "Tm2_ChronikSymbol_Friedenstaube");
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(20, 2), "Tm2_ChronikSymbol_Friedenstaube");
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(16, 0), "Tm2_ChronikSymbol_Stadt_Seuche");
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(58, 0), "Tm2_ChronikSymbol_Stadt");
+    EXPECT_EQ(CChronicleEventsPage::SymbolOf(41, 0), "Tm2_ChronikSymbol_Stadt_Feuer");
+    for (std::uint32_t none : {15u, 21u, 27u, 59u})
+        EXPECT_EQ(CChronicleEventsPage::SymbolOf(none, 0), "") << none;
+}
+
+TEST(LogbookMessagesPage, NewerDatesComeFirstByYearMonthAndDay)
+{
+    const auto entry = [](int day, int month, int year) {
+        CLogbookEntryRecord r;
+        r.day = std::uint8_t(day);
+        r.month = std::uint8_t(month);
+        r.year = std::uint16_t(year);
+        return r;
+    };
+    EXPECT_TRUE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(2, 3, 1601), entry(1, 3, 1601)));
+    EXPECT_FALSE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(1, 3, 1601), entry(1, 3, 1601)));
+    EXPECT_FALSE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(30, 2, 1601), entry(1, 3, 1601)));
+    EXPECT_TRUE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(1, 1, 1602), entry(30, 12, 1601)));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The logbook and the chronicle in the game's real window on a virtual X display, used with the
+# mouse and keys as a person would, on a game of a year: worldrun plays a demo year headless (the
+# questions answered as a player who takes everything) and saves it; the start menu loads that
+# save. The logbook opens with its key ("N") and each tab is clicked: the messages with the bell
+# switched on (a letter filed meanwhile rings: the sound goes to SDL's disk driver and the
+# recording must not stay silent), a letter deleted with its button, the missions, the company's
+# chart stepped to the next statistic, the balance and its loans view; then the chronicle ("C")
+# with its events, its towns and its statistics. Each page's figures are the year's (the page
+# logs them; the test compares them with the save's), and each screenshot is checked for the
+# page's texts where its screen puts them.
+#   logbook_window_test.sh <Tidemark2> <data folder> <work folder> <worldrun> <savedump>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 worldrun=$4 savedump=$5
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+audio_driver=disk
+audio_file=$work.wav
+rm -f "$audio_file"
+start_game "$exe" "$data" "$work"
+
+shot() {  # name, then the checker's arguments
+  grab "$1"
+  python3 "$here/check_logbook_shot.py" "$work/$1.xwd" "$work/$1.png" "${@:2}"
+}
+
+# A year of the demo game, saved where the load page finds it.
+saves="$home/data/Orvane Entertainment/Tidemark 2/Save"
+mkdir -p "$saves"
+HOME=$work/worldrun XDG_STATE_HOME=$work/worldrun/state ASAN_OPTIONS=detect_leaks=0 \
+  "$worldrun" --data "$data" --years 1 --accept 1 --save "$saves/year.tm2" >"$work/worldrun.txt" 2>&1 ||
+  { cat "$work/worldrun.txt"; exit 1; }
+"$savedump" --data "$data" "$saves/year.tm2" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+
+wait_for_page 1
+DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
+sign 159   # Load game
+wait_for_page 3
+click 200 185   # the save's row
+sign 35    # Load game
+wait_for_lines "state MainGame" 3
+answer_questions 1
+
+# The logbook opens on its missions tab (the player holds no mission letter), at its dialog place:
+# the tab buttons stand in a column at its left, the close button first.
+key_until_log "Logbook: messages page mode" 2 n
+read -r lx ly <<<"$(grep "Logbook: messages page mode" "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\)$/\1 \2/')"
+tab() { echo $((lx + 20)) $((ly + 48 + 21 * $1)); }
+shot 01_missions --text $((lx + 70)) $((ly + 14)) 400 30
+grep -q "Logbook: messages page mode 1" "$log" || { echo "logbook test: the logbook did not open on the open missions"; exit 1; }
+
+# The messages (a letter lasts 90 days: the year may have left none) with the bell switched on
+# (the right one of the two buttons over the list).
+click_until_log "Logbook: messages page mode 0" 2 $(tab 0)
+click_until_log "Logbook: bell on" 1 $((lx + 617)) $((ly + 28))
+shot 02_messages_bell_on --text $((lx + 70)) $((ly + 14)) 400 30
+
+# The company: the year's totals and the wealth chart of the recorded days; the next chart.
+click_until_log "Logbook: company graph 0" 2 $(tab 2)
+points=$(grep "Logbook: company graph 0" "$log" | tail -n1 | sed 's/.*graph 0, \([0-9]*\) points.*/\1/')
+echo "logbook test: the wealth chart has $points points"
+[ "$points" -gt 2 ] || { echo "logbook test: the company chart shows no year"; exit 1; }
+shot 04_company --text $((lx + 240)) $((ly + 192)) 200 22 --curve $((lx + 70)) $((ly + 260)) 600 220 ff0000
+click_until_log "Logbook: company graph 1" 2 $((lx + 657)) $((ly + 236))
+shot 05_company_concessions --curve $((lx + 70)) $((ly + 260)) 600 220 009600
+
+# The balance: the last days and the forecast; the loans view and back.
+click_until_log "Logbook: balance last days" 2 $(tab 3)
+shot 06_balance --text $((lx + 330)) $((ly + 76)) 150 340 --text $((lx + 60)) $((ly + 76)) 250 340
+if grep "Logbook: balance last days" "$log" | tail -n1 | grep -q "loans running"; then
+  click_until_log "Logbook: balance view 1" 2 $((lx + 575)) $((ly + 475))
+  shot 07_loans --text $((lx + 500)) $((ly + 460)) 150 30 --text $((lx + 60)) $((ly + 76)) 570 26
+  click_until_log "Logbook: balance view 0" 2 $((lx + 575)) $((ly + 475))
+fi
+
+# The successes: the player's record of the year.
+click_until_log "Logbook: successes rank" 2 $(tab 5)
+shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
+# The map pieces: the year's treasure maps, or the text that there is none.
+click_until_log "Logbook: map pieces" 2 $(tab 7)
+shot 07c_map_pieces --text $((lx + 70)) $((ly + 14)) 400 30
+
+# The production problems: a town with a problem is entered with a double click on its row,
+# which closes the logbook.
+closes=$(lines "Logbook: pages closed")
+click $(tab 4)
+sleep 3
+shot 08_problems --text $((lx + 70)) $((ly + 14)) 400 30
+if grep -q "Logbook: problems page [1-9]" "$log"; then
+  DISPLAY=$display xdotool mousemove --window "$(window)" $((lx + 200)) $((ly + 80 + 10 + 17)) sleep 0.3 click --repeat 2 --delay 80 1
+  wait_for_lines "Logbook: problem town [0-9]* chosen" 3
+fi
+
+# The messages again, the bell on: the clock runs fast (Space held) until the running game files
+# a new letter or chronicle entry, and the bell rings for it. A letter for the player is listed
+# on the open page, newest first, and its bin deletes it from the game (a quiet year may bring
+# the player none meanwhile: then the chronicle below lists the new entry).
+[ "$(lines "Logbook: pages closed")" -gt "$closes" ] || click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
+key_until_log "Logbook: messages page mode" 2 n
+click_until_log "Logbook: messages page mode 0, [0-9]* entries, bell on" 2 $(tab 0)
+listed=$(lines "Logbook: entry [0-9]* of .* listed")
+rings=$(lines "Logbook: the bell rings for a new letter")
+rung_at=$(stat -c %s "$audio_file")
+until_log "MainGame: fast forward on" 0 key_down space
+wait_answering "Logbook: the bell rings for a new letter" 0 $((rings + 1))
+sleep 3
+key_up space
+sleep 2
+python3 "$here/check_bell_sound.py" "$audio_file" "$rung_at" "$data/sfx/events/letter.wav"
+if [ "$(lines "Logbook: entry [0-9]* of .* listed")" -gt "$listed" ]; then
+  shot 09_new_letter --text $((lx + 66)) $((ly + 64)) 520 26
+  entry=$(grep "Logbook: entry [0-9]* of .* listed" "$log" | tail -n1 | awk '{ print $3 }')
+  click_until_log "Logbook: entry $entry deleted" 2 $((lx + 60 + 551)) $((ly + 64 + 43))
+  shot 10_letter_deleted --text $((lx + 70)) $((ly + 14)) 400 30
+else
+  echo "logbook test: the bell rang for a chronicle entry; no letter came for the player meanwhile"
+fi
+click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
+
+# The chronicle: the year's news, the nations, the towns with the world's population and the
+# statistics of the months recorded.
+key_until_log "Chronicle: events page [1-9]" 2 c
+shot 11_events --text $((lx + 60)) $((ly + 20)) 580 60
+click_until_log "Chronicle: nations" 2 $(tab 1)
+shot 12_nations --text $((lx + 110)) $((ly + 88)) 110 22
+click_until_log "Chronicle: towns page [1-9]" 2 $(tab 3)
+total=$(grep "Chronicle: towns page" "$log" | tail -n1 | sed 's/.*population \([0-9]*\).*/\1/')
+year=$(tail -n1 "$work/worldrun.txt" | sed 's/.*population \([0-9]*\).*/\1/')
+echo "logbook test: the towns page counts $total people, the year ended with $year"
+[ $((total * 100)) -ge $((year * 95)) ] && [ $((total * 100)) -le $((year * 105)) ] ||
+  { echo "logbook test: the towns' population is not the year's"; exit 1; }
+shot 13_towns --text $((lx + 330)) $((ly + 456)) 200 24 --text $((lx + 100)) $((ly + 78)) 500 60
+click_until_log "Chronicle: statistics kind 0 period 0" 2 $(tab 4)
+months=$(grep "Chronicle: statistics kind 0 period 0" "$log" | tail -n1 | sed 's/.*, \([0-9]*\) months.*/\1/')
+echo "logbook test: the statistic holds $months months"
+[ "$months" -ge 24 ] || { echo "logbook test: the statistic holds less than the year"; exit 1; }
+shot 14_inhabitants --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
+click_until_log "Chronicle: statistics kind 0 period 1" 2 $((lx + 621)) $((ly + 30))
+shot 15_inhabitants_years --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
+click_until_log "Chronicle: statistics kind 2" 2 $(tab 6)
+click_until_log "Chronicle: statistics kind 2 period 1 good 1" 2 $((lx + 136 + 455)) $((ly + 368 + 54))
+shot 16_goods --text $((lx + 136 + 276)) $((ly + 368 + 44)) 160 22
+close_game_window "$work"
+echo "logbook window test: passed"

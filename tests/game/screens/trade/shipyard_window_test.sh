@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The shipyard in the game's real window on a virtual X display: a new game opens in the town of
+# the player's convoy, a governor's seat, where the shipyard key ("w") opens the shipyard on its
+# buy tab with the highest ship type the yard offers; the previous arrow steps down the types to
+# one the player's gold buys, a click on the action button buys her for the price shown, the page
+# reports it and the top bar's gold falls by the price. The repair tab says that nothing needs
+# repair, the construction key ("b") opens the construction window on its buildings, and on its
+# enterprises' tab the first the player may build puts the town view into placement. The game is
+# quit from the in-game menu, which saves: the save (read by savedump) holds the bought ship as
+# the player's, lying in the harbour of the town. A screenshot at each step is checked.
+#   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3 savedump=$4
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+shot() { check_shot "$here/check_shipyard_shot.py" "$@"; }
+fail() { echo "shipyard test: $*"; exit 1; }
+# The page's newest state line: "Shipyard: mode M part P, S ships C convoys, selected I, action at X Y W H on|off".
+state() { grep "Shipyard: mode [0-9]* part" "$log" | tail -n1 | sed 's/.*Shipyard: //'; }
+action_at() { state | sed 's/.*action at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/'; }
+tab_at() {  # the shipyard tab's button: x y
+  grep "GameMenu: shipyard tab $1 at" "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\)$/\1 \2/'
+}
+# The shipyard of the town shown, opened by its key. A mission's question closes the town's
+# windows when it comes: it is answered and the shipyard opened again.
+shipyard_open() { grep "Shipyard: " "$log" | tail -n1 | grep -qv "Shipyard: closed"; }
+open_shipyard() {
+  local town=$1
+  for _ in 1 2 3 4 5; do
+    answer_questions 1
+    shipyard_open || key_until_log "GameMenu: shipyard of town $town open" 2 w
+    sleep 2
+    answer_questions 1
+    shipyard_open && return 0
+  done
+  fail "the shipyard of town $town does not stay open"
+}
+# A click on the page, taken once the page's state line changes; a question that closed the
+# window is answered and the window opened again first.
+click_page() {  # town x y
+  local before
+  for _ in 1 2 3; do
+    open_shipyard "$1"
+    before=$(state)
+    click "$2" "$3"
+    for _ in $(seq 30); do [ "$(state)" != "$before" ] && return 0; sleep 0.2; done
+  done
+  return 1
+}
+close_shipyard() { key_once_until_log "Shipyard: closed" 1 Escape; }
+gold() { grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/'; }
+
+# The new game opens in the view of the convoy's town.
+new_game
+wait_for_lines "MainGame: sea map at" 1
+answer_start_questions
+wait_for_lines "GameScreen: view mode 2 after 0" 2
+hkey=$(grep "TownMode: town [0-9]* shown" "$log" | tail -n1 | sed 's/.*TownMode: town \([0-9]*\) shown.*/\1/')
+[ -n "$hkey" ] || fail "the new game shows no town"
+shot 01_town town
+
+# The shipyard on its buy tab: the highest type the yard offers.
+open_shipyard "$hkey"
+grep -q "GameMenu: shipyard tab 20816 at" "$log" || fail "town $hkey is no seat: its shipyard sells no ships"
+wait_for_lines "Shipyard: mode 0 part -1, [1-9][0-9]* ships" 1
+# The highest type may cost more than the player's gold: the previous arrow steps down the
+# types until one is affordable.
+for _ in $(seq 20); do
+  state | grep -q ' on$' && break
+  read -r px py <<<"$(state | sed 's/.*previous at \([-0-9]*\) \([-0-9]*\).*/\1 \2/')"
+  click_page "$hkey" "$((px + 14))" "$((py + 14))" || true
+done
+state | grep -q ' on$' || fail "the yard offers no ship the player can afford: $(state)"
+read -r ax ay aw ah <<<"$(action_at)"
+sleep 2
+shot 02_buy page "$ax" "$ay" "$aw" "$ah"
+before=$(gold)
+open_shipyard "$hkey"
+click_until_log "Shipyard: ship [0-9]* of type [0-9]* bought for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
+read -r ship price <<<"$(grep "Shipyard: ship [0-9]* of type [0-9]* bought for" "$log" | tail -n1 |
+  sed 's/.*Shipyard: ship \([0-9]*\) of type [0-9]* bought for \([0-9]*\).*/\1 \2/')"
+echo "shipyard test: ship $ship bought for $price, gold $before before"
+shot 03_bought report
+# The top bar's gold falls by the price (less any pay that fell due meanwhile).
+for _ in $(seq 60); do
+  now=$(gold)
+  [ -n "$now" ] && [ "$now" -le $((before - price)) ] && [ "$now" -ge $((before - price - 2000)) ] && break
+  sleep 0.5
+done
+echo "shipyard test: the top bar shows gold $now"
+[ "$now" -le $((before - price)) ] && [ "$now" -ge $((before - price - 2000)) ] ||
+  fail "the gold $now is not the gold before less the price"
+close_shipyard
+
+# The repair tab of the same shipyard: the convoy and the new ship are sound, and the page says
+# that nothing needs the shipwrights.
+open_shipyard "$hkey"
+read -r rx ry <<<"$(tab_at 21584)"
+[ -n "${ry:-}" ] || fail "the shipyard of town $hkey has no repair tab"
+state | grep -q "^mode 3 part" || click_page "$hkey" $((rx + 17)) $((ry + 12)) || true
+state | grep -q "^mode 3 part" || fail "the repair tab does not show"
+state | grep -q "0 ships 0 convoys, selected -1, .* off$" || fail "a sound convoy is offered for repair: $(state)"
+sleep 2
+shot 04_nothing_to_repair report
+close_shipyard
+
+# The construction window (its key "b"): the enterprises' tab shows the kinds the town allows.
+answer_questions 1
+key_until_log "BuildMenu: category, category 1" 2 b
+grep "BuildMenu: category, category 1" "$log" | tail -n1
+sleep 2
+shot 05_construction construction
+# The enterprises' tab; the first enterprise the player may build puts the town view into
+# placement mode for it and shows what it needs.
+read -r ex ey ew eh <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 |
+  sed 's/.* 17185 at \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/')"
+[ -n "${eh:-}" ] || fail "the construction window has no enterprises' tab"
+click_until_log "BuildMenu: category, category 2" 2 $((ex + ew / 2)) $((ey + eh / 2))
+read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tail -n1 |
+  grep -o '[0-9]*:[0-9]*+@[0-9]*,[0-9]*,[0-9]*,[0-9]*' | head -n1 |
+  sed 's/[0-9]*:\([0-9]*\)+@\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)/\1 \2 \3 \4 \5/')"
+[ -n "${bh:-}" ] || fail "the town offers no enterprise the player may build"
+click_until_log "BuildMenu: placing, category 2, selected [0-4], placing" 2 $((bx + bw / 2)) $((by + bh / 2))
+echo "shipyard test: enterprise $bk chosen, the town view places it"
+shot 06_enterprise construction
+key_once_until_log "BuildMenu: closed" 1 Escape
+# Quit from the in-game menu, which saves; the save holds the bought ship and the repair.
+open_in_game_menu
+wait_for_page 2
+quit_to_start_menu
+save=$(ls "$home/data/Orvane Entertainment/Tidemark 2/Save/"*.tm2 | head -n1)
+"$savedump" --data "$data" "$save" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+grep "player ship" "$work/save.txt"
+grep -q "^player ship $ship: type [0-9]*, state 2, place $hkey," "$work/save.txt" ||
+  fail "the save does not hold ship $ship lying in town $hkey as the player's"
+close_game_window "$work"
+echo "shipyard window test: passed"
