@@ -548,7 +548,6 @@ TEST_F(InGameScreen, ScriptsReadTheSelectedShipClearTheSelectionAndAskForOpenMen
     selection.AddShip(ship);
     EXPECT_EQ(value("Global_GetSelectedShip()"), -1);
 
-
     // The clear announces the convoys first, then the ships.
     selection.Clear();
     selection.AddConvoy(k->GetHandle());

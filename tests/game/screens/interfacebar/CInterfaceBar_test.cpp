@@ -7,12 +7,12 @@
 
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CXPBar.h"
-#include "Simulation/Events/Letters/CLetterHandler.h"
-#include "Simulation/Events/Letters/CLetterMission.h"
-#include "screens/interfacebar/CMessagePanel.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Events/Letters/CLetterMission.h"
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CButton.h"
 
