@@ -1,6 +1,7 @@
 #include "Synchronisation/CGameFlow.h"
 
 #include "Frontend2D/TextFormat.h"
+#include "Missions/CEventPauseGame.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "SeaBattle/CBattleConst.h"
@@ -87,11 +88,14 @@ void CGameFlow::Start()
         return;
     m_running = true;
     m_lastTickTime = Now();
+    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(0));
 }
 
+// Missions hear of every stop, also of one while the game already stands (a question, a reset).
 void CGameFlow::Stop()
 {
     m_running = false;
+    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(1));
 }
 
 std::uint8_t CGameFlow::SetSpeed(std::uint8_t speed)

@@ -22,6 +22,9 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CMessagePanel.h"
 #include "screens/menu/CMainMenu.h"
 
 #include "Src/CStringManager.h"
@@ -398,9 +401,25 @@ int Global_AddLogGold(CLuaState& state)
     return 0;
 }
 
+// The town menu of the running game view, else the main game's.
+CGameMenu& GameMenu()
+{
+    CGameScreen* screen = GetGameScreen();
+    return screen != nullptr && screen->GetGameMenu() != nullptr ? *screen->GetGameMenu() : GetMainGame().GetGameMenu();
+}
+
+CInterfaceBar* InterfaceBar()
+{
+    return GameMenu().GetInterfaceBar();
+}
+
+// The waiting messages go, and so do those the panel shows.
 int Global_ClearMessageSystem(CLuaState& /*state*/)
 {
     GetMessageSystem().Reset();
+    if (CInterfaceBar* bar = InterfaceBar())
+        if (CMessagePanel* panel = bar->GetMessagePanel())
+            panel->Clear(false);
     return 0;
 }
 
@@ -459,13 +478,18 @@ CConvoyShipSelection* Selection()
     return screen != nullptr ? screen->GetSelection() : nullptr;
 }
 
-// The first ship of the selection is the one the control interface shows.
+// While the selection's first ship lives: the ship the control interface's ship panel shows.
 int Global_GetSelectedShip(CLuaState& state)
 {
     const CConvoyShipSelection* selection = Selection();
-    const CSchiffHandle ship =
+    const CSchiffHandle first =
         selection != nullptr && !selection->Ships().empty() ? selection->Ships().front() : CSchiffHandle();
-    state.PushInteger(!ship.IsEmpty() && ship.Resolve() != nullptr ? std::int32_t(ship.GetValue()) : -1);
+    CSchiffHandle shown;
+    if (!first.IsEmpty() && first.Resolve() != nullptr)
+        if (const CInterfaceBar* bar = InterfaceBar())
+            if (const CControlInterface* panel = bar->GetControlInterface())
+                shown = panel->Ship();
+    state.PushInteger(!shown.IsEmpty() && shown.Resolve() != nullptr ? std::int32_t(shown.GetValue()) : -1);
     return 1;
 }
 
@@ -487,10 +511,7 @@ int Global_IsMenuOpen(CLuaState& state)
     const std::int32_t value1 = LuaCastInt(state, -2);
     const std::int32_t sub = LuaCastInt(state, -3);
     const std::int32_t menu = LuaCastInt(state, -4);
-    const CGameScreen* screen = GetGameScreen();
-    const CGameMenu* gameMenu =
-        screen != nullptr && screen->GetGameMenu() != nullptr ? screen->GetGameMenu() : &GetMainGame().GetGameMenu();
-    state.PushInteger(gameMenu->IsMenuOpen(menu, sub, value1, value2) ? 1 : 0);
+    state.PushInteger(GameMenu().IsMenuOpen(menu, sub, value1, value2) ? 1 : 0);
     return 1;
 }
 

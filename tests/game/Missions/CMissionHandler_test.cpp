@@ -15,6 +15,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventScriptTimer.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
 #include "support/TestArchive.h"
 
@@ -59,6 +60,7 @@ function A.OnGameMenu(self, menu, sub, opened, good, amount)
 end
 function A.OnPopupText(self, zero) return "T", {"B1", "B2"}, {"Y", "N"} end
 function A.OnPopupClose(self, q, button) Note("close " .. button) end
+function A.OnPauseGame(self, paused) Note("pause " .. paused) end
 
 B = Script_Register("B", "other", MTYPE_GLOBAL)
 B.USES = {"C"}
@@ -281,6 +283,33 @@ TEST_F(MissionRuntime, FiltersDeliverInListOrderAndSurviveTheirOwnRemoval)
               "CEventSource::InstallEventFilter - Bad mission handle");
     EXPECT_EQ(Error([&] { world.UnInstallEventFilter(1, CMissionHandle()); }),
               "CEventSource::UnInstallEventFilter - Bad mission handle");
+}
+
+// Pausing and going on reach the missions waiting for it; a start held back by an open question
+// tells them nothing.
+TEST_F(MissionRuntime, StoppingAndStartingTheClockTellTheWaitingMissions)
+{
+    CMission::LoadScriptPath("");
+    const CMissionHandle a = Create("A");
+    g_Welt.GetEventSource().InstallEventFilter(0x80000000u, a);
+    RunChunk("Log = {}");
+    g_GameFlow.Stop();
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    g_GameFlow.Start();
+    EXPECT_TRUE(g_GameFlow.IsRunning());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"pause 1", "pause 0"}));
+    g_GameFlow.Stop();
+    GetQuestionStore().Add(1, 0, 0, 0);
+    RunChunk("Log = {}");
+    g_GameFlow.Start();
+    EXPECT_FALSE(g_GameFlow.IsRunning());
+    EXPECT_TRUE(Log().empty());
+    GetQuestionStore().Clear();
+    // Without a filter nobody hears it.
+    g_Welt.GetEventSource().UnInstallEventFilter(0x80000000u, a);
+    RunChunk("Log = {}");
+    g_GameFlow.Stop();
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(MissionRuntime, AnEndedMissionIsDestroyedOnceAfterTheOutermostDelivery)

@@ -540,7 +540,8 @@ TEST_F(InGameScreen, ScriptsReadTheSelectedShipClearTheSelectionAndAskForOpenMen
     EXPECT_EQ(value("Global_GetSelectedShip()"), -1);
     selection.AddShip(ship);
     selection.AddShip(second);
-    EXPECT_EQ(value("Global_GetSelectedShip()"), lua_Integer(ship.GetValue()));
+    // Without the control interface no ship is shown (the interface bar's tests show one).
+    EXPECT_EQ(value("Global_GetSelectedShip()"), -1);
     // A first ship that is gone gives -1, whatever follows it.
     selection.Clear();
     selection.AddShip(CSchiffHandle(CObjectHandle(ship.GetValue() + 0x100)));

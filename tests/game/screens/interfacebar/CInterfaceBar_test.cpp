@@ -7,8 +7,11 @@
 
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CXPBar.h"
+#include "Missions/Script/CScriptContext.h"
+#include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/CLetterMission.h"
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CButton.h"
@@ -112,6 +115,61 @@ TEST_F(InterfaceBarTest, TheTabWindowsCloseButtonClosesItFromItsOwnClick)
     ASSERT_NE(window->CloseButton(), nullptr);
     static_cast<NVelLib::CButton*>(window->CloseButton())->sig_clicked.emit();
     EXPECT_EQ(bar->GetTabWindow(), nullptr);
+    h.Frame();
+}
+
+// The scripts ask the running game's town menu: the ship its control interface shows, while the
+// selection's first ship lives, and the messages cleared from the queue and from the panel.
+TEST_F(InterfaceBarTest, ScriptsReadTheShownShipAndClearThePanelsMessages)
+{
+    // The town menu makes its own bar: the fixture's one goes first.
+    bar->Destroy();
+    delete bar;
+    bar = nullptr;
+    h.Frame();
+    NTestSupport::SMenuOnGameScreen game;
+    game.screen.Init(&game.menu);
+    game.menu.CreateInterfaceBar();
+    CInterfaceBar* own = game.menu.GetInterfaceBar();
+    ASSERT_NE(own, nullptr);
+    own->ShowControlInterface(true);
+    own->ShowMessagePanel(true);
+    RegisterScriptFunctions();
+    const auto value = [](const std::string& expression) -> lua_Integer {
+        MissionScriptContext().RunText("R = " + expression, "bar.lua");
+        lua_getglobal(MissionScriptContext().State(), "R");
+        const lua_Integer v = lua_tointeger(MissionScriptContext().State(), -1);
+        lua_pop(MissionScriptContext().State(), 1);
+        return v;
+    };
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    const CSchiffHandle first = k.Ships[0], shown = k.Ships[1];
+    const CSchiffHandle gone(CObjectHandle(first.GetValue() + 0x100));
+    CConvoyShipSelection& selection = *game.screen.GetSelection();
+    const struct {
+        CSchiffHandle selected, onPanel;
+        lua_Integer answer;
+    } cases[] = {{first, shown, lua_Integer(shown.GetValue())},
+                 {first, CSchiffHandle(), -1},
+                 {first, gone, -1},
+                 {gone, shown, -1}};
+    for (const auto& c : cases) {
+        selection.Clear();
+        selection.AddShip(c.selected);
+        own->GetControlInterface()->SelectShip(c.onPanel, nullptr);
+        EXPECT_EQ(value("Global_GetSelectedShip()"), c.answer) << c.selected.GetValue() << " " << c.onPanel.GetValue();
+    }
+    CMessagePanel* messages = own->GetMessagePanel();
+    ASSERT_NE(messages, nullptr);
+    messages->AddMessages(-1, u"Shown", 0, true, true);
+    GetMessageSystem().AddMessage(u"Waiting", false);
+    ASSERT_FALSE(messages->Entries().empty());
+    value("Global_ClearMessageSystem()");
+    EXPECT_TRUE(messages->Entries().empty());
+    EXPECT_EQ(messages->State(), CMessagePanel::STATE_IDLE);
+    EXPECT_EQ(GetMessageSystem().GetFront(), nullptr);
+    selection.Clear();
+    game.screen.Shutdown();
     h.Frame();
 }
 
