@@ -32,6 +32,7 @@ run_one() {
     cd "$dir" || exit 1
     HOME=$dir/home XDG_DATA_HOME=$dir/home/data XDG_CONFIG_HOME=$dir/home/config XDG_STATE_HOME=$dir/home/state \
       XDG_RUNTIME_DIR=$dir/home/run TM2_FUZZ_TARGET=$t ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+      LSAN_OPTIONS=suppressions=$root/fuzz/lsan-suppressions.txt \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       timeout $((seconds * 3 + 120)) "$root/build/fuzz/bin/fuzz_all" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
       -artifact_prefix="$dir/" -print_final_stats=1 -report_slow_units=1 "$dir/new" "${kept[@]}" </dev/null >"$dir/log" 2>&1
