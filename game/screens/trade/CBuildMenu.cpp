@@ -130,16 +130,10 @@ CBuildMenu::~CBuildMenu()
     m_placed.disconnect();
 }
 
-// A page whose screen lacks a control, or holds one of another class, is logged and left empty:
-// the window around it stays usable and closable.
 void CBuildMenu::Create(NVelLib::CObject* parent)
 {
-    try {
-        CreatePage(parent);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("BuildMenu: page not built: ") + e.what() + "\n").c_str());
-        Destroy();
-    }
+    NTradeScreens::BuildOrLeaveEmpty(
+        "BuildMenu", [&] { CreatePage(parent); }, [this] { Destroy(); });
 }
 
 void CBuildMenu::CreatePage(NVelLib::CObject* parent)

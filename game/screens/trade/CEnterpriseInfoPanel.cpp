@@ -82,16 +82,10 @@ CGewerbe* CEnterpriseInfoPanel::Record() const
     return nullptr;
 }
 
-// A page whose screen lacks a control, or holds one of another class, is logged and left empty:
-// the window around it stays usable and closable.
 void CEnterpriseInfoPanel::Create(NVelLib::CObject* parent)
 {
-    try {
-        CreatePage(parent);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("EnterpriseInfoPanel: page not built: ") + e.what() + "\n").c_str());
-        Destroy();
-    }
+    NTradeScreens::BuildOrLeaveEmpty(
+        "EnterpriseInfoPanel", [&] { CreatePage(parent); }, [this] { Destroy(); });
 }
 
 void CEnterpriseInfoPanel::CreatePage(NVelLib::CObject* parent)

@@ -107,16 +107,10 @@ CShipyardScreen::~CShipyardScreen()
         g_pHotKeys->Enable(true);
 }
 
-// A page whose screen lacks a control, or holds one of another class, is logged and left empty:
-// the window around it stays usable and closable.
 void CShipyardScreen::Create(NVelLib::CObject* parent)
 {
-    try {
-        CreatePage(parent);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("ShipyardScreen: page not built: ") + e.what() + "\n").c_str());
-        Destroy();
-    }
+    NTradeScreens::BuildOrLeaveEmpty(
+        "ShipyardScreen", [&] { CreatePage(parent); }, [this] { Destroy(); });
 }
 
 void CShipyardScreen::CreatePage(NVelLib::CObject* parent)

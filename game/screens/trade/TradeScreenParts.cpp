@@ -6,9 +6,11 @@
 #include "Src/CContextObject.h"
 #include "Src/CVantorraClient.h"
 
+#include "OrvaneLogging.h"
 #include "Win32Window.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace NTradeScreens {
 
@@ -77,6 +79,16 @@ void CSliderCursor::Restore()
     if (NVelLib::CVantorraClient* client = Client())
         client->ShowCursor(true);
     m_shown = true;
+}
+
+void BuildOrLeaveEmpty(const char* name, const std::function<void()>& build, const std::function<void()>& destroy)
+{
+    try {
+        build();
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string(name) + ": page not built: " + e.what() + "\n").c_str());
+        destroy();
+    }
 }
 
 }  // namespace NTradeScreens

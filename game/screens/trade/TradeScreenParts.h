@@ -1,11 +1,12 @@
-// What the trade window and the goods transfer screen share: numbered control names, the shot
-// that is counted in tens, texts set only when they change, and the mouse cursor that a transfer
-// slider hides while it holds the mouse.
+// What the trade screens share: numbered control names, the shot that is counted in tens, texts
+// set only when they change, the mouse cursor that a transfer slider hides while it holds the
+// mouse, and the guard that leaves a page empty when its screen lacks a control.
 #pragma once
 
 #include "Src/CPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace NVelLib {
@@ -21,6 +22,10 @@ bool IsShot(int item);
 // The text of a text box, a text block (laid out again) or a button, set only on change.
 void SetBoxText(NVelLib::CDrawable* box, const std::u16string& text);
 void ShowIf(NVelLib::CDrawable* d, bool show);
+// Builds a page: when its screen lacks a control, or holds one of another class, the fault is
+// logged under the page's name and the page destroyed, so the window around it stays usable and
+// closable.
+void BuildOrLeaveEmpty(const char* name, const std::function<void()>& build, const std::function<void()>& destroy);
 
 // The cursor while a slider holds the mouse: hidden where it stood, shown there again after.
 class CSliderCursor {
