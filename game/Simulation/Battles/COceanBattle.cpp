@@ -323,7 +323,7 @@ void COceanBattle::OnNotify(std::int32_t code)
     const std::uint32_t nation = buccaneer ? buccaneer->Nation : CConvoy::NO_NATION;
     GetQuestionStore().Add(QUESTION_DUEL, captain, code == 0 ? 1 : 0, nation);
     if (code != 0) {
-        m_seaBattle->EndBoarding(0, buccaneer != nullptr ? 1 : 0);
+        m_seaBattle->ApplyDuelResult(false, buccaneer != nullptr);
         return;
     }
     if (buccaneer != nullptr) {
@@ -336,7 +336,7 @@ void COceanBattle::OnNotify(std::int32_t code)
         CreateConvoyCaptain(buccaneer->GetHandle());
     }
     m_duelShip = CSchiffHandle();
-    m_seaBattle->EndBoarding(1, 0);
+    m_seaBattle->ApplyDuelResult(true, false);
 }
 
 void COceanBattle::StartSeaBattle()

@@ -1,5 +1,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCourse.h"
+#include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Support/CArchiveManager.h"
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,7 +262,7 @@ TEST_F(SeaBattleRun, ThePlayersShipTakesOrders)
     auto* steered = static_cast<CShipLocal*>(sea->FindControlledShip());
     ASSERT_NE(steered, nullptr);
     sea->SetPlayerShipTarget(steered->motion.x + 1000, steered->motion.y);
-    EXPECT_NEAR(steered->courseHeading, 1.5707964f, 1e-4f);
+    EXPECT_NEAR(steered->course.heading, 1.5707964f, 1e-4f);
     sea->SetPlayerSails(0.5f);
     EXPECT_FLOAT_EQ(steered->motion.wantedSail, 0.5f);
     sea->SetPlayerMunition(3);
@@ -398,11 +401,23 @@ TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
         std::size_t at;
         std::uint8_t value;
     };
+    // The first ship's tactical memory follows its base, motion and deck; then its course.
+    CShipLocal& first = *sea->GetLocal(0);
+    const std::size_t memory = firstShip + 2 + WriteTwoPass([&](CMemStream& m) {
+                                                   CFieldWriter v(m);
+                                                   first.BaseFields(v);
+                                                   first.motion.Fields(v);
+                                                   first.deck.Fields(v);
+                                               }).size();
+    const std::size_t course = memory + 1 + (first.memory.IsClear() ? 0 : 256);
     for (const Case& c : std::vector<Case>{{"coast holder", 60, 1},
                                            {"rock count", rocks + 64, 9},
                                            {"presence", firstShip, 2},
                                            {"slot", firstShip + 1, 3},
-                                           {"ship type", firstShip + 2 + 12, 18}}) {
+                                           {"ship type", firstShip + 2 + 12, 18},
+                                           {"memory flag", memory, 2},
+                                           {"course target", course + 4, 15},
+                                           {"course point kind", course + 5, 5}}) {
         std::vector<std::uint8_t> bad = saved;
         bad[c.at] = c.value;
         CSeaBattle other;
@@ -413,6 +428,265 @@ TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
     CSeaBattle other;
     CMemStream in(shortened.data(), std::uint32_t(shortened.size()));
     EXPECT_THROW(other.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The computer's tactics.
+
+TEST(DangerMap, MarksSpreadAFallingShareAndBlocksOverwrite)
+{
+    CDangerMap map;
+    EXPECT_TRUE(map.IsClear());
+    map.Mark(10, 4, 4);
+    EXPECT_FALSE(map.IsClear());
+    const std::uint8_t spread[9] = {1, 2, 3, 4, 4, 4, 3, 2, 1};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(map.Cell(std::uint8_t(6 + i)), spread[i]) << 6 + i;
+    EXPECT_EQ(map.Cell(5), 0);
+    EXPECT_EQ(map.Cell(15), 0);
+    // Rising: a neighbour above the cell before any fall; a zero neighbour never rises.
+    EXPECT_TRUE(map.StarboardRising(7));
+    EXPECT_FALSE(map.PortRising(7));
+    EXPECT_FALSE(map.StarboardRising(11));
+    EXPECT_FALSE(map.StarboardRising(20));
+    map.Mark(10, 200, 0);
+    map.Mark(10, 200, 0);
+    EXPECT_EQ(map.Cell(10), 255);  // saturates
+    // Blocks wrap round heading byte 0.
+    map.Block(0, 3);
+    const std::uint8_t at[5] = {254, 255, 0, 1, 2};
+    const std::uint8_t value[5] = {253, 254, 255, 254, 253};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(map.Cell(at[i]), value[i]);
+    map.Clear();
+    EXPECT_TRUE(map.IsClear());
+    EXPECT_EQ(map.Cell(10), 0);
+}
+
+TEST(DangerMap, BendTurnsTheWantedHeadingToTheFirstFreeDirection)
+{
+    const auto byte = [](int b) { return float(b) * 2.0f * 3.14159265f / 256.0f; };
+    CDangerMap map;
+    float h = byte(64);
+    map.Bend(h, 64);
+    EXPECT_FLOAT_EQ(h, byte(64));  // a clear map leaves it
+    // Heading into a blocked edge: out along the falling cells to the first free one.
+    map.Block(64, 20);
+    h = byte(64);
+    map.Bend(h, 64);
+    EXPECT_FLOAT_EQ(h, byte(84));
+    // A free current heading walks towards the wanted one up to the danger.
+    map.Clear();
+    map.Block(100, 5);
+    h = byte(110);
+    map.Bend(h, 90);
+    EXPECT_FLOAT_EQ(h, byte(95));
+    // Nothing in the way: the wanted heading is reached.
+    h = byte(80);
+    map.Bend(h, 70);
+    EXPECT_FLOAT_EQ(h, byte(80));
+}
+
+TEST(DangerMap, TheSaveHoldsTheCellsOnlyWhenMarked)
+{
+    const auto saved = [](CDangerMap& map) {
+        return WriteTwoPass([&](CMemStream& s) {
+            CFieldWriter v(s);
+            map.Fields(v);
+        });
+    };
+    CDangerMap map;
+    EXPECT_EQ(saved(map).size(), 1u);
+    map.Mark(3, 9, 2);
+    std::vector<std::uint8_t> bytes = saved(map);
+    ASSERT_EQ(bytes.size(), 257u);
+    CDangerMap back;
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    CFieldReader r(in, CGameFlow::SAVE_VERSION);
+    back.Fields(r);
+    EXPECT_EQ(back.Cell(3), 9);
+    EXPECT_EQ(saved(back), bytes);
+    bytes[0] = 2;
+    CMemStream bad(bytes.data(), std::uint32_t(bytes.size()));
+    CFieldReader rb(bad, CGameFlow::SAVE_VERSION);
+    EXPECT_THROW(back.Fields(rb), CLoadExeption);
+}
+
+TEST(TacticsPlanner, TheMunitionTableAndTheRingOfPlaces)
+{
+    std::string table;
+    for (std::uint32_t i = 0; i < 64; ++i)
+        table += char('0' + CTacticsPlanner::MunitionTable(i));
+    EXPECT_EQ(table, "2222222222222224222222222222222433333333333333332222222424442444");
+    std::uint8_t k = 0;
+    std::string ring;
+    for (int i = 0; i < 5; ++i) {
+        ring += char('0' + k);
+        EXPECT_EQ(CTacticsPlanner::PreviousPlace(CTacticsPlanner::NextPlace(k)), k);
+        k = CTacticsPlanner::NextPlace(k);
+    }
+    EXPECT_EQ(ring, "02431");
+    EXPECT_EQ(k, 0);
+}
+
+// A sea battle of a fleet against one ship of the player, stepped once.
+struct SeaTactics : SeaBattleRun {
+    CSeaBattle* sea = nullptr;
+    CShipLocal* slots[CSeaBattle::SLOTS] = {};
+    CShipLocal* steered = nullptr;
+
+    void Start(std::initializer_list<std::uint8_t> pirates)
+    {
+        const CConvoyHandle one = Fleet(player, CONVOY_PLAYER, {7}, 1)->GetHandle();
+        const CConvoyHandle many = Fleet(CHaendlerHandle(), CONVOY_PIRATE, pirates, int(pirates.size()))->GetHandle();
+        const CBattleHandle battle = NewShipBattle(one, many, CBattleHandle());
+        g_GameFlow.Tick(true);
+        sea = g_Battles.GetSeaBattle(battle);
+        ASSERT_NE(sea, nullptr);
+        sea->SetHelmsman(false);
+        for (std::uint8_t i = 0; i < CSeaBattle::SLOTS; ++i)
+            slots[i] = sea->GetLocal(i);
+        steered = static_cast<CShipLocal*>(sea->FindControlledShip());
+        ASSERT_NE(steered, nullptr);
+    }
+    std::vector<CShipLocal*> Computers() const
+    {
+        std::vector<CShipLocal*> list;
+        for (CShipLocal* s : slots)
+            if (s != nullptr && !s->IsPlayers())
+                list.push_back(s);
+        return list;
+    }
+};
+
+TEST_F(SeaTactics, AFleetAgainstOneShipTargetsItAndTakesPlacesRoundIt)
+{
+    Start({4, 4, 4});
+    CTacticsPlanner planner;
+    planner.FullPlan(slots, 0);
+    EXPECT_TRUE(planner.Fights());
+    EXPECT_EQ(planner.PlayerCount(), 1);
+    ASSERT_EQ(planner.ComputerCount(), 3);
+    std::set<int> places;
+    for (CShipLocal* s : Computers()) {
+        EXPECT_EQ(s->course.targetSlot, steered->GetSlot());
+        EXPECT_EQ(s->state, 19);
+        EXPECT_EQ(s->flags2 & CShipBase::TACTICS_MARK, 0);  // three attackers do not stand off
+        EXPECT_GE(s->deck.munition, 2);
+        places.insert(s->course.pointKind);
+    }
+    EXPECT_EQ(places.size(), 3u);  // three different places round the target
+}
+
+TEST_F(SeaTactics, SixAttackersGetNoPlacesAndKeepTheirTargets)
+{
+    Start({4, 4, 4, 4, 4, 4});
+    CTacticsPlanner planner;
+    planner.FullPlan(slots, 0);
+    for (CShipLocal* s : Computers())
+        s->course.pointKind = 3;
+    planner.LightPlan(slots);
+    ASSERT_EQ(planner.ComputerCount(), 6);
+    for (CShipLocal* s : Computers()) {
+        EXPECT_EQ(s->course.targetSlot, steered->GetSlot());
+        EXPECT_EQ(s->course.pointKind, 3);
+    }
+}
+
+TEST_F(SeaTactics, AFleetWithoutCannonsFightsTheFirstStepsAndThenFlees)
+{
+    Start({4, 4});
+    std::vector<CShipLocal*> computers = Computers();
+    for (CShipLocal* s : computers)
+        for (std::uint8_t side = 0; side < 2; ++side)
+            while (s->deck.DestroyNearestCannon({0, 0, 0}, side)) {
+            }
+    computers.back()->state = 13;  // one holds back: the sides are compared
+    const std::uint32_t first = CBattleConst::Battle().msecTS * 30;
+    struct Case {
+        std::uint32_t steps;
+        bool fights;
+    };
+    for (const Case c : {Case{first - 1, true}, Case{first, false}, Case{first + 1, false}}) {
+        computers.front()->state = 19;
+        CTacticsPlanner planner;
+        planner.FullPlan(slots, c.steps);
+        EXPECT_EQ(planner.Fights(), c.fights) << c.steps;
+        EXPECT_EQ(computers.front()->state, c.fights ? 19 : 8) << c.steps;
+        EXPECT_EQ(computers.back()->state, 13);  // holding ships are not planned
+    }
+}
+
+TEST_F(SeaTactics, CoursesFleeStraightOutAndThePlayersCourseIsReached)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    pirate.motion.SetPose(300, 4000, 1.0f);
+    EXPECT_FLOAT_EQ(NShipCourse::FleeHeading(pirate), -1.5707964f);
+    pirate.motion.SetPose(4000, 300, 1.0f);
+    EXPECT_FLOAT_EQ(NShipCourse::FleeHeading(pirate), 3.14159265f);
+    // The player's course point is cleared once the heading is within a quarter degree.
+    const float h = steered->motion.heading;
+    for (const float off : {0.004f, 0.0044f}) {
+        steered->course.heading = h + off;
+        EXPECT_FLOAT_EQ(NShipCourse::PlayerHeading(*steered), h + off);
+        EXPECT_EQ(steered->course.HasHeading(), off > 0.004363323f) << off;
+    }
+    // Never within 110 heading steps of straight into the wind.
+    const std::uint8_t wind = sea->GetWindDirection();
+    const float step = 2.0f * 3.14159265f / 256.0f;
+    EXPECT_EQ(HeadingByte(NShipCourse::WindRule(pirate, float(std::uint8_t(wind + 100)) * step)),
+              std::uint8_t(wind + 100));
+    const std::uint8_t turned = HeadingByte(NShipCourse::WindRule(pirate, float(std::uint8_t(wind + 128)) * step));
+    EXPECT_TRUE(turned == std::uint8_t(wind + 110) || turned == std::uint8_t(wind - 110)) << int(turned);
+}
+
+TEST_F(SeaTactics, ATargetChangeRestartsTheAttackAndTheCounter)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    pirate.state = 22;
+    pirate.course.Take(steered->GetSlot(), 1);
+    pirate.course.waitCounter = 9;
+    NShipCourse::SetTarget(pirate, steered->GetSlot(), 7);  // same target, kind out of range
+    EXPECT_EQ(pirate.state, 22);
+    EXPECT_EQ(pirate.course.waitCounter, 9);
+    EXPECT_EQ(pirate.course.pointKind, 1);
+    EXPECT_FALSE(pirate.course.HasHeading());
+    NShipCourse::SetTarget(pirate, CShipCourse::NO_TARGET, 2);
+    EXPECT_EQ(pirate.state, 19);
+    EXPECT_EQ(pirate.course.waitCounter, 0);
+    EXPECT_EQ(pirate.course.pointKind, 2);
+    pirate.state = 9;  // not attacking: ignored
+    NShipCourse::SetTarget(pirate, steered->GetSlot(), 0);
+    EXPECT_EQ(pirate.course.targetSlot, CShipCourse::NO_TARGET);
+}
+
+// Both fleets led by the computer (the player's by the battle's own helmsman): the pirates close
+// in, take their places, turn their broadsides and fight the ocean battle to its end.
+TEST_F(SeaBattleRun, TheComputersFleetFightsByItsTacticsToTheEnd)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    std::set<int> states;
+    std::set<int> kinds;
+    int ticks = 0;
+    for (; ticks < 60000 && g_Battles.GetBattle(battle) != nullptr; ++ticks) {
+        g_GameFlow.Tick(true);
+        if (GetQuestionStore().Head() != nullptr)
+            GetQuestionStore().OnNein();
+        if (const CSeaBattle* sea = g_Battles.GetSeaBattle(battle)) {
+            for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+                if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && !s->IsPlayers()) {
+                    states.insert(s->state);
+                    if (s->state >= 14 && s->state <= 26)
+                        kinds.insert(s->course.pointKind);
+                }
+        }
+    }
+    EXPECT_EQ(g_Battles.GetBattle(battle), nullptr) << ticks;
+    EXPECT_TRUE(states.count(19)) << "attack";
+    EXPECT_TRUE(states.count(22) || states.count(23)) << "broadside";
+    EXPECT_GE(kinds.size(), 2u) << "places round the target";
 }
 
 }  // namespace
