@@ -182,6 +182,24 @@ void CSeaBattle::PlaceShip(CShipLocal& ship)
     ship.motion.SetPose(x, y, std::atan2(aimX - x, aimY - y));
 }
 
+void CSeaBattle::AddShipFromRecord(STowerEntry& tower)
+{
+    int slot = 0;
+    while (slot < SLOTS && m_ships[slot])
+        ++slot;
+    if (slot == SLOTS)
+        return;
+    auto* made = new (std::nothrow) CShipLocal();
+    if (made == nullptr)
+        throw NOrvane::CException(0, "CSeaBattle: cannot create CShipLocal");
+    m_ships[slot].reset(made);
+    m_slots[slot] = made;
+    made->AttachToBattle(this, m_slots);
+    // Towers stay out of the ship container: the town view draws them.
+    made->SetUpTower(std::uint8_t(slot), tower.x, tower.y, tower.column, tower.row);
+    tower.slot = std::uint8_t(slot);
+}
+
 CShipBase* CSeaBattle::GetShip(std::uint8_t slot) const
 {
     return slot < SLOTS ? m_ships[slot].get() : nullptr;

@@ -19,6 +19,14 @@
 #include <functional>
 #include <memory>
 
+// A town's gun tower as its battle hands it over: its place on the field, its column and row
+// in the town, and the slot it is given.
+struct STowerEntry {
+    float x = 0, y = 0;
+    std::uint8_t column = 255, row = 255;
+    std::uint8_t slot = 255;
+};
+
 class CSeaBattle {
 public:
     static constexpr int SLOTS = 15;
@@ -44,6 +52,8 @@ public:
     virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel);
     // The new ship's slot, 255 when all 15 are taken.
     virtual std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t duelFlag);
+    // A gun tower in the first free slot (none when all are taken); the entry learns its slot.
+    void AddShipFromRecord(STowerEntry& tower);
     // One battle step; true when the battle is over.
     virtual bool Step();
     virtual void UpdateShipMotion();

@@ -246,8 +246,7 @@ std::uint8_t Attack(CShipLocal& s, const CShipLocal& t, float& h, std::uint8_t s
     h = NShipCourse::WindRule(s, DirToPoint(s, t, s.course.pointKind));
     if (TooClose(s, t))
         return 16;
-    const std::uint32_t limit =
-        std::uint32_t((std::uint64_t(Cannons(t)) * CBattleConst::Battle().defRelHits) / 65536u);
+    const std::uint32_t limit = std::uint32_t((std::uint64_t(Cannons(t)) * CBattleConst::Battle().defRelHits) / 65536u);
     if ((s.flags2 & CShipBase::TACTICS_MARK) && s.course.waitCounter > limit) {
         s.course.waitCounter = 0;
         s.SetMunition(2);
@@ -889,7 +888,8 @@ void ComputerBroadsides(CShipLocal& s)
         const bool own = o->GetSideBit() == s.GetSideBit();
         int kind = own ? 11 : 9;
         if (!own && o->GetSlot() == s.course.targetSlot && (s.state == 22 || s.state == 23 || s.state == 25)) {
-            const bool rising = side == 1 ? s.memory.PortRising(m.headingByte) : s.memory.StarboardRising(m.headingByte);
+            const bool rising =
+                side == 1 ? s.memory.PortRising(m.headingByte) : s.memory.StarboardRising(m.headingByte);
             kind = rising ? 9 : 8;
             if (s.state == 22 && side == 1)
                 s.state = 23;
@@ -1021,8 +1021,8 @@ void OwnBroadsides(CShipLocal& s)
         EachShip(s, [&](const CShipLocal* o) {
             if (o == &s)
                 return;
-            const bool fighting = o->GetSideBit() != s.GetSideBit() && (o->state == 8 || Attacking(o->state) ||
-                                                                         o->state == 10 || o->state == 11);
+            const bool fighting = o->GetSideBit() != s.GetSideBit() &&
+                                  (o->state == 8 || Attacking(o->state) || o->state == 10 || o->state == 11);
             float px = o->motion.x, py = o->motion.y;
             if (fighting)
                 o->GetPoint(px, py, 10);
@@ -1075,10 +1075,10 @@ void AimTower(CShipLocal& s)
     float lead = best->motion.contactCount > 0 ? 5.0f : (V > 0 ? D / V : 200.0f);
     lead = std::min(lead, 200.0f);
     const std::uint32_t r = g_Welt.GetRandom().Next() & 0xffff;
-    const float x = best->motion.x + best->motion.sinHeading * best->motion.speed * lead +
-                    (128.0f - float(r & 0xff)) * 0.2f;
-    const float y = best->motion.y + best->motion.cosHeading * best->motion.speed * lead +
-                    (128.0f - float(r >> 8)) * 0.2f;
+    const float x =
+        best->motion.x + best->motion.sinHeading * best->motion.speed * lead + (128.0f - float(r & 0xff)) * 0.2f;
+    const float y =
+        best->motion.y + best->motion.cosHeading * best->motion.speed * lead + (128.0f - float(r >> 8)) * 0.2f;
     s.deck.FireSide(0, x, y, best->deck.GetAimHeight(d.munition));
 }
 

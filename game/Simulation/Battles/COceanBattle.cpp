@@ -14,6 +14,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Towns/CStadt.h"
@@ -567,6 +568,11 @@ void COceanBattle::ApplyResult()
                 k->Flags &= ~std::uint32_t(0x10000);
             }
         }
+        // An island's pirates report their lost guns to the island, which pays the player for
+        // them once the convoy is gone.
+        if ((k->Type == CONVOY_PIRATE || k->Type == CONVOY_PIRATE_SPARING) && k->GunPlaces <= m_pirateGuns)
+            if (CPiratesIsland* island = k->GetOwnerIsland().Resolve())
+                island->AddRewardUnits(std::uint16_t(m_pirateGuns - k->GunPlaces), k->ShipCount == 0);
         if (k->ShipCount == 0) {
             if (CHaendler* t = ActiveTrader(others[i])) {
                 if (k->Type == CONVOY_PIRATE || k->Type == CONVOY_PIRATE_SPARING)

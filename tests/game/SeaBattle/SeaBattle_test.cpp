@@ -4,6 +4,7 @@
 #include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/BattleWorld.h"
@@ -687,6 +688,90 @@ TEST_F(SeaBattleRun, TheComputersFleetFightsByItsTacticsToTheEnd)
     EXPECT_TRUE(states.count(19)) << "attack";
     EXPECT_TRUE(states.count(22) || states.count(23)) << "broadside";
     EXPECT_GE(kinds.size(), 2u) << "places round the target";
+}
+
+TEST_F(SeaTactics, TheDuelsResultAndTheTowersShift)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    // The duel: the winner's boarding ships take the mark, the loser's lose their crew.
+    for (CShipLocal* s : {steered, &pirate}) {
+        s->state = 11;
+        s->flags2 |= CShipBase::DUEL_OFFERED;
+    }
+    sea->ApplyDuelResult(true, true);
+    EXPECT_NE(steered->flags2 & CShipBase::DUEL_POSSIBLE, 0);
+    EXPECT_GT(steered->crew, 0);
+    EXPECT_EQ(pirate.crew, 0);
+    // A tower joins in the first free slot; only towers still marked to move are shifted.
+    STowerEntry entry{1000, 2000, 3, 4};
+    sea->AddShipFromRecord(entry);
+    ASSERT_LT(entry.slot, CSeaBattle::SLOTS);
+    CShipLocal& tower = *sea->GetLocal(entry.slot);
+    EXPECT_EQ(tower.state, 12);
+    EXPECT_TRUE(tower.IsTower());
+    sea->ShiftTowers(10, 100);
+    EXPECT_FLOAT_EQ(tower.motion.x, 1010);
+    EXPECT_FLOAT_EQ(tower.motion.y, 2000 - 161.90476f);
+    EXPECT_TRUE(tower.IsTower());  // still a tower without its move mark
+    sea->ShiftTowers(10, 100);
+    EXPECT_FLOAT_EQ(tower.motion.x, 1010);
+    // A full battle takes no tower.
+    for (int i = 0; i < CSeaBattle::SLOTS; ++i) {
+        STowerEntry more{500, 500, 0, 0};
+        sea->AddShipFromRecord(more);
+    }
+    STowerEntry none{500, 500, 0, 0};
+    sea->AddShipFromRecord(none);
+    EXPECT_EQ(none.slot, 255);
+}
+
+TEST_F(SeaTactics, AnEndSceneFollowsASinkingEnemyNearTheSteeredShip)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    const SBallistics& b = Ballistics();
+    ASSERT_LT(0.4f * b.rangeSquared[4], 1.7f * b.rangeSquared[1]);
+    const float d = std::sqrt((0.4f * b.rangeSquared[4] + 1.7f * b.rangeSquared[1]) / 2);
+    steered->motion.SetPose(4000, 4000, 0);
+    pirate.motion.SetPose(4000 + d, 4000, 0);
+    pirate.state = 5;
+    CBattleConst::EditBattle().pSpecial = 100000;  // always
+    sea->ChooseEndScene();
+    EXPECT_EQ(sea->GetEndKind(), 0);  // no view to follow it
+    std::vector<int> followed;
+    sea->SetFollowShip([&](std::uint8_t slot, std::uint32_t mode, std::uint32_t time) {
+        followed = {slot, int(mode), int(time)};
+    });
+    sea->ChooseEndScene();
+    EXPECT_EQ(followed, (std::vector<int>{pirate.GetSlot(), 1, 10000}));
+    EXPECT_EQ(sea->GetEndKind(), 1);
+    // Too far off: the view follows the steered ship.
+    pirate.motion.SetPose(4000 + 2 * d + std::sqrt(1.7f * b.rangeSquared[1]), 4000, 0);
+    sea->ChooseEndScene();
+    EXPECT_EQ(followed.front(), steered->GetSlot());
+}
+
+// An island's pirates who lose guns in the battle report them to their island.
+TEST_F(SeaBattleRun, AnIslandsPiratesReportTheirLostGuns)
+{
+    const CIslandHandle home = g_Islands.Alloc();
+    CKonvoi* pirates = pirate.Resolve();
+    pirates->Owner = home.GetValue();
+    g_Islands.Get(home)->Convoys.Add(pirate);
+    const std::uint32_t guns = pirates->GunPlaces;
+    ASSERT_GT(guns, 0u);
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    RunToEnd(battle, 60000);
+    ASSERT_EQ(g_Battles.GetBattle(battle), nullptr);
+    const CPiratesIsland* island = g_Islands.Get(home);
+    ASSERT_NE(island, nullptr);
+    if (const CKonvoi* left = pirate.Resolve()) {
+        EXPECT_LT(left->GunPlaces, guns);
+        EXPECT_EQ(island->GetRewardUnits(), guns - left->GunPlaces);
+    } else {
+        EXPECT_EQ(island->GetRewardUnits(), 0);  // paid to the player with the convoy's end
+    }
 }
 
 }  // namespace
