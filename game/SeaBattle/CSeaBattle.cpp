@@ -2,6 +2,7 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/CWelt.h"
@@ -139,7 +140,7 @@ std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
         m_playerSide = ship.IsPlayers() ? ship.GetSideBit() : std::uint8_t(1 - ship.GetSideBit());
         SetGunneryFactors(m_playerSide);
     }
-    PlaceShip(ship);
+    PlaceShip(ship, 0);
     m_container.Add(&ship);
     ship.inContainer = true;
     if (!ship.IsPlayers()) {
@@ -153,33 +154,38 @@ std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
     return std::uint8_t(slot);
 }
 
-void CSeaBattle::PlaceShip(CShipLocal& ship)
+void CSeaBattle::PlaceShip(CShipLocal& ship, std::uint8_t keep)
 {
-    // The formation of the side: from the start point on the ring of the side's orientation,
-    // the second and third ship 800 units to either side, the fourth and fifth 1600.
-    const float angle = float(ship.GetOrientation()) * 0.3926991f;
-    const float cx = float(m_fieldWidth) / 2, cy = float(m_fieldHeight) / 2;
-    const float sx = std::sin(angle), sy = std::cos(angle);
-    float x = cx - sx * 700.0f, y = cy - sy * 700.0f;
-    const float aimX = cx + sx * 1000.0f, aimY = cy + sy * 1000.0f;
-    int i = 0;
-    for (int s = 0; s <= ship.slot && s < SLOTS; ++s)
-        if (m_ships[s] && m_ships[s]->GetSideBit() == ship.GetSideBit())
-            ++i;
-    if (i >= 2) {
-        const float h = float((i / 2) * 2) * 400.0f;
-        if (i % 2 == 1) {
-            x += h * sy;
-            y -= h * sx;
-        } else {
-            x -= h * sy;
-            y += h * sx;
-        }
-        const float m = i > 3 ? 480.0f : 200.0f;
-        x += sx * m;
-        y += sy * m;
+    float x = 0, z = 0, heading = 0;
+    NPlacement::GetStartPosition(ship, m_slots, x, z, heading);
+    if (keep != 0) {
+        ship.motion.SetPose(std::fabs(x), std::fabs(z), heading);
+        return;
     }
-    ship.motion.SetPose(x, y, std::atan2(aimX - x, aimY - y));
+    CPlacementGrid grid;
+    float wx = 0, wz = 0, r = 100;
+    if (ship.IsCoastBattle()) {
+        grid.InitHarbour();
+        r = 50;
+        if (x < 0 || z < 0) {
+            wx = std::fabs(x);
+            wz = std::fabs(z);
+        } else {
+            const std::uint8_t o = m_coastHolder.HasCoast() ? m_coastHolder.GetOrientation() : ship.GetOrientation();
+            NPlacement::HarbourStart(o, wx, wz);
+        }
+    } else {
+        grid.InitOpenSea();
+        NPlacement::PreferredPoint(ship, m_slots, float(m_fieldWidth), float(m_fieldHeight), wx, wz);
+    }
+    ship.motion.SetPose(x, z, heading);
+    grid.BlockAroundShips(m_slots, r);
+    float px = 0, pz = 0;
+    if (!grid.FindNearestFree(wx, wz, px, pz)) {
+        px = std::fabs(x);
+        pz = std::fabs(z);
+    }
+    ship.motion.SetPose(px, pz, heading);
 }
 
 void CSeaBattle::AddShipFromRecord(STowerEntry& tower)
@@ -488,11 +494,11 @@ void CSeaBattle::BoardingFight(CShipLocal& ship)
         }
         return;
     }
-    if (other->state != 10 && other->state != 11 && other->state != 6) {
-        if (!other->IsFighting())
-            ship.course.targetSlot = CShipLocal::NO_TARGET;
-        else
-            LockBoarding(ship, *other);  // the opponent is held alongside, as it holds
+    // An opponent no longer boarding (taken, sunk, gone or sailing on) ends the pair: the ship
+    // goes back to the fight once FinEnterSteps have passed without one.
+    if (other->state != 10 && other->state != 11) {
+        ship.course.targetSlot = CShipLocal::NO_TARGET;
+        other = nullptr;
     }
     if (ship.crew == 0) {
         ship.state = 6;

@@ -134,7 +134,9 @@ public:
 protected:
     void TestShipContacts();
     void NewWindDrift();
-    void PlaceShip(CShipLocal& ship);
+    // The ship's start position, moved to the nearest free place of the field's grid; keep takes
+    // the start position as it is.
+    void PlaceShip(CShipLocal& ship, std::uint8_t keep);
     void SteerPlayersShip();
 
     CCoastHolder m_coastHolder;

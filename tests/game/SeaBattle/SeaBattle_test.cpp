@@ -1,4 +1,5 @@
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CTacticsPlanner.h"
@@ -202,7 +203,7 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
     EXPECT_TRUE(g_GameFlow.IsRunning());  // the clock runs on: the battle steers the player's ship
     ASSERT_NE(sea->FindControlledShip(), nullptr);
     int hits = 0;
-    bool sank = false, crewLost = false;
+    bool sank = false, taken = false, crewLost = false;
     std::vector<CSchiffHandle> sunk;
     std::uint32_t steps = 0;
     for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
@@ -218,6 +219,7 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
                     if (ship->state == 5 && std::find(sunk.begin(), sunk.end(), ship->ship) == sunk.end())
                         sunk.push_back(ship->ship);
                     sank = sank || ship->state == 5;
+                    taken = taken || ship->state == 6;
                     crewLost = crewLost || (ship->crew < 40 && ship->state != 0);
                 }
         }
@@ -225,7 +227,9 @@ TEST_F(SeaBattleRun, AnOceanBattleRunsWithTheClockToItsEndAndTheWorldGoesOn)
     EXPECT_EQ(g_Battles.GetBattle(battle), nullptr) << "after " << steps << " steps";
     EXPECT_GT(steps, 100u);
     EXPECT_GT(hits, 0);
-    EXPECT_TRUE(sank);
+    // The computer's ships fight by their tactics: they board, or flee when beaten, as often as
+    // they are sunk.
+    EXPECT_TRUE(sank || taken);
     EXPECT_TRUE(crewLost);
     // The sunk ships left their convoys and the world; a convoy that kept ships left the battle.
     for (const CSchiffHandle h : sunk) {
@@ -762,6 +766,17 @@ TEST_F(SeaBattleRun, AnIslandsPiratesReportTheirLostGuns)
     const std::uint32_t guns = pirates->GunPlaces;
     ASSERT_GT(guns, 0u);
     const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    // A pirate goes down early with all its cannons.
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (CShipLocal* s = sea->GetLocal(slot); s != nullptr && !s->IsPlayers()) {
+            s->motion.hullPoints = 0;
+            s->GetShipRecord()->SetHull(0);
+            s->Sink();
+            break;
+        }
     RunToEnd(battle, 60000);
     ASSERT_EQ(g_Battles.GetBattle(battle), nullptr);
     const CPiratesIsland* island = g_Islands.Get(home);
@@ -772,6 +787,97 @@ TEST_F(SeaBattleRun, AnIslandsPiratesReportTheirLostGuns)
     } else {
         EXPECT_EQ(island->GetRewardUnits(), 0);  // paid to the player with the convoy's end
     }
+}
+
+TEST(PlacementGrid, TheOpenSeaKeepsItsEdgesAndFindsTheNearestFreeCell)
+{
+    CPlacementGrid grid;
+    grid.InitOpenSea();
+    ASSERT_EQ(grid.Columns(), 40);
+    EXPECT_FALSE(grid.IsFree(20, 0));
+    EXPECT_FALSE(grid.IsFree(20, 1));
+    EXPECT_TRUE(grid.IsFree(20, 2));
+    EXPECT_FALSE(grid.IsFree(20, 38));
+    EXPECT_FALSE(grid.IsFree(1, 20));  // x 200-400 takes the strip to 300
+    EXPECT_TRUE(grid.IsFree(2, 20));
+    EXPECT_FALSE(grid.IsFree(38, 20));
+    EXPECT_TRUE(grid.IsFree(37, 20));
+    float x = 0, z = 0;
+    // Four centres lie as near: the first in rows, then columns.
+    ASSERT_TRUE(grid.FindNearestFree(4000, 4000, x, z));
+    EXPECT_FLOAT_EQ(x, 3900);
+    EXPECT_FLOAT_EQ(z, 3900);
+    // A blocked rectangle, its bounds included, moves the ship out of it.
+    grid.Block(3800, 3800, 4199.9f, 4199.9f);
+    EXPECT_FALSE(grid.IsFree(19, 19));
+    EXPECT_FALSE(grid.IsFree(20, 20));
+    EXPECT_TRUE(grid.IsFree(21, 20));
+    ASSERT_TRUE(grid.FindNearestFree(4000, 4000, x, z));
+    EXPECT_FLOAT_EQ(x, 3900);
+    EXPECT_FLOAT_EQ(z, 3700);
+    // Everything blocked: none, x -1.
+    grid.Block(-5, -5, 9000, 9000);
+    EXPECT_FALSE(grid.FindNearestFree(4000, 4000, x, z));
+    EXPECT_FLOAT_EQ(x, -1.0f);
+    CPlacementGrid harbour;
+    harbour.InitHarbour();
+    ASSERT_TRUE(harbour.FindNearestFree(0, 0, x, z));
+    EXPECT_FLOAT_EQ(x, 136);
+    EXPECT_NEAR(z, 128.06667f, 1e-3f);
+}
+
+TEST_F(SeaTactics, ASidesShipsStandInFormationAndJoinAtAFreePlace)
+{
+    Start({4, 4, 4, 4, 4});
+    std::vector<CShipLocal*> pirates = Computers();
+    ASSERT_EQ(pirates.size(), 5u);
+    const float angle = float(pirates[0]->GetOrientation()) * 0.3926991f;
+    const float sx = std::sin(angle), sz = std::cos(angle);
+    const float startX = 4000 - sx * 700, startZ = 4000 - sz * 700;
+    struct Case {
+        int index;
+        float across, along;
+    };
+    for (const Case c :
+         {Case{0, 0, 0}, Case{1, -800, 200}, Case{2, 800, 200}, Case{3, -1600, 480}, Case{4, 1600, 480}}) {
+        // The slots as they stood when the ship was added.
+        CShipLocal* table[CSeaBattle::SLOTS] = {steered};
+        for (int i = 0; i <= c.index; ++i)
+            table[1 + i] = pirates[std::size_t(i)];
+        float x = 0, z = 0, h = 0;
+        NPlacement::GetStartPosition(*pirates[std::size_t(c.index)], table, x, z, h);
+        const float dx = x - startX, dz = z - startZ;
+        EXPECT_NEAR(dx * sz - dz * sx, c.across, 0.05f) << c.index;
+        EXPECT_NEAR(dx * sx + dz * sz, c.along, 0.05f) << c.index;
+    }
+    // The player's ship is taken as its place is: negated.
+    float x = 0, z = 0, h = 0;
+    NPlacement::GetStartPosition(*steered, slots, x, z, h);
+    EXPECT_LT(x, 0);
+    EXPECT_LT(z, 0);
+    // Every ship stands on a free place of the grid, clear of the others.
+    for (CShipLocal* s : pirates) {
+        EXPECT_GT(s->motion.x, 300);
+        EXPECT_LT(s->motion.x, 7700);
+        EXPECT_GE(s->motion.y, 400);
+        EXPECT_LE(s->motion.y, 7600);
+        const float gx = s->motion.x - steered->motion.x, gz = s->motion.y - steered->motion.y;
+        EXPECT_GT(std::max(std::fabs(gx), std::fabs(gz)), 1000.0f);
+    }
+}
+
+TEST_F(SeaTactics, AFieldTakesEightRocksEachAtLeast150Apart)
+{
+    Start({4});
+    CSeaBattle field;
+    field.Init(true, 0, 0);
+    EXPECT_TRUE(field.AddObstacle(1000, 1000));
+    EXPECT_FALSE(field.AddObstacle(1149, 1000));
+    EXPECT_TRUE(field.AddObstacle(1150, 1000));
+    for (int i = 2; i < 8; ++i)
+        EXPECT_TRUE(field.AddObstacle(float(1000 + 200 * i), 1000));
+    EXPECT_EQ(field.GetRockCount(), 8);
+    EXPECT_FALSE(field.AddObstacle(3000, 3000));
 }
 
 }  // namespace
