@@ -89,7 +89,7 @@ int FakeCast(CLuaState& state)
 int FakeSetVar(CLuaState& state)
 {
     const std::string kind = LuaCastString(state, -1);
-    const ELuaType type = kind == "n" ? ELuaType::NUMBER
+    const ELuaType type = kind == "n"   ? ELuaType::NUMBER
                           : kind == "t" ? ELuaType::TABLE
                           : kind == "f" ? ELuaType::FUNCTION
                                         : ELuaType::STRING;
