@@ -66,6 +66,8 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         {},
         {},
         {},
+        {},
+        {},
     };
     return hooks;
 }
