@@ -399,6 +399,8 @@ void CGameplayOptionsPage::ApplyLogo()
         g_GameOptions.logoChoice = before;
         throw;
     }
+    if (CMainMenu::Hooks().logoChanged)
+        CMainMenu::Hooks().logoChanged();
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->Run();
 }

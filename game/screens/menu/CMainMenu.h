@@ -178,6 +178,14 @@ public:
         std::function<void()> quitFailed;
         // After a load in game: the previous game's view goes and the loaded game's is built.
         std::function<void()> rebuildGameView;
+        // A notice at the front of the running game's message panel.
+        std::function<void(const std::u16string&)> tellMessage;
+        // The in-game screen's view mode (1 the sea map, 2 a town; 0 without one).
+        std::function<int()> viewMode;
+        // In game: the player's logo was written anew (the bars show it again), and the shortcut
+        // keys may have changed (the bars' tool tips name them again).
+        std::function<void()> logoChanged;
+        std::function<void()> shortcutsChanged;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.

@@ -16,6 +16,8 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/KeyNames.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CWelt.h"
+#include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
@@ -59,10 +61,10 @@ struct OptionPages : ::testing::Test, CMenuFixture {
         GetMusicManager()->SetMuted(false);
         GetSfxManager().SetEnabled(true);
     }
-    void OpenPage(int sign)
+    void OpenPage(int sign, bool inGame = false)
     {
-        menu.Open(false, true, true);
-        RunUntil(menu, [&] { return Shown(menu, 1); });
+        menu.Open(inGame, true, true);
+        RunUntil(menu, [&] { return Shown(menu, inGame ? 2 : 1); });
         menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
         RunUntil(menu, [&] { return Shown(menu, 7); });
         menu.Board()->ClickButton(sign);
@@ -410,6 +412,35 @@ TEST_F(OptionPages, TheGameplaySwitchesLevelAndLogoArrows)
     menu.Board()->ClickButton(CMainMenu::BTN_BACK);
     RunUntil(menu, [&] { return Shown(menu, 7); });
     EXPECT_EQ(g_GameOptions.logoChoice, CGameplayOptionsPage::Logos().paths[1]);
+}
+
+TEST_F(OptionPages, InGameTheKeyPageAndTheLogoTellTheBarsAsTheyClose)
+{
+    int shortcuts = 0, logos = 0;
+    CMainMenu::Hooks().shortcutsChanged = [&] { ++shortcuts; };
+    CMainMenu::Hooks().logoChanged = [&] { ++logos; };
+    // In the start menu there are no bars to tell.
+    OpenPage(CMainMenu::BTN_TASTATUR);
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(shortcuts, 0);
+    menu.Close();
+
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    OpenPage(CMainMenu::BTN_TASTATUR, true);
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(shortcuts, 1) << "the bars' tool tips name the keys anew";
+    menu.Board()->ClickButton(CMainMenu::BTN_GAMEPLAY);
+    RunUntil(menu, [&] { return Shown(menu, 10); });
+    ASSERT_NE(menu.GameplayPage(), nullptr);
+    menu.GameplayPage()->NextLogo();
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(logos, 1) << "the logo written anew is shown by the bars";
+    EXPECT_EQ(shortcuts, 1);
 }
 
 TEST_F(OptionPages, AForbiddenDifficultyChangeShowsTheGamesLevelWithItsArrowsOff)
