@@ -26,8 +26,8 @@ void CPlacementGrid::InitOpenSea()
 {
     Init(8000, 8000, 40, 40);
     for (std::uint16_t c = 0; c < m_columns; ++c)
-        for (const std::uint16_t r : {std::uint16_t(0), std::uint16_t(1), std::uint16_t(m_rows - 2),
-                                      std::uint16_t(m_rows - 1)})
+        for (const std::uint16_t r :
+             {std::uint16_t(0), std::uint16_t(1), std::uint16_t(m_rows - 2), std::uint16_t(m_rows - 1)})
             m_cells[std::size_t(r) * m_columns + c] = 0;
     Block(0, 0, 300, 8000);
     Block(7700, 0, 8000, 8000);
