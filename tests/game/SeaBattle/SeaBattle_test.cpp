@@ -880,4 +880,23 @@ TEST_F(SeaTactics, AFieldTakesEightRocksEachAtLeast150Apart)
     EXPECT_FALSE(field.AddObstacle(3000, 3000));
 }
 
+// A hull damage per ball below 1 ("MH2" x gunnery under 100) leaves the planner's comparisons
+// without a divisor: the damage counts as 1.
+TEST_F(SeaTactics, APlanWithTheSmallestHullDamageStillDecides)
+{
+    Start({4, 4, 4});
+    CBattleConst::EditMunition().hull[4] = 1;
+    std::vector<CShipLocal*> computers = Computers();
+    computers.back()->state = 13;
+    CTacticsPlanner planner;
+    planner.FullPlan(slots, 100000);
+    EXPECT_EQ(planner.ComputerCount(), 2);
+    for (CShipLocal* s : computers)
+        if (s->state != 13 && s->state != 8) {
+            EXPECT_EQ(s->course.targetSlot, steered->GetSlot());
+            EXPECT_GE(s->deck.munition, 2);
+        }
+    planner.LightPlan(slots);
+}
+
 }  // namespace
