@@ -1,6 +1,7 @@
 // The option pages on the demo data's screens inside the menu: the sound volumes reaching the
 // managers, the detail levels by the device's limit, the key bindings with their refusals, the
 // gameplay switches, logos and level, and the pages' signs.
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CMinimap.h"
 #include "screens/menu/CGameplayOptionsPage.h"
 #include "screens/menu/CGraphicsOptionsPage.h"
@@ -441,6 +442,30 @@ TEST_F(OptionPages, InGameTheKeyPageAndTheLogoTellTheBarsAsTheyClose)
     RunUntil(menu, [&] { return Shown(menu, 7); });
     EXPECT_EQ(logos, 1) << "the logo written anew is shown by the bars";
     EXPECT_EQ(shortcuts, 1);
+}
+
+TEST_F(OptionPages, TheHelpBoxesCloseByOneMediumButton)
+{
+    OpenPage(CMainMenu::BTN_GAMEPLAY);
+    for (const char* help : {"OPE_Help_Diff", "OPE_Help_logo"}) {
+        SCOPED_TRACE(help);
+        auto* button = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(help));
+        ASSERT_NE(button, nullptr);
+        button->sig_clicked.emit();
+        ASSERT_TRUE(menu.HasMessageBox());
+        CGenericDialog* box = menu.MessageBox();
+        NVelLib::CButton* ok = box->GetButton(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(box->GetButton(1), nullptr);
+        const NVelLib::CDrawable* medium = CBaseControl::FindDrawable("AGD_TmplBtn_Mid");
+        const NVelLib::CDrawable* longer = CBaseControl::FindDrawable("AGD_TmplBtn_Long");
+        ASSERT_NE(medium, nullptr);
+        ASSERT_NE(longer, nullptr);
+        EXPECT_EQ(ok->Rect().Width(), medium->Rect().Width());
+        EXPECT_NE(ok->Rect().Width(), longer->Rect().Width()) << "the demo's long button is wider";
+        PressBoxButton(menu, 0);
+        EXPECT_FALSE(menu.HasMessageBox());
+    }
 }
 
 TEST_F(OptionPages, AForbiddenDifficultyChangeShowsTheGamesLevelWithItsArrowsOff)
