@@ -219,7 +219,7 @@ private:
     void SetViewInputs(bool on);
     bool Held(int vk) const;
     bool MenuHasOpenWindow() const;
-    void SailTo(CKonvoi& convoy, NVelLib::CPoint point, bool ctrl, bool needsCheck);
+    bool SailTo(CKonvoi& convoy, NVelLib::CPoint point, bool ctrl, bool needsCheck);
 
     std::unique_ptr<CSheetShipSymbols> m_shipSymbols;
     std::unique_ptr<CSeekarteScreen> m_seaMap;

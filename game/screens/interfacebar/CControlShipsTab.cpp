@@ -1,5 +1,7 @@
 #include "screens/interfacebar/CControlShipsTab.h"
 
+#include "OrvaneLogging.h"
+
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -70,6 +72,14 @@ void SetUpSmallBar(CProgressBarEx* bar, int index)
 }  // namespace
 
 CControlShipsTab::CControlShipsTab() = default;
+
+bool CControlShipsTab::IsOnPage(const NVelLib::CObject* target) const
+{
+    for (const NVelLib::CObject* o = target; o != nullptr; o = o->GetParent())
+        if (o == GetRoot())
+            return true;
+    return false;
+}
 
 CControlShipsTab::~CControlShipsTab()
 {
@@ -434,6 +444,7 @@ void CControlShipsTab::Deselect()
 
 void CControlShipsTab::OnEntryClicked(int index)
 {
+    NOrvane::Log().Write(4, ("ControlShips: entry " + std::to_string(index) + " clicked\n").c_str());
     if (index == m_selected)
         Deselect();
     else
@@ -471,6 +482,27 @@ void CControlShipsTab::OnSelectionShip(CObjectHandle ship)
         last.count = 0;
         SelectEntry(ENTRIES - 1, false);
     }
+}
+
+int CControlShipsTab::ShownEntries() const
+{
+    int shown = 0;
+    for (const SEntry& e : m_entries)
+        shown += e.root != nullptr && e.root->IsVisible() ? 1 : 0;
+    return shown;
+}
+
+NVelLib::CRect CControlShipsTab::EntryRect(int index) const
+{
+    NVelLib::CDrawable* d = index >= 0 && index < ENTRIES ? m_entries[std::size_t(index)].root : nullptr;
+    if (d == nullptr)
+        return NVelLib::CRect();
+    NVelLib::CPoint at;
+    d->AbsPos(at);
+    int w = 0;
+    int h = 0;
+    d->Size(w, h);
+    return NVelLib::CRect(at.y, at.x, at.y + h, at.x + w);
 }
 
 int CControlShipsTab::EntryAt(const NVelLib::CPoint& p) const
@@ -521,9 +553,13 @@ void CControlShipsTab::ToggleBattleShip(int index)
     }
 }
 
-bool CControlShipsTab::EventFilter(NVelLib::CObject* /*target*/, NVelLib::CEvent* event)
+bool CControlShipsTab::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
 {
     if (GetRoot() == nullptr || !GetRoot()->IsVisible() || event == nullptr)
+        return false;
+    // A press that a window above the page gets (a message box, the in-game menu) is that
+    // window's: only one on the page itself selects a ship.
+    if (event->Type() == NVelLib::CEvent::EV_MOUSEDOWN && !IsOnPage(target))
         return false;
     auto* mouse = dynamic_cast<NVelLib::CMouseEvent*>(event);
     if (mouse == nullptr)

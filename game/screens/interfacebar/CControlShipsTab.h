@@ -11,6 +11,7 @@
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include "Src/CPoint.h"
+#include "Src/CRect.h"
 
 #include <sigc++/sigc++.h>
 
@@ -62,6 +63,12 @@ public:
     void Destroy() override;
     void Update() override;
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+    // Whether the target of an event lies on this page (not on a window above it).
+    bool IsOnPage(const NVelLib::CObject* target) const;
+    // The entry at a window point (-1 none); the entries shown, and where one stands in the window.
+    int EntryAt(const NVelLib::CPoint& p) const;
+    int ShownEntries() const;
+    NVelLib::CRect EntryRect(int index) const;
 
     void SetMode(int mode);
     void SetConvoy(CObjectHandle convoy);
@@ -93,7 +100,6 @@ public:
 private:
     void FillEntry(SEntry& entry);
     void CollectTownShips(std::vector<CSchiff*>& ships, std::array<std::int32_t, 18>& counts, bool& grouped) const;
-    int EntryAt(const NVelLib::CPoint& p) const;
     void ShowHoverFrame(int index);
 
     NVelLib::CDrawable* m_template = nullptr;
