@@ -16,6 +16,7 @@
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
@@ -230,6 +231,14 @@ void CSeaMapTestHook::AfterFrame()
     if (!m_on || m_staged || !Current("MainGame"))
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
+    if (!m_harbourStaged && screen != nullptr && screen->GetViewMode() == CGameScreen::TOWN) {
+        m_harbourStaged = true;
+        const CStadtHandle town = screen->GetTown();
+        for (std::uint8_t type : {std::uint8_t(2), std::uint8_t(3)})
+            if (CSchiff* ship = CreateSchiff(CStadtHandle(), GetPlayerHandle(), type).Resolve())
+                ship->AddToTown(town);
+        Say("two ships of the player lie in the harbour of town " + std::to_string(town.GetValue()));
+    }
     const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
                        GetQuestionStore().Head() == nullptr && screen->GetSeaMap() != nullptr;
     m_readyFrames = ready ? m_readyFrames + 1 : 0;

@@ -386,6 +386,10 @@ public:
     void OnTransferCloseButton(CGenericDialog* box);
     // A convoy or ship of the town view's harbour clicked (primary: the first button).
     void OnHarbourClick(std::uint32_t handle, bool primary);
+    // The notice that a convoy under repair trades no ships with the harbour.
+    void ShowHarbourRepairNotice();
+    // The control interface shows the town's harbour (or nothing for the empty handle).
+    void ShowHarbourInControlInterface(CObjectHandle town);
     // The open windows' refresh, run by Update.
     void UpdateTradeWindows();
     STradeWindowState& TradeWindows();

@@ -203,6 +203,11 @@ public:
     NVelLib::CObject* InputWindow() const { return m_inputWindowAlive.expired() ? nullptr : m_inputWindow; }
     // The window of a clicked building of the town view, by its kind (the town menu opens it).
     void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
+    // The town view's clicks on the harbour water (button 1 left, 2 right) and on open ground:
+    // the selection goes and the control interface shows the harbour; a right click on the
+    // water opens the ship transfer of the first selected convoy lying in the town.
+    void OnTownViewObjectClicked(int x, int y, int button);
+    void OnTownViewBackgroundClicked(int button);
 
     // Injected for tests: the clock in milliseconds, the cursor, the keys and the window focus.
     std::function<std::uint32_t()> clock;
@@ -256,6 +261,7 @@ private:
     void ConnectDuelScreen(bool on);
     void ShowFencingMode(bool show);
     sigc::connection m_houseClicked;
+    sigc::connection m_townViewClicks[2];
 };
 
 // The main game's in-game screen (null while no game view runs).

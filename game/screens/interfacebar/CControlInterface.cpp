@@ -271,11 +271,8 @@ void CControlInterface::SetTown(CObjectHandle town)
         m_shipsTab->SetTown(m_town);
         m_shipsTab->SetMode(CControlShipsTab::MODE_TOWN);
         m_shipsTab->Update();
-        const NVelLib::CRect first = m_shipsTab->EntryRect(0);
         NOrvane::Log().Write(4, ("ControlInterface: harbour of town " + std::to_string(m_town.GetValue()) + " head " +
-                                 std::to_string(m_headMode) + " entries " + std::to_string(m_shipsTab->ShownEntries()) +
-                                 " first at " + std::to_string(first.left) + " " + std::to_string(first.top) + " " +
-                                 std::to_string(first.Width()) + " " + std::to_string(first.Height()) + "\n")
+                                 std::to_string(m_headMode) + "\n")
                                     .c_str());
     }
 }

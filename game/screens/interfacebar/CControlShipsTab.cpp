@@ -214,6 +214,7 @@ void CControlShipsTab::SetTown(CObjectHandle town)
     for (SEntry& e : m_entries)
         e.pinned = false;
     m_town = CStadtHandle(town);
+    m_loggedTownEntries = -1;
 }
 
 void CControlShipsTab::ShowSlotBackgrounds(bool show)
@@ -337,6 +338,16 @@ void CControlShipsTab::Update()
         if (m_selected >= 0 && !listed(m_entries[std::size_t(m_selected)].ship, filled))
             Deselect();
         ShowHint(n < 6);
+        // The harbour's entries, said in the log when their number changes.
+        if (filled != m_loggedTownEntries) {
+            m_loggedTownEntries = filled;
+            const NVelLib::CRect first = EntryRect(0);
+            NOrvane::Log().Write(4, ("ControlShips: town " + std::to_string(m_town.GetValue()) + " entries " +
+                                     std::to_string(filled) + " first at " + std::to_string(first.left) + " " +
+                                     std::to_string(first.top) + " " + std::to_string(first.Width()) + " " +
+                                     std::to_string(first.Height()) + "\n")
+                                        .c_str());
+        }
     } else if (m_mode == MODE_BATTLE) {
         // The sea battle's ships are shown once the sea battle reports its ship slots; until then
         // the page shows the portraits' places only.

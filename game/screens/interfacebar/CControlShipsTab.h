@@ -106,6 +106,7 @@ private:
     std::array<SEntry, ENTRIES> m_entries{};
     CConvoyHandle m_convoy;
     CStadtHandle m_town;
+    int m_loggedTownEntries = -1;
     CBattleHandle m_battle;
     CStaticEx* m_selectionMark = nullptr;
     CStaticEx* m_hoverFrame = nullptr;

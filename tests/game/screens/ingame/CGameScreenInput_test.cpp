@@ -406,6 +406,41 @@ TEST_F(GameScreenInput, ATownFoundedInPlayStandsOnTheMapAtOnce)
     TownAddedSignal.emit(town);
 }
 
+TEST_F(GameScreenInput, ClicksOnTheTownViewsWaterAndGroundLetTheSelectionGoOnlyInTheTown)
+{
+    const CConvoyHandle docked = InTown(player, towns[0])->GetHandle();
+    const CConvoyHandle atSea = Sea(player, 700, 700);
+    // On the sea map the town view's clicks change nothing.
+    Selection().SelectConvoy(atSea);
+    screen->OnTownViewObjectClicked(10, 10, 1);
+    screen->OnTownViewBackgroundClicked(1);
+    EXPECT_EQ(Selection().Convoys().size(), 1u);
+
+    screen->SetTown(towns[0]);
+    screen->SetViewMode(CGameScreen::TOWN);
+    const struct {
+        bool water;
+        int button;
+        bool keeps;
+    } cases[] = {{true, 1, false}, {false, 1, false}, {false, 2, true}};
+    for (const auto& c : cases) {
+        Selection().SelectConvoy(atSea);
+        if (c.water)
+            screen->OnTownViewObjectClicked(10, 10, c.button);
+        else
+            screen->OnTownViewBackgroundClicked(c.button);
+        EXPECT_EQ(Selection().Convoys().empty(), !c.keeps) << c.water << " " << c.button;
+    }
+    // A right click on the water with a convoy of the town selected keeps it (the harbour's
+    // ship transfer opens); with one at sea it lets the selection go.
+    Selection().SelectConvoy(docked);
+    screen->OnTownViewObjectClicked(10, 10, 2);
+    EXPECT_EQ(Selection().GetFirstConvoyHandle(), docked);
+    Selection().SelectConvoy(atSea);
+    screen->OnTownViewObjectClicked(10, 10, 2);
+    EXPECT_TRUE(Selection().Convoys().empty());
+}
+
 TEST_F(GameScreenInput, TheEdgeZonesScrollFromTheSecondFrameInAZoneAfterTheMouseHasMoved)
 {
     auto left = std::make_unique<NTestSupport::CProbe>("TMPL_ScrollArea_left_1024", nullptr, nullptr, 0, 30, 8, 700);

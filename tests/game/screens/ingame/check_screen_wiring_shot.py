@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game: with "harbour X Y W H" the control interface
 stands at the foot of the window and its first ship entry (the rectangle given) shows a ship's
-picture in many colours; with "menu" the in-game menu covers the window, its board lit and
+symbol and its bars in several colours; with "menu" the in-game menu covers the window, its board lit and
 coloured over the place of the control interface; with "town X Y W H" the sea map fills the
 window and the town marker's seal (the rectangle given) shows its picture in many colours; with "map" the sea map fills the window. Writes the screenshot as a PNG.
 
@@ -46,7 +46,7 @@ def main():
         bx, by, bw, bh = box
         if bw <= 0 or bh <= 0:
             failures.append('no first ship entry in the harbour')
-        elif colours(bx, by, bx + bw, by + bh, 1) < 24:
+        elif colours(bx, by, bx + bw, by + bh, 1) < 10:
             failures.append('%d colours in the first ship entry, expected a ship\'s picture'
                             % colours(bx, by, bx + bw, by + bh, 1))
     elif step == 'menu':

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display, with the sea map's test switch: in
-# the start town the control interface shows the harbour with the town's ships; the in-game menu
-# opened over it takes a press on the place of a ship entry (no ship is chosen through it), and
-# once it is closed the same press on the page chooses the ship. On the sea map the player's
+# the start town the control interface shows the harbour with the player's two ships the switch
+# laid up there; the in-game menu opened over it takes a press on the place of a ship entry (no
+# ship is chosen through it), and once it is closed the same press on the page chooses the ship. On the sea map the player's
 # nation grants him a new town, whose seal is on the map at once, and a find set beside it is
 # clicked: the selected convoy sails for it. A screenshot at each step is checked.
 #   screen_wiring_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -19,13 +19,18 @@ shot() { check_shot "$here/check_screen_wiring_shot.py" "$@"; }  # name, step, r
 new_game
 wait_for_lines "GameScreen: view mode 2 after 0" 1
 answer_start_questions
-# The harbour of the start town: "ControlInterface: harbour of town K head 2 entries N first at X Y W H".
-wait_for_lines "ControlInterface: harbour of town .* head 2 entries [1-9]" 2
-harbour=$(grep "ControlInterface: harbour of town .* head 2 entries [1-9]" "$log" | tail -n1)
+# The harbour of the start town in the control interface, with the two ships the test switch laid
+# up there: "ControlShips: town K entries N first at X Y W H".
+wait_for_lines "ControlInterface: harbour of town [0-9]* head 2" 0
+wait_for_lines "Test hook: two ships of the player lie in the harbour of town" 0
+home=$(grep "Test hook: two ships of the player lie in the harbour of town" "$log" | tail -n1 | awk '{ print $NF }')
+wait_for_lines "ControlShips: town $home entries 2 " 2
+harbour=$(grep "ControlShips: town $home entries 2 " "$log" | tail -n1)
 read -r ex ey ew eh <<<"$(echo "$harbour" | sed 's/.* first at //')"
 echo "window test: $harbour"
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 3
+answer_questions 1
 shot 01_harbour harbour "$ex" "$ey" "$ew" "$eh"
 # The in-game menu over the page: a press where the first ship entry lies is the menu's.
 open_in_game_menu
