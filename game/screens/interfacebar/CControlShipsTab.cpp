@@ -1,7 +1,5 @@
 #include "screens/interfacebar/CControlShipsTab.h"
 
-#include "OrvaneLogging.h"
-
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -19,13 +17,16 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
+#include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 
@@ -84,9 +85,28 @@ bool CControlShipsTab::IsOnPage(const NVelLib::CObject* target) const
 CControlShipsTab::~CControlShipsTab()
 {
     m_selectionConnection.disconnect();
-    if (m_filterInstalled)
-        if (NVelLib::CWindowManager* wm = CurrentWindowManager())
-            wm->RemoveEventFilter(this);
+    RemoveClientFilter();
+}
+
+// The page hears every event that the client hands out, with the drawable it goes to.
+void CControlShipsTab::InstallClientFilter()
+{
+    RemoveClientFilter();
+    const NVelLib::CContextObject context;
+    NVelLib::CVantorraClient* client = context.Context().Get();
+    if (client == nullptr)
+        return;
+    client->InstallEventFilter(this);
+    m_filterHost = client;
+    m_filterHostAlive = client->AliveToken();
+}
+
+void CControlShipsTab::RemoveClientFilter()
+{
+    if (m_filterHost != nullptr && !m_filterHostAlive.expired())
+        m_filterHost->RemoveEventFilter(this);
+    m_filterHost = nullptr;
+    m_filterHostAlive.reset();
 }
 
 bool CControlShipsTab::ShipBefore(const CSchiff& a, const CSchiff& b)
@@ -147,10 +167,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
         mark->Pos(p);
         *offset = NVelLib::CPoint(p.x - origin.x, p.y - origin.y);
     }
-    if (NVelLib::CWindowManager* wm = CurrentWindowManager()) {
-        wm->InstallEventFilter(this);
-        m_filterInstalled = true;
-    }
+    InstallClientFilter();
     if (CConvoyShipSelection* selection = Selection())
         m_selectionConnection = selection->ShipSelected.connect([this](CSchiffHandle ship) { OnSelectionShip(ship); });
     m_hintText = dynamic_cast<NVelLib::CTextBoxEx*>(RequireDrawable("INS_HinweisTxt", "CTextBoxEx"));
@@ -168,11 +185,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
 void CControlShipsTab::Destroy()
 {
     m_selectionConnection.disconnect();
-    if (m_filterInstalled) {
-        if (NVelLib::CWindowManager* wm = CurrentWindowManager())
-            wm->RemoveEventFilter(this);
-        m_filterInstalled = false;
-    }
+    RemoveClientFilter();
     if (m_template != nullptr && GetRoot() != nullptr)
         m_template->Destroy();
     m_template = nullptr;

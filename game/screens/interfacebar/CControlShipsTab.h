@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace NVelLib {
@@ -101,6 +102,8 @@ private:
     void FillEntry(SEntry& entry);
     void CollectTownShips(std::vector<CSchiff*>& ships, std::array<std::int32_t, 18>& counts, bool& grouped) const;
     void ShowHoverFrame(int index);
+    void InstallClientFilter();
+    void RemoveClientFilter();
 
     NVelLib::CDrawable* m_template = nullptr;
     std::array<SEntry, ENTRIES> m_entries{};
@@ -119,5 +122,7 @@ private:
     NVelLib::CTextBoxEx* m_hintText = nullptr;
     std::array<CDynamicImg*, ENTRIES> m_slotBackgrounds{};
     NInterfaceParts::CToolTips m_tips;
-    bool m_filterInstalled = false;
+    // The client whose events the page filters.
+    NVelLib::CObject* m_filterHost = nullptr;
+    std::weak_ptr<void> m_filterHostAlive;
 };
