@@ -2,9 +2,10 @@
 # A new game in the game's real window on a virtual X display, with the sea map's test switch: in
 # the start town the control interface shows the harbour with the player's two ships the switch
 # laid up there; the in-game menu opened over it takes a press on the place of a ship entry (no
-# ship is chosen through it), and once it is closed the same press on the page chooses the ship. On the sea map the player's
-# nation grants him a new town, whose seal is on the map at once, and a find set beside it is
-# clicked: the selected convoy sails for it. A screenshot at each step is checked.
+# ship is chosen through it), and once it is closed the same press on the page chooses the ship.
+# On the sea map the player's nation grants him a new town, whose seal is on the map at once, and
+# a find set beside it is clicked: the selected convoy sails for it, its course drawn to the find.
+# A screenshot at each step is checked.
 #   screen_wiring_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -67,5 +68,8 @@ wait_answering "SeaMap: convoy $convoy at .* at sea" 0
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 100
 sleep 1
 shot 04_sailing_for_the_find map
+# The convoy's course to the find is drawn on the map between the shots.
+python3 "$here/../menu/compare_shots.py" "$work/03_new_town.xwd" "$work/04_sailing_for_the_find.xwd" \
+  --differ $((fx - 60 < 0 ? 0 : fx - 60)) $((fy - 40 < 40 ? 40 : fy - 40)) 120 80
 close_game_window "$work"
 echo "screen wiring window test: passed"
