@@ -143,9 +143,9 @@ public:
     static CConvoyHandle FindNextConvoyInTown(CObjectHandle town, CObjectHandle current, bool all, bool backwards);
     CStadtHandle GetCyclingTown() const { return m_cyclingTown; }
 
-    // Seams to the interface bar and its control interface, connected where those are built:
-    // whether the bar shows a building's tab window, and the ammunition choice by key in a
-    // battle view.
+    // Seams to the interface bar and its control interface: whether the bar shows a building's
+    // tab window (unset: the town menu's bar is asked), and the ammunition choice by key in a
+    // battle view (connected with the battle views).
     std::function<bool()> interfaceBarHasTabWindow;
     std::function<void(int)> controlInterfaceSelectAmmunition;
     // The town menu's trade screen for a town (the trade windows connect it).
@@ -204,8 +204,9 @@ public:
     // The window of a clicked building of the town view, by its kind (the town menu opens it).
     void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
     // The town view's clicks on the harbour water (button 1 left, 2 right) and on open ground:
-    // the selection goes and the control interface shows the harbour; a right click on the
-    // water opens the ship transfer of the first selected convoy lying in the town.
+    // a ship lying there gets the town menu's harbour click; else the selection goes and the
+    // control interface shows the harbour, and a right click on the water opens the ship
+    // transfer of the first selected convoy lying in the town.
     void OnTownViewObjectClicked(int x, int y, int button);
     void OnTownViewBackgroundClicked(int button);
 

@@ -129,7 +129,8 @@ bool CGameScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         // or the view keys are locked.
         if (!mouse || (m_viewMode != TOWN && m_viewMode != TOWN_BATTLE && m_viewMode != LAND_BATTLE))
             return false;
-        const bool tabWindow = interfaceBarHasTabWindow && interfaceBarHasTabWindow();
+        const bool tabWindow =
+            interfaceBarHasTabWindow ? interfaceBarHasTabWindow() : m_menu && m_menu->BuildingTabWindow() != nullptr;
         if (((IsViewInputBlocked() || MenuHasOpenWindow()) && !tabWindow) || m_keysLocked)
             return false;
         CLightningView* view = m_townMode ? m_townMode->View() : nullptr;

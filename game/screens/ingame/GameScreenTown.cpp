@@ -44,10 +44,17 @@ void CGameScreen::CreateTownMode()
     }
 }
 
-void CGameScreen::OnTownViewObjectClicked(int, int, int button)
+void CGameScreen::OnTownViewObjectClicked(int x, int y, int button)
 {
     if (m_viewMode != TOWN || !m_selection)
         return;
+    // A ship lying in the harbour: the town menu's harbour click (left selects, right transfers).
+    const CLightningView* view = m_townMode ? m_townMode->View() : nullptr;
+    if (const SHarbourShip* ship = view ? view->HarbourShipAt(x, y) : nullptr) {
+        if (m_menu)
+            m_menu->OnHarbourClick(ship->handle, button == 1);
+        return;
+    }
     // A right click on the water: the first selected convoy of the player lying in this town
     // trades ships with the harbour (or, under repair, hears why not).
     if (button == 2) {
