@@ -10,13 +10,20 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtCreate.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CConvoyShipSelection.h"
 
 #include "KPX.h"
 #include "OrvaneException.h"
@@ -217,4 +224,59 @@ void CDuelTestHook::AfterFrame()
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
+}
+
+void CSeaMapTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    CGameScreen* screen = GetMainGame().GetGameScreen();
+    if (!m_harbourStaged && screen != nullptr && screen->GetViewMode() == CGameScreen::TOWN) {
+        m_harbourStaged = true;
+        const CStadtHandle town = screen->GetTown();
+        for (std::uint8_t type : {std::uint8_t(2), std::uint8_t(3)})
+            if (CSchiff* ship = CreateSchiff(CStadtHandle(), GetPlayerHandle(), type).Resolve())
+                ship->AddToTown(town);
+        Say("two ships of the player lie in the harbour of town " + std::to_string(town.GetValue()));
+    }
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr && screen->GetSeaMap() != nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr || player->GetConvoys().IsEmpty()) {
+        Say("no convoy of the player for the sea map's finds");
+        return;
+    }
+    screen->GetSelection()->SelectConvoy(CConvoyHandle(*player->GetConvoys().begin()));
+    CStadtHandle town;
+    for (std::uint8_t n = 0; n < 4 && town.IsEmpty(); ++n)
+        if (const CNation* nation = g_Welt.GetNation(n))
+            for (unsigned k = 0; k < 4 && town.IsEmpty(); ++k)
+                if (nation->GetNewTownSlot(k) != CNation::kNoSlot)
+                    town = FoundTown(nation->GetNewTownSlot(k), n);
+    const CStadt* t = town.Resolve();
+    if (t == nullptr) {
+        Say("no site for a new town");
+        return;
+    }
+    const MapPos at = t->GetPosition();
+    // The find on open water a little way off the town.
+    const CNavData* nav = CNavData::Get();
+    CSeaMarker* find = nullptr;
+    for (int r = 60; r <= 300 && find == nullptr; r += 20)
+        for (const MapPos d : {MapPos(r, 0), MapPos(-r, 0), MapPos(0, r), MapPos(0, -r), MapPos(r, r), MapPos(-r, r),
+                               MapPos(r, -r), MapPos(-r, -r)}) {
+            const MapPos p(at.x + d.x, at.y + d.y);
+            if (p.x > 0 && p.y > 0 && nav != nullptr && nav->IsWater(p)) {
+                find = CSeaMarker::CreateHideout(CSeaMarker::KIND_BONUS_SHIP, std::int16_t(p.x), std::int16_t(p.y),
+                                                 g_Welt.GetTime() + 0x100000);
+                break;
+            }
+        }
+    screen->GetSeaMap()->CenterOn(at.x, at.y);
+    Say("a new town " + std::to_string(town.GetValue()) + " at " + std::to_string(at.x) + " " + std::to_string(at.y) +
+        (find != nullptr ? ", a find " + std::to_string(find->GetHandle().GetValue()) : std::string(", no find")));
 }

@@ -65,3 +65,22 @@ private:
     bool m_staged = false;
     int m_readyFrames = 0;
 };
+
+// A switch for the sea map's window test (--test-sea-map-finds): when the game opens in the town
+// view, two ships of the player are laid up in that town's harbour; once the main game's sea map
+// has stood for a while with no question open and its clock going, the player's first convoy is
+// selected, the player's nation grants him a new town on its first free site (as its viceroy
+// does), a find is set on the water beside the new town, and the map is centred there,
+// once. The program's ordinary code does the rest.
+class CSeaMapTestHook {
+public:
+    explicit CSeaMapTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_harbourStaged = false;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};

@@ -241,5 +241,8 @@ CStadtHandle FoundTown(unsigned k, uint8_t nation)
     FileLetter(&chronicle);
     GetMessageSystem().PostMessage(47, town->GetHandle().GetValue(), 0, 0);
     CreateCharacter(14, town->GetHandle().GetValue());
-    return town->GetHandle();
+    // A handler may touch the world: the handle is kept before it runs.
+    const CStadtHandle founded = town->GetHandle();
+    TownAddedSignal.emit(founded);
+    return founded;
 }

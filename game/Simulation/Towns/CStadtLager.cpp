@@ -25,6 +25,7 @@
 
 sigc::signal<void(CStadtHandle)> TownChangedSignal;
 sigc::signal<void(CStadtHandle)> PlayerTownSignal;
+sigc::signal<void(CStadtHandle)> TownAddedSignal;
 
 namespace {
 constexpr int64_t kFour32 = int64_t(4) << 32;

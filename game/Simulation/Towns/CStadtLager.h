@@ -17,6 +17,9 @@
 // becomes the player's own town. The in-game screen connects its handlers at start.
 extern sigc::signal<void(CStadtHandle)> TownChangedSignal;
 extern sigc::signal<void(CStadtHandle)> PlayerTownSignal;
+// Emitted with the new town's handle when a town is founded during play (the viceroy's grant), so
+// that the sea map shows it at once.
+extern sigc::signal<void(CStadtHandle)> TownAddedSignal;
 
 // State bits (flags).
 enum ETownFlags : uint32_t {

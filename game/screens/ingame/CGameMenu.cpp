@@ -1,4 +1,5 @@
 #include "screens/ingame/CGameMenu.h"
+#include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CFencingHud.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
@@ -314,11 +315,17 @@ bool CGameMenu::IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t val
 {
     const auto any = [](std::int32_t asked, std::int32_t has) { return asked == -1 || asked == has; };
     if (menu == 16) {
+        // The selected ship, else the ship the control interface shows.
         const CGameScreen* screen = GetGameScreen();
         const CConvoyShipSelection* selection = screen ? screen->GetSelection() : nullptr;
-        if (!selection || selection->Ships().empty() || !selection->Ships().front().Resolve())
+        CSchiffHandle ship;
+        if (selection && !selection->Ships().empty() && selection->Ships().front().Resolve())
+            ship = selection->Ships().front();
+        else if (const CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
+            ship = control->Ship();
+        if (!ship.Resolve())
             return false;
-        return any(value1, std::int32_t(selection->Ships().front().GetValue()));
+        return any(value1, std::int32_t(ship.GetValue()));
     }
     if (menu < 1 || menu > 18 || menu == 15)
         return false;

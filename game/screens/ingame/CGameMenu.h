@@ -264,6 +264,10 @@ public:
     bool IsPromptFree() const { return m_promptFree; }
     // The bars, function buttons and message-panel mode a view switch brings.
     void SetBarsForViewMode(int oldMode, int newMode);
+    // What the control interface shows after a view switch: the first selected convoy on the sea
+    // map, a town's harbour in the town (its ships on the ships page) and in a land battle; back
+    // to the convoy, or to nothing, when the harbour's town is left.
+    void SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town);
 
     // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo
     // removes them.
@@ -386,6 +390,10 @@ public:
     void OnTransferCloseButton(CGenericDialog* box);
     // A convoy or ship of the town view's harbour clicked (primary: the first button).
     void OnHarbourClick(std::uint32_t handle, bool primary);
+    // The notice that a convoy under repair trades no ships with the harbour.
+    void ShowHarbourRepairNotice();
+    // The control interface shows the town's harbour (or nothing for the empty handle).
+    void ShowHarbourInControlInterface(CObjectHandle town);
     // The open windows' refresh, run by Update.
     void UpdateTradeWindows();
     STradeWindowState& TradeWindows();

@@ -33,6 +33,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "townview/CLightningView.h"
 
+#include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
 #include "Src/CWindowManager.h"
 
@@ -185,6 +186,7 @@ void CGameScreen::Connect()
     m_connections.clear();
     auto& list = m_connections;
     list.push_back(TownChangedSignal.connect(sigc::mem_fun(*this, &CGameScreen::OnTownChanged)));
+    list.push_back(TownAddedSignal.connect(sigc::mem_fun(*this, &CGameScreen::OnTownAdded)));
     list.push_back(IslandKnownSignal.connect([this](CIslandHandle i) { OnHideoutShown(i); }));
     list.push_back(IslandRemovedSignal.connect([this](CIslandHandle i) { OnHideoutRemoved(i); }));
     list.push_back(g_ConvoySightedSignal.connect(sigc::mem_fun(*this, &CGameScreen::OnConvoySighted)));
@@ -287,6 +289,8 @@ void CGameScreen::SetViewMode(int mode)
     const int old = m_viewMode;
     if (old != NONE && GetMainGame().IsRunning())
         g_GameFlow.SetFastForward(false);
+    // A drag scrolls the view it began in: it ends with that view.
+    EndDrag();
     switch (old) {
     case SEA_MAP:
         if (m_menu)
@@ -373,8 +377,11 @@ void CGameScreen::SetViewMode(int mode)
     default:
         break;
     }
-    if (m_menu != nullptr)
+    if (m_menu != nullptr) {
         m_menu->ShowMapPanelForView(mode);
+        m_menu->SetControlInterfaceForView(old, mode,
+                                           m_selection ? m_selection->GetFirstConvoyHandle() : CConvoyHandle(), m_town);
+    }
 }
 
 void CGameScreen::ShowSeaMap(bool show)
@@ -406,6 +413,8 @@ void CGameScreen::ShowCurrentView(bool show)
     if ((m_viewMode == TOWN || m_viewMode == LAND_BATTLE || m_viewMode == TOWN_BATTLE) && m_townMode)
         m_townMode->Show(show);
     m_active = show;
+    if (!show)
+        EndDrag();
 }
 
 void CGameScreen::Tick()
@@ -755,6 +764,10 @@ void CGameScreen::OnSeaMarkerAdded(CObjectHandle handle)
     }
     const CRect r = m_seaMap->GetTemplateRect(kind);
     m_seaMap->AddSeaObject(kind, marker.GetValue(), p.x, p.y, r.Width() / 2, r.Height() / 2);
+    // A click on the marker sends the selected convoys there.
+    if (auto* object = dynamic_cast<NVelLib::CButton*>(m_seaMap->FindSeaObject(marker.GetValue())))
+        object->sig_clicked.connect(
+            sigc::bind(sigc::mem_fun(*this, &CGameScreen::OnSeaMapObjectClicked), CObjectHandle(marker)));
 }
 
 void CGameScreen::OnSeaMarkerRemoved(CObjectHandle marker)

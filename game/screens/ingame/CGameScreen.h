@@ -143,9 +143,9 @@ public:
     static CConvoyHandle FindNextConvoyInTown(CObjectHandle town, CObjectHandle current, bool all, bool backwards);
     CStadtHandle GetCyclingTown() const { return m_cyclingTown; }
 
-    // Seams to the interface bar and its control interface, connected where those are built:
-    // whether the bar shows a building's tab window, and the ammunition choice by key in a
-    // battle view.
+    // Seams to the interface bar and its control interface: whether the bar shows a building's
+    // tab window (unset: the town menu's bar is asked), and the ammunition choice by key in a
+    // battle view (connected with the battle views).
     std::function<bool()> interfaceBarHasTabWindow;
     std::function<void(int)> controlInterfaceSelectAmmunition;
     // The town menu's trade screen for a town (the trade windows connect it).
@@ -203,6 +203,12 @@ public:
     NVelLib::CObject* InputWindow() const { return m_inputWindowAlive.expired() ? nullptr : m_inputWindow; }
     // The window of a clicked building of the town view, by its kind (the town menu opens it).
     void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
+    // The town view's clicks on the harbour water (button 1 left, 2 right) and on open ground:
+    // a ship lying there gets the town menu's harbour click; else the selection goes and the
+    // control interface shows the harbour, and a right click on the water opens the ship
+    // transfer of the first selected convoy lying in the town.
+    void OnTownViewObjectClicked(int x, int y, int button);
+    void OnTownViewBackgroundClicked(int button);
 
     // Injected for tests: the clock in milliseconds, the cursor, the keys and the window focus.
     std::function<std::uint32_t()> clock;
@@ -219,7 +225,7 @@ private:
     void SetViewInputs(bool on);
     bool Held(int vk) const;
     bool MenuHasOpenWindow() const;
-    void SailTo(CKonvoi& convoy, NVelLib::CPoint point, bool ctrl, bool needsCheck);
+    bool SailTo(CKonvoi& convoy, NVelLib::CPoint point, bool ctrl, bool needsCheck);
 
     std::unique_ptr<CSheetShipSymbols> m_shipSymbols;
     std::unique_ptr<CSeekarteScreen> m_seaMap;
@@ -256,6 +262,7 @@ private:
     void ConnectDuelScreen(bool on);
     void ShowFencingMode(bool show);
     sigc::connection m_houseClicked;
+    sigc::connection m_townViewClicks[2];
 };
 
 // The main game's in-game screen (null while no game view runs).

@@ -5,6 +5,7 @@
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CTownMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Frontend2D/ResolutionLayout.h"
@@ -26,6 +27,7 @@
 #include "Simulation/Towns/CStadtLager.h"
 #include "Synchronisation/CAction.h"
 #include "Synchronisation/CGameFlow.h"
+#include "townview/CLightningView.h"
 
 #include "Src/CEvent.h"
 
@@ -122,9 +124,21 @@ bool CGameScreen::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
         if (m_viewMode == SEA_MAP && m_seaMap)
             m_seaMap->SetMousePos(mouse->Pos());
         return false;
-    case NVelLib::CEvent::EV_MOUSEWHEEL:
-        // The town views zoom with their modes; until then the wheel goes on to the windows.
-        return false;
+    case NVelLib::CEvent::EV_MOUSEWHEEL: {
+        // The town views zoom, unless a window or blocker is open without a building's tab window
+        // or the view keys are locked.
+        if (!mouse || (m_viewMode != TOWN && m_viewMode != TOWN_BATTLE && m_viewMode != LAND_BATTLE))
+            return false;
+        const bool tabWindow =
+            interfaceBarHasTabWindow ? interfaceBarHasTabWindow() : m_menu && m_menu->BuildingTabWindow() != nullptr;
+        if (((IsViewInputBlocked() || MenuHasOpenWindow()) && !tabWindow) || m_keysLocked)
+            return false;
+        CLightningView* view = m_townMode ? m_townMode->View() : nullptr;
+        if (!view)
+            return false;
+        view->OnMouseWheel(mouse->Wheel());
+        return true;
+    }
     case NVelLib::CEvent::EV_MOUSEDOWN:
         if (mouse && (mouse->Buttons() & 2u) != 0 && !MenuHasOpenWindow())
             StartDrag(mouse->Pos());
@@ -207,6 +221,12 @@ void CGameScreen::StartDrag(CPoint point)
     if (m_viewMode == SEA_MAP && m_seaMap) {
         m_seaMap->SetFollowSelection(false);
         m_drag.connect(sigc::mem_fun(*m_seaMap, &CSeekarteScreen::ScrollBy));
+    } else if (m_viewMode == TOWN || m_viewMode == TOWN_BATTLE || m_viewMode == LAND_BATTLE) {
+        // The town view moves by the delta; the mode is asked at each step, as it may go meanwhile.
+        m_drag.connect([this](int dx, int dy) {
+            if (CLightningView* view = m_townMode ? m_townMode->View() : nullptr)
+                view->Scroll(float(dx), float(dy));
+        });
     }
 }
 
@@ -476,18 +496,19 @@ void CGameScreen::OnTownClicked(CStadtHandle town)
         openTradeScreen(town);
 }
 
-void CGameScreen::SailTo(CKonvoi& k, CPoint point, bool ctrl, bool needsCheck)
+bool CGameScreen::SailTo(CKonvoi& k, CPoint point, bool ctrl, bool needsCheck)
 {
     if (!IsPlayers(k) || k.State == IN_BATTLE || (needsCheck && !k.CheckBeforeSailing()))
-        return;
+        return false;
     if (ctrl) {
         StartRouteCollection();
         AddWaypoint(point.x, point.y);
-        return;
+        return true;
     }
     Queue(CAction::SAIL, k.GetHandle().GetValue(), 0, point.x, point.y);
     if (m_seaMap)
         m_seaMap->RemoveAllCrosses();
+    return true;
 }
 
 void CGameScreen::OnSeaMapObjectClicked(CObjectHandle handle)
@@ -499,8 +520,10 @@ void CGameScreen::OnSeaMapObjectClicked(CObjectHandle handle)
     for (const CConvoyHandle& c : selected) {
         CKonvoi* k = c.Resolve();
         const CSeaMarker* m = g_SeaMarkers.Get(CSeaMarkerHandle(handle));
-        if (k && m)
-            SailTo(*k, CPoint(m->GetPosition().x, m->GetPosition().y), ctrl, true);
+        if (k && m && SailTo(*k, CPoint(m->GetPosition().x, m->GetPosition().y), ctrl, true))
+            NOrvane::Log().Write(4, ("GameScreen: convoy " + std::to_string(c.GetValue()) + " sent to find " +
+                                     std::to_string(CSeaMarkerHandle(handle).GetValue()) + "\n")
+                                        .c_str());
     }
 }
 

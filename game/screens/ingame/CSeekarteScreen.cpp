@@ -502,10 +502,14 @@ void CSeekarteScreen::Update()
         towns += inView(*e) && dynamic_cast<CSeekarteStadt*>(e->drawable) ? 1 : 0;
     for (const auto& e : m_layers[CONVOYS].Entries())
         convoys += inView(*e) ? 1 : 0;
-    const bool changed = towns != m_shownTowns || convoys != m_shownConvoys;
+    int finds = 0;
+    for (const auto& e : m_layers[SEA_OBJECTS].Entries())
+        finds += inView(*e) && dynamic_cast<NVelLib::CButton*>(e->drawable) ? 1 : 0;
+    const bool changed = towns != m_shownTowns || convoys != m_shownConvoys || finds != m_shownFinds;
     if (changed) {
         m_shownTowns = towns;
         m_shownConvoys = convoys;
+        m_shownFinds = finds;
         NOrvane::Log().Write(
             4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) + " convoys in view\n")
                    .c_str());
@@ -532,6 +536,17 @@ void CSeekarteScreen::LogView(bool changed)
             const CPoint at = m_layers[TOWNS].ScreenPos(*e);
             NOrvane::Log().Write(4, ("SeaMap: town " + std::to_string(e->key) + " logo " +
                                      rect(marker->LogoRect(), at) + " anchor " + rect(marker->AnchorRect(), at) + "\n")
+                                        .c_str());
+        }
+        // The finds that take a click.
+        for (const auto& e : m_layers[SEA_OBJECTS].Entries()) {
+            auto* find = dynamic_cast<NVelLib::CButton*>(e->drawable);
+            if (!find || !find->IsVisible())
+                continue;
+            int w = 0, h = 0;
+            find->Size(w, h);
+            NOrvane::Log().Write(4, ("SeaMap: find " + std::to_string(e->key) + " at " +
+                                     rect(CRect(0, 0, h, w), m_layers[SEA_OBJECTS].ScreenPos(*e)) + "\n")
                                         .c_str());
         }
     }

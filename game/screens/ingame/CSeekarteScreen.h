@@ -217,7 +217,7 @@ private:
     CMultipleChoice* m_choice = nullptr;
     bool m_choiceStoppedClock = false;
     std::uint32_t m_lastCount = 0;
-    int m_shownTowns = -1, m_shownConvoys = -1;
+    int m_shownTowns = -1, m_shownConvoys = -1, m_shownFinds = -1;
     bool m_counted = false;
     NVelLib::CPoint m_loggedScroll{-1, -1};
     std::shared_ptr<int> m_life = std::make_shared<int>(0);

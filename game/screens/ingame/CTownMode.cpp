@@ -317,10 +317,8 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
     case NVelLib::CEvent::EV_MOUSEDBLCLICK:
         pass(4, 5);
         break;
-    case NVelLib::CEvent::EV_MOUSEWHEEL:
-        if (mouse != nullptr && !m_screen.AreViewKeysLocked())
-            view->OnMouseWheel(mouse->Wheel());
-        break;
+    // The wheel zooms through the game screen's filter, which keeps it from the view while a
+    // window or a blocker is open.
     case NVelLib::CEvent::EV_LEAVE:
         view->MouseLeft();
         break;

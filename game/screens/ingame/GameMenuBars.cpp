@@ -218,6 +218,36 @@ void CGameMenu::DestroyBars()
     }
 }
 
+void CGameMenu::SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town)
+{
+    CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr;
+    if (control == nullptr)
+        return;
+    if (oldMode == CGameScreen::TOWN || oldMode == CGameScreen::LAND_BATTLE) {
+        const bool harbour = control->HeadMode() == CControlInterface::HEAD_HARBOUR;
+        control->ForgetTown();
+        if (oldMode == CGameScreen::TOWN && harbour)
+            control->SetConvoy(firstConvoy);
+    }
+    switch (newMode) {
+    case CGameScreen::SEA_MAP:
+        control->SetConvoy(firstConvoy);
+        break;
+    case CGameScreen::TOWN:
+        control->SetConvoy(firstConvoy);
+        control->SetTown(town);
+        break;
+    case CGameScreen::LAND_BATTLE:
+        control->SetTown(town);
+        break;
+    default:
+        // The sea battle's ships come with the battle view (SetBattle).
+        if (oldMode == CGameScreen::SEA_BATTLE)
+            control->SetConvoy(firstConvoy);
+        break;
+    }
+}
+
 void CGameMenu::SetBarsForViewMode(int oldMode, int newMode)
 {
     CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;

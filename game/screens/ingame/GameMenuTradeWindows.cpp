@@ -941,6 +941,25 @@ void CGameMenu::OnTransferCloseButton(CGenericDialog* box)
 
 // Harbour click ---------------------------------------------------------------------------------
 
+void CGameMenu::ShowHarbourRepairNotice()
+{
+    CGenericDialog* box =
+        ShowMessageBox(LoadText("IDTM_MSG_HEAD_HAFENTRANSFER"), LoadText("IDTM_MSG_HAFENTRANSFER_REP"), true);
+    if (box != nullptr) {
+        const std::weak_ptr<bool> alive = m_alive;
+        box->AddButton(2, LoadText("IDTM_OK"), true, [this, alive, box] {
+            if (!alive.expired())
+                CloseMessageBox(box);
+        });
+    }
+}
+
+void CGameMenu::ShowHarbourInControlInterface(CObjectHandle town)
+{
+    if (CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
+        control->SetTown(town);
+}
+
 void CGameMenu::OnHarbourClick(std::uint32_t handle, bool primary)
 {
     CGameScreen* screen = Screen();
@@ -949,17 +968,7 @@ void CGameMenu::OnHarbourClick(std::uint32_t handle, bool primary)
         return;
     const CObjectHandle h(handle);
     const CStadtHandle current = screen->GetTown();
-    const auto repairNotice = [this] {
-        CGenericDialog* box =
-            ShowMessageBox(LoadText("IDTM_MSG_HEAD_HAFENTRANSFER"), LoadText("IDTM_MSG_HAFENTRANSFER_REP"), true);
-        if (box != nullptr) {
-            const std::weak_ptr<bool> alive = m_alive;
-            box->AddButton(2, LoadText("IDTM_OK"), true, [this, alive, box] {
-                if (!alive.expired())
-                    CloseMessageBox(box);
-            });
-        }
-    };
+    const auto repairNotice = [this] { ShowHarbourRepairNotice(); };
     if (h.GetTypeId() == CConvoyHandle::TYPE_ID) {
         const CConvoyHandle clicked(h);
         CKonvoi* k = clicked.Resolve();

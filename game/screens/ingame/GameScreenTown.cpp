@@ -5,7 +5,12 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CTownMode.h"
 
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "townview/CLightningView.h"
+
 #include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
@@ -28,6 +33,53 @@ void CGameScreen::CreateTownMode()
         return;
     }
     m_townMode = std::move(mode);
+    // The view's clicks on the harbour water and on open ground.
+    if (CLightningView* view = m_townMode->View()) {
+        m_townViewClicks[0].disconnect();
+        m_townViewClicks[1].disconnect();
+        m_townViewClicks[0] = view->m_sigWaterClick.connect(
+            [this](NVelLib::CPoint p, std::int32_t button) { OnTownViewObjectClicked(p.x, p.y, button); });
+        m_townViewClicks[1] =
+            view->m_sigGroundPress.connect([this](std::int32_t button) { OnTownViewBackgroundClicked(button); });
+    }
+}
+
+void CGameScreen::OnTownViewObjectClicked(int x, int y, int button)
+{
+    if (m_viewMode != TOWN || !m_selection)
+        return;
+    // A ship lying in the harbour: the town menu's harbour click (left selects, right transfers).
+    const CLightningView* view = m_townMode ? m_townMode->View() : nullptr;
+    if (const SHarbourShip* ship = view ? view->HarbourShipAt(x, y) : nullptr) {
+        if (m_menu)
+            m_menu->OnHarbourClick(ship->handle, button == 1);
+        return;
+    }
+    // A right click on the water: the first selected convoy of the player lying in this town
+    // trades ships with the harbour (or, under repair, hears why not).
+    if (button == 2) {
+        const CConvoyHandle first = m_selection->GetFirstConvoyHandle();
+        const CKonvoi* k = first.Resolve();
+        if (k && k->Owner == GetPlayerHandle().GetValue() && !k->Town.IsEmpty() && CStadtHandle(k->Town) == m_town) {
+            if (m_menu && k->State == SHIPSTATE_TOWN)
+                m_menu->OpenShipTransfer(m_town.GetValue(), first.GetValue());
+            else if (m_menu && k->State == SHIPSTATE_TOWNREP)
+                m_menu->ShowHarbourRepairNotice();
+            return;
+        }
+    }
+    m_selection->ClearConvoys(true);
+    if (button == 1 && m_menu)
+        m_menu->ShowHarbourInControlInterface(m_town);
+}
+
+void CGameScreen::OnTownViewBackgroundClicked(int button)
+{
+    if (m_viewMode != TOWN || button != 1 || !m_selection)
+        return;
+    m_selection->ClearConvoys(true);
+    if (m_menu)
+        m_menu->ShowHarbourInControlInterface(CStadtHandle());
 }
 
 void CGameScreen::ShowTownMode(bool show)
@@ -46,6 +98,8 @@ void CGameScreen::ShowTownMode(bool show)
 
 void CGameScreen::DestroyTownMode()
 {
+    m_townViewClicks[0].disconnect();
+    m_townViewClicks[1].disconnect();
     if (!m_townMode)
         return;
     std::unique_ptr<CTownMode> mode = std::move(m_townMode);

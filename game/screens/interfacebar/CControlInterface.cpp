@@ -270,6 +270,10 @@ void CControlInterface::SetTown(CObjectHandle town)
     if (m_shipsTab) {
         m_shipsTab->SetTown(m_town);
         m_shipsTab->SetMode(CControlShipsTab::MODE_TOWN);
+        m_shipsTab->Update();
+        NOrvane::Log().Write(4, ("ControlInterface: harbour of town " + std::to_string(m_town.GetValue()) + " head " +
+                                 std::to_string(m_headMode) + "\n")
+                                    .c_str());
     }
 }
 

@@ -56,6 +56,9 @@ public:
 
     void SetConvoy(CObjectHandle convoy);
     void SetTown(CObjectHandle town);
+    // The harbour's town is let go; what the head shows stays.
+    void ForgetTown() { m_town = CStadtHandle(); }
+    CStadtHandle Town() const { return m_town; }
     void SetBattle(CObjectHandle battle, bool boardingBlocked);
     void SelectShip(CObjectHandle ship, CShipLocal* battleShip);
     void SetHeadMode(int mode);

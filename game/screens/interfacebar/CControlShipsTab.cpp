@@ -17,13 +17,16 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
+#include "Src/CVantorraClient.h"
 #include "Src/CWindowManager.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 
@@ -71,12 +74,39 @@ void SetUpSmallBar(CProgressBarEx* bar, int index)
 
 CControlShipsTab::CControlShipsTab() = default;
 
+bool CControlShipsTab::IsOnPage(const NVelLib::CObject* target) const
+{
+    for (const NVelLib::CObject* o = target; o != nullptr; o = o->GetParent())
+        if (o == GetRoot())
+            return true;
+    return false;
+}
+
 CControlShipsTab::~CControlShipsTab()
 {
     m_selectionConnection.disconnect();
-    if (m_filterInstalled)
-        if (NVelLib::CWindowManager* wm = CurrentWindowManager())
-            wm->RemoveEventFilter(this);
+    RemoveClientFilter();
+}
+
+// The page hears every event that the client hands out, with the drawable it goes to.
+void CControlShipsTab::InstallClientFilter()
+{
+    RemoveClientFilter();
+    const NVelLib::CContextObject context;
+    NVelLib::CVantorraClient* client = context.Context().Get();
+    if (client == nullptr)
+        return;
+    client->InstallEventFilter(this);
+    m_filterHost = client;
+    m_filterHostAlive = client->AliveToken();
+}
+
+void CControlShipsTab::RemoveClientFilter()
+{
+    if (m_filterHost != nullptr && !m_filterHostAlive.expired())
+        m_filterHost->RemoveEventFilter(this);
+    m_filterHost = nullptr;
+    m_filterHostAlive.reset();
 }
 
 bool CControlShipsTab::ShipBefore(const CSchiff& a, const CSchiff& b)
@@ -137,10 +167,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
         mark->Pos(p);
         *offset = NVelLib::CPoint(p.x - origin.x, p.y - origin.y);
     }
-    if (NVelLib::CWindowManager* wm = CurrentWindowManager()) {
-        wm->InstallEventFilter(this);
-        m_filterInstalled = true;
-    }
+    InstallClientFilter();
     if (CConvoyShipSelection* selection = Selection())
         m_selectionConnection = selection->ShipSelected.connect([this](CSchiffHandle ship) { OnSelectionShip(ship); });
     m_hintText = dynamic_cast<NVelLib::CTextBoxEx*>(RequireDrawable("INS_HinweisTxt", "CTextBoxEx"));
@@ -158,11 +185,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
 void CControlShipsTab::Destroy()
 {
     m_selectionConnection.disconnect();
-    if (m_filterInstalled) {
-        if (NVelLib::CWindowManager* wm = CurrentWindowManager())
-            wm->RemoveEventFilter(this);
-        m_filterInstalled = false;
-    }
+    RemoveClientFilter();
     if (m_template != nullptr && GetRoot() != nullptr)
         m_template->Destroy();
     m_template = nullptr;
@@ -204,6 +227,7 @@ void CControlShipsTab::SetTown(CObjectHandle town)
     for (SEntry& e : m_entries)
         e.pinned = false;
     m_town = CStadtHandle(town);
+    m_loggedTownEntries = -1;
 }
 
 void CControlShipsTab::ShowSlotBackgrounds(bool show)
@@ -327,6 +351,16 @@ void CControlShipsTab::Update()
         if (m_selected >= 0 && !listed(m_entries[std::size_t(m_selected)].ship, filled))
             Deselect();
         ShowHint(n < 6);
+        // The harbour's entries, said in the log when their number changes.
+        if (filled != m_loggedTownEntries) {
+            m_loggedTownEntries = filled;
+            const NVelLib::CRect first = EntryRect(0);
+            NOrvane::Log().Write(4, ("ControlShips: town " + std::to_string(m_town.GetValue()) + " entries " +
+                                     std::to_string(filled) + " first at " + std::to_string(first.left) + " " +
+                                     std::to_string(first.top) + " " + std::to_string(first.Width()) + " " +
+                                     std::to_string(first.Height()) + "\n")
+                                        .c_str());
+        }
     } else if (m_mode == MODE_BATTLE) {
         // The sea battle's ships are shown once the sea battle reports its ship slots; until then
         // the page shows the portraits' places only.
@@ -434,6 +468,7 @@ void CControlShipsTab::Deselect()
 
 void CControlShipsTab::OnEntryClicked(int index)
 {
+    NOrvane::Log().Write(4, ("ControlShips: entry " + std::to_string(index) + " clicked\n").c_str());
     if (index == m_selected)
         Deselect();
     else
@@ -471,6 +506,27 @@ void CControlShipsTab::OnSelectionShip(CObjectHandle ship)
         last.count = 0;
         SelectEntry(ENTRIES - 1, false);
     }
+}
+
+int CControlShipsTab::ShownEntries() const
+{
+    int shown = 0;
+    for (const SEntry& e : m_entries)
+        shown += e.root != nullptr && e.root->IsVisible() ? 1 : 0;
+    return shown;
+}
+
+NVelLib::CRect CControlShipsTab::EntryRect(int index) const
+{
+    NVelLib::CDrawable* d = index >= 0 && index < ENTRIES ? m_entries[std::size_t(index)].root : nullptr;
+    if (d == nullptr)
+        return NVelLib::CRect();
+    NVelLib::CPoint at;
+    d->AbsPos(at);
+    int w = 0;
+    int h = 0;
+    d->Size(w, h);
+    return NVelLib::CRect(at.y, at.x, at.y + h, at.x + w);
 }
 
 int CControlShipsTab::EntryAt(const NVelLib::CPoint& p) const
@@ -521,9 +577,13 @@ void CControlShipsTab::ToggleBattleShip(int index)
     }
 }
 
-bool CControlShipsTab::EventFilter(NVelLib::CObject* /*target*/, NVelLib::CEvent* event)
+bool CControlShipsTab::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
 {
     if (GetRoot() == nullptr || !GetRoot()->IsVisible() || event == nullptr)
+        return false;
+    // A press that a window above the page gets (a message box, the in-game menu) is that
+    // window's: only one on the page itself selects a ship.
+    if (event->Type() == NVelLib::CEvent::EV_MOUSEDOWN && !IsOnPage(target))
         return false;
     auto* mouse = dynamic_cast<NVelLib::CMouseEvent*>(event);
     if (mouse == nullptr)

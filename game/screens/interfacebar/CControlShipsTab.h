@@ -11,11 +11,13 @@
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include "Src/CPoint.h"
+#include "Src/CRect.h"
 
 #include <sigc++/sigc++.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace NVelLib {
@@ -62,6 +64,12 @@ public:
     void Destroy() override;
     void Update() override;
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+    // Whether the target of an event lies on this page (not on a window above it).
+    bool IsOnPage(const NVelLib::CObject* target) const;
+    // The entry at a window point (-1 none); the entries shown, and where one stands in the window.
+    int EntryAt(const NVelLib::CPoint& p) const;
+    int ShownEntries() const;
+    NVelLib::CRect EntryRect(int index) const;
 
     void SetMode(int mode);
     void SetConvoy(CObjectHandle convoy);
@@ -93,13 +101,15 @@ public:
 private:
     void FillEntry(SEntry& entry);
     void CollectTownShips(std::vector<CSchiff*>& ships, std::array<std::int32_t, 18>& counts, bool& grouped) const;
-    int EntryAt(const NVelLib::CPoint& p) const;
     void ShowHoverFrame(int index);
+    void InstallClientFilter();
+    void RemoveClientFilter();
 
     NVelLib::CDrawable* m_template = nullptr;
     std::array<SEntry, ENTRIES> m_entries{};
     CConvoyHandle m_convoy;
     CStadtHandle m_town;
+    int m_loggedTownEntries = -1;
     CBattleHandle m_battle;
     CStaticEx* m_selectionMark = nullptr;
     CStaticEx* m_hoverFrame = nullptr;
@@ -112,5 +122,7 @@ private:
     NVelLib::CTextBoxEx* m_hintText = nullptr;
     std::array<CDynamicImg*, ENTRIES> m_slotBackgrounds{};
     NInterfaceParts::CToolTips m_tips;
-    bool m_filterInstalled = false;
+    // The client whose events the page filters.
+    NVelLib::CObject* m_filterHost = nullptr;
+    std::weak_ptr<void> m_filterHostAlive;
 };

@@ -242,21 +242,32 @@ void CMainMenuScreen::Layout()
             d->SetSize(w, h);
 }
 
+void CMainMenuScreen::StartSlide(SSlide& slide, NVelLib::CDrawable* root, const NVelLib::CPoint& from,
+                                 const NVelLib::CPoint& to, double duration, bool show)
+{
+    slide = SSlide();
+    slide.target = root;
+    slide.targetAlive = root->AliveToken();
+    slide.track = std::make_unique<CKeyTrack>();
+    slide.track->InsertKey(0.0f, from);
+    // A slide of no length still takes a millisecond, so that it ends where it goes.
+    slide.track->InsertKey(static_cast<float>(std::max(1.0, std::floor(duration))), to);
+    slide.track->position.connect([root](NVelLib::CPoint p) {
+        root->Show(true);
+        root->SetAbsPos(p.x, p.y);
+    });
+    slide.track->SetDuration(1.0f);
+    slide.playing = true;
+    slide.show = show;
+}
+
 void CMainMenuScreen::SlideIn(SSlide& slide, CBaseControl* control, const NVelLib::CPoint& anchor)
 {
     NVelLib::CDrawable* root = control->GetRoot();
     if (!root)
         return;
-    slide = SSlide();
-    slide.target = root;
-    slide.targetAlive = root->AliveToken();
-    slide.from = NVelLib::CPoint(anchor.x, OffScreen().y);
-    slide.to = anchor;
-    const double d = std::hypot(slide.to.x - slide.from.x, slide.to.y - slide.from.y);
-    slide.duration = static_cast<std::uint32_t>(2 * d);
-    slide.started = timeGetTime();
-    slide.playing = true;
-    slide.show = true;
+    const NVelLib::CPoint from(anchor.x, OffScreen().y);
+    StartSlide(slide, root, from, anchor, 2 * std::hypot(anchor.x - from.x, anchor.y - from.y), true);
 }
 
 void CMainMenuScreen::SlideOut(SSlide& slide, CBaseControl* control)
@@ -266,33 +277,21 @@ void CMainMenuScreen::SlideOut(SSlide& slide, CBaseControl* control)
         return;
     NVelLib::CPoint from;
     root->AbsPos(from);
-    slide = SSlide();
-    slide.target = root;
-    slide.targetAlive = root->AliveToken();
-    slide.from = from;
-    slide.to = NVelLib::CPoint(from.x, OffScreen().y);
-    slide.duration = static_cast<std::uint32_t>(std::hypot(slide.to.x - slide.from.x, slide.to.y - slide.from.y));
-    slide.started = timeGetTime();
-    slide.playing = true;
-    slide.show = false;
+    const NVelLib::CPoint to(from.x, OffScreen().y);
+    StartSlide(slide, root, from, to, std::hypot(to.x - from.x, to.y - from.y), false);
 }
 
 void CMainMenuScreen::Step(SSlide& slide)
 {
     if (!slide.playing)
         return;
-    if (slide.targetAlive.expired()) {
+    if (slide.targetAlive.expired() || !slide.track) {
         slide.playing = false;
         OnMotionEnd(nullptr, slide.show);
         return;
     }
-    const std::uint32_t elapsed = timeGetTime() - slide.started;
-    const double t = slide.duration == 0 ? 1.0 : std::min(1.0, static_cast<double>(elapsed) / slide.duration);
-    const int x = slide.from.x + static_cast<int>(std::lround((slide.to.x - slide.from.x) * t));
-    const int y = slide.from.y + static_cast<int>(std::lround((slide.to.y - slide.from.y) * t));
-    slide.target->Show(true);
-    slide.target->SetAbsPos(x, y);
-    if (t >= 1.0) {
+    slide.track->Update();
+    if (!slide.track->IsRunning()) {
         slide.playing = false;
         OnMotionEnd(slide.target, slide.show);
     }

@@ -4,6 +4,7 @@
 // emits motionFinished; Escape becomes the controller's back action.
 #pragma once
 
+#include "Frontend2D/CKeyTrack.h"
 #include "screens/menu/CMenuControl.h"
 
 #include "Src/CPoint.h"
@@ -33,13 +34,12 @@ public:
     static constexpr const char* LAYOUT_SCREEN = "MAINMENU_LAYOUT_1024_768_800x600.screen";
     enum : int { MODE_NONE = 0, MODE_IN_GAME = 1, MODE_START = 2 };
 
-    // A slide between two points in a time, played by the milliseconds elapsed since it started.
+    // A slide between two points in a time: a key track of two keys, played by the milliseconds
+    // elapsed since it started.
     struct SSlide {
         NVelLib::CDrawable* target = nullptr;
         std::weak_ptr<void> targetAlive;
-        NVelLib::CPoint from, to;
-        std::uint32_t duration = 0;
-        std::uint32_t started = 0;
+        std::unique_ptr<CKeyTrack> track;
         bool playing = false;
         bool show = true;
     };
@@ -94,6 +94,8 @@ public:
     sigc::signal<void()> motionFinished;
 
 private:
+    void StartSlide(SSlide& slide, NVelLib::CDrawable* root, const NVelLib::CPoint& from, const NVelLib::CPoint& to,
+                    double duration, bool show);
     void SlideIn(SSlide& slide, CBaseControl* control, const NVelLib::CPoint& anchor);
     void SlideOut(SSlide& slide, CBaseControl* control);
     void Step(SSlide& slide);

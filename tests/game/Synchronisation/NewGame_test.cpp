@@ -690,9 +690,15 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_GE(slot, 60u);
     // Not a slot of this nation, or no nation: nothing is founded.
     const unsigned towns = CountTowns();
+    std::vector<CStadtHandle> announced;
+    struct SHeard {
+        sigc::connection c;
+        ~SHeard() { c.disconnect(); }
+    } heard{TownAddedSignal.connect([&announced](CStadtHandle t) { announced.push_back(t); })};
     EXPECT_TRUE(FoundTown(slot, 4).IsEmpty());
     EXPECT_TRUE(FoundTown(59, 1).IsEmpty());
     EXPECT_EQ(CountTowns(), towns);
+    EXPECT_TRUE(announced.empty()) << "a refused founding announces nothing";
 
     // Another slot whose approach point has come into use meanwhile is emptied with the founding;
     // the slots still free stay.
@@ -716,6 +722,7 @@ TEST_F(NewGame, FoundingATownOfTheNationsSlots)
     EXPECT_EQ(CountTowns(), towns + 1);
     EXPECT_NE(town->GetFlags() & TOWN_PLAYER_TOWN, 0u);
     EXPECT_TRUE(town->HasLicence());
+    EXPECT_EQ(announced, std::vector<CStadtHandle>{founded}) << "the sea map hears of the new town";
     for (unsigned k = 0; k < 4; ++k)
         EXPECT_EQ(nation->GetNewTownSlot(k), expected[k]) << k;
     // The slot is used up: a second founding there is refused.

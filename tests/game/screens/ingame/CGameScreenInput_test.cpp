@@ -15,8 +15,10 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
+#include "Simulation/Map/CSeaMarker.h"
 #include "support/NavFixture.h"
 
+#include "Drawables/CButton.h"
 #include "Src/CEvent.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +336,109 @@ TEST_F(GameScreenInput, TheMiddleButtonDragsTheMapAgainstTheMouse)
     menu.CountOpenWindow(false);
     menu.CountOpenWindow(false);  // never below 0
     EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(GameScreenInput, ADragEndsWithTheViewItScrollsAndWhenTheViewIsHidden)
+{
+    Map().ScrollTo(500, 400);
+    auto mouse = [this](NVelLib::CEvent::EventType type, CPoint at) {
+        NVelLib::CMouseEvent e(type, 2, at, {}, {}, {}, 0, false);
+        screen->EventFilter(nullptr, &e);
+    };
+    mouse(NVelLib::CEvent::EV_MOUSEDOWN, CPoint(300, 300));
+    ASSERT_TRUE(screen->IsDragging());
+    // The in-game menu hides the view: the drag goes, and the map stays where it was.
+    screen->ShowCurrentView(false);
+    EXPECT_FALSE(screen->IsDragging());
+    screen->ShowCurrentView(true);
+    mouse(NVelLib::CEvent::EV_MOUSEMOVE, CPoint(250, 250));
+    EXPECT_EQ(Map().Scroll(), CPoint(500, 400));
+
+    // A switch to the town view mid-drag: the sea map no longer follows the mouse.
+    mouse(NVelLib::CEvent::EV_MOUSEDOWN, CPoint(300, 300));
+    ASSERT_TRUE(screen->IsDragging());
+    screen->SetTown(towns[0]);
+    screen->SetViewMode(CGameScreen::TOWN);
+    EXPECT_FALSE(screen->IsDragging());
+    mouse(NVelLib::CEvent::EV_MOUSEMOVE, CPoint(200, 200));
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    EXPECT_EQ(Map().Scroll(), CPoint(500, 400));
+}
+
+TEST_F(GameScreenInput, AClickOnAFindSendsTheSelectedConvoysOfThePlayerThere)
+{
+    const CConvoyHandle a = Sea(player, 700, 700), foreign = Sea(trader, 720, 700);
+    CSeaMarker* bottle = CSeaMarker::CreateHideout(CSeaMarker::KIND_BONUS_SHIP, 1000, 800, g_Welt.GetTime() + 5000);
+    ASSERT_NE(bottle, nullptr);
+    auto* find = dynamic_cast<NVelLib::CButton*>(Map().FindSeaObject(bottle->GetHandle().GetValue()));
+    ASSERT_NE(find, nullptr) << "the find stands on the map as it is made";
+    // Nothing selected: no order.
+    find->sig_clicked.emit();
+    EXPECT_TRUE(Orders().empty());
+    Selection().AddConvoy(a);
+    Selection().AddConvoy(foreign);
+    find->sig_clicked.emit();
+    EXPECT_EQ(Orders(), (std::vector<SOrder>{{CAction::SAIL, a.GetValue(), 0, 1000, 800}}));
+    // With Ctrl held the find becomes the first point of a route.
+    Skip();
+    held.insert(CTRL);
+    find->sig_clicked.emit();
+    EXPECT_EQ(Orders(), (std::vector<SOrder>{{CAction::WAYPOINT, a.GetValue(), Player(), 1000, 800}}));
+    EXPECT_EQ(Crosses(), std::vector<std::u16string>{u"1"});
+}
+
+TEST_F(GameScreenInput, ATownFoundedInPlayStandsOnTheMapAtOnce)
+{
+    const CStadtHandle town = g_Towns.Alloc();
+    g_Towns.Get(town)->AddToNation(1);
+    g_Towns.Get(town)->PlaceAt(1500, 900);
+    auto& layer = Map().LayerList(CSeekarteScreen::TOWNS);
+    ASSERT_EQ(layer.Find(town.GetValue()), nullptr);
+    TownAddedSignal.emit(town);
+    ASSERT_NE(layer.Find(town.GetValue()), nullptr);
+    EXPECT_EQ(layer.Find(town.GetValue())->position, CPoint(1500, 900));
+    // Told twice, it stands once.
+    const std::size_t count = layer.Count();
+    TownAddedSignal.emit(town);
+    EXPECT_EQ(layer.Count(), count);
+    // A screen that has gone hears nothing.
+    screen->Shutdown();
+    TownAddedSignal.emit(town);
+}
+
+TEST_F(GameScreenInput, ClicksOnTheTownViewsWaterAndGroundLetTheSelectionGoOnlyInTheTown)
+{
+    const CConvoyHandle docked = InTown(player, towns[0])->GetHandle();
+    const CConvoyHandle atSea = Sea(player, 700, 700);
+    // On the sea map the town view's clicks change nothing.
+    Selection().SelectConvoy(atSea);
+    screen->OnTownViewObjectClicked(10, 10, 1);
+    screen->OnTownViewBackgroundClicked(1);
+    EXPECT_EQ(Selection().Convoys().size(), 1u);
+
+    screen->SetTown(towns[0]);
+    screen->SetViewMode(CGameScreen::TOWN);
+    const struct {
+        bool water;
+        int button;
+        bool keeps;
+    } cases[] = {{true, 1, false}, {false, 1, false}, {false, 2, true}};
+    for (const auto& c : cases) {
+        Selection().SelectConvoy(atSea);
+        if (c.water)
+            screen->OnTownViewObjectClicked(10, 10, c.button);
+        else
+            screen->OnTownViewBackgroundClicked(c.button);
+        EXPECT_EQ(Selection().Convoys().empty(), !c.keeps) << c.water << " " << c.button;
+    }
+    // A right click on the water with a convoy of the town selected keeps it (the harbour's
+    // ship transfer opens); with one at sea it lets the selection go.
+    Selection().SelectConvoy(docked);
+    screen->OnTownViewObjectClicked(10, 10, 2);
+    EXPECT_EQ(Selection().GetFirstConvoyHandle(), docked);
+    Selection().SelectConvoy(atSea);
+    screen->OnTownViewObjectClicked(10, 10, 2);
+    EXPECT_TRUE(Selection().Convoys().empty());
 }
 
 TEST_F(GameScreenInput, TheEdgeZonesScrollFromTheSecondFrameInAZoneAfterTheMouseHasMoved)

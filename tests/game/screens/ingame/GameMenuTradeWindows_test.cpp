@@ -7,12 +7,15 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
+#include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CControlShipsTab.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
@@ -449,6 +452,45 @@ TEST_F(TradeWindows, ARightClickInTheHarbourOpensTheTransferThatTheSelectionAndS
     menu.OnHarbourClick(ship.GetValue(), true);
     EXPECT_TRUE(Selection().Convoys().empty());
     EXPECT_EQ(Selection().Ships(), (std::vector<CSchiffHandle>{ship}));
+}
+
+TEST_F(TradeWindows, TheTownShowsItsHarbourInTheControlInterfaceUntilItIsLeft)
+{
+    CKonvoi& docked = PlayerConvoy(town, 1);
+    for (std::uint8_t type : {std::uint8_t(2), std::uint8_t(4)})
+        CreateSchiff(CStadtHandle(), player, type).Resolve()->AddToTown(town);
+    Selection().SelectConvoy(docked.GetHandle());
+    ASSERT_NE(menu.GetInterfaceBar(), nullptr);
+    CControlInterface& control = *menu.GetInterfaceBar()->GetControlInterface();
+    ASSERT_EQ(control.HeadMode(), CControlInterface::HEAD_CONVOY);
+    EnterTownView(town);
+    EXPECT_EQ(control.HeadMode(), CControlInterface::HEAD_HARBOUR);
+    EXPECT_EQ(control.Town(), town);
+    EXPECT_EQ(control.ShipsTab()->Mode(), CControlShipsTab::MODE_TOWN);
+    EXPECT_EQ(control.ShipsTab()->ShownEntries(), 2) << "the two laid-up ships, not the convoy's";
+
+    // A ship chosen on the page is what the scripts' ship query sees, the selection being empty.
+    Selection().ClearConvoys(true);
+    control.SetTown(town);
+    control.ShipsTab()->OnEntryClicked(0);
+    const CSchiffHandle chosen = control.Ship();
+    ASSERT_TRUE(chosen.Resolve() != nullptr);
+    Selection().Clear();
+    EXPECT_TRUE(menu.IsMenuOpen(16, 0, V(chosen), -1));
+
+    // A right click on the water with the docked convoy selected: its transfer with the harbour.
+    Selection().SelectConvoy(docked.GetHandle());
+    menu.CloseAllWindows(false);
+    screen->OnTownViewObjectClicked(100, 100, 2);
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::TRANSFER));
+    menu.CloseAllWindows(false);
+
+    // Leaving the harbour shows the selected convoy again and forgets the town.
+    control.SetTown(town);
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    EXPECT_EQ(control.HeadMode(), CControlInterface::HEAD_CONVOY);
+    EXPECT_EQ(control.Convoy(), docked.GetHandle());
+    EXPECT_EQ(control.Town(), CStadtHandle());
 }
 
 // Convoy list -----------------------------------------------------------------------------------

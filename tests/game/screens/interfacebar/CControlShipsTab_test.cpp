@@ -7,6 +7,8 @@
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Towns/CStadt.h"
 
+#include "Frontend2D/Drawables/CColorStatic.h"
+
 #include "Drawables/CStatic.h"
 
 namespace {
@@ -102,6 +104,41 @@ TEST_F(ControlShipsTabTest, ASelectedShipSwitchesTheHeadAndAClickOnItAgainGoesBa
     Ships().OnEntryClicked(1);
     EXPECT_EQ(Ships().SelectedIndex(), -1);
     EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_CONVOY);
+}
+
+TEST_F(ControlShipsTabTest, APressOnAWindowAboveThePageIsThatWindowsAndOneOnThePageSelects)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_SHIPS);
+    h.Frame();
+    NVelLib::CPoint at(-1, -1);
+    for (int y = 0; y < 600 && at.x < 0; y += 2)
+        for (int x = 0; x < 800 && at.x < 0; x += 2)
+            if (Ships().EntryAt(NVelLib::CPoint(x, y)) == 1)
+                at = NVelLib::CPoint(x + 4, y + 4);
+    ASSERT_EQ(Ships().EntryAt(at), 1) << "the second entry stands in the window";
+    h.Move(at.x, at.y);
+    h.LeftClick();
+    EXPECT_EQ(Ships().SelectedIndex(), 1) << "a press on the page selects";
+    h.LeftClick();
+    ASSERT_EQ(Ships().SelectedIndex(), -1);
+
+    // A box in front of the page takes the press itself.
+    auto* box = static_cast<CColorStatic*>(CColorStatic::CreateDrawableRaw("ModalBox", nullptr));
+    box->Create();
+    box->SetPos(0, 0);
+    box->SetSize(800, 600);
+    box->Show(true);
+    box->ToFront();
+    int boxPresses = 0;
+    box->pressed.connect([&boxPresses] { ++boxPresses; });
+    h.Frame();
+    h.Move(at.x + 1, at.y);
+    h.LeftClick();
+    EXPECT_EQ(boxPresses, 1);
+    EXPECT_EQ(Ships().SelectedIndex(), -1) << "no ship is selected through the box";
+    box->Destroy();
 }
 
 TEST_F(ControlShipsTabTest, TheHullShowsOnePercentForOnePointOfAThousand)
