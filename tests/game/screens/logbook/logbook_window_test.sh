@@ -120,14 +120,17 @@ fi
 key_until_log "Logbook: messages page mode" 2 n
 click_until_log "Logbook: messages page mode 0, [0-9]* entries, bell on" 2 $(tab 0)
 listed=$(lines "Logbook: entry [0-9]* of .* listed")
-# The recording is looked at from a quiet moment on: no ring in the two seconds before it.
+# The recording is looked at from a quiet moment on: the letters' sound (which other messages
+# of the game play too) not in the two seconds before it.
 rings=$(lines "Logbook: the bell rings for a new letter")
 sleep 2.5
-while [ "$(lines "Logbook: the bell rings for a new letter")" -gt "$rings" ]; do
-  rings=$(lines "Logbook: the bell rings for a new letter")
-  sleep 2.5
-done
 rung_at=$(stat -c %s "$audio_file")
+for _ in $(seq 30); do
+  python3 "$here/check_bell_sound.py" "$audio_file" "$rung_at" "$data/sfx/events/letter.wav" --quiet >/dev/null && break
+  sleep 1
+  rung_at=$(stat -c %s "$audio_file")
+done
+rings=$(lines "Logbook: the bell rings for a new letter")
 until_log "MainGame: fast forward on" 0 key_down space
 wait_answering "Logbook: the bell rings for a new letter" 0 $((rings + 1))
 sleep 3
