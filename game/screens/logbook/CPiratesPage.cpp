@@ -17,6 +17,7 @@
 #include "OrvaneLogging.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -148,6 +149,16 @@ void CPiratesPage::Update()
 {
     if (GetRoot() == nullptr || !GetRoot()->IsVisible())
         return;
+    // An island that is gone leaves the list: its pirate may come back as one without an island.
+    std::vector<std::int32_t> gone;
+    for (const CScrollListEntry* e : Entries())
+        if (!static_cast<const PirateEntryRecord*>(e)->islandless &&
+            CIslandHandle(CObjectHandle(std::uint32_t(e->id))).Resolve() == nullptr)
+            gone.push_back(e->id);
+    for (const std::int32_t id : gone) {
+        RemoveEntry(id, true);
+        ShowNoEntries();
+    }
     for (CPiratesIsland* island = g_Islands.GetFirst(); island != nullptr;
          island = g_Islands.GetNext(island->GetHandle())) {
         const auto id = std::int32_t(island->GetHandle().GetValue());

@@ -7,6 +7,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -16,6 +17,7 @@
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CPiratesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
@@ -683,6 +685,54 @@ TEST_F(TradeWindows, AProblemTownThePlayerMayNotEnterLeavesTheLogbookOpen)
     EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
     menu.OnProblemTownChosen(town.GetValue());  // no convoy of the player's lies there
     EXPECT_EQ(menu.IsWindowOpen(CGameMenu::LOGBOOK), !CGameScreen::CanPlayerEnterTown(town));
+}
+
+// The chronicle's pirates follow the islands and the rewards: an island heard of is listed, the
+// most ships first; one that is gone leaves the list, and its pirate comes back without an
+// island while a reward on him is owed; a pirate with an island and a reward is listed once.
+TEST_F(TradeWindows, ThePiratesPageFollowsTheIslandsAndTheRewardsOwed)
+{
+    CTraderAccount& account = g_Traders.Get(player)->GetAccount();
+    if (!account.IsActive())
+        account.Init(account.GetBalance(), 1);
+    const auto island = [](std::uint8_t name, std::uint32_t strength) {
+        CPiratesIsland* i = g_Islands.Get(g_Islands.Alloc());
+        i->NameIndex = name;
+        i->SetStrength(strength);
+        return i->GetHandle();
+    };
+    const CIslandHandle quiet = island(4, 170), loud = island(7, 171);
+    menu.OpenChronicle();
+    CTabControl& chronicle = *menu.TradeWindows().chronicle;
+    chronicle.SelectTab(0xbb);
+    ASSERT_GT(menu.TradeWindows().chroniclePages.size(), 2u);
+    auto* pirates = dynamic_cast<CPiratesPage*>(menu.TradeWindows().chroniclePages[2].get());
+    ASSERT_NE(pirates, nullptr);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    EXPECT_NE(pirates->EntryById(std::int32_t(loud.GetValue())), nullptr);
+    EXPECT_EQ(pirates->EntryById(std::int32_t(quiet.GetValue())), nullptr);
+    // A reward on the listed pirate adds no second entry.
+    account.AddBounty(7, 900);
+    ASSERT_EQ(account.GetBounty(7), 900);
+    pirates->Update();
+    EXPECT_EQ(pirates->Entries().size(), 1u);
+    // The island goes: its pirate comes back without an island, with the reward.
+    g_Islands.Free(loud);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    const auto* gone = static_cast<const PirateEntryRecord*>(pirates->EntryById(7));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(gone->islandless);
+    EXPECT_EQ(gone->value, 900);
+    // Collecting the reward removes it; the quiet island grows and is listed.
+    account.PayBounty(7);
+    g_Islands.Get(quiet)->SetStrength(400);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    EXPECT_NE(pirates->EntryById(std::int32_t(quiet.GetValue())), nullptr);
+    menu.CloseChronicle();
+    g_Islands.Free(quiet);
 }
 
 }  // namespace
