@@ -6,6 +6,8 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Frontend2D/Drawables/CConvoySelection.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
@@ -18,6 +20,7 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
 #include "screens/logbook/CPiratesPage.h"
+#include "screens/logbook/CTradeRoutesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
@@ -733,6 +736,47 @@ TEST_F(TradeWindows, ThePiratesPageFollowsTheIslandsAndTheRewardsOwed)
     EXPECT_NE(pirates->EntryById(std::int32_t(quiet.GetValue())), nullptr);
     menu.CloseChronicle();
     g_Islands.Free(quiet);
+}
+
+// The logbook's trade routes list the player's convoys on an active route; one whose route is
+// switched off leaves the list at the next update, and with none left the page shows only its
+// text that no convoy sails a route.
+TEST_F(TradeWindows, TheTradeRoutesPageListsTheConvoysOnARouteAndLetsAStoppedOneGo)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    CCaptain* captain = CreateConvoyCaptain(convoy.GetHandle());
+    ASSERT_NE(captain, nullptr);
+    captain->Navigation = 2;
+    captain->Barter = 1;
+    captain->Combat = 1;
+    convoy.SetCaptain(captain->GetHandle());
+    for (std::uint8_t n = 0; n < 4; ++n)
+        g_Traders.Get(player)->SetReputationRaw(n, 50 << 16);
+    CAutoTradeRoute& route = *convoy.GetAutoTradeRoute();
+    route.AddStop(towns[0]);
+    route.AddStop(towns[1]);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    menu.OpenLogbook();
+    menu.TradeWindows().logbook->SelectTab(0x777);
+    ASSERT_GT(menu.TradeWindows().logbookPages.size(), 5u);
+    auto* page = dynamic_cast<CTradeRoutesPage*>(menu.TradeWindows().logbookPages[5].get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Selection(), nullptr);
+    page->Update();
+    ASSERT_EQ(page->Selection()->Convoys().size(), 1u);
+    EXPECT_EQ(page->Selection()->GetSelectedConvoy(), &convoy);
+    // No whole trip yet: the page says there are too few data and offers no details.
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_Datenmangel")->IsVisible());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_Warendetails")->IsEnabled());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_MsgTxtEx")->IsVisible());
+    route.Restart(0, 0);
+    page->Update();
+    EXPECT_TRUE(page->Selection()->Convoys().empty());
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_MsgTxtEx")->IsVisible());
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_NoProblems_Image")->IsVisible());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_Warendetails")->IsVisible());
+    menu.CloseLogbook();
 }
 
 }  // namespace
