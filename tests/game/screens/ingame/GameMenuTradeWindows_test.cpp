@@ -1,13 +1,13 @@
 // The town menu's trade screen, transfer windows, harbour click, convoy list, logbook and
 // chronicle on the demo data's screens: demo towns with the player's convoys of real ships, the
 // in-game screen with its selection, the missions' "OnGameMenu" events as the menu raises them.
+#include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CCaptain.h"
-#include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
@@ -20,8 +20,8 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
 #include "screens/logbook/CPiratesPage.h"
-#include "screens/logbook/CTradeRoutesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
+#include "screens/logbook/CTradeRoutesPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
