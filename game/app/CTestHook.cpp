@@ -10,10 +10,12 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
@@ -217,4 +219,33 @@ void CDuelTestHook::AfterFrame()
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
+}
+
+void CDamagedShipTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame"))
+        return;
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr)
+        return;
+    for (const CObjectHandle h : player->GetConvoys()) {
+        CKonvoi* convoy = CConvoyHandle(h).Resolve();
+        CSchiff* ship = convoy != nullptr && convoy->ShipCount > 0 ? convoy->Ships[0].Resolve() : nullptr;
+        if (ship == nullptr)
+            continue;
+        m_done = true;
+        ship->SetHull(ship->GetMaxHull() * 60 / 100);
+        // The convoy's condition follows its ships' hulls, as after a fight.
+        std::int64_t hull = 0, most = 0;
+        for (std::uint8_t i = 0; i < convoy->ShipCount; ++i)
+            if (const CSchiff* s = convoy->Ships[i].Resolve()) {
+                hull += s->GetHull();
+                most += s->GetMaxHull();
+            }
+        convoy->Condition = most == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / most, 255));
+        Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " +
+            std::to_string(ship->GetHull()) + " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " +
+            std::to_string(convoy->Condition));
+        return;
+    }
 }
