@@ -22,6 +22,11 @@
 
 namespace {
 
+// The renderer's blend settings of the effect sprites (added to the picture, as light) and of the
+// pause picture (laid over it by its alpha).
+constexpr int BLEND_SPRITE = 2;
+constexpr int BLEND_FADE = 7;
+
 const NGameDrawableTypes::CGameDrawableType g_type(129, &CFencingView::CreateFromFile, &CFencingView::CreateNew);
 
 CFencingView* g_last = nullptr;
@@ -454,7 +459,7 @@ void CFencingView::OnDraw(NVelLib::CDrawEvent* event)
         }
     }
     r2d->BeginBatch();
-    r2d->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
+    r2d->SetBlendMode(BLEND_SPRITE);
     r2d->SetColor(0xffffffffu);
     if (m_effect.kind >= 0 && m_effect.time >= 0.0f) {
         const SEffectSheet& s = EFFECTS[m_effect.kind];
@@ -463,6 +468,9 @@ void CFencingView::OnDraw(NVelLib::CDrawEvent* event)
                     frame % s.columns * s.width, frame / s.columns * s.height, s.width, s.height);
     }
     if (m_rules.Cooldown() >= 0.0f)
-        if (NVantorra::IResrcTexture* pause = m_pause.Get())
+        if (NVantorra::IResrcTexture* pause = m_pause.Get()) {
+            r2d->SetBlendMode(BLEND_FADE);
             DrawPicture(*r2d, pause, 21, 273, 0, 0, pause->Width(), pause->Height());
+        }
+    r2d->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
 }

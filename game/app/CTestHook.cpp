@@ -280,3 +280,32 @@ void CSeaMapTestHook::AfterFrame()
     Say("a new town " + std::to_string(town.GetValue()) + " at " + std::to_string(at.x) + " " + std::to_string(at.y) +
         (find != nullptr ? ", a find " + std::to_string(find->GetHandle().GetValue()) : std::string(", no find")));
 }
+
+void CDamagedShipTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame"))
+        return;
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr)
+        return;
+    for (const CObjectHandle h : player->GetConvoys()) {
+        CKonvoi* convoy = CConvoyHandle(h).Resolve();
+        CSchiff* ship = convoy != nullptr && convoy->ShipCount > 0 ? convoy->Ships[0].Resolve() : nullptr;
+        if (ship == nullptr)
+            continue;
+        m_done = true;
+        ship->SetHull(ship->GetMaxHull() * 60 / 100);
+        // The convoy's condition follows its ships' hulls, as after a fight.
+        std::int64_t hull = 0, most = 0;
+        for (std::uint8_t i = 0; i < convoy->ShipCount; ++i)
+            if (const CSchiff* s = convoy->Ships[i].Resolve()) {
+                hull += s->GetHull();
+                most += s->GetMaxHull();
+            }
+        convoy->Condition = most == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / most, 255));
+        Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " +
+            std::to_string(ship->GetHull()) + " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " +
+            std::to_string(convoy->Condition));
+        return;
+    }
+}

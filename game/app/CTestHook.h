@@ -84,3 +84,16 @@ private:
     bool m_staged = false;
     int m_readyFrames = 0;
 };
+
+// A switch for the shipyard's window test (--test-damaged-ship): once the main game runs, the
+// first ship of the player's first convoy is damaged to 60 of every 100 of her hull, as a storm or
+// a battle would leave her, once. The shipyard's repair does the rest.
+class CDamagedShipTestHook {
+public:
+    explicit CDamagedShipTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    bool m_on;
+    bool m_done = false;
+};

@@ -196,6 +196,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testDuel = true;
         else if (a == "--test-sea-map-finds")
             o.testSeaMapFinds = true;
+        else if (a == "--test-damaged-ship")
+            o.testDamagedShip = true;
         else if (a == "--test-land-battle")
             o.testLandBattle = true;
         else if (StartsWith(a, "--test-new-game="))
@@ -309,6 +311,7 @@ int RunProgram(const SEntryOptions& options)
         CTestHook hook(options.testNewGameDays, options.testLandBattle);
         CDuelTestHook duelHook(options.testDuel);
         CSeaMapTestHook seaMapHook(options.testSeaMapFinds);
+        CDamagedShipTestHook damageHook(options.testDamagedShip);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -348,6 +351,7 @@ int RunProgram(const SEntryOptions& options)
                 break;
             duelHook.AfterFrame();
             seaMapHook.AfterFrame();
+            damageHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -30,6 +30,8 @@ struct SEntryOptions {
     bool testDuel = false;
     // The sea map's window test: a town granted and a find set beside it once the game runs.
     bool testSeaMapFinds = false;
+    // The shipyard's window test: the player's first ship is damaged once the game runs.
+    bool testDamagedShip = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;

@@ -4,6 +4,7 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -144,6 +145,7 @@ CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent
 
 CLightningView::~CLightningView()
 {
+    m_buildingsChanged.disconnect();
     // No ambient creature takes the place of one that goes now, and the neighbours may be gone.
     m_walkersEnabled = false;
     m_hooks = &m_noHooks;
@@ -390,10 +392,57 @@ void CLightningView::SetTown(CStadtHandle town)
         if (status == 11 || status == 1)
             StartGraphicEffects(status);
     }
+    // What is built while the view shows the town stands in it at once.
+    m_buildingsChanged.disconnect();
+    if (CStadt* record = m_base.Town())
+        m_buildingsChanged = record->buildingsChanged.connect([this] { ShowNewBuildings(); });
+}
+
+void CLightningView::ShowNewBuildings()
+{
+    // The town lays itself out again into a layout that places only what the view does not show
+    // at its anchor yet; the progress of every building is taken anew.
+    class CNewOnly : public ITownLayout {
+    public:
+        explicit CNewOnly(CLightningView& view) : m_view(view) {}
+        bool PlaceObject(int column, int row, int code, int variant, int owner) override
+        {
+            // Placed already: a node from that anchor (the footprint of an object without
+            // graphics marks no cell, so the nodes themselves are asked).
+            for (const SPlacedNode& n : m_view.m_nodes)
+                if (n.originColumn == column && n.originRow == row)
+                    return false;
+            const bool placed = m_view.PlaceObject(column, row, code, variant, owner);
+            added += placed ? 1 : 0;
+            return placed;
+        }
+        void ClearTileArea(int, int, int, int, bool, int) override {}
+        void PaintStreet(int column0, int row0, int column1, int row1) override
+        {
+            m_view.PaintStreet(column0, row0, column1, row1);
+        }
+        void SetBuildProgressAt(int column, int row, int built, int total, int extra) override
+        {
+            m_view.SetBuildProgressAt(column, row, built, total, extra);
+        }
+        int added = 0;
+
+    private:
+        CLightningView& m_view;
+    };
+    if (m_base.Town() == nullptr || m_landBattle || m_harbourBattle)
+        return;
+    CNewOnly layout(*this);
+    m_base.LayOutTown(layout);
+    if (layout.added > 0) {
+        m_hooks->TownMapRebuild();
+        NOrvane::Log().Write(4, ("TownView: " + std::to_string(layout.added) + " new objects shown\n").c_str());
+    }
 }
 
 void CLightningView::ReleaseTown()
 {
+    m_buildingsChanged.disconnect();
     m_hooks->EffectsClear();
     m_hooks->SceneRelease();
     ReleaseHarbourShips();

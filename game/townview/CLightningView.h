@@ -12,6 +12,8 @@
 #include "townview/CTownObjectCatalog.h"
 #include "townview/ITownViewHooks.h"
 
+#include <sigc++/sigc++.h>
+
 #include <array>
 #include <cstdint>
 #include <list>
@@ -137,6 +139,9 @@ public:
     // names no town) leaves the view without a town and throws.
     void SetTown(CStadtHandle town);
     void ReleaseTown();
+    // Shows the town's buildings that came since it was laid out (the town's buildings-changed
+    // signal calls it while the view shows the town).
+    void ShowNewBuildings();
     // After a land battle, or when the town is shown again.
     void Activate();
     void EnterLandBattle();
@@ -490,6 +495,7 @@ private:
     NVantorra::IResrcTexture* m_crossSymbol = nullptr;
     std::vector<SPlacedNode*> m_grid;
     std::list<SPlacedNode> m_nodes;
+    sigc::connection m_buildingsChanged;
     std::vector<SProgressBar> m_progressBars;
     std::array<SMarker, MARKERS> m_markers;
     std::array<std::uint8_t, 17> m_groupTable{};

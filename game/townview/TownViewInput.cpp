@@ -8,8 +8,11 @@
 #include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
 
+#include "OrvaneLogging.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -271,6 +274,10 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             const std::uint8_t type = NBuildings::GetTypeOfViewCode(static_cast<unsigned>(code));
             const bool blocked = town == nullptr || type == NBuildings::kNoType || !town->CanPlaceAt(type, column, row);
             m_placementTint = blocked ? BLOCKED_TINT : FREE_TINT;
+            NOrvane::Log().Write(4, ("TownView: placement cell " + std::to_string(column) + " " + std::to_string(row) +
+                                     (blocked ? " blocked" : " free") + " at " + std::to_string(point.x) + " " +
+                                     std::to_string(point.y) + "\n")
+                                        .c_str());
         }
         // Trees and squares are painted by dragging; other buildings go up on release.
         if (action == 0 && (code == 5 || code == 26))

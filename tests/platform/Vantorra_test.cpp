@@ -268,6 +268,35 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
     EXPECT_EQ(fb[21 * 64 + 59], 0xFF000000u);
 }
 
+TEST_F(VantorraTest, SpriteBlendAddsAndFadeBlendCoversByAlpha)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(16, 8));
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    const struct {
+        int mode;
+        std::uint32_t pixel;
+    } cases[] = {{R2D_BLEND_NORMAL, 0xFFFF0000u},
+                 {2, 0xFFFF2020u},
+                 {7, 0xFFFF0000u},
+                 {R2D_BLEND_ADDITIVE, 0xFFFF2020u},
+                 {3, 0xFFFF0000u}};
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF202020u, 1.0f, 0);
+        in.r2d->BeginBatch();
+        const int old = in.r2d->SetBlendMode(c.mode);
+        in.r2d->SelectTexture(tex.Get());
+        in.r2d->Blit(4, 2, 0, 0, 1, 1);  // the red texel
+        in.r2d->EndBatch();
+        in.r2d->SetBlendMode(old);
+        int w = 0;
+        int h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        ASSERT_NE(fb, nullptr);
+        EXPECT_EQ(fb[2 * 16 + 4], c.pixel) << "blend " << c.mode;
+    }
+}
+
 TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
 {
     Start(VANTORRA_BACKEND_RECORDING);

@@ -5,7 +5,7 @@
 //
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
 //            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
-//            [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7]
+//            [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7] [--route 0|1]
 //
 // --accept answers every question the game asks (the missions' offers among them) with its first
 // button at the end of each day, as a player who takes everything would.
@@ -30,6 +30,9 @@
 // --navigation sets the navigation skill of the player's captains once the game has begun, as
 // they would have it after long voyages: automatic trade routes need a captain whose three skills
 // add up to four, which a new game's captains never have.
+// --route 1 sends the player's first convoy with such a captain on an automatic trade route
+// through its town and the next two towns of that town's nation, trading on its own, as a
+// player who set one up in the first days would have it (give --navigation 7 with it).
 // --rank sets the player's rank once the game has begun: the pirates' islands grow and send out
 // their convoys by the player's rank, which a headless player never raises. Below rank 2 there
 // are no pirate islands and no buccaneers, and a nation's fleet fights a trader only where the
@@ -41,6 +44,7 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
@@ -117,6 +121,7 @@ void PrintYear(const SCounters& c)
 bool g_accept = false;
 bool g_towns = false;
 bool g_report = false;
+bool g_route = false;
 
 // What --report sums over a year, day by day.
 struct SYearReport {
@@ -303,11 +308,34 @@ bool ReadNumber(const char* text, unsigned long max, unsigned long& out)
     return end != text && *end == 0 && out <= max;
 }
 
+// The player's first convoy lying in a town with an experienced captain sails a route through
+// that town and the next two towns of its nation.
+void StartRoute()
+{
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+        const CCaptain* captain = k->Owner == GetPlayerHandle().GetValue() ? k->GetCaptain() : nullptr;
+        const CStadt* home = k->Town.Resolve();
+        if (captain == nullptr || !captain->IsExperienced() || home == nullptr)
+            continue;
+        CAutoTradeRoute* route = k->GetAutoTradeRoute();
+        route->AddStop(k->Town);
+        for (CStadt* t = g_Towns.GetFirst(); t != nullptr && route->GetStopCount() < 3;
+             t = g_Towns.GetNext(t->GetHandle()))
+            if (t != home && t->GetNation() == home->GetNation())
+                route->AddStop(t->GetHandle());
+        route->Restart(1, 0);
+        std::printf("route: convoy %u through %u towns, %s\n", unsigned(k->GetHandle().GetValue()),
+                    unsigned(route->GetStopCount()), route->IsActive() ? "sailing" : "not sailing");
+        return;
+    }
+    std::printf("route: no convoy of the player can sail a route\n");
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
                          "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
-                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7]\n");
+                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7] [--route 0|1]\n");
     return 2;
 }
 
@@ -349,6 +377,8 @@ int main(int argc, char** argv)
             g_accept = n != 0;
         else if (option == "--towns" && ReadNumber(value, 1, n))
             g_towns = n != 0;
+        else if (option == "--route" && ReadNumber(value, 1, n))
+            g_route = n != 0;
         else if (option == "--report" && ReadNumber(value, 1, n))
             g_report = n != 0;
         else if (option == "--log")
@@ -395,6 +425,8 @@ int main(int argc, char** argv)
             for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
                 if (CCaptain* captain = k->Owner == GetPlayerHandle().GetValue() ? k->GetCaptain() : nullptr)
                     captain->Navigation = std::uint8_t((captain->Navigation & CCaptain::CAPTIVE_BIT) | navigation);
+        if (g_route)
+            StartRoute();
         SCounters counters;
         CountLetters(counters);
         PrintYear(counters);

@@ -84,6 +84,11 @@ CConvoyHandle CConvoySelection::Current() const
     return m_current >= 0 ? m_convoys[static_cast<std::size_t>(m_current)] : CConvoyHandle();
 }
 
+CKonvoi* CConvoySelection::GetSelectedConvoy() const
+{
+    return Current().Resolve();
+}
+
 void CConvoySelection::AddConvoy(CConvoyHandle convoy)
 {
     // The handle's constructor from another handle already turned a foreign type into the empty one.

@@ -62,6 +62,8 @@ public:
     const std::vector<CConvoyHandle>& Convoys() const { return m_convoys; }
     // The current entry's handle; the empty handle without one.
     CConvoyHandle Current() const;
+    // The current entry's convoy; null without one or when it no longer exists.
+    CKonvoi* GetSelectedConvoy() const;
     bool HighlightEnabled() const { return m_highlightEnabled; }
     // The rank symbol index of the convoy's captain (11 for none).
     static int RankSymbol(const CKonvoi& convoy);

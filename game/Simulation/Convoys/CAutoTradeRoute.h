@@ -95,6 +95,14 @@ public:
     std::uint8_t GetRoundStartStop() const { return m_roundStartStop; }
     std::uint8_t GetStopsVisited() const { return m_stopsVisited[0]; }
     bool IsTradeVolumeLow() const;
+    // The last round's highest load share (256 full) and the town where the convoy had it.
+    std::uint16_t GetLastMaxLoad() const { return m_bestFill[1]; }
+    CStadtHandle GetLastMaxLoadTown() const { return m_bestFillTown[1]; }
+    // The latest repair and the latest crew and arms purchase: amount and world time (-1 none).
+    std::int32_t GetLatestRepairCost() const { return m_lastExtraCostAmount; }
+    std::int32_t GetLatestRepairTime() const { return m_lastExtraCostTick; }
+    std::int32_t GetLatestSupplyCost() const { return m_lastMaintenanceAmount; }
+    std::int32_t GetLatestSupplyTime() const { return m_lastMaintenanceTick; }
     // What the route panel shows of the last round: the market's and the offices' results, the
     // costs, and the profit.
     std::int32_t GetLastMarketResult() const { return GetLast(MARKET_RECEIVED) - GetLast(MARKET_PAID); }

@@ -21,10 +21,12 @@
 #include "Simulation/Towns/ProductionData.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 using namespace NBuildings;
@@ -32,6 +34,13 @@ using namespace NBuildings;
 sigc::signal<void(std::uint32_t, CGebaeudeHandle)> HouseClickedSignal;
 
 namespace {
+// The log line of a building the player set down.
+std::string FormatBuildingPlaced(std::uint8_t type, int x, int y)
+{
+    return "Town: the player's building of type " + std::to_string(type) + " placed at " + std::to_string(x) + " " +
+           std::to_string(y) + "\n";
+}
+
 int FloorDiv(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -848,9 +857,11 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         return;
     }
     // Like every game-menu event, the placement goes to the missions through the world's source.
-    if (made)
+    if (made) {
+        NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
         CEventSource::TriggerEvent(g_Welt.GetEventSource(),
                                    CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
+    }
     buildingsChanged.emit();
 }
 

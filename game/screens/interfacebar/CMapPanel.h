@@ -75,6 +75,8 @@ public:
 
     void SetRouteConvoy(CObjectHandle convoy) { m_routeConvoy = CConvoyHandle(convoy); }
     void ShowRoute(bool show, std::uint32_t colour);
+    // Draws the route convoy's route again in the colour last given.
+    void DrawRoute() { ShowRoute(true, m_routeColour); }
 
     void UpdateSeaMap();
     void UpdateBattleMap();

@@ -6,10 +6,12 @@
 #include "screens/logbook/CLogbookMessagesPage.h"
 #include "screens/logbook/CMapPiecesPage.h"
 #include "screens/logbook/CNationsPage.h"
+#include "screens/logbook/CPiratesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CStatisticsPage.h"
 #include "screens/logbook/CSuccessesPage.h"
 #include "screens/logbook/CTownsPage.h"
+#include "screens/logbook/CTradeRoutesPage.h"
 
 namespace NLogbookPages {
 
@@ -26,6 +28,8 @@ std::unique_ptr<CBaseControl> MakeLogbookPage(std::size_t slot)
         return std::make_unique<CProductionProblemsPage>();
     case 4:
         return std::make_unique<CSuccessesPage>();
+    case 5:
+        return std::make_unique<CTradeRoutesPage>();
     case 6:
         return std::make_unique<CMapPiecesPage>();
     default:
@@ -40,6 +44,8 @@ std::unique_ptr<CBaseControl> MakeChroniclePage(std::size_t slot)
         return std::make_unique<CChronicleEventsPage>();
     case 1:
         return std::make_unique<CNationsPage>();
+    case 2:
+        return std::make_unique<CPiratesPage>();
     case 3:
         return std::make_unique<CTownsPage>();
     case 4:

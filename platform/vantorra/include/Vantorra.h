@@ -326,9 +326,9 @@ struct Vertex2D {
     std::uint32_t colour = 0xFFFFFFFFu;
 };
 
-// Blend settings of the 2D renderer: how a drawn pixel meets the picture. Normal and the
-// settings 8 and 16 put the pixel over the picture by its alpha; additive and setting 12 add the
-// pixel, weighted by its alpha, to what is there. Other values blend as normal and are kept.
+// Blend settings of the 2D renderer: how a drawn pixel meets the picture. Normal and the settings
+// 7, 8 and 16 put the pixel over the picture by its alpha; additive and the settings 2 and 12 add
+// the pixel, weighted by its alpha, to what is there. Other values blend as normal and are kept.
 enum R2D_BLENDMODES : int {
     R2D_BLEND_NORMAL = 0,
     R2D_BLEND_ADDITIVE = 1,

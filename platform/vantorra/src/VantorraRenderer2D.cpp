@@ -77,6 +77,14 @@ std::string Narrow(const std::u16string& text)
 }
 
 // The pixel added to the picture, weighted by its alpha; every channel stops at 255.
+// The blend settings that add the drawn pixel to the picture: additive, setting 2 (the duel's
+// light effects such as sparks) and setting 12. Setting 7 (the duel's fading pictures) and every
+// other one put the pixel over the picture by its alpha.
+constexpr bool IsAdditiveBlend(int mode)
+{
+    return mode == R2D_BLEND_ADDITIVE || mode == 2 || mode == R2D_BLEND_GLOW;
+}
+
 [[gnu::always_inline]] inline std::uint32_t Add(std::uint32_t dst, std::uint32_t src)
 {
     const std::uint32_t a = src >> 24;
@@ -669,7 +677,7 @@ CRenderer2D::CRenderer2D(std::uint32_t backend, CDevice& device)
 
 std::uint32_t CRenderer2D::Mix(std::uint32_t dst, std::uint32_t src) const
 {
-    return m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW ? Add(dst, src) : Blend(dst, src);
+    return IsAdditiveBlend(m_blend) ? Add(dst, src) : Blend(dst, src);
 }
 
 void CRenderer2D::RecordLine(std::string line, bool withState)
@@ -862,7 +870,7 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     // operations (4 and the town smoke's 16) and under the library's default operation 7.
     const bool modulate =
         (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    const bool additive = IsAdditiveBlend(m_blend);
     const std::uint32_t tint = m_constant;
     const int* columns = m_columns.data();
     std::uint32_t* fb = m_fb.data();
@@ -967,7 +975,7 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
     if (call.w0 <= 0 || call.h0 <= 0 || call.w1 <= 0 || call.h1 <= 0)
         return;
     call.maskU = (call.w1 & (call.w1 - 1)) == 0, call.maskV = (call.h1 & (call.h1 - 1)) == 0;
-    call.additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    call.additive = IsAdditiveBlend(m_blend);
     call.depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
     call.fb = m_fb.data();
     call.stride = m_fbW;
@@ -1277,7 +1285,7 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
         return;
     // One colour for the whole rectangle: an opaque one is copied into each row, any other mixed.
     const std::uint32_t argb = m_colorOp == R2D_COLOROP_MODULATE ? Modulate(m_colour, m_constant) : m_colour;
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    const bool additive = IsAdditiveBlend(m_blend);
     for (int py = y0; py < y1; ++py) {
         std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(py) * m_fbW;
         if (!additive && (argb >> 24) == 255)
@@ -1368,7 +1376,7 @@ void CRenderer2D::FillTriangle(const Vertex2D& a, const Vertex2D& b, const Verte
                          static_cast<double>(v[2]->v) * th};
     const double du = e.StepX(u[0], u[1], u[2]), dt = e.StepX(t[0], t[1], t[2]);
     const bool modulate = m_colorOp == R2D_COLOROP_MODULATE;
-    const bool additive = m_blend == R2D_BLEND_ADDITIVE || m_blend == R2D_BLEND_GLOW;
+    const bool additive = IsAdditiveBlend(m_blend);
     std::uint32_t* fb = m_fb.data();
     const int stride = m_fbW;
     e.Rows(cx0, cy0, cx1, cy1, [&](int y, int from, int to) {

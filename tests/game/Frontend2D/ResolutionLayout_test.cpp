@@ -92,6 +92,9 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     ASSERT_NE(LayoutScreen(0, 1), nullptr);
     EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(303, 84));
     EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 220);
+    // The duel's two fencer panels stand in the top corners.
+    EXPECT_EQ(GetLayoutPos("TMPL_FencerInfoPlayer"), CPoint(16, 16));
+    EXPECT_EQ(GetLayoutPos("TMPL_FencerInfoEnemy"), CPoint(708, 16));
     EXPECT_EQ(EdgeScrollRect(2), CRect(0, 1016, 768, 1024));
     CProbe dialog("Dlg", nullptr, nullptr, 0, 0, 400, 300);
     PlaceDialogRoot(&dialog, false);
@@ -121,6 +124,9 @@ TEST_F(ResolutionLayout, TheDemoLayoutLoadsHiddenAndPlacesByItsTemplates)
     SetResolutionLayoutIndex(1);
     EXPECT_EQ(GetLayoutPos("TMPL_Dialoge"), CPoint(240, 212));
     EXPECT_EQ(GetLayoutRect("ML_MenuBoard").Width(), 260);
+    EXPECT_EQ(GetLayoutPos("TMPL_FencerInfoPlayer"), CPoint(16, 16));
+    EXPECT_EQ(GetLayoutPos("TMPL_FencerInfoEnemy"), CPoint(964, 16));
+    EXPECT_EQ(GetLayoutRect("TMPL_FencerInfoEnemy").Width(), 300);
     SetResolutionLayoutIndex(0);
 }
 

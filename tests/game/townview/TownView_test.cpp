@@ -236,6 +236,17 @@ TEST_F(TownView, TheTownLaysItselfOutOnTheGrid)
         }
     c.disconnect();
     EXPECT_EQ(clicked, (std::vector<std::uint32_t>{NBuildings::TYPE_CHURCH}));
+    // What is built while the view shows the town stands in it once the town tells so, once.
+    const std::size_t before = view.Nodes().size();
+    ASSERT_NE(town->GetHouseList().AddBuilding(CKontorHandle(), NBuildings::TYPE_TREE, 28, 30, 1, false), nullptr);
+    EXPECT_EQ(view.Nodes().size(), before);
+    town->buildingsChanged.emit();
+    ASSERT_EQ(view.Nodes().size(), before + 1);
+    EXPECT_EQ(view.Nodes().back().typeCode, 5);
+    EXPECT_EQ(view.Nodes().back().column, 28);
+    EXPECT_EQ(view.Nodes().back().row, 30);
+    town->buildingsChanged.emit();
+    EXPECT_EQ(view.Nodes().size(), before + 1);
     // A second town binding starts from an empty grid.
     const std::size_t placed = view.Nodes().size();
     view.SetTown(town->GetHandle());

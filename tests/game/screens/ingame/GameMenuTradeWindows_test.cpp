@@ -1,13 +1,16 @@
 // The town menu's trade screen, transfer windows, harbour click, convoy list, logbook and
 // chronicle on the demo data's screens: demo towns with the player's convoys of real ships, the
 // in-game screen with its selection, the missions' "OnGameMenu" events as the menu raises them.
+#include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -19,7 +22,9 @@
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CPiratesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
+#include "screens/logbook/CTradeRoutesPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
@@ -725,6 +730,95 @@ TEST_F(TradeWindows, AProblemTownThePlayerMayNotEnterLeavesTheLogbookOpen)
     EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
     menu.OnProblemTownChosen(town.GetValue());  // no convoy of the player's lies there
     EXPECT_EQ(menu.IsWindowOpen(CGameMenu::LOGBOOK), !CGameScreen::CanPlayerEnterTown(town));
+}
+
+// The chronicle's pirates follow the islands and the rewards: an island heard of is listed, the
+// most ships first; one that is gone leaves the list, and its pirate comes back without an
+// island while a reward on him is owed; a pirate with an island and a reward is listed once.
+TEST_F(TradeWindows, ThePiratesPageFollowsTheIslandsAndTheRewardsOwed)
+{
+    CTraderAccount& account = g_Traders.Get(player)->GetAccount();
+    if (!account.IsActive())
+        account.Init(account.GetBalance(), 1);
+    const auto island = [](std::uint8_t name, std::uint32_t strength) {
+        CPiratesIsland* i = g_Islands.Get(g_Islands.Alloc());
+        i->NameIndex = name;
+        i->SetStrength(strength);
+        return i->GetHandle();
+    };
+    const CIslandHandle quiet = island(4, 170), loud = island(7, 171);
+    menu.OpenChronicle();
+    CTabControl& chronicle = *menu.TradeWindows().chronicle;
+    chronicle.SelectTab(0xbb);
+    ASSERT_GT(menu.TradeWindows().chroniclePages.size(), 2u);
+    auto* pirates = dynamic_cast<CPiratesPage*>(menu.TradeWindows().chroniclePages[2].get());
+    ASSERT_NE(pirates, nullptr);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    EXPECT_NE(pirates->EntryById(std::int32_t(loud.GetValue())), nullptr);
+    EXPECT_EQ(pirates->EntryById(std::int32_t(quiet.GetValue())), nullptr);
+    // A reward on the listed pirate adds no second entry.
+    account.AddBounty(7, 900);
+    ASSERT_EQ(account.GetBounty(7), 900);
+    pirates->Update();
+    EXPECT_EQ(pirates->Entries().size(), 1u);
+    // The island goes: its pirate comes back without an island, with the reward.
+    g_Islands.Free(loud);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    const auto* gone = static_cast<const PirateEntryRecord*>(pirates->EntryById(7));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(gone->islandless);
+    EXPECT_EQ(gone->value, 900);
+    // Collecting the reward removes it; the quiet island grows and is listed.
+    account.PayBounty(7);
+    g_Islands.Get(quiet)->SetStrength(400);
+    pirates->Update();
+    ASSERT_EQ(pirates->Entries().size(), 1u);
+    EXPECT_NE(pirates->EntryById(std::int32_t(quiet.GetValue())), nullptr);
+    menu.CloseChronicle();
+    g_Islands.Free(quiet);
+}
+
+// The logbook's trade routes list the player's convoys on an active route; one whose route is
+// switched off leaves the list at the next update, and with none left the page shows only its
+// text that no convoy sails a route.
+TEST_F(TradeWindows, TheTradeRoutesPageListsTheConvoysOnARouteAndLetsAStoppedOneGo)
+{
+    CKonvoi& convoy = PlayerConvoy(town, 1);
+    CCaptain* captain = CreateConvoyCaptain(convoy.GetHandle());
+    ASSERT_NE(captain, nullptr);
+    captain->Navigation = 2;
+    captain->Barter = 1;
+    captain->Combat = 1;
+    convoy.SetCaptain(captain->GetHandle());
+    for (std::uint8_t n = 0; n < 4; ++n)
+        g_Traders.Get(player)->SetReputationRaw(n, 50 << 16);
+    CAutoTradeRoute& route = *convoy.GetAutoTradeRoute();
+    route.AddStop(towns[0]);
+    route.AddStop(towns[1]);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    menu.OpenLogbook();
+    menu.TradeWindows().logbook->SelectTab(0x777);
+    ASSERT_GT(menu.TradeWindows().logbookPages.size(), 5u);
+    auto* page = dynamic_cast<CTradeRoutesPage*>(menu.TradeWindows().logbookPages[5].get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Selection(), nullptr);
+    page->Update();
+    ASSERT_EQ(page->Selection()->Convoys().size(), 1u);
+    EXPECT_EQ(page->Selection()->GetSelectedConvoy(), &convoy);
+    // No whole trip yet: the page says there are too few data and offers no details.
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_Datenmangel")->IsVisible());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_Warendetails")->IsEnabled());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_MsgTxtEx")->IsVisible());
+    route.Restart(0, 0);
+    page->Update();
+    EXPECT_TRUE(page->Selection()->Convoys().empty());
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_MsgTxtEx")->IsVisible());
+    EXPECT_TRUE(CBaseControl::FindDrawable("LOH_NoProblems_Image")->IsVisible());
+    EXPECT_FALSE(CBaseControl::FindDrawable("LOH_Warendetails")->IsVisible());
+    menu.CloseLogbook();
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The logbook's and the chronicle's page rules that need no window: the statistics chart's axis
-// and periods, the company chart's points, the problem symbols' places, the chronicle's symbols
-// and the order of dated entries.
+// and periods, the company chart's points, the problem symbols' places, the chronicle's symbols,
+// the order of dated entries, the trade routes' day texts and the pirates' listing.
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
 #include "screens/logbook/CChronicleEventsPage.h"
 #include "screens/logbook/CCompanyPage.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "screens/logbook/CPiratesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CStatisticsPage.h"
+#include "screens/logbook/CTradeRoutesPage.h"
+#include "support/DemoTexts.h"
 #include "support/EventSamples.h"
 #include "support/EventWorld.h"
 
@@ -178,6 +183,100 @@ TEST(LogbookMessagesPage, NewerDatesComeFirstByYearMonthAndDay)
     EXPECT_FALSE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(1, 3, 1601), entry(1, 3, 1601)));
     EXPECT_FALSE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(30, 2, 1601), entry(1, 3, 1601)));
     EXPECT_TRUE(CLogbookMessagesPage::CompareEntriesNewestFirst(entry(1, 1, 1602), entry(30, 12, 1601)));
+}
+
+TEST(TradeRoutesPage, DayCountsChooseTheirTextsAtTheirBoundaries)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    // A trip: 0 days is counted, 1 day has its own text.
+    const struct {
+        std::int32_t ticks;
+        std::u16string text;
+    } trips[] = {{0, u"0 days"}, {255, u"0 days"}, {256, u"1 day"}, {511, u"1 day"}, {512, u"2 days"}};
+    for (const auto& c : trips)
+        EXPECT_EQ(CTradeRoutesPage::TripText(c.ticks), c.text) << c.ticks;
+    const auto ends = [](const std::u16string& text, const std::u16string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    // A repair today or yesterday, then two days ago; none, or no time, shows the amount alone.
+    const std::int32_t now = 100 * 256;
+    EXPECT_TRUE(ends(CTradeRoutesPage::SpendingText(50, now, now), u"today or yesterday"));
+    EXPECT_TRUE(ends(CTradeRoutesPage::SpendingText(50, now - 511, now), u"today or yesterday"));
+    EXPECT_TRUE(ends(CTradeRoutesPage::SpendingText(50, now - 512, now), u"2 days ago"));
+    EXPECT_EQ(CTradeRoutesPage::SpendingText(50, -1, now), FormatGoldInText(50, false));
+    EXPECT_EQ(CTradeRoutesPage::SpendingText(0, now - 5000, now), FormatGoldInText(0, false));
+    // A battle the same day, one day ago, never.
+    EXPECT_EQ(CTradeRoutesPage::BattleText(now - 255, now), u"today");
+    EXPECT_EQ(CTradeRoutesPage::BattleText(now - 256, now), u"1 days ago");
+    EXPECT_EQ(CTradeRoutesPage::BattleText(0, now), u"never");
+    EXPECT_EQ(CTradeRoutesPage::BattleText(-1, now), u"never");
+    // The profit per day over the days measured, once more than one day is measured.
+    EXPECT_EQ(CTradeRoutesPage::BalanceText(511, 7), FormatGoldInText(7, false) + u" a day");
+    EXPECT_EQ(CTradeRoutesPage::BalanceText(768, 7), FormatGoldInText(7, false) + u" a day over 3 days");
+}
+
+TEST(PiratesPage, IslandsAreListedAboveTheirGrowthOrAsThePlayers)
+{
+    const struct {
+        std::uint32_t strength;
+        std::uint32_t flags;
+        bool listed;
+    } cases[] = {{170, 0, false},
+                 {171, 0, true},
+                 {169, 0, false},
+                 {0, CPiratesIsland::FLAG_PLAYER, true},
+                 {170, CPiratesIsland::FLAG_KNOWN, false}};
+    for (const auto& c : cases) {
+        CPiratesIsland island;
+        island.SetStrength(c.strength);
+        island.SetFlags(c.flags);
+        EXPECT_EQ(CPiratesPage::IsListed(island), c.listed) << c.strength << " " << c.flags;
+    }
+}
+
+TEST(PiratesPage, EntriesShowTheirPlaceAndFlagByKind)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    CPiratesIsland island;
+    island.SetStrength(400);
+    island.NameIndex = 3;
+    PirateEntryRecord hidden;
+    CPiratesPage::FillRecord(hidden, island);
+    EXPECT_EQ(hidden.name, u"One-Eyed Tom");
+    EXPECT_EQ(hidden.pirateIndex, 3);
+    EXPECT_EQ(hidden.growth, 400u);
+    EXPECT_EQ(CPiratesPage::PlaceCaptionId(hidden), "IDTM_CHP_VERSTECK");
+    EXPECT_EQ(CPiratesPage::PlaceText(hidden), u"unknown");
+    EXPECT_EQ(CPiratesPage::FlagPath(hidden), "images\\interface\\piraten\\pirat03.aim");
+    island.SetFlags(CPiratesIsland::FLAG_KNOWN);
+    PirateEntryRecord known;
+    CPiratesPage::FillRecord(known, island);
+    EXPECT_EQ(CPiratesPage::PlaceText(known), u"known");
+    // A pirate without an island: destroyed, with the reward still owed; no flag beyond 0-29.
+    PirateEntryRecord gone;
+    CPiratesPage::FillIslandlessRecord(gone, 29, 1200);
+    EXPECT_TRUE(gone.islandless);
+    EXPECT_EQ(gone.value, 1200);
+    EXPECT_EQ(gone.name, u"Widow Grace");
+    EXPECT_EQ(CPiratesPage::PlaceText(gone), u"destroyed");
+    EXPECT_EQ(CPiratesPage::FlagPath(gone), "images\\interface\\piraten\\pirat29.aim");
+    gone.pirateIndex = 30;
+    EXPECT_EQ(CPiratesPage::FlagPath(gone), "");
+    // An island without a pirate's name keeps an empty one.
+    island.NameIndex = 255;
+    PirateEntryRecord nameless;
+    CPiratesPage::FillRecord(nameless, island);
+    EXPECT_EQ(nameless.name, u"");
+    EXPECT_EQ(CPiratesPage::FlagPath(nameless), "");
+    // The player's island: its meeting place and his own flag.
+    island.SetFlags(CPiratesIsland::FLAG_PLAYER);
+    PirateEntryRecord own;
+    CPiratesPage::FillRecord(own, island);
+    EXPECT_TRUE(own.playerIsland);
+    EXPECT_EQ(CPiratesPage::PlaceCaptionId(own), "IDTM_CHP_TREFFPUNKT");
+    EXPECT_EQ(CPiratesPage::FlagPath(own), CPiratesPage::PLAYER_FLAG);
 }
 
 }  // namespace

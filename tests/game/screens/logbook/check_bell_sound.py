@@ -4,7 +4,10 @@ after the byte offset at which it was switched on: the normalised correlation of
 first milliseconds with the recording peaks after the offset at 0.5 or more, and at least twice as
 high as anywhere in the two seconds before it.
 
-  check_bell_sound.py recording.raw bell_on_byte_offset bell.wav"""
+With --quiet it only says whether the two seconds before the offset are free of the bell's sound
+(no correlation of 0.4 or more): the exit status is 0 when they are, 1 when not.
+
+  check_bell_sound.py recording.raw bell_on_byte_offset bell.wav [--quiet]"""
 import array
 import math
 import operator
@@ -23,18 +26,21 @@ def main():
     template = read_wave_mono(sys.argv[3])[:2048]
     size = len(template)
     norm = math.sqrt(sum(v * v for v in template))
-    if len(left) < start + size:
-        raise SystemExit("the recording holds %d frames, the bell came on at %d" % (len(left), start))
 
     def correlation(i):
         seg = left[i:i + size]
         energy = math.sqrt(sum(map(operator.mul, seg, seg)))
         return sum(map(operator.mul, seg, template)) / (energy * norm) if energy and norm else 0.0
 
+    before = max([correlation(i) for i in range(max(0, start - 2 * RATE), max(0, start - size), 16)] or [0.0])
+    if sys.argv[4:] == ["--quiet"]:
+        print("the two seconds before the offset: at most %.2f" % before)
+        raise SystemExit(0 if before < 0.4 else 1)
+    if len(left) < start + size:
+        raise SystemExit("the recording holds %d frames, the bell came on at %d" % (len(left), start))
     # A coarse pass over every 16th frame, then the best spot to the frame.
     after, at = max((correlation(i), i) for i in range(start, len(left) - size, 16))
     after, at = max((correlation(i), i) for i in range(max(start, at - 16), min(len(left) - size, at + 16)))
-    before = max([correlation(i) for i in range(max(0, start - 2 * RATE), max(0, start - size), 16)] or [0.0])
     print("the bell's sound %.2f at %.3f s after it came on (at most %.2f before)" % (after, (at - start) / RATE, before))
     if after < 0.5 or after < 2 * before:
         raise SystemExit("the bell's sound is not in the recording after it came on")

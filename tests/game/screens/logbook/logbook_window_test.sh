@@ -5,8 +5,9 @@
 # save. The logbook opens with its key ("N") and each tab is clicked: the messages with the bell
 # switched on (a letter filed meanwhile rings: the sound goes to SDL's disk driver and the
 # recording must not stay silent), a letter deleted with its button, the missions, the company's
-# chart stepped to the next statistic, the balance and its loans view; then the chronicle ("C")
-# with its events, its towns and its statistics. Each page's figures are the year's (the page
+# chart stepped to the next statistic, the balance and its loans view, the trade routes of the
+# convoy worldrun sent on a route; then the chronicle ("C") with its events, its pirates, its
+# towns and its statistics. Each page's figures are the year's (the page
 # logs them; the test compares them with the save's), and each screenshot is checked for the
 # page's texts where its screen puts them.
 #   logbook_window_test.sh <Tidemark2> <data folder> <work folder> <worldrun> <savedump>
@@ -30,7 +31,8 @@ shot() {  # name, then the checker's arguments
 saves="$home/data/Orvane Entertainment/Tidemark 2/Save"
 mkdir -p "$saves"
 HOME=$work/worldrun XDG_STATE_HOME=$work/worldrun/state ASAN_OPTIONS=detect_leaks=0 \
-  "$worldrun" --data "$data" --years 1 --accept 1 --save "$saves/year.tm2" >"$work/worldrun.txt" 2>&1 ||
+  "$worldrun" --data "$data" --years 1 --accept 1 --rank 4 --navigation 7 --route 1 --save "$saves/year.tm2" \
+  >"$work/worldrun.txt" 2>&1 ||
   { cat "$work/worldrun.txt"; exit 1; }
 "$savedump" --data "$data" "$saves/year.tm2" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 
@@ -82,6 +84,23 @@ shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300))
 click_until_log "Logbook: map pieces" 2 $(tab 7)
 shot 07c_map_pieces --text $((lx + 70)) $((ly + 14)) 400 30
 
+# The trade routes: the convoy worldrun sent on its route, with its route's figures and the
+# results of its last whole trip; the goods details open with their button and close with it
+# again, and the convoy details open.
+grep -q "route: convoy .* sailing" "$work/worldrun.txt" || { echo "logbook test: worldrun set no route"; exit 1; }
+click_until_log "Logbook: trade routes page [1-9]" 2 $(tab 6)
+grep "Logbook: trade routes page" "$log" | tail -n1
+shot 07d_trade_routes --text $((lx + 490)) $((ly + 60)) 150 82 --text $((lx + 70)) $((ly + 246)) 350 90
+if grep "Logbook: trade routes page" "$log" | tail -n1 | grep -q "a whole trip"; then
+  click_until_log "Logbook: trade route details 1" 2 $((lx + 575)) $((ly + 261))
+  shot 07e_trade_route_goods --text $((lx + 210)) $((ly + 350)) 140 110 --text $((lx + 500)) $((ly + 350)) 140 80
+  click_until_log "Logbook: trade route details 0" 2 $((lx + 575)) $((ly + 261))
+  click_until_log "Logbook: trade route details 2" 2 $((lx + 575)) $((ly + 301))
+  shot 07f_trade_route_convoy --text $((lx + 270)) $((ly + 350)) 300 130
+else
+  echo "logbook test: the route's convoy has no whole trip yet: the page says so"
+fi
+
 # The production problems: a town with a problem is entered with a double click on its row,
 # which closes the logbook.
 closes=$(lines "Logbook: pages closed")
@@ -101,8 +120,17 @@ fi
 key_until_log "Logbook: messages page mode" 2 n
 click_until_log "Logbook: messages page mode 0, [0-9]* entries, bell on" 2 $(tab 0)
 listed=$(lines "Logbook: entry [0-9]* of .* listed")
+# The recording is looked at from a quiet moment on: the letters' sound (which other messages
+# of the game play too) not in the two seconds before it.
 rings=$(lines "Logbook: the bell rings for a new letter")
+sleep 2.5
 rung_at=$(stat -c %s "$audio_file")
+for _ in $(seq 30); do
+  python3 "$here/check_bell_sound.py" "$audio_file" "$rung_at" "$data/sfx/events/letter.wav" --quiet >/dev/null && break
+  sleep 1
+  rung_at=$(stat -c %s "$audio_file")
+done
+rings=$(lines "Logbook: the bell rings for a new letter")
 until_log "MainGame: fast forward on" 0 key_down space
 wait_answering "Logbook: the bell rings for a new letter" 0 $((rings + 1))
 sleep 3
@@ -125,6 +153,13 @@ key_until_log "Chronicle: events page [1-9]" 2 c
 shot 11_events --text $((lx + 60)) $((ly + 20)) 580 60
 click_until_log "Chronicle: nations" 2 $(tab 1)
 shot 12_nations --text $((lx + 110)) $((ly + 88)) 110 22
+# The pirates: the bands the year made known (or the text that none is), the most ships first.
+click_until_log "Chronicle: pirates page" 2 $(tab 2)
+if grep "Chronicle: pirates page" "$log" | tail -n1 | grep -q "page 0 entries"; then
+  shot 12b_pirates --text $((lx + 160)) $((ly + 220)) 460 40
+else
+  shot 12b_pirates --text $((lx + 120)) $((ly + 66)) 300 24 --text $((lx + 520)) $((ly + 66)) 110 74
+fi
 click_until_log "Chronicle: towns page [1-9]" 2 $(tab 3)
 total=$(grep "Chronicle: towns page" "$log" | tail -n1 | sed 's/.*population \([0-9]*\).*/\1/')
 year=$(tail -n1 "$work/worldrun.txt" | sed 's/.*population \([0-9]*\).*/\1/')

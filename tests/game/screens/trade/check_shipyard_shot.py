@@ -4,11 +4,14 @@ paper where the shipyard's window stands), "construction" the construction windo
 its caption), "page" the shipyard's window at its layout place
 (paper with the tab buttons on its left edge, the ship's picture on the left half and the
 action button, a framed button, in the given rectangle), "report" the window with the report
-on its right half (paper, and dark text on it) and no lit button below it. Writes the
-screenshot as a PNG.
+on its right half (paper, and dark text on it) and no lit button below it, "differs" a box that
+changed against an earlier screenshot (a building set down), "panel" a building's window over
+the control interface (paper with dark text). Writes the screenshot as a PNG.
 
   check_shipyard_shot.py shot.xwd shot.png town|report|construction
-  check_shipyard_shot.py shot.xwd shot.png page x y w h"""
+  check_shipyard_shot.py shot.xwd shot.png page x y w h
+  check_shipyard_shot.py shot.xwd shot.png differs earlier.xwd x y w h
+  check_shipyard_shot.py shot.xwd shot.png panel"""
 import os
 import sys
 
@@ -56,6 +59,25 @@ def main():
         text = count(cx + 60, cy + 10, cx + cw - 60, cy + 60, dark)
         if text < 100:
             failures.append('%d dark pixels of the caption' % text)
+    elif step == 'differs':
+        # The box shows something new against the earlier screenshot: a building set down.
+        _, _, before = read_xwd(sys.argv[4])
+        bx, by, bw, bh = map(int, sys.argv[5:9])
+        changed = sum(
+            1 for yy in range(max(0, by), min(h, by + bh)) for xx in range(max(0, bx), min(w, bx + bw))
+            if sum(abs(a - b) for a, b in zip(rows[yy][xx][:3], before[yy][xx][:3])) > 60)
+        print('%d pixels changed in the box %d %d %d %d' % (changed, bx, by, bw, bh))
+        if changed < 150:
+            failures.append('%d pixels changed where the building was set down' % changed)
+    elif step == 'panel':
+        # A building's window over the control interface: paper with dark text.
+        px, py, pw, ph = 0, 640, 700, 128
+        sheet = count(px, py, px + pw, py + ph, paper)
+        if sheet * 3 < pw * ph:
+            failures.append('%d of %d pixels of paper where the building\'s window stands' % (sheet, pw * ph))
+        text = count(px + 40, py + 4, px + pw - 10, py + ph - 4, dark)
+        if text < 100:
+            failures.append('%d dark pixels of the building\'s window' % text)
     elif step == 'town':
         sheet = count(x + 60, y + 10, x + ww - 60, y + wh - 10, paper)
         if sheet * 2 >= (ww - 120) * (wh - 20):

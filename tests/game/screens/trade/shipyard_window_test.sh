@@ -3,9 +3,10 @@
 # the player's convoy, a governor's seat, where the shipyard key ("w") opens the shipyard on its
 # buy tab with the highest ship type the yard offers; the previous arrow steps down the types to
 # one the player's gold buys, a click on the action button buys her for the price shown, the page
-# reports it and the top bar's gold falls by the price. The repair tab says that nothing needs
-# repair, the construction key ("b") opens the construction window on its buildings, and on its
-# enterprises' tab the first the player may build puts the town view into placement. The game is
+# reports it and the top bar's gold falls by the price. On the repair tab the convoy whose ship
+# the test switch damaged is sent to the shipwrights for the price the page shows, the construction key ("b") opens the construction window on its buildings, and on its
+# enterprises' tab the first the player may build puts the town view into placement; set down
+# where the town has room, it stands in the town view and a click on it opens its window. The game is
 # quit from the in-game menu, which saves: the save (read by savedump) holds the bought ship as
 # the player's, lying in the harbour of the town. A screenshot at each step is checked.
 #   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
@@ -15,7 +16,7 @@ exe=$1 data=$2 work=$3 savedump=$4
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work"
+start_game "$exe" "$data" "$work" "/novideo --test-damaged-ship"
 
 shot() { check_shot "$here/check_shipyard_shot.py" "$@"; }
 fail() { echo "shipyard test: $*"; exit 1; }
@@ -96,16 +97,31 @@ echo "shipyard test: the top bar shows gold $now"
   fail "the gold $now is not the gold before less the price"
 close_shipyard
 
-# The repair tab of the same shipyard: the convoy and the new ship are sound, and the page says
-# that nothing needs the shipwrights.
+# The repair tab of the same shipyard: the convoy whose ship the test switch damaged is offered,
+# and the action button sends it to the shipwrights for the price the page reports.
+grep -q "Test hook: ship [0-9]* damaged to hull" "$log" || fail "the test switch damaged no ship"
+grep "Test hook: ship [0-9]* damaged to hull" "$log" | tail -n1
 open_shipyard "$hkey"
 read -r rx ry <<<"$(tab_at 21584)"
 [ -n "${ry:-}" ] || fail "the shipyard of town $hkey has no repair tab"
 state | grep -q "^mode 3 part" || click_page "$hkey" $((rx + 17)) $((ry + 12)) || true
 state | grep -q "^mode 3 part" || fail "the repair tab does not show"
-state | grep -q "0 ships 0 convoys, selected -1, .* off$" || fail "a sound convoy is offered for repair: $(state)"
+state | grep -q " [1-9][0-9]* convoys, selected [0-9]*, .* on$" ||
+  fail "the damaged ship's convoy is not offered for repair: $(state)"
+read -r ax ay aw ah <<<"$(action_at)"
 sleep 2
-shot 04_nothing_to_repair report
+shot 04_repair page "$ax" "$ay" "$aw" "$ah"
+before=$(gold)
+click_until_log "Shipyard: \(convoy\|ship\) [0-9]* repairs for [0-9]* in [0-9]* days" 2 $((ax + aw / 2)) $((ay + ah / 2))
+read -r cost <<<"$(grep "Shipyard: .* repairs for" "$log" | tail -n1 | sed 's/.* repairs for \([0-9]*\) .*/\1/')"
+grep "Shipyard: .* repairs for" "$log" | tail -n1
+shot 04b_repairing report
+for _ in $(seq 60); do
+  now=$(gold)
+  [ -n "$now" ] && [ "$now" -le $((before - cost)) ] && break
+  sleep 0.5
+done
+[ "$now" -le $((before - cost)) ] || fail "the gold $now is not the gold $before before less the repair's $cost"
 close_shipyard
 
 # The construction window (its key "b"): the enterprises' tab shows the kinds the town allows.
@@ -127,8 +143,32 @@ read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tai
 click_until_log "BuildMenu: placing, category 2, selected [0-4], placing" 2 $((bx + bw / 2)) $((by + bh / 2))
 echo "shipyard test: enterprise $bk chosen, the town view places it"
 shot 06_enterprise construction
+# The enterprise is set down where the town has room beside the construction window: the mouse
+# goes over the view's cells there until the view marks one free, and a click builds on it.
+site=""
+for x in 944 978 40 74; do
+  for y in $(seq 140 21 600); do
+    DISPLAY=$display xdotool mousemove --window "$(window)" "$x" "$y"
+    sleep 0.2
+    if grep "TownView: placement cell" "$log" | tail -n1 | grep -q " free at $x $y$"; then
+      site="$x $y"
+      break 2
+    fi
+  done
+done
+[ -n "$site" ] || fail "the town view has no free cell for the enterprise beside the construction window"
+read -r sx sy <<<"$site"
+click_until_log "Town: the player's building of type $bk placed at" 2 "$sx" "$sy"
+grep "Town: the player's building of type $bk placed at" "$log" | tail -n1
 key_once_until_log "BuildMenu: closed" 1 Escape
-# Quit from the in-game menu, which saves; the save holds the bought ship and the repair.
+sleep 2
+# The town view shows the new building where it was set down, and a click on it opens its window.
+shot 07_placed differs "$work/06_enterprise.xwd" $((sx - 40)) $((sy - 50)) 80 70
+click_until_log "GameMenu: enterprise window of building [0-9]* open" 2 "$sx" "$((sy - 8))"
+sleep 2
+shot 08_enterprise_window panel
+key_once_until_log "GameMenu: enterprise closed\|GameMenu: .* closed" 1 Escape
+# Quit from the in-game menu, which saves; the save holds the bought ship.
 open_in_game_menu
 wait_for_page 2
 quit_to_start_menu
