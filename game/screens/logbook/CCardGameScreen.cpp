@@ -155,9 +155,9 @@ void CCardGameScreen::Create(NVelLib::CObject* parent)
 
 NVelLib::CDrawable* CCardGameScreen::CreatePanel(const char* file)
 {
-    NVelLib::CDrawable* panel =
-        NVelLib::g_pDrawableFab != nullptr ? NVelLib::g_pDrawableFab->CreateType(GetRoot(), file, nullptr, nullptr)
-                                           : nullptr;
+    NVelLib::CDrawable* panel = NVelLib::g_pDrawableFab != nullptr
+                                    ? NVelLib::g_pDrawableFab->CreateType(GetRoot(), file, nullptr, nullptr)
+                                    : nullptr;
     if (panel == nullptr)
         throw NOrvane::CException(0, "Could not screenfile: '%s'", file);
     if (panel->ClassName() != "CScreen")
@@ -550,8 +550,8 @@ void CCardGameScreen::ShowSituation()
         };
         std::u16string text = LoadText(kEnds[won][all][playerDeclarer]);
         text += u"<n><n>";
-        text += FillText(won ? "IDTM_GS_SPIELER_GEWINNT" : "IDTM_GS_PIRAT_GEWINNT",
-                         {FormatGoldInText(m_game.pot, true)});
+        text +=
+            FillText(won ? "IDTM_GS_SPIELER_GEWINNT" : "IDTM_GS_PIRAT_GEWINNT", {FormatGoldInText(m_game.pot, true)});
         if (won) {
             text += u"<n><n><n>";
             if (CanPlayHere()) {
@@ -593,8 +593,8 @@ void CCardGameScreen::LogSituation()
         return std::to_string(at.x + w / 2) + " " + std::to_string(at.y + h / 2);
     };
     std::string line = "state " + std::to_string(int(m_state)) + " shown, continue " +
-                       (m_continueButton->IsEnabled() ? middle(m_continueButton) : std::string("-")) +
-                       ", new game " + middle(m_newGameButton) + ", overbid " +
+                       (m_continueButton->IsEnabled() ? middle(m_continueButton) : std::string("-")) + ", new game " +
+                       middle(m_newGameButton) + ", overbid " +
                        (m_radioPanel->IsVisible() ? middle(OverbidToggle()) : std::string("-")) + ", cards";
     const CCardHand* player = m_game.Player();
     const CCardHand* opponent = m_game.Opponent();
