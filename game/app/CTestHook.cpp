@@ -5,6 +5,7 @@
 #include "app/CQuestionStore.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 
@@ -15,6 +16,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtLager.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
 
@@ -217,4 +219,39 @@ void CDuelTestHook::AfterFrame()
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
+}
+
+void CTownChangeTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame"))
+        return;
+    CGameScreen* screen = GetMainGame().GetGameScreen();
+    CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    if (menu == nullptr)
+        return;
+    if (!m_discovered) {
+        m_discovered = true;
+        for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+            town->Discover();
+        Say("every town discovered");
+    }
+    if (menu->IsWindowOpen(CGameMenu::POLITICAL_MAP)) {
+        m_mapSeen = true;
+        return;
+    }
+    if (!m_mapSeen)
+        return;
+    m_done = true;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->IsGovernorSeat() || (town->GetFlags() & (TOWN_PLAYER_TOWN | TOWN_KNOWN)) != TOWN_KNOWN ||
+            town->GetNation() > 3)
+            continue;
+        const std::uint8_t from = town->GetNation(), to = std::uint8_t((from + 1) % 4);
+        town->AddToNation(to, false);
+        town->NotifyChanged();
+        Say("town " + std::to_string(town->GetHandle().GetValue()) + " goes from nation " + std::to_string(from) +
+            " to nation " + std::to_string(to));
+        return;
+    }
+    Say("no town to change hands");
 }

@@ -79,8 +79,8 @@ protected:
 
 TEST_F(CardGameScreen, StakeUnitGrowsWithTheRank)
 {
-    const std::pair<int, int> cases[] = {{0, 1000},  {2, 1000},   {3, 2000},   {5, 2000},  {6, 5000},
-                                         {8, 5000},  {9, 10000},  {11, 10000}, {12, 20000}, {16, 20000}};
+    const std::pair<int, int> cases[] = {{0, 1000}, {2, 1000},  {3, 2000},   {5, 2000},   {6, 5000},
+                                         {8, 5000}, {9, 10000}, {11, 10000}, {12, 20000}, {16, 20000}};
     for (const auto& [rank, unit] : cases) {
         Player().SetRank(std::uint8_t(rank));
         EXPECT_EQ(page->GetStakeUnit(), unit) << "rank " << rank;
@@ -91,9 +91,9 @@ TEST_F(CardGameScreen, StakeEditAcceptsOneToFiveUnits)
 {
     ASSERT_EQ(page->State(), CCardGameScreen::ST_STAKE);
     EXPECT_EQ(Edit()->Text(), u"1000") << "the first step is one unit";
-    const std::pair<std::u16string, bool> cases[] = {{u"0", false},    {u"", false},     {u"1", true},
-                                                     {u"5000", true},  {u"4999", true},  {u"5001", false},
-                                                     {u"12ab", true},  {u"x12", false},  {u"99999999999999", false}};
+    const std::pair<std::u16string, bool> cases[] = {{u"0", false},   {u"", false},    {u"1", true},
+                                                     {u"5000", true}, {u"4999", true}, {u"5001", false},
+                                                     {u"12ab", true}, {u"x12", false}, {u"99999999999999", false}};
     for (const auto& [text, enabled] : cases) {
         Stake(text);
         EXPECT_EQ(Continue()->IsEnabled(), enabled) << std::string(text.begin(), text.end());
