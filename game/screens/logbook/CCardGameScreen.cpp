@@ -23,9 +23,8 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -558,7 +557,7 @@ void CCardGameScreen::ShowSituation()
                 text += LoadText("IDTM_GS_SITUATION_21");
                 m_newGameButton->Show(true);
             } else {
-                text += LoadText(FormatIndexedName("IDTM_GS_SITUATION_%02d", 17 + std::rand() % 3, 0));
+                text += LoadText(FormatIndexedName("IDTM_GS_SITUATION_%02d", 17 + m_game.Draw() % 3, 0));
             }
         } else {
             m_newGameButton->Show(true);

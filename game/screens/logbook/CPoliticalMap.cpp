@@ -194,6 +194,17 @@ std::uint32_t CPoliticalMap::RegionColour(std::uint8_t region, const std::array<
     return (NATION_COLOURS[town->GetNation()] & 0x00ffffffu) | alpha << 24;
 }
 
+std::vector<std::uint32_t> CPoliticalMap::RegionPixels(const std::vector<std::uint8_t>& bytes, int w, int h,
+                                                       const std::array<const CStadt*, REGIONS>& regions)
+{
+    if (w <= 0 || h <= 0 || bytes.size() != std::size_t(w) * std::size_t(h))
+        return {};
+    std::vector<std::uint32_t> pixels(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        pixels[i] = RegionColour(bytes[i], regions);
+    return pixels;
+}
+
 void CPoliticalMap::PaintPoliticalColors(const std::array<const CStadt*, REGIONS>& regions)
 {
     if (m_coast == nullptr)
@@ -201,19 +212,18 @@ void CPoliticalMap::PaintPoliticalColors(const std::array<const CStadt*, REGIONS
     int w = 0, h = 0;
     m_coast->Size(w, h);
     std::vector<std::uint8_t> bytes;
-    if (w <= 0 || h <= 0 || !CArchiveFile::ReadWhole(REGION_FILE, bytes) ||
-        bytes.size() != std::size_t(w) * std::size_t(h)) {
+    std::vector<std::uint32_t> pixels;
+    if (CArchiveFile::ReadWhole(REGION_FILE, bytes))
+        pixels = RegionPixels(bytes, w, h, regions);
+    if (pixels.empty()) {
         Log("region file of " + std::to_string(bytes.size()) + " bytes for " + std::to_string(w) + " x " +
             std::to_string(h) + ": no colours");
         return;
     }
-    std::vector<std::uint32_t> pixels(bytes.size());
     std::array<int, 4> painted{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        pixels[i] = RegionColour(bytes[i], regions);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
         if (pixels[i] != 0)
             ++painted[std::size_t(regions[bytes[i]]->GetNation())];
-    }
     m_coast->CreateImage(pixels.data(), w, h, w * 4);
     m_coast->SetRect(NVelLib::CRect(8, 8, h - 8, w - 4));
     m_coastPixels = std::move(pixels);

@@ -48,6 +48,9 @@ public:
     // The colour of one pixel of the region file: transparent outside the towns drawn on the map
     // and the four nations.
     static std::uint32_t RegionColour(std::uint8_t region, const std::array<const CStadt*, REGIONS>& regions);
+    // The layer's pixels from the region file's bytes; empty when the file is not w x h bytes.
+    static std::vector<std::uint32_t> RegionPixels(const std::vector<std::uint8_t>& bytes, int w, int h,
+                                                   const std::array<const CStadt*, REGIONS>& regions);
 
     virtual void SetTownTooltip(const CStadt& town, NVelLib::CDrawable* button);
     virtual void OnTownClicked(std::uint32_t handleValue);

@@ -77,6 +77,30 @@ protected:
     }
 };
 
+TEST_F(CardGameScreen, ANewGameStartsWithNothingOfTheLastOnTheTable)
+{
+    page->OnContinue();
+    PlayToTheEnd();
+    ASSERT_GE(page->State(), CCardGameScreen::ST_PLAYER_WON);
+    page->OnContinue();  // new game
+    ASSERT_EQ(page->State(), CCardGameScreen::ST_STAKE);
+    page->OnContinue();
+    page->OnContinue();
+    for (int slot = CCardTable::OPPONENT_SLOT; slot < CCardTable::SLOTS; ++slot) {
+        page->Table()->SetMode(CCardTable::MODE_END);
+        EXPECT_TRUE(slot == CCardTable::TRUMP_SLOT || page->Table()->GetSlotCard(slot) == nullptr ||
+                    page->Game().Opponent()->IndexOf(page->Table()->GetSlotCard(slot)) >= 0)
+            << "slot " << slot << " holds a card of the last game";
+    }
+    // A card of the last game that is not in the hand is never played.
+    const CCard* foreign = nullptr;
+    for (int i = 0; i < DECK_SIZE && foreign == nullptr; ++i)
+        if (page->Game().Player()->IndexOf(DeckCard(i)) < 0)
+            foreign = DeckCard(i);
+    page->OnCardChosen(foreign);
+    EXPECT_EQ(page->Game().Player()->played, nullptr);
+}
+
 TEST_F(CardGameScreen, StakeUnitGrowsWithTheRank)
 {
     const std::pair<int, int> cases[] = {{0, 1000}, {2, 1000},  {3, 2000},   {5, 2000},   {6, 5000},

@@ -102,11 +102,15 @@ TEST_F(PoliticalMap, RegionPixelsTakeTheirTownsNationColour)
         bool known;
         std::uint32_t colour;
     } cases[] = {
-        {"nation 0 at alpha 0x96", 5, 0, true, 0x96ffffffu}, {"nation 1 at alpha 0xe6", 5, 1, true, 0xe66400b4u},
-        {"nation 2", 5, 2, true, 0x96ff3200u},               {"nation 3", 5, 3, true, 0x96ebd200u},
+        {"nation 0 at alpha 0x96", 5, 0, true, 0x96ffffffu},
+        {"nation 1 at alpha 0xe6", 5, 1, true, 0xe66400b4u},
+        {"nation 2", 5, 2, true, 0x96ff3200u},
+        {"nation 3", 5, 3, true, 0x96ebd200u},
         {"a town not on the sea map", 5, 2, false, 0},
-        {"a region without a town", 6, 2, true, 0},          {"region 59 is the last", 59, 2, true, 0},
-        {"region 60 and above", 60, 2, true, 0},             {"water", 255, 2, true, 0},
+        {"a region without a town", 6, 2, true, 0},
+        {"region 59 is the last", 59, 2, true, 0},
+        {"region 60 and above", 60, 2, true, 0},
+        {"water", 255, 2, true, 0},
     };
     for (const Case& c : cases) {
         Town().AddToNation(c.nation, false);
@@ -115,6 +119,23 @@ TEST_F(PoliticalMap, RegionPixelsTakeTheirTownsNationColour)
         else
             Town().ClearFlags(TOWN_KNOWN);
         EXPECT_EQ(CPoliticalMap::RegionColour(c.region, regions), c.colour) << c.label;
+    }
+}
+
+TEST_F(PoliticalMap, ARegionFileOfExactlyTheLayersSizeIsPainted)
+{
+    std::array<const CStadt*, CPoliticalMap::REGIONS> regions{};
+    regions[0] = &Town();
+    Town().AddToNation(2, false);
+    std::vector<std::uint8_t> file(16, 255);
+    file[5] = 0;
+    const std::vector<std::uint32_t> pixels = CPoliticalMap::RegionPixels(file, 4, 4, regions);
+    ASSERT_EQ(pixels.size(), 16u);
+    EXPECT_EQ(pixels[5], 0x96ff3200u);
+    EXPECT_EQ(pixels[4], 0u);
+    for (const std::size_t bytes : {15u, 17u}) {
+        file.resize(bytes, 0);
+        EXPECT_TRUE(CPoliticalMap::RegionPixels(file, 4, 4, regions).empty()) << bytes << " bytes paint nothing";
     }
 }
 
