@@ -21,9 +21,11 @@
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
+#include "Simulation/Towns/CStadtLager.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameMenu.h"
 
 #include "KPX.h"
 #include "OrvaneException.h"
@@ -308,4 +310,39 @@ void CDamagedShipTestHook::AfterFrame()
             std::to_string(convoy->Condition));
         return;
     }
+}
+
+void CTownChangeTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame"))
+        return;
+    CGameScreen* screen = GetMainGame().GetGameScreen();
+    CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    if (menu == nullptr)
+        return;
+    if (!m_discovered) {
+        m_discovered = true;
+        for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
+            town->Discover();
+        Say("every town discovered");
+    }
+    if (menu->IsWindowOpen(CGameMenu::POLITICAL_MAP)) {
+        m_mapSeen = true;
+        return;
+    }
+    if (!m_mapSeen)
+        return;
+    m_done = true;
+    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
+        if (town->IsGovernorSeat() || (town->GetFlags() & (TOWN_PLAYER_TOWN | TOWN_KNOWN)) != TOWN_KNOWN ||
+            town->GetNation() > 3)
+            continue;
+        const std::uint8_t from = town->GetNation(), to = std::uint8_t((from + 1) % 4);
+        town->AddToNation(to, false);
+        town->NotifyChanged();
+        Say("town " + std::to_string(town->GetHandle().GetValue()) + " goes from nation " + std::to_string(from) +
+            " to nation " + std::to_string(to));
+        return;
+    }
+    Say("no town to change hands");
 }

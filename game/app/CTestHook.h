@@ -97,3 +97,19 @@ private:
     bool m_on;
     bool m_done = false;
 };
+
+// A switch for the political map's window test (--test-town-changes-hands): in the running game
+// every town is discovered at once; once the player has opened the political map and closed it
+// again, the first town drawn on the sea map that is neither a seat nor the player's goes over to
+// the next nation, as a script's Town_SetNation gives it away, once.
+class CTownChangeTestHook {
+public:
+    explicit CTownChangeTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    bool m_on;
+    bool m_discovered = false;
+    bool m_mapSeen = false;
+    bool m_done = false;
+};

@@ -198,6 +198,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testSeaMapFinds = true;
         else if (a == "--test-damaged-ship")
             o.testDamagedShip = true;
+        else if (a == "--test-town-changes-hands")
+            o.testTownChange = true;
         else if (a == "--test-land-battle")
             o.testLandBattle = true;
         else if (StartsWith(a, "--test-new-game="))
@@ -312,6 +314,7 @@ int RunProgram(const SEntryOptions& options)
         CDuelTestHook duelHook(options.testDuel);
         CSeaMapTestHook seaMapHook(options.testSeaMapFinds);
         CDamagedShipTestHook damageHook(options.testDamagedShip);
+        CTownChangeTestHook townChangeHook(options.testTownChange);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -352,6 +355,7 @@ int RunProgram(const SEntryOptions& options)
             duelHook.AfterFrame();
             seaMapHook.AfterFrame();
             damageHook.AfterFrame();
+            townChangeHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

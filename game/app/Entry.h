@@ -32,6 +32,7 @@ struct SEntryOptions {
     bool testSeaMapFinds = false;
     // The shipyard's window test: the player's first ship is damaged once the game runs.
     bool testDamagedShip = false;
+    bool testTownChange = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;

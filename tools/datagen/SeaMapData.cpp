@@ -176,12 +176,57 @@ std::string MinimapPicture(const CNavFileWriter& grid)
     return NVelData::PngBytes(w, h, pixels);
 }
 
+// The political map's picture, "images/interface/autohandelkarte.aim", and its regions,
+// "images/interface/TM2_Politische_Karte.raw": the grid's land and water at the map's size, and
+// one byte a pixel naming the town (0-59) whose land it is (the land within reach of the town
+// nearest to it), 255 for water and for land far from every town.
+constexpr int POLITICAL_W = 800, POLITICAL_H = 600;
+constexpr std::int64_t POLITICAL_REACH = 260;  // map units
+
+std::string PoliticalMapPicture(const CNavFileWriter& grid)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(POLITICAL_W) * POLITICAL_H);
+    for (int y = 0; y < POLITICAL_H; ++y)
+        for (int x = 0; x < POLITICAL_W; ++x) {
+            const bool land = grid.IsBlocked(x * grid.Width() / POLITICAL_W, y * grid.Height() / POLITICAL_H);
+            pixels[std::size_t(y) * POLITICAL_W + std::size_t(x)] = land ? 0xFFC8B482u : 0xFF3A6E9Au;
+        }
+    return NVelData::PngBytes(POLITICAL_W, POLITICAL_H, pixels);
+}
+
+std::string PoliticalRegions(const CNavFileWriter& grid, const SSeaMap& map)
+{
+    std::string bytes(std::size_t(POLITICAL_W) * POLITICAL_H, char(255));
+    const std::int64_t mapW = std::int64_t(map.width) * 4, mapH = std::int64_t(map.height) * 4;
+    // The map draws the layer's pixels from (8, 8) on, 792 x 592 of them, over 788 x 584 of its
+    // own: each byte names the region of the map pixel it comes to lie on.
+    for (int sy = 8; sy < POLITICAL_H; ++sy)
+        for (int sx = 8; sx < POLITICAL_W; ++sx) {
+            const int x = (sx - 8) * (POLITICAL_W - 12) / (POLITICAL_W - 8);
+            const int y = (sy - 8) * (POLITICAL_H - 16) / (POLITICAL_H - 8);
+            if (!grid.IsBlocked(x * grid.Width() / POLITICAL_W, y * grid.Height() / POLITICAL_H))
+                continue;
+            const std::int64_t mx = std::int64_t(x) * mapW / POLITICAL_W, my = std::int64_t(y) * mapH / POLITICAL_H;
+            std::int64_t best = POLITICAL_REACH * POLITICAL_REACH + 1;
+            for (unsigned i = 0; i < map.towns && i < map.points.size(); ++i) {
+                const std::int64_t dx = map.points[i].button.x - mx, dy = map.points[i].button.y - my;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    bytes[std::size_t(sy) * POLITICAL_W + std::size_t(sx)] = char(i);
+                }
+            }
+        }
+    return bytes;
+}
+
 void WriteSeaMap(const SContext& context)
 {
     SSeaMap map = ReadSeaMap(context.source);
     const CNavFileWriter nav = BuildNavFiles(map);
     nav.WriteFiles(context.output);
     WriteBytes(context.output / "images" / "Minimap_BG.aim", MinimapPicture(nav));
+    WriteBytes(context.output / "images" / "interface" / "autohandelkarte.aim", PoliticalMapPicture(nav));
+    WriteBytes(context.output / "images" / "interface" / "TM2_Politische_Karte.raw", PoliticalRegions(nav, map));
 
     // The distances between the 60 towns, by the game's own code over the files just written.
     CTownTable towns(map);

@@ -131,6 +131,13 @@ public:
     uint32_t GetLastStormDate() const { return m_lastStormDate; }
     void SetLastStormDate(uint32_t t) { m_lastStormDate = t; }
     int32_t GetGamblingBalance() const { return m_gamblingBalance; }
+    uint32_t GetGamblingDate() const { return m_gamblingDate; }
+    // The tavern card game's balance and the world time of its last change.
+    void SetGambling(uint32_t date, int32_t balance)
+    {
+        m_gamblingDate = date;
+        m_gamblingBalance = balance;
+    }
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);

@@ -9,6 +9,7 @@
 #include "screens/ingame/GameMenuProperty.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/CPoliticalMap.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
 #include "screens/trade/CEnterpriseInfoPanel.h"
 #include "screens/trade/CShipyardScreen.h"
@@ -319,9 +320,33 @@ void CGameMenu::OpenTownInfo(CObjectHandle handle)
                    Value(town));
 }
 
+namespace {
+
+std::unique_ptr<CBaseControl> MakePoliticalMap(CStadtHandle)
+{
+    auto map = std::make_unique<CPoliticalMap>();
+    map->Create(nullptr);
+    map->ShowPoliticalColors(true);
+    return map;
+}
+
+}  // namespace
+
 void CGameMenu::OpenPoliticalMap()
 {
-    OpenTownDialog(*this, m_townWindows, {POLITICAL_MAP, "IDT_MAP", "political map", false, 0}, -1);
+    OpenTownDialog(*this, m_townWindows, {POLITICAL_MAP, "IDT_MAP", "political map", false, 0, &MakePoliticalMap}, -1);
+    auto* map = m_townWindows ? dynamic_cast<CPoliticalMap*>(m_townWindows->dialog.get()) : nullptr;
+    if (map == nullptr || !IsWindowOpen(POLITICAL_MAP))
+        return;
+    map->SetPos(NResolutionLayout::GetLayoutPos("TMPL_PoliticalMap"));
+    NPropertyPages::LogPlace("GameMenu: political map", map->GetRoot());
+    const std::weak_ptr<bool> alive = m_alive;
+    map->townChosen.connect([this, alive](int town) {
+        if (alive.expired() || Screen() == nullptr)
+            return;
+        // The map goes first: entering the town closes the windows.
+        Screen()->EnterTown(CObjectHandle(std::uint32_t(town)));
+    });
 }
 
 // ---- windows over the control interface ----------------------------------------------------

@@ -29,6 +29,7 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/logbook/CCardGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/trade/CBuildMenu.h"
@@ -64,13 +65,6 @@ CNPC* CharacterOf(std::uint32_t value)
     CNPC* npc = GetNPCHandler().Get(handle);
     return npc != nullptr && npc->GetHandle().GetValue() == value ? npc : nullptr;
 }
-
-// A tab's page whose screen comes with later work: it says so.
-class CUnavailablePage : public CBaseControl {
-public:
-    static constexpr const char* SCREEN = "SEITE_AUSSTEHEND_800x600.screen";
-    void Create(NVelLib::CObject* parent) override { SetupFromFile(parent, SCREEN); }
-};
 
 // The right mouse button closes the top window while windows are open.
 class CRightClickFilter : public NVelLib::CObject {
@@ -651,8 +645,18 @@ void CGameMenu::OpenPub()
     if (tabs == nullptr)
         return;
     ConnectCharacterTabs(tabs);
-    // The card game comes with later work: its tab shows so.
-    m_cardGamePage = std::make_unique<CUnavailablePage>();
+    auto cardGame = std::make_unique<CCardGameScreen>();
+    cardGame->SetTown(town->GetHandle());
+    cardGame->SetTabWindow(tabs);
+    cardGame->lockViewKeys = [this, alive = std::weak_ptr<bool>(m_alive)](bool on) {
+        if (alive.expired() || Screen() == nullptr)
+            return;
+        if (on)
+            Screen()->LockViewKeys();
+        else
+            Screen()->UnlockViewKeys();
+    };
+    m_cardGamePage = std::move(cardGame);
     tabs->AddTab(CARD_GAME_TAB, m_cardGamePage.get(), kPagePos, LoadText("IDT_PUB_GLUECKSSPIEL"), 71, nullptr, true,
                  false);
     const std::weak_ptr<bool> alive = m_alive;
@@ -692,6 +696,8 @@ void CGameMenu::OpenPub()
         ++counter;
     }
     FinishRoom(tabs, CARD_GAME_TAB);
+    if (m_cardGamePage && m_cardGamePage->GetRoot() != nullptr)
+        Log("card game page at " + ScreenRectText(m_cardGamePage->GetRoot()));
     NGameMenuEvents::Raise(5, 0, 1, std::int32_t(town->GetHandle().GetValue()), -1);
     Log("pub of town " + std::to_string(town->GetHandle().GetValue()) + " opened with " +
         std::to_string(tabs->TabKeys().size()) + " tabs");

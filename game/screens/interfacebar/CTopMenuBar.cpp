@@ -1,5 +1,6 @@
 #include "screens/interfacebar/CTopMenuBar.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -408,6 +409,10 @@ void CTopMenuBar::LayoutFunctionButtons()
             r.button->SetPos(x, button.y);
         if (r.frame != nullptr)
             r.frame->SetPos(x, frame.y);
+        // Where the button stands, for the window tests that click it.
+        NOrvane::Log().Write(
+            4, ("TopMenuBar: function button " + std::to_string(r.key) + " at " + ScreenRectText(r.button) + "\n")
+                   .c_str());
     }
 }
 
