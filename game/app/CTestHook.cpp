@@ -9,11 +9,14 @@
 #include "screens/ingame/CLandBattleView.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
@@ -217,4 +220,134 @@ void CDuelTestHook::AfterFrame()
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
+}
+
+namespace {
+
+// What the convoy holds of the goods the staged battle's warships carry.
+std::string GoodsLine(const CKonvoi& k)
+{
+    return "convoy " + std::to_string(k.GetHandle().GetValue()) + " holds goods 2 " + std::to_string(k.Goods[2]) +
+           ", 6 " + std::to_string(k.Goods[6]) + ", 11 " + std::to_string(k.Goods[11]);
+}
+
+// The staged battle of the battle dialogs' switch: it asks its three questions in turn and ends
+// after the last answer, leaving both convoys as they are.
+class CStagedBattle : public CBattle {
+public:
+    std::uint8_t GetType() const override { return CBattle::AUTO; }
+    bool IsFinished() const override { return m_step > 3; }
+    void Write(CMemStream&) override {}
+    void Read(CMemStream&, std::uint32_t) override {}
+    bool Step() override
+    {
+        if (IsFinished()) {
+            g_Battles.RemoveIfFinished(GetHandle());
+            return false;
+        }
+        return true;
+    }
+    void OnAnswer(std::int32_t answer) override
+    {
+        Say("staged battle: answer " + std::to_string(answer) + " to question " + std::to_string(m_questions[m_step]));
+        ++m_step;
+        if (m_step == 3) {
+            for (const CConvoyHandle h : convoys)
+                if (CKonvoi* k = h.Resolve())
+                    k->Battle = CBattleHandle();
+            if (const CKonvoi* own = convoys[1].Resolve())
+                Say("staged battle: after the loot " + GoodsLine(*own));
+        }
+        if (m_step <= 2)
+            Ask();
+        else
+            m_step = 4;
+    }
+    void Ask()
+    {
+        const std::uint32_t p1[3] = {1, 0, convoys[1].GetValue()};
+        const std::uint32_t p2[3] = {0, 0xffffffffu, convoys[0].GetValue()};
+        GetQuestionStore().Add(m_questions[m_step], GetHandle().GetValue(), p1[m_step], p2[m_step]);
+    }
+    CHaendlerHandle GetAttacker() const override { return {}; }
+    CHaendlerHandle GetDefender() const override { return {}; }
+    CIslandHandle GetIsland() const override { return {}; }
+    CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
+    const CBattleFleet* GetFleet(std::uint32_t index) const override { return index == 0 ? &fleet : nullptr; }
+    bool IsStarting() const override { return false; }
+    bool AllowsSave() const override { return false; }
+
+    // The attacker (the warships) and the player's convoy.
+    CConvoyHandle convoys[2];
+    CBattleFleet fleet;
+
+private:
+    const std::uint8_t m_questions[3] = {0, 34, 1};
+    int m_step = 0;
+};
+
+}  // namespace
+
+void CBattleDialogsTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    CKonvoi* own = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && own == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            own = c;
+    CKonvoi* warships = nullptr;
+    try {
+        if (own != nullptr && CStadtHandle(own->Town).Resolve() != nullptr)
+            warships = CConvoyCreate::NewKonvoiMilitary(CStadtHandle(own->Town));
+    } catch (const NOrvane::CException&) {
+        warships = nullptr;
+    }
+    if (own == nullptr || warships == nullptr) {
+        Say("no convoys for the battle dialogs");
+        return;
+    }
+    // The hideout nearest to the player's convoy becomes known.
+    CPiratesIsland* nearest = nullptr;
+    std::int64_t best = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
+        const std::int64_t dx = i->GetHideoutPoint().x - own->GetPosition().x;
+        const std::int64_t dy = i->GetHideoutPoint().y - own->GetPosition().y;
+        if (nearest == nullptr || dx * dx + dy * dy < best) {
+            nearest = i;
+            best = dx * dx + dy * dy;
+        }
+    }
+    if (nearest != nullptr) {
+        nearest->Discover();
+        Say("hideout " + std::to_string(nearest->GetHandle().GetValue()) + " known");
+    }
+    // The warships carry goods to take.
+    CConvoyGoods cargo(*warships);
+    cargo.AddGoods(2, 30);
+    cargo.AddGoods(6, 12);
+    cargo.AddGoods(11, 5);
+    auto* battle = new CStagedBattle;
+    const CBattleHandle handle = g_Battles.Add(battle);
+    if (handle.IsEmpty()) {
+        delete battle;
+        Say("no battle for the battle dialogs");
+        return;
+    }
+    battle->convoys[0] = warships->GetHandle();
+    battle->convoys[1] = own->GetHandle();
+    battle->fleet.Fill(warships->GetHandle());
+    warships->Battle = handle;
+    own->Battle = handle;
+    battle->Ask();
+    Say("staged battle: before the loot " + GoodsLine(*own));
+    Say("warships " + std::to_string(warships->GetHandle().GetValue()) + " meet convoy " +
+        std::to_string(own->GetHandle().GetValue()));
 }

@@ -153,6 +153,7 @@ void CGameMenu::CloseAllWindows(bool)
 void CGameMenu::Reset()
 {
     ForgetKeyboard();
+    CloseBattleEncounterDialog();
     CloseAllWindows(false);
     CloseMessageBoxes(true);
     ClearShipInfo();

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The battle dialogs in the game's real window on a virtual X display: a new game on the sea map,
+# where the test switch lets a nation's warships meet the player's convoy. The encounter dialog
+# compares both fleets under their flags and "Evade" answers it; the battle end dialog shows the
+# warships' figures and goods and its close button answers it; the loot after the boarding opens
+# the transfer window: Escape asks as the close button does while goods are left, "No" keeps the
+# window, the everything-to-the-right button moves the goods into the player's hold and Escape
+# then closes the window. Last, a click on the pirate hideout's marker opens its window. A
+# screenshot of each step is checked.
+#   battle_dialogs_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../support/xvfb.sh"
+start_game "$exe" "$data" "$work" "/novideo --test-battle-dialogs"
+
+shot() { check_shot "$here/check_battle_dialogs_shot.py" "$@"; }
+# The rectangle after "at " on the newest line of the pattern.
+rect_of() { grep "$1" "$log" | tail -n1 | sed "s/.*$2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"; }
+click_in() {  # x y w h
+  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+
+new_game_on_sea_map
+wait_for_lines "Test hook: warships .* meet convoy" 0
+
+# The encounter: both fleets' figures under their flags; its first button evades.
+wait_for_lines "GameMenu: encounter dialog of kind 1 open at" 1
+read -r ex ey ew eh <<<"$(rect_of "GameMenu: encounter dialog of kind 1 open at" open)"
+wait_for_lines "Question: popup 0 shown at" 1
+shot 01_encounter "$ex" "$ey" "$ew" "$eh" flags
+read -r bx by bw bh <<<"$(rect_of "Question: popup 0 shown at" "button 0")"
+click_until_log "Test hook: staged battle: answer 1 to question 0" 1 $((bx + bw / 2)) $((by + bh / 2))
+grep -q "GameMenu: encounter dialog closed" "$log" || { echo "battle dialogs test: the encounter stayed"; exit 1; }
+
+# The battle's end: the warships' figures and goods; the close button answers.
+wait_for_lines "Question: battle end dialog shows" 1
+figures=$(grep "Question: battle end dialog shows" "$log" | tail -n1)
+echo "battle dialogs test: $figures"
+echo "$figures" | grep -q "goods 2 6 11" || { echo "battle dialogs test: not the warships' goods"; exit 1; }
+read -r dx dy dw dh <<<"$(rect_of "GameMenu: battle end dialog open at" open)"
+shot 02_battle_end "$dx" "$dy" "$dw" "$dh" goods
+read -r cx cy cw ch <<<"$(rect_of "Question: battle end dialog shows" close)"
+click_until_log "Test hook: staged battle: answer 0 to question 34" 1 $((cx + cw / 2)) $((cy + ch / 2))
+
+# The loot: Escape asks while goods are left, "No" keeps the window; everything to the right
+# fills the hold and Escape closes the window, which answers the battle.
+wait_for_lines "GameMenu: loot transfer open, everything to the right at" 2
+read -r ax ay aw ah <<<"$(rect_of "GameMenu: loot transfer open" right)"
+key_until_log "GameMenu: the transfer asks before it ends" 1 Escape
+read -r nx ny nw nh <<<"$(rect_of "GameMenu: the transfer asks before it ends" no)"
+shot 03_loot_asks $((nx - 200)) $((ny - 100)) 400 140 box
+closed=$(lines "GameMenu: transfer closed")
+click_in "$nx" "$ny" "$nw" "$nh"
+sleep 1
+[ "$(lines "GameMenu: transfer closed")" = "$closed" ] || { echo "battle dialogs test: No closed the loot"; exit 1; }
+click_until_log "GoodsTransfer: everything moved right" 1 $((ax + aw / 2)) $((ay + ah / 2))
+grab 04_loot_taken
+python3 "$here/check_battle_dialogs_shot.py" "$work/04_loot_taken.xwd" "$work/04_loot_taken.png" 200 120 600 400 ||
+  { echo "battle dialogs test: no transfer window after the goods moved"; exit 1; }
+key_until_log "Test hook: staged battle: answer 0 to question 1" 1 Escape
+before=$(grep "Test hook: staged battle: before the loot" "$log" | tail -n1 | sed 's/.*holds //')
+after=$(grep "Test hook: staged battle: after the loot" "$log" | tail -n1 | sed 's/.*holds //')
+echo "battle dialogs test: before the loot $before, after it $after"
+read -r _ g2 _ g6 _ g11 <<<"$(echo "$after" | tr -d ',')"
+read -r _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
+[ "$g2" -eq $((b2 + 30)) ] && [ "$g6" -eq $((b6 + 12)) ] && [ "$g11" -eq $((b11 + 5)) ] ||
+  { echo "battle dialogs test: the loot is not in the hold"; exit 1; }
+
+# The hideout's marker opens its window.
+wait_for_lines "SeaMap: hideout " 1
+line=$(grep "SeaMap: hideout " "$log" | tail -n1)
+hkey=$(echo "$line" | awk '{ print $3 }')
+read -r hx hy hw hh <<<"$(echo "$line" | sed 's/.* at //')"
+echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
+if [ "$hx" -lt 0 ] || [ "$hy" -lt 26 ] || [ $((hx + hw)) -gt 1024 ] || [ $((hy + hh)) -gt 630 ]; then
+  echo "battle dialogs test: the hideout's marker is not in view"; exit 1
+fi
+click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2))
+read -r px py pw ph <<<"$(rect_of "GameMenu: hideout information of island $hkey open at" open)"
+shot 05_hideout "$px" "$py" "$pw" "$ph"
+close_game_window "$work"
+echo "battle dialogs window test: passed"
