@@ -14,7 +14,10 @@
 #include "Drawables/CStatic.h"
 #include "Src/CDrawable.h"
 
+#include "OrvaneLogging.h"
+
 #include <cstdio>
+#include <string>
 
 using NTradeScreens::Numbered;
 using NTradeScreens::SetBoxText;
@@ -155,10 +158,13 @@ void CBattleEncounterDialog::FillSea(std::uint32_t first, std::uint32_t second, 
     const SFigures fa = Figures(*a), fb = Figures(*b);
     const std::int32_t left[4] = {fa.battleShips, fa.otherShips, fa.cannons, fa.battleCrew};
     const std::int32_t right[4] = {fb.battleShips, fb.otherShips, fb.cannons, fb.battleCrew};
+    std::string figures;
     for (int row = 0; row < 4; ++row) {
         SetRow("l", row, left[row]);
         SetRow("r", row, right[row]);
+        figures += " " + std::to_string(left[row]) + "/" + std::to_string(right[row]);
     }
+    NOrvane::Log().Write(4, ("EncounterDialog: other side/player's convoy" + figures + "\n").c_str());
     SetPart("SBD_RightSideCap", FormatConvoyName(m_convoyB));
     SetPart("SBD_LeftSideCap", FormatConvoyName(m_convoyA));
     ShowFlags();

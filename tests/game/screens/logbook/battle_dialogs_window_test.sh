@@ -22,14 +22,39 @@ click_in() {  # x y w h
   click $(($1 + $3 / 2)) $(($2 + $4 / 2))
 }
 
+# The game's own questions (a mission's, the welcome) are answered with their first button until
+# the staged battle asks; its questions are this test's.
+staged_or_answered() {
+  has_lines "Test hook: warships .* meet convoy" 1 && return 0
+  local next
+  if questions_waiting; then
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    case "$next" in
+    *"popup 0 shown"* | *"popup 34 shown"* | *"popup 1 shown"*) ;;
+    *)
+      read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+      click $((nx + nw / 2)) $((ny + nh / 2))
+      sleep 1
+      ;;
+    esac
+  fi
+  return 1
+}
+
 new_game_on_sea_map
-wait_for_lines "Test hook: warships .* meet convoy" 0
+wait_until "the staged battle did not ask" staged_or_answered
 
 # The encounter: both fleets' figures under their flags; its first button evades.
 wait_for_lines "GameMenu: encounter dialog of kind 1 open at" 1
 read -r ex ey ew eh <<<"$(rect_of "GameMenu: encounter dialog of kind 1 open at" open)"
 wait_for_lines "Question: popup 0 shown at" 1
-shot 01_encounter "$ex" "$ey" "$ew" "$eh" flags
+shot 01_encounter "$ex" "$ey" "$ew" "$eh" symbols
+# Both fleets' figures: the warships' battle ships and cannons, the player's ships.
+read -r ships others cannons crew <<<"$(grep "EncounterDialog: other side/player's convoy" "$log" | tail -n1 |
+  sed "s/.*convoy //")"
+echo "battle dialogs test: the encounter compares $ships ships, $others other ships, $cannons cannons, $crew crew"
+[ "${ships%/*}" -gt 0 ] && [ "${cannons%/*}" -gt 0 ] && [ $((${ships#*/} + ${others#*/})) -gt 0 ] ||
+  { echo "battle dialogs test: the encounter lacks a fleet's figures"; exit 1; }
 read -r bx by bw bh <<<"$(rect_of "Question: popup 0 shown at" "button 0")"
 click_until_log "Test hook: staged battle: answer 1 to question 0" 1 $((bx + bw / 2)) $((by + bh / 2))
 grep -q "GameMenu: encounter dialog closed" "$log" || { echo "battle dialogs test: the encounter stayed"; exit 1; }
@@ -68,15 +93,26 @@ read -r _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
 [ "$g2" -eq $((b2 + 30)) ] && [ "$g6" -eq $((b6 + 12)) ] && [ "$g11" -eq $((b11 + 5)) ] ||
   { echo "battle dialogs test: the loot is not in the hold"; exit 1; }
 
-# The hideout's marker opens its window.
+# The hideout's marker opens its window: the map is scrolled with the arrow keys until the
+# marker stands in the map's part of the window.
 wait_for_lines "SeaMap: hideout " 1
-line=$(grep "SeaMap: hideout " "$log" | tail -n1)
-hkey=$(echo "$line" | awk '{ print $3 }')
-read -r hx hy hw hh <<<"$(echo "$line" | sed 's/.* at //')"
+in_view=0
+for _ in $(seq 40); do
+  line=$(grep "SeaMap: hideout " "$log" | tail -n1)
+  hkey=$(echo "$line" | awk '{ print $3 }')
+  read -r hx hy hw hh <<<"$(echo "$line" | sed 's/.* at //')"
+  arrow=
+  if [ "$hx" -lt 320 ]; then arrow=Left; elif [ $((hx + hw)) -gt 1000 ]; then arrow=Right
+  elif [ "$hy" -lt 60 ]; then arrow=Up; elif [ $((hy + hh)) -gt 620 ]; then arrow=Down; fi
+  [ -z "$arrow" ] && { in_view=1; break; }
+  seen=$(lines "SeaMap: hideout ")
+  key_down "$arrow"
+  sleep 0.4
+  key_up "$arrow"
+  wait_for_lines "SeaMap: hideout " 0.2 $((seen + 1))
+done
 echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
-if [ "$hx" -lt 0 ] || [ "$hy" -lt 26 ] || [ $((hx + hw)) -gt 1024 ] || [ $((hy + hh)) -gt 630 ]; then
-  echo "battle dialogs test: the hideout's marker is not in view"; exit 1
-fi
+[ "$in_view" = 1 ] || { echo "battle dialogs test: the hideout's marker did not come into view"; exit 1; }
 click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2))
 read -r px py pw ph <<<"$(rect_of "GameMenu: hideout information of island $hkey open at" open)"
 shot 05_hideout "$px" "$py" "$pw" "$ph"

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game with one of the battle dialogs at the rectangle
 the log gave: the dialog's paper covers most of it and its texts (dark ink) stand on it. With
-"flags" the two flags of the encounter dialog are drawn at their places (not paper); with "goods"
-the battle end dialog's row of goods pictures is drawn; with "box" a message box stands over the
+"symbols" the encounter dialog's row symbols stand between its two columns; with "goods" the
+battle end dialog's row of goods pictures is drawn; with "box" a message box stands over the
 rectangle's middle. Writes the screenshot as a PNG.
 
-  check_battle_dialogs_shot.py shot.xwd shot.png x y w h [flags|goods|box]"""
+  check_battle_dialogs_shot.py shot.xwd shot.png x y w h [symbols|goods|box]"""
 import os
 import sys
 
@@ -37,11 +37,10 @@ def main():
     text = count(x, y, x + rw, y + rh, ink)
     if text < 300:
         failures.append('%d dark pixels of text on the dialog, expected its texts' % text)
-    if extra == 'flags':
-        for fx in (30, rw - 94):
-            flag = count(x + fx, y + 46, x + fx + 64, y + 78, lambda p: not paper(p))
-            if flag < 64 * 32 // 3:
-                failures.append('%d pixels of the flag at %d, expected a flag' % (flag, fx))
+    if extra == 'symbols':
+        column = count(x + 248, y + 114, x + 272, y + 212, lambda p: not paper(p))
+        if column < 24 * 80 // 2:
+            failures.append('%d pixels of the row symbols, expected four symbols' % column)
     elif extra == 'goods':
         row = count(x, y + 160, x + rw, y + 204, lambda p: not paper(p))
         if row < 400:
