@@ -412,6 +412,9 @@ void CQuestionPopups::Display(const SPopup& popup)
                 buttons.resize(1);
                 GetMusicManager()->PlayEvent(8, 11, -1, false);
             }
+            // The attack from the sea side is offered only in the dialog.
+            if (!shown && popup.type == 2)
+                std::erase_if(buttons, [](const std::pair<std::u16string, int>& b) { return b.second == 2; });
         } else if (popup.kind == SPopup::BATTLE_END) {
             dialog = shown = m_store->ShowBattleEnd(popup);
         } else if (popup.kind == SPopup::ARTEFACT) {

@@ -1,13 +1,14 @@
 #include "app/CQuestionStore.h"
 
+#include "Drawables/CButton.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/SPopup.h"
-#include "Drawables/CButton.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
@@ -412,6 +413,7 @@ bool CQuestionStore::ShowTransfer(const SPopup& popup)
              : m_gameMenu->OpenGoodsTransfer(popup.parties[0], popup.parties[1]);
     if (window == nullptr)
         return false;
+    m_firstButtonPlace = ScreenRectText(window->CloseButton());
     m_gameMenu->onTransferClosed = FirstAnswerSlot();
     CGameMenu* menu = m_gameMenu;
     m_closeShown = [menu] {

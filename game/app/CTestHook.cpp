@@ -325,6 +325,9 @@ void CBattleDialogsTestHook::AfterFrame()
             best = dx * dx + dy * dy;
         }
     }
+    // A sea without pirates gets a hideout of its own.
+    if (nearest == nullptr)
+        nearest = g_Islands.Get(CreatePirateIsland());
     if (nearest != nullptr) {
         nearest->Discover();
         Say("hideout " + std::to_string(nearest->GetHandle().GetValue()) + " known");

@@ -70,8 +70,8 @@ private:
 // map has stood a while, a nation's warships in the player's town meet the player's first convoy
 // and a staged battle of its own asks, one after the other, the encounter (question 0), the
 // battle's end with the warships' figures and goods (34) and the loot of the boarded warships
-// (1); the pirate hideout nearest to the player's convoy becomes known, so that its marker shows
-// on the sea map. The program's ordinary code shows the dialogs and takes the answers.
+// (1); the pirate hideout nearest to the player's convoy (a new one on a sea without pirates)
+// becomes known, so that its marker shows on the sea map. The program's ordinary code shows the dialogs and takes the answers.
 class CBattleDialogsTestHook {
 public:
     explicit CBattleDialogsTestHook(bool on) : m_on(on) {}

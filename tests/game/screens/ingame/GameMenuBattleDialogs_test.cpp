@@ -245,7 +245,7 @@ TEST_F(BattleDialogs, TheBattleEndDialogShowsTheSnapshotAndItsCloseButtonAnswers
     EXPECT_EQ(Text(dialog->Rows()[1].amount), FormatBarrels(40, false));
     int w = 0, hgt = 0;
     dialog->GetRoot()->Size(w, hgt);
-    EXPECT_EQ(hgt, CBattleEndDialog::SnapHeight(90 + 160 + 50));
+    EXPECT_EQ(hgt, CBattleEndDialog::SnapHeight(80 + 160 + 50));
     // A second dialog is refused while one is open.
     EXPECT_EQ(menu.OpenBattleEndDialog(), nullptr);
     // Escape does not close what the player must read (the dialog is modal: it is closed).

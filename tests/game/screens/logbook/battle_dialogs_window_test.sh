@@ -56,7 +56,10 @@ echo "battle dialogs test: the encounter compares $ships ships, $others other sh
 [ "${ships%/*}" -gt 0 ] && [ "${cannons%/*}" -gt 0 ] && [ $((${ships#*/} + ${others#*/})) -gt 0 ] ||
   { echo "battle dialogs test: the encounter lacks a fleet's figures"; exit 1; }
 read -r bx by bw bh <<<"$(rect_of "Question: popup 0 shown at" "button 0")"
-click_until_log "Test hook: staged battle: answer 1 to question 0" 1 $((bx + bw / 2)) $((by + bh / 2))
+# The staged questions stop the clock and follow each other at once: no other question comes
+# between them, so the clicks go straight to their dialogs.
+click_in "$bx" "$by" "$bw" "$bh"
+wait_for_lines "Test hook: staged battle: answer 1 to question 0" 1
 grep -q "GameMenu: encounter dialog closed" "$log" || { echo "battle dialogs test: the encounter stayed"; exit 1; }
 
 # The battle's end: the warships' figures and goods; the close button answers.
@@ -67,37 +70,50 @@ echo "$figures" | grep -q "goods 2 6 11" || { echo "battle dialogs test: not the
 read -r dx dy dw dh <<<"$(rect_of "GameMenu: battle end dialog open at" open)"
 shot 02_battle_end "$dx" "$dy" "$dw" "$dh" goods
 read -r cx cy cw ch <<<"$(rect_of "Question: battle end dialog shows" close)"
-click_until_log "Test hook: staged battle: answer 0 to question 34" 1 $((cx + cw / 2)) $((cy + ch / 2))
+click_in "$cx" "$cy" "$cw" "$ch"
+wait_for_lines "Test hook: staged battle: answer 0 to question 34" 1
 
 # The loot: Escape asks while goods are left, "No" keeps the window; everything to the right
 # fills the hold and Escape closes the window, which answers the battle.
 wait_for_lines "GameMenu: loot transfer open, everything to the right at" 2
 read -r ax ay aw ah <<<"$(rect_of "GameMenu: loot transfer open" right)"
-key_until_log "GameMenu: the transfer asks before it ends" 1 Escape
+key Escape
+wait_for_lines "GameMenu: the transfer asks before it ends" 1
 read -r nx ny nw nh <<<"$(rect_of "GameMenu: the transfer asks before it ends" no)"
 shot 03_loot_asks $((nx - 200)) $((ny - 100)) 400 140 box
 closed=$(lines "GameMenu: transfer closed")
 click_in "$nx" "$ny" "$nw" "$nh"
 sleep 1
 [ "$(lines "GameMenu: transfer closed")" = "$closed" ] || { echo "battle dialogs test: No closed the loot"; exit 1; }
-click_until_log "GoodsTransfer: everything moved right" 1 $((ax + aw / 2)) $((ay + ah / 2))
+click_in "$ax" "$ay" "$aw" "$ah"
+wait_for_lines "GoodsTransfer: everything moved right" 1
 grab 04_loot_taken
 python3 "$here/check_battle_dialogs_shot.py" "$work/04_loot_taken.xwd" "$work/04_loot_taken.png" 200 120 600 400 ||
   { echo "battle dialogs test: no transfer window after the goods moved"; exit 1; }
-key_until_log "Test hook: staged battle: answer 0 to question 1" 1 Escape
+key Escape
+wait_for_lines "Test hook: staged battle: answer 0 to question 1" 1
 before=$(grep "Test hook: staged battle: before the loot" "$log" | tail -n1 | sed 's/.*holds //')
 after=$(grep "Test hook: staged battle: after the loot" "$log" | tail -n1 | sed 's/.*holds //')
 echo "battle dialogs test: before the loot $before, after it $after"
-read -r _ g2 _ g6 _ g11 <<<"$(echo "$after" | tr -d ',')"
-read -r _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
+read -r _ _ g2 _ g6 _ g11 <<<"$(echo "$after" | tr -d ',')"
+read -r _ _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
 [ "$g2" -eq $((b2 + 30)) ] && [ "$g6" -eq $((b6 + 12)) ] && [ "$g11" -eq $((b11 + 5)) ] ||
   { echo "battle dialogs test: the loot is not in the hold"; exit 1; }
 
 # The hideout's marker opens its window: the map is scrolled with the arrow keys until the
 # marker stands in the map's part of the window.
+# The map says where its markers stand when its view moves: a step right and back.
+answer_questions 0
+for arrow in Right Left; do
+  key_down "$arrow"
+  sleep 0.3
+  key_up "$arrow"
+  sleep 1.2
+done
 wait_for_lines "SeaMap: hideout " 1
 in_view=0
-for _ in $(seq 40); do
+for _ in $(seq 80); do
+  answer_questions 0
   line=$(grep "SeaMap: hideout " "$log" | tail -n1)
   hkey=$(echo "$line" | awk '{ print $3 }')
   read -r hx hy hw hh <<<"$(echo "$line" | sed 's/.* at //')"
@@ -107,7 +123,7 @@ for _ in $(seq 40); do
   [ -z "$arrow" ] && { in_view=1; break; }
   seen=$(lines "SeaMap: hideout ")
   key_down "$arrow"
-  sleep 0.4
+  sleep 0.6
   key_up "$arrow"
   wait_for_lines "SeaMap: hideout " 0.2 $((seen + 1))
 done
