@@ -17,6 +17,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
@@ -326,8 +327,15 @@ void CBattleDialogsTestHook::AfterFrame()
         }
     }
     // A sea without pirates gets a hideout of its own.
-    if (nearest == nullptr)
+    if (nearest == nullptr) {
+        for (const std::uint32_t table : {CSchatzPosTable::PIRATE_APPROACH, CSchatzPosTable::PIRATE_HIDEOUT})
+            if (CSchatzPosTable::Of(table).Count() == 0)
+                CSchatzPosTable::Load(table);
         nearest = g_Islands.Get(CreatePirateIsland());
+        if (nearest == nullptr)
+            Say("no hideout: " + std::to_string(CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Count()) +
+                " approach points");
+    }
     if (nearest != nullptr) {
         nearest->Discover();
         Say("hideout " + std::to_string(nearest->GetHandle().GetValue()) + " known");
