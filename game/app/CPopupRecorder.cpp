@@ -29,6 +29,8 @@ std::string CPopupRecorder::Describe(const SPopup& p)
     s += " music " + std::to_string(p.musicGroup) + "," + std::to_string(p.musicKey);
     if (!p.voice.empty())
         s += " voice " + p.voice;
+    if (!p.caption.empty())
+        s += " caption " + p.caption;
     for (const SPopup::SGoods& g : p.goods)
         s += " goods " + std::to_string(g.goods) + "x" + std::to_string(g.amount);
     if (p.answerAtOnce)

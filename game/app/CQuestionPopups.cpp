@@ -192,6 +192,31 @@ std::vector<std::string> BattleEndValues(const CBattleFleet& fleet)
     return values;
 }
 
+// The battle-end dialog's figures and goods rows from the snapshot, as the values list them.
+void BattleEnd(SPopup& p, const CBattleFleet& fleet)
+{
+    p.values = BattleEndValues(fleet);
+    p.figures[0] = fleet.battleShips;
+    p.figures[1] = fleet.otherShips;
+    p.figures[2] = fleet.cannons;
+    p.figures[3] = fleet.crew;
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> pairs;
+    for (int i = 0; i < CBattleFleet::GOODS; ++i)
+        if (fleet.goods[i] != 0)
+            pairs.emplace_back(fleet.goods[i], static_cast<std::uint8_t>(i));
+    std::sort(pairs.begin(), pairs.end());
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        p.goods.push_back({it->second, it->first});
+}
+
+void Encounter(SPopup& p, std::int32_t kind, std::uint32_t first, std::uint32_t second, std::uint32_t flag)
+{
+    p.encounterKind = kind;
+    p.parties[0] = first;
+    p.parties[1] = second;
+    p.parties[2] = flag;
+}
+
 bool PlayerConvoy(CConvoyHandle h)
 {
     const CKonvoi* convoy = h.Resolve();
@@ -377,7 +402,35 @@ void CQuestionPopups::Display(const SPopup& popup)
         std::vector<std::pair<std::u16string, int>> buttons;
         for (std::size_t i = 0; i < popup.buttons.size() && i < texts.buttons.size(); ++i)
             buttons.emplace_back(texts.buttons[i], popup.buttons[i].answer);
-        shown = m_store->ShowPopupButtons(texts.header, texts.text, true, buttons);
+        // The town menu's own dialog; a battle-end dialog or transfer window that cannot be
+        // opened gives the first answer at once, an encounter falls back to a box of its buttons
+        // (the hideout attack to its cancel button alone).
+        bool dialog = false;
+        if (popup.kind == SPopup::ENCOUNTER) {
+            dialog = shown = m_store->ShowEncounter(popup, buttons);
+            if (!shown && popup.type == 13) {
+                buttons.resize(1);
+                GetMusicManager()->PlayEvent(8, 11, -1, false);
+            }
+            // The attack from the sea side is offered only in the dialog.
+            if (!shown && popup.type == 2)
+                std::erase_if(buttons, [](const std::pair<std::u16string, int>& b) { return b.second == 2; });
+        } else if (popup.kind == SPopup::BATTLE_END) {
+            dialog = shown = m_store->ShowBattleEnd(popup);
+        } else if (popup.kind == SPopup::ARTEFACT) {
+            dialog = shown = m_store->ShowArtefact(popup);
+        } else if (popup.kind == SPopup::TRANSFER || popup.kind == SPopup::GOODS_TRANSFER) {
+            dialog = shown = m_store->ShowTransfer(popup);
+        }
+        if (!shown && (popup.kind == SPopup::BATTLE_END || popup.kind == SPopup::TRANSFER ||
+                       popup.kind == SPopup::GOODS_TRANSFER)) {
+            m_store->AnswerFirstWhenShown();
+            NOrvane::Log().Write(
+                4, ("Question: popup " + std::to_string(popup.type) + " window could not be opened\n").c_str());
+            return;
+        }
+        if (!dialog)
+            shown = m_store->ShowPopupButtons(texts.header, texts.text, true, buttons);
     }
     // Where the box and its first button stand (what a test clicks).
     std::string line = "Question: popup " + std::to_string(popup.type);
@@ -385,6 +438,10 @@ void CQuestionPopups::Display(const SPopup& popup)
         line += " shown at " + ScreenRectText(box->GetRoot());
         if (NVelLib::CButton* button = box->GetButton(0))
             line += ", button 0 at " + ScreenRectText(button);
+    } else if (shown) {
+        line += " shown in its window";
+        if (!m_store->FirstButtonPlace().empty())
+            line += ", button 0 at " + m_store->FirstButtonPlace();
     } else {
         line += " could not be shown";
     }
@@ -402,7 +459,9 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p = SPopup{};
         p.type = q.type;
         p.kind = SPopup::ENCOUNTER;
-        p.buttons = {B{PlayerConvoy(b.GetConvoy(0)) ? "IDTM_SBD_ABBRECHEN" : "IDTM_SBD_AUSWEICHEN", 0}};
+        const bool attacks = PlayerConvoy(b.GetConvoy(0));
+        Encounter(p, 1, b.GetConvoy(attacks ? 1 : 0).GetValue(), b.GetConvoy(attacks ? 0 : 1).GetValue(), attacks);
+        p.buttons = {B{attacks ? "IDTM_SBD_ABBRECHEN" : "IDTM_SBD_AUSWEICHEN", 0}};
         if (q.p1 != 0)
             p.buttons.push_back(B{"IDTM_SBD_KAEMPFEN", 1});
         Music(p, 8, 11);
@@ -415,10 +474,16 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.buttons = {B{"close", 0}};
         p.values = {"convoy " + Num(q.p1), "convoy " + Num(q.p2)};
         p.answerAtOnce = !CConvoyHandle(q.p1).Resolve() || !CConvoyHandle(q.p2).Resolve();
+        // The boarded convoy on the left, the player's on the right.
+        if (PlayerConvoy(CConvoyHandle(q.p1)) && !PlayerConvoy(CConvoyHandle(q.p2)))
+            Encounter(p, 0, q.p2, q.p1, 0);
+        else
+            Encounter(p, 0, q.p1, q.p2, 0);
         break;
     case 2: {
         CBattle& b = NeedBattle(q);
         p.kind = SPopup::ENCOUNTER;
+        Encounter(p, 2, b.GetTown().GetValue(), b.GetConvoy(0).GetValue(), 1);
         p.buttons = {B{"IDTM_SBD_ABBRECHEN", 1}};
         if (HasBattleShip(b.GetConvoy(0)))
             p.buttons.push_back(B{"IDTM_SBD_ANGRIFF_SEESEITE", 2});
@@ -482,14 +547,17 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.buttons = {B{"troops", 0}};
         Music(p, 8, 12);
         break;
-    case 10:
-        NeedBattle(q);
+    case 10: {
+        const CBattle& b = NeedBattle(q);
         p.kind = SPopup::ENCOUNTER;
+        const bool first = PlayerConvoy(b.GetConvoy(0));
+        Encounter(p, 4, b.GetConvoy(first ? 1 : 0).GetValue(), b.GetConvoy(first ? 0 : 1).GetValue(), 0);
         p.buttons = {B{"IDTM_SBD_AUSWEICHEN", 0}};
         if (q.p1 == 1)
             p.buttons.push_back(B{"IDTM_SBD_KAEMPFEN", 1});
         Music(p, 8, 11);
         break;
+    }
     case 11: {
         const std::string town = TownOf(q);
         if (q.p1 == 0) {
@@ -510,6 +578,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
     case 13: {
         CBattle& b = NeedBattle(q);
         p.kind = SPopup::ENCOUNTER;
+        Encounter(p, 3, b.GetIsland().GetValue(), b.GetConvoy(0).GetValue(), 1);
         p.buttons = {B{"IDTM_SBD_ABBRECHEN", 0}};
         if (HasBattleShip(b.GetConvoy(0)))
             p.buttons.push_back(B{"ID_STADTANGRIFF_ANGREIFEN", 1});
@@ -590,6 +659,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.kind = SPopup::ARTEFACT;
         p.buttons = {B{"close", 0}};
         p.values = {"artefact " + Num(q.handle)};
+        Encounter(p, 0, q.handle, 0, 0);
         Music(p, 8, 10);
         break;
     case 27: {
@@ -600,6 +670,7 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         const CStadtHandle town = b.GetTown();
         p.values = {"convoy " + Num(convoy.GetValue()), "town " + Num(town.GetValue())};
         p.answerAtOnce = !convoy.Resolve() || !town.Resolve();
+        Encounter(p, 0, town.GetValue(), convoy.GetValue(), 0);
         break;
     }
     case 28:
@@ -655,9 +726,9 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         p.kind = SPopup::BATTLE_END;
         p.buttons = {B{"close", 0}};
         if (q.type == 34)
-            p.buttons.push_back(B{"IDTM_SBD_AUSWEICHEN", 0});
+            p.caption = "IDTM_SBD_AUSWEICHEN";
         if (const CBattleFleet* fleet = NeedBattle(q).GetFleet(q.p1))
-            p.values = BattleEndValues(*fleet);
+            BattleEnd(p, *fleet);
         else
             p.answerAtOnce = true;
         Music(p, 8, 11);

@@ -1,16 +1,23 @@
 #include "app/CQuestionStore.h"
 
+#include "Drawables/CButton.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
+#include "app/SPopup.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/logbook/CArtifactDisplay.h"
+#include "screens/logbook/CBattleEncounterDialog.h"
+#include "screens/logbook/CBattleEndDialog.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,7 +130,7 @@ void CQuestionStore::SetState(const SState& state)
     m_entries = state.entries;
     // A popup that was closed meanwhile (the queue cleared for a load that was refused) is shown
     // again by the next update.
-    m_popupOpen = state.popupOpen && (m_gameMenu == nullptr || m_shownBox != nullptr);
+    m_popupOpen = state.popupOpen && (m_gameMenu == nullptr || m_shownBox != nullptr || m_closeShown);
     m_nextId = state.nextId;
     m_openDeferred = state.openDeferred;
     m_stoppedClock = state.stoppedClock;
@@ -281,8 +288,139 @@ void CQuestionStore::SetGameMenu(CGameMenu* menu)
 void CQuestionStore::CloseShownBox()
 {
     CGenericDialog* box = std::exchange(m_shownBox, nullptr);
+    std::function<void()> close = std::exchange(m_closeShown, nullptr);
+    m_shownToken.reset();
+    m_firstButtonPlace.clear();
+    if (close) {
+        if (m_gameMenu)
+            close();
+        return;
+    }
     if (box && m_gameMenu)
         m_gameMenu->CloseMessageBox(box);
+}
+
+std::function<void()> CQuestionStore::FirstAnswerSlot()
+{
+    m_shownToken = std::make_shared<bool>(true);
+    const std::weak_ptr<bool> token = m_shownToken;
+    const std::uint32_t id = m_entries.empty() ? 0 : m_entries.front().id;
+    return [this, token, id] {
+        if (token.expired() || m_entries.empty() || m_entries.front().id != id)
+            return;
+        Answer(0);
+    };
+}
+
+bool CQuestionStore::ShowEncounter(const SPopup& popup, const std::vector<std::pair<std::u16string, int>>& buttons)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    const std::uint32_t* p = popup.parties;
+    CBattleEncounterDialog* dialog = nullptr;
+    switch (popup.encounterKind) {
+    case CBattleEncounterDialog::SEA:
+        dialog = m_gameMenu->OpenBattleEncounterDialog(p[0], p[1], p[2]);
+        break;
+    case CBattleEncounterDialog::TOWN:
+        dialog = m_gameMenu->OpenTownAttackDialog(p[0], p[1]);
+        break;
+    case CBattleEncounterDialog::HIDEOUT:
+        dialog = m_gameMenu->OpenIslandAttackDialog(p[0], p[1]);
+        break;
+    case CBattleEncounterDialog::CAUGHT:
+        dialog = m_gameMenu->OpenEvadeDialog(p[0], p[1]);
+        break;
+    default:
+        break;
+    }
+    if (dialog == nullptr)
+        return false;
+    for (const auto& [label, answer] : buttons)
+        AddAnswerButton(*dialog, 2, label, answer);
+    m_shownBox = dialog;
+    CGameMenu* menu = m_gameMenu;
+    m_closeShown = [menu] { menu->CloseBattleEncounterDialog(); };
+    return true;
+}
+
+bool CQuestionStore::ShowBattleEnd(const SPopup& popup)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    CBattleEndDialog* dialog = m_gameMenu->OpenBattleEndDialog();
+    if (dialog == nullptr)
+        return false;
+    dialog->SetShipCounts(popup.figures[0], popup.figures[1]);
+    dialog->SetCannons(popup.figures[2]);
+    dialog->SetSailors(popup.figures[3]);
+    for (const SPopup::SGoods& g : popup.goods)
+        dialog->AddGood(g.goods, g.amount);
+    if (!popup.caption.empty()) {
+        try {
+            dialog->SetCaption(LoadText(popup.caption));
+        } catch (const std::exception& e) {
+            NOrvane::Log().Write(
+                1, (std::string("Question: battle end dialog without caption: ") + e.what() + "\n").c_str());
+        }
+    }
+    NResolutionLayout::PlaceDialog(dialog, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    dialog->ConnectDestroyed(FirstAnswerSlot());
+    CGameMenu* menu = m_gameMenu;
+    m_closeShown = [menu] { menu->CloseBattleEndDialog(); };
+    std::string line = "Question: battle end dialog shows ships " + std::to_string(popup.figures[0]) + " " +
+                       std::to_string(popup.figures[1]) + ", cannons " + std::to_string(popup.figures[2]) +
+                       ", sailors " + std::to_string(popup.figures[3]) + ", goods";
+    for (const CBattleEndDialog::SRow& row : dialog->Rows())
+        line += " " + std::to_string(row.good);
+    m_firstButtonPlace = ScreenRectText(dialog->CloseButton());
+    line += ", close at " + m_firstButtonPlace + "\n";
+    NOrvane::Log().Write(4, line.c_str());
+    return true;
+}
+
+bool CQuestionStore::ShowArtefact(const SPopup& popup)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    m_gameMenu->CloseAllWindows(false);
+    CArtifactDisplay* display = m_gameMenu->OpenArtefactDisplay();
+    if (display == nullptr)
+        return false;
+    display->ShowArtefact(std::uint8_t(popup.parties[0] > 255 ? 255 : popup.parties[0]));
+    display->SetKind(0);
+    display->Update();
+    NResolutionLayout::PlaceDialog(display, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    display->ConnectDestroyed(FirstAnswerSlot());
+    m_shownBox = display;
+    CGameMenu* menu = m_gameMenu;
+    m_closeShown = [menu] { menu->CloseArtefactDisplay(); };
+    return true;
+}
+
+bool CQuestionStore::ShowTransfer(const SPopup& popup)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    m_gameMenu->CloseAllWindows(false);
+    const bool loot = popup.type == 1;
+    const CTabControl* window =
+        loot ? m_gameMenu->OpenTransfer(popup.parties[0], popup.parties[1], 1, CGameMenu::TRANSFER_TAB_GOODS)
+             : m_gameMenu->OpenGoodsTransfer(popup.parties[0], popup.parties[1]);
+    if (window == nullptr)
+        return false;
+    m_firstButtonPlace = ScreenRectText(window->CloseButton());
+    m_gameMenu->onTransferClosed = FirstAnswerSlot();
+    CGameMenu* menu = m_gameMenu;
+    m_closeShown = [menu] {
+        menu->onTransferClosed = nullptr;
+        menu->CloseTransfer();
+    };
+    return true;
 }
 
 CGenericDialog* CQuestionStore::OpenBox(const std::u16string& header, const std::u16string& text, bool captionShown)

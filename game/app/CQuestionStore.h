@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 class CGameMenu;
 class CGenericDialog;
 class CMemStream;
+struct SPopup;
 
 struct SQuestion {
     std::uint8_t type = 0;
@@ -59,8 +61,25 @@ public:
     // on the long template: what stands for the town menu's special dialogs.
     bool ShowPopupButtons(const std::u16string& header, const std::u16string& text, bool captionShown,
                           const std::vector<std::pair<std::u16string, int>>& buttons);
-    // The message box of the head's popup, or null.
+    // The town menu's special dialogs for the head question; each false when it cannot be opened.
+    // The encounter dialog of the popup's kind and parties with its answer buttons (the long
+    // template), each giving its answer.
+    bool ShowEncounter(const SPopup& popup, const std::vector<std::pair<std::u16string, int>>& buttons);
+    // The battle-end dialog filled with the popup's figures and goods (and its caption); its
+    // destruction is the first answer.
+    bool ShowBattleEnd(const SPopup& popup);
+    // The transfer window: between two convoys after a boarding (the boarded one first), or
+    // between a town and a convoy (type 27); its closing is the first answer.
+    bool ShowTransfer(const SPopup& popup);
+    // The artefact display of the artefact found; its destruction is the first answer.
+    bool ShowArtefact(const SPopup& popup);
+    // Where the first button of the shown window stands ("" when the window has none of its own
+    // or a message box shows the head): what a test clicks.
+    const std::string& FirstButtonPlace() const { return m_firstButtonPlace; }
+    // The message box or dialog of the head's popup, or null.
     CGenericDialog* ShownBox() const { return m_shownBox; }
+    // Whether a special dialog or window shows the head's popup.
+    bool ShowsWindow() const { return static_cast<bool>(m_closeShown); }
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
@@ -111,6 +130,13 @@ private:
     AnswerFn m_onAnswer;
     CGameMenu* m_gameMenu = nullptr;
     CGenericDialog* m_shownBox = nullptr;
+    // Closes the special dialog or window that shows the head (empty for a message box).
+    std::function<void()> m_closeShown;
+    // Alive while the shown window may still answer: cut before it is closed by the queue.
+    std::shared_ptr<bool> m_shownToken;
+    std::string m_firstButtonPlace;
+    // A slot that gives the head its first answer once, while the shown window may answer.
+    std::function<void()> FirstAnswerSlot();
 };
 
 CQuestionStore& GetQuestionStore();

@@ -30,6 +30,10 @@
 #include "KPX.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
+#include "Simulation/Battles/CBattleFleet.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 
 #include <algorithm>
 #include <string>
@@ -345,4 +349,78 @@ void CTownChangeTestHook::AfterFrame()
         return;
     }
     Say("no town to change hands");
+}
+
+void CBattleDialogsTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    CKonvoi* own = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && own == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            own = c;
+    CKonvoi* warships = nullptr;
+    try {
+        if (own != nullptr && CStadtHandle(own->Town).Resolve() != nullptr)
+            warships = CConvoyCreate::NewKonvoiMilitary(CStadtHandle(own->Town));
+    } catch (const NOrvane::CException&) {
+        warships = nullptr;
+    }
+    if (own == nullptr || warships == nullptr) {
+        Say("no convoys for the battle dialogs");
+        return;
+    }
+    // The hideout nearest to the player's convoy becomes known.
+    CPiratesIsland* nearest = nullptr;
+    std::int64_t best = 0;
+    for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle())) {
+        const std::int64_t dx = i->GetHideoutPoint().x - own->GetPosition().x;
+        const std::int64_t dy = i->GetHideoutPoint().y - own->GetPosition().y;
+        if (nearest == nullptr || dx * dx + dy * dy < best) {
+            nearest = i;
+            best = dx * dx + dy * dy;
+        }
+    }
+    // A sea without pirates gets a hideout of its own.
+    if (nearest == nullptr) {
+        for (const std::uint32_t table : {CSchatzPosTable::PIRATE_APPROACH, CSchatzPosTable::PIRATE_HIDEOUT})
+            if (CSchatzPosTable::Of(table).Count() == 0)
+                CSchatzPosTable::Load(table);
+        nearest = g_Islands.Get(CreatePirateIsland());
+        if (nearest == nullptr)
+            Say("no hideout: " + std::to_string(CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Count()) +
+                " approach points");
+    }
+    if (nearest != nullptr) {
+        nearest->Discover();
+        Say("hideout " + std::to_string(nearest->GetHandle().GetValue()) + " known");
+    }
+    // The warships carry goods to take.
+    CConvoyGoods cargo(*warships);
+    cargo.AddGoods(2, 30);
+    cargo.AddGoods(6, 12);
+    cargo.AddGoods(11, 5);
+    auto* battle = new CStagedBattle;
+    const CBattleHandle handle = g_Battles.Add(battle);
+    if (handle.IsEmpty()) {
+        delete battle;
+        Say("no battle for the battle dialogs");
+        return;
+    }
+    battle->convoys[0] = warships->GetHandle();
+    battle->convoys[1] = own->GetHandle();
+    battle->fleet.Fill(warships->GetHandle());
+    warships->Battle = handle;
+    own->Battle = handle;
+    battle->Ask();
+    Say("staged battle: before the loot " + GoodsLine(*own));
+    Say("warships " + std::to_string(warships->GetHandle().GetValue()) + " meet convoy " +
+        std::to_string(own->GetHandle().GetValue()));
 }

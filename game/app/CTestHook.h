@@ -113,3 +113,21 @@ private:
     bool m_mapSeen = false;
     bool m_done = false;
 };
+
+// A switch for the battle dialogs' window test (--test-battle-dialogs): once the main game's sea
+// map has stood a while, a nation's warships in the player's town meet the player's first convoy
+// and a staged battle of its own asks, one after the other, the encounter (question 0), the
+// battle's end with the warships' figures and goods (34) and the loot of the boarded warships
+// (1); the pirate hideout nearest to the player's convoy (a new one on a sea without pirates)
+// becomes known, so that its marker shows on the sea map. The program's ordinary code shows the dialogs and takes the answers.
+class CBattleDialogsTestHook {
+public:
+    explicit CBattleDialogsTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};

@@ -33,6 +33,7 @@ struct SEntryOptions {
     // The shipyard's window test: the player's first ship is damaged once the game runs.
     bool testDamagedShip = false;
     bool testTownChange = false;
+    bool testBattleDialogs = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;

@@ -50,8 +50,17 @@ struct SPopup {
     // The window could not be opened (a convoy, town or snapshot is gone): the question gets its
     // first answer as soon as it is shown.
     bool answerAtOnce = false;
-    // The goods panel of a mission popup with goods.
+    // The goods panel of a mission popup with goods; the goods rows of the battle-end dialog
+    // (largest amount first).
     std::vector<SGoods> goods;
+    // The encounter dialog's kind (1 at sea, 2 town, 3 hideout, 4 caught) and what it compares:
+    // the other convoy, town or island, the player's convoy, and whether the player attacks.
+    std::int32_t encounterKind = 0;
+    std::uint32_t parties[3] = {0, 0, 0};
+    // The battle-end dialog's figures: battle ships, other ships, cannons, sailors; and its
+    // caption key (empty for none).
+    std::int32_t figures[4] = {0, 0, 0, 0};
+    std::string caption;
     // A mission's popup shows the texts its script gave as they stand; header, text and the
     // buttons' texts above are their narrow forms, for the record.
     bool literal = false;

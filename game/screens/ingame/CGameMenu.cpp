@@ -154,6 +154,7 @@ void CGameMenu::CloseAllWindows(bool)
 void CGameMenu::Reset()
 {
     ForgetKeyboard();
+    CloseBattleEncounterDialog();
     CloseAllWindows(false);
     CloseMessageBoxes(true);
     ClearShipInfo();

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+class CArtifactDisplay;
 class CBaseControl;
+class CBattleEncounterDialog;
+class CBattleEndDialog;
 class CFencingHud;
 class CGameScreen;
 class CGenericDialog;
@@ -25,8 +28,10 @@ class CInterfaceBar;
 class CShipInfoOverlay;
 class CNPC;
 class CNpcDialog;
+class CPirateHideoutInfo;
 class CTopMenuBar;
 class CTabControl;
+struct SBattleDialogs;
 struct STownWindows;
 struct STradeWindowState;
 namespace NVelLib {
@@ -410,6 +415,35 @@ public:
     void ClearShipInfo();
     CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }
 
+    // The battle dialogs (GameMenuBattleDialogs.cpp). The encounter dialog in its four kinds: a
+    // meeting at sea (the other convoy, the player's, whether he attacks), a town attack, a
+    // hideout attack and an encounter in which the player is caught; each closes the other
+    // windows first, is modal and returns the dialog (an open one unchanged), null when its
+    // screen cannot be built. Escape and closing all windows leave it: its question closes it.
+    CBattleEncounterDialog* OpenBattleEncounterDialog(std::uint32_t other, std::uint32_t player, std::uint32_t attacks);
+    CBattleEncounterDialog* OpenTownAttackDialog(std::uint32_t town, std::uint32_t player);
+    CBattleEncounterDialog* OpenIslandAttackDialog(std::uint32_t island, std::uint32_t player);
+    CBattleEncounterDialog* OpenEvadeDialog(std::uint32_t other, std::uint32_t player);
+    void CloseBattleEncounterDialog();
+    CBattleEncounterDialog* BattleEncounterDialog() const;
+    // The battle end dialog: null while one is open or when it cannot be built; it leaves the
+    // other windows open. Its close button closes it.
+    CBattleEndDialog* OpenBattleEndDialog();
+    void CloseBattleEndDialog();
+    CBattleEndDialog* BattleEndDialog() const;
+    // The hideout information of an island (a handle of another type counts as no island); not
+    // modal; nothing while one is open.
+    void OpenPirateHideoutInfo(std::uint32_t island);
+    void ClosePirateHideoutInfo();
+    CPirateHideoutInfo* PirateHideoutInfo() const;
+    // The artefact display (an open one as it is) with its close button; modal. The caller
+    // chooses the artefact and the kind. Null when it cannot be built.
+    CArtifactDisplay* OpenArtefactDisplay();
+    void CloseArtefactDisplay();
+    CArtifactDisplay* ArtefactDisplay() const;
+    // Run once when the transfer window closes next (the question that opened it answers then).
+    std::function<void()> onTransferClosed;
+
 private:
     void FireTradeEvent(int sub, std::int32_t value1, std::int32_t value2);
     CTabControl* OpenTransferWindow(bool lockKeys);
@@ -435,6 +469,9 @@ private:
     std::shared_ptr<bool> m_alive;
     // The building windows' own objects.
     std::shared_ptr<STownWindows> m_townWindows;
+    std::shared_ptr<SBattleDialogs> m_battleDialogs;
+    CBattleEncounterDialog* OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
+                                          std::uint32_t flag);
     int m_currentVideo = -1;
     std::uint16_t m_videoFlags = 0;
     std::deque<int> m_videoQueue;

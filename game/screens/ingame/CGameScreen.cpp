@@ -695,7 +695,12 @@ void CGameScreen::OnHideoutShown(CObjectHandle handle)
         return;
     const MapPos p = i->GetHideoutPoint();
     m_seaMap->AddHideoutMarker(
-        island.GetValue(), CPoint(p.x, p.y), [] {}, [this, island] { SendSelectionToIsland(island); });
+        island.GetValue(), CPoint(p.x, p.y),
+        [this, island] {
+            if (m_menu)
+                m_menu->OpenPirateHideoutInfo(island.GetValue());
+        },
+        [this, island] { SendSelectionToIsland(island); });
 }
 
 void CGameScreen::OnHideoutRemoved(CObjectHandle handle)

@@ -531,6 +531,17 @@ void CSeekarteScreen::LogView(bool changed)
         };
         for (const auto& e : m_layers[TOWNS].Entries()) {
             auto* marker = dynamic_cast<CSeekarteStadt*>(e->drawable);
+            if (!marker && e->drawable != nullptr) {
+                // A hideout's marker: where it takes the mouse, in view or not.
+                const CPoint at = m_layers[TOWNS].ScreenPos(*e);
+                int w = 0, h = 0;
+                e->drawable->Size(w, h);
+                NOrvane::Log().Write(4, ("SeaMap: hideout " + std::to_string(e->key) + " at " + std::to_string(at.x) +
+                                         " " + std::to_string(at.y + TOP) + " " + std::to_string(w) + " " +
+                                         std::to_string(h) + "\n")
+                                            .c_str());
+                continue;
+            }
             if (!marker || !marker->IsVisible() || marker->LogoRect().Width() <= 0)
                 continue;
             const CPoint at = m_layers[TOWNS].ScreenPos(*e);

@@ -144,7 +144,11 @@ bool CGameMenu::CloseTopWindow()
         const SWindow& window = m_windows[std::size_t(w)];
         if (!window.open || (modalOpen && !window.modal))
             continue;
-        CloseWindow(w);
+        // The transfer window closes only when its end check lets it; the key is used either way.
+        if (w == TRANSFER)
+            OnTransferCloseButton(nullptr);
+        else
+            CloseWindow(w);
         return true;
     }
     return false;
@@ -310,6 +314,7 @@ bool CGameMenu::AllowHotkey(int id)
 
 void CGameMenu::ResetForLoad()
 {
+    CloseBattleEncounterDialog();
     CloseAllWindows(false);
     // The ship information panels read the town view's harbour, which goes with the view.
     ClearShipInfo();

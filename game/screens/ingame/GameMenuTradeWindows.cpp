@@ -25,6 +25,7 @@
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
 
+#include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
 
 #include "OrvaneLogging.h"
@@ -748,6 +749,10 @@ CTabControl* CGameMenu::OpenTransferWindow(bool lockKeys)
             SetMenuClosed(17);
             NGameMenuEvents::Raise(17, 0, 0, -1, -1);
             NOrvane::Log().Write(4, "GameMenu: transfer closed\n");
+            if (std::function<void()> closed = std::move(onTransferClosed)) {
+                onTransferClosed = nullptr;
+                closed();
+            }
         },
         true);
     return tabs;
@@ -833,7 +838,12 @@ CTabControl* CGameMenu::OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy
     AddCloseButton(*tabs, "transfer");
     tabs->signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnTransferTabChanged));
     tabs->SetCloseHandler([this] { OnTransferCloseButton(nullptr); });
-    return StartTransfer(*this, *tabs, Value(first), Value(second), tab, false);
+    CTabControl* shown = StartTransfer(*this, *tabs, Value(first), Value(second), tab, false);
+    if (kind == CGoodsTransferScreen::MODE_LOOT && w.goodsTransfer)
+        NOrvane::Log().Write(4, ("GameMenu: loot transfer open, everything to the right at " +
+                                 ScreenRectText(w.goodsTransfer->FindNamedChild("WTF_UNITS_ALL")) + "\n")
+                                    .c_str());
+    return shown;
 }
 
 void CGameMenu::OnTransferTabChanged(int key, int)
@@ -886,6 +896,9 @@ bool CGameMenu::EndTransfer()
                 if (!alive.expired())
                     CloseMessageBox(box);
             });
+            NOrvane::Log().Write(
+                4, ("GameMenu: the transfer asks before it ends, no at " + ScreenRectText(box->GetButton(1)) + "\n")
+                       .c_str());
         }
         return false;
     }

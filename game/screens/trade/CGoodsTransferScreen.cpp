@@ -30,6 +30,8 @@
 #include "OrvaneException.h"
 #include "Win32Window.h"
 
+#include "OrvaneLogging.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -555,6 +557,10 @@ void CGoodsTransferScreen::OnAllButton()
         items.push_back(e->id);
     for (std::int32_t item : items)
         MoveRight(item, n);
+    const CKonvoi* right = m_right.Resolve();
+    NOrvane::Log().Write(4, ("GoodsTransfer: everything moved right, " + std::to_string(items.size()) +
+                             " lines, the right convoy's load " + std::to_string(right ? right->Load : 0) + "\n")
+                                .c_str());
 }
 
 void CGoodsTransferScreen::OnItemPressed(std::int32_t item)

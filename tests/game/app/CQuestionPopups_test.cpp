@@ -161,7 +161,8 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
              "'ID_SEAMAP_POPUP_BONUSSHIP_TEXT+ID_SEAMAP_POPUP_BONUSSHIP_ADD_00'" +
                  ok + " music 8,10"},
         {33, "type 33 kind 0 header 'ID_QST_WELCOME_HDR' text 'ID_QST_WELCOME_MAIN_TEXT'" + ok + " music 8,12"},
-        {34, "type 34 kind 4 header '' text '' buttons close->0 IDTM_SBD_AUSWEICHEN->0 music 8,11 answered at once"},
+        {34,
+         "type 34 kind 4 header '' text '' buttons close->0 music 8,11 caption IDTM_SBD_AUSWEICHEN answered at once"},
         {35, "type 35 kind 0 header 'ID_QST_CONVOY_REPAIR_HDR' text 'ID_QST_CONVOY_STOP_REPAIR' buttons IDTM_JA->0 "
              "IDTM_NEIN->1 music -1,-1"},
         {36,

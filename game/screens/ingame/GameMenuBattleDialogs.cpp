@@ -1,0 +1,289 @@
+// The town menu's battle dialogs: the encounter dialog in its four kinds, the battle end dialog
+// and the pirate hideout's information window.
+#include "screens/ingame/CGameMenu.h"
+
+#include "screens/logbook/CArtifactDisplay.h"
+#include "screens/logbook/CBattleEncounterDialog.h"
+#include "screens/logbook/CBattleEndDialog.h"
+#include "screens/logbook/CPirateHideoutInfo.h"
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
+
+#include "Src/CDrawable.h"
+
+#include "OrvaneLogging.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+struct SBattleDialogs {
+    std::unique_ptr<CBattleEncounterDialog> encounter;
+    std::unique_ptr<CBattleEndDialog> end;
+    std::unique_ptr<CPirateHideoutInfo> hideout;
+    std::unique_ptr<CArtifactDisplay> artefact;
+};
+
+namespace {
+
+SBattleDialogs& Dialogs(std::shared_ptr<SBattleDialogs>& held)
+{
+    if (!held)
+        held = std::make_shared<SBattleDialogs>();
+    return *held;
+}
+
+void LogOpened(const std::string& what, CBaseControl& dialog)
+{
+    NOrvane::Log().Write(4, ("GameMenu: " + what + " open at " + ScreenRectText(dialog.GetRoot()) + "\n").c_str());
+}
+
+void LogFault(const char* what, const std::exception& e)
+{
+    NOrvane::Log().Write(1, (std::string("GameMenu: no ") + what + ": " + e.what() + "\n").c_str());
+}
+
+// The dialog taken out of its slot, its modal background gone, destroyed.
+template <class T>
+void DestroyHeld(std::unique_ptr<T>& slot)
+{
+    std::unique_ptr<T> d = std::move(slot);
+    if (!d)
+        return;
+    d->SetModal(false);
+    if (d->GetRoot() != nullptr)
+        d->Destroy();
+}
+
+}  // namespace
+
+// Encounter ---------------------------------------------------------------------------------------
+
+CBattleEncounterDialog* CGameMenu::OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
+                                                 std::uint32_t flag)
+{
+    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    if (w.encounter)
+        return w.encounter.get();
+    const std::weak_ptr<bool> alive = m_alive;
+    CloseAllWindows(false);
+    if (alive.expired())
+        return nullptr;
+    auto dialog = std::make_unique<CBattleEncounterDialog>();
+    dialog->SetKind(kind);
+    dialog->portrait = &GetTraderPortraitPath;
+    try {
+        dialog->Create(nullptr);
+        if (dialog->GetRoot() == nullptr)
+            return nullptr;
+        dialog->FillSituationTexts(first, second, flag);
+    } catch (const std::exception& e) {
+        LogFault("encounter dialog", e);
+        if (dialog->GetRoot() != nullptr)
+            dialog->Destroy();
+        return nullptr;
+    }
+    CountOpenWindow(true);
+    NResolutionLayout::PlaceDialog(dialog.get(), false);
+    dialog->GetRoot()->ToFront();
+    dialog->Show(true);
+    dialog->SetModal(true);
+    CountModalWindow(true);
+    LogOpened("encounter dialog of kind " + std::to_string(kind), *dialog);
+    w.encounter = std::move(dialog);
+    return w.encounter.get();
+}
+
+CBattleEncounterDialog* CGameMenu::OpenBattleEncounterDialog(std::uint32_t other, std::uint32_t player,
+                                                             std::uint32_t attacks)
+{
+    return OpenEncounter(CBattleEncounterDialog::SEA, other, player, attacks);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenTownAttackDialog(std::uint32_t town, std::uint32_t player)
+{
+    return OpenEncounter(CBattleEncounterDialog::TOWN, town, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenIslandAttackDialog(std::uint32_t island, std::uint32_t player)
+{
+    return OpenEncounter(CBattleEncounterDialog::HIDEOUT, island, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenEvadeDialog(std::uint32_t other, std::uint32_t player)
+{
+    return OpenEncounter(CBattleEncounterDialog::CAUGHT, other, player, 0);
+}
+
+void CGameMenu::CloseBattleEncounterDialog()
+{
+    if (!m_battleDialogs || !m_battleDialogs->encounter)
+        return;
+    DestroyHeld(m_battleDialogs->encounter);
+    CountModalWindow(false);
+    CountOpenWindow(false);
+    NOrvane::Log().Write(4, "GameMenu: encounter dialog closed\n");
+}
+
+CBattleEncounterDialog* CGameMenu::BattleEncounterDialog() const
+{
+    return m_battleDialogs ? m_battleDialogs->encounter.get() : nullptr;
+}
+
+// Battle end --------------------------------------------------------------------------------------
+
+CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
+{
+    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    if (w.end || IsWindowOpen(BATTLE_END_DIALOG))
+        return nullptr;
+    auto dialog = std::make_unique<CBattleEndDialog>();
+    try {
+        dialog->Create(nullptr);
+    } catch (const std::exception& e) {
+        LogFault("battle end dialog", e);
+        if (dialog->GetRoot() != nullptr)
+            dialog->Destroy();
+        return nullptr;
+    }
+    if (dialog->GetRoot() == nullptr)
+        return nullptr;
+    dialog->Show(true);
+    dialog->SetModal(true);
+    const std::weak_ptr<bool> alive = m_alive;
+    dialog->ConnectCloseRequest([this, alive] {
+        if (!alive.expired())
+            CloseBattleEndDialog();
+    });
+    NResolutionLayout::PlaceDialog(dialog.get(), false);
+    dialog->GetRoot()->ToFront();
+    w.end = std::move(dialog);
+    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
+    OpenWindow(
+        BATTLE_END_DIALOG,
+        [held] {
+            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+                DestroyHeld(d->end);
+            NOrvane::Log().Write(4, "GameMenu: battle end dialog closed\n");
+        },
+        true);
+    LogOpened("battle end dialog", *w.end);
+    return w.end.get();
+}
+
+void CGameMenu::CloseBattleEndDialog()
+{
+    CloseWindow(BATTLE_END_DIALOG);
+}
+
+CBattleEndDialog* CGameMenu::BattleEndDialog() const
+{
+    return m_battleDialogs ? m_battleDialogs->end.get() : nullptr;
+}
+
+// Pirate hideout ----------------------------------------------------------------------------------
+
+void CGameMenu::OpenPirateHideoutInfo(std::uint32_t islandValue)
+{
+    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    if (w.hideout || IsWindowOpen(PIRATE_HIDEOUT_INFO))
+        return;
+    const CObjectHandle h(islandValue);
+    const CIslandHandle island = h.GetTypeId() == CIslandHandle::TYPE_ID ? CIslandHandle(h) : CIslandHandle();
+    auto info = std::make_unique<CPirateHideoutInfo>();
+    try {
+        info->Create(nullptr);
+        if (info->GetRoot() == nullptr)
+            return;
+        info->Show(true);
+        info->SetIsland(island);
+        info->Update();
+    } catch (const std::exception& e) {
+        LogFault("hideout information", e);
+        if (info->GetRoot() != nullptr)
+            info->Destroy();
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    info->ConnectCloseRequest([this, alive] {
+        if (!alive.expired())
+            ClosePirateHideoutInfo();
+    });
+    NResolutionLayout::PlaceDialog(info.get(), false);
+    info->GetRoot()->ToFront();
+    w.hideout = std::move(info);
+    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
+    OpenWindow(
+        PIRATE_HIDEOUT_INFO,
+        [held] {
+            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+                DestroyHeld(d->hideout);
+            NOrvane::Log().Write(4, "GameMenu: hideout information closed\n");
+        },
+        false);
+    LogOpened("hideout information of island " + std::to_string(island.GetValue()), *w.hideout);
+}
+
+void CGameMenu::ClosePirateHideoutInfo()
+{
+    CloseWindow(PIRATE_HIDEOUT_INFO);
+}
+
+CPirateHideoutInfo* CGameMenu::PirateHideoutInfo() const
+{
+    return m_battleDialogs ? m_battleDialogs->hideout.get() : nullptr;
+}
+
+// Artefact display ----------------------------------------------------------------------------------
+
+CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
+{
+    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    if (w.artefact)
+        return w.artefact.get();
+    auto display = std::make_unique<CArtifactDisplay>();
+    try {
+        display->Create(nullptr);
+    } catch (const std::exception& e) {
+        LogFault("artefact display", e);
+        if (display->GetRoot() != nullptr)
+            display->Destroy();
+        return nullptr;
+    }
+    if (display->GetRoot() == nullptr)
+        return nullptr;
+    const std::weak_ptr<bool> alive = m_alive;
+    display->AddButton(2, LoadText("IDTM_CLOSE"), true, [this, alive] {
+        if (!alive.expired())
+            CloseArtefactDisplay();
+    });
+    display->Show(true);
+    display->SetModal(true);
+    NResolutionLayout::PlaceDialog(display.get(), false);
+    display->GetRoot()->ToFront();
+    w.artefact = std::move(display);
+    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
+    OpenWindow(
+        ARTEFACT_DISPLAY,
+        [held] {
+            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+                DestroyHeld(d->artefact);
+            NOrvane::Log().Write(4, "GameMenu: artefact display closed\n");
+        },
+        true);
+    LogOpened("artefact display", *w.artefact);
+    return w.artefact.get();
+}
+
+void CGameMenu::CloseArtefactDisplay()
+{
+    CloseWindow(ARTEFACT_DISPLAY);
+}
+
+CArtifactDisplay* CGameMenu::ArtefactDisplay() const
+{
+    return m_battleDialogs ? m_battleDialogs->artefact.get() : nullptr;
+}

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The battle dialogs in the game's real window on a virtual X display: a new game on the sea map,
+# where the test switch lets a nation's warships meet the player's convoy. The encounter dialog
+# compares both fleets under their flags and "Evade" answers it; the battle end dialog shows the
+# warships' figures and goods and its close button answers it; the loot after the boarding opens
+# the transfer window: Escape asks as the close button does while goods are left, "No" keeps the
+# window, the everything-to-the-right button moves the goods into the player's hold and Escape
+# then closes the window. Last, a click on the pirate hideout's marker opens its window. A
+# screenshot of each step is checked.
+#   battle_dialogs_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../support/xvfb.sh"
+start_game "$exe" "$data" "$work" "/novideo --test-battle-dialogs"
+
+shot() { check_shot "$here/check_battle_dialogs_shot.py" "$@"; }
+# The rectangle after "at " on the newest line of the pattern.
+rect_of() { grep "$1" "$log" | tail -n1 | sed "s/.*$2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"; }
+click_in() {  # x y w h
+  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+
+# The game's own questions (a mission's, the welcome) are answered with their first button until
+# the staged battle asks; its questions are this test's.
+staged_or_answered() {
+  has_lines "Test hook: warships .* meet convoy" 1 && return 0
+  local next
+  if questions_waiting; then
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    case "$next" in
+    *"popup 0 shown"* | *"popup 34 shown"* | *"popup 1 shown"*) ;;
+    *)
+      read -r nx ny nw nh <<<"$(echo "$next" | sed 's/.*button 0 at //')"
+      click $((nx + nw / 2)) $((ny + nh / 2))
+      sleep 1
+      ;;
+    esac
+  fi
+  return 1
+}
+
+new_game_on_sea_map
+wait_until "the staged battle did not ask" staged_or_answered
+
+# The encounter: both fleets' figures under their flags; its first button evades.
+wait_for_lines "GameMenu: encounter dialog of kind 1 open at" 1
+read -r ex ey ew eh <<<"$(rect_of "GameMenu: encounter dialog of kind 1 open at" open)"
+wait_for_lines "Question: popup 0 shown at" 1
+shot 01_encounter "$ex" "$ey" "$ew" "$eh" symbols
+# Both fleets' figures: the warships' battle ships and cannons, the player's ships.
+read -r ships others cannons crew <<<"$(grep "EncounterDialog: other side/player's convoy" "$log" | tail -n1 |
+  sed "s/.*convoy //")"
+echo "battle dialogs test: the encounter compares $ships ships, $others other ships, $cannons cannons, $crew crew"
+[ "${ships%/*}" -gt 0 ] && [ "${cannons%/*}" -gt 0 ] && [ $((${ships#*/} + ${others#*/})) -gt 0 ] ||
+  { echo "battle dialogs test: the encounter lacks a fleet's figures"; exit 1; }
+read -r bx by bw bh <<<"$(rect_of "Question: popup 0 shown at" "button 0")"
+# The staged questions stop the clock and follow each other at once: no other question comes
+# between them, so the clicks go straight to their dialogs.
+click_in "$bx" "$by" "$bw" "$bh"
+wait_for_lines "Test hook: staged battle: answer 1 to question 0" 1
+grep -q "GameMenu: encounter dialog closed" "$log" || { echo "battle dialogs test: the encounter stayed"; exit 1; }
+
+# The battle's end: the warships' figures and goods; the close button answers.
+wait_for_lines "Question: battle end dialog shows" 1
+figures=$(grep "Question: battle end dialog shows" "$log" | tail -n1)
+echo "battle dialogs test: $figures"
+echo "$figures" | grep -q "goods 2 6 11" || { echo "battle dialogs test: not the warships' goods"; exit 1; }
+read -r dx dy dw dh <<<"$(rect_of "GameMenu: battle end dialog open at" open)"
+shot 02_battle_end "$dx" "$dy" "$dw" "$dh" goods
+read -r cx cy cw ch <<<"$(rect_of "Question: battle end dialog shows" close)"
+click_in "$cx" "$cy" "$cw" "$ch"
+wait_for_lines "Test hook: staged battle: answer 0 to question 34" 1
+
+# The loot: Escape asks while goods are left, "No" keeps the window; everything to the right
+# fills the hold and Escape closes the window, which answers the battle.
+wait_for_lines "GameMenu: loot transfer open, everything to the right at" 2
+read -r ax ay aw ah <<<"$(rect_of "GameMenu: loot transfer open" right)"
+key Escape
+wait_for_lines "GameMenu: the transfer asks before it ends" 1
+read -r nx ny nw nh <<<"$(rect_of "GameMenu: the transfer asks before it ends" no)"
+shot 03_loot_asks $((nx - 200)) $((ny - 100)) 400 140 box
+closed=$(lines "GameMenu: transfer closed")
+click_in "$nx" "$ny" "$nw" "$nh"
+sleep 1
+[ "$(lines "GameMenu: transfer closed")" = "$closed" ] || { echo "battle dialogs test: No closed the loot"; exit 1; }
+click_in "$ax" "$ay" "$aw" "$ah"
+wait_for_lines "GoodsTransfer: everything moved right" 1
+grab 04_loot_taken
+python3 "$here/check_battle_dialogs_shot.py" "$work/04_loot_taken.xwd" "$work/04_loot_taken.png" 200 120 600 400 ||
+  { echo "battle dialogs test: no transfer window after the goods moved"; exit 1; }
+key Escape
+wait_for_lines "Test hook: staged battle: answer 0 to question 1" 1
+before=$(grep "Test hook: staged battle: before the loot" "$log" | tail -n1 | sed 's/.*holds //')
+after=$(grep "Test hook: staged battle: after the loot" "$log" | tail -n1 | sed 's/.*holds //')
+echo "battle dialogs test: before the loot $before, after it $after"
+read -r _ _ g2 _ g6 _ g11 <<<"$(echo "$after" | tr -d ',')"
+read -r _ _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
+[ "$g2" -eq $((b2 + 30)) ] && [ "$g6" -eq $((b6 + 12)) ] && [ "$g11" -eq $((b11 + 5)) ] ||
+  { echo "battle dialogs test: the loot is not in the hold"; exit 1; }
+
+# The hideout's marker opens its window: the map is scrolled with the arrow keys until the
+# marker stands in the map's part of the window.
+# The map says where its markers stand when its view moves: a step right and back.
+answer_questions 0
+for arrow in Right Left; do
+  key_down "$arrow"
+  sleep 0.3
+  key_up "$arrow"
+  sleep 1.2
+done
+wait_for_lines "SeaMap: hideout " 1
+in_view=0
+for _ in $(seq 80); do
+  answer_questions 0
+  line=$(grep "SeaMap: hideout " "$log" | tail -n1)
+  hkey=$(echo "$line" | awk '{ print $3 }')
+  read -r hx hy hw hh <<<"$(echo "$line" | sed 's/.* at //')"
+  arrow=
+  if [ "$hx" -lt 320 ]; then arrow=Left; elif [ $((hx + hw)) -gt 1000 ]; then arrow=Right
+  elif [ "$hy" -lt 60 ]; then arrow=Up; elif [ $((hy + hh)) -gt 620 ]; then arrow=Down; fi
+  [ -z "$arrow" ] && { in_view=1; break; }
+  seen=$(lines "SeaMap: hideout ")
+  key_down "$arrow"
+  sleep 0.6
+  key_up "$arrow"
+  wait_for_lines "SeaMap: hideout " 0.2 $((seen + 1))
+done
+echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
+[ "$in_view" = 1 ] || { echo "battle dialogs test: the hideout's marker did not come into view"; exit 1; }
+click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2))
+read -r px py pw ph <<<"$(rect_of "GameMenu: hideout information of island $hkey open at" open)"
+shot 05_hideout "$px" "$py" "$pw" "$ph"
+close_game_window "$work"
+echo "battle dialogs window test: passed"
