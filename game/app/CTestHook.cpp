@@ -8,12 +8,17 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Battles/CLandBattle.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/CDrawable.h"
 #include "Synchronisation/CGameFlow.h"
@@ -217,4 +222,61 @@ void CDuelTestHook::AfterFrame()
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
+}
+
+void CSeaBattleTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    const CKonvoi* first = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && first == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            first = c;
+    const CHaendlerHandle player = GetPlayerHandle();
+    if (first == nullptr || player.IsEmpty()) {
+        Say("no player's convoy for the sea battle");
+        return;
+    }
+    const MapPos at = first->GetPosition();
+    auto convoy = [&](CHaendlerHandle owner, std::uint32_t type, std::uint8_t shipType) {
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(at.x, at.y, CreateSchiff(CStadtHandle(), owner, shipType), type, 1);
+        if (k == nullptr)
+            return k;
+        k->AddShip(CreateSchiff(CStadtHandle(), owner, shipType));
+        CConvoyGoods goods(*k);
+        goods.AddEquipment(5, 40);
+        CConvoyCrew(*k).AddCrew(80);
+        // Every ship a battle ship with half its guns and crew.
+        for (const CSchiffHandle h : k->Ships)
+            if (CSchiff* s = h.Resolve()) {
+                s->SetBattleShipFlag(true);
+                s->SetCrewDeal(std::uint8_t(CBattleConst::Type(s->GetShipType()).guns / 2),
+                               std::uint8_t(CBattleConst::Type(s->GetShipType()).crew / 2), 10);
+            }
+        k->RecountCrewFromShips();
+        for (std::uint8_t munition = 2; munition <= 4; ++munition)
+            goods.AddEquipment(munition, 400);
+        k->UpdateDerived();
+        return k;
+    };
+    CKonvoi* own = convoy(player, CONVOY_PLAYER, 9);
+    CKonvoi* pirate = convoy(CHaendlerHandle(), CONVOY_PIRATE, 5);
+    if (own == nullptr || pirate == nullptr) {
+        Say("no convoys for the sea battle");
+        return;
+    }
+    try {
+        NewChooseBattle(pirate->GetHandle(), own->GetHandle(), CBattleHandle());
+    } catch (const NOrvane::CException&) {
+        Say("the pirate could not attack");
+        return;
+    }
+    Say("a pirate attacks the player's war convoy");
 }

@@ -28,6 +28,7 @@ struct SEntryOptions {
     long testNewGameDays = 0;
     // The duel's window test: a boarding's sword-fight question comes once the game runs.
     bool testDuel = false;
+    bool testSeaBattle = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;

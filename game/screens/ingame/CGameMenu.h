@@ -261,6 +261,11 @@ public:
     // The bars, function buttons and message-panel mode a view switch brings.
     void SetBarsForViewMode(int oldMode, int newMode);
 
+    // The control interface in its battle mode for the sea battle, showing the ship the player
+    // steers; the ammunition choice by key (nothing without the control interface).
+    void SetControlBattle(CObjectHandle battle);
+    void SelectAmmunitionByKey(int index);
+
     // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo
     // removes them.
     void ShowFencerInfo(CObjectHandle battle);

@@ -1,10 +1,13 @@
 // The in-game screen's input: the window's mouse and keys, the hot keys and the clicks the sea
 // map reports become view changes, selections and the player's orders. Orders are queued and
 // run by the game flow at the start of its next frame, never in the middle of a tick.
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Frontend2D/ResolutionLayout.h"
@@ -148,6 +151,8 @@ bool CGameScreen::OnKeyDown(unsigned key)
         return false;
     if (m_viewMode == DUEL)
         return m_fencingMode && m_fencingMode->OnKey(key);
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->OnKey(key))
+        return true;
     int index = -1;
     if (key >= 0x61 && key <= 0x69)
         index = int(key - 0x61);
@@ -259,7 +264,9 @@ void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 
 void CGameScreen::HotkeyFire()
 {
-    // The battle views fire with their modes.
+    if (m_viewMode == SEA_BATTLE)
+        if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle))
+            sea->FirePlayerShip();
 }
 
 void CGameScreen::HotkeyCenterSelection()

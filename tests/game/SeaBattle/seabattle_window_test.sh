@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The 3D sea battle in the game's real window on a virtual X display: a new game on the sea map,
+# the test switch puts a war convoy of the player's beside a pirate who attacks; the encounter's
+# "Fight" opens the sea battle: the sea, the ships with their sails and flags, the panels over
+# them. The start key lets the battle run; the player sets more and less sail by key, turns by
+# holding the right button on the sea and fires by a left click and by key: the shots are heard
+# (SDL's disk audio recording holds the cannon's sound), smoke and splashes show, the ships'
+# hull values fall. The battle ends and the game is back on the sea map with the result asked.
+#   seabattle_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../support/xvfb.sh"
+audio_driver=disk
+audio_file=$work/sound.raw
+start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
+
+shot() { check_shot "$here/check_seabattle_shot.py" "$@"; }
+
+# The questions of the running game are answered with their first button as they come, until
+# the pirate's encounter asks (its first button would evade).
+encounter_asks() {
+  has_lines "Question: popup 0 has button 1 at" 1 && return 0
+  if questions_waiting && ! grep "Question: popup .* shown" "$log" | tail -n1 | grep -q "popup 0 "; then
+    answer_questions 1
+  fi
+  return 1
+}
+
+new_game_on_sea_map
+wait_until "no pirate's encounter" encounter_asks
+sleep 1
+fight=$(grep "Question: popup 0 has button 1 at" "$log" | tail -n1)
+read -r fx fy fw fh <<<"$(echo "$fight" | sed 's/.*button 1 at //')"
+click $((fx + fw / 2)) $((fy + fh / 2))
+wait_for_lines "GameScreen: view mode 3 after 1" 0
+wait_for_lines "SeaBattleMode: the battle is shown" 2
+shot 01_battle
+
+# The battle waits for the player's start key.
+key space
+sleep 2
+key a
+key z
+shot 02_running --differs "$work/01_battle.xwd"
+# The right button held on the sea steers the ship towards the mouse.
+DISPLAY=$display xdotool mousemove --window "$(window)" 300 200 mousedown 3 sleep 1.5 mouseup 3
+# Fire: the left button and the broadside keys, again until a shot is heard.
+fire_at=$(stat -c %s "$audio_file")
+for _ in $(seq 40); do
+  [ "$(lines "SeaBattleView: a shot")" -gt 0 ] && break
+  fire_at=$(stat -c %s "$audio_file")
+  click 512 300
+  key q
+  key e
+  sleep 1
+done
+[ "$(lines "SeaBattleView: a shot")" -gt 0 ] || { echo "sea battle test: no shot was fired"; exit 1; }
+sleep 0.5
+shot 03_fire --smoke
+python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+
+wait_for_lines "SeaBattleView: a ship is hit" 1
+shot 04_hit --smoke
+
+# The battle runs to its end; the sea map comes back and the result is asked there.
+wait_for_lines "GameScreen: view mode 1 after 3" 2
+check_shot "$here/../screens/ingame/check_ingame_shot.py" 05_back "$log" map
+grep -q "Question: popup 3[01] shown\|Question: popup 2[9] shown" "$log" ||
+  wait_for_lines "Question: popup 3[01] shown\|Question: popup 29 shown" 1
+close_game_window "$work"
+echo "sea battle test: screenshots in $work, exit status 0"
