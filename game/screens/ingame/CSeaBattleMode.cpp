@@ -127,7 +127,16 @@ float CSeaBattleMode::GetViewParam() const
 const CShipLocal* CSeaBattleMode::Steered() const
 {
     const CSeaBattle* battle = SeaBattle();
-    return battle ? dynamic_cast<const CShipLocal*>(battle->FindControlledShip()) : nullptr;
+    if (battle == nullptr)
+        return nullptr;
+    if (const auto* steered = dynamic_cast<const CShipLocal*>(battle->FindControlledShip()))
+        return steered;
+    // Before the player has a ship in hand: the first of the player's ships still on the field.
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipLocal* s = battle->GetLocal(slot);
+            s != nullptr && s->IsPlayers() && s->state != 0 && s->state != 1 && s->state != 3)
+            return s;
+    return nullptr;
 }
 
 void CSeaBattleMode::EmitMoved()
@@ -202,6 +211,7 @@ void CSeaBattleMode::FrameUpdate(std::uint32_t frameMs)
     }
     if (m_shipInfo)
         m_shipInfo->Update();
+    ReportNearestEnemy(frameMs);
     if (inputBlocked && inputBlocked()) {
         m_scrollStep = 0;
         return;
@@ -213,7 +223,8 @@ void CSeaBattleMode::FrameUpdate(std::uint32_t frameMs)
     }
     const bool anyArrow =
         keyHeld && (keyHeld(VK_LEFT_KEY) || keyHeld(VK_RIGHT_KEY) || keyHeld(VK_UP_KEY) || keyHeld(VK_DOWN_KEY));
-    if (!anyArrow && m_edgeScroll && edgeDirection) {
+    // The edge zones need the mouse's place over the view: none before the first move there.
+    if (!anyArrow && m_edgeScroll && m_mouseSeen && edgeDirection) {
         static constexpr int DX[9] = {0, -1, 0, 1, 0, -1, 1, -1, 1};
         static constexpr int DY[9] = {0, 0, -1, 0, 1, -1, -1, 1, 1};
         const int zone = edgeDirection(m_mouse);
@@ -236,6 +247,41 @@ void CSeaBattleMode::FrameUpdate(std::uint32_t frameMs)
     EmitMoved();
 }
 
+void CSeaBattleMode::ReportNearestEnemy(std::uint32_t frameMs)
+{
+    // Every two seconds the log says where on the screen the nearest enemy stands (what a test
+    // steers to).
+    m_reportMs += frameMs;
+    if (m_reportMs < 2000)
+        return;
+    m_reportMs = 0;
+    const CShipLocal* me = Steered();
+    const CSeaBattle* battle = SeaBattle();
+    const CSeaBattleView* view = View();
+    if (me == nullptr || battle == nullptr || view == nullptr)
+        return;
+    const CShipLocal* nearest = nullptr;
+    float best = 1e30f;
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
+        const CShipLocal* s = battle->GetLocal(slot);
+        if (s == nullptr || s->GetSideBit() == me->GetSideBit() || !s->IsFighting())
+            continue;
+        const float dx = s->motion.x - me->motion.x, dz = s->motion.y - me->motion.y;
+        if (dx * dx + dz * dz < best) {
+            best = dx * dx + dz * dz;
+            nearest = s;
+        }
+    }
+    if (nearest == nullptr)
+        return;
+    const NVelLib::CPoint p = view->ProjectToScreen(nearest->motion.x, nearest->motion.y);
+    const NVelLib::CPoint own = view->ProjectToScreen(me->motion.x, me->motion.y);
+    NOrvane::Log().Write(4, ("SeaBattleMode: the nearest enemy stands at " + std::to_string(p.x) + " " +
+                             std::to_string(p.y) + ", the player's ship at " + std::to_string(own.x) + " " +
+                             std::to_string(own.y) + "\n")
+                                .c_str());
+}
+
 bool CSeaBattleMode::OnKey(unsigned key)
 {
     CSeaBattleView* view = View();
@@ -246,7 +292,9 @@ bool CSeaBattleMode::OnKey(unsigned key)
     switch (key) {
     case KEY_Q:
     case KEY_E:
-        battle->FirePlayerSide(key == KEY_Q ? 0 : 1);
+        if (battle->FirePlayerSide(key == KEY_Q ? 0 : 1))
+            NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside fires\n"
+                                                 : "SeaBattleMode: the right broadside fires\n");
         return true;
     case KEY_A:
     case KEY_Z:
@@ -277,6 +325,7 @@ bool CSeaBattleMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* even
     switch (event->Type()) {
     case NVelLib::CEvent::EV_MOUSEMOVE:
         m_mouse = mouse->Pos();
+        m_mouseSeen = true;
         view->OnMouse(mouse->Pos(), 255);
         break;
     case NVelLib::CEvent::EV_MOUSEDOWN:

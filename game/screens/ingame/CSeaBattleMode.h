@@ -85,6 +85,7 @@ public:
 private:
     const CShipLocal* Steered() const;
     void EmitMoved();
+    void ReportNearestEnemy(std::uint32_t frameMs);
 
     CGameMenu* m_menu;
     CBattleHandle m_battle;
@@ -92,6 +93,8 @@ private:
     NVelLib::CPoint m_mouse{2, 2};
     int m_scrollStep = 20;
     bool m_edgeScroll = true;
+    bool m_mouseSeen = false;
+    std::uint32_t m_reportMs = 0;
     bool m_follow = true;
     bool m_filtering = false;
     bool m_captured = false;

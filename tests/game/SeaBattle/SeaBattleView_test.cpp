@@ -20,10 +20,36 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 using namespace NBattleWorld;
 
 namespace {
+
+TEST(ShipModel, AModelNeedsItsHullFlagsAndEachMastsSailsAndSomethingToDraw)
+{
+    const std::string full = "node Rumpf\n  geometry R box 0 0 0 1 1 1 6B4A2E\nnode Mast_0\nnode Segel_0\nnode Mast_1\n"
+                             "node Segel_1\nnode Flagge_0\nnode Flagge_1\nnode Flagge_2\n";
+    const struct {
+        std::string text;
+        int masts;
+        const char* reason;
+    } cases[] = {
+        {full, 2, ""},
+        {full, 3, "no node Mast_2"},
+        {"node Rumpf\nnode Mast_0\nnode Segel_0\nnode Flagge_0\nnode Flagge_1\nnode Flagge_2\n", 1, "nothing to draw"},
+        {"node Mast_0\n  geometry R box 0 0 0 1 1 1 6B4A2E\nnode Segel_0\nnode Flagge_0\nnode Flagge_1\n"
+         "node Flagge_2\n",
+         1, "no node Rumpf"},
+        {"node Rumpf\n  geometry R box 0 0 0 1 1 1 6B4A2E\nnode Mast_0\nnode Flagge_0\nnode Flagge_1\nnode Flagge_2\n",
+         1, "no node Segel_0"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(CShipRenderer::CheckModel(c.text, c.masts, &reason), *c.reason == 0) << c.reason;
+        EXPECT_EQ(reason, c.reason);
+    }
+}
 
 struct SeaBattleView : ::testing::Test {
     NTestSupport::CVelHarness h;

@@ -46,20 +46,34 @@ key z
 shot 02_running --differs "$work/01_battle.xwd"
 # The right button held on the sea steers the ship towards the mouse.
 DISPLAY=$display xdotool mousemove --window "$(window)" 300 200 mousedown 3 sleep 1.5 mouseup 3
-# Fire: the left button and the broadside keys, again until a shot is heard.
-fire_at=$(stat -c %s "$audio_file")
-for _ in $(seq 40); do
-  [ "$(lines "SeaBattleView: a shot")" -gt 0 ] && break
+# Fire: a left click, then the broadside keys until one of the player's broadsides fires; the
+# shot is heard within 0.6 s of the key.
+click 512 300
+fired=0
+for i in $(seq 90); do
+  # Every few tries the ship is steered to pass beside the nearest enemy.
+  if [ $((i % 4)) = 1 ] && [ "$(lines "SeaBattleMode: the nearest enemy stands at")" -gt 0 ]; then
+    read -r ex ey <<<"$(grep "SeaBattleMode: the nearest enemy stands at" "$log" | tail -n1 |
+                        sed 's/.*stands at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
+    tx=$((ex < 40 ? 40 : ex > 984 ? 984 : ex)) ty=$((ey + 220))
+    ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
+    DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
+  fi
+  before=$(lines "SeaBattleMode: the .* broadside fires")
   fire_at=$(stat -c %s "$audio_file")
-  click 512 300
   key q
+  sleep 0.3
+  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  fire_at=$(stat -c %s "$audio_file")
   key e
-  sleep 1
+  sleep 0.3
+  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  sleep 0.4
 done
-[ "$(lines "SeaBattleView: a shot")" -gt 0 ] || { echo "sea battle test: no shot was fired"; exit 1; }
-sleep 0.5
-shot 03_fire --smoke
+[ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
+sleep 1.2
 python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+shot 03_fire --smoke
 
 wait_for_lines "SeaBattleView: a ship is hit" 1
 shot 04_hit --smoke
