@@ -126,6 +126,8 @@ public:
     // the control interface, the message panel and the experience bar; a bar that cannot be
     // built is logged and left out.
     void CreateInterfaceBar();
+    // The in-game menu's hooks into this menu: the message panel and the screen's view mode.
+    void InstallMenuHooks();
     void ShowInterfaceBar(bool show);
     CInterfaceBar* GetInterfaceBar() const { return m_interfaceBar.get(); }
     // The bars' refresh, by the main game when 500 ms have passed or the world time has changed.

@@ -178,6 +178,10 @@ public:
         std::function<void()> quitFailed;
         // After a load in game: the previous game's view goes and the loaded game's is built.
         std::function<void()> rebuildGameView;
+        // A notice at the front of the running game's message panel.
+        std::function<void(const std::u16string&)> tellMessage;
+        // The in-game screen's view mode (1 the sea map, 2 a town; 0 without one).
+        std::function<int()> viewMode;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.
