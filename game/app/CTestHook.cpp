@@ -266,8 +266,8 @@ void CSeaBattleTestHook::AfterFrame()
         k->UpdateDerived();
         return k;
     };
-    CKonvoi* own = convoy(player, CONVOY_PLAYER, 9);
-    CKonvoi* pirate = convoy(CHaendlerHandle(), CONVOY_PIRATE, 5);
+    CKonvoi* own = convoy(player, CONVOY_PLAYER, 5);
+    CKonvoi* pirate = convoy(CHaendlerHandle(), CONVOY_PIRATE, 9);
     if (own == nullptr || pirate == nullptr) {
         Say("no convoys for the sea battle");
         return;

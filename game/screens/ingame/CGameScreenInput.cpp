@@ -254,8 +254,17 @@ void CGameScreen::HotkeySlowDown()
 void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 {
     if ((m_viewMode == SEA_BATTLE || m_viewMode == TOWN_BATTLE) && !GetMainGame().IsRunning()) {
-        // A battle waits for the player: the key starts it.
+        // A battle waits for the player: the key starts it, the panels over all ships fade and
+        // the prompt goes.
+        if (!pressed)
+            return;
         GetMainGame().RunGame();
+        if (CShipInfoOverlay* info = m_seaBattleMode ? m_seaBattleMode->ShipInfo() : nullptr) {
+            info->SetAlwaysShow(false);
+            info->UpdateEntries(-1, false, true);
+        }
+        if (m_menu != nullptr)
+            m_menu->ShowScreenMessage(false, std::u16string());
         return;
     }
     g_GameFlow.SetFastForward(pressed);

@@ -5,6 +5,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
 
+#include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/COceanBattle.h"
@@ -76,13 +77,18 @@ void CGameScreen::StartSeaBattle(CBattleHandle battle)
                 ship = s;
     if (ship != nullptr && m_selection)
         m_selection->SelectShip(ship->GetShipHandle());
-    if (m_menu != nullptr)
+    if (m_menu != nullptr) {
         m_menu->SetControlBattle(battle);
+        // The battle prompt: it stays until the player starts the battle.
+        m_menu->ShowScreenMessage(true, LoadText("IDTM_SMGS_START_BATTLE"));
+    }
 }
 
 void CGameScreen::EndSeaBattle(CBattleHandle battle)
 {
     NOrvane::Log().Write(4, "GameScreen: the sea battle view ends\n");
+    if (m_menu != nullptr)
+        m_menu->ShowScreenMessage(false, std::u16string());
     SetViewMode(SEA_MAP);
     if (m_selection) {
         m_selection->ClearShips(true);

@@ -9,14 +9,19 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CTM2ExtLoader.h"
+#include "app/CTM2Extension.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
 #include "townview/CSeaBattleView.h"
 #include "townview/CWaterSurface.h"
 
+#include "Src/VelLibEngine.h"
+#include "Vantorra.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -213,6 +218,13 @@ TEST_F(SeaBattleShown, TheViewTakesTheHelmShowsTheFightAndTheEndHandsTheScreenBa
     std::uint32_t clock = view->NextTick();
     view->Animate(clock);
     EXPECT_EQ(view->Renderer().ShipCount(), 4);
+    // The effects of the data set reach the engine's particles.
+    bool smokeLoaded = false;
+    for (const std::string& call : NVelLib::g_pEngineSpare->CallLog())
+        smokeLoaded = smokeLoaded || (call.rfind("Particles::LoadEffect TM2Particle/Smoke.txt -> ", 0) == 0 &&
+                                      call.substr(call.size() - 2) != " 0");
+    EXPECT_TRUE(smokeLoaded);
+    int mostParticles = 0;
     float wantedSail = -1.0f;
     for (int n = 0; n < 60000 && ended == 0; ++n) {
         g_GameFlow.Tick(true);
@@ -240,7 +252,10 @@ TEST_F(SeaBattleShown, TheViewTakesTheHelmShowsTheFightAndTheEndHandsTheScreenBa
         view->OnMouse(NVelLib::CPoint(400, 300), 1);
         clock += 40;
         view->Animate(clock);
+        if (NVantorra::IParticleSystem* particles = EngineParticles())
+            mostParticles = std::max(mostParticles, particles->LiveParticles());
     }
+    EXPECT_GT(mostParticles, 0);
     EXPECT_FLOAT_EQ(wantedSail, 0.5f);
     EXPECT_EQ(ended, 1);
     EXPECT_GT(view->Shots(), 0);

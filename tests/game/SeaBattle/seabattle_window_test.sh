@@ -46,19 +46,38 @@ key z
 shot 02_running --differs "$work/01_battle.xwd"
 # The right button held on the sea steers the ship towards the mouse.
 DISPLAY=$display xdotool mousemove --window "$(window)" 300 200 mousedown 3 sleep 1.5 mouseup 3
-# Fire: a left click, then the broadside keys until one of the player's broadsides fires; the
-# shot is heard within 0.6 s of the key.
-click 512 300
+# Steers to pass beside the nearest enemy (its point as the log gives it, shifted by the offset).
+steer_beside() {
+  local ex ey tx ty
+  [ "$(lines "SeaBattleMode: the nearest enemy stands at")" -gt 0 ] || return 0
+  read -r ex ey <<<"$(grep "SeaBattleMode: the nearest enemy stands at" "$log" | tail -n1 |
+                      sed 's/.*stands at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
+  tx=$((ex < 40 ? 40 : ex > 984 ? 984 : ex)) ty=$((ey + $1))
+  ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
+}
+# Fights on (steering beside the enemy, both broadsides, a left click) until the log holds the
+# pattern once more than before, at most the given number of rounds.
+fight_until() {
+  local pattern=$1 rounds=$2 before i
+  before=$(lines "$pattern")
+  for i in $(seq "$rounds"); do
+    [ "$(lines "$pattern")" -gt "$before" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    steer_beside $(((i / 6) % 2 == 0 ? 220 : -220))
+    key q
+    key e
+    click 512 300
+    sleep 1
+  done
+  [ "$(lines "$pattern")" -gt "$before" ] || { echo "sea battle test: no '$pattern'"; tail -n 30 "$log"; exit 1; }
+}
+
+# Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
+# 0.6 s of the key.
 fired=0
 for i in $(seq 90); do
-  # Every few tries the ship is steered to pass beside the nearest enemy.
-  if [ $((i % 4)) = 1 ] && [ "$(lines "SeaBattleMode: the nearest enemy stands at")" -gt 0 ]; then
-    read -r ex ey <<<"$(grep "SeaBattleMode: the nearest enemy stands at" "$log" | tail -n1 |
-                        sed 's/.*stands at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
-    tx=$((ex < 40 ? 40 : ex > 984 ? 984 : ex)) ty=$((ey + 220))
-    ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
-    DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
-  fi
+  [ $((i % 4)) = 1 ] && steer_beside 220
   before=$(lines "SeaBattleMode: the .* broadside fires")
   fire_at=$(stat -c %s "$audio_file")
   key q
@@ -71,17 +90,21 @@ for i in $(seq 90); do
   sleep 0.4
 done
 [ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
-sleep 1.2
-python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+sleep 0.8
 shot 03_fire --smoke
+python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
 
-wait_for_lines "SeaBattleView: a ship is hit" 1
+# Hits: smoke where the balls strike, and a hull value falls on the panels.
+if [ "$(lines "SeaBattleView: a ship is hit")" = 0 ]; then
+  fight_until "SeaBattleView: a ship is hit" 240
+fi
+sleep 0.5
 shot 04_hit --smoke
 
-# The battle runs to its end; the sea map comes back and the result is asked there.
-wait_for_lines "GameScreen: view mode 1 after 3" 2
+# The battle is fought to its end; the sea map comes back and the result is asked there.
+fight_until "GameScreen: view mode 1 after 3" 900
+sleep 2
 check_shot "$here/../screens/ingame/check_ingame_shot.py" 05_back "$log" map
-grep -q "Question: popup 3[01] shown\|Question: popup 2[9] shown" "$log" ||
-  wait_for_lines "Question: popup 3[01] shown\|Question: popup 29 shown" 1
+wait_for_lines "Question: popup 29 shown\|Question: popup 3[01] shown" 1
 close_game_window "$work"
 echo "sea battle test: screenshots in $work, exit status 0"
