@@ -4,8 +4,8 @@
 # "Fight" opens the sea battle: the sea, the ships with their sails and flags, the panels over
 # them. The start key lets the battle run; the player sets more and less sail by key, turns by
 # holding the right button on the sea and fires by a left click and by key: the shots are heard
-# (SDL's disk audio recording holds the cannon's sound), smoke and splashes show, the ships'
-# hull values fall. The battle ends and the game is back on the sea map with the result asked.
+# (SDL's disk audio recording holds the cannon's sound), smoke and splashes show where the balls
+# strike. The battle ends and the game is back on the sea map with the result asked.
 #   seabattle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -64,6 +64,22 @@ fight_until() {
   for i in $(seq "$rounds"); do
     [ "$(lines "$pattern")" -gt "$before" ] && return 0
     kill -0 "$program_pid" 2>/dev/null || break
+    # A boarding's questions are answered, and a sword fight it brings is left to run its course
+    # once its help is closed.
+    if questions_waiting; then
+      answer_questions 1
+      continue
+    fi
+    if [ "$(lines "FencingMode: the duel help is shown")" -gt "$(lines "FencingMode: the help is closed")" ]; then
+      read -r hx hy hw hh <<<"$(grep "FencingMode: the duel help is shown" "$log" | tail -n1 | sed 's/.*button 0 at //')"
+      click $((hx + hw / 2)) $((hy + hh / 2))
+      sleep 1
+      continue
+    fi
+    if [ "$(lines "GameScreen: view mode 6 after 3")" -gt "$(lines "GameScreen: view mode 3 after 6")" ]; then
+      sleep 1
+      continue
+    fi
     steer_beside $(((i / 6) % 2 == 0 ? 220 : -220))
     key q
     key e
@@ -94,15 +110,18 @@ sleep 0.8
 shot 03_fire --smoke
 python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
 
-# Hits: smoke where the balls strike, and a hull value falls on the panels.
+# Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
+# first, which the model decides).
 if [ "$(lines "SeaBattleView: a ship is hit")" = 0 ]; then
-  fight_until "SeaBattleView: a ship is hit" 240
+  fight_until "SeaBattleView: a ship is hit\|GameScreen: view mode 1 after 3" 240
 fi
-sleep 0.5
-shot 04_hit --smoke
-
-# The battle is fought to its end; the sea map comes back and the result is asked there.
-fight_until "GameScreen: view mode 1 after 3" 900
+if [ "$(lines "GameScreen: view mode 1 after 3")" = 0 ]; then
+  sleep 0.5
+  shot 04_hit --smoke
+  # The battle is fought to its end.
+  fight_until "GameScreen: view mode 1 after 3" 900
+fi
+# The sea map comes back and the result is asked there.
 sleep 2
 check_shot "$here/../screens/ingame/check_ingame_shot.py" 05_back "$log" map
 wait_for_lines "Question: popup 29 shown\|Question: popup 3[01] shown" 1
