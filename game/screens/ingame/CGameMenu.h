@@ -242,6 +242,8 @@ public:
     void ShowBars(bool show);
     void ReleaseImages();
     void RefreshShortcutTooltips();
+    // The top bar shows the player's logo again (after it was written anew in game).
+    void RefreshTopMenuBar();
     // The message in the middle of the screen, built on its first show; false removes it. A
     // screen without its text box is refused whole: nothing of it stays on screen.
     void ShowScreenMessage(bool show, const std::u16string& text);

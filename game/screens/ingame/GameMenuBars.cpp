@@ -71,6 +71,12 @@ void CGameMenu::ReleaseImages()
         m_topMenuBar->ReleaseImages();
 }
 
+void CGameMenu::RefreshTopMenuBar()
+{
+    if (m_topMenuBar)
+        m_topMenuBar->RefreshLogo();
+}
+
 void CGameMenu::RefreshShortcutTooltips()
 {
     if (!m_topMenuBar)

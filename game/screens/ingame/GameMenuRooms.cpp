@@ -445,6 +445,14 @@ void CGameMenu::InstallMenuHooks()
         const CGameScreen* screen = alive.expired() ? nullptr : Screen();
         return screen ? screen->GetViewMode() : 0;
     };
+    hooks.logoChanged = [this, alive] {
+        if (!alive.expired())
+            RefreshTopMenuBar();
+    };
+    hooks.shortcutsChanged = [this, alive] {
+        if (!alive.expired())
+            RefreshShortcutTooltips();
+    };
 }
 
 void CGameMenu::QuickSaveKey()

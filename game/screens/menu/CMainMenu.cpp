@@ -66,6 +66,8 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         {},
         {},
         {},
+        {},
+        {},
     };
     return hooks;
 }
@@ -637,10 +639,15 @@ CGenericDialog* CMainMenu::ShowMessage(const std::u16string& text, std::function
 
 void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action)
 {
+    AddBoxButton(box, text, std::move(action), MESSAGE_BUTTON_LONG);
+}
+
+void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action, int kind)
+{
     if (!box)
         return;
     // The action may close and delete the box: it runs on a copy.
-    const std::uint8_t index = box->AddButton(MESSAGE_BUTTON_LONG, text, true, [action] {
+    const std::uint8_t index = box->AddButton(kind, text, true, [action] {
         const std::function<void()> run = action;
         if (run)
             run();
