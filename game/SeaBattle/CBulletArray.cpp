@@ -125,6 +125,8 @@ void CBulletArray::Launch(std::uint8_t munition, std::uint8_t side, std::uint8_t
     const float grav = CBattleConst::Munition().grav[m];
     b.vel.y = std::min((grav * float(n) * float(n) * 0.5f - from.y + to.y) / float(n), t.mv[m] * 0.5f);
     m_balls.push_back(b);
+    if (m_events != nullptr)
+        m_events->OnShot(from, b.munition);
 }
 
 void CBulletArray::Remove(std::size_t i)
@@ -182,6 +184,11 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
             continue;
         }
         // Into the water (or onto the coast, which the coast holder of a harbour battle tells).
+        if (b.side != 2) {
+            m_sound.PlayImpact(b.pos.x, b.pos.z, 5);
+            if (m_events != nullptr)
+                m_events->OnSplash(b.pos);
+        }
         Remove(i);
     }
     for (int slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
@@ -217,7 +224,12 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
                 ++i;
                 continue;
             }
+            const SVec3 at = b.pos;
+            const std::uint8_t munition = b.munition;
             const bool hull = ship->OnHit(b);
+            m_sound.PlayImpact(at.x, at.z, hull ? munition : 0);
+            if (m_events != nullptr)
+                m_events->OnStrike(at, std::uint8_t(slot), hull);
             if (hull && (ship->motion.hitCountdown & 3) == 3)
                 SpawnSplinters(i);
             Remove(i);

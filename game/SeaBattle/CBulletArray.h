@@ -3,6 +3,7 @@
 // hitting a ship of the side they may hit.
 #pragma once
 
+#include "SeaBattle/CSeaBattleSound.h"
 #include "SeaBattle/SeaBattleFields.h"
 
 #include <cstdint>
@@ -62,6 +63,18 @@ void PrepareBallistics();
 void SetGunneryFactors(std::uint8_t playerSide);
 std::uint8_t GunneryFactor(std::uint8_t side);
 
+// What a view shows of the balls: a ball leaves a cannon, falls into the water or strikes a ship
+// (hull true when it struck the hull, else the rigging). Called during the battle's step.
+class IBallEvents {
+public:
+    virtual void OnShot(const SVec3& from, std::uint8_t munition) = 0;
+    virtual void OnSplash(const SVec3& at) = 0;
+    virtual void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) = 0;
+
+protected:
+    ~IBallEvents() = default;
+};
+
 class CBulletArray {
 public:
     static constexpr std::uint16_t FIRST_CAPACITY = 96;
@@ -75,6 +88,12 @@ public:
     std::uint32_t GetCount() const { return std::uint32_t(m_balls.size()); }
     const CCannonBall* GetBalls() const { return m_balls.data(); }
     void SpawnSplinters(std::size_t index);
+    // The battle's ear, which every shot, splash and strike is played through.
+    CSeaBattleSound& Sound() { return m_sound; }
+    const CSeaBattleSound& Sound() const { return m_sound; }
+    // The view that shows the balls, null for none.
+    void SetEvents(IBallEvents* events) { m_events = events; }
+    IBallEvents* Events() const { return m_events; }
 
     template <class V>
     void BallFields(V& v)
@@ -95,5 +114,7 @@ private:
     void Remove(std::size_t i);
 
     std::vector<CCannonBall> m_balls;
+    CSeaBattleSound m_sound;
+    IBallEvents* m_events = nullptr;
     std::uint8_t m_nextNumber = 0;
 };

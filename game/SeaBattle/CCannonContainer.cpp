@@ -119,9 +119,12 @@ void CCannonContainer::Step(CShipLocal& ship)
                 w = std::clamp(w - c.z, -limit, limit) + c.z;
                 float wx = 0, wz = 0;
                 m.ToWorld(u, w, wx, wz);
-                if (battle != nullptr)
+                if (battle != nullptr) {
                     battle->Bullets().Launch(kind, std::uint8_t(ship.GetSideBit() ^ 1), spread, p,
                                              {wx, target[side].y, wz});
+                    // The cannons of a broadside fire one after another: each shot is heard.
+                    battle->Bullets().Sound().PlayBroadside(p.x, p.z, 1);
+                }
             }
             nextCannon[side] = std::uint8_t(nextCannon[side] + 2);
             if (nextCannon[side] < count) {
@@ -148,8 +151,10 @@ void CCannonContainer::StepTower(CShipLocal& ship)
     }
     if (!cannons.empty() && cannons[0].intact) {
         const CShipMotion& m = ship.motion;
-        if (CSeaBattle* battle = ship.GetSeaBattle())
+        if (CSeaBattle* battle = ship.GetSeaBattle()) {
             battle->Bullets().Launch(1, 0, 0, {m.x, cannons[0].y, m.y}, target[0]);
+            battle->Bullets().Sound().PlayTowerShot(m.x, m.y);
+        }
         cannons[0].fired = 1;
     }
     nextCannon[0] = 2;

@@ -117,6 +117,7 @@ public:
     void BeginStep();
     // The fleet planner on the slot table: in full every LogMask + 1 steps, else lightly.
     void RunTactics();
+    const CBulletArray& Bullets() const { return m_bullets; }
 
     std::uint8_t GetKindOfField() const { return m_sceneryLevel; }
     bool HasCoast() const { return m_coast; }
@@ -129,6 +130,8 @@ public:
     std::uint8_t GetWinner() const { return m_winner; }
     std::uint8_t GetPlayerSide() const { return m_playerSide; }
     std::uint8_t GetRockCount() const { return m_rockCount; }
+    // The rocks' places (x, z), GetRockCount of them.
+    const float (*Rocks() const)[2] { return m_rocks; }
     bool IsEnemyFleeing() const { return m_enemyFleeing; }
 
 protected:

@@ -446,6 +446,11 @@ void CQuestionPopups::Display(const SPopup& popup)
         line += " could not be shown";
     }
     NOrvane::Log().Write(4, (line + "\n").c_str());
+    if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr)
+        if (NVelLib::CButton* second = box->GetButton(1))
+            NOrvane::Log().Write(4, ("Question: popup " + std::to_string(popup.type) + " has button 1 at " +
+                                     ScreenRectText(second) + "\n")
+                                        .c_str());
 }
 
 SPopup CQuestionPopups::Build(const SQuestion& q) const

@@ -163,6 +163,18 @@ void CEffectsFeature::RemoveEmitter(int emitter)
     m_emitters.erase(emitter);
 }
 
+void CEffectsFeature::Burst(int effect, float x, float y, float z, int count)
+{
+    if (m_effects.count(effect) == 0)
+        return;
+    ++m_bursts;
+    Record("Burst " + m_effects[effect] + " " + std::to_string(count));
+    NVantorra::IParticleSystem* p = EngineParticles();
+    const int engineEffect = m_engineEffects[effect];
+    if (p != nullptr && engineEffect != 0)
+        p->Burst(engineEffect, x, y, z, count);
+}
+
 void CEffectsFeature::Release(int effect)
 {
     const auto it = m_engineEffects.find(effect);

@@ -231,6 +231,9 @@ public:
         return it != m_emitters.end() && it->second.effect == effect;
     }
     void RemoveEmitter(int emitter);
+    // Count particles of the effect at the point at once (counted; drawn when the engine has it).
+    void Burst(int effect, float x, float y, float z, int count);
+    int Bursts() const { return m_bursts; }
     void Release(int effect);
     const std::map<int, std::string>& Effects() const { return m_effects; }
     const std::map<int, SEmitter>& Emitters() const { return m_emitters; }
@@ -241,6 +244,7 @@ private:
     // The engine's numbers of our effects and emitters (0: the engine has none).
     std::map<int, int> m_engineEffects, m_engineEmitters;
     int m_lastEffect = 0, m_lastEmitter = 0;
+    int m_bursts = 0;
 };
 
 class CTM2Extension {

@@ -30,7 +30,9 @@
 #include "KPX.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
+#include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/CBattleFleet.h"
+#include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Map/CSchatzPosTable.h"
@@ -423,4 +425,61 @@ void CBattleDialogsTestHook::AfterFrame()
     Say("staged battle: before the loot " + GoodsLine(*own));
     Say("warships " + std::to_string(warships->GetHandle().GetValue()) + " meet convoy " +
         std::to_string(own->GetHandle().GetValue()));
+}
+
+void CSeaBattleTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    const CKonvoi* first = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && first == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            first = c;
+    const CHaendlerHandle player = GetPlayerHandle();
+    if (first == nullptr || player.IsEmpty()) {
+        Say("no player's convoy for the sea battle");
+        return;
+    }
+    const MapPos at = first->GetPosition();
+    auto convoy = [&](CHaendlerHandle owner, std::uint32_t type, std::uint8_t shipType) {
+        CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(at.x, at.y, CreateSchiff(CStadtHandle(), owner, shipType), type, 1);
+        if (k == nullptr)
+            return k;
+        k->AddShip(CreateSchiff(CStadtHandle(), owner, shipType));
+        CConvoyGoods goods(*k);
+        goods.AddEquipment(5, 40);
+        CConvoyCrew(*k).AddCrew(80);
+        // Every ship a battle ship with half its guns and crew.
+        for (const CSchiffHandle h : k->Ships)
+            if (CSchiff* s = h.Resolve()) {
+                s->SetBattleShipFlag(true);
+                s->SetCrewDeal(std::uint8_t(CBattleConst::Type(s->GetShipType()).guns / 2),
+                               std::uint8_t(CBattleConst::Type(s->GetShipType()).crew / 2), 10);
+            }
+        k->RecountCrewFromShips();
+        for (std::uint8_t munition = 2; munition <= 4; ++munition)
+            goods.AddEquipment(munition, 400);
+        k->UpdateDerived();
+        return k;
+    };
+    CKonvoi* own = convoy(player, CONVOY_PLAYER, 5);
+    CKonvoi* pirate = convoy(CHaendlerHandle(), CONVOY_PIRATE, 9);
+    if (own == nullptr || pirate == nullptr) {
+        Say("no convoys for the sea battle");
+        return;
+    }
+    try {
+        NewChooseBattle(pirate->GetHandle(), own->GetHandle(), CBattleHandle());
+    } catch (const NOrvane::CException&) {
+        Say("the pirate could not attack");
+        return;
+    }
+    Say("a pirate attacks the player's war convoy");
 }

@@ -131,3 +131,20 @@ private:
     bool m_staged = false;
     int m_readyFrames = 0;
 };
+
+// A switch for the sea battle's window test (--test-sea-battle): once the main game's sea map has
+// stood for a while with no question open and its clock going, a war convoy of the player's (two
+// armed ships with powder and shot) and a pirate's convoy of two armed ships meet at sea where the
+// player's first convoy is, and the pirate attacks, once. The encounter's question and everything
+// after it are the program's ordinary code.
+class CSeaBattleTestHook {
+public:
+    explicit CSeaBattleTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};

@@ -202,6 +202,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testTownChange = true;
         else if (a == "--test-battle-dialogs")
             o.testBattleDialogs = true;
+        else if (a == "--test-sea-battle")
+            o.testSeaBattle = true;
         else if (a == "--test-land-battle")
             o.testLandBattle = true;
         else if (StartsWith(a, "--test-new-game="))
@@ -318,6 +320,7 @@ int RunProgram(const SEntryOptions& options)
         CDamagedShipTestHook damageHook(options.testDamagedShip);
         CTownChangeTestHook townChangeHook(options.testTownChange);
         CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
+        CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -360,6 +363,7 @@ int RunProgram(const SEntryOptions& options)
             damageHook.AfterFrame();
             townChangeHook.AfterFrame();
             battleDialogsHook.AfterFrame();
+            seaBattleHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -34,6 +34,7 @@ struct SEntryOptions {
     bool testDamagedShip = false;
     bool testTownChange = false;
     bool testBattleDialogs = false;
+    bool testSeaBattle = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;

@@ -118,6 +118,12 @@ void COceanBattle::Setup(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)
     g_GameFlow.battleTiming = true;
 }
 
+SSeaBattleScreen& SeaBattleScreen()
+{
+    static SSeaBattleScreen screen;
+    return screen;
+}
+
 CConvoyHandle COceanBattle::PlayerConvoy() const
 {
     const CKonvoi* a = m_convoyA.Resolve();
@@ -182,6 +188,9 @@ bool COceanBattle::Step()
         if (m_seaBattle->Step()) {
             m_seaBattle->MarkFledShips();
             m_state = 4;
+            // The fight is decided: the sea map comes back, and the result is asked there.
+            if (SeaBattleScreen().endSeaBattle)
+                SeaBattleScreen().endSeaBattle(GetHandle());
         }
         g_GameFlow.battleTiming = true;
         return true;
@@ -251,7 +260,8 @@ bool COceanBattle::Step()
         return true;
     }
     case 14:
-        // The in-game screen closes its sea-battle view here once it exists.
+        if (SeaBattleScreen().endSeaBattle)
+            SeaBattleScreen().endSeaBattle(GetHandle());
         m_state = 15;
         return true;
     case 15:
@@ -369,6 +379,9 @@ void COceanBattle::StartSeaBattle()
     m_state = 2;
     g_GameFlow.battleTiming = true;
     g_GameFlow.Stop();
+    // A screen that shows the battle takes the helm from the battle; the player starts the clock.
+    if (SeaBattleScreen().startSeaBattle)
+        SeaBattleScreen().startSeaBattle(GetHandle());
     // Without a sea-battle view to start it, the battle steers the player's ship itself and the
     // clock runs on: a stopped clock steps no battle, and the game would stand still for good.
     if (m_seaBattle->HasHelmsman())

@@ -10,9 +10,19 @@
 #include "Simulation/Battles/CBattleShipEntry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CKonvoi;
+
+// The in-game screen's part of the ocean battle: it shows the 3D battle once the ships are set
+// and goes back to the sea map when the fight is decided. Empty while no screen shows battles
+// (the battle then steers the player's ship itself).
+struct SSeaBattleScreen {
+    std::function<void(CBattleHandle battle)> startSeaBattle;
+    std::function<void(CBattleHandle battle)> endSeaBattle;
+};
+SSeaBattleScreen& SeaBattleScreen();
 
 class COceanBattle : public CBattle {
 public:

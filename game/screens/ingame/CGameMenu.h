@@ -274,6 +274,11 @@ public:
     // to the convoy, or to nothing, when the harbour's town is left.
     void SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town);
 
+    // The control interface in its battle mode for the sea battle, showing the ship the player
+    // steers; the ammunition choice by key (nothing without the control interface).
+    void SetControlBattle(CObjectHandle battle);
+    void SelectAmmunitionByKey(int index);
+
     // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo
     // removes them.
     void ShowFencerInfo(CObjectHandle battle);

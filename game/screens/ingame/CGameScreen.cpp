@@ -5,6 +5,7 @@
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CLandBattleView.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Frontend2D/CHotKeyTable.h"
@@ -161,6 +162,7 @@ void CGameScreen::Init(CGameMenu* menu)
         return view;
     });
     ConnectDuelScreen(true);
+    ConnectSeaBattleScreen(true);
     m_lastMouse = CPoint(0, 0);
     m_initialised = true;
     m_active = true;
@@ -247,8 +249,10 @@ void CGameScreen::Shutdown()
     InstallInput(nullptr);
     CGameInfo::SetScreenView(nullptr);
     ConnectDuelScreen(false);
+    ConnectSeaBattleScreen(false);
     Reset();
     m_fencingMode.reset();
+    m_seaBattleMode.reset();
     m_landBattleView.reset();
     DestroyTownMode();
     DestroySeaMap();
@@ -313,6 +317,7 @@ void CGameScreen::SetViewMode(int mode)
     case SEA_BATTLE:
         if (m_menu)
             m_menu->CloseAllWindows(false);
+        ShowSeaBattleMode(false);
         break;
     case DUEL:
         if (m_menu) {
@@ -359,6 +364,7 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case SEA_BATTLE:
         GetSfxManager().SetMode(3);
+        ShowSeaBattleMode(true);
         break;
     case LAND_BATTLE:
         // The town view of the battle's town, switched into the land battle.
@@ -423,6 +429,17 @@ void CGameScreen::Tick()
         return;
     if (m_viewMode == SEA_MAP)
         TickSeaMap();
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode) {
+        // A battle that went (a load, a reset) leaves the view without a battle: the sea map returns.
+        if (g_Battles.GetSeaBattle(m_battle) == nullptr) {
+            EndSeaBattle(m_battle);
+            return;
+        }
+        const std::uint32_t now = Now();
+        const std::uint32_t frame = m_lastBattleFrame != 0 ? std::min<std::uint32_t>(now - m_lastBattleFrame, 200) : 20;
+        m_lastBattleFrame = now;
+        m_seaBattleMode->FrameUpdate(frame);
+    }
     // A view without a duel to tell ends the duel view itself.
     if (m_viewMode == DUEL && m_fencingMode && m_fencingMode->IsViewDone())
         EndDuel();

@@ -27,6 +27,7 @@ class CFencingMode;
 class CGameMenu;
 class CKonvoi;
 class CLandBattleView;
+class CSeaBattleMode;
 class CSheetShipSymbols;
 
 class CGameScreen : public NVelLib::CObject {
@@ -193,6 +194,15 @@ public:
     void EndDuel();
     CFencingMode* GetFencingMode() const { return m_fencingMode.get(); }
 
+    // The sea battle ----------------------------------------------------------------------
+    // Switches to the 3D sea battle: the sea-battle mode shows the battle, its ship panels show
+    // every ship, the control interface goes into its battle mode and the player's ship is
+    // selected; the clock waits for the player's start key.
+    void StartSeaBattle(CBattleHandle battle);
+    // Back to the sea map, centred on the battle's convoys, the player's one selected.
+    void EndSeaBattle(CBattleHandle battle);
+    CSeaBattleMode* GetSeaBattleMode() const { return m_seaBattleMode.get(); }
+
     // The town view's mode and the town view's house clicks --------------------------------
     // Shown: made on first use; hidden: the view lets its town go.
     void ShowTownMode(bool show);
@@ -260,6 +270,11 @@ private:
     std::unique_ptr<CFencingMode> m_fencingMode;
     CBattleHandle m_battle;
     void ConnectDuelScreen(bool on);
+    void ConnectSeaBattleScreen(bool on);
+    void ShowSeaBattleMode(bool show);
+    // The sea battle's mode (made on first use).
+    std::unique_ptr<CSeaBattleMode> m_seaBattleMode;
+    std::uint32_t m_lastBattleFrame = 0;
     void ShowFencingMode(bool show);
     sigc::connection m_houseClicked;
     sigc::connection m_townViewClicks[2];

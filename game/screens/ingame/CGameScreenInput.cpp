@@ -1,10 +1,13 @@
 // The in-game screen's input: the window's mouse and keys, the hot keys and the clicks the sea
 // map reports become view changes, selections and the player's orders. Orders are queued and
 // run by the game flow at the start of its next frame, never in the middle of a tick.
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/CTownMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 
@@ -162,6 +165,8 @@ bool CGameScreen::OnKeyDown(unsigned key)
         return false;
     if (m_viewMode == DUEL)
         return m_fencingMode && m_fencingMode->OnKey(key);
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->OnKey(key))
+        return true;
     int index = -1;
     if (key >= 0x61 && key <= 0x69)
         index = int(key - 0x61);
@@ -269,8 +274,17 @@ void CGameScreen::HotkeySlowDown()
 void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 {
     if ((m_viewMode == SEA_BATTLE || m_viewMode == TOWN_BATTLE) && !GetMainGame().IsRunning()) {
-        // A battle waits for the player: the key starts it.
+        // A battle waits for the player: the key starts it, the panels over all ships fade and
+        // the prompt goes.
+        if (!pressed)
+            return;
         GetMainGame().RunGame();
+        if (CShipInfoOverlay* info = m_seaBattleMode ? m_seaBattleMode->ShipInfo() : nullptr) {
+            info->SetAlwaysShow(false);
+            info->UpdateEntries(-1, false, true);
+        }
+        if (m_menu != nullptr)
+            m_menu->ShowScreenMessage(false, std::u16string());
         return;
     }
     g_GameFlow.SetFastForward(pressed);
@@ -279,7 +293,9 @@ void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 
 void CGameScreen::HotkeyFire()
 {
-    // The battle views fire with their modes.
+    if (m_viewMode == SEA_BATTLE)
+        if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle))
+            sea->FirePlayerShip();
 }
 
 void CGameScreen::HotkeyCenterSelection()

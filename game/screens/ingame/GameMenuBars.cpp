@@ -6,6 +6,8 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
@@ -335,4 +337,21 @@ void CGameMenu::SetBarsForViewMode(int oldMode, int newMode)
     }
     if (newMode != CGameScreen::SEA_MAP && newMode != CGameScreen::TOWN)
         bar->EnableButtons(false);
+}
+
+void CGameMenu::SetControlBattle(CObjectHandle battle)
+{
+    CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr;
+    CSeaBattle* sea = g_Battles.GetSeaBattle(CBattleHandle(battle));
+    if (control == nullptr || sea == nullptr)
+        return;
+    control->SetBattle(battle, false);
+    if (auto* steered = dynamic_cast<CShipLocal*>(sea->FindControlledShip()))
+        control->SelectShip(steered->GetShipHandle(), steered);
+}
+
+void CGameMenu::SelectAmmunitionByKey(int index)
+{
+    if (CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
+        control->SelectAmmunitionByKey(index);
 }

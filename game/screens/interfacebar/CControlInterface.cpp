@@ -6,6 +6,7 @@
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -620,12 +621,21 @@ void CControlInterface::SetBattleShip(bool on)
     }
 }
 
-void CControlInterface::OnAmmunition(int /*index*/)
+void CControlInterface::OnAmmunition(int index)
 {
-    // The sea-battle head loads the player's ships only while a sea battle runs with a steered
-    // ship; the sea battle does not yet take these orders.
     if (m_headMode != HEAD_SEA_BATTLE || m_battleShip == nullptr)
         return;
+    CSeaBattle* battle = m_battleShip->GetSeaBattle();
+    if (battle == nullptr)
+        return;
+    // Solid shot, chain and grape: the choices' munition kinds in button order.
+    static constexpr std::uint8_t KINDS[3] = {3, 4, 2};
+    if (index >= 0 && index < 3) {
+        battle->SetPlayerMunition(KINDS[index]);
+        battle->Bullets().Sound().PlayMunitionChosen(KINDS[index]);
+    }
+    if (!m_boardingBlocked && m_ammoGroup.Count() > 3)
+        battle->OrderPlayerSide(index == 3 ? 1 : 0);
 }
 
 void CControlInterface::SelectAmmunitionByKey(int index)

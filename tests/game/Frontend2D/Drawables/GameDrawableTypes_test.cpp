@@ -60,16 +60,15 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
 
 // The widget classes of the game's screens and the sea map's drawables (map, markers, route,
 // cross, mini selection, wind rose, storm, chooser), the mini map, the town map, the treasure map,
-// the shipyard's ship and the duel's fencing view are there; the rows of views that later work
-// adds (the sea battle's view, speech bubble) are not yet.
+// the shipyard's ship, the duel's fencing view and the sea battle's view are there; the row of the
+// speech bubble, which later work adds, is not yet.
 TEST(GameDrawableTypes, EveryWidgetRowHasItsClassAndCDrawTextIsMadeRawOnly)
 {
     for (unsigned id :
-         {99u,  100u, 101u, 102u, 103u, 104u, 105u, 106u, 108u, 109u, 110u, 111u, 112u, 113u, 114u, 115u, 116u,
+         {99u,  100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 111u, 112u, 113u, 114u, 115u, 116u,
           117u, 118u, 119u, 120u, 121u, 122u, 123u, 124u, 125u, 126u, 127u, 128u, 129u, 130u, 131u, 132u, 134u})
         EXPECT_TRUE(HasClass(id)) << id;
-    for (unsigned id : {107u, 133u})
-        EXPECT_FALSE(HasClass(id)) << id;
+    EXPECT_FALSE(HasClass(133u));
 
     NTestSupport::CVelHarness h;
     CDrawableFactory factory;

@@ -1,0 +1,101 @@
+// The sea battle's mode of the in-game screen (view mode 3): it puts the 3D sea-battle view on the
+// whole display, binds it to the battle and takes the helm of the player's ship from the battle,
+// passes the player's mouse to it (left press fires the loaded broadsides, the right button held
+// steers towards the mouse, the wheel zooms), turns the player's keys into orders (Q and E fire
+// the left and the right broadside, A sets more sail and Z less, F brings the camera back to
+// the player's ship), and once a drawn frame runs the
+// camera: the zoom's steps, the arrow keys' and the screen edges' scrolling, and otherwise the
+// camera following the player's ship. It is the running battle's display for the battle map and
+// the ship panels, whose panels over the ships it owns.
+#pragma once
+
+#include "Frontend2D/Drawables/CBaseControl.h"
+#include "Simulation/Templates/CObjectHandle.h"
+#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/interfacebar/ISeaBattleDisplay.h"
+
+#include <sigc++/sigc++.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CSeaBattleView;
+class CGameMenu;
+class CShipLocal;
+
+class CSeaBattleMode : public CBaseControl, public ISeaBattleDisplay {
+public:
+    static constexpr int MAX_SCROLL_STEP = 75;
+
+    explicit CSeaBattleMode(CGameMenu* menu) : m_menu(menu) {}
+    ~CSeaBattleMode() override;
+
+    // Makes the full-display "SeaBattleView".
+    void Create(NVelLib::CObject* parent) override;
+    void CreateFromTemplate(const std::string&, NVelLib::CObject*) override {}
+    void Destroy() override;
+    void Show(bool visible) override;
+
+    // Binds the view to the battle (opening its scene), takes the helm, puts the panels over the
+    // ships and the camera on the player's ship.
+    void SetBattle(CObjectHandle battle);
+    CBattleHandle GetBattle() const { return m_battle; }
+    // Edge scrolling on or off (the screen's input gates).
+    void SetFlag(bool on) { m_edgeScroll = on; }
+    NVelLib::CPoint GetCameraPos() const;
+    float GetViewParam() const;
+    CSeaBattleView* View() const;
+    CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }
+
+    void ScrollTo(float x, float y);
+    void ScrollBy(int dx, int dy);
+    void CenterOnBattle();
+    void CenterOnControlledShip();
+    void RaiseZoomLevel();
+    void LowerZoomLevel();
+    // The camera follows the player's ship until the player scrolls.
+    bool IsFollowing() const { return m_follow; }
+    void SetFollowing(bool on) { m_follow = on; }
+
+    // Once a drawn frame: zoom, scrolling or following, the panels.
+    void FrameUpdate(std::uint32_t frameMs);
+    // A key of the battle; true when it was one.
+    bool OnKey(unsigned key);
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+
+    // ISeaBattleDisplay
+    CSeaBattle* SeaBattle() const override;
+    bool Ship(std::uint8_t slot, SShip& out) const override;
+    float Zoom() const override;
+    float Scale() const override;
+    bool Project(std::uint8_t slot, NVelLib::CPoint& screen) const override;
+    int PickSlot(NVelLib::CPoint mouse) const override;
+    bool IsBusy() const override { return View() == nullptr; }
+
+    // Injected by the screen: a key held, the edge zone of the mouse (0 none, 1-8), whether view
+    // input is blocked.
+    std::function<bool(int)> keyHeld;
+    std::function<int(NVelLib::CPoint)> edgeDirection;
+    std::function<bool()> inputBlocked;
+    // The camera moved (centre x, y) and the zoom changed (zoom, x, y).
+    sigc::signal<void(float, float)> CameraMoved;
+    sigc::signal<void(float, float, float)> ZoomChanged;
+
+private:
+    const CShipLocal* Steered() const;
+    void EmitMoved();
+    void ReportNearestEnemy(std::uint32_t frameMs);
+
+    CGameMenu* m_menu;
+    CBattleHandle m_battle;
+    std::unique_ptr<CShipInfoOverlay> m_shipInfo;
+    NVelLib::CPoint m_mouse{2, 2};
+    int m_scrollStep = 20;
+    bool m_edgeScroll = true;
+    bool m_mouseSeen = false;
+    std::uint32_t m_reportMs = 0;
+    bool m_follow = true;
+    bool m_filtering = false;
+    bool m_captured = false;
+};

@@ -1,0 +1,87 @@
+// The battle renderer: the 3D ships of a sea battle, drawn by the engine from the ship models of
+// the data set ("SeaBattle/Schiff_NN.xml", one per ship type: a hull node "Rumpf", a node
+// "Mast_<i>" and a node "Segel_<i>" for each mast, and the three flags "Flagge_0" (the player's),
+// "Flagge_1" (a trader's or a navy's) and "Flagge_2" (a pirate's)), the cannon balls
+// ("SeaBattle/Kugel.xml") and up to eight rocks ("SeaBattle/Fels.xml"). It keeps the models as
+// hidden templates under its own scene node and a copy for each ship of the battle, which every
+// frame is placed where the ship sails, heeled by its lean, lowered as it sinks, with its sails
+// set as far as the ship has them and the flag of its side. The scene's node and everything in it
+// go with Release.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace NVantorra {
+class ITransformationNode;
+}
+class CSeaBattle;
+class CShipBase;
+
+class CShipRenderer {
+public:
+    static constexpr const char* SCENE = "Scene_SeaBattle";
+    static constexpr int ROCK_SLOTS = 8;
+    static constexpr int MAX_BALLS = 192;
+
+    CShipRenderer() = default;
+    ~CShipRenderer();
+    CShipRenderer(const CShipRenderer&) = delete;
+    CShipRenderer& operator=(const CShipRenderer&) = delete;
+
+    // Where a ship type's mast (0 from the stern) stands along the hull, how high its top is and
+    // the yard its sails hang from, in ship units; the models are made by the same measures.
+    static float MastAlong(int type, int mast, int masts);
+    static float MastTop(int type, int mast, int masts);
+    static float SailTop(int type, int mast, int masts);
+    // The model file of a ship type (0-17).
+    static std::string ModelFile(int type);
+    // True when a model's scene text holds what the renderer needs of a type with the masts;
+    // otherwise false with the reason.
+    static bool CheckModel(const std::string& text, int masts, std::string* reason = nullptr);
+
+    // Loads the templates into a new scene node; false without the engine's object factory.
+    bool Init(CSeaBattle* battle);
+    void Release();
+    bool IsReady() const { return m_scene != nullptr; }
+    // The player's ship detail setting (kept: every ship is drawn whole).
+    void SetDetail(int detail) { m_detail = detail; }
+    // A rock slot (0-7) shown at (x, y, z) or hidden.
+    void ShowObstacle(int slot, bool on, float x, float y, float z);
+
+    // Puts every ship, ball and rock of the battle where it is now.
+    void Update(const CSeaBattle& battle);
+    // Draws the scene through the matrices handed to the 3D renderer last.
+    void Draw();
+
+    int ShipCount() const;
+    int VisibleBalls() const { return m_visibleBalls; }
+    // The copy of a slot's ship, null for none.
+    NVantorra::ITransformationNode* ShipNode(std::uint8_t slot) const;
+    // The flag a ship shows: 0 the player's, 2 a pirate's, 1 the others'.
+    static int FlagOf(const CShipBase& ship);
+
+private:
+    struct SShip {
+        NVantorra::ITransformationNode* node = nullptr;
+        int type = -1;
+        int masts = 0;
+        int flag = -1;
+    };
+    NVantorra::ITransformationNode* Template(int type);
+    SShip* ShipOf(std::uint8_t slot, int type);
+
+    NVantorra::ITransformationNode* m_scene = nullptr;
+    NVantorra::ITransformationNode* m_templates = nullptr;
+    NVantorra::ITransformationNode* m_shipsNode = nullptr;
+    NVantorra::ITransformationNode* m_ballsNode = nullptr;
+    std::map<int, NVantorra::ITransformationNode*> m_typeTemplates;
+    std::array<SShip, 15> m_ships{};
+    std::vector<NVantorra::ITransformationNode*> m_balls;
+    std::array<NVantorra::ITransformationNode*, ROCK_SLOTS> m_rocks{};
+    int m_visibleBalls = 0;
+    int m_detail = 0;
+};

@@ -1,0 +1,96 @@
+// The battle's ear and its effects: the sound rows of broadsides and impacts, and the particle
+// effects' manager (made, spawning, the range ring, released).
+#include "SeaBattle/CParticleEffects.h"
+#include "SeaBattle/CSeaBattleSound.h"
+#include "app/CTM2ExtLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(BattleSound, BroadsidesSwitchRowsAtTheirCannonCounts)
+{
+    const struct {
+        int cannons, row;
+    } cases[] = {{0, -1},  {1, 26},  {2, 26},  {3, 27},  {5, 27},  {6, 28},  {9, 28},  {10, 29},
+                 {14, 29}, {15, 30}, {19, 30}, {20, 31}, {24, 31}, {25, 32}, {200, 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSeaBattleSound::BroadsideRow(c.cannons), c.row) << c.cannons << " cannons";
+}
+
+TEST(BattleSound, ImpactsSoundByTheirKind)
+{
+    const int rows[7] = {36, 45, 33, 35, 34, 36, 36};
+    for (int kind = 0; kind < 7; ++kind)
+        EXPECT_EQ(CSeaBattleSound::ImpactRow(kind), rows[kind]) << "kind " << kind;
+}
+
+TEST(BattleSound, AListenerStartsInTheScreensMiddleAndAZeroZoomPlaysNothingEndless)
+{
+    CSeaBattleSound sound;
+    EXPECT_EQ(sound.CentreX(), 512.0f);
+    EXPECT_EQ(sound.CentreY(), 364.0f);
+    EXPECT_EQ(sound.Zoom(), 1.0f);
+    sound.SetListener(100.0f, 200.0f, 0.0f);
+    // No division by the zero zoom, no conversion of an endless offset.
+    sound.PlayImpact(1.0e30f, -1.0e30f, 2);
+    sound.PlayBroadside(150.0f, 250.0f, 3);
+    sound.PlaySinking(1.0e30f, 0.0f, 1);
+    EXPECT_EQ(sound.CentreX(), 100.0f);
+}
+
+struct ParticleEffects : ::testing::Test {
+    CEffectsFeature& Effects() { return *dynamic_cast<CEffectsFeature*>(GetExtLoader().CallFeature(11)); }
+    void TearDown() override { CParticleEffects::Destroy(); }
+};
+
+TEST_F(ParticleEffects, NothingSpawnsWithoutAManagerOrForATypeAboveEight)
+{
+    CParticleEffects::Destroy();
+    const int before = Effects().Bursts();
+    CParticleEffects::Spawn({1, 2, 3}, CParticleEffects::SMOKE, 1.0f);
+    EXPECT_EQ(Effects().Bursts(), before);
+    CParticleEffects::Create(nullptr);
+    CParticleEffects::Spawn({1, 2, 3}, 9, 1.0f);
+    CParticleEffects::Spawn({1, 2, 3}, -1, 1.0f);
+    EXPECT_EQ(Effects().Bursts(), before);
+    CParticleEffects::Spawn({1, 2, 3}, CParticleEffects::SINK_SPLASH, 1.0f);
+    EXPECT_EQ(Effects().Bursts(), before + 1);
+}
+
+TEST_F(ParticleEffects, CreateMakesTheEmittersInTheirOrderAndDestroyReleasesThemAll)
+{
+    const std::size_t before = Effects().Effects().size();
+    CParticleEffects::Create(nullptr);
+    ASSERT_NE(CParticleEffects::Current(), nullptr);
+    EXPECT_EQ(Effects().Effects().size(), before + 18);
+    std::vector<std::string> files;
+    for (const auto& [n, file] : Effects().Effects())
+        files.push_back(file);
+    const std::vector<std::string> order = {"Explosion1",  "Explosion2", "Explosion3", "Explosion4", "Explosion5",
+                                            "Splash1",     "Splash2",    "Splash3",    "CoastHit",   "SailShred1",
+                                            "SailShred2",  "Smoke",      "Tail",       "Range",      "Chimney",
+                                            "RocketSmoke", "SinkSplash", "Fire"};
+    ASSERT_GE(files.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(files[files.size() - order.size() + i], "TM2Particle/" + order[i] + ".txt");
+    // A second Create replaces the first manager: its emitters go.
+    CParticleEffects::Create(nullptr);
+    EXPECT_EQ(Effects().Effects().size(), before + 18);
+    CParticleEffects::Destroy();
+    EXPECT_EQ(CParticleEffects::Current(), nullptr);
+    EXPECT_EQ(Effects().Effects().size(), before);
+}
+
+TEST_F(ParticleEffects, TheRangeRingIsFortyEightPointsRoundItsCentre)
+{
+    CParticleEffects::Create(nullptr);
+    const int before = Effects().Bursts();
+    CParticleEffects::ShowRange(1000.0f, 2000.0f, 300.0f);
+    EXPECT_EQ(Effects().Bursts(), before + 48);
+}
+
+}  // namespace

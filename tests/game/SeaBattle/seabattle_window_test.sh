@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The 3D sea battle in the game's real window on a virtual X display: a new game on the sea map,
+# the test switch puts a war convoy of the player's beside a pirate who attacks; the encounter's
+# "Fight" opens the sea battle: the sea, the ships with their sails and flags, the panels over
+# them. The start key lets the battle run; the player sets more and less sail by key, turns by
+# holding the right button on the sea and fires by a left click and by key: the shots are heard
+# (SDL's disk audio recording holds the cannon's sound), smoke and splashes show where the balls
+# strike. The battle ends and the game is back on the sea map with the result asked.
+#   seabattle_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../support/xvfb.sh"
+audio_driver=disk
+audio_file=$work/sound.raw
+start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
+
+shot() { check_shot "$here/check_seabattle_shot.py" "$@"; }
+
+# The questions of the running game are answered with their first button as they come, until
+# the pirate's encounter asks (its first button would evade).
+encounter_asks() {
+  has_lines "Question: popup 0 has button 1 at" 1 && return 0
+  if questions_waiting && ! grep "Question: popup .* shown" "$log" | tail -n1 | grep -q "popup 0 "; then
+    answer_questions 1
+  fi
+  return 1
+}
+
+new_game_on_sea_map
+wait_until "no pirate's encounter" encounter_asks
+sleep 1
+fight=$(grep "Question: popup 0 has button 1 at" "$log" | tail -n1)
+read -r fx fy fw fh <<<"$(echo "$fight" | sed 's/.*button 1 at //')"
+click $((fx + fw / 2)) $((fy + fh / 2))
+wait_for_lines "GameScreen: view mode 3 after 1" 0
+wait_for_lines "SeaBattleMode: the battle is shown" 2
+shot 01_battle
+
+# The battle waits for the player's start key.
+key space
+sleep 2
+key a
+key z
+shot 02_running --differs "$work/01_battle.xwd"
+# The right button held on the sea steers the ship towards the mouse.
+DISPLAY=$display xdotool mousemove --window "$(window)" 300 200 mousedown 3 sleep 1.5 mouseup 3
+# Steers to pass beside the nearest enemy (its point as the log gives it, shifted by the offset).
+steer_beside() {
+  local ex ey tx ty
+  [ "$(lines "SeaBattleMode: the nearest enemy stands at")" -gt 0 ] || return 0
+  read -r ex ey <<<"$(grep "SeaBattleMode: the nearest enemy stands at" "$log" | tail -n1 |
+                      sed 's/.*stands at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
+  tx=$((ex < 40 ? 40 : ex > 984 ? 984 : ex)) ty=$((ey + $1))
+  ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
+}
+# Fights on (steering beside the enemy, both broadsides, a left click) until the log holds the
+# pattern once more than before, at most the given number of rounds.
+fight_until() {
+  local pattern=$1 rounds=$2 before i
+  before=$(lines "$pattern")
+  for i in $(seq "$rounds"); do
+    [ "$(lines "$pattern")" -gt "$before" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    # A boarding's questions are answered, and a sword fight it brings is left to run its course
+    # once its help is closed.
+    if questions_waiting; then
+      answer_questions 1
+      continue
+    fi
+    if [ "$(lines "FencingMode: the duel help is shown")" -gt "$(lines "FencingMode: the help is closed")" ]; then
+      read -r hx hy hw hh <<<"$(grep "FencingMode: the duel help is shown" "$log" | tail -n1 | sed 's/.*button 0 at //')"
+      click $((hx + hw / 2)) $((hy + hh / 2))
+      sleep 1
+      continue
+    fi
+    if [ "$(lines "GameScreen: view mode 6 after 3")" -gt "$(lines "GameScreen: view mode 3 after 6")" ]; then
+      sleep 1
+      continue
+    fi
+    steer_beside $(((i / 6) % 2 == 0 ? 220 : -220))
+    key q
+    key e
+    click 512 300
+    sleep 1
+  done
+  [ "$(lines "$pattern")" -gt "$before" ] || { echo "sea battle test: no '$pattern'"; tail -n 30 "$log"; exit 1; }
+}
+
+# Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
+# 0.6 s of the key.
+fired=0
+for i in $(seq 90); do
+  [ $((i % 4)) = 1 ] && steer_beside 220
+  before=$(lines "SeaBattleMode: the .* broadside fires")
+  fire_at=$(stat -c %s "$audio_file")
+  key q
+  sleep 0.3
+  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  fire_at=$(stat -c %s "$audio_file")
+  key e
+  sleep 0.3
+  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  sleep 0.4
+done
+[ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
+sleep 0.8
+shot 03_fire --smoke
+python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+
+# Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
+# first, which the model decides).
+if [ "$(lines "SeaBattleView: a ship is hit")" = 0 ]; then
+  fight_until "SeaBattleView: a ship is hit\|GameScreen: view mode 1 after 3" 240
+fi
+if [ "$(lines "GameScreen: view mode 1 after 3")" = 0 ]; then
+  sleep 0.5
+  shot 04_hit --smoke
+  # The battle is fought to its end.
+  fight_until "GameScreen: view mode 1 after 3" 900
+fi
+# The sea map comes back and the result is asked there.
+sleep 2
+check_shot "$here/../screens/ingame/check_ingame_shot.py" 05_back "$log" map
+wait_for_lines "Question: popup 29 shown\|Question: popup 3[01] shown" 1
+close_game_window "$work"
+echo "sea battle test: screenshots in $work, exit status 0"

@@ -1,0 +1,171 @@
+// Demo data entry for the ships of the 3D sea battle: data/ships.txt gives per ship type its masts,
+// colours and stern castle; the hull follows the type's outline of the game (bow, shoulder, stern,
+// beam, deck and mast heights). Each type becomes "SeaBattle/Schiff_NN.xml", an engine scene of
+// boxes: the hull with its waterline, gun-deck stripe, deck, rails, stern castle and bowsprit; the
+// masts with their yards; the sails of each mast in a node of their own, hanging from the upper
+// yard; and three flags on the main mast (the player's, a trader's or navy's, a pirate's). The
+// cannon ball "SeaBattle/Kugel.xml" and the rock "SeaBattle/Fels.xml" come with them. Every model
+// is checked by the battle renderer's own test of what it needs.
+#include "SeaBattle/CShipGeometry.h"
+#include "datagen/DemoData.h"
+#include "townview/CShipRenderer.h"
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace NDemoData {
+
+namespace {
+
+struct SShipSource {
+    int masts = 0;
+    std::string hull, stripe, deck, mast, sail;
+    float castle = 0;
+};
+
+class CScene {
+public:
+    void Node(int level, const std::string& name) { Line(level, "node " + name); }
+    void Box(int level, const std::string& name, float x0, float y0, float z0, float x1, float y1, float z1,
+             const std::string& colour)
+    {
+        char b[256];
+        std::snprintf(b, sizeof b, "geometry %s box %.2f %.2f %.2f %.2f %.2f %.2f %s", name.c_str(), x0, y0, z0, x1, y1,
+                      z1, colour.c_str());
+        Line(level, b);
+    }
+    void Comment(const std::string& text) { m_text += "# " + text + "\n"; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    void Line(int level, const std::string& line) { m_text += std::string(std::size_t(level) * 2, ' ') + line + "\n"; }
+    std::string m_text;
+};
+
+bool IsColour(const std::string& c)
+{
+    return c.size() == 6 && c.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+const char* const FLAG_COLOURS[3] = {"1E4FA8", "C02828", "141414"};
+
+std::string ShipModel(int type, const SShipSource& s)
+{
+    const NShipGeometry::SOutline& o = NShipGeometry::Outline(std::uint8_t(type));
+    const float hb = o.halfBeam, deck = NShipGeometry::DeckHeight(std::uint8_t(type));
+    const float length = o.bow - o.stern;
+    CScene scene;
+    scene.Comment("Ship type " + std::to_string(type) + ", made by the demo data generator from data/ships.txt.");
+    scene.Node(0, "Rumpf");
+    scene.Box(1, "Rumpf_Mitte", -hb, -4.0f, o.stern, hb, deck, o.shoulder, s.hull);
+    for (int k = 0; k < 3; ++k) {
+        const float z0 = o.shoulder + (o.bow - o.shoulder) * float(k) / 3.0f;
+        const float z1 = o.shoulder + (o.bow - o.shoulder) * float(k + 1) / 3.0f;
+        const float half = hb * (1.0f - (float(k) + 0.6f) / 3.4f);
+        scene.Box(1, "Rumpf_Bug" + std::to_string(k), -half, -4.0f, z0, half, deck + float(k), z1, s.hull);
+        scene.Box(1, "Deck_Bug" + std::to_string(k), -half + 1.0f, deck + float(k), z0, half - 1.0f,
+                  deck + float(k) + 0.4f, z1, s.deck);
+    }
+    scene.Box(1, "Wasserlinie", -hb - 0.3f, -4.0f, o.stern - 0.3f, hb + 0.3f, 1.5f, o.shoulder, "2A2420");
+    scene.Box(1, "Stueckpforten", -hb - 0.4f, deck * 0.45f, o.stern + 4.0f, hb + 0.4f, deck * 0.72f, o.shoulder - 2.0f,
+              s.stripe);
+    scene.Box(1, "Deck", -hb + 1.5f, deck - 0.2f, o.stern + 1.5f, hb - 1.5f, deck + 0.4f, o.shoulder, s.deck);
+    scene.Box(1, "Reling_Links", -hb, deck, o.stern, -hb + 1.2f, deck + 2.6f, o.shoulder, s.hull);
+    scene.Box(1, "Reling_Rechts", hb - 1.2f, deck, o.stern, hb, deck + 2.6f, o.shoulder, s.hull);
+    if (s.castle > 0.0f) {
+        const float h = s.castle * length;
+        const float z1 = o.stern + length * 0.2f;
+        scene.Box(1, "Achterkastell", -hb, deck, o.stern, hb, deck + h, z1, s.hull);
+        scene.Box(1, "Achterdeck", -hb + 1.2f, deck + h, o.stern + 1.2f, hb - 1.2f, deck + h + 0.4f, z1 - 1.0f, s.deck);
+        scene.Box(1, "Achterlaterne", -1.0f, deck + h + 0.4f, o.stern + 1.0f, 1.0f, deck + h + 4.0f, o.stern + 3.0f,
+                  "E8C040");
+    }
+    scene.Box(1, "Bugspriet", -0.8f, deck + 2.0f, o.bow - 4.0f, 0.8f, deck + 3.6f, o.bow + length * 0.16f, s.mast);
+    const int main = s.masts / 2;
+    for (int i = 0; i < s.masts; ++i) {
+        const float z = CShipRenderer::MastAlong(type, i, s.masts);
+        const float top = CShipRenderer::MastTop(type, i, s.masts);
+        const float yard = CShipRenderer::SailTop(type, i, s.masts);
+        const float span = yard - (deck + 6.0f);
+        const float lowerYard = yard - span * 0.46f;
+        const std::string n = std::to_string(i);
+        scene.Node(0, "Mast_" + n);
+        scene.Box(1, "Mast_" + n + "_Baum", -1.3f, deck, z - 1.3f, 1.3f, top, z + 1.3f, s.mast);
+        scene.Box(1, "Mast_" + n + "_Rah_Oben", -hb * 0.95f, yard, z + 0.6f, hb * 0.95f, yard + 1.2f, z + 1.8f, s.mast);
+        scene.Box(1, "Mast_" + n + "_Rah_Unten", -hb * 1.2f, lowerYard, z + 0.6f, hb * 1.2f, lowerYard + 1.2f, z + 1.8f,
+                  s.mast);
+        scene.Box(1, "Mast_" + n + "_Mars", -3.0f, lowerYard + 1.2f, z - 3.0f, 3.0f, lowerYard + 2.2f, z + 3.0f,
+                  s.mast);
+        scene.Node(0, "Segel_" + n);
+        scene.Box(1, "Segel_" + n + "_Oben", -hb * 0.85f, lowerYard + 1.6f, z + 1.9f, hb * 0.85f, yard, z + 3.1f,
+                  s.sail);
+        scene.Box(1, "Segel_" + n + "_Unten", -hb * 1.1f, deck + 6.0f, z + 1.9f, hb * 1.1f, lowerYard, z + 3.3f,
+                  s.sail);
+        if (i == main)
+            for (int f = 0; f < 3; ++f) {
+                scene.Node(0, "Flagge_" + std::to_string(f));
+                scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 9.0f, z - 17.0f, 0.4f, top, z - 1.3f,
+                          FLAG_COLOURS[f]);
+            }
+    }
+    if (s.masts == 0) {
+        // The gun tower: a stone drum with its battlements, the flags on a pole above.
+        scene.Box(1, "Turm_Zinnen", -hb * 0.9f, 40.0f, -hb * 0.9f, hb * 0.9f, 46.0f, hb * 0.9f, s.stripe);
+        scene.Box(1, "Turm_Trommel", -hb * 0.8f, -4.0f, -hb * 0.8f, hb * 0.8f, 40.0f, hb * 0.8f, s.hull);
+        scene.Box(1, "Turm_Stange", -0.8f, 46.0f, -0.8f, 0.8f, 70.0f, 0.8f, s.mast);
+        for (int f = 0; f < 3; ++f) {
+            scene.Node(0, "Flagge_" + std::to_string(f));
+            scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, 61.0f, -16.0f, 0.4f, 70.0f, -0.8f,
+                      FLAG_COLOURS[f]);
+        }
+    }
+    return scene.Text();
+}
+
+void WriteShipModels(const SContext& context)
+{
+    const std::string source = "ships.txt";
+    std::map<int, SShipSource> ships;
+    ForEachDataLine(ReadText(context.source / source), source, [&](std::istringstream& words, const LineFault& fail) {
+        int type = -1;
+        SShipSource s;
+        if (!(words >> type >> s.masts >> s.hull >> s.stripe >> s.deck >> s.mast >> s.sail >> s.castle))
+            fail("a ship needs its type, masts, five colours and the castle's height");
+        if (type < 0 || type >= NShipGeometry::TYPES || ships.count(type) != 0)
+            fail("the type must be a new one of 0-17");
+        if (s.masts < 0 || s.masts > 4 || s.castle < 0.0f || s.castle > 0.3f)
+            fail("at most four masts and a castle of at most 0.3 of the length");
+        for (const std::string* c : {&s.hull, &s.stripe, &s.deck, &s.mast, &s.sail})
+            if (!IsColour(*c))
+                fail("a colour is six hexadecimal digits: " + *c);
+        ships[type] = s;
+    });
+    for (int type = 0; type < NShipGeometry::TYPES; ++type) {
+        const auto it = ships.find(type);
+        if (it == ships.end())
+            throw std::runtime_error(source + ": no ship of type " + std::to_string(type));
+        const std::string text = ShipModel(type, it->second);
+        std::string reason;
+        if (!CShipRenderer::CheckModel(text, it->second.masts, &reason))
+            throw std::runtime_error(source + ": the model of type " + std::to_string(type) + " is refused: " + reason);
+        WriteBytes(context.output / CShipRenderer::ModelFile(type), text);
+    }
+    WriteBytes(
+        context.output / "SeaBattle" / "Kugel.xml",
+        "# A cannon ball in flight.\nnode Kugel\n  geometry Kugel_Eisen box -2.2 -2.2 -2.2 2.2 2.2 2.2 1C1C1C\n");
+    WriteBytes(context.output / "SeaBattle" / "Fels.xml",
+               "# A rock standing out of the sea: grey stone with a lighter top and the surf at its foot.\n"
+               "node Fels\n"
+               "  geometry Fels_Gischt box -30 -1 -26 30 1.2 26 E8F0F4\n"
+               "  geometry Fels_Fuss box -24 -4 -20 24 14 20 6E6A64\n"
+               "  geometry Fels_Mitte box -16 14 -14 14 30 12 7E7A72\n"
+               "  geometry Fels_Spitze box -8 30 -8 6 42 5 8E8A80\n");
+}
+
+const bool regShipModels = RegisterEntry("shipmodels", WriteShipModels);
+
+}  // namespace
+
+}  // namespace NDemoData
