@@ -353,6 +353,72 @@ void CTownChangeTestHook::AfterFrame()
     Say("no town to change hands");
 }
 
+namespace {
+
+// What the convoy holds of the goods the staged battle's warships carry.
+std::string GoodsLine(const CKonvoi& k)
+{
+    return "convoy " + std::to_string(k.GetHandle().GetValue()) + " holds goods 2 " + std::to_string(k.Goods[2]) +
+           ", 6 " + std::to_string(k.Goods[6]) + ", 11 " + std::to_string(k.Goods[11]);
+}
+
+// The staged battle of the battle dialogs' switch: it asks its three questions in turn and ends
+// after the last answer, leaving both convoys as they are.
+class CStagedBattle : public CBattle {
+public:
+    std::uint8_t GetType() const override { return CBattle::AUTO; }
+    bool IsFinished() const override { return m_step > 3; }
+    void Write(CMemStream&) override {}
+    void Read(CMemStream&, std::uint32_t) override {}
+    bool Step() override
+    {
+        if (IsFinished()) {
+            g_Battles.RemoveIfFinished(GetHandle());
+            return false;
+        }
+        return true;
+    }
+    void OnAnswer(std::int32_t answer) override
+    {
+        Say("staged battle: answer " + std::to_string(answer) + " to question " + std::to_string(m_questions[m_step]));
+        ++m_step;
+        if (m_step == 3) {
+            for (const CConvoyHandle h : convoys)
+                if (CKonvoi* k = h.Resolve())
+                    k->Battle = CBattleHandle();
+            if (const CKonvoi* own = convoys[1].Resolve())
+                Say("staged battle: after the loot " + GoodsLine(*own));
+        }
+        if (m_step <= 2)
+            Ask();
+        else
+            m_step = 4;
+    }
+    void Ask()
+    {
+        const std::uint32_t p1[3] = {1, 0, convoys[1].GetValue()};
+        const std::uint32_t p2[3] = {0, 0xffffffffu, convoys[0].GetValue()};
+        GetQuestionStore().Add(m_questions[m_step], GetHandle().GetValue(), p1[m_step], p2[m_step]);
+    }
+    CHaendlerHandle GetAttacker() const override { return {}; }
+    CHaendlerHandle GetDefender() const override { return {}; }
+    CIslandHandle GetIsland() const override { return {}; }
+    CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
+    const CBattleFleet* GetFleet(std::uint32_t index) const override { return index == 0 ? &fleet : nullptr; }
+    bool IsStarting() const override { return false; }
+    bool AllowsSave() const override { return false; }
+
+    // The attacker (the warships) and the player's convoy.
+    CConvoyHandle convoys[2];
+    CBattleFleet fleet;
+
+private:
+    const std::uint8_t m_questions[3] = {0, 34, 1};
+    int m_step = 0;
+};
+
+}  // namespace
+
 void CBattleDialogsTestHook::AfterFrame()
 {
     if (!m_on || m_staged || !Current("MainGame"))
