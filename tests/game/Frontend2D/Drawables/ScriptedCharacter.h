@@ -19,7 +19,7 @@ inline constexpr std::uint32_t SCRIPTED_TYPE = 200;
 // 0 and 5000 in steps of 100.
 class CScriptedNPC : public CNPC {
 public:
-    explicit CScriptedNPC(CNPCHandle handle) : CNPC(handle, SCRIPTED_TYPE) {}
+    explicit CScriptedNPC(CNPCHandle handle, std::uint32_t type = SCRIPTED_TYPE) : CNPC(handle, type) {}
     int PrepareDialog() override
     {
         calls.push_back("start");
