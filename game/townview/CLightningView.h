@@ -315,6 +315,11 @@ public:
     void AddMarker(int id);
     void SetMarker(int id, int x, int y, int kind);
     void RemoveMarker(int id);
+    // The offer markers of the town shown, by place kind (1 palace, 2 market, 3 tavern): shown
+    // while a character there has something for the player.
+    bool OfferMarker(std::uint32_t place) const;
+    // The marker of a place (0: all three) from the town's characters; none without a town.
+    void RecomputeOfferMarkers(std::uint32_t place);
     const std::array<SMarker, MARKERS>& Markers() const { return m_markers; }
 
     // Highlights of the town's buildings.
@@ -492,6 +497,11 @@ private:
     std::list<SPlacedNode> m_nodes;
     std::vector<SProgressBar> m_progressBars;
     std::array<SMarker, MARKERS> m_markers;
+    // Palace, market and tavern marker of the town shown.
+    std::array<bool, 3> m_offerMarkers{};
+    sigc::connection m_offerConnection;
+    void OnOfferChanged(CStadtHandle town, std::uint32_t place);
+    void DrawOfferMarkers();
     std::array<std::uint8_t, 17> m_groupTable{};
     std::uint32_t m_viewSeed = 0;
 };

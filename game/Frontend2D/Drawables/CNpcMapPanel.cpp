@@ -88,8 +88,8 @@ void CNpcMapPanel::Create(NVelLib::CObject* parent)
 CIconButton* CNpcMapPanel::PlaceCopy(CIconButton* source, const std::string& name, int x, int y)
 {
     NVelLib::CDrawable* root = GetRoot();
-    auto* copy = dynamic_cast<CIconButton*>(
-        NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name.c_str(), root, source));
+    auto* copy =
+        dynamic_cast<CIconButton*>(NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name.c_str(), root, source));
     if (copy == nullptr)
         throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name.c_str());
     copy->Create();
@@ -132,8 +132,8 @@ void CNpcMapPanel::CreateTooltip()
 {
     NVelLib::CWindowManager* wm = CurrentWindowManager();
     m_previousTooltip = wm != nullptr ? wm->ToolTipDrawable() : nullptr;
-    m_ownTooltip = dynamic_cast<CExTooltip*>(
-        NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", "Tm2ExTooltip", nullptr));
+    m_ownTooltip =
+        dynamic_cast<CExTooltip*>(NVelLib::g_pDrawableFab->CreateTypeRaw("CExTooltip", "Tm2ExTooltip", nullptr));
     if (m_ownTooltip != nullptr)
         m_ownTooltip->Create();
     if (wm != nullptr)

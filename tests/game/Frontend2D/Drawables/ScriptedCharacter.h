@@ -27,6 +27,7 @@ public:
         return 0;
     }
     void OnDialogEnd() override { calls.push_back("end"); }
+    bool HasOffer() const override { return offer; }
     void DialogData(CNPCDialogData& out) override
     {
         out.Reset();
@@ -84,6 +85,7 @@ public:
     int page = 0;
     std::int32_t amount = 1500;
     bool refuseNo = false;
+    bool offer = false;
 };
 
 inline CNPC* MakeScripted(CNPCHandle handle, const void*)
