@@ -236,6 +236,13 @@ public:
     void MouseLeft();
     // Mode 1 hover, 0 click; true when a house click was handed to the town.
     bool PickAt(float x, float y, int mode);
+    // The pickable creature whose current frame holds the map point, the one whose frame centre
+    // lies nearest among several; null when none does.
+    CCreature* PickCreature(float mapX, float mapY);
+    // A click on a creature at (x, y) of the view: it is selected; the animals call out, and a
+    // citizen says something ("Bla, Bla, Bla..." until the host gives his remark) with a sound.
+    void CreatureClicked(CCreature& creature, float x, float y);
+    static constexpr const char* DEFAULT_REMARK = "Bla, Bla, Bla...";
     void StartBuildPlacement(int typeCode, int variant, int flag);
     void CancelBuildPlacement();
     bool IsPlacingBuilding() const { return m_placing; }

@@ -203,6 +203,10 @@ public:
     NVelLib::CObject* InputWindow() const { return m_inputWindowAlive.expired() ? nullptr : m_inputWindow; }
     // The window of a clicked building of the town view, by its kind (the town menu opens it).
     void OnHouseClicked(std::uint32_t kind, CObjectHandle house);
+    // The remark of a citizen of the current town to the player (empty without town or player).
+    void BuildCitizenRemark(std::u16string& out) const;
+    // A citizen clicked in the town view: the town mode's bubble shows his remark.
+    void ShowCitizenRemark();
 
     // Injected for tests: the clock in milliseconds, the cursor, the keys and the window focus.
     std::function<std::uint32_t()> clock;

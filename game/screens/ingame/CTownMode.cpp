@@ -9,6 +9,7 @@
 #include "app/Helpers.h"
 #include "townview/CLightningView.h"
 
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
 #include "Src/CWindowManager.h"
@@ -119,6 +120,98 @@ void CTownMode::Create(NVelLib::CObject*)
     m_filtering = true;
 }
 
+void CTownMode::CreateInhabitantInfo()
+{
+    // Made when the first inhabitant speaks, as a window of its own over the view (which fills
+    // the display from its corner, so that the view's pixels are the display's).
+    if (LiveInfo() != nullptr || View() == nullptr)
+        return;
+    auto* info = static_cast<NVelLib::CTextBoxEx*>(NVelLib::CTextBoxEx::CreateDrawableRaw(INFO_NAME, nullptr));
+    if (info == nullptr)
+        return;
+    info->Font(NVelLib::CFontPtr(INFO_FONT, nullptr));
+    info->Colour(0, 0xff000000u);
+    info->BackColour(0xe0fff4dcu);
+    for (int side = 0; side < 4; ++side)
+        info->BorderWidth(side, 1);
+    info->SetSize(100, 15);
+    info->Show(false);
+    info->Create();
+    m_info = info;
+    m_infoAlive = info->AliveToken();
+    m_infoTimer = false;
+}
+
+NVelLib::CTextBoxEx* CTownMode::LiveInfo() const
+{
+    return m_infoAlive.expired() ? nullptr : m_info;
+}
+
+unsigned CTownMode::NowMs() const
+{
+    return clockMs ? clockMs() : timeGetTime();
+}
+
+void CTownMode::ShowInhabitantInfo(bool show)
+{
+    if (show)
+        CreateInhabitantInfo();
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    m_infoTimer = false;
+    if (info == nullptr)
+        return;
+    info->Show(show);
+    if (show) {
+        info->ToFront();
+        m_infoShownAt = NowMs();
+        m_infoTimer = true;
+    }
+}
+
+void CTownMode::PlaceInhabitantInfo(int x, int y)
+{
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    if (info == nullptr)
+        return;
+    int w = 0, h = 0;
+    info->Size(w, h);
+    info->SetPos(x - w / 2, y - h);
+}
+
+void CTownMode::SetInhabitantText(const std::u16string& text)
+{
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    if (info == nullptr)
+        return;
+    // Laid out at the bubble's least size first, then as wide as the text needs.
+    info->SetSize(100, 15);
+    info->Text(text);
+    info->FuncCreateSubDrawables();
+    int w = 0, h = 0;
+    info->Size(w, h);
+    info->SetSize(std::max(100, info->GetWidth()), std::max(15, info->LaidOutHeight()));
+    info->FuncCreateSubDrawables();
+    NOrvane::Log().Write(4, "TownMode: an inhabitant speaks\n");
+}
+
+void CTownMode::StepInhabitantInfo()
+{
+    if (m_infoTimer && NowMs() - m_infoShownAt >= INFO_HIDE_MS)
+        ShowInhabitantInfo(false);
+}
+
+void CTownMode::CModeHooks::HideRemarkBubble()
+{
+    if (NVelLib::CTextBoxEx* info = m_mode.LiveInfo(); info != nullptr && info->IsVisible())
+        m_mode.ShowInhabitantInfo(false);
+}
+
+void CTownMode::CModeHooks::ShowCitizenRemark(int x, int y)
+{
+    m_mode.m_screen.ShowCitizenRemark();
+    m_mode.PlaceInhabitantInfo(x, y);
+}
+
 void CTownMode::Destroy()
 {
     CLightningView* view = View();
@@ -130,6 +223,11 @@ void CTownMode::Destroy()
         view->SetHooks(nullptr);
     }
     m_filtering = false;
+    if (NVelLib::CTextBoxEx* info = LiveInfo())
+        info->Destroy();
+    m_info = nullptr;
+    m_infoAlive.reset();
+    m_infoTimer = false;
     // The view is not the mode's to destroy.
     SetRoot(nullptr);
     CBaseControl::Destroy();
@@ -339,6 +437,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
 
 void CTownMode::FrameUpdate()
 {
+    StepInhabitantInfo();
     CLightningView* view = View();
     if (view == nullptr || m_screen.IsViewInputBlocked())
         return;
