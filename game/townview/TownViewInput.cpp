@@ -5,6 +5,8 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
 #include "app/CSfxManager.h"
+
+#include "OrvaneLogging.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
@@ -150,7 +152,11 @@ void CLightningView::CreatureClicked(CCreature& creature, float x, float y)
     }
     SetRemark(&creature, DEFAULT_REMARK);
     m_hooks->ShowCitizenRemark(static_cast<int>(x), static_cast<int>(y));
-    GetSfxManager().Play(kind == 9 ? 93 : 92);
+    const int row = kind == 9 ? 93 : 92;
+    GetSfxManager().Play(row);
+    NOrvane::Log().Write(
+        4, ("TownView: a citizen of kind " + std::to_string(kind) + " speaks, sound row " + std::to_string(row) + "\n")
+               .c_str());
 }
 
 bool CLightningView::PickAt(float x, float y, int mode)

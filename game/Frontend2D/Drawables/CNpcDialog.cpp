@@ -189,6 +189,14 @@ std::string CNpcDialog::Describe() const
                        std::to_string(m_npc != nullptr ? m_npc->GetState() : 0) + " at " + ScreenRectText(GetRoot());
     for (std::size_t i = 0; i < ButtonCount(); ++i)
         line += ", button " + std::to_string(i) + " at " + ScreenRectText(GetButton(std::uint8_t(i)));
+    // The panels of the page, where they stand.
+    const std::pair<const char*, const CBaseControl*> panels[] = {{"captain", m_captainInfo.get()},
+                                                                  {"goods", m_goodsStatus.get()},
+                                                                  {"convoy", m_convoySelection.get()},
+                                                                  {"ship", m_shipSelection.get()}};
+    for (const auto& [name, panel] : panels)
+        if (panel != nullptr && panel->GetRoot() != nullptr && panel->GetRoot()->IsVisible())
+            line += std::string(", ") + name + " panel at " + ScreenRectText(panel->GetRoot());
     return line;
 }
 

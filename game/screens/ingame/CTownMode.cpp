@@ -7,6 +7,8 @@
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "app/Helpers.h"
+#include "townview/CCreature.h"
+#include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"
 
 #include "Drawables/CTextBoxEx.h"
@@ -332,6 +334,39 @@ bool LogPicked(CLightningView& view, const char* what, std::uint32_t lowest, std
 
 }  // namespace
 
+void CTownMode::LogInhabitant(CLightningView& view)
+{
+    // Every 25 frames: where the citizen nearest to the middle of the display stands now
+    // ("TownMode: inhabitant at X Y", for the window tests that click him).
+    if (++m_inhabitantLogFrames < 25)
+        return;
+    m_inhabitantLogFrames = 0;
+    int w = 0, h = 0;
+    view.Size(w, h);
+    const float scale = view.m_zoom > 0 ? 1.0f / view.m_zoom : 1.0f;
+    float bestX = -1, bestY = -1, best = 1e12f;
+    view.ForEachCreature([&](CCreature& c) {
+        const std::uint8_t kind = c.GetTypeCode();
+        const SCreatureFrame* frame = c.IsPickable() ? c.CurrentFrame() : nullptr;
+        if (frame == nullptr || (kind >= 11 && kind <= 13) || (kind >= 36 && kind <= 39))
+            return;
+        const float x = (float(c.PixelX() + frame->offsetX + frame->width / 2) - view.m_visLeft) * scale;
+        const float y = (float(c.PixelY() - c.m_altitude + frame->offsetY + frame->height / 2) - view.m_visTop) * scale;
+        if (x < 40 || y < 60 || x > float(w - 40) || y > float(h - 200))
+            return;
+        const float d = (x - float(w) / 2) * (x - float(w) / 2) + (y - float(h) / 2) * (y - float(h) / 2);
+        if (d < best) {
+            best = d;
+            bestX = x;
+            bestY = y;
+        }
+    });
+    if (bestX >= 0)
+        NOrvane::Log().Write(
+            4, ("TownMode: inhabitant at " + std::to_string(int(bestX)) + " " + std::to_string(int(bestY)) + "\n")
+                   .c_str());
+}
+
 void CTownMode::LogHouses(CLightningView& view)
 {
     if (m_houseLogFrames > 0 && --m_houseLogFrames > 0)
@@ -425,6 +460,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
     case NVelLib::CEvent::EV_BEGINDRAW:
         ++m_framesSeen;
         LogHouses(*view);
+        LogInhabitant(*view);
         FrameUpdate();
         if (CGameMenu* menu = m_screen.GetGameMenu())
             menu->UpdateShipInfo();

@@ -76,6 +76,8 @@ public:
 private:
     bool Held(int vk) const;
     void LogHouses(CLightningView& view);
+    void LogInhabitant(CLightningView& view);
+    int m_inhabitantLogFrames = 0;
 
     // The town's 3D scene, its water and its fires, and the inhabitant's bubble.
     class CModeHooks : public CTownSceneHooks {

@@ -419,6 +419,48 @@ TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndAShipInTheShipPanel)
     dialog.Destroy();
 }
 
+TEST_F(NpcDialog, TheShipPanelListsAHandleOnceAndStepsOnWithoutASignalWhenItsCurrentGoes)
+{
+    const CSchiffHandle first = CreateSchiff(town, player, 2), second = CreateSchiff(town, player, 5);
+    g_Ships.Get(first)->SetHull(g_Ships.Get(first)->GetMaxHull() / 2);
+    CShipSelection panel;
+    panel.Create(nullptr);
+    std::vector<CSchiffHandle> signalled;
+    panel.selectionChanged.connect([&](CSchiffHandle s) { signalled.push_back(s); });
+    panel.AddShip(first);
+    panel.AddShip(first);
+    panel.AddShip(second);
+    EXPECT_EQ(panel.Ships(), (std::vector<CSchiffHandle>{first, second})) << "the same handle once";
+    panel.SelectShip(CSchiffHandle(CObjectHandle::Make(9, CSchiffHandle::TYPE_ID, 1).GetValue()));
+    EXPECT_TRUE(signalled.empty()) << "an unlisted ship";
+    EXPECT_EQ(panel.Current(), CSchiffHandle());
+    panel.SelectShip(first);
+    EXPECT_EQ(signalled, std::vector<CSchiffHandle>{first});
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_SchiffTyp")), FormatShipType(2));
+    EXPECT_EQ(panel.Condition(), 49) << "half the hull: x 99 / maximum, truncated";
+    // The current one removed: the next becomes current without a signal; the last one removed
+    // while current leaves none.
+    panel.RemoveShip(first);
+    EXPECT_EQ(panel.Current(), second);
+    EXPECT_EQ(signalled.size(), 1u);
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_SchiffTyp")), FormatShipType(5));
+    panel.RemoveShip(second);
+    EXPECT_TRUE(panel.Ships().empty());
+    EXPECT_EQ(panel.Current(), CSchiffHandle());
+    // A hidden panel neither refreshes nor drops a ship that went.
+    panel.AddShip(first);
+    panel.Show(false);
+    panel.SelectShip(first);
+    g_Ships.Free(first);
+    panel.Update();
+    EXPECT_EQ(panel.Ships().size(), 1u);
+    panel.Show(true);
+    panel.Update();
+    EXPECT_TRUE(panel.Ships().empty()) << "a ship that went leaves the list";
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_Crew")), u"-");
+    panel.Destroy();
+}
+
 // A captain for hire (character type 12) with the captain he offers.
 class CHireNPC : public CPanelNPC {
 public:
