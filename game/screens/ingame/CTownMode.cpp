@@ -336,9 +336,9 @@ bool LogPicked(CLightningView& view, const char* what, std::uint32_t lowest, std
 
 void CTownMode::LogInhabitant(CLightningView& view)
 {
-    // Every 25 frames: where the citizen nearest to the middle of the display stands now
+    // Every 10 frames: where the citizen nearest to the middle of the display stands now
     // ("TownMode: inhabitant at X Y", for the window tests that click him).
-    if (++m_inhabitantLogFrames < 25)
+    if (++m_inhabitantLogFrames < 10)
         return;
     m_inhabitantLogFrames = 0;
     int w = 0, h = 0;
@@ -354,7 +354,9 @@ void CTownMode::LogInhabitant(CLightningView& view)
         const float y = (float(c.PixelY() - c.m_altitude + frame->offsetY + frame->height / 2) - view.m_visTop) * scale;
         if (x < 40 || y < 60 || x > float(w - 40) || y > float(h - 200))
             return;
-        const float d = (x - float(w) / 2) * (x - float(w) / 2) + (y - float(h) / 2) * (y - float(h) / 2);
+        // One who stands still is easiest to find again: he counts as much nearer.
+        const float still = c.m_vx == 0 && c.m_vy == 0 ? 0.01f : 1.0f;
+        const float d = still * ((x - float(w) / 2) * (x - float(w) / 2) + (y - float(h) / 2) * (y - float(h) / 2));
         if (d < best) {
             best = d;
             bestX = x;

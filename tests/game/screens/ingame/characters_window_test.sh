@@ -23,7 +23,13 @@ enter_convoys_town || { echo "window test: no town shows the player's convoy"; e
 # A citizen: clicked where he was last seen until he speaks (he walks on meanwhile).
 wait_for_lines "TownMode: inhabitant at" 1
 spoke=0
-for _ in $(seq 30); do
+for _ in $(seq 60); do
+  # A fresh place each time: he is clicked as soon as the view has said where he stands.
+  seen=$(lines "TownMode: inhabitant at")
+  for _ in $(seq 20); do
+    [ "$(lines "TownMode: inhabitant at")" -gt "$seen" ] && break
+    sleep 0.1
+  done
   read -r cx cy <<<"$(grep "TownMode: inhabitant at" "$log" | tail -n1 | sed 's/.*inhabitant at //')"
   click "$cx" "$cy"
   sleep 0.5

@@ -37,10 +37,10 @@ def main():
 
     if step == 'bubble':
         x, y = values
-        # The bubble's paper (near 255, 244, 220) in the 160 x 140 pixels above and around the
-        # click: the citizen may have walked a little.
+        # The bubble's paper (255, 244, 220 drawn seven eighths opaque, so a little of the ground
+        # shows through) around and above the click: the citizen may have walked a little.
         paper = count(x - 160, y - 140, x + 160, y + 20,
-                      lambda p: p[0] > 235 and p[1] > 225 and 190 < p[2] < 240)
+                      lambda p: p[0] > 215 and p[1] > 210 and 170 < p[2] < 240 and p[0] >= p[2] + 10)
         if paper < 300:
             failures.append('%d pixels of the bubble near %d %d' % (paper, x, y))
     elif step == 'text':
